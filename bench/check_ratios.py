@@ -1,0 +1,38 @@
+#!/usr/bin/env python3
+"""Checks the ratios the benchmarks promise, from one JSON result file of Google Benchmark.
+
+Each promise is a pair of benchmarks measured in the same run and the most the first may cost against the second.
+A user counter whose name starts with 'violations' must be zero (for example allocations that must not happen).
+Under VELTRANE_BENCH_QUICK (CI's brief runs) the verdicts are printed but do not fail.
+"""
+import json
+import os
+import sys
+
+# (measured name, baseline name, at most this many times the baseline)
+RATIOS = [
+    ('BM_ArchiveStoreLoad', 'BM_RawBufferedWriteRead', 2.0),
+    ('BM_ProfileLookupCached', 'BM_ProfileParseUncached', 1.0 / 20.0),
+    ('BM_OpenWrongCase', 'BM_OpenExactCase', 2.0),
+    ('BM_StdioReadString', 'BM_StdGetline', 2.0),
+]
+
+path = sys.argv[1]
+with open(path) as f:
+    data = json.load(f)
+times = {}
+failed = False
+for b in data.get('benchmarks', []):
+    name = b['name'].split('/')[0]
+    times[name] = b.get('real_time', 0.0)
+    for key, value in b.items():
+        if key.startswith('violations') and value:
+            print(f'{path}: {b["name"]}: {key} = {value}')
+            failed = True
+for measured, baseline, limit in RATIOS:
+    if measured in times and baseline in times and times[baseline] > 0:
+        ratio = times[measured] / times[baseline]
+        verdict = 'ok' if ratio <= limit else 'OVER'
+        print(f'{measured} / {baseline} = {ratio:.3f} (limit {limit:.3f}) {verdict}')
+        failed |= ratio > limit
+sys.exit(1 if failed and not os.environ.get('VELTRANE_BENCH_QUICK') else 0)

@@ -1,0 +1,74 @@
+// The layer's handle table. Every kernel-like object (files, find searches, registry keys, modules, memory blocks,
+// and later windows and GDI objects) is reached through a value issued here. Values are never reused within a run
+// and stay below 2^31, so they survive being stored in a DWORD or an int; a stale or foreign value is simply not
+// found and is never dereferenced.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+namespace win {
+
+enum class HandleKind : uint8_t {
+    File,
+    FindSearch,
+    RegistryKey,
+    Module,
+    GlobalMemory,
+    ResourceInfo,
+    ResourceData,
+    Window,
+    GdiObject,
+    DeviceContext,
+    Menu,
+    ImageList,
+    Hook,
+    Accelerator,
+    Event,
+    Thread,
+    Socket,
+    Other,
+};
+
+class HandleTable {
+public:
+    static HandleTable& Instance();
+
+    // Issues a new value for object, or 0 when the table is exhausted (the caller fails the call cleanly).
+    uintptr_t Add(HandleKind kind, std::shared_ptr<void> object);
+
+    // The object behind value when value is live and of kind; null otherwise.
+    std::shared_ptr<void> Find(uintptr_t value, HandleKind kind) const;
+
+    // Removes the entry and returns its object (null when value was not live and of kind).
+    std::shared_ptr<void> Remove(uintptr_t value, HandleKind kind);
+
+    bool IsLive(uintptr_t value, HandleKind kind) const { return Find(value, kind) != nullptr; }
+    size_t LiveCount(HandleKind kind) const;
+
+    // Tests move the counter close to its limit to see exhaustion handled.
+    void SetNextValueForTesting(uintptr_t next);
+
+    static constexpr uintptr_t kFirstValue = 0x1000;
+    static constexpr uintptr_t kStep = 4;
+    static constexpr uintptr_t kLimit = uintptr_t(1) << 31;
+
+private:
+    HandleTable() = default;
+    struct Impl;
+    Impl& impl() const;
+};
+
+template <class T, class H>
+std::shared_ptr<T> LookupHandle(H handle, HandleKind kind)
+{
+    return std::static_pointer_cast<T>(HandleTable::Instance().Find(reinterpret_cast<uintptr_t>(handle), kind));
+}
+
+template <class H, class T>
+H IssueHandle(HandleKind kind, std::shared_ptr<T> object)
+{
+    return reinterpret_cast<H>(HandleTable::Instance().Add(kind, std::move(object)));
+}
+
+} // namespace win

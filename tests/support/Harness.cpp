@@ -1,0 +1,119 @@
+#include "support/Harness.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace testsupport {
+namespace {
+
+struct Hooks {
+    std::vector<std::pair<std::function<void()>, std::function<void()>>> list;
+};
+Hooks& hooks()
+{
+    static Hooks h;
+    return h;
+}
+
+TestFolders& current()
+{
+    static TestFolders folders;
+    return folders;
+}
+
+class FolderListener : public ::testing::EmptyTestEventListener {
+    void OnTestStart(const ::testing::TestInfo&) override
+    {
+        const char* base = std::getenv("VELTRANE_TEST_TMP");
+        std::string pattern = (base && *base ? std::string(base) : fs::temp_directory_path().string())
+            + "/veltrane-test-XXXXXX";
+        std::vector<char> buffer(pattern.begin(), pattern.end());
+        buffer.push_back('\0');
+        if (!mkdtemp(buffer.data())) {
+            ADD_FAILURE() << "cannot create the test folder " << pattern;
+            return;
+        }
+        TestFolders& f = current();
+        f.root = buffer.data();
+        f.program = f.root + "/program";
+        f.home = f.root + "/home";
+        f.temp = f.root + "/tmp";
+        for (const char* sub : { "EDS", "ICON", "SYS", "temp" })
+            fs::create_directories(f.program + "/" + sub);
+        fs::create_directories(f.home);
+        fs::create_directories(f.temp);
+        setenv("VELTRANE_PROGRAM_DIR", f.program.c_str(), 1);
+        setenv("VELTRANE_HOME", f.home.c_str(), 1);
+        setenv("XDG_CONFIG_HOME", (f.home + "/.config").c_str(), 1);
+        setenv("XDG_RUNTIME_DIR", (f.home + "/run").c_str(), 1);
+        setenv("TMPDIR", f.temp.c_str(), 1);
+        for (auto& [setUp, tearDown] : hooks().list)
+            if (setUp)
+                setUp();
+    }
+
+    void OnTestEnd(const ::testing::TestInfo&) override
+    {
+        auto& list = hooks().list;
+        for (auto it = list.rbegin(); it != list.rend(); ++it)
+            if (it->second)
+                it->second();
+        TestFolders& f = current();
+        if (!f.root.empty()) {
+            std::error_code ec;
+            fs::remove_all(f.root, ec);
+        }
+        f = TestFolders {};
+    }
+};
+
+} // namespace
+
+const TestFolders& Folders() { return current(); }
+
+PerTestHook::PerTestHook(std::function<void()> setUp, std::function<void()> tearDown)
+{
+    hooks().list.emplace_back(std::move(setUp), std::move(tearDown));
+}
+
+std::string WriteProgramFile(const std::string& relative, const std::string& bytes)
+{
+    const fs::path path = fs::path(current().program) / relative;
+    fs::create_directories(path.parent_path());
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    return path.string();
+}
+
+std::string ReadHostFile(const std::string& hostPath)
+{
+    std::ifstream in(hostPath, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+} // namespace testsupport
+
+int main(int argc, char** argv)
+{
+    // Nothing in a test ever reaches a real display.
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    ::testing::InitGoogleTest(&argc, argv);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new testsupport::FolderListener);
+    return RUN_ALL_TESTS();
+}
+
+// Sanitizer settings of every test process.
+extern "C" const char* __asan_default_options()
+{
+    return "check_initialization_order=1:strict_init_order=1:detect_leaks=1:detect_stack_use_after_return=1";
+}
+extern "C" const char* __ubsan_default_options() { return "print_stacktrace=1:halt_on_error=1"; }

@@ -1,0 +1,29 @@
+// The test harness: every test case runs in a fresh temporary program folder and home, with the layer's test
+// sinks installed. Parts of the harness register per-test hooks here.
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace testsupport {
+
+// Host paths of the current test's folders. The program folder holds EDS/, ICON/, SYS/ and temp/.
+struct TestFolders {
+    std::string root;
+    std::string program; // VELTRANE_PROGRAM_DIR
+    std::string home;    // VELTRANE_HOME
+    std::string temp;    // TMPDIR, GetTempPath
+};
+const TestFolders& Folders();
+
+// Writes bytes to a file below the program folder (relative path with '/'), creating folders; returns the host path.
+std::string WriteProgramFile(const std::string& relative, const std::string& bytes);
+std::string ReadHostFile(const std::string& hostPath);
+
+// setUp runs before each test case once the folders exist, tearDown after it, before they are removed; tearDown
+// may report failures with ADD_FAILURE. Register from a static object of a harness file.
+struct PerTestHook {
+    PerTestHook(std::function<void()> setUp, std::function<void()> tearDown);
+};
+
+} // namespace testsupport
