@@ -1,9 +1,15 @@
-# veltrane_resource_table(target module input): turns a resource script of ours into C++ tables compiled into target.
+# veltrane_resource_table(target module input): compiles a resource script of ours (tools/rcgen.py) into C++ tables
+# built into target. The table named "program" is the program's own; any other module name is a resource library
+# that LoadLibrary finds under that name. Files the script includes are tracked through a depfile.
 function(veltrane_resource_table target module input)
     set(output ${CMAKE_CURRENT_BINARY_DIR}/${module}_resources.cpp)
+    set(depfile ${CMAKE_CURRENT_BINARY_DIR}/${module}_resources.d)
     add_custom_command(OUTPUT ${output}
         COMMAND python3 ${PROJECT_SOURCE_DIR}/tools/rcgen.py --module ${module} --input ${input} --output ${output}
+            --depfile ${depfile}
         DEPENDS ${input} ${PROJECT_SOURCE_DIR}/tools/rcgen.py
-        COMMENT "Generating the ${module} resource tables")
+        DEPFILE ${depfile}
+        COMMENT "Generating the ${module} resource tables"
+        VERBATIM)
     target_sources(${target} PRIVATE ${output})
 endfunction()

@@ -1,6 +1,8 @@
 # Helpers shared by the folders' CMakeLists.
 
-set(VELTRANE_WARNINGS -Wall -Wextra -Werror -Wno-unused-parameter)
+# GCC 12 reports false positives inside the standard library's string code once it inlines deeply (release builds).
+set(VELTRANE_WARNINGS -Wall -Wextra -Werror -Wno-unused-parameter
+    $<$<AND:$<CXX_COMPILER_ID:GNU>,$<NOT:$<CONFIG:Debug>>>:-Wno-restrict -Wno-array-bounds -Wno-maybe-uninitialized -Wno-stringop-overflow -Wno-stringop-overread>)
 
 # One library per source folder: every .cpp below the folder, found anew when files are added.
 function(veltrane_library name)

@@ -1,48 +1,315 @@
 #!/usr/bin/env python3
-"""Turns a resource script of ours into C++ tables for the system layer's resource modules.
+"""Turns a resource script of ours into C++ tables for the system layer's resource modules (win/resourcedata.h).
 
-Script format (one statement a line, '//' and '#' comments):
+Script format (statements in any order; '//' and '/* */' comments):
+
+    #include "resource.h"          // takes the '#define NAME number' lines of a C header (path relative to the script)
+    #define IDS_READY 40001
+    LANGUAGE 0x0804                // the module's language; at most once; 'LANGUAGE primary, sub' also works
     STRINGTABLE
     BEGIN
         40000 "Can not open the file."
+        IDS_READY "Ready " "to go"   // adjacent texts are joined
     END
-Texts use C escapes (\\n, \\t, \\", \\\\, \\xNN); texts are UTF-8.
+    100 RCDATA                     // raw bytes: texts (no terminator added), numbers as WORDs, or DWORDs with L
+    BEGIN
+        "abc", 1, 0x12345678L
+    END
+    IDR_DATA RCDATA "data.bin"     // a file's bytes (also for a named or numbered type of our own)
+    7 MYTYPE "other.bin"
+
+Ids and names are numbers (decimal or 0x hex) or names; a name not defined with #define is a resource name,
+upper-cased as resource compilers keep it. Texts are UTF-8 with C escapes (\\n, \\t, \\", \\\\, \\xNN, \\ooo) and ""
+for a quote. Types the layer will compile later (DIALOG, MENU, BITMAP, ICON ...) are refused for now.
 """
 import argparse
+import os
 import re
 import sys
 
+TYPE_IDS = {'CURSOR': 1, 'BITMAP': 2, 'ICON': 3, 'MENU': 4, 'DIALOG': 5, 'FONT': 8, 'ACCELERATORS': 9,
+            'RCDATA': 10, 'MESSAGETABLE': 11, 'VERSIONINFO': 16, 'HTML': 23, 'MANIFEST': 24,
+            'DIALOGEX': 5, 'MENUEX': 4, 'TOOLBAR': 241}
+RAW_TYPES = {'RCDATA'}
+MAX_TEXT = 0xFFFF
 
-def parse_text(s, where):
-    if not (s.startswith('"') and s.endswith('"')) or len(s) < 2:
-        sys.exit(f"{where}: text must be in double quotes")
-    body, out, i = s[1:-1], bytearray(), 0
-    escapes = {'n': b'\n', 't': b'\t', 'r': b'\r', '"': b'"', '\\': b'\\', '0': b'\0', 'a': b'\a'}
+
+class ScriptError(Exception):
+    pass
+
+
+TOKEN = re.compile(r'''
+    (?P<space>[ \t\r]+)
+  | (?P<newline>\n)
+  | (?P<comment>//[^\n]*|/\*.*?\*/)
+  | (?P<directive>\#[ \t]*(?:define|include)\b[^\n]*)
+  | (?P<string>"(?:[^"\\\n]|\\.|"")*")
+  | (?P<number>-?(?:0[xX][0-9A-Fa-f]+|[0-9]+)[lLuU]*)
+  | (?P<name>[A-Za-z_][A-Za-z0-9_]*)
+  | (?P<punct>[,{}|+])
+''', re.VERBOSE | re.DOTALL)
+
+
+class Token:
+    def __init__(self, kind, text, line):
+        self.kind, self.text, self.line = kind, text, line
+
+    def __repr__(self):
+        return self.text
+
+
+def tokenize(source, path):
+    tokens, pos, line = [], 0, 1
+    while pos < len(source):
+        m = TOKEN.match(source, pos)
+        if not m:
+            raise ScriptError(f"{path}:{line}: unexpected {source[pos]!r}")
+        kind, text = m.lastgroup, m.group()
+        if kind in ('string', 'number', 'name', 'punct', 'directive'):
+            tokens.append(Token(kind, text, line))
+        line += text.count('\n')
+        pos = m.end()
+    return tokens
+
+
+def unescape(literal, where):
+    body, out, i = literal[1:-1], bytearray(), 0
+    simple = {'n': b'\n', 't': b'\t', 'r': b'\r', '"': b'"', '\\': b'\\', 'a': b'\a', "'": b"'"}
     while i < len(body):
         c = body[i]
-        if c == '\\' and i + 1 < len(body):
-            n = body[i + 1]
-            if n == 'x':
-                m = re.match(r'[0-9A-Fa-f]{1,2}', body[i + 2:])
-                if not m:
-                    sys.exit(f"{where}: bad \\x escape")
-                out.append(int(m.group(0), 16))
-                i += 2 + len(m.group(0))
-                continue
-            if n not in escapes:
-                sys.exit(f"{where}: unknown escape \\{n}")
-            out += escapes[n]
+        if c == '"':  # only "" reaches here, standing for one quote
+            out += b'"'
             i += 2
             continue
-        if c == '"':
-            if i + 1 < len(body) and body[i + 1] == '"':  # "" stands for one quote, as resource compilers take it
-                out += b'"'
-                i += 2
-                continue
-            sys.exit(f"{where}: unescaped quote")
-        out += c.encode('utf-8')
-        i += 1
+        if c != '\\':
+            out += c.encode('utf-8')
+            i += 1
+            continue
+        n = body[i + 1]
+        if n in simple:
+            out += simple[n]
+            i += 2
+            continue
+        m = re.match(r'x([0-9A-Fa-f]{1,2})|([0-7]{1,3})', body[i + 1:])
+        if not m:
+            raise ScriptError(f"{where}: unknown escape \\{n}")
+        value = int(m.group(1), 16) if m.group(1) else int(m.group(2), 8)
+        if value > 0xFF:
+            raise ScriptError(f"{where}: escape out of range")
+        out.append(value)
+        i += 1 + len(m.group(0))
     return bytes(out)
+
+
+def parse_number(text, where):
+    digits = text.rstrip('lLuU')
+    try:
+        return int(digits, 0) if not re.fullmatch(r'-?0[0-9]+', digits) else int(digits, 10)
+    except ValueError:
+        raise ScriptError(f"{where}: bad number {text}")
+
+
+class Script:
+    def __init__(self, path):
+        self.path = path
+        self.defines = {}
+        self.language = None
+        self.strings = {}
+        self.items = []  # (type id or name, name id or name, bytes)
+        self.tokens, self.pos = [], 0
+
+    # Token access
+    def where(self, token=None):
+        token = token or (self.tokens[self.pos] if self.pos < len(self.tokens) else None)
+        return f"{self.path}:{token.line if token else 'end'}"
+
+    def peek(self):
+        return self.tokens[self.pos] if self.pos < len(self.tokens) else None
+
+    def take(self, kind=None, text=None):
+        token = self.peek()
+        if token is None:
+            raise ScriptError(f"{self.path}: unexpected end of script")
+        if (kind and token.kind != kind) or (text and token.text.upper() != text):
+            raise ScriptError(f"{self.where(token)}: {text or kind} expected, found {token.text!r}")
+        self.pos += 1
+        return token
+
+    def at(self, text):
+        token = self.peek()
+        return token is not None and token.kind == 'name' and token.text.upper() == text
+
+    # Values
+    def value(self, token):
+        """A number, a #defined name, or None for a plain name."""
+        where = self.where(token)
+        if token.kind == 'number':
+            return parse_number(token.text, where)
+        if token.kind == 'name' and token.text in self.defines:
+            return self.defines[token.text]
+        if token.kind == 'name':
+            return None
+        raise ScriptError(f"{where}: id expected, found {token.text!r}")
+
+    def resource_id(self, token):
+        number = self.value(token)
+        if number is None:
+            return token.text.upper()
+        if not 1 <= number <= 0xFFFF:
+            raise ScriptError(f"{self.where(token)}: id {number} out of range")
+        return number
+
+    def text(self):
+        first = self.take('string')
+        data = unescape(first.text, self.where(first))
+        while self.peek() is not None and self.peek().kind == 'string':
+            token = self.take('string')
+            data += unescape(token.text, self.where(token))
+        return data
+
+    # Statements
+    def directive(self, token):
+        line = re.sub(r'\s*(//.*|/\*.*?\*/)\s*$', '', token.text)
+        m = re.match(r'#\s*define\s+([A-Za-z_]\w*)\s+(\S+)\s*$', line)
+        if m:
+            value = re.sub(r'^\((.*)\)$', r'\1', m.group(2))
+            if value in self.defines:
+                self.defines[m.group(1)] = self.defines[value]
+            else:
+                self.defines[m.group(1)] = parse_number(value, self.where(token))
+            return
+        m = re.match(r'#\s*include\s+"([^"]+)"\s*$', line)
+        if not m:
+            raise ScriptError(f"{self.where(token)}: unsupported directive {token.text!r}")
+        header = os.path.join(os.path.dirname(self.path), m.group(1))
+        try:
+            with open(header, encoding='utf-8') as f:
+                for line in f:
+                    d = re.match(r'\s*#\s*define\s+([A-Za-z_]\w*)\s+\(?(-?(?:0[xX][0-9A-Fa-f]+|\d+))[lLuU]*\)?\s*(//.*)?$',
+                                 line)
+                    if d:
+                        self.defines[d.group(1)] = int(d.group(2), 0) if not re.fullmatch(r'-?0\d+', d.group(2)) \
+                            else int(d.group(2), 10)
+        except OSError as e:
+            raise ScriptError(f"{self.where(token)}: cannot read {header}: {e.strerror}")
+        self.dependencies.append(header)
+
+    def language_statement(self):
+        self.take('name', 'LANGUAGE')
+        first = self.take()
+        primary = self.value(first)
+        if primary is None:
+            raise ScriptError(f"{self.where(first)}: language number expected")
+        if self.peek() is not None and self.peek().text == ',':
+            self.take('punct')
+            sub = self.value(self.take())
+            if sub is None:
+                raise ScriptError(f"{self.where()}: sublanguage number expected")
+            primary = (sub << 10) | primary
+        if self.language is not None:
+            raise ScriptError(f"{self.where(first)}: LANGUAGE given twice")
+        if not 0 <= primary <= 0xFFFF:
+            raise ScriptError(f"{self.where(first)}: language out of range")
+        self.language = primary
+
+    def begin(self):
+        token = self.take()
+        if token.text.upper() not in ('BEGIN', '{'):
+            raise ScriptError(f"{self.where(token)}: BEGIN expected")
+
+    def is_end(self):
+        token = self.peek()
+        if token is None:
+            raise ScriptError(f"{self.path}: block not closed")
+        return token.text.upper() in ('END', '}')
+
+    def stringtable(self):
+        self.take('name', 'STRINGTABLE')
+        self.begin()
+        while not self.is_end():
+            token = self.take()
+            sid = self.value(token)
+            if sid is None:
+                raise ScriptError(f"{self.where(token)}: undefined id {token.text}")
+            if not 0 <= sid <= 0xFFFF:
+                raise ScriptError(f"{self.where(token)}: id {sid} out of range")
+            if sid in self.strings:
+                raise ScriptError(f"{self.where(token)}: id {sid} given twice")
+            if self.peek() is not None and self.peek().text == ',':
+                self.take('punct')
+            data = self.text()
+            if len(data) > MAX_TEXT:
+                raise ScriptError(f"{self.where(token)}: text longer than {MAX_TEXT} bytes")
+            self.strings[sid] = data
+        self.take()
+
+    def raw_block(self):
+        data = bytearray()
+        self.begin()
+        while not self.is_end():
+            token = self.peek()
+            if token.kind == 'string':
+                data += self.text()
+            else:
+                self.take()
+                number = self.value(token)
+                if number is None:
+                    raise ScriptError(f"{self.where(token)}: number or text expected")
+                wide = token.kind == 'number' and token.text.rstrip('uU').upper().endswith('L')
+                size = 4 if wide else 2
+                data += (number & ((1 << (8 * size)) - 1)).to_bytes(size, 'little')
+            if self.peek() is not None and self.peek().text == ',':
+                self.take('punct')
+        self.take()
+        return bytes(data)
+
+    def resource(self):
+        name_token = self.take()
+        name = self.resource_id(name_token)
+        type_token = self.take()
+        type_name = type_token.text.upper()
+        if type_token.kind == 'number':
+            rtype = self.resource_id(type_token)
+        elif type_name in TYPE_IDS and type_name not in RAW_TYPES:
+            raise ScriptError(f"{self.where(type_token)}: {type_name} resources are not supported yet")
+        else:
+            rtype = TYPE_IDS.get(type_name, type_name)
+        if rtype == 6:
+            raise ScriptError(f"{self.where(type_token)}: strings belong in a STRINGTABLE")
+        if self.peek() is not None and self.peek().kind == 'string':
+            file_token = self.take('string')
+            relative = unescape(file_token.text, self.where(file_token)).decode('utf-8')
+            path = os.path.join(os.path.dirname(self.path), relative)
+            try:
+                with open(path, 'rb') as f:
+                    data = f.read()
+            except OSError as e:
+                raise ScriptError(f"{self.where(file_token)}: cannot read {path}: {e.strerror}")
+            self.dependencies.append(path)
+        else:
+            data = self.raw_block()
+        key = (rtype, name)
+        if any((t, n) == key for t, n, _ in self.items):
+            raise ScriptError(f"{self.where(name_token)}: resource {name} of type {rtype} given twice")
+        self.items.append((rtype, name, data))
+
+    def parse(self):
+        self.dependencies = []
+        with open(self.path, encoding='utf-8') as f:
+            self.tokens = tokenize(f.read(), self.path)
+        while self.peek() is not None:
+            token = self.peek()
+            if token.kind == 'directive':
+                self.pos += 1
+                self.directive(token)
+            elif self.at('LANGUAGE'):
+                self.language_statement()
+            elif self.at('STRINGTABLE'):
+                self.stringtable()
+            elif token.kind in ('name', 'number'):
+                self.resource()
+            else:
+                raise ScriptError(f"{self.where(token)}: statement expected, found {token.text!r}")
 
 
 def c_literal(data):
@@ -57,63 +324,71 @@ def c_literal(data):
     return '"' + ''.join(parts) + '"'
 
 
+def id_fields(value):
+    """The number and name fields of a ResourceItem for an id or a name."""
+    if isinstance(value, int):
+        return f'{value}, nullptr'
+    return f'0, {c_literal(value.encode("utf-8"))}'
+
+
+def generate(script, module, source_name):
+    out = [f'// Generated from {source_name} by rcgen.py; do not edit.',
+           '#include "win/resourcedata.h"', '',
+           f'const win::ResourceModuleData& VeltraneResources_{module}();', '', 'namespace {', '']
+    strings_ref, items_ref = 'nullptr', 'nullptr'
+    if script.strings:
+        out.append('const win::ResourceString kStrings[] = {')
+        for sid in sorted(script.strings):
+            data = script.strings[sid]
+            out.append(f'    {{ {sid}, {c_literal(data)}, {len(data)} }},')
+        out += ['};', '']
+        strings_ref = 'kStrings'
+    for index, (_, _, data) in enumerate(script.items):
+        body = ', '.join(f'0x{b:02x}' for b in data) or '0'
+        out.append(f'const unsigned char kItem{index}[] = {{ {body} }};')
+    if script.items:
+        out += ['', 'const win::ResourceItem kItems[] = {']
+        for index, (rtype, name, data) in enumerate(script.items):
+            out.append(f'    {{ {id_fields(rtype)}, {id_fields(name)}, kItem{index}, {len(data)} }},')
+        out += ['};', '']
+        items_ref = 'kItems'
+    out += ['} // namespace', '',
+            f'const win::ResourceModuleData& VeltraneResources_{module}()', '{',
+            f'    static const win::ResourceModuleData data {{ "{module}", {script.language or 0}, {strings_ref}, '
+            f'{len(script.strings)}, {items_ref}, {len(script.items)} }};',
+            '    return data;', '}', '',
+            f'static const win::ResourceModuleRegistration s_register_{module}(&VeltraneResources_{module});', '']
+    return '\n'.join(out)
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument('--module', required=True)
     ap.add_argument('--input', required=True)
     ap.add_argument('--output', required=True)
+    ap.add_argument('--depfile', help='write the files the script read, for the build system')
     a = ap.parse_args()
     if not re.fullmatch(r'[A-Za-z_][A-Za-z0-9_]*', a.module):
-        sys.exit("module name must be an identifier")
-
-    strings = {}
-    state = None
-    with open(a.input, encoding='utf-8') as f:
-        for n, raw in enumerate(f, 1):
-            where = f"{a.input}:{n}"
-            line = raw.strip()
-            if not line or line.startswith('//') or line.startswith('#'):
-                continue
-            if state is None:
-                if line == 'STRINGTABLE':
-                    state = 'table-begin'
-                    continue
-                sys.exit(f"{where}: unknown statement {line!r}")
-            if state == 'table-begin':
-                if line != 'BEGIN':
-                    sys.exit(f"{where}: BEGIN expected")
-                state = 'table'
-                continue
-            if line == 'END':
-                state = None
-                continue
-            m = re.match(r'(\d+)\s+(".*")$', line)
-            if not m:
-                sys.exit(f"{where}: string entry expected: id \"text\"")
-            sid = int(m.group(1))
-            if sid > 0xFFFF:
-                sys.exit(f"{where}: id {sid} out of range")
-            if sid in strings:
-                sys.exit(f"{where}: id {sid} given twice")
-            strings[sid] = parse_text(m.group(2), where)
-    if state is not None:
-        sys.exit(f"{a.input}: block not closed")
-
-    lines = ['// Generated from ' + a.input.split('/')[-1] + ' by rcgen.py; do not edit.',
-             '#include "win/resourcedata.h"', '', 'namespace {',
-             'const win::ResourceString kStrings[] = {']
-    for sid in sorted(strings):
-        lines.append(f'    {{ {sid}, {c_literal(strings[sid])}, {len(strings[sid])} }},')
-    if not strings:
-        lines.append('    { 0, "", 0 },')
-    lines += ['};', '} // namespace', '',
-              f'const win::ResourceModuleData& VeltraneResources_{a.module}()', '{',
-              f'    static const win::ResourceModuleData data {{ "{a.module}", kStrings, {len(strings)} }};',
-              '    return data;', '}', '',
-              f'static const win::ResourceModuleRegistration s_register_{a.module}(&VeltraneResources_{a.module});',
-              '']
-    with open(a.output, 'w', encoding='utf-8') as f:
-        f.write('\n'.join(lines))
+        sys.exit("rcgen: module name must be an identifier")
+    script = Script(a.input)
+    try:
+        script.parse()
+    except ScriptError as e:
+        sys.exit(f"rcgen: {e}")
+    text = generate(script, a.module, os.path.basename(a.input))
+    # Rewritten only when changed, so an unchanged table is not recompiled.
+    try:
+        with open(a.output, encoding='utf-8') as f:
+            unchanged = f.read() == text
+    except OSError:
+        unchanged = False
+    if not unchanged:
+        with open(a.output, 'w', encoding='utf-8') as f:
+            f.write(text)
+    if a.depfile:
+        deps = ' '.join(d.replace(' ', '\\ ') for d in [a.input] + script.dependencies)
+        with open(a.depfile, 'w', encoding='utf-8') as f:
+            f.write(f'{a.output}: {deps}\n')
 
 
 if __name__ == '__main__':

@@ -37,7 +37,7 @@ uintptr_t HandleTable::Add(HandleKind kind, std::shared_ptr<void> object)
         return 0;
     const uintptr_t value = s.next;
     s.next += kStep;
-    s.entries.emplace(value, Entry { kind, std::move(object) });
+    s.entries.emplace(value, Impl::Entry { kind, std::move(object) });
     return value;
 }
 

@@ -14,7 +14,9 @@ namespace win::hostfs {
 // host path, mixed separators, "." and "..") to a host path. A component missing with its exact case is resolved
 // case-insensitively (the first in byte order wins when several differ only by case); components that do not exist
 // keep the case given. Returns FALSE and sets the last error (ERROR_PATH_NOT_FOUND for another drive or a UNC name,
-// ERROR_INVALID_NAME for an empty path) when the path cannot be mapped.
+// ERROR_INVALID_NAME for an empty path or one holding wildcards or other characters Windows refuses,
+// ERROR_FILENAME_EXCED_RANGE for one too long for the host) when the path cannot be mapped. A leading separator
+// names the host root; "X:name" is relative to the current folder when that is on drive X.
 BOOL ToHostPath(const char* path, std::string& hostPath);
 
 // The program's form of a host path: "/opt/x" is "Z:\opt\x".
@@ -28,6 +30,8 @@ struct HostStat {
     int64_t mtimeNs = 0; // modification time, nanoseconds since 1970
     uint64_t inode = 0;
     uint64_t device = 0;
+    uint32_t mode = 0;    // host permission and type bits
+    int64_t atimeNs = 0;  // last access, nanoseconds since 1970
 };
 HostStat Stat(const std::string& hostPath);
 
@@ -46,5 +50,16 @@ void SetWriteObserver(std::function<void(const std::string& hostPath)> observer)
 
 // Sets the last error from a host errno value.
 void SetLastErrorFromErrno(int error);
+
+// Sets the last error for a path that does not exist: ERROR_FILE_NOT_FOUND when its folder exists,
+// ERROR_PATH_NOT_FOUND when the folder is missing too.
+void SetLastErrorForMissing(const std::string& hostPath);
+
+// A path beside target for a temporary file, unique to this process and call (process id and a counter).
+std::string TempSiblingPath(const std::string& target);
+
+// FILETIME (100 ns since 1601, UTC) to and from nanoseconds since 1970.
+FILETIME UnixNsToFileTime(int64_t ns);
+int64_t FileTimeToUnixNs(const FILETIME& time);
 
 } // namespace win::hostfs

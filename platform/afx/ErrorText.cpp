@@ -1,0 +1,40 @@
+#include "afx/ErrorText.h"
+
+#include "afx/AfxResources.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+namespace afx_detail {
+
+CString FormatFrameworkText(UINT nID, LPCTSTR insert)
+{
+    std::string text;
+    if (!AfxLoadResourceString(nID, text))
+        return CString();
+    const std::string value = insert ? insert : "";
+    std::string out;
+    out.reserve(text.size() + value.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '%' && i + 1 < text.size() && text[i + 1] == '1') {
+            out += value;
+            ++i;
+            continue;
+        }
+        out += text[i];
+    }
+    return CString(out.data(), static_cast<int>(out.size()));
+}
+
+BOOL CopyToBuffer(const CString& text, LPTSTR buffer, UINT nMax)
+{
+    if (!buffer || nMax == 0)
+        return FALSE;
+    const size_t count = std::min<size_t>(static_cast<size_t>(text.GetLength()), nMax - 1);
+    std::memcpy(buffer, static_cast<LPCTSTR>(text), count);
+    buffer[count] = '\0';
+    return TRUE;
+}
+
+} // namespace afx_detail

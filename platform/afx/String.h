@@ -1,0 +1,184 @@
+// CString: the framework's string. One pointer wide (the characters follow a header holding length, capacity and
+// an atomic reference count), shared between copies and copied before a write; every empty string points at one
+// static empty representation, so an empty string never allocates.
+#pragma once
+
+#include "win/printf.h"
+#include "win/wintypes.h"
+
+#include <atomic>
+#include <compare>
+#include <cstddef>
+#include <functional>
+#include <string>
+
+struct CStringData {
+    std::atomic<int> nRefs; // -1: locked by LockBuffer (never shared); the empty representation is never counted
+    int nDataLength;
+    int nAllocLength;
+    TCHAR* data() { return reinterpret_cast<TCHAR*>(this + 1); }
+};
+
+class CString {
+public:
+    CString();
+    CString(const CString& other);
+    CString(CString&& other) noexcept;
+    CString(LPCTSTR psz); // an integer resource (MAKEINTRESOURCE) loads that string
+    CString(LPCTSTR pch, int nLength);
+    CString(const unsigned char* psz);
+    explicit CString(TCHAR ch, int nRepeat = 1);
+    ~CString();
+
+    CString& operator=(const CString& other);
+    CString& operator=(CString&& other) noexcept;
+    CString& operator=(LPCTSTR psz);
+    CString& operator=(const unsigned char* psz);
+    CString& operator=(TCHAR ch);
+
+    int GetLength() const { return Data()->nDataLength; }
+    int GetAllocLength() const { return Data()->nAllocLength; }
+    BOOL IsEmpty() const { return GetLength() == 0; }
+    void Empty();
+
+    // Index GetLength() reads the terminator; any other index outside the string is a programming error.
+    TCHAR GetAt(int nIndex) const;
+    TCHAR operator[](int nIndex) const { return GetAt(nIndex); }
+    void SetAt(int nIndex, TCHAR ch);
+
+    operator LPCTSTR() const { return m_pchData; }
+    LPCTSTR GetString() const { return m_pchData; }
+
+    CString& operator+=(const CString& s);
+    CString& operator+=(LPCTSTR psz);
+    CString& operator+=(TCHAR ch);
+    void Append(LPCTSTR psz) { *this += psz; }
+    void Append(LPCTSTR pch, int nLength);
+    void AppendChar(TCHAR ch) { *this += ch; }
+
+    int Compare(LPCTSTR psz) const;
+    int CompareNoCase(LPCTSTR psz) const;
+    int Collate(LPCTSTR psz) const { return Compare(psz); }
+    int CollateNoCase(LPCTSTR psz) const { return CompareNoCase(psz); }
+
+    // Counts and positions are clamped into the string, as the framework does in release builds.
+    CString Mid(int nFirst) const;
+    CString Mid(int nFirst, int nCount) const;
+    CString Left(int nCount) const;
+    CString Right(int nCount) const;
+    CString SpanIncluding(LPCTSTR pszCharSet) const;
+    CString SpanExcluding(LPCTSTR pszCharSet) const;
+
+    CString& MakeUpper(); // ASCII letters only
+    CString& MakeLower();
+    CString& MakeReverse();
+
+    int Replace(TCHAR chOld, TCHAR chNew);
+    int Replace(LPCTSTR pszOld, LPCTSTR pszNew);
+    int Remove(TCHAR ch);
+    int Insert(int nIndex, TCHAR ch);
+    int Insert(int nIndex, LPCTSTR psz);
+    int Delete(int nIndex, int nCount = 1);
+
+    CString& TrimLeft();
+    CString& TrimLeft(TCHAR chTarget);
+    CString& TrimLeft(LPCTSTR pszTargets);
+    CString& TrimRight();
+    CString& TrimRight(TCHAR chTarget);
+    CString& TrimRight(LPCTSTR pszTargets);
+    CString& Trim() { return TrimRight().TrimLeft(); }
+    CString& Trim(TCHAR chTarget) { return TrimRight(chTarget).TrimLeft(chTarget); }
+    CString& Trim(LPCTSTR pszTargets) { return TrimRight(pszTargets).TrimLeft(pszTargets); }
+
+    int Find(TCHAR ch, int nStart = 0) const;
+    int Find(LPCTSTR pszSub, int nStart = 0) const; // Find("") is nStart (0)
+    int ReverseFind(TCHAR ch) const;
+    int FindOneOf(LPCTSTR pszCharSet) const;
+    // The next token after iStart, skipping leading delimiters; iStart becomes -1 when none is left.
+    CString Tokenize(LPCTSTR pszTokens, int& iStart) const;
+
+    template <class... Args>
+    void Format(LPCTSTR pszFormat, const Args&... args)
+    {
+        const win::FormatArg list[] = { win::MakeFormatArg(args)..., win::FormatArg {} };
+        FormatArgs(false, pszFormat, list, sizeof...(Args));
+    }
+    template <class... Args>
+    void Format(UINT nFormatID, const Args&... args)
+    {
+        CString format;
+        format.LoadString(nFormatID);
+        Format(static_cast<LPCTSTR>(format), args...);
+    }
+    template <class... Args>
+    void AppendFormat(LPCTSTR pszFormat, const Args&... args)
+    {
+        const win::FormatArg list[] = { win::MakeFormatArg(args)..., win::FormatArg {} };
+        FormatArgs(true, pszFormat, list, sizeof...(Args));
+    }
+    template <class... Args>
+    void AppendFormat(UINT nFormatID, const Args&... args)
+    {
+        CString format;
+        format.LoadString(nFormatID);
+        AppendFormat(static_cast<LPCTSTR>(format), args...);
+    }
+
+    // %1..%99 inserts, each a string unless it carries its own !printf! conversion.
+    template <class... Args>
+    void FormatMessage(LPCTSTR pszFormat, const Args&... args)
+    {
+        const win::FormatArg list[] = { win::MakeFormatArg(args)..., win::FormatArg {} };
+        FormatMessageArgs(pszFormat, list, sizeof...(Args));
+    }
+    template <class... Args>
+    void FormatMessage(UINT nFormatID, const Args&... args)
+    {
+        CString format;
+        format.LoadString(nFormatID);
+        FormatMessage(static_cast<LPCTSTR>(format), args...);
+    }
+
+    BOOL LoadString(UINT nID);
+
+    // The buffer holds at least nMinBufLength characters plus a terminator; ReleaseBuffer(-1) measures it.
+    LPTSTR GetBuffer(int nMinBufLength = 0);
+    LPTSTR GetBufferSetLength(int nNewLength);
+    void ReleaseBuffer(int nNewLength = -1);
+    LPTSTR LockBuffer();
+    void UnlockBuffer();
+    void FreeExtra();
+
+    friend CString operator+(const CString& a, const CString& b);
+    friend CString operator+(const CString& a, LPCTSTR b);
+    friend CString operator+(LPCTSTR a, const CString& b);
+    friend CString operator+(const CString& a, TCHAR b);
+    friend CString operator+(TCHAR a, const CString& b);
+
+private:
+    CStringData* Data() const { return reinterpret_cast<CStringData*>(m_pchData) - 1; }
+    bool IsShared() const;
+    void Release();
+    void SetEmpty();
+    void AssignCopy(LPCTSTR pch, int nLength);
+    void CopyBeforeWrite();
+    void Reserve(int nLength);
+    void SetLength(int nLength);
+    void AppendChars(LPCTSTR pch, int nLength);
+    void FormatArgs(bool append, LPCTSTR pszFormat, const win::FormatArg* args, size_t count);
+    void FormatMessageArgs(LPCTSTR pszFormat, const win::FormatArg* args, size_t count);
+
+    LPTSTR m_pchData;
+};
+
+bool operator==(const CString& a, const CString& b);
+bool operator==(const CString& a, LPCTSTR b);
+bool operator==(const CString& a, TCHAR b);
+std::strong_ordering operator<=>(const CString& a, const CString& b);
+std::strong_ordering operator<=>(const CString& a, LPCTSTR b);
+std::strong_ordering operator<=>(const CString& a, TCHAR b);
+
+template <>
+struct std::hash<CString> {
+    size_t operator()(const CString& s) const noexcept;
+};

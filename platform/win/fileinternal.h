@@ -1,0 +1,74 @@
+// Shared inside the file functions of the layer: host file facts in Windows' terms, the paths of the drives, and
+// the table of files this process holds open (share modes and byte-range locks).
+#pragma once
+
+#include "win/wintypes.h"
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace win::detail {
+
+// One stat of a host file, following links unless asked not to.
+struct HostFile {
+    uint32_t mode = 0;
+    uint64_t size = 0;
+    uint64_t device = 0;
+    uint64_t inode = 0;
+    uint64_t links = 0;
+    int64_t atimeNs = 0;
+    int64_t mtimeNs = 0;
+    int64_t btimeNs = 0; // creation time where the file system keeps it, else the modification time
+    bool IsDirectory() const;
+    bool IsRegular() const;
+    bool IsReadOnly() const; // no write permission for the owner: Windows' read-only attribute
+    bool IsUnreadable() const;
+};
+// FALSE with errno set when the path cannot be stat'ed.
+bool StatHost(const std::string& hostPath, HostFile& file, bool followLinks = true);
+bool StatFd(int fd, HostFile& file);
+bool StatAt(int dirFd, const char* name, HostFile& file);
+
+// Windows' attributes of a regular file or folder; name gives the hidden attribute ("." names).
+DWORD AttributesOf(const HostFile& file, const std::string& name);
+std::string BaseName(const std::string& hostPath);
+std::string ParentOf(const std::string& hostPath);
+
+// C:, the user's folder ($VELTRANE_HOME/drive_c when that is set, created when first used).
+std::string DriveCHostRoot();
+// Drive roots have no "." and ".." entries in listings.
+bool IsDriveRoot(const std::string& hostPath);
+
+// As hostfs::ToHostPath, but the last component keeps the case given even when another case of it exists (renaming
+// a file to another case of its own name).
+BOOL ToHostPathKeepLast(const char* path, std::string& hostPath);
+
+// If hostPath is a link to an existing file, that file's path: replacing a file through a link replaces its target.
+std::string FollowLink(const std::string& hostPath);
+
+// Writes a new file beside target through fill (given the temporary file's descriptor), gives it mode (without
+// one, the permissions of a new file), flushes it, then renames it over target. FALSE with the last error set when
+// any step fails; the target is then unchanged.
+BOOL ReplaceFileContent(const std::string& target, std::optional<uint32_t> mode,
+    const std::function<bool(int fd)>& fill);
+
+// Access bits of the open-file table. kDelete stands for deleting or renaming the file.
+constexpr DWORD kAccessRead = 1;
+constexpr DWORD kAccessWrite = 2;
+constexpr DWORD kAccessDelete = 4;
+constexpr DWORD kShareAll = 7; // FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE
+
+// Registers an open of the file (device, inode); 0 when it conflicts with the share modes of the process's other
+// opens of that file (ERROR_SHARING_VIOLATION).
+uint64_t RegisterOpen(uint64_t device, uint64_t inode, DWORD access, DWORD share);
+void UnregisterOpen(uint64_t device, uint64_t inode, uint64_t openId);
+// Whether an operation with access (sharing share) is allowed by every open of the file.
+bool OpenAllows(uint64_t device, uint64_t inode, DWORD access, DWORD share);
+// Byte-range locks among this process's opens; a range locked by one open is refused to the others.
+bool AddLock(uint64_t device, uint64_t inode, uint64_t openId, uint64_t offset, uint64_t length);
+bool RemoveLock(uint64_t device, uint64_t inode, uint64_t openId, uint64_t offset, uint64_t length);
+bool RangeLockedByOther(uint64_t device, uint64_t inode, uint64_t openId, uint64_t offset, uint64_t length);
+
+} // namespace win::detail

@@ -1,0 +1,341 @@
+// Files and folders by name: create, remove, delete, copy, move, attributes.
+#include "win/errors.h"
+#include "win/fileapi.h"
+#include "win/fileinternal.h"
+#include "win/hostfs.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace win;
+using namespace win::detail;
+
+namespace {
+
+bool MapName(LPCTSTR name, std::string& host)
+{
+    if (!name) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return false;
+    }
+    return hostfs::ToHostPath(name, host);
+}
+
+// Stats a path that must exist; sets Windows' missing-file or missing-folder error otherwise.
+bool StatExisting(const std::string& host, HostFile& stat, bool followLinks = true)
+{
+    if (StatHost(host, stat, followLinks))
+        return true;
+    if (errno == ENOENT)
+        hostfs::SetLastErrorForMissing(host);
+    else
+        hostfs::SetLastErrorFromErrno(errno);
+    return false;
+}
+
+bool CopyBytes(int from, int to)
+{
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = read(from, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return false;
+        if (n == 0)
+            return true;
+        for (ssize_t done = 0; done < n;) {
+            const ssize_t w = write(to, buffer + done, size_t(n - done));
+            if (w < 0 && errno == EINTR)
+                continue;
+            if (w <= 0) {
+                if (w == 0)
+                    errno = ENOSPC;
+                return false;
+            }
+            done += w;
+        }
+    }
+}
+
+// Copies a regular file's bytes, permissions and times over target through a temporary file and a rename, so that
+// a failure (or a copy onto itself) never leaves target truncated.
+BOOL CopyThroughTemp(const std::string& source, const HostFile& sourceStat, const std::string& target)
+{
+    const int from = open(source.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (from < 0) {
+        hostfs::SetLastErrorFromErrno(errno);
+        return FALSE;
+    }
+    const BOOL ok = ReplaceFileContent(target, sourceStat.mode, [&](int to) {
+        if (!CopyBytes(from, to))
+            return false;
+        const timespec times[2] = {
+            { time_t(sourceStat.atimeNs / 1000000000), long(sourceStat.atimeNs % 1000000000) },
+            { time_t(sourceStat.mtimeNs / 1000000000), long(sourceStat.mtimeNs % 1000000000) },
+        };
+        return futimens(to, times) == 0;
+    });
+    close(from);
+    return ok;
+}
+
+// Checks that target may be replaced by a copy or a move: not a folder, not read-only, not held open without
+// sharing.
+bool MayReplace(const HostFile& target, DWORD access)
+{
+    if (!target.IsRegular() || target.IsReadOnly()) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return false;
+    }
+    if (!OpenAllows(target.device, target.inode, access, kShareAll)) {
+        SetLastError(ERROR_SHARING_VIOLATION);
+        return false;
+    }
+    return true;
+}
+
+bool SameFile(const HostFile& a, const HostFile& b) { return a.device == b.device && a.inode == b.inode; }
+
+BOOL Rename(const std::string& from, const std::string& to, bool replace)
+{
+    const int result = replace ? rename(from.c_str(), to.c_str())
+                               : renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE);
+    if (result == 0)
+        return TRUE;
+    if (!replace && (errno == EINVAL || errno == ENOSYS)) {
+        // The file system cannot refuse an existing target itself: check, then rename.
+        HostFile existing;
+        if (StatHost(to, existing, false)) {
+            SetLastError(ERROR_ALREADY_EXISTS);
+            return FALSE;
+        }
+        if (rename(from.c_str(), to.c_str()) == 0)
+            return TRUE;
+    }
+    if (errno == EEXIST)
+        SetLastError(ERROR_ALREADY_EXISTS);
+    else if (errno == ENOENT || errno == ENOTDIR)
+        SetLastError(ERROR_PATH_NOT_FOUND);
+    else
+        hostfs::SetLastErrorFromErrno(errno);
+    return FALSE;
+}
+
+} // namespace
+
+BOOL CreateDirectory(LPCTSTR lpPathName, LPSECURITY_ATTRIBUTES)
+{
+    std::string host;
+    if (!MapName(lpPathName, host))
+        return FALSE;
+    if (mkdir(host.c_str(), 0777) != 0) {
+        if (errno == EEXIST)
+            SetLastError(ERROR_ALREADY_EXISTS);
+        else if (errno == ENOENT || errno == ENOTDIR)
+            SetLastError(ERROR_PATH_NOT_FOUND);
+        else
+            hostfs::SetLastErrorFromErrno(errno);
+        return FALSE;
+    }
+    hostfs::NotifyWrite(host);
+    return TRUE;
+}
+
+BOOL RemoveDirectory(LPCTSTR lpPathName)
+{
+    std::string host;
+    HostFile stat;
+    if (!MapName(lpPathName, host) || !StatExisting(host, stat, false))
+        return FALSE;
+    if (!stat.IsDirectory()) {
+        SetLastError(ERROR_DIRECTORY);
+        return FALSE;
+    }
+    if (rmdir(host.c_str()) != 0) {
+        hostfs::SetLastErrorFromErrno(errno);
+        return FALSE;
+    }
+    hostfs::NotifyWrite(host);
+    return TRUE;
+}
+
+BOOL DeleteFile(LPCTSTR lpFileName)
+{
+    std::string host;
+    HostFile stat;
+    if (!MapName(lpFileName, host) || !StatExisting(host, stat, false))
+        return FALSE;
+    if (stat.IsDirectory() || (stat.IsRegular() && stat.IsReadOnly())) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return FALSE;
+    }
+    if (stat.IsRegular() && !OpenAllows(stat.device, stat.inode, kAccessDelete, kShareAll)) {
+        SetLastError(ERROR_SHARING_VIOLATION);
+        return FALSE;
+    }
+    if (unlink(host.c_str()) != 0) {
+        hostfs::SetLastErrorFromErrno(errno);
+        return FALSE;
+    }
+    hostfs::NotifyWrite(host);
+    return TRUE;
+}
+
+BOOL CopyFile(LPCTSTR lpExistingFileName, LPCTSTR lpNewFileName, BOOL bFailIfExists)
+{
+    std::string source, target;
+    HostFile sourceStat;
+    if (!MapName(lpExistingFileName, source) || !MapName(lpNewFileName, target) || !StatExisting(source, sourceStat))
+        return FALSE;
+    if (!sourceStat.IsRegular()) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return FALSE;
+    }
+    if (!OpenAllows(sourceStat.device, sourceStat.inode, kAccessRead, kShareAll)) {
+        SetLastError(ERROR_SHARING_VIOLATION);
+        return FALSE;
+    }
+    target = FollowLink(target);
+    HostFile targetStat;
+    if (StatHost(target, targetStat)) {
+        if (bFailIfExists) {
+            SetLastError(ERROR_FILE_EXISTS);
+            return FALSE;
+        }
+        if (!MayReplace(targetStat, kAccessWrite))
+            return FALSE;
+    }
+    return CopyThroughTemp(source, sourceStat, target);
+}
+
+BOOL MoveFileEx(LPCTSTR lpExistingFileName, LPCTSTR lpNewFileName, DWORD dwFlags)
+{
+    std::string source, target;
+    HostFile sourceStat;
+    if (!MapName(lpExistingFileName, source) || !StatExisting(source, sourceStat, false))
+        return FALSE;
+    if (!lpNewFileName) {
+        // Deleting at the next restart has no meaning here.
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    if (!sourceStat.IsRegular() && !sourceStat.IsDirectory() && !S_ISLNK(sourceStat.mode)) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return FALSE;
+    }
+    if (sourceStat.IsRegular() && !OpenAllows(sourceStat.device, sourceStat.inode, kAccessDelete, kShareAll)) {
+        SetLastError(ERROR_SHARING_VIOLATION);
+        return FALSE;
+    }
+    if (!MapName(lpNewFileName, target))
+        return FALSE;
+    bool replace = false;
+    HostFile targetStat;
+    if (StatHost(target, targetStat, false)) {
+        if (SameFile(sourceStat, targetStat)) {
+            // The same file under another case of its name: rename it to the case given.
+            if (!ToHostPathKeepLast(lpNewFileName, target))
+                return FALSE;
+            if (target == source)
+                return TRUE;
+            replace = true;
+        } else if (!(dwFlags & MOVEFILE_REPLACE_EXISTING)) {
+            SetLastError(ERROR_ALREADY_EXISTS);
+            return FALSE;
+        } else if (sourceStat.IsDirectory() || !MayReplace(targetStat, kAccessDelete))
+            return FALSE;
+        else
+            replace = true;
+    }
+    if (Rename(source, target, replace)) {
+        hostfs::NotifyWrite(source);
+        hostfs::NotifyWrite(target);
+        return TRUE;
+    }
+    if (GetLastError() != ERROR_NOT_SAME_DEVICE)
+        return FALSE;
+    // Across file systems a file is copied, then deleted; a folder is not moved.
+    if (!(dwFlags & MOVEFILE_COPY_ALLOWED) || !sourceStat.IsRegular())
+        return FALSE;
+    if (!CopyThroughTemp(source, sourceStat, target))
+        return FALSE;
+    if (unlink(source.c_str()) != 0) {
+        hostfs::SetLastErrorFromErrno(errno);
+        return FALSE;
+    }
+    hostfs::NotifyWrite(source);
+    return TRUE;
+}
+
+BOOL MoveFile(LPCTSTR lpExistingFileName, LPCTSTR lpNewFileName)
+{
+    return MoveFileEx(lpExistingFileName, lpNewFileName, MOVEFILE_COPY_ALLOWED);
+}
+
+DWORD GetFileAttributes(LPCTSTR lpFileName)
+{
+    std::string host;
+    HostFile stat;
+    if (!MapName(lpFileName, host) || !StatExisting(host, stat))
+        return INVALID_FILE_ATTRIBUTES;
+    if (!stat.IsRegular() && !stat.IsDirectory()) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return INVALID_FILE_ATTRIBUTES;
+    }
+    return AttributesOf(stat, BaseName(host));
+}
+
+BOOL GetFileAttributesEx(LPCTSTR lpFileName, GET_FILEEX_INFO_LEVELS fInfoLevelId, LPVOID lpFileInformation)
+{
+    if (fInfoLevelId != GetFileExInfoStandard || !lpFileInformation) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    std::string host;
+    HostFile stat;
+    if (!MapName(lpFileName, host) || !StatExisting(host, stat))
+        return FALSE;
+    if (!stat.IsRegular() && !stat.IsDirectory()) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return FALSE;
+    }
+    WIN32_FILE_ATTRIBUTE_DATA& data = *static_cast<WIN32_FILE_ATTRIBUTE_DATA*>(lpFileInformation);
+    data.dwFileAttributes = AttributesOf(stat, BaseName(host));
+    data.ftCreationTime = hostfs::UnixNsToFileTime(stat.btimeNs);
+    data.ftLastAccessTime = hostfs::UnixNsToFileTime(stat.atimeNs);
+    data.ftLastWriteTime = hostfs::UnixNsToFileTime(stat.mtimeNs);
+    const uint64_t size = stat.IsDirectory() ? 0 : stat.size;
+    data.nFileSizeHigh = DWORD(size >> 32);
+    data.nFileSizeLow = DWORD(size & 0xFFFFFFFFu);
+    return TRUE;
+}
+
+BOOL SetFileAttributes(LPCTSTR lpFileName, DWORD dwFileAttributes)
+{
+    std::string host;
+    HostFile stat;
+    if (!MapName(lpFileName, host) || !StatExisting(host, stat))
+        return FALSE;
+    // Only the read-only attribute has a host meaning (the write permissions); folders keep theirs.
+    if (stat.IsDirectory())
+        return TRUE;
+    if (!stat.IsRegular()) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return FALSE;
+    }
+    const mode_t permissions = stat.mode & 07777;
+    const mode_t wanted = (dwFileAttributes & FILE_ATTRIBUTE_READONLY) ? (permissions & ~mode_t(0222))
+                                                                       : (permissions | S_IWUSR);
+    if (wanted == permissions)
+        return TRUE;
+    if (chmod(host.c_str(), wanted) != 0) {
+        hostfs::SetLastErrorFromErrno(errno);
+        return FALSE;
+    }
+    hostfs::NotifyWrite(host);
+    return TRUE;
+}

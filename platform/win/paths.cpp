@@ -1,0 +1,605 @@
+// Windows paths over the host's file system: drives Z: (the host root) and C: (the user's folder), the current
+// directory, and names looked up case-insensitively through cached folder listings.
+#include "win/errors.h"
+#include "win/fileapi.h"
+#include "win/fileinternal.h"
+#include "win/hostfs.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <dirent.h>
+#include <fcntl.h>
+#include <memory>
+#include <mutex>
+#include <pwd.h>
+#include <string_view>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <unordered_map>
+#include <vector>
+
+namespace win::detail {
+namespace {
+
+bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+char AsciiUpper(char c) { return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c; }
+bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool HasDrive(std::string_view s) { return s.size() >= 2 && IsLetter(s[0]) && s[1] == ':'; }
+
+std::string UpperKey(std::string_view name)
+{
+    std::string key(name);
+    for (char& c : key)
+        c = AsciiUpper(c);
+    return key;
+}
+
+// Adds the components of rest to parts, applying "." and ".." (never above the root).
+void AppendComponents(std::string_view rest, std::vector<std::string>& parts)
+{
+    size_t i = 0;
+    while (i <= rest.size()) {
+        size_t j = i;
+        while (j < rest.size() && !IsSeparator(rest[j]))
+            ++j;
+        const std::string_view component = rest.substr(i, j - i);
+        if (component == "..") {
+            if (!parts.empty())
+                parts.pop_back();
+        } else if (!component.empty() && component != ".")
+            parts.emplace_back(component);
+        i = j + 1;
+    }
+}
+
+std::string JoinHost(const std::vector<std::string>& parts)
+{
+    if (parts.empty())
+        return "/";
+    std::string path;
+    for (const std::string& part : parts)
+        path += "/" + part;
+    return path;
+}
+
+std::string JoinChild(const std::string& folder, const std::string& name)
+{
+    return folder == "/" ? "/" + name : folder + "/" + name;
+}
+
+std::string NormaliseHost(std::string_view absolute)
+{
+    std::vector<std::string> parts;
+    AppendComponents(absolute, parts);
+    return JoinHost(parts);
+}
+
+std::string HostWorkingDirectory()
+{
+    std::vector<char> buffer(4096);
+    if (!getcwd(buffer.data(), buffer.size()))
+        return "/";
+    return NormaliseHost(buffer.data());
+}
+
+// A host path as given in the environment, made absolute against the host's working directory.
+std::string AbsoluteHost(const std::string& path)
+{
+    if (!path.empty() && path[0] == '/')
+        return NormaliseHost(path);
+    return NormaliseHost(HostWorkingDirectory() + "/" + path);
+}
+
+// The layer's current directory: its Windows form as set, and the host folder it names.
+struct CurrentDirectory {
+    std::mutex mutex;
+    bool initialised = false;
+    std::string windowsPath;
+    std::string hostPath;
+};
+CurrentDirectory& current()
+{
+    static CurrentDirectory c;
+    return c;
+}
+
+void CurrentDirectoryPaths(std::string& windowsPath, std::string& hostPath)
+{
+    CurrentDirectory& c = current();
+    std::lock_guard lock(c.mutex);
+    if (!c.initialised) {
+        c.hostPath = HostWorkingDirectory();
+        c.windowsPath = hostfs::ToWindowsPath(c.hostPath);
+        c.initialised = true;
+    }
+    windowsPath = c.windowsPath;
+    hostPath = c.hostPath;
+}
+
+std::vector<std::string> Components(std::string_view path)
+{
+    std::vector<std::string> parts;
+    AppendComponents(path, parts);
+    return parts;
+}
+
+// The longest path Windows accepts (in its "\\?\" form).
+constexpr size_t kMaxPathInput = 32767;
+
+// Characters Windows refuses in names.
+bool HasInvalidCharacter(std::string_view s, bool windowsForm)
+{
+    for (size_t i = 0; i < s.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(s[i]);
+        if (c < 0x20 || c == '<' || c == '>' || c == '|' || c == '"' || c == '*' || c == '?')
+            return true;
+        if (c == ':' && windowsForm && i != 1)
+            return true;
+    }
+    return false;
+}
+
+// The absolute host path a program path names, before any case is resolved.
+bool MapPath(const char* path, std::string& absolute)
+{
+    if (!path || !*path) {
+        SetLastError(ERROR_INVALID_NAME);
+        return false;
+    }
+    std::string_view s = path;
+    if (s.size() > kMaxPathInput) {
+        SetLastError(ERROR_FILENAME_EXCED_RANGE);
+        return false;
+    }
+    // "\\?\C:\..." is the long form of a drive path; every other "\\" name is a network or device name.
+    if (s.size() >= 4 && IsSeparator(s[0]) && IsSeparator(s[1]) && s[2] == '?' && IsSeparator(s[3])) {
+        s.remove_prefix(4);
+        if (!HasDrive(s)) {
+            SetLastError(ERROR_PATH_NOT_FOUND);
+            return false;
+        }
+    }
+    if (s.size() >= 2 && IsSeparator(s[0]) && IsSeparator(s[1])) {
+        SetLastError(ERROR_PATH_NOT_FOUND);
+        return false;
+    }
+    const bool drive = HasDrive(s);
+    if (HasInvalidCharacter(s, drive)) {
+        SetLastError(ERROR_INVALID_NAME);
+        return false;
+    }
+    std::vector<std::string> parts;
+    std::string windowsPath, hostPath;
+    CurrentDirectoryPaths(windowsPath, hostPath);
+    // "X:name" is relative to the current folder when that is on drive X, as Windows keeps one per drive.
+    const bool driveRelative = drive && (s.size() == 2 || !IsSeparator(s[2]));
+    if (driveRelative && AsciiUpper(s[0]) == AsciiUpper(windowsPath[0])) {
+        parts = Components(hostPath);
+        AppendComponents(s.substr(2), parts);
+    } else if (drive) {
+        const char letter = AsciiUpper(s[0]);
+        if (letter == 'C')
+            parts = Components(DriveCHostRoot());
+        else if (letter != 'Z') {
+            SetLastError(ERROR_PATH_NOT_FOUND);
+            return false;
+        }
+        // ".." stops at the drive's root.
+        std::vector<std::string> below;
+        AppendComponents(s.substr(2), below);
+        parts.insert(parts.end(), below.begin(), below.end());
+    } else if (IsSeparator(s[0]))
+        AppendComponents(s, parts);
+    else {
+        parts = Components(hostPath);
+        AppendComponents(s, parts);
+    }
+    absolute = JoinHost(parts);
+    // The host could not open it anyway; refusing it here also bounds the work of resolving its case.
+    if (absolute.size() >= PATH_MAX) {
+        SetLastError(ERROR_FILENAME_EXCED_RANGE);
+        return false;
+    }
+    return true;
+}
+
+// Folder listings for case-insensitive lookups: upper-cased name to the name on disk (the first in byte order
+// when several differ only by case). A listing is valid while the folder's modification time, device and inode
+// are unchanged.
+struct Listing {
+    int64_t mtimeNs = 0;
+    uint64_t device = 0;
+    uint64_t inode = 0;
+    // Listed well after the folder's last change. A listing taken within the file system's timestamp granularity
+    // of a change could miss a later change with the same time stamp, so a miss in it is checked again.
+    bool settled = false;
+    std::unordered_map<std::string, std::string> byKey;
+};
+
+struct ListingCache {
+    std::mutex mutex;
+    std::unordered_map<std::string, std::shared_ptr<const Listing>> folders;
+};
+ListingCache& cache()
+{
+    static ListingCache c;
+    return c;
+}
+
+constexpr size_t kMaxCachedFolders = 256;
+constexpr int64_t kSettleNs = 50'000'000;
+
+int64_t NowNs()
+{
+    timespec now {};
+    clock_gettime(CLOCK_REALTIME, &now);
+    return int64_t(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+std::shared_ptr<const Listing> ReadListing(const std::string& folder)
+{
+    const int64_t now = NowNs();
+    HostFile stat;
+    if (!StatHost(folder, stat) || !stat.IsDirectory())
+        return nullptr;
+    DIR* dir = opendir(folder.c_str());
+    if (!dir)
+        return nullptr;
+    auto listing = std::make_shared<Listing>();
+    listing->mtimeNs = stat.mtimeNs;
+    listing->device = stat.device;
+    listing->inode = stat.inode;
+    listing->settled = now - stat.mtimeNs > kSettleNs;
+    while (const dirent* entry = readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name == "." || name == "..")
+            continue;
+        auto [it, added] = listing->byKey.emplace(UpperKey(name), name);
+        if (!added && name < it->second)
+            it->second = name;
+    }
+    closedir(dir);
+    return listing;
+}
+
+bool Matches(const Listing& listing, const HostFile& folder)
+{
+    return listing.mtimeNs == folder.mtimeNs && listing.device == folder.device && listing.inode == folder.inode;
+}
+
+// The name on disk of name in folder, looked up case-insensitively.
+bool FindNameInFolder(const std::string& folder, const HostFile& folderStat, const std::string& name,
+    std::string& actual)
+{
+    const std::string key = UpperKey(name);
+    ListingCache& c = cache();
+    {
+        std::lock_guard lock(c.mutex);
+        const auto it = c.folders.find(folder);
+        if (it != c.folders.end() && Matches(*it->second, folderStat)) {
+            const auto found = it->second->byKey.find(key);
+            if (found != it->second->byKey.end()) {
+                actual = found->second;
+                return true;
+            }
+            if (it->second->settled)
+                return false;
+        }
+    }
+    const std::shared_ptr<const Listing> listing = ReadListing(folder);
+    if (!listing)
+        return false;
+    {
+        std::lock_guard lock(c.mutex);
+        if (c.folders.size() >= kMaxCachedFolders)
+            c.folders.clear();
+        c.folders[folder] = listing;
+    }
+    const auto found = listing->byKey.find(key);
+    if (found == listing->byKey.end())
+        return false;
+    actual = found->second;
+    return true;
+}
+
+// Resolves the case of every component of an absolute, normalised host path that does not exist as given.
+std::string ResolveCase(const std::string& absolute)
+{
+    HostFile file;
+    if (absolute == "/" || StatHost(absolute, file, false))
+        return absolute;
+    const std::vector<std::string> parts = Components(absolute);
+    // The deepest folder that exists as given.
+    size_t known = parts.size() - 1;
+    HostFile folderStat;
+    std::string folder;
+    for (;;) {
+        folder = JoinHost(std::vector<std::string>(parts.begin(), parts.begin() + long(known)));
+        if (StatHost(folder, folderStat))
+            break;
+        if (known == 0)
+            return absolute;
+        --known;
+    }
+    std::string result = folder;
+    bool resolving = folderStat.IsDirectory();
+    for (size_t i = known; i < parts.size(); ++i) {
+        const bool last = i + 1 == parts.size();
+        if (!resolving) {
+            result = JoinChild(result, parts[i]);
+            continue;
+        }
+        std::string next = JoinChild(result, parts[i]);
+        HostFile exact;
+        if (i == known || !StatHost(next, exact, false)) {
+            std::string actual;
+            if (FindNameInFolder(result, folderStat, parts[i], actual))
+                next = JoinChild(result, actual);
+            else
+                resolving = false;
+        }
+        result = std::move(next);
+        if (resolving && !last)
+            resolving = StatHost(result, folderStat) && folderStat.IsDirectory();
+    }
+    return result;
+}
+
+DWORD CopyOut(const std::string& text, DWORD size, LPTSTR buffer)
+{
+    const DWORD length = DWORD(text.size());
+    if (!buffer || size <= length)
+        return length + 1;
+    std::memcpy(buffer, text.c_str(), text.size() + 1);
+    return length;
+}
+
+// GetFullPathName's string work: the full Windows form of a path, without touching the file system.
+bool FullWindowsPath(std::string_view s, std::string& full)
+{
+    std::string root;
+    std::vector<std::string> parts;
+    if (s.size() >= 2 && IsSeparator(s[0]) && IsSeparator(s[1])) {
+        size_t i = 2;
+        std::string names[2];
+        for (std::string& name : names) {
+            while (i < s.size() && !IsSeparator(s[i]))
+                name += s[i++];
+            if (i < s.size())
+                ++i;
+        }
+        root = "\\\\" + names[0] + (names[1].empty() ? "" : "\\" + names[1]);
+        AppendComponents(s.substr(std::min(i, s.size())), parts);
+    } else {
+        std::string windowsPath, hostPath;
+        CurrentDirectoryPaths(windowsPath, hostPath);
+        const char currentDrive = AsciiUpper(windowsPath[0]);
+        if (HasDrive(s) && (s.size() > 2 && IsSeparator(s[2]))) {
+            root = std::string(s.substr(0, 2));
+            AppendComponents(s.substr(2), parts);
+        } else if (HasDrive(s) && AsciiUpper(s[0]) != currentDrive) {
+            root = std::string(s.substr(0, 2));
+            AppendComponents(s.substr(2), parts);
+        } else if (IsSeparator(s[0])) {
+            // A root-relative path names the host root (plain host paths are written so).
+            root = "Z:";
+            AppendComponents(s, parts);
+        } else {
+            root = windowsPath.substr(0, 2);
+            parts = Components(std::string_view(windowsPath).substr(2));
+            AppendComponents(HasDrive(s) ? s.substr(2) : s, parts);
+        }
+    }
+    full = root + "\\";
+    for (size_t i = 0; i < parts.size(); ++i)
+        full += (i ? "\\" : "") + parts[i];
+    if (!parts.empty() && IsSeparator(s.back()))
+        full += "\\";
+    return true;
+}
+
+} // namespace
+
+std::string DriveCHostRoot()
+{
+    const char* home = std::getenv("VELTRANE_HOME");
+    if (home && *home) {
+        const std::string root = AbsoluteHost(home) + "/drive_c";
+        static std::mutex mutex;
+        static std::string ensured;
+        std::lock_guard lock(mutex);
+        if (root != ensured) {
+            if (mkdir(root.c_str(), 0777) == 0)
+                hostfs::NotifyWrite(root);
+            ensured = root;
+        }
+        return root;
+    }
+    const char* user = std::getenv("HOME");
+    if (user && *user)
+        return AbsoluteHost(user);
+    if (const passwd* entry = getpwuid(getuid()); entry && entry->pw_dir)
+        return AbsoluteHost(entry->pw_dir);
+    return "/";
+}
+
+bool IsDriveRoot(const std::string& hostPath) { return hostPath == "/" || hostPath == DriveCHostRoot(); }
+
+BOOL ToHostPathKeepLast(const char* path, std::string& hostPath)
+{
+    std::string absolute;
+    if (!MapPath(path, absolute))
+        return FALSE;
+    if (absolute == "/") {
+        hostPath = absolute;
+        return TRUE;
+    }
+    hostPath = JoinChild(ResolveCase(ParentOf(absolute)), BaseName(absolute));
+    return TRUE;
+}
+
+} // namespace win::detail
+
+namespace win::hostfs {
+
+BOOL ToHostPath(const char* path, std::string& hostPath)
+{
+    std::string absolute;
+    if (!detail::MapPath(path, absolute))
+        return FALSE;
+    hostPath = detail::ResolveCase(absolute);
+    return TRUE;
+}
+
+std::string ToWindowsPath(const std::string& hostPath)
+{
+    std::string path = hostPath;
+    for (char& c : path)
+        if (c == '/')
+            c = '\\';
+    if (!hostPath.empty() && hostPath[0] == '/')
+        return "Z:" + path;
+    return path;
+}
+
+} // namespace win::hostfs
+
+using namespace win::detail;
+
+DWORD GetFullPathName(LPCTSTR lpFileName, DWORD nBufferLength, LPTSTR lpBuffer, LPTSTR* lpFilePart)
+{
+    if (!lpFileName) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    if (!*lpFileName) {
+        SetLastError(ERROR_INVALID_NAME);
+        return 0;
+    }
+    if (std::strlen(lpFileName) > kMaxPathInput) {
+        SetLastError(ERROR_FILENAME_EXCED_RANGE);
+        return 0;
+    }
+    std::string full;
+    FullWindowsPath(lpFileName, full);
+    const DWORD result = CopyOut(full, nBufferLength, lpBuffer);
+    if (lpFilePart && result < nBufferLength) {
+        const size_t slash = full.find_last_of('\\');
+        *lpFilePart = (slash + 1 < full.size()) ? lpBuffer + slash + 1 : nullptr;
+    }
+    return result;
+}
+
+DWORD GetCurrentDirectory(DWORD nBufferLength, LPTSTR lpBuffer)
+{
+    std::string windowsPath, hostPath;
+    CurrentDirectoryPaths(windowsPath, hostPath);
+    return CopyOut(windowsPath, nBufferLength, lpBuffer);
+}
+
+BOOL SetCurrentDirectory(LPCTSTR lpPathName)
+{
+    std::string hostPath;
+    if (!lpPathName) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    if (!win::hostfs::ToHostPath(lpPathName, hostPath))
+        return FALSE;
+    HostFile folder;
+    if (!StatHost(hostPath, folder)) {
+        win::hostfs::SetLastErrorForMissing(hostPath);
+        return FALSE;
+    }
+    if (!folder.IsDirectory()) {
+        SetLastError(ERROR_DIRECTORY);
+        return FALSE;
+    }
+    std::string full;
+    FullWindowsPath(lpPathName, full);
+    if (full.size() > 3 && full.back() == '\\')
+        full.pop_back();
+    CurrentDirectory& c = current();
+    std::lock_guard lock(c.mutex);
+    c.windowsPath = full;
+    c.hostPath = hostPath;
+    c.initialised = true;
+    return TRUE;
+}
+
+DWORD GetTempPath(DWORD nBufferLength, LPTSTR lpBuffer)
+{
+    const char* tmp = std::getenv("TMPDIR");
+    std::string path = win::hostfs::ToWindowsPath(AbsoluteHost(tmp && *tmp ? tmp : "/tmp"));
+    if (path.back() != '\\')
+        path += '\\';
+    return CopyOut(path, nBufferLength, lpBuffer);
+}
+
+UINT GetTempFileName(LPCTSTR lpPathName, LPCTSTR lpPrefixString, UINT uUnique, LPTSTR lpTempFileName)
+{
+    if (!lpPathName || !lpTempFileName) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    std::string folder;
+    if (!win::hostfs::ToHostPath(lpPathName, folder))
+        return 0;
+    HostFile stat;
+    if (!StatHost(folder, stat) || !stat.IsDirectory()) {
+        SetLastError(ERROR_DIRECTORY);
+        return 0;
+    }
+    std::string base = lpPathName;
+    if (!base.empty() && !IsSeparator(base.back()))
+        base += '\\';
+    const std::string prefix = std::string(lpPrefixString ? lpPrefixString : "").substr(0, 3);
+    const auto name = [&](UINT unique) {
+        char digits[8];
+        std::snprintf(digits, sizeof digits, "%04X", unique & 0xFFFFu);
+        return prefix + digits + ".TMP";
+    };
+    const auto copy = [&](const std::string& fileName) {
+        const std::string full = base + fileName;
+        if (full.size() >= MAX_PATH) {
+            SetLastError(ERROR_FILENAME_EXCED_RANGE);
+            return false;
+        }
+        std::memcpy(lpTempFileName, full.c_str(), full.size() + 1);
+        return true;
+    };
+    if (uUnique != 0)
+        return copy(name(uUnique)) ? uUnique : 0;
+    static std::mutex mutex;
+    static UINT next = 0;
+    std::lock_guard lock(mutex);
+    if (next == 0)
+        next = UINT(NowNs() / 1000000 ^ UINT(getpid())) & 0xFFFFu;
+    for (UINT attempt = 0; attempt < 0x10000; ++attempt) {
+        next = (next + 1) & 0xFFFFu;
+        if (next == 0)
+            continue;
+        const std::string fileName = name(next);
+        const std::string host = JoinChild(folder, fileName);
+        const int fd = open(host.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno == EEXIST)
+            continue;
+        if (fd < 0) {
+            win::hostfs::SetLastErrorFromErrno(errno);
+            return 0;
+        }
+        close(fd);
+        win::hostfs::NotifyWrite(host);
+        if (!copy(fileName)) {
+            unlink(host.c_str());
+            return 0;
+        }
+        return next;
+    }
+    SetLastError(ERROR_FILE_EXISTS);
+    return 0;
+}

@@ -1,0 +1,72 @@
+// The process as the program sees it: its executable, command line and the system version it reports.
+#pragma once
+
+#include "win/wintypes.h"
+
+#include <string>
+
+struct OSVERSIONINFO {
+    DWORD dwOSVersionInfoSize;
+    DWORD dwMajorVersion;
+    DWORD dwMinorVersion;
+    DWORD dwBuildNumber;
+    DWORD dwPlatformId;
+    CHAR szCSDVersion[128];
+};
+typedef OSVERSIONINFO* LPOSVERSIONINFO;
+typedef OSVERSIONINFO* POSVERSIONINFO;
+typedef OSVERSIONINFO OSVERSIONINFOA;
+
+struct OSVERSIONINFOEX {
+    DWORD dwOSVersionInfoSize;
+    DWORD dwMajorVersion;
+    DWORD dwMinorVersion;
+    DWORD dwBuildNumber;
+    DWORD dwPlatformId;
+    CHAR szCSDVersion[128];
+    WORD wServicePackMajor;
+    WORD wServicePackMinor;
+    WORD wSuiteMask;
+    BYTE wProductType;
+    BYTE wReserved;
+};
+typedef OSVERSIONINFOEX* LPOSVERSIONINFOEX;
+typedef OSVERSIONINFOEX* POSVERSIONINFOEX;
+typedef OSVERSIONINFOEX OSVERSIONINFOEXA;
+
+#define VER_PLATFORM_WIN32s 0
+#define VER_PLATFORM_WIN32_WINDOWS 1
+#define VER_PLATFORM_WIN32_NT 2
+#define VER_NT_WORKSTATION 0x0000001
+#define VER_NT_DOMAIN_CONTROLLER 0x0000002
+#define VER_NT_SERVER 0x0000003
+#define VER_SUITE_SINGLEUSERTS 0x00000100
+
+// The module file: for NULL the program's executable ("Z:\...\veltrane.exe"). When the buffer is too small the
+// name is truncated to nSize - 1 characters and terminated, the result is nSize and the last error
+// ERROR_INSUFFICIENT_BUFFER.
+DWORD GetModuleFileName(HMODULE hModule, LPTSTR lpFilename, DWORD nSize);
+
+// The command line rebuilt Windows-style: the quoted program path, then the arguments, each quoted when it holds a
+// blank or a tab or is empty.
+LPTSTR GetCommandLine();
+
+// Windows XP Service Pack 3: NT 5.1, build 2600.
+DWORD GetVersion();
+BOOL GetVersionEx(LPOSVERSIONINFO lpVersionInformation);
+BOOL GetVersionEx(LPOSVERSIONINFOEX lpVersionInformation);
+
+HANDLE GetCurrentProcess();
+DWORD GetCurrentProcessId();
+
+namespace win {
+
+// main hands over its arguments here; argv[0] is replaced by the program path of GetModuleFileName.
+void SetCommandLineArguments(int argc, char** argv);
+
+// The host form of GetModuleFileName(NULL): VELTRANE_PROGRAM_DIR + "/veltrane.exe" (VELTRANE_PROGRAM_NAME replaces
+// the stem) when that is set, otherwise the real executable with ".exe" appended. The ".exe" belongs to the
+// program's view of itself; the host file has no suffix.
+std::string ProgramExecutableHostPath();
+
+} // namespace win

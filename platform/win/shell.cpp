@@ -1,0 +1,184 @@
+#include "win/shell.h"
+
+#include "win/hostfs.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <mutex>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace win {
+namespace {
+
+constexpr INT_PTR kLaunched = 33;
+
+struct ShellState {
+    std::mutex mutex;
+    ShellExecuteSink sink;
+    std::string opener;
+};
+
+ShellState& State()
+{
+    static ShellState* state = new ShellState;
+    return *state;
+}
+
+bool EqualsNoCase(const std::string& a, const char* b)
+{
+    size_t i = 0;
+    for (; i < a.size() && b[i]; ++i) {
+        const auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
+        if (lower(a[i]) != lower(b[i]))
+            return false;
+    }
+    return i == a.size() && !b[i];
+}
+
+bool StartsWithNoCase(const std::string& text, const char* prefix)
+{
+    size_t n = 0;
+    while (prefix[n])
+        ++n;
+    return text.size() >= n && EqualsNoCase(text.substr(0, n), prefix);
+}
+
+bool IsUrl(const std::string& file)
+{
+    return StartsWithNoCase(file, "http://") || StartsWithNoCase(file, "https://")
+        || StartsWithNoCase(file, "mailto:");
+}
+
+bool IsRelative(const std::string& path)
+{
+    if (path.size() >= 2 && path[1] == ':')
+        return false;
+    return path.empty() || (path[0] != '\\' && path[0] != '/');
+}
+
+// Decides the call as the shell would; fills call.target with what the opener is to be given.
+INT_PTR Decide(ShellExecuteCall& call)
+{
+    const bool open = call.verb.empty() || EqualsNoCase(call.verb, "open");
+    if (call.file.empty())
+        return SE_ERR_FNF;
+    if (IsUrl(call.file)) {
+        if (!open)
+            return SE_ERR_NOASSOC;
+        call.target = call.file;
+        return kLaunched;
+    }
+    std::string path = call.file;
+    if (!call.directory.empty() && IsRelative(path))
+        path = call.directory + "\\" + path;
+    std::string hostPath;
+    if (!hostfs::ToHostPath(path.c_str(), hostPath))
+        return SE_ERR_PNF;
+    if (!hostfs::Stat(hostPath).exists)
+        return SE_ERR_FNF;
+    if (!open)
+        return SE_ERR_NOASSOC;
+    call.target = hostPath;
+    return kLaunched;
+}
+
+std::string FindOnPath(const char* name)
+{
+    const char* path = std::getenv("PATH");
+    std::string list = path ? path : "/usr/local/bin:/usr/bin:/bin";
+    size_t start = 0;
+    while (start <= list.size()) {
+        size_t end = list.find(':', start);
+        if (end == std::string::npos)
+            end = list.size();
+        const std::string folder = list.substr(start, end - start);
+        const std::string candidate = (folder.empty() ? "." : folder) + "/" + name;
+        if (access(candidate.c_str(), X_OK) == 0)
+            return candidate;
+        start = end + 1;
+    }
+    return {};
+}
+
+// Starts the opener detached: a shell in a session of its own puts it in the background and exits at once, so the
+// opener is adopted by init (no zombie to reap) and outlives us untouched by our terminal's signals.
+bool Launch(const std::string& opener, const std::string& target)
+{
+    posix_spawnattr_t attr;
+    posix_spawn_file_actions_t actions;
+    posix_spawnattr_init(&attr);
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSID);
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    const char* argv[] = { "/bin/sh", "-c", "\"$0\" \"$1\" &", opener.c_str(), target.c_str(), nullptr };
+    pid_t pid = 0;
+    const int error = posix_spawn(&pid, "/bin/sh", &actions, &attr, const_cast<char* const*>(argv), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attr);
+    if (error != 0)
+        return false;
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+} // namespace
+
+ShellExecuteSink SetShellExecuteSink(ShellExecuteSink sink)
+{
+    ShellState& state = State();
+    std::lock_guard lock(state.mutex);
+    std::swap(state.sink, sink);
+    return sink;
+}
+
+void SetShellOpenerForTesting(std::string hostPath)
+{
+    ShellState& state = State();
+    std::lock_guard lock(state.mutex);
+    state.opener = std::move(hostPath);
+}
+
+} // namespace win
+
+HINSTANCE ShellExecute(HWND owner, LPCTSTR verb, LPCTSTR file, LPCTSTR parameters, LPCTSTR directory, INT showCmd)
+{
+    win::ShellExecuteCall call;
+    call.owner = owner;
+    call.verb = verb ? verb : "";
+    call.file = file ? file : "";
+    call.parameters = parameters ? parameters : "";
+    call.directory = directory ? directory : "";
+    call.show = showCmd;
+    call.result = win::Decide(call);
+
+    win::ShellExecuteSink sink;
+    std::string opener;
+    {
+        win::ShellState& state = win::State();
+        std::lock_guard lock(state.mutex);
+        sink = state.sink;
+        opener = state.opener;
+    }
+    if (sink) {
+        sink(call);
+    } else if (call.result == win::kLaunched) {
+        if (opener.empty())
+            opener = win::FindOnPath("xdg-open");
+        if (opener.empty()) {
+            std::fprintf(stderr, "veltrane: no xdg-open to open %s\n", call.target.c_str());
+            call.result = SE_ERR_NOASSOC;
+        } else if (!win::Launch(opener, call.target)) {
+            call.result = SE_ERR_OOM;
+        }
+    }
+    return reinterpret_cast<HINSTANCE>(call.result);
+}

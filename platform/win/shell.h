@@ -1,0 +1,71 @@
+// The shell's document opener. In the program an existing file or folder, or an http, https or mailto target, is
+// handed to the desktop's opener (xdg-open), detached; in tests a sink records the call and nothing runs.
+#pragma once
+
+#include "win/wintypes.h"
+
+#include <functional>
+#include <string>
+
+#ifndef SW_HIDE
+#define SW_HIDE 0
+#define SW_SHOWNORMAL 1
+#define SW_NORMAL 1
+#define SW_SHOWMINIMIZED 2
+#define SW_SHOWMAXIMIZED 3
+#define SW_MAXIMIZE 3
+#define SW_SHOWNOACTIVATE 4
+#define SW_SHOW 5
+#define SW_MINIMIZE 6
+#define SW_SHOWMINNOACTIVE 7
+#define SW_SHOWNA 8
+#define SW_RESTORE 9
+#define SW_SHOWDEFAULT 10
+#define SW_FORCEMINIMIZE 11
+#define SW_MAX 11
+#endif
+
+#define SE_ERR_FNF 2
+#define SE_ERR_PNF 3
+#define SE_ERR_ACCESSDENIED 5
+#define SE_ERR_OOM 8
+#define SE_ERR_SHARE 26
+#define SE_ERR_ASSOCINCOMPLETE 27
+#define SE_ERR_DDETIMEOUT 28
+#define SE_ERR_DDEFAIL 29
+#define SE_ERR_DDEBUSY 30
+#define SE_ERR_NOASSOC 31
+#define SE_ERR_DLLNOTFOUND 32
+
+// Returns a number above 32 (33) when the target was handed to the opener, else an error number as an HINSTANCE:
+// SE_ERR_FNF for a missing file, SE_ERR_PNF for a path that names no place (another drive, a UNC name),
+// SE_ERR_NOASSOC for any verb but "open" (NULL or "" is "open") and when the desktop has no opener. A relative file
+// is taken from directory when one is given.
+HINSTANCE ShellExecute(HWND owner, LPCTSTR verb, LPCTSTR file, LPCTSTR parameters, LPCTSTR directory, INT showCmd);
+inline HINSTANCE ShellExecuteA(HWND owner, LPCSTR verb, LPCSTR file, LPCSTR parameters, LPCSTR directory, INT showCmd)
+{
+    return ShellExecute(owner, verb, file, parameters, directory, showCmd);
+}
+
+namespace win {
+
+struct ShellExecuteCall {
+    HWND owner = nullptr;
+    std::string verb; // as given; "" for NULL
+    std::string file;
+    std::string parameters;
+    std::string directory;
+    int show = 0;
+    std::string target; // what the opener is given (host path or URL); empty when nothing would run
+    INT_PTR result = 0; // what ShellExecute returns
+};
+
+// With a sink installed every call is decided as in the program, then reported to the sink instead of running
+// anything. Returns the sink replaced; an empty sink restores the program's behaviour.
+using ShellExecuteSink = std::function<void(const ShellExecuteCall&)>;
+ShellExecuteSink SetShellExecuteSink(ShellExecuteSink sink);
+
+// Replaces the opener program (a host path; empty: xdg-open on PATH). For tests of the launch itself.
+void SetShellOpenerForTesting(std::string hostPath);
+
+} // namespace win

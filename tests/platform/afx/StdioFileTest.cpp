@@ -1,0 +1,146 @@
+#include "afx/StdioFile.h"
+#include "support/Harness.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using testsupport::Folders;
+using testsupport::ReadHostFile;
+using testsupport::WriteProgramFile;
+
+using Lines = std::vector<std::string>;
+
+Lines ReadLines(const std::string& name, UINT mode)
+{
+    CStdioFile file;
+    EXPECT_TRUE(file.Open(name.c_str(), CFile::modeRead | mode));
+    Lines lines;
+    CString line = "stale";
+    while (file.ReadString(line))
+        lines.emplace_back(static_cast<LPCTSTR>(line), line.GetLength());
+    EXPECT_TRUE(line.IsEmpty()) << "the end of the data leaves the string empty";
+    EXPECT_FALSE(file.ReadString(line)) << "the end stays the end";
+    return lines;
+}
+
+std::string ReadAll(const std::string& name, UINT mode)
+{
+    CStdioFile file(name.c_str(), CFile::modeRead | mode);
+    std::string all;
+    char chunk[7]; // small, so CR LF pairs straddle the reads
+    for (UINT n; (n = file.Read(chunk, sizeof chunk)) > 0;)
+        all.append(chunk, n);
+    return all;
+}
+
+struct TextCase {
+    const char* label;
+    std::string bytes;
+    Lines text;             // ReadString in text mode
+    std::string textRead;   // Read in text mode
+    Lines binary;           // ReadString in binary mode
+};
+
+const std::string kBig(65535, 'x'); // a CR LF that straddles the file's 64 KiB read buffer
+
+const TextCase kTextCases[] = {
+    { "CrLf", "a\r\nb\r\n", { "a", "b" }, "a\nb\n", { "a\r", "b\r" } },
+    { "LfOnly", "a\nb\n", { "a", "b" }, "a\nb\n", { "a", "b" } },
+    { "LoneCrKept", "a\rb\r\nc", { "a\rb", "c" }, "a\rb\nc", { "a\rb\r", "c" } },
+    { "CrCrLf", "a\r\r\n", { "a\r" }, "a\r\n", { "a\r\r" } },
+    { "CrAtEnd", "a\r", { "a\r" }, "a\r", { "a\r" } },
+    { "CtrlZEndsTheData", "a\r\nb\x1A" "c\r\nd\r\n", { "a", "b" }, "a\nb", { "a\r", "b\x1A" "c\r", "d\r" } },
+    { "CtrlZFirst", "\x1A" "abc\n", {}, "", { "\x1A" "abc" } },
+    { "LastLineWithoutBreak", "a\r\nlast", { "a", "last" }, "a\nlast", { "a\r", "last" } },
+    { "EmptyFile", "", {}, "", {} },
+    { "EmptyLines", "\r\n\n", { "", "" }, "\n\n", { "\r", "" } },
+    { "NulBytesKept", std::string("a\0b\r\n", 5), { std::string("a\0b", 3) }, std::string("a\0b\n", 4),
+        { std::string("a\0b\r", 4) } },
+    { "CrLfAcrossReads", kBig + "\r\ny", { kBig, "y" }, kBig + "\ny", { kBig + "\r", "y" } },
+    { "CrAtReadEnd", kBig + "\rz\n", { kBig + "\rz" }, kBig + "\rz\n", { kBig + "\rz" } },
+};
+
+void PrintTo(const TextCase& c, std::ostream* os) { *os << c.label; }
+
+class TextMode : public ::testing::TestWithParam<TextCase> { };
+
+TEST_P(TextMode, ReadsAsTheRunTimeDoes)
+{
+    const TextCase& c = GetParam();
+    const std::string name = WriteProgramFile("SYS/text.txt", c.bytes);
+    EXPECT_EQ(ReadLines(name, CFile::typeText), c.text);
+    EXPECT_EQ(ReadLines(name, 0), c.text) << "text mode is the default";
+    EXPECT_EQ(ReadAll(name, 0), c.textRead);
+    EXPECT_EQ(ReadLines(name, CFile::typeBinary), c.binary);
+    EXPECT_EQ(ReadAll(name, CFile::typeBinary), c.bytes) << "binary mode keeps every byte";
+}
+
+INSTANTIATE_TEST_SUITE_P(StdioFile, TextMode, ::testing::ValuesIn(kTextCases),
+    [](const auto& info) { return std::string(info.param.label); });
+
+TEST(StdioFile, TenMegabyteLine)
+{
+    const std::string line(10 * 1024 * 1024, 'q');
+    const std::string name = WriteProgramFile("SYS/long.txt", line + "\r\nend");
+    EXPECT_EQ(ReadLines(name, 0), (Lines { line, "end" }));
+}
+
+TEST(StdioFile, FgetsStyleReadKeepsTheBreak)
+{
+    const std::string name = WriteProgramFile("SYS/lines.txt", "abc\r\ndef");
+    CStdioFile file(name.c_str(), CFile::modeRead);
+    char buffer[4];
+    EXPECT_STREQ(file.ReadString(buffer, 3), "ab");
+    EXPECT_STREQ(file.ReadString(buffer, 3), "c\n");
+    EXPECT_STREQ(file.ReadString(buffer, 4), "def");
+    EXPECT_EQ(file.ReadString(buffer, 4), nullptr);
+    file.SeekToBegin();
+    EXPECT_EQ(file.ReadString(buffer, 1), nullptr) << "no room for a character must not loop forever";
+    EXPECT_STREQ(buffer, "");
+}
+
+TEST(StdioFile, WritesCrLfInTextMode)
+{
+    const std::string name = Folders().program + "/SYS/out.txt";
+    {
+        CStdioFile file(name.c_str(), CFile::modeCreate | CFile::modeWrite);
+        file.WriteString("a\nb");
+        file.WriteString("\n");
+        file.WriteString("c\r\n"); // the run-time adds its CR before every LF
+        EXPECT_EQ(file.GetPosition(), 10u);
+        EXPECT_EQ(file.GetLength(), 10u);
+    }
+    EXPECT_EQ(ReadHostFile(name), "a\r\nb\r\nc\r\r\n");
+    {
+        CStdioFile file(name.c_str(), CFile::modeCreate | CFile::modeWrite | CFile::typeBinary);
+        file.WriteString("a\nb\r\n");
+        file.Close();
+    }
+    EXPECT_EQ(ReadHostFile(name), "a\nb\r\n");
+}
+
+TEST(StdioFile, PositionsCountFileBytes)
+{
+    const std::string name = WriteProgramFile("SYS/pos.txt", "line1\r\nline2\r\nline3\r\n");
+    CStdioFile file(name.c_str(), CFile::modeReadWrite);
+    CString line;
+    ASSERT_TRUE(file.ReadString(line));
+    EXPECT_EQ(line, "line1");
+    EXPECT_EQ(file.GetPosition(), 7u);
+    // A write after a read goes where the reader stands, not where the read-ahead stopped.
+    file.WriteString("LINE2\n");
+    EXPECT_EQ(file.GetPosition(), 14u);
+    ASSERT_TRUE(file.ReadString(line));
+    EXPECT_EQ(line, "line3");
+    file.Seek(-14, CFile::current);
+    ASSERT_TRUE(file.ReadString(line));
+    EXPECT_EQ(line, "LINE2");
+    file.Close();
+    EXPECT_EQ(ReadHostFile(name), "line1\r\nLINE2\r\nline3\r\n");
+}
+
+} // namespace

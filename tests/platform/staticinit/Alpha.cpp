@@ -1,0 +1,49 @@
+#include "afx/afx.h"
+#include "StaticInit.h"
+
+namespace {
+
+class CAlphaRecord : public CObject {
+    DECLARE_DYNCREATE(CAlphaRecord)
+public:
+    CString m_name = "alpha";
+};
+IMPLEMENT_DYNCREATE(CAlphaRecord, CObject)
+
+// Strings built before main, some from the framework's string table.
+const CString g_alphaName("alpha");
+const CString g_alphaTitle = CString(MAKEINTRESOURCE(61858)) + " (alpha)";
+CStringArray g_alphaList;
+
+// Reaches the other unit's runtime class, whichever unit was initialised first.
+struct AlphaProbe {
+    AlphaProbe()
+    {
+        g_alphaList.Add(g_alphaName);
+        CRuntimeClass* other = CRuntimeClass::FromName("CBetaRecord");
+        if (other == nullptr) {
+            staticinit::Fail("alpha: CBetaRecord not found before main");
+            return;
+        }
+        CObject* object = other->CreateObject();
+        if (object == nullptr || !object->IsKindOf(other))
+            staticinit::Fail("alpha: CBetaRecord not created before main");
+        delete object;
+        CString formatted;
+        formatted.Format("%s=%d", static_cast<LPCTSTR>(g_alphaName), 1);
+        if (formatted != "alpha=1")
+            staticinit::Fail("alpha: Format before main gave " + std::string(formatted));
+        if (GetModuleHandle(nullptr) == nullptr)
+            staticinit::Fail("alpha: no program module before main");
+    }
+} g_alphaProbe;
+
+} // namespace
+
+void staticinit::CheckAlpha()
+{
+    if (g_alphaTitle != "%1 was not found. (alpha)")
+        Fail("alpha: string resource before main gave \"" + std::string(g_alphaTitle) + "\"");
+    if (g_alphaList.GetSize() != 1 || g_alphaList[0] != "alpha")
+        Fail("alpha: array filled before main lost its element");
+}

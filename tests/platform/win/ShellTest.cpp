@@ -1,0 +1,105 @@
+#include "support/Harness.h"
+#include "support/ShellRecorder.h"
+#include "win/hostfs.h"
+#include "win/shell.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+using testsupport::Folders;
+using testsupport::ShellRecorder;
+using testsupport::WriteProgramFile;
+
+INT_PTR Result(HINSTANCE instance) { return reinterpret_cast<INT_PTR>(instance); }
+
+TEST(ShellExecute, ResultsAreDecidedAndRecordedWithoutRunningAnything)
+{
+    const std::string manual = WriteProgramFile("Veltrane-en.chm", "manual");
+    const std::string program = win::hostfs::ToWindowsPath(Folders().program);
+    const std::string readme = program + "\\SYS\\readme.txt";
+    const std::string readmeHost = WriteProgramFile("SYS/readme.txt", "text");
+
+    const struct Case {
+        const char* verb;
+        std::string file;
+        std::string directory;
+        INT_PTR result;
+        std::string target;
+    } cases[] = {
+        { nullptr, "Veltrane-en.chm", program, 33, manual }, // bare name in a working folder
+        { "open", readme, "", 33, readmeHost },
+        { "Open", program + "\\sys\\README.TXT", "", 33, readmeHost }, // case-insensitive names and verbs
+        { "", program + "\\SYS", "", 33, Folders().program + "/SYS" },
+        { nullptr, "Veltrane-sc.chm", program, SE_ERR_FNF, "" },
+        { "open", program + "\\nofolder\\x.txt", "", SE_ERR_FNF, "" },
+        { "open", "", "", SE_ERR_FNF, "" },
+        { "print", readme, "", SE_ERR_NOASSOC, "" },
+        { "Explore", program + "\\SYS", "", SE_ERR_NOASSOC, "" },
+        { "print", program + "\\missing.txt", "", SE_ERR_FNF, "" },
+        { "open", "D:\\x.txt", "", SE_ERR_PNF, "" },
+        { "open", "http://127.0.0.1/help", "", 33, "http://127.0.0.1/help" },
+        { "Open", "HTTPS://127.0.0.1/a?b=1&c=\"2\"", "", 33, "HTTPS://127.0.0.1/a?b=1&c=\"2\"" },
+        { "Open", "mailto:support@example.invalid", "", 33, "mailto:support@example.invalid" },
+        { "Print", "http://127.0.0.1/help", "", SE_ERR_NOASSOC, "" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.verb ? c.verb : "(null)") + " " + c.file);
+        ShellRecorder::Clear();
+        const HINSTANCE result = ShellExecute(nullptr, c.verb, c.file.c_str(), "-x", c.directory.c_str(), SW_SHOWNORMAL);
+        EXPECT_EQ(Result(result), c.result);
+        const auto calls = ShellRecorder::Calls();
+        ASSERT_EQ(calls.size(), 1u);
+        EXPECT_EQ(calls[0].file, c.file);
+        EXPECT_EQ(calls[0].verb, c.verb ? c.verb : "");
+        EXPECT_EQ(calls[0].parameters, "-x");
+        EXPECT_EQ(calls[0].show, SW_SHOWNORMAL);
+        EXPECT_EQ(calls[0].result, c.result);
+        EXPECT_EQ(calls[0].target, c.target);
+    }
+}
+
+// Without the test sink the target really goes to the opener: detached in a session of its own, leaving no child
+// of ours behind. A stand-in opener reports its session and argument through a FIFO (a blocking read, no sleeping).
+TEST(ShellExecute, ProgramHandsTheTargetToTheOpenerDetached)
+{
+    const std::string fifo = Folders().root + "/opened";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::string opener = WriteProgramFile("opener.sh",
+        "#!/bin/sh\n"
+        "url=\"$1\"\n"
+        "set -- $(cat /proc/$$/stat)\n"
+        "printf '%s %s' \"$6\" \"$url\" > '" + fifo + "'\n");
+    ASSERT_EQ(chmod(opener.c_str(), 0700), 0);
+
+    const win::ShellExecuteSink recorder = win::SetShellExecuteSink(nullptr);
+    win::SetShellOpenerForTesting(opener);
+    const HINSTANCE result = ShellExecute(nullptr, "open", "http://127.0.0.1/manual", nullptr, nullptr, SW_SHOW);
+    const pid_t child = waitpid(-1, nullptr, WNOHANG);
+    const int childError = errno;
+    win::SetShellOpenerForTesting({});
+    win::SetShellExecuteSink(recorder);
+
+    EXPECT_EQ(Result(result), 33);
+    EXPECT_EQ(child, -1);
+    EXPECT_EQ(childError, ECHILD);
+
+    std::ifstream in(fifo);
+    std::string report((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::istringstream fields(report);
+    pid_t session = 0;
+    std::string url;
+    fields >> session >> url;
+    EXPECT_EQ(url, "http://127.0.0.1/manual");
+    EXPECT_NE(session, getsid(0));
+}
+
+} // namespace

@@ -1,0 +1,159 @@
+#include "support/MessageBoxScript.h"
+
+#include "support/Harness.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <deque>
+#include <mutex>
+#include <sstream>
+
+namespace testsupport {
+namespace {
+
+struct Expectation {
+    enum class Match { Id, Text, Containing } match;
+    UINT id = 0;
+    std::string text;
+    int answer = 0;
+
+    bool Matches(const win::MessageBoxRequest& box) const
+    {
+        switch (match) {
+        case Match::Id: return box.id == id;
+        case Match::Text: return box.text == text;
+        case Match::Containing: return box.text.find(text) != std::string::npos;
+        }
+        return false;
+    }
+
+    std::string Describe() const
+    {
+        switch (match) {
+        case Match::Id: return "box " + std::to_string(id);
+        case Match::Text: return "a box reading \"" + text + "\"";
+        case Match::Containing: return "a box containing \"" + text + "\"";
+        }
+        return {};
+    }
+};
+
+struct Recorder {
+    std::mutex mutex;
+    std::deque<Expectation> script;
+    std::vector<ShownMessageBox> shown;
+};
+
+Recorder& TheRecorder()
+{
+    static Recorder recorder;
+    return recorder;
+}
+
+std::string Describe(const win::MessageBoxRequest& box)
+{
+    std::ostringstream text;
+    text << "message box";
+    if (box.id)
+        text << " " << box.id;
+    text << " \"" << box.text << "\" (caption \"" << box.caption << "\", type 0x" << std::hex << box.type << ")";
+    return text.str();
+}
+
+int Answer(const win::MessageBoxRequest& box)
+{
+    const int fallback = win::MessageBoxDefaultButton(box.type);
+    ShownMessageBox record { box.id, box.text, box.caption, box.type, box.helpId, fallback, false };
+    std::string failure;
+    {
+        Recorder& recorder = TheRecorder();
+        std::lock_guard lock(recorder.mutex);
+        if (recorder.script.empty()) {
+            failure = "unexpected " + Describe(box);
+        } else if (!recorder.script.front().Matches(box)) {
+            failure = "unexpected " + Describe(box) + "; the script expected " + recorder.script.front().Describe();
+        } else {
+            const int scripted = recorder.script.front().answer;
+            recorder.script.pop_front();
+            record.expected = true;
+            const auto buttons = win::MessageBoxButtons(box.type);
+            if (scripted != 0 && std::find(buttons.begin(), buttons.end(), scripted) == buttons.end())
+                failure = "scripted answer " + std::to_string(scripted) + " is not a button of " + Describe(box);
+            else if (scripted != 0)
+                record.answer = scripted;
+        }
+        recorder.shown.push_back(record);
+    }
+    if (!failure.empty())
+        ADD_FAILURE() << failure;
+    return record.answer;
+}
+
+void Add(Expectation expectation)
+{
+    Recorder& recorder = TheRecorder();
+    std::lock_guard lock(recorder.mutex);
+    recorder.script.push_back(std::move(expectation));
+}
+
+void Reset()
+{
+    Recorder& recorder = TheRecorder();
+    std::lock_guard lock(recorder.mutex);
+    recorder.script.clear();
+    recorder.shown.clear();
+}
+
+const PerTestHook s_hook(
+    [] {
+        Reset();
+        win::SetMessageBoxSink(Answer);
+    },
+    [] {
+        MessageBoxScript::CheckAllAnswered();
+        win::SetMessageBoxSink(nullptr);
+        Reset();
+    });
+
+} // namespace
+
+void MessageBoxScript::Expect(UINT id, int answer) { Add({ Expectation::Match::Id, id, {}, answer }); }
+
+void MessageBoxScript::ExpectText(const std::string& text, int answer)
+{
+    Add({ Expectation::Match::Text, 0, text, answer });
+}
+
+void MessageBoxScript::ExpectContaining(const std::string& fragment, int answer)
+{
+    Add({ Expectation::Match::Containing, 0, fragment, answer });
+}
+
+std::vector<ShownMessageBox> MessageBoxScript::Shown()
+{
+    Recorder& recorder = TheRecorder();
+    std::lock_guard lock(recorder.mutex);
+    return recorder.shown;
+}
+
+size_t MessageBoxScript::PendingCount()
+{
+    Recorder& recorder = TheRecorder();
+    std::lock_guard lock(recorder.mutex);
+    return recorder.script.size();
+}
+
+void MessageBoxScript::CheckAllAnswered()
+{
+    std::deque<Expectation> left;
+    {
+        Recorder& recorder = TheRecorder();
+        std::lock_guard lock(recorder.mutex);
+        left.swap(recorder.script);
+    }
+    for (const Expectation& expectation : left)
+        ADD_FAILURE() << "the test ended before " << expectation.Describe() << " was shown";
+}
+
+} // namespace testsupport
