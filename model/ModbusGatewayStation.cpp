@@ -1,0 +1,36 @@
+#include "model/ModbusGatewayStation.h"
+
+#include "model/ModbusGatewayConfig.h"
+
+#include <array>
+
+namespace {
+
+// The sixteen default names, formatted once and shared by every station that takes them.
+const CString& DefaultStationName(int index)
+{
+    static const std::array<CString, CModbusGatewayConfig::kStations> names = [] {
+        std::array<CString, CModbusGatewayConfig::kStations> all;
+        for (int i = 0; i < CModbusGatewayConfig::kStations; ++i)
+            all[i].Format("Slave%d", i + 1);
+        return all;
+    }();
+    return names[index];
+}
+
+} // namespace
+
+void CModbusGatewayStation::SetDefaults(int index)
+{
+    bEnable = 0;
+    if (index >= 0 && index < CModbusGatewayConfig::kStations)
+        strName = DefaultStationName(index);
+    else
+        strName.Format("Slave%d", index + 1);
+    nStationId = 1;
+    nReadLinks = 0;
+    for (CModbusGatewayLink& link : readLinks)
+        link = {0, 1};
+    for (CModbusGatewayLink& link : writeLinks)
+        link = {0, 1};
+}

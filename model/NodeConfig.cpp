@@ -1,0 +1,82 @@
+#include "model/NodeConfig.h"
+
+#include "model/VendorIds.h"
+
+namespace {
+
+// Shared by every default node, so that a new network holds no text of its own.
+const CString& DefaultName()
+{
+    static const CString name("Unkown Device");
+    return name;
+}
+
+const CString& DefaultIcon()
+{
+    static const CString icon("99999"); // no icon
+    return icon;
+}
+
+} // namespace
+
+void CNodeConfig::SetIdentityDefaults()
+{
+    m_nVendorId = kHomeVendorId;
+    m_nDeviceType = 12;
+    m_nProductCode = 16;
+    m_nMajorRev = 1;
+    m_nMinorRev = 1;
+    m_strName = DefaultName();
+    m_strIcon = DefaultIcon();
+}
+
+void CNodeConfig::SetConnectionDefaults()
+{
+    m_bPolled = 0;
+    m_bStrobed = 0;
+    m_bCosCyclic = 0;
+    m_bCyclic = 0;
+    m_nPollInStart = 0;
+    m_nPollInSize = 4;
+    m_nPollOutStart = 0;
+    m_nPollOutSize = 4;
+    m_nStrobeInStart = 0;
+    m_nStrobeInSize = 0;
+    m_nCosInStart = 0;
+    m_nCosInSize = 0;
+    m_nCosOutStart = 0;
+    m_nCosOutSize = 0;
+    m_nHeartbeat = 250;
+    m_nAckTimeout = 16;
+    m_nInhibitTime = 1;
+    m_nKeyMask = 0;
+}
+
+void CNodeConfig::SetStateDefaults()
+{
+    m_bIsScanner = 0;
+    m_bInScanList = 0;
+    m_nNodeFlag = 0;
+    m_nStatus = kStatusMatch;
+    m_nOwnerScanner = kNoScanner;
+}
+
+void CNodeConfig::ClearParamValues()
+{
+    // 4096 values a node and 64 nodes a network: skip the call for the texts that are empty already.
+    for (CNodeParamValue& value : m_params) {
+        if (!value.m_strText.IsEmpty())
+            value.m_strText.Empty();
+        value.m_nValue = 0;
+    }
+}
+
+void CNodeConfig::SetDefaults()
+{
+    SetIdentityDefaults();
+    SetConnectionDefaults();
+    SetStateDefaults();
+    m_rtu.SetDefaults();
+    m_rtu.ClearSpecialModules();
+    ClearParamValues();
+}

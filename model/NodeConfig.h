@@ -1,0 +1,70 @@
+// One node of a network (MAC ID 0-63): identity, connections, scan-list placement, its remote-I/O station, its
+// RTU block and the values of its EDS parameters.
+#pragma once
+
+#include "afx/afx.h"
+#include "model/RemoteIoStation.h"
+#include "model/RtuConfig.h"
+
+class CNodeParamValue {
+public:
+    CString m_strText;
+    int m_nValue{};
+};
+
+class CNodeConfig {
+public:
+    static constexpr int kParamCount = 4096;
+    static constexpr int kStoredParamCount = 1024; // what the project file keeps
+    static constexpr BYTE kNoScanner = 100;
+    static constexpr BYTE kStatusMatch = 2;
+    static constexpr BYTE kStatusMismatch = 1;
+    static constexpr int kProductRemoteIoAdapter = 0x3010;
+    static constexpr int kProductRtuAdapter = 0x3000;
+
+    CNodeConfig() = default;
+    CNodeConfig(const CNodeConfig&) = delete;
+    CNodeConfig& operator=(const CNodeConfig&) = delete;
+
+    // The defaults of a new node, in pieces so that removing a node can reuse them. None touches m_station.
+    void SetIdentityDefaults();   // vendor, device type, product code, revisions, name, icon
+    void SetConnectionDefaults(); // enables, scan-list starts and sizes, timings, key mask
+    void SetStateDefaults();      // scanner and scan-list flags, node flag, status, owner
+    void ClearParamValues();      // every parameter value to ("", 0)
+    // All of the above, the RTU block with its gateway, and empty special modules.
+    void SetDefaults();
+
+    int m_nVendorId{};
+    int m_nDeviceType{};
+    int m_nProductCode{};
+    BYTE m_nMajorRev{};
+    BYTE m_nMinorRev{};
+    BYTE m_bPolled{};
+    BYTE m_bStrobed{};
+    BYTE m_bCosCyclic{};
+    BYTE m_bCyclic{}; // 0 Change of State, 1 Cyclic
+    int m_nPollInStart{};
+    int m_nPollInSize{};
+    int m_nPollOutStart{};
+    int m_nPollOutSize{};
+    int m_nStrobeInStart{};
+    int m_nStrobeInSize{};
+    int m_nCosInStart{};
+    int m_nCosInSize{};
+    int m_nCosOutStart{};
+    int m_nCosOutSize{};
+    int m_nHeartbeat{};   // ms
+    int m_nAckTimeout{};  // ms
+    int m_nInhibitTime{}; // ms
+    BYTE m_nKeyMask{};    // a set bit leaves that key out of the comparison
+    CString m_strName;
+    CString m_strIcon;
+    BYTE m_bIsScanner{};
+    BYTE m_bInScanList{};
+    BYTE m_nNodeFlag{};
+    BYTE m_nStatus{};
+    BYTE m_nOwnerScanner{};
+    CRemoteIoStation m_station;
+    CRtuConfig m_rtu;
+    CNodeParamValue m_params[kParamCount];
+};

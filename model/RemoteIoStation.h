@@ -1,0 +1,62 @@
+// The remote-I/O station that every node carries: adapter settings, 8 racks and 68 module slots.
+#pragma once
+
+#include "afx/afx.h"
+#include "model/IoModuleRecord.h"
+
+class CRackSlotEntry {
+public:
+    char szText[32]{};
+    int nValue{};
+};
+
+class CRackRecord {
+public:
+    static constexpr int kSlots = 12;
+    static constexpr int kEntriesPerSlot = 10;
+    static constexpr int kNone = 255;
+
+    int nReserved1{};
+    int nRackId{}; // 255 = no rack
+    char szRackText[32]{};
+    int nPowerId{}; // 255 = none
+    CRackSlotEntry slots[kSlots][kEntriesPerSlot];
+    int nReserved2{};
+};
+
+// Copies go through the station operations (they reset, recompute and deep-copy), never member-wise.
+class CRemoteIoStation {
+public:
+    static constexpr int kAttributeCount = 255;
+    static constexpr int kRackCount = 8;
+    static constexpr int kModuleCount = 68;
+
+    CRemoteIoStation() = default;
+    CRemoteIoStation(const CRemoteIoStation&) = delete;
+    CRemoteIoStation& operator=(const CRemoteIoStation&) = delete;
+
+    int bOffsetMapping{};
+    int nInputBase{};
+    int nOutputBase{};
+    int nAdapterC{};
+    BYTE nMacId{};
+    int nInputBytes{};
+    int nOutputBytes{};
+    int nFirmwareVersion{};
+    int nAdapterD{};
+    int nAdapterE{};
+    BYTE nAdapterStatus{};
+    int nRunCommand{};
+    BYTE nAdapterH{};
+    BYTE nAdapterI{};
+    BYTE nAdapterJ{};
+    BYTE bSoftwareBaudEnable{};
+    BYTE nSoftwareBaud{};
+    BYTE nOfflineAction{};
+    BYTE nModuleErrorAction{};
+    BYTE nRackCount{};
+    int attributes[kAttributeCount]{};
+    CRackRecord racks[kRackCount];
+    CIoModuleRecord modules[kModuleCount];
+    int nAdapterK{};
+};
