@@ -140,9 +140,15 @@ void CStationOperations::ClearIoModuleRecord(CIoModuleRecord* pModule)
 {
     if (pModule == nullptr)
         return;
-    CIoModuleRecord& module = *pModule;
+    ClearModuleContent(*pModule);
+    pModule->bMark = 0;
+    pModule->nModuleG = 0;
+    pModule->nModuleH = 0;
+}
+
+void CStationOperations::ClearModuleContent(CIoModuleRecord& module)
+{
     module.pSerial.reset();
-    module.bMark = 0;
     // All 32 bytes, so no old name survives behind the terminator into the project file.
     std::memset(module.szName, 0, sizeof module.szName);
     module.nModuleId = 0;
@@ -164,8 +170,6 @@ void CStationOperations::ClearIoModuleRecord(CIoModuleRecord* pModule)
     module.strText.Empty();
     module.nInputDOffset = 0;
     module.nOutputDOffset = 0;
-    module.nModuleG = 0;
-    module.nModuleH = 0;
     module.nModuleI = 0;
     module.params.RemoveAll();
     module.inputList.RemoveAll();

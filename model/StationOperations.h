@@ -15,6 +15,9 @@ public:
     static void ClearStationAttributeTable(CRemoteIoStation* pStation);
     // Empties one module and releases its serial configuration; bScanMark is left. Null changes nothing.
     static void ClearIoModuleRecord(CIoModuleRecord* pModule);
+    // Empties what a module holds and releases its serial configuration, leaving what the station editor owns
+    // (bMark, bScanMark, nModuleG, nModuleH): the part a station clear and a module clear share.
+    static void ClearModuleContent(CIoModuleRecord& module);
     // FALSE and nothing changed when either record is null. The marks are not copied, bIdKindOne is recomputed
     // and a serial configuration follows only for the serial module.
     static BOOL CopyIoModuleRecord(CIoModuleRecord* pDest, const CIoModuleRecord* pSource);

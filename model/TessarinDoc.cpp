@@ -1,42 +1,9 @@
 #include "model/TessarinDoc.h"
 
+#include "model/StationOperations.h"
+
 #include <algorithm>
 #include <cstring>
-
-namespace {
-
-// Keeps bMark, bScanMark, nModuleG and nModuleH: the station editor owns them.
-void ClearModuleForStation(CIoModuleRecord& module)
-{
-    std::memset(module.szName, 0, sizeof module.szName);
-    module.nModuleId = 0;
-    module.nModuleA = 0;
-    module.nModuleB = 0;
-    module.nInputDescCount = 0;
-    module.nOutputDescCount = 0;
-    module.nConfigModuleId = 0;
-    module.bIdKindOne = 0;
-    module.nModuleC = 0;
-    module.nErrorProcess = 0;
-    module.nModuleState = 0;
-    module.nModuleE = 0;
-    module.nModuleError = 0;
-    module.nConfigInputLength = 0;
-    module.nConfigOutputLength = 0;
-    module.nVersion = 0;
-    module.nDownFirmware = 0;
-    module.strText.Empty();
-    module.nInputDOffset = 0;
-    module.nOutputDOffset = 0;
-    module.nModuleI = 0;
-    module.params.RemoveAll();
-    module.inputList.RemoveAll();
-    module.outputList.RemoveAll();
-    module.ioDescriptions.clear();
-    module.pSerial.reset();
-}
-
-} // namespace
 
 int CTessarinDoc::InitNetworkDefaults(CNetworkConfig* pNetwork)
 {
@@ -70,7 +37,7 @@ int CTessarinDoc::ClearRemoteIoStation(CRemoteIoStation* pStation)
         station.racks[i].nPowerId = id;
     }
     for (CIoModuleRecord& module : station.modules)
-        ClearModuleForStation(module);
+        CStationOperations::ClearModuleContent(module);
 
     station.nAdapterH = 0;
     station.nAdapterI = 0;
