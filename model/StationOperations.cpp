@@ -110,14 +110,21 @@ CRemoteIoStation* CStationOperations::ResetRemoteIoStation(CRemoteIoStation* pSt
     for (int i = 0; i < CRemoteIoStation::kRackCount; ++i)
         ResetRack(station.racks[i], i == 0);
 
+    ClearAdapterSettings(station, /*nRackCount*/ 1, /*nSoftwareBaud*/ 0);
+    station.bOffsetMapping = 1;
+    return pStation;
+}
+
+void CStationOperations::ClearAdapterSettings(CRemoteIoStation& station, BYTE nRackCount, BYTE nSoftwareBaud)
+{
     station.nAdapterH = 0;
     station.nAdapterI = 0;
     station.nAdapterJ = 0;
     station.bSoftwareBaudEnable = 0;
     station.nOfflineAction = 0;
     station.nModuleErrorAction = 0;
-    station.nRackCount = 1;
-    station.nSoftwareBaud = 0;
+    station.nRackCount = nRackCount;
+    station.nSoftwareBaud = nSoftwareBaud;
     station.nInputBytes = 0;
     station.nOutputBytes = 0;
     station.nFirmwareVersion = 0;
@@ -125,8 +132,6 @@ CRemoteIoStation* CStationOperations::ResetRemoteIoStation(CRemoteIoStation* pSt
     station.nAdapterE = 0;
     station.nRunCommand = 0;
     station.nAdapterStatus = 0;
-    station.bOffsetMapping = 1;
-    return pStation;
 }
 
 void CStationOperations::ClearStationAttributeTable(CRemoteIoStation* pStation)

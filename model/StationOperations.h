@@ -18,6 +18,9 @@ public:
     // Empties what a module holds and releases its serial configuration, leaving what the station editor owns
     // (bMark, bScanMark, nModuleG, nModuleH): the part a station clear and a module clear share.
     static void ClearModuleContent(CIoModuleRecord& module);
+    // The adapter settings a reset and a clear both set: all 0 but the rack count and the software baud rate, which
+    // differ between them. nMacId, nAdapterC, nAdapterK, bOffsetMapping and both bases are left.
+    static void ClearAdapterSettings(CRemoteIoStation& station, BYTE nRackCount, BYTE nSoftwareBaud);
     // FALSE and nothing changed when either record is null. The marks are not copied, bIdKindOne is recomputed
     // and a serial configuration follows only for the serial module.
     static BOOL CopyIoModuleRecord(CIoModuleRecord* pDest, const CIoModuleRecord* pSource);

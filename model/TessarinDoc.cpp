@@ -39,21 +39,7 @@ int CTessarinDoc::ClearRemoteIoStation(CRemoteIoStation* pStation)
     for (CIoModuleRecord& module : station.modules)
         CStationOperations::ClearModuleContent(module);
 
-    station.nAdapterH = 0;
-    station.nAdapterI = 0;
-    station.nAdapterJ = 0;
-    station.bSoftwareBaudEnable = 0;
-    station.nOfflineAction = 0;
-    station.nModuleErrorAction = 0;
-    station.nRackCount = 0;
-    station.nSoftwareBaud = 5;
-    station.nInputBytes = 0;
-    station.nOutputBytes = 0;
-    station.nFirmwareVersion = 0;
-    station.nAdapterD = 0;
-    station.nAdapterE = 0;
-    station.nRunCommand = 0;
-    station.nAdapterStatus = 0;
+    CStationOperations::ClearAdapterSettings(station, /*nRackCount*/ 0, /*nSoftwareBaud*/ 5);
     station.nAdapterC = 0;
     return TRUE;
 }

@@ -41,12 +41,30 @@ struct FileObject {
     }
 };
 
-std::shared_ptr<FileObject> FileFromHandle(HANDLE handle)
+enum class Access { Any, Read, Write };
+
+// The open file behind a handle; ERROR_ACCESS_DENIED when it was not opened for the access the call needs.
+std::shared_ptr<FileObject> FileFromHandle(HANDLE handle, Access need = Access::Any)
 {
     std::shared_ptr<FileObject> file = LookupHandle<FileObject>(handle, HandleKind::File);
-    if (!file)
+    if (!file) {
         SetLastError(ERROR_INVALID_HANDLE);
+        return nullptr;
+    }
+    if ((need == Access::Read && !file->canRead) || (need == Access::Write && !file->canWrite)) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return nullptr;
+    }
     return file;
+}
+
+// Stats the open file itself, whatever its name now names; the last error from errno when that fails.
+bool StatOpen(const FileObject& file, HostFile& stat)
+{
+    if (StatFd(file.fd, stat))
+        return true;
+    hostfs::SetLastErrorFromErrno(errno);
+    return false;
 }
 
 struct OpenRequest {
@@ -57,6 +75,21 @@ struct OpenRequest {
     DWORD disposition = 0;
     DWORD flags = 0;
 };
+
+// The host's open mode for the access a Windows open asks.
+int HostAccess(bool read, bool write) { return read && write ? O_RDWR : write ? O_WRONLY : O_RDONLY; }
+
+// Enters the opened file in the table of open files; ERROR_SHARING_VIOLATION when another open's sharing refuses it.
+bool RegisterFile(FileObject& file, const HostFile& opened, const OpenRequest& request)
+{
+    file.device = opened.device;
+    file.inode = opened.inode;
+    file.openId = RegisterOpen(opened.device, opened.inode, request.tableAccess, request.share);
+    if (file.openId)
+        return true;
+    SetLastError(ERROR_SHARING_VIOLATION);
+    return false;
+}
 
 // Opens an existing regular file for the request. FALSE (last error set) when refused; retry is set when the file
 // vanished between the stat and the open.
@@ -78,9 +111,7 @@ bool OpenExisting(const std::string& host, const HostFile& stat, const OpenReque
         SetLastError(ERROR_ACCESS_DENIED);
         return false;
     }
-    const bool hostWrite = request.write || truncate;
-    const int mode = request.read && hostWrite ? O_RDWR : hostWrite ? O_WRONLY : O_RDONLY;
-    const int fd = open(host.c_str(), mode | O_NONBLOCK | O_CLOEXEC);
+    const int fd = open(host.c_str(), HostAccess(request.read, request.write || truncate) | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         retry = errno == ENOENT;
         hostfs::SetLastErrorFromErrno(errno);
@@ -93,27 +124,17 @@ bool OpenExisting(const std::string& host, const HostFile& stat, const OpenReque
         return false;
     }
     fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    file.device = opened.device;
-    file.inode = opened.inode;
-    file.openId = RegisterOpen(opened.device, opened.inode, request.tableAccess, request.share);
-    if (!file.openId) {
-        SetLastError(ERROR_SHARING_VIOLATION);
+    if (!RegisterFile(file, opened, request))
         return false;
-    }
-    if (truncate && ftruncate(fd, 0) != 0) {
-        hostfs::SetLastErrorFromErrno(errno);
-        return false;
-    }
-    return true;
+    return !truncate || HostResult(ftruncate(fd, 0));
 }
 
 // Creates the file, which did not exist. retry is set when it appeared meanwhile.
 bool CreateNew(const std::string& host, const OpenRequest& request, FileObject& file, bool& retry)
 {
     retry = false;
-    const int access = request.read && request.write ? O_RDWR : request.write ? O_WRONLY : O_RDONLY;
     const mode_t mode = (request.flags & FILE_ATTRIBUTE_READONLY) ? 0444 : 0666;
-    const int fd = open(host.c_str(), access | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    const int fd = open(host.c_str(), HostAccess(request.read, request.write) | O_CREAT | O_EXCL | O_CLOEXEC, mode);
     if (fd < 0) {
         const int error = errno;
         // A dangling link stands where the file would be: refused rather than retried.
@@ -128,18 +149,7 @@ bool CreateNew(const std::string& host, const OpenRequest& request, FileObject& 
     file.fd = fd;
     hostfs::NotifyWrite(host);
     HostFile opened;
-    if (!StatFd(fd, opened)) {
-        hostfs::SetLastErrorFromErrno(errno);
-        return false;
-    }
-    file.device = opened.device;
-    file.inode = opened.inode;
-    file.openId = RegisterOpen(opened.device, opened.inode, request.tableAccess, request.share);
-    if (!file.openId) {
-        SetLastError(ERROR_SHARING_VIOLATION);
-        return false;
-    }
-    return true;
+    return StatOpen(file, opened) && RegisterFile(file, opened, request);
 }
 
 constexpr size_t kKindCount = size_t(HandleKind::Other) + 1;
@@ -172,10 +182,8 @@ bool MovePointer(const FileObject& file, int64_t distance, DWORD method, int64_t
             return false;
     } else if (method == FILE_END) {
         HostFile stat;
-        if (!StatFd(file.fd, stat)) {
-            hostfs::SetLastErrorFromErrno(errno);
+        if (!StatOpen(file, stat))
             return false;
-        }
         base = int64_t(stat.size);
     } else if (method != FILE_BEGIN) {
         SetLastError(ERROR_INVALID_PARAMETER);
@@ -197,6 +205,27 @@ bool Seek(const FileObject& file, int64_t position)
         return false;
     }
     return true;
+}
+
+// The checks a read and a write share: the handle and its access, the buffer, and the other opens' locks on the
+// count bytes at the current position. Null (last error set) when the transfer may not start.
+std::shared_ptr<FileObject> StartTransfer(HANDLE handle, Access need, const void* buffer, DWORD count)
+{
+    std::shared_ptr<FileObject> file = FileFromHandle(handle, need);
+    if (!file)
+        return nullptr;
+    if (!buffer && count) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
+    }
+    int64_t position = 0;
+    if (!CurrentPosition(*file, position))
+        return nullptr;
+    if (RangeLockedByOther(file->device, file->inode, file->openId, uint64_t(position), count)) {
+        SetLastError(ERROR_LOCK_VIOLATION);
+        return nullptr;
+    }
+    return file;
 }
 
 uint64_t Combine(DWORD low, DWORD high) { return (uint64_t(high) << 32) | low; }
@@ -334,24 +363,9 @@ BOOL ReadFile(HANDLE hFile, LPVOID lpBuffer, DWORD nNumberOfBytesToRead, LPDWORD
 {
     if (lpNumberOfBytesRead)
         *lpNumberOfBytesRead = 0;
-    const std::shared_ptr<FileObject> file = FileFromHandle(hFile);
+    const std::shared_ptr<FileObject> file = StartTransfer(hFile, Access::Read, lpBuffer, nNumberOfBytesToRead);
     if (!file)
         return FALSE;
-    if (!file->canRead) {
-        SetLastError(ERROR_ACCESS_DENIED);
-        return FALSE;
-    }
-    if (!lpBuffer && nNumberOfBytesToRead) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return FALSE;
-    }
-    int64_t position = 0;
-    if (!CurrentPosition(*file, position))
-        return FALSE;
-    if (RangeLockedByOther(file->device, file->inode, file->openId, uint64_t(position), nNumberOfBytesToRead)) {
-        SetLastError(ERROR_LOCK_VIOLATION);
-        return FALSE;
-    }
     char* out = static_cast<char*>(lpBuffer);
     DWORD total = 0;
     while (total < nNumberOfBytesToRead) {
@@ -378,24 +392,9 @@ BOOL WriteFile(HANDLE hFile, LPCVOID lpBuffer, DWORD nNumberOfBytesToWrite, LPDW
 {
     if (lpNumberOfBytesWritten)
         *lpNumberOfBytesWritten = 0;
-    const std::shared_ptr<FileObject> file = FileFromHandle(hFile);
+    const std::shared_ptr<FileObject> file = StartTransfer(hFile, Access::Write, lpBuffer, nNumberOfBytesToWrite);
     if (!file)
         return FALSE;
-    if (!file->canWrite) {
-        SetLastError(ERROR_ACCESS_DENIED);
-        return FALSE;
-    }
-    if (!lpBuffer && nNumberOfBytesToWrite) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return FALSE;
-    }
-    int64_t position = 0;
-    if (!CurrentPosition(*file, position))
-        return FALSE;
-    if (RangeLockedByOther(file->device, file->inode, file->openId, uint64_t(position), nNumberOfBytesToWrite)) {
-        SetLastError(ERROR_LOCK_VIOLATION);
-        return FALSE;
-    }
     const char* in = static_cast<const char*>(lpBuffer);
     DWORD total = 0;
     while (total < nNumberOfBytesToWrite) {
@@ -457,12 +456,8 @@ DWORD GetFileSize(HANDLE hFile, LPDWORD lpFileSizeHigh)
 {
     const std::shared_ptr<FileObject> file = FileFromHandle(hFile);
     HostFile stat;
-    if (!file)
+    if (!file || !StatOpen(*file, stat))
         return INVALID_FILE_SIZE;
-    if (!StatFd(file->fd, stat)) {
-        hostfs::SetLastErrorFromErrno(errno);
-        return INVALID_FILE_SIZE;
-    }
     if (lpFileSizeHigh)
         *lpFileSizeHigh = DWORD(stat.size >> 32);
     SetLastError(NO_ERROR);
@@ -479,47 +474,27 @@ BOOL GetFileSizeEx(HANDLE hFile, PLARGE_INTEGER lpFileSize)
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
-    if (!StatFd(file->fd, stat)) {
-        hostfs::SetLastErrorFromErrno(errno);
+    if (!StatOpen(*file, stat))
         return FALSE;
-    }
     lpFileSize->QuadPart = LONGLONG(stat.size);
     return TRUE;
 }
 
 BOOL SetEndOfFile(HANDLE hFile)
 {
-    const std::shared_ptr<FileObject> file = FileFromHandle(hFile);
-    if (!file)
-        return FALSE;
-    if (!file->canWrite) {
-        SetLastError(ERROR_ACCESS_DENIED);
-        return FALSE;
-    }
+    const std::shared_ptr<FileObject> file = FileFromHandle(hFile, Access::Write);
     int64_t position = 0;
-    if (!CurrentPosition(*file, position))
+    if (!file || !CurrentPosition(*file, position))
         return FALSE;
-    if (ftruncate(file->fd, position) != 0) {
-        hostfs::SetLastErrorFromErrno(errno);
-        return FALSE;
-    }
-    return TRUE;
+    return HostResult(ftruncate(file->fd, position));
 }
 
 BOOL FlushFileBuffers(HANDLE hFile)
 {
-    const std::shared_ptr<FileObject> file = FileFromHandle(hFile);
+    const std::shared_ptr<FileObject> file = FileFromHandle(hFile, Access::Write);
     if (!file)
         return FALSE;
-    if (!file->canWrite) {
-        SetLastError(ERROR_ACCESS_DENIED);
-        return FALSE;
-    }
-    if (fdatasync(file->fd) != 0) {
-        hostfs::SetLastErrorFromErrno(errno);
-        return FALSE;
-    }
-    return TRUE;
+    return HostResult(fdatasync(file->fd));
 }
 
 DWORD GetFileType(HANDLE hFile)
@@ -531,12 +506,8 @@ BOOL GetFileTime(HANDLE hFile, LPFILETIME lpCreationTime, LPFILETIME lpLastAcces
 {
     const std::shared_ptr<FileObject> file = FileFromHandle(hFile);
     HostFile stat;
-    if (!file)
+    if (!file || !StatOpen(*file, stat))
         return FALSE;
-    if (!StatFd(file->fd, stat)) {
-        hostfs::SetLastErrorFromErrno(errno);
-        return FALSE;
-    }
     if (lpCreationTime)
         *lpCreationTime = hostfs::UnixNsToFileTime(stat.btimeNs);
     if (lpLastAccessTime)
@@ -548,20 +519,12 @@ BOOL GetFileTime(HANDLE hFile, LPFILETIME lpCreationTime, LPFILETIME lpLastAcces
 
 BOOL SetFileTime(HANDLE hFile, const FILETIME*, const FILETIME* lpLastAccessTime, const FILETIME* lpLastWriteTime)
 {
-    const std::shared_ptr<FileObject> file = FileFromHandle(hFile);
+    const std::shared_ptr<FileObject> file = FileFromHandle(hFile, Access::Write);
     if (!file)
         return FALSE;
-    if (!file->canWrite) {
-        SetLastError(ERROR_ACCESS_DENIED);
-        return FALSE;
-    }
     // The host keeps no settable creation time; that one is ignored.
     const timespec times[2] = { ToTimespec(lpLastAccessTime), ToTimespec(lpLastWriteTime) };
-    if (futimens(file->fd, times) != 0) {
-        hostfs::SetLastErrorFromErrno(errno);
-        return FALSE;
-    }
-    return TRUE;
+    return HostResult(futimens(file->fd, times));
 }
 
 BOOL GetFileInformationByHandle(HANDLE hFile, LPBY_HANDLE_FILE_INFORMATION lpFileInformation)
@@ -574,18 +537,11 @@ BOOL GetFileInformationByHandle(HANDLE hFile, LPBY_HANDLE_FILE_INFORMATION lpFil
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
-    if (!StatFd(file->fd, stat)) {
-        hostfs::SetLastErrorFromErrno(errno);
+    if (!StatOpen(*file, stat))
         return FALSE;
-    }
     BY_HANDLE_FILE_INFORMATION& info = *lpFileInformation;
-    info.dwFileAttributes = AttributesOf(stat, BaseName(file->hostPath));
-    info.ftCreationTime = hostfs::UnixNsToFileTime(stat.btimeNs);
-    info.ftLastAccessTime = hostfs::UnixNsToFileTime(stat.atimeNs);
-    info.ftLastWriteTime = hostfs::UnixNsToFileTime(stat.mtimeNs);
+    FillFileFacts(info, stat, BaseName(file->hostPath));
     info.dwVolumeSerialNumber = DWORD(stat.device ^ (stat.device >> 32));
-    info.nFileSizeHigh = DWORD(stat.size >> 32);
-    info.nFileSizeLow = DWORD(stat.size & 0xFFFFFFFFu);
     info.nNumberOfLinks = DWORD(stat.links);
     info.nFileIndexHigh = DWORD(stat.inode >> 32);
     info.nFileIndexLow = DWORD(stat.inode & 0xFFFFFFFFu);

@@ -2,8 +2,10 @@
 // the table of files this process holds open (share modes and byte-range locks).
 #pragma once
 
+#include "win/hostfs.h"
 #include "win/wintypes.h"
 
+#include <cerrno>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -35,6 +37,29 @@ bool StatAt(int dirFd, const char* name, HostFile& file);
 DWORD AttributesOf(const HostFile& file, const std::string& name);
 std::string BaseName(const std::string& hostPath);
 std::string ParentOf(const std::string& hostPath);
+
+// Fills what WIN32_FILE_ATTRIBUTE_DATA and BY_HANDLE_FILE_INFORMATION share: attributes, times and size (0 for a
+// folder).
+template <class Record>
+void FillFileFacts(Record& record, const HostFile& file, const std::string& name)
+{
+    record.dwFileAttributes = AttributesOf(file, name);
+    record.ftCreationTime = hostfs::UnixNsToFileTime(file.btimeNs);
+    record.ftLastAccessTime = hostfs::UnixNsToFileTime(file.atimeNs);
+    record.ftLastWriteTime = hostfs::UnixNsToFileTime(file.mtimeNs);
+    const uint64_t size = file.IsDirectory() ? 0 : file.size;
+    record.nFileSizeHigh = DWORD(size >> 32);
+    record.nFileSizeLow = DWORD(size & 0xFFFFFFFFu);
+}
+
+// A host call's result (0 or -1 with errno) as Windows reports it: FALSE with the last error set from errno.
+inline BOOL HostResult(int result)
+{
+    if (result == 0)
+        return TRUE;
+    hostfs::SetLastErrorFromErrno(errno);
+    return FALSE;
+}
 
 // C:, the user's folder ($VELTRANE_HOME/drive_c when that is set, created when first used).
 std::string DriveCHostRoot();

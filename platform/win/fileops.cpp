@@ -36,6 +36,46 @@ bool StatExisting(const std::string& host, HostFile& stat, bool followLinks = tr
     return false;
 }
 
+// Stats a path that must be a regular file or a folder, as the attribute calls require.
+bool StatFileOrFolder(LPCTSTR name, std::string& host, HostFile& stat)
+{
+    if (!MapName(name, host) || !StatExisting(host, stat))
+        return false;
+    if (stat.IsRegular() || stat.IsDirectory())
+        return true;
+    SetLastError(ERROR_ACCESS_DENIED);
+    return false;
+}
+
+// A host call that changed the file system at host: reported to the write observer when it succeeded.
+BOOL Changed(int result, const std::string& host)
+{
+    if (!HostResult(result))
+        return FALSE;
+    hostfs::NotifyWrite(host);
+    return TRUE;
+}
+
+// Windows' error for a name that could not be made (a folder, a rename's target).
+void SetLastErrorForNewName(int error)
+{
+    if (error == EEXIST)
+        SetLastError(ERROR_ALREADY_EXISTS);
+    else if (error == ENOENT || error == ENOTDIR)
+        SetLastError(ERROR_PATH_NOT_FOUND);
+    else
+        hostfs::SetLastErrorFromErrno(error);
+}
+
+// Refuses an operation with access when an open of the file in this process does not share it.
+bool OpensAllow(const HostFile& file, DWORD access)
+{
+    if (OpenAllows(file.device, file.inode, access, kShareAll))
+        return true;
+    SetLastError(ERROR_SHARING_VIOLATION);
+    return false;
+}
+
 bool CopyBytes(int from, int to)
 {
     char buffer[65536];
@@ -91,11 +131,7 @@ bool MayReplace(const HostFile& target, DWORD access)
         SetLastError(ERROR_ACCESS_DENIED);
         return false;
     }
-    if (!OpenAllows(target.device, target.inode, access, kShareAll)) {
-        SetLastError(ERROR_SHARING_VIOLATION);
-        return false;
-    }
-    return true;
+    return OpensAllow(target, access);
 }
 
 bool SameFile(const HostFile& a, const HostFile& b) { return a.device == b.device && a.inode == b.inode; }
@@ -116,12 +152,7 @@ BOOL Rename(const std::string& from, const std::string& to, bool replace)
         if (rename(from.c_str(), to.c_str()) == 0)
             return TRUE;
     }
-    if (errno == EEXIST)
-        SetLastError(ERROR_ALREADY_EXISTS);
-    else if (errno == ENOENT || errno == ENOTDIR)
-        SetLastError(ERROR_PATH_NOT_FOUND);
-    else
-        hostfs::SetLastErrorFromErrno(errno);
+    SetLastErrorForNewName(errno);
     return FALSE;
 }
 
@@ -133,12 +164,7 @@ BOOL CreateDirectory(LPCTSTR lpPathName, LPSECURITY_ATTRIBUTES)
     if (!MapName(lpPathName, host))
         return FALSE;
     if (mkdir(host.c_str(), 0777) != 0) {
-        if (errno == EEXIST)
-            SetLastError(ERROR_ALREADY_EXISTS);
-        else if (errno == ENOENT || errno == ENOTDIR)
-            SetLastError(ERROR_PATH_NOT_FOUND);
-        else
-            hostfs::SetLastErrorFromErrno(errno);
+        SetLastErrorForNewName(errno);
         return FALSE;
     }
     hostfs::NotifyWrite(host);
@@ -155,12 +181,7 @@ BOOL RemoveDirectory(LPCTSTR lpPathName)
         SetLastError(ERROR_DIRECTORY);
         return FALSE;
     }
-    if (rmdir(host.c_str()) != 0) {
-        hostfs::SetLastErrorFromErrno(errno);
-        return FALSE;
-    }
-    hostfs::NotifyWrite(host);
-    return TRUE;
+    return Changed(rmdir(host.c_str()), host);
 }
 
 BOOL DeleteFile(LPCTSTR lpFileName)
@@ -173,16 +194,9 @@ BOOL DeleteFile(LPCTSTR lpFileName)
         SetLastError(ERROR_ACCESS_DENIED);
         return FALSE;
     }
-    if (stat.IsRegular() && !OpenAllows(stat.device, stat.inode, kAccessDelete, kShareAll)) {
-        SetLastError(ERROR_SHARING_VIOLATION);
+    if (stat.IsRegular() && !OpensAllow(stat, kAccessDelete))
         return FALSE;
-    }
-    if (unlink(host.c_str()) != 0) {
-        hostfs::SetLastErrorFromErrno(errno);
-        return FALSE;
-    }
-    hostfs::NotifyWrite(host);
-    return TRUE;
+    return Changed(unlink(host.c_str()), host);
 }
 
 BOOL CopyFile(LPCTSTR lpExistingFileName, LPCTSTR lpNewFileName, BOOL bFailIfExists)
@@ -195,10 +209,8 @@ BOOL CopyFile(LPCTSTR lpExistingFileName, LPCTSTR lpNewFileName, BOOL bFailIfExi
         SetLastError(ERROR_ACCESS_DENIED);
         return FALSE;
     }
-    if (!OpenAllows(sourceStat.device, sourceStat.inode, kAccessRead, kShareAll)) {
-        SetLastError(ERROR_SHARING_VIOLATION);
+    if (!OpensAllow(sourceStat, kAccessRead))
         return FALSE;
-    }
     target = FollowLink(target);
     HostFile targetStat;
     if (StatHost(target, targetStat)) {
@@ -227,10 +239,8 @@ BOOL MoveFileEx(LPCTSTR lpExistingFileName, LPCTSTR lpNewFileName, DWORD dwFlags
         SetLastError(ERROR_ACCESS_DENIED);
         return FALSE;
     }
-    if (sourceStat.IsRegular() && !OpenAllows(sourceStat.device, sourceStat.inode, kAccessDelete, kShareAll)) {
-        SetLastError(ERROR_SHARING_VIOLATION);
+    if (sourceStat.IsRegular() && !OpensAllow(sourceStat, kAccessDelete))
         return FALSE;
-    }
     if (!MapName(lpNewFileName, target))
         return FALSE;
     bool replace = false;
@@ -263,12 +273,7 @@ BOOL MoveFileEx(LPCTSTR lpExistingFileName, LPCTSTR lpNewFileName, DWORD dwFlags
         return FALSE;
     if (!CopyThroughTemp(source, sourceStat, target))
         return FALSE;
-    if (unlink(source.c_str()) != 0) {
-        hostfs::SetLastErrorFromErrno(errno);
-        return FALSE;
-    }
-    hostfs::NotifyWrite(source);
-    return TRUE;
+    return Changed(unlink(source.c_str()), source);
 }
 
 BOOL MoveFile(LPCTSTR lpExistingFileName, LPCTSTR lpNewFileName)
@@ -280,12 +285,8 @@ DWORD GetFileAttributes(LPCTSTR lpFileName)
 {
     std::string host;
     HostFile stat;
-    if (!MapName(lpFileName, host) || !StatExisting(host, stat))
+    if (!StatFileOrFolder(lpFileName, host, stat))
         return INVALID_FILE_ATTRIBUTES;
-    if (!stat.IsRegular() && !stat.IsDirectory()) {
-        SetLastError(ERROR_ACCESS_DENIED);
-        return INVALID_FILE_ATTRIBUTES;
-    }
     return AttributesOf(stat, BaseName(host));
 }
 
@@ -297,20 +298,9 @@ BOOL GetFileAttributesEx(LPCTSTR lpFileName, GET_FILEEX_INFO_LEVELS fInfoLevelId
     }
     std::string host;
     HostFile stat;
-    if (!MapName(lpFileName, host) || !StatExisting(host, stat))
+    if (!StatFileOrFolder(lpFileName, host, stat))
         return FALSE;
-    if (!stat.IsRegular() && !stat.IsDirectory()) {
-        SetLastError(ERROR_ACCESS_DENIED);
-        return FALSE;
-    }
-    WIN32_FILE_ATTRIBUTE_DATA& data = *static_cast<WIN32_FILE_ATTRIBUTE_DATA*>(lpFileInformation);
-    data.dwFileAttributes = AttributesOf(stat, BaseName(host));
-    data.ftCreationTime = hostfs::UnixNsToFileTime(stat.btimeNs);
-    data.ftLastAccessTime = hostfs::UnixNsToFileTime(stat.atimeNs);
-    data.ftLastWriteTime = hostfs::UnixNsToFileTime(stat.mtimeNs);
-    const uint64_t size = stat.IsDirectory() ? 0 : stat.size;
-    data.nFileSizeHigh = DWORD(size >> 32);
-    data.nFileSizeLow = DWORD(size & 0xFFFFFFFFu);
+    FillFileFacts(*static_cast<WIN32_FILE_ATTRIBUTE_DATA*>(lpFileInformation), stat, BaseName(host));
     return TRUE;
 }
 
@@ -318,24 +308,15 @@ BOOL SetFileAttributes(LPCTSTR lpFileName, DWORD dwFileAttributes)
 {
     std::string host;
     HostFile stat;
-    if (!MapName(lpFileName, host) || !StatExisting(host, stat))
+    if (!StatFileOrFolder(lpFileName, host, stat))
         return FALSE;
     // Only the read-only attribute has a host meaning (the write permissions); folders keep theirs.
     if (stat.IsDirectory())
         return TRUE;
-    if (!stat.IsRegular()) {
-        SetLastError(ERROR_ACCESS_DENIED);
-        return FALSE;
-    }
     const mode_t permissions = stat.mode & 07777;
     const mode_t wanted = (dwFileAttributes & FILE_ATTRIBUTE_READONLY) ? (permissions & ~mode_t(0222))
                                                                        : (permissions | S_IWUSR);
     if (wanted == permissions)
         return TRUE;
-    if (chmod(host.c_str(), wanted) != 0) {
-        hostfs::SetLastErrorFromErrno(errno);
-        return FALSE;
-    }
-    hostfs::NotifyWrite(host);
-    return TRUE;
+    return Changed(chmod(host.c_str(), wanted), host);
 }

@@ -75,6 +75,24 @@ bool Resize(Block& block, SIZE_T size, bool zero)
     return true;
 }
 
+// The block behind a handle, moveable or fixed, with the registry locked while the view lives. block is null, and
+// the last error ERROR_INVALID_HANDLE, for a value that names no block.
+struct BlockView {
+    std::unique_lock<std::mutex> lock;
+    std::shared_ptr<Block> moveable; // keeps a moveable block alive
+    Block* block = nullptr;
+};
+
+BlockView Find(HGLOBAL handle)
+{
+    Registry& r = registry();
+    BlockView view { std::unique_lock(r.mutex), Moveable(handle), nullptr };
+    view.block = view.moveable ? view.moveable.get() : Fixed(r, handle);
+    if (!view.block)
+        SetLastError(ERROR_INVALID_HANDLE);
+    return view;
+}
+
 HGLOBAL Fail(DWORD error)
 {
     SetLastError(error);
@@ -111,14 +129,10 @@ HGLOBAL GlobalAlloc(UINT uFlags, SIZE_T dwBytes)
 
 HGLOBAL GlobalReAlloc(HGLOBAL hMem, SIZE_T dwBytes, UINT uFlags)
 {
+    // Only the discardable flag could change, and nothing is ever discarded here.
+    if (uFlags & GMEM_MODIFY)
+        return Find(hMem).block ? hMem : nullptr;
     Registry& r = registry();
-    if (uFlags & GMEM_MODIFY) {
-        // Only the discardable flag could change, and nothing is ever discarded here.
-        std::lock_guard lock(r.mutex);
-        if (Fixed(r, hMem) || Moveable(hMem))
-            return hMem;
-        return Fail(ERROR_INVALID_HANDLE);
-    }
     if (dwBytes > kMaxBlock)
         return Fail(ERROR_NOT_ENOUGH_MEMORY);
     const bool zero = uFlags & GMEM_ZEROINIT;
@@ -172,65 +186,44 @@ HGLOBAL GlobalFree(HGLOBAL hMem)
 
 LPVOID GlobalLock(HGLOBAL hMem)
 {
-    Registry& r = registry();
-    if (const std::shared_ptr<Block> block = Moveable(hMem)) {
-        std::lock_guard lock(r.mutex);
-        if (block->locks < GMEM_LOCKCOUNT)
-            ++block->locks;
-        return block->data;
-    }
-    std::lock_guard lock(r.mutex);
-    if (Fixed(r, hMem))
-        return hMem;
-    SetLastError(ERROR_INVALID_HANDLE);
-    return nullptr;
+    const BlockView view = Find(hMem);
+    if (!view.block)
+        return nullptr;
+    // A fixed block is its own address and keeps no lock count.
+    if (view.moveable && view.block->locks < GMEM_LOCKCOUNT)
+        ++view.block->locks;
+    return view.block->data;
 }
 
 BOOL GlobalUnlock(HGLOBAL hMem)
 {
-    Registry& r = registry();
-    if (const std::shared_ptr<Block> block = Moveable(hMem)) {
-        std::lock_guard lock(r.mutex);
-        if (block->locks == 0) {
-            SetLastError(ERROR_NOT_LOCKED);
-            return FALSE;
-        }
-        if (--block->locks)
-            return TRUE;
-        SetLastError(NO_ERROR);
+    const BlockView view = Find(hMem);
+    if (!view.block)
+        return FALSE;
+    if (!view.moveable || view.block->locks == 0) {
+        SetLastError(ERROR_NOT_LOCKED);
         return FALSE;
     }
-    std::lock_guard lock(r.mutex);
-    SetLastError(Fixed(r, hMem) ? ERROR_NOT_LOCKED : ERROR_INVALID_HANDLE);
+    if (--view.block->locks)
+        return TRUE;
+    SetLastError(NO_ERROR);
     return FALSE;
 }
 
 SIZE_T GlobalSize(HGLOBAL hMem)
 {
-    Registry& r = registry();
-    if (const std::shared_ptr<Block> block = Moveable(hMem)) {
-        std::lock_guard lock(r.mutex);
-        return block->size;
-    }
-    std::lock_guard lock(r.mutex);
-    if (const Block* block = Fixed(r, hMem))
-        return block->size;
-    SetLastError(ERROR_INVALID_HANDLE);
-    return 0;
+    const BlockView view = Find(hMem);
+    return view.block ? view.block->size : 0;
 }
 
 UINT GlobalFlags(HGLOBAL hMem)
 {
-    Registry& r = registry();
-    if (const std::shared_ptr<Block> block = Moveable(hMem)) {
-        std::lock_guard lock(r.mutex);
-        return (block->flags & GMEM_DISCARDABLE) | (block->locks & GMEM_LOCKCOUNT);
-    }
-    std::lock_guard lock(r.mutex);
-    if (Fixed(r, hMem))
+    const BlockView view = Find(hMem);
+    if (!view.block)
+        return GMEM_INVALID_HANDLE;
+    if (!view.moveable)
         return 0;
-    SetLastError(ERROR_INVALID_HANDLE);
-    return GMEM_INVALID_HANDLE;
+    return (view.block->flags & GMEM_DISCARDABLE) | (view.block->locks & GMEM_LOCKCOUNT);
 }
 
 HGLOBAL GlobalHandle(LPCVOID pMem)

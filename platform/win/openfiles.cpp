@@ -2,6 +2,7 @@
 // the process's own opens (other processes are not seen).
 #include "win/fileinternal.h"
 
+#include <algorithm>
 #include <map>
 #include <mutex>
 #include <utility>
@@ -65,6 +66,16 @@ bool Overlaps(uint64_t offsetA, uint64_t lengthA, uint64_t offsetB, uint64_t len
     return offsetA < endB && offsetB < endA;
 }
 
+// Runs f on the file's node with the table locked; missing is the answer when the process holds no open of the file.
+template <class Result, class F>
+Result OnNode(uint64_t device, uint64_t inode, Result missing, F f)
+{
+    Table& t = table();
+    std::lock_guard lock(t.mutex);
+    const auto it = t.nodes.find({ device, inode });
+    return it == t.nodes.end() ? missing : f(it->second);
+}
+
 } // namespace
 
 uint64_t RegisterOpen(uint64_t device, uint64_t inode, DWORD access, DWORD share)
@@ -96,58 +107,43 @@ void UnregisterOpen(uint64_t device, uint64_t inode, uint64_t openId)
 
 bool OpenAllows(uint64_t device, uint64_t inode, DWORD access, DWORD share)
 {
-    Table& t = table();
-    std::lock_guard lock(t.mutex);
-    const auto it = t.nodes.find({ device, inode });
-    if (it == t.nodes.end())
-        return true;
-    for (const Open& open : it->second.opens)
-        if (!Compatible(access, share, open.access, open.share))
-            return false;
-    return true;
+    return OnNode(device, inode, true, [&](const Node& node) {
+        return std::ranges::all_of(
+            node.opens, [&](const Open& open) { return Compatible(access, share, open.access, open.share); });
+    });
 }
 
 bool AddLock(uint64_t device, uint64_t inode, uint64_t openId, uint64_t offset, uint64_t length)
 {
-    Table& t = table();
-    std::lock_guard lock(t.mutex);
-    const auto it = t.nodes.find({ device, inode });
-    if (it == t.nodes.end())
-        return false;
-    for (const Lock& l : it->second.locks)
-        if (Overlaps(l.offset, l.length, offset, length))
-            return false;
-    it->second.locks.push_back(Lock { openId, offset, length });
-    return true;
+    return OnNode(device, inode, false, [&](Node& node) {
+        for (const Lock& l : node.locks)
+            if (Overlaps(l.offset, l.length, offset, length))
+                return false;
+        node.locks.push_back(Lock { openId, offset, length });
+        return true;
+    });
 }
 
 bool RemoveLock(uint64_t device, uint64_t inode, uint64_t openId, uint64_t offset, uint64_t length)
 {
-    Table& t = table();
-    std::lock_guard lock(t.mutex);
-    const auto it = t.nodes.find({ device, inode });
-    if (it == t.nodes.end())
-        return false;
-    auto& locks = it->second.locks;
-    for (auto l = locks.begin(); l != locks.end(); ++l)
-        if (l->owner == openId && l->offset == offset && l->length == length) {
-            locks.erase(l);
-            return true;
-        }
-    return false;
+    return OnNode(device, inode, false, [&](Node& node) {
+        // One lock only: empty ranges never overlap, so the same one may be held twice.
+        const auto l = std::ranges::find_if(node.locks, [&](const Lock& held) {
+            return held.owner == openId && held.offset == offset && held.length == length;
+        });
+        if (l == node.locks.end())
+            return false;
+        node.locks.erase(l);
+        return true;
+    });
 }
 
 bool RangeLockedByOther(uint64_t device, uint64_t inode, uint64_t openId, uint64_t offset, uint64_t length)
 {
-    Table& t = table();
-    std::lock_guard lock(t.mutex);
-    const auto it = t.nodes.find({ device, inode });
-    if (it == t.nodes.end())
-        return false;
-    for (const Lock& l : it->second.locks)
-        if (l.owner != openId && Overlaps(l.offset, l.length, offset, length))
-            return true;
-    return false;
+    return OnNode(device, inode, false, [&](const Node& node) {
+        return std::ranges::any_of(
+            node.locks, [&](const Lock& l) { return l.owner != openId && Overlaps(l.offset, l.length, offset, length); });
+    });
 }
 
 } // namespace win::detail

@@ -5,6 +5,7 @@
 #include "win/registrystore.h"
 
 #include <cstring>
+#include <functional>
 #include <vector>
 
 using win::detail::HiveId;
@@ -125,6 +126,27 @@ RegKey* BaseForWrite(RegKey& root, const KeyHandle& handle, bool& changed)
     return key;
 }
 
+// Runs read on the key a handle names, in the hive's current tree; a deleted key fails as Base says.
+LONG ReadKey(const KeyHandle& handle, const std::function<LONG(const RegKey& key, int64_t hiveTimeNs)>& read)
+{
+    return RegistryStore::Instance().Read(handle.hive, [&](const RegKey& root, int64_t hiveTimeNs) -> LONG {
+        LONG error = ERROR_SUCCESS;
+        const RegKey* key = Base(root, handle, error);
+        return key ? read(*key, hiveTimeNs) : error;
+    });
+}
+
+// The start RegOpenKeyEx and RegCreateKeyEx share: the result cleared, the handle resolved, the subkey split.
+LONG StartOpen(HKEY hKey, LPCSTR subKey, PHKEY result, KeyHandle& base, std::vector<std::string>& names)
+{
+    if (!result)
+        return ERROR_INVALID_PARAMETER;
+    *result = nullptr;
+    if (!ResolveHandle(hKey, base))
+        return ERROR_INVALID_HANDLE;
+    return SplitSubKey(subKey, names);
+}
+
 LONG Issue(const KeyHandle& base, const std::vector<std::string>& names, REGSAM access, PHKEY result)
 {
     auto handle = std::make_shared<KeyHandle>();
@@ -193,38 +215,23 @@ LONG CopyData(const RegValue& value, LPDWORD type, LPBYTE data, LPDWORD size)
 
 LONG RegOpenKeyEx(HKEY hKey, LPCSTR lpSubKey, DWORD ulOptions, REGSAM samDesired, PHKEY phkResult)
 {
-    if (!phkResult)
-        return ERROR_INVALID_PARAMETER;
-    *phkResult = nullptr;
     KeyHandle base;
-    if (!ResolveHandle(hKey, base))
-        return ERROR_INVALID_HANDLE;
     std::vector<std::string> names;
-    if (const LONG rc = SplitSubKey(lpSubKey, names); rc != ERROR_SUCCESS)
+    if (const LONG rc = StartOpen(hKey, lpSubKey, phkResult, base, names); rc != ERROR_SUCCESS)
         return rc;
-    return RegistryStore::Instance().Read(base.hive, [&](const RegKey& root, int64_t) -> LONG {
-        LONG error = ERROR_SUCCESS;
-        const RegKey* from = Base(root, base, error);
-        if (!from)
-            return error;
-        const RegKey* key = Walk(*from, names, names.size());
-        if (!key)
+    return ReadKey(base, [&](const RegKey& from, int64_t) -> LONG {
+        if (!Walk(from, names, names.size()))
             return ERROR_FILE_NOT_FOUND;
-        return Issue(base, StoredNames(*from, names), samDesired, phkResult);
+        return Issue(base, StoredNames(from, names), samDesired, phkResult);
     });
 }
 
 LONG RegCreateKeyEx(HKEY hKey, LPCSTR lpSubKey, DWORD Reserved, LPSTR lpClass, DWORD dwOptions, REGSAM samDesired,
     LPSECURITY_ATTRIBUTES lpSecurityAttributes, PHKEY phkResult, LPDWORD lpdwDisposition)
 {
-    if (!phkResult)
-        return ERROR_INVALID_PARAMETER;
-    *phkResult = nullptr;
     KeyHandle base;
-    if (!ResolveHandle(hKey, base))
-        return ERROR_INVALID_HANDLE;
     std::vector<std::string> names;
-    if (const LONG rc = SplitSubKey(lpSubKey, names); rc != ERROR_SUCCESS)
+    if (const LONG rc = StartOpen(hKey, lpSubKey, phkResult, base, names); rc != ERROR_SUCCESS)
         return rc;
     if (base.path.size() + names.size() > win::detail::kMaxKeyDepth)
         return ERROR_INVALID_PARAMETER;
@@ -256,13 +263,10 @@ LONG RegCreateKeyEx(HKEY hKey, LPCSTR lpSubKey, DWORD Reserved, LPSTR lpClass, D
         return rc;
     if (lpdwDisposition)
         *lpdwDisposition = disposition;
-    return RegistryStore::Instance().Read(base.hive, [&](const RegKey& root, int64_t) -> LONG {
-        LONG error = ERROR_SUCCESS;
-        const RegKey* from = Base(root, base, error);
-        const RegKey* key = from ? Walk(*from, names, names.size()) : nullptr;
-        if (!key)
+    return ReadKey(base, [&](const RegKey& from, int64_t) -> LONG {
+        if (!Walk(from, names, names.size()))
             return ERROR_KEY_DELETED; // another process removed it in between
-        return Issue(base, StoredNames(*from, names), samDesired, phkResult);
+        return Issue(base, StoredNames(from, names), samDesired, phkResult);
     });
 }
 
@@ -277,12 +281,8 @@ LONG RegQueryValueEx(HKEY hKey, LPCSTR lpValueName, LPDWORD lpReserved, LPDWORD 
     if (!Allows(handle, KEY_QUERY_VALUE))
         return ERROR_ACCESS_DENIED;
     const std::string_view name = lpValueName ? lpValueName : "";
-    return RegistryStore::Instance().Read(handle.hive, [&](const RegKey& root, int64_t) -> LONG {
-        LONG error = ERROR_SUCCESS;
-        const RegKey* key = Base(root, handle, error);
-        if (!key)
-            return error;
-        const RegValue* value = key->FindValue(name);
+    return ReadKey(handle, [&](const RegKey& key, int64_t) -> LONG {
+        const RegValue* value = key.FindValue(name);
         if (!value)
             return ERROR_FILE_NOT_FOUND;
         return CopyData(*value, lpType, lpData, lpcbData);
@@ -383,14 +383,10 @@ LONG RegEnumKeyEx(HKEY hKey, DWORD dwIndex, LPSTR lpName, LPDWORD lpcchName, LPD
         return ERROR_INVALID_PARAMETER;
     if (!Allows(handle, KEY_ENUMERATE_SUB_KEYS))
         return ERROR_ACCESS_DENIED;
-    return RegistryStore::Instance().Read(handle.hive, [&](const RegKey& root, int64_t hiveTimeNs) -> LONG {
-        LONG error = ERROR_SUCCESS;
-        const RegKey* key = Base(root, handle, error);
-        if (!key)
-            return error;
-        if (dwIndex >= key->subkeys.size())
+    return ReadKey(handle, [&](const RegKey& key, int64_t hiveTimeNs) -> LONG {
+        if (dwIndex >= key.subkeys.size())
             return ERROR_NO_MORE_ITEMS;
-        const RegKey& sub = *std::next(key->subkeys.begin(), dwIndex)->second;
+        const RegKey& sub = *std::next(key.subkeys.begin(), dwIndex)->second;
         if (const LONG rc = CopyName(sub.name, lpName, lpcchName); rc != ERROR_SUCCESS)
             return rc;
         if (lpClass && lpcchClass && *lpcchClass)
@@ -418,14 +414,10 @@ LONG RegEnumValue(HKEY hKey, DWORD dwIndex, LPSTR lpValueName, LPDWORD lpcchValu
         return ERROR_INVALID_PARAMETER;
     if (!Allows(handle, KEY_QUERY_VALUE))
         return ERROR_ACCESS_DENIED;
-    return RegistryStore::Instance().Read(handle.hive, [&](const RegKey& root, int64_t) -> LONG {
-        LONG error = ERROR_SUCCESS;
-        const RegKey* key = Base(root, handle, error);
-        if (!key)
-            return error;
-        if (dwIndex >= key->values.size())
+    return ReadKey(handle, [&](const RegKey& key, int64_t) -> LONG {
+        if (dwIndex >= key.values.size())
             return ERROR_NO_MORE_ITEMS;
-        const RegValue& value = key->values[dwIndex];
+        const RegValue& value = key.values[dwIndex];
         if (const LONG rc = CopyName(value.name, lpValueName, lpcchValueName); rc != ERROR_SUCCESS)
             return rc;
         return CopyData(value, lpType, lpData, lpcbData);
@@ -441,23 +433,19 @@ LONG RegQueryInfoKey(HKEY hKey, LPSTR lpClass, LPDWORD lpcchClass, LPDWORD lpRes
         return ERROR_INVALID_HANDLE;
     if (!Allows(handle, KEY_QUERY_VALUE))
         return ERROR_ACCESS_DENIED;
-    return RegistryStore::Instance().Read(handle.hive, [&](const RegKey& root, int64_t hiveTimeNs) -> LONG {
-        LONG error = ERROR_SUCCESS;
-        const RegKey* key = Base(root, handle, error);
-        if (!key)
-            return error;
+    return ReadKey(handle, [&](const RegKey& key, int64_t hiveTimeNs) -> LONG {
         DWORD maxSubKey = 0, maxValueName = 0, maxValue = 0;
-        for (const auto& [upper, sub] : key->subkeys)
+        for (const auto& [upper, sub] : key.subkeys)
             maxSubKey = std::max<DWORD>(maxSubKey, static_cast<DWORD>(sub->name.size()));
-        for (const RegValue& value : key->values) {
+        for (const RegValue& value : key.values) {
             maxValueName = std::max<DWORD>(maxValueName, static_cast<DWORD>(value.name.size()));
             maxValue = std::max<DWORD>(maxValue, static_cast<DWORD>(value.data.size()));
         }
         if (lpClass && lpcchClass && *lpcchClass)
             lpClass[0] = '\0';
         const std::pair<LPDWORD, DWORD> outputs[] = { { lpcchClass, 0 },
-            { lpcSubKeys, static_cast<DWORD>(key->subkeys.size()) }, { lpcbMaxSubKeyLen, maxSubKey },
-            { lpcbMaxClassLen, 0 }, { lpcValues, static_cast<DWORD>(key->values.size()) },
+            { lpcSubKeys, static_cast<DWORD>(key.subkeys.size()) }, { lpcbMaxSubKeyLen, maxSubKey },
+            { lpcbMaxClassLen, 0 }, { lpcValues, static_cast<DWORD>(key.values.size()) },
             { lpcbMaxValueNameLen, maxValueName }, { lpcbMaxValueLen, maxValue }, { lpcbSecurityDescriptor, 0 } };
         for (const auto& [out, v] : outputs)
             if (out)

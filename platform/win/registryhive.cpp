@@ -2,13 +2,22 @@
 
 #include "win/registry.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <optional>
 
 namespace win::detail {
 namespace {
 
 constexpr std::string_view kMagic = "veltrane-hive 1";
+
+// The escapes of a quoted string, one table for writing and reading: the byte and the letter after the backslash.
+struct Escape {
+    char byte;
+    char letter;
+};
+constexpr Escape kEscapes[] = { { '\\', '\\' }, { '"', '"' }, { '\0', '0' }, { '\n', 'n' }, { '\r', 'r' }, { '\t', 't' } };
 
 char UpperChar(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
@@ -21,6 +30,18 @@ int HexDigit(char c)
     if (c >= 'A' && c <= 'F')
         return c - 'A' + 10;
     return -1;
+}
+
+// The byte written as two hex digits at s[at] and s[at + 1].
+std::optional<char> HexByteAt(std::string_view s, size_t at)
+{
+    if (at + 1 >= s.size())
+        return std::nullopt;
+    const int hi = HexDigit(s[at]);
+    const int lo = HexDigit(s[at + 1]);
+    if (hi < 0 || lo < 0)
+        return std::nullopt;
+    return static_cast<char>(hi * 16 + lo);
 }
 
 void AppendHexByte(std::string& out, unsigned char b)
@@ -37,20 +58,15 @@ void AppendQuoted(std::string& out, std::string_view s)
     out += '"';
     for (const char c : s) {
         const auto b = static_cast<unsigned char>(c);
-        switch (c) {
-        case '\\': out += "\\\\"; break;
-        case '"': out += "\\\""; break;
-        case '\0': out += "\\0"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
-        default:
-            if (b < 0x20 || b == 0x7F) {
-                out += "\\x";
-                AppendHexByte(out, b);
-            } else {
-                out += c;
-            }
+        const auto escape = std::ranges::find(kEscapes, c, &Escape::byte);
+        if (escape != std::end(kEscapes)) {
+            out += '\\';
+            out += escape->letter;
+        } else if (b < 0x20 || b == 0x7F) {
+            out += "\\x";
+            AppendHexByte(out, b);
+        } else {
+            out += c;
         }
     }
     out += '"';
@@ -139,13 +155,10 @@ std::optional<std::string> UnescapeKeyName(std::string_view s)
             out += s[i];
             continue;
         }
-        if (i + 2 >= s.size())
+        const std::optional<char> byte = HexByteAt(s, i + 1);
+        if (!byte)
             return std::nullopt;
-        const int hi = HexDigit(s[i + 1]);
-        const int lo = HexDigit(s[i + 2]);
-        if (hi < 0 || lo < 0)
-            return std::nullopt;
-        out += static_cast<char>(hi * 16 + lo);
+        out += *byte;
         i += 2;
     }
     if (out.empty() || out.size() > kMaxKeyNameLength)
@@ -167,27 +180,18 @@ std::optional<std::string> TakeQuoted(std::string_view& s)
         }
         if (++i >= s.size())
             return std::nullopt;
-        switch (s[i]) {
-        case '\\': out += '\\'; break;
-        case '"': out += '"'; break;
-        case '0': out += '\0'; break;
-        case 'n': out += '\n'; break;
-        case 'r': out += '\r'; break;
-        case 't': out += '\t'; break;
-        case 'x': {
-            if (i + 2 >= s.size())
+        if (s[i] == 'x') {
+            const std::optional<char> byte = HexByteAt(s, i + 1);
+            if (!byte)
                 return std::nullopt;
-            const int hi = HexDigit(s[i + 1]);
-            const int lo = HexDigit(s[i + 2]);
-            if (hi < 0 || lo < 0)
-                return std::nullopt;
-            out += static_cast<char>(hi * 16 + lo);
+            out += *byte;
             i += 2;
-            break;
+            continue;
         }
-        default:
+        const auto escape = std::ranges::find(kEscapes, s[i], &Escape::letter);
+        if (escape == std::end(kEscapes))
             return std::nullopt;
-        }
+        out += escape->byte;
     }
     if (i >= s.size())
         return std::nullopt;
@@ -202,11 +206,10 @@ std::optional<std::string> ParseHex(std::string_view s)
     std::string out;
     out.reserve(s.size() / 2);
     for (size_t i = 0; i < s.size(); i += 2) {
-        const int hi = HexDigit(s[i]);
-        const int lo = HexDigit(s[i + 1]);
-        if (hi < 0 || lo < 0)
+        const std::optional<char> byte = HexByteAt(s, i);
+        if (!byte)
             return std::nullopt;
-        out += static_cast<char>(hi * 16 + lo);
+        out += *byte;
     }
     return out;
 }

@@ -3,12 +3,16 @@
 #pragma once
 
 #include "afx/afx.h"
+#include "model/RemoteIoStation.h"
+
+#include <gtest/gtest.h>
 
 #include <cstring>
 #include <iterator>
 #include <memory>
 #include <new>
 #include <string>
+#include <vector>
 
 namespace modeltest {
 
@@ -48,6 +52,52 @@ template <class Range>
 std::string Uniform(const Range& range)
 {
     return Uniform(range, [](const auto& v) { return Text(v); });
+}
+
+// The common value of one member of every slot entry of every rack.
+template <class Get>
+std::string EverySlotEntry(const CRemoteIoStation& station, Get get)
+{
+    return Uniform(station.racks, [&](const CRackRecord& rack) {
+        return Uniform(rack.slots, [&](const auto& slot) { return Uniform(slot, get); });
+    });
+}
+
+// One member of a record as text, beside the text it should hold.
+struct MemberRow {
+    const char* member;
+    std::string actual;
+    std::string expected;
+};
+
+inline void ExpectMembers(const std::vector<MemberRow>& rows)
+{
+    for (const MemberRow& row : rows)
+        EXPECT_EQ(row.actual, row.expected) << row.member;
+}
+
+// The adapter settings that a station reset and a station clear both set: all 0 but the rack count and the
+// software baud rate.
+inline std::vector<MemberRow> AdapterSettingRows(const CRemoteIoStation& s, const std::string& rackCount,
+    const std::string& softwareBaud)
+{
+    return {
+        { "nInputBytes", Text(s.nInputBytes), "0" },
+        { "nOutputBytes", Text(s.nOutputBytes), "0" },
+        { "nFirmwareVersion", Text(s.nFirmwareVersion), "0" },
+        { "nAdapterD", Text(s.nAdapterD), "0" },
+        { "nAdapterE", Text(s.nAdapterE), "0" },
+        { "nAdapterStatus", Text(s.nAdapterStatus), "0" },
+        { "nRunCommand", Text(s.nRunCommand), "0" },
+        { "nAdapterH", Text(s.nAdapterH), "0" },
+        { "nAdapterI", Text(s.nAdapterI), "0" },
+        { "nAdapterJ", Text(s.nAdapterJ), "0" },
+        { "bSoftwareBaudEnable", Text(s.bSoftwareBaudEnable), "0" },
+        { "nSoftwareBaud", Text(s.nSoftwareBaud), softwareBaud },
+        { "nOfflineAction", Text(s.nOfflineAction), "0" },
+        { "nModuleErrorAction", Text(s.nModuleErrorAction), "0" },
+        { "nRackCount", Text(s.nRackCount), rackCount },
+    };
 }
 
 // A record built in heap storage filled with 0xA5 first, so a member its constructor forgets shows as garbage.

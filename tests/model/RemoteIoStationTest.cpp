@@ -8,7 +8,10 @@
 #include <span>
 #include <type_traits>
 
+using modeltest::AdapterSettingRows;
 using modeltest::Bytes;
+using modeltest::EverySlotEntry;
+using modeltest::ExpectMembers;
 using modeltest::Text;
 using modeltest::Uniform;
 
@@ -101,30 +104,12 @@ TEST(ClearRemoteIoStation, ClearsWhatANewStationHasAndKeepsTheRest)
     EXPECT_EQ(CTessarinDoc::ClearRemoteIoStation(station.get()), TRUE);
 
     const CRemoteIoStation& s = *station;
-    const struct {
-        const char* member;
-        std::string actual;
-        std::string expected;
-    } rows[] = {
+    ExpectMembers(AdapterSettingRows(s, /*rackCount*/ "0", /*softwareBaud*/ "5"));
+    ExpectMembers({
         { "bOffsetMapping", Text(s.bOffsetMapping), "1" },
         { "nInputBase", Text(s.nInputBase), "0" },
         { "nOutputBase", Text(s.nOutputBase), "0" },
         { "nAdapterC", Text(s.nAdapterC), "0" },
-        { "nInputBytes", Text(s.nInputBytes), "0" },
-        { "nOutputBytes", Text(s.nOutputBytes), "0" },
-        { "nFirmwareVersion", Text(s.nFirmwareVersion), "0" },
-        { "nAdapterD", Text(s.nAdapterD), "0" },
-        { "nAdapterE", Text(s.nAdapterE), "0" },
-        { "nAdapterStatus", Text(s.nAdapterStatus), "0" },
-        { "nRunCommand", Text(s.nRunCommand), "0" },
-        { "nAdapterH", Text(s.nAdapterH), "0" },
-        { "nAdapterI", Text(s.nAdapterI), "0" },
-        { "nAdapterJ", Text(s.nAdapterJ), "0" },
-        { "bSoftwareBaudEnable", Text(s.bSoftwareBaudEnable), "0" },
-        { "nSoftwareBaud", Text(s.nSoftwareBaud), "5" },
-        { "nOfflineAction", Text(s.nOfflineAction), "0" },
-        { "nModuleErrorAction", Text(s.nModuleErrorAction), "0" },
-        { "nRackCount", Text(s.nRackCount), "0" },
         { "attributes[*]", Uniform(s.attributes), "-1" },
         { "racks[0].nRackId", Text(s.racks[0].nRackId), "1" },
         { "racks[0].nPowerId", Text(s.racks[0].nPowerId), "1" },
@@ -167,15 +152,9 @@ TEST(ClearRemoteIoStation, ClearsWhatANewStationHasAndKeepsTheRest)
         { "racks[*].szRackText", Uniform(s.racks, [](auto& r) { return Bytes(r.szRackText); }), "\"Rack text\"" },
         { "racks[*].nReserved1", Uniform(s.racks, [](auto& r) { return Text(r.nReserved1); }), "7" },
         { "racks[*].nReserved2", Uniform(s.racks, [](auto& r) { return Text(r.nReserved2); }), "7" },
-        { "racks[*].slots[*][*].szText", Uniform(s.racks, [](auto& r) {
-              return Uniform(r.slots, [](auto& slot) { return Uniform(slot, [](auto& e) { return Bytes(e.szText); }); });
-          }), "\"Slot\"" },
-        { "racks[*].slots[*][*].nValue", Uniform(s.racks, [](auto& r) {
-              return Uniform(r.slots, [](auto& slot) { return Uniform(slot, [](auto& e) { return Text(e.nValue); }); });
-          }), "7" },
-    };
-    for (const auto& row : rows)
-        EXPECT_EQ(row.actual, row.expected) << row.member;
+        { "racks[*].slots[*][*].szText", EverySlotEntry(s, [](auto& e) { return Bytes(e.szText); }), "\"Slot\"" },
+        { "racks[*].slots[*][*].nValue", EverySlotEntry(s, [](auto& e) { return Text(e.nValue); }), "7" },
+    });
 }
 
 TEST(ClearRemoteIoStation, ReleasesASerialConfiguration)

@@ -12,6 +12,9 @@
 #include <string>
 #include <vector>
 
+using modeltest::AdapterSettingRows;
+using modeltest::EverySlotEntry;
+using modeltest::ExpectMembers;
 using modeltest::Text;
 using modeltest::Uniform;
 using testsupport::DumpDifferences;
@@ -56,14 +59,6 @@ std::string BlankField(const char (&field)[32])
     return std::string(field, sizeof field) == std::string(32, ' ') ? "blank" : "not blank";
 }
 
-template <class Get>
-std::string EverySlotEntry(const CRemoteIoStation& station, Get get)
-{
-    return Uniform(station.racks, [&](const CRackRecord& rack) {
-        return Uniform(rack.slots, [&](const auto& slot) { return Uniform(slot, get); });
-    });
-}
-
 TEST(ResetRemoteIoStation, GivesTheEditorsNewStationAndKeepsAddressAndBases)
 {
     auto station = BuiltStation();
@@ -79,27 +74,9 @@ TEST(ResetRemoteIoStation, GivesTheEditorsNewStationAndKeepsAddressAndBases)
 
     const CRemoteIoStation& s = *station;
     const auto otherRacks = std::span(s.racks + 1, CRemoteIoStation::kRackCount - 1);
-    const struct {
-        const char* member;
-        std::string actual;
-        std::string expected;
-    } rows[] = {
+    ExpectMembers(AdapterSettingRows(s, /*rackCount*/ "1", /*softwareBaud*/ "0"));
+    ExpectMembers({
         { "bOffsetMapping", Text(s.bOffsetMapping), "1" },
-        { "nInputBytes", Text(s.nInputBytes), "0" },
-        { "nOutputBytes", Text(s.nOutputBytes), "0" },
-        { "nFirmwareVersion", Text(s.nFirmwareVersion), "0" },
-        { "nAdapterD", Text(s.nAdapterD), "0" },
-        { "nAdapterE", Text(s.nAdapterE), "0" },
-        { "nAdapterStatus", Text(s.nAdapterStatus), "0" },
-        { "nRunCommand", Text(s.nRunCommand), "0" },
-        { "nAdapterH", Text(s.nAdapterH), "0" },
-        { "nAdapterI", Text(s.nAdapterI), "0" },
-        { "nAdapterJ", Text(s.nAdapterJ), "0" },
-        { "bSoftwareBaudEnable", Text(s.bSoftwareBaudEnable), "0" },
-        { "nSoftwareBaud", Text(s.nSoftwareBaud), "0" },
-        { "nOfflineAction", Text(s.nOfflineAction), "0" },
-        { "nModuleErrorAction", Text(s.nModuleErrorAction), "0" },
-        { "nRackCount", Text(s.nRackCount), "1" },
         { "nAdapterK", Text(s.nAdapterK), "0" },
         { "attributes[*]", Uniform(s.attributes), "0" },
         { "racks[0].nRackId", Text(s.racks[0].nRackId), "8" },
@@ -114,9 +91,7 @@ TEST(ResetRemoteIoStation, GivesTheEditorsNewStationAndKeepsAddressAndBases)
         { "nInputBase", Text(s.nInputBase), Text(inputBase) },
         { "nOutputBase", Text(s.nOutputBase), Text(outputBase) },
         { "nAdapterC", Text(s.nAdapterC), Text(adapterC) },
-    };
-    for (const auto& row : rows)
-        EXPECT_EQ(row.actual, row.expected) << row.member;
+    });
 
     for (int m = 0; m < CRemoteIoStation::kModuleCount; ++m)
         EXPECT_EQ(DifferencesFromEmpty(s.modules[m], scanMarks[m]), std::vector<std::string>()) << "module " << m;

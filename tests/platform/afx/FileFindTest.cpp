@@ -1,3 +1,5 @@
+#include "WindowsPath.h"
+
 #include "afx/FileFind.h"
 #include "support/Harness.h"
 #include "win/errors.h"
@@ -10,17 +12,9 @@
 
 namespace {
 
+using afxtest::WindowsPath;
 using testsupport::Folders;
 using testsupport::WriteProgramFile;
-
-std::string WindowsPath(const std::string& host)
-{
-    std::string path = "Z:" + host;
-    for (char& c : path)
-        if (c == '/')
-            c = '\\';
-    return path;
-}
 
 struct Found {
     std::string name;

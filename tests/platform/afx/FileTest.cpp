@@ -1,3 +1,5 @@
+#include "WindowsPath.h"
+
 #include "afx/File.h"
 #include "afx/StdioFile.h"
 #include "support/Harness.h"
@@ -15,6 +17,7 @@
 
 namespace {
 
+using afxtest::WindowsPath;
 using testsupport::Folders;
 using testsupport::MessageBoxScript;
 using testsupport::WriteProgramFile;
@@ -23,16 +26,6 @@ std::string Replace1(std::string text, const std::string& name)
 {
     const size_t at = text.find("%1");
     return at == std::string::npos ? text : text.replace(at, 2, name);
-}
-
-// The program's form of a host path: "/x/y" is "Z:\x\y".
-std::string WindowsPath(const std::string& host)
-{
-    std::string path = "Z:" + host;
-    for (char& c : path)
-        if (c == '/')
-            c = '\\';
-    return path;
 }
 
 struct OpenErrorCase {
