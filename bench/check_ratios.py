@@ -15,7 +15,10 @@ RATIOS = [
     ('BM_ProfileLookupCached', 'BM_ProfileParseUncached', 1.0 / 20.0),
     ('BM_OpenWrongCase', 'BM_OpenExactCase', 2.0),
     ('BM_StdioReadString', 'BM_StdGetline', 2.0),
+    ('BM_DesktopRecomposeAfterChange', 'BM_CopyWindowArea', 2.0),
     ('BM_NetworkNewDefaultsDelete', 'BM_ZeroFillNetworkSize', 15.0),
+    ('BM_FontCreateSelectDelete', 'BM_FontKept', 2.0),
+    ('BM_DoubleBufferedPaint', 'BM_DirectRasterPaint', 2.0),
 ]
 
 path = sys.argv[1]

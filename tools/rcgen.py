@@ -20,17 +20,26 @@ Script format (statements in any order; '//' and '/* */' comments):
 
 Ids and names are numbers (decimal or 0x hex) or names; a name not defined with #define is a resource name,
 upper-cased as resource compilers keep it. Texts are UTF-8 with C escapes (\\n, \\t, \\", \\\\, \\xNN, \\ooo) and ""
-for a quote. Types the layer will compile later (DIALOG, MENU, BITMAP, ICON ...) are refused for now.
+for a quote. Images come from files:
+
+    IDI_MAIN ICON "main.ico"        // every frame becomes an RT_ICON; the name an RT_GROUP_ICON directory
+    IDC_HAND CURSOR "hand.cur"      // RT_CURSOR frames (hot spot first) and an RT_GROUP_CURSOR directory
+    IDB_TOOLS BITMAP "tools.bmp"    // the DIB of a BMP file (without its file header)
+
+Types the layer will compile later (DIALOG, MENU ...) are refused for now.
 """
 import argparse
 import os
 import re
+import struct
 import sys
 
 TYPE_IDS = {'CURSOR': 1, 'BITMAP': 2, 'ICON': 3, 'MENU': 4, 'DIALOG': 5, 'FONT': 8, 'ACCELERATORS': 9,
             'RCDATA': 10, 'MESSAGETABLE': 11, 'VERSIONINFO': 16, 'HTML': 23, 'MANIFEST': 24,
             'DIALOGEX': 5, 'MENUEX': 4, 'TOOLBAR': 241}
 RAW_TYPES = {'RCDATA'}
+IMAGE_TYPES = {'ICON', 'CURSOR', 'BITMAP'}
+MAX_IMAGE_FILE = 16 * 1024 * 1024
 MAX_TEXT = 0xFFFF
 
 
@@ -270,6 +279,9 @@ class Script:
         type_name = type_token.text.upper()
         if type_token.kind == 'number':
             rtype = self.resource_id(type_token)
+        elif type_name in IMAGE_TYPES:
+            self.image_resource(name_token, name, type_token, type_name)
+            return
         elif type_name in TYPE_IDS and type_name not in RAW_TYPES:
             raise ScriptError(f"{self.where(type_token)}: {type_name} resources are not supported yet")
         else:
@@ -293,6 +305,60 @@ class Script:
             raise ScriptError(f"{self.where(name_token)}: resource {name} of type {rtype} given twice")
         self.items.append((rtype, name, data))
 
+    def read_file(self, file_token):
+        relative = unescape(file_token.text, self.where(file_token)).decode('utf-8')
+        path = os.path.join(os.path.dirname(self.path), relative)
+        try:
+            if os.path.getsize(path) > MAX_IMAGE_FILE:
+                raise ScriptError(f"{self.where(file_token)}: {path} is larger than 16 MB")
+            with open(path, 'rb') as f:
+                data = f.read()
+        except OSError as e:
+            raise ScriptError(f"{self.where(file_token)}: cannot read {path}: {e.strerror}")
+        self.dependencies.append(path)
+        return data
+
+    def add_item(self, rtype, name, data, token):
+        if any((t, n) == (rtype, name) for t, n, _ in self.items):
+            raise ScriptError(f"{self.where(token)}: resource {name} of type {rtype} given twice")
+        self.items.append((rtype, name, data))
+
+    def next_image_id(self, rtype):
+        used = {n for t, n, _ in self.items if t == rtype and isinstance(n, int)}
+        number = 1
+        while number in used:
+            number += 1
+        if number > 0xFFFF:
+            raise ScriptError(f"{self.path}: too many images")
+        return number
+
+    def image_resource(self, name_token, name, type_token, type_name):
+        if self.peek() is None or self.peek().kind != 'string':
+            raise ScriptError(f"{self.where(type_token)}: {type_name} needs a file name")
+        file_token = self.take('string')
+        data = self.read_file(file_token)
+        where = self.where(file_token)
+        if type_name == 'BITMAP':
+            if len(data) < 14 + 12 or data[:2] != b'BM':
+                raise ScriptError(f"{where}: not a BMP file")
+            self.add_item(2, name, data[14:], name_token)
+            return
+        cursor = type_name == 'CURSOR'
+        frames = parse_icon_file(data, cursor, where)
+        entries = bytearray()
+        for width, height, colors, planes, bits, image, hotspot in frames:
+            if cursor:
+                frame_id = self.next_image_id(1)
+                self.add_item(1, frame_id, struct.pack('<HH', *hotspot) + image, file_token)
+                entries += struct.pack('<HHHHIH', width, height * 2, 1, bits, len(image) + 4, frame_id)
+            else:
+                frame_id = self.next_image_id(3)
+                self.add_item(3, frame_id, image, file_token)
+                entries += struct.pack('<BBBBHHIH', width & 0xFF, height & 0xFF, colors, 0, planes, bits,
+                                       len(image), frame_id)
+        group = struct.pack('<HHH', 0, 2 if cursor else 1, len(frames)) + bytes(entries)
+        self.add_item(12 if cursor else 14, name, group, name_token)
+
     def parse(self):
         self.dependencies = []
         with open(self.path, encoding='utf-8') as f:
@@ -310,6 +376,30 @@ class Script:
                 self.resource()
             else:
                 raise ScriptError(f"{self.where(token)}: statement expected, found {token.text!r}")
+
+
+def parse_icon_file(data, cursor, where):
+    """The frames of an ICO or CUR file: (width, height, colours, planes, bit count, image bytes, hot spot)."""
+    if len(data) < 6:
+        raise ScriptError(f"{where}: not an icon file")
+    reserved, kind, count = struct.unpack_from('<HHH', data, 0)
+    if reserved != 0 or kind not in (1, 2) or count == 0 or 6 + 16 * count > len(data):
+        raise ScriptError(f"{where}: not an icon or cursor file")
+    frames = []
+    for i in range(count):
+        width, height, colors, _, planes, bits, size, offset = struct.unpack_from('<BBBBHHII', data, 6 + 16 * i)
+        if offset + size > len(data) or size < 12:
+            raise ScriptError(f"{where}: frame {i} lies outside the file")
+        image = data[offset:offset + size]
+        hotspot = (planes, bits) if kind == 2 else (0, 0)
+        if kind == 2 or bits == 0:
+            # The image's own header tells the depth (cursor directories hold the hot spot there).
+            if image[:4] == b'\x89PNG':
+                bits, planes = 32, 1
+            else:
+                planes, bits = struct.unpack_from('<HH', image, 12)
+        frames.append((width or 256, height or 256, colors, planes, bits, image, hotspot))
+    return frames
 
 
 def c_literal(data):

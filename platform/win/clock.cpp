@@ -1,6 +1,7 @@
 #include "win/clock.h"
 
 #include "win/errors.h"
+#include "win/tickclock.h"
 
 #include <atomic>
 #include <chrono>
@@ -72,6 +73,13 @@ int DayOfWeekFromDays(LONGLONG days)
 {
     const LONGLONG w = (days + 4) % 7; // 1970-01-01 was a Thursday
     return static_cast<int>(w < 0 ? w + 7 : w);
+}
+
+void MoveFixedWallClock(LONGLONG ticks)
+{
+    // Tests fix the wall clock; virtual elapsed time moves it, so dates follow the timers.
+    if (g_fixed.load())
+        g_fixedTicks.fetch_add(ticks);
 }
 
 void SetFixedWallClock(const SYSTEMTIME* utc, int utcOffsetMinutes)

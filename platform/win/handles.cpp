@@ -23,8 +23,9 @@ HandleTable& HandleTable::Instance()
 
 HandleTable::Impl& HandleTable::impl() const
 {
-    static Impl state;
-    return state;
+    // Never destroyed: globals release their handles from destructors that run after every static of this file.
+    static Impl* const state = new Impl;
+    return *state;
 }
 
 uintptr_t HandleTable::Add(HandleKind kind, std::shared_ptr<void> object)

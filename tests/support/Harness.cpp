@@ -22,6 +22,16 @@ Hooks& hooks()
     return h;
 }
 
+// Where test folders are made: read once, because each test points TMPDIR into its own folder.
+const std::string& BaseFolder()
+{
+    static const std::string base = [] {
+        const char* chosen = std::getenv("VELTRANE_TEST_TMP");
+        return chosen && *chosen ? std::string(chosen) : fs::temp_directory_path().string();
+    }();
+    return base;
+}
+
 TestFolders& current()
 {
     static TestFolders folders;
@@ -31,9 +41,7 @@ TestFolders& current()
 class FolderListener : public ::testing::EmptyTestEventListener {
     void OnTestStart(const ::testing::TestInfo&) override
     {
-        const char* base = std::getenv("VELTRANE_TEST_TMP");
-        std::string pattern = (base && *base ? std::string(base) : fs::temp_directory_path().string())
-            + "/veltrane-test-XXXXXX";
+        std::string pattern = BaseFolder() + "/veltrane-test-XXXXXX";
         std::vector<char> buffer(pattern.begin(), pattern.end());
         buffer.push_back('\0');
         if (!mkdtemp(buffer.data())) {
@@ -106,6 +114,7 @@ int main(int argc, char** argv)
 {
     // Nothing in a test ever reaches a real display.
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    testsupport::BaseFolder();
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::UnitTest::GetInstance()->listeners().Append(new testsupport::FolderListener);
     return RUN_ALL_TESTS();

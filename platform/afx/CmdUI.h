@@ -1,0 +1,37 @@
+// CCmdUI: one user-interface item (a control now; menu items and tool-bar buttons through derived classes of the
+// frame) asking the command targets for its state. ON_UPDATE_COMMAND_UI handlers receive it.
+#pragma once
+
+#include "win/wintypes.h"
+
+class CCmdTarget;
+class CMenu;
+class CWnd;
+
+class CCmdUI {
+public:
+    CCmdUI() = default;
+    virtual ~CCmdUI() = default;
+
+    UINT m_nID = 0;
+    UINT m_nIndex = 0;           // the menu item's position, or the bar button's index
+    CMenu* m_pMenu = nullptr;    // the menu holding the item (menus are updated by the frame's derived class)
+    CMenu* m_pSubMenu = nullptr; // the popup the item opens
+    CMenu* m_pParentMenu = nullptr;
+    CWnd* m_pOther = nullptr;    // the control or bar being updated
+    UINT m_nIndexMax = 0;
+    BOOL m_bEnableChanged = FALSE;
+    BOOL m_bContinueRouting = FALSE;
+
+    virtual void Enable(BOOL bOn = TRUE);
+    virtual void SetCheck(int nCheck = 1); // 0 clear, 1 checked, 2 indeterminate
+    virtual void SetRadio(BOOL bOn = TRUE);
+    virtual void SetText(LPCTSTR lpszText);
+
+    // The handler lets the next target in the route decide.
+    void ContinueRouting() { m_bContinueRouting = TRUE; }
+
+    // Asks pTarget for the item's state; with bDisableIfNoHndler an item whose command nobody handles is disabled.
+    // TRUE when an update handler answered.
+    BOOL DoUpdate(CCmdTarget* pTarget, BOOL bDisableIfNoHndler);
+};

@@ -1,0 +1,120 @@
+#include "afx/HandleMap.h"
+
+#include "afx/Object.h"
+#include "afx/ThreadState.h"
+
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+namespace {
+
+// Every map of this thread, so that unlocking frees the temporaries of all of them.
+std::vector<CHandleMap*>& ThreadMaps()
+{
+    thread_local std::vector<CHandleMap*> maps;
+    return maps;
+}
+
+// Trivially destructible, so it can still be read while the thread's other objects are being destroyed.
+thread_local bool t_tornDown = false;
+
+} // namespace
+
+BOOL AfxHandleMapsTornDown()
+{
+    return t_tornDown;
+}
+
+CHandleMap::CHandleMap(NewTemporary newTemporary, ForgetHandle forget)
+    : m_newTemporary(newTemporary)
+    , m_forget(forget)
+{
+    ThreadMaps().push_back(this);
+}
+
+CHandleMap::~CHandleMap()
+{
+    // Maps are thread-local: one going away means the thread is ending.
+    t_tornDown = true;
+    DeleteTemp();
+    auto& maps = ThreadMaps();
+    maps.erase(std::remove(maps.begin(), maps.end(), this), maps.end());
+}
+
+CObject* CHandleMap::FromHandle(void* handle)
+{
+    if (!handle)
+        return nullptr;
+    if (CObject* object = LookupPermanent(handle))
+        return object;
+    if (CObject* object = LookupTemporary(handle))
+        return object;
+    CObject* temporary = m_newTemporary(handle);
+    if (temporary)
+        m_temporary[handle] = temporary;
+    return temporary;
+}
+
+CObject* CHandleMap::LookupPermanent(void* handle) const
+{
+    const auto it = m_permanent.find(handle);
+    return it == m_permanent.end() ? nullptr : it->second;
+}
+
+CObject* CHandleMap::LookupTemporary(void* handle) const
+{
+    const auto it = m_temporary.find(handle);
+    return it == m_temporary.end() ? nullptr : it->second;
+}
+
+void CHandleMap::SetPermanent(void* handle, CObject* object)
+{
+    if (handle && object)
+        m_permanent[handle] = object;
+}
+
+void CHandleMap::RemoveHandle(void* handle)
+{
+    m_permanent.erase(handle);
+}
+
+void CHandleMap::DeleteTemp()
+{
+    // Taken out first: a destructor that asks for another wrapper must not see a map being torn down.
+    std::unordered_map<void*, CObject*> temporaries;
+    temporaries.swap(m_temporary);
+    for (auto& [handle, object] : temporaries) {
+        m_forget(object);
+        delete object;
+    }
+}
+
+void AfxLockTempMaps()
+{
+    ++AfxGetThreadState().m_nTempMapLock;
+}
+
+size_t AfxTemporaryWrapperCount()
+{
+    size_t count = 0;
+    for (const CHandleMap* map : ThreadMaps())
+        count += map->TemporaryCount();
+    return count;
+}
+
+BOOL AfxUnlockTempMaps(BOOL bDeleteTemps)
+{
+    AFX_THREAD_STATE& state = AfxGetThreadState();
+    if (state.m_nTempMapLock > 0)
+        --state.m_nTempMapLock;
+    if (state.m_nTempMapLock != 0)
+        return FALSE;
+    if (bDeleteTemps) {
+        // A copy: deleting a temporary never creates a map, but stay safe if one does.
+        const std::vector<CHandleMap*> maps = ThreadMaps();
+        for (CHandleMap* map : maps)
+            map->DeleteTemp();
+    }
+    return TRUE;
+}

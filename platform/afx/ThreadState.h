@@ -1,0 +1,28 @@
+// The framework's state of one thread: the message being handled, the window being created, the hooks it installed,
+// the thread object and the idle bookkeeping of its loop.
+#pragma once
+
+#include "win/window.h"
+
+class CWnd;
+class CWinThread;
+
+struct AFX_THREAD_STATE {
+    MSG m_lastSentMsg {};            // the message the innermost window procedure is handling (Default uses it)
+    CWnd* m_pWndInit = nullptr;      // the object CreateEx attaches when the creation hook sees its window
+    HHOOK m_hHookOldCbtFilter = nullptr;
+    HHOOK m_hHookMsgFilter = nullptr;
+    HWND m_hLockoutNotifyWindow = nullptr; // notifications to this window are swallowed (while it sets its controls)
+    CWinThread* m_pCurrentWinThread = nullptr;
+    int m_nTempMapLock = 0;
+    // The AFX_CTLCOLOR the framework is dispatching: a WM_CTLCOLOR (or its reflection) with any other lParam came
+    // from outside and is not trusted to point at one.
+    const void* m_pCtlColor = nullptr;
+
+    // The loop's idle state: OnIdle runs with growing counts until it returns FALSE, and again from 0 after a message
+    // that IsIdleMessage accepts.
+    BOOL m_bIdle = TRUE;
+    LONG m_lIdleCount = 0;
+};
+
+AFX_THREAD_STATE& AfxGetThreadState();

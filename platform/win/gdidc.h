@@ -1,0 +1,108 @@
+// Device contexts inside the GDI: the state a DC carries, its target raster and clipping, and the canvas through
+// which every drawing call reaches pixels (raster coordinates, clipped, with the changed area reported).
+#pragma once
+
+#include "display/Raster.h"
+#include "win/gdiobjects.h"
+
+#include <memory>
+#include <vector>
+
+namespace win::gdi {
+
+struct DcState {
+    Selection pen;
+    Selection brush;
+    Selection font;
+    Selection bitmap; // memory DCs
+    COLORREF textColor = 0x000000;
+    COLORREF bkColor = 0xFFFFFF;
+    int bkMode = OPAQUE;
+    int rop2 = R2_COPYPEN;
+    UINT textAlign = TA_LEFT | TA_TOP | TA_NOUPDATECP;
+    int charExtra = 0;
+    int stretchMode = BLACKONWHITE;
+    int polyFillMode = ALTERNATE;
+    int arcDirection = AD_COUNTERCLOCKWISE;
+    int mapMode = MM_TEXT;
+    POINT windowOrg { 0, 0 };
+    SIZE windowExt { 1, 1 };
+    POINT viewportOrg { 0, 0 };
+    SIZE viewportExt { 1, 1 };
+    POINT position { 0, 0 };
+    POINT brushOrg { 0, 0 };
+    COLORREF dcBrushColor = 0xFFFFFF;
+    COLORREF dcPenColor = 0x000000;
+    bool hasClip = false;
+    Region clip; // device coordinates
+};
+
+struct DeviceContext {
+    HWND hwnd = nullptr;
+    bool memory = false;
+    std::shared_ptr<display::Raster> surface; // surface DCs
+    POINT origin { 0, 0 };                   // device (0,0) in the raster
+    Region surfaceClip;                      // raster coordinates (surface DCs)
+    DcState state;
+    std::vector<DcState> saved;
+
+    // The raster drawn on: the surface, or the bitmap selected into a memory DC.
+    display::Raster* Target() const;
+    Bitmap* SelectedBitmap() const { return memory ? state.bitmap.as<Bitmap>() : nullptr; }
+    bool IsMono() const;
+    // Where drawing may go, in raster coordinates (cached until the clip, origin or bitmap changes).
+    const std::vector<display::RasterRect>& Clip();
+    void InvalidateClip() { clipValid_ = false; }
+
+    // Logical to device coordinates and back, with Windows' rounding.
+    POINT ToDevice(LONG x, LONG y) const;
+    POINT ToLogical(LONG x, LONG y) const;
+    // Scale factors of the mapping (device units per logical unit).
+    double ScaleX() const;
+    double ScaleY() const;
+    // A logical rectangle in device coordinates, normalised.
+    RECT ToDeviceRect(const RECT& logical) const;
+
+private:
+    bool clipValid_ = false;
+    std::vector<display::RasterRect> clip_;
+};
+
+std::shared_ptr<DeviceContext> FindDC(HDC dc);
+
+// A drawing call's access to pixels. Construct one per call: it brings a DIB section's bits in, and on
+// destruction sends them back and reports the changed area of a window's raster.
+class Canvas {
+public:
+    explicit Canvas(DeviceContext& dc);
+    ~Canvas();
+    Canvas(const Canvas&) = delete;
+    Canvas& operator=(const Canvas&) = delete;
+
+    bool Ok() const { return raster_ != nullptr; }
+    display::Raster& raster() { return *raster_; }
+    const std::vector<display::RasterRect>& clip() { return dc_.Clip(); }
+    DeviceContext& dc() { return dc_; }
+    bool mono() const { return mono_; }
+    // Device point to raster point.
+    int X(LONG deviceX) const { return deviceX + dc_.origin.x; }
+    int Y(LONG deviceY) const { return deviceY + dc_.origin.y; }
+    // The colour stored for a COLORREF on this target.
+    uint32_t Pixel(COLORREF c) const { return mono_ ? ToMonoPixel(ToPixel(c)) : ToPixel(c); }
+    void Touch(const display::RasterRect& r);
+
+private:
+    DeviceContext& dc_;
+    display::Raster* raster_ = nullptr;
+    bool mono_ = false;
+    display::RasterRect touched_ {};
+};
+
+// Clamps a coordinate to a range any arithmetic of the GDI can carry without overflow.
+inline LONG ClampCoord(long long v)
+{
+    constexpr long long limit = 1 << 27;
+    return static_cast<LONG>(v < -limit ? -limit : (v > limit ? limit : v));
+}
+
+} // namespace win::gdi

@@ -1,0 +1,255 @@
+// Icons as objects: drawing (AND mask, then XOR image; per-pixel alpha where the image has it), copying,
+// GetIconInfo, CreateIconIndirect, DestroyIcon.
+#include "display/ImageCodec.h"
+#include "win/errors.h"
+#include "win/gdiblt.h"
+#include "win/handles.h"
+#include "win/image.h"
+#include "win/sysparams.h"
+
+#include <algorithm>
+
+using namespace win::gdi;
+
+namespace {
+
+std::shared_ptr<Icon> FindIcon(HICON icon)
+{
+    auto found = FindObjectOf<Icon>(icon, ObjectType::Icon);
+    if (!found)
+        SetLastError(ERROR_INVALID_HANDLE);
+    return found;
+}
+
+bool HasPartialAlpha(const display::Raster& r)
+{
+    for (uint32_t p : r.pixels) {
+        const uint32_t a = display::AlphaOf(p);
+        if (a != 0 && a != 255)
+            return true;
+    }
+    return false;
+}
+
+// Blends image over the logical rectangle of dc, stretched with nearest pixels.
+void Blend(DeviceContext& dc, const RECT& logical, const display::Raster& image)
+{
+    Canvas canvas(dc);
+    if (!canvas.Ok())
+        return;
+    const RECT d = dc.ToDeviceRect(logical);
+    const int w = d.right - d.left, h = d.bottom - d.top;
+    if (w <= 0 || h <= 0)
+        return;
+    const display::Raster scaled = (w == image.width && h == image.height) ? image : display::ScaleNearest(image, w, h);
+    if (scaled.IsEmpty())
+        return;
+    const display::RasterRect want { canvas.X(d.left), canvas.Y(d.top), canvas.X(d.right), canvas.Y(d.bottom) };
+    display::Raster& raster = canvas.raster();
+    for (const display::RasterRect& c : canvas.clip()) {
+        const display::RasterRect r = display::Intersect(want, c);
+        if (r.IsEmpty())
+            continue;
+        for (int y = r.top; y < r.bottom; ++y) {
+            uint32_t* row = raster.Row(y);
+            const uint32_t* src = scaled.Row(y - want.top) - want.left;
+            for (int x = r.left; x < r.right; ++x) {
+                const uint32_t s = src[x], a = display::AlphaOf(s);
+                if (a == 0)
+                    continue;
+                const uint32_t dpx = row[x], na = 255 - a;
+                const uint32_t red = (display::RedOf(s) * a + display::RedOf(dpx) * na + 127) / 255;
+                const uint32_t green = (display::GreenOf(s) * a + display::GreenOf(dpx) * na + 127) / 255;
+                const uint32_t blue = (display::BlueOf(s) * a + display::BlueOf(dpx) * na + 127) / 255;
+                row[x] = display::Argb(255, red, green, blue);
+                if (canvas.mono())
+                    row[x] = ToMonoPixel(row[x]);
+            }
+        }
+        canvas.Touch(r);
+    }
+}
+
+HBITMAP NewBitmapFrom(const display::Raster& raster, bool mono)
+{
+    HBITMAP bitmap = CreateBitmap(raster.width, raster.height, 1, mono ? 1 : 32, nullptr);
+    auto record = FindObjectOf<Bitmap>(bitmap, ObjectType::Bitmap);
+    if (!record)
+        return nullptr;
+    *record->raster = raster;
+    for (uint32_t& p : record->raster->pixels)
+        p = mono ? ToMonoPixel(p | 0xFF000000u) : (p | 0xFF000000u);
+    return bitmap;
+}
+
+} // namespace
+
+BOOL DestroyIcon(HICON icon)
+{
+    auto found = FindIcon(icon);
+    if (!found)
+        return FALSE;
+    // Shared icons (standard ones, LoadIcon's) stay for the run.
+    if (found->shared || found->stock)
+        return TRUE;
+    win::HandleTable::Instance().Remove(reinterpret_cast<uintptr_t>(icon), win::HandleKind::GdiObject);
+    return TRUE;
+}
+
+BOOL DestroyCursor(HCURSOR cursor) { return DestroyIcon(cursor); }
+
+HICON CopyIcon(HICON icon)
+{
+    auto found = FindIcon(icon);
+    if (!found)
+        return nullptr;
+    auto copy = std::make_shared<Icon>();
+    copy->isIcon = found->isIcon;
+    copy->hotspot = found->hotspot;
+    copy->color = found->color;
+    copy->mask = found->mask;
+    copy->monochrome = found->monochrome;
+    copy->standardId = found->standardId;
+    return static_cast<HICON>(IssueObject(copy));
+}
+
+BOOL GetIconInfo(HICON icon, PICONINFO info)
+{
+    auto found = FindIcon(icon);
+    if (!found || !info)
+        return FALSE;
+    info->fIcon = found->isIcon ? TRUE : FALSE;
+    info->xHotspot = found->isIcon ? static_cast<DWORD>(found->color.width / 2) : static_cast<DWORD>(found->hotspot.x);
+    info->yHotspot = found->isIcon ? static_cast<DWORD>(found->color.height / 2) : static_cast<DWORD>(found->hotspot.y);
+    info->hbmMask = NewBitmapFrom(found->mask, true);
+    info->hbmColor = found->monochrome ? nullptr : NewBitmapFrom(found->color, false);
+    return info->hbmMask ? TRUE : FALSE;
+}
+
+HICON CreateIconIndirect(PICONINFO info)
+{
+    if (!info) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
+    }
+    auto mask = FindObjectOf<Bitmap>(info->hbmMask, ObjectType::Bitmap);
+    auto color = info->hbmColor ? FindObjectOf<Bitmap>(info->hbmColor, ObjectType::Bitmap) : nullptr;
+    if (!mask || !mask->raster || (info->hbmColor && !color)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
+    }
+    PullDibBits(*mask);
+    auto icon = std::make_shared<Icon>();
+    icon->isIcon = info->fIcon != FALSE;
+    icon->hotspot = POINT { static_cast<LONG>(info->xHotspot), static_cast<LONG>(info->yHotspot) };
+    const display::Raster& m = *mask->raster;
+    if (color && color->raster) {
+        PullDibBits(*color);
+        icon->color = *color->raster;
+        icon->mask = display::ScaleNearest(m, icon->color.width, icon->color.height);
+    } else {
+        // A monochrome icon: the mask bitmap holds the AND mask above the XOR image.
+        if (m.height < 2) {
+            SetLastError(ERROR_INVALID_PARAMETER);
+            return nullptr;
+        }
+        const int h = m.height / 2;
+        icon->monochrome = true;
+        icon->mask.Reset(m.width, h);
+        icon->color.Reset(m.width, h);
+        display::CopyRect(icon->mask, 0, 0, m, 0, 0, m.width, h);
+        display::CopyRect(icon->color, 0, 0, m, 0, h, m.width, h);
+    }
+    if (icon->color.IsEmpty() || icon->mask.IsEmpty()) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
+    }
+    // Without an alpha channel of its own, the mask decides what shows.
+    if (!HasPartialAlpha(icon->color)) {
+        for (size_t k = 0; k < icon->color.pixels.size(); ++k) {
+            const bool transparent = (icon->mask.pixels[k] & 0xFFFFFF) != 0;
+            icon->color.pixels[k] = (icon->color.pixels[k] & 0xFFFFFF) | (transparent ? 0u : 0xFF000000u);
+        }
+    }
+    return static_cast<HICON>(IssueObject(icon));
+}
+
+BOOL DrawIconEx(HDC dc, int x, int y, HICON icon, int cx, int cy, UINT step, HBRUSH flickerFree, UINT flags)
+{
+    auto found = FindIcon(icon);
+    std::shared_ptr<DeviceContext> d = FindDC(dc);
+    if (!found || !d) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return FALSE;
+    }
+    if (cx == 0)
+        cx = (flags & DI_DEFAULTSIZE) ? GetSystemMetrics(found->isIcon ? SM_CXICON : SM_CXCURSOR) : found->color.width;
+    if (cy == 0)
+        cy = (flags & DI_DEFAULTSIZE) ? GetSystemMetrics(found->isIcon ? SM_CYICON : SM_CYCURSOR) : found->color.height;
+    if (cx < 0 || cy < 0)
+        return FALSE;
+    const RECT target { x, y, x + cx, y + cy };
+    if (flickerFree) {
+        // The background the icon is drawn on (Windows composes both offscreen; the result is the same).
+        RECT r = target;
+        FillRect(dc, &r, flickerFree);
+    }
+    const UINT what = flags & DI_NORMAL;
+    if (what == 0)
+        return FALSE;
+    const display::Raster& color = found->color;
+    const display::Raster& mask = found->mask;
+    if (what == DI_NORMAL && HasPartialAlpha(color)) {
+        Blend(*d, target, color);
+        return TRUE;
+    }
+    BlitSource maskSource { &mask, RECT { 0, 0, mask.width, mask.height }, false, 0 };
+    BlitSource colorSource { &color, RECT { 0, 0, color.width, color.height }, false, 0 };
+    if (what == DI_MASK)
+        return BlitRaster(*d, target, maskSource, SRCAND);
+    if (what == DI_IMAGE)
+        return BlitRaster(*d, target, colorSource, SRCCOPY);
+    BlitRaster(*d, target, maskSource, SRCAND);
+    // The image's transparent pixels keep their colour for the XOR (black leaves the screen as it is).
+    return BlitRaster(*d, target, colorSource, SRCINVERT);
+}
+
+BOOL DrawIcon(HDC dc, int x, int y, HICON icon)
+{
+    return DrawIconEx(dc, x, y, icon, 0, 0, 0, nullptr, DI_NORMAL | DI_DEFAULTSIZE);
+}
+
+HANDLE CopyImage(HANDLE image, UINT type, int cx, int cy, UINT flags)
+{
+    if (type == IMAGE_ICON || type == IMAGE_CURSOR) {
+        auto found = FindIcon(static_cast<HICON>(image));
+        if (!found)
+            return nullptr;
+        HICON copy = CopyIcon(static_cast<HICON>(image));
+        auto record = FindObjectOf<Icon>(copy, ObjectType::Icon);
+        if (record && cx > 0 && cy > 0 && (cx != record->color.width || cy != record->color.height)) {
+            record->color = display::ScaleNearest(record->color, cx, cy);
+            record->mask = display::ScaleNearest(record->mask, cx, cy);
+        }
+        if (flags & LR_COPYDELETEORG)
+            DestroyIcon(static_cast<HICON>(image));
+        return copy;
+    }
+    if (type != IMAGE_BITMAP) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
+    }
+    auto bitmap = FindObjectOf<Bitmap>(image, ObjectType::Bitmap);
+    if (!bitmap || !bitmap->raster) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return nullptr;
+    }
+    PullDibBits(*bitmap);
+    display::Raster raster = *bitmap->raster;
+    if (cx > 0 || cy > 0)
+        raster = display::ScaleNearest(raster, cx > 0 ? cx : raster.width, cy > 0 ? cy : raster.height);
+    HBITMAP copy = NewBitmapFrom(raster, bitmap->IsMono() || (flags & LR_MONOCHROME));
+    if (copy && (flags & LR_COPYDELETEORG))
+        DeleteObject(image);
+    return copy;
+}

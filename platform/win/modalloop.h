@@ -1,0 +1,44 @@
+// The one modal message loop of the layer: dialogs, message boxes, menus, moving and sizing, drags and the socket
+// wait all run it, so timers, painting, hooks and the tests' scripted steps behave the same in each.
+#pragma once
+
+#include "win/window.h"
+
+#include <functional>
+
+namespace win {
+
+struct ModalLoop {
+    int filterCode = MSGF_DIALOGBOX; // passed to the WH_MSGFILTER hooks with every message
+    HWND window = nullptr;           // the loop's window (dialog, box, menu, window being moved); for dumps
+    const char* kind = "";           // "dialog", "messagebox", "menu", "movesize", "drag", "socket" ...
+    // Checked before each message and after each wait; the loop returns once it holds.
+    std::function<bool()> done;
+    // The loop's own handling of a retrieved message (IsDialogMessage, menu keys); true when it consumed it.
+    std::function<bool(MSG&)> filter;
+    // Called each time the queue has run empty, before waiting (WM_ENTERIDLE).
+    std::function<void()> idle;
+    // The socket wait: only sent messages and WM_PAINT get through, and the loop returns after each wait (the
+    // caller checks its socket between slices); no timer handler runs.
+    bool paintOnly = false;
+    // Longest wait in one slice, in milliseconds (INFINITE: until something arrives).
+    DWORD sliceMs = INFINITE;
+    // Sends WM_CANCELMODE to the window holding the capture before the loop starts (dialogs and boxes).
+    bool cancelCapture = false;
+    // Free for the loop's owner (the dialog record, the menu state) and the tests' scripts.
+    void* owner = nullptr;
+};
+
+enum class ModalResult {
+    Done,  // done() held
+    Quit,  // WM_QUIT arrived; it was posted again for the loops outside
+    Slice, // a paint-only loop waited once (or its slice ran out)
+};
+
+ModalResult RunModalLoop(ModalLoop& loop);
+
+// The loops running on this thread, innermost last (for the tests' scripts and dumps).
+const ModalLoop* CurrentModalLoop();
+int ModalLoopDepth();
+
+} // namespace win

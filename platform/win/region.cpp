@@ -1,0 +1,210 @@
+#include "win/region.h"
+
+#include <algorithm>
+
+namespace win {
+namespace {
+
+struct Span {
+    LONG left;
+    LONG right;
+    bool operator==(const Span&) const = default;
+};
+
+// The spans of the band of rects (banded, sorted) that covers row y; index walks forward as y grows.
+void BandSpans(const std::vector<RECT>& rects, size_t& index, LONG y, std::vector<Span>& out)
+{
+    out.clear();
+    while (index < rects.size() && rects[index].bottom <= y)
+        ++index;
+    for (size_t i = index; i < rects.size() && rects[i].top <= y; ++i) {
+        if (rects[i].bottom > y)
+            out.push_back({ rects[i].left, rects[i].right });
+    }
+}
+
+template <class Keep>
+void CombineSpans(const std::vector<Span>& a, const std::vector<Span>& b, Keep keep, std::vector<Span>& out)
+{
+    out.clear();
+    size_t ia = 0, ib = 0;
+    bool inA = false, inB = false;
+    bool open = false;
+    LONG start = 0;
+    while (ia < a.size() * 2 || ib < b.size() * 2) {
+        // Next edge of a: even index is a left edge, odd a right edge.
+        const LONG xa = ia < a.size() * 2 ? (ia % 2 ? a[ia / 2].right : a[ia / 2].left) : 0;
+        const LONG xb = ib < b.size() * 2 ? (ib % 2 ? b[ib / 2].right : b[ib / 2].left) : 0;
+        const bool takeA = ia < a.size() * 2 && (ib >= b.size() * 2 || xa <= xb);
+        const bool takeB = ib < b.size() * 2 && (ia >= a.size() * 2 || xb <= xa);
+        const LONG x = takeA ? xa : xb;
+        if (takeA) {
+            inA = !(ia % 2);
+            ++ia;
+        }
+        if (takeB) {
+            inB = !(ib % 2);
+            ++ib;
+        }
+        const bool now = keep(inA, inB);
+        if (now && !open) {
+            open = true;
+            start = x;
+        } else if (!now && open) {
+            open = false;
+            if (x > start) {
+                if (!out.empty() && out.back().right == start)
+                    out.back().right = x;
+                else
+                    out.push_back({ start, x });
+            }
+        }
+    }
+}
+
+} // namespace
+
+Region::Region(const RECT& rect)
+{
+    if (rect.right > rect.left && rect.bottom > rect.top)
+        rects_.push_back(rect);
+}
+
+Region Region::FromRect(LONG left, LONG top, LONG right, LONG bottom) { return Region(RECT { left, top, right, bottom }); }
+
+RECT Region::Bounds() const
+{
+    if (rects_.empty())
+        return RECT { 0, 0, 0, 0 };
+    RECT r = rects_.front();
+    for (const RECT& x : rects_) {
+        r.left = std::min(r.left, x.left);
+        r.right = std::max(r.right, x.right);
+    }
+    r.bottom = rects_.back().bottom;
+    return r;
+}
+
+bool Region::Contains(LONG x, LONG y) const
+{
+    for (const RECT& r : rects_) {
+        if (r.top > y)
+            break;
+        if (y < r.bottom && x >= r.left && x < r.right)
+            return true;
+    }
+    return false;
+}
+
+bool Region::Intersects(const RECT& rect) const
+{
+    if (rect.right <= rect.left || rect.bottom <= rect.top)
+        return false;
+    for (const RECT& r : rects_) {
+        if (r.top >= rect.bottom)
+            break;
+        if (r.bottom > rect.top && r.right > rect.left && r.left < rect.right)
+            return true;
+    }
+    return false;
+}
+
+Region Region::Combine(const Region& a, const Region& b, Op op)
+{
+    std::vector<LONG> ys;
+    ys.reserve((a.rects_.size() + b.rects_.size()) * 2);
+    for (const Region* r : { &a, &b })
+        for (const RECT& x : r->rects_) {
+            ys.push_back(x.top);
+            ys.push_back(x.bottom);
+        }
+    std::sort(ys.begin(), ys.end());
+    ys.erase(std::unique(ys.begin(), ys.end()), ys.end());
+
+    auto keep = [op](bool inA, bool inB) {
+        switch (op) {
+        case Op::Union: return inA || inB;
+        case Op::Intersect: return inA && inB;
+        case Op::Subtract: return inA && !inB;
+        case Op::Xor: return inA != inB;
+        }
+        return false;
+    };
+
+    Region result;
+    std::vector<Span> sa, sb, spans, previous;
+    size_t ia = 0, ib = 0;
+    size_t previousStart = 0;
+    LONG previousBottom = 0;
+    for (size_t i = 0; i + 1 < ys.size(); ++i) {
+        const LONG top = ys[i], bottom = ys[i + 1];
+        BandSpans(a.rects_, ia, top, sa);
+        BandSpans(b.rects_, ib, top, sb);
+        CombineSpans(sa, sb, keep, spans);
+        if (spans.empty())
+            continue;
+        if (!previous.empty() && previousBottom == top && spans == previous) {
+            for (size_t k = previousStart; k < result.rects_.size(); ++k)
+                result.rects_[k].bottom = bottom;
+        } else {
+            previousStart = result.rects_.size();
+            for (const Span& s : spans)
+                result.rects_.push_back(RECT { s.left, top, s.right, bottom });
+            previous = spans;
+        }
+        previousBottom = bottom;
+    }
+    return result;
+}
+
+Region& Region::Union(const Region& other) { return *this = Combine(*this, other, Op::Union); }
+Region& Region::Union(const RECT& rect) { return Union(Region(rect)); }
+Region& Region::Intersect(const Region& other) { return *this = Combine(*this, other, Op::Intersect); }
+Region& Region::Intersect(const RECT& rect)
+{
+    if (rects_.size() == 1) {
+        RECT& r = rects_.front();
+        r = RECT { std::max(r.left, rect.left), std::max(r.top, rect.top), std::min(r.right, rect.right),
+            std::min(r.bottom, rect.bottom) };
+        if (r.right <= r.left || r.bottom <= r.top)
+            rects_.clear();
+        return *this;
+    }
+    return Intersect(Region(rect));
+}
+Region& Region::Subtract(const Region& other) { return *this = Combine(*this, other, Op::Subtract); }
+Region& Region::Subtract(const RECT& rect) { return Subtract(Region(rect)); }
+Region& Region::Xor(const Region& other) { return *this = Combine(*this, other, Op::Xor); }
+
+Region& Region::Offset(LONG dx, LONG dy)
+{
+    for (RECT& r : rects_) {
+        r.left += dx;
+        r.right += dx;
+        r.top += dy;
+        r.bottom += dy;
+    }
+    return *this;
+}
+
+bool Region::operator==(const Region& other) const
+{
+    if (rects_.size() != other.rects_.size())
+        return false;
+    for (size_t i = 0; i < rects_.size(); ++i) {
+        const RECT& a = rects_[i];
+        const RECT& b = other.rects_[i];
+        if (a.left != b.left || a.top != b.top || a.right != b.right || a.bottom != b.bottom)
+            return false;
+    }
+    return true;
+}
+
+int Region::Kind() const
+{
+    if (rects_.empty())
+        return 1;
+    return rects_.size() == 1 ? 2 : 3;
+}
+
+} // namespace win

@@ -1,0 +1,52 @@
+// A region: a set of pixels kept as non-overlapping rectangles in y-x bands (each band a run of rectangles with
+// the same top and bottom, sorted by left; bands sorted by top; touching bands with equal spans merged). The
+// layer's invalid regions, visible regions and clipping regions are all of this kind; HRGN wraps one.
+#pragma once
+
+#include "win/wintypes.h"
+
+#include <vector>
+
+namespace win {
+
+class Region {
+public:
+    Region() = default;
+    // An empty rectangle gives an empty region.
+    explicit Region(const RECT& rect);
+    static Region FromRect(LONG left, LONG top, LONG right, LONG bottom);
+
+    bool IsEmpty() const { return rects_.empty(); }
+    // The smallest rectangle holding the region; all zero when empty.
+    RECT Bounds() const;
+    const std::vector<RECT>& Rects() const { return rects_; }
+    bool Contains(LONG x, LONG y) const;
+    bool Contains(const POINT& p) const { return Contains(p.x, p.y); }
+    // TRUE when any pixel of rect lies in the region.
+    bool Intersects(const RECT& rect) const;
+    bool IsRectangle() const { return rects_.size() == 1; }
+
+    Region& Union(const Region& other);
+    Region& Union(const RECT& rect);
+    Region& Intersect(const Region& other);
+    Region& Intersect(const RECT& rect);
+    Region& Subtract(const Region& other);
+    Region& Subtract(const RECT& rect);
+    Region& Xor(const Region& other);
+    Region& Offset(LONG dx, LONG dy);
+    void Clear() { rects_.clear(); }
+
+    bool operator==(const Region& other) const;
+    bool operator!=(const Region& other) const { return !(*this == other); }
+
+    // NULLREGION (1), SIMPLEREGION (2) or COMPLEXREGION (3), as GDI reports a region's kind.
+    int Kind() const;
+
+private:
+    enum class Op { Union, Intersect, Subtract, Xor };
+    static Region Combine(const Region& a, const Region& b, Op op);
+
+    std::vector<RECT> rects_;
+};
+
+} // namespace win

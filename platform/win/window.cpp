@@ -1,0 +1,579 @@
+// Window records: look-ups, geometry, the tree, creation and destruction.
+#include "win/errors.h"
+#include "win/handles.h"
+#include "win/windowcore.h"
+
+#include <algorithm>
+
+namespace win {
+namespace {
+
+LRESULT CALLBACK RootProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    return CoreDefWindowProc(hwnd, msg, wParam, lParam);
+}
+
+WindowPtr MakeRoot(const char* className, DWORD style)
+{
+    auto cls = std::make_shared<WindowClass>();
+    cls->name = className;
+    cls->wndProc = RootProc;
+    cls->layerClass = true;
+    auto w = std::make_shared<Window>();
+    w->cls = cls;
+    w->wndProc = RootProc;
+    w->style = style;
+    w->created = true;
+    w->handle = IssueHandle<HWND>(HandleKind::Window, w);
+    return w;
+}
+
+const WindowPtr& DesktopRecord()
+{
+    static const WindowPtr desktop = [] {
+        WindowPtr w = MakeRoot("#32769", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN | WS_CLIPSIBLINGS);
+        const SIZE size = DesktopSize();
+        w->rect = RECT { 0, 0, size.cx, size.cy };
+        w->client = w->rect;
+        return w;
+    }();
+    return desktop;
+}
+
+POINT ParentClientOrigin(const Window& w)
+{
+    const WindowPtr parent = FindWindowRecord(w.parent);
+    if (!parent || IsDesktop(parent->handle) || parent == MessageRoot())
+        return POINT { 0, 0 };
+    return ClientOriginOnScreen(*parent);
+}
+
+void SendParentNotify(const WindowPtr& child, UINT event)
+{
+    // To the parent and on up through every ancestor, as long as the windows on the way are children that have
+    // not asked to be left out.
+    WindowPtr w = child;
+    while (w && w->IsChild() && !(w->exStyle & WS_EX_NOPARENTNOTIFY)) {
+        const WindowPtr parent = FindWindowRecord(w->parent);
+        if (!parent || IsDesktop(parent->handle))
+            return;
+        SendTo(parent, WM_PARENTNOTIFY, MAKEWPARAM(event, static_cast<WORD>(child->id)),
+               reinterpret_cast<LPARAM>(child->handle));
+        w = parent;
+    }
+}
+
+void SendDestroyMessages(const WindowPtr& w)
+{
+    w->destroying = true;
+    SendTo(w, WM_DESTROY, 0, 0);
+    for (const WindowPtr& child : ChildrenOf(*w)) {
+        if (child->destroying)
+            continue;
+        SendDestroyMessages(child);
+    }
+}
+
+void FreeWindow(const WindowPtr& w)
+{
+    for (const WindowPtr& child : ChildrenOf(*w)) {
+        if (child->destroyed)
+            continue;
+        FreeWindow(child);
+    }
+    if (w->destroyed)
+        return;
+    SendTo(w, WM_NCDESTROY, 0, 0);
+    if (w->destroyed)
+        return;
+    const auto q = QueueOfThread(w->threadId);
+    if (q) {
+        KillWindowTimers(*q, w->handle);
+        if (q->focus == w->handle)
+            q->focus = nullptr;
+        if (q->capture == w->handle)
+            q->capture = nullptr;
+        if (q->active == w->handle)
+            q->active = nullptr;
+    }
+    DropQueuedMessages(w->handle);
+    ClearPaintState(*w);
+    const bool shown = IsShownOnScreen(*w);
+    const RECT area = WindowRectOnScreen(*w);
+    UnlinkFromParent(*w);
+    w->destroyed = true;
+    HandleTable::Instance().Remove(reinterpret_cast<uintptr_t>(w->handle), HandleKind::Window);
+    CountClassWindow(*w->cls, -1);
+    w->props.clear();
+    w->raster.reset();
+    if (shown)
+        NoteWindowAreaChanged(area);
+}
+
+POINT DefaultPosition()
+{
+    // Cascade new overlapped windows, as the shell does, wrapping before they leave the desktop.
+    static int step = 0;
+    const int offset = 26 * (step++ % 8);
+    return POINT { offset, offset };
+}
+
+} // namespace
+
+WindowPtr FindWindowRecord(HWND hwnd)
+{
+    if (hwnd == nullptr)
+        return nullptr;
+    return LookupHandle<Window>(hwnd, HandleKind::Window);
+}
+
+WindowPtr WindowOrFail(HWND hwnd)
+{
+    WindowPtr w = FindWindowRecord(hwnd);
+    if (!w)
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return w;
+}
+
+HWND DesktopHandle() { return DesktopRecord()->handle; }
+
+const WindowPtr& DesktopWindow() { return DesktopRecord(); }
+
+bool IsDesktop(HWND hwnd) { return hwnd != nullptr && hwnd == DesktopHandle(); }
+
+WindowPtr MessageRoot()
+{
+    static const WindowPtr root = MakeRoot("Message", WS_POPUP | WS_VISIBLE);
+    return root;
+}
+
+bool IsTopLevel(const Window& w) { return IsDesktop(w.parent); }
+
+WindowPtr TopLevelOf(const Window& w)
+{
+    if (IsDesktop(w.handle) || w.parent == nullptr)
+        return nullptr;
+    WindowPtr cur = FindWindowRecord(w.handle);
+    while (cur && !IsTopLevel(*cur)) {
+        cur = FindWindowRecord(cur->parent);
+        if (cur && cur == MessageRoot())
+            return nullptr;
+    }
+    return cur;
+}
+
+POINT ClientOriginOnScreen(const Window& w)
+{
+    if (IsDesktop(w.handle))
+        return POINT { 0, 0 };
+    const POINT p = ParentClientOrigin(w);
+    return POINT { p.x + w.rect.left + w.client.left, p.y + w.rect.top + w.client.top };
+}
+
+RECT WindowRectOnScreen(const Window& w)
+{
+    if (IsDesktop(w.handle))
+        return w.rect;
+    const POINT p = ParentClientOrigin(w);
+    return RECT { p.x + w.rect.left, p.y + w.rect.top, p.x + w.rect.right, p.y + w.rect.bottom };
+}
+
+RECT ClientRectOnScreen(const Window& w)
+{
+    const POINT o = ClientOriginOnScreen(w);
+    return RECT { o.x, o.y, o.x + (w.client.right - w.client.left), o.y + (w.client.bottom - w.client.top) };
+}
+
+RECT WindowRectInRaster(const Window& w)
+{
+    const WindowPtr top = TopLevelOf(w);
+    RECT r = WindowRectOnScreen(w);
+    if (top)
+        OffsetRect(&r, -top->rect.left, -top->rect.top);
+    return r;
+}
+
+RECT ClientRectInRaster(const Window& w)
+{
+    const WindowPtr top = TopLevelOf(w);
+    RECT r = ClientRectOnScreen(w);
+    if (top)
+        OffsetRect(&r, -top->rect.left, -top->rect.top);
+    return r;
+}
+
+bool IsShownOnScreen(const Window& w)
+{
+    if (!w.IsVisibleStyle() || w.destroyed)
+        return false;
+    WindowPtr cur = FindWindowRecord(w.parent);
+    while (cur && !IsDesktop(cur->handle)) {
+        if (!cur->IsVisibleStyle() || (cur->style & WS_MINIMIZE) || cur == MessageRoot())
+            return false;
+        cur = FindWindowRecord(cur->parent);
+    }
+    return cur != nullptr;
+}
+
+Region VisibleRegion(const Window& w, bool clientOnly, bool clipChildren)
+{
+    if (!IsShownOnScreen(w) || !TopLevelOf(w))
+        return Region();
+    Region region(clientOnly ? ClientRectInRaster(w) : WindowRectInRaster(w));
+    const Window* cur = &w;
+    WindowPtr holder;
+    while (!IsTopLevel(*cur)) {
+        const WindowPtr parent = FindWindowRecord(cur->parent);
+        if (!parent)
+            return Region();
+        region.Intersect(ClientRectInRaster(*parent));
+        if (cur->style & WS_CLIPSIBLINGS) {
+            for (HWND sibling : parent->children) {
+                if (sibling == cur->handle)
+                    break;
+                const WindowPtr s = FindWindowRecord(sibling);
+                if (s && s->IsVisibleStyle())
+                    region.Subtract(WindowRectInRaster(*s));
+            }
+        }
+        holder = parent;
+        cur = holder.get();
+    }
+    if (clipChildren) {
+        for (HWND child : w.children) {
+            const WindowPtr c = FindWindowRecord(child);
+            if (c && c->IsVisibleStyle())
+                region.Subtract(WindowRectInRaster(*c));
+        }
+    }
+    return region;
+}
+
+std::vector<WindowPtr> ChildrenOf(const Window& w)
+{
+    std::vector<WindowPtr> out;
+    out.reserve(w.children.size());
+    for (HWND h : w.children)
+        if (WindowPtr c = FindWindowRecord(h))
+            out.push_back(std::move(c));
+    return out;
+}
+
+bool SameOrAncestor(HWND ancestor, HWND hwnd)
+{
+    for (WindowPtr cur = FindWindowRecord(hwnd); cur; cur = FindWindowRecord(cur->parent)) {
+        if (cur->handle == ancestor)
+            return true;
+        if (IsDesktop(cur->handle))
+            break;
+    }
+    return false;
+}
+
+void UnlinkFromParent(Window& w)
+{
+    const WindowPtr parent = FindWindowRecord(w.parent);
+    if (!parent)
+        return;
+    auto& list = parent->children;
+    list.erase(std::remove(list.begin(), list.end(), w.handle), list.end());
+}
+
+void ApplyZOrder(Window& w, HWND insertAfter)
+{
+    const WindowPtr parent = FindWindowRecord(w.parent);
+    if (!parent)
+        return;
+    auto& list = parent->children;
+    list.erase(std::remove(list.begin(), list.end(), w.handle), list.end());
+    const bool topmost = (w.exStyle & WS_EX_TOPMOST) != 0;
+    // The first position w may take: below every topmost window unless it is topmost itself.
+    auto firstAllowed = list.begin();
+    if (!topmost && IsDesktop(parent->handle)) {
+        while (firstAllowed != list.end()) {
+            const WindowPtr s = FindWindowRecord(*firstAllowed);
+            if (!s || !(s->exStyle & WS_EX_TOPMOST))
+                break;
+            ++firstAllowed;
+        }
+    }
+    auto lastAllowed = list.end();
+    if (topmost && IsDesktop(parent->handle))
+        lastAllowed = std::find_if(list.begin(), list.end(), [](HWND h) {
+            const WindowPtr s = FindWindowRecord(h);
+            return s && !(s->exStyle & WS_EX_TOPMOST);
+        });
+    auto pos = firstAllowed;
+    if (insertAfter == HWND_BOTTOM) {
+        pos = lastAllowed;
+    } else if (insertAfter != HWND_TOP && insertAfter != HWND_TOPMOST && insertAfter != HWND_NOTOPMOST) {
+        auto it = std::find(list.begin(), list.end(), insertAfter);
+        if (it != list.end())
+            pos = std::clamp(it + 1, firstAllowed, lastAllowed);
+    }
+    list.insert(pos, w.handle);
+
+    // Owned top-level windows stay above their owner.
+    if (!IsDesktop(parent->handle) || insertAfter == HWND_BOTTOM)
+        return;
+    std::vector<HWND> owned;
+    for (HWND h : list) {
+        const WindowPtr s = FindWindowRecord(h);
+        if (s && s->owner == w.handle && ((s->exStyle & WS_EX_TOPMOST) == (w.exStyle & WS_EX_TOPMOST)))
+            owned.push_back(h);
+    }
+    for (auto it = owned.rbegin(); it != owned.rend(); ++it) {
+        const auto self = std::find(list.begin(), list.end(), w.handle);
+        const auto o = std::find(list.begin(), list.end(), *it);
+        if (o > self) {
+            const HWND h = *o;
+            list.erase(o);
+            list.insert(std::find(list.begin(), list.end(), w.handle), h);
+        }
+    }
+}
+
+void LinkToParent(Window& w, HWND parent, HWND insertAfter)
+{
+    w.parent = parent;
+    const WindowPtr p = FindWindowRecord(parent);
+    if (!p)
+        return;
+    ApplyZOrder(w, insertAfter);
+}
+
+LRESULT SendTo(const WindowPtr& w, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    if (Gone(w))
+        return 0;
+    if (!IsCurrentThread(*w))
+        return SendMessage(w->handle, msg, wParam, lParam);
+    return CallWindowProcedure(w, msg, wParam, lParam);
+}
+
+HWND CreateWindowInternal(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y, int cx,
+                          int cy, HWND parentHandle, HMENU menu, HINSTANCE instance, LPVOID param)
+{
+    const std::shared_ptr<WindowClass> cls = FindWindowClass(className);
+    if (!cls) {
+        SetLastError(ERROR_CANNOT_FIND_WND_CLASS);
+        return nullptr;
+    }
+    HWND parent = DesktopHandle();
+    HWND owner = nullptr;
+    if (parentHandle == HWND_MESSAGE) {
+        parent = MessageRoot()->handle;
+        style &= ~WS_CHILD;
+    } else if (style & WS_CHILD) {
+        const WindowPtr p = FindWindowRecord(parentHandle);
+        if (!p) {
+            SetLastError(parentHandle ? ERROR_INVALID_WINDOW_HANDLE : ERROR_TLW_WITH_WSCHILD);
+            return nullptr;
+        }
+        parent = p->handle;
+    } else if (parentHandle != nullptr && !IsDesktop(parentHandle)) {
+        if (!FindWindowRecord(parentHandle)) {
+            SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+            return nullptr;
+        }
+        owner = GetAncestor(parentHandle, GA_ROOT);
+    }
+    const bool topLevel = IsDesktop(parent);
+    if (topLevel)
+        EnsureDesktop();
+    if (topLevel) {
+        style |= WS_CLIPSIBLINGS;
+        if (!(style & WS_POPUP))
+            style |= WS_CAPTION;
+        if ((style & (WS_DLGFRAME | WS_THICKFRAME)) || (exStyle & WS_EX_DLGMODALFRAME))
+            exStyle |= WS_EX_WINDOWEDGE;
+    }
+    const bool overlapped = topLevel && !(style & WS_POPUP);
+    if (x == CW_USEDEFAULT) {
+        const POINT p = overlapped ? DefaultPosition() : POINT { 0, 0 };
+        x = p.x;
+        y = p.y;
+    }
+    if (cx == CW_USEDEFAULT) {
+        const SIZE desk = DesktopSize();
+        cx = overlapped ? desk.cx * 3 / 4 : 0;
+        cy = overlapped ? desk.cy * 3 / 4 : 0;
+    }
+    // Hostile sizes: negative sizes are empty, and nothing grows past the raster limit.
+    cx = std::clamp(cx, 0, display::kMaxRasterSide);
+    cy = std::clamp(cy, 0, display::kMaxRasterSide);
+
+    auto w = std::make_shared<Window>();
+    w->cls = cls;
+    w->wndProc = cls->wndProc;
+    w->threadId = GetCurrentThreadId();
+    const DWORD requested = style;
+    w->style = style & ~(WS_VISIBLE | WS_MAXIMIZE | WS_MINIMIZE);
+    w->exStyle = exStyle;
+    w->instance = instance;
+    if (style & WS_CHILD)
+        w->id = static_cast<LONG_PTR>(reinterpret_cast<intptr_t>(menu));
+    else
+        w->menu = menu;
+    w->owner = owner;
+    w->extra.assign(static_cast<size_t>(cls->wndExtra), 0);
+    w->handle = IssueHandle<HWND>(HandleKind::Window, w);
+    if (!w->handle) {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return nullptr;
+    }
+    CountClassWindow(*cls, 1);
+    const HWND hwnd = w->handle;
+    LinkToParent(*w, parent, topLevel ? HWND_TOP : HWND_BOTTOM);
+    CurrentQueue(); // the thread's queue exists before the first message
+
+    CREATESTRUCT cs {};
+    cs.lpCreateParams = param;
+    cs.hInstance = instance;
+    cs.hMenu = menu;
+    cs.hwndParent = topLevel ? owner : parent;
+    cs.cx = cx;
+    cs.cy = cy;
+    cs.x = x;
+    cs.y = y;
+    cs.style = static_cast<LONG>(style);
+    cs.lpszName = windowName;
+    cs.lpszClass = className;
+    cs.dwExStyle = exStyle;
+    CBT_CREATEWND cbt { &cs, topLevel ? HWND_TOP : HWND_BOTTOM };
+    if (AnyHook(WH_CBT) && CallHooks(WH_CBT, HCBT_CREATEWND, reinterpret_cast<WPARAM>(hwnd), reinterpret_cast<LPARAM>(&cbt))) {
+        FreeWindow(w);
+        return nullptr;
+    }
+
+    if ((style & WS_THICKFRAME) || !(style & (WS_POPUP | WS_CHILD))) {
+        MINMAXINFO info = DefaultMinMaxInfo(*w);
+        SendTo(w, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
+        if (Gone(w))
+            return nullptr;
+        cs.cx = std::clamp<int>(cs.cx, info.ptMinTrackSize.x, std::max(info.ptMinTrackSize.x, info.ptMaxTrackSize.x));
+        cs.cy = std::clamp<int>(cs.cy, info.ptMinTrackSize.y, std::max(info.ptMinTrackSize.y, info.ptMaxTrackSize.y));
+    }
+    w->rect = RECT { cs.x, cs.y, cs.x + cs.cx, cs.y + cs.cy };
+    w->normalRect = w->rect;
+    w->client = RECT { 0, 0, cs.cx, cs.cy };
+    ResizeRaster(*w);
+
+    if (!SendTo(w, WM_NCCREATE, 0, reinterpret_cast<LPARAM>(&cs))) {
+        if (!Gone(w))
+            FreeWindow(w);
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
+    }
+    if (Gone(w))
+        return nullptr;
+    w->created = true;
+
+    RECT calc = w->rect;
+    SendTo(w, WM_NCCALCSIZE, FALSE, reinterpret_cast<LPARAM>(&calc));
+    if (Gone(w))
+        return nullptr;
+    if (calc.right < calc.left)
+        calc.right = calc.left;
+    if (calc.bottom < calc.top)
+        calc.bottom = calc.top;
+    w->client = RECT { calc.left - w->rect.left, calc.top - w->rect.top, calc.right - w->rect.left,
+                       calc.bottom - w->rect.top };
+
+    if (SendTo(w, WM_CREATE, 0, reinterpret_cast<LPARAM>(&cs)) == -1) {
+        if (!Gone(w))
+            DestroyWindow(hwnd);
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
+    }
+    if (Gone(w))
+        return nullptr;
+
+    const LONG cw = w->client.right - w->client.left;
+    const LONG ch = w->client.bottom - w->client.top;
+    SendTo(w, WM_SIZE, SIZE_RESTORED, MAKELPARAM(cw, ch));
+    if (Gone(w))
+        return nullptr;
+    SendTo(w, WM_MOVE, 0, MAKELPARAM(w->rect.left + w->client.left, w->rect.top + w->client.top));
+    if (Gone(w))
+        return nullptr;
+
+    w->parentNotified = true;
+    SendParentNotify(w, WM_CREATE);
+    if (Gone(w))
+        return nullptr;
+
+    if (requested & WS_VISIBLE) {
+        int cmd = SW_SHOW;
+        if (requested & WS_MAXIMIZE)
+            cmd = SW_SHOWMAXIMIZED;
+        else if (requested & WS_MINIMIZE)
+            cmd = SW_SHOWMINIMIZED;
+        else if ((exStyle & WS_EX_NOACTIVATE) || (style & WS_CHILD))
+            cmd = SW_SHOWNA;
+        ShowWindow(hwnd, cmd);
+    } else if (requested & (WS_MAXIMIZE | WS_MINIMIZE)) {
+        ShowWindow(hwnd, (requested & WS_MAXIMIZE) ? SW_MAXIMIZE : SW_MINIMIZE);
+        if (!Gone(w))
+            ShowWindow(hwnd, SW_HIDE);
+    }
+    if (Gone(w))
+        return nullptr;
+    return hwnd;
+}
+
+} // namespace win
+
+HWND CreateWindowEx(DWORD dwExStyle, LPCSTR lpClassName, LPCSTR lpWindowName, DWORD dwStyle, int X, int Y,
+                    int nWidth, int nHeight, HWND hWndParent, HMENU hMenu, HINSTANCE hInstance, LPVOID lpParam)
+{
+    return win::CreateWindowInternal(dwExStyle, lpClassName, lpWindowName, dwStyle, X, Y, nWidth, nHeight,
+                                     hWndParent, hMenu, hInstance, lpParam);
+}
+
+BOOL DestroyWindow(HWND hWnd)
+{
+    const win::WindowPtr w = win::WindowOrFail(hWnd);
+    if (!w)
+        return FALSE;
+    if (win::IsDesktop(hWnd) || w == win::MessageRoot() || !win::IsCurrentThread(*w)) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return FALSE;
+    }
+    if (w->destroying)
+        return TRUE;
+    if (win::AnyHook(WH_CBT) && win::CallHooks(WH_CBT, HCBT_DESTROYWND, reinterpret_cast<WPARAM>(hWnd), 0))
+        return FALSE;
+    w->destroying = true;
+    if (w->parentNotified)
+        win::SendParentNotify(w, WM_DESTROY);
+    if (win::Gone(w))
+        return TRUE;
+
+    if (w->IsVisibleStyle()) {
+        SetWindowPos(hWnd, nullptr, 0, 0, 0, 0,
+                     SWP_HIDEWINDOW | SWP_NOACTIVATE | SWP_NOZORDER | SWP_NOMOVE | SWP_NOSIZE);
+        if (win::Gone(w))
+            return TRUE;
+    }
+    // Owned windows go first.
+    if (win::IsTopLevel(*w)) {
+        for (const win::WindowPtr& other : win::ChildrenOf(*win::DesktopWindow())) {
+            if (other->owner == hWnd && !other->destroying && win::IsCurrentThread(*other))
+                DestroyWindow(other->handle);
+        }
+        if (win::Gone(w))
+            return TRUE;
+    }
+    win::FocusLeaving(hWnd);
+    win::CaptureLeaving(hWnd);
+    if (win::IsTopLevel(*w))
+        win::DeactivateFor(hWnd);
+    if (win::Gone(w))
+        return TRUE;
+    win::SendDestroyMessages(w);
+    win::FreeWindow(w);
+    return TRUE;
+}
+
+BOOL IsWindow(HWND hWnd) { return win::FindWindowRecord(hWnd) != nullptr; }

@@ -1,0 +1,108 @@
+// The core of default window processing; DefWindowProc (the non-client area, input, the classic look) passes the
+// rest here.
+#include "win/errors.h"
+#include "win/windowcore.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace win {
+
+LRESULT CoreDefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    const WindowPtr w = FindWindowRecord(hwnd);
+    if (!w)
+        return 0;
+    switch (msg) {
+    case WM_NCCREATE: {
+        const auto* cs = reinterpret_cast<const CREATESTRUCT*>(lParam);
+        if (cs && cs->lpszName && !IS_INTRESOURCE(cs->lpszName))
+            SetWindowTextInternal(*w, cs->lpszName);
+        return TRUE;
+    }
+    case WM_SETTEXT:
+        SetWindowTextInternal(*w, reinterpret_cast<const char*>(lParam));
+        if ((w->style & WS_CAPTION) == WS_CAPTION)
+            RedrawWindow(hwnd, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_NOCHILDREN);
+        return TRUE;
+    case WM_GETTEXT: {
+        auto* buffer = reinterpret_cast<char*>(lParam);
+        if (buffer == nullptr || wParam == 0)
+            return 0;
+        const size_t n = std::min(w->text.size(), static_cast<size_t>(wParam - 1));
+        std::memcpy(buffer, w->text.data(), n);
+        buffer[n] = '\0';
+        return static_cast<LRESULT>(n);
+    }
+    case WM_GETTEXTLENGTH:
+        return static_cast<LRESULT>(w->text.size());
+    case WM_WINDOWPOSCHANGED: {
+        const auto* pos = reinterpret_cast<const WINDOWPOS*>(lParam);
+        if (pos == nullptr)
+            return 0;
+        if (!(pos->flags & SWP_NOCLIENTSIZE)) {
+            const WPARAM kind = (w->style & WS_MINIMIZE) ? SIZE_MINIMIZED
+                : (w->style & WS_MAXIMIZE)               ? SIZE_MAXIMIZED
+                                                         : SIZE_RESTORED;
+            SendTo(w, WM_SIZE, kind, MAKELPARAM(w->client.right - w->client.left, w->client.bottom - w->client.top));
+        }
+        if (!Gone(w) && !(pos->flags & SWP_NOCLIENTMOVE))
+            SendTo(w, WM_MOVE, 0, MAKELPARAM(static_cast<WORD>(w->rect.left + w->client.left),
+                                             static_cast<WORD>(w->rect.top + w->client.top)));
+        return 0;
+    }
+    case WM_CLOSE:
+        DestroyWindow(hwnd);
+        return 0;
+    case WM_PAINT: {
+        PAINTSTRUCT ps;
+        if (BeginPaint(hwnd, &ps))
+            EndPaint(hwnd, &ps);
+        return 0;
+    }
+    case WM_ACTIVATE:
+        if (LOWORD(wParam) != WA_INACTIVE && !HIWORD(wParam))
+            SetFocus(hwnd);
+        return 0;
+    case WM_CANCELMODE:
+        if (GetCapture() == hwnd)
+            ReleaseCapture();
+        return 0;
+    case WM_SETREDRAW:
+        w->redrawDisabled = wParam == 0;
+        return 0;
+    case WM_SETICON: {
+        HICON& slot = wParam == ICON_BIG ? w->iconBig : w->iconSmall;
+        const HICON old = slot;
+        slot = reinterpret_cast<HICON>(lParam);
+        return reinterpret_cast<LRESULT>(old);
+    }
+    case WM_GETICON:
+        return reinterpret_cast<LRESULT>(wParam == ICON_BIG ? w->iconBig : w->iconSmall);
+    case WM_NCHITTEST: {
+        const POINT pt { GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam) };
+        const RECT client = ClientRectOnScreen(*w);
+        const RECT whole = WindowRectOnScreen(*w);
+        if (PtInRect(&client, pt))
+            return HTCLIENT;
+        return PtInRect(&whole, pt) ? HTBORDER : HTNOWHERE;
+    }
+    case WM_NCACTIVATE:
+    case WM_QUERYENDSESSION:
+    case WM_QUERYOPEN:
+        return TRUE;
+    case WM_MOUSEACTIVATE:
+        return MA_ACTIVATE;
+    default:
+        return 0;
+    }
+}
+
+} // namespace win
+
+LRESULT CallWindowProc(WNDPROC lpPrevWndFunc, HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam)
+{
+    if (lpPrevWndFunc == nullptr)
+        return 0;
+    return lpPrevWndFunc(hWnd, Msg, wParam, lParam);
+}

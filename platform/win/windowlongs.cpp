@@ -1,0 +1,279 @@
+// Window longs, extra bytes, properties and window text.
+#include "win/errors.h"
+#include "win/windowcore.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace win {
+namespace {
+
+bool ExtraIndexOk(const Window& w, int index, size_t size)
+{
+    return index >= 0 && static_cast<size_t>(index) + size <= w.extra.size();
+}
+
+template <class T>
+T ReadExtra(const Window& w, int index)
+{
+    T value {};
+    std::memcpy(&value, w.extra.data() + index, sizeof value);
+    return value;
+}
+
+template <class T>
+void WriteExtra(Window& w, int index, T value)
+{
+    std::memcpy(w.extra.data() + index, &value, sizeof value);
+}
+
+LONG_PTR SetStyle(const WindowPtr& w, int index, DWORD value)
+{
+    const DWORD old = index == GWL_STYLE ? w->style : w->exStyle;
+    STYLESTRUCT ss { old, value };
+    SendTo(w, WM_STYLECHANGING, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&ss));
+    if (Gone(w))
+        return static_cast<LONG_PTR>(old);
+    if (index == GWL_STYLE)
+        w->style = ss.styleNew;
+    else
+        w->exStyle = ss.styleNew;
+    SendTo(w, WM_STYLECHANGED, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&ss));
+    return static_cast<LONG_PTR>(static_cast<LONG>(old));
+}
+
+std::string PropName(LPCSTR name) { return ClassNameOf(name); }
+
+} // namespace
+
+void SetWindowTextInternal(Window& w, const char* text) { w.text = text ? text : ""; }
+
+} // namespace win
+
+using namespace win;
+
+LONG_PTR GetWindowLongPtr(HWND hWnd, int nIndex)
+{
+    const WindowPtr w = WindowOrFail(hWnd);
+    if (!w)
+        return 0;
+    switch (nIndex) {
+    case GWLP_WNDPROC: return reinterpret_cast<LONG_PTR>(w->wndProc);
+    case GWLP_HINSTANCE: return reinterpret_cast<LONG_PTR>(w->instance);
+    case GWLP_HWNDPARENT:
+        return reinterpret_cast<LONG_PTR>(w->IsChild() ? w->parent : w->owner);
+    case GWL_STYLE: return static_cast<LONG_PTR>(static_cast<LONG>(w->style));
+    case GWL_EXSTYLE: return static_cast<LONG_PTR>(static_cast<LONG>(w->exStyle));
+    case GWLP_USERDATA: return w->userData;
+    case GWLP_ID: return w->IsChild() ? w->id : reinterpret_cast<LONG_PTR>(w->menu);
+    default: break;
+    }
+    if (!ExtraIndexOk(*w, nIndex, sizeof(LONG_PTR))) {
+        SetLastError(ERROR_INVALID_INDEX);
+        return 0;
+    }
+    return ReadExtra<LONG_PTR>(*w, nIndex);
+}
+
+LONG_PTR SetWindowLongPtr(HWND hWnd, int nIndex, LONG_PTR dwNewLong)
+{
+    const WindowPtr w = WindowOrFail(hWnd);
+    if (!w)
+        return 0;
+    if (IsDesktop(hWnd)) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return 0;
+    }
+    SetLastError(0);
+    LONG_PTR old = 0;
+    switch (nIndex) {
+    case GWLP_WNDPROC:
+        if (dwNewLong == 0) {
+            SetLastError(ERROR_INVALID_PARAMETER);
+            return 0;
+        }
+        old = reinterpret_cast<LONG_PTR>(w->wndProc);
+        w->wndProc = reinterpret_cast<WNDPROC>(dwNewLong);
+        return old;
+    case GWLP_HINSTANCE:
+        old = reinterpret_cast<LONG_PTR>(w->instance);
+        w->instance = reinterpret_cast<HINSTANCE>(dwNewLong);
+        return old;
+    case GWLP_HWNDPARENT:
+        if (w->IsChild())
+            return reinterpret_cast<LONG_PTR>(SetParent(hWnd, reinterpret_cast<HWND>(dwNewLong)));
+        old = reinterpret_cast<LONG_PTR>(w->owner);
+        w->owner = dwNewLong ? GetAncestor(reinterpret_cast<HWND>(dwNewLong), GA_ROOT) : nullptr;
+        return old;
+    case GWL_STYLE:
+    case GWL_EXSTYLE:
+        return SetStyle(w, nIndex, static_cast<DWORD>(dwNewLong));
+    case GWLP_USERDATA:
+        old = w->userData;
+        w->userData = dwNewLong;
+        return old;
+    case GWLP_ID:
+        if (w->IsChild()) {
+            old = w->id;
+            w->id = dwNewLong;
+        } else {
+            old = reinterpret_cast<LONG_PTR>(w->menu);
+            w->menu = reinterpret_cast<HMENU>(dwNewLong);
+        }
+        return old;
+    default: break;
+    }
+    if (!ExtraIndexOk(*w, nIndex, sizeof(LONG_PTR))) {
+        SetLastError(ERROR_INVALID_INDEX);
+        return 0;
+    }
+    old = ReadExtra<LONG_PTR>(*w, nIndex);
+    WriteExtra(*w, nIndex, dwNewLong);
+    return old;
+}
+
+LONG GetWindowLong(HWND hWnd, int nIndex)
+{
+    if (nIndex >= 0) {
+        const WindowPtr w = WindowOrFail(hWnd);
+        if (!w)
+            return 0;
+        if (!ExtraIndexOk(*w, nIndex, sizeof(LONG))) {
+            SetLastError(ERROR_INVALID_INDEX);
+            return 0;
+        }
+        return ReadExtra<LONG>(*w, nIndex);
+    }
+    return static_cast<LONG>(GetWindowLongPtr(hWnd, nIndex));
+}
+
+LONG SetWindowLong(HWND hWnd, int nIndex, LONG dwNewLong)
+{
+    if (nIndex >= 0) {
+        const WindowPtr w = WindowOrFail(hWnd);
+        if (!w)
+            return 0;
+        if (!ExtraIndexOk(*w, nIndex, sizeof(LONG))) {
+            SetLastError(ERROR_INVALID_INDEX);
+            return 0;
+        }
+        const LONG old = ReadExtra<LONG>(*w, nIndex);
+        WriteExtra(*w, nIndex, dwNewLong);
+        return old;
+    }
+    // Pointers do not fit a LONG here: those indexes need the Ptr calls, as on 64-bit Windows.
+    if (nIndex == GWLP_WNDPROC || nIndex == GWLP_HINSTANCE || nIndex == GWLP_HWNDPARENT) {
+        SetLastError(ERROR_INVALID_INDEX);
+        return 0;
+    }
+    return static_cast<LONG>(SetWindowLongPtr(hWnd, nIndex, dwNewLong));
+}
+
+WORD GetWindowWord(HWND hWnd, int nIndex)
+{
+    const WindowPtr w = WindowOrFail(hWnd);
+    if (!w)
+        return 0;
+    if (!ExtraIndexOk(*w, nIndex, sizeof(WORD))) {
+        SetLastError(ERROR_INVALID_INDEX);
+        return 0;
+    }
+    return ReadExtra<WORD>(*w, nIndex);
+}
+
+WORD SetWindowWord(HWND hWnd, int nIndex, WORD wNewWord)
+{
+    const WindowPtr w = WindowOrFail(hWnd);
+    if (!w)
+        return 0;
+    if (!ExtraIndexOk(*w, nIndex, sizeof(WORD))) {
+        SetLastError(ERROR_INVALID_INDEX);
+        return 0;
+    }
+    const WORD old = ReadExtra<WORD>(*w, nIndex);
+    WriteExtra(*w, nIndex, wNewWord);
+    return old;
+}
+
+BOOL SetProp(HWND hWnd, LPCSTR lpString, HANDLE hData)
+{
+    const WindowPtr w = WindowOrFail(hWnd);
+    if (!w || lpString == nullptr)
+        return FALSE;
+    const std::string name = PropName(lpString);
+    for (auto& [key, value] : w->props) {
+        if (EqualNoCase(key, name)) {
+            value = hData;
+            return TRUE;
+        }
+    }
+    w->props.emplace_back(name, hData);
+    return TRUE;
+}
+
+HANDLE GetProp(HWND hWnd, LPCSTR lpString)
+{
+    const WindowPtr w = FindWindowRecord(hWnd);
+    if (!w || lpString == nullptr)
+        return nullptr;
+    const std::string name = PropName(lpString);
+    for (const auto& [key, value] : w->props)
+        if (EqualNoCase(key, name))
+            return value;
+    return nullptr;
+}
+
+HANDLE RemoveProp(HWND hWnd, LPCSTR lpString)
+{
+    const WindowPtr w = WindowOrFail(hWnd);
+    if (!w || lpString == nullptr)
+        return nullptr;
+    const std::string name = PropName(lpString);
+    for (auto it = w->props.begin(); it != w->props.end(); ++it) {
+        if (EqualNoCase(it->first, name)) {
+            const HANDLE value = it->second;
+            w->props.erase(it);
+            return value;
+        }
+    }
+    return nullptr;
+}
+
+int EnumProps(HWND hWnd, PROPENUMPROC lpEnumFunc)
+{
+    const WindowPtr w = WindowOrFail(hWnd);
+    if (!w || lpEnumFunc == nullptr)
+        return -1;
+    int last = -1;
+    const auto props = w->props; // the callback may change them
+    for (const auto& [key, value] : props) {
+        last = lpEnumFunc(hWnd, key.c_str(), value);
+        if (!last)
+            break;
+    }
+    return last;
+}
+
+BOOL SetWindowText(HWND hWnd, LPCSTR lpString)
+{
+    if (!WindowOrFail(hWnd))
+        return FALSE;
+    return SendMessage(hWnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(lpString ? lpString : "")) ? TRUE : FALSE;
+}
+
+int GetWindowText(HWND hWnd, LPSTR lpString, int nMaxCount)
+{
+    if (lpString == nullptr || nMaxCount <= 0)
+        return 0;
+    lpString[0] = '\0';
+    if (!WindowOrFail(hWnd))
+        return 0;
+    return static_cast<int>(SendMessage(hWnd, WM_GETTEXT, static_cast<WPARAM>(nMaxCount), reinterpret_cast<LPARAM>(lpString)));
+}
+
+int GetWindowTextLength(HWND hWnd)
+{
+    if (!WindowOrFail(hWnd))
+        return 0;
+    return static_cast<int>(SendMessage(hWnd, WM_GETTEXTLENGTH, 0, 0));
+}

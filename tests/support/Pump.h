@@ -1,0 +1,36 @@
+// Pumping the test thread's queue until nothing is left, and the scripted steps of modal loops.
+#pragma once
+
+#include "win/modalloop.h"
+#include "win/window.h"
+
+#include <functional>
+#include <string>
+
+namespace testsupport {
+
+constexpr int kPumpBudget = 10000;
+
+// Retrieves and dispatches sent, posted and input messages, paint and the timers due now, then runs the
+// framework's idle pass, until nothing is left. More than budget messages fails the test with the tail of the
+// message trace (a window that invalidates itself for ever, a message posting itself). WM_QUIT stops the pump and
+// stays queued. False when the budget ran out or WM_QUIT was met.
+bool Pump(int budget = kPumpBudget);
+
+// The last messages delivered to window procedures, oldest first, one a line ("sent"/"disp", window, message).
+std::string TraceTail(size_t count = 40);
+
+// A step for the next idle modal loop that matches (or any loop, when matches is empty): runs inside the loop
+// when it has nothing else to do, typically to press a button or end the loop. Steps run in the order given.
+// A loop idle with no step for it moves virtual time to the next timer (up to kModalTimeBudgetMs in one loop), and
+// with neither fails the test with a dump of its window; the layer then posts WM_QUIT so the loops end.
+void ScriptModalStep(std::function<bool(const win::ModalLoop&)> matches, std::function<void(win::ModalLoop&)> step);
+// A step for the next idle loop whose kind is kind ("dialog", "messagebox", "menu" ...).
+void ScriptModalStep(const std::string& kind, std::function<void(win::ModalLoop&)> step);
+size_t PendingModalSteps();
+constexpr unsigned long long kModalTimeBudgetMs = 600000;
+
+// The name of a window message ("WM_PAINT", "WM_USER+5", "0xC001").
+std::string MessageName(UINT message);
+
+} // namespace testsupport
