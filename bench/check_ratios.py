@@ -22,6 +22,7 @@ RATIOS = [
 ]
 
 path = sys.argv[1]
+quick = bool(os.environ.get('VELTRANE_BENCH_QUICK'))
 with open(path) as f:
     data = json.load(f)
 times = {}
@@ -37,6 +38,8 @@ for measured, baseline, limit in RATIOS:
     if measured in times and baseline in times and times[baseline] > 0:
         ratio = times[measured] / times[baseline]
         verdict = 'ok' if ratio <= limit else 'OVER'
+        if quick:
+            verdict = '(brief run: not judged)'
         print(f'{measured} / {baseline} = {ratio:.3f} (limit {limit:.3f}) {verdict}')
         failed |= ratio > limit
-sys.exit(1 if failed and not os.environ.get('VELTRANE_BENCH_QUICK') else 0)
+sys.exit(1 if failed and not quick else 0)
