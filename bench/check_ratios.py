@@ -19,6 +19,11 @@ RATIOS = [
     ('BM_NetworkNewDefaultsDelete', 'BM_ZeroFillNetworkSize', 15.0),
     ('BM_FontCreateSelectDelete', 'BM_FontKept', 2.0),
     ('BM_DoubleBufferedPaint', 'BM_DirectRasterPaint', 2.0),
+    ('BM_EditAppendLines', 'BM_CStringAppendLines', 3.0),
+    ('BM_CSocketExchanges', 'BM_PlainSocketExchanges', 1.5),
+    ('BM_CrossProcessPostAnswer', 'BM_LocalDatagramRoundTrip', 3.0),
+    ('BM_DriverListLoad', 'BM_PugixmlParse', 2.0),
+    ('BM_ComboAddSorted', 'BM_VectorSort', 3.0),
 ]
 
 path = sys.argv[1]

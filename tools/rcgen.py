@@ -26,7 +26,27 @@ for a quote. Images come from files:
     IDC_HAND CURSOR "hand.cur"      // RT_CURSOR frames (hot spot first) and an RT_GROUP_CURSOR directory
     IDB_TOOLS BITMAP "tools.bmp"    // the DIB of a BMP file (without its file header)
 
-Types the layer will compile later (DIALOG, MENU ...) are refused for now.
+Dialog templates (DIALOG and DIALOGEX give the same extended template) and their initial list contents:
+
+    IDD_ABOUT DIALOGEX 0, 0, 235, 55
+    STYLE DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU
+    EXSTYLE WS_EX_CONTROLPARENT
+    CAPTION "About"
+    FONT 8, "MS Shell Dlg"          // point size, face [, weight, italic, charset]; sets DS_SETFONT
+    BEGIN
+        ICON IDR_MAINFRAME, IDC_STATIC, 11, 17, 20, 20
+        LTEXT "Version 1.0", IDC_STATIC, 40, 10, 119, 8, SS_NOPREFIX
+        EDITTEXT IDC_NAME, 40, 22, 100, 12, ES_AUTOHSCROLL | NOT WS_BORDER
+        CONTROL "Run", IDC_RUN, "Button", BS_AUTOCHECKBOX | WS_TABSTOP, 40, 36, 60, 10
+        DEFPUSHBUTTON "OK", IDOK, 178, 7, 50, 14, WS_GROUP
+    END
+    IDD_ABOUT DLGINIT                // rows: control id, message (0x403 CB_ADDSTRING, 0x180 LB_ADDSTRING),
+    BEGIN                            // the text's length with its NUL as two WORDs, the text
+        IDC_NAME, 0x403, 4, 0, "One\000"
+    END
+
+Styles are expressions of numbers, #defined names and the window, dialog and control style names, joined by '|';
+'NOT name' removes a bit the statement sets by default. Other types (MENU ...) are refused for now.
 """
 import argparse
 import os
@@ -36,8 +56,69 @@ import sys
 
 TYPE_IDS = {'CURSOR': 1, 'BITMAP': 2, 'ICON': 3, 'MENU': 4, 'DIALOG': 5, 'FONT': 8, 'ACCELERATORS': 9,
             'RCDATA': 10, 'MESSAGETABLE': 11, 'VERSIONINFO': 16, 'HTML': 23, 'MANIFEST': 24,
-            'DIALOGEX': 5, 'MENUEX': 4, 'TOOLBAR': 241}
-RAW_TYPES = {'RCDATA'}
+            'DIALOGEX': 5, 'MENUEX': 4, 'TOOLBAR': 241, 'DLGINIT': 240}
+RAW_TYPES = {'RCDATA', 'DLGINIT'}
+DIALOG_TYPES = {'DIALOG', 'DIALOGEX'}
+
+STYLE_NAMES = {
+    'WS_OVERLAPPED': 0, 'WS_POPUP': 0x80000000, 'WS_CHILD': 0x40000000, 'WS_MINIMIZE': 0x20000000,
+    'WS_VISIBLE': 0x10000000, 'WS_DISABLED': 0x08000000, 'WS_CLIPSIBLINGS': 0x04000000,
+    'WS_CLIPCHILDREN': 0x02000000, 'WS_MAXIMIZE': 0x01000000, 'WS_CAPTION': 0x00C00000, 'WS_BORDER': 0x00800000,
+    'WS_DLGFRAME': 0x00400000, 'WS_VSCROLL': 0x00200000, 'WS_HSCROLL': 0x00100000, 'WS_SYSMENU': 0x00080000,
+    'WS_THICKFRAME': 0x00040000, 'WS_SIZEBOX': 0x00040000, 'WS_GROUP': 0x00020000, 'WS_TABSTOP': 0x00010000,
+    'WS_MINIMIZEBOX': 0x00020000, 'WS_MAXIMIZEBOX': 0x00010000, 'WS_OVERLAPPEDWINDOW': 0x00CF0000,
+    'WS_POPUPWINDOW': 0x80880000,
+    'WS_EX_DLGMODALFRAME': 0x1, 'WS_EX_NOPARENTNOTIFY': 0x4, 'WS_EX_TOPMOST': 0x8, 'WS_EX_ACCEPTFILES': 0x10,
+    'WS_EX_TRANSPARENT': 0x20, 'WS_EX_TOOLWINDOW': 0x80, 'WS_EX_WINDOWEDGE': 0x100, 'WS_EX_CLIENTEDGE': 0x200,
+    'WS_EX_CONTEXTHELP': 0x400, 'WS_EX_RIGHT': 0x1000, 'WS_EX_LEFT': 0, 'WS_EX_CONTROLPARENT': 0x10000,
+    'WS_EX_STATICEDGE': 0x20000, 'WS_EX_APPWINDOW': 0x40000,
+    'DS_ABSALIGN': 0x1, 'DS_SYSMODAL': 0x2, 'DS_3DLOOK': 0x4, 'DS_FIXEDSYS': 0x8, 'DS_NOFAILCREATE': 0x10,
+    'DS_LOCALEDIT': 0x20, 'DS_SETFONT': 0x40, 'DS_MODALFRAME': 0x80, 'DS_NOIDLEMSG': 0x100,
+    'DS_SETFOREGROUND': 0x200, 'DS_CONTROL': 0x400, 'DS_CENTER': 0x800, 'DS_CENTERMOUSE': 0x1000,
+    'DS_CONTEXTHELP': 0x2000, 'DS_SHELLFONT': 0x48,
+    'BS_PUSHBUTTON': 0, 'BS_DEFPUSHBUTTON': 1, 'BS_CHECKBOX': 2, 'BS_AUTOCHECKBOX': 3, 'BS_RADIOBUTTON': 4,
+    'BS_3STATE': 5, 'BS_AUTO3STATE': 6, 'BS_GROUPBOX': 7, 'BS_USERBUTTON': 8, 'BS_AUTORADIOBUTTON': 9,
+    'BS_OWNERDRAW': 0xB, 'BS_LEFTTEXT': 0x20, 'BS_RIGHTBUTTON': 0x20, 'BS_TEXT': 0, 'BS_ICON': 0x40,
+    'BS_BITMAP': 0x80, 'BS_LEFT': 0x100, 'BS_RIGHT': 0x200, 'BS_CENTER': 0x300, 'BS_TOP': 0x400,
+    'BS_BOTTOM': 0x800, 'BS_VCENTER': 0xC00, 'BS_PUSHLIKE': 0x1000, 'BS_MULTILINE': 0x2000, 'BS_NOTIFY': 0x4000,
+    'BS_FLAT': 0x8000,
+    'ES_LEFT': 0, 'ES_CENTER': 1, 'ES_RIGHT': 2, 'ES_MULTILINE': 4, 'ES_UPPERCASE': 8, 'ES_LOWERCASE': 0x10,
+    'ES_PASSWORD': 0x20, 'ES_AUTOVSCROLL': 0x40, 'ES_AUTOHSCROLL': 0x80, 'ES_NOHIDESEL': 0x100,
+    'ES_OEMCONVERT': 0x400, 'ES_READONLY': 0x800, 'ES_WANTRETURN': 0x1000, 'ES_NUMBER': 0x2000,
+    'SS_LEFT': 0, 'SS_CENTER': 1, 'SS_RIGHT': 2, 'SS_ICON': 3, 'SS_BLACKRECT': 4, 'SS_GRAYRECT': 5,
+    'SS_WHITERECT': 6, 'SS_BLACKFRAME': 7, 'SS_GRAYFRAME': 8, 'SS_WHITEFRAME': 9, 'SS_USERITEM': 0xA,
+    'SS_SIMPLE': 0xB, 'SS_LEFTNOWORDWRAP': 0xC, 'SS_OWNERDRAW': 0xD, 'SS_BITMAP': 0xE, 'SS_ENHMETAFILE': 0xF,
+    'SS_ETCHEDHORZ': 0x10, 'SS_ETCHEDVERT': 0x11, 'SS_ETCHEDFRAME': 0x12, 'SS_NOPREFIX': 0x80,
+    'SS_NOTIFY': 0x100, 'SS_CENTERIMAGE': 0x200, 'SS_RIGHTJUST': 0x400, 'SS_REALSIZEIMAGE': 0x800,
+    'SS_SUNKEN': 0x1000, 'SS_ENDELLIPSIS': 0x4000, 'SS_PATHELLIPSIS': 0x8000, 'SS_WORDELLIPSIS': 0xC000,
+    'LBS_NOTIFY': 0x1, 'LBS_SORT': 0x2, 'LBS_NOREDRAW': 0x4, 'LBS_MULTIPLESEL': 0x8, 'LBS_OWNERDRAWFIXED': 0x10,
+    'LBS_OWNERDRAWVARIABLE': 0x20, 'LBS_HASSTRINGS': 0x40, 'LBS_USETABSTOPS': 0x80,
+    'LBS_NOINTEGRALHEIGHT': 0x100, 'LBS_MULTICOLUMN': 0x200, 'LBS_WANTKEYBOARDINPUT': 0x400,
+    'LBS_EXTENDEDSEL': 0x800, 'LBS_DISABLENOSCROLL': 0x1000, 'LBS_NODATA': 0x2000, 'LBS_NOSEL': 0x4000,
+    'LBS_STANDARD': 0x00A00003,
+    'CBS_SIMPLE': 0x1, 'CBS_DROPDOWN': 0x2, 'CBS_DROPDOWNLIST': 0x3, 'CBS_OWNERDRAWFIXED': 0x10,
+    'CBS_OWNERDRAWVARIABLE': 0x20, 'CBS_AUTOHSCROLL': 0x40, 'CBS_OEMCONVERT': 0x80, 'CBS_SORT': 0x100,
+    'CBS_HASSTRINGS': 0x200, 'CBS_NOINTEGRALHEIGHT': 0x400, 'CBS_DISABLENOSCROLL': 0x800,
+    'CBS_UPPERCASE': 0x2000, 'CBS_LOWERCASE': 0x4000,
+    'SBS_HORZ': 0, 'SBS_VERT': 1, 'SBS_TOPALIGN': 2, 'SBS_LEFTALIGN': 2, 'SBS_BOTTOMALIGN': 4,
+    'SBS_RIGHTALIGN': 4, 'SBS_SIZEBOX': 8, 'SBS_SIZEGRIP': 0x10,
+}
+WS_CHILD_VISIBLE = 0x50000000
+WS_TABSTOP, WS_GROUP, WS_BORDER = 0x10000, 0x20000, 0x800000
+CLASS_ORDINALS = {'BUTTON': 0x80, 'EDIT': 0x81, 'STATIC': 0x82, 'LISTBOX': 0x83, 'SCROLLBAR': 0x84,
+                  'COMBOBOX': 0x85}
+# Item statements: class, default style, whether a text comes first.
+ITEM_STATEMENTS = {
+    'LTEXT': ('Static', WS_GROUP | 0x0, True), 'CTEXT': ('Static', WS_GROUP | 0x1, True),
+    'RTEXT': ('Static', WS_GROUP | 0x2, True),
+    'PUSHBUTTON': ('Button', WS_TABSTOP | 0x0, True), 'DEFPUSHBUTTON': ('Button', WS_TABSTOP | 0x1, True),
+    'CHECKBOX': ('Button', WS_TABSTOP | 0x2, True), 'AUTOCHECKBOX': ('Button', WS_TABSTOP | 0x3, True),
+    'RADIOBUTTON': ('Button', 0x4, True), 'STATE3': ('Button', WS_TABSTOP | 0x5, True),
+    'AUTO3STATE': ('Button', WS_TABSTOP | 0x6, True), 'GROUPBOX': ('Button', 0x7, True),
+    'AUTORADIOBUTTON': ('Button', 0x9, True),
+    'EDITTEXT': ('Edit', WS_TABSTOP | WS_BORDER, False), 'COMBOBOX': ('ComboBox', WS_TABSTOP | 0x1, False),
+    'LISTBOX': ('ListBox', WS_BORDER | 0x1, False), 'SCROLLBAR': ('ScrollBar', 0, False),
+}
 IMAGE_TYPES = {'ICON', 'CURSOR', 'BITMAP'}
 MAX_IMAGE_FILE = 16 * 1024 * 1024
 MAX_TEXT = 0xFFFF
@@ -282,6 +363,9 @@ class Script:
         elif type_name in IMAGE_TYPES:
             self.image_resource(name_token, name, type_token, type_name)
             return
+        elif type_name in DIALOG_TYPES:
+            self.add_item(5, name, self.dialog(), name_token)
+            return
         elif type_name in TYPE_IDS and type_name not in RAW_TYPES:
             raise ScriptError(f"{self.where(type_token)}: {type_name} resources are not supported yet")
         else:
@@ -300,10 +384,173 @@ class Script:
             self.dependencies.append(path)
         else:
             data = self.raw_block()
+            if rtype == 240:
+                data += b'\0\0'  # the list's end
         key = (rtype, name)
         if any((t, n) == key for t, n, _ in self.items):
             raise ScriptError(f"{self.where(name_token)}: resource {name} of type {rtype} given twice")
         self.items.append((rtype, name, data))
+
+    # Dialog templates
+    def comma(self):
+        if self.peek() is not None and self.peek().text == ',':
+            self.take('punct')
+            return True
+        return False
+
+    def number(self):
+        token = self.take()
+        number = self.value(token)
+        if number is None:
+            raise ScriptError(f"{self.where(token)}: number expected, found {token.text!r}")
+        return number
+
+    def style(self, default=0):
+        """A style expression; names set their bits, NOT name clears them."""
+        value = default
+        while True:
+            clear = self.at('NOT')
+            if clear:
+                self.take()
+            token = self.take()
+            bits = STYLE_NAMES.get(token.text) if token.kind == 'name' else None
+            if bits is None:
+                bits = self.value(token)
+            if bits is None:
+                raise ScriptError(f"{self.where(token)}: unknown style {token.text!r}")
+            value = value & ~bits if clear else value | bits
+            if self.peek() is None or self.peek().text not in ('|', '+'):
+                return value & 0xFFFFFFFF
+            self.take('punct')
+
+    def name_or_ordinal(self, token, where):
+        if token.kind == 'string':
+            return unescape(token.text, where) + b'\0'
+        number = self.value(token)
+        if number is None:
+            return token.text.upper().encode('utf-8') + b'\0'
+        return b'\xff' + struct.pack('<H', number & 0xFFFF)
+
+    def dialog_item(self):
+        token = self.take('name')
+        statement = token.text.upper()
+        where = self.where(token)
+        text = b'\0'
+        if statement == 'CONTROL':
+            text = self.name_or_ordinal(self.take(), where)
+            self.comma()
+            item_id = self.number()
+            self.comma()
+            class_token = self.take()
+            if class_token.kind == 'string':
+                class_name = unescape(class_token.text, where).decode('utf-8')
+            else:
+                class_name = class_token.text
+            self.comma()
+            style = self.style(WS_CHILD_VISIBLE)
+            self.comma()
+            rect = [self.number() for _ in range(4) if self.comma() or True]
+            exstyle = self.style() if self.comma() else 0
+        elif statement == 'ICON':
+            text = self.name_or_ordinal(self.take(), where)
+            self.comma()
+            item_id = self.number()
+            self.comma()
+            rect = [self.number(), 0, 0, 0]
+            self.comma()
+            rect[1] = self.number()
+            class_name, style, exstyle = 'Static', WS_CHILD_VISIBLE | 0x3, 0
+            if self.comma():
+                rect[2] = self.number()
+                self.comma()
+                rect[3] = self.number()
+                if self.comma():
+                    style = self.style(style)
+                    if self.comma():
+                        exstyle = self.style()
+        elif statement in ITEM_STATEMENTS:
+            class_name, default, has_text = ITEM_STATEMENTS[statement]
+            if has_text:
+                text = self.text() + b'\0'
+                self.comma()
+            item_id = self.number()
+            rect = []
+            for _ in range(4):
+                self.comma()
+                rect.append(self.number())
+            style, exstyle = WS_CHILD_VISIBLE | default, 0
+            if self.comma():
+                style = self.style(style)
+                if self.comma():
+                    exstyle = self.style()
+        else:
+            raise ScriptError(f"{where}: unknown dialog item {token.text!r}")
+        for v in rect:
+            if not -32768 <= v <= 32767:
+                raise ScriptError(f"{where}: coordinate {v} out of range")
+        ordinal = CLASS_ORDINALS.get(class_name.upper())
+        cls = b'\xff' + struct.pack('<H', ordinal) if ordinal else class_name.encode('utf-8') + b'\0'
+        return (struct.pack('<IIIhhhhI', 0, exstyle, style, *rect, item_id & 0xFFFFFFFF) + cls + text +
+                struct.pack('<H', 0))
+
+    def dialog(self):
+        rect = []
+        for i in range(4):
+            if i:
+                self.comma()
+            rect.append(self.number())
+        help_id = self.number() if self.comma() else 0
+        style, style_given, exstyle, caption, font, menu, cls = 0x80880000, False, 0, b'', None, b'\0', b'\0'
+        while not (self.at('BEGIN') or (self.peek() is not None and self.peek().text == '{')):
+            token = self.take('name')
+            keyword = token.text.upper()
+            if keyword == 'STYLE':
+                style, style_given = self.style(), True
+            elif keyword == 'EXSTYLE':
+                exstyle = self.style()
+            elif keyword == 'CAPTION':
+                caption = self.text()
+            elif keyword == 'FONT':
+                size = self.number()
+                self.comma()
+                face = self.text()
+                extra = []
+                while self.comma():
+                    extra.append(self.number())
+                extra += [0] * (3 - len(extra))
+                font = struct.pack('<HHBB', size, extra[0], extra[1] & 0xFF, extra[2] & 0xFF) + face + b'\0'
+            elif keyword == 'MENU':
+                menu = self.name_or_ordinal(self.take(), self.where(token))
+            elif keyword == 'CLASS':
+                cls = self.name_or_ordinal(self.take(), self.where(token))
+            elif keyword in ('LANGUAGE', 'CHARACTERISTICS', 'VERSION'):
+                self.pos -= 1
+                if keyword == 'LANGUAGE':
+                    self.take()
+                    self.number()
+                    self.comma()
+                    self.number()
+                else:
+                    self.take()
+                    self.number()
+            else:
+                raise ScriptError(f"{self.where(token)}: unknown dialog statement {token.text!r}")
+        if caption and not style_given:
+            style |= 0x00C00000
+        if font is not None:
+            style |= 0x40
+        elif style & 0x40:
+            raise ScriptError(f"{self.where()}: DS_SETFONT without FONT")
+        self.begin()
+        items = []
+        while not self.is_end():
+            items.append(self.dialog_item())
+        self.take()
+        if len(items) > 0xFFFF:
+            raise ScriptError(f"{self.where()}: too many dialog items")
+        header = struct.pack('<HHIIIHhhhh', 1, 0xFFFF, help_id, exstyle, style & 0xFFFFFFFF, len(items), *rect)
+        header += menu + cls + caption + b'\0' + (font or b'')
+        return header + b''.join(items)
 
     def read_file(self, file_token):
         relative = unescape(file_token.text, self.where(file_token)).decode('utf-8')

@@ -38,8 +38,17 @@ void AfxInstallThreadHooks()
 
 CWinThread::CWinThread() = default;
 
+CWinThread::CWinThread(AFX_THREADPROC pfnThreadProc, LPVOID pParam)
+    : m_pfnThreadProc(pfnThreadProc), m_pThreadParams(pParam)
+{
+}
+
 CWinThread::~CWinThread()
 {
+    if (m_hThread) {
+        ::CloseHandle(m_hThread);
+        m_hThread = nullptr;
+    }
     AFX_THREAD_STATE& state = AfxGetThreadState();
     if (state.m_pCurrentWinThread != this)
         return;
@@ -263,4 +272,68 @@ BOOL AfxRunIdlePass(const MSG* pRetrieved)
             state.m_bIdle = FALSE;
     }
     return ran;
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Worker threads.
+
+namespace {
+
+DWORD WorkerEntry(LPVOID param)
+{
+    auto* thread = static_cast<CWinThread*>(param);
+    AfxGetThreadState().m_pCurrentWinThread = thread;
+    const UINT code = thread->m_pfnThreadProc ? thread->m_pfnThreadProc(thread->m_pThreadParams) : 0;
+    AfxGetThreadState().m_pCurrentWinThread = nullptr;
+    thread->Delete();
+    return code;
+}
+
+} // namespace
+
+BOOL CWinThread::CreateThread(DWORD dwCreateFlags, UINT nStackSize, LPSECURITY_ATTRIBUTES lpSecurityAttrs)
+{
+    if (m_hThread)
+        return FALSE;
+    DWORD id = 0;
+    // Suspended until the object knows its handle, so the worker never sees it half-made.
+    HANDLE h = ::CreateThread(lpSecurityAttrs, nStackSize, &WorkerEntry, this, dwCreateFlags | CREATE_SUSPENDED, &id);
+    if (h == nullptr)
+        return FALSE;
+    m_hThread = h;
+    m_nThreadID = id;
+    if ((dwCreateFlags & CREATE_SUSPENDED) == 0)
+        ::ResumeThread(h);
+    return TRUE;
+}
+
+DWORD CWinThread::ResumeThread() { return ::ResumeThread(m_hThread); }
+DWORD CWinThread::SuspendThread() { return ::SuspendThread(m_hThread); }
+BOOL CWinThread::SetThreadPriority(int nPriority) { return ::SetThreadPriority(m_hThread, nPriority); }
+int CWinThread::GetThreadPriority() { return ::GetThreadPriority(m_hThread); }
+
+CWinThread* AfxBeginThread(AFX_THREADPROC pfnThreadProc, LPVOID pParam, int nPriority, UINT nStackSize,
+                           DWORD dwCreateFlags, LPSECURITY_ATTRIBUTES lpSecurityAttrs)
+{
+    if (pfnThreadProc == nullptr)
+        return nullptr;
+    auto* thread = new CWinThread(pfnThreadProc, pParam);
+    if (!thread->CreateThread(dwCreateFlags | CREATE_SUSPENDED, nStackSize, lpSecurityAttrs)) {
+        delete thread;
+        return nullptr;
+    }
+    thread->SetThreadPriority(nPriority);
+    if ((dwCreateFlags & CREATE_SUSPENDED) == 0)
+        thread->ResumeThread();
+    return thread;
+}
+
+void AfxEndThread(UINT nExitCode, BOOL bDelete)
+{
+    AFX_THREAD_STATE& state = AfxGetThreadState();
+    CWinThread* thread = state.m_pCurrentWinThread;
+    state.m_pCurrentWinThread = nullptr;
+    if (thread && bDelete)
+        thread->Delete();
+    ::ExitThread(nExitCode);
 }

@@ -8,16 +8,32 @@
 #include "afx/CmdTarget.h"
 #include "afx/Geometry.h"
 #include "afx/MessageMap.h"
+#include "win/synch.h"
 #include "win/window.h"
 
 class CException;
 class CWnd;
 
+typedef UINT (*AFX_THREADPROC)(LPVOID pParam);
+
 class CWinThread : public CCmdTarget {
     DECLARE_DYNAMIC(CWinThread)
 public:
     CWinThread();
+    // A worker thread's object (AfxBeginThread's worker form): the thread runs pfnThreadProc(pParam).
+    CWinThread(AFX_THREADPROC pfnThreadProc, LPVOID pParam);
     ~CWinThread() override;
+
+    HANDLE m_hThread = nullptr; // closed with the object
+    AFX_THREADPROC m_pfnThreadProc = nullptr;
+    LPVOID m_pThreadParams = nullptr;
+    operator HANDLE() const { return m_hThread; }
+    // Starts the worker (CREATE_SUSPENDED keeps it waiting for ResumeThread).
+    BOOL CreateThread(DWORD dwCreateFlags = 0, UINT nStackSize = 0, LPSECURITY_ATTRIBUTES lpSecurityAttrs = nullptr);
+    DWORD ResumeThread();
+    DWORD SuspendThread(); // refused once the thread runs (win/synch.h)
+    BOOL SetThreadPriority(int nPriority);
+    int GetThreadPriority();
 
     CWnd* m_pMainWnd = nullptr;   // closing it ends the thread's loop
     CWnd* m_pActiveWnd = nullptr;
@@ -52,6 +68,14 @@ protected:
 };
 
 CWinThread* AfxGetThread();
+
+// Starts a worker thread running pfnThreadProc(pParam) and returns its object; the object deletes itself when the
+// thread ends unless m_bAutoDelete is cleared first (create suspended, clear it, then ResumeThread, to wait on
+// m_hThread safely). Null when the thread could not be started.
+CWinThread* AfxBeginThread(AFX_THREADPROC pfnThreadProc, LPVOID pParam, int nPriority = THREAD_PRIORITY_NORMAL,
+                           UINT nStackSize = 0, DWORD dwCreateFlags = 0, LPSECURITY_ATTRIBUTES lpSecurityAttrs = nullptr);
+// Ends the calling worker with nExitCode, deleting its auto-delete object when bDelete.
+[[noreturn]] void AfxEndThread(UINT nExitCode, BOOL bDelete = TRUE);
 CWnd* AfxGetMainWnd();
 
 // One message of the thread's loop, as CWinThread::PumpMessage handles it. FALSE at WM_QUIT.

@@ -437,6 +437,31 @@ std::string FontFileForFace(const std::string& face, int weight, bool italic, in
         + ".ttf");
 }
 
+bool FaceCoversText(const std::string& face, const std::string& utf8)
+{
+    EnsureQtApplication();
+    std::lock_guard lock(TextMutex());
+    // The same chain a font of this face draws with: its own file, then DejaVu Sans, then WenQuanYi Micro Hei.
+    std::vector<QRawFont> chain;
+    for (const std::string& path : { FontFileForFace(face, 400, false, 0), FindFontFile("DejaVuSans.ttf"),
+             FindFontFile("wqy-microhei.ttc") }) {
+        if (path.empty() || !LoadFile(path).ok)
+            continue;
+        QRawFont raw(QString::fromStdString(path), 12.0);
+        if (raw.isValid())
+            chain.push_back(raw);
+    }
+    std::vector<TextChar> chars;
+    DecodeText(utf8.data(), static_cast<int>(utf8.size()), chars);
+    for (const TextChar& c : chars) {
+        const bool covered = std::any_of(chain.begin(), chain.end(),
+            [&](const QRawFont& raw) { return raw.supportsCharacter(c.code); });
+        if (!covered)
+            return false;
+    }
+    return true;
+}
+
 std::shared_ptr<Font> FindFont(const FontRequest& request)
 {
     EnsureQtApplication();

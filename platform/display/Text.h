@@ -74,6 +74,9 @@ std::shared_ptr<Font> FindFont(const FontRequest& request);
 
 // The font file a face name resolves to (for tests and diagnostics): "Liberation Sans" file path etc.
 std::string FontFileForFace(const std::string& face, int weight, bool italic, int pitchAndFamily);
+// True when the fonts a face draws with (its file and the fallbacks) have a glyph for every character of the text:
+// a CJK face such as "宋体" must show real glyphs, never boxes.
+bool FaceCoversText(const std::string& face, const std::string& utf8);
 // TRUE when the face is one the layer draws itself ("Marlett").
 bool IsSymbolFace(const std::string& face);
 

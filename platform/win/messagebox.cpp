@@ -1,8 +1,8 @@
 #include "win/messagebox.h"
 
 #include "win/errors.h"
+#include "win/synch.h"
 
-#include <cstdio>
 #include <mutex>
 
 namespace win {
@@ -38,22 +38,6 @@ Suppression& ThreadSuppression()
     return suppression;
 }
 
-std::string ButtonList(UINT type)
-{
-    std::string list;
-    for (const int button : MessageBoxButtons(type))
-        list += (list.empty() ? "" : "/") + std::string(MessageBoxButtonName(button));
-    return list;
-}
-
-// The program's box until the layer draws real ones: reported on stderr, answered with the default button.
-int ReportOnStderr(const MessageBoxRequest& request)
-{
-    const int answer = MessageBoxDefaultButton(request.type);
-    std::fprintf(stderr, "[%s] %s [%s] -> %s\n", request.caption.c_str(), request.text.c_str(),
-        ButtonList(request.type).c_str(), MessageBoxButtonName(answer));
-    return answer;
-}
 
 int CallSink(const MessageBoxRequest& request)
 {
@@ -63,7 +47,7 @@ int CallSink(const MessageBoxRequest& request)
         std::lock_guard lock(state.mutex);
         sink = state.sink;
     }
-    return sink ? sink(request) : ReportOnStderr(request);
+    return sink ? sink(request) : ShowLayerMessageBox(request);
 }
 
 } // namespace
@@ -160,6 +144,8 @@ MessageBoxSuppressionScope::~MessageBoxSuppressionScope()
 
 int MessageBox(HWND owner, LPCTSTR text, LPCTSTR caption, UINT type)
 {
+    if (win::IsWorkerThread()) // boxes belong to the user-interface thread: a worker posts its result instead
+        return win::RefuseOnWorker("MessageBox"), 0;
     win::MessageBoxRequest request;
     request.owner = owner;
     request.text = text ? text : "";

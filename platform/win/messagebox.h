@@ -1,6 +1,6 @@
-// Message boxes. Every box of the program, MessageBox's and the framework's alike, goes through one sink: until the
-// layer draws real boxes the program's sink prints the box on stderr and answers with its default button; tests
-// install a sink that records the box and answers from the test's script.
+// Message boxes. Every box of the program, MessageBox's and the framework's alike, goes through one sink: the
+// program's sink shows the layer's box dialog; tests install a sink that records the box and has the real box
+// answered by the test's script.
 #pragma once
 
 #include "win/wintypes.h"
@@ -96,6 +96,10 @@ MessageBoxSink SetMessageBoxSink(MessageBoxSink sink);
 // The common path of MessageBox and the framework's AfxMessageBox: checks the type, applies the open suppression
 // scopes, then hands the box to the sink.
 int ShowMessageBox(const MessageBoxRequest& request);
+
+// The layer's box: a modal dialog with the text, icon and buttons of the request, returning the button pressed.
+// firstIdle, when given, runs once when the box's loop first runs idle (the tests press a button there).
+int ShowLayerMessageBox(const MessageBoxRequest& request, const std::function<void(HWND box)>& firstIdle = {});
 
 // The buttons of a box, left to right (MB_HELP adds IDHELP last); empty for a button set that does not exist.
 std::vector<int> MessageBoxButtons(UINT type);

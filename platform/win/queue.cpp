@@ -1,5 +1,6 @@
 // The thread queues: posting, sending across threads, retrieval in Windows' order, and the wait.
 #include "win/errors.h"
+#include "win/syncinternal.h"
 #include "win/tickclock.h"
 #include "win/windowcore.h"
 
@@ -41,6 +42,7 @@ struct QueueHolder {
         {
             std::lock_guard lock(queue->mutex);
             pending.swap(queue->sent);
+            queue->ended = true;
         }
         for (const auto& s : pending) {
             if (s->notify || !s->sender)
@@ -197,12 +199,15 @@ LRESULT SendAcrossThreads(const std::shared_ptr<ThreadQueue>& target, HWND hwnd,
         sent->sender = self;
     {
         std::lock_guard lock(target->mutex);
+        if (target->ended) // the thread ended after the sender found its queue
+            return 0;
         target->sent.push_back(sent);
     }
     target->wake.Signal();
     if (notify)
         return 0;
-    const ULONGLONG start = GetTickCount64();
+    // The time-out runs on the layer's clock; under virtual time nobody else moves it (win/syncinternal.h).
+    const WaitDeadline deadline(timeoutMs);
     for (;;) {
         {
             std::lock_guard lock(self->mutex);
@@ -212,17 +217,14 @@ LRESULT SendAcrossThreads(const std::shared_ptr<ThreadQueue>& target, HWND hwnd,
         // While waiting, this thread still answers messages sent to it, so two threads sending to each other
         // never deadlock.
         ProcessSentMessages(*self);
-        int wait = -1;
-        if (timeoutMs != INFINITE) {
-            const ULONGLONG elapsed = GetTickCount64() - start;
-            if (elapsed >= timeoutMs) {
-                if (timedOut)
-                    *timedOut = true;
-                return 0;
-            }
-            wait = static_cast<int>(timeoutMs - elapsed);
+        const int wait = deadline.NextSlice();
+        if (wait == 0) {
+            deadline.Expire();
+            if (timedOut)
+                *timedOut = true;
+            return 0;
         }
-        display::WaitForWork(self->wake, IsVirtualClock() && wait > 1 ? 1 : wait);
+        display::WaitForWork(self->wake, wait);
         self->wake.Clear();
     }
 }
@@ -733,13 +735,12 @@ BOOL ReplyMessage(LRESULT lResult)
     return TRUE;
 }
 
-DWORD MsgWaitForMultipleObjects(DWORD nCount, const HANDLE*, BOOL, DWORD dwMilliseconds, DWORD dwWakeMask)
+DWORD MsgWaitForMultipleObjects(DWORD nCount, const HANDLE* pHandles, BOOL fWaitAll, DWORD dwMilliseconds,
+                                DWORD dwWakeMask)
 {
     using namespace win;
-    if (nCount != 0) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return WAIT_FAILED;
-    }
+    if (nCount != 0)
+        return MsgWaitForObjects(nCount, pHandles, fWaitAll, dwMilliseconds, dwWakeMask);
     auto ready = [&] { return (GetQueueStatus(dwWakeMask) & 0xFFFF) != 0; };
     if (ready())
         return WAIT_OBJECT_0 + nCount;

@@ -25,3 +25,8 @@
 #include "win/image.h"
 #include "win/window.h"
 #include "win/tickclock.h"
+#include "win/controls.h"
+#include "win/dialog.h"
+#include "win/clipboard.h"
+#include "win/commdlg.h"
+#include "win/synch.h"

@@ -1,6 +1,7 @@
 // Window records: look-ups, geometry, the tree, creation and destruction.
 #include "win/errors.h"
 #include "win/handles.h"
+#include "win/synch.h"
 #include "win/windowcore.h"
 
 #include <algorithm>
@@ -527,6 +528,8 @@ HWND CreateWindowInternal(DWORD exStyle, LPCSTR className, LPCSTR windowName, DW
 HWND CreateWindowEx(DWORD dwExStyle, LPCSTR lpClassName, LPCSTR lpWindowName, DWORD dwStyle, int X, int Y,
                     int nWidth, int nHeight, HWND hWndParent, HMENU hMenu, HINSTANCE hInstance, LPVOID lpParam)
 {
+    if (win::IsWorkerThread()) // windows belong to the user-interface thread
+        return win::RefuseOnWorker("CreateWindowEx"), nullptr;
     return win::CreateWindowInternal(dwExStyle, lpClassName, lpWindowName, dwStyle, X, Y, nWidth, nHeight,
                                      hWndParent, hMenu, hInstance, lpParam);
 }

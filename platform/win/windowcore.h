@@ -49,6 +49,7 @@ struct ThreadQueue {
     std::deque<std::shared_ptr<SentMessage>> sent;
     bool quit = false;
     int quitCode = 0;
+    bool ended = false; // its thread has ended: a send arriving now is answered 0 at once
 
     // The owning thread's alone.
     std::vector<Timer> timers;

@@ -2,6 +2,9 @@
 
 #include "support/Harness.h"
 
+#include "win/controls.h"
+#include "win/window.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -87,7 +90,17 @@ int Answer(const win::MessageBoxRequest& box)
     }
     if (!failure.empty())
         ADD_FAILURE() << failure;
-    return record.answer;
+    // The box really shows; the script presses its button once the box's loop has nothing else to do.
+    const int intended = record.answer;
+    const int answer = win::ShowLayerMessageBox(box, [intended](HWND hwnd) {
+        if (const HWND button = GetDlgItem(hwnd, intended))
+            SendMessage(button, BM_CLICK, 0, 0);
+        else
+            ADD_FAILURE() << "the box has no button " << intended;
+    });
+    if (answer != intended)
+        ADD_FAILURE() << Describe(box) << " answered " << answer << " where the script pressed " << intended;
+    return answer;
 }
 
 void Add(Expectation expectation)

@@ -1,6 +1,7 @@
-// Message boxes in tests: every box of every test goes to a recorder that answers from the test's script. A box
-// the script does not expect fails the test with its text and gets its default button; answers still scripted when
-// the test ends fail it too.
+// Message boxes in tests: every box of every test goes to a recorder that answers from the test's script. The box
+// really shows (screenshots see it) and the script presses its button when the box's loop runs idle. A box the
+// script does not expect fails the test with its text and gets its default button pressed; answers still scripted
+// when the test ends fail it too.
 #pragma once
 
 #include "win/messagebox.h"

@@ -1,12 +1,18 @@
 #include "support/Harness.h"
+#include "support/Input.h"
 #include "support/MessageBoxScript.h"
+#include "support/Pump.h"
+#include "win/window.h"
 #include "win/errors.h"
+#include "win/input.h"
 #include "win/messagebox.h"
 
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
+#include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -36,17 +42,26 @@ TEST(MessageBox, DefaultButtonFollowsTheButtonSet)
     }
 }
 
-TEST(MessageBox, ProgramSinkPrintsTheBoxAndTakesTheDefault)
+TEST(MessageBox, ProgramSinkShowsTheLayerBoxAndEnterTakesTheDefault)
 {
     const win::MessageBoxSink recorder = win::SetMessageBoxSink(nullptr);
-    testing::internal::CaptureStderr();
+    std::string caption;
+    std::vector<std::string> buttons;
+    testsupport::ScriptModalStep("messagebox", [&](win::ModalLoop& loop) {
+        char text[64] = {};
+        GetWindowText(loop.window, text, sizeof text);
+        caption = text;
+        for (HWND c = GetWindow(loop.window, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+            GetWindowText(c, text, sizeof text);
+            buttons.push_back(text);
+        }
+        testsupport::Input::Key(VK_RETURN);
+    });
     const int answer = MessageBox(nullptr, "Save changes?", "Veltrane", MB_YESNOCANCEL | MB_DEFBUTTON2);
-    const std::string printed = testing::internal::GetCapturedStderr();
     win::SetMessageBoxSink(recorder);
     EXPECT_EQ(answer, IDNO);
-    EXPECT_NE(printed.find("Save changes?"), std::string::npos);
-    EXPECT_NE(printed.find("Veltrane"), std::string::npos);
-    EXPECT_NE(printed.find("Yes/No/Cancel"), std::string::npos);
+    EXPECT_EQ(caption, "Veltrane");
+    EXPECT_EQ(buttons, (std::vector<std::string> { "&Yes", "&No", "Cancel" }));
 }
 
 TEST(MessageBox, ScriptAnswersInOrderAndRecordsTheBoxes)

@@ -1,7 +1,10 @@
 // The gallery: the platform's windows on the real desktop, to try by hand what the tests check. A frame window
 // holds a drawing page and an input echo (mouse, keys and typed text as messages, with a caret and a scroll bar);
 // a tool window floats above it. `gallery --selftest` builds the same windows, saves a screenshot through the
-// SIGUSR1 path and ends: the desktop tests run it with VELTRANE_DISPLAY=none.
+// SIGUSR1 path and ends: the desktop tests run it with VELTRANE_DISPLAY=none. F2 opens a sample dialog with every
+// standard control and kind of data exchange, F3 and F4 the open and save file dialogs.
+#include "afx/FileDialog.h"
+#include "support/gallery/SampleDialog.h"
 #include "win/win32.h"
 #include "win/windowimpl.h"
 
@@ -317,6 +320,23 @@ int SelfTest()
     return 0;
 }
 
+// The dialog keys; the results are echoed like any input.
+bool RunDialogForKey(const MSG& msg)
+{
+    if (msg.message != WM_KEYDOWN || (msg.wParam != VK_F2 && msg.wParam != VK_F3 && msg.wParam != VK_F4))
+        return false;
+    if (msg.wParam == VK_F2) {
+        gallery::CGallerySampleDlg dlg;
+        Echo(dlg.DoModal() == IDOK ? "Sample dialog: OK" : "Sample dialog: cancelled");
+        return true;
+    }
+    CFileDialog dlg(msg.wParam == VK_F3, "txt", nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
+        "Text files (*.txt)|*.txt|All files (*.*)|*.*||");
+    const bool chosen = dlg.DoModal() == IDOK;
+    Echo(chosen ? std::string("File dialog: ") + static_cast<LPCTSTR>(dlg.GetPathName()) : "File dialog: cancelled");
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -327,6 +347,8 @@ int main(int argc, char** argv)
         return 1;
     MSG msg;
     while (GetMessage(&msg, nullptr, 0, 0) > 0) {
+        if (RunDialogForKey(msg))
+            continue;
         TranslateMessage(&msg);
         DispatchMessage(&msg);
     }

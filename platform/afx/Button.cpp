@@ -1,0 +1,3 @@
+#include "afx/Button.h"
+
+IMPLEMENT_DYNAMIC(CButton, CWnd)

@@ -1,0 +1,3 @@
+#include "afx/ComboBox.h"
+
+IMPLEMENT_DYNAMIC(CComboBox, CWnd)

@@ -1,0 +1,3 @@
+#include "afx/ListBox.h"
+
+IMPLEMENT_DYNAMIC(CListBox, CWnd)

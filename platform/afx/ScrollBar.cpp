@@ -1,0 +1,3 @@
+#include "afx/ScrollBar.h"
+
+IMPLEMENT_DYNAMIC(CScrollBar, CWnd)

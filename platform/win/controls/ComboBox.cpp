@@ -1,0 +1,732 @@
+// The "ComboBox" control: a selection field (an embedded Edit for CBS_DROPDOWN) over a "ComboLBox" popup that
+// holds the capture while it is down. The list keeps the items; the combo box keeps the field and the drop.
+#include "win/controls/listcontrols.h"
+#include "win/controls/controlcommon.h"
+
+#include "win/classicpainter.h"
+#include "win/gdi.h"
+#include "win/image.h"
+#include "win/input.h"
+#include "win/sysparams.h"
+#include "win/windowimpl.h"
+
+#include <algorithm>
+#include <mutex>
+#include <string>
+
+namespace win {
+namespace {
+
+constexpr int kEditId = 1001; // the embedded edit's id, as programs find it
+constexpr int kBorder = 3;    // the sunken edge and the field's inner margin, each side
+
+struct Combo {
+    HWND hwnd = nullptr;
+    HWND list = nullptr;
+    HWND edit = nullptr;
+    WNDPROC editProc = nullptr;
+    HFONT font = nullptr;
+    int fieldHeight = 15;   // CB_GETITEMHEIGHT(-1)
+    int droppedHeight = 100; // the height given at creation or by later sizing
+    int droppedWidth = 0;
+    int committed = -1;      // the selection the field shows
+    bool dropped = false;
+    bool focused = false;
+    bool extendedUI = false;
+    bool settingEdit = false; // the combo box sets its edit's text: no CBN_EDITCHANGE
+    HWND editKillTo = nullptr;
+};
+
+Combo* StateOf(HWND hwnd) { return reinterpret_cast<Combo*>(GetWindowLongPtr(hwnd, 0)); }
+DWORD StyleOf(const Combo& c) { return static_cast<DWORD>(GetWindowLong(c.hwnd, GWL_STYLE)); }
+int ClosedHeight(const Combo& c) { return c.fieldHeight + 2 * kBorder; }
+
+LRESULT ToList(const Combo& c, UINT msg, WPARAM wParam = 0, LPARAM lParam = 0)
+{
+    return SendMessage(c.list, msg, wParam, lParam);
+}
+
+// False when the parent destroyed the combo box while handling it: the state is gone then.
+bool Notify(const Combo& c, int code)
+{
+    const HWND self = c.hwnd;
+    controls::NotifyParent(self, code);
+    return IsWindow(self) != FALSE;
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Geometry.
+
+RECT ClientOf(const Combo& c)
+{
+    RECT rc {};
+    GetClientRect(c.hwnd, &rc);
+    return rc;
+}
+
+RECT ButtonRect(const Combo& c)
+{
+    const RECT rc = ClientOf(c);
+    const int width = GetSystemMetrics(SM_CXVSCROLL);
+    return RECT { std::max(2, static_cast<int>(rc.right) - 2 - width), 2, rc.right - 2, rc.bottom - 2 };
+}
+
+RECT FieldRect(const Combo& c)
+{
+    const RECT rc = ClientOf(c);
+    return RECT { kBorder, kBorder, ButtonRect(c).left - 1, rc.bottom - kBorder };
+}
+
+int FontHeight(HFONT font)
+{
+    HDC dc = GetDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, controls::FontOr(font));
+    TEXTMETRIC tm {};
+    GetTextMetrics(dc, &tm);
+    SelectObject(dc, old);
+    ReleaseDC(nullptr, dc);
+    return std::max(1, static_cast<int>(tm.tmHeight));
+}
+
+void ResizeClosed(const Combo& c)
+{
+    RECT r {};
+    GetWindowRect(c.hwnd, &r);
+    SetWindowPos(c.hwnd, nullptr, 0, 0, r.right - r.left, ClosedHeight(c), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void PlaceEdit(const Combo& c)
+{
+    if (!c.edit)
+        return;
+    const RECT f = FieldRect(c);
+    MoveWindow(c.edit, f.left, f.top, f.right - f.left, f.bottom - f.top, TRUE);
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// The field.
+
+std::string ItemText(const Combo& c, int index)
+{
+    const LRESULT n = ToList(c, LB_GETTEXTLEN, static_cast<WPARAM>(index));
+    if (n < 0)
+        return {};
+    std::string s(static_cast<size_t>(n) + 1, '\0');
+    ToList(c, LB_GETTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(s.data()));
+    s.resize(static_cast<size_t>(n));
+    return s;
+}
+
+void SetEditText(Combo& c, const std::string& text)
+{
+    if (!c.edit)
+        return;
+    c.settingEdit = true;
+    SetWindowText(c.edit, text.c_str());
+    c.settingEdit = false;
+    if (GetFocus() == c.edit)
+        SendMessage(c.edit, EM_SETSEL, 0, -1);
+}
+
+// The field shows index: the list's selection, the edit's text, a repaint.
+void Commit(Combo& c, int index)
+{
+    c.committed = index;
+    if (c.edit)
+        SetEditText(c, index < 0 ? std::string() : ItemText(c, index));
+    InvalidateRect(c.hwnd, nullptr, FALSE);
+}
+
+LRESULT SetCurSel(Combo& c, WPARAM index)
+{
+    const LRESULT r = ToList(c, LB_SETCURSEL, index);
+    Commit(c, static_cast<int>(r));
+    return r;
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// The drop.
+
+void Drop(Combo& c)
+{
+    if (c.dropped || !c.list)
+        return;
+    if (!Notify(c, CBN_DROPDOWN) || !IsWindowVisible(c.hwnd) || c.dropped)
+        return;
+    RECT r {};
+    GetWindowRect(c.hwnd, &r);
+    const int width = std::max(c.droppedWidth, static_cast<int>(r.right - r.left));
+    const int itemHeight = std::max(1, static_cast<int>(ToList(c, LB_GETITEMHEIGHT)));
+    const int count = static_cast<int>(ToList(c, LB_GETCOUNT));
+    const int room = std::max(c.droppedHeight - ClosedHeight(c), itemHeight + 2);
+    int height = room;
+    if (!(StyleOf(c) & CBS_NOINTEGRALHEIGHT)) {
+        const int rows = std::clamp(count, 1, std::max(1, (room - 2) / itemHeight));
+        height = rows * itemHeight + 2;
+    }
+    int y = r.bottom;
+    const SIZE desktop = DesktopSize();
+    if (y + height > desktop.cy && r.top - height >= 0)
+        y = r.top - height;
+    c.dropped = true;
+    ToList(c, LB_SETCURSEL, static_cast<WPARAM>(c.committed));
+    SetWindowPos(c.list, HWND_TOPMOST, r.left, y, width, height, SWP_SHOWWINDOW | SWP_NOACTIVATE);
+    if (c.committed >= 0)
+        ToList(c, LB_SETTOPINDEX, static_cast<WPARAM>(c.committed));
+    SetCapture(c.list);
+    InvalidateRect(c.hwnd, nullptr, FALSE);
+}
+
+enum class CloseHow { Accept, Cancel, Quiet };
+
+void CloseUp(Combo& c, CloseHow how)
+{
+    if (!c.dropped)
+        return;
+    c.dropped = false;
+    const int chosen = static_cast<int>(ToList(c, LB_GETCURSEL));
+    if (how == CloseHow::Accept && !Notify(c, CBN_SELENDOK))
+        return;
+    if (how == CloseHow::Cancel) {
+        ToList(c, LB_SETCURSEL, static_cast<WPARAM>(c.committed));
+        if (!Notify(c, CBN_SELENDCANCEL))
+            return;
+    }
+    ShowWindow(c.list, SW_HIDE);
+    if (GetCapture() == c.list)
+        ReleaseCapture();
+    if (!Notify(c, CBN_CLOSEUP))
+        return;
+    InvalidateRect(c.hwnd, nullptr, FALSE);
+    if (how == CloseHow::Accept && chosen != c.committed) {
+        Commit(c, chosen);
+        Notify(c, CBN_SELCHANGE);
+    }
+}
+
+void ToggleDrop(Combo& c)
+{
+    if (c.dropped)
+        CloseUp(c, CloseHow::Accept);
+    else
+        Drop(c);
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Keys (the combo box's own, or forwarded by its edit).
+
+void MoveSelection(Combo& c, int vk)
+{
+    const int count = static_cast<int>(ToList(c, LB_GETCOUNT));
+    if (count == 0)
+        return;
+    const int current = c.dropped ? static_cast<int>(ToList(c, LB_GETCURSEL)) : c.committed;
+    RECT listClient {};
+    GetClientRect(c.list, &listClient);
+    const int itemHeight = std::max(1, static_cast<int>(ToList(c, LB_GETITEMHEIGHT)));
+    const int page = c.dropped ? std::max(1, static_cast<int>(listClient.bottom) / itemHeight - 1) : 1;
+    int target = current;
+    switch (vk) {
+    case VK_UP: target = current < 0 ? 0 : current - 1; break;
+    case VK_DOWN: target = current + 1; break;
+    case VK_PRIOR: target = current - page; break;
+    case VK_NEXT: target = current + page; break;
+    case VK_HOME: target = 0; break;
+    case VK_END: target = count - 1; break;
+    default: return;
+    }
+    target = std::clamp(target, 0, count - 1);
+    if (target == current)
+        return;
+    ToList(c, LB_SETCURSEL, static_cast<WPARAM>(target));
+    Commit(c, target);
+    Notify(c, CBN_SELCHANGE);
+}
+
+// True when the key was the combo box's.
+bool OnKey(Combo& c, WPARAM vk, bool alt)
+{
+    if ((alt && (vk == VK_UP || vk == VK_DOWN)) || (vk == VK_F4 && !c.extendedUI)) {
+        ToggleDrop(c);
+        return true;
+    }
+    if (c.dropped && vk == VK_RETURN) {
+        CloseUp(c, CloseHow::Accept);
+        return true;
+    }
+    if (c.dropped && vk == VK_ESCAPE) {
+        CloseUp(c, CloseHow::Cancel);
+        return true;
+    }
+    if (alt)
+        return false;
+    if (c.extendedUI && !c.dropped && vk == VK_DOWN) {
+        Drop(c);
+        return true;
+    }
+    if (vk == VK_UP || vk == VK_DOWN || vk == VK_PRIOR || vk == VK_NEXT
+        || ((vk == VK_HOME || vk == VK_END) && !c.edit)) {
+        MoveSelection(c, static_cast<int>(vk));
+        return true;
+    }
+    return false;
+}
+
+void OnChar(Combo& c, WPARAM ch)
+{
+    if (c.edit || ch < 0x20 || ch == 0x7F)
+        return;
+    const char text[2] = { static_cast<char>(ch), 0 };
+    const int current = c.dropped ? static_cast<int>(ToList(c, LB_GETCURSEL)) : c.committed;
+    const LRESULT found = ToList(c, LB_FINDSTRING, static_cast<WPARAM>(current), reinterpret_cast<LPARAM>(text));
+    if (found == LB_ERR || found == current)
+        return;
+    ToList(c, LB_SETCURSEL, static_cast<WPARAM>(found));
+    Commit(c, static_cast<int>(found));
+    Notify(c, CBN_SELCHANGE);
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Focus: the combo box and its edit count as one.
+
+void GainFocus(Combo& c)
+{
+    if (c.focused)
+        return;
+    c.focused = true;
+    InvalidateRect(c.hwnd, nullptr, FALSE);
+    Notify(c, CBN_SETFOCUS);
+}
+
+void LoseFocus(Combo& c, HWND to)
+{
+    if (to == c.hwnd || (c.edit && to == c.edit) || !c.focused)
+        return;
+    const HWND self = c.hwnd;
+    CloseUp(c, CloseHow::Cancel);
+    if (!IsWindow(self))
+        return;
+    c.focused = false;
+    InvalidateRect(c.hwnd, nullptr, FALSE);
+    Notify(c, CBN_KILLFOCUS);
+}
+
+LRESULT CALLBACK EditSubclass(HWND edit, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    const HWND owner = GetParent(edit);
+    Combo* c = owner ? StateOf(owner) : nullptr;
+    if (!c || !c->editProc)
+        return DefWindowProc(edit, msg, wParam, lParam);
+    const WNDPROC proc = c->editProc;
+    switch (msg) {
+    case WM_KEYDOWN:
+        if (OnKey(*c, wParam, false))
+            return 0;
+        break;
+    case WM_SYSKEYDOWN:
+        if (OnKey(*c, wParam, true))
+            return 0;
+        break;
+    case WM_CHAR:
+        if (c->dropped && (wParam == VK_RETURN || wParam == VK_ESCAPE))
+            return 0;
+        break;
+    case WM_GETDLGCODE:
+        return CallWindowProc(proc, edit, msg, wParam, lParam) | DLGC_WANTARROWS
+            | (c->dropped ? DLGC_WANTALLKEYS : 0);
+    case WM_KILLFOCUS:
+        c->editKillTo = reinterpret_cast<HWND>(wParam);
+        break;
+    default: break;
+    }
+    return CallWindowProc(proc, edit, msg, wParam, lParam);
+}
+
+void OnEditCommand(Combo& c, WORD code)
+{
+    switch (code) {
+    case EN_SETFOCUS: GainFocus(c); break;
+    case EN_KILLFOCUS: LoseFocus(c, c.editKillTo); break;
+    case EN_CHANGE:
+        if (c.settingEdit)
+            break;
+        if (c.dropped) { // the list follows what is typed
+            const int len = GetWindowTextLength(c.edit);
+            std::string text(static_cast<size_t>(len) + 1, '\0');
+            GetWindowText(c.edit, text.data(), len + 1);
+            text.resize(static_cast<size_t>(len));
+            const LRESULT found = text.empty() ? LB_ERR
+                                               : ToList(c, LB_FINDSTRING, static_cast<WPARAM>(-1),
+                                                        reinterpret_cast<LPARAM>(text.c_str()));
+            ToList(c, LB_SETCURSEL, static_cast<WPARAM>(found));
+        } else { // typed text is no item: nothing is selected any more
+            ToList(c, LB_SETCURSEL, static_cast<WPARAM>(-1));
+            c.committed = -1;
+        }
+        Notify(c, CBN_EDITCHANGE);
+        break;
+    case EN_UPDATE:
+        if (!c.settingEdit)
+            Notify(c, CBN_EDITUPDATE);
+        break;
+    default: break;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Painting.
+
+void Paint(Combo& c)
+{
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(c.hwnd, &ps);
+    RECT rc = ClientOf(c);
+    const bool enabled = IsWindowEnabled(c.hwnd) != FALSE;
+    FillRect(dc, &rc, GetSysColorBrush(COLOR_BTNFACE));
+    classic::DrawEdge(dc, rc, EDGE_SUNKEN, BF_RECT);
+    const RECT button = ButtonRect(c);
+    classic::DrawScrollArrow(dc, button, classic::ScrollArrow::Down, c.dropped, !enabled);
+    RECT field = FieldRect(c);
+    RECT inner = { 2, 2, button.left, rc.bottom - 2 };
+    HBRUSH bg = enabled ? controls::ControlColor(c.hwnd, dc, WM_CTLCOLOREDIT) : GetSysColorBrush(COLOR_BTNFACE);
+    FillRect(dc, &inner, bg);
+    if (c.edit) {
+        EndPaint(c.hwnd, &ps);
+        return;
+    }
+    const bool highlight = c.focused && !c.dropped;
+    if (highlight)
+        FillRect(dc, &field, GetSysColorBrush(COLOR_HIGHLIGHT));
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, !enabled ? GetSysColor(COLOR_GRAYTEXT)
+                     : highlight ? GetSysColor(COLOR_HIGHLIGHTTEXT) : GetTextColor(dc));
+    HGDIOBJ oldFont = SelectObject(dc, controls::FontOr(c.font));
+    if (c.committed >= 0) {
+        const std::string text = ItemText(c, c.committed);
+        RECT tr = field;
+        tr.left += 2;
+        DrawText(dc, text.c_str(), static_cast<int>(text.size()), &tr, DT_SINGLELINE | DT_NOPREFIX | DT_VCENTER);
+    }
+    SelectObject(dc, oldFont);
+    if (highlight)
+        classic::DrawFocusRect(dc, field);
+    EndPaint(c.hwnd, &ps);
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Creation.
+
+void Create(Combo& c, const CREATESTRUCT& cs)
+{
+    c.droppedHeight = cs.cy;
+    c.fieldHeight = FontHeight(nullptr) + 2;
+    const DWORD style = static_cast<DWORD>(cs.style);
+    DWORD listStyle = WS_POPUP | WS_BORDER | WS_VSCROLL | LBS_COMBOBOX | LBS_NOINTEGRALHEIGHT | LBS_NOTIFY;
+    if (style & CBS_SORT)
+        listStyle |= LBS_SORT;
+    if (style & CBS_HASSTRINGS)
+        listStyle |= LBS_HASSTRINGS;
+    if (style & CBS_OWNERDRAWFIXED)
+        listStyle |= LBS_OWNERDRAWFIXED;
+    if (style & CBS_OWNERDRAWVARIABLE)
+        listStyle |= LBS_OWNERDRAWVARIABLE;
+    if (style & CBS_DISABLENOSCROLL)
+        listStyle |= LBS_DISABLENOSCROLL;
+    c.list = CreateWindowEx(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, "ComboLBox", "", listStyle, 0, 0,
+                            std::max(1, cs.cx), std::max(1, cs.cy), c.hwnd, nullptr, cs.hInstance, c.hwnd);
+    if ((style & 0x3) != CBS_DROPDOWNLIST) {
+        DWORD editStyle = WS_CHILD | WS_VISIBLE | ES_LEFT;
+        if (style & CBS_AUTOHSCROLL)
+            editStyle |= ES_AUTOHSCROLL;
+        if (style & CBS_UPPERCASE)
+            editStyle |= ES_UPPERCASE;
+        if (style & CBS_LOWERCASE)
+            editStyle |= ES_LOWERCASE;
+        c.edit = CreateWindowEx(0, "Edit", cs.lpszName ? cs.lpszName : "", editStyle, 0, 0, 1, 1, c.hwnd,
+                                reinterpret_cast<HMENU>(static_cast<intptr_t>(kEditId)), cs.hInstance, nullptr);
+        if (c.edit)
+            c.editProc = reinterpret_cast<WNDPROC>(
+                SetWindowLongPtr(c.edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(EditSubclass)));
+    }
+    ResizeClosed(c);
+    PlaceEdit(c);
+}
+
+// The closed height follows the font; any other height asked for is the dropped height.
+void OnPosChanging(Combo& c, WINDOWPOS& pos)
+{
+    if (pos.flags & SWP_NOSIZE)
+        return;
+    if (pos.cy != ClosedHeight(c)) {
+        c.droppedHeight = pos.cy;
+        pos.cy = ClosedHeight(c);
+    }
+}
+
+LRESULT GetText(const Combo& c, WPARAM size, LPARAM buffer)
+{
+    if (c.edit)
+        return SendMessage(c.edit, WM_GETTEXT, size, buffer);
+    char* out = reinterpret_cast<char*>(buffer);
+    if (!out || size == 0)
+        return 0;
+    const std::string text = c.committed >= 0 ? ItemText(c, c.committed) : std::string();
+    const size_t n = std::min(text.size(), static_cast<size_t>(size - 1));
+    text.copy(out, n);
+    out[n] = '\0';
+    return static_cast<LRESULT>(n);
+}
+
+LRESULT SetText(Combo& c, LPARAM lParam)
+{
+    const char* text = reinterpret_cast<const char*>(lParam);
+    if (c.edit) {
+        SetEditText(c, text ? text : "");
+        return TRUE;
+    }
+    const LRESULT found = ToList(c, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), lParam);
+    if (found == LB_ERR)
+        return CB_ERR;
+    SetCurSel(c, static_cast<WPARAM>(found));
+    return TRUE;
+}
+
+LRESULT OnComboMessage(Combo& c, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    switch (msg) {
+    case CB_ADDSTRING:
+    case CB_INSERTSTRING: {
+        const LRESULT r = ToList(c, msg == CB_ADDSTRING ? LB_ADDSTRING : LB_INSERTSTRING, wParam, lParam);
+        if (r >= 0 && r <= c.committed) // the field keeps showing the same item
+            ++c.committed;
+        return r;
+    }
+    case CB_DELETESTRING: {
+        const LRESULT r = ToList(c, LB_DELETESTRING, wParam, lParam);
+        if (r != LB_ERR) {
+            const int index = static_cast<int>(wParam);
+            if (index == c.committed)
+                Commit(c, -1);
+            else if (index < c.committed)
+                --c.committed;
+        }
+        return r;
+    }
+    case CB_RESETCONTENT:
+        ToList(c, LB_RESETCONTENT);
+        Commit(c, -1);
+        return CB_OKAY;
+    case CB_GETCOUNT: return ToList(c, LB_GETCOUNT);
+    case CB_GETLBTEXT: return ToList(c, LB_GETTEXT, wParam, lParam);
+    case CB_GETLBTEXTLEN: return ToList(c, LB_GETTEXTLEN, wParam, lParam);
+    case CB_FINDSTRING: return ToList(c, LB_FINDSTRING, wParam, lParam);
+    case CB_FINDSTRINGEXACT: return ToList(c, LB_FINDSTRINGEXACT, wParam, lParam);
+    case CB_GETITEMDATA: return ToList(c, LB_GETITEMDATA, wParam, lParam);
+    case CB_SETITEMDATA: return ToList(c, LB_SETITEMDATA, wParam, lParam);
+    case CB_GETTOPINDEX: return ToList(c, LB_GETTOPINDEX);
+    case CB_SETTOPINDEX: return ToList(c, LB_SETTOPINDEX, wParam) == LB_ERR ? CB_ERR : CB_OKAY;
+    case CB_INITSTORAGE: return ToList(c, LB_INITSTORAGE, wParam, lParam);
+    case CB_SETHORIZONTALEXTENT: return ToList(c, LB_SETHORIZONTALEXTENT, wParam);
+    case CB_GETHORIZONTALEXTENT: return ToList(c, LB_GETHORIZONTALEXTENT);
+    case CB_SETLOCALE: return ToList(c, LB_SETLOCALE, wParam);
+    case CB_GETLOCALE: return ToList(c, LB_GETLOCALE);
+    case CB_GETCURSEL: return ToList(c, LB_GETCURSEL);
+    case CB_SETCURSEL: return SetCurSel(c, wParam);
+    case CB_SELECTSTRING: {
+        const LRESULT found = ToList(c, LB_FINDSTRING, wParam, lParam);
+        if (found != LB_ERR)
+            SetCurSel(c, static_cast<WPARAM>(found));
+        return found;
+    }
+    case CB_SHOWDROPDOWN:
+        if (wParam)
+            Drop(c);
+        else
+            CloseUp(c, CloseHow::Quiet);
+        return TRUE;
+    case CB_GETDROPPEDSTATE: return c.dropped ? TRUE : FALSE;
+    case CB_GETDROPPEDCONTROLRECT: {
+        RECT* out = reinterpret_cast<RECT*>(lParam);
+        if (!out)
+            return CB_ERR;
+        GetWindowRect(c.hwnd, out);
+        out->right = out->left + std::max(c.droppedWidth, static_cast<int>(out->right - out->left));
+        out->bottom = out->top + std::max(c.droppedHeight, ClosedHeight(c));
+        return TRUE;
+    }
+    case CB_SETDROPPEDWIDTH: {
+        const int width = static_cast<int>(static_cast<intptr_t>(wParam));
+        if (width < 0 || width > 0x7FFF)
+            return CB_ERR;
+        c.droppedWidth = width;
+        return std::max(width, static_cast<int>(ClientOf(c).right));
+    }
+    case CB_GETDROPPEDWIDTH: {
+        RECT r {};
+        GetWindowRect(c.hwnd, &r);
+        return std::max(c.droppedWidth, static_cast<int>(r.right - r.left));
+    }
+    case CB_SETITEMHEIGHT: {
+        const int index = static_cast<int>(static_cast<intptr_t>(wParam));
+        const int h = static_cast<int>(lParam);
+        if (h <= 0 || h > 255 || index < -1)
+            return CB_ERR;
+        if (index != -1)
+            return ToList(c, LB_SETITEMHEIGHT, 0, MAKELPARAM(h, 0)) == LB_ERR ? CB_ERR : CB_OKAY;
+        c.fieldHeight = h;
+        ResizeClosed(c);
+        PlaceEdit(c);
+        return CB_OKAY;
+    }
+    case CB_GETITEMHEIGHT: {
+        const int index = static_cast<int>(static_cast<intptr_t>(wParam));
+        if (index == -1)
+            return c.fieldHeight;
+        if (index < -1)
+            return CB_ERR;
+        return ToList(c, LB_GETITEMHEIGHT, wParam);
+    }
+    case CB_SETEXTENDEDUI: c.extendedUI = wParam != 0; return CB_OKAY;
+    case CB_GETEXTENDEDUI: return c.extendedUI ? TRUE : FALSE;
+    case CB_LIMITTEXT:
+        if (c.edit)
+            SendMessage(c.edit, EM_LIMITTEXT, wParam, 0);
+        return TRUE;
+    case CB_GETEDITSEL:
+        if (!c.edit)
+            return CB_ERR;
+        return SendMessage(c.edit, EM_GETSEL, wParam, lParam);
+    case CB_SETEDITSEL:
+        if (!c.edit)
+            return CB_ERR;
+        SendMessage(c.edit, EM_SETSEL, static_cast<WPARAM>(static_cast<intptr_t>(static_cast<SHORT>(LOWORD(lParam)))),
+                    static_cast<LPARAM>(static_cast<SHORT>(HIWORD(lParam))));
+        return TRUE;
+    case CB_DIR: return CB_ERR;
+    default: return DefWindowProc(c.hwnd, msg, wParam, lParam);
+    }
+}
+
+LRESULT CALLBACK ComboBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    if (msg == WM_NCCREATE) {
+        auto* c = new Combo;
+        c->hwnd = hwnd;
+        SetWindowLongPtr(hwnd, 0, reinterpret_cast<LONG_PTR>(c));
+        return DefWindowProc(hwnd, msg, wParam, lParam);
+    }
+    Combo* c = StateOf(hwnd);
+    if (!c)
+        return DefWindowProc(hwnd, msg, wParam, lParam);
+    switch (msg) {
+    case WM_NCDESTROY:
+        SetWindowLongPtr(hwnd, 0, 0);
+        delete c;
+        return DefWindowProc(hwnd, msg, wParam, lParam);
+    case WM_CREATE:
+        Create(*c, *reinterpret_cast<const CREATESTRUCT*>(lParam));
+        return c->list ? 0 : -1;
+    case WM_DESTROY:
+        if (c->list)
+            DestroyWindow(c->list);
+        c->list = nullptr;
+        c->dropped = false;
+        return 0;
+    case WM_WINDOWPOSCHANGING: OnPosChanging(*c, *reinterpret_cast<WINDOWPOS*>(lParam)); return 0;
+    case WM_SIZE: PlaceEdit(*c); InvalidateRect(hwnd, nullptr, FALSE); return 0;
+    case WM_SETFONT:
+        c->font = reinterpret_cast<HFONT>(wParam);
+        c->fieldHeight = FontHeight(c->font) + 2;
+        SendMessage(c->list, WM_SETFONT, wParam, FALSE);
+        if (c->edit)
+            SendMessage(c->edit, WM_SETFONT, wParam, lParam);
+        ResizeClosed(*c);
+        PlaceEdit(*c);
+        if (lParam)
+            InvalidateRect(hwnd, nullptr, TRUE);
+        return 0;
+    case WM_GETFONT: return reinterpret_cast<LRESULT>(c->font);
+    case WM_PAINT: Paint(*c); return 0;
+    case WM_ERASEBKGND: return 1;
+    case WM_ENABLE:
+        if (c->edit)
+            EnableWindow(c->edit, static_cast<BOOL>(wParam));
+        InvalidateRect(hwnd, nullptr, FALSE);
+        return 0;
+    case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS | (c->dropped ? DLGC_WANTALLKEYS : 0);
+    case WM_SETFOCUS:
+        if (c->edit) {
+            SetFocus(c->edit);
+            return 0;
+        }
+        GainFocus(*c);
+        return 0;
+    case WM_KILLFOCUS: LoseFocus(*c, reinterpret_cast<HWND>(wParam)); return 0;
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK: {
+        const HWND focusTarget = c->edit ? c->edit : hwnd;
+        if (GetFocus() != focusTarget)
+            SetFocus(hwnd);
+        if (!IsWindow(hwnd) || !c->focused)
+            return 0;
+        const POINT p { GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam) };
+        const RECT button = ButtonRect(*c);
+        if (!c->edit || PtInRect(&button, p))
+            ToggleDrop(*c);
+        return 0;
+    }
+    case WM_KEYDOWN:
+        if (!OnKey(*c, wParam, false))
+            return DefWindowProc(hwnd, msg, wParam, lParam);
+        return 0;
+    case WM_SYSKEYDOWN:
+        if (!OnKey(*c, wParam, true))
+            return DefWindowProc(hwnd, msg, wParam, lParam);
+        return 0;
+    case WM_CHAR: OnChar(*c, wParam); return 0;
+    case WM_CANCELMODE: CloseUp(*c, CloseHow::Cancel); return 0;
+    case WM_COMMAND: {
+        const HWND from = reinterpret_cast<HWND>(lParam);
+        if (from == c->list && HIWORD(wParam) == controls::kListSelEndOk)
+            CloseUp(*c, CloseHow::Accept);
+        else if (from == c->list && HIWORD(wParam) == controls::kListSelEndCancel)
+            CloseUp(*c, CloseHow::Cancel);
+        else if (from == c->edit && c->edit)
+            OnEditCommand(*c, HIWORD(wParam));
+        return 0;
+    }
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORSTATIC:
+    case WM_CTLCOLORLISTBOX: {
+        const HWND parent = GetParent(hwnd);
+        return parent ? SendMessage(parent, msg, wParam, lParam) : 0;
+    }
+    case WM_SETTEXT: return SetText(*c, lParam);
+    case WM_GETTEXT: return GetText(*c, wParam, lParam);
+    case WM_GETTEXTLENGTH:
+        if (c->edit)
+            return GetWindowTextLength(c->edit);
+        return c->committed >= 0 ? ToList(*c, LB_GETTEXTLEN, static_cast<WPARAM>(c->committed)) : 0;
+    default: return OnComboMessage(*c, msg, wParam, lParam);
+    }
+}
+
+} // namespace
+
+void RegisterComboBoxClass()
+{
+    RegisterListBoxClass();
+    static std::once_flag once;
+    std::call_once(once, [] {
+        WNDCLASSEX wc {};
+        wc.cbSize = sizeof wc;
+        wc.style = CS_DBLCLKS | CS_PARENTDC;
+        wc.lpfnWndProc = ComboBoxProc;
+        wc.cbWndExtra = sizeof(LONG_PTR);
+        wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
+        wc.lpszClassName = "ComboBox";
+        RegisterLayerClass(wc);
+    });
+}
+
+} // namespace win

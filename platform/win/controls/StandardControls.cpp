@@ -1,0 +1,16 @@
+// Registers every standard control class of the layer.
+#include "win/controls.h"
+
+namespace win {
+
+void EnsureStandardControls()
+{
+    RegisterButtonClass();
+    RegisterStaticClass();
+    RegisterEditClass();
+    RegisterListBoxClass();
+    RegisterComboBoxClass();
+    RegisterScrollBarClass();
+}
+
+} // namespace win

@@ -1,0 +1,66 @@
+// What the button, static and edit controls share: their state kept behind the first extra pointer of the window,
+// notifications to the parent, the WM_CTLCOLOR* exchange and the font the control paints with.
+#pragma once
+
+#include "win/controls.h"
+#include "win/gdi.h"
+#include "win/sysparams.h"
+#include "win/windowimpl.h"
+
+namespace win::controls {
+
+// The control's state object, created on WM_NCCREATE and deleted on WM_NCDESTROY.
+template <typename State>
+State* StateOf(HWND hwnd)
+{
+    return reinterpret_cast<State*>(GetWindowLongPtr(hwnd, 0));
+}
+
+template <typename State>
+State* CreateState(HWND hwnd)
+{
+    auto* s = new State();
+    SetWindowLongPtr(hwnd, 0, reinterpret_cast<LONG_PTR>(s));
+    return s;
+}
+
+template <typename State>
+void DeleteState(HWND hwnd)
+{
+    delete StateOf<State>(hwnd);
+    SetWindowLongPtr(hwnd, 0, 0);
+}
+
+inline DWORD StyleOf(HWND hwnd) { return static_cast<DWORD>(GetWindowLongPtr(hwnd, GWL_STYLE)); }
+
+// WM_COMMAND(id, code) to the parent, as every control reports.
+inline void NotifyParent(HWND hwnd, int code)
+{
+    // One look-up for parent and id: edits notify twice per change.
+    const WindowPtr w = FindWindowRecord(hwnd);
+    if (!w || !w->IsChild() || w->parent == nullptr)
+        return;
+    const HWND parent = w->parent;
+    const auto id = static_cast<WORD>(w->id);
+    SendMessage(parent, WM_COMMAND, MAKEWPARAM(id, static_cast<WORD>(code)), reinterpret_cast<LPARAM>(hwnd));
+}
+
+// Asks the parent for the background brush; a parent that answers nothing gets the classic colours.
+inline HBRUSH ControlColor(HWND hwnd, HDC dc, UINT msg)
+{
+    const bool window = msg == WM_CTLCOLOREDIT || msg == WM_CTLCOLORLISTBOX;
+    SetTextColor(dc, GetSysColor(window ? COLOR_WINDOWTEXT : COLOR_BTNTEXT));
+    SetBkColor(dc, GetSysColor(window ? COLOR_WINDOW : COLOR_BTNFACE));
+    const HWND parent = GetParent(hwnd);
+    HBRUSH brush = nullptr;
+    if (parent != nullptr)
+        brush = reinterpret_cast<HBRUSH>(SendMessage(parent, msg, reinterpret_cast<WPARAM>(dc),
+                                                     reinterpret_cast<LPARAM>(hwnd)));
+    if (brush == nullptr)
+        brush = GetSysColorBrush(window ? COLOR_WINDOW : COLOR_BTNFACE);
+    return brush;
+}
+
+inline HFONT FontOr(HFONT font) { return font != nullptr ? font : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT)); }
+
+} // namespace win::controls

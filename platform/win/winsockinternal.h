@@ -1,0 +1,45 @@
+// The records behind SOCKET values and the host calls they use. The host calls live in a file of their own
+// (winsockhost.cpp) because the host's socket headers declare the same names as the layer's.
+#pragma once
+
+#include "win/winsock.h"
+
+#include <memory>
+#include <mutex>
+
+namespace win::sock {
+
+struct Socket {
+    int fd = -1;
+    SOCKET self = 0; // its value in the handle table
+    int type = SOCK_STREAM;
+    std::mutex mutex;
+    bool nonBlocking = false;
+    bool listening = false;
+    bool connecting = false; // a non-blocking connect is under way
+    bool connected = false;  // a stream socket with a peer (connected or accepted)
+    // WSAAsyncSelect: registered events, those that may be posted now, and the watch on the owner thread.
+    HWND hwnd = nullptr;
+    UINT message = 0;
+    LONG registered = 0;
+    LONG enabled = 0;
+    bool closeNotified = false;
+    int watchId = 0;
+    DWORD ownerThread = 0;
+};
+using SocketPtr = std::shared_ptr<Socket>;
+
+// The live socket behind s, or null with WSAENOTSOCK set.
+SocketPtr Find(SOCKET s);
+int Fail(int wsaError);
+int Succeed(int result);
+bool Started();
+
+// WSAAsyncSelect's re-enabling: events becomes postable again and the watch follows.
+void ReEnable(const SocketPtr& sock, LONG events);
+// Stops notifications (closesocket, WSAAsyncSelect with no events).
+void StopNotifications(Socket& sock);
+// A connect under way that has finished: connecting ends, connected follows its outcome; the outcome's error.
+int FinishConnect(Socket& sock);
+
+} // namespace win::sock

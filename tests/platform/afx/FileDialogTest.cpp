@@ -1,0 +1,184 @@
+// The open and save dialogs used as a person uses them (folders by double click, the type box by keyboard, up one
+// level, typed names), and answered by the harness's script: default extension, overwrite question, failures.
+#include "afx/FileDialog.h"
+#include "support/FileDialogScript.h"
+#include "support/Harness.h"
+#include "support/Input.h"
+#include "support/MessageBoxScript.h"
+#include "support/Pump.h"
+#include "win/fileapi.h"
+#include "win/filedialogpaths.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using testsupport::FileDialogScript;
+using testsupport::Input;
+using testsupport::MessageBoxScript;
+using testsupport::ScriptModalStep;
+
+namespace {
+
+constexpr const char* kFilter = "Networks (*.dnt)|*.dnt|All Files (*.*)|*.*||";
+
+void MakeFile(const char* path)
+{
+    const HANDLE file = ::CreateFile(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE) << path;
+    ::CloseHandle(file);
+}
+
+void MakeProject()
+{
+    ::CreateDirectory("C:\\proj", nullptr);
+    ::CreateDirectory("C:\\proj\\sub", nullptr);
+    MakeFile("C:\\proj\\a.dnt");
+    MakeFile("C:\\proj\\B.txt");
+    MakeFile("C:\\proj\\sub\\c.dnt");
+}
+
+std::vector<std::string> ListTexts(HWND dialog)
+{
+    const HWND list = ::GetDlgItem(dialog, IDC_FILEDLG_LIST);
+    std::vector<std::string> out;
+    const LRESULT count = ::SendMessage(list, LB_GETCOUNT, 0, 0);
+    for (LRESULT i = 0; i < count; ++i) {
+        char buffer[MAX_PATH] {};
+        ::SendMessage(list, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(buffer));
+        out.push_back(buffer);
+    }
+    return out;
+}
+
+std::string FolderText(HWND dialog)
+{
+    char buffer[MAX_PATH] {};
+    ::GetDlgItemText(dialog, IDC_FILEDLG_FOLDER, buffer, sizeof buffer);
+    return buffer;
+}
+
+POINT CentreOf(HWND hWnd)
+{
+    RECT rc {};
+    ::GetWindowRect(hWnd, &rc);
+    return { (rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2 };
+}
+
+void DoubleClickListItem(HWND dialog, const std::string& text)
+{
+    const HWND list = ::GetDlgItem(dialog, IDC_FILEDLG_LIST);
+    const LRESULT index = ::SendMessage(list, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+        reinterpret_cast<LPARAM>(text.c_str()));
+    ASSERT_GE(index, 0) << text;
+    RECT rc {};
+    ::SendMessage(list, LB_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&rc));
+    Input::DoubleClick(Input::At(list, (rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2));
+}
+
+TEST(FileDialogTest, OpenByMouseAndKeyboard)
+{
+    MakeProject();
+    CFileDialog dlg(TRUE, "dnt", nullptr, OFN_FILEMUSTEXIST | OFN_HIDEREADONLY, kFilter);
+    dlg.m_ofn.lpstrInitialDir = "C:\\";
+    ScriptModalStep(win::kFileDialogLoopKind, [](win::ModalLoop& loop) {
+        EXPECT_EQ(FolderText(loop.window), "C:\\");
+        DoubleClickListItem(loop.window, "[proj]");
+    });
+    ScriptModalStep(win::kFileDialogLoopKind, [](win::ModalLoop& loop) {
+        EXPECT_EQ(FolderText(loop.window), "C:\\proj");
+        EXPECT_EQ(ListTexts(loop.window), (std::vector<std::string> { "[sub]", "a.dnt" }));
+        Input::Chord("Alt+T"); // the type box, by its label's mnemonic
+        Input::Key(VK_DOWN);   // All Files
+    });
+    ScriptModalStep(win::kFileDialogLoopKind, [](win::ModalLoop& loop) {
+        EXPECT_EQ(ListTexts(loop.window), (std::vector<std::string> { "[sub]", "a.dnt", "B.txt" }));
+        Input::Click(CentreOf(::GetDlgItem(loop.window, IDC_FILEDLG_UP)));
+    });
+    ScriptModalStep(win::kFileDialogLoopKind, [](win::ModalLoop& loop) {
+        EXPECT_EQ(FolderText(loop.window), "C:\\");
+        Input::Click(CentreOf(::GetDlgItem(loop.window, IDC_FILEDLG_NAME)));
+        Input::Text("proj\\missing");
+        MessageBoxScript::ExpectContaining("File not found", IDOK);
+        Input::Key(VK_RETURN);
+    });
+    ScriptModalStep(win::kFileDialogLoopKind, [](win::ModalLoop& loop) {
+        // Still open; a name without extension gets the default one.
+        ::SetDlgItemText(loop.window, IDC_FILEDLG_NAME, "proj\\a");
+        Input::Key(VK_RETURN);
+    });
+    ASSERT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_STREQ(dlg.GetPathName(), "C:\\proj\\a.dnt");
+    EXPECT_STREQ(dlg.GetFileName(), "a.dnt");
+    EXPECT_STREQ(dlg.GetFileExt(), "dnt");
+    EXPECT_STREQ(dlg.GetFileTitle(), "a");
+    EXPECT_EQ(dlg.m_ofn.nFilterIndex, 2u);
+}
+
+TEST(FileDialogTest, SaveAsksBeforeReplacingAndAddsTheExtension)
+{
+    MakeProject();
+    CFileDialog dlg(FALSE, "dnt", "C:\\proj\\start", OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, kFilter);
+    ScriptModalStep(win::kFileDialogLoopKind, [](win::ModalLoop& loop) {
+        EXPECT_EQ(FolderText(loop.window), "C:\\proj"); // the folder of the name given
+        char name[MAX_PATH] {};
+        ::GetDlgItemText(loop.window, IDC_FILEDLG_NAME, name, sizeof name);
+        EXPECT_STREQ(name, "start");
+    });
+    MessageBoxScript::ExpectContaining("already exists", IDNO);
+    FileDialogScript::Answer("a");
+    FileDialogScript::Answer("C:\\proj\\sub\\net");
+    ASSERT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_STREQ(dlg.GetPathName(), "C:\\proj\\sub\\net.dnt");
+}
+
+TEST(FileDialogTest, CancelAndFailuresAreReported)
+{
+    MakeProject();
+    char buffer[MAX_PATH] {};
+    OPENFILENAME ofn {};
+    ofn.lStructSize = sizeof ofn;
+    ofn.lpstrFile = buffer;
+    ofn.nMaxFile = sizeof buffer;
+    ofn.lpstrInitialDir = "C:\\proj";
+    FileDialogScript::Cancel();
+    EXPECT_FALSE(::GetOpenFileName(&ofn));
+    EXPECT_EQ(::CommDlgExtendedError(), 0u);
+
+    ofn.nMaxFile = 5; // "C:\proj\a.dnt" needs 14
+    FileDialogScript::Answer("a.dnt");
+    EXPECT_FALSE(::GetOpenFileName(&ofn));
+    EXPECT_EQ(::CommDlgExtendedError(), static_cast<DWORD>(FNERR_BUFFERTOOSMALL));
+    EXPECT_EQ(static_cast<unsigned char>(buffer[0]), 14);
+
+    OPENFILENAME wrong = ofn;
+    wrong.lStructSize = 12;
+    EXPECT_FALSE(::GetSaveFileName(&wrong));
+    EXPECT_EQ(::CommDlgExtendedError(), static_cast<DWORD>(CDERR_STRUCTSIZE));
+}
+
+TEST(FileDialogTest, PatternsMatchAsWindowsWildcards)
+{
+    struct Case {
+        const char* name;
+        const char* pattern;
+        bool match;
+    };
+    const Case cases[] = {
+        { "Net.DNT", "*.dnt", true },
+        { "net.dnt.bak", "*.dnt", false },
+        { "noext", "*.*", true },
+        { "a1.txt", "a?.txt", true },
+        { "a.txt", "a?.txt", false },
+        { "abcabcabd", "*abd", true },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(win::filedialog::MatchesPattern(c.name, c.pattern), c.match) << c.name << " " << c.pattern;
+    const auto filters = win::filedialog::ParseFilters("Text\0*.txt; *.log\0\0");
+    ASSERT_EQ(filters.size(), 1u);
+    EXPECT_EQ(filters[0].patterns, (std::vector<std::string> { "*.txt", "*.log" }));
+    EXPECT_EQ(win::filedialog::ParseFilters(nullptr)[0].patterns[0], "*.*");
+}
+
+} // namespace
