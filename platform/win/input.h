@@ -4,6 +4,8 @@
 
 #include "win/wintypes.h"
 
+#include <vector>
+
 // Virtual-key codes. Letters and digits are their upper-case ASCII codes ('A'..'Z', '0'..'9').
 #define VK_LBUTTON 0x01
 #define VK_RBUTTON 0x02
@@ -114,7 +116,7 @@ HCURSOR SetCursor(HCURSOR hCursor);
 HCURSOR GetCursor();
 int ShowCursor(BOOL bShow); // the display count: the cursor shows while it is >= 0
 
-// The layer has no sound: nothing happens, TRUE.
+// The layer has no sound: the beep is only recorded (tests read the record), TRUE.
 BOOL MessageBeep(UINT uType);
 
 UINT GetDoubleClickTime();
@@ -135,3 +137,8 @@ inline UINT DragQueryFileA(HDROP hDrop, UINT iFile, LPSTR lpszFile, UINT cch)
 // The drop point in the client coordinates of the window; TRUE when it lies in the client area.
 BOOL DragQueryPoint(HDROP hDrop, LPPOINT lppt);
 void DragFinish(HDROP hDrop);
+
+namespace win {
+// The beeps asked for since the last call, oldest first (the record keeps the last 256).
+std::vector<UINT> TakeMessageBeeps();
+} // namespace win

@@ -12,6 +12,8 @@
 #include "win/windowimpl.h"
 
 #include <algorithm>
+#include <mutex>
+#include <utility>
 #include <cstdio>
 #include <set>
 
@@ -201,7 +203,37 @@ int ShowCursor(BOOL bShow)
     return mouse.showCount;
 }
 
-BOOL MessageBeep(UINT) { return TRUE; }
+namespace {
+
+struct BeepRecord {
+    std::mutex mutex;
+    std::vector<UINT> beeps;
+};
+
+BeepRecord& Beeps()
+{
+    static BeepRecord* const record = new BeepRecord;
+    return *record;
+}
+
+} // namespace
+
+BOOL MessageBeep(UINT uType)
+{
+    BeepRecord& r = Beeps();
+    std::lock_guard lock(r.mutex);
+    if (r.beeps.size() >= 256)
+        r.beeps.erase(r.beeps.begin());
+    r.beeps.push_back(uType);
+    return TRUE;
+}
+
+std::vector<UINT> win::TakeMessageBeeps()
+{
+    BeepRecord& r = Beeps();
+    std::lock_guard lock(r.mutex);
+    return std::exchange(r.beeps, {});
+}
 
 void DragAcceptFiles(HWND hWnd, BOOL fAccept)
 {

@@ -104,8 +104,10 @@ TEST_F(LayerBox, NullCaptionReadsErrorAndTheTextWrapsToFitTheDesktop)
     std::string words;
     for (int i = 0; i < 400; ++i)
         words += "word ";
+    win::TakeMessageBeeps();
     EXPECT_EQ(MessageBox(nullptr, words.c_str(), nullptr, MB_OK | MB_ICONSTOP), IDOK);
     EXPECT_EQ(caption, "Error");
+    EXPECT_EQ(win::TakeMessageBeeps(), std::vector<UINT> { MB_ICONSTOP }); // the box sounds its icon
     EXPECT_LE(window.right - window.left, GetSystemMetrics(SM_CXSCREEN));
     EXPECT_GE(window.left, 0);
 }

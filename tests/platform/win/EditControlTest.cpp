@@ -3,6 +3,7 @@
 
 #include "win/clipboard.h"
 #include "win/gdi.h"
+#include "win/input.h"
 
 #include <string>
 #include <vector>
@@ -153,8 +154,10 @@ TEST_F(EditTest, LimitAndMaxText)
 TEST_F(EditTest, NumberStyleRefusesTypedNonDigits)
 {
     const HWND e = Edit(ES_NUMBER | ES_AUTOHSCROLL);
+    win::TakeMessageBeeps();
     Type(e, "1a2-3");
     EXPECT_EQ(Text(e), "123");
+    EXPECT_EQ(win::TakeMessageBeeps().size(), 2u); // one beep per refused character
     // The program may still set anything.
     SendMessage(e, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>("x"));
     EXPECT_EQ(Text(e), "123x");
