@@ -3,6 +3,7 @@
 // same bytes from DIALOG and DIALOGEX statements.
 #pragma once
 
+#include "win/window.h"
 #include "win/wintypes.h"
 
 #include <string>
@@ -20,6 +21,22 @@ struct DialogItemTemplate {
     std::string text;        // "#<n>" when the template gives a resource ordinal (icon and bitmap statics)
     std::vector<BYTE> extra; // creation data, handed to WM_CREATE
 };
+
+// A visible child item, as templates built in code list them.
+inline DialogItemTemplate MakeDialogItem(const char* className, int id, const char* text, DWORD style, short x,
+    short y, short cx, short cy)
+{
+    DialogItemTemplate item;
+    item.className = className;
+    item.id = static_cast<DWORD>(id);
+    item.text = text;
+    item.style = WS_CHILD | WS_VISIBLE | style;
+    item.x = x;
+    item.y = y;
+    item.cx = cx;
+    item.cy = cy;
+    return item;
+}
 
 struct DialogTemplate {
     DWORD helpId = 0;

@@ -33,20 +33,6 @@ struct FileDialogState {
     std::string result;
 };
 
-win::DialogItemTemplate Item(const char* className, int id, const char* text, DWORD style, short x, short y, short cx,
-    short cy)
-{
-    win::DialogItemTemplate item;
-    item.className = className;
-    item.id = static_cast<DWORD>(id);
-    item.text = text;
-    item.style = WS_CHILD | WS_VISIBLE | style;
-    item.x = x;
-    item.y = y;
-    item.cx = cx;
-    item.cy = cy;
-    return item;
-}
 
 win::DialogTemplate FileDialogTemplate(const FileDialogState& state)
 {
@@ -58,17 +44,17 @@ win::DialogTemplate FileDialogTemplate(const FileDialogState& state)
     d.pointSize = 8;
     d.face = "MS Shell Dlg";
     d.items = {
-        Item("Static", -1, "Look &in:", SS_LEFT, 7, 8, 42, 8),
-        Item("ComboBox", IDC_FILEDLG_FOLDER, "", CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, 50, 6, 180, 120),
-        Item("Button", IDC_FILEDLG_UP, "&Up", BS_PUSHBUTTON | WS_TABSTOP, 236, 5, 37, 14),
-        Item("ListBox", IDC_FILEDLG_LIST, "",
+        win::MakeDialogItem("Static", -1, "Look &in:", SS_LEFT, 7, 8, 42, 8),
+        win::MakeDialogItem("ComboBox", IDC_FILEDLG_FOLDER, "", CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, 50, 6, 180, 120),
+        win::MakeDialogItem("Button", IDC_FILEDLG_UP, "&Up", BS_PUSHBUTTON | WS_TABSTOP, 236, 5, 37, 14),
+        win::MakeDialogItem("ListBox", IDC_FILEDLG_LIST, "",
             LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | WS_VSCROLL | WS_BORDER | WS_TABSTOP, 7, 24, 266, 108),
-        Item("Static", -1, "File &name:", SS_LEFT, 7, 142, 50, 8),
-        Item("Edit", IDC_FILEDLG_NAME, "", ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, 60, 140, 152, 12),
-        Item("Static", -1, "Files of &type:", SS_LEFT, 7, 160, 52, 8),
-        Item("ComboBox", IDC_FILEDLG_TYPE, "", CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, 60, 158, 152, 80),
-        Item("Button", IDOK, state.save ? "&Save" : "&Open", BS_DEFPUSHBUTTON | WS_TABSTOP, 220, 139, 53, 14),
-        Item("Button", IDCANCEL, "Cancel", BS_PUSHBUTTON | WS_TABSTOP, 220, 157, 53, 14),
+        win::MakeDialogItem("Static", -1, "File &name:", SS_LEFT, 7, 142, 50, 8),
+        win::MakeDialogItem("Edit", IDC_FILEDLG_NAME, "", ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, 60, 140, 152, 12),
+        win::MakeDialogItem("Static", -1, "Files of &type:", SS_LEFT, 7, 160, 52, 8),
+        win::MakeDialogItem("ComboBox", IDC_FILEDLG_TYPE, "", CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, 60, 158, 152, 80),
+        win::MakeDialogItem("Button", IDOK, state.save ? "&Save" : "&Open", BS_DEFPUSHBUTTON | WS_TABSTOP, 220, 139, 53, 14),
+        win::MakeDialogItem("Button", IDCANCEL, "Cancel", BS_PUSHBUTTON | WS_TABSTOP, 220, 157, 53, 14),
     };
     return d;
 }

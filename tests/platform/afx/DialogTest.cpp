@@ -23,20 +23,6 @@ namespace {
 constexpr int kValue = 100;
 constexpr int kChoice = 101;
 
-win::DialogItemTemplate Item(const char* className, int id, const char* text, DWORD style, short x, short y,
-    short cx, short cy)
-{
-    win::DialogItemTemplate item;
-    item.className = className;
-    item.id = static_cast<DWORD>(id);
-    item.text = text;
-    item.style = WS_CHILD | WS_VISIBLE | style;
-    item.x = x;
-    item.y = y;
-    item.cx = cx;
-    item.cy = cy;
-    return item;
-}
 
 std::vector<BYTE> ValueTemplate(const char* editClass = "Edit")
 {
@@ -48,10 +34,10 @@ std::vector<BYTE> ValueTemplate(const char* editClass = "Edit")
     dialog.pointSize = 8;
     dialog.face = "MS Shell Dlg";
     dialog.items = {
-        Item(editClass, kValue, "", WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 10, 10, 80, 12),
-        Item("ComboBox", kChoice, "", WS_TABSTOP | CBS_DROPDOWNLIST, 10, 30, 80, 60),
-        Item("Button", IDOK, "OK", WS_TABSTOP | BS_DEFPUSHBUTTON, 140, 10, 50, 14),
-        Item("Button", IDCANCEL, "Cancel", WS_TABSTOP | BS_PUSHBUTTON, 140, 30, 50, 14),
+        win::MakeDialogItem(editClass, kValue, "", WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 10, 10, 80, 12),
+        win::MakeDialogItem("ComboBox", kChoice, "", WS_TABSTOP | CBS_DROPDOWNLIST, 10, 30, 80, 60),
+        win::MakeDialogItem("Button", IDOK, "OK", WS_TABSTOP | BS_DEFPUSHBUTTON, 140, 10, 50, 14),
+        win::MakeDialogItem("Button", IDCANCEL, "Cancel", WS_TABSTOP | BS_PUSHBUTTON, 140, 30, 50, 14),
     };
     return win::BuildDialogTemplate(dialog);
 }
@@ -199,13 +185,13 @@ std::vector<BYTE> ChoicesTemplate()
     dialog.pointSize = 8;
     dialog.face = "MS Shell Dlg";
     dialog.items = {
-        Item("Button", kRadio1, "&First", WS_GROUP | WS_TABSTOP | BS_AUTORADIOBUTTON, 10, 10, 60, 10),
-        Item("Button", kRadio1 + 1, "&Second", BS_AUTORADIOBUTTON, 10, 22, 60, 10),
-        Item("Button", kRadio1 + 2, "T&hird", BS_AUTORADIOBUTTON, 10, 34, 60, 10),
-        Item("Button", kCheck, "&Run", WS_GROUP | WS_TABSTOP | BS_AUTOCHECKBOX, 10, 50, 60, 10),
-        Item("ComboBox", kCombo, "", WS_TABSTOP | CBS_DROPDOWN | CBS_AUTOHSCROLL, 90, 10, 80, 60),
-        Item("ListBox", kList, "", WS_TABSTOP | WS_BORDER | LBS_NOTIFY, 90, 30, 80, 40),
-        Item("Button", IDOK, "OK", WS_GROUP | WS_TABSTOP | BS_DEFPUSHBUTTON, 160, 100, 50, 14),
+        win::MakeDialogItem("Button", kRadio1, "&First", WS_GROUP | WS_TABSTOP | BS_AUTORADIOBUTTON, 10, 10, 60, 10),
+        win::MakeDialogItem("Button", kRadio1 + 1, "&Second", BS_AUTORADIOBUTTON, 10, 22, 60, 10),
+        win::MakeDialogItem("Button", kRadio1 + 2, "T&hird", BS_AUTORADIOBUTTON, 10, 34, 60, 10),
+        win::MakeDialogItem("Button", kCheck, "&Run", WS_GROUP | WS_TABSTOP | BS_AUTOCHECKBOX, 10, 50, 60, 10),
+        win::MakeDialogItem("ComboBox", kCombo, "", WS_TABSTOP | CBS_DROPDOWN | CBS_AUTOHSCROLL, 90, 10, 80, 60),
+        win::MakeDialogItem("ListBox", kList, "", WS_TABSTOP | WS_BORDER | LBS_NOTIFY, 90, 30, 80, 40),
+        win::MakeDialogItem("Button", IDOK, "OK", WS_GROUP | WS_TABSTOP | BS_DEFPUSHBUTTON, 160, 100, 50, 14),
     };
     return win::BuildDialogTemplate(dialog);
 }

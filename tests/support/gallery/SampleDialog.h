@@ -21,20 +21,6 @@ enum SampleId {
     kSampleScroll,
 };
 
-inline win::DialogItemTemplate SampleItem(const char* className, int id, const char* text, DWORD style, short x,
-    short y, short cx, short cy)
-{
-    win::DialogItemTemplate item;
-    item.className = className;
-    item.id = static_cast<DWORD>(id);
-    item.text = text;
-    item.style = WS_CHILD | WS_VISIBLE | style;
-    item.x = x;
-    item.y = y;
-    item.cx = cx;
-    item.cy = cy;
-    return item;
-}
 
 inline std::vector<BYTE> SampleDialogTemplate()
 {
@@ -47,27 +33,27 @@ inline std::vector<BYTE> SampleDialogTemplate()
     d.face = "MS Shell Dlg";
     const DWORD tab = WS_TABSTOP;
     d.items = {
-        SampleItem("Static", -1, "&Count:", SS_LEFT, 7, 9, 40, 8),
-        SampleItem("Edit", kSampleCount, "", tab | WS_BORDER | ES_AUTOHSCROLL | ES_NUMBER, 50, 7, 60, 12),
-        SampleItem("Static", -1, "&Name:", SS_LEFT, 7, 25, 40, 8),
-        SampleItem("Edit", kSampleName, "", tab | WS_BORDER | ES_AUTOHSCROLL, 50, 23, 60, 12),
-        SampleItem("Static", -1, "R&atio:", SS_LEFT, 7, 41, 40, 8),
-        SampleItem("Edit", kSampleRatio, "", tab | WS_BORDER | ES_AUTOHSCROLL, 50, 39, 60, 12),
-        SampleItem("Button", -1, "Speed", BS_GROUPBOX, 7, 56, 103, 50),
-        SampleItem("Button", kSampleFirstRadio, "&Slow", WS_GROUP | tab | BS_AUTORADIOBUTTON, 14, 67, 80, 10),
-        SampleItem("Button", kSampleFirstRadio + 1, "&Medium", BS_AUTORADIOBUTTON, 14, 79, 80, 10),
-        SampleItem("Button", kSampleFirstRadio + 2, "&Fast", BS_AUTORADIOBUTTON, 14, 91, 80, 10),
-        SampleItem("Button", kSampleCheck, "&Online", WS_GROUP | tab | BS_AUTOCHECKBOX, 7, 112, 80, 10),
-        SampleItem("Static", -1, "&Kind:", SS_LEFT, 120, 9, 40, 8),
-        SampleItem("ComboBox", kSampleKind, "", tab | CBS_DROPDOWNLIST | WS_VSCROLL, 160, 7, 83, 60),
-        SampleItem("Static", -1, "C&olour:", SS_LEFT, 120, 25, 40, 8),
-        SampleItem("ComboBox", kSampleColour, "", tab | CBS_DROPDOWN | CBS_AUTOHSCROLL | WS_VSCROLL, 160, 23, 83, 60),
-        SampleItem("Static", -1, "&List:", SS_LEFT, 120, 41, 40, 8),
-        SampleItem("ListBox", kSampleList, "", tab | WS_BORDER | LBS_NOTIFY | WS_VSCROLL, 160, 41, 83, 50),
-        SampleItem("ScrollBar", kSampleScroll, "", SBS_HORZ, 120, 96, 123, 10),
-        SampleItem("Static", -1, "", SS_ETCHEDHORZ, 7, 128, 236, 1),
-        SampleItem("Button", IDOK, "OK", WS_GROUP | tab | BS_DEFPUSHBUTTON, 139, 149, 50, 14),
-        SampleItem("Button", IDCANCEL, "Cancel", tab | BS_PUSHBUTTON, 193, 149, 50, 14),
+        win::MakeDialogItem("Static", -1, "&Count:", SS_LEFT, 7, 9, 40, 8),
+        win::MakeDialogItem("Edit", kSampleCount, "", tab | WS_BORDER | ES_AUTOHSCROLL | ES_NUMBER, 50, 7, 60, 12),
+        win::MakeDialogItem("Static", -1, "&Name:", SS_LEFT, 7, 25, 40, 8),
+        win::MakeDialogItem("Edit", kSampleName, "", tab | WS_BORDER | ES_AUTOHSCROLL, 50, 23, 60, 12),
+        win::MakeDialogItem("Static", -1, "R&atio:", SS_LEFT, 7, 41, 40, 8),
+        win::MakeDialogItem("Edit", kSampleRatio, "", tab | WS_BORDER | ES_AUTOHSCROLL, 50, 39, 60, 12),
+        win::MakeDialogItem("Button", -1, "Speed", BS_GROUPBOX, 7, 56, 103, 50),
+        win::MakeDialogItem("Button", kSampleFirstRadio, "&Slow", WS_GROUP | tab | BS_AUTORADIOBUTTON, 14, 67, 80, 10),
+        win::MakeDialogItem("Button", kSampleFirstRadio + 1, "&Medium", BS_AUTORADIOBUTTON, 14, 79, 80, 10),
+        win::MakeDialogItem("Button", kSampleFirstRadio + 2, "&Fast", BS_AUTORADIOBUTTON, 14, 91, 80, 10),
+        win::MakeDialogItem("Button", kSampleCheck, "&Online", WS_GROUP | tab | BS_AUTOCHECKBOX, 7, 112, 80, 10),
+        win::MakeDialogItem("Static", -1, "&Kind:", SS_LEFT, 120, 9, 40, 8),
+        win::MakeDialogItem("ComboBox", kSampleKind, "", tab | CBS_DROPDOWNLIST | WS_VSCROLL, 160, 7, 83, 60),
+        win::MakeDialogItem("Static", -1, "C&olour:", SS_LEFT, 120, 25, 40, 8),
+        win::MakeDialogItem("ComboBox", kSampleColour, "", tab | CBS_DROPDOWN | CBS_AUTOHSCROLL | WS_VSCROLL, 160, 23, 83, 60),
+        win::MakeDialogItem("Static", -1, "&List:", SS_LEFT, 120, 41, 40, 8),
+        win::MakeDialogItem("ListBox", kSampleList, "", tab | WS_BORDER | LBS_NOTIFY | WS_VSCROLL, 160, 41, 83, 50),
+        win::MakeDialogItem("ScrollBar", kSampleScroll, "", SBS_HORZ, 120, 96, 123, 10),
+        win::MakeDialogItem("Static", -1, "", SS_ETCHEDHORZ, 7, 128, 236, 1),
+        win::MakeDialogItem("Button", IDOK, "OK", WS_GROUP | tab | BS_DEFPUSHBUTTON, 139, 149, 50, 14),
+        win::MakeDialogItem("Button", IDCANCEL, "Cancel", tab | BS_PUSHBUTTON, 193, 149, 50, 14),
     };
     return win::BuildDialogTemplate(d);
 }
