@@ -2,28 +2,12 @@
 // handed to the desktop's opener (xdg-open), detached; in tests a sink records the call and nothing runs.
 #pragma once
 
+#include "win/showcommands.h"
 #include "win/wintypes.h"
 
 #include <functional>
 #include <string>
 
-#ifndef SW_HIDE
-#define SW_HIDE 0
-#define SW_SHOWNORMAL 1
-#define SW_NORMAL 1
-#define SW_SHOWMINIMIZED 2
-#define SW_SHOWMAXIMIZED 3
-#define SW_MAXIMIZE 3
-#define SW_SHOWNOACTIVATE 4
-#define SW_SHOW 5
-#define SW_MINIMIZE 6
-#define SW_SHOWMINNOACTIVE 7
-#define SW_SHOWNA 8
-#define SW_RESTORE 9
-#define SW_SHOWDEFAULT 10
-#define SW_FORCEMINIMIZE 11
-#define SW_MAX 11
-#endif
 
 #define SE_ERR_FNF 2
 #define SE_ERR_PNF 3

@@ -4,6 +4,7 @@
 
 #include "win/gdi.h"
 #include "win/rect.h"
+#include "win/showcommands.h"
 #include "win/windowmessages.h"
 #include "win/wintypes.h"
 
@@ -415,22 +416,6 @@ inline LPCSTR MAKEINTATOM(ATOM atom) { return reinterpret_cast<LPCSTR>(static_ca
 #define DWLP_USER (DWLP_DLGPROC + static_cast<int>(sizeof(DLGPROC)))
 #define DLGWINDOWEXTRA 30
 
-// ShowWindow
-#define SW_HIDE 0
-#define SW_SHOWNORMAL 1
-#define SW_NORMAL 1
-#define SW_SHOWMINIMIZED 2
-#define SW_SHOWMAXIMIZED 3
-#define SW_MAXIMIZE 3
-#define SW_SHOWNOACTIVATE 4
-#define SW_SHOW 5
-#define SW_MINIMIZE 6
-#define SW_SHOWMINNOACTIVE 7
-#define SW_SHOWNA 8
-#define SW_RESTORE 9
-#define SW_SHOWDEFAULT 10
-#define SW_FORCEMINIMIZE 11
-#define SW_MAX 11
 
 // SetWindowPos
 #define SWP_NOSIZE 0x0001

@@ -473,14 +473,7 @@ void RegisterButtonClass()
 {
     static std::once_flag once;
     std::call_once(once, [] {
-        WNDCLASSEX wc {};
-        wc.cbSize = sizeof wc;
-        wc.style = CS_DBLCLKS | CS_PARENTDC | CS_HREDRAW | CS_VREDRAW;
-        wc.lpfnWndProc = ButtonProc;
-        wc.cbWndExtra = sizeof(void*);
-        wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
-        wc.lpszClassName = "Button";
-        RegisterLayerClass(wc);
+        controls::RegisterControlClass("Button", ButtonProc, CS_DBLCLKS | CS_PARENTDC | CS_HREDRAW | CS_VREDRAW);
     });
 }
 

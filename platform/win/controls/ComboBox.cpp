@@ -718,14 +718,7 @@ void RegisterComboBoxClass()
     RegisterListBoxClass();
     static std::once_flag once;
     std::call_once(once, [] {
-        WNDCLASSEX wc {};
-        wc.cbSize = sizeof wc;
-        wc.style = CS_DBLCLKS | CS_PARENTDC;
-        wc.lpfnWndProc = ComboBoxProc;
-        wc.cbWndExtra = sizeof(LONG_PTR);
-        wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
-        wc.lpszClassName = "ComboBox";
-        RegisterLayerClass(wc);
+        controls::RegisterControlClass("ComboBox", ComboBoxProc, CS_DBLCLKS | CS_PARENTDC);
     });
 }
 

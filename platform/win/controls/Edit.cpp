@@ -763,14 +763,7 @@ void RegisterEditClass()
 {
     static std::once_flag once;
     std::call_once(once, [] {
-        WNDCLASSEX wc {};
-        wc.cbSize = sizeof wc;
-        wc.style = CS_DBLCLKS | CS_PARENTDC;
-        wc.lpfnWndProc = EditProc;
-        wc.cbWndExtra = sizeof(void*);
-        wc.hCursor = LoadCursor(nullptr, IDC_IBEAM);
-        wc.lpszClassName = "Edit";
-        RegisterLayerClass(wc);
+        controls::RegisterControlClass("Edit", EditProc, CS_DBLCLKS | CS_PARENTDC, IDC_IBEAM);
     });
 }
 

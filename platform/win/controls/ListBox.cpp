@@ -516,26 +516,14 @@ LRESULT CALLBACK ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     }
 }
 
-void RegisterOne(const char* name, UINT style)
-{
-    WNDCLASSEX wc {};
-    wc.cbSize = sizeof wc;
-    wc.style = style;
-    wc.lpfnWndProc = ListBoxProc;
-    wc.cbWndExtra = sizeof(LONG_PTR);
-    wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
-    wc.lpszClassName = name;
-    RegisterLayerClass(wc);
-}
-
 } // namespace
 
 void RegisterListBoxClass()
 {
     static std::once_flag once;
     std::call_once(once, [] {
-        RegisterOne("ListBox", CS_DBLCLKS | CS_PARENTDC);
-        RegisterOne("ComboLBox", CS_DBLCLKS | CS_SAVEBITS);
+        controls::RegisterControlClass("ListBox", ListBoxProc, CS_DBLCLKS | CS_PARENTDC);
+        controls::RegisterControlClass("ComboLBox", ListBoxProc, CS_DBLCLKS | CS_SAVEBITS);
     });
 }
 

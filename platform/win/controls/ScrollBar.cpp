@@ -1,6 +1,7 @@
 // The "ScrollBar" control: the window scroll bars' geometry and look in a child window of its own. It reports
 // every press and key to its parent as WM_HSCROLL / WM_VSCROLL and repeats while an arrow or the track is held,
 // on the layer's clock; the parent moves the thumb.
+#include "win/controls/controlcommon.h"
 #include "win/controls/listcontrols.h"
 
 #include "win/classicpainter.h"
@@ -375,14 +376,7 @@ void RegisterScrollBarClass()
 {
     static std::once_flag once;
     std::call_once(once, [] {
-        WNDCLASSEX wc {};
-        wc.cbSize = sizeof wc;
-        wc.style = CS_DBLCLKS | CS_PARENTDC;
-        wc.lpfnWndProc = ScrollBarProc;
-        wc.cbWndExtra = sizeof(LONG_PTR);
-        wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
-        wc.lpszClassName = "ScrollBar";
-        RegisterLayerClass(wc);
+        controls::RegisterControlClass("ScrollBar", ScrollBarProc, CS_DBLCLKS | CS_PARENTDC);
     });
 }
 

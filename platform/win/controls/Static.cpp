@@ -269,14 +269,7 @@ void RegisterStaticClass()
 {
     static std::once_flag once;
     std::call_once(once, [] {
-        WNDCLASSEX wc {};
-        wc.cbSize = sizeof wc;
-        wc.style = CS_DBLCLKS | CS_PARENTDC | CS_HREDRAW | CS_VREDRAW;
-        wc.lpfnWndProc = StaticProc;
-        wc.cbWndExtra = sizeof(void*);
-        wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
-        wc.lpszClassName = "Static";
-        RegisterLayerClass(wc);
+        controls::RegisterControlClass("Static", StaticProc, CS_DBLCLKS | CS_PARENTDC | CS_HREDRAW | CS_VREDRAW);
     });
 }
 

@@ -4,6 +4,7 @@
 
 #include "win/controls.h"
 #include "win/gdi.h"
+#include "win/image.h"
 #include "win/sysparams.h"
 #include "win/windowimpl.h"
 
@@ -29,6 +30,19 @@ void DeleteState(HWND hwnd)
 {
     delete StateOf<State>(hwnd);
     SetWindowLongPtr(hwnd, 0, 0);
+}
+
+// Registers one of the layer's control classes, with a pointer-sized slot for the control's state.
+inline void RegisterControlClass(const char* name, WNDPROC proc, UINT style, LPCSTR cursor = IDC_ARROW)
+{
+    WNDCLASSEX wc {};
+    wc.cbSize = sizeof wc;
+    wc.style = style;
+    wc.lpfnWndProc = proc;
+    wc.cbWndExtra = sizeof(LONG_PTR);
+    wc.hCursor = LoadCursor(nullptr, cursor);
+    wc.lpszClassName = name;
+    RegisterLayerClass(wc);
 }
 
 inline DWORD StyleOf(HWND hwnd) { return static_cast<DWORD>(GetWindowLongPtr(hwnd, GWL_STYLE)); }
