@@ -1,5 +1,6 @@
 // Dialog creation from templates, the dialog class's default procedure and the modal run.
 #include "win/dialogimpl.h"
+#include "win/commctrl.h"
 
 #include "win/caret.h"
 #include "win/windowcore.h"
@@ -239,6 +240,7 @@ HWND CreateDialogFromTemplate(HINSTANCE instance, const DialogTemplate& d, HWND 
 {
     RegisterDialogClass();
     EnsureStandardControls();
+    EnsureCommonControls();
     auto state = std::make_shared<DialogState>();
     if (d.style & DS_SETFONT) {
         state->font = CreateTemplateFont(d);

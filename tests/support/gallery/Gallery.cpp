@@ -4,6 +4,7 @@
 // SIGUSR1 path and ends: the desktop tests run it with VELTRANE_DISPLAY=none. F2 opens a sample dialog with every
 // standard control and kind of data exchange, F3 and F4 the open and save file dialogs.
 #include "afx/FileDialog.h"
+#include "support/gallery/GalleryPages.h"
 #include "support/gallery/SampleDialog.h"
 #include "win/win32.h"
 #include "win/windowimpl.h"
@@ -283,6 +284,9 @@ bool CreateGallery()
         0, 0, 10, 10, g_frame, nullptr, nullptr, nullptr);
     Layout(g_frame);
     Echo("Click here, type, use the wheel, right-click; drop files on this pane.");
+    Echo("F2: sample dialog. F3, F4: open and save file dialogs.");
+    for (const auto& page : gallery::Pages())
+        Echo("F" + std::to_string(page.key - VK_F1 + 1) + ": " + page.title);
     ShowWindow(g_frame, SW_SHOW);
     g_tool = CreateWindowEx(WS_EX_TOOLWINDOW, "GalleryDrawing", "Tool window", WS_POPUP | WS_CAPTION | WS_SYSMENU
         | WS_THICKFRAME | WS_VISIBLE, 760, 420, 320, 200, g_frame, nullptr, nullptr, nullptr);
@@ -323,7 +327,15 @@ int SelfTest()
 // The dialog keys; the results are echoed like any input.
 bool RunDialogForKey(const MSG& msg)
 {
-    if (msg.message != WM_KEYDOWN || (msg.wParam != VK_F2 && msg.wParam != VK_F3 && msg.wParam != VK_F4))
+    if (msg.message != WM_KEYDOWN)
+        return false;
+    for (const auto& page : gallery::Pages()) {
+        if (msg.wParam == page.key) {
+            page.open(g_frame);
+            return true;
+        }
+    }
+    if (msg.wParam != VK_F2 && msg.wParam != VK_F3 && msg.wParam != VK_F4)
         return false;
     if (msg.wParam == VK_F2) {
         gallery::CGallerySampleDlg dlg;

@@ -1,0 +1,6 @@
+// Placeholder until the control is written.
+#include "win/commctrl.h"
+
+namespace win {
+void RegisterStatusBarClass() {}
+} // namespace win

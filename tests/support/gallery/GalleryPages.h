@@ -1,0 +1,21 @@
+// Pages of the gallery beyond its main window: each opens with a function key (F5 and up). A page lives in a file of
+// its own and registers itself with a static object; the gallery lists the pages in its echo pane at start.
+#pragma once
+
+#include "win/wintypes.h"
+
+#include <vector>
+
+namespace gallery {
+
+struct Page {
+    UINT key = 0;             // VK_F5 ...
+    const char* title = "";   // shown in the echo pane
+    void (*open)(HWND owner) = nullptr;
+};
+
+// Call from a static initialiser of the page's file: `const bool registered = gallery::RegisterPage({...});`.
+bool RegisterPage(const Page& page);
+const std::vector<Page>& Pages();
+
+} // namespace gallery
