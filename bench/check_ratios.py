@@ -24,6 +24,17 @@ RATIOS = [
     ('BM_CrossProcessPostAnswer', 'BM_LocalDatagramRoundTrip', 3.0),
     ('BM_DriverListLoad', 'BM_PugixmlParse', 2.0),
     ('BM_ComboAddSorted', 'BM_VectorSort', 3.0),
+    ('BM_EdsDeviceValueAtEnd', 'BM_EdsDevicePlainRead', 8.0),
+    ('BM_EdsParameterGridLoop', 'BM_EdsParamsPlainRead', 1000.0),
+    # list view
+    ('BM_ListAppendLastRows', 'BM_ListAppendFirstRows', 1.5),
+    ('BM_ListPaint20000Rows', 'BM_ListPaint100Rows', 1.5),
+    # tree view
+    ('BM_TreeInsertSortChildren', 'BM_VectorSortStrings', 3.0),
+    # frame
+    ('BM_IdlePassOverBars', 'BM_BareUpdateRouting', 3.0),
+    # bars and docking
+    ('BM_FrameLayoutAfterResize', 'BM_MoveSameWindowsDirectly', 2.0),
 ]
 
 path = sys.argv[1]

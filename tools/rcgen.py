@@ -46,7 +46,40 @@ Dialog templates (DIALOG and DIALOGEX give the same extended template) and their
     END
 
 Styles are expressions of numbers, #defined names and the window, dialog and control style names, joined by '|';
-'NOT name' removes a bit the statement sets by default. Other types (MENU ...) are refused for now.
+'NOT name' removes a bit the statement sets by default.
+
+Menus (MENU, and MENUEX with types, states, ids and help ids of its own), accelerators and tool bars:
+
+    IDR_MAIN MENU
+    BEGIN
+        POPUP "&File"
+        BEGIN
+            MENUITEM "&Open...\tCtrl+O", ID_FILE_OPEN
+            MENUITEM SEPARATOR
+            MENUITEM "E&xit", ID_APP_EXIT, GRAYED      // CHECKED GRAYED INACTIVE MENUBARBREAK MENUBREAK HELP
+        END
+    END
+    IDR_EX MENUEX
+    BEGIN
+        POPUP "&View", ID_VIEW_POPUP, MFT_STRING, MFS_ENABLED, 0    // text [, id [, type [, state [, help id]]]]
+        BEGIN
+            MENUITEM "&Bar", ID_VIEW_BAR, MFT_STRING, MFS_CHECKED
+        END
+    END
+    IDR_MAIN ACCELERATORS
+    BEGIN
+        "^C", ID_EDIT_COPY                        // a control character; "a" is the character itself
+        "N", ID_FILE_NEW, VIRTKEY, CONTROL        // VIRTKEY with CONTROL, SHIFT, ALT, NOINVERT
+        VK_DELETE, ID_EDIT_CLEAR, VIRTKEY
+    END
+    IDR_MAIN TOOLBAR 16, 15                       // button size; RT_TOOLBAR: version 1, size, count, ids
+    BEGIN
+        BUTTON ID_FILE_NEW
+        SEPARATOR
+    END
+
+Menu texts are UTF-8 and NUL-terminated where the system's templates hold UTF-16; MENUEX items start on DWORD
+boundaries as they do there.
 """
 import argparse
 import os
@@ -120,6 +153,28 @@ ITEM_STATEMENTS = {
     'LISTBOX': ('ListBox', WS_BORDER | 0x1, False), 'SCROLLBAR': ('ScrollBar', 0, False),
 }
 IMAGE_TYPES = {'ICON', 'CURSOR', 'BITMAP'}
+MENU_OPTIONS = {'CHECKED': 0x8, 'GRAYED': 0x1, 'INACTIVE': 0x2, 'MENUBARBREAK': 0x20, 'MENUBREAK': 0x40,
+                'HELP': 0x4000}
+MF_POPUP, MF_END = 0x10, 0x80
+MENU_NAMES = {
+    'MFT_STRING': 0, 'MFT_BITMAP': 0x4, 'MFT_MENUBARBREAK': 0x20, 'MFT_MENUBREAK': 0x40, 'MFT_OWNERDRAW': 0x100,
+    'MFT_RADIOCHECK': 0x200, 'MFT_SEPARATOR': 0x800, 'MFT_RIGHTORDER': 0x2000, 'MFT_RIGHTJUSTIFY': 0x4000,
+    'MFS_GRAYED': 0x3, 'MFS_DISABLED': 0x3, 'MFS_CHECKED': 0x8, 'MFS_HILITE': 0x80, 'MFS_ENABLED': 0,
+    'MFS_UNCHECKED': 0, 'MFS_UNHILITE': 0, 'MFS_DEFAULT': 0x1000,
+}
+ACCEL_OPTIONS = {'VIRTKEY': 0x1, 'NOINVERT': 0x2, 'SHIFT': 0x4, 'CONTROL': 0x8, 'ALT': 0x10, 'ASCII': 0}
+VK_NAMES = {
+    'VK_BACK': 0x08, 'VK_TAB': 0x09, 'VK_CLEAR': 0x0C, 'VK_RETURN': 0x0D, 'VK_SHIFT': 0x10, 'VK_CONTROL': 0x11,
+    'VK_MENU': 0x12, 'VK_PAUSE': 0x13, 'VK_CAPITAL': 0x14, 'VK_ESCAPE': 0x1B, 'VK_SPACE': 0x20, 'VK_PRIOR': 0x21,
+    'VK_NEXT': 0x22, 'VK_END': 0x23, 'VK_HOME': 0x24, 'VK_LEFT': 0x25, 'VK_UP': 0x26, 'VK_RIGHT': 0x27,
+    'VK_DOWN': 0x28, 'VK_SELECT': 0x29, 'VK_PRINT': 0x2A, 'VK_EXECUTE': 0x2B, 'VK_SNAPSHOT': 0x2C,
+    'VK_INSERT': 0x2D, 'VK_DELETE': 0x2E, 'VK_HELP': 0x2F, 'VK_APPS': 0x5D, 'VK_MULTIPLY': 0x6A, 'VK_ADD': 0x6B,
+    'VK_SEPARATOR': 0x6C, 'VK_SUBTRACT': 0x6D, 'VK_DECIMAL': 0x6E, 'VK_DIVIDE': 0x6F, 'VK_NUMLOCK': 0x90,
+    'VK_SCROLL': 0x91,
+}
+VK_NAMES.update({f'VK_F{n}': 0x6F + n for n in range(1, 25)})
+VK_NAMES.update({f'VK_NUMPAD{n}': 0x60 + n for n in range(10)})
+MAX_MENU_DEPTH = 32
 MAX_IMAGE_FILE = 16 * 1024 * 1024
 MAX_TEXT = 0xFFFF
 
@@ -366,6 +421,18 @@ class Script:
         elif type_name in DIALOG_TYPES:
             self.add_item(5, name, self.dialog(), name_token)
             return
+        elif type_name == 'MENU':
+            self.add_item(4, name, self.menu(), name_token)
+            return
+        elif type_name == 'MENUEX':
+            self.add_item(4, name, self.menuex(), name_token)
+            return
+        elif type_name == 'ACCELERATORS':
+            self.add_item(9, name, self.accelerators(), name_token)
+            return
+        elif type_name == 'TOOLBAR':
+            self.add_item(241, name, self.toolbar(), name_token)
+            return
         elif type_name in TYPE_IDS and type_name not in RAW_TYPES:
             raise ScriptError(f"{self.where(type_token)}: {type_name} resources are not supported yet")
         else:
@@ -551,6 +618,205 @@ class Script:
         header = struct.pack('<HHIIIHhhhh', 1, 0xFFFF, help_id, exstyle, style & 0xFFFFFFFF, len(items), *rect)
         header += menu + cls + caption + b'\0' + (font or b'')
         return header + b''.join(items)
+
+    # Menus, accelerators and tool bars
+    def skip_options(self):
+        """Statements that may sit between a resource's type and its BEGIN (CHARACTERISTICS, VERSION, LANGUAGE)."""
+        while self.at('CHARACTERISTICS') or self.at('VERSION') or self.at('LANGUAGE'):
+            keyword = self.take().text.upper()
+            self.number()
+            if keyword == 'LANGUAGE':
+                self.comma()
+                self.number()
+
+    def id_value(self):
+        token = self.take()
+        number = self.value(token)
+        if number is None:
+            raise ScriptError(f"{self.where(token)}: undefined id {token.text}")
+        return number
+
+    def menu_expression(self):
+        """MFT_/MFS_ names, numbers and #defines joined by '|' or '+'."""
+        value = 0
+        while True:
+            token = self.take()
+            bits = MENU_NAMES.get(token.text) if token.kind == 'name' else None
+            if bits is None:
+                bits = self.value(token)
+            if bits is None:
+                raise ScriptError(f"{self.where(token)}: unknown menu flag {token.text!r}")
+            value |= bits
+            if self.peek() is None or self.peek().text not in ('|', '+'):
+                return value & 0xFFFFFFFF
+            self.take('punct')
+
+    def menu_options(self):
+        flags = 0
+        while self.comma() or (self.peek() is not None and self.peek().kind == 'name'
+                               and self.peek().text.upper() in MENU_OPTIONS):
+            token = self.take('name')
+            option = MENU_OPTIONS.get(token.text.upper())
+            if option is None:
+                raise ScriptError(f"{self.where(token)}: unknown menu option {token.text!r}")
+            flags |= option
+        return flags
+
+    def menu_text(self):
+        data = self.text()
+        if b'\0' in data:
+            raise ScriptError(f"{self.where()}: a menu text cannot hold a NUL")
+        return data + b'\0'
+
+    def menu_level(self, depth):
+        if depth > MAX_MENU_DEPTH:
+            raise ScriptError(f"{self.where()}: menus nested too deeply")
+        self.begin()
+        entries = []  # (offset in out of the option word, bytes)
+        out = bytearray()
+        while not self.is_end():
+            token = self.take('name')
+            keyword = token.text.upper()
+            start = len(out)
+            if keyword == 'POPUP':
+                text = self.menu_text()
+                flags = self.menu_options() | MF_POPUP
+                out += struct.pack('<H', flags) + text + self.menu_level(depth + 1)
+            elif keyword == 'MENUITEM':
+                if self.at('SEPARATOR'):
+                    self.take()
+                    out += struct.pack('<HH', 0, 0) + b'\0'
+                else:
+                    text = self.menu_text()
+                    self.comma()
+                    item_id = self.id_value()
+                    flags = self.menu_options()
+                    out += struct.pack('<HH', flags, item_id & 0xFFFF) + text
+            else:
+                raise ScriptError(f"{self.where(token)}: POPUP or MENUITEM expected, found {token.text!r}")
+            entries.append(start)
+        self.take()
+        if not entries:
+            raise ScriptError(f"{self.where()}: empty menu")
+        last = entries[-1]
+        option = struct.unpack_from('<H', out, last)[0] | MF_END
+        struct.pack_into('<H', out, last, option)
+        return bytes(out)
+
+    def menu(self):
+        self.skip_options()
+        return struct.pack('<HH', 0, 0) + self.menu_level(0)
+
+    def menuex_level(self, out, depth):
+        if depth > MAX_MENU_DEPTH:
+            raise ScriptError(f"{self.where()}: menus nested too deeply")
+        self.begin()
+        last = None
+        while not self.is_end():
+            token = self.take('name')
+            keyword = token.text.upper()
+            if keyword not in ('POPUP', 'MENUITEM'):
+                raise ScriptError(f"{self.where(token)}: POPUP or MENUITEM expected, found {token.text!r}")
+            values = [0, 0, 0, 0]
+            if keyword == 'MENUITEM' and self.at('SEPARATOR'):
+                self.take()
+                text, values[1] = b'\0', 0x800
+            else:
+                text = self.menu_text()
+                fields = 4 if keyword == 'POPUP' else 3
+                for i in range(fields):
+                    if not self.comma():
+                        break
+                    values[i] = self.id_value() if i in (0, 3) else self.menu_expression()
+            item_id, mtype, state, help_id = values
+            last = len(out)
+            out += struct.pack('<IIIH', mtype, state, item_id & 0xFFFFFFFF, 0x01 if keyword == 'POPUP' else 0)
+            out += text
+            out += b'\0' * (-len(out) % 4)
+            if keyword == 'POPUP':
+                out += struct.pack('<I', help_id & 0xFFFFFFFF)
+                self.menuex_level(out, depth + 1)
+        self.take()
+        if last is None:
+            raise ScriptError(f"{self.where()}: empty menu")
+        struct.pack_into('<H', out, last + 12, struct.unpack_from('<H', out, last + 12)[0] | 0x80)
+
+    def menuex(self):
+        self.skip_options()
+        out = bytearray(struct.pack('<HHI', 1, 4, 0))
+        self.menuex_level(out, 0)
+        return bytes(out)
+
+    def accelerators(self):
+        self.skip_options()
+        self.begin()
+        entries = []
+        while not self.is_end():
+            token = self.take()
+            where = self.where(token)
+            if token.kind == 'string':
+                key_text = unescape(token.text, where)
+                virtual_name = None
+            else:
+                key_text = None
+                virtual_name = token.text
+            self.comma()
+            command = self.id_value()
+            flags = 0
+            while self.comma():
+                option = self.take('name')
+                bits = ACCEL_OPTIONS.get(option.text.upper())
+                if bits is None:
+                    raise ScriptError(f"{self.where(option)}: unknown accelerator option {option.text!r}")
+                flags |= bits
+            if key_text is not None:
+                if len(key_text) == 2 and key_text[:1] == b'^':
+                    letter = key_text[1:].upper()[0]
+                    if not 0x40 <= letter <= 0x5F:
+                        raise ScriptError(f"{where}: bad control character {token.text}")
+                    key = letter - 0x40 if not flags & 1 else letter
+                elif len(key_text) == 1:
+                    key = key_text[0]
+                    if flags & 1 and 0x61 <= key <= 0x7A:
+                        key -= 0x20  # a letter's virtual key is its capital
+                else:
+                    raise ScriptError(f"{where}: an accelerator key is one character or \"^X\"")
+            else:
+                key = VK_NAMES.get(virtual_name.upper()) if token.kind == 'name' else None
+                if key is None:
+                    key = self.value(token)
+                if key is None:
+                    raise ScriptError(f"{where}: unknown key {token.text!r}")
+            if not flags & 1 and flags & (0x4 | 0x8):
+                raise ScriptError(f"{where}: SHIFT and CONTROL need VIRTKEY")
+            entries.append([flags, key & 0xFFFF, command & 0xFFFF])
+        self.take()
+        if not entries:
+            raise ScriptError(f"{self.where()}: empty accelerator table")
+        entries[-1][0] |= 0x80
+        return b''.join(struct.pack('<HHHH', f, k, c, 0) for f, k, c in entries)
+
+    def toolbar(self):
+        width = self.number()
+        self.comma()
+        height = self.number()
+        self.skip_options()
+        self.begin()
+        ids = []
+        while not self.is_end():
+            token = self.take('name')
+            keyword = token.text.upper()
+            if keyword == 'BUTTON':
+                ids.append(self.id_value() & 0xFFFF)
+            elif keyword == 'SEPARATOR':
+                ids.append(0)
+            else:
+                raise ScriptError(f"{self.where(token)}: BUTTON or SEPARATOR expected, found {token.text!r}")
+        self.take()
+        for v in (width, height):
+            if not 1 <= v <= 0xFFFF:
+                raise ScriptError(f"{self.where()}: button size {v} out of range")
+        return struct.pack('<HHHH', 1, width, height, len(ids)) + b''.join(struct.pack('<H', i) for i in ids)
 
     def read_file(self, file_token):
         relative = unescape(file_token.text, self.where(file_token)).decode('utf-8')

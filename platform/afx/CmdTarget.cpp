@@ -2,6 +2,9 @@
 
 #include "afx/WinApp.h"
 
+#include <functional>
+#include <unordered_map>
+
 IMPLEMENT_DYNAMIC(CCmdTarget, CObject)
 
 const AFX_MSGMAP* CCmdTarget::GetThisMessageMap()
@@ -26,6 +29,61 @@ const AFX_MSGMAP_ENTRY* CCmdTarget::FindMessageEntry(const AFX_MSGMAP_ENTRY* lpE
     return nullptr;
 }
 
+namespace {
+
+// Which entry of a class's maps answers a message, command or notification (NULL: none). The maps are constant
+// tables, so an answer never goes stale; every control message sent to a framework window, and every button of every
+// bar at each idle pass, would otherwise scan its class's whole chain.
+const AFX_MSGMAP_ENTRY* CachedEntry(const AFX_MSGMAP* mostDerived, UINT message, UINT code, UINT id)
+{
+    struct Key {
+        const AFX_MSGMAP* map;
+        UINT message;
+        UINT code;
+        UINT id;
+        bool operator==(const Key&) const = default;
+    };
+    struct KeyHash {
+        size_t operator()(const Key& k) const
+        {
+            const size_t mixed = (static_cast<size_t>(k.message) << 32 | k.id) * 0x9E3779B97F4A7C15ull;
+            return std::hash<const void*>()(k.map) ^ mixed ^ (static_cast<size_t>(k.code) * 0xC2B2AE3D27D4EB4Full);
+        }
+    };
+    // Commands reach here with any id a caller makes up; the cache starts over rather than grow without bound.
+    constexpr size_t kLimit = 1 << 16;
+    thread_local std::unordered_map<Key, const AFX_MSGMAP_ENTRY*, KeyHash> cache;
+    const Key key { mostDerived, message, code, id };
+    if (const auto found = cache.find(key); found != cache.end())
+        return found->second;
+    const AFX_MSGMAP_ENTRY* entry = nullptr;
+    for (const AFX_MSGMAP* map = mostDerived; map && !entry; map = map->pfnGetBaseMap ? map->pfnGetBaseMap() : nullptr)
+        entry = CCmdTarget::FindMessageEntry(map->lpEntries, message, code, id);
+    if (cache.size() >= kLimit)
+        cache.clear();
+    cache.emplace(key, entry);
+    return entry;
+}
+
+} // namespace
+
+BOOL CCmdTarget::HasCommandEntries(UINT nCode) const
+{
+    // The maps are constant tables: one answer per class and code.
+    thread_local std::unordered_map<const AFX_MSGMAP*, std::unordered_map<UINT, bool>> cache;
+    const AFX_MSGMAP* mostDerived = GetMessageMap();
+    auto& answers = cache[mostDerived];
+    if (const auto found = answers.find(nCode); found != answers.end())
+        return found->second;
+    bool any = false;
+    for (const AFX_MSGMAP* map = mostDerived; map && !any; map = map->pfnGetBaseMap ? map->pfnGetBaseMap() : nullptr) {
+        for (const AFX_MSGMAP_ENTRY* e = map->lpEntries; e && e->nSig != AfxSig_end && !any; ++e)
+            any = e->nMessage == WM_COMMAND && e->nCode == nCode;
+    }
+    answers.emplace(nCode, any);
+    return any;
+}
+
 BOOL CCmdTarget::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo)
 {
     // The message travels in the high word of nCode (0 for WM_COMMAND); the update code is the one exception.
@@ -38,50 +96,51 @@ BOOL CCmdTarget::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO*
     if (nMsg == 0)
         nMsg = WM_COMMAND;
 
-    for (const AFX_MSGMAP* map = GetMessageMap(); map; map = map->pfnGetBaseMap ? map->pfnGetBaseMap() : nullptr) {
-        const AFX_MSGMAP_ENTRY* entry = FindMessageEntry(map->lpEntries, nMsg, code, nID);
-        if (!entry)
-            continue;
-        if (pHandlerInfo) {
-            pHandlerInfo->pTarget = this;
-            pHandlerInfo->pEntry = entry;
-            return TRUE;
-        }
-        afx_detail::MsgCall call;
-        call.message = nMsg;
-        call.nID = nID;
-        call.nCode = code;
-        call.pExtra = pExtra;
-        return entry->pfn(this, call);
+    const AFX_MSGMAP_ENTRY* entry = CachedEntry(GetMessageMap(), nMsg, code, nID);
+    if (!entry)
+        return FALSE;
+    if (pHandlerInfo) {
+        pHandlerInfo->pTarget = this;
+        pHandlerInfo->pEntry = entry;
+        return TRUE;
     }
-    return FALSE;
+    afx_detail::MsgCall call;
+    call.message = nMsg;
+    call.nID = nID;
+    call.nCode = code;
+    call.pExtra = pExtra;
+    return entry->pfn(this, call);
+}
+
+
+BOOL CCmdTarget::CallEntry(const AFX_MSGMAP_ENTRY* entry, UINT message, WPARAM wParam, LPARAM lParam,
+    LRESULT* pResult)
+{
+    afx_detail::MsgCall call;
+    call.message = message;
+    call.wParam = wParam;
+    call.lParam = lParam;
+    const BOOL handled = entry->pfn(this, call);
+    if (handled && pResult)
+        *pResult = call.result;
+    return handled;
 }
 
 BOOL CCmdTarget::DispatchMessageEntry(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult)
 {
-    for (const AFX_MSGMAP* map = GetMessageMap(); map; map = map->pfnGetBaseMap ? map->pfnGetBaseMap() : nullptr) {
-        const AFX_MSGMAP_ENTRY* entry = nullptr;
-        if (message < 0xC000) {
-            entry = FindMessageEntry(map->lpEntries, message, 0, 0);
-        } else {
-            // Registered messages: the number is read now, so a variable set by any initialiser works.
-            for (const AFX_MSGMAP_ENTRY* e = map->lpEntries; e && e->nSig != AfxSig_end; ++e) {
-                if (e->nSig == AfxSig_registered && e->pnRegisteredMessage && *e->pnRegisteredMessage == message) {
-                    entry = e;
-                    break;
-                }
-            }
-        }
+    if (message < 0xC000) {
+        const AFX_MSGMAP_ENTRY* entry = CachedEntry(GetMessageMap(), message, 0, 0);
         if (!entry)
-            continue;
-        afx_detail::MsgCall call;
-        call.message = message;
-        call.wParam = wParam;
-        call.lParam = lParam;
-        const BOOL handled = entry->pfn(this, call);
-        if (handled && pResult)
-            *pResult = call.result;
-        return handled;
+            return FALSE;
+        return CallEntry(entry, message, wParam, lParam, pResult);
+    }
+    // Registered messages: the number is read now, so a variable set by any initialiser works.
+    for (const AFX_MSGMAP* map = GetMessageMap(); map; map = map->pfnGetBaseMap ? map->pfnGetBaseMap() : nullptr) {
+        for (const AFX_MSGMAP_ENTRY* e = map->lpEntries; e && e->nSig != AfxSig_end; ++e) {
+            if (e->nSig != AfxSig_registered || !e->pnRegisteredMessage || *e->pnRegisteredMessage != message)
+                continue;
+            return CallEntry(e, message, wParam, lParam, pResult);
+        }
     }
     return FALSE;
 }

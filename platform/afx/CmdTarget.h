@@ -116,6 +116,10 @@ public:
     void EndWaitCursor();
     void RestoreWaitCursor(); // after a box or a dialog changed the cursor
 
+    // Whether any class of this object's maps has a WM_COMMAND entry with code nCode, whatever its ids: a bar asks it
+    // once per idle pass instead of looking up every button.
+    BOOL HasCommandEntries(UINT nCode) const;
+
     // The entry of a table that answers nMsg, nCode and nID, or NULL.
     static const AFX_MSGMAP_ENTRY* FindMessageEntry(const AFX_MSGMAP_ENTRY* lpEntry, UINT nMsg, UINT nCode, UINT nID);
 
@@ -126,6 +130,7 @@ protected:
     // Calls the entry of this object's maps for a window or thread message (registered numbers included) and
     // stores its result; FALSE when no entry takes the message.
     BOOL DispatchMessageEntry(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult);
+    BOOL CallEntry(const AFX_MSGMAP_ENTRY* entry, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult);
 
     friend class CWnd;
 };

@@ -1,5 +1,6 @@
-// CCmdUI: one user-interface item (a control now; menu items and tool-bar buttons through derived classes of the
-// frame) asking the command targets for its state. ON_UPDATE_COMMAND_UI handlers receive it.
+// CCmdUI: one user-interface item asking the command targets for its state: a menu item (m_pMenu, by position
+// m_nIndex), a control (m_pOther), or a bar's item through a derived class. ON_UPDATE_COMMAND_UI handlers receive
+// it.
 #pragma once
 
 #include "win/wintypes.h"
@@ -31,7 +32,16 @@ public:
     // The handler lets the next target in the route decide.
     void ContinueRouting() { m_bContinueRouting = TRUE; }
 
-    // Asks pTarget for the item's state; with bDisableIfNoHndler an item whose command nobody handles is disabled.
-    // TRUE when an update handler answered.
+    // Asks pTarget for the item's state; with bDisableIfNoHndler an item whose command nobody handles is disabled
+    // (unless an update handler set the state). TRUE when an update handler answered.
     BOOL DoUpdate(CCmdTarget* pTarget, BOOL bDisableIfNoHndler);
+
+    // Runs the update of every item of hMenu through pTarget, as the frame does when a menu opens. Items with a
+    // submenu are updated by their own id when they have one, else by the first item of the submenu; they are
+    // never disabled for want of a handler, and neither are system commands (0xF000 and above).
+    static void UpdateMenu(HMENU hMenu, CCmdTarget* pTarget, BOOL bAutoMenuEnable);
+
+private:
+    // The item's own id when the menu item at m_nIndex is the one being updated (not routed through its submenu).
+    BOOL MenuItemIsTarget() const;
 };

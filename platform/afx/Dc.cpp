@@ -570,3 +570,46 @@ CWindowDC::~CWindowDC()
     if (m_hDC)
         ::ReleaseDC(m_hWnd, Detach());
 }
+
+// ---- drag rectangles (docking) ----
+
+namespace {
+void XorFrame(HDC dc, const RECT& r, SIZE size, HBRUSH brush)
+{
+    if (size.cx <= 0 && size.cy <= 0)
+        return;
+    const int w = r.right - r.left;
+    const int h = r.bottom - r.top;
+    const HGDIOBJ old = ::SelectObject(dc, brush);
+    ::PatBlt(dc, r.left, r.top, w, size.cy, PATINVERT);
+    ::PatBlt(dc, r.left, r.bottom - size.cy, w, size.cy, PATINVERT);
+    ::PatBlt(dc, r.left, r.top + size.cy, size.cx, h - 2 * size.cy, PATINVERT);
+    ::PatBlt(dc, r.right - size.cx, r.top + size.cy, size.cx, h - 2 * size.cy, PATINVERT);
+    ::SelectObject(dc, old);
+}
+} // namespace
+
+CBrush* CDC::GetHalftoneBrush()
+{
+    static HBRUSH brush = [] {
+        static const WORD pattern[8] = {0x5555, 0xAAAA, 0x5555, 0xAAAA, 0x5555, 0xAAAA, 0x5555, 0xAAAA};
+        const HBITMAP bitmap = ::CreateBitmap(8, 8, 1, 1, pattern);
+        const HBRUSH b = ::CreatePatternBrush(bitmap);
+        ::DeleteObject(bitmap);
+        return b;
+    }();
+    return CBrush::FromHandle(brush);
+}
+
+void CDC::DrawDragRect(LPCRECT lpRect, SIZE size, LPCRECT lpRectLast, SIZE sizeLast, CBrush* pBrush,
+    CBrush* pBrushLast)
+{
+    const HBRUSH brush = pBrush != nullptr ? static_cast<HBRUSH>(*pBrush) : static_cast<HBRUSH>(*GetHalftoneBrush());
+    const HBRUSH brushLast = pBrushLast != nullptr ? static_cast<HBRUSH>(*pBrushLast) : brush;
+    // XOR twice leaves the pixels as they were: the old frame is drawn again to erase it.
+    if (lpRectLast != nullptr)
+        XorFrame(m_hDC, *lpRectLast, sizeLast, brushLast);
+    if (lpRect != nullptr)
+        XorFrame(m_hDC, *lpRect, size, brush);
+}
+// ---- end of drag rectangles ----

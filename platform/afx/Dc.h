@@ -150,6 +150,14 @@ public:
 
     // ---- bits ----
     BOOL PatBlt(int x, int y, int nWidth, int nHeight, DWORD dwRop);
+    // ---- drag rectangles (docking) ----
+    // Moves an XOR frame of thickness size from lpRectLast (drawn with pBrushLast, thickness sizeLast; NULL when
+    // none is drawn yet) to lpRect with pBrush (NULL: the halftone brush). A zero size only erases the old frame.
+    void DrawDragRect(LPCRECT lpRect, SIZE size, LPCRECT lpRectLast, SIZE sizeLast, CBrush* pBrush = nullptr,
+        CBrush* pBrushLast = nullptr);
+    // The 50 % grey pattern of drag frames (one per process).
+    static CBrush* GetHalftoneBrush();
+    // ---- end of drag rectangles ----
     BOOL BitBlt(int x, int y, int nWidth, int nHeight, CDC* pSrcDC, int xSrc, int ySrc, DWORD dwRop);
     BOOL StretchBlt(int x, int y, int nWidth, int nHeight, CDC* pSrcDC, int xSrc, int ySrc, int nSrcWidth,
         int nSrcHeight, DWORD dwRop);

@@ -1,6 +1,8 @@
 #include "afx/WinApp.h"
 
 #include "afx/AfxResources.h"
+#include "afx/DocTemplate.h"
+#include "afx/RecentFileList.h"
 #include "afx/HandleMap.h"
 #include "afx/ThreadState.h"
 #include "afx/Wnd.h"
@@ -81,6 +83,11 @@ CWinApp::CWinApp(LPCTSTR lpszAppName)
 
 CWinApp::~CWinApp()
 {
+    // The templates close their documents (and so their frames) as they go.
+    while (!m_templateList.IsEmpty())
+        delete static_cast<CDocTemplate*>(m_templateList.RemoveHead());
+    delete m_pRecentFileList;
+    m_pRecentFileList = nullptr;
     if (g_pApp == this)
         g_pApp = nullptr;
     Replace(m_pszAppName, nullptr);
@@ -118,6 +125,8 @@ BOOL CWinApp::InitInstance()
 
 int CWinApp::ExitInstance()
 {
+    if (m_pRecentFileList)
+        m_pRecentFileList->WriteList();
     return static_cast<int>(m_msgCur.wParam);
 }
 

@@ -3,11 +3,23 @@
 // application profile: the registry below SetRegistryKey's key, or the ini file named by m_pszProfileName.
 #pragma once
 
+#include "afx/AfxIds.h"
+#include "afx/List.h"
 #include "afx/String.h"
 #include "afx/WinThread.h"
 #include "win/appprofile.h"
 
-#define AFX_IDS_APP_TITLE 0xE000
+class CCommandLineInfo;
+class CDC;
+class CDocTemplate;
+class CDocument;
+class CRecentFileList;
+struct PRINTDLG;
+
+#define HELP_CONTEXT 0x0001
+#define HELP_QUIT 0x0002
+#define HELP_INDEX 0x0003
+#define HELP_FINDER 0x000B
 
 class CWinApp : public CWinThread {
     DECLARE_DYNAMIC(CWinApp)
@@ -61,12 +73,76 @@ public:
     HICON LoadIcon(UINT nIDResource) const;
     HICON LoadStandardIcon(LPCTSTR lpszIconName) const;
 
+    // ---- documents and templates ----
+    void AddDocTemplate(CDocTemplate* pTemplate); // the application deletes its templates
+    POSITION GetFirstDocTemplatePosition() const;
+    CDocTemplate* GetNextDocTemplate(POSITION& pos) const;
+    int GetOpenDocumentCount();
+    // Opens through the template whose extension matches (the first otherwise); NULL when it failed.
+    virtual CDocument* OpenDocumentFile(LPCTSTR lpszFileName);
+    virtual BOOL SaveAllModified();
+    void CloseAllDocuments(BOOL bEndSession);
+    // The open or save file dialog with the templates' filters; FALSE when cancelled.
+    virtual BOOL DoPromptFileName(CString& fileName, UINT nIDSTitle, DWORD lFlags, BOOL bOpenFileDialog,
+        CDocTemplate* pTemplate);
+    afx_msg void OnFileNew();
+    afx_msg void OnFileOpen();
+    afx_msg void OnFilePrintSetup();
+    afx_msg void OnAppExit();
+    afx_msg void OnHelp();
+    afx_msg BOOL OnOpenRecentFile(UINT nID);
+    afx_msg void OnUpdateRecentFileMenu(CCmdUI* pCmdUI);
+
+    // ---- recent files ----
+    void LoadStdProfileSettings(UINT nMaxMRU = 4);
+    virtual void AddToRecentFileList(LPCTSTR lpszPathName);
+    CRecentFileList* m_pRecentFileList = nullptr;
+    UINT m_nNumPreviewPages = 0;
+
+    // ---- command line and shell ----
+    void ParseCommandLine(CCommandLineInfo& rCmdInfo);
+    // New, Open, Print as rCmdInfo says; FALSE when the document or its frame could not be made.
+    BOOL ProcessShellCommand(CCommandLineInfo& rCmdInfo);
+    void EnableShellOpen();
+    // The file type of each template under HKEY_CLASSES_ROOT, and the desktop's mime type and application entry.
+    void RegisterShellFileTypes(BOOL bCompat = FALSE);
+    void UnregisterShellFileTypes();
+    BOOL Enable3dControlsStatic() { return TRUE; }
+    BOOL Enable3dControls() { return TRUE; }
+
+    // ---- printer (bodies in afx/WinAppPrint.cpp) ----
+    BOOL GetPrinterDeviceDefaults(PRINTDLG* pPrintDlg);
+    BOOL CreatePrinterDC(CDC& dc);
+    void SelectPrinter(HANDLE hDevNames, HANDLE hDevMode, BOOL bFreeOld = TRUE);
+    HANDLE m_hDevMode = nullptr;
+    HANDLE m_hDevNames = nullptr;
+
+    // ---- boxes and help ----
+    virtual int DoMessageBox(LPCTSTR lpszPrompt, UINT nType, UINT nIDPrompt);
+    // Help is recorded, not shown: the last call's data and command, and how many calls came.
+    virtual void WinHelp(DWORD_PTR dwData, UINT nCmd = HELP_CONTEXT);
+    DWORD_PTR m_dwLastHelpData = 0;
+    UINT m_nLastHelpCmd = 0;
+    int m_nWinHelpCalls = 0;
+
+protected:
+    CPtrList m_templateList;
+    BOOL m_bShellOpenEnabled = FALSE;
+
+    DECLARE_MESSAGE_MAP()
+
 private:
     win::AppProfile Profile();
     HCURSOR m_hcurWaitCursorRestore = nullptr;
 };
 
 CWinApp* AfxGetApp();
+
+// Facilities the program switches on at start-up; here they need nothing and succeed.
+BOOL AfxOleInit();
+void AfxEnableControlContainer();
+BOOL AfxInitRichEdit();
+BOOL AfxInitRichEdit2();
 
 // The hourglass for the life of the object.
 class CWaitCursor {

@@ -110,6 +110,22 @@ public:
     // Asks each child control for its command state (CCmdUI), as dialog bars do at idle time.
     void UpdateDialogControls(CCmdTarget* pTarget, BOOL bDisableIfNoHndler);
 
+    // ---- frame layout (afx/WndRepositionBars.cpp) ----
+    enum RepositionFlags { reposDefault = 0, reposQuery = 1, reposExtra = 2, reposNoPosLeftOver = 0x8000 };
+    // Lets the children with ids nIDFirst..nIDLast take their sides of the client area (WM_SIZEPARENT), then gives
+    // what is left to the child nIDLeftOver. reposQuery moves nothing and returns the left-over rectangle in
+    // lpRectParam; reposExtra shrinks the left-over by lpRectParam's sides.
+    void RepositionBars(UINT nIDFirst, UINT nIDLast, UINT nIDLeftOver, UINT nFlag = reposDefault,
+        LPRECT lpRectParam = nullptr, LPCRECT lpRectClient = nullptr, BOOL bStretch = TRUE);
+    // ---- end of frame layout ----
+
+    // ---- the window's menus (afx/WndMenus.cpp) ----
+    CMenu* GetMenu() const;
+    BOOL SetMenu(CMenu* pMenu);
+    CMenu* GetSystemMenu(BOOL bRevert) const;
+    void DrawMenuBar();
+    // ---- end of the window's menus ----
+
     // ---- styles ----
     DWORD GetStyle() const;
     DWORD GetExStyle() const;
@@ -255,6 +271,19 @@ public:
     // A NULL caption is the application's name.
     int MessageBox(LPCTSTR lpszText, LPCTSTR lpszCaption = nullptr, UINT nType = MB_OK);
 
+    // ---- Tool tips (afx/WndToolTips.cpp): after EnableToolTips the thread's pre-translation passes the mouse
+    // messages of this window and its children to FilterToolTipMessage, which asks OnToolHitTest for the tool under
+    // the mouse and shows its tip through one tool tip control per thread. TOOLINFOA is TOOLINFO (win/tooltips.h).
+    BOOL EnableToolTips(BOOL bEnable = TRUE);
+    BOOL EnableTrackingToolTips(BOOL bEnable = TRUE);
+    // The tool at point (client coordinates): its hit code (-1: none) and, in pTI, the tool to add.
+    virtual INT_PTR OnToolHitTest(CPoint point, struct TOOLINFOA* pTI) const;
+    void FilterToolTipMessage(MSG* pMsg);
+    static void CancelToolTips(BOOL bKeys = FALSE);
+    // Called for every message the thread pre-translates: the nearest window with tool tips enabled filters it.
+    static void PreFilterToolTipMessage(MSG* pMsg);
+    // ---- end of tool tips ----
+
     // ---- default handlers of the window messages (ON_WM_...) ----
     afx_msg void OnActivate(UINT nState, CWnd* pWndOther, BOOL bMinimized);
     afx_msg void OnActivateApp(BOOL bActive, DWORD dwThreadID);
@@ -373,6 +402,17 @@ LPCTSTR AfxRegisterWndClass(UINT nClassStyle, HCURSOR hCursor = nullptr, HBRUSH 
 BOOL AfxRegisterClass(WNDCLASS* lpWndClass);
 // The class CWnd::PreCreateWindow uses when none is named: double clicks, redraw on size, arrow cursor.
 #define AFX_WND_CLASS_NAME "AfxWnd"
+
+// ---- frame layout: WM_SIZEPARENT's lParam; a bar takes its side of rect and moves itself with
+// AfxRepositionWindow. hDWP is NULL while the frame only asks (reposQuery): then nothing moves. ----
+struct AFX_SIZEPARENTPARAMS {
+    void* hDWP;     // the moves collected for this layout, made together at its end
+    RECT rect;      // what is left of the parent's client area
+    SIZE sizeTotal; // the sizes the bars took
+    BOOL bStretch;  // bars stretch to fill their side
+};
+void AfxRepositionWindow(AFX_SIZEPARENTPARAMS* lpLayout, HWND hWnd, LPCRECT lpRect);
+// ---- end of frame layout ----
 
 // Sets the window's text only when it differs, so a control updated at idle time does not flicker.
 void AfxSetWindowText(HWND hWndCtrl, LPCTSTR lpszNew);

@@ -206,6 +206,7 @@ BOOL CWnd::WalkPreTranslateTree(HWND hWndStop, MSG* pMsg)
 {
     // Handles are never reused, so a window destroyed by a handler ends the walk (GetParent fails) instead of
     // reaching a stranger.
+    PreFilterToolTipMessage(pMsg); // Tool tips: the mouse moves they follow, the keys and presses that cancel them
     for (HWND hWnd = pMsg->hwnd; hWnd; hWnd = ::GetParent(hWnd)) {
         CWnd* pWnd = FromHandlePermanent(hWnd);
         if (pWnd && pWnd->PreTranslateMessage(pMsg))

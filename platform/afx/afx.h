@@ -39,94 +39,33 @@
 #include "afx/PropertySheet.h"
 #include "afx/FileDialog.h"
 #include "afx/Sync.h"
-// Headers still being written appear as they land.
-#if __has_include("afx/ImageList.h")
 #include "afx/ImageList.h"
-#endif
-#if __has_include("afx/TreeCtrl.h")
 #include "afx/TreeCtrl.h"
-#endif
-#if __has_include("afx/ListCtrl.h")
 #include "afx/ListCtrl.h"
-#endif
-#if __has_include("afx/HeaderCtrl.h")
 #include "afx/HeaderCtrl.h"
-#endif
-#if __has_include("afx/TabCtrl.h")
 #include "afx/TabCtrl.h"
-#endif
-#if __has_include("afx/ProgressCtrl.h")
 #include "afx/ProgressCtrl.h"
-#endif
-#if __has_include("afx/SpinButtonCtrl.h")
 #include "afx/SpinButtonCtrl.h"
-#endif
-#if __has_include("afx/ToolTipCtrl.h")
 #include "afx/ToolTipCtrl.h"
-#endif
-#if __has_include("afx/IPAddressCtrl.h")
 #include "afx/IPAddressCtrl.h"
-#endif
-#if __has_include("afx/Menu.h")
 #include "afx/Menu.h"
-#endif
-#if __has_include("afx/Document.h")
 #include "afx/Document.h"
-#endif
-#if __has_include("afx/View.h")
 #include "afx/View.h"
-#endif
-#if __has_include("afx/ScrollView.h")
 #include "afx/ScrollView.h"
-#endif
-#if __has_include("afx/FrameWnd.h")
 #include "afx/FrameWnd.h"
-#endif
-#if __has_include("afx/DocTemplate.h")
 #include "afx/DocTemplate.h"
-#endif
-#if __has_include("afx/SingleDocTemplate.h")
 #include "afx/SingleDocTemplate.h"
-#endif
-#if __has_include("afx/RecentFileList.h")
 #include "afx/RecentFileList.h"
-#endif
-#if __has_include("afx/CommandLineInfo.h")
 #include "afx/CommandLineInfo.h"
-#endif
-#if __has_include("afx/ControlBar.h")
 #include "afx/ControlBar.h"
-#endif
-#if __has_include("afx/ToolBarCtrl.h")
 #include "afx/ToolBarCtrl.h"
-#endif
-#if __has_include("afx/StatusBarCtrl.h")
 #include "afx/StatusBarCtrl.h"
-#endif
-#if __has_include("afx/ToolBar.h")
 #include "afx/ToolBar.h"
-#endif
-#if __has_include("afx/StatusBar.h")
 #include "afx/StatusBar.h"
-#endif
-#if __has_include("afx/DockBar.h")
 #include "afx/DockBar.h"
-#endif
-#if __has_include("afx/DockContext.h")
 #include "afx/DockContext.h"
-#endif
-#if __has_include("afx/MiniFrameWnd.h")
 #include "afx/MiniFrameWnd.h"
-#endif
-#if __has_include("afx/MiniDockFrameWnd.h")
 #include "afx/MiniDockFrameWnd.h"
-#endif
-#if __has_include("afx/PrintDialog.h")
 #include "afx/PrintDialog.h"
-#endif
-#if __has_include("afx/PrintInfo.h")
 #include "afx/PrintInfo.h"
-#endif
-#if __has_include("afx/PreviewView.h")
 #include "afx/PreviewView.h"
-#endif

@@ -146,36 +146,14 @@ inline const bool commonControlsRegistered = (EnsureCommonControls(), true);
 } // namespace win::detail
 
 // Each control's messages, styles, structures and notifications.
-#if __has_include("win/imagelist.h")
 #include "win/imagelist.h"
-#endif
-#if __has_include("win/treeview.h")
 #include "win/treeview.h"
-#endif
-#if __has_include("win/listview.h")
 #include "win/listview.h"
-#endif
-#if __has_include("win/header.h")
 #include "win/header.h"
-#endif
-#if __has_include("win/tabctrl.h")
 #include "win/tabctrl.h"
-#endif
-#if __has_include("win/progress.h")
 #include "win/progress.h"
-#endif
-#if __has_include("win/updown.h")
 #include "win/updown.h"
-#endif
-#if __has_include("win/tooltips.h")
 #include "win/tooltips.h"
-#endif
-#if __has_include("win/ipaddress.h")
 #include "win/ipaddress.h"
-#endif
-#if __has_include("win/toolbar.h")
 #include "win/toolbar.h"
-#endif
-#if __has_include("win/statusbar.h")
 #include "win/statusbar.h"
-#endif

@@ -38,9 +38,8 @@ LRESULT CalcSize(HWND hwnd, WPARAM wp, LPARAM lp)
     const WindowPtr w = FindWindowRecord(hwnd);
     if (!rect || !w)
         return 0;
-    const bool iconic = (w->style & WS_MINIMIZE) != 0;
-    const nc::Geometry g = nc::Layout(w->style, w->exStyle, w->menu != nullptr && !w->IsChild(),
-        rect->right - rect->left, rect->bottom - rect->top, iconic);
+    nc::Geometry g; // menus: LayoutAt counts the menu bar's rows
+    nc::LayoutAt(hwnd, rect->right - rect->left, rect->bottom - rect->top, g);
     const LONG left = rect->left;
     const LONG top = rect->top;
     *rect = RECT { left + g.client.left, top + g.client.top, left + g.client.right, top + g.client.bottom };

@@ -1,5 +1,6 @@
 // The desktop: one raster where the top-level windows' rasters are composed in z-order on the desktop colour, and
 // shown on the host window when there is one. Composition is lazy and limited to what changed.
+#include "win/desktopoverlay.h"
 #include "win/errors.h"
 #include "win/gdiinternal.h"
 #include "win/windowcore.h"
@@ -20,6 +21,7 @@ struct Desktop {
     Region stale;     // screen areas to compose again
     Region unshown;   // composed areas the host window has not shown yet
     bool started = false;
+    DesktopOverlay overlay = nullptr; // the drag image
 };
 
 Desktop& State()
@@ -50,10 +52,11 @@ void Compose()
     remaining.Intersect(ScreenRect());
     d.unshown.Union(remaining);
     d.stale.Clear();
+    const Region composed = d.overlay ? remaining : Region(); // the drag image goes over all composed now
     const WindowPtr root = DesktopWindow();
     for (const WindowPtr& w : ChildrenOf(*root)) {
         if (remaining.IsEmpty())
-            return;
+            break;
         if (!w->raster || !IsShownOnScreen(*w))
             continue;
         const RECT wr = w->rect;
@@ -66,6 +69,9 @@ void Compose()
     }
     for (const RECT& r : remaining.Rects())
         display::FillRect(out, display::RasterRect { r.left, r.top, r.right, r.bottom }, kDesktopColour);
+    if (d.overlay)
+        for (const RECT& r : composed.Rects())
+            d.overlay(out, r);
 }
 
 void Present()
@@ -93,6 +99,8 @@ void EnsureDesktop()
         SetDesktopSize(width, height);
     gdi::SetScreenSize(d.size.cx, d.size.cy);
 }
+
+void SetDesktopOverlay(DesktopOverlay overlay) { State().overlay = overlay; }
 
 SIZE DesktopSize() { return State().size; }
 

@@ -1,6 +1,7 @@
 // The one block-transfer routine behind BitBlt, StretchBlt, the DIB calls and icon drawing.
 #pragma once
 
+#include "display/ImageCodec.h"
 #include "win/gdipaint.h"
 
 namespace win::gdi {
@@ -14,5 +15,43 @@ struct BlitSource {
 
 // Draws source onto the logical rectangle of dest with a ternary raster operation, stretching with nearest pixels.
 BOOL BlitRaster(DeviceContext& dest, const RECT& destLogical, const BlitSource& source, DWORD rop);
+
+// Draws image over the logical rectangle of dc, stretched with nearest pixels: every destination pixel inside the
+// clip under an image pixel with some coverage becomes blend(destination, image pixel) (opaque; made monochrome on a
+// monochrome bitmap). False when dc cannot be drawn on or the image cannot be stretched.
+template <typename Blend>
+bool DrawOver(DeviceContext& dc, const RECT& logical, const display::Raster& image, Blend blend)
+{
+    Canvas canvas(dc);
+    if (!canvas.Ok())
+        return false;
+    const RECT d = dc.ToDeviceRect(logical);
+    const int w = d.right - d.left, h = d.bottom - d.top;
+    if (w <= 0 || h <= 0)
+        return true;
+    const display::Raster scaled = (w == image.width && h == image.height) ? image : display::ScaleNearest(image, w, h);
+    if (scaled.IsEmpty())
+        return false;
+    const display::RasterRect want { canvas.X(d.left), canvas.Y(d.top), canvas.X(d.right), canvas.Y(d.bottom) };
+    display::Raster& raster = canvas.raster();
+    for (const display::RasterRect& c : canvas.clip()) {
+        const display::RasterRect r = display::Intersect(want, c);
+        if (r.IsEmpty())
+            continue;
+        for (int y = r.top; y < r.bottom; ++y) {
+            uint32_t* row = raster.Row(y);
+            const uint32_t* src = scaled.Row(y - want.top) - want.left;
+            for (int x = r.left; x < r.right; ++x) {
+                const uint32_t s = src[x];
+                if (display::AlphaOf(s) == 0)
+                    continue;
+                const uint32_t p = blend(row[x], s);
+                row[x] = canvas.mono() ? ToMonoPixel(p) : p;
+            }
+        }
+        canvas.Touch(r);
+    }
+    return true;
+}
 
 } // namespace win::gdi

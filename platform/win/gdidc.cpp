@@ -5,6 +5,7 @@
 #include "win/errors.h"
 #include "win/gdiinternal.h"
 #include "win/handles.h"
+#include "win/printerinternal.h" // printer DCs
 
 #include <atomic>
 #include <cmath>
@@ -238,6 +239,7 @@ BOOL DeleteDC(HDC dc)
     std::shared_ptr<DeviceContext> found = DcOrFail(dc);
     if (!found)
         return FALSE;
+    win::printer::ForgetDC(dc); // printer DCs: an open document is abandoned
     win::HandleTable::Instance().Remove(reinterpret_cast<uintptr_t>(dc), win::HandleKind::DeviceContext);
     return TRUE;
 }
@@ -329,6 +331,9 @@ int GetDeviceCaps(HDC dc, int index)
         SetLastError(ERROR_INVALID_HANDLE);
         return 0;
     }
+    // printer DCs answer the page and resolution questions themselves
+    if (int value = 0; dc && win::printer::DeviceCaps(dc, index, value))
+        return value;
     const SIZE screen = ScreenSize();
     const bool mono = found && found->IsMono();
     switch (index) {

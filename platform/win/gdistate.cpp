@@ -3,6 +3,7 @@
 #include "win/gdidc.h"
 
 #include "win/errors.h"
+#include "win/printerinternal.h" // printer DCs
 
 #include <cstdlib>
 
@@ -159,14 +160,16 @@ int SetMapMode(HDC dc, int mode)
     DcState& s = found->state;
     const int previous = s.mapMode;
     s.mapMode = mode;
-    // Units of the fixed modes at 96 pixels an inch, y growing upwards.
+    // Units of the fixed modes at the device's pixels an inch (96, printers their own), y growing upwards.
+    const SIZE ppi = win::printer::Resolution(dc); // printer DCs
+    const SIZE fixed { ppi.cx, -ppi.cy };
     switch (mode) {
     case MM_TEXT: s.windowExt = { 1, 1 }; s.viewportExt = { 1, 1 }; break;
-    case MM_LOMETRIC: s.windowExt = { 254, 254 }; s.viewportExt = { 96, -96 }; break;
-    case MM_HIMETRIC: s.windowExt = { 2540, 2540 }; s.viewportExt = { 96, -96 }; break;
-    case MM_LOENGLISH: s.windowExt = { 100, 100 }; s.viewportExt = { 96, -96 }; break;
-    case MM_HIENGLISH: s.windowExt = { 1000, 1000 }; s.viewportExt = { 96, -96 }; break;
-    case MM_TWIPS: s.windowExt = { 1440, 1440 }; s.viewportExt = { 96, -96 }; break;
+    case MM_LOMETRIC: s.windowExt = { 254, 254 }; s.viewportExt = fixed; break;
+    case MM_HIMETRIC: s.windowExt = { 2540, 2540 }; s.viewportExt = fixed; break;
+    case MM_LOENGLISH: s.windowExt = { 100, 100 }; s.viewportExt = fixed; break;
+    case MM_HIENGLISH: s.windowExt = { 1000, 1000 }; s.viewportExt = fixed; break;
+    case MM_TWIPS: s.windowExt = { 1440, 1440 }; s.viewportExt = fixed; break;
     case MM_ISOTROPIC:
     case MM_ANISOTROPIC:
         // Entering a free mode from a fixed one keeps that mode's scale, as Windows does.

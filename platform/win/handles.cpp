@@ -42,6 +42,16 @@ uintptr_t HandleTable::Add(HandleKind kind, std::shared_ptr<void> object)
     return value;
 }
 
+// Cross-process windows: values above kLimit are chosen by the caller.
+bool HandleTable::AddAt(uintptr_t value, HandleKind kind, std::shared_ptr<void> object)
+{
+    if (!object || value < kLimit || value >= (uintptr_t(1) << 31) || value % kStep != 0)
+        return false;
+    Impl& s = impl();
+    std::lock_guard lock(s.mutex);
+    return s.entries.emplace(value, Impl::Entry { kind, std::move(object) }).second;
+}
+
 std::shared_ptr<void> HandleTable::Find(uintptr_t value, HandleKind kind) const
 {
     Impl& s = impl();
@@ -72,6 +82,17 @@ size_t HandleTable::LiveCount(HandleKind kind) const
     for (const auto& [value, entry] : s.entries)
         count += entry.kind == kind;
     return count;
+}
+
+std::vector<uintptr_t> HandleTable::LiveValues(HandleKind kind) const
+{
+    Impl& s = impl();
+    std::lock_guard lock(s.mutex);
+    std::vector<uintptr_t> out;
+    for (const auto& [value, entry] : s.entries)
+        if (entry.kind == kind)
+            out.push_back(value);
+    return out;
 }
 
 void HandleTable::SetNextValueForTesting(uintptr_t next)

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace win {
 
@@ -36,6 +37,9 @@ public:
 
     // Issues a new value for object, or 0 when the table is exhausted (the caller fails the call cleanly).
     uintptr_t Add(HandleKind kind, std::shared_ptr<void> object);
+    // Cross-process windows: enters object under a value its caller chose in [kLimit, 2^31) (window handles carry
+    // the process's slot in the group, win/crossprocess.h). False when the value is taken or out of that range.
+    bool AddAt(uintptr_t value, HandleKind kind, std::shared_ptr<void> object);
 
     // The object behind value when value is live and of kind; null otherwise.
     std::shared_ptr<void> Find(uintptr_t value, HandleKind kind) const;
@@ -44,6 +48,8 @@ public:
     std::shared_ptr<void> Remove(uintptr_t value, HandleKind kind);
 
     bool IsLive(uintptr_t value, HandleKind kind) const { return Find(value, kind) != nullptr; }
+    // The live values of kind (WSACleanup closes the sockets still open).
+    std::vector<uintptr_t> LiveValues(HandleKind kind) const;
     size_t LiveCount(HandleKind kind) const;
 
     // Tests move the counter close to its limit to see exhaustion handled.
@@ -51,7 +57,8 @@ public:
 
     static constexpr uintptr_t kFirstValue = 0x1000;
     static constexpr uintptr_t kStep = 4;
-    static constexpr uintptr_t kLimit = uintptr_t(1) << 31;
+    // Values of Add stay below kLimit; window handles take the range above it, up to 2^31 (cross-process windows).
+    static constexpr uintptr_t kLimit = uintptr_t(1) << 30;
 
 private:
     HandleTable() = default;

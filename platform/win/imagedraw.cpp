@@ -34,40 +34,13 @@ bool HasPartialAlpha(const display::Raster& r)
 // Blends image over the logical rectangle of dc, stretched with nearest pixels.
 void Blend(DeviceContext& dc, const RECT& logical, const display::Raster& image)
 {
-    Canvas canvas(dc);
-    if (!canvas.Ok())
-        return;
-    const RECT d = dc.ToDeviceRect(logical);
-    const int w = d.right - d.left, h = d.bottom - d.top;
-    if (w <= 0 || h <= 0)
-        return;
-    const display::Raster scaled = (w == image.width && h == image.height) ? image : display::ScaleNearest(image, w, h);
-    if (scaled.IsEmpty())
-        return;
-    const display::RasterRect want { canvas.X(d.left), canvas.Y(d.top), canvas.X(d.right), canvas.Y(d.bottom) };
-    display::Raster& raster = canvas.raster();
-    for (const display::RasterRect& c : canvas.clip()) {
-        const display::RasterRect r = display::Intersect(want, c);
-        if (r.IsEmpty())
-            continue;
-        for (int y = r.top; y < r.bottom; ++y) {
-            uint32_t* row = raster.Row(y);
-            const uint32_t* src = scaled.Row(y - want.top) - want.left;
-            for (int x = r.left; x < r.right; ++x) {
-                const uint32_t s = src[x], a = display::AlphaOf(s);
-                if (a == 0)
-                    continue;
-                const uint32_t dpx = row[x], na = 255 - a;
-                const uint32_t red = (display::RedOf(s) * a + display::RedOf(dpx) * na + 127) / 255;
-                const uint32_t green = (display::GreenOf(s) * a + display::GreenOf(dpx) * na + 127) / 255;
-                const uint32_t blue = (display::BlueOf(s) * a + display::BlueOf(dpx) * na + 127) / 255;
-                row[x] = display::Argb(255, red, green, blue);
-                if (canvas.mono())
-                    row[x] = ToMonoPixel(row[x]);
-            }
-        }
-        canvas.Touch(r);
-    }
+    DrawOver(dc, logical, image, [](uint32_t dpx, uint32_t s) {
+        const uint32_t a = display::AlphaOf(s), na = 255 - a;
+        const uint32_t red = (display::RedOf(s) * a + display::RedOf(dpx) * na + 127) / 255;
+        const uint32_t green = (display::GreenOf(s) * a + display::GreenOf(dpx) * na + 127) / 255;
+        const uint32_t blue = (display::BlueOf(s) * a + display::BlueOf(dpx) * na + 127) / 255;
+        return display::Argb(255, red, green, blue);
+    });
 }
 
 HBITMAP NewBitmapFrom(const display::Raster& raster, bool mono)

@@ -59,7 +59,7 @@ std::set<HWND>& ActiveCaptions()
 
 } // namespace
 
-Geometry Layout(DWORD style, DWORD exStyle, bool hasMenu, int width, int height, bool iconic)
+Geometry Layout(DWORD style, DWORD exStyle, bool hasMenu, int width, int height, bool iconic, int menuHeight)
 {
     Geometry g;
     width = std::max(width, 0);
@@ -86,7 +86,7 @@ Geometry Layout(DWORD style, DWORD exStyle, bool hasMenu, int width, int height,
         LayoutCaptionButtons(g, style, exStyle);
     }
     if (hasMenu && !(style & WS_CHILD)) {
-        const int height = GetSystemMetrics(SM_CYMENU);
+        const int height = menuHeight > 0 ? menuHeight : GetSystemMetrics(SM_CYMENU); // menus: wrapped rows
         g.menuBar = Rect(inside.left, inside.top, inside.right, inside.top + height);
         inside.top += height;
     }
@@ -116,10 +116,25 @@ Geometry Layout(DWORD style, DWORD exStyle, bool hasMenu, int width, int height,
 bool LayoutOf(HWND hwnd, Geometry& out)
 {
     const WindowPtr w = FindWindowRecord(hwnd);
+    return w && LayoutAt(hwnd, w->Width(), w->Height(), out);
+}
+
+MenuBarHeightFunction& MenuBarHeightOf(); // below
+
+// Menus: the bar's rows are counted at the bar's width, which the one-row layout gives.
+bool LayoutAt(HWND hwnd, int width, int height, Geometry& out)
+{
+    const WindowPtr w = FindWindowRecord(hwnd);
     if (!w)
         return false;
     const bool iconic = (w->style & WS_MINIMIZE) != 0;
-    out = Layout(w->style, w->exStyle, w->menu != nullptr && !w->IsChild(), w->Width(), w->Height(), iconic);
+    const bool hasMenu = w->menu != nullptr && !w->IsChild();
+    out = Layout(w->style, w->exStyle, hasMenu, width, height, iconic);
+    if (!hasMenu || iconic || !MenuBarHeightOf())
+        return true;
+    const int menuHeight = MenuBarHeightOf()(hwnd, out.menuBar.right - out.menuBar.left);
+    if (menuHeight != out.menuBar.bottom - out.menuBar.top)
+        out = Layout(w->style, w->exStyle, hasMenu, width, height, iconic, menuHeight);
     return true;
 }
 
@@ -219,6 +234,15 @@ bool RunMenuCommand(HWND hwnd, WPARAM command, LPARAM lParam)
 }
 
 MenuBarPainter CurrentMenuBarPainter() { return MenuPainter(); }
+
+// Menus: the bar's height function.
+MenuBarHeightFunction& MenuBarHeightOf()
+{
+    static MenuBarHeightFunction function;
+    return function;
+}
+
+void SetMenuBarHeightFunction(MenuBarHeightFunction function) { MenuBarHeightOf() = std::move(function); }
 
 } // namespace win::nc
 

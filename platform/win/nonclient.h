@@ -31,7 +31,10 @@ struct Geometry {
 };
 
 // The layout of a window of the given style at the given size. iconic: the caption bar of a minimised window.
-Geometry Layout(DWORD style, DWORD exStyle, bool hasMenu, int width, int height, bool iconic);
+// menuHeight: the menu bar's height when it wraps to several rows (0: one row, SM_CYMENU).
+Geometry Layout(DWORD style, DWORD exStyle, bool hasMenu, int width, int height, bool iconic, int menuHeight = 0);
+// The layout of a live window at another size, its menu bar's rows counted (WM_NCCALCSIZE).
+bool LayoutAt(HWND hwnd, int width, int height, Geometry& out);
 // The layout of a live window (false for a stale handle).
 bool LayoutOf(HWND hwnd, Geometry& out);
 
@@ -56,6 +59,9 @@ MenuBarPainter CurrentMenuBarPainter();
 using MenuCommandHandler = std::function<bool(HWND hwnd, WPARAM command, LPARAM lParam)>;
 void SetMenuCommandHandler(MenuCommandHandler handler);
 bool RunMenuCommand(HWND hwnd, WPARAM command, LPARAM lParam);
+// Menus: the height of a window's menu bar at a bar width, its rows wrapped; one row until the menus register.
+using MenuBarHeightFunction = std::function<int(HWND hwnd, int barWidth)>;
+void SetMenuBarHeightFunction(MenuBarHeightFunction function);
 
 // The modal loops of the non-client area (nonclientloop.cpp).
 // A press on a caption button: tracks the mouse until release and returns true when released over the button.

@@ -1,4 +1,5 @@
 // The thread queues: posting, sending across threads, retrieval in Windows' order, and the wait.
+#include "win/crossprocess.h" // cross-process windows
 #include "win/errors.h"
 #include "win/syncinternal.h"
 #include "win/tickclock.h"
@@ -474,6 +475,11 @@ LRESULT SendMessage(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam)
             SendMessage(w->handle, Msg, wParam, lParam);
         return 0;
     }
+    if (!FindWindowRecord(hWnd) && IsForeignWindowHandle(hWnd)) { // cross-process windows
+        LRESULT result = 0;
+        SendToForeignWindow(hWnd, Msg, wParam, lParam, INFINITE, result, nullptr);
+        return result;
+    }
     const WindowPtr w = WindowOrFail(hWnd);
     if (!w)
         return 0;
@@ -489,6 +495,14 @@ LRESULT SendMessageTimeout(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam, UI
                            PDWORD_PTR lpdwResult)
 {
     using namespace win;
+    if (!FindWindowRecord(hWnd) && IsForeignWindowHandle(hWnd)) { // cross-process windows
+        LRESULT result = 0;
+        if (!SendToForeignWindow(hWnd, Msg, wParam, lParam, uTimeout, result, nullptr))
+            return 0;
+        if (lpdwResult)
+            *lpdwResult = static_cast<DWORD_PTR>(result);
+        return 1;
+    }
     const WindowPtr w = WindowOrFail(hWnd);
     if (!w)
         return 0;
@@ -537,6 +551,8 @@ BOOL PostMessage(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam)
             PostMessage(w->handle, Msg, wParam, lParam);
         return TRUE;
     }
+    if (!FindWindowRecord(hWnd) && IsForeignWindowHandle(hWnd)) // cross-process windows
+        return PostToForeignWindow(hWnd, Msg, wParam, lParam);
     const WindowPtr w = WindowOrFail(hWnd);
     if (!w)
         return FALSE;

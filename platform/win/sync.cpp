@@ -272,6 +272,18 @@ DWORD MsgWaitForObjects(DWORD nCount, const HANDLE* pHandles, BOOL fWaitAll, DWO
             lock.lock();
             break;
         }
+        // Under virtual time an endless wait asks the harness's idle hook, as the message loops do, instead of
+        // blocking for ever: it moves time to the next timer, waits briefly for other threads, or gives up (and the
+        // WM_QUIT it posts is the message that ends this wait).
+        if (slice < 0 && IsVirtualClock() && !IsWorkerThread()) {
+            const bool more = WaitForQueue(nullptr);
+            lock.lock();
+            if (!more) {
+                result = WAIT_OBJECT_0 + nCount;
+                break;
+            }
+            continue;
+        }
         const display::WaitResult woke = display::WaitForWork(wake, slice);
         wake.Clear();
         if (woke.host)

@@ -31,10 +31,5 @@
 #include "win/commdlg.h"
 #include "win/synch.h"
 #include "win/commctrl.h"
-// Headers still being written appear as they land.
-#if __has_include("win/menu.h")
 #include "win/menu.h"
-#endif
-#if __has_include("win/printer.h")
 #include "win/printer.h"
-#endif

@@ -1,6 +1,8 @@
 // Window records: look-ups, geometry, the tree, creation and destruction.
+#include "win/crossprocess.h" // cross-process windows
 #include "win/errors.h"
 #include "win/handles.h"
+#include "win/menu.h" // menus: the class menu
 #include "win/synch.h"
 #include "win/windowcore.h"
 
@@ -25,7 +27,7 @@ WindowPtr MakeRoot(const char* className, DWORD style)
     w->wndProc = RootProc;
     w->style = style;
     w->created = true;
-    w->handle = IssueHandle<HWND>(HandleKind::Window, w);
+    w->handle = IssueWindowHandle(w); // cross-process windows: the value carries the group slot
     return w;
 }
 
@@ -99,10 +101,13 @@ void FreeWindow(const WindowPtr& w)
     }
     DropQueuedMessages(w->handle);
     ClearPaintState(*w);
+    if (!w->IsChild() && w->menu) // menus: the bar goes with its window, as documented
+        DestroyMenu(std::exchange(w->menu, nullptr));
     const bool shown = IsShownOnScreen(*w);
     const RECT area = WindowRectOnScreen(*w);
     UnlinkFromParent(*w);
     w->destroyed = true;
+    UnregisterTopLevelWindow(w->handle); // cross-process windows
     HandleTable::Instance().Remove(reinterpret_cast<uintptr_t>(w->handle), HandleKind::Window);
     CountClassWindow(*w->cls, -1);
     w->props.clear();
@@ -414,11 +419,13 @@ HWND CreateWindowInternal(DWORD exStyle, LPCSTR className, LPCSTR windowName, DW
     w->instance = instance;
     if (style & WS_CHILD)
         w->id = static_cast<LONG_PTR>(reinterpret_cast<intptr_t>(menu));
+    else if (!menu && !cls->menuName.empty()) // menus: the class menu, loaded for each window
+        w->menu = menu = LoadMenu(cls->instance, cls->menuName.c_str());
     else
         w->menu = menu;
     w->owner = owner;
     w->extra.assign(static_cast<size_t>(cls->wndExtra), 0);
-    w->handle = IssueHandle<HWND>(HandleKind::Window, w);
+    w->handle = IssueWindowHandle(w); // cross-process windows: the value carries the group slot
     if (!w->handle) {
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return nullptr;
@@ -503,6 +510,8 @@ HWND CreateWindowInternal(DWORD exStyle, LPCSTR className, LPCSTR windowName, DW
     SendParentNotify(w, WM_CREATE);
     if (Gone(w))
         return nullptr;
+    if (topLevel) // cross-process windows: other processes of the group find it from now on
+        RegisterTopLevelWindow(*w);
 
     if (requested & WS_VISIBLE) {
         int cmd = SW_SHOW;
@@ -579,4 +588,11 @@ BOOL DestroyWindow(HWND hWnd)
     return TRUE;
 }
 
-BOOL IsWindow(HWND hWnd) { return win::FindWindowRecord(hWnd) != nullptr; }
+BOOL IsWindow(HWND hWnd)
+{
+    if (win::FindWindowRecord(hWnd))
+        return TRUE;
+    // Cross-process windows: a top-level window of another live process of the group.
+    win::ForeignWindow foreign;
+    return win::IsForeignWindowHandle(hWnd) && win::LookUpForeignWindow(hWnd, foreign) ? TRUE : FALSE;
+}

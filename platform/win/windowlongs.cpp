@@ -1,4 +1,5 @@
 // Window longs, extra bytes, properties and window text.
+#include "win/crossprocess.h" // cross-process windows
 #include "win/errors.h"
 #include "win/windowcore.h"
 
@@ -46,7 +47,12 @@ std::string PropName(LPCSTR name) { return ClassNameOf(name); }
 
 } // namespace
 
-void SetWindowTextInternal(Window& w, const char* text) { w.text = text ? text : ""; }
+void SetWindowTextInternal(Window& w, const char* text)
+{
+    w.text = text ? text : "";
+    if (w.created && !w.destroyed && IsTopLevel(w)) // cross-process windows: the group sees the new title
+        RegisterTopLevelWindow(w);
+}
 
 } // namespace win
 
@@ -266,6 +272,14 @@ int GetWindowText(HWND hWnd, LPSTR lpString, int nMaxCount)
     if (lpString == nullptr || nMaxCount <= 0)
         return 0;
     lpString[0] = '\0';
+    if (ForeignWindow foreign; !FindWindowRecord(hWnd) && IsForeignWindowHandle(hWnd)
+                                && LookUpForeignWindow(hWnd, foreign)) {
+        // Cross-process windows: the title the other process registered, read without asking it.
+        const size_t n = std::min(foreign.title.size(), static_cast<size_t>(nMaxCount - 1));
+        foreign.title.copy(lpString, n);
+        lpString[n] = '\0';
+        return static_cast<int>(n);
+    }
     if (!WindowOrFail(hWnd))
         return 0;
     return static_cast<int>(SendMessage(hWnd, WM_GETTEXT, static_cast<WPARAM>(nMaxCount), reinterpret_cast<LPARAM>(lpString)));
@@ -273,6 +287,9 @@ int GetWindowText(HWND hWnd, LPSTR lpString, int nMaxCount)
 
 int GetWindowTextLength(HWND hWnd)
 {
+    if (ForeignWindow foreign; !FindWindowRecord(hWnd) && IsForeignWindowHandle(hWnd)
+                                && LookUpForeignWindow(hWnd, foreign))
+        return static_cast<int>(foreign.title.size()); // cross-process windows
     if (!WindowOrFail(hWnd))
         return 0;
     return static_cast<int>(SendMessage(hWnd, WM_GETTEXTLENGTH, 0, 0));

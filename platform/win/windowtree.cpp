@@ -1,4 +1,5 @@
 // The window tree as the program queries it: parents, owners, z-order, enumeration, search and hit testing.
+#include "win/crossprocess.h" // cross-process windows
 #include "win/errors.h"
 #include "win/windowcore.h"
 
@@ -55,6 +56,27 @@ HWND ChildFromScreenPoint(const WindowPtr& w, POINT screen)
         return ChildFromScreenPoint(c, screen);
     }
     return w->handle;
+}
+
+// Cross-process windows: the top-level windows of the group's other processes, after `after` when that is one
+// of theirs (null: from the first).
+HWND FindForeignWindow(HWND after, LPCSTR cls, LPCSTR title)
+{
+    const std::vector<ForeignWindow> list = ForeignTopLevelWindows();
+    auto it = list.begin();
+    if (after != nullptr) {
+        it = std::find_if(list.begin(), list.end(), [after](const ForeignWindow& w) { return w.hwnd == after; });
+        if (it == list.end())
+            return nullptr;
+        ++it;
+    }
+    for (; it != list.end(); ++it) {
+        if (cls && !EqualNoCase(it->className, ClassNameOf(cls)))
+            continue;
+        if (title == nullptr || EqualNoCase(it->title, title))
+            return it->hwnd;
+    }
+    return nullptr;
 }
 
 } // namespace
@@ -241,17 +263,25 @@ HWND FindWindowEx(HWND hWndParent, HWND hWndChildAfter, LPCSTR lpszClass, LPCSTR
         return nullptr;
     const std::string cls = lpszClass ? ClassNameOf(lpszClass) : std::string();
     const std::vector<HWND> list = parent->children;
+    // Cross-process windows: top-level searches go on into the group's other processes.
+    const bool acrossGroup = parent == Root();
     auto it = list.begin();
     if (hWndChildAfter != nullptr) {
         it = std::find(list.begin(), list.end(), hWndChildAfter);
-        if (it == list.end())
+        if (it == list.end() && !(acrossGroup && IsForeignWindowHandle(hWndChildAfter)))
             return nullptr;
-        ++it;
+        if (it != list.end())
+            ++it;
     }
     for (; it != list.end(); ++it) {
         const WindowPtr w = FindWindowRecord(*it);
         if (w && Matches(*w, lpszClass ? &cls : nullptr, lpszWindow))
             return w->handle;
+    }
+    if (acrossGroup) {
+        const HWND after = hWndChildAfter && IsForeignWindowHandle(hWndChildAfter) ? hWndChildAfter : nullptr;
+        if (const HWND foreign = FindForeignWindow(after, lpszClass, lpszWindow))
+            return foreign;
     }
     SetLastError(ERROR_FILE_NOT_FOUND);
     return nullptr;
@@ -320,6 +350,12 @@ int GetDlgCtrlID(HWND hWnd)
 
 DWORD GetWindowThreadProcessId(HWND hWnd, LPDWORD lpdwProcessId)
 {
+    if (ForeignWindow foreign; !FindWindowRecord(hWnd) && IsForeignWindowHandle(hWnd)
+                                && LookUpForeignWindow(hWnd, foreign)) {
+        if (lpdwProcessId) // cross-process windows
+            *lpdwProcessId = foreign.processId;
+        return foreign.threadId;
+    }
     const WindowPtr w = WindowOrFail(hWnd);
     if (!w)
         return 0;

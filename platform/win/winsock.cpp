@@ -96,6 +96,20 @@ int WSACleanup()
     while (current > 0 && !g_started.compare_exchange_weak(current, current - 1)) { }
     if (current <= 0)
         return Fail(WSANOTINITIALISED);
+    // The last clean-up closes what is still open, as closesocket would.
+    if (current == 1) {
+        for (const uintptr_t s : win::HandleTable::Instance().LiveValues(win::HandleKind::Socket)) {
+            const auto sock = std::static_pointer_cast<Socket>(
+                win::HandleTable::Instance().Remove(s, win::HandleKind::Socket));
+            if (!sock)
+                continue;
+            StopNotifications(*sock);
+            if (sock.use_count() > 1) {
+                int err = 0;
+                win::host::Shutdown(sock->fd, SD_BOTH, err);
+            }
+        }
+    }
     return Succeed(0);
 }
 

@@ -11,6 +11,7 @@
 #include "win/windowcore.h"
 #include "win/winsockhost.h"
 
+#include <map>
 #include <poll.h>
 #include <vector>
 
@@ -52,12 +53,90 @@ short WatchEvents(const Socket& sock)
 }
 
 void OnReady(const std::weak_ptr<Socket>& weak, SOCKET s, short revents);
+void Rewatch(const SocketPtr& sock, SOCKET s);
+
+// A re-enabling call made on another thread than the owner's (a worker's recv, say): the owner thread's waits watch
+// the descriptors, so the caller rings the owner's doorbell and the owner rewatches when its wait wakes.
+struct Doorbell {
+    display::WakeEvent event;
+    std::mutex mutex;
+    std::vector<std::weak_ptr<Socket>> pending;
+};
+
+std::mutex& DoorbellsMutex()
+{
+    static auto* m = new std::mutex;
+    return *m;
+}
+
+std::map<DWORD, std::shared_ptr<Doorbell>>& Doorbells()
+{
+    static auto* doorbells = new std::map<DWORD, std::shared_ptr<Doorbell>>;
+    return *doorbells;
+}
+
+void Answer(Doorbell& bell)
+{
+    bell.event.Clear();
+    std::vector<std::weak_ptr<Socket>> pending;
+    {
+        std::lock_guard lock(bell.mutex);
+        pending.swap(bell.pending);
+    }
+    for (const auto& weak : pending)
+        if (const auto sock = weak.lock(); sock && sock->ownerThread == GetCurrentThreadId())
+            Rewatch(sock, sock->self);
+}
+
+// The calling (owner) thread's doorbell, watched by its waits from the first WSAAsyncSelect on.
+void InstallDoorbell()
+{
+    struct Holder {
+        std::shared_ptr<Doorbell> bell;
+        ~Holder()
+        {
+            if (!bell)
+                return;
+            std::lock_guard lock(DoorbellsMutex());
+            Doorbells().erase(GetCurrentThreadId());
+        }
+    };
+    thread_local Holder holder;
+    if (holder.bell)
+        return;
+    holder.bell = std::make_shared<Doorbell>();
+    {
+        std::lock_guard lock(DoorbellsMutex());
+        Doorbells()[GetCurrentThreadId()] = holder.bell;
+    }
+    Doorbell* bell = holder.bell.get();
+    display::WatchDescriptor(bell->event.Fd(), POLLIN, [bell](int, short) { Answer(*bell); });
+}
+
+void RingOwner(const SocketPtr& sock)
+{
+    std::shared_ptr<Doorbell> bell;
+    {
+        std::lock_guard lock(DoorbellsMutex());
+        const auto it = Doorbells().find(sock->ownerThread);
+        if (it == Doorbells().end())
+            return;
+        bell = it->second;
+    }
+    {
+        std::lock_guard lock(bell->mutex);
+        bell->pending.push_back(sock);
+    }
+    bell->event.Signal();
+}
 
 // Watches the descriptor for what may be posted now; only the owner thread's waits watch it.
 void Rewatch(const SocketPtr& sock, SOCKET s)
 {
-    if (sock->ownerThread != GetCurrentThreadId())
+    if (sock->ownerThread != GetCurrentThreadId()) {
+        RingOwner(sock);
         return;
+    }
     if (sock->watchId != 0)
         display::UnwatchDescriptor(sock->watchId);
     sock->watchId = 0;
@@ -178,6 +257,7 @@ int WSAAsyncSelect(SOCKET s, HWND hWnd, UINT wMsg, LONG lEvent)
     sock->enabled = lEvent;
     sock->closeNotified = false;
     sock->ownerThread = GetCurrentThreadId();
+    InstallDoorbell();
     ReEnable(sock, 0);
     return Succeed(0);
 }

@@ -358,9 +358,7 @@ LRESULT OnKey(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 
 LRESULT CALLBACK ButtonProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
-    if (msg == WM_NCCREATE)
-        controls::CreateState<ButtonState>(hwnd);
-    ButtonState* s = State(hwnd);
+    ButtonState* s = controls::ProcState<ButtonState>(hwnd, msg);
     if (s == nullptr)
         return DefWindowProc(hwnd, msg, wParam, lParam);
     switch (msg) {
@@ -378,11 +376,7 @@ LRESULT CALLBACK ButtonProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_PAINT:
         Paint(hwnd);
         return 0;
-    case WM_SETFONT:
-        s->font = reinterpret_cast<HFONT>(wParam);
-        if (LOWORD(lParam))
-            Redraw(hwnd);
-        return 0;
+    case WM_SETFONT: return controls::SetControlFont(hwnd, s->font, wParam, lParam);
     case WM_GETFONT:
         return reinterpret_cast<LRESULT>(s->font);
     case WM_SETTEXT:
@@ -472,9 +466,7 @@ LRESULT CALLBACK ButtonProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 void RegisterButtonClass()
 {
     static std::once_flag once;
-    std::call_once(once, [] {
-        controls::RegisterControlClass("Button", ButtonProc, CS_DBLCLKS | CS_PARENTDC | CS_HREDRAW | CS_VREDRAW);
-    });
+    controls::RegisterControlClassOnce(once, "Button", ButtonProc, CS_DBLCLKS | CS_PARENTDC | CS_HREDRAW | CS_VREDRAW);
 }
 
 } // namespace win

@@ -717,9 +717,7 @@ void RegisterComboBoxClass()
 {
     RegisterListBoxClass();
     static std::once_flag once;
-    std::call_once(once, [] {
-        controls::RegisterControlClass("ComboBox", ComboBoxProc, CS_DBLCLKS | CS_PARENTDC);
-    });
+    controls::RegisterControlClassOnce(once, "ComboBox", ComboBoxProc, CS_DBLCLKS | CS_PARENTDC);
 }
 
 } // namespace win

@@ -762,9 +762,7 @@ LRESULT CALLBACK EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 void RegisterEditClass()
 {
     static std::once_flag once;
-    std::call_once(once, [] {
-        controls::RegisterControlClass("Edit", EditProc, CS_DBLCLKS | CS_PARENTDC, IDC_IBEAM);
-    });
+    controls::RegisterControlClassOnce(once, "Edit", EditProc, CS_DBLCLKS | CS_PARENTDC, IDC_IBEAM);
 }
 
 } // namespace win

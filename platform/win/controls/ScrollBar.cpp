@@ -375,9 +375,7 @@ LRESULT CALLBACK ScrollBarProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam
 void RegisterScrollBarClass()
 {
     static std::once_flag once;
-    std::call_once(once, [] {
-        controls::RegisterControlClass("ScrollBar", ScrollBarProc, CS_DBLCLKS | CS_PARENTDC);
-    });
+    controls::RegisterControlClassOnce(once, "ScrollBar", ScrollBarProc, CS_DBLCLKS | CS_PARENTDC);
 }
 
 } // namespace win

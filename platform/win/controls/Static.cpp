@@ -192,9 +192,7 @@ void Paint(HWND hwnd)
 
 LRESULT CALLBACK StaticProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
-    if (msg == WM_NCCREATE)
-        controls::CreateState<StaticState>(hwnd);
-    StaticState* s = State(hwnd);
+    StaticState* s = controls::ProcState<StaticState>(hwnd, msg);
     if (s == nullptr)
         return DefWindowProc(hwnd, msg, wParam, lParam);
     const UINT type = TypeOf(StyleOf(hwnd));
@@ -229,11 +227,7 @@ LRESULT CALLBACK StaticProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_PAINT:
         Paint(hwnd);
         return 0;
-    case WM_SETFONT:
-        s->font = reinterpret_cast<HFONT>(wParam);
-        if (LOWORD(lParam))
-            Redraw(hwnd);
-        return 0;
+    case WM_SETFONT: return controls::SetControlFont(hwnd, s->font, wParam, lParam);
     case WM_GETFONT:
         return reinterpret_cast<LRESULT>(s->font);
     case WM_SETTEXT: {
@@ -268,9 +262,7 @@ LRESULT CALLBACK StaticProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 void RegisterStaticClass()
 {
     static std::once_flag once;
-    std::call_once(once, [] {
-        controls::RegisterControlClass("Static", StaticProc, CS_DBLCLKS | CS_PARENTDC | CS_HREDRAW | CS_VREDRAW);
-    });
+    controls::RegisterControlClassOnce(once, "Static", StaticProc, CS_DBLCLKS | CS_PARENTDC | CS_HREDRAW | CS_VREDRAW);
 }
 
 } // namespace win

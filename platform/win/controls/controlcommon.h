@@ -2,6 +2,8 @@
 // notifications to the parent, the WM_CTLCOLOR* exchange and the font the control paints with.
 #pragma once
 
+#include <mutex>
+
 #include "win/controls.h"
 #include "win/gdi.h"
 #include "win/image.h"
@@ -32,6 +34,25 @@ void DeleteState(HWND hwnd)
     SetWindowLongPtr(hwnd, 0, 0);
 }
 
+// The head of a control's window procedure: the state comes to life on WM_NCCREATE; null before that and after
+// WM_NCDESTROY (the procedure then leaves the message to DefWindowProc).
+template <typename State>
+State* ProcState(HWND hwnd, UINT msg)
+{
+    if (msg == WM_NCCREATE)
+        return CreateState<State>(hwnd);
+    return StateOf<State>(hwnd);
+}
+
+// WM_SETFONT for a control that keeps the font it paints with and repaints when asked to.
+inline LRESULT SetControlFont(HWND hwnd, HFONT& font, WPARAM wParam, LPARAM lParam)
+{
+    font = reinterpret_cast<HFONT>(wParam);
+    if (LOWORD(lParam))
+        InvalidateRect(hwnd, nullptr, TRUE);
+    return 0;
+}
+
 // Registers one of the layer's control classes, with a pointer-sized slot for the control's state.
 inline void RegisterControlClass(const char* name, WNDPROC proc, UINT style, LPCSTR cursor = IDC_ARROW)
 {
@@ -43,6 +64,13 @@ inline void RegisterControlClass(const char* name, WNDPROC proc, UINT style, LPC
     wc.hCursor = LoadCursor(nullptr, cursor);
     wc.lpszClassName = name;
     RegisterLayerClass(wc);
+}
+
+// The same, once per process whichever thread asks first: `once` is the caller's own flag.
+inline void RegisterControlClassOnce(std::once_flag& once, const char* name, WNDPROC proc, UINT style,
+                                     LPCSTR cursor = IDC_ARROW)
+{
+    std::call_once(once, [&] { RegisterControlClass(name, proc, style, cursor); });
 }
 
 inline DWORD StyleOf(HWND hwnd) { return static_cast<DWORD>(GetWindowLongPtr(hwnd, GWL_STYLE)); }
@@ -73,6 +101,22 @@ inline HBRUSH ControlColor(HWND hwnd, HDC dc, UINT msg)
     if (brush == nullptr)
         brush = GetSysColorBrush(window ? COLOR_WINDOW : COLOR_BTNFACE);
     return brush;
+}
+
+// WM_PAINT / WM_PRINTCLIENT: into the DC the message brings (WM_PRINTCLIENT, or WM_PAINT with a DC in wParam),
+// else into the update region between BeginPaint and EndPaint.
+template <typename PaintFn>
+LRESULT PaintMessage(HWND hwnd, UINT msg, WPARAM wParam, PaintFn paint)
+{
+    if (msg == WM_PRINTCLIENT || wParam != 0) {
+        paint(hwnd, reinterpret_cast<HDC>(wParam));
+        return 0;
+    }
+    PAINTSTRUCT ps;
+    const HDC dc = BeginPaint(hwnd, &ps);
+    paint(hwnd, dc);
+    EndPaint(hwnd, &ps);
+    return 0;
 }
 
 inline HFONT FontOr(HFONT font) { return font != nullptr ? font : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT)); }

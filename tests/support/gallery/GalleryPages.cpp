@@ -1,6 +1,10 @@
 #include "support/gallery/GalleryPages.h"
 
+#include "win/win32.h"
+
 #include <algorithm>
+#include <set>
+#include <string>
 
 namespace gallery {
 
@@ -23,6 +27,20 @@ bool RegisterPage(const Page& page)
 const std::vector<Page>& Pages()
 {
     return Registry();
+}
+
+HWND CreatePageWindow(const char* className, WNDPROC proc, const char* title, DWORD style, int x, int y, int cx, int cy,
+                      HWND owner)
+{
+    static std::set<std::string> registered;
+    if (registered.insert(className).second) {
+        WNDCLASS wc {};
+        wc.lpfnWndProc = proc;
+        wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+        wc.lpszClassName = className;
+        RegisterClass(&wc);
+    }
+    return CreateWindowEx(0, className, title, style, x, y, cx, cy, owner, nullptr, nullptr, nullptr);
 }
 
 } // namespace gallery

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "win/wintypes.h"
+#include "win/window.h"
 
 #include <vector>
 
@@ -17,5 +18,9 @@ struct Page {
 // Call from a static initialiser of the page's file: `const bool registered = gallery::RegisterPage({...});`.
 bool RegisterPage(const Page& page);
 const std::vector<Page>& Pages();
+
+// A page's top-level window, not yet shown; its class (face-coloured background) is registered on first use.
+HWND CreatePageWindow(const char* className, WNDPROC proc, const char* title, DWORD style, int x, int y, int cx, int cy,
+                      HWND owner);
 
 } // namespace gallery

@@ -1,0 +1,144 @@
+#include "devices/CatalogTables.h"
+
+#include "afx/File.h"
+#include "devices/EdsErrorScope.h"
+#include "devices/EdsReader.h"
+#include "devices/EdsStrings.h"
+#include "devices/EdsText.h"
+#include "devices/EdsTextCache.h"
+#include "devices/EdsTextRules.h"
+#include "win/crt.h"
+#include "win/profile.h"
+
+#include <algorithm>
+#include <string>
+#include <string_view>
+
+namespace {
+
+constexpr DWORD kProfileBuffer = 1024;
+constexpr const char* kVendorTable = "vendName.ini";
+constexpr const char* kTypeTable = "deviceType.ini";
+constexpr const char* kNodeKeyTable = "nodeKey.ini";
+
+CString ReadProfile(LPCTSTR section, LPCTSTR key, const CString& path)
+{
+    TCHAR buffer[kProfileBuffer] = {};
+    GetPrivateProfileString(section, key, "", buffer, kProfileBuffer, path);
+    return buffer;
+}
+
+void WriteProfile(LPCTSTR section, LPCTSTR key, LPCTSTR value, const CString& path)
+{
+    WritePrivateProfileString(section, key, value, path);
+    CEdsTextCache::Invalidate(path);
+}
+
+CString Decimal(int value)
+{
+    CString text;
+    text.Format("%d", value);
+    return text;
+}
+
+} // namespace
+
+CString CCatalogTables::TablePath(LPCTSTR name)
+{
+    CEdsReader reader;
+    return reader.GetAppDir() + "\\SYS\\" + name;
+}
+
+CString CCatalogTables::GetVendorName(int vendorId, CString edsName)
+{
+    const CString path = TablePath(kVendorTable);
+    const CString key = Decimal(vendorId);
+    const CString known = ReadProfile("vendor name", key, path);
+    if (!known.IsEmpty())
+        return known;
+    WriteProfile("vendor name", key, edsName, path);
+    return edsName;
+}
+
+CString CCatalogTables::GetDeviceTypeText(CString edsFile)
+{
+    CEdsReader reader;
+    const CString key = Decimal(reader.ParseNumber(reader.GetDeviceValue(edsFile, "ProdType")));
+    const CString path = TablePath(kTypeTable);
+    CString text = ReadProfile("new", key, path);
+    if (text.IsEmpty())
+        text = ReadProfile("obsolete", key, path);
+    if (!text.IsEmpty())
+        return text;
+    // An EDS without ProdTypeStr writes an empty entry and is asked again at the next build.
+    text = reader.GetDeviceValue(edsFile, "ProdTypeStr");
+    WriteProfile("new", key, text, path);
+    return text;
+}
+
+BOOL CCatalogTables::ClearNodeKeyTable()
+{
+    const CString path = TablePath(kNodeKeyTable);
+    CFile table;
+    CFileException error;
+    const BOOL created = table.Open(path, CFile::modeCreate | CFile::modeWrite | CFile::shareDenyNone, &error);
+    if (created)
+        table.Close();
+    else
+        CEdsErrorScope::ReportFileError(error);
+    CEdsTextCache::Invalidate(path);
+    return created;
+}
+
+int CCatalogTables::AssignCatalogKey(CString key)
+{
+    // A key the table cannot hold as "key=serial" (empty, holding "=", or read as a comment or a section) would
+    // never be found again: it names no device.
+    if (key.IsEmpty() || key.Find('=') >= 0 || key[0] == ';' || key[0] == '[')
+        return 0;
+    const CString path = TablePath(kNodeKeyTable);
+    const CString listed = ReadProfile("file", key, path);
+    if (!listed.IsEmpty())
+        return _ttoi(listed);
+    const int serial = m_nNextCatalogKey++;
+    WriteProfile("file", key, Decimal(serial), path);
+    return serial;
+}
+
+CString CCatalogTables::LookupCatalogKey(int serial)
+{
+    return LookupNodeKey(serial);
+}
+
+// Each line is split at its first "=": the key before, the serial after (trimmed on the right).
+CString CCatalogTables::LookupNodeKey(int serial)
+{
+    const auto text = CEdsTextCache::Load(TablePath(kNodeKeyTable));
+    if (!text)
+        return CString();
+    const std::string wanted(Decimal(serial).GetString());
+    std::string_view found;
+    for (size_t i = 0; i < text->GetLineCount(); ++i) {
+        const std::string_view line = text->GetLine(i);
+        const size_t equals = line.find('=');
+        if (equals == std::string_view::npos)
+            continue;
+        std::string_view value = line.substr(equals + 1);
+        while (!value.empty() && (eds::IsBlank(value.back()) || value.back() == '\r' || value.back() == '\n'
+                   || value.back() == '\v' || value.back() == '\f'))
+            value.remove_suffix(1);
+        if (value == wanted)
+            found = line.substr(0, equals);
+    }
+    return eds::ToCString(found);
+}
+
+CString CCatalogTables::CatalogKeyFromPath(CString path)
+{
+    path.TrimRight();
+    const int slash = std::max(path.ReverseFind('\\'), path.ReverseFind('/'));
+    CString name = path.Mid(slash + 1);
+    if (name.GetLength() >= 4 && name.Right(4).CompareNoCase(".eds") == 0)
+        name = name.Left(name.GetLength() - 4);
+    return name;
+}

@@ -1,0 +1,317 @@
+// CEdsReader: entries of an EDS file ([EnumPar] texts), the [IO_Info] connection and size entries, and the fields
+// of a [Params] entry.
+#include "devices/EdsReader.h"
+
+#include "devices/EdsStrings.h"
+#include "devices/EdsText.h"
+#include "devices/EdsTextCache.h"
+#include "devices/EdsTextRules.h"
+
+#include <array>
+#include <string>
+#include <string_view>
+
+namespace {
+
+using eds::ToCString;
+using eds::View;
+
+constexpr size_t kMaxFields = 500;
+constexpr size_t kMaxSeparators = 20;
+constexpr size_t kScalingSeparators = 16;
+constexpr size_t kDescriptorSeparators = 4;
+
+std::string_view BeforeComment(std::string_view line)
+{
+    const size_t dollar = line.find('$');
+    return dollar == std::string_view::npos ? line : line.substr(0, dollar);
+}
+
+bool Contains(std::string_view text, char c) { return text.find(c) != std::string_view::npos; }
+
+std::string WithoutTabs(std::string_view text)
+{
+    std::string out;
+    for (const char c : text)
+        if (c != '\t')
+            out += c;
+    return out;
+}
+
+// The [IO_Info] section: the index of its first line after the header, or the line count when there is none.
+size_t IoInfoStart(const CEdsText& text)
+{
+    for (size_t i = 0; i < text.GetLineCount(); ++i) {
+        const std::string_view line = text.GetLine(i);
+        if (!line.empty() && !eds::IsCommentLine(line) && eds::StripBlanks(line) == "[IO_Info]")
+            return i + 1;
+    }
+    return text.GetLineCount();
+}
+
+bool EndsSection(std::string_view line)
+{
+    return !line.empty() && !eds::IsCommentLine(line) && eds::IsKnownHeader(eds::StripBlanks(line));
+}
+
+// The line of [IO_Info] whose keyword is keyword, or the line count. Matching whole keywords keeps Input1 from
+// finding Input10, and the search ends with the section.
+size_t FindIoInfoEntry(const CEdsText& text, std::string_view keyword)
+{
+    for (size_t i = IoInfoStart(text); i < text.GetLineCount(); ++i) {
+        const std::string_view line = text.GetLine(i);
+        if (line.empty() || eds::IsCommentLine(line))
+            continue;
+        if (EndsSection(line))
+            break;
+        const size_t equals = line.find('=');
+        if (equals != std::string_view::npos && eds::TrimToken(line.substr(0, equals)) == keyword)
+            return i;
+    }
+    return text.GetLineCount();
+}
+
+// The entry's lines from its keyword line, trimmed, without tabs and comments, joined until the accumulated text
+// holds one of the terminators; false when the entry is missing or the section ends first.
+bool AccumulateIoEntry(const CEdsText& text, std::string_view keyword, std::string_view terminators, std::string& out)
+{
+    size_t i = FindIoInfoEntry(text, keyword);
+    if (i == text.GetLineCount())
+        return false;
+    out.clear();
+    for (; i < text.GetLineCount(); ++i) {
+        const std::string_view line = text.GetLine(i);
+        if (!out.empty() && EndsSection(line))
+            return false;
+        out += WithoutTabs(BeforeComment(eds::TrimSpace(line)));
+        if (out.find_first_of(terminators) != std::string::npos)
+            return true;
+    }
+    return false;
+}
+
+std::string_view Between(std::string_view text, size_t from, size_t to)
+{
+    if (from == std::string_view::npos || to == std::string_view::npos || to <= from)
+        return {};
+    return text.substr(from + 1, to - from - 1);
+}
+
+// Fields of a [Params] entry: the text between separators k and k+1, where a separator not found stands at 0.
+template <size_t N>
+std::string_view Field(std::string_view text, const std::array<size_t, N>& positions, size_t k)
+{
+    const size_t from = positions[k];
+    const size_t to = positions[k + 1];
+    if (to <= from)
+        return {};
+    return eds::TrimSpace(text.substr(from + 1, to - from - 1));
+}
+
+int FieldNumber(std::string_view field)
+{
+    if (field.find("0x") != std::string_view::npos || field.find("0X") != std::string_view::npos)
+        return eds::ParseHex(field.substr(2));
+    return eds::ParseDecimal(field);
+}
+
+// Positions of the commas outside double quotes, at most limit of them; index 0 is unused.
+std::array<size_t, kMaxSeparators + 2> CommasOutsideQuotes(std::string_view text, size_t limit)
+{
+    std::array<size_t, kMaxSeparators + 2> positions {};
+    size_t count = 0;
+    bool quoted = false;
+    for (size_t i = 0; i < text.size() && count < limit; ++i) {
+        if (text[i] == '"')
+            quoted = !quoted;
+        else if (text[i] == ',' && !quoted)
+            positions[++count] = i;
+    }
+    return positions;
+}
+
+// The second entry carrying the keyword: its lines joined, comments dropped, up to the line holding its ";".
+std::string JoinEntry(const CEdsText& text, std::string_view keyword)
+{
+    const auto& lines = text.GetKeywordLines(keyword);
+    if (lines.size() < 2)
+        return std::string();
+    std::string entry;
+    size_t i = lines[1];
+    std::string_view first = text.GetLine(i);
+    first = first.substr(first.find('=') + 1);
+    if (!first.empty()) {
+        const std::string_view part = BeforeComment(first);
+        entry.append(part);
+        if (Contains(part, ';'))
+            return entry;
+    }
+    for (++i; i < text.GetLineCount(); ++i) {
+        const std::string_view line = eds::TrimSpace(text.GetLine(i));
+        if (line.empty())
+            continue;
+        const std::string_view part = BeforeComment(line);
+        entry.append(part);
+        if (Contains(part, ';'))
+            break;
+    }
+    return entry;
+}
+
+} // namespace
+
+// The second entry carrying the keyword: [Params] comes before [EnumPar] in an EDS, so that is the parameter's
+// enumeration. A file in the other order gives the [Params] entry instead.
+CString CEdsReader::GetEntry(CString file, CString keyword)
+{
+    const auto text = CEdsTextCache::Load(file);
+    if (!text)
+        return CString();
+    const std::string key(View(keyword));
+    return ToCString(text->Derived("entry\n" + key, [&] { return JoinEntry(*text, key); }));
+}
+
+CString CEdsReader::GetEntryField(CString file, CString keyword, int index)
+{
+    if (index < 0 || static_cast<size_t>(index) >= kMaxFields)
+        return CString();
+    const std::string text = eds::StripBlanks(View(GetEntry(file, keyword)));
+    if (text.empty())
+        return CString();
+    size_t field = 0;
+    std::string value;
+    for (const char c : text) {
+        if (c == ',' || c == ';') {
+            if (field == static_cast<size_t>(index))
+                return ToCString(value);
+            if (c == ';')
+                return CString();
+            ++field;
+            continue;
+        }
+        if (c != '"' && field == static_cast<size_t>(index))
+            value += c;
+    }
+    return field == static_cast<size_t>(index) ? ToCString(value) : CString();
+}
+
+// The first field of an [IO_Info] entry. Reading stops at the entry's own ";", so an entry on one line gives its own
+// first field, never a field of a later entry.
+CString CEdsReader::GetIoInfoValue(CString file, CString keyword)
+{
+    const auto text = CEdsTextCache::Load(file);
+    if (!text)
+        return CString();
+    size_t i = FindIoInfoEntry(*text, View(keyword));
+    if (i == text->GetLineCount())
+        return CString();
+    const std::string_view line = text->GetLine(i);
+    const std::string_view after = line.substr(line.find('=') + 1);
+    if (!after.empty() && after.back() == ',')
+        return ToCString(after.substr(0, after.size() - 1));
+    const std::string_view own = eds::TrimSpace(BeforeComment(after));
+    if (!own.empty()) {
+        const size_t end = own.find_first_of(",;");
+        return ToCString(eds::TrimSpace(own.substr(0, end)));
+    }
+    for (++i; i < text->GetLineCount(); ++i) {
+        const std::string_view next = text->GetLine(i);
+        if (EndsSection(next))
+            break;
+        const std::string token = eds::TrimToken(next);
+        if (!token.empty() && token.back() == ',')
+            return ToCString(std::string_view(token).substr(0, token.size() - 1));
+        if (Contains(BeforeComment(next), ';'))
+            return ToCString(token);
+    }
+    return CString();
+}
+
+int CEdsReader::GetDefaultConnections(CString file)
+{
+    const auto text = CEdsTextCache::Load(file);
+    std::string entry;
+    if (!text || !AccumulateIoEntry(*text, "Default", ";", entry))
+        return 0;
+    std::string digits;
+    for (const char c : Between(entry, entry.find('='), entry.find(';')))
+        if (c != ' ' && c != '\t' && c != 'x' && c != 'X')
+            digits += c;
+    // Read as decimal: the four single-connection masks 0x0001 ... 0x0008 read the same either way.
+    return eds::ParseDecimal(digits);
+}
+
+int CEdsReader::GetConnectionEntryNames(CString file, CString connection, CString& inputName, CString& outputName)
+{
+    const auto text = CEdsTextCache::Load(file);
+    std::string entry;
+    if (!text || !AccumulateIoEntry(*text, std::string(View(connection)) + "Info", ";", entry))
+        return 0;
+    const size_t semicolon = entry.find(';');
+    const size_t c1 = entry.find(',');
+    const size_t c2 = c1 == std::string::npos ? std::string::npos : entry.find(',', c1 + 1);
+    inputName = "Input";
+    outputName = "Output";
+    if (c1 < semicolon && c2 < semicolon) {
+        inputName += ToCString(WithoutTabs(eds::TrimSpace(Between(entry, c1, c2))));
+        outputName += ToCString(WithoutTabs(eds::TrimSpace(Between(entry, c2, semicolon))));
+    }
+    return 1;
+}
+
+int CEdsReader::GetIoEntrySize(CString file, CString entryName)
+{
+    const auto text = CEdsTextCache::Load(file);
+    std::string entry;
+    if (!text || !AccumulateIoEntry(*text, View(entryName), ",;", entry))
+        return 0;
+    const std::string_view size = Between(entry, entry.find('='), entry.find_first_of(",;"));
+    return eds::ParseDecimal(WithoutTabs(eds::TrimSpace(size)));
+}
+
+int CEdsReader::GetParamDescriptor(CString text)
+{
+    // The descriptor precedes every quoted field, so quotes are not considered.
+    const std::string_view entry = View(text);
+    std::array<size_t, kDescriptorSeparators + 1> positions {};
+    size_t count = 0;
+    for (size_t i = 0; i < entry.size() && count < kDescriptorSeparators; ++i)
+        if (entry[i] == ',')
+            positions[++count] = i;
+    if (count < kDescriptorSeparators)
+        return 0;
+    return FieldNumber(Field(entry, positions, 3));
+}
+
+void CEdsReader::GetParamScaling(CString text, int& multiplier, int& divisor, int& base, int& offset)
+{
+    const std::string_view entry = View(text);
+    const auto positions = CommasOutsideQuotes(entry, kScalingSeparators);
+    const auto orOne = [&](size_t k) {
+        const std::string_view field = Field(entry, positions, k);
+        return field.empty() ? 1 : FieldNumber(field);
+    };
+    multiplier = orOne(12);
+    divisor = orOne(13);
+    base = orOne(14);
+    offset = FieldNumber(Field(entry, positions, 15));
+}
+
+void CEdsReader::GetParamScalingLinks(CString text, int& multiplierLink, int& divisorLink, int& baseLink,
+    int& offsetLink)
+{
+    const std::string_view entry = View(text);
+    const auto positions = CommasOutsideQuotes(entry, kMaxSeparators);
+    multiplierLink = FieldNumber(Field(entry, positions, 16));
+    divisorLink = FieldNumber(Field(entry, positions, 17));
+    baseLink = FieldNumber(Field(entry, positions, 18));
+    offsetLink = FieldNumber(Field(entry, positions, 19));
+}
+
+int CEdsReader::GetParamPrecision(CString text)
+{
+    const std::string_view entry = View(text);
+    const size_t comma = entry.rfind(',');
+    const std::string_view last = comma == std::string_view::npos ? entry : entry.substr(comma + 1);
+    return last.empty() ? 0 : eds::ParseDecimal(last);
+}

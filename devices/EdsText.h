@@ -1,0 +1,56 @@
+// CEdsText: one text file as the reader sees it (text mode: CR LF read as LF, data ended by a Ctrl-Z), split into
+// lines, with the indexes that let the reader answer without scanning the whole file: the [Device] values and,
+// for every line holding "=", its keyword (the first token before "=").
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+class CEdsText {
+public:
+    explicit CEdsText(std::string text);
+    CEdsText(const CEdsText&) = delete;
+    CEdsText& operator=(const CEdsText&) = delete;
+
+    size_t GetLineCount() const { return m_lines.size(); }
+    std::string_view GetLine(size_t index) const { return m_lines[index]; }
+    size_t GetByteSize() const { return m_text.size(); }
+    // About what the text and its indexes hold in memory, for the cache's bound.
+    size_t GetMemorySize() const;
+
+    // The value of keyword in the first [Device] section, as its first line there gives it; false when absent.
+    bool FindDeviceValue(std::string_view keyword, std::string& value) const;
+    // The lines whose keyword is keyword, in file order (empty when none).
+    const std::vector<uint32_t>& GetKeywordLines(std::string_view keyword) const;
+
+    // A text derived from this one (an entry's joined lines), computed once: it goes with the text when the file
+    // changes. The parameter grid asks for the same entries over and over.
+    std::string Derived(const std::string& key, const std::function<std::string()>& compute) const;
+    static constexpr size_t kMaxDerived = 16384;
+    static constexpr size_t kMaxDerivedBytes = 4u << 20;
+
+private:
+    struct Hash {
+        using is_transparent = void;
+        size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
+    };
+    template <class Value>
+    using Index = std::unordered_map<std::string, Value, Hash, std::equal_to<>>;
+
+    void SplitLines();
+    void IndexKeywords();
+    void IndexDeviceSection();
+
+    std::string m_text;
+    std::vector<std::string_view> m_lines;
+    Index<std::vector<uint32_t>> m_keywordLines;
+    Index<std::string> m_deviceValues;
+    mutable std::mutex m_derivedMutex;
+    mutable Index<std::string> m_derived;
+    mutable size_t m_derivedBytes = 0;
+};

@@ -1,0 +1,167 @@
+#include "devices/EdsTextCache.h"
+
+#include "afx/StdioFile.h"
+#include "devices/EdsErrorScope.h"
+#include "win/clock.h"
+#include "win/fileapi.h"
+
+#include <map>
+#include <mutex>
+#include <string>
+
+namespace {
+
+struct Entry {
+    std::shared_ptr<const CEdsText> text;
+    ULONGLONG size = 0;
+    LONGLONG mtime = 0;
+    ULONGLONG lastUse = 0;
+    size_t bytes = 0;
+};
+
+struct Cache {
+    std::mutex mutex;
+    std::map<std::string, Entry> entries;
+    size_t bytes = 0;
+    ULONGLONG clock = 0;
+};
+
+Cache& TheCache()
+{
+    static Cache cache;
+    return cache;
+}
+
+LONGLONG Ticks(const FILETIME& t) { return static_cast<LONGLONG>((ULONGLONG(t.dwHighDateTime) << 32) | t.dwLowDateTime); }
+
+struct FileStamp {
+    bool valid = false;
+    ULONGLONG size = 0;
+    LONGLONG mtime = 0;
+};
+
+FileStamp StampOf(LPCTSTR path)
+{
+    WIN32_FILE_ATTRIBUTE_DATA data {};
+    FileStamp stamp;
+    if (!GetFileAttributesEx(path, GetFileExInfoStandard, &data) || (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+        return stamp;
+    stamp.valid = true;
+    stamp.size = (ULONGLONG(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+    stamp.mtime = Ticks(data.ftLastWriteTime);
+    return stamp;
+}
+
+bool Trusted(const FileStamp& stamp)
+{
+    FILETIME now {};
+    GetSystemTimeAsFileTime(&now);
+    const LONGLONG age = Ticks(now) - stamp.mtime;
+    return age >= CEdsTextCache::kRacyWindow;
+}
+
+void RemoveLocked(Cache& cache, std::map<std::string, Entry>::iterator it)
+{
+    cache.bytes -= it->second.bytes;
+    cache.entries.erase(it);
+}
+
+void StoreLocked(Cache& cache, const std::string& key, const FileStamp& stamp, std::shared_ptr<const CEdsText> text)
+{
+    const auto old = cache.entries.find(key);
+    if (old != cache.entries.end())
+        RemoveLocked(cache, old);
+    const size_t size = text->GetMemorySize();
+    while (!cache.entries.empty()
+        && (cache.entries.size() >= CEdsTextCache::kMaxEntries || cache.bytes + size > CEdsTextCache::kMaxCachedBytes)) {
+        auto oldest = cache.entries.begin();
+        for (auto it = cache.entries.begin(); it != cache.entries.end(); ++it)
+            if (it->second.lastUse < oldest->second.lastUse)
+                oldest = it;
+        RemoveLocked(cache, oldest);
+    }
+    Entry& entry = cache.entries[key];
+    entry.text = std::move(text);
+    entry.size = stamp.size;
+    entry.mtime = stamp.mtime;
+    entry.lastUse = ++cache.clock;
+    entry.bytes = size;
+    cache.bytes += size;
+}
+
+// Reads the file in text mode; false after the box when it cannot be opened or read.
+bool ReadText(LPCTSTR path, const FileStamp& stamp, std::string& text)
+{
+    CStdioFile file;
+    CFileException error;
+    if (!file.Open(path, CFile::modeRead | CFile::shareDenyNone | CFile::typeText, &error)) {
+        CEdsErrorScope::ReportFileError(error);
+        return false;
+    }
+    if (stamp.valid && stamp.size > CEdsTextCache::kMaxFileBytes)
+        return true;
+    try {
+        char buffer[65536];
+        for (;;) {
+            const UINT n = file.Read(buffer, sizeof buffer);
+            if (n == 0)
+                break;
+            if (text.size() + n > CEdsTextCache::kMaxFileBytes) {
+                text.clear();
+                break;
+            }
+            text.append(buffer, n);
+        }
+        file.Close();
+    } catch (CFileException* e) {
+        CEdsErrorScope::ReportFileError(*e);
+        e->Delete();
+        file.Abort();
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+std::shared_ptr<const CEdsText> CEdsTextCache::Load(LPCTSTR path)
+{
+    Cache& cache = TheCache();
+    const std::string key = path ? path : "";
+    const FileStamp stamp = StampOf(path);
+    const bool trusted = stamp.valid && Trusted(stamp);
+    if (trusted) {
+        std::lock_guard lock(cache.mutex);
+        const auto it = cache.entries.find(key);
+        if (it != cache.entries.end() && it->second.size == stamp.size && it->second.mtime == stamp.mtime) {
+            it->second.lastUse = ++cache.clock;
+            return it->second.text;
+        }
+    }
+    std::string bytes;
+    if (!ReadText(path, stamp, bytes))
+        return nullptr;
+    auto text = std::make_shared<const CEdsText>(std::move(bytes));
+    if (trusted) {
+        std::lock_guard lock(cache.mutex);
+        StoreLocked(cache, key, stamp, text);
+    }
+    return text;
+}
+
+void CEdsTextCache::Invalidate(LPCTSTR path)
+{
+    Cache& cache = TheCache();
+    std::lock_guard lock(cache.mutex);
+    const auto it = cache.entries.find(path ? path : "");
+    if (it != cache.entries.end())
+        RemoveLocked(cache, it);
+}
+
+void CEdsTextCache::Clear()
+{
+    Cache& cache = TheCache();
+    std::lock_guard lock(cache.mutex);
+    cache.entries.clear();
+    cache.bytes = 0;
+}

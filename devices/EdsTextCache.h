@@ -1,0 +1,25 @@
+// CEdsTextCache: the reader's files, read once and kept while they stay unchanged. An entry is used only while the
+// file's size and modification time are those it was read with and that time is older than the file system's
+// time-stamp granularity can blur (a rewrite within it may keep both); otherwise the file is read again. The reader
+// drops an entry itself when it writes or replaces the file. So every call still sees what is on disk now.
+#pragma once
+
+#include "devices/EdsText.h"
+#include "win/wintypes.h"
+
+#include <memory>
+
+class CEdsTextCache {
+public:
+    // The text of the file; null, after the reader's file-error box, when it cannot be opened or read. A file larger
+    // than kMaxFileBytes reads as empty (no EDS or table comes near that size), so hostile input stays bounded.
+    static std::shared_ptr<const CEdsText> Load(LPCTSTR path);
+    static void Invalidate(LPCTSTR path);
+    static void Clear();
+
+    static constexpr size_t kMaxFileBytes = 8u << 20;
+    static constexpr size_t kMaxEntries = 32;
+    static constexpr size_t kMaxCachedBytes = 256u << 20;
+    // Modification times this recent (or later than now) are not trusted: 100 ns units.
+    static constexpr LONGLONG kRacyWindow = 3LL * 10000000LL;
+};

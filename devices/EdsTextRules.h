@@ -1,0 +1,36 @@
+// The character rules of the EDS reader on plain byte strings, shared by CEdsReader's methods and the parsed file
+// it reads from (CEdsText), so both apply exactly one rule.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace eds {
+
+inline bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+// The first character that is not a blank or tab is "$". An empty or all-blank line is not a comment.
+bool IsCommentLine(std::string_view line);
+// Blanks and tabs outside double quotes dropped, quotes kept; the first "$" (inside quotes too) ends the text.
+std::string StripBlanks(std::string_view text);
+// The first token of a keyword or value: quotes dropped, blanks kept inside the first quoted run only, "$" and ";"
+// end it anywhere.
+std::string TrimToken(std::string_view text);
+// The text before the first ";", blanks and tabs trimmed at both ends.
+std::string_view StripToSemicolon(std::string_view text);
+// Blanks and tabs trimmed at both ends.
+std::string_view TrimBlanks(std::string_view text);
+// White space (blank, tab, CR, LF, VT, FF) trimmed at both ends.
+std::string_view TrimSpace(std::string_view text);
+
+// A line is a section header when its StripBlanks form is one of the seven known headers (exact case).
+bool IsKnownHeader(std::string_view stripped);
+
+int HexDigitValue(char c);
+// The C run-time's atoi, but wrapping modulo 2^32 instead of overflowing.
+int32_t ParseDecimal(std::string_view text);
+int32_t ParseNumber(std::string_view text);
+int32_t ParseHex(std::string_view text);
+
+} // namespace eds

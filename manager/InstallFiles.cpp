@@ -1,0 +1,153 @@
+#include "manager/InstallFiles.h"
+
+#include "manager/EdsWriter.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+namespace kelvor {
+namespace {
+
+using nlohmann::json;
+
+std::string Escape(const std::string& text)
+{
+    std::string out;
+    for (const char c : text) {
+        switch (c) {
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '"': out += "&quot;"; break;
+        default: out += c;
+        }
+    }
+    return out;
+}
+
+std::string Text(const json& v)
+{
+    if (v.is_string())
+        return v.get<std::string>();
+    return v.dump();
+}
+
+// name="value" for each key of object that is present, in the given order.
+std::string Attributes(const json& object, std::initializer_list<const char*> keys)
+{
+    std::string out;
+    for (const char* key : keys)
+        if (object.is_object() && object.contains(key) && !object[key].is_null())
+            out += std::string(" ") + key + "=\"" + Escape(Text(object[key])) + "\"";
+    return out;
+}
+
+std::string DriverElement(const DriverConfig& d)
+{
+    std::string out = "<Driver DriverID=\"" + std::to_string(d.id) + "\" DriverName=\"" + Escape(d.name)
+        + "\" CommInterface=\"" + std::to_string(d.commInterface) + "\" CommType=\""
+        + std::to_string(d.raw.value("commType", 0)) + "\" DriverStatus=\"" + std::to_string(d.status)
+        + "\" TimeOutRetryTime=\"" + std::to_string(d.raw.value("timeOutRetryTime", 3))
+        + "\" TimeOutInterval=\"" + std::to_string(d.raw.value("timeOutInterval", 1000)) + "\">";
+    if (d.commInterface == 3) {
+        const json net = d.raw.value("netInfo", json::object());
+        out += "<NetInfo MACAddr=\"" + Escape(net.value("MACAddr", std::string("00:00:00:00:00:00")))
+            + "\" EthCardName=\"" + Escape(net.value("EthCardName", std::string("Loopback")))
+            + "\" LocalIPAddr=\"" + Escape(net.value("LocalIPAddr", std::string("127.0.0.1"))) + "\">";
+        for (const auto& t : d.targets)
+            out += "<Remote RemoteIPAddr=\"" + std::to_string(t[0]) + "." + std::to_string(t[1]) + "."
+                + std::to_string(t[2]) + "." + std::to_string(t[3]) + "\" RemotePort=\""
+                + std::to_string(t[4] << 8 | t[5]) + "\"/>";
+        out += "</NetInfo>";
+    } else {
+        const json com = d.raw.value("comInfo", json::object());
+        json merged = { { "PortNumber", 1 }, { "PLCStationNum", 0 }, { "BaudRate", 19200 }, { "DataBits", 8 },
+                        { "StopBit", 1 }, { "ParityBit", 0 }, { "BroadcastMode", 0 },
+                        { "BroadcastIntervalTime", 0 } };
+        merged.update(com);
+        out += "<ComInfo" + Attributes(merged, { "PortNumber", "PLCStationNum", "BaudRate", "DataBits", "StopBit",
+                                                 "ParityBit", "BroadcastMode", "BroadcastIntervalTime" }) + "/>";
+    }
+    return out + "</Driver>";
+}
+
+bool WriteText(const std::filesystem::path& path, const std::string& text, std::string& error)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << text;
+    out.close();
+    if (out)
+        return true;
+    error = "cannot write " + path.string();
+    return false;
+}
+
+// The program's form of a host path ("/x/y" is "Z:\x\y").
+std::string WindowsPath(const std::string& host)
+{
+    std::string out = "Z:";
+    for (const char c : host)
+        out += c == '/' ? '\\' : c;
+    return out;
+}
+
+bool RegisterAppPath(const std::string& folder, std::string& error)
+{
+    HKEY key = nullptr;
+    const char* name = "Software\\Microsoft\\Windows\\CurrentVersion\\App Paths\\KELVOR.exe";
+    if (RegCreateKeyEx(HKEY_LOCAL_MACHINE, name, 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr) != ERROR_SUCCESS) {
+        error = "cannot create the registry key App Paths\\KELVOR.exe";
+        return false;
+    }
+    const std::string value = WindowsPath(folder);
+    const LONG rc = RegSetValueEx(key, "Path", 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+                                  static_cast<DWORD>(value.size() + 1));
+    RegCloseKey(key);
+    if (rc == ERROR_SUCCESS)
+        return true;
+    error = "cannot write the registry value Path";
+    return false;
+}
+
+} // namespace
+
+std::string DefaultFolder()
+{
+    if (const char* home = std::getenv("VELTRANE_HOME"); home && *home)
+        return std::string(home) + "/kelvor";
+    if (const char* config = std::getenv("XDG_CONFIG_HOME"); config && *config)
+        return std::string(config) + "/veltrane/kelvor";
+    const char* user = std::getenv("HOME");
+    return std::string(user ? user : ".") + "/.config/veltrane/kelvor";
+}
+
+std::string DriverListXml(const KelvorConfig& config)
+{
+    std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<DriverInfo FileVer=\"1.0\">";
+    for (const DriverConfig& d : config.drivers)
+        out += DriverElement(d);
+    return out + "</DriverInfo>\r\n";
+}
+
+bool WriteInstallFiles(const KelvorConfig& config, const Options& options, std::string& error)
+{
+    std::error_code ec;
+    std::filesystem::create_directories(options.folder, ec);
+    if (ec) {
+        error = "cannot create the folder " + options.folder + ": " + ec.message();
+        return false;
+    }
+    if (options.writeDriverList) {
+        const std::string text = config.driverListText ? *config.driverListText : DriverListXml(config);
+        if (!WriteText(std::filesystem::path(options.folder) / "DriverInfo.dri", text, error))
+            return false;
+    }
+    if (options.registerAppPath && !RegisterAppPath(options.folder, error))
+        return false;
+    if (!options.writeEds.empty() && !WriteEdsFiles(config, options.writeEds, error))
+        return false;
+    return true;
+}
+
+} // namespace kelvor

@@ -1,0 +1,305 @@
+#include "manager/Kelvor.h"
+
+#include "manager/ControlChannel.h"
+#include "manager/InstallFiles.h"
+#include "manager/LineOutput.h"
+#include "manager/ModbusPlc.h"
+#include "manager/Simulation.h"
+#include "manager/TcpService.h"
+
+#include <fstream>
+
+namespace kelvor {
+namespace {
+
+using nlohmann::json;
+
+constexpr const char* kManagerClass = "KelvorManager";
+
+json Ok(json fields = json::object())
+{
+    fields["ok"] = true;
+    return fields;
+}
+
+json Fail(const std::string& why)
+{
+    return json { { "ok", false }, { "error", why } };
+}
+
+unsigned long long HandleValue(HWND h) { return reinterpret_cast<uintptr_t>(h); }
+
+} // namespace
+
+Kelvor::Kelvor(KelvorConfig config, Options options) : config_(std::move(config)), options_(std::move(options))
+{
+    simulation_ = std::make_unique<Simulation>(config_);
+    tcp_ = std::make_unique<TcpService>(*this, *simulation_);
+}
+
+Kelvor::~Kelvor()
+{
+    DestroyManagerWindow();
+    tcp_.reset();
+}
+
+int Kelvor::Port() const { return tcp_->Port(); }
+
+bool Kelvor::Start(std::string& error)
+{
+    WNDCLASS wc {};
+    wc.lpfnWndProc = ManagerWndProc;
+    wc.lpszClassName = kManagerClass;
+    RegisterClass(&wc);
+    if (!tcp_->Open(error))
+        return false;
+    if (!WriteInstallFiles(config_, options_, error))
+        return false;
+    if (config_.createWindow && !CreateManagerWindow()) {
+        error = "cannot create the window " + config_.windowTitle;
+        return false;
+    }
+    return true;
+}
+
+bool Kelvor::CreateManagerWindow()
+{
+    if (window_)
+        return true;
+    // Hidden: the window is only a mailbox for the handshake, never shown on the host's display.
+    window_ = CreateWindowEx(0, kManagerClass, config_.windowTitle.c_str(), WS_OVERLAPPED, 0, 0, 100, 100, nullptr,
+                             nullptr, nullptr, nullptr);
+    if (window_)
+        SetWindowLongPtr(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    return window_ != nullptr;
+}
+
+void Kelvor::DestroyManagerWindow()
+{
+    if (!window_)
+        return;
+    SetWindowLongPtr(window_, GWLP_USERDATA, 0);
+    DestroyWindow(window_);
+    window_ = nullptr;
+    delayed_.clear();
+}
+
+LRESULT CALLBACK Kelvor::ManagerWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    auto* self = reinterpret_cast<Kelvor*>(GetWindowLongPtr(hwnd, GWLP_USERDATA));
+    if (self && msg == kGreeting) {
+        self->OnGreeting(reinterpret_cast<HWND>(wParam), lParam);
+        return 0;
+    }
+    if (self && msg == WM_TIMER) {
+        self->OnTimer(wParam);
+        return 0;
+    }
+    if (msg == WM_CLOSE)
+        return 0; // only the control channel, SIGTERM or end of input end kelvor
+    return DefWindowProc(hwnd, msg, wParam, lParam);
+}
+
+void Kelvor::OnGreeting(HWND greeter, LPARAM lParam)
+{
+    if (lParam != 1) {
+        Log(json { { "greeting", HandleValue(greeter) }, { "lParam", lParam }, { "ignored", true } });
+        return;
+    }
+    ++greetings_;
+    lastGreeter_ = greeter;
+    Event(json { { "event", "greeting" }, { "hwnd", HandleValue(greeter) }, { "count", greetings_ } });
+    Log(json { { "greeting", HandleValue(greeter) }, { "lParam", lParam } });
+    if (!config_.announce || greetings_ < config_.answerAfterGreetings)
+        return;
+    if (config_.handshakeDelayMs <= 0 || !window_) {
+        Announce(greeter);
+        return;
+    }
+    const UINT_PTR id = nextTimer_++;
+    delayed_[id] = greeter;
+    SetTimer(window_, id, static_cast<UINT>(config_.handshakeDelayMs), nullptr);
+}
+
+void Kelvor::OnTimer(UINT_PTR id)
+{
+    KillTimer(window_, id);
+    const auto it = delayed_.find(id);
+    if (it == delayed_.end())
+        return;
+    const HWND greeter = it->second;
+    delayed_.erase(it);
+    Announce(greeter);
+}
+
+void Kelvor::Announce(HWND greeter)
+{
+    // Posted, never sent: the program may be inside a blocking exchange that lets only painting through.
+    const int port = config_.portOverride ? *config_.portOverride : Port();
+    const BOOL posted = PostMessage(greeter, kAnnouncement, static_cast<WPARAM>(port), 0);
+    ++announcements_;
+    Log(json { { "announced", HandleValue(greeter) }, { "port", port }, { "posted", posted != FALSE } });
+    Event(json { { "event", "announced" }, { "hwnd", HandleValue(greeter) }, { "port", port },
+                 { "posted", posted != FALSE } });
+}
+
+void Kelvor::Event(json event)
+{
+    if (options_.events)
+        WriteLine(event);
+}
+
+void Kelvor::Log(json entry)
+{
+    entry["n"] = logBase_ + static_cast<long long>(log_.size());
+    entry["time"] = GetTickCount();
+    if (!options_.logPath.empty()) {
+        std::ofstream file(options_.logPath, std::ios::app);
+        file << entry.dump(-1, ' ', false, json::error_handler_t::replace) << '\n';
+    }
+    if (entry.contains("request"))
+        Event(json { { "event", "request" }, { "n", entry["n"] }, { "connection", entry.value("connection", 0) } });
+    log_.push_back(std::move(entry));
+}
+
+void Kelvor::Violation(int connection, const std::string& what, const std::string& bytes)
+{
+    ++violations_;
+    Log(json { { "connection", connection }, { "violation", what }, { "bytes", bytes } });
+    Event(json { { "event", "violation" }, { "connection", connection }, { "what", what } });
+}
+
+json Kelvor::Status() const
+{
+    return Ok(json { { "port", Port() }, { "connections", tcp_->ConnectionCount() },
+                     { "requests", tcp_->Requests() }, { "replies", tcp_->Replies() },
+                     { "greetings", greetings_ }, { "announcements", announcements_ },
+                     { "violations", violations_ }, { "window", window_ != nullptr },
+                     { "folder", options_.folder } });
+}
+
+json Kelvor::LogSince(long long since) const
+{
+    json entries = json::array();
+    for (size_t i = 0; i < log_.size(); ++i)
+        if (logBase_ + static_cast<long long>(i) >= since)
+            entries.push_back(log_[i]);
+    return Ok(json { { "entries", entries }, { "next", logBase_ + static_cast<long long>(log_.size()) } });
+}
+
+json Kelvor::HandleControl(const std::string& line)
+{
+    const json command = json::parse(line, nullptr, false);
+    if (command.is_discarded() || !command.is_object() || !command.contains("cmd") || !command["cmd"].is_string())
+        return Fail("not a command object");
+    try {
+        return Dispatch(command);
+    } catch (const json::exception& e) {
+        return Fail(e.what());
+    }
+}
+
+json Kelvor::Dispatch(const json& command)
+{
+    const std::string cmd = command["cmd"];
+    if (cmd == "status")
+        return Status();
+    if (cmd == "quit") {
+        quitting_ = true;
+        PostQuitMessage(0);
+        return Ok();
+    }
+    if (cmd == "log") {
+        if (command.value("clear", false)) {
+            logBase_ += static_cast<long long>(log_.size());
+            log_.clear();
+            return Ok();
+        }
+        return LogSince(command.value("since", 0LL));
+    }
+    if (cmd == "window") {
+        const std::string action = command.value("action", "");
+        if (action == "destroy") {
+            DestroyManagerWindow();
+            return Ok();
+        }
+        if (action == "create")
+            return CreateManagerWindow() ? Ok() : Fail("cannot create the window");
+        return Fail("window: action is destroy or create");
+    }
+    if (cmd == "announce") {
+        if (!lastGreeter_)
+            return Fail("nobody has greeted yet");
+        Announce(lastGreeter_);
+        return Ok();
+    }
+    if (cmd == "listener") {
+        const std::string action = command.value("action", "");
+        if (action == "close") {
+            tcp_->CloseListener();
+            return Ok();
+        }
+        if (action == "open") {
+            std::string error;
+            if (!tcp_->OpenListener(error))
+                return Fail(error);
+            return Ok(json { { "port", Port() } });
+        }
+        return Fail("listener: action is close or open");
+    }
+    if (cmd == "plc" || cmd == "scanner" || cmd == "node")
+        return Simulated(cmd, command);
+    if (cmd == "connections") {
+        tcp_->CloseConnections();
+        return Ok();
+    }
+    return Fail("unknown command '" + cmd + "'");
+}
+
+json Kelvor::Simulated(const std::string& cmd, const json& command)
+{
+    ModbusPlc* plc = simulation_->FindPlc(static_cast<uint16_t>(command.value("driver", 0)),
+                                          static_cast<uint8_t>(command.value("station", 0)));
+    if (!plc)
+        return Fail("no PLC at that driver and station");
+    const std::string action = command.value("action", "get");
+    if (cmd == "plc") {
+        if (action == "set")
+            plc->SetRunning(command.value("run", plc->Running()));
+        json units = json::array();
+        for (int slot = 0; slot < 8; ++slot)
+            units.push_back(plc->UnitId(slot));
+        return Ok(json { { "run", plc->Running() }, { "cpuWord", plc->Config().cpuWord }, { "units", units } });
+    }
+    Scanner* scanner = plc->ScannerOfSlot(command.value("slot", -1));
+    if (!scanner)
+        return Fail("no scanner in that slot");
+    if (cmd == "scanner") {
+        if (action == "set")
+            scanner->Apply(command);
+        return Ok(scanner->Describe());
+    }
+    if (action == "set") {
+        scanner->SetNode(command.value("node", json::object()));
+        return Ok();
+    }
+    if (action == "remove")
+        return scanner->RemoveNode(command.value("mac", -1)) ? Ok() : Fail("no such node");
+    return Fail("node: action is set or remove");
+}
+
+int Kelvor::Run()
+{
+    MSG msg;
+    while (GetMessage(&msg, nullptr, 0, 0) > 0) {
+        if (msg.hwnd == nullptr && msg.message == kControlMessage) {
+            auto* call = reinterpret_cast<ControlCall*>(msg.lParam);
+            call->Answer(HandleControl(call->line));
+            continue;
+        }
+        DispatchMessage(&msg);
+    }
+    return 0;
+}
+
+} // namespace kelvor

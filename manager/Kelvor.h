@@ -1,0 +1,86 @@
+// The manager itself: its KELVOR window and the handshake, the control channel's commands and the events. It lives
+// on the thread that runs its message loop; every other thread reaches it through that thread's queue.
+#pragma once
+
+#include "manager/KelvorConfig.h"
+#include "win/win32.h"
+
+#include <map>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+namespace kelvor {
+
+class Simulation;
+class TcpService;
+
+constexpr UINT kGreeting = WM_USER + 200;     // wParam: the greeter's window, lParam 1
+constexpr UINT kAnnouncement = WM_USER + 201; // wParam: our port
+
+struct Options {
+    std::string configPath;
+    std::string folder;
+    bool registerAppPath = false;
+    bool writeDriverList = false;
+    std::string writeEds;
+    bool events = false;
+    std::string logPath;
+    bool demo = false;
+};
+
+class Kelvor {
+public:
+    Kelvor(KelvorConfig config, Options options);
+    ~Kelvor();
+    Kelvor(const Kelvor&) = delete;
+    Kelvor& operator=(const Kelvor&) = delete;
+
+    // Window, listener and files; false with a message when any of them fails.
+    bool Start(std::string& error);
+    // Runs the message loop until quit; the exit status.
+    int Run();
+
+    // One control line; the answer object. Called on the loop's thread.
+    nlohmann::json HandleControl(const std::string& line);
+    void Event(nlohmann::json event);
+    // A log entry (request/reply/violation ...): numbered, kept until "log clear".
+    void Log(nlohmann::json entry);
+    // A protocol violation of a client: logged, counted and reported as an event.
+    void Violation(int connection, const std::string& what, const std::string& bytes);
+
+    const KelvorConfig& Config() const { return config_; }
+    int Port() const;
+    const std::string& Folder() const { return options_.folder; }
+
+    static LRESULT CALLBACK ManagerWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+
+private:
+    bool CreateManagerWindow();
+    void DestroyManagerWindow();
+    void OnGreeting(HWND greeter, LPARAM lParam);
+    void Announce(HWND greeter);
+    void OnTimer(UINT_PTR id);
+    nlohmann::json Status() const;
+    nlohmann::json LogSince(long long since) const;
+    nlohmann::json Dispatch(const nlohmann::json& command);
+    nlohmann::json Simulated(const std::string& cmd, const nlohmann::json& command);
+
+    KelvorConfig config_;
+    Options options_;
+    HWND window_ = nullptr;
+    std::unique_ptr<Simulation> simulation_;
+    std::unique_ptr<TcpService> tcp_;
+    HWND lastGreeter_ = nullptr;
+    long long greetings_ = 0;
+    long long announcements_ = 0;
+    long long violations_ = 0;
+    std::map<UINT_PTR, HWND> delayed_; // pending delayed announcements by timer id
+    UINT_PTR nextTimer_ = 1;
+    std::vector<nlohmann::json> log_;
+    long long logBase_ = 0; // number of the first entry in log_
+    bool quitting_ = false;
+};
+
+} // namespace kelvor

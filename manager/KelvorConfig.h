@@ -1,0 +1,71 @@
+// What stands behind kelvor: its window, handshake, listener, reply form and drivers, read from the JSON file
+// given with --config. Values out of range are refused at start, by name, so a test's mistake shows at once.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kelvor {
+
+// A scanner module in a unit slot of a Modbus-code PLC (its block cycle follows with the scanner's own stage).
+struct ScannerConfig {
+    int mode = 0; // 0 master (unit id 0x4131), 1 slave (0x4130)
+    nlohmann::json raw;
+};
+
+struct UnitConfig {
+    int id = 0;                           // the unit identifier of a plain unit
+    std::optional<ScannerConfig> scanner; // a scanner: its id follows its current mode
+};
+
+struct PlcConfig {
+    int station = 0;
+    std::string family = "modbus";
+    int cpuWord = 0x3C01;
+    bool run = false;
+    bool strictAddresses = true;
+    std::vector<UnitConfig> units; // the eight slots of the unit table
+};
+
+struct DriverConfig {
+    int id = 0;                // DriverID, bytes 2-3 of every request
+    std::string name;
+    int commInterface = 1;     // 3 = Ethernet: requests must name a configured target
+    int status = 1;            // 0 = stopped: manager error 9
+    bool error = false;        // manager error 10
+    std::vector<std::array<uint8_t, 6>> targets; // Ethernet remotes: four address bytes and the port, high first
+    std::vector<PlcConfig> plcs;
+    nlohmann::json raw;        // the driver's JSON, for the driver list
+};
+
+struct KelvorConfig {
+    std::string windowTitle = "KELVOR";
+    bool createWindow = true;
+    bool announce = true;
+    int answerAfterGreetings = 1; // the first greeting answered is the Nth
+    int handshakeDelayMs = 0;
+    std::optional<int> portOverride;
+    std::string listenAddress = "127.0.0.1";
+    int listenPort = 0;
+    bool singleConnection = false;
+    int normalStatus = 0;
+    int errorStatus = 0x80;
+    bool pad = true;
+    int noPlcDelayMs = 0;
+    bool unsupportedAsManagerError = false;
+    std::vector<DriverConfig> drivers;
+    std::optional<std::string> driverListText;
+    nlohmann::json raw; // the whole file, for the parts read by later stages
+};
+
+// Parses the text of a configuration file; on failure returns false with a message naming the value at fault.
+bool ParseConfig(const std::string& text, KelvorConfig& out, std::string& error);
+
+// Reads and parses a file; the message names the file.
+bool LoadConfigFile(const std::string& path, KelvorConfig& out, std::string& error);
+
+} // namespace kelvor

@@ -1,0 +1,215 @@
+#include "manager/ModbusPlc.h"
+
+namespace kelvor {
+namespace {
+
+bool IsRecognisedUnit(uint16_t id) { return id >= 0x4130 && id <= 0x4136; }
+
+PlcAnswer Exception(uint8_t code)
+{
+    PlcAnswer a;
+    a.exception = code;
+    return a;
+}
+
+// fc, byte count, data words.
+PlcAnswer ReadReply(uint8_t fc, const std::vector<uint16_t>& words)
+{
+    PlcAnswer a;
+    a.body.push_back(fc);
+    a.body.push_back(static_cast<uint8_t>(2 * words.size()));
+    for (const uint16_t w : words)
+        PutWord(a.body, w);
+    return a;
+}
+
+// fc, address, value or count: the echo of a write.
+PlcAnswer WriteEcho(const Request& r)
+{
+    PlcAnswer a;
+    a.body.push_back(r.function);
+    PutWord(a.body, r.address);
+    PutWord(a.body, r.countOrValue);
+    return a;
+}
+
+} // namespace
+
+ModbusPlc::ModbusPlc(PlcConfig config) : config_(std::move(config)), run_(config_.run)
+{
+    for (size_t slot = 0; slot < config_.units.size() && slot < 8; ++slot)
+        if (config_.units[slot].scanner)
+            areas_[slot].scanner = std::make_shared<Scanner>(*config_.units[slot].scanner);
+}
+
+uint16_t ModbusPlc::UnitId(int slot) const
+{
+    if (slot < 0 || slot >= static_cast<int>(config_.units.size()))
+        return 0;
+    const UnitConfig& u = config_.units[static_cast<size_t>(slot)];
+    if (u.scanner) {
+        const Scanner* scanner = areas_[slot].scanner.get();
+        return (scanner ? scanner->Mode() : u.scanner->mode) == 0 ? 0x4131 : 0x4130;
+    }
+    return static_cast<uint16_t>(u.id);
+}
+
+int ModbusPlc::ScannerPosition(int slot) const
+{
+    if (slot < 0 || slot >= static_cast<int>(config_.units.size()) || !config_.units[static_cast<size_t>(slot)].scanner)
+        return -1;
+    int position = 0;
+    for (int i = 0; i < slot; ++i)
+        position += IsRecognisedUnit(UnitId(i)) ? 1 : 0;
+    return position;
+}
+
+int ModbusPlc::SlotOfPosition(int position) const
+{
+    for (int slot = 0; slot < static_cast<int>(config_.units.size()); ++slot)
+        if (ScannerPosition(slot) == position)
+            return slot;
+    return -1;
+}
+
+int ModbusPlc::ScannerAt(uint16_t address, uint16_t base, int& offset) const
+{
+    if (address < base)
+        return -1;
+    const int position = (address - base) / kScannerStride;
+    offset = (address - base) % kScannerStride;
+    return SlotOfPosition(position);
+}
+
+PlcAnswer ModbusPlc::Handle(const Request& r)
+{
+    switch (r.function) {
+    case 1:
+        return ReadCoils(r);
+    case 5:
+        return WriteCoil(r);
+    case 3:
+    case 103:
+        return ReadRegisters(r);
+    case 6:
+        return WriteRegister(r);
+    case 16:
+        return WriteRegisters(r);
+    default:
+        return Exception(1);
+    }
+}
+
+PlcAnswer ModbusPlc::Unknown(const Request& r) const
+{
+    if (config_.strictAddresses)
+        return Exception(2);
+    if (r.function == 1)
+        return ReadReply(1, {}); // zero bits; the padding brings the length
+    if (r.function == 3 || r.function == 103)
+        return ReadReply(r.function, std::vector<uint16_t>(std::min<size_t>(r.countOrValue, 125), 0));
+    return WriteEcho(r);
+}
+
+PlcAnswer ModbusPlc::ReadCoils(const Request& r)
+{
+    if (r.countOrValue != 1)
+        return Unknown(r);
+    int offset = 0;
+    bool bit = false;
+    if (r.address == kRunCoil) {
+        bit = run_;
+    } else if (const int slot = ScannerAt(r.address, kRequestCoilBase, offset); slot >= 0 && offset == 0) {
+        bit = areas_[slot].coil;
+    } else {
+        return Unknown(r);
+    }
+    PlcAnswer a;
+    a.body = { 1, 1, static_cast<uint8_t>(bit ? 1 : 0) };
+    return a;
+}
+
+PlcAnswer ModbusPlc::WriteCoil(const Request& r)
+{
+    if (r.countOrValue != 0xFF00 && r.countOrValue != 0)
+        return Exception(3);
+    const bool on = r.countOrValue == 0xFF00;
+    int offset = 0;
+    if (r.address == kRunCoil)
+        run_ = on;
+    else if (const int slot = ScannerAt(r.address, kRequestCoilBase, offset); slot >= 0 && offset == 0)
+        areas_[slot].coil = on;
+    else
+        return Unknown(r);
+    return WriteEcho(r);
+}
+
+PlcAnswer ModbusPlc::ReadRegisters(const Request& r)
+{
+    const int count = r.countOrValue;
+    if (r.function == 103) {
+        if (r.address == kIdentityAddress && count == 3)
+            return ReadReply(103, { 1, static_cast<uint16_t>(config_.cpuWord), 0 });
+        return Unknown(r);
+    }
+    if (r.address == kUnitTableAddress && count >= 1 && count <= 8) {
+        std::vector<uint16_t> ids;
+        for (int i = 0; i < count; ++i)
+            ids.push_back(UnitId(i));
+        return ReadReply(3, ids);
+    }
+    int offset = 0;
+    if (const int slot = ScannerAt(r.address, kCommandRegisterBase, offset); slot >= 0 && offset == 0 && count == 1)
+        return ReadReply(3, { areas_[slot].command });
+    if (const int slot = ScannerAt(r.address, kReplyWindowBase, offset);
+        slot >= 0 && offset == 0 && count >= 1 && count <= kReplyWindowWords) {
+        const Bytes window = areas_[slot].scanner->ReadWindow(count);
+        std::vector<uint16_t> words;
+        for (int i = 0; i < count; ++i)
+            words.push_back(Word(&window[static_cast<size_t>(2 * i)]));
+        return ReadReply(3, words);
+    }
+    return Unknown(r);
+}
+
+PlcAnswer ModbusPlc::WriteRegister(const Request& r)
+{
+    int offset = 0;
+    const int slot = ScannerAt(r.address, kCommandRegisterBase, offset);
+    if (slot < 0 || offset != 0)
+        return Unknown(r);
+    ScannerArea& area = areas_[slot];
+    area.command = r.countOrValue;
+    PlcAnswer echo = WriteEcho(r);
+    const bool coilReady = !area.scanner->RequiresCoil() || area.coil;
+    if (r.countOrValue == 1 && coilReady) {
+        area.scanner->Trigger(area.requestWindow);
+        echo.notes = area.scanner->LastNotes();
+        area.scanner->TakeViolation(echo.violation);
+    }
+    return echo;
+}
+
+PlcAnswer ModbusPlc::WriteRegisters(const Request& r)
+{
+    int offset = 0;
+    const int slot = ScannerAt(r.address, kRequestWindowBase, offset);
+    if (slot < 0 || offset != 0 || r.countOrValue < 1 || r.countOrValue > kRequestWindowWords)
+        return Unknown(r);
+    areas_[slot].requestWindow = r.data;
+    PlcAnswer echo = WriteEcho(r);
+    if (r.data.size() >= 2) {
+        echo.notes["sequence"] = r.data[0];
+        echo.notes["blockType"] = r.data[1];
+        if (r.data[1] == 0x70 && r.data.size() >= 10) {
+            echo.notes["service"] = r.data[2];
+            echo.notes["mac"] = r.data[3];
+            echo.notes["class"] = Word(&r.data[4]);
+            echo.notes["instance"] = Word(&r.data[6]);
+            echo.notes["attribute"] = r.data[9];
+        }
+    }
+    return echo;
+}
+
+} // namespace kelvor

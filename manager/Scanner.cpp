@@ -1,0 +1,370 @@
+#include "manager/Scanner.h"
+
+namespace kelvor {
+namespace {
+
+using nlohmann::json;
+
+constexpr size_t kWindowBytes = 40;
+constexpr uint8_t kGetAttributeSingle = 0x0E;
+constexpr uint8_t kSetAttributeSingle = 0x10;
+
+NodeIdentity ReadIdentity(const json& j, const NodeIdentity& fallback)
+{
+    NodeIdentity n = fallback;
+    n.vendor = j.value("vendor", n.vendor);
+    n.deviceType = j.value("deviceType", n.deviceType);
+    n.productCode = j.value("productCode", n.productCode);
+    if (j.contains("revision") && j["revision"].is_array() && j["revision"].size() == 2) {
+        n.major = j["revision"][0].get<int>();
+        n.minor = j["revision"][1].get<int>();
+    }
+    n.status = j.value("status", n.status);
+    n.serial = j.value("serial", n.serial);
+    n.name = j.value("name", n.name);
+    n.polls = j.value("polls", n.polls);
+    if (j.contains("attributes") && j["attributes"].is_object())
+        for (const auto& [key, value] : j["attributes"].items())
+            n.attributes[key] = value.get<Bytes>();
+    return n;
+}
+
+void PutLe16(Bytes& b, int v)
+{
+    b.push_back(static_cast<uint8_t>(v));
+    b.push_back(static_cast<uint8_t>(v >> 8));
+}
+
+// An identity attribute of Identity 1/1 (1..7), LSB first; false when it is none of them.
+bool IdentityAttribute(const NodeIdentity& n, int attribute, Bytes& out)
+{
+    switch (attribute) {
+    case 1: PutLe16(out, n.vendor); return true;
+    case 2: PutLe16(out, n.deviceType); return true;
+    case 3: PutLe16(out, n.productCode); return true;
+    case 4: out = { static_cast<uint8_t>(n.major), static_cast<uint8_t>(n.minor) }; return true;
+    case 5: PutLe16(out, n.status); return true;
+    case 6:
+        for (int i = 0; i < 4; ++i)
+            out.push_back(static_cast<uint8_t>(n.serial >> (8 * i)));
+        return true;
+    case 7:
+        out.push_back(static_cast<uint8_t>(n.name.size()));
+        out.insert(out.end(), n.name.begin(), n.name.end());
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+Scanner::Scanner(const ScannerConfig& config) : mode_(config.mode)
+{
+    const json& j = config.raw;
+    macId_ = j.value("macId", 0);
+    NodeIdentity defaults;
+    defaults.vendor = 68;
+    defaults.deviceType = 12;
+    defaults.productCode = 64;
+    defaults.name = "Scanner";
+    own_ = ReadIdentity(j.value("identity", json::object()), defaults);
+    crcSupport_ = j.value("crcSupport", true);
+    probeReplyType_ = j.value("probeReplyType", 0);
+    const json latency = j.value("latency", json::object());
+    blockPolls_ = latency.value("blockPolls", 0);
+    presentPolls_ = latency.value("presentPolls", blockPolls_);
+    absentPolls_ = latency.value("absentPolls", blockPolls_);
+    staleWindow_ = latency.value("staleWindow", std::string("distinct"));
+    checkRequestCrc_ = j.value("checkRequestCrc", std::string("log"));
+    cannotGoOnline_ = j.value("cannotGoOnline", -1);
+    requireCoil_ = j.value("requireCoil", false);
+    validateEntries_ = j.value("validateEntries", false);
+    for (const json& node : j.value("nodes", json::array()))
+        nodes_[node.value("mac", 0)] = ReadIdentity(node, NodeIdentity {});
+    nodes_[macId_] = own_; // the scanner answers for its own MAC ID
+}
+
+void Scanner::AppendCrc(Bytes& reply, size_t covered) const
+{
+    if (!crcSupport_)
+        return;
+    const uint16_t crc = Crc16(reply.data(), covered);
+    reply.resize(covered);
+    PutWord(reply, crc);
+}
+
+bool Scanner::RequestCrcOk(const Bytes& block, size_t at) const
+{
+    if (block.size() < at + 2)
+        return false;
+    return Crc16(block.data(), at) == Word(&block[at]);
+}
+
+bool Scanner::TakeViolation(std::string& what)
+{
+    if (violation_.empty())
+        return false;
+    what = std::move(violation_);
+    violation_.clear();
+    return true;
+}
+
+void Scanner::Trigger(const Bytes& block)
+{
+    notes_ = json::object();
+    if (block.size() < 2)
+        return;
+    const uint8_t seq = block[0];
+    const uint8_t type = block[1];
+    notes_["blockType"] = type;
+    notes_["sequence"] = seq;
+    // Where the request CRC sits, by block type.
+    const size_t at = type == 0x70 ? (block.size() > 8 ? 9u + block[8] : block.size())
+        : type == 100 ? 36 : type == 101 ? 4 : type == 102 ? 14 : 2;
+    if (checkRequestCrc_ != "off" && !RequestCrcOk(block, at)) {
+        violation_ = "bad request CRC in block type " + std::to_string(type);
+        notes_["crcError"] = true;
+        if (checkRequestCrc_ == "reject")
+            return;
+    }
+    pending_ = Process(block);
+    pending_.resize(std::max(pending_.size(), kWindowBytes), 0);
+    pendingSeq_ = seq;
+    hasPending_ = true;
+    pollsLeft_ = blockPolls_;
+    if (type == 0x70 && block.size() > 3) {
+        // An explicit message waits on the network: a present node answers sooner than an absent one times out.
+        const auto node = nodes_.find(block[3]);
+        pollsLeft_ = node == nodes_.end() ? absentPolls_ : node->second.polls >= 0 ? node->second.polls : presentPolls_;
+    }
+    if (pollsLeft_ == 0) {
+        reply_ = pending_;
+        hasPending_ = false;
+    }
+}
+
+Bytes Scanner::ReadWindow(int count)
+{
+    if (hasPending_ && count == 1 && --pollsLeft_ <= 0) {
+        reply_ = pending_;
+        hasPending_ = false;
+    }
+    Bytes window = reply_;
+    if (hasPending_) {
+        if (staleWindow_ == "zero")
+            window.assign(kWindowBytes, 0);
+        else if (staleWindow_ == "distinct")
+            window[0] = static_cast<uint8_t>(pendingSeq_ + 128); // never the awaited echo
+    }
+    window.resize(static_cast<size_t>(2 * count), 0);
+    return window;
+}
+
+Bytes Scanner::Identity(uint8_t seq) const
+{
+    Bytes r { seq, 104, 0, static_cast<uint8_t>(macId_) };
+    PutWord(r, static_cast<uint16_t>(own_.vendor));
+    PutWord(r, static_cast<uint16_t>(own_.deviceType));
+    PutWord(r, static_cast<uint16_t>(own_.productCode));
+    r.push_back(static_cast<uint8_t>(own_.major));
+    r.push_back(static_cast<uint8_t>(own_.minor));
+    return r;
+}
+
+Bytes Scanner::Process(const Bytes& block)
+{
+    const uint8_t seq = block[0];
+    const uint8_t type = block[1];
+    switch (type) {
+    case 105: {
+        Bytes r { seq, static_cast<uint8_t>(crcSupport_ ? 105 : probeReplyType_) };
+        AppendCrc(r, 2);
+        return r;
+    }
+    case 104: {
+        Bytes r = Identity(seq);
+        AppendCrc(r, 12);
+        return r;
+    }
+    case 0x70:
+        return Explicit(block);
+    case 102:
+        return Settings(block);
+    case 103:
+        return SettingsRead(seq);
+    case 100:
+        return EntryWrite(block);
+    case 101:
+        return EntryRead(block);
+    default:
+        return Bytes { seq, 0xFF };
+    }
+}
+
+json Scanner::Describe() const
+{
+    json entries = json::array();
+    for (const auto& [index, e] : entries_)
+        entries.push_back(json { { "index", index }, { "mac", e[3] }, { "vendor", Word(&e[4]) },
+                                 { "deviceType", Word(&e[6]) }, { "productCode", Word(&e[8]) },
+                                 { "revision", { e[10], e[11] } }, { "flags", e[12] },
+                                 { "pollIn", e[20] }, { "pollOut", e[21] }, { "cosIn", e[26] },
+                                 { "cosOut", e[27] }, { "bytes", Hex(e.data(), e.size()) } });
+    json nodes = json::array();
+    for (const auto& [mac, n] : nodes_)
+        nodes.push_back(mac);
+    return json { { "mode", mode_ }, { "macId", macId_ }, { "settings", Hex(settings_.data(), settings_.size()) },
+                  { "entries", entries }, { "crcSupport", crcSupport_ },
+                  { "latency", { { "blockPolls", blockPolls_ }, { "staleWindow", staleWindow_ } } },
+                  { "nodes", nodes } };
+}
+
+void Scanner::Apply(const json& v)
+{
+    mode_ = v.value("mode", mode_);
+    crcSupport_ = v.value("crcSupport", crcSupport_);
+    if (v.contains("latency")) {
+        blockPolls_ = v["latency"].value("blockPolls", blockPolls_);
+        staleWindow_ = v["latency"].value("staleWindow", staleWindow_);
+    }
+    if (v.contains("entries")) {
+        // Preloaded entries in the block-100 layout, for uploads.
+        entries_.clear();
+        for (const json& e : v["entries"]) {
+            Bytes bytes = e.get<Bytes>();
+            bytes.resize(36, 0);
+            entries_[bytes[2]] = bytes;
+        }
+    }
+}
+
+void Scanner::SetNode(const json& node)
+{
+    const int mac = node.value("mac", -1);
+    if (mac >= 0 && mac <= 63)
+        nodes_[mac] = ReadIdentity(node, NodeIdentity {});
+}
+
+bool Scanner::RemoveNode(int mac) { return nodes_.erase(mac) > 0; }
+
+Bytes Scanner::Settings(const Bytes& block)
+{
+    // A download starts with its settings: the node entries of the previous one go.
+    Bytes r(block.begin(), block.begin() + static_cast<long>(std::min<size_t>(block.size(), 14)));
+    r.resize(14, 0);
+    settings_ = r;
+    mode_ = r[2];
+    entries_.clear();
+    AppendCrc(r, 14);
+    return r;
+}
+
+Bytes Scanner::SettingsRead(uint8_t seq) const
+{
+    Bytes r(settings_.begin(), settings_.begin() + 11);
+    r[0] = seq;
+    r[1] = 103;
+    r[2] = static_cast<uint8_t>(mode_);
+    r.push_back(static_cast<uint8_t>(entries_.size()));
+    r.push_back(settings_[11]);
+    r.push_back(settings_[12]);
+    AppendCrc(r, 14);
+    return r;
+}
+
+Bytes Scanner::EntryWrite(const Bytes& block)
+{
+    Bytes entry(block.begin(), block.begin() + static_cast<long>(std::min<size_t>(block.size(), 36)));
+    entry.resize(36, 0);
+    const int index = entry[2];
+    const int mac = entry[3];
+    notes_["entry"] = index;
+    notes_["mac"] = mac;
+    if (validateEntries_) {
+        bool duplicate = false;
+        for (const auto& [i, e] : entries_)
+            duplicate = duplicate || (i != index && e[3] == mac);
+        if (mac > 63 || duplicate)
+            return Bytes { block[0], 0xFF };
+    }
+    entries_[index] = entry;
+    Bytes r { block[0], 100, static_cast<uint8_t>(index), static_cast<uint8_t>(mac) };
+    AppendCrc(r, 4);
+    return r;
+}
+
+Bytes Scanner::EntryRead(const Bytes& block) const
+{
+    const int index = block.size() > 2 ? block[2] : 0;
+    const auto it = entries_.find(index);
+    Bytes r = it != entries_.end() ? it->second : Bytes(36, 0);
+    r[0] = block[0];
+    r[1] = 101;
+    AppendCrc(r, 36);
+    return r;
+}
+
+Bytes Scanner::Explicit(const Bytes& block)
+{
+    const uint8_t seq = block[0];
+    if (block.size() < 9)
+        return Bytes { seq, 0xFF };
+    const uint8_t service = block[2];
+    const uint8_t mac = block[3];
+    const int cls = Word(&block[4]);
+    const int instance = Word(&block[6]);
+    const size_t n = block[8];
+    const Bytes data(block.begin() + 9, block.begin() + static_cast<long>(std::min(block.size(), 9 + n)));
+    const int attribute = data.empty() ? -1 : data[0];
+    notes_["service"] = service;
+    notes_["mac"] = mac;
+    notes_["class"] = cls;
+    notes_["instance"] = instance;
+    notes_["attribute"] = attribute;
+
+    uint8_t status = 0x8E;
+    Bytes value;
+    const auto node = nodes_.find(mac);
+    const std::string key = std::to_string(cls) + "/" + std::to_string(instance) + "/" + std::to_string(attribute);
+    if (cannotGoOnline_ >= 0) {
+        status = 0x94;
+        value = { 0x21, static_cast<uint8_t>(cannotGoOnline_) };
+    } else if (mac > 63 || node == nodes_.end()) {
+        status = 0x94;
+        value = { 0x20, 0x00 };
+    } else if (service == kGetAttributeSingle) {
+        const bool identity = cls == 1 && instance == 1 && IdentityAttribute(node->second, attribute, value);
+        if (!identity) {
+            const auto it = node->second.attributes.find(key);
+            if (it != node->second.attributes.end())
+                value = it->second;
+            else {
+                status = 0x94;
+                value = { 0x14, 0xFF };
+            }
+        }
+    } else if (service == kSetAttributeSingle) {
+        Bytes probe;
+        if (cls == 1 && instance == 1 && IdentityAttribute(node->second, attribute, probe)) {
+            status = 0x94;
+            value = { 0x0E, 0xFF };
+        } else {
+            node->second.attributes[key] = Bytes(data.begin() + (data.empty() ? 0 : 1), data.end());
+            status = 0x90;
+        }
+    } else {
+        status = 0x94;
+        value = { 0x08, 0xFF };
+    }
+    // What the reply window carries: 40 bytes less the five of the header and the CRC's two.
+    const size_t room = kWindowBytes - 5 - (crcSupport_ ? 2 : 0);
+    if (value.size() > room)
+        value.resize(room);
+    Bytes r { seq, 0x70, status, mac, static_cast<uint8_t>(value.size()) };
+    r.insert(r.end(), value.begin(), value.end());
+    AppendCrc(r, r.size());
+    return r;
+}
+
+} // namespace kelvor

@@ -1,0 +1,86 @@
+// A DeviceNet scanner module of the Modbus-code family: the data blocks written into its request window, its
+// reply blocks with their CRC, the latency before a reply is ready, and the nodes of its network that answer its
+// explicit messages.
+#pragma once
+
+#include "manager/FrameCodec.h"
+#include "manager/KelvorConfig.h"
+
+#include <map>
+#include <string>
+
+namespace kelvor {
+
+struct NodeIdentity {
+    int vendor = 0;
+    int deviceType = 0;
+    int productCode = 0;
+    int major = 1;
+    int minor = 1;
+    int status = 0;
+    uint32_t serial = 0;
+    std::string name;
+    std::map<std::string, Bytes> attributes; // "class/instance/attribute" -> value
+    int polls = -1; // status reads before an explicit reply is ready; -1: the scanner's presentPolls
+};
+
+class Scanner {
+public:
+    explicit Scanner(const ScannerConfig& config);
+
+    int Mode() const { return mode_; }
+    bool RequiresCoil() const { return requireCoil_; }
+    size_t EntryCount() const { return entries_.size(); }
+
+    // The control channel's view: mode, settings, decoded entries, CRC flag, latency; set takes the same keys.
+    nlohmann::json Describe() const;
+    void Apply(const nlohmann::json& values);
+    // The network changes live: a node appears (or is replaced) or goes.
+    void SetNode(const nlohmann::json& node);
+    bool RemoveNode(int mac);
+    // A block written and triggered: processed now, ready after the configured number of status reads.
+    void Trigger(const Bytes& block);
+    // The reply window as a read of count words sees it; a one-word read is a status poll.
+    Bytes ReadWindow(int count);
+    // Notes for the log of the last block (type, sequence, MAC ID ...), and the CRC violation if any.
+    const nlohmann::json& LastNotes() const { return notes_; }
+    bool TakeViolation(std::string& what);
+
+private:
+    Bytes Process(const Bytes& block);
+    Bytes Explicit(const Bytes& block);
+    Bytes Identity(uint8_t seq) const;
+    Bytes Settings(const Bytes& block);
+    Bytes SettingsRead(uint8_t seq) const;
+    Bytes EntryWrite(const Bytes& block);
+    Bytes EntryRead(const Bytes& block) const;
+    void AppendCrc(Bytes& reply, size_t covered) const;
+    bool RequestCrcOk(const Bytes& block, size_t at) const;
+
+    int mode_ = 0;
+    int macId_ = 0;
+    NodeIdentity own_;
+    bool crcSupport_ = true;
+    int probeReplyType_ = 0;
+    int blockPolls_ = 0;
+    int presentPolls_ = 0;
+    int absentPolls_ = 0;
+    std::string staleWindow_ = "distinct";
+    std::string checkRequestCrc_ = "log";
+    int cannotGoOnline_ = -1;
+    bool requireCoil_ = false;
+    std::map<int, NodeIdentity> nodes_;
+    Bytes settings_ = Bytes(14, 0); // the last block 102, bytes 2..12 in use
+    std::map<int, Bytes> entries_;  // block-100 layout (36 bytes) by entry index
+    bool validateEntries_ = false;
+
+    Bytes reply_ = Bytes(40, 0); // the window's current content
+    Bytes pending_;              // the reply being prepared
+    int pollsLeft_ = 0;
+    bool hasPending_ = false;
+    uint8_t pendingSeq_ = 0;
+    nlohmann::json notes_ = nlohmann::json::object();
+    std::string violation_;
+};
+
+} // namespace kelvor

@@ -1,0 +1,250 @@
+#include "manager/TcpService.h"
+
+#include "manager/Kelvor.h"
+#include "manager/Simulation.h"
+
+namespace kelvor {
+namespace {
+
+constexpr UINT kSocketMessage = WM_USER + 1;
+constexpr UINT_PTR kStaleTimer = 1;
+constexpr DWORD kStaleMs = 2000;
+constexpr size_t kMaxQueuedBytes = 64 * 1024;
+constexpr const char* kServiceClass = "KelvorService";
+
+} // namespace
+
+TcpService::TcpService(Kelvor& owner, Simulation& simulation) : owner_(owner), simulation_(simulation) { }
+
+TcpService::~TcpService()
+{
+    CloseConnections();
+    CloseListener();
+    if (window_)
+        DestroyWindow(window_);
+}
+
+bool TcpService::Open(std::string& error)
+{
+    WSADATA data {};
+    if (WSAStartup(0x0202, &data) != 0) {
+        error = "sockets are not available";
+        return false;
+    }
+    WNDCLASS wc {};
+    wc.lpfnWndProc = ServiceWndProc;
+    wc.lpszClassName = kServiceClass;
+    RegisterClass(&wc);
+    window_ = CreateWindowEx(0, kServiceClass, "", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr);
+    if (!window_) {
+        error = "cannot create the service window";
+        return false;
+    }
+    SetWindowLongPtr(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    SetTimer(window_, kStaleTimer, 250, nullptr);
+    return OpenListener(error);
+}
+
+bool TcpService::OpenListener(std::string& error)
+{
+    // With an ephemeral port the new listener is bound before the old one closes, so its port is a new one.
+    const KelvorConfig& config = owner_.Config();
+    if (config.listenPort != 0)
+        CloseListener();
+    const SOCKET fresh = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+    sockaddr_in addr {};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(static_cast<u_short>(config.listenPort));
+    addr.sin_addr.s_addr = inet_addr(config.listenAddress.c_str());
+    const BOOL reuse = TRUE;
+    if (fresh != INVALID_SOCKET)
+        setsockopt(fresh, SOL_SOCKET, SO_REUSEADDR, reinterpret_cast<const char*>(&reuse), sizeof reuse);
+    if (fresh == INVALID_SOCKET || bind(fresh, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) != 0
+        || listen(fresh, SOMAXCONN) != 0) {
+        error = "cannot listen on " + config.listenAddress + ":" + std::to_string(config.listenPort) + " (error "
+            + std::to_string(WSAGetLastError()) + ")";
+        if (fresh != INVALID_SOCKET)
+            closesocket(fresh);
+        return false;
+    }
+    CloseListener();
+    listener_ = fresh;
+    int length = sizeof addr;
+    getsockname(listener_, reinterpret_cast<sockaddr*>(&addr), &length);
+    port_ = ntohs(addr.sin_port);
+    WSAAsyncSelect(listener_, window_, kSocketMessage, FD_ACCEPT);
+    return true;
+}
+
+void TcpService::CloseListener()
+{
+    if (listener_ != INVALID_SOCKET)
+        closesocket(listener_);
+    listener_ = INVALID_SOCKET;
+}
+
+void TcpService::CloseConnections()
+{
+    while (!connections_.empty())
+        Drop(connections_.begin()->first, "closed by the control channel");
+}
+
+LRESULT CALLBACK TcpService::ServiceWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    auto* self = reinterpret_cast<TcpService*>(GetWindowLongPtr(hwnd, GWLP_USERDATA));
+    if (self && msg == kSocketMessage) {
+        const SOCKET s = static_cast<SOCKET>(wParam);
+        if (s == self->listener_)
+            self->OnListenerEvent();
+        else
+            self->OnConnectionEvent(s, WSAGETSELECTEVENT(lParam));
+        return 0;
+    }
+    if (self && msg == WM_TIMER) {
+        self->OnTimer(wParam);
+        return 0;
+    }
+    return DefWindowProc(hwnd, msg, wParam, lParam);
+}
+
+void TcpService::OnListenerEvent()
+{
+    const SOCKET s = accept(listener_, nullptr, nullptr);
+    if (s == INVALID_SOCKET)
+        return;
+    if (owner_.Config().singleConnection)
+        CloseConnections();
+    auto c = std::make_unique<Connection>();
+    c->id = nextConnection_++;
+    c->socket = s;
+    connections_[s] = std::move(c);
+    WSAAsyncSelect(s, window_, kSocketMessage, FD_READ | FD_CLOSE);
+}
+
+void TcpService::OnConnectionEvent(SOCKET s, WORD event)
+{
+    const auto it = connections_.find(s);
+    if (it == connections_.end())
+        return;
+    Connection& c = *it->second;
+    char buffer[8192];
+    const int n = recv(s, buffer, sizeof buffer, 0);
+    if (n > 0) {
+        if (c.input.empty())
+            c.partialSince = GetTickCount();
+        c.input.insert(c.input.end(), buffer, buffer + n);
+        // Requests queue behind a delayed reply; a client that floods meanwhile is cut off, not buffered for ever.
+        if (c.input.size() > kMaxQueuedBytes) {
+            owner_.Violation(c.id, "more than 64 KiB of requests queued", "");
+            Drop(s, "");
+            return;
+        }
+        Process(c);
+        return;
+    }
+    if (n == 0 || (event & FD_CLOSE) || WSAGetLastError() != WSAEWOULDBLOCK)
+        Drop(s, "");
+}
+
+void TcpService::Process(Connection& c)
+{
+    const SOCKET s = c.socket;
+    while (!c.waiting && !c.input.empty()) {
+        const bool modbus = c.input.size() < kHeaderLength
+            || simulation_.IsModbusFamily(Word(&c.input[2]), c.input[10]);
+        size_t length = 0;
+        std::string why;
+        const FrameCheck check = MeasureRequest(c.input.data(), c.input.size(), modbus, length, why);
+        if (check == FrameCheck::Incomplete)
+            return;
+        if (check == FrameCheck::Malformed) {
+            owner_.Violation(c.id, "malformed request: " + why, Hex(c.input.data(), std::min<size_t>(c.input.size(), 64)));
+            Drop(s, "");
+            return;
+        }
+        const Bytes raw(c.input.begin(), c.input.begin() + static_cast<std::ptrdiff_t>(length));
+        c.input.erase(c.input.begin(), c.input.begin() + static_cast<std::ptrdiff_t>(length));
+        c.partialSince = GetTickCount();
+        ++requests_;
+        const Request request = DecodeRequest(raw);
+        Outcome outcome = simulation_.Answer(request);
+        nlohmann::json entry { { "connection", c.id }, { "request", Hex(raw) },
+                               { "decoded", DescribeRequest(request) } };
+        if (!outcome.notes.empty())
+            entry["decoded"].update(outcome.notes);
+        if (!outcome.violation.empty())
+            owner_.Violation(c.id, outcome.violation, Hex(raw));
+        if (outcome.delayMs > 0) {
+            c.waiting = true;
+            c.delayedReply = std::move(outcome.reply);
+            c.delayedEntry = std::move(entry);
+            const UINT_PTR timer = nextTimer_++;
+            delays_[timer] = s;
+            SetTimer(window_, timer, static_cast<UINT>(outcome.delayMs), nullptr);
+            return;
+        }
+        Reply(c, outcome.reply, std::move(entry));
+        if (connections_.find(s) == connections_.end())
+            return;
+    }
+}
+
+void TcpService::Reply(Connection& c, const Bytes& reply, nlohmann::json entry)
+{
+    const int sent = send(c.socket, reinterpret_cast<const char*>(reply.data()), static_cast<int>(reply.size()), 0);
+    entry["reply"] = Hex(reply);
+    if (sent != static_cast<int>(reply.size())) {
+        entry["error"] = "reply not sent";
+        owner_.Log(std::move(entry));
+        Drop(c.socket, "");
+        return;
+    }
+    ++replies_;
+    owner_.Log(std::move(entry));
+}
+
+void TcpService::OnTimer(UINT_PTR id)
+{
+    if (id == kStaleTimer) {
+        CheckStale();
+        return;
+    }
+    KillTimer(window_, id);
+    const auto it = delays_.find(id);
+    if (it == delays_.end())
+        return;
+    const SOCKET s = it->second;
+    delays_.erase(it);
+    const auto c = connections_.find(s);
+    if (c == connections_.end())
+        return;
+    Connection& conn = *c->second;
+    conn.waiting = false;
+    Reply(conn, conn.delayedReply, std::move(conn.delayedEntry));
+    if (connections_.find(s) != connections_.end())
+        Process(conn);
+}
+
+void TcpService::CheckStale()
+{
+    const DWORD now = GetTickCount();
+    std::vector<std::pair<SOCKET, int>> stale;
+    for (const auto& [s, c] : connections_)
+        if (!c->waiting && !c->input.empty() && now - c->partialSince >= kStaleMs)
+            stale.emplace_back(s, c->id);
+    for (const auto& [s, id] : stale) {
+        owner_.Violation(id, "incomplete request older than 2000 ms", Hex(connections_[s]->input));
+        Drop(s, "");
+    }
+}
+
+void TcpService::Drop(SOCKET s, const std::string&)
+{
+    const auto it = connections_.find(s);
+    if (it == connections_.end())
+        return;
+    closesocket(s);
+    connections_.erase(it);
+}
+
+} // namespace kelvor

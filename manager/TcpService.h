@@ -1,0 +1,70 @@
+// The manager's TCP listener on loop-back and its connections. Requests are framed from their content (the protocol
+// has no length prefix), answered one reply per request, in order, each reply written with one send. Socket events
+// reach the window thread through WSAAsyncSelect, so the simulation stays on one thread.
+#pragma once
+
+#include "manager/FrameCodec.h"
+#include "win/win32.h"
+#include "win/winsock.h"
+
+#include <deque>
+#include <map>
+#include <memory>
+#include <string>
+
+namespace kelvor {
+
+class Kelvor;
+class Simulation;
+
+class TcpService {
+public:
+    TcpService(Kelvor& owner, Simulation& simulation);
+    ~TcpService();
+    TcpService(const TcpService&) = delete;
+    TcpService& operator=(const TcpService&) = delete;
+
+    bool Open(std::string& error); // the service window and the first listener
+    bool OpenListener(std::string& error);
+    void CloseListener();
+    void CloseConnections();
+    int Port() const { return port_; }
+    int ConnectionCount() const { return static_cast<int>(connections_.size()); }
+    long long Requests() const { return requests_; }
+    long long Replies() const { return replies_; }
+
+    static LRESULT CALLBACK ServiceWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+
+private:
+    struct Connection {
+        int id = 0;
+        SOCKET socket = INVALID_SOCKET;
+        Bytes input;
+        DWORD partialSince = 0; // tick of the oldest byte of an incomplete request
+        bool waiting = false;   // a delayed reply is pending; later requests wait behind it
+        Bytes delayedReply;
+        nlohmann::json delayedEntry;
+    };
+
+    void OnListenerEvent();
+    void OnConnectionEvent(SOCKET s, WORD event);
+    void Process(Connection& c);
+    void Reply(Connection& c, const Bytes& reply, nlohmann::json entry);
+    void Drop(SOCKET s, const std::string& why);
+    void OnTimer(UINT_PTR id);
+    void CheckStale();
+
+    Kelvor& owner_;
+    Simulation& simulation_;
+    HWND window_ = nullptr;
+    SOCKET listener_ = INVALID_SOCKET;
+    int port_ = 0;
+    std::map<SOCKET, std::unique_ptr<Connection>> connections_;
+    std::map<UINT_PTR, SOCKET> delays_; // timer id -> connection awaiting its delayed reply
+    UINT_PTR nextTimer_ = 100;
+    int nextConnection_ = 1;
+    long long requests_ = 0;
+    long long replies_ = 0;
+};
+
+} // namespace kelvor

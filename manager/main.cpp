@@ -1,0 +1,98 @@
+// kelvor: the stand-in communication manager. See manager/Kelvor.h.
+#include "manager/ControlChannel.h"
+#include "manager/DemoConfig.h"
+#include "manager/InstallFiles.h"
+#include "manager/Kelvor.h"
+#include "manager/LineOutput.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+const char* kUsage = "usage: kelvor --config <file> [--folder <dir>] [--register-app-path] [--write-driver-list]\n"
+                     "              [--write-eds <programdir>] [--control stdio] [--events] [--log <file>] [--demo]\n";
+
+bool ParseArguments(int argc, char** argv, kelvor::Options& options, std::string& error)
+{
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        const bool hasValue = i + 1 < argc;
+        if (a == "--register-app-path")
+            options.registerAppPath = true;
+        else if (a == "--write-driver-list")
+            options.writeDriverList = true;
+        else if (a == "--events")
+            options.events = true;
+        else if (a == "--demo")
+            options.demo = true;
+        else if (hasValue && a == "--config")
+            options.configPath = argv[++i];
+        else if (hasValue && a == "--folder")
+            options.folder = argv[++i];
+        else if (hasValue && a == "--write-eds")
+            options.writeEds = argv[++i];
+        else if (hasValue && a == "--log")
+            options.logPath = argv[++i];
+        else if (hasValue && a == "--control") {
+            const std::string mode = argv[++i];
+            if (mode != "stdio") {
+                error = "--control " + mode + ": only stdio is supported";
+                return false;
+            }
+        } else {
+            error = "unknown or incomplete option " + a;
+            return false;
+        }
+    }
+    if (options.configPath.empty() && !options.demo) {
+        error = "--config <file> is required";
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // kelvor runs the platform headless: its window is a mailbox, never shown on the host's display.
+    setenv("VELTRANE_DISPLAY", "none", 1);
+    kelvor::Options options;
+    std::string error;
+    if (!ParseArguments(argc, argv, options, error)) {
+        std::fprintf(stderr, "kelvor: %s\n%s", error.c_str(), kUsage);
+        return 2;
+    }
+    kelvor::KelvorConfig config;
+    if (!options.configPath.empty() && !kelvor::LoadConfigFile(options.configPath, config, error)) {
+        std::fprintf(stderr, "kelvor: %s\n", error.c_str());
+        return 3;
+    }
+    if (options.demo && options.configPath.empty()) {
+        if (!kelvor::ParseConfig(kelvor::DemoConfigText(), config, error)) {
+            std::fprintf(stderr, "kelvor: the demo configuration: %s\n", error.c_str());
+            return 3;
+        }
+    }
+    if (options.demo) {
+        // A user without hardware: the program must find kelvor's drivers without further steps.
+        options.registerAppPath = true;
+        options.writeDriverList = true;
+    }
+    if (options.folder.empty())
+        options.folder = kelvor::DefaultFolder();
+
+    const DWORD thread = GetCurrentThreadId();
+    kelvor::Kelvor manager(std::move(config), options);
+    if (!manager.Start(error)) {
+        std::fprintf(stderr, "kelvor: %s\n", error.c_str());
+        return 4;
+    }
+    kelvor::WriteLine({ { "event", "ready" }, { "port", manager.Port() }, { "folder", manager.Folder() },
+                        { "window", manager.Config().createWindow ? manager.Config().windowTitle : "" } });
+    kelvor::StartTerminationWatch(thread);
+    kelvor::StartStdinReader(thread);
+    return manager.Run();
+}

@@ -1,0 +1,450 @@
+#include "afx/DockBar.h"
+
+#include "afx/Dc.h"
+#include "win/image.h"
+#include "win/sysparams.h"
+#include "afx/DockContext.h"
+#include "afx/FrameWnd.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+// Docked bars overlap the dock bar's edges and each other by their 2-pixel borders.
+constexpr int kOverlap = 2;
+
+DWORD DockModeOf(const CControlBar* bar)
+{
+    if ((bar->m_dwStyle & CBRS_SIZE_DYNAMIC) && (bar->m_dwStyle & CBRS_FLOATING))
+        return LM_HORZ | LM_MRUWIDTH;
+    if (bar->m_dwStyle & CBRS_ORIENT_HORZ)
+        return LM_HORZ | LM_HORZDOCK;
+    return LM_VERTDOCK;
+}
+} // namespace
+
+IMPLEMENT_DYNAMIC(CDockBar, CControlBar)
+
+BEGIN_MESSAGE_MAP(CDockBar, CControlBar)
+    ON_MESSAGE(WM_SIZEPARENT, &CDockBar::OnSizeParent)
+    ON_MESSAGE(WM_IDLEUPDATECMDUI, &CDockBar::OnIdleUpdateCmdUI)
+END_MESSAGE_MAP()
+
+CDockBar::CDockBar(BOOL bFloating)
+    : m_bFloating(bFloating)
+{
+    m_bAutoDelete = TRUE;
+    m_cxLeftBorder = m_cxRightBorder = m_cyTopBorder = m_cyBottomBorder = 0;
+    m_arrBars.Add(nullptr); // the break before the first row
+}
+
+CDockBar::~CDockBar()
+{
+    // Bars still listed here outlive their dock bar only as objects: forget the link.
+    for (INT_PTR i = 0; i < m_arrBars.GetSize(); ++i)
+        if (CControlBar* bar = GetDockedControlBar(static_cast<int>(i)); bar != nullptr && bar->m_pDockBar == this)
+            bar->m_pDockBar = nullptr;
+}
+
+BOOL CDockBar::Create(CWnd* pParentWnd, DWORD dwStyle, UINT nID)
+{
+    m_dwStyle = dwStyle & CBRS_ALL;
+    const DWORD windowStyle = (dwStyle & ~static_cast<DWORD>(CBRS_ALL)) | WS_CHILD;
+    const LPCTSTR cls = AfxRegisterWndClass(CS_DBLCLKS, ::LoadCursor(nullptr, IDC_ARROW),
+        ::GetSysColorBrush(COLOR_BTNFACE));
+    return CWnd::Create(cls, nullptr, windowStyle, CRect(0, 0, 0, 0), pParentWnd, nID);
+}
+
+int CDockBar::GetDockedCount() const
+{
+    int count = 0;
+    for (INT_PTR i = 0; i < m_arrBars.GetSize(); ++i)
+        if (GetDockedControlBar(static_cast<int>(i)) != nullptr)
+            ++count;
+    return count;
+}
+
+int CDockBar::GetDockedVisibleCount() const
+{
+    int count = 0;
+    for (INT_PTR i = 0; i < m_arrBars.GetSize(); ++i)
+        if (CControlBar* bar = GetDockedControlBar(static_cast<int>(i)); bar != nullptr && bar->IsVisible())
+            ++count;
+    return count;
+}
+
+CControlBar* CDockBar::GetDockedControlBar(int nPos) const
+{
+    void* entry = EntryAt(nPos);
+    if (entry == nullptr || AfxIsPlaceHolder(entry))
+        return nullptr;
+    return static_cast<CControlBar*>(entry);
+}
+
+int CDockBar::FindBar(CControlBar* pBar, int nPosExclude) const
+{
+    for (INT_PTR i = 0; i < m_arrBars.GetSize(); ++i)
+        if (i != nPosExclude && m_arrBars[i] == pBar)
+            return static_cast<int>(i);
+    return -1;
+}
+
+void CDockBar::ShowAll(BOOL bShow)
+{
+    for (INT_PTR i = 0; i < m_arrBars.GetSize(); ++i) {
+        CControlBar* bar = GetDockedControlBar(static_cast<int>(i));
+        if (bar == nullptr)
+            continue;
+        if (bShow && (bar->m_nStateFlags & tempHide)) {
+            bar->m_nStateFlags &= ~static_cast<UINT>(tempHide);
+            bar->ShowWindow(SW_SHOWNA);
+        } else if (!bShow && bar->IsWindowVisible()) {
+            bar->m_nStateFlags |= tempHide;
+            bar->ShowWindow(SW_HIDE);
+        }
+    }
+}
+
+void CDockBar::AlignBar(CControlBar* pBar)
+{
+    if (m_bFloating && (pBar->m_dwDockStyle & CBRS_FLOAT_MULTI))
+        m_dwStyle |= CBRS_FLOAT_MULTI;
+    m_dwStyle &= ~static_cast<DWORD>(CBRS_SIZE_FIXED | CBRS_SIZE_DYNAMIC);
+    m_dwStyle |= pBar->m_dwStyle & (CBRS_SIZE_FIXED | CBRS_SIZE_DYNAMIC);
+    // A floating frame holding one bar shows that bar's title.
+    if (!(m_dwStyle & CBRS_FLOAT_MULTI)) {
+        CString title;
+        pBar->GetWindowText(title);
+        AfxSetWindowText(m_hWnd, title);
+    }
+    DWORD style = pBar->GetBarStyle() & ~static_cast<DWORD>(CBRS_ALIGN_ANY);
+    style |= (m_dwStyle & CBRS_ALIGN_ANY) | CBRS_BORDER_ANY;
+    if (m_bFloating)
+        style |= CBRS_FLOATING;
+    else
+        style &= ~static_cast<DWORD>(CBRS_FLOATING);
+    pBar->SetBarStyle(style);
+}
+
+int CDockBar::Insert(CControlBar* pBarIns, CRect rect, CPoint ptMid)
+{
+    const bool horz = (m_dwStyle & CBRS_ORIENT_HORZ) != 0;
+    int insertAfter = 0;
+    int thickness = 0;
+    int total = 0;
+    for (INT_PTR i = 0; i < m_arrBars.GetSize(); ++i) {
+        const int pos = static_cast<int>(i);
+        CControlBar* bar = GetDockedControlBar(pos);
+        if (bar != nullptr && bar->IsVisible()) {
+            CRect r;
+            bar->GetWindowRect(&r);
+            ScreenToClient(&r);
+            thickness = std::max(thickness, static_cast<int>(horz ? r.Height() : r.Width() - 1));
+            if (horz ? rect.left > r.left : rect.top > r.top)
+                insertAfter = pos;
+            continue;
+        }
+        if (m_arrBars[i] != nullptr)
+            continue; // a hidden bar or a placeholder
+        // The end of a row: the new bar joins it when its middle lies within the rows so far.
+        total += thickness - kOverlap;
+        thickness = 0;
+        if ((horz ? ptMid.y : ptMid.x) < total) {
+            if (pos == 0)
+                m_arrBars.InsertAt(insertAfter + 1, static_cast<void*>(nullptr));
+            m_arrBars.InsertAt(insertAfter + 1, pBarIns);
+            return insertAfter + 1;
+        }
+        insertAfter = pos;
+    }
+    // Past every row: a row of its own at the end.
+    m_arrBars.InsertAt(insertAfter + 1, static_cast<void*>(nullptr));
+    m_arrBars.InsertAt(insertAfter + 1, pBarIns);
+    return insertAfter + 1;
+}
+
+void CDockBar::DockControlBar(CControlBar* pBar, LPCRECT lpRect)
+{
+    CRect current;
+    pBar->GetWindowRect(&current);
+    if (pBar->m_pDockBar == this && (lpRect == nullptr || current == *lpRect))
+        return; // already there
+    AlignBar(pBar);
+    // Hidden while it changes parents, so it never shows half-moved.
+    bool reshow = false;
+    if (pBar->m_pDockBar != this && pBar->IsWindowVisible()) {
+        pBar->SetWindowPos(nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_HIDEWINDOW);
+        reshow = true;
+    }
+    int pos = -1;
+    if (lpRect != nullptr) {
+        CRect rect(lpRect);
+        ScreenToClient(&rect);
+        const CPoint mid(rect.left + rect.Width() / 2, rect.top + rect.Height() / 2);
+        pos = Insert(pBar, rect, mid);
+        pBar->SetWindowPos(nullptr, rect.left, rect.top, rect.Width(), rect.Height(),
+            SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOCOPYBITS);
+    } else {
+        m_arrBars.Add(pBar);
+        m_arrBars.Add(nullptr);
+        pBar->SetWindowPos(nullptr, -kOverlap, -kOverlap, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOCOPYBITS);
+    }
+    if (pBar->GetParent() != this)
+        pBar->SetParent(this);
+    if (pBar->m_pDockBar == this)
+        RemoveControlBar(pBar, pos);
+    else if (pBar->m_pDockBar != nullptr)
+        pBar->m_pDockBar->RemoveControlBar(pBar, -1, m_bFloating && !pBar->m_pDockBar->m_bFloating);
+    pBar->m_pDockBar = this;
+    if (reshow)
+        pBar->SetWindowPos(nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+    RemovePlaceHolder(pBar);
+    if (CFrameWnd* frame = GetDockingFrame())
+        frame->DelayRecalcLayout();
+}
+
+void CDockBar::ReDockControlBar(CControlBar* pBar, LPCRECT lpRect)
+{
+    // Back into the place it left when its placeholder is still here; elsewhere as a new dock.
+    const int placeholder = FindBar(reinterpret_cast<CControlBar*>(static_cast<UINT_PTR>(static_cast<WORD>(pBar->GetDlgCtrlID()))));
+    if (placeholder <= 0 || pBar->m_pDockBar == this) {
+        DockControlBar(pBar, lpRect);
+        return;
+    }
+    AlignBar(pBar);
+    bool reshow = false;
+    if (pBar->IsWindowVisible()) {
+        pBar->SetWindowPos(nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_HIDEWINDOW);
+        reshow = true;
+    }
+    m_arrBars[placeholder] = pBar;
+    if (pBar->GetParent() != this)
+        pBar->SetParent(this);
+    if (lpRect != nullptr) {
+        CRect rect(lpRect);
+        ScreenToClient(&rect);
+        pBar->SetWindowPos(nullptr, rect.left, rect.top, rect.Width(), rect.Height(),
+            SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOCOPYBITS);
+    }
+    if (pBar->m_pDockBar != nullptr)
+        pBar->m_pDockBar->RemoveControlBar(pBar, -1, -1);
+    pBar->m_pDockBar = this;
+    if (reshow)
+        pBar->SetWindowPos(nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+    RemovePlaceHolder(pBar);
+    if (CFrameWnd* frame = GetDockingFrame())
+        frame->DelayRecalcLayout();
+}
+
+BOOL CDockBar::RemoveControlBar(CControlBar* pBar, int nPosExclude, int nAddPlaceHolder)
+{
+    const int pos = FindBar(pBar, nPosExclude);
+    if (pos <= 0)
+        return FALSE;
+    // A row left with nothing between its breaks loses one of them.
+    auto dropEmptyRow = [this](int at) {
+        if (EntryAt(at - 1) == nullptr && at < m_arrBars.GetSize() && m_arrBars[at] == nullptr)
+            m_arrBars.RemoveAt(at);
+    };
+    if (nAddPlaceHolder == 1) {
+        void* id = reinterpret_cast<void*>(static_cast<UINT_PTR>(static_cast<WORD>(pBar->GetDlgCtrlID())));
+        m_arrBars[pos] = id;
+        // One placeholder per bar: an older one goes.
+        const int older = FindBar(static_cast<CControlBar*>(id), pos);
+        if (older > 0) {
+            m_arrBars.RemoveAt(older);
+            dropEmptyRow(older);
+        }
+    } else {
+        m_arrBars.RemoveAt(pos);
+        dropEmptyRow(pos);
+        if (nAddPlaceHolder != -1)
+            RemovePlaceHolder(pBar);
+    }
+    // The bar is being torn down with its frame: nothing else to arrange.
+    if (pBar->m_pDockContext == nullptr || m_hWnd == nullptr)
+        return FALSE;
+    CFrameWnd* frame = GetDockingFrame();
+    if (frame == nullptr)
+        return FALSE;
+    if (m_bFloating && GetDockedVisibleCount() == 0) {
+        // A floating frame lives only while it holds a bar.
+        if (GetDockedCount() == 0) {
+            frame->DestroyWindow();
+            return TRUE;
+        }
+        frame->ShowWindow(SW_HIDE);
+        return FALSE;
+    }
+    frame->DelayRecalcLayout();
+    return FALSE;
+}
+
+void CDockBar::RemovePlaceHolder(CControlBar* pBar)
+{
+    auto* id = reinterpret_cast<CControlBar*>(static_cast<UINT_PTR>(static_cast<WORD>(pBar->GetDlgCtrlID())));
+    if (id == nullptr)
+        return;
+    const int pos = FindBar(id);
+    if (pos <= 0)
+        return;
+    m_arrBars.RemoveAt(pos);
+    if (EntryAt(pos - 1) == nullptr && pos < m_arrBars.GetSize() && m_arrBars[pos] == nullptr)
+        m_arrBars.RemoveAt(pos);
+}
+
+CSize CDockBar::CalcFixedLayout(BOOL bStretch, BOOL bHorz)
+{
+    CSize fixed = CControlBar::CalcFixedLayout(bStretch, bHorz);
+    CSize maxSize;
+    if (!m_rectLayout.IsRectEmpty()) {
+        maxSize = m_rectLayout.Size();
+    } else if (CWnd* parent = GetParent()) {
+        CRect client;
+        parent->GetClientRect(&client);
+        maxSize = client.Size();
+    }
+    // The bars move with the frame's other windows at the end of its layout (the frame's collected moves); outside
+    // a frame layout they move at once, and delayed shows wait for the next layout.
+    AFX_SIZEPARENTPARAMS layout {};
+    layout.hDWP = m_bLayoutQuery ? nullptr : m_pLayoutMoves;
+    const bool moveNow = !m_bLayoutQuery && m_pLayoutMoves == nullptr;
+    // A bar whose place changed moves there, and a docked one keeps the place for its next docking.
+    const auto place = [&](CControlBar* bar, const CRect& rect, const CRect& now) {
+        if (rect == now)
+            return;
+        if (!m_bLayoutQuery && !(bar->m_dwStyle & CBRS_FLOATING) && bar->m_pDockContext != nullptr)
+            bar->m_pDockContext->m_rectMRUDockPos = rect;
+        AfxRepositionWindow(moveNow ? nullptr : &layout, bar->m_hWnd, &rect);
+    };
+    CPoint pt(-kOverlap, -kOverlap);
+    int rowThickness = 0;
+    bool wrapped = false;
+    for (INT_PTR i = 0; i < m_arrBars.GetSize(); ++i) {
+        const int pos = static_cast<int>(i);
+        CControlBar* bar = GetDockedControlBar(pos);
+        void* entry = m_arrBars[i];
+        if (bar != nullptr) {
+            if (bar->IsVisible()) {
+                const CSize size = bar->CalcDynamicLayout(-1, DockModeOf(bar));
+                CRect rect(pt, size);
+                CRect now;
+                bar->GetWindowRect(&now);
+                ScreenToClient(&now);
+                if (bHorz) {
+                    // A bar the user put further along its row stays there; one past the end comes back in.
+                    if (now.left > rect.left && !m_bFloating)
+                        rect.OffsetRect(now.left - rect.left, 0);
+                    if (rect.right > maxSize.cx && !m_bFloating)
+                        rect.OffsetRect(std::max(static_cast<int>(maxSize.cx - (rect.Width() - kOverlap)), static_cast<int>(pt.x)) - rect.left, 0);
+                    if (wrapped) {
+                        wrapped = false;
+                        rect.OffsetRect(-(rect.left + kOverlap), 0);
+                    } else if (rect.left >= maxSize.cx - kOverlap && pos > 0 && EntryAt(pos - 1) != nullptr) {
+                        // No room left in the row: the bar starts a new one.
+                        m_arrBars.InsertAt(pos, static_cast<void*>(nullptr));
+                        bar = nullptr;
+                        entry = nullptr;
+                        wrapped = true;
+                    }
+                    if (!wrapped) {
+                        place(bar, rect, now);
+                        pt.x = rect.left + size.cx - kOverlap;
+                        rowThickness = std::max(rowThickness, static_cast<int>(size.cy));
+                    }
+                } else {
+                    if (now.top > rect.top && !m_bFloating)
+                        rect.OffsetRect(0, now.top - rect.top);
+                    if (rect.bottom > maxSize.cy && !m_bFloating)
+                        rect.OffsetRect(0, std::max(static_cast<int>(maxSize.cy - (rect.Height() - kOverlap)), static_cast<int>(pt.y)) - rect.top);
+                    if (wrapped) {
+                        wrapped = false;
+                        rect.OffsetRect(0, -(rect.top + kOverlap));
+                    } else if (rect.top >= maxSize.cy - kOverlap && pos > 0 && EntryAt(pos - 1) != nullptr) {
+                        m_arrBars.InsertAt(pos, static_cast<void*>(nullptr));
+                        bar = nullptr;
+                        entry = nullptr;
+                        wrapped = true;
+                    }
+                    if (!wrapped) {
+                        place(bar, rect, now);
+                        pt.y = rect.top + size.cy - kOverlap;
+                        rowThickness = std::max(rowThickness, static_cast<int>(size.cx));
+                    }
+                }
+            }
+            if (bar != nullptr)
+                bar->RecalcDelayShow(&layout);
+        }
+        if (bar == nullptr && entry == nullptr && rowThickness != 0) {
+            // The end of a row.
+            if (bHorz) {
+                pt.y += rowThickness - kOverlap;
+                fixed.cx = std::max(fixed.cx, static_cast<LONG>(pt.x));
+                fixed.cy = std::max(fixed.cy, static_cast<LONG>(pt.y));
+                pt.x = -kOverlap;
+            } else {
+                pt.x += rowThickness - kOverlap;
+                fixed.cx = std::max(fixed.cx, static_cast<LONG>(pt.x));
+                fixed.cy = std::max(fixed.cy, static_cast<LONG>(pt.y));
+                pt.y = -kOverlap;
+            }
+            rowThickness = 0;
+        }
+    }
+    // The dock bar's own borders.
+    CRect inside(0, 0, 0, 0);
+    CalcInsideRect(inside, bHorz);
+    if ((!bStretch || !bHorz) && fixed.cx != 0)
+        fixed.cx += inside.left - inside.right;
+    if ((!bStretch || bHorz) && fixed.cy != 0)
+        fixed.cy += inside.top - inside.bottom;
+    return fixed;
+}
+
+void CDockBar::OnUpdateCmdUI(CFrameWnd*, BOOL) { }
+
+LRESULT CDockBar::OnSizeParent(WPARAM wParam, LPARAM lParam)
+{
+    auto* layout = reinterpret_cast<AFX_SIZEPARENTPARAMS*>(lParam);
+    const BOOL query = m_bLayoutQuery;
+    const CRect saved = m_rectLayout;
+    void* const moves = m_pLayoutMoves;
+    m_bLayoutQuery = layout->hDWP == nullptr;
+    m_rectLayout = layout->rect;
+    m_pLayoutMoves = layout->hDWP;
+    const LRESULT result = CControlBar::OnSizeParent(wParam, lParam);
+    m_bLayoutQuery = query;
+    m_rectLayout = saved;
+    m_pLayoutMoves = moves;
+    return result;
+}
+
+LRESULT CDockBar::OnIdleUpdateCmdUI(WPARAM wParam, LPARAM lParam)
+{
+    CControlBar::OnIdleUpdateCmdUI(wParam, lParam);
+    if (m_bFloating || m_pDockSite == nullptr)
+        return 0;
+    std::vector<CDockBar*> floating;
+    CDockBar* first = nullptr;
+    for (POSITION pos = m_pDockSite->m_listControlBars.GetHeadPosition(); pos != nullptr;) {
+        auto* bar = static_cast<CControlBar*>(m_pDockSite->m_listControlBars.GetNext(pos));
+        if (!bar->IsDockBar())
+            continue;
+        auto* dock = static_cast<CDockBar*>(bar);
+        if (dock->m_bFloating)
+            floating.push_back(dock);
+        else if (first == nullptr)
+            first = dock;
+    }
+    if (first != this)
+        return 0;
+    for (CDockBar* dock : floating) {
+        CWnd* frame = dock->GetParent();
+        if (frame == nullptr || frame->m_hWnd == nullptr || !frame->IsWindowVisible())
+            continue;
+        AfxCallWndProc(frame, frame->m_hWnd, WM_IDLEUPDATECMDUI, wParam, 0);
+        frame->SendMessageToDescendants(WM_IDLEUPDATECMDUI, wParam, 0, TRUE, TRUE);
+    }
+    return 0;
+}

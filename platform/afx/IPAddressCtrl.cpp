@@ -1,0 +1,3 @@
+#include "afx/IPAddressCtrl.h"
+
+IMPLEMENT_DYNAMIC(CIPAddressCtrl, CWnd)

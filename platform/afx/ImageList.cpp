@@ -1,0 +1,189 @@
+#include "afx/ImageList.h"
+
+#include "afx/AfxResources.h"
+#include "afx/Dc.h"
+#include "afx/GdiObject.h"
+#include "afx/HandleMap.h"
+#include "afx/Wnd.h"
+
+IMPLEMENT_DYNCREATE(CImageList, CObject)
+
+namespace {
+
+CObject* NewTemporary(void* handle)
+{
+    auto* list = new CImageList;
+    list->m_hImageList = static_cast<HIMAGELIST>(handle);
+    return list;
+}
+
+void ForgetHandle(CObject* temporary) { static_cast<CImageList*>(temporary)->m_hImageList = nullptr; }
+
+CHandleMap* ImageListMap()
+{
+    if (AfxHandleMapsTornDown())
+        return nullptr;
+    thread_local CHandleMap map(&NewTemporary, &ForgetHandle);
+    return &map;
+}
+
+HBITMAP BitmapOf(CBitmap* bitmap) { return bitmap ? static_cast<HBITMAP>(bitmap->GetSafeHandle()) : nullptr; }
+
+} // namespace
+
+CImageList::~CImageList() { DeleteImageList(); }
+
+CImageList* CImageList::FromHandle(HIMAGELIST hImageList)
+{
+    CHandleMap* map = ImageListMap();
+    return map ? static_cast<CImageList*>(map->FromHandle(hImageList)) : nullptr;
+}
+
+CImageList* CImageList::FromHandlePermanent(HIMAGELIST hImageList)
+{
+    CHandleMap* map = ImageListMap();
+    return map && hImageList ? static_cast<CImageList*>(map->LookupPermanent(hImageList)) : nullptr;
+}
+
+void CImageList::DeleteTempMap()
+{
+    if (CHandleMap* map = ImageListMap())
+        map->DeleteTemp();
+}
+
+BOOL CImageList::Attach(HIMAGELIST hImageList)
+{
+    if (!hImageList || m_hImageList)
+        return FALSE;
+    m_hImageList = hImageList;
+    if (CHandleMap* map = ImageListMap())
+        map->SetPermanent(hImageList, this);
+    return TRUE;
+}
+
+HIMAGELIST CImageList::Detach()
+{
+    HIMAGELIST hImageList = m_hImageList;
+    CHandleMap* map = ImageListMap();
+    if (hImageList && map && map->LookupPermanent(hImageList) == this)
+        map->RemoveHandle(hImageList);
+    m_hImageList = nullptr;
+    return hImageList;
+}
+
+BOOL CImageList::DeleteImageList()
+{
+    if (!m_hImageList)
+        return FALSE;
+    return ImageList_Destroy(Detach());
+}
+
+BOOL CImageList::Create(int cx, int cy, UINT nFlags, int nInitial, int nGrow)
+{
+    if (m_hImageList)
+        return FALSE;
+    HIMAGELIST list = ImageList_Create(cx, cy, nFlags, nInitial, nGrow);
+    if (list && Attach(list))
+        return TRUE;
+    ImageList_Destroy(list);
+    return FALSE;
+}
+
+BOOL CImageList::Create(UINT nBitmapID, int cx, int nGrow, COLORREF crMask)
+{
+    return Create(MAKEINTRESOURCE(nBitmapID), cx, nGrow, crMask);
+}
+
+BOOL CImageList::Create(LPCTSTR lpszBitmapID, int cx, int nGrow, COLORREF crMask)
+{
+    if (m_hImageList)
+        return FALSE;
+    HINSTANCE instance = AfxFindResourceHandle(lpszBitmapID, RT_BITMAP);
+    HIMAGELIST list = ImageList_LoadImage(instance, lpszBitmapID, cx, nGrow, crMask, IMAGE_BITMAP, LR_CREATEDIBSECTION);
+    if (list && Attach(list))
+        return TRUE;
+    ImageList_Destroy(list);
+    return FALSE;
+}
+
+BOOL CImageList::Create(CImageList& imagelist1, int nImage1, CImageList& imagelist2, int nImage2, int dx, int dy)
+{
+    if (m_hImageList)
+        return FALSE;
+    HIMAGELIST list = ImageList_Merge(imagelist1.m_hImageList, nImage1, imagelist2.m_hImageList, nImage2, dx, dy);
+    if (list && Attach(list))
+        return TRUE;
+    ImageList_Destroy(list);
+    return FALSE;
+}
+
+BOOL CImageList::Create(CImageList* pImageList)
+{
+    if (m_hImageList || !pImageList)
+        return FALSE;
+    HIMAGELIST list = ImageList_Duplicate(pImageList->m_hImageList);
+    if (list && Attach(list))
+        return TRUE;
+    ImageList_Destroy(list);
+    return FALSE;
+}
+
+int CImageList::Add(CBitmap* pbmImage, CBitmap* pbmMask)
+{
+    return ImageList_Add(m_hImageList, BitmapOf(pbmImage), BitmapOf(pbmMask));
+}
+
+int CImageList::Add(CBitmap* pbmImage, COLORREF crMask)
+{
+    return ImageList_AddMasked(m_hImageList, BitmapOf(pbmImage), crMask);
+}
+
+BOOL CImageList::Replace(int nImage, CBitmap* pbmImage, CBitmap* pbmMask)
+{
+    return ImageList_Replace(m_hImageList, nImage, BitmapOf(pbmImage), BitmapOf(pbmMask));
+}
+
+BOOL CImageList::Draw(CDC* pDC, int nImage, POINT pt, UINT nStyle)
+{
+    return pDC ? ImageList_Draw(m_hImageList, nImage, pDC->GetSafeHdc(), pt.x, pt.y, nStyle) : FALSE;
+}
+
+BOOL CImageList::DrawEx(CDC* pDC, int nImage, POINT pt, SIZE sz, COLORREF clrBk, COLORREF clrFg, UINT nStyle)
+{
+    if (!pDC)
+        return FALSE;
+    return ImageList_DrawEx(m_hImageList, nImage, pDC->GetSafeHdc(), pt.x, pt.y, sz.cx, sz.cy, clrBk, clrFg, nStyle);
+}
+
+BOOL CImageList::DrawIndirect(CDC* pDC, int nImage, POINT pt, SIZE sz, POINT ptOrigin, UINT fStyle, DWORD dwRop,
+                              COLORREF rgbBack, COLORREF rgbFore)
+{
+    if (!pDC)
+        return FALSE;
+    IMAGELISTDRAWPARAMS p {};
+    p.cbSize = sizeof p;
+    p.himl = m_hImageList;
+    p.i = nImage;
+    p.hdcDst = pDC->GetSafeHdc();
+    p.x = pt.x;
+    p.y = pt.y;
+    p.cx = sz.cx;
+    p.cy = sz.cy;
+    p.xBitmap = ptOrigin.x;
+    p.yBitmap = ptOrigin.y;
+    p.rgbBk = rgbBack;
+    p.rgbFg = rgbFore;
+    p.fStyle = fStyle;
+    p.dwRop = dwRop;
+    return ImageList_DrawIndirect(&p);
+}
+
+BOOL CImageList::DragEnter(CWnd* pWndLock, CPoint point)
+{
+    return ImageList_DragEnter(pWndLock ? pWndLock->GetSafeHwnd() : nullptr, point.x, point.y);
+}
+
+BOOL CImageList::DragLeave(CWnd* pWndLock)
+{
+    return ImageList_DragLeave(pWndLock ? pWndLock->GetSafeHwnd() : nullptr);
+}

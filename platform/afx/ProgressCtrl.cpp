@@ -1,0 +1,3 @@
+#include "afx/ProgressCtrl.h"
+
+IMPLEMENT_DYNAMIC(CProgressCtrl, CWnd)

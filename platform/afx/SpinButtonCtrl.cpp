@@ -1,0 +1,3 @@
+#include "afx/SpinButtonCtrl.h"
+
+IMPLEMENT_DYNAMIC(CSpinButtonCtrl, CWnd)

@@ -1,0 +1,187 @@
+// Entries, [IO_Info] connections and sizes, and the fields of [Params] entries.
+#include "devices/EdsReader.h"
+#include "devices/DevicesTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using devicestest::Install;
+using devicestest::InstallFixture;
+
+namespace {
+
+std::string Field(const std::string& path, const char* keyword, int index)
+{
+    CEdsReader reader;
+    return std::string(reader.GetEntryField(path.c_str(), keyword, index));
+}
+
+TEST(EdsReaderEntries, EnumerationTexts)
+{
+    const std::string path = InstallFixture("EDS/params.eds", "eds/params.eds");
+    CEdsReader reader;
+    const std::string param1 = std::string(reader.GetEntry(path.c_str(), "Param1"));
+    EXPECT_EQ(param1.find('$'), std::string::npos) << param1;
+    EXPECT_EQ(param1.find("value"), std::string::npos) << param1;
+    EXPECT_EQ(param1.substr(0, 6), "\"Off\",");
+    EXPECT_EQ(param1.back(), ' ');
+
+    struct Case {
+        const char* keyword;
+        int index;
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        { "Param1", 0, "Off" },       // not Param10's texts, not shifted by the help text naming Param1
+        { "Param1", 1, "On" },        // quotes do not protect a comma
+        { "Param1", 2, " delayed" },
+        { "Param1", 3, "Auto" },
+        { "Param1", 4, "" },
+        { "Param10", 0, "Ten zero" },
+        { "Param10", 1, "Ten one" },
+        { "Param10", 2, "" },
+        { "Param2", 0, "" },          // no [EnumPar] entry
+        { "Param2", 1, "" },
+        { "Param1", -1, "" },
+        { "Param", 0, "" },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Field(path, c.keyword, c.index), c.expected) << c.keyword << " " << c.index;
+}
+
+TEST(EdsReaderEntries, FieldsAreBoundedAt500)
+{
+    std::string texts;
+    for (int i = 1; i <= 600; ++i)
+        texts += "\"f" + std::to_string(i) + "\"" + (i < 600 ? "," : ";");
+    const std::string path = Install("EDS/wide.eds", "[Params]\r\nParam1 = 0;\r\n[EnumPar]\r\nParam1 = " + texts + "\r\n");
+    EXPECT_EQ(Field(path, "Param1", 0), "f1");
+    EXPECT_EQ(Field(path, "Param1", 499), "f500");
+    EXPECT_EQ(Field(path, "Param1", 500), "");
+    EXPECT_EQ(Field(path, "Param1", 100000), "");
+
+    // An entry without its ";" runs to the end of the file.
+    const std::string open = Install("EDS/open.eds", "Param1 = 0;\r\nParam1 =\r\n\"a\",\r\n\r\n\"b\"  $ c\r\n");
+    CEdsReader reader;
+    EXPECT_EQ(std::string(reader.GetEntry(open.c_str(), "Param1")), "\"a\",\"b\"  ");
+    EXPECT_EQ(Field(open, "Param1", 1), "b");
+}
+
+TEST(EdsReaderIoInfo, FirstFieldOfEachLayout)
+{
+    const std::string path = InstallFixture("EDS/io.eds", "eds/io-layouts.eds");
+    const std::vector<std::pair<const char*, std::string>> cases = {
+        { "Input1", "4" },     // one field per line, after Input10
+        { "Input10", "10" },
+        { "Output2", "8" },    // one line: its own first field, not the next entry's
+        { "Input3", "6" },     // "Input3 = 6;"
+        { "Input4", " 7" },    // a line ending with "," gives the rest of it without the comma
+        { "Input5", "9" },     // a continuation field closed by ";"
+        { "Input6", "" },      // an entry without a field
+        { "Input2", "" },      // missing from [IO_Info]; the line in [Params] is not read
+        { "COSInfo", "" },
+    };
+    CEdsReader reader;
+    for (const auto& [keyword, expected] : cases)
+        EXPECT_EQ(std::string(reader.GetIoInfoValue(path.c_str(), keyword)), expected) << keyword;
+    const std::string none = InstallFixture("EDS/none.eds", "eds/no-ioinfo.eds");
+    EXPECT_EQ(std::string(reader.GetIoInfoValue(none.c_str(), "Input1")), "");
+}
+
+TEST(EdsReaderIoInfo, DefaultConnectionMasks)
+{
+    const std::vector<std::pair<std::string, int>> masks = {
+        { "0x0001", 1 }, { "0x0002", 2 }, { "0x0004", 4 }, { "0x0008", 8 }, { "0x0003", 3 }, { "0x000B", 0 },
+        { "\t0X0008 ", 8 },
+    };
+    CEdsReader reader;
+    for (const auto& [mask, expected] : masks) {
+        const std::string path = Install("EDS/mask.eds", "[IO_Info]\r\n\tDefault = " + mask + ";  $ mask\r\n");
+        EXPECT_EQ(reader.GetDefaultConnections(path.c_str()), expected) << mask;
+    }
+    const std::string split = Install("EDS/split.eds", "[IO_Info]\r\n\tDefault =\r\n\t\t0x0004  $ COS\r\n\t\t;\r\n");
+    EXPECT_EQ(reader.GetDefaultConnections(split.c_str()), 4);
+    const std::string none = InstallFixture("EDS/none.eds", "eds/no-ioinfo.eds");
+    EXPECT_EQ(reader.GetDefaultConnections(none.c_str()), 0);
+    const std::string other = Install("EDS/other.eds", "[IO_Info]\r\n\tDefaultX = 0x0001;\r\n$ Default = 0x0002;\r\n");
+    EXPECT_EQ(reader.GetDefaultConnections(other.c_str()), 0);
+}
+
+TEST(EdsReaderIoInfo, ConnectionNamesAndSizes)
+{
+    const std::string path = InstallFixture("EDS/io.eds", "eds/io-layouts.eds");
+    CEdsReader reader;
+    CString input = "untouched", output = "untouched";
+    EXPECT_EQ(reader.GetConnectionEntryNames(path.c_str(), "Poll", input, output), 1);
+    EXPECT_EQ(std::string(input), "Input1");
+    EXPECT_EQ(std::string(output), "Output2");
+    EXPECT_EQ(reader.GetConnectionEntryNames(path.c_str(), "Strobe", input, output), 1);
+    EXPECT_EQ(std::string(input), "Input");   // no second comma: no numbers
+    EXPECT_EQ(std::string(output), "Output");
+    input = output = "untouched";
+    EXPECT_EQ(reader.GetConnectionEntryNames(path.c_str(), "COS", input, output), 0); // only in [Params]
+    EXPECT_EQ(std::string(input), "untouched");
+    EXPECT_EQ(std::string(output), "untouched");
+
+    const std::vector<std::pair<const char*, int>> sizes = {
+        { "Input1", 4 }, { "Input10", 10 }, { "Output2", 8 }, { "Input3", 6 }, { "Input5", 9 }, { "Input2", 0 },
+        { "Output9", 0 },
+    };
+    for (const auto& [entry, expected] : sizes)
+        EXPECT_EQ(reader.GetIoEntrySize(path.c_str(), entry), expected) << entry;
+    const std::string none = InstallFixture("EDS/none.eds", "eds/no-ioinfo.eds");
+    EXPECT_EQ(reader.GetIoEntrySize(none.c_str(), "Input1"), 0);
+    EXPECT_EQ(reader.GetConnectionEntryNames(none.c_str(), "Poll", input, output), 0);
+}
+
+struct ParamCase {
+    const char* name;
+    std::string text;
+    std::vector<int> expected; // descriptor, multiplier, divisor, base, offset, four links, precision
+};
+
+TEST(EdsReaderParams, FieldsOfEntryTexts)
+{
+    const std::string head = "0, 6, \"20 0F 24 02 30 01\", 0x0010, 0xC7, 2, \"Speed\", \"rpm\", ";
+    const std::string tail = ", 0, 6000, 1500, 0x0A, 2, 1, 5, 1, 2, 3, 4, 2;";
+    std::string thirty = head + "\"Help\"" + tail.substr(0, tail.size() - 1);
+    for (int i = 0; i < 10; ++i)
+        thirty += ", 9";
+    const std::vector<ParamCase> cases = {
+        { "all fields", head + "\"Help\"" + tail, { 16, 10, 2, 1, 5, 1, 2, 3, 4, 2 } },
+        { "help with commas", head + "\"Help, with, commas\"" + tail, { 16, 10, 2, 1, 5, 1, 2, 3, 4, 2 } },
+        { "empty scaling", head + "\"Help\", 0, 1, 0, , , , , , , , , 0;", { 16, 1, 1, 1, 0, 0, 0, 0, 0, 0 } },
+        { "30 commas", thirty, { 16, 10, 2, 1, 5, 1, 2, 3, 4, 9 } },
+        { "trailing comma", head + "\"Help\", 0, 1, 0, 7, 3, 1, 0, 0x0F, 0, 0, 0,", { 16, 7, 3, 1, 0, 15, 0, 0, 0, 0 } },
+        { "few commas", "0, 6, 0x0010", { 0, 1, 1, 1, 0, 0, 0, 0, 0, 0 } },
+        { "empty", "", { 0, 1, 1, 1, 0, 0, 0, 0, 0, 0 } },
+        { "unclosed quote", head + "\"Help, 1, 2, 3, 4, 5, 6, 7, 8", { 16, 1, 1, 1, 0, 0, 0, 0, 0, 8 } },
+    };
+    CEdsReader reader;
+    for (const ParamCase& c : cases) {
+        const CString text = c.text.c_str();
+        std::vector<int> actual(10);
+        actual[0] = reader.GetParamDescriptor(text);
+        reader.GetParamScaling(text, actual[1], actual[2], actual[3], actual[4]);
+        reader.GetParamScalingLinks(text, actual[5], actual[6], actual[7], actual[8]);
+        actual[9] = reader.GetParamPrecision(text);
+        EXPECT_EQ(actual, c.expected) << c.name;
+    }
+}
+
+TEST(EdsReaderParams, ThousandsOfCommasAreBounded)
+{
+    std::string text(100000, ',');
+    CEdsReader reader;
+    int m = -1, d = -1, b = -1, o = -1;
+    reader.GetParamScaling(text.c_str(), m, d, b, o);
+    EXPECT_EQ(std::vector<int>({ m, d, b, o }), std::vector<int>({ 1, 1, 1, 0 }));
+    reader.GetParamScalingLinks(text.c_str(), m, d, b, o);
+    EXPECT_EQ(std::vector<int>({ m, d, b, o }), std::vector<int>({ 0, 0, 0, 0 }));
+    EXPECT_EQ(reader.GetParamDescriptor(text.c_str()), 0);
+    EXPECT_EQ(reader.GetParamPrecision(text.c_str()), 0);
+}
+
+} // namespace

@@ -1,0 +1,153 @@
+#include "support/ChildProcess.h"
+
+#include "support/Harness.h"
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <set>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace testsupport {
+namespace {
+
+std::set<ChildProcess*>& Live()
+{
+    static std::set<ChildProcess*> live;
+    return live;
+}
+
+// A child a test forgot is still killed before its folders go.
+const PerTestHook g_children(nullptr, [] {
+    const std::set<ChildProcess*> live = Live();
+    for (ChildProcess* child : live)
+        child->Kill();
+});
+
+std::vector<std::string> Environment(const std::vector<std::string>& overrides)
+{
+    std::vector<std::string> out;
+    for (char** e = environ; e && *e; ++e) {
+        const std::string entry = *e;
+        const std::string name = entry.substr(0, entry.find('=') + 1);
+        bool replaced = false;
+        for (const std::string& o : overrides)
+            replaced |= o.compare(0, name.size(), name) == 0;
+        if (!replaced)
+            out.push_back(entry);
+    }
+    out.insert(out.end(), overrides.begin(), overrides.end());
+    return out;
+}
+
+} // namespace
+
+bool ChildProcess::Start(const std::string& program, const std::vector<std::string>& args,
+                         const std::vector<std::string>& env)
+{
+    Kill();
+    std::signal(SIGPIPE, SIG_IGN); // a write to a child that died fails instead of ending the test
+    int toChild[2], fromChild[2];
+    if (pipe2(toChild, O_CLOEXEC) != 0)
+        return false;
+    if (pipe2(fromChild, O_CLOEXEC) != 0) {
+        close(toChild[0]);
+        close(toChild[1]);
+        return false;
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, toChild[0], 0);
+    posix_spawn_file_actions_adddup2(&actions, fromChild[1], 1);
+    std::vector<std::string> argStrings { program };
+    argStrings.insert(argStrings.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& a : argStrings)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    std::vector<std::string> envStrings = Environment(env);
+    std::vector<char*> envp;
+    for (std::string& e : envStrings)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
+    pid_t pid = -1;
+    const int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    close(toChild[0]);
+    close(fromChild[1]);
+    if (rc != 0) {
+        close(toChild[1]);
+        close(fromChild[0]);
+        return false;
+    }
+    pid_ = pid;
+    in_ = toChild[1];
+    out_ = fromChild[0];
+    pending_.clear();
+    Live().insert(this);
+    return true;
+}
+
+std::string ChildProcess::ReadLine(int timeoutMs)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (;;) {
+        const size_t newline = pending_.find('\n');
+        if (newline != std::string::npos) {
+            const std::string line = pending_.substr(0, newline);
+            pending_.erase(0, newline + 1);
+            return line;
+        }
+        if (out_ < 0)
+            return {};
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+        if (left.count() <= 0)
+            return {};
+        pollfd p { out_, POLLIN, 0 };
+        if (poll(&p, 1, static_cast<int>(left.count())) <= 0)
+            continue;
+        char buffer[256];
+        const ssize_t n = read(out_, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return {};
+        pending_.append(buffer, static_cast<size_t>(n));
+    }
+}
+
+bool ChildProcess::WriteLine(const std::string& line)
+{
+    if (in_ < 0)
+        return false;
+    const std::string text = line + "\n";
+    return write(in_, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+}
+
+void ChildProcess::Kill()
+{
+    Live().erase(this);
+    if (pid_ > 0) {
+        kill(pid_, SIGKILL);
+        int status = 0;
+        while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+        }
+    }
+    pid_ = -1;
+    for (int* fd : { &in_, &out_ }) {
+        if (*fd >= 0)
+            close(*fd);
+        *fd = -1;
+    }
+}
+
+std::string XprocPeerPath() { return VELTRANE_XPROC_PEER; }
+
+} // namespace testsupport

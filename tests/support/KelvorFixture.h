@@ -1,0 +1,78 @@
+// kelvor, the stand-in communication manager, started by a test in the test's own VELTRANE_HOME: a typed control
+// channel, its events, and the two waits that cross from the test's virtual time to kelvor's real time.
+// Start it before the program's main frame exists (the frame greets when it is created).
+#pragma once
+
+#include "win/win32.h"
+
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <sys/types.h>
+#include <thread>
+#include <vector>
+
+namespace testsupport {
+
+class KelvorFixture {
+public:
+    KelvorFixture() = default;
+    ~KelvorFixture();
+    KelvorFixture(const KelvorFixture&) = delete;
+    KelvorFixture& operator=(const KelvorFixture&) = delete;
+
+    // Writes config to a file in the test's temporary folder and starts kelvor with --config, --folder, --events
+    // and args (a null config passes no --config: for --demo); true once its ready line came (real time, bounded).
+    bool Start(const nlohmann::json& config, const std::vector<std::string>& args = {});
+    // quit, then waits for the end of the process (bounded; killed after that) and removes its folder. True when
+    // kelvor ended by itself with status 0.
+    bool Stop();
+
+    int Port() const { return port_; }
+    const std::string& Folder() const { return folder_; }
+    pid_t Pid() const { return pid_; }
+    // kelvor's window as FindWindow gives it (null when it has none).
+    HWND Window() const;
+
+    // One control command; its answer ({"ok":false,...} when kelvor did not answer in time).
+    nlohmann::json Call(const nlohmann::json& command, int timeoutMs = 10000);
+    nlohmann::json Command(const std::string& cmd) { return Call(nlohmann::json { { "cmd", cmd } }); }
+    // The next event named name (and matching match) since the last wait for it; earlier unmatched events stay.
+    std::optional<nlohmann::json> WaitEvent(const std::string& name, const std::function<bool(const nlohmann::json&)>& match = {},
+                                            int timeoutMs = 10000);
+    // Until kelvor announced its port to frame and this thread has dispatched that WM_USER+201 (real time,
+    // bounded): call before advancing the program's next connect tick.
+    bool WaitAnnouncementProcessed(HWND frame, int timeoutMs = 10000);
+
+    // Runs kelvor to its end without a control channel (start-up refusals): exit status and standard error.
+    struct Outcome {
+        int status = -1;
+        std::string errors;
+        std::string output;
+    };
+    static Outcome RunToEnd(const std::vector<std::string>& args, int timeoutMs = 20000);
+    static std::string ProgramPath();
+
+private:
+    void ReadOutput();
+    void Reap(int timeoutMs);
+
+    pid_t pid_ = -1;
+    int in_ = -1;
+    int out_ = -1;
+    int exitStatus_ = -1;
+    int port_ = 0;
+    std::string folder_;
+    std::thread reader_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::deque<nlohmann::json> answers_;
+    std::deque<nlohmann::json> events_;
+    bool ended_ = false;
+};
+
+} // namespace testsupport

@@ -1,0 +1,123 @@
+#!/usr/bin/env python3
+"""tools/rcgen.py: menus, accelerators and tool bars come out in the system's binary layouts (with UTF-8 texts), the
+same bytes the menu and accelerator tests of the system layer load; bad scripts fail with a clear message."""
+import importlib.util
+import os
+import struct
+import sys
+import tempfile
+import unittest
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+spec = importlib.util.spec_from_file_location('rcgen', os.path.join(HERE, '..', '..', 'tools', 'rcgen.py'))
+rcgen = importlib.util.module_from_spec(spec)
+spec.loader.exec_module(rcgen)
+
+# The bytes tests/platform/win/MenuTest.cpp and AcceleratorTest.cpp load.
+MENU = bytes([0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x26, 0x46, 0x69, 0x6c, 0x65, 0x00, 0x00, 0x00, 0x65, 0x00, 0x26,
+              0x4f, 0x70, 0x65, 0x6e, 0x2e, 0x2e, 0x2e, 0x09, 0x43, 0x74, 0x72, 0x6c, 0x2b, 0x4f, 0x00, 0x00, 0x00,
+              0x00, 0x00, 0x00, 0x89, 0x00, 0x67, 0x00, 0x45, 0x26, 0x78, 0x69, 0x74, 0x00, 0x80, 0x40, 0x68, 0x00,
+              0x26, 0x48, 0x65, 0x6c, 0x70, 0x00])
+MENUEX = bytes([0x01, 0x00, 0x04, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x4b,
+                0x80, 0x00, 0x00, 0x81, 0x00, 0x26, 0x56, 0x69, 0x65, 0x77, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x02,
+                0x00, 0x00, 0x08, 0x00, 0x00, 0x00, 0x69, 0x00, 0x00, 0x00, 0x00, 0x00, 0x26, 0x42, 0x61, 0x72, 0x00,
+                0x00, 0x00, 0x08, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x80, 0x00, 0x00, 0x00])
+ACCELERATORS = bytes([0x00, 0x00, 0x03, 0x00, 0x22, 0xe1, 0x00, 0x00, 0x00, 0x00, 0x61, 0x00, 0x01, 0x00, 0x00, 0x00,
+                      0x09, 0x00, 0x4e, 0x00, 0x00, 0xe1, 0x00, 0x00, 0x87, 0x00, 0x2e, 0x00, 0x20, 0xe1, 0x00, 0x00])
+
+SCRIPT = r'''
+#define ID_OPEN 101
+#define ID_EXIT 103
+1 MENU
+BEGIN
+    POPUP "&File"
+    BEGIN
+        MENUITEM "&Open...\tCtrl+O", ID_OPEN
+        MENUITEM SEPARATOR
+        MENUITEM "E&xit", ID_EXIT, GRAYED CHECKED
+    END
+    MENUITEM "&Help", 104, HELP
+END
+2 MENUEX
+BEGIN
+    POPUP "&View", 32843, MFT_STRING, MFS_ENABLED, 0
+    BEGIN
+        MENUITEM "&Bar", 105, MFT_STRING | MFT_RADIOCHECK, MFS_CHECKED
+        MENUITEM SEPARATOR
+    END
+END
+1 ACCELERATORS
+BEGIN
+    "^C", 57634
+    "a", 1
+    "n", 57600, VIRTKEY, CONTROL
+    VK_DELETE, 57632, VIRTKEY, SHIFT, NOINVERT
+END
+IDR_MAINFRAME TOOLBAR 16, 15
+BEGIN
+    BUTTON 57600
+    SEPARATOR
+    BUTTON ID_OPEN
+END
+'''
+
+
+def parse(text):
+    with tempfile.TemporaryDirectory() as folder:
+        path = os.path.join(folder, 'test.rc')
+        with open(path, 'w', encoding='utf-8') as f:
+            f.write(text)
+        script = rcgen.Script(path)
+        script.parse()
+        return {(t, n): data for t, n, data in script.items}
+
+
+class Layouts(unittest.TestCase):
+    def test_menus_accelerators_and_tool_bars(self):
+        items = parse(SCRIPT)
+        self.assertEqual(items[(4, 1)], MENU)
+        self.assertEqual(items[(4, 2)], MENUEX)
+        self.assertEqual(items[(9, 1)], ACCELERATORS)
+        self.assertEqual(items[(241, 'IDR_MAINFRAME')], struct.pack('<7H', 1, 16, 15, 3, 57600, 0, 101))
+        self.assertEqual(len(items[(4, 2)]) % 4, 0)
+
+    def test_keys_of_accelerators(self):
+        cases = [
+            ('"^Z", 1', (0x80, 26, 1)),           # a control character
+            ('"z", 1, VIRTKEY', (0x81, ord('Z'), 1)),  # a letter's virtual key is its capital
+            ('"Z", 1, ALT', (0x90, ord('Z'), 1)),
+            ('VK_F4, 2, VIRTKEY, ALT', (0x91, 0x73, 2)),
+            ('0x2E, 3, VIRTKEY', (0x81, 0x2E, 3)),
+        ]
+        for line, expected in cases:
+            with self.subTest(line=line):
+                data = parse('1 ACCELERATORS\nBEGIN\n    %s\nEND\n' % line)[(9, 1)]
+                self.assertEqual(struct.unpack('<HHHH', data)[:3], expected)
+
+
+class BadScripts(unittest.TestCase):
+    def test_refused_with_a_message(self):
+        cases = [
+            ('empty menu', '1 MENU\nBEGIN\nEND\n'),
+            ('empty popup', '1 MENU\nBEGIN\n POPUP "a"\n BEGIN\n END\nEND\n'),
+            ('unknown option', '1 MENU\nBEGIN\n MENUITEM "a", 1, BLINKING\nEND\n'),
+            ('undefined id', '1 MENU\nBEGIN\n MENUITEM "a", ID_NOWHERE\nEND\n'),
+            ('NUL in a text', '1 MENU\nBEGIN\n MENUITEM "a\\0b", 1\nEND\n'),
+            ('block not closed', '1 MENU\nBEGIN\n MENUITEM "a", 1\n'),
+            ('nested too deeply', '1 MENU\nBEGIN\n' + ' POPUP "a"\n BEGIN\n' * 40 + ' MENUITEM "x", 1\n'
+             + ' END\n' * 40 + 'END\n'),
+            ('CONTROL without VIRTKEY', '1 ACCELERATORS\nBEGIN\n "a", 1, CONTROL\nEND\n'),
+            ('two characters', '1 ACCELERATORS\nBEGIN\n "ab", 1\nEND\n'),
+            ('unknown key', '1 ACCELERATORS\nBEGIN\n VK_NOWHERE, 1, VIRTKEY\nEND\n'),
+            ('empty table', '1 ACCELERATORS\nBEGIN\nEND\n'),
+            ('bad tool-bar statement', '1 TOOLBAR 16, 15\nBEGIN\n KNOB 1\nEND\n'),
+            ('zero button size', '1 TOOLBAR 0, 15\nBEGIN\n BUTTON 1\nEND\n'),
+        ]
+        for name, text in cases:
+            with self.subTest(name):
+                with self.assertRaises(rcgen.ScriptError):
+                    parse(text)
+
+
+if __name__ == '__main__':
+    sys.exit(unittest.main(verbosity=1).result.wasSuccessful() is False)
