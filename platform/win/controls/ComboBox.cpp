@@ -77,17 +77,6 @@ RECT FieldRect(const Combo& c)
     return RECT { kBorder, kBorder, ButtonRect(c).left - 1, rc.bottom - kBorder };
 }
 
-int FontHeight(HFONT font)
-{
-    HDC dc = GetDC(nullptr);
-    HGDIOBJ old = SelectObject(dc, controls::FontOr(font));
-    TEXTMETRIC tm {};
-    GetTextMetrics(dc, &tm);
-    SelectObject(dc, old);
-    ReleaseDC(nullptr, dc);
-    return std::max(1, static_cast<int>(tm.tmHeight));
-}
-
 void ResizeClosed(const Combo& c)
 {
     RECT r {};
@@ -419,7 +408,7 @@ void Paint(Combo& c)
 void Create(Combo& c, const CREATESTRUCT& cs)
 {
     c.droppedHeight = cs.cy;
-    c.fieldHeight = FontHeight(nullptr) + 2;
+    c.fieldHeight = controls::FontHeight(nullptr) + 2;
     const DWORD style = static_cast<DWORD>(cs.style);
     DWORD listStyle = WS_POPUP | WS_BORDER | WS_VSCROLL | LBS_COMBOBOX | LBS_NOINTEGRALHEIGHT | LBS_NOTIFY;
     if (style & CBS_SORT)
@@ -636,7 +625,7 @@ LRESULT CALLBACK ComboBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_SIZE: PlaceEdit(*c); InvalidateRect(hwnd, nullptr, FALSE); return 0;
     case WM_SETFONT:
         c->font = reinterpret_cast<HFONT>(wParam);
-        c->fieldHeight = FontHeight(c->font) + 2;
+        c->fieldHeight = controls::FontHeight(c->font) + 2;
         SendMessage(c->list, WM_SETFONT, wParam, FALSE);
         if (c->edit)
             SendMessage(c->edit, WM_SETFONT, wParam, lParam);

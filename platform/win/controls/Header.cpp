@@ -77,22 +77,11 @@ RECT ItemRect(const Header& h, int index)
     return RECT { x, 0, x + width, ClientOf(h).bottom };
 }
 
-int FontHeight(HFONT font)
-{
-    HDC dc = GetDC(nullptr);
-    HGDIOBJ old = SelectObject(dc, controls::FontOr(font));
-    TEXTMETRIC tm {};
-    GetTextMetrics(dc, &tm);
-    SelectObject(dc, old);
-    ReleaseDC(nullptr, dc);
-    return std::max(1, static_cast<int>(tm.tmHeight));
-}
-
 int LayoutHeight(const Header& h)
 {
     if (StyleOf(h) & HDS_HIDDEN)
         return 0;
-    return FontHeight(h.font) + 6;
+    return controls::FontHeight(h.font) + 6;
 }
 
 // The item whose part of the header holds x, and whether x grabs a divider (the divider's item).

@@ -47,17 +47,6 @@ int ItemAt(const ListBox& lb, POINT p, bool& outside)
     return std::clamp(lb.top + row, 0, lb.items.Size() - 1);
 }
 
-static int FontHeight(HFONT font)
-{
-    HDC dc = GetDC(nullptr);
-    HGDIOBJ old = SelectObject(dc, controls::FontOr(font));
-    TEXTMETRIC tm {};
-    GetTextMetrics(dc, &tm);
-    SelectObject(dc, old);
-    ReleaseDC(nullptr, dc);
-    return std::max(1, static_cast<int>(tm.tmHeight));
-}
-
 void UpdateScrollBar(const ListBox& lb)
 {
     const DWORD style = StyleOf(lb);
@@ -440,7 +429,7 @@ LRESULT CALLBACK ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         GetClassName(hwnd, cls, sizeof cls);
         if (controls::CompareItemText(cls, "ComboLBox") == 0)
             lb->combo = static_cast<HWND>(cs->lpCreateParams);
-        lb->itemHeight = FontHeight(nullptr);
+        lb->itemHeight = controls::FontHeight(nullptr);
         SetWindowLongPtr(hwnd, 0, reinterpret_cast<LONG_PTR>(lb));
         return DefWindowProc(hwnd, msg, wParam, lParam);
     }
@@ -468,7 +457,7 @@ LRESULT CALLBACK ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_SETFONT:
         lb->font = reinterpret_cast<HFONT>(wParam);
         if (!(GetWindowLong(hwnd, GWL_STYLE) & LBS_OWNERDRAWVARIABLE))
-            lb->itemHeight = FontHeight(lb->font);
+            lb->itemHeight = controls::FontHeight(lb->font);
         Refit(*lb);
         UpdateScrollBar(*lb);
         if (lParam)

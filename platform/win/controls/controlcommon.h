@@ -121,4 +121,16 @@ LRESULT PaintMessage(HWND hwnd, UINT msg, WPARAM wParam, PaintFn paint)
 
 inline HFONT FontOr(HFONT font) { return font != nullptr ? font : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT)); }
 
+// The height of a line of text in the control's font (at least 1), as the row and edit heights are sized from it.
+inline int FontHeight(HFONT font)
+{
+    HDC dc = GetDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, FontOr(font));
+    TEXTMETRIC tm {};
+    GetTextMetrics(dc, &tm);
+    SelectObject(dc, old);
+    ReleaseDC(nullptr, dc);
+    return tm.tmHeight > 1 ? static_cast<int>(tm.tmHeight) : 1;
+}
+
 } // namespace win::controls
