@@ -23,9 +23,8 @@ namespace {
 
 std::string SourceData(const std::string& relative)
 {
-    std::string here = __FILE__;
-    const std::string root = here.substr(0, here.rfind("/tests/"));
-    std::ifstream in(root + "/data/" + relative, std::ios::binary);
+    // The source tree's data folder, not __FILE__: a compiler cache may make that path relative.
+    std::ifstream in(std::string(VELTRANE_DATA_DIR "/") + relative, std::ios::binary);
     std::ostringstream s;
     s << in.rdbuf();
     return s.str();
