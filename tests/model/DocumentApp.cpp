@@ -2,6 +2,9 @@
 
 #include "afx/CommandLineInfo.h"
 #include "afx/SingleDocTemplate.h"
+#include "app/HostLaunchInfo.h"
+
+#include <cstring>
 
 namespace modeltest {
 
@@ -44,6 +47,21 @@ CTessarinDoc* CDocumentApp::Doc() const
 {
     auto* pFrame = dynamic_cast<CFrameWnd*>(AfxGetMainWnd());
     return pFrame ? dynamic_cast<CTessarinDoc*>(pFrame->GetActiveDocument()) : nullptr;
+}
+
+CNetworkConfig* NewNetwork(const char* name)
+{
+    auto* pNetwork = new CNetworkConfig;
+    CTessarinDoc::InitNetworkDefaults(pNetwork);
+    pNetwork->m_strName = name;
+    return pNetwork;
+}
+
+void SetHostLaunch(int launchedByHost, const char* projectName)
+{
+    HostLaunchInfo = {};
+    HostLaunchInfo.launchedByHost = launchedByHost;
+    std::strncpy(HostLaunchInfo.projectName, projectName, sizeof HostLaunchInfo.projectName - 1);
 }
 
 } // namespace modeltest
