@@ -27,11 +27,18 @@ void ForEachAdapterStation(const CNetworkConfig& network, Visit visit)
             visit(network.m_nodes[mac].m_station);
 }
 
+template <class Visit>
+void ForEachPresentRack(const CRemoteIoStation& station, Visit visit)
+{
+    for (int i = 0; i < CRemoteIoStation::kRackCount; ++i)
+        if (station.racks[i].nRackId != CRackRecord::kNone)
+            visit(i, station.racks[i]);
+}
+
 int PresentRacks(const CRemoteIoStation& station)
 {
     int count = 0;
-    for (const CRackRecord& rack : station.racks)
-        count += rack.nRackId != CRackRecord::kNone ? 1 : 0;
+    ForEachPresentRack(station, [&](int, const CRackRecord&) { ++count; });
     return count;
 }
 
@@ -69,10 +76,18 @@ CString ExportSection(const CNetworkConfig& network)
     return section;
 }
 
-BOOL WriteNumberedKey(LPCTSTR section, LPCTSTR prefix, int number, const CString& value, LPCTSTR path)
-{
-    return WritePrivateProfileString(section, CString(prefix) + Number(number), value, path);
-}
+// Keys "<prefix>1", "<prefix>2" ... of one section, numbered on from where the last station stopped.
+struct NumberedKeys {
+    CString section;
+    LPCTSTR prefix;
+    LPCTSTR path;
+    int number;
+
+    void Write(const CString& value)
+    {
+        WritePrivateProfileString(section, CString(prefix) + Number(number++), value, path);
+    }
+};
 
 // The whole value of a key, however long (the buffer grows until the read is no longer cut).
 CString ReadWholeValue(LPCTSTR section, LPCTSTR key, LPCTSTR path)
@@ -156,17 +171,13 @@ int CTessarinDoc::WriteRackEntries(int nFirst, LPCTSTR lpszIniPath, const CRemot
 {
     if (pStation == nullptr || pNetwork == nullptr)
         return nFirst;
-    const CString section = ExportSection(*pNetwork);
-    int number = nFirst;
-    for (int i = 0; i < CRemoteIoStation::kRackCount; ++i) {
-        const CRackRecord& rack = pStation->racks[i];
-        if (rack.nRackId == CRackRecord::kNone)
-            continue;
+    NumberedKeys keys { ExportSection(*pNetwork), _T("Rack"), lpszIniPath, nFirst };
+    ForEachPresentRack(*pStation, [&](int index, const CRackRecord& rack) {
         CString value;
-        value.Format(_T("%s,0x%04X"), i == 0 ? _T("M") : _T("E"), rack.nRackId);
-        WriteNumberedKey(section, _T("Rack"), number++, value, lpszIniPath);
-    }
-    return number;
+        value.Format(_T("%s,0x%04X"), index == 0 ? _T("M") : _T("E"), rack.nRackId);
+        keys.Write(value);
+    });
+    return keys.number;
 }
 
 int CTessarinDoc::WriteModuleEntries(int nFirst, LPCTSTR lpszIniPath, const CRemoteIoStation* pStation,
@@ -174,26 +185,22 @@ int CTessarinDoc::WriteModuleEntries(int nFirst, LPCTSTR lpszIniPath, const CRem
 {
     if (pStation == nullptr || pNetwork == nullptr)
         return nFirst;
-    const CString section = ExportSection(*pNetwork);
-    int number = nFirst;
-    for (int i = 0; i < CRemoteIoStation::kRackCount; ++i) {
-        const CRackRecord& rack = pStation->racks[i];
-        if (rack.nRackId == CRackRecord::kNone)
-            continue;
+    NumberedKeys keys { ExportSection(*pNetwork), _T("Module"), lpszIniPath, nFirst };
+    ForEachPresentRack(*pStation, [&](int index, const CRackRecord& rack) {
         CString value;
         value.Format(_T("P,0x%04X"), rack.nPowerId);
-        WriteNumberedKey(section, _T("Module"), number++, value, lpszIniPath);
-        if (i == 0)
-            WriteNumberedKey(section, _T("Module"), number++, kAdapterModuleEntry, lpszIniPath);
-    }
+        keys.Write(value);
+        if (index == 0)
+            keys.Write(kAdapterModuleEntry);
+    });
     for (const CIoModuleRecord& module : pStation->modules) {
         if (module.nConfigModuleId == 0)
             continue;
         CString value;
         value.Format(_T("M,0x%X"), module.nConfigModuleId);
-        WriteNumberedKey(section, _T("Module"), number++, value, lpszIniPath);
+        keys.Write(value);
     }
-    return number;
+    return keys.number;
 }
 
 // The host reads the scanner's word counts from the sections of the slots it marked as DeviceNet scanners.

@@ -57,6 +57,16 @@ CNetworkConfig* NewNetwork(const char* name)
     return pNetwork;
 }
 
+CNetworkConfig* AddNetwork(CTessarinDoc& doc, int slot, int exportId)
+{
+    CNetworkConfig* pNetwork = NewNetwork("N");
+    pNetwork->m_nModel = 0;
+    pNetwork->m_nSlot = static_cast<BYTE>(slot);
+    pNetwork->m_nRemoteIoId = exportId;
+    doc.m_networks.push_back(pNetwork);
+    return pNetwork;
+}
+
 void SetHostLaunch(int launchedByHost, const char* projectName)
 {
     HostLaunchInfo = {};

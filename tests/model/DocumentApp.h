@@ -35,6 +35,8 @@ public:
 
 // A network with its defaults, on the heap as the document owns it.
 CNetworkConfig* NewNetwork(const char* name);
+// A modular network at a slot with a host export id, appended to the document's list.
+CNetworkConfig* AddNetwork(CTessarinDoc& doc, int slot, int exportId);
 
 // The host launch record as the start-up's parser leaves it.
 void SetHostLaunch(int launchedByHost, const char* projectName);

@@ -17,7 +17,7 @@ using devicestest::FixtureBytes;
 using devicestest::HostBytes;
 using devicestest::Install;
 using devicestest::ProgramPath;
-using modeltest::NewNetwork;
+using modeltest::AddNetwork;
 using modeltest::SetHostLaunch;
 
 namespace {
@@ -67,16 +67,6 @@ void SetRack(CRemoteIoStation& station, int index, int id, int power)
 {
     station.racks[index].nRackId = id;
     station.racks[index].nPowerId = power;
-}
-
-CNetworkConfig* AddNetwork(CTessarinDoc& doc, int slot, int exportId)
-{
-    CNetworkConfig* pNetwork = NewNetwork("N");
-    pNetwork->m_nModel = 0;
-    pNetwork->m_nSlot = static_cast<BYTE>(slot);
-    pNetwork->m_nRemoteIoId = exportId;
-    doc.m_networks.push_back(pNetwork);
-    return pNetwork;
 }
 
 void PutInScanList(CNetworkConfig& network, int mac, int inBytes, int outBytes)

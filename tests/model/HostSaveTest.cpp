@@ -16,20 +16,11 @@ using devicestest::HostBytes;
 using devicestest::Install;
 using devicestest::ProgramPath;
 using modeltest::CDocumentApp;
-using modeltest::NewNetwork;
+using modeltest::AddNetwork;
 using modeltest::SetHostLaunch;
 using testsupport::MessageBoxScript;
 
 namespace {
-
-void AddExportedNetwork(CTessarinDoc& doc, int slot, int exportId)
-{
-    CNetworkConfig* pNetwork = NewNetwork("N");
-    pNetwork->m_nModel = 0;
-    pNetwork->m_nSlot = static_cast<BYTE>(slot);
-    pNetwork->m_nRemoteIoId = exportId;
-    doc.m_networks.push_back(pNetwork);
-}
 
 std::string Replaced(std::string text, const std::string& from, const std::string& to)
 {
@@ -48,9 +39,9 @@ TEST(HostSave, ExportsAndSavesToTheHostProjectWithoutADialog)
     CTessarinDoc* doc = app.Doc();
     ASSERT_NE(doc, nullptr);
     EXPECT_EQ(std::string(doc->GetTitle()), "line");
-    AddExportedNetwork(*doc, 7, 4);
-    AddExportedNetwork(*doc, 8, -1);
-    AddExportedNetwork(*doc, 9, 2);
+    AddNetwork(*doc, 7, 4);
+    AddNetwork(*doc, 8, -1);
+    AddNetwork(*doc, 9, 2);
     doc->SetModifiedFlag(TRUE);
 
     app.Command(ID_FILE_SAVE); // a file dialog here would fail the test
@@ -79,7 +70,7 @@ TEST(HostSave, AReadOnlyHostProjectFailsWithTheFrameworksMessage)
     CDocumentApp app;
     ASSERT_TRUE(app.Start());
     CTessarinDoc* doc = app.Doc();
-    AddExportedNetwork(*doc, 3, 7);
+    AddNetwork(*doc, 3, 7);
     doc->SetModifiedFlag(TRUE);
 
     MessageBoxScript::ExpectContaining(devPath);
@@ -99,7 +90,7 @@ TEST(HostSave, WithoutAnUnderscoreTheFrameworksSaveRuns)
     ASSERT_TRUE(app.Start());
     CTessarinDoc* doc = app.Doc();
     EXPECT_EQ(std::string(doc->GetTitle()), "Untitled");
-    AddExportedNetwork(*doc, 3, 7);
+    AddNetwork(*doc, 3, 7);
     doc->SetModifiedFlag(TRUE);
 
     // No path yet: Save As asks where.
