@@ -1,9 +1,238 @@
 #include "model/TessarinDoc.h"
 
+#include "app/HostLaunchInfo.h"
+#include "devices/EdsReader.h"
+#include "model/HostProjectName.h"
 #include "model/StationOperations.h"
 
 #include <algorithm>
 #include <cstring>
+
+int g_selectedNetwork = -1;
+
+IMPLEMENT_DYNCREATE(CTessarinDoc, CDocument)
+
+BEGIN_MESSAGE_MAP(CTessarinDoc, CDocument)
+    ON_COMMAND(ID_FILE_SAVE, &CTessarinDoc::OnFileSave)
+END_MESSAGE_MAP()
+
+namespace {
+
+constexpr UINT IDS_RACK = 40066;
+constexpr UINT IDS_SLOT = 40165;
+constexpr UINT IDS_NODE_ADDRESS = 61544;
+constexpr UINT IDS_UNIT_ID = 61547;
+constexpr UINT IDS_MASTER = 61615;
+constexpr UINT IDS_SLAVE = 61616;
+constexpr UINT IDS_UNKNOWN = 61652;
+constexpr int IDC_PROJECT_TREE = 61645;
+
+CString LoadText(UINT nID)
+{
+    CString text;
+    text.LoadString(nID);
+    return text;
+}
+
+// The string-table text followed by " <value>".
+CString Labelled(UINT nID, int nValue)
+{
+    CString text;
+    text.Format(_T("%s %d"), static_cast<LPCTSTR>(LoadText(nID)), nValue);
+    return text;
+}
+
+// The host's project name as text; the record may hold 256 characters without a terminator.
+CString HostProjectName()
+{
+    const char* name = HostLaunchInfo.projectName;
+    return CString(name, static_cast<int>(strnlen(name, sizeof HostLaunchInfo.projectName)));
+}
+
+} // namespace
+
+CTessarinDoc::CTessarinDoc()
+    : m_nOldFileLoaded(0)
+    , m_nRefreshPasses(0)
+    , m_dwVersion(kVersion)
+    , m_dwFileVersion(0)
+    , m_nNewDocumentState(0)
+    , m_bProjectListFillPending(0)
+    , m_nMaxNodeAddress(0)
+    , m_nRequestSeq(0)
+    , m_bOnline(0)
+    , m_bOnlineAlt(0)
+    , m_bCommandFamily(0)
+    , m_nInterfaceType(kNoInterface)
+{
+    g_selectedNetwork = -1;
+}
+
+CTessarinDoc::~CTessarinDoc()
+{
+    ReleaseAllNetworks();
+}
+
+BOOL CTessarinDoc::OnNewDocument()
+{
+    if (!CDocument::OnNewDocument())
+        return FALSE;
+
+    // The host's project names the document; the template set its default title before calling us.
+    if (HostLaunchInfo.launchedByHost != 0) {
+        const CString cut = CutHostProjectName(HostProjectName(), FALSE);
+        const int separator = std::max(cut.ReverseFind('\\'), cut.ReverseFind('/'));
+        const CString title = cut.Mid(separator + 1);
+        if (!title.IsEmpty())
+            SetTitle(title);
+    }
+
+    m_strProduct = _T("Veltrane");
+    m_dwVersion = kVersion;
+    m_nMaxNodeAddress = 0;
+    m_nRequestSeq = 0;
+    m_bOnline = 0;
+    m_bOnlineAlt = 0;
+    m_bCommandFamily = 0;
+    ReleaseAllNetworks();
+    g_selectedNetwork = -1;
+
+    // The start-up document comes before the main frame's Project List; every later one empties the list.
+    if (m_nNewDocumentState == 0) {
+        m_nNewDocumentState = 1;
+    } else {
+        m_nNewDocumentState = -1;
+        FillProjectTree(0);
+    }
+
+    // The interface type is the user's choice of this session and is not read here.
+    m_comm.ReadDefaults(GetCommConfigPath());
+    return TRUE;
+}
+
+void CTessarinDoc::OnFileSave()
+{
+    CDocument::OnFileSave();
+}
+
+void CTessarinDoc::ReleaseNetwork(CNetworkConfig*& pNetwork)
+{
+    if (pNetwork == nullptr)
+        return;
+    for (CNodeConfig& node : pNetwork->m_nodes)
+        ClearRemoteIoStation(&node.m_station);
+    delete pNetwork;
+    pNetwork = nullptr;
+}
+
+void CTessarinDoc::ReleaseAllNetworks()
+{
+    for (CNetworkConfig*& pNetwork : m_networks)
+        ReleaseNetwork(pNetwork);
+    m_networks.clear();
+}
+
+void CTessarinDoc::DeleteAllNetworks()
+{
+    ReleaseAllNetworks();
+    g_selectedNetwork = -1;
+}
+
+int CTessarinDoc::DeleteNetwork(int nIndex)
+{
+    if (nIndex < 0)
+        return 0;
+    if (m_networks.empty())
+        return 1;
+    if (nIndex >= static_cast<int>(m_networks.size()))
+        return 0;
+
+    ReleaseNetwork(m_networks[nIndex]);
+    m_networks.erase(m_networks.begin() + nIndex);
+
+    if (m_networks.empty()) {
+        OnNewDocument();
+        g_selectedNetwork = -1;
+        return 0;
+    }
+    // Selection 0 now names the network that followed; no selection stays none.
+    if (g_selectedNetwork > 0)
+        --g_selectedNetwork;
+    return 0;
+}
+
+CString CTessarinDoc::GetNetworkCaption(const CNetworkConfig* pNetwork) const
+{
+    if (pNetwork == nullptr)
+        return CString();
+    const bool modular = pNetwork->m_nModel == 0;
+    CString caption = modular ? _T("ZR40DNET-3C") : _T("KMQDNET-LX");
+
+    caption += _T(" , ");
+    switch (pNetwork->m_nScannerMode) {
+    case CNetworkConfig::Master:
+        caption += LoadText(IDS_MASTER);
+        break;
+    case CNetworkConfig::Slave:
+        caption += LoadText(IDS_SLAVE);
+        break;
+    default:
+        caption += LoadText(IDS_UNKNOWN);
+        break;
+    }
+
+    if (modular) {
+        caption += _T(" , ") + Labelled(IDS_RACK, pNetwork->m_nRack);
+        caption += _T(" , ") + Labelled(IDS_SLOT, pNetwork->m_nSlot);
+    } else {
+        caption += _T(" , ") + Labelled(IDS_UNIT_ID, pNetwork->m_nSlot + 1);
+    }
+
+    caption += _T(" , ");
+    if (pNetwork->m_nScannerAddress == -1)
+        caption += LoadText(IDS_NODE_ADDRESS) + _T(" ") + LoadText(IDS_UNKNOWN);
+    else
+        caption += Labelled(IDS_NODE_ADDRESS, pNetwork->m_nScannerAddress);
+    caption += _T(" .");
+    return caption;
+}
+
+void CTessarinDoc::FillProjectTree(int hostFlag)
+{
+    // A host launch builds its Project List through the host import.
+    if (hostFlag != 0)
+        return;
+    // The start-up document comes before any window.
+    CWnd* pMainWnd = AfxGetMainWnd();
+    if (pMainWnd == nullptr)
+        return;
+    // The frame fills the tree on its timer once the tree exists.
+    if (pMainWnd->GetDescendantWindow(IDC_PROJECT_TREE) == nullptr) {
+        m_bProjectListFillPending = 1;
+        return;
+    }
+}
+
+CString CTessarinDoc::GetCommConfigPath()
+{
+    return CEdsReader().GetAppDir() + _T("\\SYS\\comcfg.ini");
+}
+
+BOOL CTessarinDoc::WriteEthernetSettings(int nModuleAddress)
+{
+    const BOOL bWritten = m_comm.WriteEthernetPath(GetCommConfigPath(), nModuleAddress);
+    m_nInterfaceType = kEthernetInterface;
+    return bWritten;
+}
+
+CString CTessarinDoc::GetHostIniPath() const
+{
+    CString path = CutHostProjectName(HostProjectName(), TRUE);
+    path.Trim();
+    if (path.IsEmpty())
+        return path;
+    return path + _T(".ini");
+}
 
 int CTessarinDoc::InitNetworkDefaults(CNetworkConfig* pNetwork)
 {

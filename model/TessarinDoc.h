@@ -1,13 +1,79 @@
-// The project document.
+// The project document: the networks of the project, the modules of the host's hardware configuration, the
+// communication settings, the project file's stamps and a few bytes of online state.
 #pragma once
 
+#include "afx/Document.h"
 #include "afx/afx.h"
+#include "model/CommSettings.h"
+#include "model/HostModuleEntry.h"
 #include "model/NetworkConfig.h"
 
-class CTessarinDoc {
+#include <vector>
+
+// Index into the document's m_networks of the network every view, dialog and online operation works on; -1 none.
+extern int g_selectedNetwork;
+
+class CTessarinDoc : public CDocument {
+    DECLARE_DYNCREATE(CTessarinDoc)
 public:
+    static constexpr DWORD kVersion = 0x20121205;
+    static constexpr BYTE kNoInterface = 100;
+    static constexpr BYTE kEthernetInterface = 2;
+
+    CTessarinDoc();
+    ~CTessarinDoc() override;
+    CTessarinDoc(const CTessarinDoc&) = delete;
+    CTessarinDoc& operator=(const CTessarinDoc&) = delete;
+
+    BOOL OnNewDocument() override;
+    virtual void Serialize(CArchive& ar) override;
+
     // Fills a newly constructed network with its defaults; null changes nothing. Always 0.
     static int InitNetworkDefaults(CNetworkConfig* pNetwork);
     // Empties a station as a new network has it. FALSE for a null station.
     static int ClearRemoteIoStation(CRemoteIoStation* pStation);
+
+    // Releases every network; no selection afterwards.
+    void DeleteAllNetworks();
+    // Releases one network. 0, or 1 when the list was empty already; a bad index changes nothing.
+    int DeleteNetwork(int nIndex);
+    // "ZR40DNET-3C , Master , Rack 1 , Slot 3 , Node Address 0 ."; empty for a null network.
+    CString GetNetworkCaption(const CNetworkConfig* pNetwork) const;
+    // Rebuilds the Project List from the networks, or marks the fill pending while the tree does not exist yet.
+    void FillProjectTree(int hostFlag);
+
+    // After a confirmed Ethernet Setting: writes the Ethernet path of m_comm and nModuleAddress to the settings
+    // file and makes Ethernet the interface. FALSE when the file could not be written (the settings stay).
+    BOOL WriteEthernetSettings(int nModuleAddress);
+    // The program's communication settings file.
+    static CString GetCommConfigPath();
+    // The host project's ini file; empty when the host project name holds no "_".
+    CString GetHostIniPath() const;
+
+    int m_nOldFileLoaded;
+    int m_nRefreshPasses;
+    DWORD m_dwVersion;
+    DWORD m_dwFileVersion;
+    CString m_strProduct;
+    CString m_strFileProduct;
+    std::vector<CNetworkConfig*> m_networks; // owned
+    int m_nNewDocumentState;
+    int m_bProjectListFillPending;
+    std::vector<HostModuleEntry> m_hostModules;
+    BYTE m_nMaxNodeAddress;
+    BYTE m_nRequestSeq;
+    BYTE m_bOnline;
+    BYTE m_bOnlineAlt;
+    BYTE m_bCommandFamily;
+    CCommSettings m_comm;
+    BYTE m_nInterfaceType;
+
+protected:
+    afx_msg void OnFileSave();
+    DECLARE_MESSAGE_MAP()
+
+private:
+    // Clears the stations of the network's nodes and releases it.
+    static void ReleaseNetwork(CNetworkConfig*& pNetwork);
+    void ReleaseAllNetworks();
 };

@@ -4,6 +4,8 @@
 Script format (statements in any order; '//' and '/* */' comments):
 
     #include "resource.h"          // takes the '#define NAME number' lines of a C header (path relative to the script)
+    #include "part.rc"             // a script of its own (name ending in .rc): its statements are read here; file
+                                   // names inside it are relative to the folder of the script that is compiled
     #define IDS_READY 40001
     LANGUAGE 0x0804                // the module's language; at most once; 'LANGUAGE primary, sub' also works
     STRINGTABLE
@@ -176,6 +178,7 @@ VK_NAMES.update({f'VK_F{n}': 0x6F + n for n in range(1, 25)})
 VK_NAMES.update({f'VK_NUMPAD{n}': 0x60 + n for n in range(10)})
 MAX_MENU_DEPTH = 32
 MAX_IMAGE_FILE = 16 * 1024 * 1024
+MAX_INCLUDED_SCRIPTS = 64  # also stops a script that includes itself
 MAX_TEXT = 0xFFFF
 
 
@@ -196,8 +199,8 @@ TOKEN = re.compile(r'''
 
 
 class Token:
-    def __init__(self, kind, text, line):
-        self.kind, self.text, self.line = kind, text, line
+    def __init__(self, kind, text, line, path=None):
+        self.kind, self.text, self.line, self.path = kind, text, line, path
 
     def __repr__(self):
         return self.text
@@ -211,7 +214,7 @@ def tokenize(source, path):
             raise ScriptError(f"{path}:{line}: unexpected {source[pos]!r}")
         kind, text = m.lastgroup, m.group()
         if kind in ('string', 'number', 'name', 'punct', 'directive'):
-            tokens.append(Token(kind, text, line))
+            tokens.append(Token(kind, text, line, path))
         line += text.count('\n')
         pos = m.end()
     return tokens
@@ -266,7 +269,7 @@ class Script:
     # Token access
     def where(self, token=None):
         token = token or (self.tokens[self.pos] if self.pos < len(self.tokens) else None)
-        return f"{self.path}:{token.line if token else 'end'}"
+        return f"{(token and token.path) or self.path}:{token.line if token else 'end'}"
 
     def peek(self):
         return self.tokens[self.pos] if self.pos < len(self.tokens) else None
@@ -327,6 +330,9 @@ class Script:
         if not m:
             raise ScriptError(f"{self.where(token)}: unsupported directive {token.text!r}")
         header = os.path.join(os.path.dirname(self.path), m.group(1))
+        if header.lower().endswith('.rc'):
+            self.include_script(header, token)
+            return
         try:
             with open(header, encoding='utf-8') as f:
                 for line in f:
@@ -338,6 +344,19 @@ class Script:
         except OSError as e:
             raise ScriptError(f"{self.where(token)}: cannot read {header}: {e.strerror}")
         self.dependencies.append(header)
+
+    def include_script(self, path, token):
+        """Splices the statements of another script in at this point."""
+        self.included += 1
+        if self.included > MAX_INCLUDED_SCRIPTS:
+            raise ScriptError(f"{self.where(token)}: more than {MAX_INCLUDED_SCRIPTS} scripts included")
+        try:
+            with open(path, encoding='utf-8') as f:
+                tokens = tokenize(f.read(), path)
+        except OSError as e:
+            raise ScriptError(f"{self.where(token)}: cannot read {path}: {e.strerror}")
+        self.tokens[self.pos:self.pos] = tokens
+        self.dependencies.append(path)
 
     def language_statement(self):
         self.take('name', 'LANGUAGE')
@@ -874,6 +893,7 @@ class Script:
 
     def parse(self):
         self.dependencies = []
+        self.included = 0
         with open(self.path, encoding='utf-8') as f:
             self.tokens = tokenize(f.read(), self.path)
         while self.peek() is not None:

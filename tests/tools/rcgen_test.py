@@ -95,6 +95,34 @@ class Layouts(unittest.TestCase):
                 self.assertEqual(struct.unpack('<HHHH', data)[:3], expected)
 
 
+class IncludedScripts(unittest.TestCase):
+    def test_statements_of_an_included_script_are_read_in_place(self):
+        with tempfile.TemporaryDirectory() as folder:
+            with open(os.path.join(folder, 'part.rc'), 'w', encoding='utf-8') as f:
+                f.write('#define IDS_PART 40066\nSTRINGTABLE\nBEGIN\n    IDS_PART "Rack"\nEND\n')
+            main = os.path.join(folder, 'main.rc')
+            with open(main, 'w', encoding='utf-8') as f:
+                f.write('STRINGTABLE\nBEGIN\n 40000 "a"\nEND\n#include "part.rc"\n'
+                        'STRINGTABLE\nBEGIN\n 40067 "b"\nEND\n')
+            script = rcgen.Script(main)
+            script.parse()
+            self.assertEqual(script.strings, {40000: b'a', 40066: b'Rack', 40067: b'b'})
+            self.assertIn(os.path.join(folder, 'part.rc'), script.dependencies)
+
+    def test_errors_name_the_included_file_and_self_inclusion_stops(self):
+        with tempfile.TemporaryDirectory() as folder:
+            with open(os.path.join(folder, 'bad.rc'), 'w', encoding='utf-8') as f:
+                f.write('\nSTRINGTABLE\nBEGIN\n 1 2\nEND\n')
+            with open(os.path.join(folder, 'self.rc'), 'w', encoding='utf-8') as f:
+                f.write('#include "self.rc"\n')
+            for name, message in (('bad.rc', 'bad.rc:4'), ('self.rc', 'included')):
+                main = os.path.join(folder, 'main.rc')
+                with open(main, 'w', encoding='utf-8') as f:
+                    f.write('#include "%s"\n' % name)
+                with self.subTest(name), self.assertRaisesRegex(rcgen.ScriptError, message):
+                    rcgen.Script(main).parse()
+
+
 class BadScripts(unittest.TestCase):
     def test_refused_with_a_message(self):
         cases = [

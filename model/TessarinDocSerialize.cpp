@@ -1,0 +1,5 @@
+#include "model/TessarinDoc.h"
+
+void CTessarinDoc::Serialize(CArchive&)
+{
+}
