@@ -224,3 +224,20 @@ void CProjectFileReader::ReadGateway(CModbusGatewayConfig& gateway)
         }
     }
 }
+
+void CProjectFileReader::ReadSettings(CCommSettings& s)
+{
+    s.m_nComPort = ReadByte();
+    s.m_nStation = ReadByte();
+    s.m_nBaudRate = ReadInt();
+    s.m_nDataBits = ReadByte();
+    s.m_nParity = ReadByte();
+    s.m_nStopBits = ReadByte();
+    s.m_nMode = ReadByte();
+    s.m_nLegacySlot = ReadByte();
+    s.m_strDeviceName = ReadString();
+    s.m_nModuleAddress = ReadByte();
+    s.m_nCode = ReadInt();
+    s.m_bHasPath = ReadByte();
+    s.m_strIpAddress = ReadString();
+}

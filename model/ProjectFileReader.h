@@ -5,6 +5,7 @@
 #pragma once
 
 #include "afx/afx.h"
+#include "model/CommSettings.h"
 #include "model/NetworkConfig.h"
 #include "model/ProjectFileLayout.h"
 
@@ -39,8 +40,7 @@ public:
     void ReadStation(CRemoteIoStation& station);
     void ReadModule(CIoModuleRecord& module);
     void ReadSerial(CSerialModuleConfig& serial);
-    template <class Settings>
-    void ReadSettings(Settings& s);
+    void ReadSettings(CCommSettings& s); // the interface-unit bytes are not in the file and stay
 
 private:
     void Need(ULONGLONG nBytes);
@@ -57,21 +57,3 @@ private:
     ULONGLONG m_nLeft;
     DWORD m_stamp = CProjectFileLayout::kCurrentStamp;
 };
-
-template <class Settings>
-void CProjectFileReader::ReadSettings(Settings& s)
-{
-    s.m_nComPort = ReadByte();
-    s.m_nStation = ReadByte();
-    s.m_nBaudRate = ReadInt();
-    s.m_nDataBits = ReadByte();
-    s.m_nParity = ReadByte();
-    s.m_nStopBits = ReadByte();
-    s.m_nMode = ReadByte();
-    s.m_nLegacySlot = ReadByte();
-    s.m_strDeviceName = ReadString();
-    s.m_nModuleAddress = ReadByte();
-    s.m_nCode = ReadInt();
-    s.m_bHasPath = ReadByte();
-    s.m_strIpAddress = ReadString();
-}

@@ -116,3 +116,20 @@ void CProjectFileWriter::WriteGateway(const CModbusGatewayConfig& gateway)
         }
     }
 }
+
+void CProjectFileWriter::WriteSettings(const CCommSettings& s)
+{
+    Byte(s.m_nComPort);
+    Byte(s.m_nStation);
+    Int(s.m_nBaudRate);
+    Byte(s.m_nDataBits);
+    Byte(s.m_nParity);
+    Byte(s.m_nStopBits);
+    Byte(s.m_nMode);
+    Byte(s.m_nLegacySlot);
+    String(s.m_strDeviceName);
+    Byte(s.m_nModuleAddress);
+    Int(s.m_nCode);
+    Byte(s.m_bHasPath);
+    String(s.m_strIpAddress);
+}

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "afx/afx.h"
+#include "model/CommSettings.h"
 #include "model/NetworkConfig.h"
 
 class CProjectFileWriter {
@@ -22,8 +23,7 @@ public:
     void WriteStation(const CRemoteIoStation& station);
     void WriteModule(const CIoModuleRecord& module);
     void WriteSerial(const CSerialModuleConfig& serial);
-    template <class Settings>
-    void WriteSettings(const Settings& s);
+    void WriteSettings(const CCommSettings& s);
 
 private:
     void Byte(BYTE value) { m_ar << value; }
@@ -41,21 +41,3 @@ private:
 
     CArchive& m_ar;
 };
-
-template <class Settings>
-void CProjectFileWriter::WriteSettings(const Settings& s)
-{
-    Byte(s.m_nComPort);
-    Byte(s.m_nStation);
-    Int(s.m_nBaudRate);
-    Byte(s.m_nDataBits);
-    Byte(s.m_nParity);
-    Byte(s.m_nStopBits);
-    Byte(s.m_nMode);
-    Byte(s.m_nLegacySlot);
-    String(s.m_strDeviceName);
-    Byte(s.m_nModuleAddress);
-    Int(s.m_nCode);
-    Byte(s.m_bHasPath);
-    String(s.m_strIpAddress);
-}
