@@ -1,6 +1,7 @@
 // File > Save when launched by the host: the ini export of the networks with an export id and the save to the
 // host's ".dev" project, through the framework's save, without a file dialog.
 #include "DocumentApp.h"
+#include "ProjectFileTestSupport.h"
 #include "devices/DevicesTestSupport.h"
 #include "model/TessarinDoc.h"
 #include "support/FileDialogScript.h"
@@ -48,7 +49,11 @@ TEST(HostSave, ExportsAndSavesToTheHostProjectWithoutADialog)
     EXPECT_FALSE(doc->IsModified());
     EXPECT_EQ(std::string(doc->GetPathName()), "");
     EXPECT_EQ(std::string(doc->GetTitle()), "line");
-    EXPECT_TRUE(::GetFileAttributes(ProgramPath("work/line.dev").c_str()) != INVALID_FILE_ATTRIBUTES);
+    // The host's copy is the project file: it reads back as the project that was saved.
+    CTessarinDoc copy;
+    EXPECT_EQ(projectfiletest::LoadDocument(copy, testsupport::Folders().program + "/work/line.dev"), "");
+    EXPECT_EQ(projectfiletest::ProjectJson(copy, 0), projectfiletest::ProjectJson(*doc, 0));
+    EXPECT_EQ(copy.m_networks.size(), 3u);
     // Only the networks with an export id, in list order; the host's own lines stay as they were.
     const std::string exported = Replaced(Replaced(hostIni, "Count=2", "Count=4"), "id=3, 7", "id=3, 7,4,2")
         + "[RIOINFO_4]\r\nRackInst=0\r\nModuleInst=0\r\n[RIOINFO_2]\r\nRackInst=0\r\nModuleInst=0\r\n";
