@@ -297,3 +297,17 @@ int SnprintfChecked(LPTSTR buffer, size_t count, bool terminateOnTruncation, LPC
     std::memcpy(buffer, out.data(), count);
     return out.size() == count ? static_cast<int>(count) : -1;
 }
+
+int MulDiv(int nNumber, int nNumerator, int nDenominator)
+{
+    if (nDenominator == 0)
+        return -1;
+    const long long product = static_cast<long long>(nNumber) * nNumerator;
+    const long long half = (nDenominator < 0 ? -static_cast<long long>(nDenominator) : nDenominator) / 2;
+    const bool negative = (product < 0) != (nDenominator < 0);
+    const long long magnitude = ((product < 0 ? -product : product) + half) / (nDenominator < 0 ? -static_cast<long long>(nDenominator) : nDenominator);
+    const long long result = negative ? -magnitude : magnitude;
+    if (result > 0x7FFFFFFFLL || result < -0x80000000LL)
+        return -1;
+    return static_cast<int>(result);
+}
