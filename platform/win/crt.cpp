@@ -303,10 +303,10 @@ int MulDiv(int nNumber, int nNumerator, int nDenominator)
     if (nDenominator == 0)
         return -1;
     const long long product = static_cast<long long>(nNumber) * nNumerator;
-    const long long half = (nDenominator < 0 ? -static_cast<long long>(nDenominator) : nDenominator) / 2;
-    const bool negative = (product < 0) != (nDenominator < 0);
-    const long long magnitude = ((product < 0 ? -product : product) + half) / (nDenominator < 0 ? -static_cast<long long>(nDenominator) : nDenominator);
-    const long long result = negative ? -magnitude : magnitude;
+    const long long divisor = nDenominator;
+    // Rounded half away from zero, as the Windows function rounds.
+    const long long magnitude = (std::llabs(product) + std::llabs(divisor) / 2) / std::llabs(divisor);
+    const long long result = (product < 0) != (divisor < 0) ? -magnitude : magnitude;
     if (result > 0x7FFFFFFFLL || result < -0x80000000LL)
         return -1;
     return static_cast<int>(result);
