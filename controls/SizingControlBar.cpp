@@ -299,7 +299,7 @@ void CSizingControlBar::OnPaint()
 void CSizingControlBar::OnNcLButtonDown(UINT nHitTest, CPoint point)
 {
     // Other presses get no default handling: the frame's own moving or sizing would fight the dock bar.
-    if (m_bTracking || IsFloating())
+    if (m_bTracking || IsFloating() || m_pDockSite == nullptr)
         return;
     if (nHitTest >= HTLEFT && nHitTest <= HTBOTTOMRIGHT)
         BeginResize(nHitTest, point);
@@ -389,7 +389,7 @@ void CSizingControlBar::UpdateResize(CPoint point)
         }
     }
     InvertResizeLine();
-    if (m_bDragShowContent)
+    if (m_bDragShowContent && m_pDockSite != nullptr)
         m_pDockSite->DelayRecalcLayout();
 }
 

@@ -75,7 +75,7 @@ CSize CSizingControlBar::CalcFixedLayout(BOOL bStretch, BOOL bHorz)
 
     int self = -1;
     ApplyDelayedShows(GetRowSizingBars(&self));
-    if (m_pDockBar != nullptr && IsVisible() && !IsFloating() && m_bParentSizing) {
+    if (m_pDockBar != nullptr && m_pDockSite != nullptr && IsVisible() && !IsFloating() && m_bParentSizing) {
         self = -1;
         GetRowSizingBars(&self);
         if (self == 0) {
@@ -117,7 +117,7 @@ BOOL CSizingControlBar::NegotiateSpace(int nLength, BOOL bHorz)
     int first = 0;
     int last = 0;
     int self = 0;
-    if (!GetRowInfo(first, last, self))
+    if (m_pDockSite == nullptr || !GetRowInfo(first, last, self))
         return FALSE;
     CPtrArray& entries = m_pDockBar->m_arrBars;
 
@@ -213,7 +213,7 @@ void CSizingControlBar::AlignRow()
     int first = 0;
     int last = 0;
     int self = 0;
-    if (!GetRowInfo(first, last, self))
+    if (m_pDockSite == nullptr || !GetRowInfo(first, last, self))
         return;
     const BOOL bHorz = IsHorzDocked();
     int pos = bHorz ? -kOverlap : 0;

@@ -7,15 +7,10 @@
 
 void CSizingBarDockContext::StartDrag(CPoint pt)
 {
-    if (m_pDockSite == nullptr)
-        m_pDockSite = m_pBar->m_pDockSite;
-    if (m_pDockSite == nullptr)
+    if (!BeginDragAt(pt))
         return;
-    m_bDragging = TRUE;
-    InitLoop();
     CRect rect;
     m_pBar->GetWindowRect(&rect);
-    m_ptLast = m_ptStart = pt;
     m_rectDragHorz = CRect(rect.TopLeft(), m_pBar->CalcDynamicLayout(0, LM_HORZ | LM_HORZDOCK));
     m_rectDragVert = CRect(rect.TopLeft(), m_pBar->CalcDynamicLayout(0, LM_VERTDOCK));
     // The floating frame has a sizing border and no caption of its own.
@@ -23,13 +18,7 @@ void CSizingBarDockContext::StartDrag(CPoint pt)
     CMiniFrameWnd::CalcBorders(&floating, WS_THICKFRAME);
     floating.DeflateRect(2, 2);
     m_rectFrameDragHorz = m_rectFrameDragVert = floating;
-    AdjustRectangle(m_rectDragHorz, pt);
-    AdjustRectangle(m_rectDragVert, pt);
-    AdjustRectangle(m_rectFrameDragHorz, pt);
-    AdjustRectangle(m_rectFrameDragVert, pt);
-    m_dwOverDockStyle = m_bForceFrame ? 0 : CanDock();
-    Move(pt);
-    Track();
+    TrackFrom(pt);
 }
 
 // ---- CSizingMiniDockFrameWnd ----
