@@ -103,8 +103,9 @@ const char* const kSizeKeys[6] = { "sizeHorzCX", "sizeHorzCY", "sizeVertCX", "si
 
 void CSizingControlBar::LoadState(LPCTSTR lpszProfileName)
 {
-    // The saved floating frames that hold this bar stand where a frame with a caption would stand; the frame's own
-    // state is adjusted here in memory only, since writing it back would move the bar further at every start.
+    // A saved floating frame that holds this bar is moved by the caption it no longer has, on the loaded copy only:
+    // written back, the move would add up at every start. (The frame's own LoadBarState restores the frame's saved
+    // window position as it is, so nothing else needs the adjusted copy.)
     CDockState state;
     state.LoadState(lpszProfileName);
     const UINT id = static_cast<UINT>(GetDlgCtrlID());

@@ -66,7 +66,7 @@ public:
     UINT m_nDockBarID = 0;
     int m_cxEdge = 5;
 
-    // Thickness of every draggable edge band, and the length of a bar in its row for the current docking.
+    // The bar's length along a row lying horizontally (bHorz) or standing, and the least it may have.
     int LengthOf(BOOL bHorz) const { return bHorz ? m_szHorz.cx : m_szVert.cy; }
     int MinLengthOf(BOOL bHorz) const { return bHorz ? m_szMinHorz.cx : m_szMinVert.cy; }
 
