@@ -1,6 +1,7 @@
 #include "tests/controls/BarFrame.h"
 
 #include "afx/DockBar.h"
+#include "support/DockDump.h"
 #include "support/Pump.h"
 #include "win/image.h"
 #include "win/sysparams.h"
@@ -112,20 +113,8 @@ CDockBar* BarFrameTest::DockBarOf(const CControlBar* bar) { return bar->m_pDockB
 
 std::string BarFrameTest::Rows(UINT dockBarId) const
 {
-    const auto* dock = DYNAMIC_DOWNCAST(CDockBar, m_pFrame->GetControlBar(dockBarId));
-    std::string text;
-    for (INT_PTR i = 0; dock != nullptr && i < dock->m_arrBars.GetSize(); ++i) {
-        void* entry = dock->m_arrBars[i];
-        if (!text.empty())
-            text += " ";
-        if (entry == nullptr)
-            text += "|";
-        else if (AfxIsPlaceHolder(entry))
-            text += "#" + std::to_string(reinterpret_cast<UINT_PTR>(entry));
-        else
-            text += std::to_string(static_cast<CControlBar*>(entry)->GetDlgCtrlID());
-    }
-    return text;
+    return testsupport::DockRows(DYNAMIC_DOWNCAST(CDockBar, m_pFrame->GetControlBar(dockBarId)),
+        [](const CControlBar* bar) { return std::to_string(bar->GetDlgCtrlID()); });
 }
 
 } // namespace bartest
