@@ -530,12 +530,13 @@ class Script:
 
     @staticmethod
     def version_node(key, value, value_length, kind, children):
+        # Nodes start on DWORD boundaries, and so do a node's value and its children.
         def pad(data):
-            return data + b'\0' * (-len(data) % 4)
-        body = pad(key + b'\0') + pad(value) + children
+            return data + b'\0' * (-(6 + len(data)) % 4)
+        body = pad(pad(key + b'\0') + value) + children
         if 6 + len(body) > 0xFFFF:
             raise ScriptError("version information too large")
-        return pad(struct.pack('<HHH', 6 + len(body), value_length, kind) + body)
+        return struct.pack('<HHH', 6 + len(body), value_length, kind) + body
 
     def version_children(self, depth):
         if depth > MAX_MENU_DEPTH:
