@@ -113,3 +113,22 @@ TEST_F(StartupTest, TheRecentFilesOfTheProfileAreListedInTheFileMenu)
 }
 
 } // namespace
+
+namespace {
+
+using namespace apptest;
+using testsupport::MessageBoxScript;
+
+TEST_F(StartupTest, AMissingFileOnTheCommandLineEndsStartUpAfterTheFileBox)
+{
+    const std::string path = DrivePath("work\\missing.tzd");
+    MessageBoxScript::ExpectContaining("missing.tzd");
+    EXPECT_FALSE(StartProgram({ path }));
+    ASSERT_EQ(MessageBoxScript::Shown().size(), 1u);
+    EXPECT_EQ(MessageBoxScript::Shown()[0].text, "C:\\work\\missing.tzd was not found.");
+    testsupport::Pump();
+    EXPECT_EQ(theApp.m_pMainWnd, nullptr);
+    EXPECT_EQ(::GetTopWindow(nullptr), nullptr) << WindowText(::GetTopWindow(nullptr));
+}
+
+} // namespace
