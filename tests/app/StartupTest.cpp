@@ -5,6 +5,7 @@
 #include "support/MenuScript.h"
 #include "support/MessageBoxScript.h"
 #include "support/Pump.h"
+#include "win/commdlg.h"
 #include "win/registry.h"
 #include "win/winsock.h"
 
@@ -129,6 +130,33 @@ TEST_F(StartupTest, AMissingFileOnTheCommandLineEndsStartUpAfterTheFileBox)
     testsupport::Pump();
     EXPECT_EQ(theApp.m_pMainWnd, nullptr);
     EXPECT_EQ(::GetTopWindow(nullptr), nullptr) << WindowText(::GetTopWindow(nullptr));
+}
+
+} // namespace
+
+namespace {
+
+using namespace apptest;
+
+TEST_F(StartupTest, FileOpenOffersDeviceNetFilesAndFileExitEndsTheProgram)
+{
+    ASSERT_TRUE(StartProgram({ "/Embedding" }));
+    testsupport::Pump();
+    testsupport::MenuScript::ChoosePath("File/Open...");
+    testsupport::ScriptModalStep("filedialog", [](win::ModalLoop& loop) {
+        EXPECT_EQ(WindowText(::GetDlgItem(loop.window, IDC_FILEDLG_TYPE)), "DeviceNet File(*.tzd)");
+        testsupport::Input::Key(VK_ESCAPE);
+    });
+    testsupport::Input::Chord("Alt+F");
+    testsupport::Pump();
+    EXPECT_EQ(testsupport::MenuScript::Chosen(), std::vector<UINT> { ID_FILE_OPEN });
+    EXPECT_EQ(testsupport::PendingModalSteps(), 0u);
+
+    const HWND hFrame = Frame()->m_hWnd;
+    testsupport::MenuScript::ChoosePath("File/Exit");
+    testsupport::Input::Chord("Alt+F");
+    EXPECT_FALSE(testsupport::Pump()); // WM_QUIT ends the loop
+    EXPECT_FALSE(::IsWindow(hFrame));
 }
 
 } // namespace
