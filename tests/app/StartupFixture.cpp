@@ -60,3 +60,15 @@ void StartupTest::TearDown()
 }
 
 } // namespace apptest
+
+namespace apptest {
+
+std::string WriteProjectFile(const std::string& relative)
+{
+    const std::string path = DrivePath(relative);
+    std::filesystem::copy_file(VELTRANE_FIXTURES_DIR "/tzd/empty-project.tzd", HostPath(path),
+        std::filesystem::copy_options::overwrite_existing);
+    return path;
+}
+
+} // namespace apptest

@@ -31,3 +31,10 @@ protected:
 };
 
 } // namespace apptest
+
+namespace apptest {
+
+// A project file (an empty project, as the program writes it) below drive C:; returns its Windows path.
+std::string WriteProjectFile(const std::string& relative);
+
+} // namespace apptest

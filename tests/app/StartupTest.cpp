@@ -5,6 +5,9 @@
 #include "support/MenuScript.h"
 #include "support/MessageBoxScript.h"
 #include "support/Pump.h"
+#include "support/RegistryDump.h"
+#include "win/hostfs.h"
+#include "win/inputinternal.h"
 #include "win/commdlg.h"
 #include "win/registry.h"
 #include "win/winsock.h"
@@ -157,6 +160,62 @@ TEST_F(StartupTest, FileOpenOffersDeviceNetFilesAndFileExitEndsTheProgram)
     testsupport::Input::Chord("Alt+F");
     EXPECT_FALSE(testsupport::Pump()); // WM_QUIT ends the loop
     EXPECT_FALSE(::IsWindow(hFrame));
+}
+
+} // namespace
+
+namespace {
+
+using namespace apptest;
+
+TEST_F(StartupTest, AFileOnTheCommandLineIsOpenAndRemembered)
+{
+    const std::string path = WriteProjectFile("work\\plant.tzd");
+    ASSERT_TRUE(StartProgram({ path }));
+    ASSERT_NE(Doc(), nullptr);
+    EXPECT_EQ(std::string(Doc()->GetPathName()), path);
+    EXPECT_EQ(std::string(Doc()->GetTitle()), "plant.tzd");
+    EXPECT_EQ(WindowText(Frame()->m_hWnd), "Tarvo Veltrane - plant.tzd");
+    ASSERT_NE(theApp.m_pRecentFileList, nullptr);
+    EXPECT_EQ(std::string((*theApp.m_pRecentFileList)[0]), path);
+}
+
+TEST_F(StartupTest, AHostLaunchOpensItsWritableProjectFile)
+{
+    const std::string dev = WriteProjectFile("work\\line.dev");
+    ASSERT_TRUE(StartProgram(HostArguments(DrivePath("work\\line_a_b"))));
+    ASSERT_NE(Doc(), nullptr);
+    EXPECT_EQ(std::string(Doc()->GetPathName()), dev);
+    EXPECT_EQ(theApp.m_nHostImportState, 0);
+}
+
+TEST_F(StartupTest, OpenedFilesAreInTheProfileAtExitAndADroppedFileOpens)
+{
+    const std::string one = WriteProjectFile("work\\one.tzd");
+    const std::string two = WriteProjectFile("work\\two.tzd");
+    const std::string dropped = WriteProjectFile("work\\dropped.tzd");
+    ASSERT_TRUE(StartProgram({ "/Embedding" }));
+    ASSERT_NE(theApp.OpenDocumentFile(one.c_str()), nullptr);
+    ASSERT_NE(theApp.OpenDocumentFile(two.c_str()), nullptr);
+
+    // The shell drops host files; the program sees them as Windows paths.
+    win::input::FilesDropped(testsupport::Input::At(Frame()->GetActiveView()->m_hWnd, 50, 50), { HostPath(dropped) });
+    testsupport::Pump();
+    const std::string droppedPath = win::hostfs::ToWindowsPath(HostPath(dropped));
+    EXPECT_EQ(std::string(Doc()->GetPathName()), droppedPath);
+
+    theApp.ExitInstance();
+    const std::string profile = testsupport::DumpRegistry(HKEY_CURRENT_USER,
+        "Software\\Local AppWizard-Generated Applications\\veltrane\\Recent File List");
+    const auto entry = [](const char* name, const std::string& path) {
+        std::string quoted; // the dump writes a backslash as two
+        for (char c : path)
+            quoted += c == '\\' ? std::string("\\\\") : std::string(1, c);
+        return std::string(name) + " = REG_SZ \"" + quoted + "\"";
+    };
+    EXPECT_NE(profile.find(entry("File1", droppedPath)), std::string::npos) << profile;
+    EXPECT_NE(profile.find(entry("File2", two)), std::string::npos) << profile;
+    EXPECT_NE(profile.find(entry("File3", one)), std::string::npos) << profile;
 }
 
 } // namespace
