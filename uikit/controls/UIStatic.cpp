@@ -64,6 +64,11 @@ BOOL CUIStatic::IsTextStatic() const
 
 BOOL CUIStatic::CopyWindowFont()
 {
+    return CopyWindowFont(FALSE);
+}
+
+BOOL CUIStatic::CopyWindowFont(BOOL bUnderline)
+{
     if (!IsTextStatic())
         return TRUE;
     const HFONT hFont = reinterpret_cast<HFONT>(SendMessage(WM_GETFONT));
@@ -72,6 +77,8 @@ BOOL CUIStatic::CopyWindowFont()
     m_font.DeleteObject();
     LOGFONT lf {};
     ::GetObject(hFont, sizeof lf, &lf);
+    if (bUnderline)
+        lf.lfUnderline = TRUE;
     const BOOL created = m_font.CreateFontIndirect(&lf);
     if (created && m_bFitToText)
         FitToText();

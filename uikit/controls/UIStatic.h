@@ -30,6 +30,8 @@ protected:
     afx_msg BOOL OnEraseBkgnd(CDC* pDC);
     DECLARE_MESSAGE_MAP()
 
+    // The own font made from the window's, underlined when asked; TRUE for a static that shows no text.
+    BOOL CopyWindowFont(BOOL bUnderline);
     // The window rectangle in the parent's client coordinates.
     CRect WindowRectInParent() const;
 

@@ -14,13 +14,6 @@ constexpr UINT IDS_VERB_PRINT = 26626;
 constexpr UINT IDS_VERB_EXPLORE = 26627;
 constexpr UINT IDS_MAILTO = 26645;
 
-CString LoadText(UINT nID)
-{
-    std::string text;
-    AfxLoadResourceString(nID, text);
-    return CString(text.c_str());
-}
-
 } // namespace
 
 void CLinkAction::Reset()
@@ -58,6 +51,7 @@ BOOL CLinkAction::Perform(BOOL bReportErrors)
     HINSTANCE hInstance = nullptr;
     CString verb;
     CString target = m_strTarget;
+    CString mailto;
     switch (m_nAction) {
     case actionNone:
         bSuccess = TRUE;
@@ -75,15 +69,15 @@ BOOL CLinkAction::Perform(BOOL bReportErrors)
     }
     case actionOpen:
     case actionMail:
-        verb = LoadText(IDS_VERB_OPEN);
-        if (m_nAction == actionMail)
-            target = LoadText(IDS_MAILTO) + m_strTarget;
+        verb.LoadString(IDS_VERB_OPEN);
+        if (m_nAction == actionMail && mailto.LoadString(IDS_MAILTO))
+            target = mailto + m_strTarget;
         break;
     case actionPrint:
-        verb = LoadText(IDS_VERB_PRINT);
+        verb.LoadString(IDS_VERB_PRINT);
         break;
     case actionExplore:
-        verb = LoadText(IDS_VERB_EXPLORE);
+        verb.LoadString(IDS_VERB_EXPLORE);
         break;
     default:
         nError = -2;
@@ -150,19 +144,7 @@ void CUIStaticHyperLink::LoadLinkCursor()
 
 BOOL CUIStaticHyperLink::CopyWindowFont()
 {
-    if (!IsTextStatic())
-        return TRUE;
-    const HFONT hFont = reinterpret_cast<HFONT>(SendMessage(WM_GETFONT));
-    if (hFont == nullptr)
-        return FALSE;
-    m_font.DeleteObject();
-    LOGFONT lf {};
-    ::GetObject(hFont, sizeof lf, &lf);
-    lf.lfUnderline = TRUE;
-    const BOOL created = m_font.CreateFontIndirect(&lf);
-    if (created && m_bFitToText)
-        FitToText();
-    return created;
+    return CUIStatic::CopyWindowFont(TRUE);
 }
 
 BOOL CUIStaticHyperLink::UpdateToolTipText()
