@@ -27,6 +27,7 @@ CTessarinDoc* CTessarinView::GetDocument() const
 
 void CTessarinView::OnInitialUpdate()
 {
+    // The canvas sizes itself when it draws; until then one page of it.
     SetScrollSizes(MM_TEXT, CSize(800, 560));
     CScrollView::OnInitialUpdate();
 }
