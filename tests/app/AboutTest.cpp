@@ -40,10 +40,21 @@ TEST_F(StartupTest, AboutShowsTheVersionAndItsLinkOpensTheAddress)
         bluePixels = PixelsOf(link, kBlue);
         EXPECT_GT(bluePixels, 10);
         EXPECT_EQ(PixelsOf(link, kPurple), 0);
-        // The control fits its text, so only the text is clickable.
+        // The control fits its underlined text, so only the text is clickable: its lowest blue row is the line
+        // under the whole text.
         CRect rect;
         ::GetClientRect(link, &rect);
         EXPECT_LT(rect.Width(), 200);
+        const display::Raster raster = testsupport::GrabWindow(link);
+        int underline = 0;
+        for (int y = 0; y < rect.Height(); ++y) {
+            int blue = 0;
+            for (int x = 0; x < rect.Width(); ++x)
+                blue += testsupport::PixelOf(raster, x, y) == kBlue;
+            if (blue > 0)
+                underline = blue;
+        }
+        EXPECT_GE(underline, rect.Width() * 9 / 10);
         dialog.Click(CAboutDlg::IDC_WEB_LINK);
     });
     DialogScript::Expect("About Veltrane", [&](DialogScript& dialog) {
