@@ -9,6 +9,8 @@
 #include "model/NetworkConfig.h"
 #include "model/ProjectFileLayout.h"
 
+#include <memory>
+
 class CProjectFileReader {
 public:
     // Counts the bytes from the archive's current position to the end of its file.
@@ -53,7 +55,14 @@ private:
     void ReadGroup(CProtocolGroup& group);
     void ReadPacket(CProtocolPacket& packet);
 
+    // Texts repeat across a project (parameter values, names, icons): a short text read again shares the string
+    // read before it instead of taking memory of its own.
+    static constexpr int kTextCacheSlots = 4096;
+    static constexpr DWORD kMaxCachedText = 32;
+    CString SharedText(const char* bytes, DWORD length);
+
     CArchive& m_ar;
     ULONGLONG m_nLeft;
+    std::unique_ptr<CString[]> m_textCache;
     DWORD m_stamp = CProjectFileLayout::kCurrentStamp;
 };
