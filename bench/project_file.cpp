@@ -6,6 +6,8 @@
 // 4 packets of 4 segments of 16 bytes) and 56 default nodes with 1024 parameter texts each.
 #include "model/TessarinDoc.h"
 
+#include "ResidentMemory.h"
+
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
@@ -105,20 +107,11 @@ void FillProject(CTessarinDoc& doc)
                 continue;
             }
             for (int i = 0; i < CNodeConfig::kStoredParamCount; ++i)
-                node.m_params[i].m_strText.Format("%d", 1000 + i);
+                node.m_params[i].m_strText.Format("P%d", 1000 + i);
         }
         doc.m_networks.push_back(network);
     }
     g_selectedNetwork = 0;
-}
-
-double ResidentBytes()
-{
-    std::ifstream statm("/proc/self/statm");
-    long pages = 0;
-    long resident = 0;
-    statm >> pages >> resident;
-    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE));
 }
 
 // The peak resident size since the last reset; -1 where the system cannot reset it.

@@ -23,38 +23,6 @@ void CProjectFileReader::Need(ULONGLONG nBytes)
     m_nLeft -= nBytes;
 }
 
-BYTE CProjectFileReader::ReadByte()
-{
-    Need(1);
-    BYTE value = 0;
-    m_ar >> value;
-    return value;
-}
-
-WORD CProjectFileReader::ReadWord()
-{
-    Need(2);
-    WORD value = 0;
-    m_ar >> value;
-    return value;
-}
-
-int CProjectFileReader::ReadInt()
-{
-    Need(4);
-    int value = 0;
-    m_ar >> value;
-    return value;
-}
-
-DWORD CProjectFileReader::ReadDword()
-{
-    Need(4);
-    DWORD value = 0;
-    m_ar >> value;
-    return value;
-}
-
 CString CProjectFileReader::ReadString()
 {
     DWORD length = ReadByte();

@@ -22,10 +22,10 @@ public:
     BOOL AtLeast(DWORD gate) const { return CProjectFileLayout::AtLeast(m_stamp, gate); }
     ULONGLONG GetBytesLeft() const { return m_nLeft; }
 
-    BYTE ReadByte();
-    WORD ReadWord();
-    int ReadInt();
-    DWORD ReadDword();
+    BYTE ReadByte() { return ReadValue<BYTE>(); }
+    WORD ReadWord() { return ReadValue<WORD>(); }
+    int ReadInt() { return ReadValue<int>(); }
+    DWORD ReadDword() { return ReadValue<DWORD>(); }
     CString ReadString();
     void ReadRaw(void* buffer, UINT length);
     // A count of elements that take at least nMinElementBytes each; a negative count, or one the rest of the file
@@ -46,6 +46,14 @@ public:
 
 private:
     void Need(ULONGLONG nBytes);
+    template <class T>
+    T ReadValue()
+    {
+        Need(sizeof(T));
+        T value {};
+        m_ar >> value;
+        return value;
+    }
     void ReadNodes(CNetworkConfig& network);
     void ReadListEntries(CList<CModuleListEntry, const CModuleListEntry&>& list);
     void ReadDescriptionEntry(CModuleListEntry& entry);
