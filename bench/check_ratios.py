@@ -35,6 +35,9 @@ RATIOS = [
     ('BM_IdlePassOverBars', 'BM_BareUpdateRouting', 3.0),
     # bars and docking
     ('BM_FrameLayoutAfterResize', 'BM_MoveSameWindowsDirectly', 2.0),
+    # project file
+    ('BM_ProjectSave', 'BM_ProjectBaselineWrite', 10.0),
+    ('BM_ProjectOpen', 'BM_ProjectBaselineRead', 25.0),
 ]
 
 path = sys.argv[1]

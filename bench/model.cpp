@@ -2,6 +2,8 @@
 // zero-filling as many bytes.
 #include "model/TessarinDoc.h"
 
+#include "ResidentMemory.h"
+
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -14,15 +16,6 @@
 namespace {
 
 constexpr int kFootprintNetworks = 16;
-
-double ResidentBytes()
-{
-    std::ifstream statm("/proc/self/statm");
-    long pages = 0;
-    long resident = 0;
-    statm >> pages >> resident;
-    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE));
-}
 
 // Registered first, so the heap has not yet kept pages of freed networks that would hide new ones.
 void BM_DefaultNetworkFootprint(benchmark::State& state)

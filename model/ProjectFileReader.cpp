@@ -1,10 +1,12 @@
 #include "model/ProjectFileReader.h"
 
 #include <climits>
+#include <cstring>
 
 CProjectFileReader::CProjectFileReader(CArchive& ar)
     : m_ar(ar)
     , m_nLeft(ar.GetBytesLeft())
+    , m_textCache(std::make_unique<CString[]>(kTextCacheSlots))
 {
 }
 
@@ -21,38 +23,6 @@ void CProjectFileReader::Need(ULONGLONG nBytes)
     m_nLeft -= nBytes;
 }
 
-BYTE CProjectFileReader::ReadByte()
-{
-    Need(1);
-    BYTE value = 0;
-    m_ar >> value;
-    return value;
-}
-
-WORD CProjectFileReader::ReadWord()
-{
-    Need(2);
-    WORD value = 0;
-    m_ar >> value;
-    return value;
-}
-
-int CProjectFileReader::ReadInt()
-{
-    Need(4);
-    int value = 0;
-    m_ar >> value;
-    return value;
-}
-
-DWORD CProjectFileReader::ReadDword()
-{
-    Need(4);
-    DWORD value = 0;
-    m_ar >> value;
-    return value;
-}
-
 CString CProjectFileReader::ReadString()
 {
     DWORD length = ReadByte();
@@ -66,6 +36,12 @@ CString CProjectFileReader::ReadString()
     if (length == 0)
         return CString();
     Need(length); // before the string is made, so a damaged length cannot ask for gigabytes
+    if (length <= kMaxCachedText) {
+        char bytes[kMaxCachedText];
+        if (m_ar.Read(bytes, length) != length)
+            AfxThrowArchiveException(CArchiveException::endOfFile, m_ar.m_strFileName);
+        return SharedText(bytes, length);
+    }
     if (length >= static_cast<DWORD>(INT_MAX))
         ThrowInvalid();
     CString text;
@@ -75,6 +51,17 @@ CString CProjectFileReader::ReadString()
     if (got != length)
         AfxThrowArchiveException(CArchiveException::endOfFile, m_ar.m_strFileName);
     return text;
+}
+
+CString CProjectFileReader::SharedText(const char* bytes, DWORD length)
+{
+    DWORD hash = 2166136261u; // FNV-1a
+    for (DWORD i = 0; i < length; ++i)
+        hash = (hash ^ static_cast<BYTE>(bytes[i])) * 16777619u;
+    CString& slot = m_textCache[hash % kTextCacheSlots];
+    if (static_cast<DWORD>(slot.GetLength()) != length || std::memcmp(slot.GetString(), bytes, length) != 0)
+        slot = CString(bytes, static_cast<int>(length));
+    return slot;
 }
 
 void CProjectFileReader::ReadRaw(void* buffer, UINT length)

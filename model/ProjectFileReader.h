@@ -9,6 +9,8 @@
 #include "model/NetworkConfig.h"
 #include "model/ProjectFileLayout.h"
 
+#include <memory>
+
 class CProjectFileReader {
 public:
     // Counts the bytes from the archive's current position to the end of its file.
@@ -20,10 +22,10 @@ public:
     BOOL AtLeast(DWORD gate) const { return CProjectFileLayout::AtLeast(m_stamp, gate); }
     ULONGLONG GetBytesLeft() const { return m_nLeft; }
 
-    BYTE ReadByte();
-    WORD ReadWord();
-    int ReadInt();
-    DWORD ReadDword();
+    BYTE ReadByte() { return ReadValue<BYTE>(); }
+    WORD ReadWord() { return ReadValue<WORD>(); }
+    int ReadInt() { return ReadValue<int>(); }
+    DWORD ReadDword() { return ReadValue<DWORD>(); }
     CString ReadString();
     void ReadRaw(void* buffer, UINT length);
     // A count of elements that take at least nMinElementBytes each; a negative count, or one the rest of the file
@@ -44,6 +46,14 @@ public:
 
 private:
     void Need(ULONGLONG nBytes);
+    template <class T>
+    T ReadValue()
+    {
+        Need(sizeof(T));
+        T value {};
+        m_ar >> value;
+        return value;
+    }
     void ReadNodes(CNetworkConfig& network);
     void ReadListEntries(CList<CModuleListEntry, const CModuleListEntry&>& list);
     void ReadDescriptionEntry(CModuleListEntry& entry);
@@ -53,7 +63,14 @@ private:
     void ReadGroup(CProtocolGroup& group);
     void ReadPacket(CProtocolPacket& packet);
 
+    // Texts repeat across a project (parameter values, names, icons): a short text read again shares the string
+    // read before it instead of taking memory of its own.
+    static constexpr int kTextCacheSlots = 4096;
+    static constexpr DWORD kMaxCachedText = 32;
+    CString SharedText(const char* bytes, DWORD length);
+
     CArchive& m_ar;
     ULONGLONG m_nLeft;
+    std::unique_ptr<CString[]> m_textCache;
     DWORD m_stamp = CProjectFileLayout::kCurrentStamp;
 };

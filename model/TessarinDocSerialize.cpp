@@ -18,7 +18,8 @@ using NetworkList = std::vector<std::unique_ptr<CNetworkConfig>>;
 
 std::unique_ptr<CNetworkConfig> NewNetwork()
 {
-    auto pNetwork = std::make_unique<CNetworkConfig>();
+    // Not make_unique: that would zero all 8 MB before the constructor zeroes them again.
+    std::unique_ptr<CNetworkConfig> pNetwork(new CNetworkConfig);
     CTessarinDoc::InitNetworkDefaults(pNetwork.get());
     return pNetwork;
 }
@@ -87,8 +88,13 @@ void CTessarinDoc::Serialize(CArchive& ar)
         network.m_strName = GetNetworkCaption(&network);
     }
 
-    // The whole file is read: the project is replaced only now.
-    DeleteAllNetworks();
+    // The whole file is read: the project is replaced only now. Deleting a network releases everything its
+    // stations hold, so they are not cleared one by one first (that would double the cost of the release).
+    for (CNetworkConfig*& pNetwork : m_networks) {
+        delete pNetwork;
+        pNetwork = nullptr;
+    }
+    m_networks.clear();
     m_networks.reserve(networks.size());
     for (auto& pNetwork : networks)
         m_networks.push_back(pNetwork.release());
