@@ -6,6 +6,7 @@
 #include "support/Harness.h"
 #include "support/PrintCapture.h"
 #include "support/Pump.h"
+#include "uikit/skins/ViewSkin.h"
 
 #include <filesystem>
 
@@ -232,6 +233,20 @@ TEST_F(CanvasTest, OneLogicalUnitIsOneNinetySixthOfAnInch)
     printer.LPtoDP(&p);
     EXPECT_EQ(p, CPoint(5000, 3500));
     ::DeleteDC(printer.Detach());
+}
+
+TEST_F(CanvasTest, WithoutAViewPainterTheBorderStaysThePlatforms)
+{
+    Open(400, 300);
+    CViewSkin* pSkin = m_pView->GetViewSkin();
+    ASSERT_NE(pSkin, nullptr);
+    EXPECT_EQ(m_pView->GetViewSkin(), pSkin); // made once, kept
+    EXPECT_EQ(pSkin->GetBorderColor(), ::GetSysColor(COLOR_BTNSHADOW));
+    RECT platform { 0, 0, 100, 100 };
+    ::DefWindowProc(m_pView->m_hWnd, WM_NCCALCSIZE, FALSE, reinterpret_cast<LPARAM>(&platform));
+    RECT skinned { 0, 0, 100, 100 };
+    EXPECT_EQ(m_pView->SendMessage(WM_NCCALCSIZE, FALSE, reinterpret_cast<LPARAM>(&skinned)), 0);
+    EXPECT_TRUE(::EqualRect(&skinned, &platform));
 }
 
 } // namespace
