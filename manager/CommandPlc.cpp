@@ -62,6 +62,18 @@ nlohmann::json CommandPlc::Describe() const
                             { "modules", modules } };
 }
 
+void CommandPlc::Apply(const nlohmann::json& v)
+{
+    run_ = v.value("run", run_);
+    config_.cpuWord = v.value("cpuWord", config_.cpuWord);
+    config_.cpuType = v.value("cpuType", config_.cpuType);
+    config_.tableStatus = v.value("tableStatus", config_.tableStatus);
+    if (v.contains("modules") && v["modules"].is_array())
+        for (size_t slot = 0; slot < v["modules"].size() && slot < config_.units.size(); ++slot)
+            if (!config_.units[slot].scanner)
+                config_.units[slot].id = v["modules"][slot].get<int>();
+}
+
 bool CommandPlc::ParseDataRequest(const Request& r, DataRequest& d)
 {
     if (r.data.size() < 10)

@@ -19,9 +19,9 @@ public:
     PlcAnswer Handle(const Request& request) override;
     nlohmann::json Classify(const Request& request) const override;
     bool Running() const override { return run_; }
-    void SetRunning(bool run) override { run_ = run; }
     Scanner* ScannerOfSlot(int slot) override;
     nlohmann::json Describe() const override;
+    void Apply(const nlohmann::json& values) override;
 
     uint16_t ModuleId(int slot) const;
     // Records of the module table for a CPU code.

@@ -76,8 +76,13 @@ bool Kelvor::Start(std::string& error)
     }
     if (config_.udp) {
         udp_ = std::make_unique<UdpResponder>(*this, *config_.udp);
-        if (!udp_->Open(error))
-            return false;
+        if (!udp_->Open(error)) {
+            if (!config_.udp->optional)
+                return false;
+            std::fprintf(stderr, "kelvor: %s; going on without the module search\n", error.c_str());
+            udp_.reset();
+            error.clear();
+        }
     }
     if (!options_.controlPath.empty()) {
         control_ = std::make_unique<LocalControlServer>([this](const std::string& line) { return HandleControl(line); });
@@ -323,7 +328,7 @@ json Kelvor::Simulated(const std::string& cmd, const json& command)
     const std::string action = command.value("action", "get");
     if (cmd == "plc") {
         if (action == "set")
-            plc->SetRunning(command.value("run", plc->Running()));
+            plc->Apply(command);
         return Ok(plc->Describe());
     }
     Scanner* scanner = plc->ScannerOfSlot(command.value("slot", -1));

@@ -239,6 +239,7 @@ UdpConfig ReadUdp(const json& u)
     if (!u.is_object())
         Refuse("udp", "not an object");
     UdpConfig out;
+    out.optional = ReadBool(u, "optional", "udp.", false);
     out.port = ReadInt(u, "port", "udp.", 1, 65535, 20006);
     ReadLoopbackEndpoint(ReadString(u, "listen", "udp.", "127.0.0.1:" + std::to_string(out.port)), "udp.listen",
                          out.port, out.listenIp, out.listenPort);

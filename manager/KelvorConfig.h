@@ -47,6 +47,7 @@ struct UdpModuleConfig {
 };
 
 struct UdpConfig {
+    bool optional = false; // a port that cannot be bound leaves kelvor without the responder instead of stopping it
     int port = 20006;
     std::string listenIp = "127.0.0.1";
     int listenPort = 20006;

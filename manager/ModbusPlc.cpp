@@ -90,6 +90,16 @@ nlohmann::json ModbusPlc::Describe() const
                             { "units", units } };
 }
 
+void ModbusPlc::Apply(const nlohmann::json& v)
+{
+    run_ = v.value("run", run_);
+    config_.cpuWord = v.value("cpuWord", config_.cpuWord);
+    if (v.contains("units") && v["units"].is_array())
+        for (size_t slot = 0; slot < v["units"].size() && slot < config_.units.size(); ++slot)
+            if (!config_.units[slot].scanner)
+                config_.units[slot].id = v["units"][slot].get<int>();
+}
+
 nlohmann::json ModbusPlc::Classify(const Request& r) const
 {
     nlohmann::json notes = nlohmann::json::object();

@@ -19,13 +19,13 @@ public:
     PlcAnswer Handle(const Request& request) override;
     nlohmann::json Classify(const Request& request) const override;
     nlohmann::json Describe() const override;
+    void Apply(const nlohmann::json& values) override;
 
     // The unit table as read at 5482 (a scanner's id follows its current mode).
     uint16_t UnitId(int slot) const;
     // The scanner position of a slot (its index among recognised unit ids), or -1 when the slot is no scanner.
     int ScannerPosition(int slot) const;
     bool Running() const override { return run_; }
-    void SetRunning(bool run) override { run_ = run; }
     Scanner* ScannerOfSlot(int slot) override { return slot >= 0 && slot < 8 ? areas_[slot].scanner.get() : nullptr; }
 
     static constexpr uint16_t kIdentityAddress = 18;

@@ -32,10 +32,12 @@ public:
     // explicit message's service, MAC ID and attribute. The fault rules match on it.
     virtual nlohmann::json Classify(const Request& request) const = 0;
     virtual bool Running() const = 0;
-    virtual void SetRunning(bool run) = 0;
     virtual Scanner* ScannerOfSlot(int slot) = 0;
-    // The control channel's view (RUN, identification, unit or module table).
+    // The control channel's view (RUN, identification, unit or module table) and its changes: "run", "cpuWord",
+    // "units" or "modules" (ids by slot; a scanner's slot keeps its scanner), and in the command family "cpuType"
+    // and "tableStatus".
     virtual nlohmann::json Describe() const = 0;
+    virtual void Apply(const nlohmann::json& values) = 0;
 };
 
 } // namespace kelvor

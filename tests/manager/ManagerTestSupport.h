@@ -68,6 +68,20 @@ inline Bytes CommandRequest(unsigned driver, uint8_t station, unsigned command, 
     return b;
 }
 
+// The data request of the command family's word commands: rack, slot + 1, area, word address (u32), word count,
+// then the words to write.
+inline Bytes DataRequest(unsigned rack, unsigned slotPlusOne, unsigned area, uint32_t address, unsigned count,
+                         const Bytes& words = {})
+{
+    Bytes b { static_cast<uint8_t>(rack), static_cast<uint8_t>(slotPlusOne) };
+    Put16(b, area);
+    Put16(b, address >> 16);
+    Put16(b, address & 0xFFFF);
+    Put16(b, count);
+    b.insert(b.end(), words.begin(), words.end());
+    return b;
+}
+
 // A blocking client on real loop-back with bounded waits.
 class Client {
 public:
