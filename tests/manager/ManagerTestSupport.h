@@ -68,6 +68,27 @@ inline Bytes CommandRequest(unsigned driver, uint8_t station, unsigned command, 
     return b;
 }
 
+// The test's own CRC-16 (Modbus serial line), so a fault in kelvor's is not mirrored.
+inline uint16_t Crc(const Bytes& b)
+{
+    uint16_t crc = 0xFFFF;
+    for (uint8_t byte : b) {
+        crc ^= byte;
+        for (int i = 0; i < 8; ++i)
+            crc = (crc & 1) ? static_cast<uint16_t>((crc >> 1) ^ 0xA001) : static_cast<uint16_t>(crc >> 1);
+    }
+    return crc;
+}
+
+inline Bytes WithCrc(Bytes b)
+{
+    const uint16_t crc = Crc(b);
+    Put16(b, crc);
+    if (b.size() % 2)
+        b.push_back(0);
+    return b;
+}
+
 // The data request of the command family's word commands: rack, slot + 1, area, word address (u32), word count,
 // then the words to write.
 inline Bytes DataRequest(unsigned rack, unsigned slotPlusOne, unsigned area, uint32_t address, unsigned count,
