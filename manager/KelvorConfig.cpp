@@ -1,5 +1,7 @@
 #include "manager/KelvorConfig.h"
 
+#include "manager/FaultRules.h"
+
 #include <fstream>
 #include <sstream>
 
@@ -314,7 +316,14 @@ void ReadAll(const json& root, KelvorConfig& out)
     if (const json* faults = Member(root, "faults")) {
         if (!faults->is_array())
             Refuse("faults", "not an array of rules");
-        out.faults = *faults; // checked rule by rule when armed at start
+        FaultRules probe;
+        for (size_t i = 0; i < faults->size(); ++i) {
+            int id = 0;
+            std::string why;
+            if (!probe.Add((*faults)[i], why, id))
+                Refuse("faults[" + std::to_string(i) + "]", why);
+        }
+        out.faults = *faults;
     }
     out.raw = root;
 }
