@@ -325,7 +325,7 @@ bool KelvorFixture::Stop()
     }
     exitStatus_ = -1;
     // A kelvor whose channel is a socket does not read quit here: SIGTERM ends it as cleanly.
-    if (!Reap(3000, false)) {
+    if (!Reap(1000, false)) {
         kill(pid_, SIGTERM);
         Reap(7000, true);
     }
