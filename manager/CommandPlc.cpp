@@ -86,8 +86,10 @@ bool CommandPlc::ParseDataRequest(const Request& r, DataRequest& d)
     return true;
 }
 
-uint16_t CommandPlc::Check(const Request& r, const DataRequest& d, bool write) const
+uint16_t CommandPlc::Refusal(const Request& r, bool write, DataRequest& d) const
 {
+    if (!ParseDataRequest(r, d))
+        return kShortPacket;
     const uint16_t base = write ? 0x8530 : 0x8540;
     if (d.rack != 1)
         return base + 1;
@@ -110,8 +112,7 @@ nlohmann::json CommandPlc::Classify(const Request& r) const
 {
     nlohmann::json notes = nlohmann::json::object();
     DataRequest d;
-    if (!r.isCommand || (r.command != 0x4253 && r.command != 0x4254) || !ParseDataRequest(r, d)
-        || Check(r, d, r.command == 0x4253) != 0)
+    if (!r.isCommand || (r.command != 0x4253 && r.command != 0x4254) || Refusal(r, r.command == 0x4253, d) != 0)
         return notes;
     notes["scanner"] = d.slot;
     notes["address"] = d.address;
@@ -194,9 +195,7 @@ PlcAnswer CommandPlc::ModuleTable(const Request& r) const
 PlcAnswer CommandPlc::WriteWords(const Request& r)
 {
     DataRequest d;
-    if (!ParseDataRequest(r, d))
-        return Refused(kShortPacket);
-    if (const uint16_t refusal = Check(r, d, true))
+    if (const uint16_t refusal = Refusal(r, true, d))
         return Refused(refusal);
     const Bytes block(r.data.begin() + 10, r.data.end());
     if (config_.refuseInRun && run_ && block.size() >= 2 && (block[1] == 0x64 || block[1] == 0x66))
@@ -211,9 +210,7 @@ PlcAnswer CommandPlc::WriteWords(const Request& r)
 PlcAnswer CommandPlc::ReadWords(const Request& r)
 {
     DataRequest d;
-    if (!ParseDataRequest(r, d))
-        return Refused(kShortPacket);
-    if (const uint16_t refusal = Check(r, d, false))
+    if (const uint16_t refusal = Refusal(r, false, d))
         return Refused(refusal);
     Scanner& scanner = *scanners_[d.slot];
     if (d.address == 0) {

@@ -42,8 +42,9 @@ private:
         int count = 0;
     };
     static bool ParseDataRequest(const Request& r, DataRequest& d);
-    // The first refusal of a data request (base 0x8530 for writes, 0x8540 for reads), 0 when it is acceptable.
-    uint16_t Check(const Request& r, const DataRequest& d, bool write) const;
+    // Reads the data request; its first refusal (too short, or base 0x8530 for writes and 0x8540 for reads, or too
+    // long), 0 when it is acceptable.
+    uint16_t Refusal(const Request& r, bool write, DataRequest& d) const;
     PlcAnswer Registers(const Request& r) const;
     PlcAnswer ModuleTable(const Request& r) const;
     PlcAnswer WriteWords(const Request& r);

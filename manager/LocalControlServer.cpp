@@ -1,5 +1,6 @@
 #include "manager/LocalControlServer.h"
 
+#include "manager/MessageWindow.h"
 #include "win/fileapi.h"
 
 #include <cstring>
@@ -29,16 +30,11 @@ LocalControlServer::~LocalControlServer()
 
 bool LocalControlServer::Open(const std::string& path, std::string& error)
 {
-    WNDCLASS wc {};
-    wc.lpfnWndProc = ControlWndProc;
-    wc.lpszClassName = kControlClass;
-    RegisterClass(&wc);
-    window_ = CreateWindowEx(0, kControlClass, "", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr);
+    window_ = CreateMessageWindow(kControlClass, ControlWndProc, this);
     if (!window_) {
         error = "cannot create the control window";
         return false;
     }
-    SetWindowLongPtr(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
     sockaddr_un address {};
     address.sun_family = AF_UNIX;
     if (path.empty() || path.size() >= sizeof address.sun_path) {
@@ -64,7 +60,7 @@ bool LocalControlServer::Open(const std::string& path, std::string& error)
 
 LRESULT CALLBACK LocalControlServer::ControlWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
-    auto* self = reinterpret_cast<LocalControlServer*>(GetWindowLongPtr(hwnd, GWLP_USERDATA));
+    auto* self = MessageWindowOwner<LocalControlServer>(hwnd);
     if (self && msg == kControlSocketMessage) {
         self->OnEvent(static_cast<SOCKET>(wParam), WSAGETSELECTEVENT(lParam));
         return 0;

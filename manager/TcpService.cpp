@@ -1,6 +1,7 @@
 #include "manager/TcpService.h"
 
 #include "manager/Kelvor.h"
+#include "manager/MessageWindow.h"
 #include "manager/FaultRules.h"
 #include "manager/Simulation.h"
 
@@ -34,16 +35,11 @@ bool TcpService::Open(std::string& error)
         error = "sockets are not available";
         return false;
     }
-    WNDCLASS wc {};
-    wc.lpfnWndProc = ServiceWndProc;
-    wc.lpszClassName = kServiceClass;
-    RegisterClass(&wc);
-    window_ = CreateWindowEx(0, kServiceClass, "", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr);
+    window_ = CreateMessageWindow(kServiceClass, ServiceWndProc, this);
     if (!window_) {
         error = "cannot create the service window";
         return false;
     }
-    SetWindowLongPtr(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
     SetTimer(window_, kStaleTimer, 250, nullptr);
     return OpenListener(error);
 }
@@ -94,7 +90,7 @@ void TcpService::CloseConnections()
 
 LRESULT CALLBACK TcpService::ServiceWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
-    auto* self = reinterpret_cast<TcpService*>(GetWindowLongPtr(hwnd, GWLP_USERDATA));
+    auto* self = MessageWindowOwner<TcpService>(hwnd);
     if (self && msg == kSocketMessage) {
         const SOCKET s = static_cast<SOCKET>(wParam);
         if (s == self->listener_)

@@ -2,6 +2,7 @@
 
 #include "manager/FaultRules.h"
 #include "manager/Kelvor.h"
+#include "manager/MessageWindow.h"
 #include "win/loopbackguard.h"
 
 #include <optional>
@@ -56,16 +57,11 @@ SOCKET UdpResponder::Bind(const std::string& ip, int port, std::string& error)
 
 bool UdpResponder::Open(std::string& error)
 {
-    WNDCLASS wc {};
-    wc.lpfnWndProc = UdpWndProc;
-    wc.lpszClassName = kUdpClass;
-    RegisterClass(&wc);
-    window_ = CreateWindowEx(0, kUdpClass, "", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr);
+    window_ = CreateMessageWindow(kUdpClass, UdpWndProc, this);
     if (!window_) {
         error = "cannot create the module-search window";
         return false;
     }
-    SetWindowLongPtr(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
     Endpoint listener;
     listener.listener = true;
     listener.address = config_.listenIp + ":" + std::to_string(config_.listenPort);
@@ -91,7 +87,7 @@ bool UdpResponder::Open(std::string& error)
 
 LRESULT CALLBACK UdpResponder::UdpWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
-    auto* self = reinterpret_cast<UdpResponder*>(GetWindowLongPtr(hwnd, GWLP_USERDATA));
+    auto* self = MessageWindowOwner<UdpResponder>(hwnd);
     if (self && msg == kDatagramMessage) {
         self->OnDatagram(static_cast<SOCKET>(wParam));
         return 0;

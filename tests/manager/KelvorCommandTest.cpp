@@ -30,22 +30,10 @@ json CommandConfig(const json& plcExtra = json::object())
 
 uint16_t At(const Bytes& b, size_t i) { return static_cast<uint16_t>(b[i] << 8 | b[i + 1]); }
 
-class KelvorCommand : public ::testing::Test {
+class KelvorCommand : public KelvorClientTest {
 protected:
-    void Start(const json& config = CommandConfig())
-    {
-        ASSERT_TRUE(kelvor_.Start(config));
-        client_ = std::make_unique<Client>(kelvor_.Port());
-        ASSERT_TRUE(client_->Connected());
-    }
-    Bytes Exchange(const Bytes& request, size_t expected)
-    {
-        EXPECT_TRUE(client_->Send(request));
-        const Bytes reply = client_->Receive(expected);
-        EXPECT_EQ(reply.size(), expected);
-        EXPECT_EQ(client_->Pending(), 0u) << "nothing beyond the expected length";
-        return reply;
-    }
+    void Start(const json& config = CommandConfig()) { KelvorClientTest::Start(config); }
+    Bytes Exchange(const Bytes& request, size_t expected) { return KelvorClientTest::Exchange(request, expected, true); }
     Bytes Command(unsigned command, const Bytes& data, size_t expected)
     {
         return Exchange(CommandRequest(2, 1, command, data), expected);
@@ -65,9 +53,6 @@ protected:
         const Bytes reply = Command(0x4254, DataRequest(1, slot + 1, 5, 1, words), 17 + 2 * words);
         return Bytes(reply.begin() + 11, reply.begin() + 11 + 2 * words);
     }
-
-    KelvorFixture kelvor_;
-    std::unique_ptr<Client> client_;
 };
 
 TEST_F(KelvorCommand, IdentificationRunCoilAndRunSwitch)

@@ -29,18 +29,12 @@ json FaultConfig()
 
 const Bytes kIdentify = RegisterRequest(2, 1, 103, 18, 3); // 17-byte reply
 
-class KelvorFault : public ::testing::Test {
+class KelvorFault : public KelvorClientTest {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(kelvor_.Start(FaultConfig()));
-        client_ = std::make_unique<Client>(kelvor_.Port());
-        ASSERT_TRUE(client_->Connected());
-    }
+    void SetUp() override { Start(FaultConfig()); }
     Bytes Exchange(const Bytes& request, size_t expected, int timeoutMs = 10000)
     {
-        EXPECT_TRUE(client_->Send(request));
-        return client_->Receive(expected, timeoutMs);
+        return KelvorClientTest::Exchange(request, expected, false, timeoutMs);
     }
     // Writes a block to scanner A, triggers it and polls it ready.
     void Cycle(const Bytes& block)
@@ -58,9 +52,6 @@ protected:
         const Bytes r = Exchange(RegisterRequest(2, 1, 3, 39496, 20), 51);
         return r.size() == 51 ? Bytes(r.begin() + 5, r.end()) : Bytes();
     }
-
-    KelvorFixture kelvor_;
-    std::unique_ptr<Client> client_;
 };
 
 TEST_F(KelvorFault, RefusalsAndCorruptionsOfTheReply)

@@ -27,21 +27,10 @@ json ScannerConfig(const json& cExtra = json::object())
     return config;
 }
 
-class KelvorScanner : public ::testing::Test {
+class KelvorScanner : public KelvorClientTest {
 protected:
-    void Start(const json& config = ScannerConfig())
-    {
-        ASSERT_TRUE(kelvor_.Start(config));
-        client_ = std::make_unique<Client>(kelvor_.Port());
-        ASSERT_TRUE(client_->Connected());
-    }
-    Bytes Exchange(const Bytes& request, size_t expected) 
-    {
-        EXPECT_TRUE(client_->Send(request));
-        const Bytes reply = client_->Receive(expected);
-        EXPECT_EQ(reply.size(), expected);
-        return reply;
-    }
+    void Start(const json& config = ScannerConfig()) { KelvorClientTest::Start(config); }
+    Bytes Exchange(const Bytes& request, size_t expected) { return KelvorClientTest::Exchange(request, expected, true); }
     // Writes the block into scanner s's request window and raises its command register.
     void Write(int s, const Bytes& block)
     {
@@ -78,9 +67,6 @@ protected:
         b.insert(b.end(), value.begin(), value.end());
         return WithCrc(b);
     }
-
-    KelvorFixture kelvor_;
-    std::unique_ptr<Client> client_;
 };
 
 TEST_F(KelvorScanner, IdentityAndProbeBlocks)

@@ -10,6 +10,8 @@
 #include <arpa/inet.h>
 #include <cerrno>
 #include <chrono>
+#include <gtest/gtest.h>
+#include <memory>
 #include <cstdint>
 #include <netinet/in.h>
 #include <poll.h>
@@ -220,6 +222,32 @@ private:
         return DefWindowProc(hwnd, msg, wParam, lParam);
     }
     HWND hwnd_ = nullptr;
+};
+
+// A test with kelvor started on a configuration and one client connected to it.
+class KelvorClientTest : public ::testing::Test {
+protected:
+    void Start(const nlohmann::json& config)
+    {
+        ASSERT_TRUE(kelvor_.Start(config));
+        client_ = std::make_unique<Client>(kelvor_.Port());
+        ASSERT_TRUE(client_->Connected());
+    }
+    // Sends the request and reads up to expected bytes (fewer when they do not come within timeoutMs); with exact,
+    // the reply must have that length and nothing may follow it.
+    Bytes Exchange(const Bytes& request, size_t expected, bool exact = false, int timeoutMs = 10000)
+    {
+        EXPECT_TRUE(client_->Send(request));
+        const Bytes reply = client_->Receive(expected, timeoutMs);
+        if (exact) {
+            EXPECT_EQ(reply.size(), expected);
+            EXPECT_EQ(client_->Pending(), 0u) << "nothing beyond the expected length";
+        }
+        return reply;
+    }
+
+    testsupport::KelvorFixture kelvor_;
+    std::unique_ptr<Client> client_;
 };
 
 inline nlohmann::json BasicConfig()
