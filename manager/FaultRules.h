@@ -2,6 +2,12 @@
 // damaged answer. A rule matches on fields of the request and of what it addresses; it lets `skip` matches pass and
 // then applies to `times` of them (0: to all). A rule with an unknown field or action is refused, by name, so a test
 // never believes a fault armed that is not.
+//
+// Match fields (all optional, AND-ed): driver, station, fc, command, address, count (of a register request, or the
+// word address and count of a word command), plc ("modbus" or "command"), scanner (its slot in the unit or module
+// table), part ("blockWrite", "trigger", "statusPoll", "replyRead"; in the command family the block write is the
+// trigger too), blockType (of the block written or answered), service, mac, attribute, and nth (the nth request
+// since the rule was armed). A rule whose action is "udp" matches module-search datagrams, with nth only.
 #pragma once
 
 #include "manager/FrameCodec.h"
