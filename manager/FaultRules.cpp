@@ -237,6 +237,13 @@ bool FaultRules::Add(const json& rule, std::string& error, int& id)
             return false;
         }
     }
+    // Companions alone would change nothing: refused rather than armed to no effect.
+    for (const auto& [companion, owner] : { std::pair<const char*, const char*> { "status", "managerError" },
+                                            std::pair<const char*, const char*> { "seed", "garbage" } })
+        if (r.action.contains(companion) && !r.action.contains(owner)) {
+            error = std::string("fault: action ") + companion + " goes with " + owner;
+            return false;
+        }
     if (r.action.contains("udp") && std::any_of(r.match.items().begin(), r.match.items().end(),
                                                 [](const auto& item) { return item.key() != "nth"; })) {
         error = "fault: a udp action matches module-search datagrams, which have no fields but nth";

@@ -243,6 +243,7 @@ TEST_F(KelvorFault, RulesThatWouldNotArmAreRefusedByName)
         { R"({"match": {"fc": 3}, "action": {"udp": {"status": 2}}})", "udp" },
         { R"({"action": {"udp": {"colour": 2}}})", "udp.colour" },
         { R"({"match": {"fc": 3}})", "action" },
+        { R"({"action": {"status": 129}})", "managerError" },
     };
     for (const auto& [rule, named] : cases) {
         const json answer = kelvor_.Call(json { { "cmd", "fault" }, { "add", json::parse(rule) } });
