@@ -294,13 +294,22 @@ json Scanner::Describe() const
 void Scanner::Apply(const json& v)
 {
     mode_ = v.value("mode", mode_);
-    crcSupport_ = v.value("crcSupport", crcSupport_);
+    crcSupport_ = !command_ && v.value("crcSupport", crcSupport_);
     if (v.contains("latency")) {
         blockPolls_ = v["latency"].value("blockPolls", blockPolls_);
+        presentPolls_ = v["latency"].value("presentPolls", presentPolls_);
+        absentPolls_ = v["latency"].value("absentPolls", absentPolls_);
         staleWindow_ = v["latency"].value("staleWindow", staleWindow_);
     }
+    if (v.contains("settings")) {
+        // Preloaded settings in the layout of the settings write, for uploads; the mode follows them.
+        const size_t size = settings_.size();
+        settings_ = v["settings"].get<Bytes>();
+        settings_.resize(size, 0);
+        mode_ = v.value("mode", static_cast<int>(settings_[2]));
+    }
     if (v.contains("entries")) {
-        // Preloaded entries in the block-100 layout, for uploads.
+        // Preloaded entries in the layout of the entry write, for uploads.
         entries_.clear();
         for (const json& e : v["entries"]) {
             Bytes bytes = e.get<Bytes>();

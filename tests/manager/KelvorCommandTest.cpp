@@ -228,6 +228,31 @@ TEST_F(KelvorCommand, LayoutsAreConvertedBetweenWritingAndReading)
     EXPECT_EQ(Area(0, 10)[11], 0) << "a settings write clears the entries";
 }
 
+TEST_F(KelvorCommand, PreloadedSettingsAndEntriesAreUploaded)
+{
+    Start();
+    Bytes entry(40, 0);
+    entry[1] = 0x64;
+    entry[2] = 0;
+    entry[3] = 12;
+    const json set { { "cmd", "scanner" }, { "action", "set" }, { "driver", 2 }, { "station", 1 }, { "slot", 0 },
+                     { "settings", Bytes { 0, 0x66, 1, 0, 20, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0x03, 0xE8 } },
+                     { "entries", { entry } } };
+    const json described = kelvor_.Call(set);
+    ASSERT_TRUE(described.value("ok", false)) << described.dump();
+    EXPECT_EQ(described["entries"][0]["mac"], 12);
+    Write(0, { 1, 0x67 }, 5);
+    Status(0);
+    const Bytes settings = Area(0, 10);
+    EXPECT_EQ(settings[2], 1) << "the preloaded mode";
+    EXPECT_EQ(settings[4], 20);
+    EXPECT_EQ(settings[11], 1) << "one entry";
+    EXPECT_EQ(Bytes(settings.begin() + 14, settings.begin() + 17), (Bytes { 1, 0x03, 0xE8 }));
+    Write(0, { 2, 0x65, 0, 0 });
+    Status(0);
+    EXPECT_EQ(Area(0, 2), (Bytes { 2, 0x65, 0, 12 }));
+}
+
 TEST_F(KelvorCommand, ExplicitMessageReplyKeepsTheWholeResponseInTheArea)
 {
     Start();
