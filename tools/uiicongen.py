@@ -8,9 +8,8 @@ DIR/mainframe/toolbar<id>.bmp for both tool bars: their buttons' pictures in but
 which the program replaces with image lists of the icons but which keep a bar usable without them.
 
 The pictures are drawn with tools/icogen.py's canvas (48 units, reduced by averaging), so every machine writes
-the same bytes; the rcgen check compares them.
+the same bytes; the uiicons test compares them.
 """
-import argparse
 import os
 import struct
 import sys
@@ -348,11 +347,7 @@ def bmp_bytes(rows):
 
 
 def main():
-    here = os.path.dirname(os.path.abspath(__file__))
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--out", default=os.path.join(here, "..", "resources"))
-    folder = os.path.join(parser.parse_args().out, "mainframe")
-    os.makedirs(folder, exist_ok=True)
+    folder = G.output_folder(__doc__, "resources", "mainframe")
     drawn = {number: pixels(draw) for number, draw in ICONS}
     for number, rows in drawn.items():
         with open(os.path.join(folder, f"{number}.ico"), "wb") as f:
