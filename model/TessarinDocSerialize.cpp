@@ -1,5 +1,104 @@
+// The project file of the document. Writing always uses the current layout. Reading fills temporaries first and
+// takes them over only once the whole file has been read, so a damaged file leaves the open project untouched.
 #include "model/TessarinDoc.h"
 
-void CTessarinDoc::Serialize(CArchive&)
+#include "app/HostLaunchInfo.h"
+#include "model/ProjectFileLayout.h"
+#include "model/ProjectFileReader.h"
+#include "model/ProjectFileWriter.h"
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr UINT IDS_CANNOT_OPEN_FILE = 40000;
+
+using NetworkList = std::vector<std::unique_ptr<CNetworkConfig>>;
+
+std::unique_ptr<CNetworkConfig> NewNetwork()
 {
+    auto pNetwork = std::make_unique<CNetworkConfig>();
+    CTessarinDoc::InitNetworkDefaults(pNetwork.get());
+    return pNetwork;
+}
+
+CString WithoutBlanks(CString text)
+{
+    text.Remove(' ');
+    return text;
+}
+
+} // namespace
+
+void CTessarinDoc::Serialize(CArchive& ar)
+{
+    if (ar.IsStoring()) {
+        m_strProduct = CProjectFileLayout::kProduct;
+        m_dwVersion = CProjectFileLayout::kCurrentStamp;
+        CProjectFileWriter writer(ar);
+        writer.WriteHead(m_dwVersion, WithoutBlanks(m_strProduct), static_cast<int>(m_networks.size()),
+            g_selectedNetwork);
+        for (const CNetworkConfig* pNetwork : m_networks)
+            writer.WriteNetwork(*pNetwork);
+        writer.WriteSettings(m_comm);
+        return;
+    }
+
+    CProjectFileReader reader(ar);
+    m_dwFileVersion = reader.ReadDword();
+    reader.SetStamp(m_dwFileVersion);
+    m_strFileProduct = WithoutBlanks(reader.ReadString());
+    m_strProduct = CProjectFileLayout::kProduct;
+    if (m_strFileProduct != m_strProduct) {
+        // Told here once; the open fails without a second box from the framework.
+        AfxMessageBox(IDS_CANNOT_OPEN_FILE);
+        AfxThrowUserException();
+    }
+
+    NetworkList networks;
+    int nSelected = 0;
+    const bool current = reader.AtLeast(CProjectFileLayout::kCurrentStamp);
+    if (current) {
+        const int nCount = reader.ReadCount(CProjectFileLayout::kMinCurrentNetworkBytes);
+        nSelected = reader.ReadInt();
+        if (nSelected < 0 || nSelected >= nCount)
+            nSelected = -1;
+        for (int i = 0; i < nCount; ++i) {
+            networks.push_back(NewNetwork());
+            reader.ReadNetwork(*networks.back());
+        }
+    } else {
+        networks.push_back(NewNetwork());
+        reader.ReadOldNetwork(*networks.back());
+    }
+    // The interface-unit bytes are not in the file: they keep the values the document has.
+    CCommSettings comm = m_comm;
+    reader.ReadSettings(comm);
+
+    if (!current) {
+        // An old file names no scanner: the network is the small family's, at the slot the settings kept.
+        CNetworkConfig& network = *networks.front();
+        network.m_nSlot = comm.m_nLegacySlot;
+        network.m_nScannerMode = CNetworkConfig::Undetermined;
+        network.m_nRack = 1;
+        network.m_nScannerAddress = -1;
+        network.m_nModel = 1;
+        network.m_strName = GetNetworkCaption(&network);
+    }
+
+    // The whole file is read: the project is replaced only now.
+    DeleteAllNetworks();
+    m_networks.reserve(networks.size());
+    for (auto& pNetwork : networks)
+        m_networks.push_back(pNetwork.release());
+    m_comm = comm;
+    m_bOnline = 0;
+    g_selectedNetwork = nSelected;
+    if (current) {
+        FillProjectTree(HostLaunchInfo.launchedByHost);
+    } else {
+        m_nOldFileLoaded = 1;
+        FillProjectTree(0);
+    }
 }

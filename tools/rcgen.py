@@ -82,6 +82,27 @@ Menus (MENU, and MENUEX with types, states, ids and help ids of its own), accele
 
 Menu texts are UTF-8 and NUL-terminated where the system's templates hold UTF-16; MENUEX items start on DWORD
 boundaries as they do there.
+
+Version information (VS_VERSIONINFO, with its keys and texts in UTF-8):
+
+    1 VERSIONINFO
+    FILEVERSION 1,0,0,0
+    PRODUCTVERSION 1,0,0,0
+    FILEOS 0x4
+    FILETYPE 0x1
+    BEGIN
+        BLOCK "StringFileInfo"
+        BEGIN
+            BLOCK "040904B0"
+            BEGIN
+                VALUE "ProductName", "Example"
+            END
+        END
+        BLOCK "VarFileInfo"
+        BEGIN
+            VALUE "Translation", 0x409, 1200
+        END
+    END
 """
 import argparse
 import os
@@ -452,6 +473,9 @@ class Script:
         elif type_name == 'TOOLBAR':
             self.add_item(241, name, self.toolbar(), name_token)
             return
+        elif type_name == 'VERSIONINFO':
+            self.add_item(16, name, self.versioninfo(), name_token)
+            return
         elif type_name in TYPE_IDS and type_name not in RAW_TYPES:
             raise ScriptError(f"{self.where(type_token)}: {type_name} resources are not supported yet")
         else:
@@ -476,6 +500,76 @@ class Script:
         if any((t, n) == key for t, n, _ in self.items):
             raise ScriptError(f"{self.where(name_token)}: resource {name} of type {rtype} given twice")
         self.items.append((rtype, name, data))
+
+    # Version information
+    def versioninfo(self):
+        """VS_VERSIONINFO: the fixed part from the statements before BEGIN, then the BLOCK and VALUE tree. Keys and
+        texts are UTF-8 and NUL-terminated where the system's resources hold UTF-16 (so text lengths count bytes);
+        numbers after a VALUE's key are WORDs (DWORDs with L)."""
+        fixed = {'FILEVERSION': [0, 0], 'PRODUCTVERSION': [0, 0], 'FILEFLAGSMASK': 0, 'FILEFLAGS': 0,
+                 'FILEOS': 0, 'FILETYPE': 0, 'FILESUBTYPE': 0}
+        while not (self.at('BEGIN') or (self.peek() is not None and self.peek().text == '{')):
+            token = self.take('name')
+            keyword = token.text.upper()
+            if keyword not in fixed:
+                raise ScriptError(f"{self.where(token)}: unknown VERSIONINFO statement {token.text!r}")
+            if keyword.endswith('VERSION'):
+                parts = [self.number()]
+                while self.comma():
+                    parts.append(self.number())
+                if len(parts) > 4 or any(not 0 <= p <= 0xFFFF for p in parts):
+                    raise ScriptError(f"{self.where(token)}: a version is up to four numbers of 0 to 65535")
+                parts += [0] * (4 - len(parts))
+                fixed[keyword] = [(parts[0] << 16) | parts[1], (parts[2] << 16) | parts[3]]
+            else:
+                fixed[keyword] = self.number() & 0xFFFFFFFF
+        value = struct.pack('<13I', 0xFEEF04BD, 0x00010000, *fixed['FILEVERSION'], *fixed['PRODUCTVERSION'],
+                            fixed['FILEFLAGSMASK'], fixed['FILEFLAGS'], fixed['FILEOS'], fixed['FILETYPE'],
+                            fixed['FILESUBTYPE'], 0, 0)
+        return self.version_node(b'VS_VERSION_INFO', value, len(value), 0, self.version_children(0))
+
+    @staticmethod
+    def version_node(key, value, value_length, kind, children):
+        # Nodes start on DWORD boundaries, and so do a node's value and its children.
+        def pad(data):
+            return data + b'\0' * (-(6 + len(data)) % 4)
+        body = pad(pad(key + b'\0') + value) + children
+        if 6 + len(body) > 0xFFFF:
+            raise ScriptError("version information too large")
+        return struct.pack('<HHH', 6 + len(body), value_length, kind) + body
+
+    def version_children(self, depth):
+        if depth > MAX_MENU_DEPTH:
+            raise ScriptError(f"{self.where()}: version blocks nested too deeply")
+        self.begin()
+        out = bytearray()
+        while not self.is_end():
+            token = self.take('name')
+            keyword = token.text.upper()
+            key = self.text()
+            if keyword == 'BLOCK':
+                out += self.version_node(key, b'', 0, 1, self.version_children(depth + 1))
+            elif keyword == 'VALUE':
+                self.comma()
+                if self.peek() is not None and self.peek().kind == 'string':
+                    text = self.text() + b'\0'
+                    out += self.version_node(key, text, len(text), 1, b'')
+                else:
+                    data = bytearray()
+                    while True:
+                        number_token = self.take()
+                        number = self.value(number_token)
+                        if number is None:
+                            raise ScriptError(f"{self.where(number_token)}: number expected")
+                        wide = number_token.text[-1:] in ('L', 'l')
+                        data += struct.pack('<I' if wide else '<H', number & (0xFFFFFFFF if wide else 0xFFFF))
+                        if not self.comma():
+                            break
+                    out += self.version_node(key, bytes(data), len(data), 0, b'')
+            else:
+                raise ScriptError(f"{self.where(token)}: BLOCK or VALUE expected, found {token.text!r}")
+        self.take()
+        return bytes(out)
 
     # Dialog templates
     def comma(self):

@@ -16,8 +16,6 @@
 #define AFX_IDS_PREVIEW_CLOSE 0xF003
 #define AFX_IDS_UNNAMED_FILE 0xF004
 #define AFX_IDS_OPENFILE 0xF005
-#define AFX_IDS_ALLFILTER 0xF007
-#define AFX_IDS_HIDE 0xF011
 #define AFX_IDP_INVALID_FILENAME 0xF100
 #define AFX_IDP_FAILED_TO_OPEN_DOC 0xF101
 #define AFX_IDP_FAILED_TO_SAVE_DOC 0xF102
@@ -30,6 +28,10 @@
 #define AFX_IDP_COMMAND_FAILURE 0xF109
 #define AFX_IDP_FAILED_MEMORY_ALLOC 0xF10A
 #define AFX_IDP_FILE_INVALID_FORMAT 0xF10B // ours: a document file that is empty or not of its kind
+// Ours, past the exceptions' texts: the usual ids of these two lie in the range a program may take for its own
+// strings, which the program's table would then shadow.
+#define AFX_IDS_ALLFILTER 0xF1B8
+#define AFX_IDS_HIDE 0xF1B9
 
 // ---- windows of a frame ----
 #define AFX_IDW_CONTROLBAR_FIRST 0xE800

@@ -171,9 +171,17 @@ BOOL CWinThread::ProcessMessageFilter(int code, LPMSG lpMsg)
 {
     if (!lpMsg)
         return FALSE;
-    if (code == MSGF_DIALOGBOX)
-        return PreTranslateMessage(lpMsg);
-    return FALSE;
+    if (code != MSGF_DIALOGBOX)
+        return FALSE;
+    // A dialog's PreTranslateMessage calls IsDialogMessage, which calls this filter again for the same message:
+    // the inner call must leave it to the dialog, or the two would call each other until the stack ran out.
+    static thread_local bool s_inFilter = false;
+    if (s_inFilter)
+        return FALSE;
+    s_inFilter = true;
+    const BOOL handled = PreTranslateMessage(lpMsg);
+    s_inFilter = false;
+    return handled;
 }
 
 LRESULT CWinThread::ProcessWndProcException(CException* e, const MSG* pMsg)

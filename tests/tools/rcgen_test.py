@@ -95,6 +95,56 @@ class Layouts(unittest.TestCase):
                 self.assertEqual(struct.unpack('<HHHH', data)[:3], expected)
 
 
+class VersionInformation(unittest.TestCase):
+    SCRIPT = '''
+1 VERSIONINFO
+FILEVERSION 1,2,3,4
+PRODUCTVERSION 1,2
+FILETYPE 0x1
+BEGIN
+    BLOCK "StringFileInfo"
+    BEGIN
+        BLOCK "040904B0"
+        BEGIN
+            VALUE "ProductName", "Ab"
+        END
+    END
+    BLOCK "VarFileInfo"
+    BEGIN
+        VALUE "Translation", 0x409, 1200
+    END
+END
+'''
+
+    def test_the_tree_with_its_values_on_dword_boundaries(self):
+        data = parse(self.SCRIPT)[(16, 1)]
+        length, value_length, kind = struct.unpack_from('<HHH', data, 0)
+        self.assertEqual((length, value_length, kind), (len(data), 52, 0))
+        self.assertEqual(data[6:22], b'VS_VERSION_INFO\0')
+        fixed = struct.unpack_from('<13I', data, 24)  # 6 + 16 bytes of key, padded to 24
+        self.assertEqual(fixed[:6], (0xFEEF04BD, 0x10000, 0x10002, 0x30004, 0x10002, 0))
+        self.assertEqual(fixed[9], 1)
+        # StringFileInfo, then its table, then the text: key and value each start on a DWORD boundary.
+        offset = 24 + 52
+        self.assertEqual(data[offset + 6:offset + 21], b'StringFileInfo\0')
+        text = data.index(b'ProductName\0')
+        self.assertEqual(text % 4, 2)  # the key follows the node's three WORDs
+        self.assertEqual(struct.unpack_from('<HHH', data, text - 6)[1:], (3, 1))
+        self.assertEqual(data[text + 14:text + 17], b'Ab\0')  # 12 bytes of key, padded to the boundary
+        translation = data.index(b'Translation\0')
+        self.assertEqual(struct.unpack_from('<HH', data, translation + 14), (0x409, 1200))
+
+    def test_bad_statements_are_refused(self):
+        for text in ('1 VERSIONINFO\nFILEVERSION 1,2,3,4,5\nBEGIN\nEND\n',
+                     '1 VERSIONINFO\nFILEVERSION 70000\nBEGIN\nEND\n',
+                     '1 VERSIONINFO\nCOLOUR 1\nBEGIN\nEND\n',
+                     '1 VERSIONINFO\nBEGIN\n KEY "a", "b"\nEND\n',
+                     '1 VERSIONINFO\nBEGIN\n BLOCK "a"\n BEGIN\nEND\n'):
+            with self.subTest(text):
+                with self.assertRaises(rcgen.ScriptError):
+                    parse(text)
+
+
 class IncludedScripts(unittest.TestCase):
     def test_statements_of_an_included_script_are_read_in_place(self):
         with tempfile.TemporaryDirectory() as folder:

@@ -1,0 +1,59 @@
+// Reads the blocks of a project file of any layout into records. The reader trusts nothing it reads: every count
+// and text length is checked against the bytes the file still holds before anything is made from it, and a value
+// the format cannot hold ends the read with the archive's format error. A file that ends early ends it with the
+// archive's end-of-file error.
+#pragma once
+
+#include "afx/afx.h"
+#include "model/CommSettings.h"
+#include "model/NetworkConfig.h"
+#include "model/ProjectFileLayout.h"
+
+class CProjectFileReader {
+public:
+    // Counts the bytes from the archive's current position to the end of its file.
+    explicit CProjectFileReader(CArchive& ar);
+
+    // The stamp that selects the layout of everything read after it.
+    void SetStamp(DWORD stamp) { m_stamp = stamp; }
+    DWORD GetStamp() const { return m_stamp; }
+    BOOL AtLeast(DWORD gate) const { return CProjectFileLayout::AtLeast(m_stamp, gate); }
+    ULONGLONG GetBytesLeft() const { return m_nLeft; }
+
+    BYTE ReadByte();
+    WORD ReadWord();
+    int ReadInt();
+    DWORD ReadDword();
+    CString ReadString();
+    void ReadRaw(void* buffer, UINT length);
+    // A count of elements that take at least nMinElementBytes each; a negative count, or one the rest of the file
+    // cannot hold, is a format error.
+    int ReadCount(ULONGLONG nMinElementBytes);
+    [[noreturn]] void ThrowInvalid() const;
+
+    // Blocks. The records start with their defaults; what the layout does not hold keeps them.
+    void ReadNetwork(CNetworkConfig& network);    // current network block
+    void ReadOldNetwork(CNetworkConfig& network); // old single-network block, gated by the stamp
+    void ReadNode(CNodeConfig& node, BYTE& canvasEntry);
+    void ReadRtu(CRtuConfig& rtu);
+    void ReadGateway(CModbusGatewayConfig& gateway);
+    void ReadStation(CRemoteIoStation& station);
+    void ReadModule(CIoModuleRecord& module);
+    void ReadSerial(CSerialModuleConfig& serial);
+    void ReadSettings(CCommSettings& s); // the interface-unit bytes are not in the file and stay
+
+private:
+    void Need(ULONGLONG nBytes);
+    void ReadNodes(CNetworkConfig& network);
+    void ReadListEntries(CList<CModuleListEntry, const CModuleListEntry&>& list);
+    void ReadDescriptionEntry(CModuleListEntry& entry);
+    void ReadParamRecord(CModuleParamRecord& record);
+    void ReadDescription(CModuleIoDescription& description);
+    int ReadPort(CModbusPortConfig& modbus, CProtocolSequence& sequence); // returns the port's mode
+    void ReadGroup(CProtocolGroup& group);
+    void ReadPacket(CProtocolPacket& packet);
+
+    CArchive& m_ar;
+    ULONGLONG m_nLeft;
+    DWORD m_stamp = CProjectFileLayout::kCurrentStamp;
+};

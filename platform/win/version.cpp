@@ -1,0 +1,181 @@
+#include "win/version.h"
+
+#include "win/errors.h"
+#include "win/process.h"
+#include "win/resources.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+namespace {
+
+std::string FileNameOf(std::string_view path)
+{
+    const size_t slash = path.find_last_of("\\/");
+    return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
+}
+
+bool SameNameNoCase(const std::string& a, const std::string& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
+        if (lower(a[i]) != lower(b[i]))
+            return false;
+    }
+    return true;
+}
+
+// The resource block of the module the file stands for; the program's own when the name is the program's.
+bool FindVersionBlock(LPCTSTR fileName, const BYTE*& data, DWORD& size)
+{
+    if (!fileName) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return false;
+    }
+    char program[MAX_PATH] = {};
+    GetModuleFileName(nullptr, program, MAX_PATH);
+    HMODULE module = nullptr;
+    bool loaded = false;
+    if (!SameNameNoCase(FileNameOf(fileName), FileNameOf(program))) {
+        module = LoadLibraryEx(fileName, nullptr, LOAD_LIBRARY_AS_DATAFILE);
+        if (!module)
+            return false;
+        loaded = true;
+    }
+    const HRSRC found = FindResource(module, MAKEINTRESOURCE(1), RT_VERSION);
+    const HGLOBAL resource = found ? LoadResource(module, found) : nullptr;
+    data = static_cast<const BYTE*>(LockResource(resource));
+    size = found ? SizeofResource(module, found) : 0;
+    if (loaded)
+        FreeLibrary(module); // resource tables live for the whole run
+    if (!data || size < 6) {
+        SetLastError(ERROR_RESOURCE_TYPE_NOT_FOUND);
+        return false;
+    }
+    return true;
+}
+
+WORD Word(const BYTE* p)
+{
+    return WORD(p[0] | (p[1] << 8));
+}
+
+size_t Align4(size_t n)
+{
+    return (n + 3) & ~size_t(3);
+}
+
+// One node of the tree: [begin, end) of its bytes, checked against the block it lies in.
+struct Node {
+    const BYTE* begin;
+    const BYTE* end;
+    std::string_view key;
+    const BYTE* value;
+    UINT valueBytes;
+    bool text;
+    const BYTE* children;
+};
+
+bool ReadNode(const BYTE* p, const BYTE* limit, Node& node)
+{
+    if (limit - p < 6)
+        return false;
+    const WORD length = Word(p);
+    if (length < 6 || length > limit - p)
+        return false;
+    node.begin = p;
+    node.end = p + length;
+    const WORD valueLength = Word(p + 2);
+    node.text = Word(p + 4) == 1;
+    const BYTE* key = p + 6;
+    const void* nul = std::memchr(key, 0, size_t(node.end - key));
+    if (!nul)
+        return false;
+    node.key = std::string_view(reinterpret_cast<const char*>(key), size_t(static_cast<const BYTE*>(nul) - key));
+    const BYTE* value = p + Align4(size_t(static_cast<const BYTE*>(nul) + 1 - p));
+    if (value > node.end || valueLength > node.end - value)
+        return false;
+    node.value = value;
+    node.valueBytes = valueLength;
+    node.children = std::min(node.end, p + Align4(size_t(value + valueLength - p)));
+    return true;
+}
+
+bool FindChild(const Node& parent, std::string_view key, Node& child)
+{
+    for (const BYTE* p = parent.children; p < parent.end;) {
+        if (!ReadNode(p, parent.end, child))
+            return false;
+        if (SameNameNoCase(std::string(child.key), std::string(key)))
+            return true;
+        p += Align4(size_t(child.end - child.begin));
+    }
+    return false;
+}
+
+} // namespace
+
+DWORD GetFileVersionInfoSize(LPCTSTR lptstrFilename, LPDWORD lpdwHandle)
+{
+    if (lpdwHandle)
+        *lpdwHandle = 0;
+    const BYTE* data = nullptr;
+    DWORD size = 0;
+    return FindVersionBlock(lptstrFilename, data, size) ? size : 0;
+}
+
+BOOL GetFileVersionInfo(LPCTSTR lptstrFilename, DWORD dwHandle, DWORD dwLen, LPVOID lpData)
+{
+    const BYTE* data = nullptr;
+    DWORD size = 0;
+    if (!lpData) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    if (!FindVersionBlock(lptstrFilename, data, size))
+        return FALSE;
+    std::memcpy(lpData, data, std::min(size, dwLen));
+    if (dwLen < size) {
+        SetLastError(ERROR_INSUFFICIENT_BUFFER);
+        return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL VerQueryValue(LPCVOID pBlock, LPCTSTR lpSubBlock, LPVOID* lplpBuffer, PUINT puLen)
+{
+    if (!pBlock || !lpSubBlock || !lplpBuffer) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    const BYTE* block = static_cast<const BYTE*>(pBlock);
+    Node node {};
+    if (!ReadNode(block, block + Word(block), node)) {
+        SetLastError(ERROR_RESOURCE_TYPE_NOT_FOUND);
+        return FALSE;
+    }
+    std::string_view rest(lpSubBlock);
+    while (!rest.empty()) {
+        const size_t start = rest.find_first_not_of('\\');
+        if (start == std::string_view::npos)
+            break;
+        rest.remove_prefix(start);
+        const size_t end = rest.find('\\');
+        const std::string_view part = rest.substr(0, end);
+        rest = end == std::string_view::npos ? std::string_view() : rest.substr(end);
+        Node child {};
+        if (!FindChild(node, part, child)) {
+            SetLastError(ERROR_RESOURCE_TYPE_NOT_FOUND);
+            return FALSE;
+        }
+        node = child;
+    }
+    *lplpBuffer = const_cast<BYTE*>(node.value);
+    if (puLen)
+        *puLen = node.text && node.valueBytes > 0 ? node.valueBytes - 1 : node.valueBytes;
+    return node.valueBytes > 0;
+}

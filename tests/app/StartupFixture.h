@@ -1,0 +1,40 @@
+// Starting the real program in a test: the command line as the shell would give it, the framework's own
+// initialisation, then the application object's InitInstance. Each test case runs in a process of its own, so the
+// one application object starts once per test.
+#pragma once
+
+#include "afx/afx.h"
+#include "app/MainFrame.h"
+#include "app/TessarinApp.h"
+#include "model/TessarinDoc.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace apptest {
+
+// InitInstance's result after the program was started with args (the program's own name is added in front).
+BOOL StartProgram(const std::vector<std::string>& args = {});
+CMainFrame* Frame();
+CTessarinDoc* Doc();
+// A Windows path below the test's drive C: (the folders are made), and its host form.
+std::string DrivePath(const std::string& relative);
+std::string HostPath(const std::string& windowsPath);
+std::string WindowText(HWND hwnd);
+
+// Closes what start-up left, so every test ends without windows.
+class StartupTest : public ::testing::Test {
+protected:
+    void TearDown() override;
+};
+
+} // namespace apptest
+
+namespace apptest {
+
+// A project file (an empty project, as the program writes it) below drive C:; returns its Windows path.
+std::string WriteProjectFile(const std::string& relative);
+
+} // namespace apptest

@@ -1,0 +1,189 @@
+#include "afx/afx.h"
+
+#include "uikit/controls/UIStatic.h"
+
+#include "afx/Dc.h"
+
+#include <algorithm>
+
+BEGIN_MESSAGE_MAP(CUIStatic, CStatic)
+    ON_WM_CTLCOLOR_REFLECT()
+    ON_MESSAGE(WM_SETTEXT, &CUIStatic::OnSetText)
+    ON_WM_SIZE()
+    ON_WM_ERASEBKGND()
+END_MESSAGE_MAP()
+
+IMPLEMENT_DYNAMIC(CUIStatic, CStatic)
+
+CUIStatic::CUIStatic()
+    : m_crBackground(::GetSysColor(COLOR_BTNFACE))
+    , m_crText(::GetSysColor(COLOR_WINDOWTEXT))
+{
+}
+
+CUIStatic::~CUIStatic() = default;
+
+void CUIStatic::PreSubclassWindow()
+{
+    if (!m_bInitialized)
+        InitializeStatic();
+    CStatic::PreSubclassWindow();
+}
+
+BOOL CUIStatic::InitializeStatic()
+{
+    m_rcOriginal = WindowRectInParent();
+    UpdateToolTipText();
+    if (!m_bFontCopied && CopyWindowFont())
+        m_bFontCopied = TRUE;
+    return TRUE;
+}
+
+CRect CUIStatic::WindowRectInParent() const
+{
+    CRect rect;
+    GetWindowRect(&rect);
+    if (CWnd* pParent = GetParent())
+        pParent->ScreenToClient(&rect);
+    return rect;
+}
+
+BOOL CUIStatic::IsTextStatic() const
+{
+    switch (GetStyle() & 0xFF) {
+    case SS_LEFT:
+    case SS_CENTER:
+    case SS_RIGHT:
+    case SS_SIMPLE:
+    case SS_LEFTNOWORDWRAP:
+        return TRUE;
+    default:
+        return FALSE;
+    }
+}
+
+BOOL CUIStatic::CopyWindowFont()
+{
+    return CopyWindowFont(FALSE);
+}
+
+BOOL CUIStatic::CopyWindowFont(BOOL bUnderline)
+{
+    if (!IsTextStatic())
+        return TRUE;
+    const HFONT hFont = reinterpret_cast<HFONT>(SendMessage(WM_GETFONT));
+    if (hFont == nullptr)
+        return FALSE;
+    m_font.DeleteObject();
+    LOGFONT lf {};
+    ::GetObject(hFont, sizeof lf, &lf);
+    if (bUnderline)
+        lf.lfUnderline = TRUE;
+    const BOOL created = m_font.CreateFontIndirect(&lf);
+    if (created && m_bFitToText)
+        FitToText();
+    return created;
+}
+
+// The tooltip itself comes with the library's tooltip support; the text it would show is kept current already.
+BOOL CUIStatic::UpdateToolTipText()
+{
+    if (!m_bToolTipEnabled)
+        return FALSE;
+    if (!m_bToolTipTextSet) {
+        m_strToolTipText.Empty();
+        if (IsTextStatic() && m_hWnd != nullptr)
+            GetWindowText(m_strToolTipText);
+    }
+    return FALSE;
+}
+
+HBRUSH CUIStatic::CtlColor(CDC* pDC, UINT nCtlColor)
+{
+    // Clicks reach the control only with SS_NOTIFY.
+    if ((GetStyle() & SS_NOTIFY) == 0)
+        ModifyStyle(0, SS_NOTIFY);
+    if (!IsTextStatic())
+        return nullptr;
+    if (m_font.GetSafeHandle() != nullptr)
+        pDC->SelectObject(&m_font);
+    pDC->SetTextColor(m_crText);
+    pDC->SetBkMode(TRANSPARENT);
+    return static_cast<HBRUSH>(::GetStockObject(NULL_BRUSH));
+}
+
+LRESULT CUIStatic::OnSetText(WPARAM wParam, LPARAM lParam)
+{
+    const LRESULT result = Default();
+    UpdateToolTipText();
+    if (m_bFitToText)
+        FitToText();
+    RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    return result;
+}
+
+void CUIStatic::OnSize(UINT nType, int cx, int cy)
+{
+    CStatic::OnSize(nType, cx, cy);
+    if (m_bFitToText) {
+        FitToText();
+        return;
+    }
+    m_rcOriginal = WindowRectInParent();
+    RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+}
+
+BOOL CUIStatic::OnEraseBkgnd(CDC* pDC)
+{
+    if (m_crBackground != 0xFFFFFFFF)
+        DrawBackground(pDC);
+    return TRUE;
+}
+
+void CUIStatic::DrawBackground(CDC* pDC)
+{
+    CRect rect;
+    GetClientRect(&rect);
+    pDC->FillSolidRect(&rect, m_crBackground);
+}
+
+void CUIStatic::FitToText()
+{
+    if (!IsTextStatic() || GetParent() == nullptr)
+        return;
+    CRect rect = m_rcOriginal;
+    if (m_bFitToText) {
+        rect = WindowRectInParent();
+        CRect parentClient;
+        GetParent()->GetClientRect(&parentClient);
+        CString text;
+        GetWindowText(text);
+        CClientDC dc(this);
+        CFont* pOld = m_font.GetSafeHandle() != nullptr ? dc.SelectObject(&m_font) : nullptr;
+        const CSize extent = dc.GetTextExtent(text);
+        if (pOld != nullptr)
+            dc.SelectObject(pOld);
+        const int width = std::min<int>(extent.cx, parentClient.Width());
+        const int height = std::min<int>(extent.cy, parentClient.Height());
+        const DWORD style = GetStyle();
+        if (style & SS_CENTERIMAGE) {
+            rect.top += (rect.Height() - height) / 2;
+            rect.bottom = rect.top + height;
+        } else {
+            rect.bottom = rect.top + height;
+        }
+        switch (style & 0xFF) {
+        case SS_CENTER:
+            rect.left += (rect.Width() - width) / 2;
+            rect.right = rect.left + width;
+            break;
+        case SS_RIGHT:
+            rect.left = rect.right - width;
+            break;
+        default:
+            rect.right = rect.left + width;
+            break;
+        }
+    }
+    SetWindowPos(nullptr, rect.left, rect.top, rect.Width(), rect.Height(), SWP_NOZORDER | SWP_NOACTIVATE);
+}
