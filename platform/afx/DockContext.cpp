@@ -60,17 +60,35 @@ void CDockContext::CancelLoop()
     m_bDragging = FALSE;
 }
 
-void CDockContext::StartDrag(CPoint pt)
+BOOL CDockContext::BeginDragAt(CPoint pt)
 {
     if (m_pDockSite == nullptr)
         m_pDockSite = m_pBar->m_pDockSite;
     if (m_pDockSite == nullptr)
-        return;
+        return FALSE;
     m_bDragging = TRUE;
     InitLoop();
+    m_ptLast = m_ptStart = pt;
+    return TRUE;
+}
+
+void CDockContext::TrackFrom(CPoint pt)
+{
+    AdjustRectangle(m_rectDragHorz, pt);
+    AdjustRectangle(m_rectDragVert, pt);
+    AdjustRectangle(m_rectFrameDragHorz, pt);
+    AdjustRectangle(m_rectFrameDragVert, pt);
+    m_dwOverDockStyle = m_bForceFrame ? 0 : CanDock();
+    Move(pt);
+    Track();
+}
+
+void CDockContext::StartDrag(CPoint pt)
+{
+    if (!BeginDragAt(pt))
+        return;
     CRect rect;
     m_pBar->GetWindowRect(&rect);
-    m_ptLast = m_ptStart = pt;
     if (m_pBar->m_dwStyle & CBRS_SIZE_DYNAMIC) {
         const CSize horz = m_pBar->CalcDynamicLayout(0, LM_HORZ | LM_HORZDOCK);
         const CSize vert = m_pBar->CalcDynamicLayout(0, LM_VERTDOCK);
@@ -97,13 +115,7 @@ void CDockContext::StartDrag(CPoint pt)
     CMiniFrameWnd::CalcBorders(&m_rectFrameDragVert);
     m_rectFrameDragHorz.InflateRect(-kBorder2, -kBorder2);
     m_rectFrameDragVert.InflateRect(-kBorder2, -kBorder2);
-    AdjustRectangle(m_rectDragHorz, pt);
-    AdjustRectangle(m_rectDragVert, pt);
-    AdjustRectangle(m_rectFrameDragHorz, pt);
-    AdjustRectangle(m_rectFrameDragVert, pt);
-    m_dwOverDockStyle = m_bForceFrame ? 0 : CanDock();
-    Move(pt);
-    Track();
+    TrackFrom(pt);
 }
 
 void CDockContext::Move(CPoint pt)

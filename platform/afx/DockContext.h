@@ -59,6 +59,10 @@ public:
 
     void InitLoop();
     void CancelLoop();
+    // The start of a drag at pt (FALSE without a dock site), and the rest of it once the four drag rectangles are
+    // set: each shifted to contain pt, then the tracking loop.
+    BOOL BeginDragAt(CPoint pt);
+    void TrackFrom(CPoint pt);
     // Runs the tracking loop until the button is released (TRUE) or the drag is cancelled (FALSE).
     BOOL Track();
     void DrawFocusRect(BOOL bRemoveRect = FALSE);

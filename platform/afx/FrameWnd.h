@@ -15,6 +15,7 @@
 
 class CControlBar;
 class CDockBar;
+class CDockState;
 class CDocument;
 class CMiniFrameWnd;
 class CView;
@@ -122,6 +123,11 @@ public:
     void DestroyDockBars();
     // Bars whose show state waits for the idle layout (ShowControlBar with delay), applied by the idle pass.
     void DelayShowControlBars();
+    // The places of the bars, and the application profile's copy of them (afx/FrameWndBarState.cpp).
+    void GetDockState(CDockState& state) const;
+    void SetDockState(const CDockState& state);
+    void SaveBarState(LPCTSTR lpszProfileName) const;
+    void LoadBarState(LPCTSTR lpszProfileName);
 
     // ---- print preview (the preview's bodies are in the printing files) ----
     virtual void OnSetPreviewMode(BOOL bPreview, CPrintPreviewState* pModeStuff);
@@ -132,6 +138,8 @@ public:
     afx_msg void OnDestroy();
     afx_msg void OnClose();
     afx_msg void OnSize(UINT nType, int cx, int cy);
+    // A top-level frame passes system setting changes on to its descendants (its bars, its view).
+    afx_msg void OnSettingChange(UINT uFlags, LPCTSTR lpszSection);
     afx_msg BOOL OnEraseBkgnd(CDC* pDC);
     afx_msg void OnActivate(UINT nState, CWnd* pWndOther, BOOL bMinimized);
     afx_msg void OnSetFocus(CWnd* pOldWnd);

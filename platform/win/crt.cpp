@@ -297,3 +297,17 @@ int SnprintfChecked(LPTSTR buffer, size_t count, bool terminateOnTruncation, LPC
     std::memcpy(buffer, out.data(), count);
     return out.size() == count ? static_cast<int>(count) : -1;
 }
+
+int MulDiv(int nNumber, int nNumerator, int nDenominator)
+{
+    if (nDenominator == 0)
+        return -1;
+    const long long product = static_cast<long long>(nNumber) * nNumerator;
+    const long long divisor = nDenominator;
+    // Rounded half away from zero, as the Windows function rounds.
+    const long long magnitude = (std::llabs(product) + std::llabs(divisor) / 2) / std::llabs(divisor);
+    const long long result = (product < 0) != (divisor < 0) ? -magnitude : magnitude;
+    if (result > 0x7FFFFFFFLL || result < -0x80000000LL)
+        return -1;
+    return static_cast<int>(result);
+}

@@ -75,6 +75,10 @@ inline LPTSTR _tcsrev(LPTSTR psz) { return _strrev(psz); }
 LPSTR _strdup(LPCSTR psz); // free() the copy
 inline LPTSTR _tcsdup(LPCTSTR psz) { return _strdup(psz); }
 
+// nNumber * nNumerator / nDenominator through 64 bits, rounded half away from zero; -1 when nDenominator is 0 or
+// the result does not fit in 32 bits.
+int MulDiv(int nNumber, int nNumerator, int nDenominator);
+
 // kernel32 string functions: NULL pointers are treated as the system does (a length of 0, no copy) rather than
 // faulting. lstrcmp and lstrcmpi compare bytes (case folded for lstrcmpi), not by the system's word sort.
 int lstrlen(LPCTSTR psz);

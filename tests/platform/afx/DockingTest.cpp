@@ -9,6 +9,7 @@
 #include "afx/AfxResources.h"
 #include "afx/StatusBar.h"
 #include "afx/ToolBar.h"
+#include "support/DockDump.h"
 #include "support/Harness.h"
 #include "support/Input.h"
 #include "support/PixelGrab.h"
@@ -101,20 +102,9 @@ struct DockedFrame {
     {
         const std::map<const void*, std::string> names { { &standard, "std" }, { &network, "net" },
             { &device, "device" }, { &output, "output" } };
-        std::string text;
-        const CDockBar* dock = Dock(id);
-        for (INT_PTR i = 0; dock != nullptr && i < dock->m_arrBars.GetSize(); ++i) {
-            const void* entry = dock->m_arrBars[i];
-            if (!text.empty())
-                text += " ";
-            if (entry == nullptr)
-                text += "|";
-            else if (AfxIsPlaceHolder(entry))
-                text += "#" + std::to_string(reinterpret_cast<UINT_PTR>(entry));
-            else
-                text += names.count(entry) ? names.at(entry) : "?";
-        }
-        return text;
+        return testsupport::DockRows(Dock(id), [&names](const CControlBar* bar) {
+            return names.count(bar) ? names.at(bar) : std::string("?");
+        });
     }
     // The screen point of the standard bar's gripper.
     POINT Gripper() const

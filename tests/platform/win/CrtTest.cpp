@@ -142,4 +142,16 @@ TEST(CrtTest, PrintfFormsAreCheckedAndBounded)
     EXPECT_STREQ(four, "");
 }
 
+TEST(CrtTest, MulDivRoundsThroughSixtyFourBits)
+{
+    EXPECT_EQ(MulDiv(60, 96, 96), 60);
+    EXPECT_EQ(MulDiv(60, 96, 120), 48);
+    EXPECT_EQ(MulDiv(5, 1, 2), 3);   // half away from zero
+    EXPECT_EQ(MulDiv(-5, 1, 2), -3);
+    EXPECT_EQ(MulDiv(5, -1, -2), 3);
+    EXPECT_EQ(MulDiv(0x40000000, 4, 2), -1); // does not fit
+    EXPECT_EQ(MulDiv(0x40000000, 4, 4), 0x40000000);
+    EXPECT_EQ(MulDiv(7, 3, 0), -1);
+}
+
 } // namespace
