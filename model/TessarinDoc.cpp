@@ -42,13 +42,6 @@ CString Labelled(UINT nID, int nValue)
     return text;
 }
 
-// The host's project name as text; the record may hold 256 characters without a terminator.
-CString HostProjectName()
-{
-    const char* name = HostLaunchInfo.projectName;
-    return CString(name, static_cast<int>(strnlen(name, sizeof HostLaunchInfo.projectName)));
-}
-
 } // namespace
 
 CTessarinDoc::CTessarinDoc()
@@ -112,7 +105,11 @@ BOOL CTessarinDoc::OnNewDocument()
 
 void CTessarinDoc::OnFileSave()
 {
-    CDocument::OnFileSave();
+    if (HostLaunchInfo.launchedByHost == 0) {
+        CDocument::OnFileSave();
+        return;
+    }
+    ExportAllRemoteIoInfo();
 }
 
 void CTessarinDoc::ReleaseNetwork(CNetworkConfig*& pNetwork)
@@ -223,6 +220,19 @@ BOOL CTessarinDoc::WriteEthernetSettings(int nModuleAddress)
     const BOOL bWritten = m_comm.WriteEthernetPath(GetCommConfigPath(), nModuleAddress);
     m_nInterfaceType = kEthernetInterface;
     return bWritten;
+}
+
+// The record may hold 256 characters without a terminator.
+CString CTessarinDoc::HostProjectName()
+{
+    const char* name = HostLaunchInfo.projectName;
+    return CString(name, static_cast<int>(strnlen(name, sizeof HostLaunchInfo.projectName)));
+}
+
+CString CTessarinDoc::GetHostDevPath() const
+{
+    const CString path = CutHostProjectName(HostProjectName(), FALSE);
+    return path.IsEmpty() ? path : path + _T(".dev");
 }
 
 CString CTessarinDoc::GetHostIniPath() const

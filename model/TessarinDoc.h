@@ -50,6 +50,20 @@ public:
     // The host project's ini file; empty when the host project name holds no "_".
     CString GetHostIniPath() const;
 
+    // Host export (TessarinDocHostExport.cpp). Writes the word counts of every network's slot and the racks and
+    // modules of one network into the host ini; nothing without a host ini path.
+    void ExportRemoteIoInfo(CNetworkConfig* pNetwork);
+    // The host branch of File > Save: exports every network with an export id, then saves the project to the
+    // host's ".dev" path. Without a host path, the framework's File > Save instead. The save's result.
+    BOOL ExportAllRemoteIoInfo();
+    int CountRemoteIoRacks(const CNetworkConfig* pNetwork) const;
+    int CountRemoteIoModules(const CNetworkConfig* pNetwork) const;
+    // Each writes its keys of one station numbered from nFirst on and returns the next number.
+    int WriteRackEntries(int nFirst, LPCTSTR lpszIniPath, const CRemoteIoStation* pStation,
+        const CNetworkConfig* pNetwork);
+    int WriteModuleEntries(int nFirst, LPCTSTR lpszIniPath, const CRemoteIoStation* pStation,
+        const CNetworkConfig* pNetwork);
+
     int m_nOldFileLoaded;
     int m_nRefreshPasses;
     DWORD m_dwVersion;
@@ -68,12 +82,19 @@ public:
     CCommSettings m_comm;
     BYTE m_nInterfaceType;
 
-protected:
     afx_msg void OnFileSave();
+
+protected:
     DECLARE_MESSAGE_MAP()
 
 private:
     // Clears the stations of the network's nodes and releases it.
     static void ReleaseNetwork(CNetworkConfig*& pNetwork);
     void ReleaseAllNetworks();
+    // The host project's path and name as text.
+    static CString HostProjectName();
+    // The host's ".dev" project; empty when the host project name holds no "_".
+    CString GetHostDevPath() const;
+    void WriteSlotWordCounts(LPCTSTR lpszIniPath);
+    void RegisterExportId(LPCTSTR lpszIniPath, int nId);
 };

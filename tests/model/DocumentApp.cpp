@@ -2,6 +2,9 @@
 
 #include "afx/CommandLineInfo.h"
 #include "afx/SingleDocTemplate.h"
+#include "app/HostLaunchInfo.h"
+
+#include <cstring>
 
 namespace modeltest {
 
@@ -44,6 +47,31 @@ CTessarinDoc* CDocumentApp::Doc() const
 {
     auto* pFrame = dynamic_cast<CFrameWnd*>(AfxGetMainWnd());
     return pFrame ? dynamic_cast<CTessarinDoc*>(pFrame->GetActiveDocument()) : nullptr;
+}
+
+CNetworkConfig* NewNetwork(const char* name)
+{
+    auto* pNetwork = new CNetworkConfig;
+    CTessarinDoc::InitNetworkDefaults(pNetwork);
+    pNetwork->m_strName = name;
+    return pNetwork;
+}
+
+CNetworkConfig* AddNetwork(CTessarinDoc& doc, int slot, int exportId)
+{
+    CNetworkConfig* pNetwork = NewNetwork("N");
+    pNetwork->m_nModel = 0;
+    pNetwork->m_nSlot = static_cast<BYTE>(slot);
+    pNetwork->m_nRemoteIoId = exportId;
+    doc.m_networks.push_back(pNetwork);
+    return pNetwork;
+}
+
+void SetHostLaunch(int launchedByHost, const char* projectName)
+{
+    HostLaunchInfo = {};
+    HostLaunchInfo.launchedByHost = launchedByHost;
+    std::strncpy(HostLaunchInfo.projectName, projectName, sizeof HostLaunchInfo.projectName - 1);
 }
 
 } // namespace modeltest

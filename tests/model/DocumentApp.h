@@ -1,6 +1,6 @@
 // A bare program around the project document: an application with one single-document template of CTessarinDoc,
 // a frame made without resources (no Project List) and an empty view, so a test takes the framework's own
-// new-document, open and save paths.
+// new-document, open and save paths. Also the small helpers the document tests share.
 #pragma once
 
 #include "afx/FrameWnd.h"
@@ -32,5 +32,13 @@ public:
     CTessarinDoc* Doc() const;
     DECLARE_MESSAGE_MAP()
 };
+
+// A network with its defaults, on the heap as the document owns it.
+CNetworkConfig* NewNetwork(const char* name);
+// A modular network at a slot with a host export id, appended to the document's list.
+CNetworkConfig* AddNetwork(CTessarinDoc& doc, int slot, int exportId);
+
+// The host launch record as the start-up's parser leaves it.
+void SetHostLaunch(int launchedByHost, const char* projectName);
 
 } // namespace modeltest

@@ -16,16 +16,10 @@
 #include <vector>
 
 using modeltest::CDocumentApp;
+using modeltest::NewNetwork;
+using modeltest::SetHostLaunch;
 
 namespace {
-
-CNetworkConfig* NewNetwork(const char* name)
-{
-    auto* pNetwork = new CNetworkConfig;
-    CTessarinDoc::InitNetworkDefaults(pNetwork);
-    pNetwork->m_strName = name;
-    return pNetwork;
-}
 
 std::vector<std::string> Names(const CTessarinDoc& doc)
 {
@@ -33,13 +27,6 @@ std::vector<std::string> Names(const CTessarinDoc& doc)
     for (const CNetworkConfig* pNetwork : doc.m_networks)
         names.emplace_back(pNetwork->m_strName);
     return names;
-}
-
-void SetHostLaunch(int launchedByHost, const char* projectName)
-{
-    HostLaunchInfo = {};
-    HostLaunchInfo.launchedByHost = launchedByHost;
-    std::strncpy(HostLaunchInfo.projectName, projectName, sizeof HostLaunchInfo.projectName - 1);
 }
 
 // A serial module in every station's first slot, so a network that is not released shows as a leak.
