@@ -43,7 +43,7 @@ constexpr UINT kStandardIcons[] = { 313, 314, 311, 347, 312, 320, 317, 346, 353,
 constexpr UINT kNetworkIcons[] = { 325, 327, 361, 469, 322, 329, 356, 358, 362, 359, 360, 357 };
 const UINT kIndicators[] = { ID_SEPARATOR, 61448, 61450, 61451, ID_INDICATOR_CAPS, ID_INDICATOR_NUM,
     ID_INDICATOR_SCRL };
-// The Project List's images in index order (Part of the tree's item images: root, then the scanners' states).
+// The Project List's pictures after the root's, in index order: the two scanner families by state.
 const char* const kProjectIcons[] = { "00017.ICO", "00017-1.ICO", "00017-2.ICO", "00006.ICO", "00006-1.ICO",
     "00006-2.ICO", "00017-3.ICO", "00006-3.ICO", "00017-4.ICO" };
 
@@ -397,39 +397,36 @@ void CMainFrame::OnUpdateFilePrint(CCmdUI* pCmdUI)
 
 void CMainFrame::OnHelpUserManual()
 {
-    static const char* const kManuals[3][3] = {
-        { "Veltrane-en.chm", "Veltrane-sc.chm", "Veltrane-tc.chm" },
-        { "Veltrane-sc.chm", "Veltrane-tc.chm", "Veltrane-en.chm" },
-        { "Veltrane-tc.chm", "Veltrane-sc.chm", "Veltrane-en.chm" },
-    };
-    const WORD lang = static_cast<CTessarinApp*>(AfxGetApp())->m_language.m_wLangId;
-    OpenHelpDocument(kManuals[lang == 0x0804 ? 1 : lang == 0x0404 ? 2 : 0]);
+    OpenHelpDocument("Veltrane-%s.chm", FALSE);
 }
 
 void CMainFrame::OnHelpRevisionHistory()
 {
-    static const char* const kHistories[3][3] = {
-        { "Veltrane Revision History-EN.pdf", "Veltrane Revision History-SC.pdf", "Veltrane Revision History-TC.pdf" },
-        { "Veltrane Revision History-SC.pdf", "Veltrane Revision History-TC.pdf", "Veltrane Revision History-EN.pdf" },
-        { "Veltrane Revision History-TC.pdf", "Veltrane Revision History-SC.pdf", "Veltrane Revision History-EN.pdf" },
-    };
-    const WORD lang = static_cast<CTessarinApp*>(AfxGetApp())->m_language.m_wLangId;
-    OpenHelpDocument(kHistories[lang == 0x0804 ? 1 : lang == 0x0404 ? 2 : 0]);
+    OpenHelpDocument("Veltrane Revision History-%s.pdf", TRUE);
 }
 
-void CMainFrame::OpenHelpDocument(const char* const names[3])
+void CMainFrame::OpenHelpDocument(LPCTSTR lpszFormat, BOOL bUpperCode)
 {
+    // The language's own document first.
+    static const char* const kOrders[3][3] = { { "en", "sc", "tc" }, { "sc", "tc", "en" }, { "tc", "sc", "en" } };
+    const WORD lang = static_cast<CTessarinApp*>(AfxGetApp())->m_language.m_wLangId;
+    const char* const* codes = kOrders[lang == 0x0804 ? 1 : lang == 0x0404 ? 2 : 0];
     TCHAR path[501] = {};
     ::GetModuleFileName(nullptr, path, 500);
     CString folder(path);
     folder = folder.Left(folder.ReverseFind('\\')) + "\\";
+    CString name;
     for (int i = 0; i < 3; ++i) {
-        const HINSTANCE result = ::ShellExecute(m_hWnd, nullptr, names[i], nullptr, folder, SW_SHOWNORMAL);
+        CString code(codes[i]);
+        if (bUpperCode)
+            code.MakeUpper();
+        name.Format(lpszFormat, static_cast<LPCTSTR>(code));
+        const HINSTANCE result = ::ShellExecute(m_hWnd, nullptr, name, nullptr, folder, SW_SHOWNORMAL);
         if (reinterpret_cast<INT_PTR>(result) > 32)
             return;
     }
     CString format, text;
     format.LoadString(40208);
-    text.Format(format, names[2]);
+    text.Format(format, static_cast<LPCTSTR>(name));
     AfxMessageBox(text, MB_OK);
 }

@@ -100,6 +100,7 @@ private:
     // Toggles a bar and checks its View item while it is visible.
     void ToggleBar(CControlBar& bar);
     void UpdateBarItem(CControlBar& bar, CCmdUI* pCmdUI);
-    // Opens the first of the language's documents that exists; 40208 names the last one tried otherwise.
-    void OpenHelpDocument(const char* const names[3]);
+    // Opens the first existing document of the format (its "%s" the language code, "en", "sc" or "tc", upper-case
+    // when asked), the user-interface language's first; 40208 names the last one tried otherwise.
+    void OpenHelpDocument(LPCTSTR lpszFormat, BOOL bUpperCode);
 };

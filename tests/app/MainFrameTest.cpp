@@ -8,6 +8,7 @@
 #include "support/Harness.h"
 #include "support/MessageBoxScript.h"
 #include "support/Pump.h"
+#include "support/ToolBarButtons.h"
 #include "support/TreeDump.h"
 #include "win/commctrl.h"
 #include "win/hostfs.h"
@@ -30,14 +31,6 @@ CRect InFrame(const CWnd& wnd)
     wnd.GetWindowRect(&rect);
     Frame()->ScreenToClient(&rect);
     return rect;
-}
-
-std::vector<UINT> ButtonIds(const CToolBar& bar)
-{
-    std::vector<UINT> ids;
-    for (int i = 0; i < bar.GetToolBarCtrl().GetButtonCount(); ++i)
-        ids.push_back(bar.GetItemID(i));
-    return ids;
 }
 
 bool Enabled(const CToolBar& bar, UINT id)
@@ -143,8 +136,8 @@ TEST_F(MainFrameTest, ToolBarButtonsAndTheirCommandStates)
         57606, 57609, 57607, ID_SEPARATOR, 32795, 32797, ID_SEPARATOR, 57664 };
     const std::vector<UINT> network = { 32771, 32772, ID_SEPARATOR, 32774, 32904, 32775, 32809, ID_SEPARATOR, 32778,
         32780, 32794, ID_SEPARATOR, 32814, 32807, 32812, ID_SEPARATOR, 32908, 32909 };
-    EXPECT_EQ(ButtonIds(f.m_wndToolBar), standard);
-    EXPECT_EQ(ButtonIds(f.m_wndNetworkToolBar), network);
+    EXPECT_EQ(testsupport::ToolBarButtonIds(f.m_wndToolBar), standard);
+    EXPECT_EQ(testsupport::ToolBarButtonIds(f.m_wndNetworkToolBar), network);
     EXPECT_EQ(f.m_imageStdToolbar.GetImageCount(), 13);
     EXPECT_EQ(f.m_imageNetToolbar.GetImageCount(), 12);
 

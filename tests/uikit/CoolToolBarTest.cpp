@@ -8,6 +8,7 @@
 #include "support/Input.h"
 #include "support/PixelGrab.h"
 #include "support/Pump.h"
+#include "support/ToolBarButtons.h"
 #include "support/VirtualClock.h"
 #include "win/commctrl.h"
 #include "win/sysparams.h"
@@ -21,14 +22,6 @@ using testsupport::Pump;
 
 namespace {
 
-std::vector<UINT> ButtonIds(const CToolBar& bar)
-{
-    std::vector<UINT> ids;
-    for (int i = 0; i < bar.GetToolBarCtrl().GetButtonCount(); ++i)
-        ids.push_back(bar.GetItemID(i));
-    return ids;
-}
-
 POINT ButtonCentre(const CToolBar& bar, UINT nID)
 {
     CRect r;
@@ -40,8 +33,8 @@ TEST(CoolToolBar, BothBarsComeFromTheResourcesAndDockAtTheTopInOrder)
 {
     UikitApp a;
     CUikitFrame& f = *a.frame;
-    EXPECT_EQ(ButtonIds(f.m_wndToolBar), kStandardButtons);
-    EXPECT_EQ(ButtonIds(f.m_wndNetworkToolBar), kNetworkButtons);
+    EXPECT_EQ(testsupport::ToolBarButtonIds(f.m_wndToolBar), kStandardButtons);
+    EXPECT_EQ(testsupport::ToolBarButtonIds(f.m_wndNetworkToolBar), kNetworkButtons);
     for (CUICoolToolBar* bar : { &f.m_wndToolBar, &f.m_wndNetworkToolBar }) {
         EXPECT_EQ(bar->GetDlgCtrlID(), AFX_IDW_TOOLBAR);
         EXPECT_TRUE(bar->GetToolBarCtrl().GetStyle() & TBSTYLE_FLAT);
