@@ -2,9 +2,11 @@
 
 namespace kelvor {
 
-// A system-channel driver with a Modbus-code PLC holding a master and a slave scanner, whose networks carry nodes
-// with the identities of the sample EDS files of the program folder (so a browse shows named devices); an
-// Ethernet driver and a driver of interface 5 complete the driver list.
+// A system-channel driver with a Modbus-code PLC holding a master and a slave scanner, and an Ethernet driver that
+// reaches a command-code PLC with a master scanner in slot 0 and a slave in slot 3; their networks carry nodes with
+// the identities of the sample EDS files of the program folder (so a browse shows named devices). A driver of
+// interface 5 completes the driver list, and two modules answer a module search sent to 127.0.0.1 (when the
+// search's port is taken, the demo goes on without them).
 const std::string& DemoConfigText()
 {
     static const std::string text = R"({
@@ -32,9 +34,30 @@ const std::string& DemoConfigText()
           0, 0, 0, 0, 0 ] } ] },
     { "id": 2, "name": "SIM-ETH-1", "commInterface": 3,
       "netInfo": { "MACAddr": "02:00:00:00:00:01", "EthCardName": "Loopback", "LocalIPAddr": "127.0.0.1" },
-      "targets": [ { "ip": "127.0.0.2", "port": 502 } ] },
+      "targets": [ { "ip": "127.0.0.11", "port": 502 } ],
+      "plcs": [ { "station": 1, "family": "command", "run": true, "cpuType": 2,
+        "moduleTable": [
+          { "scanner": { "mode": 0, "macId": 0, "moduleId": 22721,
+              "identity": { "vendor": 3855, "deviceType": 12, "productCode": 66, "revision": [1, 1],
+                            "name": "ZR40DNET-3C" },
+              "nodes": [
+                { "mac": 4, "vendor": 1002, "deviceType": 7, "productCode": 2, "revision": [1, 1],
+                  "serial": 200004, "name": "SSW-CNT2 Counter", "eds": false, "icon": null },
+                { "mac": 9, "vendor": 1003, "deviceType": 2, "productCode": 1, "revision": [3, 2],
+                  "serial": 200009, "name": "DDS-VF40 AC Drive", "eds": false, "icon": null } ] } },
+          16690, 0,
+          { "scanner": { "mode": 1, "macId": 20, "moduleId": 22722,
+              "identity": { "vendor": 3855, "deviceType": 12, "productCode": 66, "revision": [1, 1],
+                            "name": "ZR40DNET-3C" },
+              "nodes": [
+                { "mac": 21, "vendor": 1001, "deviceType": 7, "productCode": 1, "revision": [1, 1],
+                  "serial": 200021, "name": "EX-IO16 I/O Block", "eds": false, "icon": null } ] } },
+          0, 0 ] } ] },
     { "id": 3, "name": "SIM-LKB", "commInterface": 5 }
-  ]
+  ],
+  "udp": { "optional": true, "listen": "127.0.0.1:20006",
+    "modules": [ { "ip": "127.0.0.11", "name": "ZR720-ETH Demo A", "code": 1824 },
+                 { "ip": "127.0.0.12", "name": "ZR720-ETH Demo B", "code": 1825 } ] }
 })";
     return text;
 }

@@ -169,15 +169,32 @@ Bytes ManagerErrorReply(const Request& request, uint8_t code, const ReplyForm& f
     return Finish(Bytes { form.errorStatus, 0, request.station, code }, request, form);
 }
 
+Bytes CommandErrorReply(const Request& request, uint16_t code, const ReplyForm& form)
+{
+    Bytes reply { form.normalStatus, 0, request.station };
+    PutWord(reply, static_cast<uint16_t>(request.command | 0x8000));
+    PutWord(reply, code);
+    return Finish(std::move(reply), request, form);
+}
+
+Bytes CommandReplyBody(uint16_t command, const Bytes& payload)
+{
+    Bytes body;
+    PutWord(body, command);
+    body.resize(8, 0);
+    body.insert(body.end(), payload.begin(), payload.end());
+    return body;
+}
+
+Bytes CommandReply(const Request& request, const Bytes& payload, const ReplyForm& form)
+{
+    return NormalReply(request, CommandReplyBody(request.command, payload), form);
+}
+
 Bytes ExceptionReply(const Request& request, uint8_t code, const ReplyForm& form)
 {
-    if (request.isCommand) {
-        // The command's refusal: its code with bit 15 set, then the error code.
-        const uint16_t refused = static_cast<uint16_t>(request.command | 0x8000);
-        return Finish(Bytes { form.normalStatus, 0, request.station, static_cast<uint8_t>(refused >> 8),
-                              static_cast<uint8_t>(refused), 0, code },
-                      request, form);
-    }
+    if (request.isCommand)
+        return CommandErrorReply(request, code, form);
     const uint8_t function = static_cast<uint8_t>(request.function | 0x80);
     return Finish(Bytes { form.normalStatus, 0, request.station, function, code }, request, form);
 }
@@ -205,6 +222,14 @@ nlohmann::json DescribeRequest(const Request& r)
     if (r.isCommand) {
         d["command"] = r.command;
         d["length"] = r.data.size();
+        if ((r.command == 0x4253 || r.command == 0x4254) && r.data.size() >= 10) {
+            // The data request: rack, slot + 1, area, word address, word count.
+            d["rack"] = r.data[0];
+            d["slot"] = r.data[1] - 1;
+            d["area"] = Word(&r.data[2]);
+            d["address"] = static_cast<uint32_t>(Word(&r.data[4])) << 16 | Word(&r.data[6]);
+            d["count"] = Word(&r.data[8]);
+        }
         return d;
     }
     d["fc"] = r.function;

@@ -56,6 +56,11 @@ struct ReplyForm {
 Bytes NormalReply(const Request& request, const Bytes& body, const ReplyForm& form);
 Bytes ManagerErrorReply(const Request& request, uint8_t code, const ReplyForm& form);
 Bytes ExceptionReply(const Request& request, uint8_t code, const ReplyForm& form);
+// A command's refusal: the command with bit 15 set at 3-4, the PLC error code at 5-6.
+Bytes CommandErrorReply(const Request& request, uint16_t code, const ReplyForm& form);
+// A command's normal reply: its echo at 3-4, result 0 at 5-6, zeros to byte 10, the payload from byte 11.
+Bytes CommandReply(const Request& request, const Bytes& payload, const ReplyForm& form);
+Bytes CommandReplyBody(uint16_t command, const Bytes& payload);
 
 std::string Hex(const uint8_t* data, size_t length);
 inline std::string Hex(const Bytes& b) { return Hex(b.data(), b.size()); }

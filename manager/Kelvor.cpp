@@ -3,10 +3,15 @@
 #include "manager/ControlChannel.h"
 #include "manager/InstallFiles.h"
 #include "manager/LineOutput.h"
-#include "manager/ModbusPlc.h"
+#include "manager/LocalControlServer.h"
+#include "manager/Plc.h"
+#include "manager/Scanner.h"
 #include "manager/Simulation.h"
 #include "manager/TcpService.h"
+#include "manager/UdpResponder.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 
 namespace kelvor {
@@ -40,7 +45,15 @@ Kelvor::Kelvor(KelvorConfig config, Options options) : config_(std::move(config)
 Kelvor::~Kelvor()
 {
     DestroyManagerWindow();
+    control_.reset();
+    udp_.reset();
     tcp_.reset();
+}
+
+void Kelvor::Crash()
+{
+    std::fflush(stdout);
+    std::_Exit(70);
 }
 
 int Kelvor::Port() const { return tcp_->Port(); }
@@ -53,6 +66,29 @@ bool Kelvor::Start(std::string& error)
     RegisterClass(&wc);
     if (!tcp_->Open(error))
         return false;
+    for (const json& rule : config_.faults) {
+        int id = 0;
+        std::string why;
+        if (!faults_.Add(rule, why, id)) {
+            error = "faults: " + why;
+            return false;
+        }
+    }
+    if (config_.udp) {
+        udp_ = std::make_unique<UdpResponder>(*this, *config_.udp);
+        if (!udp_->Open(error)) {
+            if (!config_.udp->optional)
+                return false;
+            std::fprintf(stderr, "kelvor: %s; going on without the module search\n", error.c_str());
+            udp_.reset();
+            error.clear();
+        }
+    }
+    if (!options_.controlPath.empty()) {
+        control_ = std::make_unique<LocalControlServer>([this](const std::string& line) { return HandleControl(line); });
+        if (!control_->Open(options_.controlPath, error))
+            return false;
+    }
     if (!WriteInstallFiles(config_, options_, error))
         return false;
     if (config_.createWindow && !CreateManagerWindow()) {
@@ -145,13 +181,17 @@ void Kelvor::Announce(HWND greeter)
 
 void Kelvor::Event(json event)
 {
-    if (options_.events)
-        WriteLine(event);
+    if (!options_.events)
+        return;
+    WriteLine(event);
+    if (control_)
+        control_->Broadcast(event);
 }
 
-void Kelvor::Log(json entry)
+long long Kelvor::Log(json entry)
 {
-    entry["n"] = logBase_ + static_cast<long long>(log_.size());
+    const long long n = logBase_ + static_cast<long long>(log_.size());
+    entry["n"] = n;
     entry["time"] = GetTickCount();
     if (!options_.logPath.empty()) {
         std::ofstream file(options_.logPath, std::ios::app);
@@ -160,6 +200,7 @@ void Kelvor::Log(json entry)
     if (entry.contains("request"))
         Event(json { { "event", "request" }, { "n", entry["n"] }, { "connection", entry.value("connection", 0) } });
     log_.push_back(std::move(entry));
+    return n;
 }
 
 void Kelvor::Violation(int connection, const std::string& what, const std::string& bytes)
@@ -175,7 +216,8 @@ json Kelvor::Status() const
                      { "requests", tcp_->Requests() }, { "replies", tcp_->Replies() },
                      { "greetings", greetings_ }, { "announcements", announcements_ },
                      { "violations", violations_ }, { "window", window_ != nullptr },
-                     { "folder", options_.folder } });
+                     { "folder", options_.folder }, { "datagrams", udp_ ? udp_->Datagrams() : 0 },
+                     { "faults", faults_.Describe() } });
 }
 
 json Kelvor::LogSince(long long since) const
@@ -249,6 +291,12 @@ json Kelvor::Dispatch(const json& command)
     }
     if (cmd == "plc" || cmd == "scanner" || cmd == "node")
         return Simulated(cmd, command);
+    if (cmd == "fault")
+        return Fault(command);
+    if (cmd == "release") {
+        const int released = tcp_->Release() + (udp_ ? udp_->Release() : 0);
+        return Ok(json { { "released", released } });
+    }
     if (cmd == "connections") {
         tcp_->CloseConnections();
         return Ok();
@@ -256,20 +304,32 @@ json Kelvor::Dispatch(const json& command)
     return Fail("unknown command '" + cmd + "'");
 }
 
+json Kelvor::Fault(const json& command)
+{
+    if (command.value("clear", false)) {
+        faults_.Clear();
+        return Ok();
+    }
+    if (!command.contains("add"))
+        return Fail("fault: give add or clear");
+    int id = 0;
+    std::string error;
+    if (!faults_.Add(command["add"], error, id))
+        return Fail(error);
+    return Ok(json { { "id", id } });
+}
+
 json Kelvor::Simulated(const std::string& cmd, const json& command)
 {
-    ModbusPlc* plc = simulation_->FindPlc(static_cast<uint16_t>(command.value("driver", 0)),
-                                          static_cast<uint8_t>(command.value("station", 0)));
+    Plc* plc = simulation_->FindPlc(static_cast<uint16_t>(command.value("driver", 0)),
+                                    static_cast<uint8_t>(command.value("station", 0)));
     if (!plc)
         return Fail("no PLC at that driver and station");
     const std::string action = command.value("action", "get");
     if (cmd == "plc") {
         if (action == "set")
-            plc->SetRunning(command.value("run", plc->Running()));
-        json units = json::array();
-        for (int slot = 0; slot < 8; ++slot)
-            units.push_back(plc->UnitId(slot));
-        return Ok(json { { "run", plc->Running() }, { "cpuWord", plc->Config().cpuWord }, { "units", units } });
+            plc->Apply(command);
+        return Ok(plc->Describe());
     }
     Scanner* scanner = plc->ScannerOfSlot(command.value("slot", -1));
     if (!scanner)

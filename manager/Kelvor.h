@@ -2,6 +2,7 @@
 // on the thread that runs its message loop; every other thread reaches it through that thread's queue.
 #pragma once
 
+#include "manager/FaultRules.h"
 #include "manager/KelvorConfig.h"
 #include "win/win32.h"
 
@@ -13,8 +14,10 @@
 
 namespace kelvor {
 
+class LocalControlServer;
 class Simulation;
 class TcpService;
+class UdpResponder;
 
 constexpr UINT kGreeting = WM_USER + 200;     // wParam: the greeter's window, lParam 1
 constexpr UINT kAnnouncement = WM_USER + 201; // wParam: our port
@@ -28,6 +31,7 @@ struct Options {
     bool events = false;
     std::string logPath;
     bool demo = false;
+    std::string controlPath; // --control unix:<path>; empty: the control channel is standard input and output
 };
 
 class Kelvor {
@@ -45,8 +49,11 @@ public:
     // One control line; the answer object. Called on the loop's thread.
     nlohmann::json HandleControl(const std::string& line);
     void Event(nlohmann::json event);
-    // A log entry (request/reply/violation ...): numbered, kept until "log clear".
-    void Log(nlohmann::json entry);
+    // A log entry (request/reply/violation ...): numbered, kept until "log clear"; its number.
+    long long Log(nlohmann::json entry);
+    FaultRules& Faults() { return faults_; }
+    // The crash fault: ends the process at once, as a crashing manager would (no clean-up, no answer).
+    [[noreturn]] void Crash();
     // A protocol violation of a client: logged, counted and reported as an event.
     void Violation(int connection, const std::string& what, const std::string& bytes);
 
@@ -66,12 +73,16 @@ private:
     nlohmann::json LogSince(long long since) const;
     nlohmann::json Dispatch(const nlohmann::json& command);
     nlohmann::json Simulated(const std::string& cmd, const nlohmann::json& command);
+    nlohmann::json Fault(const nlohmann::json& command);
 
     KelvorConfig config_;
     Options options_;
     HWND window_ = nullptr;
     std::unique_ptr<Simulation> simulation_;
     std::unique_ptr<TcpService> tcp_;
+    std::unique_ptr<UdpResponder> udp_;
+    std::unique_ptr<LocalControlServer> control_;
+    FaultRules faults_;
     HWND lastGreeter_ = nullptr;
     long long greetings_ = 0;
     long long announcements_ = 0;

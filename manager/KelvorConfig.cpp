@@ -1,5 +1,7 @@
 #include "manager/KelvorConfig.h"
 
+#include "manager/FaultRules.h"
+
 #include <fstream>
 #include <sstream>
 
@@ -101,6 +103,7 @@ UnitConfig ReadUnit(const json& u, const std::string& path)
     ScannerConfig sc;
     const std::string at = path + ".scanner.";
     sc.mode = ReadInt(*scanner, "mode", at, 0, 1, 0);
+    sc.moduleId = ReadInt(*scanner, "moduleId", at, 1, 0xFFFF, 0x58C1);
     ReadInt(*scanner, "macId", at, 0, 63, 0);
     ReadInt(*scanner, "probeReplyType", at, 0, 255, 0);
     ReadInt(*scanner, "cannotGoOnline", at, 0, 255, 0);
@@ -144,20 +147,28 @@ std::vector<PlcConfig> ReadPlcs(const json& driver, const std::string& path)
         PlcConfig p;
         p.station = ReadInt(plc, "station", at, 0, 255, 0);
         p.family = ReadString(plc, "family", at, "modbus");
-        if (p.family != "modbus")
+        if (p.family != "modbus" && p.family != "command")
             Refuse(at + "family", "unknown family '" + p.family + "'");
-        p.cpuWord = ReadInt(plc, "cpuWord", at, 0, 0xFFFF, 0x3C01);
-        if ((p.cpuWord >> 8) == 0xE0)
-            Refuse(at + "cpuWord", "high byte E0 marks the other family");
+        const bool command = p.family == "command";
+        p.cpuWord = ReadInt(plc, "cpuWord", at, 0, 0xFFFF, command ? 0xE001 : 0x3C01);
+        if (((p.cpuWord >> 8) == 0xE0) != command)
+            Refuse(at + "cpuWord", command ? "the command family's high byte is E0" : "high byte E0 marks the other family");
         p.run = ReadBool(plc, "run", at, false);
         p.strictAddresses = ReadBool(plc, "strictAddresses", at, true);
-        if (const json* units = Member(plc, "units")) {
-            if (!units->is_array() || units->size() > 8)
-                Refuse(at + "units", "not an array of at most 8 units");
+        p.cpuType = ReadInt(plc, "cpuType", at, 0, 0xFFFF, 0);
+        p.tableStatus = ReadInt(plc, "tableStatus", at, 0, 0xFFFF, 1);
+        p.refuseInRun = ReadBool(plc, "refuseInRun", at, false);
+        const char* tableKey = command ? "moduleTable" : "units";
+        const size_t slots = command ? 12 : 8;
+        if (Member(plc, command ? "units" : "moduleTable"))
+            Refuse(at + (command ? "units" : "moduleTable"), "belongs to the other family");
+        if (const json* units = Member(plc, tableKey)) {
+            if (!units->is_array() || units->size() > slots)
+                Refuse(at + tableKey, "not an array of at most " + std::to_string(slots) + " entries");
             for (size_t u = 0; u < units->size(); ++u)
-                p.units.push_back(ReadUnit((*units)[u], at + "units[" + std::to_string(u) + "]"));
+                p.units.push_back(ReadUnit((*units)[u], at + tableKey + "[" + std::to_string(u) + "]"));
         }
-        p.units.resize(8);
+        p.units.resize(slots);
         for (const PlcConfig& other : out)
             if (other.station == p.station)
                 Refuse(at + "station", "duplicate station " + std::to_string(p.station));
@@ -205,6 +216,60 @@ void ReadDrivers(const json& root, KelvorConfig& out)
     }
 }
 
+// "a.b.c.d:port" or "a.b.c.d" (port fallback), inside 127.0.0.0/8.
+void ReadLoopbackEndpoint(const std::string& text, const std::string& name, int fallbackPort, std::string& ip, int& port)
+{
+    const size_t colon = text.find(':');
+    ip = text.substr(0, colon);
+    port = fallbackPort;
+    uint8_t bytes[4];
+    if (!ParseIpv4(ip, bytes))
+        Refuse(name, "'" + text + "' is not a dotted IPv4 address");
+    if (bytes[0] != 127)
+        Refuse(name, "'" + text + "' is outside 127.0.0.0/8; kelvor answers on loop-back only");
+    if (colon != std::string::npos) {
+        const std::string digits = text.substr(colon + 1);
+        if (digits.empty() || digits.size() > 5 || digits.find_first_not_of("0123456789") != std::string::npos
+            || std::stoi(digits) > 65535)
+            Refuse(name, "'" + text + "' has no valid port");
+        port = std::stoi(digits);
+    }
+}
+
+UdpConfig ReadUdp(const json& u)
+{
+    if (!u.is_object())
+        Refuse("udp", "not an object");
+    UdpConfig out;
+    out.optional = ReadBool(u, "optional", "udp.", false);
+    out.port = ReadInt(u, "port", "udp.", 1, 65535, 20006);
+    ReadLoopbackEndpoint(ReadString(u, "listen", "udp.", "127.0.0.1:" + std::to_string(out.port)), "udp.listen",
+                         out.port, out.listenIp, out.listenPort);
+    const json* modules = Member(u, "modules");
+    if (modules && !modules->is_array())
+        Refuse("udp.modules", "not an array");
+    for (size_t i = 0; modules && i < modules->size(); ++i) {
+        const json& m = (*modules)[i];
+        const std::string at = "udp.modules[" + std::to_string(i) + "].";
+        UdpModuleConfig module;
+        int unusedPort = 0;
+        ReadLoopbackEndpoint(ReadString(m, "ip", at, ""), at + "ip", 0, module.ip, unusedPort);
+        module.name = ReadString(m, "name", at, "MODULE-" + std::to_string(i + 1));
+        if (module.name.size() > 32)
+            Refuse(at + "name", "longer than 32 characters");
+        module.code = ReadInt(m, "code", at, 0, 0xFFFF, 0);
+        module.status = ReadInt(m, "status", at, 0, 0xFFFF, 1);
+        module.delayMs = ReadInt(m, "delayMs", at, 0, 60000, 0);
+        module.seqOffset = ReadInt(m, "seqOffset", at, -0x7FFFFFFF, 0x7FFFFFFF, 0);
+        module.replyLength = ReadInt(m, "replyLength", at, 0, 1024, 72);
+        for (const UdpModuleConfig& other : out.modules)
+            if (other.ip == module.ip)
+                Refuse(at + "ip", "duplicate module address " + module.ip);
+        out.modules.push_back(std::move(module));
+    }
+    return out;
+}
+
 void ReadAll(const json& root, KelvorConfig& out)
 {
     if (!root.is_object())
@@ -246,6 +311,20 @@ void ReadAll(const json& root, KelvorConfig& out)
     ReadDrivers(root, out);
     if (Member(root, "driverListText"))
         out.driverListText = ReadString(root, "driverListText", "", "");
+    if (const json* udp = Member(root, "udp"))
+        out.udp = ReadUdp(*udp);
+    if (const json* faults = Member(root, "faults")) {
+        if (!faults->is_array())
+            Refuse("faults", "not an array of rules");
+        FaultRules probe;
+        for (size_t i = 0; i < faults->size(); ++i) {
+            int id = 0;
+            std::string why;
+            if (!probe.Add((*faults)[i], why, id))
+                Refuse("faults[" + std::to_string(i) + "]", why);
+        }
+        out.faults = *faults;
+    }
     out.raw = root;
 }
 

@@ -11,9 +11,10 @@
 
 namespace kelvor {
 
-// A scanner module in a unit slot of a Modbus-code PLC (its block cycle follows with the scanner's own stage).
+// A scanner module in a unit slot of a Modbus-code PLC or a module slot of a command-code PLC.
 struct ScannerConfig {
-    int mode = 0; // 0 master (unit id 0x4131), 1 slave (0x4130)
+    int mode = 0;          // 0 master (unit id 0x4131), 1 slave (0x4130)
+    int moduleId = 0x58C1; // its id in a command-code PLC's module table
     nlohmann::json raw;
 };
 
@@ -24,11 +25,33 @@ struct UnitConfig {
 
 struct PlcConfig {
     int station = 0;
-    std::string family = "modbus";
-    int cpuWord = 0x3C01;
+    std::string family = "modbus"; // or "command"
+    int cpuWord = 0x3C01;          // 0xE001 in the command family
     bool run = false;
     bool strictAddresses = true;
-    std::vector<UnitConfig> units; // the eight slots of the unit table
+    std::vector<UnitConfig> units; // the eight slots of the unit table, or the twelve of the module table
+    int cpuType = 0;               // command family: CPU code of the module table (sets its number of records)
+    int tableStatus = 1;
+    bool refuseInRun = false;      // command family: entry and settings writes refused while in RUN
+};
+
+// A module that answers the Ethernet module search, from its own loop-back address.
+struct UdpModuleConfig {
+    std::string ip;
+    std::string name;
+    int code = 0;
+    int status = 1;
+    int delayMs = 0;
+    long long seqOffset = 0;
+    int replyLength = 72;
+};
+
+struct UdpConfig {
+    bool optional = false; // a port that cannot be bound leaves kelvor without the responder instead of stopping it
+    int port = 20006;
+    std::string listenIp = "127.0.0.1";
+    int listenPort = 20006;
+    std::vector<UdpModuleConfig> modules;
 };
 
 struct DriverConfig {
@@ -59,6 +82,8 @@ struct KelvorConfig {
     bool unsupportedAsManagerError = false;
     std::vector<DriverConfig> drivers;
     std::optional<std::string> driverListText;
+    std::optional<UdpConfig> udp;  // the module-search responder, only when configured
+    nlohmann::json faults = nlohmann::json::array();
     nlohmann::json raw; // the whole file, for the parts read by later stages
 };
 

@@ -39,7 +39,7 @@ ModbusPlc::ModbusPlc(PlcConfig config) : config_(std::move(config)), run_(config
 {
     for (size_t slot = 0; slot < config_.units.size() && slot < 8; ++slot)
         if (config_.units[slot].scanner)
-            areas_[slot].scanner = std::make_shared<Scanner>(*config_.units[slot].scanner);
+            areas_[slot].scanner = std::make_shared<Scanner>(*config_.units[slot].scanner, false);
 }
 
 uint16_t ModbusPlc::UnitId(int slot) const
@@ -81,8 +81,53 @@ int ModbusPlc::ScannerAt(uint16_t address, uint16_t base, int& offset) const
     return SlotOfPosition(position);
 }
 
+nlohmann::json ModbusPlc::Describe() const
+{
+    nlohmann::json units = nlohmann::json::array();
+    for (int slot = 0; slot < 8; ++slot)
+        units.push_back(UnitId(slot));
+    return nlohmann::json { { "family", "modbus" }, { "run", run_ }, { "cpuWord", config_.cpuWord },
+                            { "units", units } };
+}
+
+void ModbusPlc::Apply(const nlohmann::json& v)
+{
+    run_ = v.value("run", run_);
+    config_.cpuWord = v.value("cpuWord", config_.cpuWord);
+    if (v.contains("units") && v["units"].is_array())
+        for (size_t slot = 0; slot < v["units"].size() && slot < config_.units.size(); ++slot)
+            if (!config_.units[slot].scanner)
+                config_.units[slot].id = v["units"][slot].get<int>();
+}
+
+nlohmann::json ModbusPlc::Classify(const Request& r) const
+{
+    nlohmann::json notes = nlohmann::json::object();
+    if (r.isCommand)
+        return notes;
+    int offset = 0;
+    int slot = -1;
+    if (r.function == 16 && (slot = ScannerAt(r.address, kRequestWindowBase, offset)) >= 0 && offset == 0) {
+        notes["part"] = "blockWrite";
+        DescribeBlock(r.data, notes);
+    } else if (r.function == 6 && (slot = ScannerAt(r.address, kCommandRegisterBase, offset)) >= 0 && offset == 0
+               && r.countOrValue == 1) {
+        notes["part"] = "trigger";
+        DescribeBlock(areas_[slot].requestWindow, notes);
+    } else if (r.function == 3 && (slot = ScannerAt(r.address, kReplyWindowBase, offset)) >= 0 && offset == 0) {
+        notes["part"] = r.countOrValue == 1 ? "statusPoll" : "replyRead";
+        areas_[slot].scanner->DescribeAnswered(notes);
+    } else {
+        return notes;
+    }
+    notes["scanner"] = slot;
+    return notes;
+}
+
 PlcAnswer ModbusPlc::Handle(const Request& r)
 {
+    if (r.isCommand)
+        return Exception(1); // the family has no commands: its refusal of an unknown function
     switch (r.function) {
     case 1:
         return ReadCoils(r);
@@ -198,17 +243,7 @@ PlcAnswer ModbusPlc::WriteRegisters(const Request& r)
         return Unknown(r);
     areas_[slot].requestWindow = r.data;
     PlcAnswer echo = WriteEcho(r);
-    if (r.data.size() >= 2) {
-        echo.notes["sequence"] = r.data[0];
-        echo.notes["blockType"] = r.data[1];
-        if (r.data[1] == 0x70 && r.data.size() >= 10) {
-            echo.notes["service"] = r.data[2];
-            echo.notes["mac"] = r.data[3];
-            echo.notes["class"] = Word(&r.data[4]);
-            echo.notes["instance"] = Word(&r.data[6]);
-            echo.notes["attribute"] = r.data[9];
-        }
-    }
+    DescribeBlock(r.data, echo.notes);
     return echo;
 }
 

@@ -4,36 +4,29 @@
 
 #include "manager/FrameCodec.h"
 #include "manager/KelvorConfig.h"
+#include "manager/Plc.h"
 #include "manager/Scanner.h"
 
 #include <memory>
 
-#include <optional>
-
 namespace kelvor {
 
-// What the PLC answers: a reply body (after the three header bytes) or a Modbus exception code.
-struct PlcAnswer {
-    Bytes body;
-    uint8_t exception = 0; // 1 unknown function, 2 unknown address, 3 bad value
-    nlohmann::json notes = nlohmann::json::object();
-    std::string violation;
-};
-
-class ModbusPlc {
+class ModbusPlc : public Plc {
 public:
     explicit ModbusPlc(PlcConfig config);
 
-    PlcAnswer Handle(const Request& request);
+    bool IsModbusFamily() const override { return true; }
+    PlcAnswer Handle(const Request& request) override;
+    nlohmann::json Classify(const Request& request) const override;
+    nlohmann::json Describe() const override;
+    void Apply(const nlohmann::json& values) override;
 
     // The unit table as read at 5482 (a scanner's id follows its current mode).
     uint16_t UnitId(int slot) const;
     // The scanner position of a slot (its index among recognised unit ids), or -1 when the slot is no scanner.
     int ScannerPosition(int slot) const;
-    bool Running() const { return run_; }
-    void SetRunning(bool run) { run_ = run; }
-    PlcConfig& Config() { return config_; }
-    Scanner* ScannerOfSlot(int slot) { return slot >= 0 && slot < 8 ? areas_[slot].scanner.get() : nullptr; }
+    bool Running() const override { return run_; }
+    Scanner* ScannerOfSlot(int slot) override { return slot >= 0 && slot < 8 ? areas_[slot].scanner.get() : nullptr; }
 
     static constexpr uint16_t kIdentityAddress = 18;
     static constexpr uint16_t kUnitTableAddress = 5482;

@@ -5,7 +5,6 @@ namespace {
 
 using nlohmann::json;
 
-constexpr size_t kWindowBytes = 40;
 constexpr uint8_t kGetAttributeSingle = 0x0E;
 constexpr uint8_t kSetAttributeSingle = 0x10;
 
@@ -59,17 +58,39 @@ bool IdentityAttribute(const NodeIdentity& n, int attribute, Bytes& out)
 
 } // namespace
 
-Scanner::Scanner(const ScannerConfig& config) : mode_(config.mode)
+void DescribeBlock(const Bytes& block, json& notes)
+{
+    if (block.size() < 2)
+        return;
+    notes["sequence"] = block[0];
+    notes["blockType"] = block[1];
+    if (block[1] == 0x70 && block.size() >= 10) {
+        notes["service"] = block[2];
+        notes["mac"] = block[3];
+        notes["class"] = Word(&block[4]);
+        notes["instance"] = Word(&block[6]);
+        notes["attribute"] = block[9];
+    } else if (block[1] == 100 && block.size() >= 4) {
+        notes["entry"] = block[2];
+        notes["mac"] = block[3];
+    }
+}
+
+Scanner::Scanner(const ScannerConfig& config, bool commandFamily) : command_(commandFamily), mode_(config.mode)
 {
     const json& j = config.raw;
+    windowBytes_ = command_ ? 256 : 40;
+    entryBytes_ = command_ ? 40 : 36;
+    settings_.assign(command_ ? 20 : 14, 0);
+    reply_.assign(windowBytes_, 0);
     macId_ = j.value("macId", 0);
     NodeIdentity defaults;
     defaults.vendor = 68;
     defaults.deviceType = 12;
-    defaults.productCode = 64;
+    defaults.productCode = command_ ? 66 : 64;
     defaults.name = "Scanner";
     own_ = ReadIdentity(j.value("identity", json::object()), defaults);
-    crcSupport_ = j.value("crcSupport", true);
+    crcSupport_ = !command_ && j.value("crcSupport", true);
     probeReplyType_ = j.value("probeReplyType", 0);
     const json latency = j.value("latency", json::object());
     blockPolls_ = latency.value("blockPolls", 0);
@@ -117,19 +138,19 @@ void Scanner::Trigger(const Bytes& block)
         return;
     const uint8_t seq = block[0];
     const uint8_t type = block[1];
-    notes_["blockType"] = type;
-    notes_["sequence"] = seq;
-    // Where the request CRC sits, by block type.
+    lastBlock_ = block;
+    DescribeBlock(block, notes_);
+    // Where the request CRC sits, by block type (the command-code family carries none).
     const size_t at = type == 0x70 ? (block.size() > 8 ? 9u + block[8] : block.size())
         : type == 100 ? 36 : type == 101 ? 4 : type == 102 ? 14 : 2;
-    if (checkRequestCrc_ != "off" && !RequestCrcOk(block, at)) {
+    if (!command_ && checkRequestCrc_ != "off" && !RequestCrcOk(block, at)) {
         violation_ = "bad request CRC in block type " + std::to_string(type);
         notes_["crcError"] = true;
         if (checkRequestCrc_ == "reject")
             return;
     }
-    pending_ = Process(block);
-    pending_.resize(std::max(pending_.size(), kWindowBytes), 0);
+    pending_ = command_ ? ProcessCommand(block) : Process(block);
+    pending_.resize(std::max(pending_.size(), windowBytes_), 0);
     pendingSeq_ = seq;
     hasPending_ = true;
     pollsLeft_ = blockPolls_;
@@ -141,7 +162,43 @@ void Scanner::Trigger(const Bytes& block)
     if (pollsLeft_ == 0) {
         reply_ = pending_;
         hasPending_ = false;
+        everReady_ = true;
     }
+}
+
+uint16_t Scanner::StatusWord()
+{
+    if (hasPending_ && --pollsLeft_ <= 0) {
+        reply_ = pending_;
+        hasPending_ = false;
+        everReady_ = true;
+    }
+    return !hasPending_ && everReady_ ? 1 : 0;
+}
+
+Bytes Scanner::ReadArea(int count) const
+{
+    Bytes area = reply_;
+    area.resize(static_cast<size_t>(2 * count), 0);
+    return area;
+}
+
+void Scanner::DescribeAnswered(json& notes) const
+{
+    const Bytes& block = hasPending_ ? pending_ : reply_;
+    if (block.size() >= 2)
+        notes["blockType"] = block[1];
+    notes["crc"] = crcSupport_;
+    if (!lastBlock_.empty())
+        notes["awaited"] = lastBlock_[0];
+    // The explicit message's fields are those of the request it answers.
+    json asked = json::object();
+    DescribeBlock(lastBlock_, asked);
+    if (block.size() >= 2 && block[1] == 0x70 && asked.value("blockType", 0) == 0x70)
+        for (const char* key : { "service", "mac", "attribute" })
+            notes[key] = asked[key];
+    if (block.size() >= 4 && (block[1] == 100 || block[1] == 101 || block[1] == 104))
+        notes["mac"] = block[3];
 }
 
 Bytes Scanner::ReadWindow(int count)
@@ -149,11 +206,12 @@ Bytes Scanner::ReadWindow(int count)
     if (hasPending_ && count == 1 && --pollsLeft_ <= 0) {
         reply_ = pending_;
         hasPending_ = false;
+        everReady_ = true;
     }
     Bytes window = reply_;
     if (hasPending_) {
         if (staleWindow_ == "zero")
-            window.assign(kWindowBytes, 0);
+            window.assign(windowBytes_, 0);
         else if (staleWindow_ == "distinct")
             window[0] = static_cast<uint8_t>(pendingSeq_ + 128); // never the awaited echo
     }
@@ -202,15 +260,28 @@ Bytes Scanner::Process(const Bytes& block)
     }
 }
 
+json Scanner::DescribeEntry(const Bytes& e) const
+{
+    json d { { "mac", e[3] }, { "vendor", Word(&e[4]) }, { "deviceType", Word(&e[6]) },
+             { "productCode", Word(&e[8]) }, { "revision", { e[10], e[11] } }, { "flags", e[12] },
+             { "bytes", Hex(e.data(), e.size()) } };
+    if (command_) {
+        d.update(json { { "pollIn", Word(&e[20]) }, { "pollOut", Word(&e[22]) }, { "cosIn", Word(&e[28]) },
+                        { "cosOut", Word(&e[30]) }, { "heartbeat", Word(&e[32]) } });
+    } else {
+        d.update(json { { "pollIn", e[20] }, { "pollOut", e[21] }, { "cosIn", e[26] }, { "cosOut", e[27] } });
+    }
+    return d;
+}
+
 json Scanner::Describe() const
 {
     json entries = json::array();
-    for (const auto& [index, e] : entries_)
-        entries.push_back(json { { "index", index }, { "mac", e[3] }, { "vendor", Word(&e[4]) },
-                                 { "deviceType", Word(&e[6]) }, { "productCode", Word(&e[8]) },
-                                 { "revision", { e[10], e[11] } }, { "flags", e[12] },
-                                 { "pollIn", e[20] }, { "pollOut", e[21] }, { "cosIn", e[26] },
-                                 { "cosOut", e[27] }, { "bytes", Hex(e.data(), e.size()) } });
+    for (const auto& [index, e] : entries_) {
+        json d = DescribeEntry(e);
+        d["index"] = index;
+        entries.push_back(std::move(d));
+    }
     json nodes = json::array();
     for (const auto& [mac, n] : nodes_)
         nodes.push_back(mac);
@@ -223,17 +294,26 @@ json Scanner::Describe() const
 void Scanner::Apply(const json& v)
 {
     mode_ = v.value("mode", mode_);
-    crcSupport_ = v.value("crcSupport", crcSupport_);
+    crcSupport_ = !command_ && v.value("crcSupport", crcSupport_);
     if (v.contains("latency")) {
         blockPolls_ = v["latency"].value("blockPolls", blockPolls_);
+        presentPolls_ = v["latency"].value("presentPolls", presentPolls_);
+        absentPolls_ = v["latency"].value("absentPolls", absentPolls_);
         staleWindow_ = v["latency"].value("staleWindow", staleWindow_);
     }
+    if (v.contains("settings")) {
+        // Preloaded settings in the layout of the settings write, for uploads; the mode follows them.
+        const size_t size = settings_.size();
+        settings_ = v["settings"].get<Bytes>();
+        settings_.resize(size, 0);
+        mode_ = v.value("mode", static_cast<int>(settings_[2]));
+    }
     if (v.contains("entries")) {
-        // Preloaded entries in the block-100 layout, for uploads.
+        // Preloaded entries in the layout of the entry write, for uploads.
         entries_.clear();
         for (const json& e : v["entries"]) {
             Bytes bytes = e.get<Bytes>();
-            bytes.resize(36, 0);
+            bytes.resize(entryBytes_, 0);
             entries_[bytes[2]] = bytes;
         }
     }
@@ -275,8 +355,8 @@ Bytes Scanner::SettingsRead(uint8_t seq) const
 
 Bytes Scanner::EntryWrite(const Bytes& block)
 {
-    Bytes entry(block.begin(), block.begin() + static_cast<long>(std::min<size_t>(block.size(), 36)));
-    entry.resize(36, 0);
+    Bytes entry(block.begin(), block.begin() + static_cast<long>(std::min(block.size(), entryBytes_)));
+    entry.resize(entryBytes_, 0);
     const int index = entry[2];
     const int mac = entry[3];
     notes_["entry"] = index;
@@ -289,7 +369,7 @@ Bytes Scanner::EntryWrite(const Bytes& block)
             return Bytes { block[0], 0xFF };
     }
     entries_[index] = entry;
-    Bytes r { block[0], 100, static_cast<uint8_t>(index), static_cast<uint8_t>(mac) };
+    Bytes r { block[0], block[1], static_cast<uint8_t>(index), static_cast<uint8_t>(mac) };
     AppendCrc(r, 4);
     return r;
 }
@@ -357,11 +437,15 @@ Bytes Scanner::Explicit(const Bytes& block)
         status = 0x94;
         value = { 0x08, 0xFF };
     }
-    // What the reply window carries: 40 bytes less the five of the header and the CRC's two.
-    const size_t room = kWindowBytes - 5 - (crcSupport_ ? 2 : 0);
+    // What the reply area carries: the Modbus-code window 40 bytes less the five of the header and the CRC's two;
+    // the command-code area its 256 less a header of six (seq, type, service, MAC, 0, length).
+    const size_t room = command_ ? windowBytes_ - 6 : windowBytes_ - 5 - (crcSupport_ ? 2 : 0);
     if (value.size() > room)
         value.resize(room);
-    Bytes r { seq, 0x70, status, mac, static_cast<uint8_t>(value.size()) };
+    Bytes r { seq, 0x70, status, mac };
+    if (command_)
+        r.push_back(0);
+    r.push_back(static_cast<uint8_t>(value.size()));
     r.insert(r.end(), value.begin(), value.end());
     AppendCrc(r, r.size());
     return r;

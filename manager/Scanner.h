@@ -1,6 +1,6 @@
-// A DeviceNet scanner module of the Modbus-code family: the data blocks written into its request window, its
-// reply blocks with their CRC, the latency before a reply is ready, and the nodes of its network that answer its
-// explicit messages.
+// A DeviceNet scanner module: the data blocks written into its request area, its reply blocks (with their CRC in the
+// Modbus-code family; converted between the write and read layouts in the command-code family), the latency before
+// a reply is ready, and the nodes of its network that answer its explicit messages.
 #pragma once
 
 #include "manager/FrameCodec.h"
@@ -24,9 +24,13 @@ struct NodeIdentity {
     int polls = -1; // status reads before an explicit reply is ready; -1: the scanner's presentPolls
 };
 
+// The block's type, sequence and, for an explicit message, service, MAC ID, class, instance and attribute, for the
+// log and the fault rules; an entry block gives its MAC ID.
+void DescribeBlock(const Bytes& block, nlohmann::json& notes);
+
 class Scanner {
 public:
-    explicit Scanner(const ScannerConfig& config);
+    Scanner(const ScannerConfig& config, bool commandFamily);
 
     int Mode() const { return mode_; }
     bool RequiresCoil() const { return requireCoil_; }
@@ -40,8 +44,13 @@ public:
     bool RemoveNode(int mac);
     // A block written and triggered: processed now, ready after the configured number of status reads.
     void Trigger(const Bytes& block);
-    // The reply window as a read of count words sees it; a one-word read is a status poll.
+    // The reply window as a read of count words sees it; a one-word read is a status poll (Modbus-code family).
     Bytes ReadWindow(int count);
+    // Command-code family: the status word (0 busy, 1 ready; each read is a poll) and the reply area.
+    uint16_t StatusWord();
+    Bytes ReadArea(int count) const;
+    // The block a status poll or reply read concerns: the one being prepared, else the one in the window.
+    void DescribeAnswered(nlohmann::json& notes) const;
     // Notes for the log of the last block (type, sequence, MAC ID ...), and the CRC violation if any.
     const nlohmann::json& LastNotes() const { return notes_; }
     bool TakeViolation(std::string& what);
@@ -54,9 +63,17 @@ private:
     Bytes SettingsRead(uint8_t seq) const;
     Bytes EntryWrite(const Bytes& block);
     Bytes EntryRead(const Bytes& block) const;
+    Bytes ProcessCommand(const Bytes& block);
+    Bytes CommandSettings(const Bytes& block);
+    Bytes CommandSettingsRead(uint8_t seq) const;
+    Bytes CommandEntryRead(const Bytes& block) const;
+    nlohmann::json DescribeEntry(const Bytes& e) const;
     void AppendCrc(Bytes& reply, size_t covered) const;
     bool RequestCrcOk(const Bytes& block, size_t at) const;
 
+    bool command_ = false; // command-code family: no CRC, converted layouts, a status word
+    size_t windowBytes_ = 40;
+    size_t entryBytes_ = 36;
     int mode_ = 0;
     int macId_ = 0;
     NodeIdentity own_;
@@ -70,15 +87,17 @@ private:
     int cannotGoOnline_ = -1;
     bool requireCoil_ = false;
     std::map<int, NodeIdentity> nodes_;
-    Bytes settings_ = Bytes(14, 0); // the last block 102, bytes 2..12 in use
-    std::map<int, Bytes> entries_;  // block-100 layout (36 bytes) by entry index
+    Bytes settings_;               // the last settings block (14 bytes, or the 20 of the command family)
+    std::map<int, Bytes> entries_; // by entry index, in the layout written (36 bytes, or 40 with two-byte sizes)
     bool validateEntries_ = false;
 
     Bytes reply_ = Bytes(40, 0); // the window's current content
     Bytes pending_;              // the reply being prepared
     int pollsLeft_ = 0;
     bool hasPending_ = false;
+    bool everReady_ = false;
     uint8_t pendingSeq_ = 0;
+    Bytes lastBlock_; // the block last triggered
     nlohmann::json notes_ = nlohmann::json::object();
     std::string violation_;
 };

@@ -1,5 +1,8 @@
 #include "manager/Simulation.h"
 
+#include "manager/CommandPlc.h"
+#include "manager/ModbusPlc.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -9,13 +12,24 @@ Simulation::Simulation(const KelvorConfig& config) : config_(config)
 {
     for (const DriverConfig& d : config_.drivers)
         for (const PlcConfig& p : d.plcs)
-            plcs_.emplace(std::make_pair(d.id, p.station), ModbusPlc(p));
+            plcs_[std::make_pair(d.id, p.station)] = p.family == "command" ? std::unique_ptr<Plc>(new CommandPlc(p))
+                                                                           : std::unique_ptr<Plc>(new ModbusPlc(p));
 }
 
-ModbusPlc* Simulation::FindPlc(uint16_t driver, uint8_t station)
+Plc* Simulation::FindPlc(uint16_t driver, uint8_t station)
 {
     const auto it = plcs_.find({ driver, station });
-    return it == plcs_.end() ? nullptr : &it->second;
+    return it == plcs_.end() ? nullptr : it->second.get();
+}
+
+nlohmann::json Simulation::Classify(const Request& request)
+{
+    Plc* plc = FindPlc(request.driver, request.station);
+    if (!plc)
+        return nlohmann::json::object();
+    nlohmann::json notes = plc->Classify(request);
+    notes["plc"] = plc->IsModbusFamily() ? "modbus" : "command";
+    return notes;
 }
 
 ReplyForm Simulation::Form() const
@@ -32,9 +46,10 @@ const DriverConfig* Simulation::FindDriver(uint16_t id) const
     return nullptr;
 }
 
-bool Simulation::IsModbusFamily(uint16_t, uint8_t) const
+bool Simulation::IsModbusFamily(uint16_t driver, uint8_t station)
 {
-    return true; // the only family so far
+    const Plc* plc = FindPlc(driver, station);
+    return plc == nullptr || plc->IsModbusFamily();
 }
 
 Outcome Simulation::Answer(const Request& request)
@@ -54,17 +69,17 @@ Outcome Simulation::Answer(const Request& request)
         if (!known)
             return { ManagerErrorReply(request, kErrNoTarget, form) };
     }
-    ModbusPlc* plc = FindPlc(request.driver, request.station);
+    Plc* plc = FindPlc(request.driver, request.station);
     if (!plc)
         return { ManagerErrorReply(request, kErrNoPlc, form), config_.noPlcDelayMs };
-    if (request.isCommand)
-        return { config_.unsupportedAsManagerError ? ManagerErrorReply(request, kErrUnsupported, form)
-                                                   : ExceptionReply(request, 1, form) };
     const PlcAnswer answer = plc->Handle(request);
-    if (answer.exception != 0 && config_.unsupportedAsManagerError && answer.exception == 1)
+    const bool unsupported = answer.exception == 1 || answer.plcError == 0x7401;
+    if (unsupported && config_.unsupportedAsManagerError)
         return { ManagerErrorReply(request, kErrUnsupported, form) };
     if (answer.exception != 0)
         return { ExceptionReply(request, answer.exception, form) };
+    if (answer.plcError != 0)
+        return { CommandErrorReply(request, answer.plcError, form) };
     Outcome outcome { NormalReply(request, answer.body, form) };
     outcome.notes = answer.notes;
     outcome.violation = answer.violation;

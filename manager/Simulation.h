@@ -4,9 +4,10 @@
 
 #include "manager/FrameCodec.h"
 #include "manager/KelvorConfig.h"
-#include "manager/ModbusPlc.h"
+#include "manager/Plc.h"
 
 #include <map>
+#include <memory>
 #include <utility>
 
 namespace kelvor {
@@ -35,15 +36,17 @@ public:
     virtual ~Simulation() = default;
 
     Outcome Answer(const Request& request);
+    // What the request addresses (Plc::Classify) with the family of its PLC under "plc"; empty when it reaches none.
+    nlohmann::json Classify(const Request& request);
     // Whether the PLC a header names speaks the Modbus-code family (framing of some commands depends on it).
-    bool IsModbusFamily(uint16_t driver, uint8_t station) const;
+    bool IsModbusFamily(uint16_t driver, uint8_t station);
     ReplyForm Form() const;
-    ModbusPlc* FindPlc(uint16_t driver, uint8_t station);
+    Plc* FindPlc(uint16_t driver, uint8_t station);
 
 private:
     const DriverConfig* FindDriver(uint16_t id) const;
     const KelvorConfig& config_;
-    std::map<std::pair<int, int>, ModbusPlc> plcs_; // by (driver, station)
+    std::map<std::pair<int, int>, std::unique_ptr<Plc>> plcs_; // by (driver, station)
 };
 
 } // namespace kelvor

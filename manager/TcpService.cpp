@@ -1,7 +1,11 @@
 #include "manager/TcpService.h"
 
 #include "manager/Kelvor.h"
+#include "manager/MessageWindow.h"
+#include "manager/FaultRules.h"
 #include "manager/Simulation.h"
+
+#include <optional>
 
 namespace kelvor {
 namespace {
@@ -31,16 +35,11 @@ bool TcpService::Open(std::string& error)
         error = "sockets are not available";
         return false;
     }
-    WNDCLASS wc {};
-    wc.lpfnWndProc = ServiceWndProc;
-    wc.lpszClassName = kServiceClass;
-    RegisterClass(&wc);
-    window_ = CreateWindowEx(0, kServiceClass, "", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr);
+    window_ = CreateMessageWindow(kServiceClass, ServiceWndProc, this);
     if (!window_) {
         error = "cannot create the service window";
         return false;
     }
-    SetWindowLongPtr(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
     SetTimer(window_, kStaleTimer, 250, nullptr);
     return OpenListener(error);
 }
@@ -91,7 +90,7 @@ void TcpService::CloseConnections()
 
 LRESULT CALLBACK TcpService::ServiceWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
-    auto* self = reinterpret_cast<TcpService*>(GetWindowLongPtr(hwnd, GWLP_USERDATA));
+    auto* self = MessageWindowOwner<TcpService>(hwnd);
     if (self && msg == kSocketMessage) {
         const SOCKET s = static_cast<SOCKET>(wParam);
         if (s == self->listener_)
@@ -149,7 +148,7 @@ void TcpService::OnConnectionEvent(SOCKET s, WORD event)
 void TcpService::Process(Connection& c)
 {
     const SOCKET s = c.socket;
-    while (!c.waiting && !c.input.empty()) {
+    while (c.output.empty() && !c.input.empty()) {
         const bool modbus = c.input.size() < kHeaderLength
             || simulation_.IsModbusFamily(Word(&c.input[2]), c.input[10]);
         size_t length = 0;
@@ -166,41 +165,145 @@ void TcpService::Process(Connection& c)
         c.input.erase(c.input.begin(), c.input.begin() + static_cast<std::ptrdiff_t>(length));
         c.partialSince = GetTickCount();
         ++requests_;
-        const Request request = DecodeRequest(raw);
-        Outcome outcome = simulation_.Answer(request);
-        nlohmann::json entry { { "connection", c.id }, { "request", Hex(raw) },
-                               { "decoded", DescribeRequest(request) } };
-        if (!outcome.notes.empty())
-            entry["decoded"].update(outcome.notes);
-        if (!outcome.violation.empty())
-            owner_.Violation(c.id, outcome.violation, Hex(raw));
-        if (outcome.delayMs > 0) {
-            c.waiting = true;
-            c.delayedReply = std::move(outcome.reply);
-            c.delayedEntry = std::move(entry);
-            const UINT_PTR timer = nextTimer_++;
-            delays_[timer] = s;
-            SetTimer(window_, timer, static_cast<UINT>(outcome.delayMs), nullptr);
-            return;
-        }
-        Reply(c, outcome.reply, std::move(entry));
-        if (connections_.find(s) == connections_.end())
+        Answer(c, raw);
+        if (!Flush(s))
             return;
     }
 }
 
-void TcpService::Reply(Connection& c, const Bytes& reply, nlohmann::json entry)
+void TcpService::Answer(Connection& c, const Bytes& raw)
 {
-    const int sent = send(c.socket, reinterpret_cast<const char*>(reply.data()), static_cast<int>(reply.size()), 0);
-    entry["reply"] = Hex(reply);
-    if (sent != static_cast<int>(reply.size())) {
-        entry["error"] = "reply not sent";
-        owner_.Log(std::move(entry));
-        Drop(c.socket, "");
+    const Request request = DecodeRequest(raw);
+    const nlohmann::json classified = simulation_.Classify(request);
+    nlohmann::json entry { { "connection", c.id }, { "request", Hex(raw) }, { "decoded", DescribeRequest(request) } };
+    const std::optional<FaultHit> hit = owner_.Faults().MatchRequest(request, classified);
+    const nlohmann::json action = hit ? hit->action : nlohmann::json::object();
+    nlohmann::json applied = nlohmann::json::object();
+    if (hit) {
+        applied = { { "rule", hit->rule }, { "action", action } };
+        if (action.contains("crash")) {
+            entry["fault"] = applied;
+            owner_.Log(std::move(entry));
+            owner_.Crash();
+        }
+    }
+    // A refusal in the PLC's or the manager's place: the request never reaches the PLC.
+    const std::optional<Bytes> refusal = FaultRefusal(action, request, simulation_.Form());
+    Outcome outcome = refusal ? Outcome(*refusal) : simulation_.Answer(request);
+    if (!outcome.notes.empty())
+        entry["decoded"].update(outcome.notes);
+    if (!outcome.violation.empty())
+        owner_.Violation(c.id, outcome.violation, Hex(raw));
+    Bytes reply = std::move(outcome.reply);
+    FaultCorruptReply(action, request, classified, reply, applied);
+    if (hit)
+        entry["fault"] = applied;
+    const bool withheld = action.contains("noReply") || action.contains("hold");
+    entry["reply"] = action.contains("noReply") ? "" : Hex(reply);
+    if (withheld)
+        entry[action.contains("hold") ? "held" : "withheld"] = true;
+    const long long logged = owner_.Log(std::move(entry));
+    if (withheld) {
+        // The test's clock may now run to the program's time-out: no reply comes until a release, if ever.
+        owner_.Event(nlohmann::json { { "event", "withheld" }, { "connection", c.id }, { "n", logged },
+                                      { "action", action.contains("hold") ? "hold" : "noReply" } });
+    }
+    if (action.contains("noReply"))
+        return;
+
+    const int delay = action.value("delayMs", outcome.delayMs);
+    const bool hold = action.contains("hold");
+    if (action.contains("close")) {
+        const nlohmann::json& close = action["close"];
+        const size_t keep = close.is_object() ? std::min(reply.size(), close["afterBytes"].get<size_t>()) : 0;
+        c.output.push_back(Delivery { Bytes(reply.begin(), reply.begin() + static_cast<long>(keep)), delay, hold,
+                                      false, true, false });
         return;
     }
-    ++replies_;
-    owner_.Log(std::move(entry));
+    std::vector<Bytes> pieces;
+    std::vector<int> gaps;
+    if (action.contains("split")) {
+        size_t at = 0;
+        for (const auto& size : action["split"]["sizes"]) {
+            const size_t take = std::min(reply.size() - at, size.get<size_t>());
+            pieces.emplace_back(reply.begin() + static_cast<long>(at), reply.begin() + static_cast<long>(at + take));
+            at += take;
+        }
+        if (at < reply.size())
+            pieces.emplace_back(reply.begin() + static_cast<long>(at), reply.end());
+    } else {
+        pieces.push_back(reply);
+    }
+    const int gap = action.contains("split") ? action["split"].value("gapMs", 0) : 0;
+    const int copies = action.contains("duplicate") ? 2 : 1;
+    for (int copy = 0; copy < copies; ++copy) {
+        for (size_t i = 0; i < pieces.size(); ++i) {
+            Delivery d;
+            d.bytes = pieces[i];
+            d.delayMs = copy == 0 && i == 0 ? delay : i > 0 ? gap : 0;
+            d.held = hold && copy == 0 && i == 0;
+            d.endsReply = i + 1 == pieces.size();
+            c.output.push_back(std::move(d));
+        }
+    }
+}
+
+bool TcpService::Flush(SOCKET s)
+{
+    for (;;) {
+        const auto it = connections_.find(s);
+        if (it == connections_.end())
+            return false;
+        Connection& c = *it->second;
+        if (c.output.empty()) {
+            c.partialSince = GetTickCount();
+            return true;
+        }
+        Delivery& d = c.output.front();
+        if (d.held)
+            return true;
+        if (d.delayMs > 0) {
+            if (!d.timerArmed) {
+                const UINT_PTR timer = nextTimer_++;
+                delays_[timer] = s;
+                SetTimer(window_, timer, static_cast<UINT>(d.delayMs), nullptr);
+                d.timerArmed = true;
+            }
+            return true;
+        }
+        if (!d.bytes.empty()
+            && send(s, reinterpret_cast<const char*>(d.bytes.data()), static_cast<int>(d.bytes.size()), 0)
+                != static_cast<int>(d.bytes.size())) {
+            owner_.Log(nlohmann::json { { "connection", c.id }, { "error", "reply not sent" } });
+            Drop(s, "");
+            return false;
+        }
+        if (d.endsReply)
+            ++replies_;
+        if (d.closeAfter) {
+            Drop(s, "");
+            return false;
+        }
+        c.output.pop_front();
+    }
+}
+
+int TcpService::Release()
+{
+    int released = 0;
+    std::vector<SOCKET> sockets;
+    for (auto& [s, c] : connections_) {
+        for (Delivery& d : c->output)
+            if (d.held) {
+                d.held = false;
+                ++released;
+            }
+        sockets.push_back(s);
+    }
+    for (const SOCKET s : sockets)
+        if (Flush(s))
+            Process(*connections_[s]);
+    return released;
 }
 
 void TcpService::OnTimer(UINT_PTR id)
@@ -216,13 +319,11 @@ void TcpService::OnTimer(UINT_PTR id)
     const SOCKET s = it->second;
     delays_.erase(it);
     const auto c = connections_.find(s);
-    if (c == connections_.end())
+    if (c == connections_.end() || c->second->output.empty())
         return;
-    Connection& conn = *c->second;
-    conn.waiting = false;
-    Reply(conn, conn.delayedReply, std::move(conn.delayedEntry));
-    if (connections_.find(s) != connections_.end())
-        Process(conn);
+    c->second->output.front().delayMs = 0;
+    if (Flush(s))
+        Process(*connections_[s]);
 }
 
 void TcpService::CheckStale()
@@ -230,7 +331,7 @@ void TcpService::CheckStale()
     const DWORD now = GetTickCount();
     std::vector<std::pair<SOCKET, int>> stale;
     for (const auto& [s, c] : connections_)
-        if (!c->waiting && !c->input.empty() && now - c->partialSince >= kStaleMs)
+        if (c->output.empty() && !c->input.empty() && now - c->partialSince >= kStaleMs)
             stale.emplace_back(s, c->id);
     for (const auto& [s, id] : stale) {
         owner_.Violation(id, "incomplete request older than 2000 ms", Hex(connections_[s]->input));

@@ -30,26 +30,38 @@ public:
     void CloseConnections();
     int Port() const { return port_; }
     int ConnectionCount() const { return static_cast<int>(connections_.size()); }
+    // Sends the replies held by a fault rule; how many.
+    int Release();
     long long Requests() const { return requests_; }
     long long Replies() const { return replies_; }
 
     static LRESULT CALLBACK ServiceWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 
 private:
+    // A piece of output: sent once its delay ran and it is no longer held; the connection may close after it.
+    struct Delivery {
+        Bytes bytes;
+        int delayMs = 0;
+        bool held = false;
+        bool timerArmed = false;
+        bool closeAfter = false;
+        bool endsReply = false;
+    };
     struct Connection {
         int id = 0;
         SOCKET socket = INVALID_SOCKET;
         Bytes input;
-        DWORD partialSince = 0; // tick of the oldest byte of an incomplete request
-        bool waiting = false;   // a delayed reply is pending; later requests wait behind it
-        Bytes delayedReply;
-        nlohmann::json delayedEntry;
+        DWORD partialSince = 0;        // tick of the oldest byte of an incomplete request
+        std::deque<Delivery> output;   // later requests wait until it is empty
     };
 
     void OnListenerEvent();
     void OnConnectionEvent(SOCKET s, WORD event);
     void Process(Connection& c);
-    void Reply(Connection& c, const Bytes& reply, nlohmann::json entry);
+    // Answers one request: the fault rules, the simulation, then the reply's pieces onto the output.
+    void Answer(Connection& c, const Bytes& raw);
+    // Sends what is due; false when the connection went meanwhile.
+    bool Flush(SOCKET s);
     void Drop(SOCKET s, const std::string& why);
     void OnTimer(UINT_PTR id);
     void CheckStale();
@@ -60,7 +72,7 @@ private:
     SOCKET listener_ = INVALID_SOCKET;
     int port_ = 0;
     std::map<SOCKET, std::unique_ptr<Connection>> connections_;
-    std::map<UINT_PTR, SOCKET> delays_; // timer id -> connection awaiting its delayed reply
+    std::map<UINT_PTR, SOCKET> delays_; // timer id -> connection whose next piece waits for it
     UINT_PTR nextTimer_ = 100;
     int nextConnection_ = 1;
     long long requests_ = 0;

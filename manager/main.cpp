@@ -12,7 +12,8 @@
 namespace {
 
 const char* kUsage = "usage: kelvor --config <file> [--folder <dir>] [--register-app-path] [--write-driver-list]\n"
-                     "              [--write-eds <programdir>] [--control stdio] [--events] [--log <file>] [--demo]\n";
+                     "              [--write-eds <programdir>] [--control stdio|unix:<path>] [--events] [--log <file>]\n"
+                     "              [--demo]\n";
 
 bool ParseArguments(int argc, char** argv, kelvor::Options& options, std::string& error)
 {
@@ -37,8 +38,10 @@ bool ParseArguments(int argc, char** argv, kelvor::Options& options, std::string
             options.logPath = argv[++i];
         else if (hasValue && a == "--control") {
             const std::string mode = argv[++i];
-            if (mode != "stdio") {
-                error = "--control " + mode + ": only stdio is supported";
+            if (mode.rfind("unix:", 0) == 0 && mode.size() > 5) {
+                options.controlPath = mode.substr(5);
+            } else if (mode != "stdio") {
+                error = "--control " + mode + ": give stdio or unix:<path>";
                 return false;
             }
         } else {
@@ -93,6 +96,8 @@ int main(int argc, char** argv)
     kelvor::WriteLine({ { "event", "ready" }, { "port", manager.Port() }, { "folder", manager.Folder() },
                         { "window", manager.Config().createWindow ? manager.Config().windowTitle : "" } });
     kelvor::StartTerminationWatch(thread);
-    kelvor::StartStdinReader(thread);
+    // With a control socket, standard input is not the channel and its end does not end kelvor.
+    if (options.controlPath.empty())
+        kelvor::StartStdinReader(thread);
     return manager.Run();
 }

@@ -3,11 +3,14 @@
 
 #include "win/errors.h"
 #include "win/handles.h"
+#include "win/hostfs.h"
 #include "win/loopbackguard.h"
 #include "win/winsockhost.h"
 
 #include <atomic>
 #include <cstdio>
+#include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <string>
 
@@ -58,6 +61,48 @@ SocketPtr Live(SOCKET s)
 }
 
 int HostResult(int r, int err) { return r < 0 ? Fail(err) : Succeed(r); }
+
+// The path of a local address (up to its first NUL within namelen), mapped to the host; 0 or a Winsock error.
+int LocalPath(const sockaddr* name, int namelen, std::string& given, std::string& hostPath)
+{
+    constexpr int kPathAt = static_cast<int>(offsetof(sockaddr_un, sun_path));
+    if (name == nullptr || namelen <= kPathAt)
+        return WSAEFAULT;
+    if (name->sa_family != AF_UNIX)
+        return WSAEAFNOSUPPORT;
+    const auto* local = reinterpret_cast<const sockaddr_un*>(name);
+    const size_t room = static_cast<size_t>(std::min(namelen - kPathAt, static_cast<int>(UNIX_PATH_MAX)));
+    given.assign(local->sun_path, strnlen(local->sun_path, room));
+    if (given.empty())
+        return WSAEINVAL;
+    if (!win::hostfs::ToHostPath(given.c_str(), hostPath))
+        return WSAEINVAL;
+    return hostPath.size() >= UNIX_PATH_MAX ? WSAENAMETOOLONG : 0;
+}
+
+// A local socket's name as the caller's sockaddr_un.
+int LocalName(const SocketPtr& sock, bool peer, sockaddr* name, int* namelen)
+{
+    if (name == nullptr || namelen == nullptr || *namelen < static_cast<int>(sizeof(sockaddr_un)))
+        return Fail(WSAEFAULT);
+    std::string path;
+    if (!peer) {
+        path = sock->localPath;
+    } else {
+        int err = 0;
+        std::string hostPath;
+        if (win::host::LocalName(sock->fd, true, hostPath, err) < 0)
+            return Fail(err);
+        if (!hostPath.empty())
+            path = win::hostfs::ToWindowsPath(hostPath);
+    }
+    sockaddr_un out {};
+    out.sun_family = AF_UNIX;
+    std::memcpy(out.sun_path, path.data(), std::min(path.size(), sizeof out.sun_path - 1));
+    std::memcpy(name, &out, sizeof out);
+    *namelen = sizeof out;
+    return Succeed(0);
+}
 
 void ReEnableIfAsync(const SocketPtr& sock, LONG events)
 {
@@ -122,20 +167,21 @@ SOCKET socket(int af, int type, int protocol)
         SetLastError(WSANOTINITIALISED);
         return INVALID_SOCKET;
     }
-    if (af != AF_INET) {
+    if (af != AF_INET && af != AF_UNIX) {
         SetLastError(WSAEAFNOSUPPORT);
         return INVALID_SOCKET;
     }
-    if (type != SOCK_STREAM && type != SOCK_DGRAM) {
+    // Local sockets are streams only, with no protocol of their own.
+    if ((type != SOCK_STREAM && type != SOCK_DGRAM) || (af == AF_UNIX && type != SOCK_STREAM)) {
         SetLastError(WSAESOCKTNOSUPPORT);
         return INVALID_SOCKET;
     }
-    if (protocol != 0 && protocol != (type == SOCK_STREAM ? IPPROTO_TCP : IPPROTO_UDP)) {
+    if (protocol != 0 && (af == AF_UNIX || protocol != (type == SOCK_STREAM ? IPPROTO_TCP : IPPROTO_UDP))) {
         SetLastError(WSAEPROTONOSUPPORT);
         return INVALID_SOCKET;
     }
     int err = 0;
-    const int fd = win::host::Socket(type, err);
+    const int fd = win::host::Socket(af, type, err);
     if (fd < 0) {
         SetLastError(static_cast<DWORD>(err));
         return INVALID_SOCKET;
@@ -146,6 +192,7 @@ SOCKET socket(int af, int type, int protocol)
     });
     sock->fd = fd;
     sock->type = type;
+    sock->family = af;
     const SOCKET s = win::IssueHandle<SOCKET>(win::HandleKind::Socket, sock);
     if (s == 0) {
         SetLastError(WSAEMFILE);
@@ -179,6 +226,19 @@ int bind(SOCKET s, const sockaddr* name, int namelen)
     const auto sock = Live(s);
     if (!sock)
         return SOCKET_ERROR;
+    if (sock->family == AF_UNIX) {
+        std::string given, hostPath;
+        if (const int error = LocalPath(name, namelen, given, hostPath); error != 0)
+            return Fail(error);
+        if (!sock->localPath.empty())
+            return Fail(WSAEINVAL);
+        win::hostfs::NotifyWrite(hostPath);
+        int err = 0;
+        if (win::host::BindLocal(sock->fd, hostPath, err) < 0)
+            return Fail(err);
+        sock->localPath = given;
+        return Succeed(0);
+    }
     if (name == nullptr || namelen < static_cast<int>(sizeof(sockaddr_in)))
         return Fail(WSAEFAULT);
     if (name->sa_family != AF_INET)
@@ -212,7 +272,9 @@ SOCKET accept(SOCKET s, sockaddr* addr, int* addrlen)
         SetLastError(WSAEINVAL);
         return INVALID_SOCKET;
     }
-    if (addr != nullptr && (addrlen == nullptr || *addrlen < static_cast<int>(sizeof(sockaddr_in)))) {
+    const int addressSize = sock->family == AF_UNIX ? static_cast<int>(sizeof(sockaddr_un))
+                                                    : static_cast<int>(sizeof(sockaddr_in));
+    if (addr != nullptr && (addrlen == nullptr || *addrlen < addressSize)) {
         SetLastError(WSAEFAULT);
         return INVALID_SOCKET;
     }
@@ -229,6 +291,7 @@ SOCKET accept(SOCKET s, sockaddr* addr, int* addrlen)
     });
     client->fd = fd;
     client->type = SOCK_STREAM;
+    client->family = sock->family;
     client->connected = true;
     const SOCKET c = win::IssueHandle<SOCKET>(win::HandleKind::Socket, client);
     if (c == 0) {
@@ -248,16 +311,26 @@ int connect(SOCKET s, const sockaddr* name, int namelen)
     const auto sock = Live(s);
     if (!sock)
         return SOCKET_ERROR;
-    if (name == nullptr || namelen < static_cast<int>(sizeof(sockaddr_in)))
-        return Fail(WSAEFAULT);
-    if (!win::LoopbackGuardCheck(name, namelen, "connect"))
-        return Fail(WSAENETUNREACH);
+    // A local socket never leaves the machine: the loop-back guard has nothing to check.
+    std::string given, hostPath;
+    if (sock->family == AF_UNIX) {
+        if (const int error = LocalPath(name, namelen, given, hostPath); error != 0)
+            return Fail(error);
+    } else {
+        if (name == nullptr || namelen < static_cast<int>(sizeof(sockaddr_in)))
+            return Fail(WSAEFAULT);
+        if (!win::LoopbackGuardCheck(name, namelen, "connect"))
+            return Fail(WSAENETUNREACH);
+    }
     if (sock->connecting && FinishConnect(*sock) == WSAEWOULDBLOCK)
         return Fail(WSAEALREADY);
     if (sock->connected)
         return Fail(WSAEISCONN);
     int err = 0;
-    if (win::host::Connect(sock->fd, name, static_cast<int>(sizeof(sockaddr_in)), err) < 0) {
+    const int connected = sock->family == AF_UNIX
+        ? win::host::ConnectLocal(sock->fd, hostPath, err)
+        : win::host::Connect(sock->fd, name, static_cast<int>(sizeof(sockaddr_in)), err);
+    if (connected < 0) {
         if (err == WSAEWOULDBLOCK) {
             sock->connecting = true;
             ReEnableIfAsync(sock, FD_CONNECT | FD_WRITE);
@@ -413,6 +486,8 @@ int getsockname(SOCKET s, sockaddr* name, int* namelen)
     const auto sock = Live(s);
     if (!sock)
         return SOCKET_ERROR;
+    if (sock->family == AF_UNIX)
+        return sock->localPath.empty() ? Fail(WSAEINVAL) : LocalName(sock, false, name, namelen);
     int err = 0;
     const int r = win::host::SockName(sock->fd, name, namelen, false, err);
     // An unbound socket has no name on Windows.
@@ -427,6 +502,8 @@ int getpeername(SOCKET s, sockaddr* name, int* namelen)
     const auto sock = Live(s);
     if (!sock)
         return SOCKET_ERROR;
+    if (sock->family == AF_UNIX)
+        return LocalName(sock, true, name, namelen);
     int err = 0;
     const int result = win::host::SockName(sock->fd, name, namelen, true, err);
     return HostResult(result, err);

@@ -18,6 +18,7 @@ typedef unsigned long u_long;
 #define SOCKET_ERROR (-1)
 
 #define AF_UNSPEC 0
+#define AF_UNIX 1
 #define AF_INET 2
 #define PF_INET AF_INET
 #define SOCK_STREAM 1
@@ -103,6 +104,7 @@ typedef unsigned long u_long;
 #define WSAESHUTDOWN 10058
 #define WSAETIMEDOUT 10060
 #define WSAECONNREFUSED 10061
+#define WSAENAMETOOLONG 10063
 #define WSAEHOSTUNREACH 10065
 #define WSASYSNOTREADY 10091
 #define WSAVERNOTSUPPORTED 10092
@@ -134,6 +136,16 @@ struct sockaddr_in {
     in_addr sin_addr;
     char sin_zero[8];
 };
+// Unix-domain stream sockets (as Windows 10 offers them): the address is a path, which the layer maps like every
+// file name; binding creates the file, which stays until it is deleted (closing the socket does not remove it).
+#define UNIX_PATH_MAX 108
+typedef u_short ADDRESS_FAMILY;
+struct sockaddr_un {
+    ADDRESS_FAMILY sun_family;
+    char sun_path[UNIX_PATH_MAX];
+};
+typedef sockaddr_un SOCKADDR_UN;
+typedef sockaddr_un* PSOCKADDR_UN;
 typedef sockaddr SOCKADDR;
 typedef sockaddr* LPSOCKADDR;
 typedef sockaddr_in SOCKADDR_IN;

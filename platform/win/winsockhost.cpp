@@ -2,6 +2,7 @@
 #include "win/winsockhost.h"
 
 #include <cerrno>
+#include <cstddef>
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
@@ -10,6 +11,7 @@
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace win::host {
@@ -24,7 +26,7 @@ constexpr int kEINTR = 10004, kEACCES = 10013, kEFAULT = 10014, kEINVAL = 10022,
               kENOPROTOOPT = 10042, kEPROTONOSUPPORT = 10043, kEOPNOTSUPP = 10045, kEAFNOSUPPORT = 10047,
               kEADDRINUSE = 10048, kEADDRNOTAVAIL = 10049, kENETDOWN = 10050, kENETUNREACH = 10051,
               kECONNABORTED = 10053, kECONNRESET = 10054, kENOBUFS = 10055, kEISCONN = 10056, kENOTCONN = 10057,
-              kESHUTDOWN = 10058, kETIMEDOUT = 10060, kECONNREFUSED = 10061, kEHOSTUNREACH = 10065;
+              kESHUTDOWN = 10058, kETIMEDOUT = 10060, kECONNREFUSED = 10061, kENAMETOOLONG = 10063, kEHOSTUNREACH = 10065;
 constexpr int kOptReuseAddr = 0x0004, kOptKeepAlive = 0x0008, kOptBroadcast = 0x0020, kOptLinger = 0x0080,
               kOptOobInline = 0x0100, kOptSndBuf = 0x1001, kOptRcvBuf = 0x1002, kOptError = 0x1007,
               kOptType = 0x1008, kOptAcceptConn = 0x0002, kTcpNoDelay = 0x0001;
@@ -112,14 +114,15 @@ int MapErrno(int e)
     case ETIMEDOUT: return kETIMEDOUT;
     case ECONNREFUSED: return kECONNREFUSED;
     case EHOSTUNREACH: return kEHOSTUNREACH;
+    case ENAMETOOLONG: return kENAMETOOLONG;
     default: return kEINVAL;
     }
 }
 
-int Socket(int type, int& err)
+int Socket(int family, int type, int& err)
 {
     const int hostType = type == kLayerDgram ? SOCK_DGRAM : SOCK_STREAM;
-    const int fd = ::socket(AF_INET, hostType | SOCK_CLOEXEC, 0);
+    const int fd = ::socket(family == 1 ? AF_UNIX : AF_INET, hostType | SOCK_CLOEXEC, 0);
     return fd < 0 ? Failed(err) : fd;
 }
 
@@ -137,17 +140,79 @@ int Listen(int fd, int backlog, int& err)
 
 int Accept(int fd, void* addr, int* len, int& err)
 {
-    ::sockaddr_in peer {};
+    ::sockaddr_storage peer {};
     socklen_t peerLen = sizeof peer;
     const int client = ::accept4(fd, reinterpret_cast<::sockaddr*>(&peer), &peerLen, SOCK_CLOEXEC);
     if (client < 0)
         return Failed(err);
-    if (addr != nullptr && len != nullptr) {
-        const int n = *len < static_cast<int>(sizeof peer) ? *len : static_cast<int>(sizeof peer);
-        std::memcpy(addr, &peer, static_cast<size_t>(n > 0 ? n : 0));
-        *len = static_cast<int>(sizeof peer);
+    if (addr == nullptr || len == nullptr)
+        return client;
+    if (peer.ss_family == AF_UNIX) {
+        // Clients of a local socket are unnamed: the family alone.
+        unsigned char local[kLocalAddressLength] {};
+        local[0] = 1;
+        const int n = *len < kLocalAddressLength ? *len : kLocalAddressLength;
+        std::memcpy(addr, local, static_cast<size_t>(n > 0 ? n : 0));
+        *len = kLocalAddressLength;
+        return client;
     }
+    const int n = *len < static_cast<int>(sizeof(::sockaddr_in)) ? *len : static_cast<int>(sizeof(::sockaddr_in));
+    std::memcpy(addr, &peer, static_cast<size_t>(n > 0 ? n : 0));
+    *len = static_cast<int>(sizeof(::sockaddr_in));
     return client;
+}
+
+namespace {
+
+bool LocalAddress(const std::string& hostPath, ::sockaddr_un& a, int& err)
+{
+    if (hostPath.empty() || hostPath.size() >= sizeof a.sun_path) {
+        err = hostPath.empty() ? kEINVAL : kENAMETOOLONG;
+        return false;
+    }
+    a.sun_family = AF_UNIX;
+    std::memcpy(a.sun_path, hostPath.c_str(), hostPath.size() + 1);
+    return true;
+}
+
+} // namespace
+
+int BindLocal(int fd, const std::string& hostPath, int& err)
+{
+    ::sockaddr_un a {};
+    if (!LocalAddress(hostPath, a, err))
+        return -1;
+    return ::bind(fd, reinterpret_cast<const ::sockaddr*>(&a), sizeof a) < 0 ? Failed(err) : 0;
+}
+
+int ConnectLocal(int fd, const std::string& hostPath, int& err)
+{
+    ::sockaddr_un a {};
+    if (!LocalAddress(hostPath, a, err))
+        return -1;
+    int r;
+    do
+        r = ::connect(fd, reinterpret_cast<const ::sockaddr*>(&a), sizeof a);
+    while (r < 0 && errno == EINTR);
+    // A path with no listener behind it is refused, as Windows reports it.
+    if (r < 0 && (errno == ENOENT || errno == ECONNREFUSED)) {
+        err = kECONNREFUSED;
+        return -1;
+    }
+    return r < 0 ? Failed(err) : 0;
+}
+
+int LocalName(int fd, bool peer, std::string& hostPath, int& err)
+{
+    ::sockaddr_un a {};
+    socklen_t n = sizeof a;
+    const int r = peer ? ::getpeername(fd, reinterpret_cast<::sockaddr*>(&a), &n)
+                       : ::getsockname(fd, reinterpret_cast<::sockaddr*>(&a), &n);
+    if (r < 0)
+        return Failed(err);
+    const size_t pathBytes = n > offsetof(::sockaddr_un, sun_path) ? n - offsetof(::sockaddr_un, sun_path) : 0;
+    hostPath.assign(a.sun_path, strnlen(a.sun_path, pathBytes));
+    return 0;
 }
 
 int Connect(int fd, const void* addr, int len, int& err)

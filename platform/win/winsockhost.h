@@ -2,16 +2,26 @@
 // same names. Each returns its result, or -1 with the Winsock error number in err.
 #pragma once
 
+#include <string>
 #include <vector>
 
 // Addresses are the 16 bytes of a sockaddr_in, whose layout the host shares.
 namespace win::host {
 
-int Socket(int type, int& err);
+// family: 2 for the Internet, 1 for a local (Unix-domain) stream socket.
+int Socket(int family, int type, int& err);
 int Close(int fd);
 int Bind(int fd, const void* addr, int len, int& err);
 int Listen(int fd, int backlog, int& err);
+// The peer's address goes into addr: a sockaddr_in, or for a local socket the family 1 and an empty path
+// (kLocalAddressLength bytes).
 int Accept(int fd, void* addr, int* len, int& err);
+constexpr int kLocalAddressLength = 110;
+constexpr int kLocalPathLength = 108;
+int BindLocal(int fd, const std::string& hostPath, int& err);
+int ConnectLocal(int fd, const std::string& hostPath, int& err);
+// The host path of a local socket's own name or its peer's ("" when unnamed).
+int LocalName(int fd, bool peer, std::string& hostPath, int& err);
 int Connect(int fd, const void* addr, int len, int& err);
 int Send(int fd, const char* buf, int len, int flags, int& err);
 int Recv(int fd, char* buf, int len, int flags, int& err);

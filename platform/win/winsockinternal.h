@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <mutex>
+#include <string>
 
 namespace win::sock {
 
@@ -13,6 +14,8 @@ struct Socket {
     int fd = -1;
     SOCKET self = 0; // its value in the handle table
     int type = SOCK_STREAM;
+    int family = AF_INET;
+    std::string localPath; // AF_UNIX: the path as bound, in the caller's form
     std::mutex mutex;
     bool nonBlocking = false;
     bool listening = false;

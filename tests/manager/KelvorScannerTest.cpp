@@ -10,27 +10,6 @@ using testsupport::KelvorFixture;
 
 namespace {
 
-// The test's own CRC-16 (Modbus serial line), so a fault in kelvor's is not mirrored.
-uint16_t Crc(const Bytes& b)
-{
-    uint16_t crc = 0xFFFF;
-    for (uint8_t byte : b) {
-        crc ^= byte;
-        for (int i = 0; i < 8; ++i)
-            crc = (crc & 1) ? static_cast<uint16_t>((crc >> 1) ^ 0xA001) : static_cast<uint16_t>(crc >> 1);
-    }
-    return crc;
-}
-
-Bytes WithCrc(Bytes b)
-{
-    const uint16_t crc = Crc(b);
-    Put16(b, crc);
-    if (b.size() % 2)
-        b.push_back(0);
-    return b;
-}
-
 // A (s = 1): MAC 0, vendor 300, product 0x42, CRC support, node 5 with vendor 300 and a long attribute.
 // C (s = 2): MAC 3, no CRC support, no nodes.
 json ScannerConfig(const json& cExtra = json::object())
@@ -48,21 +27,10 @@ json ScannerConfig(const json& cExtra = json::object())
     return config;
 }
 
-class KelvorScanner : public ::testing::Test {
+class KelvorScanner : public KelvorClientTest {
 protected:
-    void Start(const json& config = ScannerConfig())
-    {
-        ASSERT_TRUE(kelvor_.Start(config));
-        client_ = std::make_unique<Client>(kelvor_.Port());
-        ASSERT_TRUE(client_->Connected());
-    }
-    Bytes Exchange(const Bytes& request, size_t expected) 
-    {
-        EXPECT_TRUE(client_->Send(request));
-        const Bytes reply = client_->Receive(expected);
-        EXPECT_EQ(reply.size(), expected);
-        return reply;
-    }
+    void Start(const json& config = ScannerConfig()) { KelvorClientTest::Start(config); }
+    Bytes Exchange(const Bytes& request, size_t expected) { return KelvorClientTest::Exchange(request, expected, true); }
     // Writes the block into scanner s's request window and raises its command register.
     void Write(int s, const Bytes& block)
     {
@@ -99,9 +67,6 @@ protected:
         b.insert(b.end(), value.begin(), value.end());
         return WithCrc(b);
     }
-
-    KelvorFixture kelvor_;
-    std::unique_ptr<Client> client_;
 };
 
 TEST_F(KelvorScanner, IdentityAndProbeBlocks)

@@ -21,22 +21,9 @@ json ServiceConfig()
     return config;
 }
 
-class KelvorService : public ::testing::Test {
+class KelvorService : public KelvorClientTest {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(kelvor_.Start(ServiceConfig()));
-        client_ = std::make_unique<Client>(kelvor_.Port());
-        ASSERT_TRUE(client_->Connected());
-    }
-    Bytes Exchange(const Bytes& request, size_t expected)
-    {
-        EXPECT_TRUE(client_->Send(request));
-        return client_->Receive(expected);
-    }
-
-    KelvorFixture kelvor_;
-    std::unique_ptr<Client> client_;
+    void SetUp() override { Start(ServiceConfig()); }
 };
 
 TEST_F(KelvorService, RequestSplitAtEveryByteBoundaryIsOneRequest)

@@ -65,6 +65,13 @@ TEST(KelvorStartTest, BadConfigurationsAreRefusedAtStartByName)
           "drivers[0].plcs[0].units[0].scanner.nodes[0].mac" },
         { R"({"drivers": [{"id": 2, "plcs": [{"units": [{"scanner": {"macId": 64}}]}]}]})", "scanner.macId" },
         { R"({"drivers": [{"id": 2, "plcs": [{"units": [1, 2, 3, 4, 5, 6, 7, 8, 9]}]}]})", "units" },
+        { R"({"drivers": [{"id": 2, "plcs": [{"family": "command", "cpuWord": 15361}]}]})", "cpuWord" },
+        { R"({"drivers": [{"id": 2, "plcs": [{"family": "command", "units": []}]}]})", "plcs[0].units" },
+        { R"({"udp": {"modules": [{"ip": "10.0.0.1"}]}})", "udp.modules[0].ip" },
+        { R"({"udp": {"listen": "192.168.0.1:20006"}})", "udp.listen" },
+        { R"({"udp": {"modules": [{"ip": "127.0.0.2", "name": "123456789012345678901234567890123"}]}})",
+          "udp.modules[0].name" },
+        { R"({"faults": [{"action": {"explode": true}}]})", "explode" },
     };
     for (const Case& c : cases) {
         const std::string path = testsupport::WriteProgramFile("bad.json", c.text);
@@ -293,33 +300,6 @@ TEST(KelvorFilesTest, EdsFilesAndIconLinesForConfiguredNodes)
     EXPECT_TRUE(std::filesystem::exists(program + "/EDS/00050006000700010001.eds"));
     EXPECT_EQ(testsupport::ReadHostFile(program + "/SYS/deviceicon.cfg"),
               "0044000C004200010001     00017\r\n12340007000300020001     00042\r\n");
-}
-
-TEST(KelvorDemoTest, DemoWritesItsDriverListAndRegistryAndAnswersAGreeting)
-{
-    KelvorFixture kelvor;
-    ASSERT_TRUE(kelvor.Start(json(), { "--demo" }));
-    win::XmlDocument doc;
-    ASSERT_TRUE(doc.Load((kelvor.Folder() + "/DriverInfo.dri").c_str()));
-    std::vector<std::string> names;
-    for (const win::XmlNode& d : doc.SelectSingleNode("/DriverInfo").ChildElements())
-        names.push_back(Attr(d, "DriverName") + "/" + Attr(d, "CommInterface"));
-    EXPECT_EQ(names, (std::vector<std::string> { "SIM-SYS-1/1", "SIM-ETH-1/3", "SIM-LKB/5" }));
-    HKEY key = nullptr;
-    ASSERT_EQ(RegOpenKeyEx(HKEY_LOCAL_MACHINE, "Software\\Microsoft\\Windows\\CurrentVersion\\App Paths\\KELVOR.exe",
-                           0, KEY_READ, &key),
-              ERROR_SUCCESS);
-    RegCloseKey(key);
-    Greeter greeter;
-    ASSERT_TRUE(greeter.Greet(kelvor.Window()));
-    ASSERT_TRUE(kelvor.WaitAnnouncementProcessed(greeter.Handle()));
-    // The PLC of SIM-SYS-1 holds a master and a slave scanner.
-    managertest::Client client(kelvor.Port());
-    ASSERT_TRUE(client.Send(managertest::RegisterRequest(1, 0, 3, 5482, 8)));
-    const managertest::Bytes units = client.Receive(27);
-    ASSERT_EQ(units.size(), 27u);
-    EXPECT_EQ(units[7] << 8 | units[8], 0x4131);
-    EXPECT_EQ(units[9] << 8 | units[10], 0x4130);
 }
 
 } // namespace

@@ -10,6 +10,8 @@
 #include <arpa/inet.h>
 #include <cerrno>
 #include <chrono>
+#include <gtest/gtest.h>
+#include <memory>
 #include <cstdint>
 #include <netinet/in.h>
 #include <poll.h>
@@ -65,6 +67,41 @@ inline Bytes CommandRequest(unsigned driver, uint8_t station, unsigned command, 
     Put16(b, command);
     Put16(b, static_cast<unsigned>(data.size()));
     b.insert(b.end(), data.begin(), data.end());
+    return b;
+}
+
+// The test's own CRC-16 (Modbus serial line), so a fault in kelvor's is not mirrored.
+inline uint16_t Crc(const Bytes& b)
+{
+    uint16_t crc = 0xFFFF;
+    for (uint8_t byte : b) {
+        crc ^= byte;
+        for (int i = 0; i < 8; ++i)
+            crc = (crc & 1) ? static_cast<uint16_t>((crc >> 1) ^ 0xA001) : static_cast<uint16_t>(crc >> 1);
+    }
+    return crc;
+}
+
+inline Bytes WithCrc(Bytes b)
+{
+    const uint16_t crc = Crc(b);
+    Put16(b, crc);
+    if (b.size() % 2)
+        b.push_back(0);
+    return b;
+}
+
+// The data request of the command family's word commands: rack, slot + 1, area, word address (u32), word count,
+// then the words to write.
+inline Bytes DataRequest(unsigned rack, unsigned slotPlusOne, unsigned area, uint32_t address, unsigned count,
+                         const Bytes& words = {})
+{
+    Bytes b { static_cast<uint8_t>(rack), static_cast<uint8_t>(slotPlusOne) };
+    Put16(b, area);
+    Put16(b, address >> 16);
+    Put16(b, address & 0xFFFF);
+    Put16(b, count);
+    b.insert(b.end(), words.begin(), words.end());
     return b;
 }
 
@@ -185,6 +222,32 @@ private:
         return DefWindowProc(hwnd, msg, wParam, lParam);
     }
     HWND hwnd_ = nullptr;
+};
+
+// A test with kelvor started on a configuration and one client connected to it.
+class KelvorClientTest : public ::testing::Test {
+protected:
+    void Start(const nlohmann::json& config)
+    {
+        ASSERT_TRUE(kelvor_.Start(config));
+        client_ = std::make_unique<Client>(kelvor_.Port());
+        ASSERT_TRUE(client_->Connected());
+    }
+    // Sends the request and reads up to expected bytes (fewer when they do not come within timeoutMs); with exact,
+    // the reply must have that length and nothing may follow it.
+    Bytes Exchange(const Bytes& request, size_t expected, bool exact = false, int timeoutMs = 10000)
+    {
+        EXPECT_TRUE(client_->Send(request));
+        const Bytes reply = client_->Receive(expected, timeoutMs);
+        if (exact) {
+            EXPECT_EQ(reply.size(), expected);
+            EXPECT_EQ(client_->Pending(), 0u) << "nothing beyond the expected length";
+        }
+        return reply;
+    }
+
+    testsupport::KelvorFixture kelvor_;
+    std::unique_ptr<Client> client_;
 };
 
 inline nlohmann::json BasicConfig()

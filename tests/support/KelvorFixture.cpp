@@ -4,8 +4,12 @@
 #include "support/Harness.h"
 #include "support/LoopbackPeer.h"
 #include "support/Pump.h"
+#include "support/SocketHarness.h"
+#include "win/tickclock.h"
 #include "win/windowimpl.h"
+#include "win/winsock.h"
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -15,6 +19,7 @@
 #include <poll.h>
 #include <set>
 #include <sys/prctl.h>
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -32,14 +37,28 @@ std::set<KelvorFixture*>& Live()
     return live;
 }
 
+// Set by kelvor's withheld event, cleared by its next request event: the reply the program waits for is not coming.
+std::atomic<bool> g_withheld { false };
+// Real time a blocking wait still gets after the withheld event, so a reply to the program's next request (sent
+// before kelvor's request event cleared the flag) is read on real time.
+constexpr ULONGLONG kWithheldGraceMs = 100;
+
+win::SocketSliceMode KelvorSliceRule(const win::SocketSliceInfo& info)
+{
+    if (win::IsVirtualClock() && g_withheld && info.realMsWithoutBytes >= kWithheldGraceMs)
+        return win::SocketSliceMode::VirtualSlice;
+    return DefaultSocketSliceRule(info);
+}
+
 // A kelvor never outlives its test.
-const PerTestHook g_stopLeftovers([] { }, [] {
+const PerTestHook g_stopLeftovers([] { g_withheld = false; }, [] {
     while (!Live().empty())
         (*Live().begin())->Stop();
+    g_withheld = false;
 });
 
 // fork + exec with the three standard streams on pipes (stderr may be null: inherited).
-pid_t Launch(const std::vector<std::string>& args, int& in, int& out, int* err)
+pid_t LaunchProcess(const std::vector<std::string>& args, int& in, int& out, int* err)
 {
     int pin[2], pout[2], perr[2] = { -1, -1 };
     if (pipe2(pin, O_CLOEXEC) != 0)
@@ -104,14 +123,21 @@ bool KelvorFixture::Start(const json& config, const std::vector<std::string>& ar
 {
     Stop();
     folder_ = Folders().home + "/kelvor";
-    std::vector<std::string> all { "--folder", folder_, "--events" };
+    args_ = { "--folder", folder_, "--events" };
     if (!config.is_null()) {
         const std::string configPath = Folders().temp + "/kelvor-config.json";
         std::ofstream(configPath) << config.dump(2);
-        all.insert(all.begin(), { "--config", configPath });
+        args_.insert(args_.begin(), { "--config", configPath });
     }
-    all.insert(all.end(), args.begin(), args.end());
-    pid_ = Launch(all, in_, out_, nullptr);
+    args_.insert(args_.end(), args.begin(), args.end());
+    win::SetSocketSliceHook(KelvorSliceRule);
+    return Launch();
+}
+
+bool KelvorFixture::Launch()
+{
+    g_withheld = false;
+    pid_ = LaunchProcess(args_, in_, out_, nullptr);
     if (pid_ < 0)
         return false;
     Live().insert(this);
@@ -143,9 +169,13 @@ void KelvorFixture::ReadOutput()
             pending.erase(0, newline + 1);
             if (line.is_discarded())
                 continue;
-            // The blocking socket wait runs on virtual time once kelvor says the pending reply will not come.
-            if (line.value("event", "") == "withheld")
-                SetPeerWithholding(true);
+            // The blocking socket wait runs on virtual time once kelvor says the pending reply will not come, until
+            // kelvor reads the next request.
+            const std::string event = line.value("event", "");
+            if (event == "withheld")
+                g_withheld = true;
+            else if (event == "request")
+                g_withheld = false;
             std::lock_guard lock(mutex_);
             (line.contains("event") ? events_ : answers_).push_back(line);
             changed_.notify_all();
@@ -208,9 +238,42 @@ bool KelvorFixture::WaitAnnouncementProcessed(HWND frame, int timeoutMs)
     return false;
 }
 
+int KelvorFixture::Fault(const json& rule)
+{
+    const json answer = Call(json { { "cmd", "fault" }, { "add", rule } });
+    if (!answer.value("ok", false)) {
+        ADD_FAILURE() << "kelvor refused the fault " << rule.dump() << ": " << answer.value("error", answer.dump());
+        return 0;
+    }
+    return answer.value("id", 0);
+}
+
+bool KelvorFixture::ClearFaults()
+{
+    return Call(json { { "cmd", "fault" }, { "clear", true } }).value("ok", false);
+}
+
+int KelvorFixture::Release() { return Call(json { { "cmd", "release" } }).value("released", -1); }
+
+std::optional<json> KelvorFixture::WaitWithheld(int timeoutMs) { return WaitEvent("withheld", {}, timeoutMs); }
+
+bool KelvorFixture::RestartAfterCrash(int timeoutMs)
+{
+    if (pid_ <= 0)
+        return false;
+    {
+        std::unique_lock lock(mutex_);
+        changed_.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return ended_; });
+    }
+    exitStatus_ = -1;
+    Reap(timeoutMs, true);
+    CloseStreams();
+    return Launch();
+}
+
 HWND KelvorFixture::Window() const { return FindWindow(nullptr, "KELVOR"); }
 
-void KelvorFixture::Reap(int timeoutMs)
+bool KelvorFixture::Reap(int timeoutMs, bool killAtEnd)
 {
     const auto end = Clock::now() + std::chrono::milliseconds(timeoutMs);
     int status = 0;
@@ -218,24 +281,40 @@ void KelvorFixture::Reap(int timeoutMs)
         const pid_t r = waitpid(pid_, &status, WNOHANG);
         if (r == pid_) {
             exitStatus_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-            return;
+            return true;
         }
         if (r < 0 && errno != EINTR)
-            return;
+            return true;
         if (Clock::now() >= end) {
+            if (!killAtEnd)
+                return false;
             kill(pid_, SIGKILL);
             waitpid(pid_, &status, 0);
             exitStatus_ = -1;
-            return;
+            return true;
         }
         std::unique_lock lock(mutex_);
         changed_.wait_for(lock, std::chrono::milliseconds(10), [&] { return ended_; });
     }
 }
 
+void KelvorFixture::CloseStreams()
+{
+    pid_ = -1;
+    if (in_ >= 0)
+        close(in_);
+    in_ = -1;
+    if (reader_.joinable())
+        reader_.join();
+    if (out_ >= 0)
+        close(out_);
+    out_ = -1;
+}
+
 bool KelvorFixture::Stop()
 {
     Live().erase(this);
+    g_withheld = false;
     if (pid_ <= 0)
         return false;
     if (in_ >= 0) {
@@ -245,12 +324,12 @@ bool KelvorFixture::Stop()
         in_ = -1;
     }
     exitStatus_ = -1;
-    Reap(10000);
-    pid_ = -1;
-    if (reader_.joinable())
-        reader_.join();
-    close(out_);
-    out_ = -1;
+    // A kelvor whose channel is a socket does not read quit here: SIGTERM ends it as cleanly.
+    if (!Reap(1000, false)) {
+        kill(pid_, SIGTERM);
+        Reap(7000, true);
+    }
+    CloseStreams();
     std::error_code ec;
     if (!folder_.empty())
         std::filesystem::remove_all(folder_, ec);
@@ -261,7 +340,7 @@ KelvorFixture::Outcome KelvorFixture::RunToEnd(const std::vector<std::string>& a
 {
     Outcome outcome;
     int in = -1, out = -1, err = -1;
-    const pid_t pid = Launch(args, in, out, &err);
+    const pid_t pid = LaunchProcess(args, in, out, &err);
     if (pid < 0)
         return outcome;
     close(in); // end of input: kelvor would quit if it started

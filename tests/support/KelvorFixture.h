@@ -48,6 +48,22 @@ public:
     // bounded): call before advancing the program's next connect tick.
     bool WaitAnnouncementProcessed(HWND frame, int timeoutMs = 10000);
 
+    // Fault rules ({match, action, times, skip}): the rule's id, or 0 when kelvor refused it (the test fails with
+    // kelvor's reason, so a fault is never believed armed when it is not).
+    int Fault(const nlohmann::json& rule);
+    bool ClearFaults();
+    // Sends the replies held by "hold" rules; how many.
+    int Release();
+    // The next withheld event (a noReply or hold rule kept a reply back). From that event on, until kelvor reads
+    // the next request, the program's blocking socket wait runs on virtual time (after a short real grace), so its
+    // time-out comes at once in real terms.
+    std::optional<nlohmann::json> WaitWithheld(int timeoutMs = 10000);
+    // After a crash fault: waits for kelvor's end and starts it again with the same configuration, folder and
+    // registry value; it listens on a new port. True once the new ready line came.
+    bool RestartAfterCrash(int timeoutMs = 20000);
+    // The exit status of the last kelvor that ended (-1 while none did or when it was killed).
+    int ExitStatus() const { return exitStatus_; }
+
     // Runs kelvor to its end without a control channel (start-up refusals): exit status and standard error.
     struct Outcome {
         int status = -1;
@@ -58,8 +74,11 @@ public:
     static std::string ProgramPath();
 
 private:
+    bool Launch();
     void ReadOutput();
-    void Reap(int timeoutMs);
+    // Waits for kelvor's end; at the time-out kills it (killAtEnd) or returns false.
+    bool Reap(int timeoutMs, bool killAtEnd);
+    void CloseStreams();
 
     pid_t pid_ = -1;
     int in_ = -1;
@@ -67,6 +86,7 @@ private:
     int exitStatus_ = -1;
     int port_ = 0;
     std::string folder_;
+    std::vector<std::string> args_;
     std::thread reader_;
     std::mutex mutex_;
     std::condition_variable changed_;

@@ -2,6 +2,7 @@
 // the virtual-time rule, and the start-up failure switch is reset between tests.
 #include "support/Harness.h"
 #include "support/LoopbackPeer.h"
+#include "support/SocketHarness.h"
 #include "win/loopbackguard.h"
 #include "win/tickclock.h"
 #include "win/winsock.h"
@@ -9,13 +10,12 @@
 #include <cstdlib>
 
 namespace testsupport {
-namespace {
 
 // No real wait once a peer is known to withhold its reply, or after two real seconds without a byte: then every
 // slice moves virtual time by its length, so an armed time-out runs out at once in real terms.
 constexpr ULONGLONG kRealPatienceMs = 2000;
 
-win::SocketSliceMode SliceRule(const win::SocketSliceInfo& info)
+win::SocketSliceMode DefaultSocketSliceRule(const win::SocketSliceInfo& info)
 {
     if (!win::IsVirtualClock())
         return win::SocketSliceMode::RealWait;
@@ -23,6 +23,8 @@ win::SocketSliceMode SliceRule(const win::SocketSliceInfo& info)
         return win::SocketSliceMode::VirtualSlice;
     return win::SocketSliceMode::RealWait;
 }
+
+namespace {
 
 const bool g_guardOn = [] {
     ::setenv("VELTRANE_LOOPBACK_ONLY", "1", 1);
@@ -32,7 +34,7 @@ const bool g_guardOn = [] {
 const PerTestHook g_sockets(
     [] {
         ::setenv("VELTRANE_LOOPBACK_ONLY", "1", 1);
-        win::SetSocketSliceHook(SliceRule);
+        win::SetSocketSliceHook(DefaultSocketSliceRule);
         win::SetSocketStartupFailureForTesting(false);
         win::ClearLoopbackGuardRecord();
         SetPeerWithholding(false);
