@@ -9,6 +9,8 @@
 namespace {
 
 constexpr UINT ID_RESERVED_COMMAND = 32781; // on no menu or bar; handled so that it counts as enabled
+constexpr UINT ID_EDIT_REMOVE = 32772;
+constexpr UINT ID_EDIT_PROPERTIES = 32785;
 
 } // namespace
 
@@ -19,6 +21,9 @@ BEGIN_MESSAGE_MAP(CTessarinView, CSkinnedScrollView)
     ON_WM_ACTIVATEAPP()
     ON_WM_TIMER()
     ON_COMMAND(ID_RESERVED_COMMAND, &CTessarinView::OnReservedCommand)
+    // Node commands
+    ON_COMMAND(ID_EDIT_REMOVE, &CTessarinView::OnEditRemove)
+    ON_UPDATE_COMMAND_UI(ID_EDIT_REMOVE, &CTessarinView::OnUpdateNodeCommand)
 END_MESSAGE_MAP()
 
 // The skinned base adds no runtime class of its own.
@@ -38,6 +43,14 @@ CTessarinView::~CTessarinView() = default;
 CTessarinDoc* CTessarinView::GetDocument() const
 {
     return static_cast<CTessarinDoc*>(m_pDocument);
+}
+
+CNetworkConfig* CTessarinView::GetSelectedNetwork() const
+{
+    const CTessarinDoc* pDoc = GetDocument();
+    if (pDoc == nullptr || g_selectedNetwork < 0 || g_selectedNetwork >= static_cast<int>(pDoc->m_networks.size()))
+        return nullptr;
+    return pDoc->m_networks[static_cast<size_t>(g_selectedNetwork)];
 }
 
 BOOL CTessarinView::PreCreateWindow(CREATESTRUCT& cs)

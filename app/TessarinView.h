@@ -14,6 +14,7 @@
 #include <vector>
 
 class CMainFrame;
+class CNetworkConfig;
 class CNodeConfig;
 class CTessarinDoc;
 
@@ -40,6 +41,8 @@ public:
     ~CTessarinView() override;
 
     CTessarinDoc* GetDocument() const;
+    // The network g_selectedNetwork names, or null when none is selected or the index is outside the list.
+    CNetworkConfig* GetSelectedNetwork() const;
 
     BOOL PreCreateWindow(CREATESTRUCT& cs) override;
     BOOL PreTranslateMessage(MSG* pMsg) override;
@@ -50,6 +53,15 @@ public:
     // Drawing (TessarinViewDraw.cpp): one node of the selected network at its anchor, as the canvas and the
     // printout place it.
     void DrawNode(CDC* pDC, int x, int y, BYTE nMacId);
+
+    // Node commands (TessarinViewNodeCommands.cpp).
+    // A network is selected and one of its canvas positions is selected.
+    BOOL HasSelectedNode();
+    // 1 when no canvas position of the selected network holds the MAC ID, else 0.
+    int IsNodeAddressFree(BYTE nMacId);
+    // Returns node record nMacId of the network to a new node's state, as Remove leaves it; the canvas is not
+    // touched. Also run on a free record before a device is staged there, so nothing of an earlier node remains.
+    static void ResetNodeRecord(CNetworkConfig& network, BYTE nMacId);
 
     // ---- state, in this order ----
     int m_nConnectFailures = 0;
@@ -123,6 +135,9 @@ protected:
     afx_msg void OnActivateApp(BOOL bActive, DWORD dwThreadID);
     afx_msg void OnTimer(UINT_PTR nIDEvent);
     afx_msg void OnReservedCommand();
+    afx_msg void OnEditRemove();
+    afx_msg void OnEditProperties();
+    afx_msg void OnUpdateNodeCommand(CCmdUI* pCmdUI);
     DECLARE_MESSAGE_MAP()
 
 private:

@@ -40,14 +40,6 @@ CString NodeIconFile(const CNodeConfig& node, bool zeroKeyIsIconZero)
     return appDir + "\\ICON\\" + (number.IsEmpty() ? CString("99999") : number) + ".ICO";
 }
 
-// The selected network, or null when none is selected or the index is outside the list (a damaged file).
-CNetworkConfig* SelectedNetwork(CTessarinDoc* pDoc)
-{
-    if (pDoc == nullptr || g_selectedNetwork < 0 || g_selectedNetwork >= static_cast<int>(pDoc->m_networks.size()))
-        return nullptr;
-    return pDoc->m_networks[static_cast<size_t>(g_selectedNetwork)];
-}
-
 void Line(CDC* pDC, int x1, int y1, int x2, int y2)
 {
     pDC->MoveTo(x1, y1);
@@ -71,7 +63,7 @@ void CTessarinView::OnDraw(CDC* pPaintDC)
     CEdsErrorScope silent(TRUE);
 
     int lastRow = 0;
-    CNetworkConfig* pNetwork = SelectedNetwork(GetDocument());
+    CNetworkConfig* pNetwork = GetSelectedNetwork();
     if (pNetwork != nullptr) {
         pDC->SetTextColor(kHeaderText);
         CString addresses;
@@ -121,7 +113,7 @@ void CTessarinView::OnDraw(CDC* pPaintDC)
 
 void CTessarinView::DrawNode(CDC* pDC, int x, int y, BYTE nMacId)
 {
-    CNetworkConfig* pNetwork = SelectedNetwork(GetDocument());
+    CNetworkConfig* pNetwork = GetSelectedNetwork();
     if (pNetwork == nullptr || nMacId >= CanvasLayout::kPositions)
         return;
     const CNodeConfig& node = pNetwork->m_nodes[nMacId];

@@ -44,8 +44,35 @@ constexpr UINT kClientDown[] = { 0, WM_LBUTTONDOWN, WM_RBUTTONDOWN, WM_MBUTTONDO
 constexpr UINT kNonClientDown[] = { 0, WM_NCLBUTTONDOWN, WM_NCRBUTTONDOWN, WM_NCMBUTTONDOWN };
 constexpr int kButtonKey[] = { 0, VK_LBUTTON, VK_RBUTTON, VK_MBUTTON };
 
-// The deepest visible window at pt whose hit test is not HTTRANSPARENT; disabled children pass the point to their
-// parent, a disabled top-level window takes it for its whole area (and the caller drops the input).
+// The deepest visible, enabled child of parent under pt whose hit test is not HTTRANSPARENT, with its hit code; a
+// transparent child (a group box) lets the siblings beneath it take the point, as Windows does. Null when no child
+// takes it.
+HWND ChildAt(HWND parent, POINT pt, LRESULT& hit)
+{
+    POINT local = pt;
+    ScreenToClient(parent, &local);
+    RECT client;
+    if (!GetClientRect(parent, &client) || !PtInRect(&client, local))
+        return nullptr;
+    for (HWND child = GetWindow(parent, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        RECT r;
+        if (!IsWindowVisible(child) || !IsWindowEnabled(child) || !GetWindowRect(child, &r) || !PtInRect(&r, pt))
+            continue;
+        const LRESULT code = SendMessage(child, WM_NCHITTEST, 0, MAKELPARAM(pt.x, pt.y));
+        if (!IsWindow(child) || !IsWindow(parent))
+            return nullptr;
+        if (code == HTTRANSPARENT)
+            continue;
+        if (HWND deeper = ChildAt(child, pt, hit))
+            return deeper;
+        hit = code;
+        return child;
+    }
+    return nullptr;
+}
+
+// The deepest visible window at pt whose hit test is not HTTRANSPARENT; disabled children pass the point on, a
+// disabled top-level window takes it for its whole area (and the caller drops the input).
 HWND WindowAt(POINT pt, LRESULT& hit)
 {
     for (HWND top = GetTopWindow(nullptr); top; top = GetWindow(top, GW_HWNDNEXT)) {
@@ -54,14 +81,8 @@ HWND WindowAt(POINT pt, LRESULT& hit)
             continue;
         HWND target = top;
         if (!IsIconic(top) && IsWindowEnabled(top)) {
-            for (;;) {
-                POINT local = pt;
-                ScreenToClient(target, &local);
-                HWND child = ChildWindowFromPointEx(target, local, CWP_SKIPINVISIBLE | CWP_SKIPDISABLED);
-                if (!child || child == target)
-                    break;
-                target = child;
-            }
+            if (HWND child = ChildAt(top, pt, hit))
+                return child;
         }
         for (HWND w = target; w;) {
             hit = SendMessage(w, WM_NCHITTEST, 0, MAKELPARAM(pt.x, pt.y));

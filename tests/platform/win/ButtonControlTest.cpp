@@ -201,6 +201,11 @@ TEST_F(ButtonTest, DialogCodesAndGroupBoxTransparency)
     Input::Click(Input::At(g, 100, 50));
     Pump();
     EXPECT_EQ(Rec().Take(), (Lines {"top WM_LBUTTONDOWN"}));
+    // A control inside the box, beneath it in the z-order as a template makes it, takes its own clicks.
+    const HWND check = Control("Button", "Inside", BS_AUTOCHECKBOX, 20, 40, 80, 16, 6);
+    Input::Click(Input::At(check, 40, 8));
+    Pump();
+    EXPECT_EQ(SendMessage(check, BM_GETCHECK, 0, 0), BST_CHECKED);
 }
 
 TEST_F(ButtonTest, OwnerDrawnAsksItsParentToDraw)
