@@ -24,6 +24,7 @@ BEGIN_MESSAGE_MAP(CTessarinView, CSkinnedScrollView)
     // Node commands
     ON_COMMAND(ID_EDIT_REMOVE, &CTessarinView::OnEditRemove)
     ON_UPDATE_COMMAND_UI(ID_EDIT_REMOVE, &CTessarinView::OnUpdateNodeCommand)
+    ON_UPDATE_COMMAND_UI(ID_EDIT_PROPERTIES, &CTessarinView::OnUpdateNodeCommand)
 END_MESSAGE_MAP()
 
 // The skinned base adds no runtime class of its own.

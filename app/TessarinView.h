@@ -62,6 +62,10 @@ public:
     // Returns node record nMacId of the network to a new node's state, as Remove leaves it; the canvas is not
     // touched. Also run on a free record before a device is staged there, so nothing of an earlier node remains.
     static void ResetNodeRecord(CNetworkConfig& network, BYTE nMacId);
+    // Also called directly: the canvas's double click runs Properties, the Device List's double click Add.
+    afx_msg void OnEditRemove();
+    afx_msg void OnEditProperties();
+    afx_msg void OnUpdateNodeCommand(CCmdUI* pCmdUI);
 
     // ---- state, in this order ----
     int m_nConnectFailures = 0;
@@ -135,9 +139,6 @@ protected:
     afx_msg void OnActivateApp(BOOL bActive, DWORD dwThreadID);
     afx_msg void OnTimer(UINT_PTR nIDEvent);
     afx_msg void OnReservedCommand();
-    afx_msg void OnEditRemove();
-    afx_msg void OnEditProperties();
-    afx_msg void OnUpdateNodeCommand(CCmdUI* pCmdUI);
     DECLARE_MESSAGE_MAP()
 
 private:
