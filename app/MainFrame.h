@@ -6,6 +6,7 @@
 #include "afx/FrameWnd.h"
 #include "afx/ImageList.h"
 #include "afx/ListCtrl.h"
+#include "afx/Time.h"
 #include "afx/TreeCtrl.h"
 #include "app/HostLaunchInfo.h"
 #include "controls/CoolBar.h"
@@ -45,6 +46,8 @@ public:
     void SelectHostDriver();
     // Greets the communication manager; the port it will announce (-1 until then).
     int AnnounceToManager();
+    // Appends a line (local time, code, text) to the Message Output list (MainFrameOutput.cpp).
+    void InsertOutputLine(CTime time, int code, CString text);
 
     BYTE m_targetIp[4] = {};
     BYTE m_targetPort[2] = {};

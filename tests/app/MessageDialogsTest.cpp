@@ -41,6 +41,15 @@ int ClientWidth(HWND control)
     return rect.right - rect.left;
 }
 
+// The icon static's image, null when it has none.
+HICON IconOf(HWND dialog)
+{
+    for (HWND child = ::GetWindow(dialog, GW_CHILD); child != nullptr; child = ::GetWindow(child, GW_HWNDNEXT))
+        if ((::GetWindowLong(child, GWL_STYLE) & SS_TYPEMASK) == SS_ICON && WindowText(child).rfind("#", 0) == 0)
+            return reinterpret_cast<HICON>(::SendMessage(child, STM_GETICON, 0, 0));
+    return nullptr;
+}
+
 constexpr UINT kBoxes[] = { CErrorMessageInfoDlg::IDC_TIME, CErrorMessageInfoDlg::IDC_CODE,
     CErrorMessageInfoDlg::IDC_DESCRIPTION, CErrorMessageInfoDlg::IDC_ACTION };
 
@@ -70,6 +79,7 @@ TEST_F(StartupTest, TheWarningShowsItsTwoLinesAndReturnsTheButtonPressed)
         DialogScript::Expect("Warning", [&](DialogScript& dialog) {
             EXPECT_EQ(dialog.Text(CWarningDlg::IDC_LINE1), std::string(dlg.m_strLine1));
             EXPECT_EQ(dialog.Text(CWarningDlg::IDC_LINE2), std::string(dlg.m_strLine2));
+            EXPECT_NE(IconOf(dialog.Dialog()), nullptr);
             // Each line is one line: the longest a caller sets still fits the static's width.
             for (const UINT id : { CWarningDlg::IDC_LINE1, CWarningDlg::IDC_LINE2 })
                 EXPECT_LE(TextWidth(dialog.Item(id)), ClientWidth(dialog.Item(id))) << id;
