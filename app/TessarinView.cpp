@@ -19,6 +19,8 @@ BEGIN_MESSAGE_MAP(CTessarinView, CSkinnedScrollView)
     ON_WM_ACTIVATEAPP()
     ON_WM_TIMER()
     ON_COMMAND(ID_RESERVED_COMMAND, &CTessarinView::OnReservedCommand)
+    // The Message Output list, through its bar and the frame
+    ON_NOTIFY(NM_DBLCLK, IDC_LIST_OUTPUT, &CTessarinView::OnDblClkOutputList)
 END_MESSAGE_MAP()
 
 // The skinned base adds no runtime class of its own.

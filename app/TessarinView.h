@@ -51,6 +51,9 @@ public:
     // printout place it.
     void DrawNode(CDC* pDC, int x, int y, BYTE nMacId);
 
+    // Message Output (TessarinViewOutput.cpp): appends a line with the current local time, the code and the text.
+    void AddOutputMessage(int code, CString text);
+
     // ---- state, in this order ----
     int m_nConnectFailures = 0;
     int m_nPendingLinkAction = 0;
@@ -123,6 +126,8 @@ protected:
     afx_msg void OnActivateApp(BOOL bActive, DWORD dwThreadID);
     afx_msg void OnTimer(UINT_PTR nIDEvent);
     afx_msg void OnReservedCommand();
+    // Message Output (TessarinViewOutput.cpp).
+    afx_msg void OnDblClkOutputList(NMHDR* pNMHDR, LRESULT* pResult);
     DECLARE_MESSAGE_MAP()
 
 private:
