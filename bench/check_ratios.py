@@ -40,6 +40,9 @@ RATIOS = [
     ('BM_ProjectOpen', 'BM_ProjectBaselineRead', 25.0),
     # network canvas
     ('BM_CanvasPaint', 'BM_CanvasPaintFileReads', 2.0),
+    # message output window
+    ('BM_OutputListAppendLast1000', 'BM_OutputListAppendFirst1000', 1.5),
+    ('BM_OutputListPaint20000Lines', 'BM_OutputListPaint100Lines', 2.0),
 ]
 
 path = sys.argv[1]
