@@ -163,4 +163,31 @@ TEST_F(StartupTest, ADoubleClickShowsTheFirstSelectedLineWhateverHasTheFocus)
     EXPECT_EQ(testsupport::PendingModalSteps(), 0u);
 }
 
+TEST_F(StartupTest, TheOutputListScrollsWithTheWheelAndItsColumnsResizeByTheirDividers)
+{
+    ASSERT_TRUE(StartProgram({ "/Embedding" }));
+    for (int i = 0; i < 40; ++i)
+        View()->AddOutputMessage(i, "line");
+    testsupport::Pump();
+    CListCtrl& list = Output();
+    CRect client;
+    list.GetClientRect(&client);
+    const POINT inside = Input::At(list.m_hWnd, client.CenterPoint().x, client.bottom - 4);
+    Input::Click(inside); // the wheel turns the list with the focus
+    testsupport::Pump();
+    Input::Wheel(inside, -1);
+    testsupport::Pump();
+    EXPECT_GT(list.GetTopIndex(), 0);
+
+    // The divider between Time and Message Code, dragged 30 pixels to the right.
+    const HWND header = list.GetHeaderCtrl()->m_hWnd;
+    CRect headerRect;
+    ::GetClientRect(header, &headerRect);
+    const int divider = list.GetColumnWidth(0);
+    const POINT from = Input::At(header, divider - 1, headerRect.CenterPoint().y);
+    Input::Drag({ from, POINT { from.x + 10, from.y }, POINT { from.x + 30, from.y } });
+    testsupport::Pump();
+    EXPECT_EQ(list.GetColumnWidth(0), 140 + 30);
+}
+
 } // namespace
