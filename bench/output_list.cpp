@@ -63,7 +63,14 @@ CMainFrame* Program()
     return frame;
 }
 
-CTessarinView* View(CMainFrame* frame) { return DYNAMIC_DOWNCAST(CTessarinView, frame->GetActiveView()); }
+// The program's view, or null with the benchmark skipped when the program did not start.
+CTessarinView* ViewOrSkip(benchmark::State& state, CMainFrame* frame)
+{
+    CTessarinView* view = frame ? DYNAMIC_DOWNCAST(CTessarinView, frame->GetActiveView()) : nullptr;
+    if (view == nullptr)
+        state.SkipWithError("the program did not start");
+    return view;
+}
 
 void Drain()
 {
@@ -83,11 +90,9 @@ CString LineText(int i)
 void AppendSlice(benchmark::State& state, int first)
 {
     CMainFrame* frame = Program();
-    CTessarinView* view = frame ? View(frame) : nullptr;
-    if (view == nullptr) {
-        state.SkipWithError("the program did not start");
+    CTessarinView* view = ViewOrSkip(state, frame);
+    if (view == nullptr)
         return;
-    }
     double heapPerLine = 0;
     double residentPerLine = 0;
     for (auto _ : state) {
@@ -125,11 +130,9 @@ BENCHMARK(BM_OutputListAppendLast1000)->UseManualTime()->Unit(benchmark::kMillis
 void PaintLines(benchmark::State& state, int lines)
 {
     CMainFrame* frame = Program();
-    CTessarinView* view = frame ? View(frame) : nullptr;
-    if (view == nullptr) {
-        state.SkipWithError("the program did not start");
+    CTessarinView* view = ViewOrSkip(state, frame);
+    if (view == nullptr)
         return;
-    }
     CListCtrl& list = frame->m_listOutput;
     list.DeleteAllItems();
     for (int i = 0; i < lines; ++i)
