@@ -38,6 +38,11 @@ RATIOS = [
     # project file
     ('BM_ProjectSave', 'BM_ProjectBaselineWrite', 10.0),
     ('BM_ProjectOpen', 'BM_ProjectBaselineRead', 25.0),
+    # device catalogue: bounded against reading its files, about linear from 1,000 to 5,000 files
+    ('BM_CatalogBuild1000', 'BM_CatalogBaselineRead1000', 60.0),
+    ('BM_CatalogRefresh1000', 'BM_CatalogBaselineRead1000', 60.0),
+    ('BM_CatalogBuild5000', 'BM_CatalogBuild1000', 10.0),
+    ('BM_CatalogRefresh5000', 'BM_CatalogRefresh1000', 10.0),
 ]
 
 path = sys.argv[1]
