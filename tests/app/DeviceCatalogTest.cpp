@@ -281,6 +281,29 @@ TEST_F(CatalogTreeTest, FilesNotNamedByTheirKey)
     EXPECT_TRUE(MessageBoxScript::Shown().empty());
 }
 
+// A file without a [Device] section lands under empty texts in both branches, with a serial, and without a box.
+TEST_F(CatalogTreeTest, DamagedFilesLandUnderEmptyTexts)
+{
+    InstallCatalogFixture({ kBlockOfExample });
+    static const char garbage[] = "\x00\xff[Device\r\n\x1a garbage";
+    testsupport::WriteProgramFile("EDS/0BAD0000000000000000.eds", std::string(garbage, sizeof garbage - 1));
+    Build();
+    EXPECT_EQ(Shape(), "Device List data=0\n"
+                       "  Device Type data=0\n"
+                       "     data=0\n"
+                       "       data=2\n"
+                       "    General Purpose Discrete I/O data=0\n"
+                       "      IO16 Block data=1\n"
+                       "  Vendor data=0\n"
+                       "     data=0\n"
+                       "       data=0\n"
+                       "         data=2\n"
+                       "    Example Devices data=0\n"
+                       "      General Purpose Discrete I/O data=0\n"
+                       "        IO16 Block data=1\n");
+    EXPECT_TRUE(MessageBoxScript::Shown().empty());
+}
+
 TEST_F(CatalogTreeTest, RefreshStartsAnewAndRepeats)
 {
     InstallCatalogFixture({ kPartnerRev11, kBlockOfExample, kTarvoRev11 });
