@@ -16,13 +16,6 @@ constexpr UINT IDS_VENDOR = 61682;
 constexpr UINT IDI_CATALOG_FOLDER = 130;
 constexpr int kImageSize = 16;
 
-CString LoadText(UINT id)
-{
-    CString text;
-    text.LoadString(id);
-    return text;
-}
-
 // The EDS files of the catalogue in the listing's order (sorted without regard to case, so every build sees the
 // same order). A file whose stem the node-key table cannot hold is left out: it could never be looked up again.
 std::vector<CString> CatalogFiles()
@@ -96,9 +89,12 @@ void CDeviceCatalog::BuildDeviceCatalog()
     m_tree.SetImageList(&m_images, TVSIL_NORMAL);
     m_tree.ModifyStyleEx(0, WS_EX_CLIENTEDGE);
 
-    const HTREEITEM root = m_tree.InsertItem(LoadText(IDS_DEVICE_LIST), folder, folder, TVI_ROOT, TVI_LAST);
-    const HTREEITEM byType = m_tree.InsertItem(LoadText(IDS_DEVICE_TYPE), folder, folder, root, TVI_LAST);
-    const HTREEITEM byVendor = m_tree.InsertItem(LoadText(IDS_VENDOR), folder, folder, root, TVI_LAST);
+    const auto insertFolder = [&](UINT textId, HTREEITEM parent) {
+        return m_tree.InsertItem(CString(MAKEINTRESOURCE(textId)), folder, folder, parent, TVI_LAST);
+    };
+    const HTREEITEM root = insertFolder(IDS_DEVICE_LIST, TVI_ROOT);
+    const HTREEITEM byType = insertFolder(IDS_DEVICE_TYPE, root);
+    const HTREEITEM byVendor = insertFolder(IDS_VENDOR, root);
 
     FillCatalogByType();
     FillCatalogByVendor();
@@ -204,10 +200,7 @@ HTREEITEM CDeviceCatalog::FindChildItem(HTREEITEM hParent, const CString& text) 
 
 int CDeviceCatalog::HasChildItem(HTREEITEM hParent, const CString& text) const
 {
-    for (HTREEITEM child = m_tree.GetChildItem(hParent); child; child = m_tree.GetNextSiblingItem(child))
-        if (m_tree.GetItemText(child) == text)
-            return 1;
-    return 0;
+    return FindChildItem(hParent, text) ? 1 : 0;
 }
 
 int CDeviceCatalog::FindCatalogItem(HTREEITEM hParent, const CString& text, int nVendorId, HTREEITEM& hItem)

@@ -120,12 +120,14 @@ private:
                 + std::to_string(vendor) + "\";\r\n\tProdType = " + std::to_string(type)
                 + ";\r\n\tProdTypeStr = \"Device type " + std::to_string(type) + "\";\r\n\tProdCode = "
                 + std::to_string(i) + ";\r\n\tMajRev = " + std::to_string(major) + ";\r\n\tMinRev = "
-                + std::to_string(minor) + ";\r\n\tProdName = \"" + name + "\";\r\n\r\n[IO_Info]\r\n\tDefault = 0x0001;\r\n";
+                + std::to_string(minor) + ";\r\n\tProdName = \"" + name
+                + "\";\r\n\r\n[IO_Info]\r\n\tDefault = 0x0001;\r\n";
             Write(program_ / "EDS" / (std::string(key) + ".eds"), eds);
             char number[8];
             std::snprintf(number, sizeof number, "%05d", i);
             icons += std::string(key) + "     " + number + "\r\n";
-            Write(program_ / "ICON" / (std::string(number) + ".ICO"), IconBytes(static_cast<unsigned>(i * 2654435761u) & 0xFFFFFF));
+            const unsigned colour = (static_cast<unsigned>(i) * 2654435761u) & 0xFFFFFF;
+            Write(program_ / "ICON" / (std::string(number) + ".ICO"), IconBytes(colour));
         }
         Write(program_ / "SYS" / "deviceicon.cfg", icons);
     }

@@ -408,7 +408,8 @@ TEST_F(CatalogTreeTest, RowsShowTheirImages)
     const auto imageCentre = [&](HTREEITEM item) {
         CRect label;
         EXPECT_TRUE(tree.GetItemRect(item, &label, TRUE));
-        return testsupport::ClientPixel(tree.GetSafeHwnd(), label.left - 1 - 8, label.top + (label.Height() - 16) / 2 + 8);
+        const int x = label.left - 1 - 8, y = label.top + (label.Height() - 16) / 2 + 8;
+        return testsupport::ClientPixel(tree.GetSafeHwnd(), x, y);
     };
     EXPECT_EQ(imageCentre(Find(adapters, "KMQDNET-LX")), RGB(0xFF, 0xCC, 0x00));
     EXPECT_EQ(imageCentre(Find(sensors, "SSW-PE20 Photo Sensor")), RGB(0xFF, 0x66, 0x00));
