@@ -3,12 +3,91 @@
 #include "app/MainFrame.h"
 
 #include "app/StartupSplashWnd.h"
+#include "app/TessarinApp.h"
+#include "devices/EdsReader.h"
+#include "model/TessarinDoc.h"
 
 BEGIN_MESSAGE_MAP(CMainFrame, CFrameWnd)
     ON_WM_CREATE()
+    ON_COMMAND(32795, &CMainFrame::OnViewDeviceList)
+    ON_UPDATE_COMMAND_UI(32795, &CMainFrame::OnUpdateViewDeviceList)
+    ON_COMMAND(32797, &CMainFrame::OnViewOutput)
+    ON_UPDATE_COMMAND_UI(32797, &CMainFrame::OnUpdateViewOutput)
+    ON_COMMAND(32821, &CMainFrame::OnViewStandardToolbar)
+    ON_UPDATE_COMMAND_UI(32821, &CMainFrame::OnUpdateViewStandardToolbar)
+    ON_COMMAND(32822, &CMainFrame::OnViewNetworkToolbar)
+    ON_UPDATE_COMMAND_UI(32822, &CMainFrame::OnUpdateViewNetworkToolbar)
+    ON_COMMAND(32823, &CMainFrame::OnViewStatusBar)
+    ON_UPDATE_COMMAND_UI(32823, &CMainFrame::OnUpdateViewStatusBar)
+    ON_WM_TIMER()
+    ON_WM_SIZE()
+    ON_WM_CLOSE()
+    ON_UPDATE_COMMAND_UI(ID_FILE_SAVE_AS, &CMainFrame::OnUpdateFileNewOpenSaveAs)
+    ON_UPDATE_COMMAND_UI(ID_FILE_OPEN, &CMainFrame::OnUpdateFileNewOpenSaveAs)
+    ON_UPDATE_COMMAND_UI(ID_FILE_NEW, &CMainFrame::OnUpdateFileNewOpenSaveAs)
+    ON_COMMAND(32914, &CMainFrame::OnHelpRevisionHistory)
+    ON_UPDATE_COMMAND_UI(ID_FILE_PRINT_PREVIEW, &CMainFrame::OnUpdateFilePrint)
+    ON_UPDATE_COMMAND_UI(ID_FILE_PRINT, &CMainFrame::OnUpdateFilePrint)
+    ON_COMMAND(ID_HELP, &CMainFrame::OnHelpUserManual)
+    ON_MESSAGE(WM_USER + 201, &CMainFrame::OnManagerPort)
 END_MESSAGE_MAP()
 
 IMPLEMENT_DYNCREATE(CMainFrame, CFrameWnd)
+
+namespace {
+
+constexpr DWORD kToolBarStyle =
+    WS_CHILD | WS_VISIBLE | CBRS_TOP | CBRS_GRIPPER | CBRS_TOOLTIPS | CBRS_FLYBY | CBRS_SIZE_DYNAMIC;
+constexpr DWORD kSizingBarExtras = CBRS_TOOLTIPS | CBRS_FLYBY | CBRS_SIZE_DYNAMIC;
+constexpr UINT kStandardIcons[] = { 313, 314, 311, 347, 312, 320, 317, 346, 353, 318, 354, 355, 319 };
+constexpr UINT kNetworkIcons[] = { 325, 327, 361, 469, 322, 329, 356, 358, 362, 359, 360, 357 };
+const UINT kIndicators[] = { ID_SEPARATOR, 61448, 61450, 61451, ID_INDICATOR_CAPS, ID_INDICATOR_NUM,
+    ID_INDICATOR_SCRL };
+// The Project List's pictures after the root's, in index order: the two scanner families by state.
+const char* const kProjectIcons[] = { "00017.ICO", "00017-1.ICO", "00017-2.ICO", "00006.ICO", "00006-1.ICO",
+    "00006-2.ICO", "00017-3.ICO", "00006-3.ICO", "00017-4.ICO" };
+
+HICON LoadSmallIcon(UINT nID)
+{
+    return static_cast<HICON>(::LoadImage(AfxGetResourceHandle(), MAKEINTRESOURCE(nID), IMAGE_ICON, 16, 16, 0));
+}
+
+// A 16 x 16 list (8-bit colour with a mask) of the icon resources given, in order.
+BOOL MakeIconList(CImageList& list, const UINT* icons, int count, int initial)
+{
+    if (!list.Create(16, 16, ILC_COLOR8 | ILC_MASK, initial, 0))
+        return FALSE;
+    for (int i = 0; i < count; ++i) {
+        const HICON icon = LoadSmallIcon(icons[i]);
+        list.Add(icon);
+        ::DestroyIcon(icon);
+    }
+    return TRUE;
+}
+
+CTessarinDoc* ActiveDocument(CFrameWnd* pFrame)
+{
+    return dynamic_cast<CTessarinDoc*>(pFrame->GetActiveDocument());
+}
+
+// The tab captions by user-interface language.
+struct TabCaptions {
+    const char* project;
+    const char* device;
+};
+TabCaptions CaptionsFor(WORD wLangId)
+{
+    switch (wLangId) {
+    case 0x0804:
+        return { "\xE9\xA1\xB9\xE7\x9B\xAE", "\xE8\xAE\xBE\xE5\xA4\x87" };
+    case 0x0404:
+        return { "\xE9\xA0\x85\xE7\x9B\xAE", "\xE8\xA8\xAD\xE5\x82\x99" };
+    default:
+        return { "Project", "Device" };
+    }
+}
+
+} // namespace
 
 CMainFrame::CMainFrame() = default;
 
@@ -22,10 +101,332 @@ BOOL CMainFrame::PreCreateWindow(CREATESTRUCT& cs)
     return TRUE;
 }
 
+BOOL CMainFrame::PreTranslateMessage(MSG* pMsg)
+{
+    return CFrameWnd::PreTranslateMessage(pMsg);
+}
+
 int CMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct)
 {
     if (CFrameWnd::OnCreate(lpCreateStruct) == -1)
         return -1;
     CStartupSplashWnd::ShowAtStartup(this);
+    if (!CreateToolBars())
+        return -1;
+    if (!m_wndStatusBar.Create(this, WS_CHILD | WS_VISIBLE | CBRS_BOTTOM, AFX_IDW_STATUS_BAR)
+        || !m_wndStatusBar.SetIndicators(kIndicators, 7))
+        return -1;
+    if (!CreateDeviceBar() || !CreateOutputBar())
+        return -1;
+
+    m_wndToolBar.EnableDocking(CBRS_ALIGN_ANY, TRUE);
+    m_wndNetworkToolBar.EnableDocking(CBRS_ALIGN_ANY, TRUE);
+    EnableDocking(CBRS_ALIGN_ANY);
+    m_pFloatingFrameClass = RUNTIME_CLASS(CSizingMiniDockFrameWnd);
+    DockControlBar(&m_wndToolBar);
+    DockControlBar(&m_wndNetworkToolBar);
+    DockControlBar(&m_barDevice, AFX_IDW_DOCKBAR_LEFT);
+    DockControlBar(&m_barOutput, AFX_IDW_DOCKBAR_BOTTOM);
+
+    m_menuManager.AttachFrame(this);
+    m_menuManager.LoadToolBarImages();
+    TrimMenusForHost(HostLaunchInfo);
+    if (HostLaunchInfo.launchedByHost)
+        SelectHostDriver();
+    m_commLink.m_drivers.nManagerPort = AnnounceToManager();
+    SetTimer(kTimerFillProjectList, 100, nullptr);
+    SetTimer(kTimerChooseChannel, 3000, nullptr);
     return 0;
+}
+
+BOOL CMainFrame::CreateToolBars()
+{
+    if (!m_wndToolBar.CreateEx(this, TBSTYLE_FLAT, kToolBarStyle, CRect(0, 0, 0, 0), AFX_IDW_TOOLBAR)
+        || !m_wndToolBar.LoadToolBar(128))
+        return FALSE;
+    MakeIconList(m_imageStdToolbar, kStandardIcons, 13, 13);
+    m_wndToolBar.GetToolBarCtrl().SetImageList(&m_imageStdToolbar);
+    if (!m_wndNetworkToolBar.CreateEx(this, TBSTYLE_FLAT, kToolBarStyle, CRect(0, 0, 0, 0), AFX_IDW_TOOLBAR)
+        || !m_wndNetworkToolBar.LoadToolBar(170))
+        return FALSE;
+    MakeIconList(m_imageNetToolbar, kNetworkIcons, 12, 11);
+    m_wndNetworkToolBar.GetToolBarCtrl().SetImageList(&m_imageNetToolbar);
+    return TRUE;
+}
+
+BOOL CMainFrame::CreateDeviceBar()
+{
+    if (!m_barDevice.Create("Deivce", this, IDC_BAR_DEVICE, WS_CHILD | WS_VISIBLE | CBRS_TOP))
+        return FALSE;
+    m_barDevice.SetBarStyle(m_barDevice.GetBarStyle() | kSizingBarExtras);
+    m_barDevice.EnableDocking(CBRS_ALIGN_ANY);
+    m_tabCtrl.Create(WS_CHILD | WS_VISIBLE | TCS_COOL_BOTTOM, CRect(0, 0, 100, 100), &m_barDevice, IDC_TAB_LISTS);
+
+    if (!m_treeProject.Create(WS_CHILD | WS_VISIBLE | TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT
+                | TVS_SHOWSELALWAYS, CRect(0, 0, 0, 0), &m_tabCtrl, IDC_TREE_PROJECT))
+        return FALSE;
+    m_treeProject.ModifyStyleEx(0, WS_EX_CLIENTEDGE);
+    AddProjectListImages();
+    m_treeProject.SetImageList(&m_imageProject, TVSIL_NORMAL);
+    CString root;
+    root.LoadString(61646);
+    const HTREEITEM item = m_treeProject.InsertItem(root, 0, 0, TVI_ROOT, TVI_LAST);
+    m_treeProject.SetItemData(item, 0xFFFF);
+
+    if (!m_treeDevices.Create(WS_CHILD | WS_VISIBLE | TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT,
+            CRect(0, 0, 0, 0), &m_tabCtrl, IDC_TREE_DEVICES))
+        return FALSE;
+    m_treeDevices.ModifyStyleEx(0, WS_EX_CLIENTEDGE);
+    BuildDeviceCatalog();
+    AddListTabs();
+    return TRUE;
+}
+
+void CMainFrame::AddProjectListImages()
+{
+    m_imageProject.Create(16, 16, ILC_COLOR8 | ILC_MASK, 1, 0);
+    const HICON root = LoadSmallIcon(130);
+    m_imageProject.Add(root);
+    ::DestroyIcon(root);
+    const CString folder = CEdsReader().GetAppDir() + "\\ICON\\";
+    for (const char* name : kProjectIcons) {
+        const auto icon = static_cast<HICON>(
+            ::LoadImage(nullptr, folder + name, IMAGE_ICON, 16, 16, LR_LOADFROMFILE));
+        // A missing file leaves a blank picture in its place, so the later states keep their indexes.
+        if (icon == nullptr) {
+            m_imageProject.SetImageCount(static_cast<UINT>(m_imageProject.GetImageCount() + 1));
+            continue;
+        }
+        m_imageProject.Add(icon);
+        ::DestroyIcon(icon);
+    }
+}
+
+void CMainFrame::AddListTabs()
+{
+    const TabCaptions captions = CaptionsFor(static_cast<CTessarinApp*>(AfxGetApp())->m_language.m_wLangId);
+    m_tabCtrl.AddTab(&m_treeProject, captions.project, 471);
+    m_tabCtrl.AddTab(&m_treeDevices, captions.device, 131);
+    m_tabCtrl.SetEqualTabWidths(TRUE);
+    m_tabCtrl.RefreshTabs();
+}
+
+BOOL CMainFrame::CreateOutputBar()
+{
+    if (!m_barOutput.Create("Output", this, CSize(100, 120), TRUE, IDC_BAR_OUTPUT, WS_CHILD | WS_VISIBLE | CBRS_TOP))
+        return FALSE;
+    m_barOutput.SetBarStyle(m_barOutput.GetBarStyle() | kSizingBarExtras);
+    m_barOutput.EnableDocking(CBRS_ALIGN_ANY);
+    m_listOutput.Create(WS_CHILD | WS_VISIBLE | WS_VSCROLL | LVS_REPORT | LVS_SHAREIMAGELISTS | LVS_AUTOARRANGE
+            | LVS_ALIGNLEFT, CRect(0, 0, 0, 0), &m_barOutput, IDC_LIST_OUTPUT);
+    m_listOutput.SetExtendedStyle(LVS_EX_FULLROWSELECT | LVS_EX_SUBITEMIMAGES);
+    m_imageOutput.Create(16, 16, ILC_COLOR8 | ILC_MASK, 3, 1);
+    const HICON icon = LoadSmallIcon(164);
+    m_imageOutput.Add(icon);
+    ::DestroyIcon(icon);
+    CRect client;
+    GetClientRect(&client);
+    CString title;
+    title.LoadString(61552);
+    m_listOutput.InsertColumn(0, title, LVCFMT_LEFT, 140);
+    title.LoadString(61553);
+    m_listOutput.InsertColumn(1, title, LVCFMT_LEFT, 100);
+    title.LoadString(61554);
+    m_listOutput.InsertColumn(2, title, LVCFMT_LEFT, client.right);
+    m_listOutput.ModifyStyleEx(0, WS_EX_CLIENTEDGE);
+    m_listOutput.SetImageList(&m_imageOutput, LVSIL_SMALL);
+    return TRUE;
+}
+
+void CMainFrame::BuildDeviceCatalog() { }
+
+void CMainFrame::SelectHostDriver() { }
+
+int CMainFrame::AnnounceToManager()
+{
+    return -1;
+}
+
+LRESULT CMainFrame::OnManagerPort(WPARAM wParam, LPARAM)
+{
+    m_commLink.m_drivers.nManagerPort = static_cast<int>(wParam);
+    return 1;
+}
+
+void CMainFrame::TrimMenusForHost(const HostLaunchInfoRecord& info)
+{
+    if (info.launchedByHost == 0)
+        return;
+    CMenu* menu = GetMenu();
+    if (menu == nullptr)
+        return;
+    if (CMenu* file = menu->GetSubMenu(0)) {
+        file->DeleteMenu(ID_FILE_NEW, MF_BYCOMMAND);
+        file->DeleteMenu(ID_FILE_SAVE_AS, MF_BYCOMMAND);
+    }
+    menu->DeleteMenu(5, MF_BYPOSITION);
+    DrawMenuBar();
+}
+
+// ---- timers ----
+
+void CMainFrame::OnTimer(UINT_PTR nIDEvent)
+{
+    CTessarinDoc* doc = ActiveDocument(this);
+    switch (nIDEvent) {
+    case kTimerFillProjectList:
+        // Shut-down can leave the frame without a document for a tick.
+        if (doc != nullptr && doc->m_bProjectListFillPending) {
+            KillTimer(kTimerFillProjectList);
+            doc->FillProjectTree(0);
+        }
+        break;
+    case kTimerChooseChannel: {
+        KillTimer(kTimerChooseChannel);
+        const bool ethernet = m_targetIp[0] || m_targetIp[1] || m_targetIp[2] || m_targetIp[3];
+        if (doc != nullptr)
+            doc->m_nInterfaceType = ethernet ? 2 : 1;
+        SetTimer(kTimerStatusPanes, 300, nullptr);
+        break;
+    }
+    case kTimerStatusPanes:
+        UpdateStatusPanes();
+        break;
+    default:
+        break;
+    }
+    CFrameWnd::OnTimer(nIDEvent);
+}
+
+void CMainFrame::UpdateStatusPanes()
+{
+    CTessarinDoc* doc = ActiveDocument(this);
+    if (doc == nullptr)
+        return;
+    CString channel, target, state;
+    if (doc->m_nInterfaceType == 1) {
+        channel.LoadString(61558);
+        if (m_pSelectedDriver != nullptr)
+            target = m_pSelectedDriver->DriverName;
+    } else if (doc->m_nInterfaceType == 2) {
+        channel.LoadString(61611);
+        target.Format("%d.%d.%d.%d", m_targetIp[0], m_targetIp[1], m_targetIp[2], m_targetIp[3]);
+    }
+    state.LoadString(doc->m_bOnline ? 61560 : 61561);
+    const COLORREF colour = ::GetSysColor(COLOR_BTNTEXT);
+    m_wndStatusBar.SetPaneText(1, channel, colour, TRUE);
+    m_wndStatusBar.SetPaneText(2, target, colour, TRUE);
+    m_wndStatusBar.SetPaneText(3, state, colour, TRUE);
+}
+
+void CMainFrame::OnSize(UINT nType, int cx, int cy)
+{
+    CFrameWnd::OnSize(nType, cx, cy);
+}
+
+// ---- closing ----
+
+void CMainFrame::OnClose()
+{
+    CTessarinDoc* doc = ActiveDocument(this);
+    if (HostLaunchInfo.launchedByHost && doc != nullptr && doc->IsModified()) {
+        switch (AfxMessageBox(61690, MB_YESNOCANCEL)) {
+        case IDCANCEL:
+            return;
+        case IDYES:
+            // A failed export or save has shown its message; the work stays, and so does the window.
+            if (!doc->ExportAllRemoteIoInfo())
+                return;
+            break;
+        default:
+            break;
+        }
+        doc->SetModifiedFlag(FALSE);
+    }
+    CFrameWnd::OnClose();
+}
+
+// ---- View toggles ----
+
+void CMainFrame::ToggleBar(CControlBar& bar)
+{
+    ShowControlBar(&bar, !bar.IsVisible(), FALSE);
+}
+
+void CMainFrame::UpdateBarItem(CControlBar& bar, CCmdUI* pCmdUI)
+{
+    pCmdUI->SetCheck(bar.IsVisible() ? 1 : 0);
+}
+
+void CMainFrame::OnViewDeviceList() { ToggleBar(m_barDevice); }
+void CMainFrame::OnViewOutput() { ToggleBar(m_barOutput); }
+void CMainFrame::OnViewStandardToolbar() { ToggleBar(m_wndToolBar); }
+void CMainFrame::OnViewNetworkToolbar() { ToggleBar(m_wndNetworkToolBar); }
+void CMainFrame::OnViewStatusBar() { ToggleBar(m_wndStatusBar); }
+
+void CMainFrame::OnUpdateViewDeviceList(CCmdUI* pCmdUI)
+{
+    pCmdUI->Enable(TRUE);
+    UpdateBarItem(m_barDevice, pCmdUI);
+}
+
+void CMainFrame::OnUpdateViewOutput(CCmdUI* pCmdUI)
+{
+    pCmdUI->Enable(TRUE);
+    UpdateBarItem(m_barOutput, pCmdUI);
+}
+
+void CMainFrame::OnUpdateViewStandardToolbar(CCmdUI* pCmdUI) { UpdateBarItem(m_wndToolBar, pCmdUI); }
+void CMainFrame::OnUpdateViewNetworkToolbar(CCmdUI* pCmdUI) { UpdateBarItem(m_wndNetworkToolBar, pCmdUI); }
+void CMainFrame::OnUpdateViewStatusBar(CCmdUI* pCmdUI) { UpdateBarItem(m_wndStatusBar, pCmdUI); }
+
+// ---- File states ----
+
+void CMainFrame::OnUpdateFileNewOpenSaveAs(CCmdUI* pCmdUI)
+{
+    pCmdUI->Enable(HostLaunchInfo.launchedByHost == 0);
+}
+
+void CMainFrame::OnUpdateFilePrint(CCmdUI* pCmdUI)
+{
+    CTessarinDoc* doc = ActiveDocument(this);
+    pCmdUI->Enable(doc != nullptr && !doc->m_networks.empty());
+}
+
+// ---- Help ----
+
+void CMainFrame::OnHelpUserManual()
+{
+    OpenHelpDocument("Veltrane-%s.chm", FALSE);
+}
+
+void CMainFrame::OnHelpRevisionHistory()
+{
+    OpenHelpDocument("Veltrane Revision History-%s.pdf", TRUE);
+}
+
+void CMainFrame::OpenHelpDocument(LPCTSTR lpszFormat, BOOL bUpperCode)
+{
+    // The language's own document first.
+    static const char* const kOrders[3][3] = { { "en", "sc", "tc" }, { "sc", "tc", "en" }, { "tc", "sc", "en" } };
+    const WORD lang = static_cast<CTessarinApp*>(AfxGetApp())->m_language.m_wLangId;
+    const char* const* codes = kOrders[lang == 0x0804 ? 1 : lang == 0x0404 ? 2 : 0];
+    TCHAR path[501] = {};
+    ::GetModuleFileName(nullptr, path, 500);
+    CString folder(path);
+    folder = folder.Left(folder.ReverseFind('\\')) + "\\";
+    CString name;
+    for (int i = 0; i < 3; ++i) {
+        CString code(codes[i]);
+        if (bUpperCode)
+            code.MakeUpper();
+        name.Format(lpszFormat, static_cast<LPCTSTR>(code));
+        const HINSTANCE result = ::ShellExecute(m_hWnd, nullptr, name, nullptr, folder, SW_SHOWNORMAL);
+        if (reinterpret_cast<INT_PTR>(result) > 32)
+            return;
+    }
+    CString format, text;
+    format.LoadString(40208);
+    text.Format(format, static_cast<LPCTSTR>(name));
+    AfxMessageBox(text, MB_OK);
 }

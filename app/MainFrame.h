@@ -1,7 +1,32 @@
-// The program's one top-level window: the single-document frame of the application's template.
+// The program's one top-level window: the single-document frame of the application's template. It owns the two
+// tool bars, the colour status bar, the left bar with the Project List and Device List trees on tabs, the bottom bar
+// with the Message Output list, the bitmap-menu manager and the link to the communication manager.
 #pragma once
 
 #include "afx/FrameWnd.h"
+#include "afx/ImageList.h"
+#include "afx/ListCtrl.h"
+#include "afx/TreeCtrl.h"
+#include "app/HostLaunchInfo.h"
+#include "controls/CoolBar.h"
+#include "controls/CoolTabCtrl.h"
+#include "online/CommLink.h"
+#include "uikit/menus/FrameMenuManager.h"
+#include "uikit/skins/UIStatusBar.h"
+#include "uikit/toolbars/UICoolToolBar.h"
+
+// Control ids of the frame's windows.
+constexpr UINT IDC_BAR_DEVICE = 123;
+constexpr UINT IDC_BAR_OUTPUT = 124;
+constexpr UINT IDC_TAB_LISTS = 61644;
+constexpr UINT IDC_TREE_PROJECT = 61645;
+constexpr UINT IDC_TREE_DEVICES = 61447;
+constexpr UINT IDC_LIST_OUTPUT = 61602;
+
+// Window timers of the frame.
+constexpr UINT_PTR kTimerFillProjectList = 2;
+constexpr UINT_PTR kTimerStatusPanes = 3;
+constexpr UINT_PTR kTimerChooseChannel = 4;
 
 class CMainFrame : public CFrameWnd {
     DECLARE_DYNCREATE(CMainFrame)
@@ -10,8 +35,72 @@ public:
     ~CMainFrame() override;
 
     BOOL PreCreateWindow(CREATESTRUCT& cs) override;
+    BOOL PreTranslateMessage(MSG* pMsg) override;
+
+    // Launched by the host: File > New, File > Save As and the Setup menu go.
+    void TrimMenusForHost(const HostLaunchInfoRecord& info);
+    // The Device List from the installed EDS files.
+    void BuildDeviceCatalog();
+    // Launched by the host: the driver and target the host project names.
+    void SelectHostDriver();
+    // Greets the communication manager; the port it will announce (-1 until then).
+    int AnnounceToManager();
+
+    BYTE m_targetIp[4] = {};
+    BYTE m_targetPort[2] = {};
+    CCommLink m_commLink;
+    DriverRecord* m_pSelectedDriver = nullptr;
+    CCoolBar m_barDevice;
+    CCoolBar m_barOutput;
+    CListCtrl m_listOutput;
+    CImageList m_imageCatalog;
+    CImageList m_imageOutput;
+    CUIStatusBar m_wndStatusBar;
+    LVITEM m_outputItem = {};
+    CCoolTabCtrl m_tabCtrl;
+    CTreeCtrl m_treeDevices;
+    CTreeCtrl m_treeProject;
+    CImageList m_imageProject;
+    CFrameMenuManager m_menuManager;
+    CImageList m_imageStdToolbar;
+    CImageList m_imageNetToolbar;
+    CUICoolToolBar m_wndToolBar;
+    CUICoolToolBar m_wndNetworkToolBar;
+    int m_nNextCatalogKey = 1;
 
 protected:
     afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
+    afx_msg void OnViewDeviceList();
+    afx_msg void OnUpdateViewDeviceList(CCmdUI* pCmdUI);
+    afx_msg void OnViewOutput();
+    afx_msg void OnUpdateViewOutput(CCmdUI* pCmdUI);
+    afx_msg void OnViewStandardToolbar();
+    afx_msg void OnUpdateViewStandardToolbar(CCmdUI* pCmdUI);
+    afx_msg void OnViewNetworkToolbar();
+    afx_msg void OnUpdateViewNetworkToolbar(CCmdUI* pCmdUI);
+    afx_msg void OnViewStatusBar();
+    afx_msg void OnUpdateViewStatusBar(CCmdUI* pCmdUI);
+    afx_msg void OnTimer(UINT_PTR nIDEvent);
+    afx_msg void OnSize(UINT nType, int cx, int cy);
+    afx_msg void OnClose();
+    afx_msg void OnUpdateFileNewOpenSaveAs(CCmdUI* pCmdUI);
+    afx_msg void OnHelpRevisionHistory();
+    afx_msg void OnUpdateFilePrint(CCmdUI* pCmdUI);
+    afx_msg void OnHelpUserManual();
+    afx_msg LRESULT OnManagerPort(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
+
+private:
+    BOOL CreateToolBars();
+    BOOL CreateDeviceBar();
+    BOOL CreateOutputBar();
+    void AddProjectListImages();
+    void AddListTabs();
+    void UpdateStatusPanes();
+    // Toggles a bar and checks its View item while it is visible.
+    void ToggleBar(CControlBar& bar);
+    void UpdateBarItem(CControlBar& bar, CCmdUI* pCmdUI);
+    // Opens the first existing document of the format (its "%s" the language code, "en", "sc" or "tc", upper-case
+    // when asked), the user-interface language's first; 40208 names the last one tried otherwise.
+    void OpenHelpDocument(LPCTSTR lpszFormat, BOOL bUpperCode);
 };

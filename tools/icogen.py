@@ -425,12 +425,18 @@ def ico_bytes(frames, bpp=32):
     return directory + b"".join(images)
 
 
-def main():
+def output_folder(description, default_root, sub):
+    """The folder sub of --out (default: default_root of this repository), made when missing."""
     here = os.path.dirname(os.path.abspath(__file__))
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--out", default=os.path.join(here, "..", "data"))
-    folder = os.path.join(parser.parse_args().out, "ICON")
+    parser = argparse.ArgumentParser(description=description.splitlines()[0])
+    parser.add_argument("--out", default=os.path.join(here, "..", default_root))
+    folder = os.path.join(parser.parse_args().out, sub)
     os.makedirs(folder, exist_ok=True)
+    return folder
+
+
+def main():
+    folder = output_folder(__doc__, "data", "ICON")
     colours = [colour for _, _, colour in D.ICONS]
     if len(set(colours)) != len(colours):
         sys.exit("icogen: two icons share a key colour")

@@ -100,7 +100,7 @@ void CControlBar::EnableDocking(DWORD dwDockStyle)
     if (m_pDockContext == nullptr && dwDockStyle != 0)
         m_pDockContext = new CDockContext(this);
     // The owner answers the bar's commands even while it floats in a mini frame.
-    if (m_hWnd != nullptr && ::GetWindow(m_hWnd, GW_OWNER) == nullptr)
+    if (m_hWnd != nullptr && m_hWndOwner == nullptr && ::GetWindow(m_hWnd, GW_OWNER) == nullptr)
         SetOwner(GetParent());
 }
 

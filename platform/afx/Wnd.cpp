@@ -272,12 +272,11 @@ BOOL CWnd::DestroyWindow()
     if (!m_hWnd)
         return FALSE;
     HWND hWndOrig = m_hWnd;
-    // An object that gets the window's messages is detached by WM_NCDESTROY and may delete itself there, so it is
-    // not touched again; one only attached (not subclassed) never hears of the destruction and is detached here.
-    const bool routed = FromHandlePermanent(hWndOrig) == this
-        && reinterpret_cast<WNDPROC>(::GetWindowLongPtr(hWndOrig, GWLP_WNDPROC)) == &AfxWndProc;
+    // An object that gets the window's messages (directly, or behind a later subclass) is detached by
+    // WM_NCDESTROY and may delete itself there, so it is not touched again; one only attached never hears of the
+    // destruction and is still in the map, which tells the two apart without touching the object.
     const BOOL result = ::DestroyWindow(hWndOrig);
-    if (!routed)
+    if (FromHandlePermanent(hWndOrig) == this)
         Detach();
     return result;
 }

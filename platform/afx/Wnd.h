@@ -144,7 +144,11 @@ public:
     CWnd* GetDescendantWindow(int nID, BOOL bOnlyPerm = FALSE) const;
     CWnd* GetParent() const;
     CWnd* SetParent(CWnd* pWndNewParent);
+    // The window that gets the notifications a child passes on: the one SetOwner named, else the system's owner,
+    // else the parent.
     CWnd* GetOwner() const;
+    // A child keeps the owner in the object (the system's owner of a child would be its parent); a top-level
+    // window gets it as its system owner too.
     void SetOwner(CWnd* pOwnerWnd);
     // The first ancestor that is not a child window (the window itself when it is not one).
     CWnd* GetTopLevelParent() const;
@@ -369,6 +373,7 @@ public:
 
 protected:
     WNDPROC m_pfnSuper = nullptr; // the procedure the window had before the framework's (SubclassWindow)
+    HWND m_hWndOwner = nullptr;   // set by SetOwner
 
     DECLARE_MESSAGE_MAP()
 

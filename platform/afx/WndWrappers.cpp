@@ -121,11 +121,21 @@ CWnd* CWnd::GetDescendantWindow(int nID, BOOL bOnlyPerm) const
 
 CWnd* CWnd::GetParent() const { return Wrap(::GetParent(m_hWnd)); }
 CWnd* CWnd::SetParent(CWnd* pWndNewParent) { return Wrap(::SetParent(m_hWnd, AfxGetSafeHwnd(pWndNewParent))); }
-CWnd* CWnd::GetOwner() const { return Wrap(::GetWindow(m_hWnd, GW_OWNER)); }
+CWnd* CWnd::GetOwner() const
+{
+    if (m_hWndOwner != nullptr)
+        return Wrap(m_hWndOwner);
+    if (HWND owner = ::GetWindow(m_hWnd, GW_OWNER))
+        return Wrap(owner);
+    return GetParent();
+}
 
 void CWnd::SetOwner(CWnd* pOwnerWnd)
 {
-    ::SetWindowLongPtr(m_hWnd, GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(AfxGetSafeHwnd(pOwnerWnd)));
+    m_hWndOwner = AfxGetSafeHwnd(pOwnerWnd);
+    // GWLP_HWNDPARENT of a child would move it to another parent.
+    if (m_hWnd != nullptr && !(::GetWindowLong(m_hWnd, GWL_STYLE) & WS_CHILD))
+        ::SetWindowLongPtr(m_hWnd, GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(m_hWndOwner));
 }
 
 CWnd* CWnd::GetTopLevelParent() const

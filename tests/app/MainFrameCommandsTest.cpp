@@ -1,0 +1,264 @@
+// What the main frame does after start-up: the status panes on the virtual clock, the View toggles, the menus of a
+// host launch, closing with and without the host's question, and the help documents by language.
+#include "StartupFixture.h"
+
+#include "support/CommandState.h"
+#include "support/Harness.h"
+#include "support/Input.h"
+#include "support/MessageBoxScript.h"
+#include "support/Pump.h"
+#include "support/ShellRecorder.h"
+#include "support/VirtualClock.h"
+
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+using namespace apptest;
+using testsupport::MessageBoxScript;
+using testsupport::Pump;
+using testsupport::StatusPaneText;
+using testsupport::VirtualClock;
+
+std::vector<std::string> HostLaunch()
+{
+    return { "1033 '" + DrivePath("work\\line_a_b") + "' 1 0 0 0 0 0" };
+}
+
+class MainFrameCommands : public StartupTest {
+protected:
+    CMainFrame& Start(const std::vector<std::string>& args = {})
+    {
+        EXPECT_TRUE(StartProgram(args));
+        Pump();
+        return *Frame();
+    }
+};
+
+// ---- status panes ----
+
+TEST_F(MainFrameCommands, StandAloneThePanesShowTheSystemChannelFromThreeSeconds)
+{
+    Start();
+    VirtualClock::Advance(2900);
+    EXPECT_EQ(CString(StatusPaneText(1).c_str()).Trim(), CString(""));
+    EXPECT_EQ(CString(StatusPaneText(2).c_str()).Trim(), CString(""));
+    VirtualClock::Advance(400);
+    EXPECT_EQ(Doc()->m_nInterfaceType, 1);
+    EXPECT_EQ(StatusPaneText(1), "System Channel");
+    EXPECT_EQ(StatusPaneText(2), "");
+    EXPECT_EQ(StatusPaneText(3), " Offline");
+    Doc()->m_bOnline = 1;
+    VirtualClock::Advance(300);
+    EXPECT_EQ(StatusPaneText(3), " Online");
+    EXPECT_EQ(Frame()->m_wndStatusBar.GetPaneStyle(1) & SBPS_OWNERDRAW, 0u); // the timer writes in BTNTEXT
+}
+
+TEST_F(MainFrameCommands, WithATargetAddressThePanesShowTheEthernetChannel)
+{
+    CMainFrame& f = Start();
+    const BYTE ip[4] = { 192, 168, 0, 7 };
+    std::copy(ip, ip + 4, f.m_targetIp);
+    VirtualClock::Advance(3300);
+    EXPECT_EQ(Doc()->m_nInterfaceType, 2);
+    EXPECT_EQ(StatusPaneText(1), "Ethernet Channel");
+    EXPECT_EQ(StatusPaneText(2), "192.168.0.7");
+    EXPECT_EQ(StatusPaneText(3), " Offline");
+}
+
+// ---- View toggles ----
+
+TEST_F(MainFrameCommands, ViewCommandsHideAndShowTheirBars)
+{
+    CMainFrame& f = Start();
+    const std::pair<UINT, CControlBar*> toggles[] = { { 32795, &f.m_barDevice }, { 32797, &f.m_barOutput },
+        { 32821, &f.m_wndToolBar }, { 32822, &f.m_wndNetworkToolBar }, { 32823, &f.m_wndStatusBar } };
+    for (const auto& [id, bar] : toggles) {
+        SCOPED_TRACE(id);
+        EXPECT_TRUE(testsupport::QueryCommandState(id).checked);
+        EXPECT_TRUE(testsupport::QueryCommandState(id).enabled);
+        f.SendMessage(WM_COMMAND, id);
+        Pump();
+        EXPECT_FALSE(bar->IsWindowVisible());
+        EXPECT_FALSE(testsupport::QueryCommandState(id).checked);
+        f.SendMessage(WM_COMMAND, id);
+        Pump();
+        EXPECT_TRUE(bar->IsWindowVisible());
+        EXPECT_TRUE(testsupport::QueryCommandState(id).checked);
+    }
+}
+
+// ---- host launch ----
+
+TEST_F(MainFrameCommands, AHostLaunchTrimsTheMenus)
+{
+    CMainFrame& f = Start(HostLaunch());
+    CMenu* menu = f.GetMenu();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->GetMenuItemCount(), 6u);
+    CString label;
+    for (UINT i = 0; i < menu->GetMenuItemCount(); ++i) {
+        menu->GetMenuString(i, label, MF_BYPOSITION);
+        EXPECT_NE(label, CString("&Setup")) << i;
+    }
+    CMenu* file = menu->GetSubMenu(0);
+    ASSERT_NE(file, nullptr);
+    EXPECT_EQ(file->GetMenuState(ID_FILE_NEW, MF_BYCOMMAND), static_cast<UINT>(-1));
+    EXPECT_EQ(file->GetMenuState(ID_FILE_SAVE_AS, MF_BYCOMMAND), static_cast<UINT>(-1));
+    EXPECT_NE(file->GetMenuState(ID_FILE_OPEN, MF_BYCOMMAND), static_cast<UINT>(-1));
+    EXPECT_FALSE(testsupport::QueryCommandState(ID_FILE_OPEN).enabled);
+}
+
+TEST_F(MainFrameCommands, AStandAloneStartKeepsEveryMenu)
+{
+    CMainFrame& f = Start();
+    EXPECT_EQ(f.GetMenu()->GetMenuItemCount(), 7u);
+    EXPECT_NE(f.GetMenu()->GetSubMenu(0)->GetMenuState(ID_FILE_NEW, MF_BYCOMMAND), static_cast<UINT>(-1));
+}
+
+// ---- closing ----
+
+// A host launch with a modified document holding one network with an export id, and the host's ini.
+class HostClose : public MainFrameCommands {
+protected:
+    std::string ini, dev;
+    void SetUp() override
+    {
+        ini = HostPath(DrivePath("work\\line_a.ini"));
+        dev = HostPath(DrivePath("work\\line.dev"));
+        std::filesystem::copy_file(VELTRANE_FIXTURES_DIR "/host/line_a.ini", ini);
+        Start(HostLaunch());
+        auto* network = new CNetworkConfig;
+        CTessarinDoc::InitNetworkDefaults(network);
+        network->m_nRemoteIoId = 4;
+        Doc()->m_networks.push_back(network);
+        Doc()->SetModifiedFlag(TRUE);
+    }
+    std::string IniText() const
+    {
+        std::ifstream in(ini, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+};
+
+TEST_F(HostClose, YesExportsSavesAndCloses)
+{
+    MessageBoxScript::Expect(61690, IDYES);
+    Frame()->SendMessage(WM_CLOSE);
+    Pump();
+    ASSERT_EQ(MessageBoxScript::Shown().size(), 1u);
+    EXPECT_EQ(MessageBoxScript::Shown()[0].text, "Do you want to save changes?");
+    EXPECT_EQ(MessageBoxScript::Shown()[0].type & MB_TYPEMASK, static_cast<UINT>(MB_YESNOCANCEL));
+    EXPECT_EQ(theApp.m_pMainWnd, nullptr);
+    EXPECT_TRUE(std::filesystem::exists(dev));
+    EXPECT_NE(IniText().find("[RIOINFO_4]"), std::string::npos);
+}
+
+TEST_F(HostClose, NoClosesWithoutWriting)
+{
+    const std::string before = IniText();
+    MessageBoxScript::Expect(61690, IDNO);
+    Frame()->SendMessage(WM_CLOSE);
+    Pump();
+    EXPECT_EQ(MessageBoxScript::Shown().size(), 1u);
+    EXPECT_EQ(theApp.m_pMainWnd, nullptr);
+    EXPECT_FALSE(std::filesystem::exists(dev));
+    EXPECT_EQ(IniText(), before);
+}
+
+TEST_F(HostClose, CancelKeepsTheWindow)
+{
+    MessageBoxScript::Expect(61690, IDCANCEL);
+    Frame()->SendMessage(WM_CLOSE);
+    Pump();
+    ASSERT_NE(Frame(), nullptr);
+    EXPECT_TRUE(Doc()->IsModified());
+    EXPECT_FALSE(std::filesystem::exists(dev));
+}
+
+TEST_F(HostClose, AFailedSaveKeepsTheWindowAndTheChanges)
+{
+    std::ofstream(dev) << "the host's earlier copy";
+    std::filesystem::permissions(dev, std::filesystem::perms::owner_read | std::filesystem::perms::group_read
+            | std::filesystem::perms::others_read);
+    MessageBoxScript::Expect(61690, IDYES);
+    MessageBoxScript::ExpectContaining("line.dev"); // the framework's file message
+    Frame()->SendMessage(WM_CLOSE);
+    Pump();
+    std::filesystem::permissions(dev, std::filesystem::perms::owner_write, std::filesystem::perm_options::add);
+    EXPECT_EQ(MessageBoxScript::Shown().size(), 2u);
+    ASSERT_NE(Frame(), nullptr);
+    EXPECT_TRUE(Doc()->IsModified());
+}
+
+TEST_F(MainFrameCommands, StandAloneTheFrameworkAsksItsOwnQuestion)
+{
+    Start();
+    Doc()->SetModifiedFlag(TRUE);
+    MessageBoxScript::ExpectText("Save changes to Untitled?", IDNO);
+    Frame()->SendMessage(WM_CLOSE);
+    Pump();
+    EXPECT_EQ(MessageBoxScript::Shown().size(), 1u);
+    EXPECT_EQ(theApp.m_pMainWnd, nullptr);
+}
+
+// ---- help documents ----
+
+struct HelpCase {
+    WORD language;
+    std::vector<std::string> present; // documents in the program folder
+    UINT command;
+    bool key; // F1 instead of the menu command
+    std::string opened;   // empty: none, box 40208
+    std::string lastName; // named by the box
+};
+
+void PrintTo(const HelpCase& c, std::ostream* os)
+{
+    *os << std::hex << "0x" << c.language << " " << std::dec << c.command << (c.key ? " F1 " : " ") << c.present.size()
+        << " present";
+}
+
+class HelpDocuments : public MainFrameCommands, public ::testing::WithParamInterface<HelpCase> { };
+
+TEST_P(HelpDocuments, OpenTheFirstOneThatExists)
+{
+    const HelpCase& c = GetParam();
+    for (const std::string& name : c.present)
+        std::ofstream(std::filesystem::path(testsupport::Folders().program) / name) << "document";
+    theApp.m_language.m_wProgramLangId = c.language;
+    CMainFrame& f = Start();
+    if (c.opened.empty())
+        MessageBoxScript::ExpectText("Can't find file :" + c.lastName + ".");
+    VirtualClock::Advance(2100); // the splash, which takes the first key, has gone
+    testsupport::ShellRecorder::Clear();
+    if (c.key)
+        testsupport::Input::Key(VK_F1);
+    else
+        f.SendMessage(WM_COMMAND, c.command);
+    Pump();
+    std::vector<std::string> opened;
+    for (const win::ShellExecuteCall& call : testsupport::ShellRecorder::Calls())
+        if (call.result > 32)
+            opened.push_back(call.file);
+    EXPECT_EQ(opened, c.opened.empty() ? std::vector<std::string> {} : std::vector<std::string> { c.opened });
+    for (const win::ShellExecuteCall& call : testsupport::ShellRecorder::Calls()) {
+        EXPECT_EQ(call.owner, f.m_hWnd);
+        EXPECT_EQ(call.verb, "");
+        EXPECT_EQ(call.show, SW_SHOWNORMAL);
+        EXPECT_EQ(call.directory.back(), '\\');
+    }
+    EXPECT_EQ(MessageBoxScript::Shown().size(), c.opened.empty() ? 1u : 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(MainFrame, HelpDocuments,
+    ::testing::Values(HelpCase { 0x0409, { "Veltrane-en.chm", "Veltrane-sc.chm" }, ID_HELP, true, "Veltrane-en.chm", "" },
+        HelpCase { 0x0404, { "Veltrane-sc.chm", "Veltrane-en.chm" }, ID_HELP, true, "Veltrane-sc.chm", "" },
+        HelpCase { 0x0804, { "Veltrane-en.chm" }, ID_HELP, false, "Veltrane-en.chm", "" },
+        HelpCase { 0x0404, {}, ID_HELP, true, "", "Veltrane-en.chm" },
+        HelpCase { 0x0409, {}, ID_HELP, false, "", "Veltrane-tc.chm" },
+        HelpCase { 0x0407, { "Veltrane Revision History-TC.pdf" }, 32914, false, "Veltrane Revision History-TC.pdf", "" },
+        HelpCase { 0x0804, {}, 32914, false, "", "Veltrane Revision History-EN.pdf" }));
+
+} // namespace

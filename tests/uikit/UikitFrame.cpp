@@ -1,0 +1,106 @@
+#include "UikitFrame.h"
+
+#include "afx/AfxResources.h"
+#include "support/Pump.h"
+#include "win/commctrl.h"
+#include "win/image.h"
+#include "win/menu.h"
+
+#include <gtest/gtest.h>
+
+namespace uikittest {
+
+const UINT kIndicators[7] = { ID_SEPARATOR, 61448, 61450, 61451, ID_INDICATOR_CAPS, ID_INDICATOR_NUM,
+    ID_INDICATOR_SCRL };
+const std::vector<UINT> kStandardButtons = { 57600, 57601, 57603, 57604, ID_SEPARATOR, 57635, 57634, 57637,
+    ID_SEPARATOR, 57606, 57609, 57607, ID_SEPARATOR, 32795, 32797, ID_SEPARATOR, 57664 };
+const std::vector<UINT> kNetworkButtons = { 32771, 32772, ID_SEPARATOR, 32774, 32904, 32775, 32809, ID_SEPARATOR,
+    32778, 32780, 32794, ID_SEPARATOR, 32814, 32807, 32812, ID_SEPARATOR, 32908, 32909 };
+const std::vector<UINT> kStandardIcons = { 313, 314, 311, 347, 312, 320, 317, 346, 353, 318, 354, 355, 319 };
+const std::vector<UINT> kNetworkIcons = { 325, 327, 361, 469, 322, 329, 356, 358, 362, 359, 360, 357 };
+
+BEGIN_MESSAGE_MAP(CUikitFrame, CFrameWnd)
+    ON_WM_CREATE()
+    ON_COMMAND(ID_FILE_NEW_CMD, &CUikitFrame::OnFileNew)
+    ON_COMMAND(ID_VIEW_DEVICE_LIST, &CUikitFrame::OnViewDeviceList)
+    ON_COMMAND(ID_EDIT_ADD, &CUikitFrame::OnEditAdd)
+END_MESSAGE_MAP()
+
+BOOL MakeIconList(CImageList& list, const std::vector<UINT>& icons)
+{
+    if (!list.Create(16, 16, ILC_COLOR8 | ILC_MASK, static_cast<int>(icons.size()), 0))
+        return FALSE;
+    for (const UINT id : icons) {
+        const auto icon = static_cast<HICON>(
+            ::LoadImage(AfxGetResourceHandle(), MAKEINTRESOURCE(id), IMAGE_ICON, 16, 16, 0));
+        if (icon == nullptr || list.Add(icon) < 0)
+            return FALSE;
+        ::DestroyIcon(icon);
+    }
+    return TRUE;
+}
+
+int CUikitFrame::OnCreate(LPCREATESTRUCT lpCreateStruct)
+{
+    if (CFrameWnd::OnCreate(lpCreateStruct) == -1)
+        return -1;
+    const DWORD barStyle = WS_CHILD | WS_VISIBLE | CBRS_TOP | CBRS_GRIPPER | CBRS_TOOLTIPS | CBRS_FLYBY
+        | CBRS_SIZE_DYNAMIC;
+    if (!m_wndToolBar.CreateEx(this, TBSTYLE_FLAT, barStyle, CRect(0, 0, 0, 0), AFX_IDW_TOOLBAR)
+        || !m_wndToolBar.LoadToolBar(kStandardBar) || !MakeIconList(m_imageStdToolbar, kStandardIcons))
+        return -1;
+    m_wndToolBar.SendMessage(TB_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(m_imageStdToolbar.m_hImageList));
+    if (!m_wndNetworkToolBar.CreateEx(this, TBSTYLE_FLAT, barStyle, CRect(0, 0, 0, 0), AFX_IDW_TOOLBAR)
+        || !m_wndNetworkToolBar.LoadToolBar(kNetworkBar) || !MakeIconList(m_imageNetToolbar, kNetworkIcons))
+        return -1;
+    m_wndNetworkToolBar.SendMessage(TB_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(m_imageNetToolbar.m_hImageList));
+    if (!m_wndStatusBar.Create(this, WS_CHILD | WS_VISIBLE | CBRS_BOTTOM, AFX_IDW_STATUS_BAR)
+        || !m_wndStatusBar.SetIndicators(kIndicators, 7))
+        return -1;
+    m_wndToolBar.EnableDocking(CBRS_ALIGN_ANY, TRUE);
+    m_wndNetworkToolBar.EnableDocking(CBRS_ALIGN_ANY, TRUE);
+    EnableDocking(CBRS_ALIGN_ANY);
+    DockControlBar(&m_wndToolBar);
+    DockControlBar(&m_wndNetworkToolBar);
+
+    // File > New (Ctrl+N) and View > Device list, so menus and keys can be tried on the subclassed frame.
+    HMENU file = ::CreatePopupMenu();
+    ::AppendMenu(file, MF_STRING, ID_FILE_NEW_CMD, "&New\tCtrl+N");
+    HMENU view = ::CreatePopupMenu();
+    ::AppendMenu(view, MF_STRING, ID_VIEW_DEVICE_LIST, "&Device list");
+    HMENU bar = ::CreateMenu();
+    ::AppendMenu(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(file), "&File");
+    ::AppendMenu(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(view), "&View");
+    ::SetMenu(m_hWnd, bar);
+    m_hMenuDefault = bar;
+    ACCEL keys[] = { { FVIRTKEY | FCONTROL, 'N', static_cast<WORD>(ID_FILE_NEW_CMD) } };
+    m_hAccelTable = ::CreateAcceleratorTable(keys, 1);
+
+    if (!m_menuManager.AttachFrame(this) || !m_menuManager.LoadToolBarImages())
+        return -1;
+    return 0;
+}
+
+void CUikitFrame::OnFileNew() { m_log.push_back("new"); }
+void CUikitFrame::OnViewDeviceList() { m_log.push_back("device list"); }
+void CUikitFrame::OnEditAdd() { m_log.push_back("add"); }
+
+UikitApp::UikitApp()
+{
+    ::InitCommonControls();
+    frame = new CUikitFrame;
+    EXPECT_TRUE(frame->Create(nullptr, "Uikit Test", WS_OVERLAPPEDWINDOW, CRect(0, 0, 800, 600)));
+    app.m_pMainWnd = frame;
+    frame->ShowWindow(SW_SHOW);
+    frame->UpdateWindow();
+    testsupport::Pump();
+}
+
+UikitApp::~UikitApp()
+{
+    if (app.m_pMainWnd != nullptr)
+        app.m_pMainWnd->DestroyWindow();
+    testsupport::Pump();
+}
+
+} // namespace uikittest

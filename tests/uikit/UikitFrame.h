@@ -1,0 +1,58 @@
+// A plain frame for the library's bar and menu tests: the program's two tool bars (resources 128 and 170) as cool
+// tool bars with image lists of their icons, the colour status bar with the main window's seven panes, a small
+// menu and accelerators made in code, and a menu manager attached once the bars exist.
+#pragma once
+
+#include "afx/FrameWnd.h"
+#include "afx/ImageList.h"
+#include "afx/WinApp.h"
+#include "uikit/menus/FrameMenuManager.h"
+#include "uikit/skins/UIStatusBar.h"
+#include "uikit/toolbars/UICoolToolBar.h"
+
+#include <string>
+#include <vector>
+
+namespace uikittest {
+
+constexpr UINT kStandardBar = 128;
+constexpr UINT kNetworkBar = 170;
+constexpr UINT ID_FILE_NEW_CMD = 57600;
+constexpr UINT ID_VIEW_DEVICE_LIST = 32795;
+constexpr UINT ID_EDIT_ADD = 32771;
+constexpr UINT ID_TOOLS_EDS = 32778;
+extern const UINT kIndicators[7];
+extern const std::vector<UINT> kStandardButtons; // ids in button order, ID_SEPARATOR for separators
+extern const std::vector<UINT> kNetworkButtons;
+extern const std::vector<UINT> kStandardIcons;    // icon resources in image order
+extern const std::vector<UINT> kNetworkIcons;
+
+class CUikitFrame : public CFrameWnd {
+public:
+    CUICoolToolBar m_wndToolBar;
+    CUICoolToolBar m_wndNetworkToolBar;
+    CImageList m_imageStdToolbar;
+    CImageList m_imageNetToolbar;
+    CUIStatusBar m_wndStatusBar;
+    CFrameMenuManager m_menuManager;
+    std::vector<std::string> m_log; // commands that reached the frame ("new", "add" ...)
+
+    afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
+    afx_msg void OnFileNew();
+    afx_msg void OnViewDeviceList();
+    afx_msg void OnEditAdd();
+    DECLARE_MESSAGE_MAP()
+};
+
+// The application with the frame as its main window, shown 800 x 600 and pumped until idle.
+struct UikitApp {
+    CWinApp app { "Uikit Test" };
+    CUikitFrame* frame = nullptr;
+    UikitApp();
+    ~UikitApp();
+};
+
+// A 16 x 16 image list of icon resources in the order given.
+BOOL MakeIconList(CImageList& list, const std::vector<UINT>& icons);
+
+} // namespace uikittest
