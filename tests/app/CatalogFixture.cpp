@@ -1,6 +1,7 @@
 #include "CatalogFixture.h"
 
 #include "support/Harness.h"
+#include "support/PixelGrab.h"
 
 #include <gtest/gtest.h>
 
@@ -116,6 +117,52 @@ void InstallSampleProgramFolder()
 {
     for (const char* folder : { "EDS", "ICON", "SYS" })
         CopyFolder(folder);
+}
+
+std::multiset<std::string> InstalledKeys()
+{
+    std::multiset<std::string> keys;
+    for (const auto& entry : fs::directory_iterator(fs::path(testsupport::Folders().program) / "EDS"))
+        keys.insert(entry.path().stem().string());
+    return keys;
+}
+
+HTREEITEM Branch(const CTreeCtrl& tree, int index)
+{
+    const HTREEITEM byType = tree.GetChildItem(tree.GetRootItem());
+    return index == 0 ? byType : tree.GetNextSiblingItem(byType);
+}
+
+HTREEITEM FindItem(const CTreeCtrl& tree, HTREEITEM parent, const char* text)
+{
+    for (HTREEITEM child = tree.GetChildItem(parent); child; child = tree.GetNextSiblingItem(child)) {
+        if (tree.GetItemText(child) == text)
+            return child;
+        if (const HTREEITEM below = FindItem(tree, child, text))
+            return below;
+    }
+    return nullptr;
+}
+
+std::multiset<std::string> DeviceKeys(const CTreeCtrl& tree, HTREEITEM parent,
+    const std::function<CString(int)>& lookup)
+{
+    std::multiset<std::string> found;
+    for (HTREEITEM child = tree.GetChildItem(parent); child; child = tree.GetNextSiblingItem(child)) {
+        if (const int serial = static_cast<int>(tree.GetItemData(child)))
+            found.insert(std::string(lookup(serial)));
+        found.merge(DeviceKeys(tree, child, lookup));
+    }
+    return found;
+}
+
+// The 16 x 16 image stands left of the label, centred in the row.
+COLORREF ImageCentre(const CTreeCtrl& tree, HTREEITEM item)
+{
+    CRect label;
+    EXPECT_TRUE(tree.GetItemRect(item, &label, TRUE));
+    const int x = label.left - 1 - 8, y = label.top + (label.Height() - 16) / 2 + 8;
+    return testsupport::ClientPixel(tree.GetSafeHwnd(), x, y);
 }
 
 } // namespace catalogtest

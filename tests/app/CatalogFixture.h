@@ -2,7 +2,11 @@
 // name per test), the icons of the default program folder plus one corrupt icon, and the SYS tables.
 #pragma once
 
+#include "afx/TreeCtrl.h"
+
+#include <functional>
 #include <initializer_list>
+#include <set>
 #include <string>
 
 namespace catalogtest {
@@ -28,5 +32,16 @@ void RemoveEds(const char* edsFile);
 
 // The default program folder of the sources (data/): EDS, ICON and SYS.
 void InstallSampleProgramFolder();
+// The stems of the EDS files in the test's program folder.
+std::multiset<std::string> InstalledKeys();
+
+// Reading a Device List: "Device Type" (0) or "Vendor" (1); the first item with the text below parent, depth
+// first; the keys of the device items (data other than 0) below parent through lookup; the pixel at the centre of
+// an item's image as the desktop shows it.
+HTREEITEM Branch(const CTreeCtrl& tree, int index);
+HTREEITEM FindItem(const CTreeCtrl& tree, HTREEITEM parent, const char* text);
+std::multiset<std::string> DeviceKeys(const CTreeCtrl& tree, HTREEITEM parent,
+    const std::function<CString(int)>& lookup);
+COLORREF ImageCentre(const CTreeCtrl& tree, HTREEITEM item);
 
 } // namespace catalogtest

@@ -8,18 +8,17 @@
 #include "devices/CatalogTables.h"
 #include "devices/DevicesTestSupport.h"
 #include "support/Harness.h"
-#include "win/sysparams.h"
 #include "support/MessageBoxScript.h"
-#include "support/PixelGrab.h"
 #include "support/Pump.h"
 #include "support/TreeDump.h"
+#include "win/sysparams.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <set>
-#include <vector>
 #include <string>
+#include <vector>
 
 using namespace catalogtest;
 using testsupport::Folders;
@@ -58,32 +57,11 @@ protected:
         options.images = options.state = false;
         return testsupport::DumpTree(tree, options);
     }
-    HTREEITEM Branch(int index)
-    {
-        HTREEITEM item = tree.GetChildItem(tree.GetRootItem());
-        return index == 0 ? item : tree.GetNextSiblingItem(item);
-    }
-    // The first item with the text below parent, depth first.
-    HTREEITEM Find(HTREEITEM parent, const char* text)
-    {
-        for (HTREEITEM child = tree.GetChildItem(parent); child; child = tree.GetNextSiblingItem(child)) {
-            if (tree.GetItemText(child) == text)
-                return child;
-            if (const HTREEITEM below = Find(child, text))
-                return below;
-        }
-        return nullptr;
-    }
-    // The keys of the device items (data other than 0) below parent, through the catalogue's lookup.
+    HTREEITEM Branch(int index) { return catalogtest::Branch(tree, index); }
+    HTREEITEM Find(HTREEITEM parent, const char* text) { return FindItem(tree, parent, text); }
     std::multiset<std::string> DeviceKeys(HTREEITEM parent)
     {
-        std::multiset<std::string> found;
-        for (HTREEITEM child = tree.GetChildItem(parent); child; child = tree.GetNextSiblingItem(child)) {
-            if (const int serial = static_cast<int>(tree.GetItemData(child)))
-                found.insert(std::string(Catalog().LookupCatalogKey(serial)));
-            found.merge(DeviceKeys(child));
-        }
-        return found;
+        return catalogtest::DeviceKeys(tree, parent, [this](int serial) { return Catalog().LookupCatalogKey(serial); });
     }
     int ImageOf(HTREEITEM item)
     {
@@ -404,16 +382,9 @@ TEST_F(CatalogTreeTest, RowsShowTheirImages)
     tree.Expand(sensors, TVE_EXPAND);
     testsupport::Pump();
 
-    // The centre of the 16 x 16 image left of the label.
-    const auto imageCentre = [&](HTREEITEM item) {
-        CRect label;
-        EXPECT_TRUE(tree.GetItemRect(item, &label, TRUE));
-        const int x = label.left - 1 - 8, y = label.top + (label.Height() - 16) / 2 + 8;
-        return testsupport::ClientPixel(tree.GetSafeHwnd(), x, y);
-    };
-    EXPECT_EQ(imageCentre(Find(adapters, "KMQDNET-LX")), RGB(0xFF, 0xCC, 0x00));
-    EXPECT_EQ(imageCentre(Find(sensors, "SSW-PE20 Photo Sensor")), RGB(0xFF, 0x66, 0x00));
-    EXPECT_EQ(imageCentre(Find(sensors, "Renamed Sensor")), ::GetSysColor(COLOR_WINDOW));
+    EXPECT_EQ(ImageCentre(tree, Find(adapters, "KMQDNET-LX")), RGB(0xFF, 0xCC, 0x00));
+    EXPECT_EQ(ImageCentre(tree, Find(sensors, "SSW-PE20 Photo Sensor")), RGB(0xFF, 0x66, 0x00));
+    EXPECT_EQ(ImageCentre(tree, Find(sensors, "Renamed Sensor")), ::GetSysColor(COLOR_WINDOW));
 
     // The folder image as the list itself draws it on the window colour.
     CClientDC screen(&tree);
@@ -426,7 +397,7 @@ TEST_F(CatalogTreeTest, RowsShowTheirImages)
     images.Draw(&memory, 0, CPoint(0, 0), ILD_NORMAL);
     const COLORREF folder = memory.GetPixel(8, 8);
     memory.SelectObject(old);
-    EXPECT_EQ(imageCentre(adapters), folder);
+    EXPECT_EQ(ImageCentre(tree, adapters), folder);
     EXPECT_NE(folder, ::GetSysColor(COLOR_WINDOW));
 }
 
@@ -435,9 +406,7 @@ TEST_F(CatalogTreeTest, SampleProgramFolderListsEveryDevice)
 {
     InstallSampleProgramFolder();
     Build();
-    std::multiset<std::string> all;
-    for (const auto& entry : std::filesystem::directory_iterator(Folders().program + "/EDS"))
-        all.insert(entry.path().stem().string());
+    const std::multiset<std::string> all = InstalledKeys();
     ASSERT_EQ(all.size(), 14u);
     EXPECT_EQ(DeviceKeys(Branch(0)), all);
     EXPECT_EQ(DeviceKeys(Branch(1)), all);
