@@ -116,44 +116,32 @@ void CDeviceCatalog::RefreshDeviceCatalog()
 
 void CDeviceCatalog::FillCatalogByType()
 {
-    m_nFolderImage = AddFolderImage();
-    const HTREEITEM branch = TypeBranch();
-    if (!branch)
-        return;
-    CEdsReader reader;
-    for (const CString& path : CatalogFiles()) {
-        const int image = AddDeviceImage(FileNameOf(path));
-        const CString name = reader.GetDeviceValue(path, "ProdName");
-        const CString typeText = GetDeviceTypeText(path);
-        HTREEITEM group = FindChildItem(branch, typeText);
-        if (!group)
-            group = InsertGroup(typeText, branch);
-        AddCatalogDevice(group, path, name, image);
-    }
+    FillBranch(TypeBranch(), [this](HTREEITEM branch, const CString& path) {
+        return FindOrInsertGroup(GetDeviceTypeText(path), branch);
+    });
 }
 
 void CDeviceCatalog::FillCatalogByVendor()
 {
+    FillBranch(VendorBranch(), [this](HTREEITEM branch, const CString& path) {
+        CEdsReader reader;
+        const int vendorId = reader.ParseNumber(reader.GetDeviceValue(path, "VendCode"));
+        const CString vendorText = GetVendorName(vendorId, reader.GetDeviceValue(path, "VendName"));
+        return FindOrInsertGroup(GetDeviceTypeText(path), FindOrInsertGroup(vendorText, branch));
+    });
+}
+
+// One fill pass: its folder image, then each file's device image, group and device.
+void CDeviceCatalog::FillBranch(HTREEITEM hBranch, const std::function<HTREEITEM(HTREEITEM, const CString&)>& groupOf)
+{
     m_nFolderImage = AddFolderImage();
-    const HTREEITEM branch = VendorBranch();
-    if (!branch)
+    if (!hBranch)
         return;
     CEdsReader reader;
     for (const CString& path : CatalogFiles()) {
         const int image = AddDeviceImage(FileNameOf(path));
-        const int vendorId = reader.ParseNumber(reader.GetDeviceValue(path, "VendCode"));
-        const CString vendorText = GetVendorName(vendorId, reader.GetDeviceValue(path, "VendName"));
-        const CString name = reader.GetDeviceValue(path, "ProdName");
-        const CString typeText = GetDeviceTypeText(path);
-        HTREEITEM group = nullptr;
-        if (const HTREEITEM vendor = FindChildItem(branch, vendorText)) {
-            group = FindChildItem(vendor, typeText);
-            if (!group)
-                group = InsertGroup(typeText, vendor);
-        } else {
-            group = InsertGroup(typeText, InsertGroup(vendorText, branch));
-        }
-        AddCatalogDevice(group, path, name, image);
+        const HTREEITEM group = groupOf(hBranch, path);
+        AddCatalogDevice(group, path, reader.GetDeviceValue(path, "ProdName"), image);
     }
 }
 
@@ -270,9 +258,10 @@ HTREEITEM CDeviceCatalog::VendorBranch() const
     return byType ? m_tree.GetNextSiblingItem(byType) : nullptr;
 }
 
-HTREEITEM CDeviceCatalog::InsertGroup(const CString& text, HTREEITEM hParent)
+HTREEITEM CDeviceCatalog::FindOrInsertGroup(const CString& text, HTREEITEM hParent)
 {
-    return m_tree.InsertItem(text, m_nFolderImage, m_nFolderImage, hParent, TVI_LAST);
+    const HTREEITEM found = FindChildItem(hParent, text);
+    return found ? found : m_tree.InsertItem(text, m_nFolderImage, m_nFolderImage, hParent, TVI_LAST);
 }
 
 HTREEITEM CDeviceCatalog::InsertDevice(const CString& text, int nImage, HTREEITEM hParent, const CString& key)

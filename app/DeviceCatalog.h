@@ -19,6 +19,7 @@
 #include "afx/TreeCtrl.h"
 #include "devices/CatalogTables.h"
 
+#include <functional>
 #include <string>
 #include <unordered_map>
 
@@ -56,7 +57,9 @@ public:
 private:
     HTREEITEM TypeBranch() const;
     HTREEITEM VendorBranch() const;
-    HTREEITEM InsertGroup(const CString& text, HTREEITEM hParent);
+    void FillBranch(HTREEITEM hBranch, const std::function<HTREEITEM(HTREEITEM, const CString&)>& groupOf);
+    // The last child folder of hParent with the text, or a new one at its end.
+    HTREEITEM FindOrInsertGroup(const CString& text, HTREEITEM hParent);
     HTREEITEM InsertDevice(const CString& text, int nImage, HTREEITEM hParent, const CString& key);
     int AddFolderImage();
     // The device image of an EDS file's name (by the icon table's key, its first 20 characters), or -1.

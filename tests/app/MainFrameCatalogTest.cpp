@@ -8,6 +8,7 @@
 #include "support/MessageBoxScript.h"
 #include "support/Pump.h"
 #include "support/TreeDump.h"
+#include "win/sysparams.h"
 
 #include <gtest/gtest.h>
 
@@ -37,6 +38,7 @@ protected:
 TEST_F(MainFrameCatalog, TheDeviceTabShowsTheSampleCatalogueFromStartUp)
 {
     InstallSampleProgramFolder();
+    InstallEds(kRenamed); // no icon-table line: no image
     CMainFrame& f = Start();
     EXPECT_TRUE(MessageBoxScript::Shown().empty());
     EXPECT_EQ(std::string(f.m_treeDevices.GetItemText(f.m_treeDevices.GetRootItem())), "Device List");
@@ -44,7 +46,8 @@ TEST_F(MainFrameCatalog, TheDeviceTabShowsTheSampleCatalogueFromStartUp)
     EXPECT_EQ(Keys(f, 1), InstalledKeys());
     EXPECT_EQ(f.m_treeDevices.GetImageList(TVSIL_NORMAL)->GetSafeHandle(), f.m_imageCatalog.GetSafeHandle());
 
-    // On the Device tab a sample device shows its icon (00017, key colour red).
+    // On the Device tab a sample device shows its icon (00017, key colour red); the device without an image shows
+    // the tree's background, whoever gets asked for it.
     f.m_tabCtrl.SetActiveTab(1);
     const HTREEITEM adapters = FindItem(f.m_treeDevices, Branch(f.m_treeDevices, 0), "Communication Adapter");
     f.m_treeDevices.Expand(adapters, TVE_EXPAND);
@@ -53,12 +56,19 @@ TEST_F(MainFrameCatalog, TheDeviceTabShowsTheSampleCatalogueFromStartUp)
     testsupport::Pump();
     ASSERT_TRUE(f.m_treeDevices.IsWindowVisible());
     EXPECT_EQ(ImageCentre(f.m_treeDevices, scanner), RGB(0xFF, 0x00, 0x00));
+    const HTREEITEM sensors = FindItem(f.m_treeDevices, Branch(f.m_treeDevices, 0), "Photoelectric Sensor");
+    f.m_treeDevices.Expand(sensors, TVE_EXPAND);
+    const HTREEITEM renamed = FindItem(f.m_treeDevices, sensors, "Renamed Sensor");
+    f.m_treeDevices.EnsureVisible(renamed);
+    testsupport::Pump();
+    EXPECT_EQ(ImageCentre(f.m_treeDevices, renamed), f.m_treeDevices.GetBkColor() == CLR_NONE
+            ? ::GetSysColor(COLOR_WINDOW) : f.m_treeDevices.GetBkColor());
 
     // The rebuild gives the same tree and the same serials.
     const std::string before = testsupport::DumpTree(f.m_treeDevices, { true, true, false, true });
     f.RefreshDeviceCatalog();
     EXPECT_EQ(testsupport::DumpTree(f.m_treeDevices, { true, true, false, true }), before);
-    EXPECT_EQ(f.m_nNextCatalogKey, 15);
+    EXPECT_EQ(f.m_nNextCatalogKey, 16);
 }
 
 // A node-key table that cannot be made is reported once; the program starts with the whole catalogue, and the
