@@ -301,14 +301,16 @@ int CDeviceCatalog::AddDeviceImage(const CString& fileName)
     return index;
 }
 
-int CDeviceCatalog::VendorOfSerial(int serial)
+std::optional<int> CDeviceCatalog::VendorOfSerial(int serial)
 {
     const auto known = m_vendorOfSerial.find(serial);
     if (known != m_vendorOfSerial.end())
         return known->second;
     const CString key = LookupCatalogKey(serial);
-    // A serial without a key (0, a group) has no vendor: no id can match it.
-    const int vendor = key.IsEmpty() ? -1 : VendorOfFile(EdsPathOfKey(key));
+    // A serial without a key (0, a group) has no vendor: no id matches it.
+    std::optional<int> vendor;
+    if (!key.IsEmpty())
+        vendor = VendorOfFile(EdsPathOfKey(key));
     m_vendorOfSerial.emplace(serial, vendor);
     return vendor;
 }

@@ -20,6 +20,7 @@
 #include "devices/CatalogTables.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <unordered_map>
 
@@ -64,7 +65,7 @@ private:
     int AddFolderImage();
     // The device image of an EDS file's name (by the icon table's key, its first 20 characters), or -1.
     int AddDeviceImage(const CString& fileName);
-    int VendorOfSerial(int serial);
+    std::optional<int> VendorOfSerial(int serial);
 
     CTreeCtrl& m_tree;
     CImageList& m_images;
@@ -76,5 +77,5 @@ private:
     int m_nFolderImage = -1; // the folder image added at the start of the current fill pass
     bool m_bIconTableRead = false;
     std::unordered_map<std::string, CString> m_iconNumbers;
-    std::unordered_map<int, int> m_vendorOfSerial;
+    std::unordered_map<int, std::optional<int>> m_vendorOfSerial;
 };
