@@ -21,6 +21,8 @@ BEGIN_MESSAGE_MAP(CTessarinView, CSkinnedScrollView)
     ON_WM_ACTIVATEAPP()
     ON_WM_TIMER()
     ON_COMMAND(ID_RESERVED_COMMAND, &CTessarinView::OnReservedCommand)
+    // The Message Output list, through its bar and the frame
+    ON_NOTIFY(NM_DBLCLK, IDC_LIST_OUTPUT, &CTessarinView::OnDblClkOutputList)
     // Node commands
     ON_COMMAND(ID_EDIT_REMOVE, &CTessarinView::OnEditRemove)
     ON_UPDATE_COMMAND_UI(ID_EDIT_REMOVE, &CTessarinView::OnUpdateNodeCommand)

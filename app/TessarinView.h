@@ -54,6 +54,8 @@ public:
     // printout place it.
     void DrawNode(CDC* pDC, int x, int y, BYTE nMacId);
 
+    // Message Output (TessarinViewOutput.cpp): appends a line with the current local time, the code and the text.
+    void AddOutputMessage(int code, CString text);
     // Node commands (TessarinViewNodeCommands.cpp).
     // A network is selected and one of its canvas positions is selected.
     BOOL HasSelectedNode();
@@ -139,6 +141,8 @@ protected:
     afx_msg void OnActivateApp(BOOL bActive, DWORD dwThreadID);
     afx_msg void OnTimer(UINT_PTR nIDEvent);
     afx_msg void OnReservedCommand();
+    // Message Output (TessarinViewOutput.cpp).
+    afx_msg void OnDblClkOutputList(NMHDR* pNMHDR, LRESULT* pResult);
     DECLARE_MESSAGE_MAP()
 
 private:
