@@ -25,6 +25,7 @@ BEGIN_MESSAGE_MAP(CTessarinView, CSkinnedScrollView)
     ON_NOTIFY(NM_DBLCLK, IDC_LIST_OUTPUT, &CTessarinView::OnDblClkOutputList)
     // Node commands
     ON_COMMAND(ID_EDIT_REMOVE, &CTessarinView::OnEditRemove)
+    ON_COMMAND(ID_EDIT_PROPERTIES, &CTessarinView::OnEditProperties)
     ON_UPDATE_COMMAND_UI(ID_EDIT_REMOVE, &CTessarinView::OnUpdateNodeCommand)
     ON_UPDATE_COMMAND_UI(ID_EDIT_PROPERTIES, &CTessarinView::OnUpdateNodeCommand)
 END_MESSAGE_MAP()

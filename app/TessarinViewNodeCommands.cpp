@@ -27,6 +27,16 @@ int FirstSelectedPosition(const CNetworkConfig& network)
     return -1;
 }
 
+// The scan list no longer matches a node whose connections or their sizes changed.
+bool ConnectionsDiffer(const CNodeConfigDlg& dlg, const CNodeConfig& node)
+{
+    return static_cast<int>(dlg.m_nPollInSize) != node.m_nPollInSize
+        || static_cast<int>(dlg.m_nPollOutSize) != node.m_nPollOutSize || dlg.m_bStrobed != node.m_bStrobed
+        || dlg.m_bPolled != node.m_bPolled || static_cast<int>(dlg.m_nStrobeInSize) != node.m_nStrobeInSize
+        || dlg.m_bCosCyclic != node.m_bCosCyclic || dlg.m_nCosInSize != node.m_nCosInSize
+        || dlg.m_nCosOutSize != node.m_nCosOutSize;
+}
+
 } // namespace
 
 BOOL CTessarinView::HasSelectedNode()
@@ -101,5 +111,95 @@ void CTessarinView::OnEditRemove()
         pNetwork->m_selection[k] = CNetworkConfig::kEmpty;
     }
     GetDocument()->SetModifiedFlag();
+    Invalidate();
+}
+
+void CTessarinView::OnEditProperties()
+{
+    CNetworkConfig* pNetwork = GetSelectedNetwork();
+    const int k = pNetwork != nullptr ? FirstSelectedPosition(*pNetwork) : -1;
+    if (k < 0) {
+        AfxMessageBox(IDS_NO_NODE_SELECTED);
+        return;
+    }
+    const BYTE p = pNetwork->m_selection[k];
+    if (p >= CNetworkConfig::kNodeCount)
+        return;
+    const BYTE a = pNetwork->m_canvasOrder[p];
+    if (a >= CNetworkConfig::kNodeCount)
+        return;
+
+    CNodeConfig& node = pNetwork->m_nodes[a];
+    CNodeConfigDlg dlg(nullptr);
+    dlg.m_nMacId = a;
+    dlg.m_nVendorId = static_cast<UINT>(node.m_nVendorId);
+    dlg.m_nDeviceType = static_cast<UINT>(node.m_nDeviceType);
+    dlg.m_nProductCode = static_cast<UINT>(node.m_nProductCode);
+    dlg.m_nMajorRev = node.m_nMajorRev;
+    dlg.m_nMinorRev = node.m_nMinorRev;
+    dlg.m_bPolled = node.m_bPolled;
+    dlg.m_bStrobed = node.m_bStrobed;
+    dlg.m_nPollInSize = static_cast<UINT>(node.m_nPollInSize);
+    dlg.m_nPollOutSize = static_cast<UINT>(node.m_nPollOutSize);
+    dlg.m_nStrobeInSize = static_cast<UINT>(node.m_nStrobeInSize);
+    dlg.m_bCosCyclic = node.m_bCosCyclic;
+    dlg.m_nCosOrCyclic = node.m_bCyclic;
+    dlg.m_nCosInSize = static_cast<BYTE>(node.m_nCosInSize);
+    dlg.m_nCosOutSize = node.m_nCosOutSize;
+    dlg.m_nHeartbeat = static_cast<UINT>(node.m_nHeartbeat);
+    dlg.m_nAckTimeout = static_cast<UINT>(node.m_nAckTimeout);
+    dlg.m_nInhibitTime = static_cast<UINT>(node.m_nInhibitTime);
+    dlg.m_nKeyMask = node.m_nKeyMask;
+    dlg.m_strName = node.m_strName;
+    dlg.m_bInScanList = node.m_bInScanList;
+    if (dlg.DoModal() != IDOK)
+        return;
+    GetDocument()->SetModifiedFlag();
+
+    const BYTE n = dlg.m_nMacId;
+    if (n != a) {
+        if (n >= CNetworkConfig::kNodeCount || !IsNodeAddressFree(n)) {
+            const bool invalid = n >= CNetworkConfig::kNodeCount;
+            CString number;
+            number.Format("%d", n);
+            const CString text = CString(MAKEINTRESOURCE(IDS_DEVICE_ADDRESS)) + number
+                + CString(MAKEINTRESOURCE(invalid ? IDS_ADDRESS_INVALID : IDS_ADDRESS_USED)) + number;
+            AddOutputMessage(invalid ? kCodeAddressInvalid : kCodeAddressUsed, text);
+            AfxMessageBox(text);
+        } else {
+            CNodeConfig& moved = pNetwork->m_nodes[n];
+            node.m_bInScanList = 0;
+            const CString icon = node.m_strIcon;
+            moved.m_bIsScanner = node.m_bIsScanner;
+            pNetwork->m_canvasOrder[p] = n;
+            moved.m_bInScanList = 0;
+            moved.m_strIcon = icon;
+        }
+    }
+
+    CNodeConfig& r = pNetwork->m_nodes[pNetwork->m_canvasOrder[p]];
+    if (ConnectionsDiffer(dlg, r))
+        r.m_bInScanList = 0;
+    r.m_nVendorId = static_cast<int>(dlg.m_nVendorId);
+    r.m_nDeviceType = static_cast<int>(dlg.m_nDeviceType);
+    r.m_nProductCode = static_cast<int>(dlg.m_nProductCode);
+    r.m_nMajorRev = dlg.m_nMajorRev;
+    r.m_nMinorRev = dlg.m_nMinorRev;
+    r.m_nPollInSize = static_cast<int>(dlg.m_nPollInSize);
+    r.m_nPollOutSize = static_cast<int>(dlg.m_nPollOutSize);
+    r.m_nStrobeInSize = static_cast<int>(dlg.m_nStrobeInSize);
+    r.m_bCosCyclic = static_cast<BYTE>(dlg.m_bCosCyclic);
+    // No radio checked (a stored choice other than 0 or 1) keeps the stored choice.
+    if (dlg.m_nCosOrCyclic >= 0)
+        r.m_bCyclic = static_cast<BYTE>(dlg.m_nCosOrCyclic);
+    r.m_nCosInSize = dlg.m_nCosInSize;
+    r.m_nCosOutSize = dlg.m_nCosOutSize;
+    r.m_nHeartbeat = static_cast<int>(dlg.m_nHeartbeat);
+    r.m_nAckTimeout = static_cast<int>(dlg.m_nAckTimeout);
+    r.m_nInhibitTime = static_cast<int>(dlg.m_nInhibitTime);
+    r.m_nKeyMask = dlg.m_nKeyMask;
+    r.m_bPolled = static_cast<BYTE>(dlg.m_bPolled);
+    r.m_bStrobed = static_cast<BYTE>(dlg.m_bStrobed);
+    r.m_strName = dlg.m_strName;
     Invalidate();
 }
