@@ -27,6 +27,27 @@ int FirstSelectedPosition(const CNetworkConfig& network)
     return -1;
 }
 
+// The selected network and its first selected position; without either, the box that says no node is selected.
+CNetworkConfig* NetworkWithSelection(CNetworkConfig* pNetwork, int& first)
+{
+    first = pNetwork != nullptr ? FirstSelectedPosition(*pNetwork) : -1;
+    if (first >= 0)
+        return pNetwork;
+    AfxMessageBox(IDS_NO_NODE_SELECTED);
+    return nullptr;
+}
+
+// The canvas position that selection entry k names and the MAC ID drawn there; false for an entry or a position
+// that names nothing (unselected, empty, or damaged).
+bool SelectedNode(const CNetworkConfig& network, int k, BYTE& position, BYTE& macId)
+{
+    position = network.m_selection[k];
+    if (position >= CNetworkConfig::kNodeCount)
+        return false;
+    macId = network.m_canvasOrder[position];
+    return macId < CNetworkConfig::kNodeCount;
+}
+
 // The scan list no longer matches a node whose connections or their sizes changed.
 bool ConnectionsDiffer(const CNodeConfigDlg& dlg, const CNodeConfig& node)
 {
@@ -93,18 +114,14 @@ void CTessarinView::ResetNodeRecord(CNetworkConfig& network, BYTE nMacId)
 
 void CTessarinView::OnEditRemove()
 {
-    CNetworkConfig* pNetwork = GetSelectedNetwork();
-    const int first = pNetwork != nullptr ? FirstSelectedPosition(*pNetwork) : -1;
-    if (first < 0) {
-        AfxMessageBox(IDS_NO_NODE_SELECTED);
+    int first = -1;
+    CNetworkConfig* pNetwork = NetworkWithSelection(GetSelectedNetwork(), first);
+    if (pNetwork == nullptr)
         return;
-    }
     for (int k = first; k < CNetworkConfig::kNodeCount; ++k) {
-        const BYTE p = pNetwork->m_selection[k];
-        if (p >= CNetworkConfig::kNodeCount)
-            continue;
-        const BYTE a = pNetwork->m_canvasOrder[p];
-        if (a >= CNetworkConfig::kNodeCount)
+        BYTE p = 0;
+        BYTE a = 0;
+        if (!SelectedNode(*pNetwork, k, p, a))
             continue;
         ResetNodeRecord(*pNetwork, a);
         pNetwork->m_canvasOrder[p] = CNetworkConfig::kEmpty;
@@ -116,17 +133,12 @@ void CTessarinView::OnEditRemove()
 
 void CTessarinView::OnEditProperties()
 {
-    CNetworkConfig* pNetwork = GetSelectedNetwork();
-    const int k = pNetwork != nullptr ? FirstSelectedPosition(*pNetwork) : -1;
-    if (k < 0) {
-        AfxMessageBox(IDS_NO_NODE_SELECTED);
-        return;
-    }
-    const BYTE p = pNetwork->m_selection[k];
-    if (p >= CNetworkConfig::kNodeCount)
-        return;
-    const BYTE a = pNetwork->m_canvasOrder[p];
-    if (a >= CNetworkConfig::kNodeCount)
+    // Only the first selected node, however many are selected.
+    int k = -1;
+    CNetworkConfig* pNetwork = NetworkWithSelection(GetSelectedNetwork(), k);
+    BYTE p = 0;
+    BYTE a = 0;
+    if (pNetwork == nullptr || !SelectedNode(*pNetwork, k, p, a))
         return;
 
     CNodeConfig& node = pNetwork->m_nodes[a];
