@@ -2,6 +2,8 @@
 
 #include "app/TessarinView.h"
 
+#include "app/MainFrame.h"
+#include "app/TessarinApp.h"
 #include "model/TessarinDoc.h"
 
 namespace {
@@ -10,13 +12,26 @@ constexpr UINT ID_RESERVED_COMMAND = 32781; // on no menu or bar; handled so tha
 
 } // namespace
 
-BEGIN_MESSAGE_MAP(CTessarinView, CScrollView)
+BEGIN_MESSAGE_MAP(CTessarinView, CSkinnedScrollView)
+    // The view itself
+    ON_WM_CREATE()
+    ON_WM_ERASEBKGND()
+    ON_WM_ACTIVATEAPP()
+    ON_WM_TIMER()
     ON_COMMAND(ID_RESERVED_COMMAND, &CTessarinView::OnReservedCommand)
 END_MESSAGE_MAP()
 
+// The skinned base adds no runtime class of its own.
 IMPLEMENT_DYNCREATE(CTessarinView, CScrollView)
 
-CTessarinView::CTessarinView() = default;
+CTessarinView::CTessarinView()
+{
+    g_selectedNetwork = -1;
+    m_imageSelected.Create(48, 48, ILC_MASK, 1, 1);
+    m_imageNodes.Create(48, 48, ILC_MASK, 17, 1);
+    m_font.CreateFont(16, 0, 0, 0, 500, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_CHARACTER_PRECIS,
+        CLIP_DEFAULT_PRECIS, PROOF_QUALITY, FF_ROMAN, "Times New Roman");
+}
 
 CTessarinView::~CTessarinView() = default;
 
@@ -25,15 +40,105 @@ CTessarinDoc* CTessarinView::GetDocument() const
     return static_cast<CTessarinDoc*>(m_pDocument);
 }
 
-void CTessarinView::OnInitialUpdate()
+BOOL CTessarinView::PreCreateWindow(CREATESTRUCT& cs)
 {
-    // The canvas sizes itself when it draws; until then one page of it.
-    SetScrollSizes(MM_TEXT, CSize(800, 560));
-    CScrollView::OnInitialUpdate();
+    return CSkinnedScrollView::PreCreateWindow(cs);
 }
 
-void CTessarinView::OnDraw(CDC* pDC)
+int CTessarinView::OnCreate(LPCREATESTRUCT lpCreateStruct)
 {
+    if (CSkinnedScrollView::OnCreate(lpCreateStruct) == -1)
+        return -1;
+    return 0;
+}
+
+// Runs after every File > New and File > Open.
+void CTessarinView::OnInitialUpdate()
+{
+    CSkinnedScrollView::OnInitialUpdate();
+    m_pMainFrame = dynamic_cast<CMainFrame*>(AfxGetMainWnd());
+    m_pDragImage = nullptr;
+    // The canvas sizes itself when it draws.
+    SetScrollSizes(MM_TEXT, CSize(100, 100));
+    SetTimer(kEngineTimer, 10, nullptr);
+
+    m_nConnectFailures = 0;
+    m_nPendingLinkAction = 0;
+    m_nRequestRetries = 0;
+    m_bManagerConnected = FALSE;
+    m_bLogExchanges = FALSE;
+    m_nTxLength = 500;
+    m_nRxLength = 500;
+    m_bHasSelection = FALSE;
+    m_nOnlineStartTicks = 0;
+    m_nDownloadStartTicks = 0;
+    m_nUploadStartTicks = 0;
+    m_nSequence = 0;
+    m_nProjectItemData = 0xFFFF;
+    m_nBrowseRunning = 0;
+    m_nScanRequested = 0;
+
+    // The name edit is made once and waits, empty, until a click on the band places it. On a later document it is
+    // hidden: its last place and text belong to the project that is gone.
+    if (m_editName.GetSafeHwnd() == nullptr) {
+        m_editName.Create(WS_CHILD | WS_VISIBLE, CRect(0, 0, 0, 0), this, kNameEditId);
+        m_editName.SetFont(&m_font);
+        m_editName.ShowWindow(SW_SHOWNORMAL);
+    } else {
+        m_editName.SetFont(&m_font);
+        m_editName.ShowWindow(SW_HIDE);
+    }
+
+    m_bNetworkClipboardFull = 0;
+    m_nCrcErrors = 0;
+    m_nTransferModuleIndex = 0;
+    m_nTreeRebuildMode = 0;
+
+    // A launch by the host leaves its import pending for the first initial update only.
+    if (theApp.m_nHostImportState == 0) {
+        theApp.m_nHostImportState = 100;
+        SetTimer(kHostImportTimer, 100, nullptr);
+    }
+}
+
+BOOL CTessarinView::PreTranslateMessage(MSG* pMsg)
+{
+    // Enter ends the in-place name edit: hiding it moves the focus away, and the edit's focus loss keeps the name.
+    if (pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_RETURN && m_editName.GetSafeHwnd() != nullptr)
+        m_editName.ShowWindow(SW_HIDE);
+    return CSkinnedScrollView::PreTranslateMessage(pMsg);
+}
+
+// One logical unit is 1/96 inch on every device: the screen's pixel at 96 dpi, a fraction of a printer's dots.
+void CTessarinView::OnPrepareDC(CDC* pDC, CPrintInfo* pInfo)
+{
+    CSkinnedScrollView::OnPrepareDC(pDC, pInfo);
+    pDC->SetMapMode(MM_ANISOTROPIC);
+    pDC->SetWindowExt(800, 560);
+    const int dpiX = pDC->GetDeviceCaps(LOGPIXELSX);
+    const int dpiY = pDC->GetDeviceCaps(LOGPIXELSY);
+    pDC->SetViewportExt(800 * dpiX / 96, 560 * dpiY / 96);
+}
+
+// OnDraw paints every pixel through its off-screen bitmap.
+BOOL CTessarinView::OnEraseBkgnd(CDC*)
+{
+    return FALSE;
+}
+
+void CTessarinView::OnActivateApp(BOOL, DWORD)
+{
+    Default();
+}
+
+void CTessarinView::OnTimer(UINT_PTR nIDEvent)
+{
+    if (nIDEvent == kHostImportTimer) {
+        // Once per process: the first tick ends it.
+        KillTimer(kHostImportTimer);
+        return;
+    }
+    CSkinnedScrollView::OnTimer(nIDEvent);
 }
 
 void CTessarinView::OnReservedCommand()

@@ -1,23 +1,133 @@
-// The network canvas: the one view of the document.
+// The network canvas: the one view of the document, and the home of all per-window state that is not saved (the
+// online engine, the scan results, the clipboards, the in-place name edit, the EDS wizard, the drawing resources).
+// Each area of the view keeps its handlers in a file of its own (TessarinView<Area>.cpp); the members below stay in
+// one order, and a member joins at its place with the area that uses it.
 #pragma once
 
-#include "afx/ScrollView.h"
+#include "afx/Edit.h"
+#include "afx/GdiObject.h"
+#include "afx/ImageList.h"
+#include "edswizard/EdsWizard.h"
+#include "uikit/skins/SkinnedScrollView.h"
+#include "win/treeview.h"
 
+#include <vector>
+
+class CMainFrame;
+class CNodeConfig;
 class CTessarinDoc;
 
-class CTessarinView : public CScrollView {
+// The identity found at one MAC ID, by a network scan or by a device put on the canvas.
+struct ScannedNodeInfo {
+    int nVendorId = 0;
+    int nDeviceType = 0;
+    int nProductCode = 0;
+    BYTE nMajorRev = 0;
+    BYTE nMinorRev = 0;
+    BYTE nNodeFlag = 0; // copied into the node's m_nNodeFlag when the identity is taken into the node
+    CString strName;
+    CString strIcon;
+};
+
+class CTessarinView : public CSkinnedScrollView {
     DECLARE_DYNCREATE(CTessarinView)
 public:
+    static constexpr UINT kNameEditId = 61647;
+    static constexpr UINT_PTR kEngineTimer = 1;     // 10 ms: the online step engine
+    static constexpr UINT_PTR kConnectTimer = 2;    // 100 ms: connecting to the communication manager
+    static constexpr UINT_PTR kHostImportTimer = 3; // 100 ms, once: the host's hardware configuration
+
     ~CTessarinView() override;
 
     CTessarinDoc* GetDocument() const;
 
-    void OnDraw(CDC* pDC) override;
+    BOOL PreCreateWindow(CREATESTRUCT& cs) override;
+    BOOL PreTranslateMessage(MSG* pMsg) override;
+    void OnPrepareDC(CDC* pDC, CPrintInfo* pInfo = nullptr) override;
     void OnInitialUpdate() override;
+    void OnDraw(CDC* pDC) override;
+
+    // Drawing (TessarinViewDraw.cpp): one node of the selected network at its anchor, as the canvas and the
+    // printout place it.
+    void DrawNode(CDC* pDC, int x, int y, BYTE nMacId);
+
+    // ---- state, in this order ----
+    int m_nConnectFailures = 0;
+    int m_nPendingLinkAction = 0;
+    int m_nRequestRetries = 0;
+    BOOL m_bManagerConnected = FALSE;
+    BOOL m_bLogExchanges = FALSE;
+    int m_nTxLength = 0;
+    int m_nRxLength = 0;
+    int m_nModuleScanPhase = 0;
+    // m_foundModules joins here with the module scan.
+    int m_nTreeRebuildMode = 0;
+    int m_nProjectItemData = 0xFFFF;
+    int m_nScanRequested = 0;
+    int m_nBrowseRunning = 0;
+    int m_bNetworkClipboardFull = 0;
+    CEdit m_editName;
+    int m_nCrcErrors = 0;
+    std::vector<int> m_transferModules;
+    int m_nTransferModuleIndex = 0;
+    int m_nErrorReplyRetries = 0;
+    BYTE m_bTransferFlag = 0;
+    int m_nStepRestarts = 0;
+    int m_nWatchdogTicks = 0;
+    BYTE m_bAwaitingReply = 0;
+    int m_nStepPolls = 0;
+    int m_nShortReplies = 0;
+    int m_nExpectedReplyLength = 0;
+    // m_pNetworkClipboard and m_nodeClipboard join here with the clipboards.
+    BYTE m_bStepReady = 1;
+    BYTE m_bTransferRunning = 0;
+    BYTE m_nTransferBlock = 0;
+    // m_port joins here with the manager link.
+    int m_nIdentityAttribute = 0;
+    int m_nStep = 0;
+    int m_transferWords[255] {};
+    BYTE m_txBuffer[255] {};
+    BYTE m_rxBuffer[255] {};
+    BYTE m_nStatusRetries = 0;
+    int m_nOperationCode = 0;
+    ScannedNodeInfo m_scanned[64];
+    int m_nOnlineStartTicks = 0;
+    int m_nDownloadStartTicks = 0;
+    int m_nUploadStartTicks = 0;
+    BYTE m_nTransferTotal = 0;
+    BYTE m_nTransferMac = 0;
+    int m_nBrowseArg1 = 0;
+    int m_moduleIds[13] {};
+    BYTE m_nSequence = 0;
+    CEdsWizard m_edsWizard;
+    CMainFrame* m_pMainFrame = nullptr;
+    CFont m_font;
+    HTREEITEM m_hDragItem = nullptr;
+    CImageList* m_pDragImage = nullptr;
+    BOOL m_bDragging = FALSE;
+    CPoint m_ptDrag;
+    CImageList m_imageSelected;
+    HICON m_hIcon = nullptr;
+    CImageList m_imageNodes;
+    BOOL m_bHasSelection = FALSE;
+    int m_nPrintPageWidth = 0;
+    int m_nPrintPageHeight = 0;
+    int m_nPrintRows = 0;
+    int m_nPrintRowsPerPage = 0;
 
 protected:
     CTessarinView();
 
+    afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
+    afx_msg BOOL OnEraseBkgnd(CDC* pDC);
+    afx_msg void OnActivateApp(BOOL bActive, DWORD dwThreadID);
+    afx_msg void OnTimer(UINT_PTR nIDEvent);
     afx_msg void OnReservedCommand();
     DECLARE_MESSAGE_MAP()
+
+private:
+    // Drawing (TessarinViewDraw.cpp).
+    // Loads an icon file at 48 x 48 into hIcon, draws it through list with the given style and lets it go again;
+    // nothing when the file does not load.
+    void DrawIconFile(CDC* pDC, CImageList& list, HICON& hIcon, const CString& strFile, POINT topLeft, UINT nStyle);
 };

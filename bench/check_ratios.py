@@ -38,6 +38,8 @@ RATIOS = [
     # project file
     ('BM_ProjectSave', 'BM_ProjectBaselineWrite', 10.0),
     ('BM_ProjectOpen', 'BM_ProjectBaselineRead', 25.0),
+    # network canvas
+    ('BM_CanvasPaint', 'BM_CanvasPaintFileReads', 2.0),
 ]
 
 path = sys.argv[1]

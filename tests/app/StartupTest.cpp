@@ -69,7 +69,7 @@ TEST_F(StartupTest, AHostLaunchWithoutItsProjectFileCreatesTheNewDocumentTwice)
     const std::string name = DrivePath("work\\line_a_b");
     ASSERT_TRUE(StartProgram(HostArguments(name)));
     EXPECT_EQ(HostLaunchInfo.launchedByHost, 1);
-    EXPECT_EQ(theApp.m_nHostImportState, 0);
+    EXPECT_EQ(theApp.m_nHostImportState, 100); // the first initial update took the pending import
     ASSERT_NE(Doc(), nullptr);
     EXPECT_EQ(Doc()->m_nNewDocumentState, -1);
     EXPECT_EQ(std::string(Doc()->GetPathName()), "");
@@ -186,7 +186,7 @@ TEST_F(StartupTest, AHostLaunchOpensItsWritableProjectFile)
     ASSERT_TRUE(StartProgram(HostArguments(DrivePath("work\\line_a_b"))));
     ASSERT_NE(Doc(), nullptr);
     EXPECT_EQ(std::string(Doc()->GetPathName()), dev);
-    EXPECT_EQ(theApp.m_nHostImportState, 0);
+    EXPECT_EQ(theApp.m_nHostImportState, 100); // the first initial update took the pending import
 }
 
 TEST_F(StartupTest, OpenedFilesAreInTheProfileAtExitAndADroppedFileOpens)

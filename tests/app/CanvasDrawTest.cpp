@@ -1,0 +1,252 @@
+// The canvas as the user sees it: header, band, trunk rows, nodes with their icons, marks and highlights, the
+// 1/96-inch mapping and the paints a resize costs.
+#include "CanvasFixture.h"
+
+#include "app/CanvasLayout.h"
+#include "support/Harness.h"
+#include "support/PrintCapture.h"
+#include "support/Pump.h"
+#include "uikit/skins/ViewSkin.h"
+
+#include <filesystem>
+
+namespace {
+
+using namespace apptest;
+
+constexpr COLORREF kWhite = RGB(255, 255, 255);
+constexpr COLORREF kBlack = RGB(0, 0, 0);
+constexpr COLORREF kGrey = RGB(210, 210, 210);
+constexpr COLORREF kSelected = RGB(32, 96, 192);
+constexpr const char* kNodeKey = "0F0F000C004200010001"; // the identity PlaceNode gives
+
+CRect TextCell(CTessarinView* pView, int x, int y, const char* text)
+{
+    CClientDC dc(pView);
+    CFont* pOld = dc.SelectObject(&pView->m_font);
+    const CSize extent = dc.GetTextExtent(text);
+    dc.SelectObject(pOld);
+    return CRect(x, y, x + extent.cx, y + extent.cy);
+}
+
+// The icon square of a node anchored at (x, y), without the drop line's column.
+CRect IconLeftHalf(int x, int y) { return CRect(x - 24, y + 50, x, y + 98); }
+
+TEST_F(CanvasTest, HeaderBandTrunkRowsAndTextCells)
+{
+    CNetworkConfig& net = AddNetwork("Line 1");
+    net.m_strScannerName = "SCANNER";
+    net.m_nSlaveOutStart = 100;
+    net.m_nSlaveInStart = 200;
+    PlaceNode(net, 0, 5);
+    PlaceNode(net, 9, 7);
+    net.m_selection[0] = 0;
+    Open(1000, 600);
+    const int W = ClientWidth(); // less the vertical bar the eight rows need
+    ASSERT_GE(W, 950);
+    EXPECT_EQ(m_pView->GetTotalSize(), CSize(200, 200 * 8 + 100));
+
+    EXPECT_EQ(Pixel(W - 30, 50), kGrey);
+    EXPECT_EQ(Pixel(50, 100), kBlack);       // trunk of row 0
+    EXPECT_EQ(Pixel(100, 105), kBlack);      // drop line of position 0
+    EXPECT_EQ(Pixel(W - 20, 200), kBlack);   // connector on the right after row 0
+    EXPECT_EQ(Pixel(50, 300), kBlack);       // trunk of row 1
+    EXPECT_EQ(Pixel(100, 305), kBlack);      // position 9 starts row 1
+    EXPECT_EQ(Pixel(20, 400), kBlack);       // connector on the left after row 1
+    EXPECT_EQ(Pixel(200, 105), kWhite);      // position 1 is empty
+    EXPECT_EQ(Pixel(15, 90), kWhite);        // a master has no grey background
+
+    const CRect header = TextCell(m_pView, 20, 20, "Line 1The start input: D100 , The start output: D200 .");
+    EXPECT_TRUE(AreaHolds(header, RGB(3, 28, 248)));
+    // FillSolidRect leaves the band's grey as the text background of the scanner's name.
+    const CRect scanner = TextCell(m_pView, 22, 40, "SCANNER");
+    EXPECT_FALSE(AreaHolds(scanner, kWhite));
+    EXPECT_TRUE(AreaHolds(scanner, RGB(4, 135, 7)));
+    const CRect macId = TextCell(m_pView, 80, 125, "05");
+    EXPECT_EQ(OtherColours(macId, { kWhite, kSelected }), "");
+    EXPECT_TRUE(AreaHolds(macId, kSelected));
+    const CRect unselected = TextCell(m_pView, 80, 325, "07");
+    EXPECT_FALSE(AreaHolds(unselected, kSelected));
+
+    net.m_nScannerMode = CNetworkConfig::Slave;
+    Repaint();
+    EXPECT_EQ(Pixel(15, 90), kGrey);
+    EXPECT_EQ(Pixel(15, 590), kGrey); // down to the total height the previous paint set
+}
+
+TEST_F(CanvasTest, StatusMarksOnlyWhileOnline)
+{
+    CNetworkConfig& net = AddNetwork();
+    CNodeConfig& node = PlaceNode(net, 1, 3);
+    Open(800, 500);
+    const int x = 200;
+    const int y = 100;
+    const CRect box(x - 6, y + 9, x + 9, y + 24);
+    struct Case {
+        BYTE online;
+        BYTE status;
+        bool red;
+        bool yellow;
+        bool cyan;
+    };
+    for (const Case c : { Case { 1, 0, true, true, false }, Case { 1, 1, false, false, true },
+             Case { 1, 2, false, false, false }, Case { 0, 0, false, false, false }, Case { 0, 1, false, false, false } }) {
+        SCOPED_TRACE(testing::Message() << "online " << int(c.online) << " status " << int(c.status));
+        m_pDoc->m_bOnline = c.online;
+        node.m_nStatus = c.status;
+        Repaint();
+        EXPECT_EQ(AreaHolds(box, RGB(255, 0, 0)), c.red);
+        EXPECT_EQ(AreaHolds(box, RGB(255, 255, 0)), c.yellow);
+        EXPECT_EQ(AreaHolds(box, RGB(0, 236, 236)), c.cyan);
+        if (!c.red && !c.cyan) {
+            EXPECT_EQ(OtherColours(box, { kWhite, kBlack }), "");
+        }
+    }
+}
+
+TEST_F(CanvasTest, IconsComeFromTheTableWithTheDefaultForUnknownDevices)
+{
+    CNetworkConfig& net = AddNetwork();
+    PlaceNode(net, 0, 1);
+    Open(800, 500);
+    // No icon at all: the square stays white, and painting shows no box for the missing table.
+    EXPECT_EQ(OtherColours(IconLeftHalf(100, 100), { kWhite }), "");
+
+    WriteIcon("99999", kDefaultIconColour);
+    Repaint();
+    EXPECT_EQ(Pixel(90, 170), kDefaultIconColour);
+
+    WriteIcon("00017", kDeviceIconColour);
+    WriteIconTable(kNodeKey, "00017");
+    Repaint();
+    EXPECT_EQ(Pixel(90, 170), kDeviceIconColour);
+    EXPECT_EQ(Pixel(100 - 24, 150), kDeviceIconColour); // top-left at (x - 24, y + 50)
+    EXPECT_EQ(Pixel(100 - 25, 150), kWhite);
+
+    // The table without the device's line: the default icon again.
+    WriteIconTable("03EB0002000100030002", "00017");
+    Repaint();
+    EXPECT_EQ(Pixel(90, 170), kDefaultIconColour);
+}
+
+TEST_F(CanvasTest, ASelectedNodeIsTintedAndEmptySelectedPositionsAreLeftAlone)
+{
+    WriteIcon("00017", kDeviceIconColour);
+    WriteIconTable(kNodeKey, "00017");
+    CNetworkConfig& net = AddNetwork();
+    PlaceNode(net, 0, 1);
+    net.m_selection[0] = 0;
+    net.m_selection[1] = 1;   // selected but empty
+    net.m_selection[2] = 2;
+    net.m_canvasOrder[2] = 77; // a damaged entry: empty as well
+    Open(800, 500);
+    const COLORREF highlight = ::GetSysColor(COLOR_HIGHLIGHT);
+    const auto half = [](int a, int b) { return (a * 128 + b * 128 + 128) >> 8; };
+    const COLORREF blended = RGB(half(GetRValue(kDeviceIconColour), GetRValue(highlight)),
+        half(GetGValue(kDeviceIconColour), GetGValue(highlight)), half(GetBValue(kDeviceIconColour), GetBValue(highlight)));
+    EXPECT_EQ(Pixel(90, 170), blended);
+    for (const int x : { 200, 300 }) {
+        EXPECT_EQ(OtherColours(IconLeftHalf(x, 100), { kWhite }), "") << x;
+        EXPECT_EQ(Pixel(x, 105), kWhite) << x; // no drop line either
+    }
+}
+
+TEST_F(CanvasTest, NoNetworkOrABadSelectionDrawsTheEmptyCanvas)
+{
+    for (const int selection : { -1, 1, 200 }) {
+        SCOPED_TRACE(selection);
+        AddNetwork();
+        PlaceNode(*m_pDoc->m_networks[0], 0, 1);
+        g_selectedNetwork = selection;
+        if (m_pView == nullptr)
+            Open(800, 500);
+        Repaint();
+        EXPECT_EQ(Pixel(50, 100), kWhite);
+        EXPECT_EQ(Pixel(700, 50), kWhite);
+        EXPECT_EQ(m_pView->GetTotalSize(), CSize(200, 300));
+        m_pDoc->DeleteAllNetworks();
+    }
+}
+
+// Counts its paints.
+class CCountingView : public CTessarinView {
+    DECLARE_DYNCREATE(CCountingView)
+public:
+    static inline int s_draws = 0;
+    void OnDraw(CDC* pDC) override
+    {
+        ++s_draws;
+        CTessarinView::OnDraw(pDC);
+    }
+};
+IMPLEMENT_DYNCREATE(CCountingView, CTessarinView)
+
+TEST_F(CanvasTest, AResizeSettlesWithinTwoPaints)
+{
+    CNetworkConfig& net = AddNetwork();
+    for (int i = 0; i < 64; ++i)
+        PlaceNode(net, i, i);
+    OpenWith(RUNTIME_CLASS(CCountingView), 1000, 900);
+    for (const int width : { 500, 300, 1100, 700 }) {
+        SCOPED_TRACE(width);
+        CCountingView::s_draws = 0;
+        CRect frame;
+        m_pFrame->GetWindowRect(&frame);
+        m_pFrame->MoveWindow(0, 0, width, frame.Height());
+        EXPECT_TRUE(testsupport::Pump());
+        EXPECT_GE(CCountingView::s_draws, 1);
+        EXPECT_LE(CCountingView::s_draws, 2);
+        const CanvasLayout layout = CanvasLayout::Compute(ClientWidth());
+        EXPECT_EQ(m_pView->GetTotalSize(), CanvasLayout::ScrollSize(layout.lastRow));
+    }
+}
+
+TEST_F(CanvasTest, OneLogicalUnitIsOneNinetySixthOfAnInch)
+{
+    AddNetwork();
+    Open(600, 400);
+    {
+        CClientDC dc(m_pView);
+        m_pView->OnPrepareDC(&dc);
+        CPoint p(800, 560);
+        dc.LPtoDP(&p);
+        EXPECT_EQ(p, CPoint(800, 560));
+    }
+    // The scroll position still moves the origin.
+    m_pView->SendMessage(WM_VSCROLL, MAKEWPARAM(SB_LINEDOWN, 0));
+    ASSERT_EQ(m_pView->GetScrollPosition(), CPoint(0, 50));
+    {
+        CClientDC dc(m_pView);
+        m_pView->OnPrepareDC(&dc);
+        CPoint p(10, 50);
+        dc.LPtoDP(&p);
+        EXPECT_EQ(p, CPoint(10, 0));
+    }
+    win::printer::PrinterSetup setup = testsupport::PrintCapture::TestPrinter();
+    setup.dpiX = setup.dpiY = 600;
+    testsupport::PrintCapture::SetPrinter(setup);
+    CDC printer;
+    ASSERT_TRUE(printer.Attach(::CreateDC(win::printer::kDriverName, win::printer::kDeviceName, nullptr, nullptr)));
+    printer.m_bPrinting = TRUE;
+    m_pView->OnPrepareDC(&printer);
+    CPoint p(800, 560);
+    printer.LPtoDP(&p);
+    EXPECT_EQ(p, CPoint(5000, 3500));
+    ::DeleteDC(printer.Detach());
+}
+
+TEST_F(CanvasTest, WithoutAViewPainterTheBorderStaysThePlatforms)
+{
+    Open(400, 300);
+    CViewSkin* pSkin = m_pView->GetViewSkin();
+    ASSERT_NE(pSkin, nullptr);
+    EXPECT_EQ(m_pView->GetViewSkin(), pSkin); // made once, kept
+    EXPECT_EQ(pSkin->GetBorderColor(), ::GetSysColor(COLOR_BTNSHADOW));
+    RECT platform { 0, 0, 100, 100 };
+    ::DefWindowProc(m_pView->m_hWnd, WM_NCCALCSIZE, FALSE, reinterpret_cast<LPARAM>(&platform));
+    RECT skinned { 0, 0, 100, 100 };
+    EXPECT_EQ(m_pView->SendMessage(WM_NCCALCSIZE, FALSE, reinterpret_cast<LPARAM>(&skinned)), 0);
+    EXPECT_TRUE(::EqualRect(&skinned, &platform));
+}
+
+} // namespace

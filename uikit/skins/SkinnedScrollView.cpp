@@ -1,0 +1,40 @@
+#include "afx/afx.h"
+
+#include "uikit/skins/SkinnedScrollView.h"
+
+#include "uikit/skins/UISkinnedApp.h"
+#include "uikit/skins/ViewSkin.h"
+
+CSkinnedScrollView::CSkinnedScrollView() = default;
+
+CSkinnedScrollView::~CSkinnedScrollView()
+{
+    delete m_pClassicSkin;
+}
+
+CViewSkin* CSkinnedScrollView::GetViewSkin()
+{
+    const auto* pApp = dynamic_cast<CUISkinnedApp*>(AfxGetApp());
+    if (pApp != nullptr && pApp->GetCurrentSkin() != nullptr && pApp->GetCurrentSkin()->GetViewSkin() != nullptr)
+        return pApp->GetCurrentSkin()->GetViewSkin();
+    if (m_pClassicSkin == nullptr)
+        m_pClassicSkin = new CViewSkinClassic;
+    return m_pClassicSkin;
+}
+
+LRESULT CSkinnedScrollView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    const LRESULT result = CScrollView::WindowProc(message, wParam, lParam);
+    switch (message) {
+    case WM_NCCALCSIZE:
+        if (!wParam)
+            return 0;
+        GetViewSkin()->AdjustClientRect(&reinterpret_cast<NCCALCSIZE_PARAMS*>(lParam)->rgrc[0], this);
+        return result;
+    case WM_NCPAINT:
+        GetViewSkin()->DrawBorder(this);
+        return result;
+    default:
+        return result;
+    }
+}
