@@ -19,6 +19,10 @@ BEGIN_MESSAGE_MAP(CTessarinView, CSkinnedScrollView)
     ON_WM_ACTIVATEAPP()
     ON_WM_TIMER()
     ON_COMMAND(ID_RESERVED_COMMAND, &CTessarinView::OnReservedCommand)
+    // Project List
+    ON_NOTIFY(TVN_SELCHANGED, IDC_TREE_PROJECT, &CTessarinView::OnSelChangedProjectTree)
+    ON_NOTIFY(NM_DBLCLK, IDC_TREE_PROJECT, &CTessarinView::OnDblClkProjectTree)
+    ON_NOTIFY(NM_RCLICK, IDC_TREE_PROJECT, &CTessarinView::OnRClickProjectTree)
 END_MESSAGE_MAP()
 
 // The skinned base adds no runtime class of its own.
