@@ -225,6 +225,49 @@ void CProjectTree::Adopt(CNetworkConfig& network, const FoundModuleRecord& found
     network.m_strName = m_doc.GetNetworkCaption(&network);
 }
 
+void CProjectTree::ShowCompared(CNetworkConfig& network, int nState, int nFamily)
+{
+    const HTREEITEM item = FindItem(CTessarinDoc::ProjectTreeKey(network));
+    if (nState != kMatches) {
+        // A difference, or no module: the network keeps its values and its caption.
+        network.m_nHostMatch = nState;
+        m_doc.SetModifiedFlag();
+        if (item != nullptr)
+            m_tree.SetItemImage(item, ItemImage(nFamily, nState), ItemImage(nFamily, nState));
+        return;
+    }
+    network.m_nHostMatch = Known(network) ? kMatches : kUnknown;
+    if (item != nullptr) {
+        const int image = ItemImage(nFamily, network.m_nHostMatch);
+        m_tree.SetItemText(item, network.m_strName);
+        m_tree.SetItemImage(item, image, image);
+    }
+}
+
+void CProjectTree::ListFound(const std::vector<FoundModuleRecord>& found, AppendFound append)
+{
+    m_doc.SetModifiedFlag();
+    ResetRoot();
+    for (const FoundModuleRecord& record : found)
+        (this->*append)(record);
+    if (!m_doc.m_networks.empty()) {
+        g_selectedNetwork = 0;
+        SelectItemOf(0);
+    }
+}
+
+void CProjectTree::AppendUnlisted(const std::vector<FoundModuleRecord>& found,
+    const std::function<bool(const CNetworkConfig&, const FoundModuleRecord&)>& matches, AppendFound append)
+{
+    for (const FoundModuleRecord& record : found) {
+        m_doc.SetModifiedFlag();
+        const bool listed = std::any_of(m_doc.m_networks.begin(), m_doc.m_networks.end(),
+            [&](const CNetworkConfig* n) { return matches(*n, record); });
+        if (!listed)
+            (this->*append)(record);
+    }
+}
+
 void CProjectTree::Rebuild(BYTE commandFamily, const std::vector<FoundModuleRecord>& found, int adopt)
 {
     // A file of the old single-network layout takes what the PLC holds.
@@ -254,61 +297,31 @@ void CProjectTree::RebuildSmallFamily(const std::vector<FoundModuleRecord>& foun
 {
     std::vector<CNetworkConfig*>& networks = m_doc.m_networks;
     if (networks.empty()) {
-        m_doc.SetModifiedFlag();
-        ResetRoot();
-        for (const FoundModuleRecord& record : found)
-            AppendSmallFamily(record);
-        if (!networks.empty()) {
-            g_selectedNetwork = 0;
-            SelectItemOf(0);
-        }
+        ListFound(found, &CProjectTree::AppendSmallFamily);
     } else {
         for (CNetworkConfig* pNetwork : networks) {
             CNetworkConfig& network = *pNetwork;
-            const HTREEITEM item = FindItem(CTessarinDoc::ProjectTreeKey(network));
             // The small family is told apart by its unit alone.
             const auto record = std::find_if(found.begin(), found.end(),
                 [&](const FoundModuleRecord& r) { return r.slot == network.m_nSlot; });
             if (record == found.end()) {
-                network.m_nHostMatch = kMissing;
-                m_doc.SetModifiedFlag();
-                if (item != nullptr)
-                    m_tree.SetItemImage(item, 6, 6);
+                ShowCompared(network, kMissing, 1);
                 continue;
             }
-            bool conflict = false;
             if (FoundUnknown(*record) || !SameAsFound(network, *record)) {
                 if (adopt != 0) {
                     Adopt(network, *record);
                 } else {
-                    network.m_nHostMatch = FoundUnknown(*record) ? kUnknown : kDiffers;
-                    conflict = true;
+                    ShowCompared(network, FoundUnknown(*record) ? kUnknown : kDiffers, 1);
+                    continue;
                 }
             }
-            if (conflict) {
-                m_doc.SetModifiedFlag();
-                if (item != nullptr) {
-                    const int image = network.m_nHostMatch == kUnknown ? 8 : 5;
-                    m_tree.SetItemImage(item, image, image);
-                }
-                continue;
-            }
-            const bool known = Known(network);
-            network.m_nHostMatch = known ? kMatches : kUnknown;
-            if (item != nullptr) {
-                m_tree.SetItemText(item, network.m_strName);
-                m_tree.SetItemImage(item, known ? 4 : 8, known ? 4 : 8);
-            }
+            ShowCompared(network, kMatches, 1);
         }
     }
 
-    for (const FoundModuleRecord& record : found) {
-        m_doc.SetModifiedFlag();
-        const bool listed = std::any_of(networks.begin(), networks.end(),
-            [&](const CNetworkConfig* n) { return n->m_nSlot == record.slot; });
-        if (!listed)
-            AppendSmallFamily(record);
-    }
+    AppendUnlisted(found, [](const CNetworkConfig& n, const FoundModuleRecord& r) { return r.slot == n.m_nSlot; },
+        &CProjectTree::AppendSmallFamily);
     if (adopt != 0)
         NextStartAddress(networks);
     SelectNetworkItem(g_selectedNetwork);
@@ -345,14 +358,7 @@ void CProjectTree::RebuildModular(const std::vector<FoundModuleRecord>& found, i
     };
 
     if (networks.empty()) {
-        m_doc.SetModifiedFlag();
-        ResetRoot();
-        for (const FoundModuleRecord& record : found)
-            AppendModular(record);
-        if (!networks.empty()) {
-            g_selectedNetwork = 0;
-            SelectItemOf(0);
-        }
+        ListFound(found, &CProjectTree::AppendModular);
     } else {
         for (CNetworkConfig* pNetwork : networks) {
             CNetworkConfig& network = *pNetwork;
@@ -364,23 +370,18 @@ void CProjectTree::RebuildModular(const std::vector<FoundModuleRecord>& found, i
             // A scanner the host's configuration does not know keeps its mark.
             if (network.m_nHostMatch == kNotInHost)
                 continue;
-            const HTREEITEM item = FindItem(CTessarinDoc::ProjectTreeKey(network));
             const auto record = std::find_if(found.begin(), found.end(),
                 [&](const FoundModuleRecord& r) { return matches(network, r); });
             if (record == found.end()) {
-                network.m_nHostMatch = kMissing;
-                m_doc.SetModifiedFlag();
-                if (item != nullptr)
-                    m_tree.SetItemImage(item, 3, 3);
+                ShowCompared(network, kMissing, 0);
                 continue;
             }
-            bool conflict = false;
             const bool unknown = FoundUnknown(*record);
             const bool same = !unknown && SameAsFound(network, *record);
             if (adopt == 0) {
                 if (!same) {
-                    network.m_nHostMatch = unknown ? kUnknown : kDiffers;
-                    conflict = true;
+                    ShowCompared(network, unknown ? kUnknown : kDiffers, 0);
+                    continue;
                 }
             } else if (host ? !SameAsFound(network, *record) : !same) {
                 // Launched by the host, even an unknown mode or address is taken over.
@@ -388,29 +389,10 @@ void CProjectTree::RebuildModular(const std::vector<FoundModuleRecord>& found, i
                     m_doc.SetModifiedFlag();
                 Adopt(network, *record);
             }
-            if (conflict) {
-                m_doc.SetModifiedFlag();
-                if (item != nullptr) {
-                    const int image = network.m_nHostMatch == kUnknown ? 7 : 2;
-                    m_tree.SetItemImage(item, image, image);
-                }
-                continue;
-            }
-            const bool known = Known(network);
-            network.m_nHostMatch = known ? kMatches : kUnknown;
-            if (item != nullptr) {
-                m_tree.SetItemText(item, network.m_strName);
-                m_tree.SetItemImage(item, known ? 1 : 7, known ? 1 : 7);
-            }
+            ShowCompared(network, kMatches, 0);
         }
     }
 
-    for (const FoundModuleRecord& record : found) {
-        m_doc.SetModifiedFlag();
-        const bool listed = std::any_of(networks.begin(), networks.end(),
-            [&](const CNetworkConfig* n) { return matches(*n, record); });
-        if (!listed)
-            AppendModular(record);
-    }
+    AppendUnlisted(found, matches, &CProjectTree::AppendModular);
     SelectNetworkItem(g_selectedNetwork);
 }

@@ -6,6 +6,7 @@
 #include "afx/TreeCtrl.h"
 #include "online/FoundModuleRecord.h"
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -48,6 +49,16 @@ private:
     void SelectItemOf(int nIndex);
     // The network takes the module's mode and address and a caption that shows them.
     void Adopt(CNetworkConfig& network, const FoundModuleRecord& found);
+    // The network's state after its comparison, shown by its item: a difference or a missing module by the image
+    // alone, agreement with the network's name and the image of a known or an unknown scanner; the images are
+    // those of the family compared (model 0 modular, 1 small).
+    void ShowCompared(CNetworkConfig& network, int nState, int nFamily);
+    using AppendFound = void (CProjectTree::*)(const FoundModuleRecord&);
+    // An empty project: the tree starts again with one network per found module, and the first is selected.
+    void ListFound(const std::vector<FoundModuleRecord>& found, AppendFound append);
+    // Appends a network for every found module that matches none.
+    void AppendUnlisted(const std::vector<FoundModuleRecord>& found,
+        const std::function<bool(const CNetworkConfig&, const FoundModuleRecord&)>& matches, AppendFound append);
     void RebuildSmallFamily(const std::vector<FoundModuleRecord>& found, int adopt);
     void RebuildModular(const std::vector<FoundModuleRecord>& found, int adopt);
     void AppendSmallFamily(const FoundModuleRecord& found);
