@@ -23,6 +23,10 @@ BEGIN_MESSAGE_MAP(CTessarinView, CSkinnedScrollView)
     ON_COMMAND(ID_RESERVED_COMMAND, &CTessarinView::OnReservedCommand)
     // The Message Output list, through its bar and the frame
     ON_NOTIFY(NM_DBLCLK, IDC_LIST_OUTPUT, &CTessarinView::OnDblClkOutputList)
+    // Project List
+    ON_NOTIFY(TVN_SELCHANGED, IDC_TREE_PROJECT, &CTessarinView::OnSelChangedProjectTree)
+    ON_NOTIFY(NM_DBLCLK, IDC_TREE_PROJECT, &CTessarinView::OnDblClkProjectTree)
+    ON_NOTIFY(NM_RCLICK, IDC_TREE_PROJECT, &CTessarinView::OnRClickProjectTree)
     // Node commands
     ON_COMMAND(ID_EDIT_REMOVE, &CTessarinView::OnEditRemove)
     ON_COMMAND(ID_EDIT_PROPERTIES, &CTessarinView::OnEditProperties)
@@ -52,9 +56,7 @@ CTessarinDoc* CTessarinView::GetDocument() const
 CNetworkConfig* CTessarinView::GetSelectedNetwork() const
 {
     const CTessarinDoc* pDoc = GetDocument();
-    if (pDoc == nullptr || g_selectedNetwork < 0 || g_selectedNetwork >= static_cast<int>(pDoc->m_networks.size()))
-        return nullptr;
-    return pDoc->m_networks[static_cast<size_t>(g_selectedNetwork)];
+    return pDoc == nullptr ? nullptr : pDoc->GetNetwork(g_selectedNetwork);
 }
 
 BOOL CTessarinView::PreCreateWindow(CREATESTRUCT& cs)

@@ -8,6 +8,7 @@
 #include "afx/GdiObject.h"
 #include "afx/ImageList.h"
 #include "edswizard/EdsWizard.h"
+#include "online/FoundModuleRecord.h"
 #include "uikit/skins/SkinnedScrollView.h"
 #include "win/treeview.h"
 
@@ -17,6 +18,7 @@ class CMainFrame;
 class CNetworkConfig;
 class CNodeConfig;
 class CTessarinDoc;
+class CTreeCtrl;
 
 // The identity found at one MAC ID, by a network scan or by a device put on the canvas.
 struct ScannedNodeInfo {
@@ -68,6 +70,28 @@ public:
     afx_msg void OnEditRemove();
     afx_msg void OnEditProperties();
     afx_msg void OnUpdateNodeCommand(CCmdUI* pCmdUI);
+
+    // Project List (TessarinViewProjectList.cpp).
+    // "ZR40DNET-3C , Master , Rack 1 , Slot 3 , Node Address 0 ."; empty for a null network.
+    CString FormatNetworkTreeLabel(const CNetworkConfig* pNetwork) const;
+    // Appends one network item and selects the last network (selectFirst 0) or the first.
+    void InsertNetworkTreeItem(int model, int mode, int rack, int slot, int nodeAddress, int selectFirst, int state);
+    // After going online: compares the networks with the scanner modules found in the PLC, adopting the PLC's
+    // values when asked, adds the modules no network has, and repaints.
+    void RebuildProjectTree(BYTE commandFamily, const std::vector<FoundModuleRecord>& found, int adopt);
+    // Relabels the tree's network items in key order and selects the item of network nIndex.
+    void SelectProjectTreeItem(CTreeCtrl* pTree, int nIndex);
+    // The D-register start of a new modular network; a small-family list gets all its starts instead, and 0.
+    static int NextStartAddress(std::vector<CNetworkConfig*>& networks);
+
+    // Node placement (TessarinViewPlacement.cpp). Takes m_scanned[nMacId] into the selected network (or, with
+    // bTransferNetwork, the network of the upload under way): a node already on the canvas is only compared with it,
+    // any other is placed at the first free position. A bad MAC ID or network index changes nothing.
+    void MatchNodeWithEds(BYTE nMacId, BOOL bTransferNetwork);
+    // Gives the selected network's node the default I/O connection of the EDS file. Always 1.
+    int SetDefaultPollConnection(BYTE nMacId, CString strEdsFile);
+    // The identity key of a Device List item's serial, or "".
+    CString LookupNodeKey(int nSerial);
 
     // ---- state, in this order ----
     int m_nConnectFailures = 0;
@@ -143,9 +167,23 @@ protected:
     afx_msg void OnReservedCommand();
     // Message Output (TessarinViewOutput.cpp).
     afx_msg void OnDblClkOutputList(NMHDR* pNMHDR, LRESULT* pResult);
+
+    afx_msg void OnSelChangedProjectTree(NMHDR* pNMHDR, LRESULT* pResult);
+    afx_msg void OnDblClkProjectTree(NMHDR* pNMHDR, LRESULT* pResult);
+    afx_msg void OnRClickProjectTree(NMHDR* pNMHDR, LRESULT* pResult);
     DECLARE_MESSAGE_MAP()
 
 private:
+    // Project List (TessarinViewProjectList.cpp).
+    // The frame's Project List; null before the frame has one.
+    CTreeCtrl* ProjectTreeCtrl() const;
+    // The edit's focus loss keeps its name in the network selected until now.
+    void HideNameEdit();
+    // Makes the network of a network item the selected one and repaints; FALSE for the root.
+    BOOL SelectNetworkOfItem(CTreeCtrl& tree, HTREEITEM hItem);
+    // Shows menu 446 at the screen point, its items enabled for a network item or for the root and empty space.
+    void TrackProjectMenu(CPoint point, BOOL bOnNetwork);
+
     // Drawing (TessarinViewDraw.cpp).
     // Loads an icon file at 48 x 48 into hIcon, draws it through list with the given style and lets it go again;
     // nothing when the file does not load.
