@@ -9,6 +9,7 @@
 namespace {
 
 constexpr UINT ID_RESERVED_COMMAND = 32781; // on no menu or bar; handled so that it counts as enabled
+constexpr UINT ID_EDIT_ADD = 32771;
 constexpr UINT ID_EDIT_REMOVE = 32772;
 constexpr UINT ID_EDIT_PROPERTIES = 32785;
 
@@ -27,7 +28,8 @@ BEGIN_MESSAGE_MAP(CTessarinView, CSkinnedScrollView)
     ON_NOTIFY(TVN_SELCHANGED, IDC_TREE_PROJECT, &CTessarinView::OnSelChangedProjectTree)
     ON_NOTIFY(NM_DBLCLK, IDC_TREE_PROJECT, &CTessarinView::OnDblClkProjectTree)
     ON_NOTIFY(NM_RCLICK, IDC_TREE_PROJECT, &CTessarinView::OnRClickProjectTree)
-    // Node commands
+    // Node commands; Add is always enabled
+    ON_COMMAND(ID_EDIT_ADD, &CTessarinView::OnEditAdd)
     ON_COMMAND(ID_EDIT_REMOVE, &CTessarinView::OnEditRemove)
     ON_COMMAND(ID_EDIT_PROPERTIES, &CTessarinView::OnEditProperties)
     ON_UPDATE_COMMAND_UI(ID_EDIT_REMOVE, &CTessarinView::OnUpdateNodeCommand)

@@ -67,6 +67,7 @@ public:
     // touched. Also run on a free record before a device is staged there, so nothing of an earlier node remains.
     static void ResetNodeRecord(CNetworkConfig& network, BYTE nMacId);
     // Also called directly: the canvas's double click runs Properties, the Device List's double click Add.
+    afx_msg void OnEditAdd();
     afx_msg void OnEditRemove();
     afx_msg void OnEditProperties();
     afx_msg void OnUpdateNodeCommand(CCmdUI* pCmdUI);
@@ -88,6 +89,8 @@ public:
     // bTransferNetwork, the network of the upload under way): a node already on the canvas is only compared with it,
     // any other is placed at the first free position. A bad MAC ID or network index changes nothing.
     void MatchNodeWithEds(BYTE nMacId, BOOL bTransferNetwork);
+    // The Output line (code 101) and then the box of a network without room for another node.
+    void ReportNetworkFull();
     // Gives the selected network's node the default I/O connection of the EDS file. Always 1.
     int SetDefaultPollConnection(BYTE nMacId, CString strEdsFile);
     // The identity key of a Device List item's serial, or "".

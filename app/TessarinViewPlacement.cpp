@@ -92,10 +92,7 @@ void CTessarinView::MatchNodeWithEds(BYTE nMacId, BOOL bTransferNetwork)
 
     const int nPosition = FirstFreePosition(*pNetwork);
     if (nPosition < 0) {
-        CString text;
-        text.LoadString(IDS_NETWORK_FULL);
-        AddOutputMessage(kNetworkFullCode, text);
-        AfxMessageBox(IDS_NODE_NUMBER_INVALID);
+        ReportNetworkFull();
         return;
     }
 
@@ -123,6 +120,14 @@ void CTessarinView::MatchNodeWithEds(BYTE nMacId, BOOL bTransferNetwork)
     }
     pDoc->SetModifiedFlag();
     Invalidate();
+}
+
+void CTessarinView::ReportNetworkFull()
+{
+    CString text;
+    text.LoadString(IDS_NETWORK_FULL);
+    AddOutputMessage(kNetworkFullCode, text);
+    AfxMessageBox(IDS_NODE_NUMBER_INVALID);
 }
 
 int CTessarinView::SetDefaultPollConnection(BYTE nMacId, CString strEdsFile)
