@@ -1,15 +1,12 @@
 // Edit > Add: the device selected in the Device List placed at the lowest free MAC ID of the selected network, with
 // its EDS identity, name, icon number and default connection.
 #include "CatalogFixture.h"
-#include "StartupFixture.h"
+#include "NodeCommandsFixture.h"
 
-#include "app/TessarinView.h"
 #include "model/StationOperations.h"
 #include "support/CommandState.h"
 #include "support/Harness.h"
-#include "support/ListDump.h"
 #include "support/MessageBoxScript.h"
-#include "support/Pump.h"
 #include "support/StationBuilder.h"
 #include "support/StationDump.h"
 
@@ -28,7 +25,7 @@ constexpr UINT ID_EDIT_ADD = 32771;
 constexpr const char* kPollBlock = "03ED0007000300010001"; // no icon-table line; Poll 6 in, 2 out by default
 constexpr const char* kBlockKey = "03E90007000100010001";  // "IO16 Block" of vendor 1001, icon 00001
 
-class NodeAddTest : public StartupTest {
+class NodeAddTest : public NodeCommandsTest {
 protected:
     void SetUp() override
     {
@@ -40,20 +37,7 @@ protected:
             "[IO_Info]\r\n\tDefault = 0x0001;\r\n\tPollInfo = 0x0001, 1, 1;\r\n"
             "\tInput1 = 6, 0, 0x0001, \"In\", 6, \"20 04 24 64 30 03\", \"In\";\r\n"
             "\tOutput1 = 2, 0, 0x0001, \"Out\", 6, \"20 04 24 65 30 03\", \"Out\";\r\n");
-        ASSERT_TRUE(StartProgram({ "/Embedding" }));
-        testsupport::Pump();
-        m_pView = DYNAMIC_DOWNCAST(CTessarinView, Frame()->GetActiveView());
-        ASSERT_NE(m_pView, nullptr);
-    }
-
-    CNetworkConfig& NewNetwork()
-    {
-        auto* pNetwork = new CNetworkConfig;
-        CTessarinDoc::InitNetworkDefaults(pNetwork);
-        Doc()->m_networks.push_back(pNetwork);
-        g_selectedNetwork = static_cast<int>(Doc()->m_networks.size()) - 1;
-        Doc()->SetModifiedFlag(FALSE);
-        return *pNetwork;
+        Start();
     }
 
     CTreeCtrl& Tree() { return Frame()->m_treeDevices; }
@@ -76,17 +60,6 @@ protected:
         Tree().SelectItem(item);
     }
     void Add() { Frame()->SendMessage(WM_COMMAND, ID_EDIT_ADD); }
-    static std::vector<std::string> OutputLines()
-    {
-        std::vector<std::string> lines;
-        for (const std::string& row : testsupport::ListRows(Frame()->m_listOutput.m_hWnd)) {
-            const size_t code = row.find(" | ");
-            lines.push_back(code == std::string::npos ? row : row.substr(code + 3));
-        }
-        return lines;
-    }
-
-    CTessarinView* m_pView = nullptr;
 };
 
 TEST_F(NodeAddTest, TheDeviceGoesToTheLowestFreeAddress)

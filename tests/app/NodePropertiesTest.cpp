@@ -1,14 +1,11 @@
 // Edit > Properties: the first selected node in the Node Configuration dialog, its values written back after OK,
 // and a MAC ID change that keeps the canvas position, refused with an Output line and a box when the address is
 // invalid or taken.
-#include "StartupFixture.h"
+#include "NodeCommandsFixture.h"
 
-#include "app/TessarinView.h"
 #include "scanner/NodeConfigDlg.h"
 #include "support/DialogScript.h"
-#include "support/ListDump.h"
 #include "support/MessageBoxScript.h"
-#include "support/Pump.h"
 
 #include <string>
 #include <vector>
@@ -21,20 +18,12 @@ using testsupport::MessageBoxScript;
 
 constexpr const char* kCaption = "Node Configuration...";
 
-class NodePropertiesTest : public StartupTest {
+class NodePropertiesTest : public NodeCommandsTest {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(StartProgram({ "/Embedding" }));
-        testsupport::Pump();
-        auto* pNetwork = new CNetworkConfig;
-        CTessarinDoc::InitNetworkDefaults(pNetwork);
-        Doc()->m_networks.push_back(pNetwork);
-        g_selectedNetwork = 0;
-        m_net = pNetwork;
-        m_pView = DYNAMIC_DOWNCAST(CTessarinView, Frame()->GetActiveView());
-        ASSERT_NE(m_pView, nullptr);
-        Doc()->SetModifiedFlag(FALSE);
+        Start();
+        m_net = &NewNetwork();
     }
 
     CNodeConfig& Place(int position, int macId, const char* name)
@@ -49,19 +38,7 @@ protected:
     }
     void Select(int position) { m_net->m_selection[position] = static_cast<BYTE>(position); }
 
-    // The Output rows' code and text.
-    static std::vector<std::string> OutputLines()
-    {
-        std::vector<std::string> lines;
-        for (const std::string& row : testsupport::ListRows(Frame()->m_listOutput.m_hWnd)) {
-            const size_t code = row.find(" | ");
-            lines.push_back(code == std::string::npos ? row : row.substr(code + 3));
-        }
-        return lines;
-    }
-
     CNetworkConfig* m_net = nullptr;
-    CTessarinView* m_pView = nullptr;
 };
 
 TEST_F(NodePropertiesTest, OnlyTheFirstSelectedNodeIsEdited)
