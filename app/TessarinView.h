@@ -51,6 +51,10 @@ public:
     // printout place it.
     void DrawNode(CDC* pDC, int x, int y, BYTE nMacId);
 
+    // Host hardware-configuration import (TessarinViewHostImport.cpp). Reads the host's scanner modules into the
+    // document's m_hostModules; nothing unless launched by the host. The argument is not used.
+    void LoadHardwareConfigModules(int nUnused);
+
     // ---- state, in this order ----
     int m_nConnectFailures = 0;
     int m_nPendingLinkAction = 0;
