@@ -136,6 +136,7 @@ void CTessarinView::OnTimer(UINT_PTR nIDEvent)
     if (nIDEvent == kHostImportTimer) {
         // Once per process: the first tick ends it.
         KillTimer(kHostImportTimer);
+        LoadHardwareConfigModules(1);
         return;
     }
     CSkinnedScrollView::OnTimer(nIDEvent);
