@@ -238,8 +238,6 @@ BOOL CMainFrame::CreateOutputBar()
     return TRUE;
 }
 
-void CMainFrame::BuildDeviceCatalog() { }
-
 void CMainFrame::SelectHostDriver() { }
 
 int CMainFrame::AnnounceToManager()

@@ -6,7 +6,9 @@
 #include "afx/FrameWnd.h"
 #include "afx/ImageList.h"
 #include "afx/ListCtrl.h"
+#include "afx/Time.h"
 #include "afx/TreeCtrl.h"
+#include "app/DeviceCatalog.h"
 #include "app/HostLaunchInfo.h"
 #include "controls/CoolBar.h"
 #include "controls/CoolTabCtrl.h"
@@ -39,12 +41,27 @@ public:
 
     // Launched by the host: File > New, File > Save As and the Setup menu go.
     void TrimMenusForHost(const HostLaunchInfoRecord& info);
-    // The Device List from the installed EDS files.
+    // The Device List from the installed EDS files (MainFrameCatalog.cpp; the work is CDeviceCatalog's).
     void BuildDeviceCatalog();
+    void RefreshDeviceCatalog();
+    void FillCatalogByType();
+    void FillCatalogByVendor();
+    void AddCatalogDevice(HTREEITEM hGroup, CString path, CString name, int nImage);
+    HTREEITEM FindChildItem(HTREEITEM hParent, CString text);
+    int HasChildItem(HTREEITEM hParent, CString text);
+    int FindCatalogItem(HTREEITEM hParent, CString text, int nVendorId, HTREEITEM& hItem);
+    void SortCatalog(HTREEITEM hItem);
+    // The catalogue tables: the learned names and the serials of the Device List's items.
+    CString GetVendorName(int vendorId, CString edsName);
+    CString GetDeviceTypeText(CString edsFile);
+    void AssignCatalogKey(HTREEITEM hItem, CString key);
+    CString LookupCatalogKey(int serial);
     // Launched by the host: the driver and target the host project names.
     void SelectHostDriver();
     // Greets the communication manager; the port it will announce (-1 until then).
     int AnnounceToManager();
+    // Appends a line (local time, code, text) to the Message Output list (MainFrameOutput.cpp).
+    void InsertOutputLine(CTime time, int code, CString text);
 
     BYTE m_targetIp[4] = {};
     BYTE m_targetPort[2] = {};
@@ -67,6 +84,8 @@ public:
     CUICoolToolBar m_wndToolBar;
     CUICoolToolBar m_wndNetworkToolBar;
     int m_nNextCatalogKey = 1;
+    // The node keys of the last catalogue build: the lookups answer from here even when "SYS\" cannot be written.
+    CCatalogKeyMap m_catalogKeys;
 
 protected:
     afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
@@ -91,6 +110,7 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
+    CDeviceCatalog Catalog();
     BOOL CreateToolBars();
     BOOL CreateDeviceBar();
     BOOL CreateOutputBar();

@@ -19,6 +19,12 @@ BEGIN_MESSAGE_MAP(CTessarinView, CSkinnedScrollView)
     ON_WM_ACTIVATEAPP()
     ON_WM_TIMER()
     ON_COMMAND(ID_RESERVED_COMMAND, &CTessarinView::OnReservedCommand)
+    // The Message Output list, through its bar and the frame
+    ON_NOTIFY(NM_DBLCLK, IDC_LIST_OUTPUT, &CTessarinView::OnDblClkOutputList)
+    // Project List
+    ON_NOTIFY(TVN_SELCHANGED, IDC_TREE_PROJECT, &CTessarinView::OnSelChangedProjectTree)
+    ON_NOTIFY(NM_DBLCLK, IDC_TREE_PROJECT, &CTessarinView::OnDblClkProjectTree)
+    ON_NOTIFY(NM_RCLICK, IDC_TREE_PROJECT, &CTessarinView::OnRClickProjectTree)
 END_MESSAGE_MAP()
 
 // The skinned base adds no runtime class of its own.
@@ -137,6 +143,10 @@ void CTessarinView::OnTimer(UINT_PTR nIDEvent)
         // Once per process: the first tick ends it.
         KillTimer(kHostImportTimer);
         LoadHardwareConfigModules(1);
+        if (CTessarinDoc* pDoc = GetDocument(); pDoc != nullptr)
+            MergeHostModules(pDoc->m_networks, pDoc->m_hostModules);
+        // The merge may have changed the shown network's starts without changing the selection.
+        Invalidate();
         return;
     }
     CSkinnedScrollView::OnTimer(nIDEvent);

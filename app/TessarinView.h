@@ -8,14 +8,18 @@
 #include "afx/GdiObject.h"
 #include "afx/ImageList.h"
 #include "edswizard/EdsWizard.h"
+#include "model/HostModuleEntry.h"
+#include "online/FoundModuleRecord.h"
 #include "uikit/skins/SkinnedScrollView.h"
 #include "win/treeview.h"
 
 #include <vector>
 
 class CMainFrame;
+class CNetworkConfig;
 class CNodeConfig;
 class CTessarinDoc;
+class CTreeCtrl;
 
 // The identity found at one MAC ID, by a network scan or by a device put on the canvas.
 struct ScannedNodeInfo {
@@ -51,9 +55,31 @@ public:
     // printout place it.
     void DrawNode(CDC* pDC, int x, int y, BYTE nMacId);
 
-    // Host hardware-configuration import (TessarinViewHostImport.cpp). Reads the host's scanner modules into the
-    // document's m_hostModules; nothing unless launched by the host. The argument is not used.
+    // Message Output (TessarinViewOutput.cpp): appends a line with the current local time, the code and the text.
+    void AddOutputMessage(int code, CString text);
+
+    // Project List (TessarinViewProjectList.cpp).
+    // "ZR40DNET-3C , Master , Rack 1 , Slot 3 , Node Address 0 ."; empty for a null network.
+    CString FormatNetworkTreeLabel(const CNetworkConfig* pNetwork) const;
+    // Appends one network item and selects the last network (selectFirst 0) or the first.
+    void InsertNetworkTreeItem(int model, int mode, int rack, int slot, int nodeAddress, int selectFirst, int state);
+    // After going online: compares the networks with the scanner modules found in the PLC, adopting the PLC's
+    // values when asked, adds the modules no network has, and repaints.
+    void RebuildProjectTree(BYTE commandFamily, const std::vector<FoundModuleRecord>& found, int adopt);
+    // Relabels the tree's network items in key order and selects the item of network nIndex.
+    void SelectProjectTreeItem(CTreeCtrl* pTree, int nIndex);
+    // The D-register start of a new modular network; a small-family list gets all its starts instead, and 0.
+    static int NextStartAddress(std::vector<CNetworkConfig*>& networks);
+
+    // Host hardware-configuration import and address check (TessarinViewHostImport.cpp).
+    // Reads the host's scanner modules into the document's m_hostModules; nothing unless launched by the host.
     void LoadHardwareConfigModules(int nUnused);
+    // TRUE when the networks' D-register blocks agree with the host's modules and overlap nowhere; otherwise the
+    // conflicts are in the Message Output window, a box told the user, and FALSE. It checks the document's
+    // networks; the arguments are not used.
+    BOOL CheckAddressConflicts(std::vector<CNetworkConfig*>& networks, int nUnused);
+    // Once, after a launch by the host: brings the networks in line with the host's modules and lists them all.
+    void MergeHostModules(std::vector<CNetworkConfig*>& networks, std::vector<HostModuleEntry>& modules);
 
     // ---- state, in this order ----
     int m_nConnectFailures = 0;
@@ -127,9 +153,25 @@ protected:
     afx_msg void OnActivateApp(BOOL bActive, DWORD dwThreadID);
     afx_msg void OnTimer(UINT_PTR nIDEvent);
     afx_msg void OnReservedCommand();
+    // Message Output (TessarinViewOutput.cpp).
+    afx_msg void OnDblClkOutputList(NMHDR* pNMHDR, LRESULT* pResult);
+
+    afx_msg void OnSelChangedProjectTree(NMHDR* pNMHDR, LRESULT* pResult);
+    afx_msg void OnDblClkProjectTree(NMHDR* pNMHDR, LRESULT* pResult);
+    afx_msg void OnRClickProjectTree(NMHDR* pNMHDR, LRESULT* pResult);
     DECLARE_MESSAGE_MAP()
 
 private:
+    // Project List (TessarinViewProjectList.cpp).
+    // The frame's Project List; null before the frame has one.
+    CTreeCtrl* ProjectTreeCtrl() const;
+    // The edit's focus loss keeps its name in the network selected until now.
+    void HideNameEdit();
+    // Makes the network of a network item the selected one and repaints; FALSE for the root.
+    BOOL SelectNetworkOfItem(CTreeCtrl& tree, HTREEITEM hItem);
+    // Shows menu 446 at the screen point, its items enabled for a network item or for the root and empty space.
+    void TrackProjectMenu(CPoint point, BOOL bOnNetwork);
+
     // Drawing (TessarinViewDraw.cpp).
     // Loads an icon file at 48 x 48 into hIcon, draws it through list with the given style and lets it go again;
     // nothing when the file does not load.

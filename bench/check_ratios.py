@@ -40,6 +40,14 @@ RATIOS = [
     ('BM_ProjectOpen', 'BM_ProjectBaselineRead', 25.0),
     # network canvas
     ('BM_CanvasPaint', 'BM_CanvasPaintFileReads', 2.0),
+    # device catalogue: bounded against reading its files, about linear from 1,000 to 5,000 files
+    ('BM_CatalogBuild1000', 'BM_CatalogBaselineRead1000', 60.0),
+    ('BM_CatalogRefresh1000', 'BM_CatalogBaselineRead1000', 60.0),
+    ('BM_CatalogBuild5000', 'BM_CatalogBuild1000', 10.0),
+    ('BM_CatalogRefresh5000', 'BM_CatalogRefresh1000', 10.0),
+    # message output window
+    ('BM_OutputListAppendLast1000', 'BM_OutputListAppendFirst1000', 1.5),
+    ('BM_OutputListPaint20000Lines', 'BM_OutputListPaint100Lines', 2.0),
 ]
 
 path = sys.argv[1]

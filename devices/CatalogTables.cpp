@@ -20,6 +20,7 @@ constexpr DWORD kProfileBuffer = 1024;
 constexpr const char* kVendorTable = "vendName.ini";
 constexpr const char* kTypeTable = "deviceType.ini";
 constexpr const char* kNodeKeyTable = "nodeKey.ini";
+constexpr const char* kIconTable = "deviceicon.cfg";
 
 CString ReadProfile(LPCTSTR section, LPCTSTR key, const CString& path)
 {
@@ -90,11 +91,36 @@ BOOL CCatalogTables::ClearNodeKeyTable()
     return created;
 }
 
+BOOL CCatalogTables::IsCatalogKey(const CString& key)
+{
+    if (key.IsEmpty() || key[0] == ';' || key[0] == '[' || key.Find('=') >= 0)
+        return FALSE;
+    if (eds::IsBlank(key[0]) || eds::IsBlank(key[key.GetLength() - 1]))
+        return FALSE;
+    const std::string_view text(key.GetString(), static_cast<size_t>(key.GetLength()));
+    return std::none_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; });
+}
+
+std::unordered_map<std::string, CString> CCatalogTables::ReadIconTable()
+{
+    std::unordered_map<std::string, CString> index;
+    const auto text = CEdsTextCache::Load(TablePath(kIconTable));
+    if (!text)
+        return index;
+    for (size_t i = 0; i < text->GetLineCount(); ++i) {
+        const CString line = eds::ToCString(text->GetLine(i));
+        const CString key = line.Left(CEdsReader::kIdentityKeyLength);
+        CString number;
+        if (CEdsReader::MatchIconConfigLine(line, key, number))
+            index.try_emplace(std::string(key.GetString(), static_cast<size_t>(key.GetLength())), number);
+    }
+    return index;
+}
+
 int CCatalogTables::AssignCatalogKey(CString key)
 {
-    // A key the table cannot hold as "key=serial" (empty, holding "=", or read as a comment or a section) would
-    // never be found again: it names no device.
-    if (key.IsEmpty() || key.Find('=') >= 0 || key[0] == ';' || key[0] == '[')
+    // A key the table cannot hold as "key=serial" would never be found again: it names no device.
+    if (!IsCatalogKey(key))
         return 0;
     const CString path = TablePath(kNodeKeyTable);
     const CString listed = ReadProfile("file", key, path);
@@ -141,4 +167,61 @@ CString CCatalogTables::CatalogKeyFromPath(CString path)
     if (name.GetLength() >= 4 && name.Right(4).CompareNoCase(".eds") == 0)
         name = name.Left(name.GetLength() - 4);
     return name;
+}
+
+namespace {
+
+std::string FoldedKey(const CString& key)
+{
+    std::string folded(key.GetString(), static_cast<size_t>(key.GetLength()));
+    for (char& c : folded)
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+    return folded;
+}
+
+} // namespace
+
+int CCatalogKeyMap::Assign(const CString& key, int& nextSerial)
+{
+    if (!CCatalogTables::IsCatalogKey(key))
+        return 0;
+    const auto [it, added] = m_serials.try_emplace(FoldedKey(key), nextSerial);
+    if (added) {
+        // A serial given twice (a caller reset the counter) names the later key, as in the table.
+        m_keys.emplace_back(key, nextSerial);
+        m_bySerial[nextSerial] = m_keys.size() - 1;
+        ++nextSerial;
+    }
+    return it->second;
+}
+
+CString CCatalogKeyMap::KeyOf(int serial) const
+{
+    const auto it = m_bySerial.find(serial);
+    return it == m_bySerial.end() ? CString() : m_keys[it->second].first;
+}
+
+void CCatalogKeyMap::RemoveAll()
+{
+    m_serials.clear();
+    m_bySerial.clear();
+    m_keys.clear();
+}
+
+BOOL CCatalogKeyMap::WriteNodeKeyTable() const
+{
+    if (m_keys.empty())
+        return TRUE;
+    std::string section;
+    for (const auto& [key, serial] : m_keys) {
+        section.append(key.GetString(), static_cast<size_t>(key.GetLength()));
+        section += '=' + std::to_string(serial);
+        section += '\0';
+    }
+    section += '\0';
+    const CString path = CCatalogTables::TablePath(kNodeKeyTable);
+    const BOOL written = WritePrivateProfileSection("file", section.data(), path);
+    CEdsTextCache::Invalidate(path);
+    return written;
 }

@@ -9,6 +9,10 @@
 #include "afx/String.h"
 #include "win/wintypes.h"
 
+#include <string>
+#include <unordered_map>
+#include <vector>
+
 class CCatalogTables {
 public:
     CCatalogTables() = default;
@@ -26,6 +30,15 @@ public:
     CString LookupCatalogKey(int serial);
     static CString LookupNodeKey(int serial);
 
+    // TRUE when the ini table can hold key as "key=serial" and find it again: not empty, no blank at either end
+    // (the profile functions trim them), no "=", no control character, not starting with ";" (a comment) or "["
+    // (a section).
+    static BOOL IsCatalogKey(const CString& key);
+
+    // The icon table read once for many lookups: identity key -> icon number by the table's rule (the first line
+    // of a key wins). A table that cannot be read gives the reader's file-error box and an empty index.
+    static std::unordered_map<std::string, CString> ReadIconTable();
+
     // The node-key table's key of an EDS file: its name without the folder and the final ".eds", so any file name
     // round-trips, not only the 20-digit identity keys.
     static CString CatalogKeyFromPath(CString path);
@@ -34,4 +47,26 @@ public:
 
     // 1 at the start of each fill pass of a build.
     int m_nNextCatalogKey = 1;
+};
+
+// The node keys of one catalogue build, kept in memory beside the node-key table: the build gives its serials here
+// and writes the table once at its end (rewriting the table for every device would make a build quadratic), and
+// the frame's lookups answer from here, so they still work when "SYS\" cannot be written or read. Keys compare
+// without regard to case, as the table's keys do.
+class CCatalogKeyMap {
+public:
+    // The key's serial; a key not listed yet gets nextSerial, which then grows. 0 for a key the table cannot hold.
+    int Assign(const CString& key, int& nextSerial);
+    // The key given the serial, or "".
+    CString KeyOf(int serial) const;
+    int GetCount() const { return static_cast<int>(m_keys.size()); }
+    void RemoveAll();
+    // The keys as the node-key table's section "file", in the order they were given (one write). Nothing is
+    // written for an empty map; a failed write is not reported, as no profile write is.
+    BOOL WriteNodeKeyTable() const;
+
+private:
+    std::unordered_map<std::string, int> m_serials; // by upper-case key
+    std::unordered_map<int, size_t> m_bySerial;     // index into m_keys
+    std::vector<std::pair<CString, int>> m_keys;    // in the order given
 };

@@ -1,5 +1,6 @@
 #include "model/TessarinDoc.h"
 
+#include "afx/TreeCtrl.h"
 #include "app/HostLaunchInfo.h"
 #include "devices/EdsReader.h"
 #include "model/HostProjectName.h"
@@ -26,6 +27,7 @@ constexpr UINT IDS_MASTER = 61615;
 constexpr UINT IDS_SLAVE = 61616;
 constexpr UINT IDS_UNKNOWN = 61652;
 constexpr int IDC_PROJECT_TREE = 61645;
+constexpr UINT IDS_PROJECT_LIST = 61646;
 
 CString LoadText(UINT nID)
 {
@@ -162,11 +164,22 @@ CString CTessarinDoc::GetNetworkCaption(const CNetworkConfig* pNetwork) const
 {
     if (pNetwork == nullptr)
         return CString();
-    const bool modular = pNetwork->m_nModel == 0;
-    CString caption = modular ? _T("ZR40DNET-3C") : _T("KMQDNET-LX");
+    return FormatNetworkCaption(pNetwork->m_nModel, pNetwork->m_nScannerMode, pNetwork->m_nRack, pNetwork->m_nSlot,
+        pNetwork->m_nScannerAddress, FALSE);
+}
+
+CString CTessarinDoc::FormatNetworkCaption(int nModel, int nMode, int nRack, int nSlot, int nAddress,
+    BOOL bFillRules)
+{
+    const bool modular = nModel == 0;
+    CString caption;
+    if (modular)
+        caption = _T("ZR40DNET-3C");
+    else if (nModel == 1 || !bFillRules)
+        caption = _T("KMQDNET-LX");
 
     caption += _T(" , ");
-    switch (pNetwork->m_nScannerMode) {
+    switch (nMode) {
     case CNetworkConfig::Master:
         caption += LoadText(IDS_MASTER);
         break;
@@ -179,17 +192,18 @@ CString CTessarinDoc::GetNetworkCaption(const CNetworkConfig* pNetwork) const
     }
 
     if (modular) {
-        caption += _T(" , ") + Labelled(IDS_RACK, pNetwork->m_nRack);
-        caption += _T(" , ") + Labelled(IDS_SLOT, pNetwork->m_nSlot);
+        // The fill after a load has always named rack 1; a caption written later shows the real rack.
+        caption += _T(" , ") + Labelled(IDS_RACK, bFillRules ? 1 : nRack);
+        caption += _T(" , ") + Labelled(IDS_SLOT, nSlot);
     } else {
-        caption += _T(" , ") + Labelled(IDS_UNIT_ID, pNetwork->m_nSlot + 1);
+        caption += _T(" , ") + Labelled(IDS_UNIT_ID, nSlot + 1);
     }
 
     caption += _T(" , ");
-    if (pNetwork->m_nScannerAddress == -1)
+    if (nAddress == -1)
         caption += LoadText(IDS_NODE_ADDRESS) + _T(" ") + LoadText(IDS_UNKNOWN);
     else
-        caption += Labelled(IDS_NODE_ADDRESS, pNetwork->m_nScannerAddress);
+        caption += Labelled(IDS_NODE_ADDRESS, nAddress);
     caption += _T(" .");
     return caption;
 }
@@ -204,10 +218,43 @@ void CTessarinDoc::FillProjectTree(int hostFlag)
     if (pMainWnd == nullptr)
         return;
     // The frame fills the tree on its timer once the tree exists.
-    if (pMainWnd->GetDescendantWindow(IDC_PROJECT_TREE) == nullptr) {
+    auto* pTree = dynamic_cast<CTreeCtrl*>(pMainWnd->GetDescendantWindow(IDC_PROJECT_TREE));
+    if (pTree == nullptr) {
         m_bProjectListFillPending = 1;
         return;
     }
+    m_bProjectListFillPending = 0;
+
+    CTreeCtrl& tree = *pTree;
+    tree.DeleteAllItems();
+    const HTREEITEM root = tree.InsertItem(TVIF_TEXT | TVIF_IMAGE | TVIF_SELECTEDIMAGE | TVIF_PARAM,
+        LoadText(IDS_PROJECT_LIST), 0, 0, 0, 0, kProjectRootKey, TVI_ROOT, TVI_LAST);
+
+    const int selected = g_selectedNetwork;
+    for (int i = 0; i < static_cast<int>(m_networks.size()); ++i) {
+        const CNetworkConfig& network = *m_networks[i];
+        const int image = FillImage(network.m_nModel, network.m_nHostMatch);
+        // The key goes in with the item: selecting it tells the view which network it stands for.
+        const HTREEITEM item = tree.InsertItem(TVIF_TEXT | TVIF_IMAGE | TVIF_SELECTEDIMAGE | TVIF_PARAM,
+            FormatNetworkCaption(network.m_nModel, network.m_nScannerMode, network.m_nRack, network.m_nSlot,
+                network.m_nScannerAddress, TRUE),
+            image, image, 0, 0, static_cast<LPARAM>(ProjectTreeKey(network)), root,
+            TVI_LAST);
+        if (i == selected)
+            tree.Select(item, TVGN_CARET);
+    }
+    tree.Expand(root, TVE_EXPAND);
+}
+
+int CTessarinDoc::FillImage(int nModel, int nState)
+{
+    const int first = nModel == 0 ? 1 : 4;
+    return first + (nState == 0 ? 0 : nState == 1 ? 1 : 2);
+}
+
+DWORD_PTR CTessarinDoc::ProjectTreeKey(const CNetworkConfig& network)
+{
+    return (static_cast<DWORD_PTR>(network.m_nRack) << 8) | network.m_nSlot;
 }
 
 CString CTessarinDoc::GetCommConfigPath()

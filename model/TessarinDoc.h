@@ -39,8 +39,15 @@ public:
     int DeleteNetwork(int nIndex);
     // "ZR40DNET-3C , Master , Rack 1 , Slot 3 , Node Address 0 ."; empty for a null network.
     CString GetNetworkCaption(const CNetworkConfig* pNetwork) const;
+    // The same caption from its pieces (model 0 with rack and slot, other models with the unit); the fill's rules
+    // name rack 1 and give an unknown model no model text.
+    static CString FormatNetworkCaption(int nModel, int nMode, int nRack, int nSlot, int nAddress,
+        BOOL bFillRules = FALSE);
     // Rebuilds the Project List from the networks, or marks the fill pending while the tree does not exist yet.
     void FillProjectTree(int hostFlag);
+    // The Project List's item data of the root, and of a network: its rack and slot.
+    static constexpr DWORD_PTR kProjectRootKey = 0xFFFF;
+    static DWORD_PTR ProjectTreeKey(const CNetworkConfig& network);
 
     // After a confirmed Ethernet Setting: writes the Ethernet path of m_comm and nModuleAddress to the settings
     // file and makes Ethernet the interface. FALSE when the file could not be written (the settings stay).
@@ -88,6 +95,8 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
+    // The fill's image: the first three states of the network's family, any other state as the third.
+    static int FillImage(int nModel, int nState);
     // Clears the stations of the network's nodes and releases it.
     static void ReleaseNetwork(CNetworkConfig*& pNetwork);
     void ReleaseAllNetworks();

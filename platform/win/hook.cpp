@@ -27,10 +27,12 @@ struct HookTable {
     std::atomic<int> counts[kLastHook - kFirstHook + 1] {};
 };
 
+// Never destroyed: a global object (the application's thread) may unhook from its destructor after the statics of
+// this file are gone.
 HookTable& Hooks()
 {
-    static HookTable table;
-    return table;
+    static HookTable* const table = new HookTable;
+    return *table;
 }
 
 bool ValidType(int type) { return type >= kFirstHook && type <= kLastHook; }

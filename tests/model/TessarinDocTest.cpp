@@ -2,6 +2,7 @@
 // request, and the host-name rule.
 #include "DocumentApp.h"
 #include "ModelTestSupport.h"
+#include "afx/TreeCtrl.h"
 #include "app/HostLaunchInfo.h"
 #include "devices/DevicesTestSupport.h"
 #include "model/HostProjectName.h"
@@ -223,8 +224,8 @@ TEST(DocumentNew, FillProjectTreeWaitsOnlyWhileThereIsNoTree)
     // The tree deep inside the frame (on a docking bar's tab) is found.
     CWnd bar;
     ASSERT_TRUE(bar.Create(nullptr, "bar", WS_CHILD, CRect(0, 0, 100, 100), AfxGetMainWnd(), 100));
-    CWnd tree;
-    ASSERT_TRUE(tree.Create(nullptr, "tree", WS_CHILD, CRect(0, 0, 50, 50), &bar, 61645));
+    CTreeCtrl tree;
+    ASSERT_TRUE(tree.Create(WS_CHILD, CRect(0, 0, 50, 50), &bar, 61645));
     doc->FillProjectTree(0);
     EXPECT_EQ(doc->m_bProjectListFillPending, 0);
     tree.DestroyWindow();

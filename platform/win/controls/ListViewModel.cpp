@@ -291,6 +291,9 @@ static void KeepOneFocusAndSelection(ListView& lv, int index)
 {
     const UINT state = RowAt(lv, index).state;
     const bool single = (StyleOf(lv) & LVS_SINGLESEL) != 0;
+    // A row inserted without focus or sole selection takes nothing from the others: appending stays cheap.
+    if (!(state & LVIS_FOCUSED) && !(single && (state & LVIS_SELECTED)))
+        return;
     for (int i = 0; i < Count(lv); ++i) {
         if (i == index)
             continue;
