@@ -4,7 +4,6 @@
 
 #include "afx/File.h"
 #include "app/TessarinView.h"
-#include "support/Harness.h"
 #include "support/ListDump.h"
 #include "support/MessageBoxScript.h"
 #include "support/PixelGrab.h"
@@ -28,9 +27,7 @@ CTessarinView& View()
 
 std::string Tree()
 {
-    testsupport::TreeDumpOptions options;
-    options.state = true;
-    return testsupport::DumpTree(Frame()->m_treeProject.m_hWnd, options);
+    return testsupport::DumpTree(Frame()->m_treeProject.m_hWnd);
 }
 
 // A modular network with the defaults, at rack 1 and the slot.
@@ -76,12 +73,8 @@ void WriteProject(const std::string& relative, std::vector<std::unique_ptr<CNetw
 
 void WriteHostIni(const std::string& relative, const std::string& fixture)
 {
-    const std::string bytes = testsupport::ReadHostFile(VELTRANE_FIXTURES_DIR "/host/" + fixture);
-    const std::string path = HostPath(DrivePath(relative));
-    FILE* f = std::fopen(path.c_str(), "wb");
-    ASSERT_NE(f, nullptr);
-    std::fwrite(bytes.data(), 1, bytes.size(), f);
-    std::fclose(f);
+    std::filesystem::copy_file(VELTRANE_FIXTURES_DIR "/host/" + fixture, HostPath(DrivePath(relative)),
+        std::filesystem::copy_options::overwrite_existing);
 }
 
 class HostMerge : public StartupTest {
@@ -210,10 +203,6 @@ TEST_F(HostMerge, WithoutHostModulesEveryNetworkLosesItsModuleAndIsListedOnce)
     EXPECT_FALSE(Doc()->IsModified());
 }
 
-} // namespace
-
-namespace {
-
 // ---- on the virtual clock ----
 
 // The canvas shows text at (x, y) as the view's font draws it in the header's colour on white.
@@ -243,7 +232,7 @@ bool CanvasShows(int x, int y, const CString& text)
     return same;
 }
 
-TEST_F(StartupTest, AHostLaunchMergesTheHostsModulesIntoItsProjectOnceAfterAHundredMilliseconds)
+TEST_F(HostMerge, AHostLaunchMergesTheHostsModulesIntoItsProjectOnceAfterAHundredMilliseconds)
 {
     std::vector<std::unique_ptr<CNetworkConfig>> networks;
     networks.push_back(Network(7, 9)); // the host has export id 9 in slot 5
@@ -273,7 +262,7 @@ TEST_F(StartupTest, AHostLaunchMergesTheHostsModulesIntoItsProjectOnceAfterAHund
     EXPECT_EQ(Doc()->m_networks.size(), 2u);
 }
 
-TEST_F(StartupTest, AStandAloneStartNeverMerges)
+TEST_F(HostMerge, AStandAloneStartNeverMerges)
 {
     std::vector<std::unique_ptr<CNetworkConfig>> networks;
     networks.push_back(Network(7, 9));
