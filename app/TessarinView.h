@@ -71,6 +71,15 @@ public:
     // The D-register start of a new modular network; a small-family list gets all its starts instead, and 0.
     static int NextStartAddress(std::vector<CNetworkConfig*>& networks);
 
+    // Node placement (TessarinViewPlacement.cpp). Takes m_scanned[nMacId] into the selected network (or, with
+    // bTransferNetwork, the network of the upload under way): a node already on the canvas is only compared with it,
+    // any other is placed at the first free position. A bad MAC ID or network index changes nothing.
+    void MatchNodeWithEds(BYTE nMacId, BOOL bTransferNetwork);
+    // Gives the selected network's node the default I/O connection of the EDS file. Always 1.
+    int SetDefaultPollConnection(BYTE nMacId, CString strEdsFile);
+    // The identity key of a Device List item's serial, or "".
+    CString LookupNodeKey(int nSerial);
+
     // Host hardware-configuration import and address check (TessarinViewHostImport.cpp).
     // Reads the host's scanner modules into the document's m_hostModules; nothing unless launched by the host.
     void LoadHardwareConfigModules(int nUnused);

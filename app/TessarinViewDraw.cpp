@@ -43,9 +43,7 @@ CString NodeIconFile(const CNodeConfig& node, bool zeroKeyIsIconZero)
 // The selected network, or null when none is selected or the index is outside the list (a damaged file).
 CNetworkConfig* SelectedNetwork(CTessarinDoc* pDoc)
 {
-    if (pDoc == nullptr || g_selectedNetwork < 0 || g_selectedNetwork >= static_cast<int>(pDoc->m_networks.size()))
-        return nullptr;
-    return pDoc->m_networks[static_cast<size_t>(g_selectedNetwork)];
+    return pDoc == nullptr ? nullptr : pDoc->GetNetwork(g_selectedNetwork);
 }
 
 void Line(CDC* pDC, int x1, int y1, int x2, int y2)

@@ -137,6 +137,13 @@ void CTessarinDoc::DeleteAllNetworks()
     g_selectedNetwork = -1;
 }
 
+CNetworkConfig* CTessarinDoc::GetNetwork(int nIndex) const
+{
+    if (nIndex < 0 || nIndex >= static_cast<int>(m_networks.size()))
+        return nullptr;
+    return m_networks[static_cast<size_t>(nIndex)];
+}
+
 int CTessarinDoc::DeleteNetwork(int nIndex)
 {
     if (nIndex < 0)

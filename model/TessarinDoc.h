@@ -37,6 +37,8 @@ public:
     void DeleteAllNetworks();
     // Releases one network. 0, or 1 when the list was empty already; a bad index changes nothing.
     int DeleteNetwork(int nIndex);
+    // The network at an index of m_networks, or null for an index outside the list (no selection, a stale index).
+    CNetworkConfig* GetNetwork(int nIndex) const;
     // "ZR40DNET-3C , Master , Rack 1 , Slot 3 , Node Address 0 ."; empty for a null network.
     CString GetNetworkCaption(const CNetworkConfig* pNetwork) const;
     // The same caption from its pieces (model 0 with rack and slot, other models with the unit); the fill's rules

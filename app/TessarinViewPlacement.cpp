@@ -1,0 +1,170 @@
+// Node placement: Add, Paste, a drop, a browse and an upload all fill m_scanned[mac] and end here, where the
+// identity is either checked against the node already on the canvas or placed as a new node.
+#include "afx/afx.h"
+
+#include "app/TessarinView.h"
+
+#include "app/MainFrame.h"
+#include "devices/CatalogTables.h"
+#include "devices/EdsErrorScope.h"
+#include "devices/EdsReader.h"
+#include "model/TessarinDoc.h"
+#include "model/VendorIds.h"
+
+namespace {
+
+constexpr UINT IDS_NETWORK_FULL = 61453;
+constexpr UINT IDS_NODE_NUMBER_INVALID = 61464;
+constexpr int kNetworkFullCode = 101;
+
+constexpr int kScannerDeviceType = 12; // communication adapter
+constexpr int kSmallScannerProduct = 64;
+constexpr int kModularScannerProduct = 66;
+constexpr int kScannerPacketRate = 75;
+constexpr int kScannerScanInterval = 10; // ms
+
+// The widest I/O size a node record and the scanner's tables take; the node dialog allows no more either.
+constexpr int kMaxIoSize = 1000;
+
+constexpr int kPollMask = 1;
+constexpr int kStrobeMask = 2;
+constexpr int kCosMask = 4;
+constexpr int kCyclicMask = 8;
+
+bool IsScannerIdentity(const ScannedNodeInfo& info)
+{
+    return (info.nVendorId == kHomeVendorId || info.nVendorId == kPartnerVendorId)
+        && info.nDeviceType == kScannerDeviceType
+        && (info.nProductCode == kSmallScannerProduct || info.nProductCode == kModularScannerProduct);
+}
+
+bool SameIdentity(const CNodeConfig& node, const ScannedNodeInfo& info)
+{
+    return node.m_nVendorId == info.nVendorId && node.m_nDeviceType == info.nDeviceType
+        && node.m_nProductCode == info.nProductCode && node.m_nMajorRev == info.nMajorRev
+        && node.m_nMinorRev == info.nMinorRev;
+}
+
+int FirstFreePosition(const CNetworkConfig& network)
+{
+    for (int position = 0; position < CNetworkConfig::kNodeCount; ++position)
+        if (network.m_canvasOrder[position] >= CNetworkConfig::kNodeCount)
+            return position;
+    return -1;
+}
+
+// An EDS size the node record can hold; anything else leaves the node's own size.
+void TakeIoSize(int& size, int fromEds)
+{
+    if (fromEds >= 0 && fromEds <= kMaxIoSize)
+        size = fromEds;
+}
+
+} // namespace
+
+void CTessarinView::MatchNodeWithEds(BYTE nMacId, BOOL bTransferNetwork)
+{
+    if (nMacId >= CNetworkConfig::kNodeCount)
+        return;
+    CTessarinDoc* pDoc = GetDocument();
+    int nIndex = g_selectedNetwork;
+    if (bTransferNetwork) {
+        if (m_nTransferModuleIndex < 0 || m_nTransferModuleIndex >= static_cast<int>(m_transferModules.size()))
+            return;
+        nIndex = m_transferModules[static_cast<size_t>(m_nTransferModuleIndex)];
+    }
+    CNetworkConfig* pNetwork = pDoc->GetNetwork(nIndex);
+    if (pNetwork == nullptr)
+        return;
+    const ScannedNodeInfo& info = m_scanned[nMacId];
+    CNodeConfig& node = pNetwork->m_nodes[nMacId];
+
+    // A node on the canvas keeps what it has; only its status tells whether the device found is the one placed.
+    if (pNetwork->FindCanvasPosition(nMacId) >= 0) {
+        if (SameIdentity(node, info)) {
+            node.m_nStatus = CNodeConfig::kStatusMatch;
+        } else {
+            node.m_nStatus = CNodeConfig::kStatusMismatch;
+            Invalidate();
+        }
+        return;
+    }
+
+    const int nPosition = FirstFreePosition(*pNetwork);
+    if (nPosition < 0) {
+        CString text;
+        text.LoadString(IDS_NETWORK_FULL);
+        AddOutputMessage(kNetworkFullCode, text);
+        AfxMessageBox(IDS_NODE_NUMBER_INVALID);
+        return;
+    }
+
+    node.m_nVendorId = info.nVendorId;
+    node.m_nDeviceType = info.nDeviceType;
+    node.m_nProductCode = info.nProductCode;
+    node.m_nMajorRev = info.nMajorRev;
+    node.m_nMinorRev = info.nMinorRev;
+    node.m_strName = info.strName;
+    node.m_strIcon = info.strIcon;
+    node.m_nNodeFlag = info.nNodeFlag;
+    node.m_nStatus = CNodeConfig::kStatusMatch;
+    pNetwork->m_canvasOrder[nPosition] = nMacId;
+    if (nMacId >= pDoc->m_nMaxNodeAddress)
+        pDoc->m_nMaxNodeAddress = nMacId;
+
+    if (IsScannerIdentity(info)) {
+        node.m_nOwnerScanner = nMacId;
+        node.m_bIsScanner = 1;
+        pNetwork->m_nScannerMode = CNetworkConfig::Master;
+        pNetwork->m_nExpectedPacketRate = kScannerPacketRate;
+        pNetwork->m_nScanInterval = kScannerScanInterval;
+    } else {
+        node.m_bIsScanner = 0;
+    }
+    pDoc->SetModifiedFlag();
+    Invalidate();
+}
+
+int CTessarinView::SetDefaultPollConnection(BYTE nMacId, CString strEdsFile)
+{
+    CNetworkConfig* pNetwork = GetDocument()->GetNetwork(g_selectedNetwork);
+    if (pNetwork == nullptr || nMacId >= CNetworkConfig::kNodeCount)
+        return 1;
+    CNodeConfig& node = pNetwork->m_nodes[nMacId];
+    CEdsErrorScope scope; // a file that cannot be read is reported once
+    CEdsReader reader;
+    switch (reader.GetDefaultConnections(strEdsFile)) {
+    case kPollMask: {
+        node.m_bPolled = 1;
+        CString strInput;
+        CString strOutput;
+        if (reader.GetConnectionEntryNames(strEdsFile, "Poll", strInput, strOutput)) {
+            TakeIoSize(node.m_nPollInSize, reader.GetIoEntrySize(strEdsFile, strInput));
+            TakeIoSize(node.m_nPollOutSize, reader.GetIoEntrySize(strEdsFile, strOutput));
+        }
+        break;
+    }
+    case kStrobeMask:
+        node.m_bStrobed = 1;
+        break;
+    case kCosMask:
+        node.m_bCosCyclic = 1;
+        break;
+    case kCyclicMask:
+        // Cyclic chosen without the COS/Cyclic connection being enabled.
+        node.m_bCyclic = 1;
+        break;
+    default:
+        break;
+    }
+    return 1;
+}
+
+// The serial is Device List item data, so the catalogue that gave it out answers (also when "SYS\" could not be
+// written); without the main frame, the node-key table does.
+CString CTessarinView::LookupNodeKey(int nSerial)
+{
+    if (m_pMainFrame != nullptr)
+        return m_pMainFrame->LookupCatalogKey(nSerial);
+    return CCatalogTables::LookupNodeKey(nSerial);
+}
