@@ -157,6 +157,11 @@ void CTessarinView::OnTimer(UINT_PTR nIDEvent)
     if (nIDEvent == kHostImportTimer) {
         // Once per process: the first tick ends it.
         KillTimer(kHostImportTimer);
+        LoadHardwareConfigModules(1);
+        if (CTessarinDoc* pDoc = GetDocument(); pDoc != nullptr)
+            MergeHostModules(pDoc->m_networks, pDoc->m_hostModules);
+        // The merge may have changed the shown network's starts without changing the selection.
+        Invalidate();
         return;
     }
     CSkinnedScrollView::OnTimer(nIDEvent);

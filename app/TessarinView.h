@@ -8,6 +8,7 @@
 #include "afx/GdiObject.h"
 #include "afx/ImageList.h"
 #include "edswizard/EdsWizard.h"
+#include "model/HostModuleEntry.h"
 #include "online/FoundModuleRecord.h"
 #include "uikit/skins/SkinnedScrollView.h"
 #include "win/treeview.h"
@@ -95,6 +96,16 @@ public:
     int SetDefaultPollConnection(BYTE nMacId, CString strEdsFile);
     // The identity key of a Device List item's serial, or "".
     CString LookupNodeKey(int nSerial);
+
+    // Host hardware-configuration import and address check (TessarinViewHostImport.cpp).
+    // Reads the host's scanner modules into the document's m_hostModules; nothing unless launched by the host.
+    void LoadHardwareConfigModules(int nUnused);
+    // TRUE when the networks' D-register blocks agree with the host's modules and overlap nowhere; otherwise the
+    // conflicts are in the Message Output window, a box told the user, and FALSE. It checks the document's
+    // networks; the arguments are not used.
+    BOOL CheckAddressConflicts(std::vector<CNetworkConfig*>& networks, int nUnused);
+    // Once, after a launch by the host: brings the networks in line with the host's modules and lists them all.
+    void MergeHostModules(std::vector<CNetworkConfig*>& networks, std::vector<HostModuleEntry>& modules);
 
     // ---- state, in this order ----
     int m_nConnectFailures = 0;

@@ -23,7 +23,7 @@ using testsupport::VirtualClock;
 
 std::vector<std::string> HostLaunch()
 {
-    return { "1033 '" + DrivePath("work\\line_a_b") + "' 1 0 0 0 0 0" };
+    return HostArguments(DrivePath("work\\line_a_b"));
 }
 
 class MainFrameCommands : public StartupTest {

@@ -71,4 +71,9 @@ std::string WriteProjectFile(const std::string& relative)
     return path;
 }
 
+std::vector<std::string> HostArguments(const std::string& projectName)
+{
+    return { "1033 '" + projectName + "' 1 0 0 0 0 0" };
+}
+
 } // namespace apptest

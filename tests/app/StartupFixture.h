@@ -36,5 +36,7 @@ namespace apptest {
 
 // A project file (an empty project, as the program writes it) below drive C:; returns its Windows path.
 std::string WriteProjectFile(const std::string& relative);
+// The command line of a launch by the host (one quoted argument: language, project name, six integers).
+std::vector<std::string> HostArguments(const std::string& projectName);
 
 } // namespace apptest

@@ -58,12 +58,6 @@ TEST_F(StartupTest, ASocketFailureEndsStartUpWithItsBox)
     EXPECT_EQ(theApp.m_pMainWnd, nullptr);
 }
 
-// The host passes its parameters as one quoted argument: language, project name, six integers.
-std::vector<std::string> HostArguments(const std::string& projectName)
-{
-    return { "1033 '" + projectName + "' 1 0 0 0 0 0" };
-}
-
 TEST_F(StartupTest, AHostLaunchWithoutItsProjectFileCreatesTheNewDocumentTwice)
 {
     const std::string name = DrivePath("work\\line_a_b");
