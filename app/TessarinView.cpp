@@ -10,6 +10,13 @@ namespace {
 
 constexpr UINT ID_RESERVED_COMMAND = 32781; // on no menu or bar; handled so that it counts as enabled
 
+// PROJECT menu
+constexpr UINT ID_PROJECT_ADD = 32898;
+constexpr UINT ID_PROJECT_DELETE = 32899;
+constexpr UINT ID_PROJECT_COPY = 32901;
+constexpr UINT ID_PROJECT_PASTE = 32902;
+constexpr UINT ID_PROJECT_PROPERTIES = 32903;
+
 } // namespace
 
 BEGIN_MESSAGE_MAP(CTessarinView, CSkinnedScrollView)
@@ -25,6 +32,12 @@ BEGIN_MESSAGE_MAP(CTessarinView, CSkinnedScrollView)
     ON_NOTIFY(TVN_SELCHANGED, IDC_TREE_PROJECT, &CTessarinView::OnSelChangedProjectTree)
     ON_NOTIFY(NM_DBLCLK, IDC_TREE_PROJECT, &CTessarinView::OnDblClkProjectTree)
     ON_NOTIFY(NM_RCLICK, IDC_TREE_PROJECT, &CTessarinView::OnRClickProjectTree)
+    // PROJECT menu
+    ON_COMMAND(ID_PROJECT_ADD, &CTessarinView::OnProjectAdd)
+    ON_COMMAND(ID_PROJECT_COPY, &CTessarinView::OnProjectCopy)
+    ON_COMMAND(ID_PROJECT_PASTE, &CTessarinView::OnProjectPaste)
+    ON_COMMAND(ID_PROJECT_DELETE, &CTessarinView::OnProjectDelete)
+    ON_COMMAND(ID_PROJECT_PROPERTIES, &CTessarinView::OnProjectProperties)
 END_MESSAGE_MAP()
 
 // The skinned base adds no runtime class of its own.
