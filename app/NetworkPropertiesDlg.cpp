@@ -18,13 +18,6 @@ constexpr UINT IDS_RACK_SLOT_CONFLICT = 61650;
 constexpr UINT IDS_UNIT_CONFLICT = 61654;
 constexpr int kSmallFamily = 1;
 
-CString LoadText(UINT nID)
-{
-    CString text;
-    text.LoadString(nID);
-    return text;
-}
-
 // The networks the dialog is checked against: the main frame's document.
 const CTessarinDoc* ActiveDocument()
 {
@@ -62,8 +55,11 @@ BOOL CNetworkPropertiesDlg::OnInitDialog()
     // once the list has its entries.
     if (!CDialog::OnInitDialog())
         return FALSE;
-    m_comboMode.AddString(LoadText(IDS_MASTER));
-    m_comboMode.AddString(LoadText(IDS_SLAVE));
+    for (const UINT id : { IDS_MASTER, IDS_SLAVE }) {
+        CString mode;
+        mode.LoadString(id);
+        m_comboMode.AddString(mode);
+    }
     m_comboMode.SetCurSel(m_nMode);
     m_comboModule.EnableWindow(m_bModuleEnabled != 0);
 
