@@ -406,6 +406,8 @@ TEST_F(ProjectCommandsTest, PasteAsksForANewPositionAndCarriesWhatWasCopied)
     testsupport::Pump();
     ASSERT_TRUE(Networks().empty());
     Command(ID_PROJECT_PASTE);
+    Command(ID_PROJECT_COPY); // no network selected: nothing copied
+    Command(ID_PROJECT_PASTE);
     EXPECT_TRUE(Networks().empty());
     EXPECT_EQ(View().m_bNetworkClipboardFull, 0);
 }
