@@ -13,6 +13,13 @@ constexpr UINT ID_EDIT_ADD = 32771;
 constexpr UINT ID_EDIT_REMOVE = 32772;
 constexpr UINT ID_EDIT_PROPERTIES = 32785;
 
+// PROJECT menu
+constexpr UINT ID_PROJECT_ADD = 32898;
+constexpr UINT ID_PROJECT_DELETE = 32899;
+constexpr UINT ID_PROJECT_COPY = 32901;
+constexpr UINT ID_PROJECT_PASTE = 32902;
+constexpr UINT ID_PROJECT_PROPERTIES = 32903;
+
 } // namespace
 
 BEGIN_MESSAGE_MAP(CTessarinView, CSkinnedScrollView)
@@ -34,6 +41,12 @@ BEGIN_MESSAGE_MAP(CTessarinView, CSkinnedScrollView)
     ON_COMMAND(ID_EDIT_PROPERTIES, &CTessarinView::OnEditProperties)
     ON_UPDATE_COMMAND_UI(ID_EDIT_REMOVE, &CTessarinView::OnUpdateNodeCommand)
     ON_UPDATE_COMMAND_UI(ID_EDIT_PROPERTIES, &CTessarinView::OnUpdateNodeCommand)
+    // PROJECT menu
+    ON_COMMAND(ID_PROJECT_ADD, &CTessarinView::OnProjectAdd)
+    ON_COMMAND(ID_PROJECT_COPY, &CTessarinView::OnProjectCopy)
+    ON_COMMAND(ID_PROJECT_PASTE, &CTessarinView::OnProjectPaste)
+    ON_COMMAND(ID_PROJECT_DELETE, &CTessarinView::OnProjectDelete)
+    ON_COMMAND(ID_PROJECT_PROPERTIES, &CTessarinView::OnProjectProperties)
 END_MESSAGE_MAP()
 
 // The skinned base adds no runtime class of its own.

@@ -13,6 +13,7 @@
 #include "uikit/skins/SkinnedScrollView.h"
 #include "win/treeview.h"
 
+#include <memory>
 #include <vector>
 
 class CMainFrame;
@@ -135,6 +136,7 @@ public:
     int m_nShortReplies = 0;
     int m_nExpectedReplyLength = 0;
     // m_pNetworkClipboard and m_nodeClipboard join here with the clipboards.
+    std::unique_ptr<CNetworkConfig> m_pNetworkClipboard; // PROJECT > Copy's network; null until the first Copy
     BYTE m_bStepReady = 1;
     BYTE m_bTransferRunning = 0;
     BYTE m_nTransferBlock = 0;
@@ -185,6 +187,12 @@ protected:
     afx_msg void OnSelChangedProjectTree(NMHDR* pNMHDR, LRESULT* pResult);
     afx_msg void OnDblClkProjectTree(NMHDR* pNMHDR, LRESULT* pResult);
     afx_msg void OnRClickProjectTree(NMHDR* pNMHDR, LRESULT* pResult);
+    // PROJECT menu (TessarinViewProjectCommands.cpp).
+    afx_msg void OnProjectAdd();
+    afx_msg void OnProjectCopy();
+    afx_msg void OnProjectPaste();
+    afx_msg void OnProjectDelete();
+    afx_msg void OnProjectProperties();
     DECLARE_MESSAGE_MAP()
 
 private:
@@ -197,6 +205,10 @@ private:
     BOOL SelectNetworkOfItem(CTreeCtrl& tree, HTREEITEM hItem);
     // Shows menu 446 at the screen point, its items enabled for a network item or for the root and empty space.
     void TrackProjectMenu(CPoint point, BOOL bOnNetwork);
+
+    // PROJECT menu (TessarinViewProjectCommands.cpp).
+    // Appends the network with its start addresses, lists it with the state's image and selects it.
+    void AppendNetwork(std::unique_ptr<CNetworkConfig> network, int nState);
 
     // Drawing (TessarinViewDraw.cpp).
     // Loads an icon file at 48 x 48 into hIcon, draws it through list with the given style and lets it go again;

@@ -1,0 +1,54 @@
+// Properties of a scanner network: its module, master or slave mode, rack and slot (modular family) or unit (small
+// family) and the scanner's node address. OK refuses a rack and slot, or a unit, another network of the document
+// already uses. The caller sets the members before the modal run and reads them after OK.
+#pragma once
+
+#include "afx/ComboBox.h"
+#include "afx/Dialog.h"
+#include "afx/Geometry.h"
+
+class CTessarinDoc;
+
+class CNetworkPropertiesDlg : public CDialog {
+public:
+    enum { IDD = 456 };
+    static constexpr UINT IDC_NODE_ID = 1389;
+    static constexpr UINT IDC_SLOT = 1390;
+    static constexpr UINT IDC_RACK = 1391;
+    static constexpr UINT IDC_MODE = 1393;
+    static constexpr UINT IDC_MODULE = 1394;
+    static constexpr UINT IDC_UNIT = 1395;
+    static constexpr UINT IDC_RACK_LABEL = 1396;
+    static constexpr UINT IDC_SLOT_LABEL = 1397;
+    static constexpr UINT IDC_UNIT_LABEL = 1398;
+    static constexpr UINT IDC_MODE_LABEL = 1399;
+    static constexpr int kModeShift = 10; // pixels the Mode row moves down for the small family
+
+    explicit CNetworkPropertiesDlg(CWnd* pParent = nullptr);
+
+    int m_bModuleEnabled = 1;
+    int m_bEditExisting = 0; // the conflict test skips the selected network
+    CComboBox m_comboModule;
+    CComboBox m_comboMode;
+    int m_nMode = 0;   // 0 master, 1 slave
+    int m_nModule = 0; // 0 modular family, 1 small family
+    int m_nNodeId = 0;
+    int m_nRack = 1;
+    int m_nSlot = 0;
+    CRect m_rectModeLabel;
+    CRect m_rectModeCombo;
+    int m_nUnit = 1;
+
+protected:
+    void DoDataExchange(CDataExchange* pDX) override;
+    BOOL OnInitDialog() override;
+    void OnOK() override;
+    afx_msg void OnSelChangeModule();
+    DECLARE_MESSAGE_MAP()
+
+private:
+    // Rack and slot rows for the modular family, the Unit row and a lower Mode row for the small family.
+    void ApplyModuleLayout();
+    // TRUE when another network of the document has the dialog's rack and slot (or, for the small family, unit).
+    BOOL PositionTaken(const CTessarinDoc& doc) const;
+};

@@ -1,0 +1,307 @@
+// The PROJECT menu's network commands: Add, Copy, Paste, Delete and Properties. Add, Paste and Properties ask for
+// the network's position through the Properties dialog; Copy keeps one network in the view's clipboard.
+#include "afx/afx.h"
+
+#include "app/TessarinView.h"
+
+#include "app/HostLaunchInfo.h"
+#include "app/NetworkPropertiesDlg.h"
+#include "app/ProjectTree.h"
+#include "model/StationOperations.h"
+#include "model/TessarinDoc.h"
+
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+constexpr UINT IDS_DELETE_QUESTION = 40041;
+constexpr UINT IDS_PASTE_QUESTION = 61651;
+constexpr int kSmallFamily = 1;
+constexpr int kHostMatches = 0;
+constexpr int kHostDiffers = 1;
+constexpr int kNotInHost = 4;
+
+bool LaunchedByHost()
+{
+    return HostLaunchInfo.launchedByHost != 0;
+}
+
+// A node as a network copy carries it. A remote-I/O adapter takes its station, any other device its RTU block; the
+// parameter values go with the node's parameters-edited flag, which would otherwise claim defaults as edited.
+void CopyNode(CNodeConfig& dest, const CNodeConfig& source)
+{
+    dest.m_nVendorId = source.m_nVendorId;
+    dest.m_nDeviceType = source.m_nDeviceType;
+    dest.m_nProductCode = source.m_nProductCode;
+    dest.m_nMajorRev = source.m_nMajorRev;
+    dest.m_nMinorRev = source.m_nMinorRev;
+    dest.m_bPolled = source.m_bPolled;
+    dest.m_bStrobed = source.m_bStrobed;
+    dest.m_bCosCyclic = source.m_bCosCyclic;
+    dest.m_bCyclic = source.m_bCyclic;
+    dest.m_nPollInStart = source.m_nPollInStart;
+    dest.m_nPollInSize = source.m_nPollInSize;
+    dest.m_nPollOutStart = source.m_nPollOutStart;
+    dest.m_nPollOutSize = source.m_nPollOutSize;
+    dest.m_nStrobeInStart = source.m_nStrobeInStart;
+    dest.m_nStrobeInSize = source.m_nStrobeInSize;
+    dest.m_nCosInStart = source.m_nCosInStart;
+    dest.m_nCosInSize = source.m_nCosInSize;
+    dest.m_nCosOutStart = source.m_nCosOutStart;
+    dest.m_nCosOutSize = source.m_nCosOutSize;
+    dest.m_nHeartbeat = source.m_nHeartbeat;
+    dest.m_nAckTimeout = source.m_nAckTimeout;
+    dest.m_nInhibitTime = source.m_nInhibitTime;
+    dest.m_nKeyMask = source.m_nKeyMask;
+    dest.m_strName = source.m_strName;
+    dest.m_strIcon = source.m_strIcon;
+    dest.m_bIsScanner = source.m_bIsScanner;
+    dest.m_bInScanList = source.m_bInScanList;
+    dest.m_nNodeFlag = source.m_nNodeFlag;
+    dest.m_nStatus = source.m_nStatus;
+    dest.m_nOwnerScanner = source.m_nOwnerScanner;
+    if (source.m_nProductCode == CNodeConfig::kProductRemoteIoAdapter)
+        CStationOperations::CopyRemoteIoStation(&dest.m_station, &source.m_station);
+    else if (source.m_nProductCode != 0)
+        dest.m_rtu = source.m_rtu;
+    std::copy(std::begin(source.m_params), std::end(source.m_params), std::begin(dest.m_params));
+}
+
+// What a pasted network takes from its copy besides its position and address: the scanner's name and settings
+// (its mode among them), the canvas order, the selection and the nodes.
+void CopyNetworkContents(CNetworkConfig& dest, const CNetworkConfig& source)
+{
+    dest.m_strScannerName = source.m_strScannerName;
+    dest.m_nScannerMode = source.m_nScannerMode;
+    dest.m_nExpectedPacketRate = source.m_nExpectedPacketRate;
+    dest.m_nScanInterval = source.m_nScanInterval;
+    dest.m_nReserved = source.m_nReserved;
+    dest.m_nPolledInputSize = source.m_nPolledInputSize;
+    dest.m_nPolledOutputSize = source.m_nPolledOutputSize;
+    dest.m_bExtBaudEnable = source.m_bExtBaudEnable;
+    dest.m_nExtBaudIndex = source.m_nExtBaudIndex;
+    dest.m_nSlaveInDevice = source.m_nSlaveInDevice;
+    dest.m_nSlaveInStart = source.m_nSlaveInStart;
+    dest.m_nSlaveOutDevice = source.m_nSlaveOutDevice;
+    dest.m_nSlaveOutStart = source.m_nSlaveOutStart;
+    std::copy(std::begin(source.m_canvasOrder), std::end(source.m_canvasOrder), std::begin(dest.m_canvasOrder));
+    std::copy(std::begin(source.m_selection), std::end(source.m_selection), std::begin(dest.m_selection));
+    for (int mac = 0; mac < CNetworkConfig::kNodeCount; ++mac)
+        CopyNode(dest.m_nodes[mac], source.m_nodes[mac]);
+}
+
+std::unique_ptr<CNetworkConfig> NewNetwork()
+{
+    auto network = std::make_unique<CNetworkConfig>();
+    CTessarinDoc::InitNetworkDefaults(network.get());
+    return network;
+}
+
+// The dialog's position goes into the network: the small family keeps its unit in the slot byte, unit 1 as 0.
+void TakePosition(CNetworkConfig& network, const CNetworkPropertiesDlg& dlg)
+{
+    network.m_nRack = static_cast<BYTE>(dlg.m_nRack);
+    network.m_nSlot = static_cast<BYTE>(network.m_nModel == kSmallFamily ? dlg.m_nUnit - 1 : dlg.m_nSlot);
+    network.m_nScannerAddress = dlg.m_nNodeId;
+}
+
+bool HostHasPosition(const HostModuleEntry& entry, const CNetworkConfig& network)
+{
+    return entry.nRack == network.m_nRack && entry.nSlot == network.m_nSlot;
+}
+
+// A new network against the host's configuration: the last module at its rack and slot decides whether it matches.
+int HostMatchOfNew(const CNetworkConfig& network, const std::vector<HostModuleEntry>& modules)
+{
+    int state = kNotInHost;
+    for (const HostModuleEntry& entry : modules) {
+        if (!HostHasPosition(entry, network))
+            continue;
+        const bool same = entry.nScannerMode == network.m_nScannerMode
+            && entry.nScannerAddress == network.m_nScannerAddress;
+        state = same ? kHostMatches : kHostDiffers;
+    }
+    return state;
+}
+
+// Appends the network with its start addresses: the small family lays out every network's starts by unit and mode,
+// the modular family gives the new network the next free block.
+void AppendWithStarts(std::vector<CNetworkConfig*>& networks, std::unique_ptr<CNetworkConfig> network)
+{
+    if (network->m_nModel == kSmallFamily) {
+        networks.push_back(network.release());
+        CTessarinView::NextStartAddress(networks);
+        return;
+    }
+    const int start = CTessarinView::NextStartAddress(networks);
+    network->m_nSlaveInStart = start;
+    network->m_nSlaveOutStart = start + 500;
+    networks.push_back(network.release());
+}
+
+} // namespace
+
+void CTessarinView::AppendNetwork(std::unique_ptr<CNetworkConfig> network, int nState)
+{
+    CTessarinDoc* pDoc = GetDocument();
+    const CNetworkConfig& added = *network;
+    AppendWithStarts(pDoc->m_networks, std::move(network));
+    g_selectedNetwork = static_cast<int>(pDoc->m_networks.size()) - 1;
+    InsertNetworkTreeItem(added.m_nModel, added.m_nScannerMode, added.m_nRack, added.m_nSlot,
+        added.m_nScannerAddress, 0, nState);
+    pDoc->SetModifiedFlag();
+    SelectProjectTreeItem(ProjectTreeCtrl(), g_selectedNetwork);
+    Invalidate(TRUE);
+}
+
+void CTessarinView::OnProjectAdd()
+{
+    CTessarinDoc* pDoc = GetDocument();
+    if (pDoc == nullptr)
+        return;
+    // A project holds one family: the first network's.
+    CNetworkPropertiesDlg dlg;
+    if (!pDoc->m_networks.empty()) {
+        dlg.m_nModule = pDoc->m_networks.front()->m_nModel;
+        dlg.m_bModuleEnabled = 0;
+    }
+    if (dlg.DoModal() != IDOK)
+        return;
+
+    std::unique_ptr<CNetworkConfig> network = NewNetwork();
+    network->m_nModel = dlg.m_nModule;
+    network->m_nScannerMode = static_cast<BYTE>(dlg.m_nMode);
+    TakePosition(*network, dlg);
+    network->m_strName = FormatNetworkTreeLabel(network.get());
+    if (network->m_nModel != kSmallFamily && LaunchedByHost())
+        network->m_nHostMatch = HostMatchOfNew(*network, pDoc->m_hostModules);
+    const int state = LaunchedByHost() ? network->m_nHostMatch : 0;
+    AppendNetwork(std::move(network), state);
+}
+
+void CTessarinView::OnProjectCopy()
+{
+    const CTessarinDoc* pDoc = GetDocument();
+    if (pDoc == nullptr || g_selectedNetwork < 0 || g_selectedNetwork >= static_cast<int>(pDoc->m_networks.size()))
+        return;
+    const CNetworkConfig& source = *pDoc->m_networks[g_selectedNetwork];
+    std::unique_ptr<CNetworkConfig> copy = NewNetwork();
+    copy->m_strName = source.m_strName;
+    copy->m_nModel = source.m_nModel;
+    copy->m_nRack = source.m_nRack;
+    copy->m_nSlot = source.m_nSlot;
+    copy->m_nScannerAddress = source.m_nScannerAddress;
+    CopyNetworkContents(*copy, source);
+    m_pNetworkClipboard = std::move(copy);
+    m_bNetworkClipboardFull = 1;
+}
+
+void CTessarinView::OnProjectPaste()
+{
+    CTessarinDoc* pDoc = GetDocument();
+    if (m_bNetworkClipboardFull != 1 || m_pNetworkClipboard == nullptr || pDoc == nullptr) {
+        m_bNetworkClipboardFull = 0;
+        return;
+    }
+    if (AfxMessageBox(IDS_PASTE_QUESTION, MB_OKCANCEL) != IDOK)
+        return;
+
+    const CNetworkConfig& copied = *m_pNetworkClipboard;
+    std::unique_ptr<CNetworkConfig> network = NewNetwork();
+    // The copied network's own position is offered; every network of the document is checked against it.
+    CNetworkPropertiesDlg dlg;
+    dlg.m_nRack = copied.m_nRack;
+    dlg.m_nSlot = copied.m_nSlot;
+    dlg.m_nModule = copied.m_nModel;
+    dlg.m_nMode = copied.m_nScannerMode;
+    dlg.m_nNodeId = copied.m_nScannerAddress;
+    dlg.m_bModuleEnabled = 0;
+    dlg.m_bEditExisting = 0;
+    if (dlg.DoModal() != IDOK)
+        return;
+
+    network->m_nModel = copied.m_nModel;
+    TakePosition(*network, dlg);
+    // The mode comes with the copied settings; the caption is made once it is there.
+    CopyNetworkContents(*network, copied);
+    network->m_strName = FormatNetworkTreeLabel(network.get());
+    AppendNetwork(std::move(network), 0);
+}
+
+void CTessarinView::OnProjectDelete()
+{
+    if (AfxMessageBox(IDS_DELETE_QUESTION, MB_OKCANCEL) != IDOK)
+        return;
+    CTessarinDoc* pDoc = GetDocument();
+    if (pDoc == nullptr || g_selectedNetwork < 0 || g_selectedNetwork >= static_cast<int>(pDoc->m_networks.size()))
+        return;
+    CTreeCtrl* pTree = ProjectTreeCtrl();
+    const HTREEITEM selectedItem = pTree != nullptr ? pTree->GetSelectedItem() : nullptr;
+    if (selectedItem != nullptr && pTree->GetItemData(selectedItem) == CTessarinDoc::kProjectRootKey)
+        return;
+
+    const DWORD_PTR key = CTessarinDoc::ProjectTreeKey(*pDoc->m_networks[g_selectedNetwork]);
+    pDoc->DeleteNetwork(g_selectedNetwork);
+    // Deleting the last network starts a new document, which lists no network: then no item is left to remove.
+    const bool remaining = !pDoc->m_networks.empty();
+    if (pTree != nullptr && remaining) {
+        CProjectTree list(*pTree, *pDoc);
+        const bool selectedIsDeleted = selectedItem != nullptr && pTree->GetParentItem(selectedItem) != nullptr
+            && pTree->GetItemData(selectedItem) == key;
+        const HTREEITEM deleted = selectedIsDeleted ? selectedItem : list.FindItem(key);
+        // Removing the selected item moves the tree's selection to a neighbour, which would choose its network:
+        // the selection stays the one the deletion left.
+        const int selected = g_selectedNetwork;
+        if (deleted != nullptr)
+            pTree->DeleteItem(deleted);
+        g_selectedNetwork = selected;
+        if (selected != -1) {
+            const HTREEITEM item = list.FindItem(CTessarinDoc::ProjectTreeKey(*pDoc->m_networks[selected]));
+            if (item != nullptr)
+                pTree->SelectItem(item);
+        }
+    }
+    Invalidate(TRUE);
+    if (remaining)
+        pDoc->SetModifiedFlag();
+}
+
+void CTessarinView::OnProjectProperties()
+{
+    CTessarinDoc* pDoc = GetDocument();
+    if (pDoc == nullptr || g_selectedNetwork < 0 || g_selectedNetwork >= static_cast<int>(pDoc->m_networks.size()))
+        return;
+    CNetworkConfig& network = *pDoc->m_networks[g_selectedNetwork];
+
+    CNetworkPropertiesDlg dlg;
+    // The undecided mode shows as master, an unknown address as 0.
+    const bool decided = network.m_nScannerMode == CNetworkConfig::Master
+        || network.m_nScannerMode == CNetworkConfig::Slave;
+    dlg.m_nMode = decided ? network.m_nScannerMode : 0;
+    dlg.m_bModuleEnabled = 0;
+    dlg.m_nModule = network.m_nModel;
+    dlg.m_nSlot = network.m_nSlot;
+    dlg.m_nRack = network.m_nRack;
+    const bool addressKnown = network.m_nScannerAddress >= 0 && network.m_nScannerAddress <= 63;
+    dlg.m_nNodeId = addressKnown ? network.m_nScannerAddress : 0;
+    dlg.m_nUnit = network.m_nSlot + 1;
+    dlg.m_bEditExisting = 1;
+    if (dlg.DoModal() != IDOK)
+        return;
+
+    network.m_nModel = dlg.m_nModule;
+    network.m_nScannerMode = static_cast<BYTE>(dlg.m_nMode);
+    TakePosition(network, dlg);
+    if (network.m_nModel == kSmallFamily)
+        NextStartAddress(pDoc->m_networks);
+    network.m_strName = FormatNetworkTreeLabel(&network);
+    if (LaunchedByHost()) {
+        const bool listed = std::any_of(pDoc->m_hostModules.begin(), pDoc->m_hostModules.end(),
+            [&](const HostModuleEntry& entry) { return HostHasPosition(entry, network); });
+        network.m_nHostMatch = listed ? kHostMatches : kNotInHost;
+    }
+    pDoc->SetModifiedFlag();
+    Invalidate(TRUE);
+    SelectProjectTreeItem(ProjectTreeCtrl(), g_selectedNetwork);
+}
