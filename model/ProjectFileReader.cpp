@@ -91,22 +91,24 @@ void CProjectFileReader::ReadNetwork(CNetworkConfig& network)
     network.m_nRack = ReadByte();
     network.m_nSlot = ReadByte();
     network.m_nBlockCrc = ReadInt();
-    network.m_nScannerMode = ReadByte();
-    network.m_nPolledOutputSize = ReadInt();
-    network.m_nPolledInputSize = ReadInt();
-    network.m_nExpectedPacketRate = ReadInt();
-    network.m_nScanInterval = ReadInt();
-    network.m_nReserved = ReadInt();
-    network.m_bExtBaudEnable = ReadInt();
-    network.m_nExtBaudIndex = ReadInt();
-    network.m_nSlaveOutDevice = ReadByte();
-    network.m_nSlaveOutStart = ReadInt();
-    network.m_nSlaveInDevice = ReadByte();
-    network.m_nSlaveInStart = ReadInt();
+    ReadScannerSettings(network);
+    ReadExtBaud(network);
+    ReadSlaveStarts(network);
     ReadNodes(network);
 }
 
 void CProjectFileReader::ReadOldNetwork(CNetworkConfig& network)
+{
+    ReadScannerSettings(network);
+    if (AtLeast(CProjectFileLayout::kExtBaudStamp))
+        ReadExtBaud(network);
+    if (AtLeast(CProjectFileLayout::kSlaveStartStamp))
+        ReadSlaveStarts(network);
+    ReadNodes(network);
+}
+
+// The scanner settings, the extension baud and the slave starts stand in the same order in both network layouts.
+void CProjectFileReader::ReadScannerSettings(CNetworkConfig& network)
 {
     network.m_nScannerMode = ReadByte();
     network.m_nPolledOutputSize = ReadInt();
@@ -114,17 +116,20 @@ void CProjectFileReader::ReadOldNetwork(CNetworkConfig& network)
     network.m_nExpectedPacketRate = ReadInt();
     network.m_nScanInterval = ReadInt();
     network.m_nReserved = ReadInt();
-    if (AtLeast(CProjectFileLayout::kExtBaudStamp)) {
-        network.m_bExtBaudEnable = ReadInt();
-        network.m_nExtBaudIndex = ReadInt();
-    }
-    if (AtLeast(CProjectFileLayout::kSlaveStartStamp)) {
-        network.m_nSlaveOutDevice = ReadByte();
-        network.m_nSlaveOutStart = ReadInt();
-        network.m_nSlaveInDevice = ReadByte();
-        network.m_nSlaveInStart = ReadInt();
-    }
-    ReadNodes(network);
+}
+
+void CProjectFileReader::ReadExtBaud(CNetworkConfig& network)
+{
+    network.m_bExtBaudEnable = ReadInt();
+    network.m_nExtBaudIndex = ReadInt();
+}
+
+void CProjectFileReader::ReadSlaveStarts(CNetworkConfig& network)
+{
+    network.m_nSlaveOutDevice = ReadByte();
+    network.m_nSlaveOutStart = ReadInt();
+    network.m_nSlaveInDevice = ReadByte();
+    network.m_nSlaveInStart = ReadInt();
 }
 
 void CProjectFileReader::ReadNodes(CNetworkConfig& network)

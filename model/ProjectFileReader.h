@@ -54,6 +54,9 @@ private:
         m_ar >> value;
         return value;
     }
+    void ReadScannerSettings(CNetworkConfig& network);
+    void ReadExtBaud(CNetworkConfig& network);
+    void ReadSlaveStarts(CNetworkConfig& network);
     void ReadNodes(CNetworkConfig& network);
     void ReadListEntries(CList<CModuleListEntry, const CModuleListEntry&>& list);
     void ReadDescriptionEntry(CModuleListEntry& entry);
