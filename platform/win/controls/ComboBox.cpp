@@ -1,5 +1,7 @@
 // The "ComboBox" control: a selection field (an embedded Edit for CBS_DROPDOWN) over a "ComboLBox" popup that
 // holds the capture while it is down. The list keeps the items; the combo box keeps the field and the drop.
+// CBS_SIMPLE has no drop: its list is a child shown below the edit all the time. WS_VSCROLL and
+// CBS_DISABLENOSCROLL belong to the list; the combo box's own window never shows a scroll bar.
 #include "win/controls/listcontrols.h"
 #include "win/controls/controlcommon.h"
 
@@ -18,6 +20,7 @@ namespace win {
 namespace {
 
 constexpr int kEditId = 1001; // the embedded edit's id, as programs find it
+constexpr int kListId = 1000; // the list of a CBS_SIMPLE combo box
 constexpr int kBorder = 3;    // the sunken edge and the field's inner margin, each side
 
 struct Combo {
@@ -35,11 +38,13 @@ struct Combo {
     bool extendedUI = false;
     bool settingEdit = false; // the combo box sets its edit's text: no CBN_EDITCHANGE
     HWND editKillTo = nullptr;
+    bool listScroll = false; // created with WS_VSCROLL, which the list takes over
 };
 
 Combo* StateOf(HWND hwnd) { return reinterpret_cast<Combo*>(GetWindowLongPtr(hwnd, 0)); }
 DWORD StyleOf(const Combo& c) { return static_cast<DWORD>(GetWindowLong(c.hwnd, GWL_STYLE)); }
 int ClosedHeight(const Combo& c) { return c.fieldHeight + 2 * kBorder; }
+bool Simple(const Combo& c) { return (StyleOf(c) & 0x3) == CBS_SIMPLE; }
 
 LRESULT ToList(const Combo& c, UINT msg, WPARAM wParam = 0, LPARAM lParam = 0)
 {
@@ -67,6 +72,8 @@ RECT ClientOf(const Combo& c)
 RECT ButtonRect(const Combo& c)
 {
     const RECT rc = ClientOf(c);
+    if (Simple(c))
+        return RECT { rc.right - 2, 2, rc.right - 2, ClosedHeight(c) - 2 };
     const int width = GetSystemMetrics(SM_CXVSCROLL);
     return RECT { std::max(2, static_cast<int>(rc.right) - 2 - width), 2, rc.right - 2, rc.bottom - 2 };
 }
@@ -74,11 +81,27 @@ RECT ButtonRect(const Combo& c)
 RECT FieldRect(const Combo& c)
 {
     const RECT rc = ClientOf(c);
+    if (Simple(c))
+        return RECT { kBorder, kBorder, rc.right - kBorder, ClosedHeight(c) - kBorder };
     return RECT { kBorder, kBorder, ButtonRect(c).left - 1, rc.bottom - kBorder };
+}
+
+// CBS_SIMPLE: the list fills the window below the field.
+void PlaceList(const Combo& c)
+{
+    if (!Simple(c) || !c.list)
+        return;
+    const RECT rc = ClientOf(c);
+    const int top = ClosedHeight(c);
+    MoveWindow(c.list, 0, top, rc.right, std::max(0, static_cast<int>(rc.bottom) - top), TRUE);
 }
 
 void ResizeClosed(const Combo& c)
 {
+    if (Simple(c)) {
+        PlaceList(c);
+        return;
+    }
     RECT r {};
     GetWindowRect(c.hwnd, &r);
     SetWindowPos(c.hwnd, nullptr, 0, 0, r.right - r.left, ClosedHeight(c), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
@@ -138,7 +161,7 @@ LRESULT SetCurSel(Combo& c, WPARAM index)
 
 void Drop(Combo& c)
 {
-    if (c.dropped || !c.list)
+    if (c.dropped || !c.list || Simple(c))
         return;
     if (!Notify(c, CBN_DROPDOWN) || !IsWindowVisible(c.hwnd) || c.dropped)
         return;
@@ -289,7 +312,7 @@ void GainFocus(Combo& c)
 
 void LoseFocus(Combo& c, HWND to)
 {
-    if (to == c.hwnd || (c.edit && to == c.edit) || !c.focused)
+    if (to == c.hwnd || (c.edit && to == c.edit) || (to && to == c.list) || !c.focused)
         return;
     const HWND self = c.hwnd;
     CloseUp(c, CloseHow::Cancel);
@@ -362,6 +385,27 @@ void OnEditCommand(Combo& c, WORD code)
     }
 }
 
+// CBS_SIMPLE: a pick in the list is the field's at once; the focus stays in the edit.
+void OnSimpleListCommand(Combo& c, WORD code)
+{
+    switch (code) {
+    case LBN_SELCHANGE: {
+        const int chosen = static_cast<int>(ToList(c, LB_GETCURSEL));
+        if (chosen == c.committed)
+            break;
+        Commit(c, chosen);
+        Notify(c, CBN_SELCHANGE);
+        break;
+    }
+    case LBN_DBLCLK: Notify(c, CBN_DBLCLK); break;
+    case LBN_SETFOCUS:
+        if (c.edit)
+            SetFocus(c.edit);
+        break;
+    default: break;
+    }
+}
+
 // ---------------------------------------------------------------------------------------------------------------
 // Painting.
 
@@ -370,11 +414,14 @@ void Paint(Combo& c)
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(c.hwnd, &ps);
     RECT rc = ClientOf(c);
+    if (Simple(c))
+        rc.bottom = std::min(rc.bottom, static_cast<LONG>(ClosedHeight(c)));
     const bool enabled = IsWindowEnabled(c.hwnd) != FALSE;
     FillRect(dc, &rc, GetSysColorBrush(COLOR_BTNFACE));
     classic::DrawEdge(dc, rc, EDGE_SUNKEN, BF_RECT);
     const RECT button = ButtonRect(c);
-    classic::DrawScrollArrow(dc, button, classic::ScrollArrow::Down, c.dropped, !enabled);
+    if (!Simple(c))
+        classic::DrawScrollArrow(dc, button, classic::ScrollArrow::Down, c.dropped, !enabled);
     RECT field = FieldRect(c);
     RECT inner = { 2, 2, button.left, rc.bottom - 2 };
     HBRUSH bg = enabled ? controls::ControlColor(c.hwnd, dc, WM_CTLCOLOREDIT) : GetSysColorBrush(COLOR_BTNFACE);
@@ -410,7 +457,11 @@ void Create(Combo& c, const CREATESTRUCT& cs)
     c.droppedHeight = cs.cy;
     c.fieldHeight = controls::FontHeight(nullptr) + 2;
     const DWORD style = static_cast<DWORD>(cs.style);
-    DWORD listStyle = WS_POPUP | WS_BORDER | WS_VSCROLL | LBS_COMBOBOX | LBS_NOINTEGRALHEIGHT | LBS_NOTIFY;
+    const bool simple = (style & 0x3) == CBS_SIMPLE;
+    DWORD listStyle = WS_BORDER | LBS_NOINTEGRALHEIGHT | LBS_NOTIFY
+        | (simple ? WS_CHILD | WS_VISIBLE : WS_POPUP | LBS_COMBOBOX);
+    if (c.listScroll)
+        listStyle |= WS_VSCROLL;
     if (style & CBS_SORT)
         listStyle |= LBS_SORT;
     if (style & CBS_HASSTRINGS)
@@ -419,10 +470,14 @@ void Create(Combo& c, const CREATESTRUCT& cs)
         listStyle |= LBS_OWNERDRAWFIXED;
     if (style & CBS_OWNERDRAWVARIABLE)
         listStyle |= LBS_OWNERDRAWVARIABLE;
-    if (style & CBS_DISABLENOSCROLL)
+    if ((style & CBS_DISABLENOSCROLL) && c.listScroll)
         listStyle |= LBS_DISABLENOSCROLL;
-    c.list = CreateWindowEx(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, "ComboLBox", "", listStyle, 0, 0,
-                            std::max(1, cs.cx), std::max(1, cs.cy), c.hwnd, nullptr, cs.hInstance, c.hwnd);
+    if (simple)
+        c.list = CreateWindowEx(0, "ListBox", "", listStyle, 0, 0, std::max(1, cs.cx), std::max(1, cs.cy), c.hwnd,
+                                reinterpret_cast<HMENU>(static_cast<intptr_t>(kListId)), cs.hInstance, nullptr);
+    else
+        c.list = CreateWindowEx(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, "ComboLBox", "", listStyle, 0, 0,
+                                std::max(1, cs.cx), std::max(1, cs.cy), c.hwnd, nullptr, cs.hInstance, c.hwnd);
     if ((style & 0x3) != CBS_DROPDOWNLIST) {
         DWORD editStyle = WS_CHILD | WS_VISIBLE | ES_LEFT;
         if (style & CBS_AUTOHSCROLL)
@@ -444,7 +499,7 @@ void Create(Combo& c, const CREATESTRUCT& cs)
 // The closed height follows the font; any other height asked for is the dropped height.
 void OnPosChanging(Combo& c, WINDOWPOS& pos)
 {
-    if (pos.flags & SWP_NOSIZE)
+    if ((pos.flags & SWP_NOSIZE) || Simple(c))
         return;
     if (pos.cy != ClosedHeight(c)) {
         c.droppedHeight = pos.cy;
@@ -602,6 +657,11 @@ LRESULT CALLBACK ComboBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         auto* c = new Combo;
         c->hwnd = hwnd;
         SetWindowLongPtr(hwnd, 0, reinterpret_cast<LONG_PTR>(c));
+        // The scroll bar is the list's; the field has none.
+        const DWORD style = static_cast<DWORD>(GetWindowLong(hwnd, GWL_STYLE));
+        c->listScroll = (style & WS_VSCROLL) != 0;
+        if (style & (WS_VSCROLL | WS_HSCROLL))
+            SetWindowLong(hwnd, GWL_STYLE, static_cast<LONG>(style & ~static_cast<DWORD>(WS_VSCROLL | WS_HSCROLL)));
         return DefWindowProc(hwnd, msg, wParam, lParam);
     }
     Combo* c = StateOf(hwnd);
@@ -622,7 +682,7 @@ LRESULT CALLBACK ComboBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         c->dropped = false;
         return 0;
     case WM_WINDOWPOSCHANGING: OnPosChanging(*c, *reinterpret_cast<WINDOWPOS*>(lParam)); return 0;
-    case WM_SIZE: PlaceEdit(*c); InvalidateRect(hwnd, nullptr, FALSE); return 0;
+    case WM_SIZE: PlaceEdit(*c); PlaceList(*c); InvalidateRect(hwnd, nullptr, FALSE); return 0;
     case WM_SETFONT:
         c->font = reinterpret_cast<HFONT>(wParam);
         c->fieldHeight = controls::FontHeight(c->font) + 2;
@@ -682,6 +742,8 @@ LRESULT CALLBACK ComboBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
             CloseUp(*c, CloseHow::Cancel);
         else if (from == c->edit && c->edit)
             OnEditCommand(*c, HIWORD(wParam));
+        else if (from == c->list && Simple(*c))
+            OnSimpleListCommand(*c, HIWORD(wParam));
         return 0;
     }
     case WM_CTLCOLOREDIT:

@@ -50,7 +50,7 @@ int ItemAt(const ListBox& lb, POINT p, bool& outside)
 void UpdateScrollBar(const ListBox& lb)
 {
     const DWORD style = StyleOf(lb);
-    if (!(style & WS_VSCROLL) && !(style & LBS_DISABLENOSCROLL))
+    if (!lb.vscroll && !(style & LBS_DISABLENOSCROLL))
         return;
     SCROLLINFO si { sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS, 0, std::max(0, lb.items.Size() - 1),
         static_cast<UINT>(VisibleCount(lb)), lb.top, 0 };
@@ -430,6 +430,7 @@ LRESULT CALLBACK ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         if (controls::CompareItemText(cls, "ComboLBox") == 0)
             lb->combo = static_cast<HWND>(cs->lpCreateParams);
         lb->itemHeight = controls::FontHeight(nullptr);
+        lb->vscroll = (cs->style & WS_VSCROLL) != 0;
         SetWindowLongPtr(hwnd, 0, reinterpret_cast<LONG_PTR>(lb));
         return DefWindowProc(hwnd, msg, wParam, lParam);
     }

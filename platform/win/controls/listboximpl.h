@@ -24,6 +24,7 @@ struct ListBox {
     bool focused = false;
     bool tracking = false;     // the left button went down in the list and it holds the capture
     bool trackChanged = false; // the selection changed while tracking
+    bool vscroll = false;      // created with WS_VSCROLL: the style bit comes and goes with the bar
 };
 
 inline ListBox* StateOf(HWND hwnd) { return reinterpret_cast<ListBox*>(GetWindowLongPtr(hwnd, 0)); }

@@ -411,6 +411,130 @@ TEST_F(ListControlsTest, ComboHeightsFollowTheFontNotTheCreationHeight)
     EXPECT_EQ(SendMessage(combo, CB_SETDROPPEDWIDTH, static_cast<WPARAM>(-5), 0), CB_ERR);
 }
 
+// WS_VSCROLL on a combo box is its list's: the closed field looks the same with it or without it, and the list
+// shows the bar only when it has more items than fit (always, greyed, with CBS_DISABLENOSCROLL).
+TEST_F(ListControlsTest, ComboScrollBarBelongsToTheList)
+{
+    const int vw = GetSystemMetrics(SM_CXVSCROLL);
+    for (DWORD type : { static_cast<DWORD>(CBS_DROPDOWN), static_cast<DWORD>(CBS_DROPDOWNLIST) }) {
+        HWND plain = Child("ComboBox", type, 10, 10, 150, 120, 11);
+        HWND scrolled = Child("ComboBox", type | WS_VSCROLL | CBS_DISABLENOSCROLL, 10, 60, 150, 120, 12);
+        RECT pr {};
+        RECT sr {};
+        GetClientRect(plain, &pr);
+        GetClientRect(scrolled, &sr);
+        EXPECT_EQ(sr.right, pr.right) << type;
+        std::string difference;
+        EXPECT_TRUE(testsupport::SamePixels(testsupport::GrabWindow(plain, false),
+                                            testsupport::GrabWindow(scrolled, false), &difference))
+            << type << ": " << difference;
+        DestroyWindow(plain);
+        DestroyWindow(scrolled);
+    }
+
+    // The list's bar: present, and its arrows enabled (black glyph) or greyed.
+    struct Bar {
+        bool shown = false;
+        bool enabled = false;
+    };
+    auto barOf = [vw](HWND list) {
+        const display::Raster r = testsupport::GrabWindow(list, false);
+        RECT wr {};
+        GetWindowRect(list, &wr);
+        const int right = wr.right - wr.left - 1; // inside the border
+        Bar bar;
+        int face = 0; // the arrow button's face, where items would show the window colour
+        for (int y = 1; y < 1 + vw; ++y)
+            for (int x = right - vw; x < right; ++x) {
+                const COLORREF c = testsupport::PixelOf(r, x, y);
+                bar.enabled = bar.enabled || c == GetSysColor(COLOR_BTNTEXT);
+                face += c == GetSysColor(COLOR_BTNFACE) ? 1 : 0;
+            }
+        bar.shown = face > vw * vw / 3;
+        return bar;
+    };
+    struct Case {
+        DWORD style;
+        int items;
+        bool shown;
+        bool enabled;
+    };
+    const Case cases[] = {
+        { CBS_DROPDOWNLIST, 3, false, false },
+        { CBS_DROPDOWNLIST, 30, false, false },
+        { CBS_DROPDOWNLIST | WS_VSCROLL, 3, false, false },
+        { CBS_DROPDOWNLIST | WS_VSCROLL, 30, true, true },
+        { CBS_DROPDOWN | WS_VSCROLL, 30, true, true },
+        { CBS_DROPDOWNLIST | WS_VSCROLL | CBS_DISABLENOSCROLL, 3, true, false },
+        { CBS_DROPDOWNLIST | WS_VSCROLL | CBS_DISABLENOSCROLL, 30, true, true },
+        { CBS_SIMPLE, 30, false, false },
+        { CBS_SIMPLE | WS_VSCROLL, 3, false, false },
+        { CBS_SIMPLE | WS_VSCROLL, 30, true, true },
+        { CBS_SIMPLE | WS_VSCROLL | CBS_DISABLENOSCROLL, 3, true, false },
+    };
+    for (const Case& k : cases) {
+        HWND combo = Child("ComboBox", k.style, 10, 10, 150, 120);
+        // Items added one at a time: the bar comes when the list overflows, not only at creation.
+        for (int i = 0; i < k.items; ++i)
+            SendMessage(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(("item " + std::to_string(i)).c_str()));
+        const bool simple = (k.style & 0x3) == CBS_SIMPLE;
+        HWND list = nullptr;
+        if (simple) {
+            list = GetWindow(combo, GW_CHILD);
+            while (list && ClassOf(list) != "ListBox")
+                list = GetWindow(list, GW_HWNDNEXT);
+        } else {
+            SendMessage(combo, CB_SHOWDROPDOWN, TRUE, 0);
+            list = DropList(combo);
+        }
+        Pump();
+        ASSERT_NE(list, nullptr) << k.style;
+        EXPECT_TRUE(IsWindowVisible(list)) << k.style;
+        const Bar bar = barOf(list);
+        EXPECT_EQ(bar.shown, k.shown) << std::hex << k.style << std::dec << " items " << k.items;
+        EXPECT_EQ(bar.enabled, k.enabled) << std::hex << k.style << std::dec << " items " << k.items;
+        if (simple) { // the list sits below the field and takes the rest of the height
+            RECT cr {};
+            RECT lr {};
+            GetWindowRect(combo, &cr);
+            GetWindowRect(list, &lr);
+            EXPECT_EQ(cr.bottom - cr.top, 120);
+            EXPECT_EQ(lr.bottom, cr.bottom);
+            EXPECT_GT(lr.top, cr.top + 10);
+        } else {
+            SendMessage(combo, CB_SHOWDROPDOWN, FALSE, 0);
+        }
+        DestroyWindow(combo);
+        Pump();
+    }
+}
+
+// CBS_SIMPLE has no drop: picking in its list is the field's at once.
+TEST_F(ListControlsTest, SimpleComboPicksFromItsList)
+{
+    HWND combo = Child("ComboBox", CBS_SIMPLE | WS_VSCROLL, 10, 10, 150, 120);
+    Add(combo, CB_ADDSTRING, { "red", "green", "blue" });
+    HWND list = GetDlgItem(combo, 1000);
+    ASSERT_NE(list, nullptr);
+    Take();
+    Input::Click(ItemPoint(list, 1));
+    Pump();
+    EXPECT_EQ(Take(), "CBN_SETFOCUS CBN_SELCHANGE");
+    EXPECT_EQ(SendMessage(combo, CB_GETCURSEL, 0, 0), 1);
+    char text[16] = {};
+    GetWindowText(combo, text, sizeof text);
+    EXPECT_STREQ(text, "green");
+    EXPECT_EQ(GetFocus(), GetDlgItem(combo, 1001));
+    EXPECT_FALSE(SendMessage(combo, CB_GETDROPPEDSTATE, 0, 0));
+    Input::Key(VK_F4);
+    Pump();
+    EXPECT_FALSE(SendMessage(combo, CB_GETDROPPEDSTATE, 0, 0));
+    Input::Key(VK_DOWN);
+    Pump();
+    EXPECT_EQ(Take(), "CBN_SELCHANGE");
+    EXPECT_EQ(SendMessage(combo, CB_GETCURSEL, 0, 0), 2);
+}
+
 TEST_F(ListControlsTest, DropDownListByMouse)
 {
     HWND combo = Child("ComboBox", CBS_DROPDOWNLIST, 10, 10, 150, 120);
