@@ -67,16 +67,8 @@ CRect ClientRectOf(DialogScript& d, int id)
     return rect;
 }
 
-class ProjectCommandsTest : public ProjectTreeTest {
+class ProjectCommandsTest : public ProjectTreeInputTest {
 protected:
-    void SetUp() override
-    {
-        ProjectTreeTest::SetUp();
-        testsupport::VirtualClock::Advance(2100); // the splash, which takes the first click, has gone
-        testsupport::Pump();
-    }
-
-    CTessarinView& View() { return *dynamic_cast<CTessarinView*>(Frame()->GetActiveView()); }
     std::vector<CNetworkConfig*>& Networks() { return Document().m_networks; }
 
     void Command(UINT id)

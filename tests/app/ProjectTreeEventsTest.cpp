@@ -14,17 +14,8 @@ using testsupport::Input;
 using testsupport::MenuScript;
 using testsupport::MouseButton;
 
-class ProjectTreeEventsTest : public ProjectTreeTest {
+class ProjectTreeEventsTest : public ProjectTreeInputTest {
 protected:
-    void SetUp() override
-    {
-        ProjectTreeTest::SetUp();
-        testsupport::VirtualClock::Advance(2100); // the splash, which takes the first click, has gone
-        testsupport::Pump();
-    }
-
-    CTessarinView& View() { return *dynamic_cast<CTessarinView*>(Frame()->GetActiveView()); }
-
     HTREEITEM Child(int n)
     {
         HTREEITEM item = Tree().GetChildItem(Tree().GetRootItem());

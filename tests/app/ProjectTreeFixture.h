@@ -4,8 +4,10 @@
 #include "StartupFixture.h"
 
 #include "app/ProjectTree.h"
+#include "app/TessarinView.h"
 #include "support/Pump.h"
 #include "support/TreeDump.h"
+#include "support/VirtualClock.h"
 
 namespace apptest {
 
@@ -52,6 +54,19 @@ protected:
         Document().FillProjectTree(0);
         testsupport::Pump();
     }
+};
+
+// The same, driven by the user's input: the splash, which takes the first click or key, has gone.
+class ProjectTreeInputTest : public ProjectTreeTest {
+protected:
+    void SetUp() override
+    {
+        ProjectTreeTest::SetUp();
+        testsupport::VirtualClock::Advance(2100);
+        testsupport::Pump();
+    }
+
+    CTessarinView& View() { return *dynamic_cast<CTessarinView*>(Frame()->GetActiveView()); }
 };
 
 } // namespace apptest

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace testsupport {
 
@@ -19,6 +20,8 @@ const TestFolders& Folders();
 // Writes bytes to a file below the program folder (relative path with '/'), creating folders; returns the host path.
 std::string WriteProgramFile(const std::string& relative, const std::string& bytes);
 std::string ReadHostFile(const std::string& hostPath);
+// The names in the test's temporary folder, sorted: shows that no temporary file was left behind.
+std::vector<std::string> TempFolderNames();
 
 // setUp runs before each test case once the folders exist, tearDown after it, before they are removed; tearDown
 // may report failures with ADD_FAILURE. Register from a static object of a harness file.

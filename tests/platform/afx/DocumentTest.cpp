@@ -34,16 +34,6 @@ std::string Bytes(const std::string& windowsPath)
     return testsupport::ReadHostFile(HostPath(windowsPath));
 }
 
-// Files in the test's temporary folder, to see that no temporary file is left behind.
-std::vector<std::string> TempFolderNames()
-{
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(testsupport::Folders().temp))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 TEST(Document, StartUpMakesDocumentFrameAndViewWithNoMainWindowDuringFirstNew)
 {
     CTestApp app;
@@ -167,7 +157,7 @@ TEST(Document, SaveAsWritesTheFileAndTakesItsName)
     EXPECT_EQ(WindowText(Frame()), "out.tst - Test App");
     EXPECT_EQ(Bytes(path), Bytes(WriteDocFile("expected.tst", "saved", 5)));
     std::filesystem::remove(HostPath(FolderPath("expected.tst")));
-    EXPECT_EQ(TempFolderNames(), std::vector<std::string>({ "out.tst" }));
+    EXPECT_EQ(testsupport::TempFolderNames(), std::vector<std::string>({ "out.tst" }));
     EXPECT_EQ((*app.m_pRecentFileList)[0].CompareNoCase(path.c_str()), 0);
 }
 
@@ -187,7 +177,7 @@ TEST(Document, FailedSavesLeaveThePreviousFileAndNoTemporary)
     EXPECT_FALSE(Doc()->DoSave(path.c_str()));
     MessageBoxScript::CheckAllAnswered();
     EXPECT_EQ(Bytes(path), before);
-    EXPECT_EQ(TempFolderNames(), std::vector<std::string>({ "kept.tst" }));
+    EXPECT_EQ(testsupport::TempFolderNames(), std::vector<std::string>({ "kept.tst" }));
     EXPECT_TRUE(Doc()->IsModified());
 
     // A read-only target: one box, nothing written.
@@ -196,7 +186,7 @@ TEST(Document, FailedSavesLeaveThePreviousFileAndNoTemporary)
     EXPECT_FALSE(Doc()->OnSaveDocument(path.c_str()));
     MessageBoxScript::CheckAllAnswered();
     EXPECT_EQ(Bytes(path), before);
-    EXPECT_EQ(TempFolderNames(), std::vector<std::string>({ "kept.tst" }));
+    EXPECT_EQ(testsupport::TempFolderNames(), std::vector<std::string>({ "kept.tst" }));
 
     // Saving a read-only file asks for another name.
     FileDialogScript::Cancel();
