@@ -1,6 +1,6 @@
 // What the project file's layouts hold and how small their pieces can be. A stamp is a date written as
 // hexadecimal digits; files of later dates hold more, and every comparison is made on the stamp as a signed
-// number (a stamp such as 0x99999999 counts as older than all of them).
+// number. No version ever wrote a negative stamp: a file that has one is damaged.
 //
 // Every record the writer puts down is listed here field by field, and the writer writes it through that list, so
 // the smallest encodings the reader checks counts against are computed from the same lists the writer follows.
@@ -73,6 +73,7 @@ public:
     {
         return static_cast<int>(stamp) >= static_cast<int>(gate);
     }
+    static BOOL IsDamagedStamp(DWORD stamp) { return static_cast<int>(stamp) < 0; }
 
     // ---- the records, field by field ----
     template <class... F> using Fields = projectfile::Fields<F...>;
