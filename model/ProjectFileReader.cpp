@@ -23,6 +23,15 @@ void CProjectFileReader::Need(ULONGLONG nBytes)
     m_nLeft -= nBytes;
 }
 
+DWORD CProjectFileReader::ReadStamp()
+{
+    const DWORD stamp = ReadDword();
+    if (CProjectFileLayout::IsDamagedStamp(stamp))
+        ThrowInvalid();
+    SetStamp(stamp);
+    return stamp;
+}
+
 CString CProjectFileReader::ReadString()
 {
     DWORD length = ReadByte();

@@ -16,7 +16,9 @@ public:
     // Counts the bytes from the archive's current position to the end of its file.
     explicit CProjectFileReader(CArchive& ar);
 
-    // The stamp that selects the layout of everything read after it.
+    // The stamp that selects the layout of everything read after it. No version wrote a negative stamp: reading
+    // one is a format error.
+    DWORD ReadStamp();
     void SetStamp(DWORD stamp) { m_stamp = stamp; }
     DWORD GetStamp() const { return m_stamp; }
     BOOL AtLeast(DWORD gate) const { return CProjectFileLayout::AtLeast(m_stamp, gate); }

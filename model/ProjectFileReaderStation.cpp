@@ -179,7 +179,7 @@ void CProjectFileReader::ReadGroup(CProtocolGroup& group)
     group.strName = ReadString();
     group.wId = ReadWord();
     group.wValue = ReadWord();
-    for (int n = ReadCount(CProjectFileLayout::kCommandBytes); n > 0; --n) {
+    for (int n = ReadCount(CProjectFileLayout::kMinCommandBytes); n > 0; --n) {
         CProtocolCommand& command = group.commands.emplace_back();
         command.nType = ReadByte();
         command.nRetry = ReadByte();

@@ -47,8 +47,7 @@ void CTessarinDoc::Serialize(CArchive& ar)
     }
 
     CProjectFileReader reader(ar);
-    m_dwFileVersion = reader.ReadDword();
-    reader.SetStamp(m_dwFileVersion);
+    m_dwFileVersion = reader.ReadStamp();
     m_strFileProduct = WithoutBlanks(reader.ReadString());
     m_strProduct = CProjectFileLayout::kProduct;
     if (m_strFileProduct != m_strProduct) {

@@ -11,9 +11,14 @@
 #include "afx/View.h"
 #include "afx/WinApp.h"
 #include "win/commdlg.h"
+#include "win/crt.h"
 #include "win/errors.h"
 #include "win/fileapi.h"
+#include "win/process.h"
+#include "win/tickclock.h"
 
+#include <cctype>
+#include <cstdio>
 #include <string>
 
 IMPLEMENT_DYNAMIC(CDocument, CCmdTarget)
@@ -34,18 +39,100 @@ CString FileNameOf(const CString& path)
     return CString(slash == std::string::npos ? text.c_str() : text.c_str() + slash + 1);
 }
 
-// The folder of a path, with its separator, or "." for a bare name.
-std::string FolderOf(LPCTSTR lpszPath)
-{
-    const std::string text(lpszPath ? lpszPath : "");
-    const size_t slash = text.find_last_of("\\/");
-    return slash == std::string::npos ? std::string(".") : text.substr(0, slash + 1);
-}
-
 BOOL IsReadOnlyFile(LPCTSTR lpszPath)
 {
     const DWORD attributes = ::GetFileAttributes(lpszPath);
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0;
+}
+
+// The temporary a save writes beside its target is "~<target name>.<4 hex digits>.tmp", so that a later save of
+// the same file can tell the temporaries a killed save left from every other file. A long name is cut (at a
+// character boundary) to leave room for the suffix within the host's limit on a name.
+struct SaveTemporaryName {
+    std::string folder; // with its separator (or drive), or empty for a bare name
+    std::string stem;   // "~<target name>."
+
+    explicit SaveTemporaryName(LPCTSTR lpszPathName)
+    {
+        const std::string path(lpszPathName ? lpszPathName : "");
+        const size_t slash = path.find_last_of("\\/:");
+        folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+        std::string name = path.substr(folder.size());
+        constexpr size_t kMaxNameBytes = 200;
+        if (name.size() > kMaxNameBytes) {
+            size_t cut = kMaxNameBytes;
+            while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80)
+                --cut;
+            name.resize(cut);
+        }
+        stem = "~" + name + ".";
+    }
+
+    std::string With(UINT unique) const
+    {
+        char digits[8];
+        std::snprintf(digits, sizeof digits, "%04X", unique & 0xFFFFu);
+        return folder + stem + digits + ".tmp";
+    }
+
+    // Whether a name in the folder is one of these temporaries (case folded, as the file system compares).
+    bool Names(LPCTSTR lpszName) const
+    {
+        const std::string name(lpszName);
+        if (name.size() != stem.size() + 8 || _strnicmp(name.c_str(), stem.c_str(), stem.size()) != 0)
+            return false;
+        for (size_t i = stem.size(); i < stem.size() + 4; ++i)
+            if (!std::isxdigit(static_cast<unsigned char>(name[i])))
+                return false;
+        return lstrcmpi(name.c_str() + stem.size() + 4, ".tmp") == 0;
+    }
+};
+
+// Makes an empty temporary of a new name; FALSE with the system's error when none can be made.
+BOOL CreateSaveTemporary(const SaveTemporaryName& names, std::string& temporary)
+{
+    UINT unique = (::GetTickCount() ^ ::GetCurrentProcessId()) & 0xFFFFu;
+    for (UINT attempt = 0; attempt < 0x10000; ++attempt, unique = (unique + 1) & 0xFFFFu) {
+        temporary = names.With(unique);
+        const HANDLE hFile = ::CreateFile(temporary.c_str(), GENERIC_WRITE, 0, NULL, CREATE_NEW,
+            FILE_ATTRIBUTE_NORMAL, NULL);
+        if (hFile != INVALID_HANDLE_VALUE) {
+            ::CloseHandle(hFile);
+            return TRUE;
+        }
+        if (::GetLastError() != ERROR_FILE_EXISTS)
+            return FALSE;
+    }
+    ::SetLastError(ERROR_FILE_EXISTS);
+    return FALSE;
+}
+
+ULONGLONG Ticks(const FILETIME& time)
+{
+    return (static_cast<ULONGLONG>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
+}
+
+// Removes the temporaries of the target that saves killed before their rename left behind. A save under way writes
+// its temporary continuously, so one not written for this long (by the file system's clock, which also stamped
+// the target just saved) belongs to no live save; another save's fresh temporary is left alone.
+void RemoveStaleSaveTemporaries(const SaveTemporaryName& names, LPCTSTR lpszPathName)
+{
+    constexpr ULONGLONG kStaleTicks = 10ULL * 60 * 10000000; // ten minutes in 100 ns units
+    WIN32_FILE_ATTRIBUTE_DATA target {};
+    if (!::GetFileAttributesEx(lpszPathName, GetFileExInfoStandard, &target))
+        return;
+    const ULONGLONG saved = Ticks(target.ftLastWriteTime);
+    WIN32_FIND_DATA found {};
+    const HANDLE hFind = ::FindFirstFile((names.folder + "~*.tmp").c_str(), &found);
+    if (hFind == INVALID_HANDLE_VALUE)
+        return;
+    do {
+        if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) || !names.Names(found.cFileName))
+            continue;
+        if (Ticks(found.ftLastWriteTime) + kStaleTicks < saved)
+            ::DeleteFile((names.folder + found.cFileName).c_str());
+    } while (::FindNextFile(hFind, &found));
+    ::FindClose(hFind);
 }
 
 } // namespace
@@ -247,13 +334,15 @@ BOOL CDocument::SaveThroughTemporary(LPCTSTR lpszPathName)
         ReportSaveLoadException(lpszPathName, &denied, TRUE, AFX_IDP_FAILED_TO_SAVE_DOC);
         return FALSE;
     }
-    char temporary[MAX_PATH * 2] = {};
-    if (::GetTempFileName(FolderOf(lpszPathName).c_str(), "vlt", 0, temporary) == 0) {
+    const SaveTemporaryName names(lpszPathName);
+    std::string temporaryName;
+    if (!CreateSaveTemporary(names, temporaryName)) {
         CFileException fe(CFileException::OsErrorToException(static_cast<LONG>(::GetLastError())),
             static_cast<LONG>(::GetLastError()), lpszPathName);
         ReportSaveLoadException(lpszPathName, &fe, TRUE, AFX_IDP_FAILED_TO_SAVE_DOC);
         return FALSE;
     }
+    LPCTSTR temporary = temporaryName.c_str();
 
     CFileException fe;
     CFile* pFile = GetFile(temporary, CFile::modeCreate | CFile::modeReadWrite | CFile::shareExclusive, &fe);
@@ -269,6 +358,8 @@ BOOL CDocument::SaveThroughTemporary(LPCTSTR lpszPathName)
         CWaitCursor wait;
         Serialize(saveArchive);
         saveArchive.Close();
+        // On the disk before it replaces the target, so a power loss leaves the old file or the whole new one.
+        pFile->Flush();
         ReleaseFile(pFile, FALSE);
         pFile = nullptr;
     } catch (CException* e) {
@@ -293,6 +384,7 @@ BOOL CDocument::SaveThroughTemporary(LPCTSTR lpszPathName)
         ReportSaveLoadException(lpszPathName, &fe2, TRUE, AFX_IDP_FAILED_TO_SAVE_DOC);
         return FALSE;
     }
+    RemoveStaleSaveTemporaries(names, lpszPathName);
     return TRUE;
 }
 

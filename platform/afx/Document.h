@@ -82,8 +82,9 @@ protected:
     CPtrList m_viewList;
     BOOL m_bModified = FALSE;
 
-    // Writes the document to a temporary file beside lpszPathName and renames it into place; the failure box is
-    // shown here. Used by OnSaveDocument.
+    // Writes the document to a temporary file beside lpszPathName, flushes it to the disk and renames it into
+    // place, then removes temporaries of the same file that killed saves left; the failure box is shown here. Used
+    // by OnSaveDocument.
     BOOL SaveThroughTemporary(LPCTSTR lpszPathName);
     void UpdateFrameCounts();
 

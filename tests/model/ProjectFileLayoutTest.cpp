@@ -226,7 +226,6 @@ TEST(ProjectFileLayout, VersionGatesSelectTheLayout)
         { 0x20121204, 1176590, true, true, true, true, false },
         { 0x20121205, 1176618, true, true, true, true, true },
         { 0x20130101, 1176618, true, true, true, true, true },
-        { 0x99999999, 413372, false, false, false, false, false },
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(testing::Message() << std::hex << row.stamp);

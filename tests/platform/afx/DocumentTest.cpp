@@ -12,8 +12,43 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+// The layer's file flush ends in fdatasync. Taken here so a test can see which file each flush reached, by the
+// name the file had at that moment; the call itself goes on to the system.
+namespace {
+struct SyncRecord {
+    std::mutex mutex;
+    std::vector<std::string> names;
+};
+SyncRecord& Syncs()
+{
+    static SyncRecord record;
+    return record;
+}
+} // namespace
+
+extern "C" int fdatasync(int fd)
+{
+    char link[64];
+    std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+    char target[4096];
+    const ssize_t length = readlink(link, target, sizeof target - 1);
+    if (length > 0) {
+        SyncRecord& record = Syncs();
+        std::lock_guard lock(record.mutex);
+        record.names.push_back(std::filesystem::path(std::string(target, static_cast<size_t>(length))).filename());
+    }
+    return static_cast<int>(syscall(SYS_fdatasync, fd));
+}
 
 namespace {
 
@@ -192,6 +227,85 @@ TEST(Document, FailedSavesLeaveThePreviousFileAndNoTemporary)
     FileDialogScript::Cancel();
     EXPECT_FALSE(Doc()->DoFileSave());
     EXPECT_EQ(Bytes(path), before);
+}
+
+TEST(Document, SaveFlushesItsTemporaryBeforeTheRenameAndLeavesNoneBehind)
+{
+    CTestApp app;
+    ASSERT_TRUE(app.Start());
+    // A name as long as the host allows: the temporary's name is cut to fit.
+    for (const std::string& name : { std::string("synced.tst"), std::string(250, 'n') }) {
+        SCOPED_TRACE(name.size());
+        const std::string path = WriteDocFile(name, "before", 1);
+        ASSERT_NE(app.OpenDocumentFile(path.c_str()), nullptr);
+        Doc()->m_text = "after";
+        {
+            std::lock_guard lock(Syncs().mutex);
+            Syncs().names.clear();
+        }
+        ASSERT_TRUE(Doc()->OnSaveDocument(path.c_str()));
+        EXPECT_EQ(Bytes(path), Bytes(WriteDocFile("expected.tst", "after", 1)));
+        std::filesystem::remove(HostPath(FolderPath("expected.tst")));
+        EXPECT_EQ(testsupport::TempFolderNames(), std::vector<std::string>({ name }));
+
+        // "~<name>.<4 hex digits>.tmp"
+        const std::string stem = "~" + name.substr(0, 200) + ".";
+        const auto isTemporary = [&](const std::string& synced) {
+            return synced.size() == stem.size() + 8 && synced.starts_with(stem) && synced.ends_with(".tmp")
+                && std::all_of(synced.begin() + stem.size(), synced.end() - 4, [](char c) { return std::isxdigit(c); });
+        };
+        std::lock_guard lock(Syncs().mutex);
+        EXPECT_TRUE(std::ranges::any_of(Syncs().names, isTemporary)) << "no flush of the temporary before its rename";
+        std::filesystem::remove(HostPath(path));
+    }
+}
+
+// A killed save leaves its temporary; the next save of the same file removes those no save is writing any more,
+// and nothing else.
+TEST(Document, SaveRemovesOnlyTheStaleTemporariesOfItsOwnFile)
+{
+    CTestApp app;
+    ASSERT_TRUE(app.Start());
+    const std::string path = WriteDocFile("kept.tst", "before", 1);
+    ASSERT_NE(app.OpenDocumentFile(path.c_str()), nullptr);
+    struct Row {
+        const char* name;
+        int minutesOld;
+        bool removed;
+        bool folder = false;
+    };
+    const Row rows[] = {
+        { "~kept.tst.0001.tmp", 60, true },
+        { "~KEPT.TST.ab12.TMP", 11, true }, // names compare without case, as the file system does
+        { "~kept.tst.0002.tmp", 0, false }, // another save is writing it
+        { "~kept.tst.0003.tmp", 9, false },
+        { "~other.tst.0004.tmp", 60, false },
+        { "~kept.tst2.0005.tmp", 60, false },
+        { "~kept.tst.0006.tmp.bak", 60, false },
+        { "~kept.tst.00007.tmp", 60, false },
+        { "~kept.tst.000G.tmp", 60, false },
+        { "~kept.tst.tmp", 60, false },
+        { "kept.tst.0008.tmp", 60, false },
+        { "~kept.tst.0009.tmp", 60, false, true },
+    };
+    std::vector<std::string> expected = { "kept.tst" };
+    const auto now = std::filesystem::file_time_type::clock::now();
+    for (const Row& row : rows) {
+        const std::string host = HostPath(FolderPath(row.name));
+        if (row.folder)
+            std::filesystem::create_directory(host);
+        else
+            std::ofstream(host) << "left by a save";
+        std::filesystem::last_write_time(host, now - std::chrono::minutes(row.minutesOld));
+        if (!row.removed)
+            expected.push_back(row.name);
+    }
+    std::sort(expected.begin(), expected.end());
+
+    Doc()->m_text = "after";
+    ASSERT_TRUE(Doc()->OnSaveDocument(path.c_str()));
+    EXPECT_EQ(testsupport::TempFolderNames(), expected);
+    EXPECT_EQ(Bytes(path), Bytes(WriteDocFile("expected.tst", "after", 1)));
 }
 
 TEST(Document, SaveQuestionBeforeNewOrOpen)
