@@ -388,7 +388,11 @@ void CMainFrame::OnUpdateFileNewOpenSaveAs(CCmdUI* pCmdUI)
 void CMainFrame::OnUpdateFilePrint(CCmdUI* pCmdUI)
 {
     CTessarinDoc* doc = ActiveDocument(this);
-    pCmdUI->Enable(doc != nullptr && !doc->m_networks.empty());
+    // A command nothing carries out stays grey rather than do nothing when chosen: the view prints once it maps the
+    // command.
+    AFX_CMDHANDLERINFO handler {};
+    const bool handled = OnCmdMsg(pCmdUI->m_nID, CN_COMMAND, nullptr, &handler) != FALSE;
+    pCmdUI->Enable(handled && doc != nullptr && !doc->m_networks.empty());
 }
 
 // ---- Help ----

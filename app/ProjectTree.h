@@ -38,9 +38,10 @@ public:
     // the list changes nothing.
     void SelectNetworkItem(int nIndex);
 
-private:
     // Empties the tree and inserts the root.
     void ResetRoot();
+
+private:
     HTREEITEM Root();
     // A network of the model with the defaults and the found module's position, mode and address, not yet listed.
     std::unique_ptr<CNetworkConfig> NewFoundNetwork(const FoundModuleRecord& found, int nModel) const;

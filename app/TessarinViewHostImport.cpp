@@ -6,6 +6,7 @@
 
 #include "app/AddressConflictCheck.h"
 #include "app/MainFrame.h"
+#include "app/ProjectTree.h"
 #include "app/TessarinApp.h"
 #include "model/TessarinDoc.h"
 #include "win/profile.h"
@@ -129,6 +130,10 @@ void CTessarinView::MergeHostModules(std::vector<CNetworkConfig*>& networks, std
     if (pDoc == nullptr)
         return;
     ++pDoc->m_nRefreshPasses;
+    // The merge lists every network anew: whatever the load listed (an old-layout file fills the list itself)
+    // would otherwise be listed twice.
+    if (CTreeCtrl* pTree = ProjectTreeCtrl())
+        CProjectTree(*pTree, *pDoc).ResetRoot();
 
     if (networks.empty()) {
         for (const HostModuleEntry& module : modules)
@@ -183,7 +188,7 @@ void CTessarinView::MergeHostModules(std::vector<CNetworkConfig*>& networks, std
         pNetwork->m_nSlaveInStart = pModule->nOutputStart;
     }
 
-    // A host launch leaves the Project List empty after the load: each network gets its item here.
+    // Each network gets its item here, in list order.
     for (const CNetworkConfig* pNetwork : networks)
         InsertNetworkTreeItem(pNetwork->m_nModel, pNetwork->m_nScannerMode, pNetwork->m_nRack, pNetwork->m_nSlot,
             pNetwork->m_nScannerAddress, 1, pNetwork->m_nHostMatch);

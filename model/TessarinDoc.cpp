@@ -92,8 +92,9 @@ BOOL CTessarinDoc::OnNewDocument()
     ReleaseAllNetworks();
     g_selectedNetwork = -1;
 
-    // The start-up document comes before the main frame's Project List; every later one empties the list.
-    if (m_nNewDocumentState == 0) {
+    // The start-up document comes before the main window, whose Project List starts with the root alone; every
+    // later one empties the list (also the first New after a start that opened a file).
+    if (m_nNewDocumentState == 0 && AfxGetMainWnd() == nullptr) {
         m_nNewDocumentState = 1;
     } else {
         m_nNewDocumentState = -1;
@@ -215,17 +216,14 @@ CString CTessarinDoc::FormatNetworkCaption(int nModel, int nMode, int nRack, int
     return caption;
 }
 
-void CTessarinDoc::FillProjectTree(int hostFlag)
+void CTessarinDoc::FillProjectTree(int)
 {
-    // A host launch builds its Project List through the host import.
-    if (hostFlag != 0)
-        return;
-    // The start-up document comes before any window.
+    // The list always shows the networks the document holds, in a host launch too: the host's import lists them
+    // anew when it merges. A document opened at start-up comes before the main window: the frame fills the tree on
+    // its timer once the window and its tree exist.
     CWnd* pMainWnd = AfxGetMainWnd();
-    if (pMainWnd == nullptr)
-        return;
-    // The frame fills the tree on its timer once the tree exists.
-    auto* pTree = dynamic_cast<CTreeCtrl*>(pMainWnd->GetDescendantWindow(IDC_PROJECT_TREE));
+    auto* pTree = pMainWnd != nullptr ? dynamic_cast<CTreeCtrl*>(pMainWnd->GetDescendantWindow(IDC_PROJECT_TREE))
+                                      : nullptr;
     if (pTree == nullptr) {
         m_bProjectListFillPending = 1;
         return;

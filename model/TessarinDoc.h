@@ -45,7 +45,8 @@ public:
     // name rack 1 and give an unknown model no model text.
     static CString FormatNetworkCaption(int nModel, int nMode, int nRack, int nSlot, int nAddress,
         BOOL bFillRules = FALSE);
-    // Rebuilds the Project List from the networks, or marks the fill pending while the tree does not exist yet.
+    // Rebuilds the Project List from the networks, or marks the fill pending while the main window or its tree does
+    // not exist yet. Every caller whose networks were replaced asks; the host flag changes nothing.
     void FillProjectTree(int hostFlag);
     // The Project List's item data of the root, and of a network: its rack and slot.
     static constexpr DWORD_PTR kProjectRootKey = 0xFFFF;

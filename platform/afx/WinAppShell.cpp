@@ -70,6 +70,17 @@ std::vector<std::string> SplitCommandLine(const char* line)
     return args;
 }
 
+// A plain host path ("/home/me/line.tzd") starts with '/' as a switch does. No switch holds a separator or a dot,
+// so such an argument is a file name, and so is one that names a file or folder the host has.
+bool IsHostPath(const std::string& arg)
+{
+    if (arg.size() < 2 || arg[0] != '/')
+        return false;
+    if (arg.find_first_of("/\\.", 1) != std::string::npos)
+        return true;
+    return win::hostfs::Stat(arg).exists;
+}
+
 BOOL SetKeyValue(HKEY hRoot, const std::string& key, const std::string& value)
 {
     HKEY hKey = nullptr;
@@ -116,6 +127,33 @@ std::string MimeTypeOf(const std::string& typeId)
     return "application/x-" + lower;
 }
 
+// One argument of a desktop entry's Exec line, written so that the desktop reads it back unchanged: quoted, with a
+// double quote, back quote, dollar or backslash escaped by a backslash inside the quotes; then the file's string
+// escapes double every backslash again (and write a line break as backslash-n), and a '%' is written "%%" (a lone
+// one would be a field code).
+std::string ExecArgument(const std::string& argument)
+{
+    std::string quoted = "\"";
+    for (char c : argument) {
+        if (c == '"' || c == '`' || c == '$' || c == '\\')
+            quoted += '\\';
+        quoted += c;
+    }
+    quoted += '"';
+    std::string written;
+    for (char c : quoted) {
+        if (c == '\\')
+            written += "\\\\";
+        else if (c == '\n')
+            written += "\\n";
+        else if (c == '%')
+            written += "%%";
+        else
+            written += c;
+    }
+    return written;
+}
+
 void WriteDesktopEntries(LPCTSTR lpszAppName, const std::string& typeId, const std::string& typeName,
     const std::string& ext)
 {
@@ -135,11 +173,13 @@ void WriteDesktopEntries(LPCTSTR lpszAppName, const std::string& typeId, const s
                             "  </mime-type>\n"
                             "</mime-info>\n";
     win::hostfs::WriteWholeFile(packages + "/" + typeId + ".xml", xml.data(), xml.size());
-    std::string hostExe;
-    if (!win::hostfs::ToHostPath(ExecutablePath().c_str(), hostExe))
-        hostExe = ExecutablePath();
+    // The desktop starts the host file this process runs; the program's own name for itself ends in ".exe", which
+    // the host file does not.
+    const std::string hostExe = win::RunningExecutableHostPath();
+    if (hostExe.empty())
+        return;
     const std::string entry = "[Desktop Entry]\nType=Application\nName=" + std::string(lpszAppName ? lpszAppName : "")
-        + "\nExec=\"" + hostExe + "\" %f\nMimeType=" + mime + ";\nTerminal=false\n";
+        + "\nExec=" + ExecArgument(hostExe) + " %f\nMimeType=" + mime + ";\nTerminal=false\n";
     win::hostfs::WriteWholeFile(applications + "/" + typeId + ".desktop", entry.data(), entry.size());
 }
 
@@ -149,11 +189,17 @@ void CWinApp::ParseCommandLine(CCommandLineInfo& rCmdInfo)
 {
     const std::vector<std::string> args = SplitCommandLine(::GetCommandLine());
     for (size_t i = 0; i < args.size(); ++i) {
+        const BOOL bLast = i + 1 == args.size();
+        if (IsHostPath(args[i])) {
+            // The program sees the file in its Windows form, as every path the layer hands out.
+            rCmdInfo.ParseParam(win::hostfs::ToWindowsPath(args[i]).c_str(), FALSE, bLast);
+            continue;
+        }
         const char* param = args[i].c_str();
         const BOOL bFlag = param[0] == '-' || param[0] == '/';
         if (bFlag)
             ++param;
-        rCmdInfo.ParseParam(param, bFlag, i + 1 == args.size());
+        rCmdInfo.ParseParam(param, bFlag, bLast);
     }
     if (args.empty())
         rCmdInfo.ParseParam(nullptr, FALSE, TRUE);

@@ -94,11 +94,17 @@ std::string ProgramExecutableHostPath()
         const std::string base = NormaliseAbsolute(folder);
         return (base == "/" ? "" : base) + "/" + (name && *name ? name : "veltrane") + ".exe";
     }
+    const std::string running = RunningExecutableHostPath();
+    return running.empty() ? "/veltrane.exe" : running + ".exe";
+}
+
+std::string RunningExecutableHostPath()
+{
     std::vector<char> buffer(PATH_MAX + 1);
     const ssize_t n = readlink("/proc/self/exe", buffer.data(), buffer.size() - 1);
     if (n <= 0)
-        return "/veltrane.exe";
-    return std::string(buffer.data(), size_t(n)) + ".exe";
+        return {};
+    return std::string(buffer.data(), size_t(n));
 }
 
 void SetCommandLineArguments(int argc, char** argv)

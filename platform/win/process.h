@@ -69,4 +69,8 @@ void SetCommandLineArguments(int argc, char** argv);
 // program's view of itself; the host file has no suffix.
 std::string ProgramExecutableHostPath();
 
+// The host file this process runs: what a desktop entry names to start the program again. Empty when the host does
+// not tell.
+std::string RunningExecutableHostPath();
+
 } // namespace win

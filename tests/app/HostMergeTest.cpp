@@ -242,7 +242,10 @@ TEST_F(HostMerge, AHostLaunchMergesTheHostsModulesIntoItsProjectOnceAfterAHundre
     ASSERT_TRUE(StartProgram(HostArguments(DrivePath("work\\line_01"))));
     testsupport::Pump();
     ASSERT_EQ(Doc()->m_networks.size(), 2u);
-    EXPECT_EQ(Tree(), "Project List data=65535 image=0/0\n"); // the load leaves the Project List to the merge
+    // The load lists the project as the file has it; the merge lists it anew.
+    EXPECT_EQ(Tree(), "Project List data=65535 image=0/0 [expanded,once]\n"
+                      "  ZR40DNET-3C , Master , Rack 1 , Slot 7 , Node Address 0 . data=263 image=1/1 [selected]\n"
+                      "  ZR40DNET-3C , Master , Rack 1 , Slot 2 , Node Address 0 . data=258 image=1/1\n");
 
     VirtualClock::Advance(99);
     EXPECT_EQ(Doc()->m_nRefreshPasses, 0);

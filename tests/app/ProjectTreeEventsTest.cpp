@@ -152,6 +152,7 @@ TEST_F(ProjectTreeEventsTest, TheProjectMenuEnablesWhatAppliesToTheItemUnderTheC
 
     Document().m_bOnline = 1;
     EXPECT_EQ(MenuAt(EmptySpace()), "Update, Add");
+    EXPECT_EQ(MenuAt(Centre(Tree().GetRootItem())), "Update, Add"); // the root offers what empty space does
     EXPECT_EQ(MenuAt(Centre(Child(0))), "Scan DeviceNet Network, Download, Upload, Update, Copy, Delete, Properties...");
     EXPECT_EQ(MenuAt(Centre(Child(1))), "Download, Update, Copy, Delete, Properties...");
     EXPECT_EQ(g_selectedNetwork, 1);
@@ -164,7 +165,10 @@ TEST_F(ProjectTreeEventsTest, TheProjectMenuEnablesWhatAppliesToTheItemUnderTheC
     g_selectedNetwork = 2;
     Do(Input::Click, Centre(Child(1)), MouseButton::Right);
     EXPECT_EQ(g_selectedNetwork, -1);
-    EXPECT_EQ(MenuScript::Shown().size(), 8u);
+    EXPECT_EQ(MenuScript::Shown().size(), 9u);
+    // The root still offers its menu then.
+    Document().m_bOnline = 0;
+    EXPECT_EQ(MenuAt(Centre(Tree().GetRootItem())), "Add");
 }
 
 } // namespace

@@ -63,7 +63,7 @@ TEST_F(ProjectTreeTest, OpeningAProjectFillsTheListInListOrderWithRackOne)
     EXPECT_EQ(g_selectedNetwork, 1);
 }
 
-TEST_F(ProjectTreeTest, TheFillShowsThreeStatesPerFamilyAndIgnoresAHostLoad)
+TEST_F(ProjectTreeTest, TheFillShowsThreeStatesPerFamilyAlsoAfterAHostLoad)
 {
     AddNetwork(0, 1, 0, 0, 1, 1);
     AddNetwork(0, 1, 1, 0, 2, 3);
@@ -80,10 +80,11 @@ TEST_F(ProjectTreeTest, TheFillShowsThreeStatesPerFamilyAndIgnoresAHostLoad)
         "  KMQDNET-LX , Master , UnitID 2 , Node Address 4 . data=1 image=6/6\n"
         "   , Master , UnitID 3 , Node Address 5 . data=2 image=6/6\n");
 
+    // A load in a host launch lists its networks too: the host's merge lists them anew when it runs.
     const std::string before = Dump();
     AddNetwork(0, 1, 5, 0, 1);
     Document().FillProjectTree(1);
-    EXPECT_EQ(Dump(), before);
+    EXPECT_EQ(Dump(), before + "  ZR40DNET-3C , Master , Rack 1 , Slot 5 , Node Address 1 . data=261 image=1/1\n");
 }
 
 TEST_F(ProjectTreeTest, AFillBeforeTheTreeExistsWaitsForTheFramesTimer)

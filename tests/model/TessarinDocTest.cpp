@@ -212,14 +212,14 @@ TEST(DocumentNew, FillProjectTreeWaitsOnlyWhileThereIsNoTree)
 {
     SetHostLaunch(0, "");
     CTessarinDoc orphan;
-    orphan.FillProjectTree(0); // no main window
-    EXPECT_EQ(orphan.m_bProjectListFillPending, 0);
+    orphan.FillProjectTree(0); // no main window yet: its frame fills the list once it exists
+    EXPECT_EQ(orphan.m_bProjectListFillPending, 1);
 
     CDocumentApp app;
     ASSERT_TRUE(app.Start());
     CTessarinDoc* doc = app.Doc();
-    doc->FillProjectTree(1); // a host launch fills through its import
-    EXPECT_EQ(doc->m_bProjectListFillPending, 0);
+    doc->FillProjectTree(1); // a host launch's load waits for the tree as well
+    EXPECT_EQ(doc->m_bProjectListFillPending, 1);
 
     // The tree deep inside the frame (on a docking bar's tab) is found.
     CWnd bar;

@@ -34,6 +34,11 @@ TEST(ShellCommand, CommandLineSwitchesAndNames)
         { { "-automation", "b.tst" }, CCommandLineInfo::FileOpen, "b.tst", false, "" },
         { { "/dde" }, CCommandLineInfo::FileDDE, "", true, "" },
         { { "/P", "a.tst" }, CCommandLineInfo::FileOpen, "a.tst", true, "" }, // shell switches are case-sensitive
+        // A plain host path is a file, in the program's form of it, whether it exists or not; switches stay.
+        { { "/home/me/line.tzd" }, CCommandLineInfo::FileOpen, "Z:\\home\\me\\line.tzd", true, "" },
+        { { "/p", "/srv/a b/x.tst" }, CCommandLineInfo::FilePrint, "Z:\\srv\\a b\\x.tst", true, "" },
+        { { "/line.tzd" }, CCommandLineInfo::FileOpen, "Z:\\line.tzd", true, "" },
+        { { "/Embedding", "/home/x.tst" }, CCommandLineInfo::FileOpen, "Z:\\home\\x.tst", false, "" },
     };
     CWinApp app("Test App");
     for (const auto& c : cases) {
@@ -75,6 +80,53 @@ std::string ClassesValue(const std::string& key)
     return value;
 }
 
+// The arguments a desktop runs for an Exec value and one file: the value's string escapes undone, then split at
+// blanks outside double quotes (inside them a backslash escapes the next character), "%f" the file, "%%" a '%'.
+std::vector<std::string> DesktopCommand(const std::string& value, const std::string& file)
+{
+    std::string text;
+    for (size_t i = 0; i < value.size(); ++i) {
+        if (value[i] != '\\' || i + 1 == value.size()) {
+            text += value[i];
+            continue;
+        }
+        const char next = value[++i];
+        text += next == 's' ? ' ' : next == 'n' ? '\n' : next == 't' ? '\t' : next == 'r' ? '\r' : next;
+    }
+    std::vector<std::string> args;
+    std::string current;
+    bool any = false;
+    bool quoted = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (quoted) {
+            if (c == '"')
+                quoted = false;
+            else if (c == '\\' && i + 1 < text.size())
+                current += text[++i];
+            else
+                current += c;
+        } else if (c == '"') {
+            quoted = any = true;
+        } else if (c == ' ') {
+            if (any)
+                args.push_back(current);
+            current.clear();
+            any = false;
+        } else if (c == '%' && i + 1 < text.size()) {
+            const char code = text[++i];
+            current += code == 'f' ? file : code == '%' ? std::string("%") : std::string();
+            any = true;
+        } else {
+            current += c;
+            any = true;
+        }
+    }
+    if (any)
+        args.push_back(current);
+    return args;
+}
+
 TEST(ShellCommand, RegisteringFileTypesWritesTheRegistryAndTheDesktopEntries)
 {
     CTestApp app;
@@ -96,6 +148,16 @@ TEST(ShellCommand, RegisteringFileTypesWritesTheRegistryAndTheDesktopEntries)
     EXPECT_NE(mime.find("<glob pattern=\"*.tst\"/>"), std::string::npos) << mime;
     const std::string desktop = testsupport::ReadHostFile(share + "/applications/Test.Document.desktop");
     EXPECT_NE(desktop.find("MimeType=application/x-test.document;"), std::string::npos) << desktop;
+
+    // The desktop runs the Exec line with the file for %f: it starts this very executable with that file.
+    const size_t exec = desktop.find("\nExec=");
+    ASSERT_NE(exec, std::string::npos) << desktop;
+    const std::string line = desktop.substr(exec + 6, desktop.find('\n', exec + 1) - exec - 6);
+    const std::string file = "/home/me/My \"Line\" $1 100%.tst";
+    const std::vector<std::string> argv = DesktopCommand(line, file);
+    ASSERT_EQ(argv.size(), 2u) << line;
+    EXPECT_TRUE(std::filesystem::equivalent(argv[0], "/proc/self/exe")) << line;
+    EXPECT_EQ(argv[1], file) << line;
 
     app.UnregisterShellFileTypes();
     EXPECT_EQ(ClassesValue("Test.Document"), "(missing)");
