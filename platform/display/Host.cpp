@@ -115,6 +115,13 @@ void FindXFlush()
     s.xFlush = flush;
 }
 
+void SendToServer()
+{
+    const HostState& s = state();
+    if (s.xFlush)
+        s.xFlush(s.xConnection);
+}
+
 void Queue(HostEvent event) { state().queue.push_back(std::move(event)); }
 
 int ButtonNumber(Qt::MouseButton button)
@@ -145,8 +152,10 @@ public:
 protected:
     void exposeEvent(QExposeEvent*) override
     {
-        if (isExposed())
+        if (isExposed()) {
             store_.flush(QRegion(QRect(QPoint(0, 0), size())));
+            SendToServer();
+        }
     }
 
     void resizeEvent(QResizeEvent* e) override
@@ -472,8 +481,7 @@ void PresentDesktop(const Raster& desktop, const RasterRect& area)
     // Until the first expose the window shows nothing: exposeEvent then flushes the whole store.
     if (s.window->isExposed())
         store.flush(region);
-    if (s.xFlush)
-        s.xFlush(s.xConnection);
+    SendToServer();
 }
 
 int HostEventFd() { return state().signalPipe[0]; }
