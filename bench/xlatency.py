@@ -3,10 +3,11 @@
 - first frame: from starting the program to the first non-black frame on the screen;
 - black window: from the host window being mapped to the first non-black frame (the time it shows black);
 - key: from starting `xdotool key alt+f` to the first visible change (the File menu opening);
-- click: from starting `xdotool click 1` over the File item to the first visible change.
+- click: from starting `xdotool click 1` over the File item to the first visible change;
+- key XTEST, click XTEST: the same inputs made at once through the XTEST extension, without starting xdotool.
 The program is idle before each input, and nothing else happens until the effect shows (or the bound passes: a
-miss). Times include starting xdotool (the median run time of an xdotool that makes no event is printed as
-"xdotool"). Several starts, several inputs each; medians. Not part of scripts/bench: it starts the program many
+miss). The xdotool times include starting it (the median run time of an xdotool that makes no event is printed
+as "xdotool"). Several starts, several inputs each; medians. Not part of scripts/bench: it starts the program many
 times on an X server.
 
 Usage: bench/xlatency.py [--program-folder build/release/bin] [--runs 5] [--inputs 3] [--bound 10]"""
@@ -29,13 +30,19 @@ def moment(check):
 
 
 def input_latency(screen, display, before, bound, *args):
-    """Seconds from starting xdotool with args to the first change of before's area (None past bound). The screen
-    is watched while xdotool still runs: it pauses between the events it makes."""
+    """Seconds from starting the input to the first change of before's area (None past bound). args are xdotool's
+    (the screen is watched while it still runs: it pauses between the events it makes), or a function that makes
+    the input at once through XTEST."""
     area = (before.x, before.y, before.width, before.height)
     start = time.monotonic()
-    tool = subprocess.Popen(["xdotool", *args], env=dict(os.environ, DISPLAY=display))
+    tool = None
+    if callable(args[0]):
+        args[0]()
+    else:
+        tool = subprocess.Popen(["xdotool", *args], env=dict(os.environ, DISPLAY=display))
     changed, _ = xdesk.poll_until(moment(lambda: screen.grab(*area).data != before.data), bound, 0.001)
-    tool.wait()
+    if tool:
+        tool.wait()
     return changed - start if changed else None
 
 
@@ -73,29 +80,46 @@ def measure_start(screen, program, bound, figures):
     return bool(first)
 
 
+def close_menu(display, screen, picture, bound):
+    """Closes the menu with more keys, and a pointer move for a layer that waits for one; then waits for picture."""
+    xdesk.xdotool(display, "key", "Escape", "Escape")
+    if not xdesk.wait_equal(screen, picture, 1.0):
+        xdesk.xdotool(display, "mousemove_relative", "1", "0")
+        xdesk.wait_equal(screen, picture, bound)
+
+
+def settled(screen):
+    picture = xdesk.wait_stable(screen, xdesk.MENU_AREA, quiet_s=0.5)
+    if picture is None:
+        raise RuntimeError("the screen does not settle")
+    return picture
+
+
 def measure_inputs(display, screen, count, bound, figures):
+    xtest = screen.inject_keys() and screen.inject_click
     for _ in range(count):
-        before = xdesk.wait_stable(screen, xdesk.MENU_AREA, quiet_s=0.5)
-        if before is None:
-            raise RuntimeError("the screen does not settle")
+        before = settled(screen)
         figures.add("key", input_latency(screen, display, before, bound, "key", "alt+f"))
         opened = xdesk.wait_stable(screen, xdesk.MENU_AREA)
         item = xdesk.first_change(before, opened) if opened else None
-        # Closing needs events of its own: more keys, and a pointer move for a layer that waits for one.
-        xdesk.xdotool(display, "key", "Escape", "Escape")
-        if not xdesk.wait_equal(screen, before, 1.0):
-            xdesk.xdotool(display, "mousemove_relative", "1", "0")
-            xdesk.wait_equal(screen, before, bound)
+        close_menu(display, screen, before, bound)
+        if xtest:
+            figures.add("key XTEST", input_latency(screen, display, settled(screen), bound,
+                                                   lambda: screen.inject_keys("Alt_L", "f")))
+            xdesk.wait_stable(screen, xdesk.MENU_AREA)
+            close_menu(display, screen, before, bound)
         if item is None:
             continue
 
         xdesk.xdotool(display, "mousemove", str(item[0]), str(item[1] + 8))
-        hovered = xdesk.wait_stable(screen, xdesk.MENU_AREA, quiet_s=0.5)
-        if hovered is None:
-            raise RuntimeError("the screen does not settle")
+        hovered = settled(screen)
         figures.add("click", input_latency(screen, display, hovered, bound, "click", "1"))
         xdesk.wait_stable(screen, xdesk.MENU_AREA)
-        xdesk.xdotool(display, "key", "Escape", "Escape")
+        close_menu(display, screen, hovered, bound)
+        if xtest:
+            figures.add("click XTEST", input_latency(screen, display, settled(screen), bound, screen.inject_click))
+            xdesk.wait_stable(screen, xdesk.MENU_AREA)
+            close_menu(display, screen, hovered, bound)
         # The pointer leaves the menu bar, so the next round starts from the same picture.
         xdesk.xdotool(display, "mousemove", "640", "400")
         xdesk.wait_equal(screen, before, bound)

@@ -51,8 +51,10 @@ struct HostState {
     void* xConnection = nullptr;
     int (*xFlush)(void*) = nullptr;
     HostWindow* window = nullptr; // lives for the whole run: Qt tears windows down badly at exit
-    std::thread::id windowThread;
-    std::atomic<bool> windowOpen { false }; // other threads ask WaitsInHost; windowThread is set before this
+    // The thread that started the host takes its events; other threads ask, so hostThread is set before these.
+    std::thread::id hostThread;
+    std::atomic<bool> signalReady { false };
+    std::atomic<bool> windowOpen { false };
     std::vector<HostEvent> queue;
 };
 
@@ -335,7 +337,6 @@ void OpenWindow(int& width, int& height)
     // The first resize event only repeats the size asked for.
     s.queue.clear();
     FindXFlush();
-    s.windowThread = std::this_thread::get_id();
     s.windowOpen.store(true, std::memory_order_release);
 }
 
@@ -446,7 +447,9 @@ void StartHost(int& width, int& height)
     const HostDecision& decision = Decision();
     if (decision.test)
         return;
+    s.hostThread = std::this_thread::get_id();
     InstallScreenshotSignal();
+    s.signalReady.store(s.signalPipe[0] >= 0, std::memory_order_release);
     if (decision.kind == HostKind::Window)
         OpenWindow(width, height);
 }
@@ -484,12 +487,17 @@ void PresentDesktop(const Raster& desktop, const RasterRect& area)
     SendToServer();
 }
 
-int HostEventFd() { return state().signalPipe[0]; }
+int HostEventFd()
+{
+    const HostState& s = state();
+    const bool here = s.signalReady.load(std::memory_order_acquire) && std::this_thread::get_id() == s.hostThread;
+    return here ? s.signalPipe[0] : -1;
+}
 
 bool WaitsInHost()
 {
     const HostState& s = state();
-    return s.windowOpen.load(std::memory_order_acquire) && std::this_thread::get_id() == s.windowThread;
+    return s.windowOpen.load(std::memory_order_acquire) && std::this_thread::get_id() == s.hostThread;
 }
 
 int WaitInHost(std::vector<pollfd>& fds, int timeoutMs, bool& hostEvents)

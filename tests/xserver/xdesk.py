@@ -174,6 +174,45 @@ class Screen:
             if children:
                 x.XFree(children)
 
+    def inject_keys(self, *names):
+        """Presses the keys named (X keysym names) in order and releases them in reverse, straight through the
+        XTEST extension: no process to start, so the moment of input is known. FALSE without libXtst."""
+        test = self._xtest()
+        if not test:
+            return False
+        codes = [self._x.XKeysymToKeycode(self._display, self._x.XStringToKeysym(n.encode())) for n in names]
+        for code in codes:
+            test.XTestFakeKeyEvent(self._display, code, True, 0)
+        for code in reversed(codes):
+            test.XTestFakeKeyEvent(self._display, code, False, 0)
+        self._x.XFlush(self._display)
+        return True
+
+    def inject_click(self, button=1):
+        """Presses and releases a mouse button where the pointer is, through XTEST; FALSE without libXtst."""
+        test = self._xtest()
+        if not test:
+            return False
+        test.XTestFakeButtonEvent(self._display, button, True, 0)
+        test.XTestFakeButtonEvent(self._display, button, False, 0)
+        self._x.XFlush(self._display)
+        return True
+
+    def _xtest(self):
+        if not hasattr(self, "_test"):
+            name = ctypes.util.find_library("Xtst")
+            self._test = ctypes.CDLL(name) if name else None
+            if self._test:
+                self._test.XTestFakeKeyEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
+                self._test.XTestFakeButtonEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int,
+                                                            ctypes.c_ulong]
+                self._x.XStringToKeysym.restype = ctypes.c_ulong
+                self._x.XStringToKeysym.argtypes = [ctypes.c_char_p]
+                self._x.XKeysymToKeycode.restype = ctypes.c_ubyte
+                self._x.XKeysymToKeycode.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+                self._x.XFlush.argtypes = [ctypes.c_void_p]
+        return self._test
+
     def close(self):
         if self._display:
             self._x.XCloseDisplay(self._display)
