@@ -1,7 +1,8 @@
 // The host window through Qt: one QWindow showing the desktop raster 1:1, feeding mouse, keyboard, resize, close
 // and drop events into a queue the window layer drains when it wakes. Qt reads the X connection on a thread of
-// its own, so the descriptor handed to the wait is an epoll set of the X socket, the SIGUSR1 pipe and a short
-// "settle" timer that lets Qt finish events read just before the wait went to sleep.
+// its own and wakes only its own event loop when it has read something, so the thread showing the window sleeps in
+// that loop (WaitInHost), with the layer's descriptors as socket notifiers: a poll() on the X socket would miss
+// every event the reader thread took first.
 #include "display/Host.h"
 #include "display/HostKeys.h"
 #include "display/QtRuntime.h"
@@ -15,6 +16,8 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QSocketNotifier>
+#include <QTimer>
 #include <QUrl>
 #include <QWheelEvent>
 #include <QWindow>
@@ -24,16 +27,18 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <sys/epoll.h>
-#include <sys/timerfd.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <set>
+#include <thread>
+#include <utility>
 
 namespace display {
 namespace {
@@ -42,13 +47,15 @@ class HostWindow;
 
 struct HostState {
     bool started = false;
-    int epollFd = -1;
     int signalPipe[2] = { -1, -1 };
-    int settleTimer = -1;
-    int xFd = -1;
+    void* xConnection = nullptr;
+    int (*xFlush)(void*) = nullptr;
     HostWindow* window = nullptr; // lives for the whole run: Qt tears windows down badly at exit
+    // The thread that started the host takes its events; other threads ask, so hostThread is set before these.
+    std::thread::id hostThread;
+    std::atomic<bool> signalReady { false };
+    std::atomic<bool> windowOpen { false };
     std::vector<HostEvent> queue;
-    QSize presented;
 };
 
 HostState& state()
@@ -91,17 +98,30 @@ bool DisplayAnswers()
     return ok;
 }
 
-int XConnectionFd()
+// The window's pictures go out in Qt's X request buffer; sending it at once after a present shows the frame now,
+// not when Qt next happens to flush.
+void FindXFlush()
 {
+    HostState& s = state();
     auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
     if (!x11 || !x11->connection())
-        return -1;
+        return;
     void* lib = dlopen("libxcb.so.1", RTLD_NOW | RTLD_NOLOAD);
     if (!lib)
-        return -1;
-    using GetFd = int (*)(void*);
-    const auto getFd = reinterpret_cast<GetFd>(dlsym(lib, "xcb_get_file_descriptor"));
-    return getFd ? getFd(x11->connection()) : -1;
+        return;
+    using Flush = int (*)(void*);
+    const auto flush = reinterpret_cast<Flush>(dlsym(lib, "xcb_flush"));
+    if (!flush)
+        return;
+    s.xConnection = x11->connection();
+    s.xFlush = flush;
+}
+
+void SendToServer()
+{
+    const HostState& s = state();
+    if (s.xFlush)
+        s.xFlush(s.xConnection);
 }
 
 void Queue(HostEvent event) { state().queue.push_back(std::move(event)); }
@@ -134,8 +154,10 @@ public:
 protected:
     void exposeEvent(QExposeEvent*) override
     {
-        if (isExposed())
+        if (isExposed()) {
             store_.flush(QRegion(QRect(QPoint(0, 0), size())));
+            SendToServer();
+        }
     }
 
     void resizeEvent(QResizeEvent* e) override
@@ -285,16 +307,6 @@ void OnScreenshotSignal(int)
     errno = saved;
 }
 
-void AddToEpoll(int fd)
-{
-    if (fd < 0)
-        return;
-    epoll_event ev {};
-    ev.events = EPOLLIN;
-    ev.data.fd = fd;
-    epoll_ctl(state().epollFd, EPOLL_CTL_ADD, fd, &ev);
-}
-
 void InstallScreenshotSignal()
 {
     HostState& s = state();
@@ -307,7 +319,6 @@ void InstallScreenshotSignal()
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
     sigaction(SIGUSR1, &action, nullptr);
-    AddToEpoll(s.signalPipe[0]);
 }
 
 void OpenWindow(int& width, int& height)
@@ -317,19 +328,16 @@ void OpenWindow(int& width, int& height)
     s.window = new HostWindow;
     s.window->setTitle(QStringLiteral("Veltrane"));
     s.window->resize(width, height);
-    s.window->show();
-    s.window->requestActivate();
+    // Made but not shown: the window appears with the first desktop presented (PresentDesktop), never black while
+    // the program builds its windows.
+    s.window->create();
     s.window->Store().resize(s.window->size());
     width = s.window->width();
     height = s.window->height();
-    s.presented = s.window->size();
     // The first resize event only repeats the size asked for.
     s.queue.clear();
-
-    s.xFd = XConnectionFd();
-    AddToEpoll(s.xFd);
-    s.settleTimer = timerfd_create(CLOCK_MONOTONIC, TFD_CLOEXEC | TFD_NONBLOCK);
-    AddToEpoll(s.settleTimer);
+    FindXFlush();
+    s.windowOpen.store(true, std::memory_order_release);
 }
 
 bool Readable(int fd)
@@ -338,16 +346,6 @@ bool Readable(int fd)
         return false;
     pollfd p { fd, POLLIN, 0 };
     return poll(&p, 1, 0) > 0 && (p.revents & POLLIN);
-}
-
-void ArmSettleTimer()
-{
-    const int fd = state().settleTimer;
-    if (fd < 0)
-        return;
-    itimerspec spec {};
-    spec.it_value.tv_nsec = 15 * 1000 * 1000;
-    timerfd_settime(fd, 0, &spec, nullptr);
 }
 
 void Drain(int fd)
@@ -449,10 +447,9 @@ void StartHost(int& width, int& height)
     const HostDecision& decision = Decision();
     if (decision.test)
         return;
-    s.epollFd = epoll_create1(EPOLL_CLOEXEC);
-    if (s.epollFd < 0)
-        return;
+    s.hostThread = std::this_thread::get_id();
     InstallScreenshotSignal();
+    s.signalReady.store(s.signalPipe[0] >= 0, std::memory_order_release);
     if (decision.kind == HostKind::Window)
         OpenWindow(width, height);
 }
@@ -480,26 +477,72 @@ void PresentDesktop(const Raster& desktop, const RasterRect& area)
         painter.drawImage(rect.topLeft(), image, rect);
     }
     store.endPaint();
+    if (!s.window->isVisible()) {
+        s.window->show();
+        s.window->requestActivate();
+    }
+    // Until the first expose the window shows nothing: exposeEvent then flushes the whole store.
     if (s.window->isExposed())
         store.flush(region);
+    SendToServer();
 }
 
-int HostEventFd() { return state().epollFd; }
+int HostEventFd()
+{
+    const HostState& s = state();
+    const bool here = s.signalReady.load(std::memory_order_acquire) && std::this_thread::get_id() == s.hostThread;
+    return here ? s.signalPipe[0] : -1;
+}
+
+bool WaitsInHost()
+{
+    const HostState& s = state();
+    return s.windowOpen.load(std::memory_order_acquire) && std::this_thread::get_id() == s.hostThread;
+}
+
+int WaitInHost(std::vector<pollfd>& fds, int timeoutMs, bool& hostEvents)
+{
+    HostState& s = state();
+    hostEvents = false;
+    // Notifiers live for this wait only: a descriptor may be closed once the wait returns.
+    std::vector<std::unique_ptr<QSocketNotifier>> notifiers;
+    std::set<std::pair<int, int>> notified;
+    const auto notify = [&](int fd, QSocketNotifier::Type type) {
+        if (fd < 0 || !notified.insert({ fd, static_cast<int>(type) }).second)
+            return;
+        notifiers.push_back(std::make_unique<QSocketNotifier>(fd, type));
+    };
+    for (const pollfd& p : fds) {
+        if (p.events & POLLIN)
+            notify(p.fd, QSocketNotifier::Read);
+        if (p.events & POLLOUT)
+            notify(p.fd, QSocketNotifier::Write);
+    }
+    bool timedOut = timeoutMs == 0;
+    QTimer timer;
+    if (timeoutMs > 0) {
+        timer.setSingleShot(true);
+        timer.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&timer, &QTimer::timeout, [&timedOut] { timedOut = true; });
+        timer.start(timeoutMs);
+    }
+    // What the reader thread has queued already is taken (and what was drawn is sent) before looking at anything.
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    for (;;) {
+        const int n = poll(fds.data(), fds.size(), 0);
+        hostEvents = !s.queue.empty();
+        if (n != 0 || hostEvents || timedOut)
+            return n;
+        // Sleeps until the reader thread wakes the loop, a notifier's descriptor is ready or the timer runs out.
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+}
 
 void TakeHostEvents(std::vector<HostEvent>& out)
 {
     HostState& s = state();
-    if (s.epollFd < 0)
-        return;
-    if (s.window) {
-        const bool xWasReadable = Readable(s.xFd);
-        const bool settling = Readable(s.settleTimer);
-        Drain(s.settleTimer);
-        const size_t before = s.queue.size();
+    if (s.window)
         QCoreApplication::processEvents(QEventLoop::AllEvents);
-        if (xWasReadable || (settling && s.queue.size() != before))
-            ArmSettleTimer();
-    }
     if (Readable(s.signalPipe[0])) {
         Drain(s.signalPipe[0]);
         HostEvent event;

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+struct pollfd;
+
 namespace display {
 
 struct HostEvent {
@@ -55,9 +57,16 @@ void StartHost(int& width, int& height);
 // Copies area of the desktop raster to the host window (nothing without one).
 void PresentDesktop(const Raster& desktop, const RasterRect& area);
 
-// A descriptor that becomes readable when host events may be waiting (-1 when the process has no host); the wait
-// of the window layer includes it and calls TakeHostEvents when it is readable.
+// A descriptor that becomes readable when host events may be waiting (-1 when the process has no host, and on
+// every thread but the one that started it: that thread takes the host's events); the wait of the window layer
+// includes it and calls TakeHostEvents when it is readable or WaitInHost says so.
 int HostEventFd();
+// TRUE on the thread that shows the host window. The toolkit reads the display connection on a thread of its own
+// and wakes only its own event loop, so this thread's waits must sleep in that loop (WaitInHost), not in poll().
+bool WaitsInHost();
+// Waits as poll(fds, timeoutMs) does, but in the toolkit's event loop, and returns as well once the toolkit has
+// queued host events (hostEvents is then TRUE). Returns the number of ready descriptors, as poll() does.
+int WaitInHost(std::vector<pollfd>& fds, int timeoutMs, bool& hostEvents);
 // Lets the host toolkit run, then moves the events queued so far to out (appending).
 void TakeHostEvents(std::vector<HostEvent>& out);
 

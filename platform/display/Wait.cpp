@@ -67,16 +67,19 @@ WaitResult WaitForWork(WakeEvent& wake, int timeoutMs)
         fds.push_back(pollfd { w->fd, w->events, 0 });
 
     WaitResult result;
+    const bool inHost = WaitsInHost();
+    bool hostEvents = false;
     int n;
     do
-        n = poll(fds.data(), fds.size(), timeoutMs < 0 ? -1 : timeoutMs);
+        n = inHost ? WaitInHost(fds, timeoutMs < 0 ? -1 : timeoutMs, hostEvents)
+                   : poll(fds.data(), fds.size(), timeoutMs < 0 ? -1 : timeoutMs);
     while (n < 0 && errno == EINTR);
-    if (n <= 0) {
+    if (n < 0 || (n == 0 && !hostEvents)) {
         result.timedOut = n == 0;
         return result;
     }
     result.woken = fds[0].revents != 0;
-    result.host = host >= 0 && fds[1].revents != 0;
+    result.host = hostEvents || (host >= 0 && fds[1].revents != 0);
     for (size_t i = 0; i < watches.size(); ++i) {
         const short revents = fds[firstWatch + i].revents;
         if (revents == 0)
