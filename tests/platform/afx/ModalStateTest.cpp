@@ -7,6 +7,9 @@
 #include "afx/Dialog.h"
 #include "afx/FileDialog.h"
 #include "afx/MiniDockFrameWnd.h"
+#include "afx/PrintDialog.h"
+#include "afx/PropertyPage.h"
+#include "afx/PropertySheet.h"
 #include "afx/ToolBar.h"
 #include "support/DialogScript.h"
 #include "support/Input.h"
@@ -369,6 +372,22 @@ TEST(ModalState, EveryModalLoopOfTheFrameworkDisablesTheWholeFamilyAndGivesActiv
         { "CFileDialog::DoModal", [] {
              CFileDialog dlg(TRUE, "tst", nullptr, OFN_FILEMUSTEXIST, "Test Files (*.tst)|*.tst||");
              EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+         } },
+        { "CPrintDialog::DoModal", [] { CPrintDialog dlg(TRUE); EXPECT_EQ(dlg.DoModal(), IDCANCEL); } },
+        { "CPropertySheet::DoModal", [] {
+             win::DialogTemplate d;
+             d.style = WS_CHILD | DS_CONTROL | DS_SETFONT;
+             d.pointSize = 8;
+             d.face = "MS Shell Dlg";
+             d.cx = 120;
+             d.cy = 40;
+             const std::vector<BYTE> bytes = win::BuildDialogTemplate(d);
+             CPropertyPage page(9300);
+             page.InitIndirect(bytes.data(), bytes.size());
+             CPropertySheet sheet("Wizard");
+             sheet.AddPage(&page);
+             sheet.SetWizardMode();
+             EXPECT_EQ(sheet.DoModal(), IDCANCEL);
          } },
     };
     for (const auto& loop : loops) {
