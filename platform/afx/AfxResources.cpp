@@ -1,5 +1,8 @@
 #include "afx/AfxResources.h"
 
+#include "afx/Dialog.h"
+#include "win/synch.h"
+
 #include <atomic>
 #include <cstdio>
 #include <mutex>
@@ -70,7 +73,18 @@ int ShowFrameworkBox(UINT nID, std::string text, UINT nType, UINT nIDHelp)
     request.caption = AppNameCopy();
     request.type = WithDefaultIcon(nType);
     request.helpId = nIDHelp;
-    return win::ShowMessageBox(request);
+    // Owned by what the main window has open on top, and modal to the whole family: the box's loop disables its
+    // owner, and the family's top is disabled here when that is another window.
+    HWND hWndTop = nullptr;
+    if (!win::IsWorkerThread()) {
+        const HWND hWndOwner = AfxGetSafeHwnd(CDialog::GetSafeOwner(nullptr, &hWndTop));
+        if (hWndOwner && ::GetWindowThreadProcessId(hWndOwner, nullptr) == ::GetCurrentThreadId())
+            request.owner = hWndOwner;
+    }
+    const int result = win::ShowMessageBox(request);
+    if (hWndTop && ::IsWindow(hWndTop))
+        ::EnableWindow(hWndTop, TRUE);
+    return result;
 }
 
 } // namespace

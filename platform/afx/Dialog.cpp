@@ -114,12 +114,21 @@ CWnd* CDialog::GetSafeOwner(CWnd* pParent, HWND* pWndTop)
     }
     while (hWnd && (::GetWindowLong(hWnd, GWL_STYLE) & WS_CHILD))
         hWnd = ::GetParent(hWnd);
-    const HWND hWndTop = hWnd;
+    // The top of the family: up through the owners of pop-ups.
+    HWND hWndTop = hWnd;
+    HWND hWndUp = hWnd;
+    for (int depth = 0; hWndUp && depth < 256; ++depth, hWndUp = ::GetParent(hWndUp))
+        hWndTop = hWndUp;
     // Without a parent the box belongs to whatever the main window has open on top.
     if (!pParent && hWnd)
         hWnd = ::GetLastActivePopup(hWnd);
-    if (pWndTop)
-        *pWndTop = hWndTop;
+    if (pWndTop) {
+        *pWndTop = nullptr;
+        if (hWndTop && hWndTop != hWnd && ::IsWindowEnabled(hWndTop)) {
+            *pWndTop = hWndTop;
+            ::EnableWindow(hWndTop, FALSE);
+        }
+    }
     return hWnd ? CWnd::FromHandle(hWnd) : nullptr;
 }
 
@@ -152,6 +161,8 @@ INT_PTR CDialog::DoModal()
         ::SetActiveWindow(hWndParent);
     if (m_hWnd)
         DestroyWindow();
+    if (m_hWndTop && ::IsWindow(m_hWndTop))
+        ::EnableWindow(m_hWndTop, TRUE);
     m_hWndTop = nullptr;
     return m_nModalResult;
 }

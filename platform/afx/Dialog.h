@@ -41,8 +41,10 @@ public:
     virtual BOOL ContinueModal();
     virtual void EndModalLoop(int nResult);
 
-    // The window a modal dialog of pParent is owned by: the top-level ancestor of pParent, else the main window's
-    // last active popup. pWndTop, when given, receives the top-level window that will be disabled.
+    // The window a modal dialog or box of pParent is owned by: the top-level ancestor of pParent, else the main
+    // window's last active popup. With pWndTop, the top of the owner's family (the main window) is disabled too
+    // when it is another window and enabled; pWndTop receives it (NULL when nothing was disabled) and the caller
+    // enables it again when its modal window is gone.
     static CWnd* GetSafeOwner(CWnd* pParent = nullptr, HWND* pWndTop = nullptr);
 
     // TRUE: controls to members, validated; FALSE: members to controls. FALSE when validation failed.

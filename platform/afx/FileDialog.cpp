@@ -37,9 +37,21 @@ CFileDialog::CFileDialog(BOOL bOpenFileDialog, LPCTSTR lpszDefExt, LPCTSTR lpszF
 
 INT_PTR CFileDialog::DoModal()
 {
-    m_ofn.hwndOwner = AfxGetSafeHwnd(GetSafeOwner(m_pParentWnd));
+    // The owner and the top of its family wait for the dialog; the focus comes back where it was.
+    const HWND hWndFocus = ::GetFocus();
+    m_ofn.hwndOwner = AfxGetSafeHwnd(GetSafeOwner(m_pParentWnd, &m_hWndTop));
+    const bool bEnableParent = m_ofn.hwndOwner && ::IsWindowEnabled(m_ofn.hwndOwner);
+    if (bEnableParent)
+        ::EnableWindow(m_ofn.hwndOwner, FALSE);
     m_szFileTitle[0] = '\0';
     const BOOL bResult = m_bOpenFileDialog ? ::GetOpenFileName(&m_ofn) : ::GetSaveFileName(&m_ofn);
+    if (bEnableParent && ::IsWindow(m_ofn.hwndOwner))
+        ::EnableWindow(m_ofn.hwndOwner, TRUE);
+    if (m_hWndTop && ::IsWindow(m_hWndTop))
+        ::EnableWindow(m_hWndTop, TRUE);
+    m_hWndTop = nullptr;
+    if (hWndFocus && ::IsWindow(hWndFocus))
+        ::SetFocus(hWndFocus);
     return bResult ? IDOK : IDCANCEL;
 }
 

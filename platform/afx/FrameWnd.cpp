@@ -24,6 +24,7 @@ BEGIN_MESSAGE_MAP(CFrameWnd, CWnd)
     ON_WM_ERASEBKGND()
     ON_WM_ACTIVATE()
     ON_WM_SETFOCUS()
+    ON_WM_ENABLE()
     ON_WM_INITMENU()
     ON_WM_INITMENUPOPUP()
     ON_WM_MENUSELECT()
@@ -396,14 +397,52 @@ void CFrameWnd::OnSetFocus(CWnd* pOldWnd)
 
 void CFrameWnd::BeginModalState()
 {
-    if (m_cModalStack++ == 0)
-        EnableWindow(FALSE);
+    if (++m_cModalStack > 1)
+        return;
+    CWnd* pParent = GetTopLevelParent();
+    const HWND hWndFamily = pParent ? pParent->m_hWnd : m_hWnd;
+    std::vector<HWND> candidates;
+    for (HWND hWnd = ::GetTopWindow(nullptr); hWnd; hWnd = ::GetWindow(hWnd, GW_HWNDNEXT)) {
+        if (::IsWindowEnabled(hWnd) && CWnd::FromHandlePermanent(hWnd) && AfxIsDescendant(hWndFamily, hWnd))
+            candidates.push_back(hWnd);
+    }
+    m_disabledForModal.clear();
+    for (const HWND hWnd : candidates) {
+        if (!::IsWindow(hWnd) || ::SendMessage(hWnd, WM_DISABLEMODAL, 0, 0) != 0)
+            continue;
+        ::EnableWindow(hWnd, FALSE);
+        m_disabledForModal.push_back(hWnd);
+    }
 }
 
 void CFrameWnd::EndModalState()
 {
-    if (m_cModalStack > 0 && --m_cModalStack == 0)
-        EnableWindow(TRUE);
+    if (m_cModalStack == 0 || --m_cModalStack > 0)
+        return;
+    const std::vector<HWND> disabled = std::move(m_disabledForModal);
+    m_disabledForModal.clear();
+    for (auto it = disabled.rbegin(); it != disabled.rend(); ++it) {
+        if (::IsWindow(*it))
+            ::EnableWindow(*it, TRUE);
+    }
+}
+
+void CFrameWnd::OnEnable(BOOL bEnable)
+{
+    CWnd::OnEnable(bEnable);
+    // Only a frame that nothing owns: an owned frame is part of its owner's family and state.
+    if (::GetWindow(m_hWnd, GW_OWNER) || (GetStyle() & WS_CHILD))
+        return;
+    if (!bEnable && !InModalState()) {
+        m_bModalDisable = TRUE;
+        BeginModalState();
+    } else if (bEnable && m_bModalDisable) {
+        m_bModalDisable = FALSE;
+        EndModalState();
+        // The focus logic of activation runs again for a frame that stayed active while disabled.
+        if (::GetActiveWindow() == m_hWnd)
+            SendMessage(WM_ACTIVATE, WA_ACTIVE);
+    }
 }
 
 // ---- closing ----
@@ -487,9 +526,11 @@ void CFrameWnd::OnDropFiles(HDROP hDropInfo)
 
 BOOL AfxIsDescendant(HWND hWndParent, HWND hWndChild)
 {
-    for (HWND hWnd = hWndChild; hWnd; hWnd = ::GetParent(hWnd)) {
+    HWND hWnd = hWndChild;
+    for (int depth = 0; hWnd && depth < 256; ++depth) {
         if (hWnd == hWndParent)
             return TRUE;
+        hWnd = (::GetWindowLong(hWnd, GWL_STYLE) & WS_CHILD) ? ::GetParent(hWnd) : ::GetWindow(hWnd, GW_OWNER);
     }
     return FALSE;
 }

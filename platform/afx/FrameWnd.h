@@ -13,6 +13,8 @@
 #include "afx/String.h"
 #include "afx/Wnd.h"
 
+#include <vector>
+
 class CControlBar;
 class CDockBar;
 class CDockState;
@@ -96,6 +98,10 @@ public:
     virtual BOOL IsFrameWnd() const { return TRUE; }
     // Close the frame or not: asks the documents (their save question).
     virtual BOOL CanCloseFrame() { return TRUE; }
+    // The frame's modal state: every enabled top-level window of its family (itself, the windows it owns and
+    // theirs) that is a framework window and does not refuse with WM_DISABLEMODAL is disabled, and enabled again
+    // when the state ends. The states nest. Disabling a top-level frame begins one (a modal dialog or box over it),
+    // enabling it ends it, so its floating bars and modeless windows wait for the modal one as well.
     virtual void BeginModalState();
     virtual void EndModalState();
     BOOL InModalState() const { return m_cModalStack > 0; }
@@ -143,6 +149,7 @@ public:
     afx_msg BOOL OnEraseBkgnd(CDC* pDC);
     afx_msg void OnActivate(UINT nState, CWnd* pWndOther, BOOL bMinimized);
     afx_msg void OnSetFocus(CWnd* pOldWnd);
+    afx_msg void OnEnable(BOOL bEnable);
     afx_msg void OnInitMenu(CMenu* pMenu);
     afx_msg void OnInitMenuPopup(CMenu* pPopupMenu, UINT nIndex, BOOL bSysMenu);
     afx_msg void OnMenuSelect(UINT nItemID, UINT nFlags, HMENU hSysMenu);
@@ -161,6 +168,8 @@ public:
 protected:
     CView* m_pViewActive = nullptr;
     int m_cModalStack = 0;
+    std::vector<HWND> m_disabledForModal; // what BeginModalState disabled, in order
+    BOOL m_bModalDisable = FALSE;         // the modal state was begun by the frame's own disabling
     HMENU m_hMenuAlt = nullptr;
 
     void PostNcDestroy() override;
@@ -169,5 +178,5 @@ protected:
     DECLARE_MESSAGE_MAP()
 };
 
-// TRUE when hWndChild is hWndParent or lies below it.
+// TRUE when hWndChild is hWndParent or lies below it, through parents of child windows and owners of the others.
 BOOL AfxIsDescendant(HWND hWndParent, HWND hWndChild);

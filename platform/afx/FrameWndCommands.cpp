@@ -53,6 +53,10 @@ BOOL CFrameWnd::PreTranslateMessage(MSG* pMsg)
         return TRUE;
     if (pMsg->message < WM_KEYFIRST || pMsg->message > WM_KEYLAST)
         return FALSE;
+    // A frame kept disabled by a modal window has no accelerators: the keys belong to the modal window's controls
+    // (Delete in an edit of a box over the frame deletes; Ctrl+N opens nothing).
+    if (!IsWindowEnabled())
+        return FALSE;
     // The frame is the last window of the walk, so its children had their chance at the key first.
     HACCEL hAccel = GetDefaultAccelerator();
     return hAccel && ::TranslateAccelerator(m_hWnd, hAccel, pMsg);

@@ -23,15 +23,19 @@ CPrintDialog::~CPrintDialog()
 
 INT_PTR CPrintDialog::DoModal()
 {
-    if (!m_pd.hwndOwner) {
-        CWnd* owner = m_pParentWnd ? m_pParentWnd : AfxGetMainWnd();
-        m_pd.hwndOwner = owner ? owner->GetSafeHwnd() : nullptr;
-    }
+    // The owner (disabled by the dialog's own loop) and the top of its family wait for the dialog.
+    m_hWndTop = nullptr;
+    if (!m_pd.hwndOwner)
+        m_pd.hwndOwner = AfxGetSafeHwnd(GetSafeOwner(m_pParentWnd, &m_hWndTop));
     if (m_pd.hDC && !(m_pd.Flags & PD_PRINTSETUP)) {
         ::DeleteDC(m_pd.hDC); // the dialog makes a new one
         m_pd.hDC = nullptr;
     }
-    return ::PrintDlg(&m_pd) ? IDOK : IDCANCEL;
+    const BOOL bResult = ::PrintDlg(&m_pd);
+    if (m_hWndTop && ::IsWindow(m_hWndTop))
+        ::EnableWindow(m_hWndTop, TRUE);
+    m_hWndTop = nullptr;
+    return bResult ? IDOK : IDCANCEL;
 }
 
 BOOL CPrintDialog::GetDefaults()

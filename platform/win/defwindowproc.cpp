@@ -356,7 +356,7 @@ LRESULT DefWindowProc(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam)
     case WM_SYSDEADCHAR:
         return 0;
     case WM_SYSTIMER:
-        if (caret::OnSystemTimer(hWnd, wParam))
+        if (caret::OnSystemTimer(hWnd, wParam) || nc::OnCaptionFlashTimer(hWnd, wParam))
             return 0;
         return CoreDefWindowProc(hWnd, Msg, wParam, lParam);
     case WM_GETMINMAXINFO:

@@ -105,6 +105,20 @@ HWND FindDefaultButton(HWND dialog)
     return nullptr;
 }
 
+// Whether the control that had the focus when the dialog was left can have it back: still there, and visible and
+// enabled by its own style and those of its parents up to the dialog (the dialog itself may be hidden).
+bool TakesFocusBack(HWND dialog, HWND control)
+{
+    if (!control || !IsWindow(control) || !IsChild(dialog, control))
+        return false;
+    for (HWND w = control; w && w != dialog; w = GetParent(w)) {
+        const LONG style = GetWindowLong(w, GWL_STYLE);
+        if (!(style & WS_VISIBLE) || (style & WS_DISABLED))
+            return false;
+    }
+    return true;
+}
+
 LRESULT DefaultProcessing(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     const auto state = FindDialogState(hwnd);
@@ -118,7 +132,7 @@ LRESULT DefaultProcessing(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
                 state->savedFocus = focus;
         } else {
             HWND target = state->savedFocus;
-            if (!target || !IsWindow(target) || !IsChild(hwnd, target))
+            if (!TakesFocusBack(hwnd, target))
                 target = GetNextDlgTabItem(hwnd, nullptr, FALSE);
             if (target)
                 SetFocus(target);
@@ -126,7 +140,7 @@ LRESULT DefaultProcessing(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     case WM_SETFOCUS: {
         HWND target = state ? state->savedFocus : nullptr;
-        if (!target || !IsWindow(target) || !IsChild(hwnd, target))
+        if (!TakesFocusBack(hwnd, target))
             target = GetNextDlgTabItem(hwnd, nullptr, FALSE);
         if (target)
             DialogSetFocus(hwnd, target, true);
@@ -297,11 +311,13 @@ HWND CreateDialogFromTemplate(HINSTANCE instance, const DialogTemplate& d, HWND 
         SendMessage(control, WM_SETFONT, reinterpret_cast<WPARAM>(state->font), FALSE);
     }
 
-    const HWND first = GetNextDlgTabItem(hwnd, nullptr, FALSE);
-    const LRESULT setFocus = SendMessage(hwnd, WM_INITDIALOG, reinterpret_cast<WPARAM>(first), param);
+    const LRESULT setFocus = SendMessage(hwnd, WM_INITDIALOG,
+        reinterpret_cast<WPARAM>(GetNextDlgTabItem(hwnd, nullptr, FALSE)), param);
     if (!IsWindow(hwnd))
         return nullptr;
-    if (setFocus && first) {
+    // Asked again: the procedure may have disabled or hidden the control it was offered.
+    const HWND first = setFocus ? GetNextDlgTabItem(hwnd, nullptr, FALSE) : nullptr;
+    if (first) {
         state->savedFocus = first;
         if (GetActiveWindow() == GetAncestor(hwnd, GA_ROOT))
             DialogSetFocus(hwnd, first, true);

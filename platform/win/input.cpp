@@ -5,6 +5,7 @@
 
 #include "win/image.h"
 #include "win/input.h"
+#include "win/nonclient.h"
 #include "win/rect.h"
 #include "win/sysparams.h"
 #include "win/tickclock.h"
@@ -130,6 +131,40 @@ void SendSetCursor(HWND hwnd, LRESULT hit, UINT mouseMessage)
         MAKELPARAM(static_cast<WORD>(static_cast<SHORT>(hit)), mouseMessage));
 }
 
+// The window of target's owner group that takes the input its disabled owners refuse: the group's last active
+// window when it is shown and enabled, else the highest such window of the group.
+HWND EnabledPopupOf(HWND target)
+{
+    const HWND top = TopLevel(target);
+    const HWND root = GetAncestor(top, GA_ROOTOWNER);
+    if (!root)
+        return nullptr;
+    auto takes = [&](HWND w) {
+        if (!w || w == top || !IsWindowVisible(w) || !IsWindowEnabled(w))
+            return false;
+        if (GetWindowLongPtr(w, GWL_EXSTYLE) & WS_EX_NOACTIVATE)
+            return false;
+        return GetAncestor(w, GA_ROOTOWNER) == root;
+    };
+    if (const HWND last = GetLastActivePopup(root); takes(last))
+        return last;
+    for (HWND w = GetTopWindow(nullptr); w; w = GetWindow(w, GW_HWNDNEXT)) {
+        if (takes(w))
+            return w;
+    }
+    return nullptr;
+}
+
+void ActivateEnabledPopup(HWND target)
+{
+    const HWND popup = EnabledPopupOf(target);
+    if (!popup)
+        return;
+    BringWindowToTop(popup);
+    if (IsWindow(popup))
+        nc::StartCaptionFlash(popup);
+}
+
 // WM_MOUSEACTIVATE for a press in an inactive top-level window; false when the press is to be eaten.
 bool ActivateOnPress(HWND target, LRESULT hit, UINT message)
 {
@@ -201,8 +236,11 @@ void ProduceMouse(const RawEvent& e)
     const UINT plainDown = nonClient ? kNonClientDown[button] : kClientDown[button];
     const UINT mouseMessage = move ? WM_MOUSEMOVE : down ? plainDown : plainDown + 1;
     if (!enabled || hit == HTERROR || hit == HTNOWHERE) {
-        // A disabled window gets no input; it only decides the cursor.
+        // A disabled window gets no input; it only decides the cursor. A press on one that a modal window keeps
+        // disabled brings that window forward instead.
         SendSetCursor(target, HTERROR, mouseMessage);
+        if (down && !enabled && IsWindow(target))
+            ActivateEnabledPopup(target);
         return;
     }
     if (down && (!ActivateOnPress(target, hit, plainDown) || !IsWindow(target)))

@@ -45,6 +45,12 @@ LRESULT HitTest(HWND hwnd, const Geometry& g, POINT windowPoint);
 bool CaptionActive(HWND hwnd);
 void SetCaptionActive(HWND hwnd, bool active);
 
+// A caption that flashes to draw the eye (a press on a window its modal popup keeps disabled): it shows the other
+// look now and turns back and forth on a system timer, ending in the look of the window's activation.
+void StartCaptionFlash(HWND hwnd);
+// WM_SYSTIMER (DefWindowProc): true when the timer was the flash's.
+bool OnCaptionFlashTimer(HWND hwnd, WPARAM id);
+
 // Paints the non-client area through a window DC (WM_NCPAINT), or only the caption (WM_NCACTIVATE, buttons).
 void PaintNonClient(HWND hwnd);
 void PaintCaption(HWND hwnd, HDC dc, const Geometry& g);

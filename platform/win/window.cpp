@@ -285,17 +285,75 @@ void UnlinkFromParent(Window& w)
     list.erase(std::remove(list.begin(), list.end(), w.handle), list.end());
 }
 
-void ApplyZOrder(Window& w, HWND insertAfter)
+namespace {
+
+bool SameBand(const Window& a, const Window& b)
+{
+    return (a.exStyle & WS_EX_TOPMOST) == (b.exStyle & WS_EX_TOPMOST);
+}
+
+// Whether owner is in hwnd's chain of owners (hwnd itself excluded); a chain made circular through
+// GWLP_HWNDPARENT ends the walk.
+bool OwnedBy(HWND hwnd, HWND owner)
+{
+    const WindowPtr w = FindWindowRecord(hwnd);
+    WindowPtr cur = w ? FindWindowRecord(w->owner) : nullptr;
+    for (int depth = 0; cur && depth < 64; ++depth, cur = FindWindowRecord(cur->owner)) {
+        if (cur->handle == owner)
+            return true;
+    }
+    return false;
+}
+
+void NoteStackingChanged(HWND hwnd)
+{
+    const WindowPtr w = FindWindowRecord(hwnd);
+    if (w && IsShownOnScreen(*w))
+        NoteWindowAreaChanged(WindowRectOnScreen(*w));
+}
+
+// Moves the windows w owns, directly or through others, that lie below w to just above it, keeping their order.
+void RaiseOwnedAbove(const Window& w, std::vector<HWND>& list)
+{
+    const auto self = std::find(list.begin(), list.end(), w.handle);
+    std::vector<HWND> owned;
+    for (auto it = self; it != list.end(); ++it) {
+        const WindowPtr s = FindWindowRecord(*it);
+        if (s && SameBand(*s, w) && OwnedBy(*it, w.handle))
+            owned.push_back(*it);
+    }
+    if (owned.empty())
+        return;
+    for (const HWND h : owned)
+        list.erase(std::find(list.begin(), list.end(), h));
+    list.insert(std::find(list.begin(), list.end(), w.handle), owned.begin(), owned.end());
+    for (const HWND h : owned)
+        NoteStackingChanged(h);
+}
+
+} // namespace
+
+void ApplyZOrder(Window& w, HWND insertAfter, bool bringOwners)
 {
     const WindowPtr parent = FindWindowRecord(w.parent);
     if (!parent)
         return;
     auto& list = parent->children;
     list.erase(std::remove(list.begin(), list.end(), w.handle), list.end());
+    const bool desktop = IsDesktop(parent->handle);
+    const bool toTop = insertAfter == HWND_TOP || insertAfter == HWND_TOPMOST || insertAfter == HWND_NOTOPMOST;
+    // An owned window at the top of its band brings its owners along, each just below what it owns, as the
+    // window manager moves an owner and its owned windows as one group.
+    const WindowPtr owner = desktop ? FindWindowRecord(w.owner) : nullptr;
+    const bool ownerInBand = owner && owner->parent == parent->handle && SameBand(*owner, w) && !owner->destroyed;
+    if (bringOwners && toTop && ownerInBand && !OwnedBy(owner->handle, w.handle)) {
+        ApplyZOrder(*owner, HWND_TOP, true);
+        NoteStackingChanged(owner->handle);
+    }
     const bool topmost = (w.exStyle & WS_EX_TOPMOST) != 0;
     // The first position w may take: below every topmost window unless it is topmost itself.
     auto firstAllowed = list.begin();
-    if (!topmost && IsDesktop(parent->handle)) {
+    if (!topmost && desktop) {
         while (firstAllowed != list.end()) {
             const WindowPtr s = FindWindowRecord(*firstAllowed);
             if (!s || !(s->exStyle & WS_EX_TOPMOST))
@@ -304,15 +362,21 @@ void ApplyZOrder(Window& w, HWND insertAfter)
         }
     }
     auto lastAllowed = list.end();
-    if (topmost && IsDesktop(parent->handle))
+    if (topmost && desktop)
         lastAllowed = std::find_if(list.begin(), list.end(), [](HWND h) {
             const WindowPtr s = FindWindowRecord(h);
             return s && !(s->exStyle & WS_EX_TOPMOST);
         });
+    // An owned window never goes below its owner.
+    if (ownerInBand) {
+        const auto at = std::find(list.begin(), list.end(), owner->handle);
+        if (at != list.end() && at >= firstAllowed && at < lastAllowed)
+            lastAllowed = at;
+    }
     auto pos = firstAllowed;
     if (insertAfter == HWND_BOTTOM) {
         pos = lastAllowed;
-    } else if (insertAfter != HWND_TOP && insertAfter != HWND_TOPMOST && insertAfter != HWND_NOTOPMOST) {
+    } else if (!toTop) {
         auto it = std::find(list.begin(), list.end(), insertAfter);
         if (it != list.end())
             pos = std::clamp(it + 1, firstAllowed, lastAllowed);
@@ -320,23 +384,8 @@ void ApplyZOrder(Window& w, HWND insertAfter)
     list.insert(pos, w.handle);
 
     // Owned top-level windows stay above their owner.
-    if (!IsDesktop(parent->handle) || insertAfter == HWND_BOTTOM)
-        return;
-    std::vector<HWND> owned;
-    for (HWND h : list) {
-        const WindowPtr s = FindWindowRecord(h);
-        if (s && s->owner == w.handle && ((s->exStyle & WS_EX_TOPMOST) == (w.exStyle & WS_EX_TOPMOST)))
-            owned.push_back(h);
-    }
-    for (auto it = owned.rbegin(); it != owned.rend(); ++it) {
-        const auto self = std::find(list.begin(), list.end(), w.handle);
-        const auto o = std::find(list.begin(), list.end(), *it);
-        if (o > self) {
-            const HWND h = *o;
-            list.erase(o);
-            list.insert(std::find(list.begin(), list.end(), w.handle), h);
-        }
-    }
+    if (desktop)
+        RaiseOwnedAbove(w, list);
 }
 
 void LinkToParent(Window& w, HWND parent, HWND insertAfter)
@@ -345,7 +394,8 @@ void LinkToParent(Window& w, HWND parent, HWND insertAfter)
     const WindowPtr p = FindWindowRecord(parent);
     if (!p)
         return;
-    ApplyZOrder(w, insertAfter);
+    // A new window takes its place without moving its owner: at the top it is above the owner already.
+    ApplyZOrder(w, insertAfter, false);
 }
 
 LRESULT SendTo(const WindowPtr& w, UINT msg, WPARAM wParam, LPARAM lParam)

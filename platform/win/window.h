@@ -782,6 +782,9 @@ HWND GetActiveWindow();
 HWND GetForegroundWindow();
 BOOL SetForegroundWindow(HWND hWnd);
 BOOL BringWindowToTop(HWND hWnd);
+// Shows the caption in the other look (bInvert) or in the look of the window's activation again; returns whether
+// it showed the active look before.
+BOOL FlashWindow(HWND hWnd, BOOL bInvert);
 HWND SetFocus(HWND hWnd);
 HWND GetFocus();
 HWND SetCapture(HWND hWnd);

@@ -112,7 +112,9 @@ WindowPtr MessageRoot();
 const WindowPtr& DesktopWindow();
 bool SameOrAncestor(HWND ancestor, HWND hwnd); // hwnd == ancestor or a descendant of it
 void SetWindowTextInternal(Window& w, const char* text);
-void ApplyZOrder(Window& w, HWND insertAfter);
+// Places w in its parent's z-order. Top-level windows keep what they own above them; with bringOwners, a move to
+// the top brings w's owners along below it.
+void ApplyZOrder(Window& w, HWND insertAfter, bool bringOwners = true);
 
 // Activation and focus (focus.cpp).
 void ActivateWindow(const WindowPtr& w, bool mouse, bool changeZOrder);

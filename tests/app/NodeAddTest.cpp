@@ -171,7 +171,8 @@ TEST_F(NodeAddTest, AFullNetworkGetsTheOutputLineAndTheBox)
     // The line is there before the box opens.
     static int linesWhenTheBoxOpened = -1;
     const HHOOK hook = ::SetWindowsHookEx(WH_CBT, [](int code, WPARAM wParam, LPARAM lParam) -> LRESULT {
-        if (code == HCBT_CREATEWND && linesWhenTheBoxOpened < 0 && ::GetParent(reinterpret_cast<HWND>(wParam)) == nullptr)
+        const HWND created = reinterpret_cast<HWND>(wParam);
+        if (code == HCBT_CREATEWND && linesWhenTheBoxOpened < 0 && !(::GetWindowLong(created, GWL_STYLE) & WS_CHILD))
             linesWhenTheBoxOpened = Frame()->m_listOutput.GetItemCount();
         return ::CallNextHookEx(nullptr, code, wParam, lParam);
     }, nullptr, ::GetCurrentThreadId());

@@ -55,6 +55,7 @@ TEST_F(StartupTest, ASocketFailureEndsStartUpWithItsBox)
     ASSERT_EQ(MessageBoxScript::Shown().size(), 1u);
     EXPECT_EQ(MessageBoxScript::Shown()[0].text, "Socket Init Failed !");
     EXPECT_EQ(MessageBoxScript::Shown()[0].type & MB_TYPEMASK, static_cast<UINT>(MB_OK));
+    EXPECT_EQ(MessageBoxScript::Shown()[0].caption, "Tarvo Veltrane"); // the application's title
     EXPECT_EQ(theApp.m_pMainWnd, nullptr);
 }
 
@@ -88,7 +89,7 @@ TEST_F(StartupTest, TheRecentFilesOfTheProfileAreListedInTheFileMenu)
 {
     HKEY hKey = nullptr;
     ASSERT_EQ(::RegCreateKey(HKEY_CURRENT_USER,
-                  "Software\\Local AppWizard-Generated Applications\\veltrane\\Recent File List", &hKey),
+                  "Software\\Local AppWizard-Generated Applications\\Tarvo Veltrane\\Recent File List", &hKey),
         ERROR_SUCCESS);
     for (const auto& [name, value] : { std::pair { "File1", "C:\\work\\one.tzd" }, { "File2", "C:\\work\\two.tzd" } })
         ::RegSetValueEx(hKey, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value), std::strlen(value) + 1);
@@ -200,7 +201,7 @@ TEST_F(StartupTest, OpenedFilesAreInTheProfileAtExitAndADroppedFileOpens)
 
     theApp.ExitInstance();
     const std::string profile = testsupport::DumpRegistry(HKEY_CURRENT_USER,
-        "Software\\Local AppWizard-Generated Applications\\veltrane\\Recent File List");
+        "Software\\Local AppWizard-Generated Applications\\Tarvo Veltrane\\Recent File List");
     const auto entry = [](const char* name, const std::string& path) {
         std::string quoted; // the dump writes a backslash as two
         for (char c : path)

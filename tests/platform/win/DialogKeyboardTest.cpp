@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <utility>
+
 using namespace dlgtest;
 using testsupport::Input;
 
@@ -73,6 +76,51 @@ TEST_F(DialogKeyboard, TabOrderSkipsHiddenAndDisabledControlsBothWays)
         EXPECT_EQ(FocusId(), step.focus) << "after " << step.key;
     }
     EXPECT_TRUE(TheLog().lines.empty());
+}
+
+TEST_F(DialogKeyboard, FirstFocusSkipsTheControlsTheProcedureDisablesOrHides)
+{
+    const struct {
+        const char* change;
+        std::function<void(HWND)> init; // run in WM_INITDIALOG, which asks for the default focus
+        int focus;
+    } cases[] = {
+        { "nothing", [](HWND) {}, kName },
+        { "first disabled", [](HWND d) { EnableWindow(GetDlgItem(d, kName), FALSE); }, kRadio1 },
+        { "first hidden", [](HWND d) { ShowWindow(GetDlgItem(d, kName), SW_HIDE); }, kRadio1 },
+        { "first two disabled", [](HWND d) {
+             EnableWindow(GetDlgItem(d, kName), FALSE);
+             EnableWindow(GetDlgItem(d, kRadio1), FALSE);
+         }, kCity },
+    };
+    for (const auto& c : cases) {
+        TheLog().handler = [&c](HWND hwnd, UINT message, WPARAM, LPARAM) -> INT_PTR {
+            if (message == WM_INITDIALOG)
+                c.init(hwnd);
+            return FALSE;
+        };
+        Open(KeyboardDialog(true));
+        EXPECT_EQ(FocusId(), c.focus) << c.change;
+        DestroyWindow(std::exchange(dialog, nullptr));
+    }
+    TheLog().handler = nullptr;
+}
+
+TEST_F(DialogKeyboard, ActivationPassesOverAFocusControlDisabledMeanwhile)
+{
+    Open(KeyboardDialog(true));
+    Press("Tab");
+    Press("Tab");
+    ASSERT_EQ(FocusId(), kCity);
+    // Another window takes the activation; meanwhile the control that had the focus is disabled.
+    const HWND other = CreateModeless(Dialog(0, 60, 30, {}));
+    ShowWindow(other, SW_SHOW);
+    SetActiveWindow(other);
+    EnableWindow(GetDlgItem(dialog, kCity), FALSE);
+    SetActiveWindow(dialog);
+    PumpDialog(dialog);
+    EXPECT_EQ(FocusId(), kName);
+    DestroyWindow(other);
 }
 
 TEST_F(DialogKeyboard, TabIntoAnEditSelectsAllItsText)
