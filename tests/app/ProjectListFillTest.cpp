@@ -126,7 +126,7 @@ TEST_F(HostLaunchProjects, AProjectFromTheRecentFileListIsListed)
     const std::string path = WriteProject("work\\recent.tzd", { 3 });
     HKEY hKey = nullptr;
     ASSERT_EQ(::RegCreateKey(HKEY_CURRENT_USER,
-                  "Software\\Local AppWizard-Generated Applications\\veltrane\\Recent File List", &hKey),
+                  "Software\\Local AppWizard-Generated Applications\\Tarvo Veltrane\\Recent File List", &hKey),
         ERROR_SUCCESS);
     ::RegSetValueEx(hKey, "File1", 0, REG_SZ, reinterpret_cast<const BYTE*>(path.c_str()), path.size() + 1);
     ::RegCloseKey(hKey);
