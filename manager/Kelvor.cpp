@@ -59,6 +59,13 @@ void Kelvor::Crash()
 
 int Kelvor::Port() const { return tcp_->Port(); }
 
+json Kelvor::UdpPorts() const
+{
+    if (!udp_)
+        return json();
+    return json { { "port", udp_->Port() }, { "listen", udp_->ListenPort() } };
+}
+
 bool Kelvor::Start(std::string& error)
 {
     WNDCLASS wc {};
@@ -76,7 +83,10 @@ bool Kelvor::Start(std::string& error)
         }
     }
     if (config_.udp) {
-        udp_ = std::make_unique<UdpResponder>(*this, *config_.udp);
+        UdpConfig udp = *config_.udp;
+        if (options_.udpPort)
+            udp.port = udp.listenPort = *options_.udpPort;
+        udp_ = std::make_unique<UdpResponder>(*this, udp);
         if (!udp_->Open(error)) {
             if (!config_.udp->optional)
                 return false;
@@ -217,7 +227,7 @@ json Kelvor::Status() const
                      { "requests", tcp_->Requests() }, { "replies", tcp_->Replies() },
                      { "greetings", greetings_ }, { "announcements", announcements_ },
                      { "violations", violations_ }, { "window", window_ != nullptr },
-                     { "folder", options_.folder }, { "datagrams", udp_ ? udp_->Datagrams() : 0 },
+                     { "folder", options_.folder }, { "datagrams", udp_ ? udp_->Datagrams() : 0 }, { "udp", UdpPorts() },
                      { "faults", faults_.Describe() } });
 }
 

@@ -193,7 +193,7 @@ UdpConfig ReadUdp(const ConfigReader& u)
 {
     UdpConfig out;
     out.optional = u.Bool("optional", false);
-    out.port = u.Int("port", 1, 65535, 20006);
+    out.port = u.Int("port", 0, 65535, 20006);
     ReadLoopbackEndpoint(u.String("listen", "127.0.0.1:" + std::to_string(out.port)), u.Name("listen"), out.port,
                          out.listenIp, out.listenPort);
     const std::vector<ConfigReader> modules = u.Objects("modules", 256);

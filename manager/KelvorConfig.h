@@ -92,7 +92,7 @@ struct UdpModuleConfig {
 
 struct UdpConfig {
     bool optional = false; // a port that cannot be bound leaves kelvor without the responder instead of stopping it
-    int port = 20006;
+    int port = 20006;      // the search's port, fixed by its protocol; 0 takes a free one (tests beside a demo)
     std::string listenIp = "127.0.0.1";
     int listenPort = 20006;
     std::vector<UdpModuleConfig> modules;
