@@ -12,8 +12,8 @@
 
 namespace kelvor {
 
-// Documents nest no deeper than this (a configuration needs a dozen levels); deeper text is refused before any
-// structure is built from it, so nothing later recurses without bound.
+// Documents nest no deeper than this (a configuration needs a dozen levels); deeper text is refused while it is
+// parsed, so nothing that copies, compares or prints a document recurses without bound.
 constexpr int kMaxJsonDepth = 64;
 
 // Parses text, refusing nesting beyond kMaxJsonDepth; false with the parser's or the depth's message.
