@@ -62,16 +62,31 @@ nlohmann::json CommandPlc::Describe() const
                             { "modules", modules } };
 }
 
-void CommandPlc::Apply(const nlohmann::json& v)
+bool CommandPlc::Apply(const nlohmann::json& v, std::string& error)
 {
-    run_ = v.value("run", run_);
-    config_.cpuWord = v.value("cpuWord", config_.cpuWord);
-    config_.cpuType = v.value("cpuType", config_.cpuType);
-    config_.tableStatus = v.value("tableStatus", config_.tableStatus);
-    if (v.contains("modules") && v["modules"].is_array())
-        for (size_t slot = 0; slot < v["modules"].size() && slot < config_.units.size(); ++slot)
-            if (!config_.units[slot].scanner)
-                config_.units[slot].id = v["modules"][slot].get<int>();
+    PlcConfig config = config_;
+    bool run = run_;
+    const bool read = ReadChecked(
+        [&] {
+            const ConfigReader r(v, "");
+            run = r.Bool("run", run);
+            config.cpuWord = r.Int("cpuWord", 0, 0xFFFF, config.cpuWord);
+            config.cpuType = r.Int("cpuType", 0, 0xFFFF, config.cpuType);
+            config.tableStatus = r.Int("tableStatus", 0, 0xFFFF, config.tableStatus);
+            size_t slot = 0;
+            for (const ConfigReader::Element& m : r.Array("modules", config.units.size())) {
+                const int id = static_cast<int>(IntegerValue(m.value, m.name, 0, 0xFFFF));
+                if (!config.units[slot].scanner)
+                    config.units[slot].id = id;
+                ++slot;
+            }
+        },
+        error);
+    if (!read)
+        return false;
+    config_ = std::move(config);
+    run_ = run;
+    return true;
 }
 
 bool CommandPlc::ParseDataRequest(const Request& r, DataRequest& d)

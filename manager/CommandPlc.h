@@ -21,7 +21,7 @@ public:
     bool Running() const override { return run_; }
     Scanner* ScannerOfSlot(int slot) override;
     nlohmann::json Describe() const override;
-    void Apply(const nlohmann::json& values) override;
+    bool Apply(const nlohmann::json& values, std::string& error) override;
 
     uint16_t ModuleId(int slot) const;
     // Records of the module table for a CPU code.

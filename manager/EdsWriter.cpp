@@ -8,27 +8,24 @@
 namespace kelvor {
 namespace {
 
-using nlohmann::json;
 namespace fs = std::filesystem;
 
-std::string EdsText(const json& node, const std::string& key)
+std::string EdsText(const NodeConfig& node, const std::string& key)
 {
-    const int input = node.value("input", 2);
-    const int output = node.value("output", 2);
+    const NodeIdentity& n = node.identity;
     std::ostringstream t;
     t << "$ Device description written by kelvor for the simulated node " << key << "\r\n"
       << "[File]\r\n\tDescText = \"kelvor simulated device\";\r\n\tFileRev = 1.0;\r\n"
       << "[Device]\r\n"
-      << "\tVendCode = " << node.value("vendor", 0) << ";\r\n"
-      << "\tProdType = " << node.value("deviceType", 0) << ";\r\n"
-      << "\tProdCode = " << node.value("productCode", 0) << ";\r\n";
-    const json revision = node.value("revision", json::array({ 1, 1 }));
-    t << "\tMajRev = " << revision[0].get<int>() << ";\r\n\tMinRev = " << revision[1].get<int>() << ";\r\n"
-      << "\tProdName = \"" << node.value("name", std::string("Simulated Device")) << "\";\r\n"
+      << "\tVendCode = " << n.vendor << ";\r\n"
+      << "\tProdType = " << n.deviceType << ";\r\n"
+      << "\tProdCode = " << n.productCode << ";\r\n"
+      << "\tMajRev = " << n.major << ";\r\n\tMinRev = " << n.minor << ";\r\n"
+      << "\tProdName = \"" << (n.name.empty() ? "Simulated Device" : n.name) << "\";\r\n"
       << "[IO_Info]\r\n\tDefault = 0x0001;\r\n"
       << "\tPollInfo = 0x0001, 1, 1;\r\n"
-      << "\tInput1 = " << input << ", 0, 0x0001, \"Input\", 6, \"20 04 24 01 30 03\", \"\";\r\n"
-      << "\tOutput1 = " << output << ", 0, 0x0001, \"Output\", 6, \"20 04 24 02 30 03\", \"\";\r\n";
+      << "\tInput1 = " << node.input << ", 0, 0x0001, \"Input\", 6, \"20 04 24 01 30 03\", \"\";\r\n"
+      << "\tOutput1 = " << node.output << ", 0, 0x0001, \"Output\", 6, \"20 04 24 02 30 03\", \"\";\r\n";
     return t.str();
 }
 
@@ -74,22 +71,20 @@ bool WriteEdsFiles(const KelvorConfig& config, const std::string& programDir, st
             for (const UnitConfig& u : p.units) {
                 if (!u.scanner)
                     continue;
-                for (const json& node : u.scanner->raw.value("nodes", json::array())) {
-                    if (!node.value("eds", true))
+                for (const NodeConfig& node : u.scanner->nodes) {
+                    if (!node.eds)
                         continue;
-                    const json revision = node.value("revision", json::array({ 1, 1 }));
-                    const std::string key = IdentityKey(node.value("vendor", 0), node.value("deviceType", 0),
-                                                        node.value("productCode", 0), revision[0].get<int>(),
-                                                        revision[1].get<int>());
+                    const NodeIdentity& n = node.identity;
+                    const std::string key = IdentityKey(n.vendor, n.deviceType, n.productCode, n.major, n.minor);
                     std::ofstream out(eds / (key + ".eds"), std::ios::binary | std::ios::trunc);
                     out << EdsText(node, key);
                     if (!out) {
                         error = "cannot write " + (eds / (key + ".eds")).string();
                         return false;
                     }
-                    if (node.contains("icon") && node["icon"].is_null())
+                    if (!node.icon)
                         continue;
-                    if (!AddIconLine(sys / "deviceicon.cfg", key, node.value("icon", 1))) {
+                    if (!AddIconLine(sys / "deviceicon.cfg", key, *node.icon)) {
                         error = "cannot write " + (sys / "deviceicon.cfg").string();
                         return false;
                     }

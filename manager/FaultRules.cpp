@@ -1,6 +1,7 @@
 #include "manager/FaultRules.h"
 
 #include "manager/CommandPlc.h"
+#include "manager/ConfigReader.h"
 
 #include <algorithm>
 #include <functional>
@@ -22,7 +23,8 @@ const std::set<std::string>& MatchFields()
 
 bool IsInt(const json& v, long long min, long long max)
 {
-    return v.is_number_integer() && v.get<long long>() >= min && v.get<long long>() <= max;
+    std::string unused;
+    return ReadChecked([&] { IntegerValue(v, "", min, max); }, unused);
 }
 
 bool IsIntArray(const json& v, size_t size, long long max)

@@ -9,8 +9,6 @@
 namespace kelvor {
 namespace {
 
-using nlohmann::json;
-
 std::string Escape(const std::string& text)
 {
     std::string out;
@@ -26,48 +24,25 @@ std::string Escape(const std::string& text)
     return out;
 }
 
-std::string Text(const json& v)
-{
-    if (v.is_string())
-        return v.get<std::string>();
-    return v.dump();
-}
-
-// name="value" for each key of object that is present, in the given order.
-std::string Attributes(const json& object, std::initializer_list<const char*> keys)
-{
-    std::string out;
-    for (const char* key : keys)
-        if (object.is_object() && object.contains(key) && !object[key].is_null())
-            out += std::string(" ") + key + "=\"" + Escape(Text(object[key])) + "\"";
-    return out;
-}
-
 std::string DriverElement(const DriverConfig& d)
 {
     std::string out = "<Driver DriverID=\"" + std::to_string(d.id) + "\" DriverName=\"" + Escape(d.name)
-        + "\" CommInterface=\"" + std::to_string(d.commInterface) + "\" CommType=\""
-        + std::to_string(d.raw.value("commType", 0)) + "\" DriverStatus=\"" + std::to_string(d.status)
-        + "\" TimeOutRetryTime=\"" + std::to_string(d.raw.value("timeOutRetryTime", 3))
-        + "\" TimeOutInterval=\"" + std::to_string(d.raw.value("timeOutInterval", 1000)) + "\">";
+        + "\" CommInterface=\"" + std::to_string(d.commInterface) + "\" CommType=\"" + std::to_string(d.commType)
+        + "\" DriverStatus=\"" + std::to_string(d.status) + "\" TimeOutRetryTime=\""
+        + std::to_string(d.timeOutRetryTime) + "\" TimeOutInterval=\"" + std::to_string(d.timeOutInterval) + "\">";
     if (d.commInterface == 3) {
-        const json net = d.raw.value("netInfo", json::object());
-        out += "<NetInfo MACAddr=\"" + Escape(net.value("MACAddr", std::string("00:00:00:00:00:00")))
-            + "\" EthCardName=\"" + Escape(net.value("EthCardName", std::string("Loopback")))
-            + "\" LocalIPAddr=\"" + Escape(net.value("LocalIPAddr", std::string("127.0.0.1"))) + "\">";
+        out += "<NetInfo MACAddr=\"" + Escape(d.macAddr) + "\" EthCardName=\"" + Escape(d.ethCardName)
+            + "\" LocalIPAddr=\"" + Escape(d.localIpAddr) + "\">";
         for (const auto& t : d.targets)
             out += "<Remote RemoteIPAddr=\"" + std::to_string(t[0]) + "." + std::to_string(t[1]) + "."
                 + std::to_string(t[2]) + "." + std::to_string(t[3]) + "\" RemotePort=\""
                 + std::to_string(t[4] << 8 | t[5]) + "\"/>";
         out += "</NetInfo>";
     } else {
-        const json com = d.raw.value("comInfo", json::object());
-        json merged = { { "PortNumber", 1 }, { "PLCStationNum", 0 }, { "BaudRate", 19200 }, { "DataBits", 8 },
-                        { "StopBit", 1 }, { "ParityBit", 0 }, { "BroadcastMode", 0 },
-                        { "BroadcastIntervalTime", 0 } };
-        merged.update(com);
-        out += "<ComInfo" + Attributes(merged, { "PortNumber", "PLCStationNum", "BaudRate", "DataBits", "StopBit",
-                                                 "ParityBit", "BroadcastMode", "BroadcastIntervalTime" }) + "/>";
+        out += "<ComInfo";
+        for (const auto& [name, value] : d.comInfo)
+            out += " " + name + "=\"" + Escape(value) + "\"";
+        out += "/>";
     }
     return out + "</Driver>";
 }

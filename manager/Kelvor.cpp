@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <limits>
 
 namespace kelvor {
 namespace {
@@ -58,6 +59,13 @@ void Kelvor::Crash()
 
 int Kelvor::Port() const { return tcp_->Port(); }
 
+json Kelvor::UdpPorts() const
+{
+    if (!udp_)
+        return json();
+    return json { { "port", udp_->Port() }, { "listen", udp_->ListenPort() } };
+}
+
 bool Kelvor::Start(std::string& error)
 {
     WNDCLASS wc {};
@@ -75,7 +83,10 @@ bool Kelvor::Start(std::string& error)
         }
     }
     if (config_.udp) {
-        udp_ = std::make_unique<UdpResponder>(*this, *config_.udp);
+        UdpConfig udp = *config_.udp;
+        if (options_.udpPort)
+            udp.port = udp.listenPort = *options_.udpPort;
+        udp_ = std::make_unique<UdpResponder>(*this, udp);
         if (!udp_->Open(error)) {
             if (!config_.udp->optional)
                 return false;
@@ -216,7 +227,7 @@ json Kelvor::Status() const
                      { "requests", tcp_->Requests() }, { "replies", tcp_->Replies() },
                      { "greetings", greetings_ }, { "announcements", announcements_ },
                      { "violations", violations_ }, { "window", window_ != nullptr },
-                     { "folder", options_.folder }, { "datagrams", udp_ ? udp_->Datagrams() : 0 },
+                     { "folder", options_.folder }, { "datagrams", udp_ ? udp_->Datagrams() : 0 }, { "udp", UdpPorts() },
                      { "faults", faults_.Describe() } });
 }
 
@@ -231,19 +242,27 @@ json Kelvor::LogSince(long long since) const
 
 json Kelvor::HandleControl(const std::string& line)
 {
-    const json command = json::parse(line, nullptr, false);
-    if (command.is_discarded() || !command.is_object() || !command.contains("cmd") || !command["cmd"].is_string())
+    json command;
+    std::string error;
+    if (!ParseJson(line, command, error))
+        return Fail("not a command object: " + error);
+    if (!command.is_object() || !command.contains("cmd") || !command["cmd"].is_string())
         return Fail("not a command object");
+    // A command's values are read before it acts, so a refused value leaves everything as it was.
+    json answer;
     try {
-        return Dispatch(command);
+        if (!ReadChecked([&] { answer = Dispatch(command); }, error))
+            return Fail(error);
     } catch (const json::exception& e) {
         return Fail(e.what());
     }
+    return answer;
 }
 
 json Kelvor::Dispatch(const json& command)
 {
     const std::string cmd = command["cmd"];
+    const ConfigReader r(command, "");
     if (cmd == "status")
         return Status();
     if (cmd == "quit") {
@@ -252,15 +271,17 @@ json Kelvor::Dispatch(const json& command)
         return Ok();
     }
     if (cmd == "log") {
-        if (command.value("clear", false)) {
+        const bool clear = r.Bool("clear", false);
+        const long long since = r.Long("since", 0, std::numeric_limits<long long>::max(), 0);
+        if (clear) {
             logBase_ += static_cast<long long>(log_.size());
             log_.clear();
             return Ok();
         }
-        return LogSince(command.value("since", 0LL));
+        return LogSince(since);
     }
     if (cmd == "window") {
-        const std::string action = command.value("action", "");
+        const std::string action = r.String("action", "");
         if (action == "destroy") {
             DestroyManagerWindow();
             return Ok();
@@ -276,7 +297,7 @@ json Kelvor::Dispatch(const json& command)
         return Ok();
     }
     if (cmd == "listener") {
-        const std::string action = command.value("action", "");
+        const std::string action = r.String("action", "");
         if (action == "close") {
             tcp_->CloseListener();
             return Ok();
@@ -306,7 +327,7 @@ json Kelvor::Dispatch(const json& command)
 
 json Kelvor::Fault(const json& command)
 {
-    if (command.value("clear", false)) {
+    if (ConfigReader(command, "").Bool("clear", false)) {
         faults_.Clear();
         return Ok();
     }
@@ -321,30 +342,36 @@ json Kelvor::Fault(const json& command)
 
 json Kelvor::Simulated(const std::string& cmd, const json& command)
 {
-    Plc* plc = simulation_->FindPlc(static_cast<uint16_t>(command.value("driver", 0)),
-                                    static_cast<uint8_t>(command.value("station", 0)));
+    const ConfigReader r(command, "");
+    const int driver = r.Int("driver", 0, 0xFFFF, 0);
+    const int station = r.Int("station", 0, 255, 0);
+    const int slot = r.Int("slot", -1, 255, -1);
+    const int mac = r.Int("mac", -1, 255, -1);
+    const std::string action = r.String("action", "get");
+    std::string error;
+    Plc* plc = simulation_->FindPlc(static_cast<uint16_t>(driver), static_cast<uint8_t>(station));
     if (!plc)
         return Fail("no PLC at that driver and station");
-    const std::string action = command.value("action", "get");
     if (cmd == "plc") {
-        if (action == "set")
-            plc->Apply(command);
+        if (action == "set" && !plc->Apply(command, error))
+            return Fail(error);
         return Ok(plc->Describe());
     }
-    Scanner* scanner = plc->ScannerOfSlot(command.value("slot", -1));
+    Scanner* scanner = plc->ScannerOfSlot(slot);
     if (!scanner)
         return Fail("no scanner in that slot");
     if (cmd == "scanner") {
-        if (action == "set")
-            scanner->Apply(command);
+        if (action == "set" && !scanner->Apply(command, error))
+            return Fail(error);
         return Ok(scanner->Describe());
     }
     if (action == "set") {
-        scanner->SetNode(command.value("node", json::object()));
-        return Ok();
+        if (!command.contains("node"))
+            return Fail("node: set takes a node object");
+        return scanner->SetNode(command["node"], error) ? Ok() : Fail(error);
     }
     if (action == "remove")
-        return scanner->RemoveNode(command.value("mac", -1)) ? Ok() : Fail("no such node");
+        return scanner->RemoveNode(mac) ? Ok() : Fail("no such node");
     return Fail("node: action is set or remove");
 }
 

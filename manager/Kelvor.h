@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,7 @@ struct Options {
     std::string logPath;
     bool demo = false;
     std::string controlPath; // --control unix:<path>; empty: the control channel is standard input and output
+    std::optional<int> udpPort; // --udp-port: the module search's port in place of the configured one (0: a free one)
 };
 
 class Kelvor {
@@ -59,6 +61,8 @@ public:
 
     const KelvorConfig& Config() const { return config_; }
     int Port() const;
+    // The module-search responder's ports ({"port", "listen"}), null when it is not running.
+    nlohmann::json UdpPorts() const;
     const std::string& Folder() const { return options_.folder; }
 
     static LRESULT CALLBACK ManagerWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);

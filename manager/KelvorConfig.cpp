@@ -3,6 +3,7 @@
 #include "manager/FaultRules.h"
 
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 namespace kelvor {
@@ -10,56 +11,8 @@ namespace {
 
 using nlohmann::json;
 
-struct ConfigError {
-    std::string message;
-};
-
-[[noreturn]] void Refuse(const std::string& name, const std::string& why)
-{
-    throw ConfigError { name + ": " + why };
-}
-
-const json* Member(const json& object, const char* key)
-{
-    if (!object.is_object())
-        return nullptr;
-    const auto it = object.find(key);
-    return it == object.end() || it->is_null() ? nullptr : &*it;
-}
-
-int ReadInt(const json& object, const char* key, const std::string& path, int min, int max, int fallback)
-{
-    const json* v = Member(object, key);
-    if (!v)
-        return fallback;
-    const std::string name = path + key;
-    if (!v->is_number_integer())
-        Refuse(name, "not an integer");
-    const long long n = v->get<long long>();
-    if (n < min || n > max)
-        Refuse(name, std::to_string(n) + " is out of range " + std::to_string(min) + ".." + std::to_string(max));
-    return static_cast<int>(n);
-}
-
-bool ReadBool(const json& object, const char* key, const std::string& path, bool fallback)
-{
-    const json* v = Member(object, key);
-    if (!v)
-        return fallback;
-    if (!v->is_boolean())
-        Refuse(path + key, "not true or false");
-    return v->get<bool>();
-}
-
-std::string ReadString(const json& object, const char* key, const std::string& path, const std::string& fallback)
-{
-    const json* v = Member(object, key);
-    if (!v)
-        return fallback;
-    if (!v->is_string())
-        Refuse(path + key, "not a string");
-    return v->get<std::string>();
-}
+constexpr long long kIntMin = std::numeric_limits<int>::min();
+constexpr long long kIntMax = std::numeric_limits<int>::max();
 
 // Dotted IPv4 text into four bytes; false for anything else.
 bool ParseIpv4(const std::string& text, uint8_t out[4])
@@ -76,143 +29,143 @@ bool ParseIpv4(const std::string& text, uint8_t out[4])
     return in.peek() == std::char_traits<char>::eof();
 }
 
-std::array<uint8_t, 6> ReadTarget(const json& t, const std::string& path)
+std::array<uint8_t, 6> ReadTarget(const ConfigReader& t)
 {
     std::array<uint8_t, 6> out {};
-    if (!ParseIpv4(ReadString(t, "ip", path, ""), out.data()))
-        Refuse(path + "ip", "not a dotted IPv4 address");
-    const int port = ReadInt(t, "port", path, 0, 65535, 502);
+    if (!ParseIpv4(t.String("ip", ""), out.data()))
+        Refuse(t.Name("ip"), "not a dotted IPv4 address");
+    const int port = t.Int("port", 0, 65535, 502);
     out[4] = static_cast<uint8_t>(port >> 8);
     out[5] = static_cast<uint8_t>(port);
     return out;
 }
 
-UnitConfig ReadUnit(const json& u, const std::string& path)
+ScannerConfig ReadScanner(const ConfigReader& r, bool command)
+{
+    ScannerConfig sc;
+    sc.mode = r.Int("mode", 0, 1, 0);
+    sc.moduleId = r.Int("moduleId", 1, 0xFFFF, 0x58C1);
+    sc.macId = r.Int("macId", 0, 63, 0);
+    sc.probeReplyType = r.Int("probeReplyType", 0, 255, 0);
+    sc.cannotGoOnline = r.Int("cannotGoOnline", 0, 255, -1);
+    sc.checkRequestCrc = r.Choice("checkRequestCrc", "log", { "log", "reject", "off" });
+    sc.crcSupport = r.Bool("crcSupport", true);
+    sc.requireCoil = r.Bool("requireCoil", false);
+    sc.validateEntries = r.Bool("validateEntries", false);
+    const ConfigReader latency = r.Object("latency");
+    LatencyConfig defaults;
+    defaults.blockPolls = latency.Int("blockPolls", 0, 100000, 0);
+    defaults.presentPolls = defaults.absentPolls = defaults.blockPolls;
+    sc.latency = ReadLatency(latency, defaults);
+    NodeIdentity own;
+    own.vendor = 68;
+    own.deviceType = 12;
+    own.productCode = command ? 66 : 64;
+    own.name = "Scanner";
+    sc.identity = ReadIdentity(r.Object("identity"), own);
+    for (const ConfigReader& node : r.Objects("nodes", 64))
+        sc.nodes.push_back(ReadNode(node));
+    return sc;
+}
+
+UnitConfig ReadUnit(const ConfigReader::Element& u, bool command)
 {
     UnitConfig out;
-    if (u.is_number_integer()) {
-        const long long id = u.get<long long>();
-        if (id < 0 || id > 0xFFFF)
-            Refuse(path, std::to_string(id) + " is out of range 0..65535");
-        out.id = static_cast<int>(id);
+    if (u.value.is_number()) {
+        out.id = static_cast<int>(IntegerValue(u.value, u.name, 0, 0xFFFF));
         return out;
     }
-    const json* scanner = Member(u, "scanner");
-    if (!scanner)
-        Refuse(path, "neither a unit id nor {\"scanner\": {...}}");
-    ScannerConfig sc;
-    const std::string at = path + ".scanner.";
-    sc.mode = ReadInt(*scanner, "mode", at, 0, 1, 0);
-    sc.moduleId = ReadInt(*scanner, "moduleId", at, 1, 0xFFFF, 0x58C1);
-    ReadInt(*scanner, "macId", at, 0, 63, 0);
-    ReadInt(*scanner, "probeReplyType", at, 0, 255, 0);
-    ReadInt(*scanner, "cannotGoOnline", at, 0, 255, 0);
-    const std::string check = ReadString(*scanner, "checkRequestCrc", at, "log");
-    if (check != "log" && check != "reject" && check != "off")
-        Refuse(at + "checkRequestCrc", "'" + check + "' is not log, reject or off");
-    if (const json* latency = Member(*scanner, "latency")) {
-        ReadInt(*latency, "blockPolls", at + "latency.", 0, 100000, 0);
-        ReadInt(*latency, "presentPolls", at + "latency.", 0, 100000, 0);
-        ReadInt(*latency, "absentPolls", at + "latency.", 0, 100000, 0);
-        const std::string stale = ReadString(*latency, "staleWindow", at + "latency.", "distinct");
-        if (stale != "distinct" && stale != "previous" && stale != "zero")
-            Refuse(at + "latency.staleWindow", "'" + stale + "' is not distinct, previous or zero");
-    }
-    if (const json* nodes = Member(*scanner, "nodes")) {
-        if (!nodes->is_array() || nodes->size() > 64)
-            Refuse(at + "nodes", "not an array of at most 64 nodes");
-        for (size_t i = 0; i < nodes->size(); ++i) {
-            const std::string n = at + "nodes[" + std::to_string(i) + "].";
-            ReadInt((*nodes)[i], "mac", n, 0, 63, 0);
-            for (const char* key : { "vendor", "deviceType", "productCode" })
-                ReadInt((*nodes)[i], key, n, 0, 0xFFFF, 0);
-        }
-    }
-    sc.raw = *scanner;
-    out.scanner = sc;
+    if (!u.value.is_object() || !u.value.contains("scanner"))
+        Refuse(u.name, "neither a unit id nor {\"scanner\": {...}}");
+    out.scanner = ReadScanner(ConfigReader(u.value, u.name).Object("scanner"), command);
     return out;
 }
 
-std::vector<PlcConfig> ReadPlcs(const json& driver, const std::string& path)
+std::vector<PlcConfig> ReadPlcs(const ConfigReader& driver)
 {
     std::vector<PlcConfig> out;
-    const json* plcs = Member(driver, "plcs");
-    if (!plcs)
-        return out;
-    if (!plcs->is_array())
-        Refuse(path + "plcs", "not an array");
-    for (size_t i = 0; i < plcs->size(); ++i) {
-        const json& plc = (*plcs)[i];
-        const std::string at = path + "plcs[" + std::to_string(i) + "].";
+    for (const ConfigReader& plc : driver.Objects("plcs", 256)) {
         PlcConfig p;
-        p.station = ReadInt(plc, "station", at, 0, 255, 0);
-        p.family = ReadString(plc, "family", at, "modbus");
-        if (p.family != "modbus" && p.family != "command")
-            Refuse(at + "family", "unknown family '" + p.family + "'");
+        p.station = plc.Int("station", 0, 255, 0);
+        p.family = plc.Choice("family", "modbus", { "modbus", "command" });
         const bool command = p.family == "command";
-        p.cpuWord = ReadInt(plc, "cpuWord", at, 0, 0xFFFF, command ? 0xE001 : 0x3C01);
+        p.cpuWord = plc.Int("cpuWord", 0, 0xFFFF, command ? 0xE001 : 0x3C01);
         if (((p.cpuWord >> 8) == 0xE0) != command)
-            Refuse(at + "cpuWord", command ? "the command family's high byte is E0" : "high byte E0 marks the other family");
-        p.run = ReadBool(plc, "run", at, false);
-        p.strictAddresses = ReadBool(plc, "strictAddresses", at, true);
-        p.cpuType = ReadInt(plc, "cpuType", at, 0, 0xFFFF, 0);
-        p.tableStatus = ReadInt(plc, "tableStatus", at, 0, 0xFFFF, 1);
-        p.refuseInRun = ReadBool(plc, "refuseInRun", at, false);
+            Refuse(plc.Name("cpuWord"), command ? "the command family's high byte is E0" : "high byte E0 marks the other family");
+        p.run = plc.Bool("run", false);
+        p.strictAddresses = plc.Bool("strictAddresses", true);
+        p.cpuType = plc.Int("cpuType", 0, 0xFFFF, 0);
+        p.tableStatus = plc.Int("tableStatus", 0, 0xFFFF, 1);
+        p.refuseInRun = plc.Bool("refuseInRun", false);
         const char* tableKey = command ? "moduleTable" : "units";
+        const char* otherKey = command ? "units" : "moduleTable";
         const size_t slots = command ? 12 : 8;
-        if (Member(plc, command ? "units" : "moduleTable"))
-            Refuse(at + (command ? "units" : "moduleTable"), "belongs to the other family");
-        if (const json* units = Member(plc, tableKey)) {
-            if (!units->is_array() || units->size() > slots)
-                Refuse(at + tableKey, "not an array of at most " + std::to_string(slots) + " entries");
-            for (size_t u = 0; u < units->size(); ++u)
-                p.units.push_back(ReadUnit((*units)[u], at + tableKey + "[" + std::to_string(u) + "]"));
-        }
+        if (plc.Has(otherKey))
+            Refuse(plc.Name(otherKey), "belongs to the other family");
+        for (const ConfigReader::Element& u : plc.Array(tableKey, slots))
+            p.units.push_back(ReadUnit(u, command));
         p.units.resize(slots);
         for (const PlcConfig& other : out)
             if (other.station == p.station)
-                Refuse(at + "station", "duplicate station " + std::to_string(p.station));
+                Refuse(plc.Name("station"), "duplicate station " + std::to_string(p.station));
         out.push_back(std::move(p));
     }
     return out;
 }
 
-DriverConfig ReadDriver(const json& d, const std::string& path)
+// The ComInfo attributes of the driver list: the defaults, each replaced by the value given (a number, or text
+// written as it is), and left out when given as null.
+std::vector<std::pair<std::string, std::string>> ReadComInfo(const ConfigReader& com)
 {
-    if (!d.is_object())
-        Refuse(path, "not an object");
-    DriverConfig out;
-    out.id = ReadInt(d, "id", path + ".", 0, 65535, -1);
-    if (out.id < 0)
-        Refuse(path + ".id", "missing");
-    out.name = ReadString(d, "name", path + ".", "DRIVER-" + std::to_string(out.id));
-    out.commInterface = ReadInt(d, "commInterface", path + ".", 0, 255, 1);
-    out.status = ReadInt(d, "status", path + ".", 0, 255, 1);
-    out.error = ReadBool(d, "error", path + ".", false);
-    if (const json* targets = Member(d, "targets")) {
-        if (!targets->is_array())
-            Refuse(path + ".targets", "not an array");
-        for (size_t i = 0; i < targets->size(); ++i)
-            out.targets.push_back(ReadTarget((*targets)[i], path + ".targets[" + std::to_string(i) + "]."));
+    static const std::pair<const char*, int> keys[] = {
+        { "PortNumber", 1 }, { "PLCStationNum", 0 }, { "BaudRate", 19200 }, { "DataBits", 8 }, { "StopBit", 1 },
+        { "ParityBit", 0 }, { "BroadcastMode", 0 }, { "BroadcastIntervalTime", 0 },
+    };
+    std::vector<std::pair<std::string, std::string>> out;
+    for (const auto& [key, fallback] : keys) {
+        if (com.GivenAsNull(key))
+            continue;
+        const json* v = com.Member(key);
+        if (v && v->is_string())
+            out.emplace_back(key, com.String(key, ""));
+        else
+            out.emplace_back(key, std::to_string(com.Long(key, kIntMin, kIntMax, fallback)));
     }
-    out.plcs = ReadPlcs(d, path + ".");
-    out.raw = d;
     return out;
 }
 
-void ReadDrivers(const json& root, KelvorConfig& out)
+DriverConfig ReadDriver(const ConfigReader& d)
 {
-    const json* drivers = Member(root, "drivers");
-    if (!drivers)
-        return;
-    if (!drivers->is_array())
-        Refuse("drivers", "not an array");
-    for (size_t i = 0; i < drivers->size(); ++i) {
-        DriverConfig d = ReadDriver((*drivers)[i], "drivers[" + std::to_string(i) + "]");
+    DriverConfig out;
+    out.id = d.Int("id", 0, 65535, -1);
+    if (out.id < 0)
+        Refuse(d.Name("id"), "missing");
+    out.name = d.String("name", "DRIVER-" + std::to_string(out.id));
+    out.commInterface = d.Int("commInterface", 0, 255, 1);
+    out.status = d.Int("status", 0, 255, 1);
+    out.error = d.Bool("error", false);
+    out.commType = d.Int("commType", kIntMin, kIntMax, 0);
+    out.timeOutRetryTime = d.Int("timeOutRetryTime", kIntMin, kIntMax, 3);
+    out.timeOutInterval = d.Int("timeOutInterval", kIntMin, kIntMax, 1000);
+    const ConfigReader net = d.Object("netInfo");
+    out.macAddr = net.String("MACAddr", out.macAddr);
+    out.ethCardName = net.String("EthCardName", out.ethCardName);
+    out.localIpAddr = net.String("LocalIPAddr", out.localIpAddr);
+    out.comInfo = ReadComInfo(d.Object("comInfo"));
+    for (const ConfigReader& t : d.Objects("targets", 1024))
+        out.targets.push_back(ReadTarget(t));
+    out.plcs = ReadPlcs(d);
+    return out;
+}
+
+void ReadDrivers(const ConfigReader& root, KelvorConfig& out)
+{
+    for (const ConfigReader& d : root.Objects("drivers", 1024)) {
+        DriverConfig driver = ReadDriver(d);
         for (const DriverConfig& other : out.drivers)
-            if (other.id == d.id)
-                Refuse("drivers[" + std::to_string(i) + "].id", "duplicate DriverID " + std::to_string(d.id));
-        out.drivers.push_back(std::move(d));
+            if (other.id == driver.id)
+                Refuse(d.Name("id"), "duplicate DriverID " + std::to_string(driver.id));
+        out.drivers.push_back(std::move(driver));
     }
 }
 
@@ -236,114 +189,138 @@ void ReadLoopbackEndpoint(const std::string& text, const std::string& name, int 
     }
 }
 
-UdpConfig ReadUdp(const json& u)
+UdpConfig ReadUdp(const ConfigReader& u)
 {
-    if (!u.is_object())
-        Refuse("udp", "not an object");
     UdpConfig out;
-    out.optional = ReadBool(u, "optional", "udp.", false);
-    out.port = ReadInt(u, "port", "udp.", 1, 65535, 20006);
-    ReadLoopbackEndpoint(ReadString(u, "listen", "udp.", "127.0.0.1:" + std::to_string(out.port)), "udp.listen",
-                         out.port, out.listenIp, out.listenPort);
-    const json* modules = Member(u, "modules");
-    if (modules && !modules->is_array())
-        Refuse("udp.modules", "not an array");
-    for (size_t i = 0; modules && i < modules->size(); ++i) {
-        const json& m = (*modules)[i];
-        const std::string at = "udp.modules[" + std::to_string(i) + "].";
+    out.optional = u.Bool("optional", false);
+    out.port = u.Int("port", 0, 65535, 20006);
+    ReadLoopbackEndpoint(u.String("listen", "127.0.0.1:" + std::to_string(out.port)), u.Name("listen"), out.port,
+                         out.listenIp, out.listenPort);
+    const std::vector<ConfigReader> modules = u.Objects("modules", 256);
+    for (size_t i = 0; i < modules.size(); ++i) {
+        const ConfigReader& m = modules[i];
         UdpModuleConfig module;
         int unusedPort = 0;
-        ReadLoopbackEndpoint(ReadString(m, "ip", at, ""), at + "ip", 0, module.ip, unusedPort);
-        module.name = ReadString(m, "name", at, "MODULE-" + std::to_string(i + 1));
-        if (module.name.size() > 32)
-            Refuse(at + "name", "longer than 32 characters");
-        module.code = ReadInt(m, "code", at, 0, 0xFFFF, 0);
-        module.status = ReadInt(m, "status", at, 0, 0xFFFF, 1);
-        module.delayMs = ReadInt(m, "delayMs", at, 0, 60000, 0);
-        module.seqOffset = ReadInt(m, "seqOffset", at, -0x7FFFFFFF, 0x7FFFFFFF, 0);
-        module.replyLength = ReadInt(m, "replyLength", at, 0, 1024, 72);
+        ReadLoopbackEndpoint(m.String("ip", ""), m.Name("ip"), 0, module.ip, unusedPort);
+        module.name = m.String("name", "MODULE-" + std::to_string(i + 1), 32);
+        module.code = m.Int("code", 0, 0xFFFF, 0);
+        module.status = m.Int("status", 0, 0xFFFF, 1);
+        module.delayMs = m.Int("delayMs", 0, 60000, 0);
+        module.seqOffset = m.Int("seqOffset", -0x7FFFFFFF, 0x7FFFFFFF, 0);
+        module.replyLength = m.Int("replyLength", 0, 1024, 72);
         for (const UdpModuleConfig& other : out.modules)
             if (other.ip == module.ip)
-                Refuse(at + "ip", "duplicate module address " + module.ip);
+                Refuse(m.Name("ip"), "duplicate module address " + module.ip);
         out.modules.push_back(std::move(module));
     }
     return out;
 }
 
-void ReadAll(const json& root, KelvorConfig& out)
+void ReadAll(const json& document, KelvorConfig& out)
 {
-    if (!root.is_object())
-        Refuse("(root)", "not an object");
-    static const json empty = json::object();
-    const json* window = Member(root, "window");
-    const json* handshake = Member(root, "handshake");
-    const json* listen = Member(root, "listen");
-    const json* connections = Member(root, "connections");
-    const json* reply = Member(root, "reply");
-    const json* routing = Member(root, "routing");
-    const json& w = window ? *window : empty;
-    const json& h = handshake ? *handshake : empty;
-    const json& l = listen ? *listen : empty;
-    const json& c = connections ? *connections : empty;
-    const json& r = reply ? *reply : empty;
-    const json& ro = routing ? *routing : empty;
+    const ConfigReader root(document, "");
+    const ConfigReader window = root.Object("window");
+    const ConfigReader handshake = root.Object("handshake");
+    const ConfigReader listen = root.Object("listen");
+    const ConfigReader reply = root.Object("reply");
+    const ConfigReader routing = root.Object("routing");
 
-    out.windowTitle = ReadString(w, "title", "window.", out.windowTitle);
-    out.createWindow = ReadBool(w, "create", "window.", true);
-    out.announce = ReadBool(h, "announce", "handshake.", true);
-    out.answerAfterGreetings = ReadInt(h, "answerAfterGreetings", "handshake.", 1, 1000000, 1);
-    out.handshakeDelayMs = ReadInt(h, "delayMs", "handshake.", 0, 600000, 0);
-    if (Member(h, "portOverride"))
-        out.portOverride = ReadInt(h, "portOverride", "handshake.", 0, 65535, 0);
-    out.listenAddress = ReadString(l, "address", "listen.", out.listenAddress);
+    out.windowTitle = window.String("title", out.windowTitle, 255);
+    out.createWindow = window.Bool("create", true);
+    out.announce = handshake.Bool("announce", true);
+    out.answerAfterGreetings = handshake.Int("answerAfterGreetings", 1, 1000000, 1);
+    out.handshakeDelayMs = handshake.Int("delayMs", 0, 600000, 0);
+    if (handshake.Has("portOverride"))
+        out.portOverride = handshake.Int("portOverride", 0, 65535, 0);
+    out.listenAddress = listen.String("address", out.listenAddress);
     uint8_t ip[4];
     if (!ParseIpv4(out.listenAddress, ip))
         Refuse("listen.address", "'" + out.listenAddress + "' is not a dotted IPv4 address");
     if (ip[0] != 127)
         Refuse("listen.address", "'" + out.listenAddress + "' is outside 127.0.0.0/8; kelvor listens on loop-back only");
-    out.listenPort = ReadInt(l, "port", "listen.", 0, 65535, 0);
-    out.singleConnection = ReadBool(c, "single", "connections.", false);
-    out.normalStatus = ReadInt(r, "normalStatus", "reply.", 0, 255, 0);
-    out.errorStatus = ReadInt(r, "errorStatus", "reply.", 0x80, 0x81, 0x80);
-    out.pad = ReadBool(r, "pad", "reply.", true);
-    out.noPlcDelayMs = ReadInt(ro, "noPlcDelayMs", "routing.", 0, 4000, 0);
-    out.unsupportedAsManagerError = ReadBool(ro, "unsupportedAsManagerError", "routing.", false);
+    out.listenPort = listen.Int("port", 0, 65535, 0);
+    out.singleConnection = root.Object("connections").Bool("single", false);
+    out.normalStatus = reply.Int("normalStatus", 0, 255, 0);
+    out.errorStatus = reply.Int("errorStatus", 0x80, 0x81, 0x80);
+    out.pad = reply.Bool("pad", true);
+    out.noPlcDelayMs = routing.Int("noPlcDelayMs", 0, 4000, 0);
+    out.unsupportedAsManagerError = routing.Bool("unsupportedAsManagerError", false);
     ReadDrivers(root, out);
-    if (Member(root, "driverListText"))
-        out.driverListText = ReadString(root, "driverListText", "", "");
-    if (const json* udp = Member(root, "udp"))
-        out.udp = ReadUdp(*udp);
-    if (const json* faults = Member(root, "faults")) {
-        if (!faults->is_array())
-            Refuse("faults", "not an array of rules");
-        FaultRules probe;
-        for (size_t i = 0; i < faults->size(); ++i) {
-            int id = 0;
-            std::string why;
-            if (!probe.Add((*faults)[i], why, id))
-                Refuse("faults[" + std::to_string(i) + "]", why);
-        }
-        out.faults = *faults;
+    if (root.Has("driverListText"))
+        out.driverListText = root.String("driverListText", "", 1 << 24);
+    if (root.Has("udp"))
+        out.udp = ReadUdp(root.Object("udp"));
+    FaultRules probe;
+    for (const ConfigReader::Element& rule : root.Array("faults", 4096)) {
+        int id = 0;
+        std::string why;
+        if (!probe.Add(rule.value, why, id))
+            Refuse(rule.name, why);
     }
-    out.raw = root;
+    if (const json* faults = root.Member("faults"))
+        out.faults = *faults;
 }
 
 } // namespace
 
+NodeIdentity ReadIdentity(const ConfigReader& r, const NodeIdentity& fallback)
+{
+    NodeIdentity n = fallback;
+    n.vendor = r.Int("vendor", 0, 0xFFFF, n.vendor);
+    n.deviceType = r.Int("deviceType", 0, 0xFFFF, n.deviceType);
+    n.productCode = r.Int("productCode", 0, 0xFFFF, n.productCode);
+    if (const json* revision = r.Member("revision")) {
+        if (!revision->is_array() || revision->size() != 2)
+            Refuse(r.Name("revision"), "not [major, minor]");
+        n.major = static_cast<int>(IntegerValue((*revision)[0], r.Name("revision[0]"), 0, 255));
+        n.minor = static_cast<int>(IntegerValue((*revision)[1], r.Name("revision[1]"), 0, 255));
+    }
+    n.status = r.Int("status", 0, 0xFFFF, n.status);
+    n.serial = static_cast<uint32_t>(r.Long("serial", 0, 0xFFFFFFFFLL, n.serial));
+    n.name = r.String("name", n.name, 255); // its length is one byte of the reply
+    n.polls = r.Int("polls", -1, 100000, n.polls);
+    for (const ConfigReader::Element& a : r.Object("attributes").Members())
+        n.attributes[a.key] = ByteListValue(a.value, a.name, 255);
+    return n;
+}
+
+NodeConfig ReadNode(const ConfigReader& r)
+{
+    NodeConfig node;
+    if (!r.Has("mac"))
+        Refuse(r.Name("mac"), "missing");
+    node.mac = r.Int("mac", 0, 63, 0);
+    node.identity = ReadIdentity(r, NodeIdentity {});
+    node.eds = r.Bool("eds", true);
+    if (r.GivenAsNull("icon"))
+        node.icon.reset();
+    else
+        node.icon = r.Int("icon", 0, 99999, 1);
+    node.input = r.Int("input", 0, 0xFFFF, 2);
+    node.output = r.Int("output", 0, 0xFFFF, 2);
+    return node;
+}
+
+LatencyConfig ReadLatency(const ConfigReader& r, const LatencyConfig& fallback)
+{
+    LatencyConfig out;
+    out.blockPolls = r.Int("blockPolls", 0, 100000, fallback.blockPolls);
+    out.presentPolls = r.Int("presentPolls", 0, 100000, fallback.presentPolls);
+    out.absentPolls = r.Int("absentPolls", 0, 100000, fallback.absentPolls);
+    out.staleWindow = r.Choice("staleWindow", fallback.staleWindow, { "distinct", "previous", "zero" });
+    return out;
+}
+
 bool ParseConfig(const std::string& text, KelvorConfig& out, std::string& error)
 {
-    try {
-        const json root = json::parse(text);
-        KelvorConfig parsed;
-        ReadAll(root, parsed);
-        out = std::move(parsed);
-        return true;
-    } catch (const json::exception& e) {
-        error = e.what();
-    } catch (const ConfigError& e) {
-        error = e.message;
-    }
-    return false;
+    json document;
+    if (!ParseJson(text, document, error))
+        return false;
+    KelvorConfig parsed;
+    if (!ReadChecked([&] { ReadAll(document, parsed); }, error))
+        return false;
+    out = std::move(parsed);
+    return true;
 }
 
 bool LoadConfigFile(const std::string& path, KelvorConfig& out, std::string& error)

@@ -2,8 +2,11 @@
 // given with --config. Values out of range are refused at start, by name, so a test's mistake shows at once.
 #pragma once
 
+#include "manager/ConfigReader.h"
+
 #include <array>
 #include <cstdint>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -11,11 +14,52 @@
 
 namespace kelvor {
 
+// A DeviceNet node's identity (Identity 1/1) and the other attributes it answers with.
+struct NodeIdentity {
+    int vendor = 0;
+    int deviceType = 0;
+    int productCode = 0;
+    int major = 1;
+    int minor = 1;
+    int status = 0;
+    uint32_t serial = 0;
+    std::string name;
+    std::map<std::string, std::vector<uint8_t>> attributes; // "class/instance/attribute" -> value
+    int polls = -1; // status reads before an explicit reply is ready; -1: the scanner's presentPolls
+};
+
+// A node on a scanner's network, and what --write-eds writes for it.
+struct NodeConfig {
+    int mac = 0;
+    NodeIdentity identity;
+    bool eds = true;             // a description file is written for it
+    std::optional<int> icon = 1; // its line in the icon table (none when given as null)
+    int input = 2;               // the polled sizes of its description
+    int output = 2;
+};
+
+// How many status reads a scanner's reply takes, and what its window shows meanwhile.
+struct LatencyConfig {
+    int blockPolls = 0;
+    int presentPolls = 0; // an explicit message to a node that is there
+    int absentPolls = 0;  // one to a node that is not, until it times out
+    std::string staleWindow = "distinct"; // or "previous", "zero"
+};
+
 // A scanner module in a unit slot of a Modbus-code PLC or a module slot of a command-code PLC.
 struct ScannerConfig {
     int mode = 0;          // 0 master (unit id 0x4131), 1 slave (0x4130)
     int moduleId = 0x58C1; // its id in a command-code PLC's module table
-    nlohmann::json raw;
+    int macId = 0;
+    NodeIdentity identity;
+    bool crcSupport = true;
+    int probeReplyType = 0;
+    LatencyConfig latency;
+    std::string checkRequestCrc = "log"; // or "reject", "off"
+    int cannotGoOnline = -1;             // the additional code of its refusal to go online; -1: it goes online
+    bool requireCoil = false;
+    bool validateEntries = false;
+    std::vector<NodeConfig> nodes;
 };
 
 struct UnitConfig {
@@ -48,7 +92,7 @@ struct UdpModuleConfig {
 
 struct UdpConfig {
     bool optional = false; // a port that cannot be bound leaves kelvor without the responder instead of stopping it
-    int port = 20006;
+    int port = 20006;      // the search's port, fixed by its protocol; 0 takes a free one (tests beside a demo)
     std::string listenIp = "127.0.0.1";
     int listenPort = 20006;
     std::vector<UdpModuleConfig> modules;
@@ -62,7 +106,14 @@ struct DriverConfig {
     bool error = false;        // manager error 10
     std::vector<std::array<uint8_t, 6>> targets; // Ethernet remotes: four address bytes and the port, high first
     std::vector<PlcConfig> plcs;
-    nlohmann::json raw;        // the driver's JSON, for the driver list
+    // What the driver list says of it besides.
+    int commType = 0;
+    int timeOutRetryTime = 3;
+    int timeOutInterval = 1000;
+    std::string macAddr = "00:00:00:00:00:00"; // NetInfo of an Ethernet driver
+    std::string ethCardName = "Loopback";
+    std::string localIpAddr = "127.0.0.1";
+    std::vector<std::pair<std::string, std::string>> comInfo; // ComInfo attributes of the others, in their order
 };
 
 struct KelvorConfig {
@@ -84,8 +135,12 @@ struct KelvorConfig {
     std::optional<std::string> driverListText;
     std::optional<UdpConfig> udp;  // the module-search responder, only when configured
     nlohmann::json faults = nlohmann::json::array();
-    nlohmann::json raw; // the whole file, for the parts read by later stages
 };
+
+// The parts of a scanner's configuration that the control channel changes too (inside ReadChecked).
+NodeIdentity ReadIdentity(const ConfigReader& r, const NodeIdentity& fallback);
+NodeConfig ReadNode(const ConfigReader& r);
+LatencyConfig ReadLatency(const ConfigReader& r, const LatencyConfig& fallback);
 
 // Parses the text of a configuration file; on failure returns false with a message naming the value at fault.
 bool ParseConfig(const std::string& text, KelvorConfig& out, std::string& error);

@@ -90,14 +90,29 @@ nlohmann::json ModbusPlc::Describe() const
                             { "units", units } };
 }
 
-void ModbusPlc::Apply(const nlohmann::json& v)
+bool ModbusPlc::Apply(const nlohmann::json& v, std::string& error)
 {
-    run_ = v.value("run", run_);
-    config_.cpuWord = v.value("cpuWord", config_.cpuWord);
-    if (v.contains("units") && v["units"].is_array())
-        for (size_t slot = 0; slot < v["units"].size() && slot < config_.units.size(); ++slot)
-            if (!config_.units[slot].scanner)
-                config_.units[slot].id = v["units"][slot].get<int>();
+    PlcConfig config = config_;
+    bool run = run_;
+    const bool read = ReadChecked(
+        [&] {
+            const ConfigReader r(v, "");
+            run = r.Bool("run", run);
+            config.cpuWord = r.Int("cpuWord", 0, 0xFFFF, config.cpuWord);
+            size_t slot = 0;
+            for (const ConfigReader::Element& u : r.Array("units", config.units.size())) {
+                const int id = static_cast<int>(IntegerValue(u.value, u.name, 0, 0xFFFF));
+                if (!config.units[slot].scanner)
+                    config.units[slot].id = id;
+                ++slot;
+            }
+        },
+        error);
+    if (!read)
+        return false;
+    config_ = std::move(config);
+    run_ = run;
+    return true;
 }
 
 nlohmann::json ModbusPlc::Classify(const Request& r) const

@@ -19,7 +19,7 @@ public:
     PlcAnswer Handle(const Request& request) override;
     nlohmann::json Classify(const Request& request) const override;
     nlohmann::json Describe() const override;
-    void Apply(const nlohmann::json& values) override;
+    bool Apply(const nlohmann::json& values, std::string& error) override;
 
     // The unit table as read at 5482 (a scanner's id follows its current mode).
     uint16_t UnitId(int slot) const;

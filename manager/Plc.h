@@ -35,9 +35,9 @@ public:
     virtual Scanner* ScannerOfSlot(int slot) = 0;
     // The control channel's view (RUN, identification, unit or module table) and its changes: "run", "cpuWord",
     // "units" or "modules" (ids by slot; a scanner's slot keeps its scanner), and in the command family "cpuType"
-    // and "tableStatus".
+    // and "tableStatus". A change with any value refused changes nothing (false, with the value named).
     virtual nlohmann::json Describe() const = 0;
-    virtual void Apply(const nlohmann::json& values) = 0;
+    virtual bool Apply(const nlohmann::json& values, std::string& error) = 0;
 };
 
 } // namespace kelvor

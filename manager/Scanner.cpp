@@ -1,5 +1,7 @@
 #include "manager/Scanner.h"
 
+#include <optional>
+
 namespace kelvor {
 namespace {
 
@@ -7,26 +9,6 @@ using nlohmann::json;
 
 constexpr uint8_t kGetAttributeSingle = 0x0E;
 constexpr uint8_t kSetAttributeSingle = 0x10;
-
-NodeIdentity ReadIdentity(const json& j, const NodeIdentity& fallback)
-{
-    NodeIdentity n = fallback;
-    n.vendor = j.value("vendor", n.vendor);
-    n.deviceType = j.value("deviceType", n.deviceType);
-    n.productCode = j.value("productCode", n.productCode);
-    if (j.contains("revision") && j["revision"].is_array() && j["revision"].size() == 2) {
-        n.major = j["revision"][0].get<int>();
-        n.minor = j["revision"][1].get<int>();
-    }
-    n.status = j.value("status", n.status);
-    n.serial = j.value("serial", n.serial);
-    n.name = j.value("name", n.name);
-    n.polls = j.value("polls", n.polls);
-    if (j.contains("attributes") && j["attributes"].is_object())
-        for (const auto& [key, value] : j["attributes"].items())
-            n.attributes[key] = value.get<Bytes>();
-    return n;
-}
 
 void PutLe16(Bytes& b, int v)
 {
@@ -76,33 +58,18 @@ void DescribeBlock(const Bytes& block, json& notes)
     }
 }
 
-Scanner::Scanner(const ScannerConfig& config, bool commandFamily) : command_(commandFamily), mode_(config.mode)
+Scanner::Scanner(const ScannerConfig& config, bool commandFamily)
+    : command_(commandFamily), mode_(config.mode), macId_(config.macId), own_(config.identity),
+      crcSupport_(!commandFamily && config.crcSupport), probeReplyType_(config.probeReplyType),
+      latency_(config.latency), checkRequestCrc_(config.checkRequestCrc), cannotGoOnline_(config.cannotGoOnline),
+      requireCoil_(config.requireCoil), validateEntries_(config.validateEntries)
 {
-    const json& j = config.raw;
     windowBytes_ = command_ ? 256 : 40;
     entryBytes_ = command_ ? 40 : 36;
     settings_.assign(command_ ? 20 : 14, 0);
     reply_.assign(windowBytes_, 0);
-    macId_ = j.value("macId", 0);
-    NodeIdentity defaults;
-    defaults.vendor = 68;
-    defaults.deviceType = 12;
-    defaults.productCode = command_ ? 66 : 64;
-    defaults.name = "Scanner";
-    own_ = ReadIdentity(j.value("identity", json::object()), defaults);
-    crcSupport_ = !command_ && j.value("crcSupport", true);
-    probeReplyType_ = j.value("probeReplyType", 0);
-    const json latency = j.value("latency", json::object());
-    blockPolls_ = latency.value("blockPolls", 0);
-    presentPolls_ = latency.value("presentPolls", blockPolls_);
-    absentPolls_ = latency.value("absentPolls", blockPolls_);
-    staleWindow_ = latency.value("staleWindow", std::string("distinct"));
-    checkRequestCrc_ = j.value("checkRequestCrc", std::string("log"));
-    cannotGoOnline_ = j.value("cannotGoOnline", -1);
-    requireCoil_ = j.value("requireCoil", false);
-    validateEntries_ = j.value("validateEntries", false);
-    for (const json& node : j.value("nodes", json::array()))
-        nodes_[node.value("mac", 0)] = ReadIdentity(node, NodeIdentity {});
+    for (const NodeConfig& node : config.nodes)
+        nodes_[node.mac] = node.identity;
     nodes_[macId_] = own_; // the scanner answers for its own MAC ID
 }
 
@@ -153,11 +120,13 @@ void Scanner::Trigger(const Bytes& block)
     pending_.resize(std::max(pending_.size(), windowBytes_), 0);
     pendingSeq_ = seq;
     hasPending_ = true;
-    pollsLeft_ = blockPolls_;
+    pollsLeft_ = latency_.blockPolls;
     if (type == 0x70 && block.size() > 3) {
         // An explicit message waits on the network: a present node answers sooner than an absent one times out.
         const auto node = nodes_.find(block[3]);
-        pollsLeft_ = node == nodes_.end() ? absentPolls_ : node->second.polls >= 0 ? node->second.polls : presentPolls_;
+        pollsLeft_ = node == nodes_.end() ? latency_.absentPolls
+            : node->second.polls >= 0     ? node->second.polls
+                                          : latency_.presentPolls;
     }
     if (pollsLeft_ == 0) {
         reply_ = pending_;
@@ -210,9 +179,9 @@ Bytes Scanner::ReadWindow(int count)
     }
     Bytes window = reply_;
     if (hasPending_) {
-        if (staleWindow_ == "zero")
+        if (latency_.staleWindow == "zero")
             window.assign(windowBytes_, 0);
-        else if (staleWindow_ == "distinct")
+        else if (latency_.staleWindow == "distinct")
             window[0] = static_cast<uint8_t>(pendingSeq_ + 128); // never the awaited echo
     }
     window.resize(static_cast<size_t>(2 * count), 0);
@@ -287,43 +256,61 @@ json Scanner::Describe() const
         nodes.push_back(mac);
     return json { { "mode", mode_ }, { "macId", macId_ }, { "settings", Hex(settings_.data(), settings_.size()) },
                   { "entries", entries }, { "crcSupport", crcSupport_ },
-                  { "latency", { { "blockPolls", blockPolls_ }, { "staleWindow", staleWindow_ } } },
+                  { "latency", { { "blockPolls", latency_.blockPolls }, { "staleWindow", latency_.staleWindow } } },
                   { "nodes", nodes } };
 }
 
-void Scanner::Apply(const json& v)
+bool Scanner::Apply(const json& v, std::string& error)
 {
-    mode_ = v.value("mode", mode_);
-    crcSupport_ = !command_ && v.value("crcSupport", crcSupport_);
-    if (v.contains("latency")) {
-        blockPolls_ = v["latency"].value("blockPolls", blockPolls_);
-        presentPolls_ = v["latency"].value("presentPolls", presentPolls_);
-        absentPolls_ = v["latency"].value("absentPolls", absentPolls_);
-        staleWindow_ = v["latency"].value("staleWindow", staleWindow_);
-    }
-    if (v.contains("settings")) {
-        // Preloaded settings in the layout of the settings write, for uploads; the mode follows them.
-        const size_t size = settings_.size();
-        settings_ = v["settings"].get<Bytes>();
-        settings_.resize(size, 0);
-        mode_ = v.value("mode", static_cast<int>(settings_[2]));
-    }
-    if (v.contains("entries")) {
-        // Preloaded entries in the layout of the entry write, for uploads.
-        entries_.clear();
-        for (const json& e : v["entries"]) {
-            Bytes bytes = e.get<Bytes>();
-            bytes.resize(entryBytes_, 0);
-            entries_[bytes[2]] = bytes;
-        }
-    }
+    // Everything is read and checked before anything changes.
+    int mode = mode_;
+    bool crcSupport = crcSupport_;
+    LatencyConfig latency;
+    std::optional<Bytes> settings;
+    std::optional<std::map<int, Bytes>> entries;
+    const bool read = ReadChecked(
+        [&] {
+            const ConfigReader r(v, "");
+            const bool crc = r.Bool("crcSupport", crcSupport_);
+            crcSupport = !command_ && crc; // the command family's blocks carry no CRC
+            latency = ReadLatency(r.Object("latency"), latency_);
+            if (r.Has("settings")) {
+                // Preloaded settings in the layout of the settings write, for uploads; the mode follows them.
+                settings = r.ByteList("settings", settings_.size());
+                settings->resize(settings_.size(), 0);
+                mode = (*settings)[2];
+            }
+            mode = r.Int("mode", 0, 1, mode);
+            if (r.Has("entries")) {
+                // Preloaded entries in the layout of the entry write, for uploads.
+                entries.emplace();
+                for (const ConfigReader::Element& e : r.Array("entries", 256)) {
+                    Bytes bytes = ByteListValue(e.value, e.name, entryBytes_);
+                    bytes.resize(entryBytes_, 0);
+                    (*entries)[bytes[2]] = bytes;
+                }
+            }
+        },
+        error);
+    if (!read)
+        return false;
+    mode_ = mode;
+    crcSupport_ = crcSupport;
+    latency_ = latency;
+    if (settings)
+        settings_ = *settings;
+    if (entries)
+        entries_ = *entries;
+    return true;
 }
 
-void Scanner::SetNode(const json& node)
+bool Scanner::SetNode(const json& node, std::string& error)
 {
-    const int mac = node.value("mac", -1);
-    if (mac >= 0 && mac <= 63)
-        nodes_[mac] = ReadIdentity(node, NodeIdentity {});
+    NodeConfig read;
+    if (!ReadChecked([&] { read = ReadNode(ConfigReader(node, "node")); }, error))
+        return false;
+    nodes_[read.mac] = read.identity;
+    return true;
 }
 
 bool Scanner::RemoveNode(int mac) { return nodes_.erase(mac) > 0; }

@@ -11,19 +11,6 @@
 
 namespace kelvor {
 
-struct NodeIdentity {
-    int vendor = 0;
-    int deviceType = 0;
-    int productCode = 0;
-    int major = 1;
-    int minor = 1;
-    int status = 0;
-    uint32_t serial = 0;
-    std::string name;
-    std::map<std::string, Bytes> attributes; // "class/instance/attribute" -> value
-    int polls = -1; // status reads before an explicit reply is ready; -1: the scanner's presentPolls
-};
-
 // The block's type, sequence and, for an explicit message, service, MAC ID, class, instance and attribute, for the
 // log and the fault rules; an entry block gives its MAC ID.
 void DescribeBlock(const Bytes& block, nlohmann::json& notes);
@@ -37,10 +24,11 @@ public:
     size_t EntryCount() const { return entries_.size(); }
 
     // The control channel's view: mode, settings, decoded entries, CRC flag, latency; set takes the same keys.
+    // A set with any value refused changes nothing (false, with the value named).
     nlohmann::json Describe() const;
-    void Apply(const nlohmann::json& values);
+    bool Apply(const nlohmann::json& values, std::string& error);
     // The network changes live: a node appears (or is replaced) or goes.
-    void SetNode(const nlohmann::json& node);
+    bool SetNode(const nlohmann::json& node, std::string& error);
     bool RemoveNode(int mac);
     // A block written and triggered: processed now, ready after the configured number of status reads.
     void Trigger(const Bytes& block);
@@ -79,10 +67,7 @@ private:
     NodeIdentity own_;
     bool crcSupport_ = true;
     int probeReplyType_ = 0;
-    int blockPolls_ = 0;
-    int presentPolls_ = 0;
-    int absentPolls_ = 0;
-    std::string staleWindow_ = "distinct";
+    LatencyConfig latency_;
     std::string checkRequestCrc_ = "log";
     int cannotGoOnline_ = -1;
     bool requireCoil_ = false;

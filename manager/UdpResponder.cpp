@@ -31,13 +31,12 @@ UdpResponder::UdpResponder(Kelvor& owner, const UdpConfig& config) : owner_(owne
 
 UdpResponder::~UdpResponder()
 {
-    for (const Endpoint& e : endpoints_)
-        closesocket(e.socket);
+    CloseAll();
     if (window_)
         DestroyWindow(window_);
 }
 
-SOCKET UdpResponder::Bind(const std::string& ip, int port, std::string& error)
+SOCKET UdpResponder::Bind(const std::string& ip, int& port, std::string& error)
 {
     const SOCKET s = socket(AF_INET, SOCK_DGRAM, IPPROTO_UDP);
     sockaddr_in a {};
@@ -51,8 +50,53 @@ SOCKET UdpResponder::Bind(const std::string& ip, int port, std::string& error)
             closesocket(s);
         return INVALID_SOCKET;
     }
+    int length = sizeof a;
+    getsockname(s, reinterpret_cast<sockaddr*>(&a), &length);
+    port = ntohs(a.sin_port);
     WSAAsyncSelect(s, window_, kDatagramMessage, FD_READ);
     return s;
+}
+
+bool UdpResponder::BindAll(std::string& error)
+{
+    // The listener first: when its port is 0 the one it gets serves every other port given as 0.
+    int chosen = 0;
+    const auto portOf = [&](int configured) { return configured == 0 ? chosen : configured; };
+    Endpoint listener;
+    listener.listener = true;
+    listenPort_ = config_.listenPort;
+    if ((listener.socket = Bind(config_.listenIp, listenPort_, error)) == INVALID_SOCKET)
+        return false;
+    listener.address = config_.listenIp + ":" + std::to_string(listenPort_);
+    if (config_.listenPort == 0)
+        chosen = listenPort_;
+    endpoints_.push_back(listener);
+    port_ = portOf(config_.port);
+    for (size_t i = 0; i < config_.modules.size(); ++i) {
+        const UdpModuleConfig& m = config_.modules[i];
+        // A module on the listener's own address answers from the listener's socket.
+        if (m.ip == config_.listenIp && port_ == listenPort_) {
+            endpoints_.front().module = static_cast<int>(i);
+            continue;
+        }
+        Endpoint e;
+        e.module = static_cast<int>(i);
+        int port = port_;
+        if ((e.socket = Bind(m.ip, port, error)) == INVALID_SOCKET)
+            return false;
+        if (port_ == 0)
+            chosen = port_ = port;
+        e.address = m.ip + ":" + std::to_string(port);
+        endpoints_.push_back(e);
+    }
+    return true;
+}
+
+void UdpResponder::CloseAll()
+{
+    for (const Endpoint& e : endpoints_)
+        closesocket(e.socket);
+    endpoints_.clear();
 }
 
 bool UdpResponder::Open(std::string& error)
@@ -62,27 +106,15 @@ bool UdpResponder::Open(std::string& error)
         error = "cannot create the module-search window";
         return false;
     }
-    Endpoint listener;
-    listener.listener = true;
-    listener.address = config_.listenIp + ":" + std::to_string(config_.listenPort);
-    for (size_t i = 0; i < config_.modules.size(); ++i) {
-        const UdpModuleConfig& m = config_.modules[i];
-        // A module on the listener's own address answers from the listener's socket.
-        if (m.ip == config_.listenIp && config_.port == config_.listenPort) {
-            listener.module = static_cast<int>(i);
-            continue;
-        }
-        Endpoint e;
-        e.module = static_cast<int>(i);
-        e.address = m.ip + ":" + std::to_string(config_.port);
-        if ((e.socket = Bind(m.ip, config_.port, error)) == INVALID_SOCKET)
+    // A free port (given as 0) may be taken on a module's address by another program: another one is tried.
+    const bool free = config_.port == 0 || config_.listenPort == 0;
+    for (int attempt = 0;; ++attempt) {
+        if (BindAll(error))
+            return true;
+        CloseAll();
+        if (!free || attempt == 20)
             return false;
-        endpoints_.push_back(e);
     }
-    if ((listener.socket = Bind(config_.listenIp, config_.listenPort, error)) == INVALID_SOCKET)
-        return false;
-    endpoints_.push_back(listener);
-    return true;
 }
 
 LRESULT CALLBACK UdpResponder::UdpWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)

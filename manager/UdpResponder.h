@@ -27,6 +27,9 @@ public:
     // Sends the replies held by a fault rule; how many.
     int Release();
     long long Datagrams() const { return datagrams_; }
+    // The port the modules answer from and the listener's (a port configured as 0 is the free one taken).
+    int Port() const { return port_; }
+    int ListenPort() const { return listenPort_; }
 
     static LRESULT CALLBACK UdpWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 
@@ -43,7 +46,10 @@ private:
         Bytes bytes;
     };
 
-    SOCKET Bind(const std::string& ip, int port, std::string& error);
+    // Binds ip:port (port 0: a free one, returned in port).
+    SOCKET Bind(const std::string& ip, int& port, std::string& error);
+    bool BindAll(std::string& error);
+    void CloseAll();
     void OnDatagram(SOCKET s);
     Bytes Reply(const UdpModuleConfig& module, uint32_t sequence, const nlohmann::json& override) const;
     void Send(const Pending& p);
@@ -57,6 +63,8 @@ private:
     std::vector<Pending> held_;
     UINT_PTR nextTimer_ = 1;
     long long datagrams_ = 0;
+    int port_ = 0;
+    int listenPort_ = 0;
 };
 
 } // namespace kelvor

@@ -13,7 +13,7 @@ namespace {
 
 const char* kUsage = "usage: kelvor --config <file> [--folder <dir>] [--register-app-path] [--write-driver-list]\n"
                      "              [--write-eds <programdir>] [--control stdio|unix:<path>] [--events] [--log <file>]\n"
-                     "              [--demo]\n";
+                     "              [--demo] [--udp-port <port>]\n";
 
 bool ParseArguments(int argc, char** argv, kelvor::Options& options, std::string& error)
 {
@@ -36,6 +36,15 @@ bool ParseArguments(int argc, char** argv, kelvor::Options& options, std::string
             options.writeEds = argv[++i];
         else if (hasValue && a == "--log")
             options.logPath = argv[++i];
+        else if (hasValue && a == "--udp-port") {
+            const std::string port = argv[++i];
+            if (port.empty() || port.size() > 5 || port.find_first_not_of("0123456789") != std::string::npos
+                || std::stoi(port) > 65535) {
+                error = "--udp-port " + port + ": give a port 0..65535 (0: a free one)";
+                return false;
+            }
+            options.udpPort = std::stoi(port);
+        }
         else if (hasValue && a == "--control") {
             const std::string mode = argv[++i];
             if (mode.rfind("unix:", 0) == 0 && mode.size() > 5) {
@@ -94,7 +103,8 @@ int main(int argc, char** argv)
         return 4;
     }
     kelvor::WriteLine({ { "event", "ready" }, { "port", manager.Port() }, { "folder", manager.Folder() },
-                        { "window", manager.Config().createWindow ? manager.Config().windowTitle : "" } });
+                        { "window", manager.Config().createWindow ? manager.Config().windowTitle : "" },
+                        { "udp", manager.UdpPorts() } });
     kelvor::StartTerminationWatch(thread);
     // With a control socket, standard input is not the channel and its end does not end kelvor.
     if (options.controlPath.empty())

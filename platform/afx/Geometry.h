@@ -43,6 +43,9 @@ public:
 
     BOOL operator==(POINT point) const { return x == point.x && y == point.y; }
     BOOL operator!=(POINT point) const { return !(*this == point); }
+    // Two of this class compare without converting either: C++20 would also try the reversed comparison.
+    BOOL operator==(const CPoint& point) const { return x == point.x && y == point.y; }
+    BOOL operator!=(const CPoint& point) const { return !(*this == point); }
     void operator+=(SIZE size) { Offset(size); }
     void operator-=(SIZE size) { Offset(afx_detail::Sub(0, size.cx), afx_detail::Sub(0, size.cy)); }
     void operator+=(POINT point) { Offset(point); }
@@ -70,6 +73,8 @@ public:
 
     BOOL operator==(SIZE size) const { return cx == size.cx && cy == size.cy; }
     BOOL operator!=(SIZE size) const { return !(*this == size); }
+    BOOL operator==(const CSize& size) const { return cx == size.cx && cy == size.cy; }
+    BOOL operator!=(const CSize& size) const { return !(*this == size); }
     void operator+=(SIZE size)
     {
         cx = afx_detail::Add(cx, size.cx);
@@ -163,6 +168,8 @@ public:
     void operator=(const RECT& srcRect) { ::CopyRect(this, &srcRect); }
     BOOL operator==(const RECT& rect) const { return ::EqualRect(this, &rect); }
     BOOL operator!=(const RECT& rect) const { return !::EqualRect(this, &rect); }
+    BOOL operator==(const CRect& rect) const { return ::EqualRect(this, &rect); }
+    BOOL operator!=(const CRect& rect) const { return !::EqualRect(this, &rect); }
     void operator+=(POINT point) { OffsetRect(point); }
     void operator+=(SIZE size) { OffsetRect(size); }
     void operator+=(LPCRECT lpRect) { InflateRect(lpRect); }

@@ -73,7 +73,7 @@ Archive& ExtractObject(Archive& ar, T*& pOb, CRuntimeClass* pClass)
 #define DECLARE_DYNAMIC(class_name)                   \
 public:                                               \
     static CRuntimeClass class##class_name;           \
-    virtual CRuntimeClass* GetRuntimeClass() const;   \
+    CRuntimeClass* GetRuntimeClass() const override;  \
                                                       \
 private:
 

@@ -9,7 +9,7 @@
 class CDC;
 class CDocument;
 class CFrameWnd;
-class CPrintInfo;
+struct CPrintInfo;
 class CPreviewView;
 struct CPrintPreviewState;
 

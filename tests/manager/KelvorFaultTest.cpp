@@ -244,6 +244,7 @@ TEST_F(KelvorFault, RulesThatWouldNotArmAreRefusedByName)
         { R"({"action": {"udp": {"colour": 2}}})", "udp.colour" },
         { R"({"match": {"fc": 3}})", "action" },
         { R"({"action": {"status": 129}})", "managerError" },
+        { R"({"action": {"udp": {"seqOffset": 18446744073709551615}}})", "udp.seqOffset" },
     };
     for (const auto& [rule, named] : cases) {
         const json answer = kelvor_.Call(json { { "cmd", "fault" }, { "add", json::parse(rule) } });

@@ -265,6 +265,58 @@ TEST_F(KelvorScanner, ControlChannelReadsAndChangesTheSimulation)
     EXPECT_FALSE(kelvor_.Call(json { { "cmd", "plc" }, { "driver", 2 }, { "station", 9 } }).value("ok", true));
 }
 
+// A change with one bad value is refused, naming it, and leaves the simulation as it was.
+TEST_F(KelvorScanner, ARefusedControlCommandChangesNothing)
+{
+    Start();
+    const json where { { "driver", 2 }, { "station", 1 }, { "slot", 2 } };
+    json get = where;
+    get["cmd"] = "scanner";
+    json set = get;
+    set["action"] = "set";
+    Bytes preload(36, 0);
+    preload[3] = 12;
+    set["entries"] = json::array({ preload });
+    ASSERT_TRUE(kelvor_.Call(set).value("ok", false));
+    const json scannerBefore = kelvor_.Call(get);
+    const json plcBefore = kelvor_.Call(json { { "cmd", "plc" }, { "driver", 2 }, { "station", 1 } });
+
+    struct Case {
+        json command; // beside where
+        const char* named;
+    };
+    const Case cases[] = {
+        { { { "cmd", "scanner" }, { "mode", 1 }, { "latency", { { "blockPolls", 4 } } },
+            { "entries", json::array({ Bytes(36, 1), "bytes" }) } },
+          "entries[1]" },
+        { { { "cmd", "scanner" }, { "entries", json::array({ Bytes(36, 1), json::array({ 1, 256 }) }) } },
+          "entries[1][1]" },
+        { { { "cmd", "scanner" }, { "entries", json::array({ Bytes(37, 0) }) } }, "entries[0]" },
+        { { { "cmd", "scanner" }, { "crcSupport", false }, { "settings", { 1, 2, 3.5 } } }, "settings[2]" },
+        { { { "cmd", "scanner" }, { "latency", { { "blockPolls", 2 }, { "staleWindow", "fresh" } } } },
+          "latency.staleWindow" },
+        { { { "cmd", "scanner" }, { "mode", 7 } }, "mode" },
+        { { { "cmd", "plc" }, { "run", false }, { "units", { 1, 2, 3, 4, 5, 6, 7, 77e10 } } }, "units[7]" },
+        { { { "cmd", "plc" }, { "run", false }, { "cpuWord", "fast" } }, "cpuWord" },
+        { { { "cmd", "node" }, { "node", { { "mac", 9 }, { "vendor", 7 }, { "revision", "1.1" } } } },
+          "node.revision" },
+        { { { "cmd", "node" }, { "node", { { "mac", nullptr }, { "vendor", 7 } } } }, "node.mac" },
+        { { { "cmd", "scanner" }, { "driver", 2 + 65536 }, { "mode", 1 } }, "driver" },
+    };
+    for (const Case& c : cases) {
+        json command = where;
+        command.update(c.command);
+        command["action"] = "set";
+        const json answer = kelvor_.Call(command);
+        EXPECT_FALSE(answer.value("ok", true)) << command.dump();
+        EXPECT_NE(answer.value("error", "").find(c.named), std::string::npos) << answer.dump();
+    }
+    EXPECT_EQ(kelvor_.Call(get), scannerBefore);
+    EXPECT_EQ(kelvor_.Call(json { { "cmd", "plc" }, { "driver", 2 }, { "station", 1 } }), plcBefore);
+    EXPECT_EQ(Cycle(1, Get(0x64, 9, 1, 1, 1), 7), (Bytes { 0x64, 0x70, 0x94, 0x09, 0x02, 0x20, 0x00 }))
+        << "node 9 was not added";
+}
+
 TEST_F(KelvorScanner, ExplicitLatencyDependsOnWhetherTheNodeIsThere)
 {
     Start(ScannerConfig(json { { "latency", { { "presentPolls", 0 }, { "absentPolls", 3 } } } }));

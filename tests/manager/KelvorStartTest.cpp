@@ -86,6 +86,104 @@ TEST(KelvorStartTest, BadConfigurationsAreRefusedAtStartByName)
     EXPECT_NE(missing.errors.find("none.json"), std::string::npos);
 }
 
+// Each configuration is refused with exit status 3 and a message naming the file and the value; none may abort.
+struct BadValue {
+    std::string text;
+    std::string named;
+};
+
+void ExpectRefused(const std::vector<BadValue>& cases)
+{
+    for (const BadValue& c : cases) {
+        const std::string path = testsupport::WriteProgramFile("bad.json", c.text);
+        const auto outcome = KelvorFixture::RunToEnd({ "--config", path });
+        EXPECT_EQ(outcome.status, 3) << c.text << "\n" << outcome.errors;
+        EXPECT_NE(outcome.errors.find(path + ": " + c.named), std::string::npos)
+            << c.named << " in " << outcome.errors;
+        EXPECT_EQ(outcome.output.find("ready"), std::string::npos) << c.text;
+    }
+}
+
+// A configuration with one scanner whose members are given, and a node of its network with members given.
+std::string ScannerWith(const std::string& scanner, const std::string& node = "")
+{
+    return R"({"drivers": [{"id": 2, "plcs": [{"units": [{"scanner": {)" + scanner + R"( "nodes": [{"mac": 5)"
+        + (node.empty() ? "" : ", " + node) + "}]}}]}]}]}";
+}
+
+constexpr const char* kScannerAt = "drivers[0].plcs[0].units[0].scanner.";
+constexpr const char* kNodeAt = "drivers[0].plcs[0].units[0].scanner.nodes[0].";
+
+TEST(KelvorStartTest, WrongTypesInAScannerAreRefusedByName)
+{
+    const std::string s = kScannerAt;
+    ExpectRefused({
+        { ScannerWith(R"("identity": {"vendor": "ACME"},)"), s + "identity.vendor" },
+        { ScannerWith(R"("identity": {"vendor": 77e10},)"), s + "identity.vendor" },
+        { ScannerWith(R"("identity": {"name": ["Scanner"]},)"), s + "identity.name" },
+        { ScannerWith(R"("identity": 7,)"), s + "identity" },
+        { ScannerWith(R"("crcSupport": "yes",)"), s + "crcSupport" },
+        { ScannerWith(R"("latency": 3,)"), s + "latency" },
+        { ScannerWith(R"("latency": {"presentPolls": "2"},)"), s + "latency.presentPolls" },
+        { ScannerWith(R"("requireCoil": 1,)"), s + "requireCoil" },
+        { ScannerWith(R"("validateEntries": "no",)"), s + "validateEntries" },
+        { ScannerWith(R"("cannotGoOnline": 2.5,)"), s + "cannotGoOnline" },
+    });
+}
+
+TEST(KelvorStartTest, WrongTypesInANodeAreRefusedByName)
+{
+    const std::string n = kNodeAt;
+    ExpectRefused({
+        { ScannerWith("", R"("revision": "1.1")"), n + "revision" },
+        { ScannerWith("", R"("revision": [1, 256])"), n + "revision[1]" },
+        { ScannerWith("", R"("status": "ok")"), n + "status" },
+        { ScannerWith("", R"("serial": -1)"), n + "serial" },
+        { ScannerWith("", R"("serial": 18446744073709551615)"), n + "serial" },
+        { ScannerWith("", R"("name": 5)"), n + "name" },
+        { ScannerWith("", R"("polls": "3")"), n + "polls" },
+        { ScannerWith("", R"("attributes": [1, 2])"), n + "attributes" },
+        { ScannerWith("", R"("attributes": {"1/1/9": "ab"})"), n + "attributes.1/1/9" },
+        { ScannerWith("", R"("attributes": {"1/1/9": [1, -1]})"), n + "attributes.1/1/9[1]" },
+        { ScannerWith("", R"("vendor": 77e10)"), n + "vendor" },
+        { ScannerWith("", R"("mac": null)"), n + "mac" },
+        { ScannerWith("", R"("icon": "7")"), n + "icon" },
+    });
+}
+
+TEST(KelvorStartTest, WrongTypesInADriverAreRefusedByName)
+{
+    const auto driver = [](const std::string& members) { return R"({"drivers": [{"id": 2, )" + members + "}]}"; };
+    ExpectRefused({
+        { driver(R"("commType": "serial")"), "drivers[0].commType" },
+        { driver(R"("timeOutRetryTime": 3.5)"), "drivers[0].timeOutRetryTime" },
+        { driver(R"("timeOutInterval": 5000000000)"), "drivers[0].timeOutInterval" },
+        { driver(R"("commInterface": 3, "netInfo": {"MACAddr": 2})"), "drivers[0].netInfo.MACAddr" },
+        { driver(R"("commInterface": 3, "netInfo": {"EthCardName": false})"), "drivers[0].netInfo.EthCardName" },
+        { driver(R"("commInterface": 3, "netInfo": {"LocalIPAddr": [127, 0, 0, 1]})"),
+          "drivers[0].netInfo.LocalIPAddr" },
+        { driver(R"("netInfo": "eth0")"), "drivers[0].netInfo" },
+        { driver(R"("comInfo": 7)"), "drivers[0].comInfo" },
+        { driver(R"("comInfo": {"BaudRate": true})"), "drivers[0].comInfo.BaudRate" },
+        { driver(R"("plcs": {"station": 1})"), "drivers[0].plcs" },
+        { driver(R"("plcs": [{"units": [4.5e9]}])"), "drivers[0].plcs[0].units[0]" },
+    });
+}
+
+// The nesting is bounded before anything is built from the text, so a deep document cannot exhaust the stack.
+TEST(KelvorStartTest, DeepNestingIsRefused)
+{
+    const size_t depth = 20000;
+    ExpectRefused({
+        { "{\"x\": " + std::string(depth, '[') + std::string(depth, ']') + "}", "nested deeper than 64 levels" },
+    });
+    // Nesting within the bound is only JSON: members kelvor does not know are left alone.
+    const std::string path = testsupport::WriteProgramFile(
+        "deep.json", "{\"x\": " + std::string(60, '[') + std::string(60, ']') + "}");
+    const auto outcome = KelvorFixture::RunToEnd({ "--config", path });
+    EXPECT_EQ(outcome.status, 0) << outcome.errors;
+}
+
 class KelvorHandshake : public ::testing::Test {
 protected:
     void StartWith(const json& handshake)

@@ -487,9 +487,10 @@ void WalkSerial(V& v, CSerialModuleConfig& serial)
                                 v.Word("", c.wTimeout);
                             });
                     });
+                    // Copied into the lambda: clang 14 cannot capture a structured binding.
                     for (auto [name, packets] : { std::make_pair("txPackets", &group.txPackets),
                              std::make_pair("rxPackets", &group.rxPackets) })
-                        v.Array(name, [&] {
+                        v.Array(name, [&, name = name, packets = packets] {
                             Size(v, name, *packets);
                             for (CProtocolPacket& packet : *packets)
                                 WalkPacket(v, packet);
@@ -651,9 +652,10 @@ void WalkRtu(V& v, CRtuConfig& r)
                     v.Int("nStationId", s.nStationId);
                     v.Int("nReadLinks", s.nReadLinks);
                     v.Int("nWriteLinks", s.nWriteLinks);
+                    // Copied into the lambda: clang 14 cannot capture a structured binding.
                     for (auto [name, links] : { std::make_pair("readLinks", s.readLinks),
                              std::make_pair("writeLinks", s.writeLinks) })
-                        v.Array(name, [&] {
+                        v.Array(name, [&, links = links] {
                             for (int j = 0; j < CModbusGatewayStation::kLinks; ++j)
                                 v.Array("", [&] {
                                     v.Int("", links[j].nAddress);

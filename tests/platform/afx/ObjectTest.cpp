@@ -89,7 +89,7 @@ TEST(RuntimeClassTest, KindsCreationAndDowncasts)
 TEST(RuntimeClassDeathTest, WrongStaticDowncastStops)
 {
     CCircle circle;
-    EXPECT_DEATH(STATIC_DOWNCAST(CNodeRecord, &circle), "a CCircle is not a CNodeRecord");
+    EXPECT_DEATH((void)STATIC_DOWNCAST(CNodeRecord, &circle), "a CCircle is not a CNodeRecord");
 }
 
 TEST(ExceptionTest, ThrownAsHeapPointersAndReleasedWithDelete)

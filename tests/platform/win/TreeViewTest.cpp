@@ -641,7 +641,7 @@ TEST_F(TreeTest, CustomDrawColoursAndTextCallback)
     is.item.mask = TVIF_TEXT;
     is.item.pszText = LPSTR_TEXTCALLBACK;
     const HTREEITEM item = TreeView_InsertItem(tree, &is);
-    wintest::Rec().handlers["top"] = [this](HWND, UINT msg, WPARAM, LPARAM lParam, LRESULT* result) {
+    wintest::Rec().handlers["top"] = [](HWND, UINT msg, WPARAM, LPARAM lParam, LRESULT* result) {
         if (msg != WM_NOTIFY)
             return false;
         auto* hdr = reinterpret_cast<NMHDR*>(lParam);

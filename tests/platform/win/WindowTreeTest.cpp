@@ -80,7 +80,7 @@ TEST(WindowTree, LongsExtraBytesAndProperties)
     EXPECT_EQ(GetWindowLongPtr(w, GWLP_USERDATA), 77);
     Rec().messages = { WM_STYLECHANGING, WM_STYLECHANGED };
     Rec().Take();
-    SetWindowLong(w, GWL_STYLE, WS_POPUP | WS_BORDER);
+    SetWindowLong(w, GWL_STYLE, static_cast<LONG>(WS_POPUP | WS_BORDER));
     EXPECT_EQ(Rec().Take().size(), 2u);
     EXPECT_EQ(static_cast<DWORD>(GetWindowLong(w, GWL_STYLE)) & WS_BORDER, static_cast<DWORD>(WS_BORDER));
     EXPECT_TRUE(SetProp(w, "Name", reinterpret_cast<HANDLE>(5)));

@@ -1,5 +1,6 @@
-// The module-search responder on the fixed ports 20005 and 20006 (these tests hold one CTest resource lock), and the
-// demo, which answers a search too. Every datagram goes to 127.0.0.0/8 only.
+// The module-search responder, and the demo, which answers a search too. The protocol's ports (20005, 20006) may be
+// held by a demo running on the same machine, so kelvor takes a free port here and the search socket any port.
+// Every datagram goes to 127.0.0.0/8 only.
 #include "ManagerTestSupport.h"
 
 #include "support/Harness.h"
@@ -19,7 +20,7 @@ const std::string kLongName(32, 'N'); // fills the name field: no terminator
 json UdpConfig()
 {
     json config = BasicConfig();
-    config["udp"] = { { "listen", "127.0.0.1:20006" },
+    config["udp"] = { { "port", 0 },
                       { "modules", json::array({ json { { "ip", "127.0.0.2" }, { "name", "MOD-A" }, { "code", 0x0720 } },
                                                  json { { "ip", "127.0.0.3" }, { "name", kLongName }, { "code", 0x0721 },
                                                         { "seqOffset", 0 } } }) } };
@@ -31,15 +32,25 @@ struct Datagram {
     Bytes bytes;
 };
 
-// The program's side of the search: a datagram socket on local port 20005.
+// The port kelvor's responder answers on (its listener's and its modules'), from its status.
+int UdpPort(KelvorFixture& kelvor)
+{
+    const json status = kelvor.Command("status");
+    EXPECT_TRUE(status["udp"].is_object()) << status.dump();
+    const int port = status["udp"].value("port", 0);
+    EXPECT_EQ(status["udp"].value("listen", 0), port);
+    EXPECT_NE(port, 0);
+    return port;
+}
+
+// The program's side of the search: a datagram socket on a free local port of 127.0.0.1.
 class SearchSocket {
 public:
-    SearchSocket()
+    explicit SearchSocket(int port) : port_(port)
     {
         fd_ = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
         sockaddr_in a {};
         a.sin_family = AF_INET;
-        a.sin_port = htons(20005);
         a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         bound_ = bind(fd_, reinterpret_cast<const sockaddr*>(&a), sizeof a) == 0;
     }
@@ -49,7 +60,7 @@ public:
     {
         sockaddr_in a {};
         a.sin_family = AF_INET;
-        a.sin_port = htons(20006);
+        a.sin_port = htons(static_cast<uint16_t>(port_));
         inet_pton(AF_INET, ip.c_str(), &a.sin_addr);
         ASSERT_EQ((ntohl(a.sin_addr.s_addr) >> 24), 127u) << "loop-back only";
         sendto(fd_, bytes.data(), bytes.size(), 0, reinterpret_cast<const sockaddr*>(&a), sizeof a);
@@ -74,6 +85,7 @@ public:
     }
 
 private:
+    int port_ = 0;
     int fd_ = -1;
     bool bound_ = false;
 };
@@ -95,20 +107,25 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(kelvor_.Start(UdpConfig()));
-        ASSERT_TRUE(search_.Bound());
+        port_ = UdpPort(kelvor_);
+        search_ = std::make_unique<SearchSocket>(port_);
+        ASSERT_TRUE(search_->Bound());
     }
+    std::string From(const char* ip) const { return std::string(ip) + ":" + std::to_string(port_); }
+
     KelvorFixture kelvor_;
-    SearchSocket search_;
+    int port_ = 0;
+    std::unique_ptr<SearchSocket> search_;
 };
 
 TEST_F(KelvorUdp, EveryModuleAnswersASearchOnTheListenerFromItsOwnAddress)
 {
-    search_.Send("127.0.0.1", Search(1));
-    auto replies = search_.Receive();
+    search_->Send("127.0.0.1", Search(1));
+    auto replies = search_->Receive();
     ASSERT_EQ(replies.size(), 2u);
     std::sort(replies.begin(), replies.end(), [](const Datagram& a, const Datagram& b) { return a.from < b.from; });
-    EXPECT_EQ(replies[0].from, "127.0.0.2:20006");
-    EXPECT_EQ(replies[1].from, "127.0.0.3:20006");
+    EXPECT_EQ(replies[0].from, From("127.0.0.2"));
+    EXPECT_EQ(replies[1].from, From("127.0.0.3"));
     const Bytes& a = replies[0].bytes;
     ASSERT_EQ(a.size(), 72u);
     EXPECT_EQ(Bytes(a.begin(), a.begin() + 10), (Bytes { 0x07, 0x20, 0, 0, 0, 0, 0, 1, 0, 1 }));
@@ -118,10 +135,10 @@ TEST_F(KelvorUdp, EveryModuleAnswersASearchOnTheListenerFromItsOwnAddress)
     EXPECT_EQ(std::string(b.begin() + 40, b.begin() + 72), kLongName) << "32 characters, no terminator";
 
     // On a module's own address only that module answers.
-    search_.Send("127.0.0.3", Search(2));
-    replies = search_.Receive();
+    search_->Send("127.0.0.3", Search(2));
+    replies = search_->Receive();
     ASSERT_EQ(replies.size(), 1u);
-    EXPECT_EQ(replies[0].from, "127.0.0.3:20006");
+    EXPECT_EQ(replies[0].from, From("127.0.0.3"));
     EXPECT_EQ(SequenceOf(replies[0].bytes), 2u);
     EXPECT_EQ(kelvor_.Command("status").value("datagrams", 0), 2);
 }
@@ -144,8 +161,8 @@ TEST_F(KelvorUdp, FaultsChangeStatusSequenceLengthAndTiming)
     };
     for (const Case& c : cases) {
         kelvor_.Fault(json { { "action", { { "udp", c.udp } } } });
-        search_.Send("127.0.0.2", Search(3));
-        const auto replies = search_.Receive();
+        search_->Send("127.0.0.2", Search(3));
+        const auto replies = search_->Receive();
         ASSERT_EQ(replies.size(), 1u) << c.udp.dump();
         EXPECT_EQ(replies[0].bytes.size(), c.length) << c.udp.dump();
         if (c.length >= 10) {
@@ -154,15 +171,15 @@ TEST_F(KelvorUdp, FaultsChangeStatusSequenceLengthAndTiming)
         }
     }
     kelvor_.Fault(json { { "action", { { "udp", { { "delayMs", 300 } } } } } });
-    search_.Send("127.0.0.2", Search(4));
-    EXPECT_TRUE(search_.Receive(100).empty()) << "not before its delay";
-    EXPECT_EQ(search_.Receive(2000).size(), 1u);
+    search_->Send("127.0.0.2", Search(4));
+    EXPECT_TRUE(search_->Receive(100).empty()) << "not before its delay";
+    EXPECT_EQ(search_->Receive(2000).size(), 1u);
 
     kelvor_.Fault(json { { "action", { { "udp", { { "hold", true } } } } } });
-    search_.Send("127.0.0.1", Search(5));
-    EXPECT_TRUE(search_.Receive(200).empty());
+    search_->Send("127.0.0.1", Search(5));
+    EXPECT_TRUE(search_->Receive(200).empty());
     EXPECT_EQ(kelvor_.Release(), 2);
-    EXPECT_EQ(search_.Receive().size(), 2u);
+    EXPECT_EQ(search_->Receive().size(), 2u);
 }
 
 TEST_F(KelvorUdp, GarbageShortAndOversizedDatagramsAreIgnoredAndLogged)
@@ -172,21 +189,21 @@ TEST_F(KelvorUdp, GarbageShortAndOversizedDatagramsAreIgnoredAndLogged)
     Bytes oversized = Search(1);
     oversized.resize(600, 0);
     for (const Bytes& bad : { garbage, Bytes { 0x04, 0x05, 0, 1, 0 }, oversized }) {
-        search_.Send("127.0.0.1", bad);
-        EXPECT_TRUE(search_.Receive(200).empty());
+        search_->Send("127.0.0.1", bad);
+        EXPECT_TRUE(search_->Receive(200).empty());
         const auto event = kelvor_.WaitEvent("datagram");
         ASSERT_TRUE(event);
         EXPECT_FALSE(event->value("ignored", "").empty());
     }
-    search_.Send("127.0.0.1", Search(9));
-    EXPECT_EQ(search_.Receive().size(), 2u) << "still answering after bad input";
+    search_->Send("127.0.0.1", Search(9));
+    EXPECT_EQ(search_->Receive().size(), 2u) << "still answering after bad input";
 }
 
-// The demo binds the search's ports too, so it lives under the same lock.
+// The demo answers the search on its protocol's port; --udp-port moves it, so the test runs beside a demo.
 TEST(KelvorDemoTest, DemoServesBothFamiliesAndAnswersASearch)
 {
     KelvorFixture kelvor;
-    ASSERT_TRUE(kelvor.Start(json(), { "--demo" }));
+    ASSERT_TRUE(kelvor.Start(json(), { "--demo", "--udp-port", "0" }));
     win::XmlDocument doc;
     ASSERT_TRUE(doc.Load((kelvor.Folder() + "/DriverInfo.dri").c_str()));
     std::vector<std::string> names;
@@ -231,10 +248,17 @@ TEST(KelvorDemoTest, DemoServesBothFamiliesAndAnswersASearch)
     EXPECT_EQ(modules[19] << 8 | modules[20], 0x58C1);
     EXPECT_EQ(modules[49] << 8 | modules[50], 0x58C2);
 
-    SearchSocket search;
+    const int port = UdpPort(kelvor);
+    EXPECT_NE(port, 20006);
+    SearchSocket search(port);
     ASSERT_TRUE(search.Bound());
     search.Send("127.0.0.1", Search(1));
-    EXPECT_EQ(search.Receive().size(), 2u) << "two demo modules answer a search typed as 127.0.0.1";
+    const auto replies = search.Receive();
+    EXPECT_EQ(replies.size(), 2u) << "two demo modules answer a search typed as 127.0.0.1";
+    for (const Datagram& d : replies)
+        EXPECT_TRUE(d.from == "127.0.0.11:" + std::to_string(port) || d.from == "127.0.0.12:" + std::to_string(port))
+            << d.from;
+    EXPECT_EQ(kelvor.Command("status").value("datagrams", 0), 1) << "this kelvor answered, not another demo";
 }
 
 } // namespace

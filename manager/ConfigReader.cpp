@@ -1,0 +1,195 @@
+#include "manager/ConfigReader.h"
+
+namespace kelvor {
+namespace {
+
+using nlohmann::json;
+
+struct ConfigError {
+    std::string message;
+};
+
+} // namespace
+
+void Refuse(const std::string& name, const std::string& why) { throw ConfigError { name + ": " + why }; }
+
+bool ReadChecked(const std::function<void()>& read, std::string& error)
+{
+    try {
+        read();
+        return true;
+    } catch (const ConfigError& e) {
+        error = e.message;
+    }
+    return false;
+}
+
+bool ParseJson(const std::string& text, json& out, std::string& error)
+{
+    // The parser keeps its own stack, but copying, comparing or printing a document recurses once a level.
+    const json::parser_callback_t bound = [](int depth, json::parse_event_t event, json&) {
+        if ((event == json::parse_event_t::object_start || event == json::parse_event_t::array_start)
+            && depth >= kMaxJsonDepth)
+            throw ConfigError { "nested deeper than " + std::to_string(kMaxJsonDepth) + " levels" };
+        return true;
+    };
+    try {
+        out = json::parse(text, bound);
+        return true;
+    } catch (const json::exception& e) {
+        error = e.what();
+    } catch (const ConfigError& e) {
+        error = e.message;
+    }
+    return false;
+}
+
+long long IntegerValue(const json& v, const std::string& name, long long min, long long max)
+{
+    if (!v.is_number_integer())
+        Refuse(name, "not an integer");
+    // An unsigned number beyond the signed range is out of every range asked for here.
+    if (v.is_number_unsigned() && v.get<unsigned long long>() > static_cast<unsigned long long>(max))
+        Refuse(name, std::to_string(v.get<unsigned long long>()) + " is out of range " + std::to_string(min) + ".."
+                   + std::to_string(max));
+    const long long n = v.get<long long>();
+    if (n < min || n > max)
+        Refuse(name, std::to_string(n) + " is out of range " + std::to_string(min) + ".." + std::to_string(max));
+    return n;
+}
+
+std::vector<uint8_t> ByteListValue(const json& v, const std::string& name, size_t maxSize)
+{
+    if (!v.is_array())
+        Refuse(name, "not an array of bytes");
+    if (v.size() > maxSize)
+        Refuse(name, std::to_string(v.size()) + " bytes, more than " + std::to_string(maxSize));
+    std::vector<uint8_t> out;
+    for (size_t i = 0; i < v.size(); ++i)
+        out.push_back(static_cast<uint8_t>(IntegerValue(v[i], name + "[" + std::to_string(i) + "]", 0, 255)));
+    return out;
+}
+
+ConfigReader::ConfigReader(const json& value, const std::string& name) : prefix_(name.empty() ? "" : name + ".")
+{
+    if (value.is_null())
+        return;
+    if (!value.is_object())
+        Refuse(name.empty() ? "(root)" : name, "not an object");
+    object_ = &value;
+}
+
+const json* ConfigReader::Member(const char* key) const
+{
+    if (!object_)
+        return nullptr;
+    const auto it = object_->find(key);
+    return it == object_->end() || it->is_null() ? nullptr : &*it;
+}
+
+bool ConfigReader::GivenAsNull(const char* key) const
+{
+    if (!object_)
+        return false;
+    const auto it = object_->find(key);
+    return it != object_->end() && it->is_null();
+}
+
+std::vector<ConfigReader::Element> ConfigReader::Members() const
+{
+    std::vector<Element> out;
+    if (!object_)
+        return out;
+    for (auto it = object_->begin(); it != object_->end(); ++it)
+        out.push_back(Element { it.value(), Name(it.key()), it.key() });
+    return out;
+}
+
+int ConfigReader::Int(const char* key, int min, int max, int fallback) const
+{
+    const json* v = Member(key);
+    return v ? static_cast<int>(IntegerValue(*v, Name(key), min, max)) : fallback;
+}
+
+long long ConfigReader::Long(const char* key, long long min, long long max, long long fallback) const
+{
+    const json* v = Member(key);
+    return v ? IntegerValue(*v, Name(key), min, max) : fallback;
+}
+
+bool ConfigReader::Bool(const char* key, bool fallback) const
+{
+    const json* v = Member(key);
+    if (!v)
+        return fallback;
+    if (!v->is_boolean())
+        Refuse(Name(key), "not true or false");
+    return v->get<bool>();
+}
+
+std::string ConfigReader::String(const char* key, const std::string& fallback, size_t maxLength) const
+{
+    const json* v = Member(key);
+    if (!v)
+        return fallback;
+    if (!v->is_string())
+        Refuse(Name(key), "not a string");
+    std::string text = v->get<std::string>();
+    if (text.size() > maxLength)
+        Refuse(Name(key), "longer than " + std::to_string(maxLength) + " characters");
+    return text;
+}
+
+std::string ConfigReader::Choice(const char* key, const std::string& fallback,
+                                 std::initializer_list<const char*> words) const
+{
+    const std::string given = String(key, fallback);
+    std::string list;
+    for (const char* word : words) {
+        if (given == word)
+            return given;
+        list += (list.empty() ? "" : ", ") + std::string(word);
+    }
+    Refuse(Name(key), "'" + given + "' is not one of " + list);
+}
+
+std::vector<uint8_t> ConfigReader::ByteList(const char* key, size_t maxSize) const
+{
+    const json* v = Member(key);
+    return v ? ByteListValue(*v, Name(key), maxSize) : std::vector<uint8_t> {};
+}
+
+ConfigReader ConfigReader::Object(const char* key) const
+{
+    const json* v = Member(key);
+    static const json none;
+    return ConfigReader(v ? *v : none, Name(key));
+}
+
+std::vector<ConfigReader::Element> ConfigReader::Array(const char* key, size_t maxSize) const
+{
+    std::vector<Element> out;
+    const json* v = Member(key);
+    if (!v)
+        return out;
+    if (!v->is_array())
+        Refuse(Name(key), "not an array");
+    if (v->size() > maxSize)
+        Refuse(Name(key), std::to_string(v->size()) + " elements, more than " + std::to_string(maxSize));
+    for (size_t i = 0; i < v->size(); ++i)
+        out.push_back(Element { (*v)[i], Name(key) + "[" + std::to_string(i) + "]", "" });
+    return out;
+}
+
+std::vector<ConfigReader> ConfigReader::Objects(const char* key, size_t maxSize) const
+{
+    std::vector<ConfigReader> out;
+    for (const Element& e : Array(key, maxSize)) {
+        if (e.value.is_null())
+            Refuse(e.name, "not an object");
+        out.emplace_back(e.value, e.name);
+    }
+    return out;
+}
+
+} // namespace kelvor
