@@ -182,8 +182,12 @@ struct Painter {
 void Paint(Tree& t, HDC dc, const RECT& area)
 {
     t.invalidated = false;
-    if (t.scrollDirty)
+    if (t.scrollDirty) {
+        const HWND hwnd = t.hwnd;
         UpdateScrollBars(t);
+        if (Gone(hwnd, &t))
+            return;
+    }
     RECT client {};
     GetClientRect(t.hwnd, &client);
     const int saved = SaveDC(dc);
