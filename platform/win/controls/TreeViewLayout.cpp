@@ -75,10 +75,15 @@ bool ScrollsSideways(Tree& t) { return (controls::StyleOf(t.hwnd) & (TVS_NOSCROL
 
 int MaxScrollX(Tree& t) { return ScrollsSideways(t) ? std::max(0, t.contentWidth - ClientWidth(t)) : 0; }
 
-// The right end of the widest shown label when not scrolled. Text callbacks may change the tree meanwhile: the
-// measure then stays due and the next paint takes it again.
+} // namespace
+
+// Text callbacks may change the tree meanwhile: the measure then stays due and the next paint takes it again.
 void MeasureContent(Tree& t)
 {
+    if (!ScrollsSideways(t)) {
+        t.widthDirty = false;
+        return;
+    }
     const HWND hwnd = t.hwnd;
     HDC dc = GetDC(hwnd);
     if (!dc)
@@ -101,9 +106,8 @@ void MeasureContent(Tree& t)
         return;
     t.contentWidth = width;
     t.widthDirty = false;
+    t.scrollDirty = true;
 }
-
-} // namespace
 
 const std::vector<Item*>& Rows(Tree& t)
 {
@@ -244,11 +248,6 @@ void UpdateScrollBars(Tree& t)
     if (t.inScrollUpdate || (controls::StyleOf(t.hwnd) & TVS_NOSCROLL))
         return;
     const HWND hwnd = t.hwnd;
-    if (t.widthDirty && ScrollsSideways(t)) {
-        MeasureContent(t);
-        if (Gone(hwnd, &t))
-            return;
-    }
     t.inScrollUpdate = true;
     t.scrollDirty = false;
     // Each bar shown or hidden changes the room for the other, so the two settle over a few passes.
@@ -285,9 +284,9 @@ void ScrollToRow(Tree& t, int row)
 
 void ScrollToX(Tree& t, int x)
 {
-    if (t.scrollDirty || t.widthDirty) {
+    if (t.widthDirty) {
         const HWND hwnd = t.hwnd;
-        UpdateScrollBars(t);
+        MeasureContent(t);
         if (Gone(hwnd, &t))
             return;
     }
@@ -347,11 +346,15 @@ bool ScrollIntoViewSideways(Tree& t, int row)
     int x = t.scrollX;
     if (end - x > ClientWidth(t))
         x = end - ClientWidth(t);
-    if (start < x)
-        x = start;
-    const int before = t.scrollX;
-    ScrollToX(t, x);
-    return !Gone(hwnd, &t) && t.scrollX != before;
+    x = std::max(0, std::min(x, start));
+    if (x == t.scrollX)
+        return false;
+    // Within the range, as the item lies in it: the bars follow at the next paint, so selecting item after item
+    // while a tree fills measures the rows once.
+    t.scrollX = x;
+    t.scrollDirty = true;
+    Repaint(t);
+    return true;
 }
 
 void Changed(Tree& t)

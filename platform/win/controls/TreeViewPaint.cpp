@@ -182,19 +182,20 @@ struct Painter {
 void Paint(Tree& t, HDC dc, const RECT& area)
 {
     t.invalidated = false;
-    if (t.scrollDirty) {
-        const HWND hwnd = t.hwnd;
-        UpdateScrollBars(t);
+    const HWND hwnd = t.hwnd;
+    if (t.widthDirty) {
+        MeasureContent(t);
         if (Gone(hwnd, &t))
             return;
     }
+    if (t.scrollDirty)
+        UpdateScrollBars(t);
     RECT client {};
     GetClientRect(t.hwnd, &client);
     const int saved = SaveDC(dc);
     SelectObject(dc, controls::FontOr(t.font));
     Fill(dc, area, Background(t));
     Painter painter { t, dc };
-    const HWND hwnd = t.hwnd;
     painter.answer = painter.Custom(CDDS_PREPAINT, client, nullptr, nullptr);
     if (Gone(hwnd, &t)) {
         RestoreDC(dc, saved);

@@ -132,7 +132,9 @@ int RowTop(Tree& t, int row);
 HTREEITEM HitTest(Tree& t, POINT pt, UINT* flags);
 BOOL ItemRect(Tree& t, HTREEITEM handle, bool textOnly, RECT& out);
 int ClientWidth(Tree& t);
-// Shows, hides and sets both scroll bars; the horizontal one covers the widest shown row unless TVS_NOHSCROLL.
+// contentWidth: the right end of the widest shown label when not scrolled.
+void MeasureContent(Tree& t);
+// Shows, hides and sets both scroll bars; the horizontal one covers contentWidth unless TVS_NOHSCROLL.
 void UpdateScrollBars(Tree& t);
 void ScrollToRow(Tree& t, int row);
 void ScrollToX(Tree& t, int x);
