@@ -198,6 +198,23 @@ UINT PressMessage(HWND hwnd, int button, bool nonClient, POINT pt, DWORD now)
     return down;
 }
 
+// The window a wheel turn goes to: the one under the pointer (the one holding the capture, while one does), or the
+// focus when the system routes the wheel by focus.
+HWND WheelTarget(POINT pt)
+{
+    DWORD routing = MOUSEWHEEL_ROUTING_MOUSE_POS;
+    SystemParametersInfo(SPI_GETMOUSEWHEELROUTING, 0, &routing, 0);
+    if (routing == MOUSEWHEEL_ROUTING_MOUSE_POS) {
+        if (HWND capture = GetCapture())
+            return capture;
+        LRESULT hit = HTNOWHERE;
+        const HWND under = WindowAt(pt, hit);
+        return hit == HTERROR ? nullptr : under;
+    }
+    const HWND focus = GetFocus();
+    return focus ? focus : GetActiveWindow();
+}
+
 } // namespace
 
 void ProduceMouse(const RawEvent& e)
@@ -205,9 +222,7 @@ void ProduceMouse(const RawEvent& e)
     using Kind = RawEvent::Kind;
     const POINT pt = e.pt;
     if (e.kind == Kind::Wheel) {
-        HWND target = GetFocus();
-        if (!target)
-            target = GetActiveWindow();
+        const HWND target = WheelTarget(pt);
         if (!target || !IsWindowEnabled(target))
             return;
         const WPARAM wParam = MAKEWPARAM(e.flags, static_cast<WORD>(static_cast<SHORT>(e.delta)));

@@ -23,6 +23,25 @@
 #include <unistd.h>
 
 namespace win::printer {
+
+const std::vector<PaperForm>& PaperForms()
+{
+    static const std::vector<PaperForm> forms {
+        { DMPAPER_A4, "A4", 2100, 2970 },
+        { DMPAPER_LETTER, "Letter", 2159, 2794 },
+    };
+    return forms;
+}
+
+const PaperForm& FormOf(int paper)
+{
+    const auto& forms = PaperForms();
+    for (const PaperForm& form : forms)
+        if (form.paper == paper)
+            return form;
+    return forms.front();
+}
+
 namespace {
 
 constexpr uint32_t kPaperWhite = 0xFFFFFFFFu;
@@ -85,6 +104,8 @@ std::shared_ptr<PrinterDc> FindOrFail(HDC dc)
 
 int Pixels(double inches, int dpi) { return static_cast<int>(std::lround(inches * dpi)); }
 
+constexpr double kTenthsMmPerInch = 254.0;
+
 Geometry MakeGeometry(const PrinterSetup& setup, const DEVMODE* devmode)
 {
     Geometry g;
@@ -102,15 +123,14 @@ Geometry MakeGeometry(const PrinterSetup& setup, const DEVMODE* devmode)
         if ((devmode->dmFields & DM_YRESOLUTION) && devmode->dmYResolution > 0)
             g.dpiY = devmode->dmYResolution;
     }
-    if (g.paper != DMPAPER_LETTER)
-        g.paper = DMPAPER_A4;
+    const PaperForm& form = FormOf(g.paper);
+    g.paper = form.paper;
     if (g.orientation != DMORIENT_LANDSCAPE)
         g.orientation = DMORIENT_PORTRAIT;
     g.dpiX = std::clamp(g.dpiX, 1, kMaxDpi);
     g.dpiY = std::clamp(g.dpiY, 1, kMaxDpi);
-    const bool letter = g.paper == DMPAPER_LETTER;
-    double w = letter ? 8.5 : 210.0 / 25.4;
-    double h = letter ? 11.0 : 297.0 / 25.4;
+    double w = form.width / kTenthsMmPerInch;
+    double h = form.height / kTenthsMmPerInch;
     if (g.orientation == DMORIENT_LANDSCAPE)
         std::swap(w, h);
     g.width = Pixels(w, g.dpiX);

@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace display {
 struct Raster;
@@ -207,6 +208,19 @@ namespace win::printer {
 inline constexpr const char* kDriverName = "PDF";
 inline constexpr const char* kDeviceName = "Veltrane PDF Printer";
 inline constexpr const char* kPortName = "PDF:"; // the output when no file is named yet
+
+// A sheet the printer takes: its DMPAPER number, the name its setup dialog shows and its size in tenths of a
+// millimetre, portrait.
+struct PaperForm {
+    short paper;
+    const char* name;
+    int width;
+    int height;
+};
+// The printer's forms, in the order its setup dialog lists them.
+const std::vector<PaperForm>& PaperForms();
+// The form of a DMPAPER number; the first form for a number the printer does not take.
+const PaperForm& FormOf(int paper);
 
 // What the printer is (the program's defaults; tests change them). Offsets are in thousandths of an inch.
 struct PrinterSetup {

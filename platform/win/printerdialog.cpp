@@ -129,12 +129,25 @@ void FillPrinterBox(HWND hwnd)
     SendDlgItemMessage(hwnd, IDC_PRINTDLG_PRINTER, CB_SETCURSEL, 0, 0);
 }
 
+// The printer's forms, each with its DMPAPER number, the DEVMODE's one selected.
+void FillPaperBox(HWND hwnd, const PrintDialogState& state)
+{
+    const HWND box = GetDlgItem(hwnd, IDC_PRINTDLG_PAPER);
+    const short chosen = FormOf(state.devmode.dmPaperSize).paper;
+    for (const PaperForm& form : PaperForms()) {
+        const LRESULT index = SendMessage(box, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(form.name));
+        if (index < 0)
+            continue;
+        SendMessage(box, CB_SETITEMDATA, static_cast<WPARAM>(index), form.paper);
+        if (form.paper == chosen)
+            SendMessage(box, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
+    }
+}
+
 void InitSetup(HWND hwnd, const PrintDialogState& state)
 {
     FillPrinterBox(hwnd);
-    SendDlgItemMessage(hwnd, IDC_PRINTDLG_PAPER, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>("A4"));
-    SendDlgItemMessage(hwnd, IDC_PRINTDLG_PAPER, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>("Letter"));
-    SendDlgItemMessage(hwnd, IDC_PRINTDLG_PAPER, CB_SETCURSEL, state.devmode.dmPaperSize == DMPAPER_LETTER ? 1 : 0, 0);
+    FillPaperBox(hwnd, state);
     const bool landscape = state.devmode.dmOrientation == DMORIENT_LANDSCAPE;
     CheckRadioButton(hwnd, IDC_PRINTDLG_PORTRAIT, IDC_PRINTDLG_LANDSCAPE,
         landscape ? IDC_PRINTDLG_LANDSCAPE : IDC_PRINTDLG_PORTRAIT);
@@ -161,8 +174,10 @@ void InitPrint(HWND hwnd, const PrintDialogState& state)
 
 bool AcceptSetup(HWND hwnd, PrintDialogState& state)
 {
-    const LRESULT paper = SendDlgItemMessage(hwnd, IDC_PRINTDLG_PAPER, CB_GETCURSEL, 0, 0);
-    state.devmode.dmPaperSize = static_cast<short>(paper == 1 ? DMPAPER_LETTER : DMPAPER_A4);
+    const HWND box = GetDlgItem(hwnd, IDC_PRINTDLG_PAPER);
+    const LRESULT index = SendMessage(box, CB_GETCURSEL, 0, 0);
+    const LRESULT paper = index < 0 ? CB_ERR : SendMessage(box, CB_GETITEMDATA, static_cast<WPARAM>(index), 0);
+    state.devmode.dmPaperSize = FormOf(paper == CB_ERR ? state.devmode.dmPaperSize : static_cast<int>(paper)).paper;
     state.devmode.dmOrientation = static_cast<short>(Checked(hwnd, IDC_PRINTDLG_LANDSCAPE) ? DMORIENT_LANDSCAPE : DMORIENT_PORTRAIT);
     state.devmode.dmFields |= DM_PAPERSIZE | DM_ORIENTATION;
     return true;

@@ -11,6 +11,8 @@ namespace win {
 namespace {
 
 constinit std::atomic<bool> g_dragFullWindows { true };
+// As a current desktop has it: the wheel turns what the pointer is over ("scroll inactive windows" on).
+constinit std::atomic<DWORD> g_wheelRouting { MOUSEWHEEL_ROUTING_MOUSE_POS };
 
 LOGFONT MenuFont(bool bold)
 {
@@ -57,6 +59,20 @@ BOOL SystemParametersInfo(UINT uiAction, UINT uiParam, PVOID pvParam, UINT fWinI
         if (fWinIni & SPIF_SENDCHANGE)
             Broadcast(uiAction);
         return TRUE;
+    case SPI_GETMOUSEWHEELROUTING:
+        return Put<DWORD>(pvParam, g_wheelRouting.load());
+    case SPI_SETMOUSEWHEELROUTING: {
+        // The routing comes in pvParam itself, as the integer settings of this kind do.
+        const auto routing = static_cast<DWORD>(reinterpret_cast<uintptr_t>(pvParam));
+        if (routing > MOUSEWHEEL_ROUTING_MOUSE_POS) {
+            SetLastError(ERROR_INVALID_PARAMETER);
+            return FALSE;
+        }
+        g_wheelRouting.store(routing);
+        if (fWinIni & SPIF_SENDCHANGE)
+            Broadcast(uiAction);
+        return TRUE;
+    }
     case SPI_GETNONCLIENTMETRICS: {
         auto* m = static_cast<NONCLIENTMETRICS*>(pvParam);
         if (m == nullptr || (m->cbSize != sizeof(NONCLIENTMETRICS) && m->cbSize != offsetof(NONCLIENTMETRICS, iPaddedBorderWidth))) {

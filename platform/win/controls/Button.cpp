@@ -239,7 +239,8 @@ void PaintOwnerDrawn(HWND hwnd, HDC dc, const RECT& rc)
     SendMessage(GetParent(hwnd), WM_DRAWITEM, dis.CtlID, reinterpret_cast<LPARAM>(&dis));
 }
 
-void PaintGroupBox(HWND hwnd, HDC dc, RECT rc, bool enabled)
+// The frame and the caption only: the caption's background comes from the parent's brush.
+void PaintGroupBox(HWND hwnd, HDC dc, RECT rc, HBRUSH brush, bool enabled)
 {
     TEXTMETRIC tm {};
     GetTextMetrics(dc, &tm);
@@ -253,8 +254,7 @@ void PaintGroupBox(HWND hwnd, HDC dc, RECT rc, bool enabled)
     RECT extent = LabelExtent(dc, hwnd, label, DT_SINGLELINE | DT_LEFT);
     extent.left -= 2;
     extent.right += 2;
-    SetBkMode(dc, OPAQUE);
-    ExtTextOut(dc, 0, 0, ETO_OPAQUE, &extent, nullptr, 0, nullptr);
+    FillRect(dc, &extent, brush);
     DrawLabel(dc, hwnd, label, DT_SINGLELINE | DT_LEFT, enabled);
 }
 
@@ -323,9 +323,11 @@ void Paint(HWND hwnd)
     }
     const HGDIOBJ oldFont = SelectObject(dc, controls::FontOr(State(hwnd)->font));
     const HBRUSH brush = controls::ControlColor(hwnd, dc, IsPushType(type) ? WM_CTLCOLORBTN : WM_CTLCOLORSTATIC);
-    FillRect(dc, &rc, brush);
+    // A group box leaves its inside to the parent: the controls it frames may lie beneath it in the z-order.
+    if (type != BS_GROUPBOX)
+        FillRect(dc, &rc, brush);
     if (type == BS_GROUPBOX)
-        PaintGroupBox(hwnd, dc, rc, enabled);
+        PaintGroupBox(hwnd, dc, rc, brush, enabled);
     else if (IsCheckType(type) || IsRadioType(type))
         PaintCheckOrRadio(hwnd, dc, rc, type, enabled);
     else

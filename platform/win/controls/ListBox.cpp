@@ -59,6 +59,12 @@ void UpdateScrollBar(const ListBox& lb)
     SetScrollInfo(lb.hwnd, SB_VERT, &si, TRUE);
 }
 
+bool RedrawOn(const ListBox& lb)
+{
+    const WindowPtr w = FindWindowRecord(lb.hwnd);
+    return w && !w->redrawDisabled;
+}
+
 void Redraw(const ListBox& lb) { InvalidateRect(lb.hwnd, nullptr, TRUE); }
 
 void SetTop(ListBox& lb, int top)
@@ -465,6 +471,14 @@ LRESULT CALLBACK ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
             Redraw(*lb);
         return 0;
     case WM_GETFONT: return reinterpret_cast<LRESULT>(lb->font);
+    case WM_SETREDRAW: {
+        const LRESULT r = DefWindowProc(hwnd, msg, wParam, lParam);
+        if (wParam) { // what was skipped while it was off
+            UpdateScrollBar(*lb);
+            Redraw(*lb);
+        }
+        return r;
+    }
     case WM_PAINT: Paint(*lb); return 0;
     case WM_ERASEBKGND: return 1;
     case WM_ENABLE: Redraw(*lb); return 0;

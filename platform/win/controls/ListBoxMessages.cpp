@@ -51,7 +51,8 @@ LRESULT InsertItem(ListBox& lb, int index, LPARAM lParam, bool sorted)
         return LB_ERR;
     lb.items.Insert(index, std::move(item));
     AdjustAfterInsert(lb, index);
-    if (IsWindowVisible(lb.hwnd)) {
+    // A list filled before it is shown (a dialog's WM_INITDIALOG) needs its bar all the same.
+    if (RedrawOn(lb)) {
         UpdateScrollBar(lb);
         Redraw(lb);
     }

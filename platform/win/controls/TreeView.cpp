@@ -59,6 +59,8 @@ LRESULT NotifyTreeView(Tree& t, UINT code, UINT action, Item* oldItem, Item* new
 
 namespace {
 
+constexpr int kLineScrollX = 8; // pixels a scroll-bar arrow moves the rows sideways
+
 LRESULT OnCreate(HWND hwnd)
 {
     Tree* t = controls::CreateState<Tree>(hwnd);
@@ -132,6 +134,29 @@ void OnVScroll(Tree& t, WPARAM wParam)
     default: return;
     }
     ScrollToRow(t, row);
+}
+
+void OnHScroll(Tree& t, WPARAM wParam)
+{
+    const int page = std::max(1, ClientWidth(t));
+    int x = t.scrollX;
+    switch (LOWORD(wParam)) {
+    case SB_LINELEFT: x -= kLineScrollX; break;
+    case SB_LINERIGHT: x += kLineScrollX; break;
+    case SB_PAGELEFT: x -= page; break;
+    case SB_PAGERIGHT: x += page; break;
+    case SB_LEFT: x = 0; break;
+    case SB_RIGHT: x = t.contentWidth; break;
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION: {
+        SCROLLINFO si { sizeof si, SIF_TRACKPOS, 0, 0, 0, 0, 0 };
+        GetScrollInfo(t.hwnd, SB_HORZ, &si);
+        x = si.nTrackPos;
+        break;
+    }
+    default: return;
+    }
+    ScrollToX(t, x);
 }
 
 LRESULT OnSelectItem(Tree& t, WPARAM code, HTREEITEM handle)
@@ -296,9 +321,15 @@ LRESULT CALLBACK TreeProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         return 0;
     case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
     case WM_VSCROLL: OnVScroll(*t, wParam); return 0;
+    case WM_HSCROLL: OnHScroll(*t, wParam); return 0;
     case WM_MOUSEWHEEL: {
         const int notches = static_cast<short>(HIWORD(wParam)) / WHEEL_DELTA;
         ScrollToRow(*t, t->topRow - notches * 3);
+        return 0;
+    }
+    case WM_MOUSEHWHEEL: {
+        const int notches = static_cast<short>(HIWORD(wParam)) / WHEEL_DELTA;
+        ScrollToX(*t, t->scrollX + notches * 3 * kLineScrollX);
         return 0;
     }
     case WM_LBUTTONDOWN:

@@ -1,5 +1,5 @@
 // The tree view's geometry: the rows shown (expanded items in order), each row's parts (indent column with the
-// button, state image, image, label), hit testing and item rectangles, and vertical scrolling. Painting and hit
+// button, state image, image, label), hit testing and item rectangles, and scrolling both ways. Painting and hit
 // testing both ask PartsOf, so they cannot disagree.
 #include "win/controls/controlcommon.h"
 #include "win/controls/treeviewimpl.h"
@@ -71,7 +71,43 @@ int MaxTopRow(Tree& t)
     return std::max(0, rows - std::max(1, VisibleRowCount(t)));
 }
 
+bool ScrollsSideways(Tree& t) { return (controls::StyleOf(t.hwnd) & (TVS_NOSCROLL | TVS_NOHSCROLL)) == 0; }
+
+int MaxScrollX(Tree& t) { return ScrollsSideways(t) ? std::max(0, t.contentWidth - ClientWidth(t)) : 0; }
+
 } // namespace
+
+// Text callbacks may change the tree meanwhile: the measure then stays due and the next paint takes it again.
+void MeasureContent(Tree& t)
+{
+    if (!ScrollsSideways(t)) {
+        t.widthDirty = false;
+        return;
+    }
+    const HWND hwnd = t.hwnd;
+    HDC dc = GetDC(hwnd);
+    if (!dc)
+        return;
+    const HGDIOBJ old = SelectObject(dc, controls::FontOr(t.font));
+    const size_t count = Rows(t).size();
+    int width = 0;
+    bool complete = true;
+    for (size_t row = 0; row < count; ++row) {
+        const RECT label = PartsOf(t, static_cast<int>(row), dc).label;
+        if (Gone(hwnd, &t) || t.rowsDirty) {
+            complete = false;
+            break;
+        }
+        width = std::max(width, static_cast<int>(label.right) + t.scrollX);
+    }
+    SelectObject(dc, old);
+    ReleaseDC(hwnd, dc);
+    if (!complete)
+        return;
+    t.contentWidth = width;
+    t.widthDirty = false;
+    t.scrollDirty = true;
+}
 
 const std::vector<Item*>& Rows(Tree& t)
 {
@@ -205,23 +241,34 @@ BOOL ItemRect(Tree& t, HTREEITEM handle, bool textOnly, RECT& out)
     return TRUE;
 }
 
+int ClientWidth(Tree& t) { return std::max(0, static_cast<int>(Client(t).right)); }
+
 void UpdateScrollBars(Tree& t)
 {
     if (t.inScrollUpdate || (controls::StyleOf(t.hwnd) & TVS_NOSCROLL))
         return;
+    const HWND hwnd = t.hwnd;
     t.inScrollUpdate = true;
     t.scrollDirty = false;
+    // Each bar shown or hidden changes the room for the other, so the two settle over a few passes.
+    for (int pass = 0; pass < 3; ++pass) {
+        const RECT before = Client(t);
+        t.topRow = std::clamp(t.topRow, 0, MaxTopRow(t));
+        SCROLLINFO v { sizeof v, SIF_RANGE | SIF_PAGE | SIF_POS, 0, std::max(0, static_cast<int>(Rows(t).size()) - 1),
+            static_cast<UINT>(std::max(1, VisibleRowCount(t))), t.topRow, 0 };
+        SetScrollInfo(hwnd, SB_VERT, &v, TRUE);
+        t.scrollX = std::clamp(t.scrollX, 0, MaxScrollX(t));
+        if (ScrollsSideways(t)) {
+            SCROLLINFO h { sizeof h, SIF_RANGE | SIF_PAGE | SIF_POS, 0, std::max(0, t.contentWidth - 1),
+                static_cast<UINT>(std::max(1, ClientWidth(t))), t.scrollX, 0 };
+            SetScrollInfo(hwnd, SB_HORZ, &h, TRUE);
+        }
+        const RECT after = Client(t);
+        if (EqualRect(&before, &after))
+            break;
+    }
     t.topRow = std::clamp(t.topRow, 0, MaxTopRow(t));
-    SCROLLINFO si {};
-    si.cbSize = sizeof si;
-    si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
-    si.nMin = 0;
-    si.nMax = std::max(0, static_cast<int>(Rows(t).size()) - 1);
-    si.nPage = static_cast<UINT>(std::max(1, VisibleRowCount(t)));
-    si.nPos = t.topRow;
-    SetScrollInfo(t.hwnd, SB_VERT, &si, TRUE);
-    // Showing or hiding the bar changed the client height, so the page may differ now.
-    t.topRow = std::clamp(t.topRow, 0, MaxTopRow(t));
+    t.scrollX = std::clamp(t.scrollX, 0, MaxScrollX(t));
     t.inScrollUpdate = false;
 }
 
@@ -231,6 +278,22 @@ void ScrollToRow(Tree& t, int row)
     if (top == t.topRow && !t.scrollDirty)
         return;
     t.topRow = top;
+    UpdateScrollBars(t);
+    Repaint(t);
+}
+
+void ScrollToX(Tree& t, int x)
+{
+    if (t.widthDirty) {
+        const HWND hwnd = t.hwnd;
+        MeasureContent(t);
+        if (Gone(hwnd, &t))
+            return;
+    }
+    x = std::clamp(x, 0, MaxScrollX(t));
+    if (x == t.scrollX)
+        return;
+    t.scrollX = x;
     UpdateScrollBars(t);
     Repaint(t);
 }
@@ -259,9 +322,38 @@ bool EnsureVisible(Tree& t, Item& target, bool* expanded)
         top = row;
     else if (row >= top + visible)
         top = row - visible + 1;
-    if (top == t.topRow)
+    const bool down = top != t.topRow;
+    if (down)
+        ScrollToRow(t, top);
+    return ScrollIntoViewSideways(t, row) || down;
+}
+
+bool ScrollIntoViewSideways(Tree& t, int row)
+{
+    if (!ScrollsSideways(t))
         return false;
-    ScrollToRow(t, top);
+    const HWND hwnd = t.hwnd;
+    const RowParts p = PartsOf(t, row);
+    if (Gone(hwnd, &t))
+        return false;
+    // From the item's own button column to the end of its label; the start wins when the client is too narrow.
+    int left = p.label.left;
+    for (const RECT* part : { &p.icon, &p.state, &p.button })
+        if (!IsRectEmpty(part))
+            left = std::min(left, static_cast<int>(part->left));
+    const int start = left + t.scrollX;
+    const int end = static_cast<int>(p.label.right) + t.scrollX;
+    int x = t.scrollX;
+    if (end - x > ClientWidth(t))
+        x = end - ClientWidth(t);
+    x = std::max(0, std::min(x, start));
+    if (x == t.scrollX)
+        return false;
+    // Within the range, as the item lies in it: the bars follow at the next paint, so selecting item after item
+    // while a tree fills measures the rows once.
+    t.scrollX = x;
+    t.scrollDirty = true;
+    Repaint(t);
     return true;
 }
 
@@ -269,6 +361,7 @@ void Changed(Tree& t)
 {
     t.rowsDirty = true;
     t.scrollDirty = true;
+    t.widthDirty = true;
     Repaint(t);
 }
 

@@ -182,6 +182,12 @@ struct Painter {
 void Paint(Tree& t, HDC dc, const RECT& area)
 {
     t.invalidated = false;
+    const HWND hwnd = t.hwnd;
+    if (t.widthDirty) {
+        MeasureContent(t);
+        if (Gone(hwnd, &t))
+            return;
+    }
     if (t.scrollDirty)
         UpdateScrollBars(t);
     RECT client {};
@@ -190,7 +196,6 @@ void Paint(Tree& t, HDC dc, const RECT& area)
     SelectObject(dc, controls::FontOr(t.font));
     Fill(dc, area, Background(t));
     Painter painter { t, dc };
-    const HWND hwnd = t.hwnd;
     painter.answer = painter.Custom(CDDS_PREPAINT, client, nullptr, nullptr);
     if (Gone(hwnd, &t)) {
         RestoreDC(dc, saved);

@@ -48,6 +48,8 @@ RECT ItemRect(const ListBox& lb, int index);
 // The item nearest a client point, and whether the point lies outside the client area.
 int ItemAt(const ListBox& lb, POINT p, bool& outside);
 void UpdateScrollBar(const ListBox& lb);
+// False between WM_SETREDRAW FALSE and TRUE: filling the list then costs no scroll-bar or paint work.
+bool RedrawOn(const ListBox& lb);
 void Redraw(const ListBox& lb);
 void SetTop(ListBox& lb, int top);
 void EnsureVisible(ListBox& lb, int index);

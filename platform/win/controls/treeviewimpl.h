@@ -49,7 +49,8 @@ struct Tree {
     COLORREF bkColor = CLR_NONE;   // CLR_NONE: the system window colour
     COLORREF textColor = CLR_NONE; // CLR_NONE: the system text colour
     int topRow = 0;                // first visible row (vertical scroll position)
-    int scrollX = 0;
+    int scrollX = 0;               // pixels scrolled to the right
+    int contentWidth = 0;          // the widest shown row's right end when not scrolled
     bool focused = false;
     bool redraw = true;
     bool invalidated = false; // the whole client area waits for WM_PAINT already
@@ -58,6 +59,7 @@ struct Tree {
     std::vector<Item*> rows;
     bool rowsDirty = true;
     bool scrollDirty = true;
+    bool widthDirty = true; // contentWidth is to be measured again
     bool inScrollUpdate = false;
     int textHeight = 0; // of the font, measured when it changes (0: not yet)
 
@@ -129,10 +131,18 @@ RowParts PartsOf(Tree& t, int row, HDC dc = nullptr, std::string* text = nullptr
 int RowTop(Tree& t, int row);
 HTREEITEM HitTest(Tree& t, POINT pt, UINT* flags);
 BOOL ItemRect(Tree& t, HTREEITEM handle, bool textOnly, RECT& out);
+int ClientWidth(Tree& t);
+// contentWidth: the right end of the widest shown label when not scrolled.
+void MeasureContent(Tree& t);
+// Shows, hides and sets both scroll bars; the horizontal one covers contentWidth unless TVS_NOHSCROLL.
 void UpdateScrollBars(Tree& t);
 void ScrollToRow(Tree& t, int row);
-// Scrolls (expanding collapsed ancestors first) so the item is in view; true when it had to scroll.
+void ScrollToX(Tree& t, int x);
+// Scrolls (expanding collapsed ancestors first) so the item is in view, its image and label sideways too; true
+// when it had to scroll.
 bool EnsureVisible(Tree& t, Item& item, bool* expanded = nullptr);
+// Scrolls sideways so the row's pictures and label are in view; true when it scrolled.
+bool ScrollIntoViewSideways(Tree& t, int row);
 void Changed(Tree& t); // rows may have changed: layout and repaint
 void Repaint(Tree& t);
 

@@ -8,6 +8,7 @@
 #include "support/Pump.h"
 #include "win/fileapi.h"
 #include "win/filedialogpaths.h"
+#include "win/scrollbar.h"
 
 #include <gtest/gtest.h>
 
@@ -131,6 +132,34 @@ TEST(FileDialogTest, SaveAsksBeforeReplacingAndAddsTheExtension)
     FileDialogScript::Answer("C:\\proj\\sub\\net");
     ASSERT_EQ(dlg.DoModal(), IDOK);
     EXPECT_STREQ(dlg.GetPathName(), "C:\\proj\\sub\\net.dnt");
+}
+
+TEST(FileDialogTest, AFullFolderShowsItsScrollBarAndTheWheelScrollsItUnderThePointer)
+{
+    ::CreateDirectory("C:\\many", nullptr);
+    for (int i = 0; i < 40; ++i)
+        MakeFile(("C:\\many\\line" + std::to_string(100 + i) + ".dnt").c_str());
+    CFileDialog dlg(TRUE, "dnt", nullptr, OFN_FILEMUSTEXIST | OFN_HIDEREADONLY, kFilter);
+    dlg.m_ofn.lpstrInitialDir = "C:\\many";
+    ScriptModalStep(win::kFileDialogLoopKind, [](win::ModalLoop& loop) {
+        const HWND list = ::GetDlgItem(loop.window, IDC_FILEDLG_LIST);
+        // Filled before the dialog showed, the list has its bar from the start.
+        EXPECT_TRUE(::GetWindowLong(list, GWL_STYLE) & WS_VSCROLL);
+        SCROLLINFO si { sizeof si, SIF_RANGE, 0, 0, 0, 0, 0 };
+        ASSERT_TRUE(::GetScrollInfo(list, SB_VERT, &si));
+        EXPECT_EQ(si.nMax, 39);
+        EXPECT_EQ(::SendMessage(list, LB_GETTOPINDEX, 0, 0), 0);
+        // The name box has the focus; the wheel turns the list the pointer is over.
+        EXPECT_EQ(::GetFocus(), ::GetDlgItem(loop.window, IDC_FILEDLG_NAME));
+        Input::Wheel(CentreOf(list), -2);
+    });
+    ScriptModalStep(win::kFileDialogLoopKind, [](win::ModalLoop& loop) {
+        const HWND list = ::GetDlgItem(loop.window, IDC_FILEDLG_LIST);
+        EXPECT_EQ(::SendMessage(list, LB_GETTOPINDEX, 0, 0), 6);
+        EXPECT_EQ(::GetFocus(), ::GetDlgItem(loop.window, IDC_FILEDLG_NAME));
+        Input::Key(VK_ESCAPE);
+    });
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
 }
 
 TEST(FileDialogTest, CancelAndFailuresAreReported)

@@ -166,8 +166,26 @@ TEST_F(InputTest, CaptureGetsTheReleaseOutsideAndDisabledWindowsGetNothing)
     EXPECT_TRUE(P().Take().empty());
 }
 
+// Restores the wheel routing a test chose.
+class WheelRouting {
+public:
+    explicit WheelRouting(DWORD routing)
+    {
+        SystemParametersInfo(SPI_GETMOUSEWHEELROUTING, 0, &saved_, 0);
+        SystemParametersInfo(SPI_SETMOUSEWHEELROUTING, 0, reinterpret_cast<PVOID>(static_cast<uintptr_t>(routing)), 0);
+    }
+    ~WheelRouting()
+    {
+        SystemParametersInfo(SPI_SETMOUSEWHEELROUTING, 0, reinterpret_cast<PVOID>(static_cast<uintptr_t>(saved_)), 0);
+    }
+
+private:
+    DWORD saved_ = MOUSEWHEEL_ROUTING_MOUSE_POS;
+};
+
 TEST_F(InputTest, WheelGoesToTheFocusAndOnToTheParent)
 {
+    const WheelRouting byFocus(MOUSEWHEEL_ROUTING_FOCUS);
     SetFocus(child);
     Pump();
     Record({ WM_MOUSEWHEEL });
@@ -181,6 +199,58 @@ TEST_F(InputTest, WheelGoesToTheFocusAndOnToTheParent)
     const POINT at = Input::At(main, 300, 200);
     EXPECT_EQ(GET_X_LPARAM(log[0].lParam), at.x);
     EXPECT_EQ(GET_Y_LPARAM(log[0].lParam), at.y);
+}
+
+TEST_F(InputTest, WheelGoesToTheWindowUnderThePointerByDefault)
+{
+    DWORD routing = 0;
+    ASSERT_TRUE(SystemParametersInfo(SPI_GETMOUSEWHEELROUTING, 0, &routing, 0));
+    EXPECT_EQ(routing, static_cast<DWORD>(MOUSEWHEEL_ROUTING_MOUSE_POS));
+    HWND other = Make(WS_OVERLAPPEDWINDOW | WS_VISIBLE, 600, 100, 300, 200);
+    HWND off = Make(WS_CHILD | WS_VISIBLE | WS_DISABLED, 250, 10, 100, 100, main);
+    SetActiveWindow(main);
+    SetFocus(child);
+    Pump();
+    struct Case {
+        const char* where;
+        POINT at;
+        std::vector<HWND> receivers; // in order: the window under the pointer, then its parents by default
+    };
+    const std::vector<Case> cases = {
+        { "the focused child", Input::At(child, 20, 20), { child, main } },
+        { "the frame beside the focus", Input::At(main, 300, 250), { main } },
+        { "an inactive window", Input::At(other, 50, 50), { other } },
+        { "a disabled child: its parent", Input::At(off, 50, 50), { main } },
+        { "the empty desktop", POINT { 5, 700 }, {} },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        Record({ WM_MOUSEWHEEL });
+        Input::Wheel(c.at, 1);
+        Pump();
+        std::vector<HWND> got;
+        for (const Msg& m : P().Take())
+            got.push_back(m.hwnd);
+        EXPECT_EQ(got, c.receivers);
+        EXPECT_EQ(GetFocus(), child) << "turning the wheel moves no focus";
+    }
+
+    // While a window holds the capture, the wheel is its, wherever the pointer is.
+    SetCapture(child);
+    Record({ WM_MOUSEWHEEL });
+    Input::Wheel(Input::At(other, 50, 50), -1);
+    Pump();
+    const auto log = P().Take();
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log[0].hwnd, child);
+    ReleaseCapture();
+
+    // A disabled top-level window under the pointer takes nothing.
+    EnableWindow(other, FALSE);
+    Record({ WM_MOUSEWHEEL });
+    Input::Wheel(Input::At(other, 50, 50), 1);
+    Pump();
+    EXPECT_TRUE(P().Take().empty());
 }
 
 TEST_F(InputTest, RightClickAndShiftF10GiveContextMenus)

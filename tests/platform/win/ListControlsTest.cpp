@@ -343,6 +343,40 @@ TEST_F(ListControlsTest, ListBoxHeightsHoldWholeItems)
     EXPECT_EQ(SendMessage(lb, LB_SETTOPINDEX, 20, 0), LB_ERR);
 }
 
+// A list filled while hidden (as a dialog fills it in WM_INITDIALOG) or with redrawing off shows its bar once it is
+// shown or redrawn: the bar's arrows are on screen, and the range covers the items.
+TEST_F(ListControlsTest, AListFilledOutOfSightShowsItsBar)
+{
+    for (const bool hidden : { true, false }) {
+        SCOPED_TRACE(hidden ? "filled hidden" : "filled with redrawing off");
+        HWND lb = CreateWindowEx(0, "ListBox", "", WS_CHILD | WS_VSCROLL | WS_BORDER | LBS_NOINTEGRALHEIGHT
+                | (hidden ? 0 : WS_VISIBLE), 10, 10, 150, 100, parent, nullptr, nullptr, nullptr);
+        ASSERT_NE(lb, nullptr);
+        Pump();
+        if (!hidden)
+            SendMessage(lb, WM_SETREDRAW, FALSE, 0);
+        for (int i = 0; i < 30; ++i)
+            SendMessage(lb, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>("file.tzd"));
+        if (hidden) {
+            ShowWindow(lb, SW_SHOW);
+        } else {
+            EXPECT_FALSE(GetWindowLong(lb, GWL_STYLE) & WS_VSCROLL) << "no bar work while redrawing is off";
+            SendMessage(lb, WM_SETREDRAW, TRUE, 0);
+        }
+        Pump();
+        EXPECT_TRUE(GetWindowLong(lb, GWL_STYLE) & WS_VSCROLL);
+        SCROLLINFO si { sizeof si, SIF_RANGE | SIF_PAGE, 0, 0, 0, 0, 0 };
+        ASSERT_TRUE(GetScrollInfo(lb, SB_VERT, &si));
+        EXPECT_EQ(si.nMax, 29);
+        RECT window {};
+        GetWindowRect(lb, &window);
+        const int arrow = GetSystemMetrics(SM_CXVSCROLL);
+        const POINT downArrow { window.right - 1 - arrow + 3, window.bottom - 1 - arrow + 3 };
+        EXPECT_EQ(testsupport::DesktopPixel(downArrow), GetSysColor(COLOR_BTNFACE)) << "the down arrow shows";
+        DestroyWindow(lb);
+    }
+}
+
 TEST_F(ListControlsTest, SelectionAndFocusShowOnScreen)
 {
     HWND lb = Child("ListBox", 0, 10, 10, 150, 100);

@@ -3,6 +3,7 @@
 #include "support/DialogScript.h"
 #include "support/Harness.h"
 #include "support/MessageBoxScript.h"
+#include "support/PixelGrab.h"
 #include "support/PrintCapture.h"
 #include "support/Pump.h"
 #include "win/dialog.h"
@@ -13,8 +14,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <set>
 
 namespace fs = std::filesystem;
 using testsupport::Folders;
@@ -44,6 +47,13 @@ int PrintBlocks(HDC dc, const std::string& output, int pages)
         EXPECT_GT(EndPage(dc), 0);
     }
     return EndDoc(dc);
+}
+
+// How many colours a window shows on the desktop: a control hidden under another window shows one.
+size_t ColoursShown(HWND hwnd)
+{
+    const display::Raster shown = testsupport::GrabWindow(hwnd, false);
+    return std::set<uint32_t>(shown.pixels.begin(), shown.pixels.end()).size();
 }
 
 } // namespace
@@ -259,6 +269,46 @@ TEST(Printer, PrintDlgDefaultsAndTheDialogsAnswers)
     const auto* dm = static_cast<const DEVMODE*>(GlobalLock(pd.hDevMode));
     ASSERT_NE(dm, nullptr);
     EXPECT_EQ(dm->dmPaperSize, DMPAPER_LETTER);
+    EXPECT_EQ(dm->dmOrientation, DMORIENT_LANDSCAPE);
+    GlobalUnlock(pd.hDevMode);
+    GlobalFree(pd.hDevMode);
+    GlobalFree(pd.hDevNames);
+}
+
+TEST(Printer, PrintSetupShowsThePrintersFormsAndTheOrientationInsideTheirBoxes)
+{
+    DEVMODE start {};
+    GetPrinterDefaults(&start);
+    start.dmPaperSize = DMPAPER_LETTER;
+    start.dmOrientation = DMORIENT_LANDSCAPE;
+    PRINTDLG pd {};
+    pd.lStructSize = sizeof pd;
+    pd.Flags = PD_PRINTSETUP;
+    pd.hDevMode = GlobalAlloc(GHND, sizeof start);
+    std::memcpy(GlobalLock(pd.hDevMode), &start, sizeof start);
+    GlobalUnlock(pd.hDevMode);
+    testsupport::DialogScript::Expect("Print Setup", [](testsupport::DialogScript& d) {
+        const HWND paper = d.Item(IDC_PRINTDLG_PAPER);
+        std::vector<std::string> forms;
+        for (LRESULT i = 0; i < SendMessage(paper, CB_GETCOUNT, 0, 0); ++i) {
+            char name[64] {};
+            SendMessage(paper, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(name));
+            forms.push_back(name);
+        }
+        EXPECT_EQ(forms, (std::vector<std::string> { "A4", "Letter" }));
+        EXPECT_EQ(d.Text(IDC_PRINTDLG_PAPER), "Letter");
+        EXPECT_EQ(d.Checked(IDC_PRINTDLG_LANDSCAPE), static_cast<UINT>(BST_CHECKED));
+        EXPECT_EQ(d.Checked(IDC_PRINTDLG_PORTRAIT), static_cast<UINT>(BST_UNCHECKED));
+        // The group boxes come after the controls they frame, so they paint later: their insides stay the controls'.
+        for (const int id : { IDC_PRINTDLG_PAPER, IDC_PRINTDLG_PORTRAIT, IDC_PRINTDLG_LANDSCAPE })
+            EXPECT_GT(ColoursShown(d.Item(id)), 2u) << "control " << id << " is not shown";
+        d.Pick(IDC_PRINTDLG_PAPER, "A4");
+        d.Ok();
+    });
+    ASSERT_TRUE(PrintDlg(&pd));
+    const auto* dm = static_cast<const DEVMODE*>(GlobalLock(pd.hDevMode));
+    ASSERT_NE(dm, nullptr);
+    EXPECT_EQ(dm->dmPaperSize, DMPAPER_A4);
     EXPECT_EQ(dm->dmOrientation, DMORIENT_LANDSCAPE);
     GlobalUnlock(pd.hDevMode);
     GlobalFree(pd.hDevMode);

@@ -632,6 +632,109 @@ TEST_F(TreeTest, EnsureVisibleScrollsAndOpensAncestors)
     EXPECT_EQ(TreeView_GetFirstVisible(tree), items[0]);
 }
 
+// Ink of the window text colour within a client rectangle of the tree, as the desktop shows it.
+int TextInk(HWND tree, RECT area)
+{
+    RECT client {};
+    GetClientRect(tree, &client);
+    IntersectRect(&area, &area, &client);
+    const display::Raster shown = testsupport::GrabWindow(tree);
+    int ink = 0;
+    for (int y = area.top; y < area.bottom; ++y)
+        for (int x = area.left; x < area.right; ++x)
+            ink += testsupport::PixelOf(shown, x, y) == GetSysColor(COLOR_WINDOWTEXT);
+    return ink;
+}
+
+TEST_F(TreeTest, LabelsWiderThanTheTreeScrollSideways)
+{
+    MakeTree(TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT | TVS_SHOWSELALWAYS);
+    const HTREEITEM top = Add(TVI_ROOT, "Project");
+    const HTREEITEM north = Add(top, "Packing hall line 4, scanner at node 0 (north)");
+    const HTREEITEM south = Add(top, "Packing hall line 4, scanner at node 0 (south)");
+    const HTREEITEM deep = Add(Add(Add(south, "a"), "b"), "node 12, conveyor belt drive");
+    TreeView_Expand(tree, top, TVE_EXPAND);
+    TreeView_Expand(tree, south, TVE_EXPAND);
+    TreeView_Expand(tree, TreeView_GetParent(tree, TreeView_GetParent(tree, deep)), TVE_EXPAND);
+    TreeView_Expand(tree, TreeView_GetParent(tree, deep), TVE_EXPAND);
+    Pump();
+    RECT client {};
+    GetClientRect(tree, &client);
+    RECT label {}, topLabel {}, deepLabel {};
+    ASSERT_TRUE(TreeView_GetItemRect(tree, south, &label, TRUE));
+    ASSERT_TRUE(TreeView_GetItemRect(tree, top, &topLabel, TRUE));
+    ASSERT_TRUE(TreeView_GetItemRect(tree, deep, &deepLabel, TRUE));
+    ASSERT_GT(label.right, client.right) << "the caption must not fit for this test";
+    ASSERT_GT(deepLabel.right, client.right);
+    ASSERT_LT(deepLabel.right - deepLabel.left, client.right - 2 * TreeView_GetIndent(tree));
+    ASSERT_TRUE(GetWindowLong(tree, GWL_STYLE) & WS_HSCROLL) << "a label wider than the tree shows the bar";
+    SCROLLINFO si { sizeof si, SIF_ALL, 0, 0, 0, 0, 0 };
+    ASSERT_TRUE(GetScrollInfo(tree, SB_HORZ, &si));
+    EXPECT_EQ(si.nMax + 1, label.right);
+    EXPECT_EQ(si.nPage, static_cast<UINT>(client.right));
+    // The end of the caption, which tells the two networks apart, is out of view.
+    EXPECT_EQ(TextInk(tree, RECT { label.right - 30, label.top, label.right, label.bottom }), 0);
+
+    // A press on the bar's track to the right of the thumb scrolls a page: the tail comes into view, painted and
+    // hit tested where it now is.
+    RECT window {};
+    GetWindowRect(tree, &window);
+    Input::Click(POINT { window.right - GetSystemMetrics(SM_CXVSCROLL) - GetSystemMetrics(SM_CXHSCROLL) - 4,
+        window.bottom - GetSystemMetrics(SM_CYHSCROLL) / 2 - 1 });
+    Pump();
+    GetScrollInfo(tree, SB_HORZ, &si);
+    const int scrolled = label.right - client.right;
+    EXPECT_EQ(si.nPos, scrolled) << "a page further than the end stops at the end";
+    RECT moved {};
+    ASSERT_TRUE(TreeView_GetItemRect(tree, south, &moved, TRUE));
+    EXPECT_EQ(moved.left, label.left - scrolled);
+    EXPECT_EQ(moved.right, client.right);
+    EXPECT_GT(TextInk(tree, RECT { moved.right - 30, moved.top, moved.right, moved.bottom }), 10);
+    Take();
+    ClickAt(Input::At(tree, moved.right - 10, (moved.top + moved.bottom) / 2));
+    EXPECT_EQ(TreeView_GetSelection(tree), south);
+    EXPECT_EQ(Take(), (Lines { "NM_CLICK", "SELCHANGING mouse -->" + names[2], "SELCHANGED mouse -->" + names[2] }));
+
+    // Keys: Home brings the start of the rows back; a deeper item that fits is brought wholly into view.
+    Input::Key(VK_HOME);
+    Pump();
+    GetScrollInfo(tree, SB_HORZ, &si);
+    EXPECT_EQ(si.nPos, 0);
+    ASSERT_TRUE(TreeView_GetItemRect(tree, top, &moved, TRUE));
+    EXPECT_EQ(moved.left, topLabel.left);
+    for (int i = 0; i < 6; ++i)
+        Input::Key(VK_DOWN);
+    Pump();
+    ASSERT_EQ(TreeView_GetSelection(tree), deep);
+    ASSERT_TRUE(TreeView_GetItemRect(tree, deep, &moved, TRUE));
+    EXPECT_GE(moved.left, 0);
+    EXPECT_LE(moved.right, client.right);
+
+    // With the wide items gone the bar goes and the rows start at the left again.
+    TreeView_DeleteItem(tree, north);
+    TreeView_DeleteItem(tree, south);
+    Pump();
+    EXPECT_FALSE(GetWindowLong(tree, GWL_STYLE) & WS_HSCROLL);
+    ASSERT_TRUE(TreeView_GetItemRect(tree, top, &moved, TRUE));
+    EXPECT_EQ(moved.left, topLabel.left);
+}
+
+TEST_F(TreeTest, NoHorizontalScrollingWithTheStyleThatForbidsIt)
+{
+    MakeTree(TVS_HASBUTTONS | TVS_NOHSCROLL);
+    const HTREEITEM wide = Add(TVI_ROOT, "A caption far wider than the two hundred pixels of the tree");
+    Pump();
+    RECT label {};
+    ASSERT_TRUE(TreeView_GetItemRect(tree, wide, &label, TRUE));
+    EXPECT_FALSE(GetWindowLong(tree, GWL_STYLE) & WS_HSCROLL);
+    SendMessage(tree, WM_HSCROLL, SB_RIGHT, 0);
+    TreeView_SelectItem(tree, wide);
+    Pump();
+    RECT after {};
+    ASSERT_TRUE(TreeView_GetItemRect(tree, wide, &after, TRUE));
+    EXPECT_EQ(after.left, label.left);
+}
+
 TEST_F(TreeTest, CustomDrawColoursAndTextCallback)
 {
     MakeTree(0);
