@@ -73,13 +73,7 @@ bool CommandPlc::Apply(const nlohmann::json& v, std::string& error)
             config.cpuWord = r.Int("cpuWord", 0, 0xFFFF, config.cpuWord);
             config.cpuType = r.Int("cpuType", 0, 0xFFFF, config.cpuType);
             config.tableStatus = r.Int("tableStatus", 0, 0xFFFF, config.tableStatus);
-            size_t slot = 0;
-            for (const ConfigReader::Element& m : r.Array("modules", config.units.size())) {
-                const int id = static_cast<int>(IntegerValue(m.value, m.name, 0, 0xFFFF));
-                if (!config.units[slot].scanner)
-                    config.units[slot].id = id;
-                ++slot;
-            }
+            r.SlotIds("modules", config.units);
         },
         error);
     if (!read)

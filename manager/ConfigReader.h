@@ -63,6 +63,19 @@ public:
     // The elements of a member array of objects.
     std::vector<ConfigReader> Objects(const char* key, size_t maxSize) const;
 
+    // Sets the id of each slot that holds no scanner from the member array key (a scanner's slot keeps its id).
+    template <class Slots>
+    void SlotIds(const char* key, Slots& slots) const
+    {
+        size_t slot = 0;
+        for (const Element& e : Array(key, slots.size())) {
+            const int id = static_cast<int>(IntegerValue(e.value, e.name, 0, 0xFFFF));
+            if (!slots[slot].scanner)
+                slots[slot].id = id;
+            ++slot;
+        }
+    }
+
 private:
     const nlohmann::json* object_ = nullptr; // null when the object was null
     std::string prefix_;                     // name + "."

@@ -99,13 +99,7 @@ bool ModbusPlc::Apply(const nlohmann::json& v, std::string& error)
             const ConfigReader r(v, "");
             run = r.Bool("run", run);
             config.cpuWord = r.Int("cpuWord", 0, 0xFFFF, config.cpuWord);
-            size_t slot = 0;
-            for (const ConfigReader::Element& u : r.Array("units", config.units.size())) {
-                const int id = static_cast<int>(IntegerValue(u.value, u.name, 0, 0xFFFF));
-                if (!config.units[slot].scanner)
-                    config.units[slot].id = id;
-                ++slot;
-            }
+            r.SlotIds("units", config.units);
         },
         error);
     if (!read)
