@@ -1,5 +1,6 @@
 // List boxes, combo boxes and scroll bar controls as a dialog meets them: the notifications that mouse, keys and
 // messages cause (and those they must not), heights, sorted insertion, finding, item data, absurd arguments.
+#include "support/CallLog.h"
 #include "support/Input.h"
 #include "support/PixelGrab.h"
 #include "support/Pump.h"
@@ -18,11 +19,7 @@ using testsupport::VirtualClock;
 
 namespace {
 
-std::vector<std::string>& Log()
-{
-    static std::vector<std::string> log;
-    return log;
-}
+using testsupport::CallLog;
 
 // A notification that makes the parent destroy the control that sent it ("" for none).
 std::string& DestroyOn()
@@ -66,8 +63,8 @@ LRESULT CALLBACK ParentProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     if (msg == WM_COMMAND && lParam) {
         const std::string cls = ClassOf(reinterpret_cast<HWND>(lParam));
         if (cls == "ListBox" || cls == "ComboBox")
-            Log().push_back(CodeName(cls, HIWORD(wParam)));
-        if (!Log().empty() && Log().back() == DestroyOn())
+            CallLog().push_back(CodeName(cls, HIWORD(wParam)));
+        if (!CallLog().empty() && CallLog().back() == DestroyOn())
             DestroyWindow(reinterpret_cast<HWND>(lParam));
         return 0;
     }
@@ -76,7 +73,7 @@ LRESULT CALLBACK ParentProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         std::string line = ScrollName(code);
         if (code == SB_THUMBTRACK || code == SB_THUMBPOSITION)
             line += " " + std::to_string(HIWORD(wParam));
-        Log().push_back(line);
+        CallLog().push_back(line);
         if (line == DestroyOn())
             DestroyWindow(reinterpret_cast<HWND>(lParam));
         return 0;
@@ -84,14 +81,7 @@ LRESULT CALLBACK ParentProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     return DefWindowProc(hwnd, msg, wParam, lParam);
 }
 
-std::string Take()
-{
-    std::string out;
-    for (const auto& line : Log())
-        out += (out.empty() ? "" : " ") + line;
-    Log().clear();
-    return out;
-}
+std::string Take() { return testsupport::TakeCallLog(); }
 
 class ListControlsTest : public ::testing::Test {
 protected:
@@ -103,14 +93,14 @@ protected:
         wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
         wc.lpszClassName = "ListTestParent";
         RegisterClass(&wc);
-        Log().clear();
+        CallLog().clear();
         DestroyOn().clear();
         parent = CreateWindowEx(0, "ListTestParent", "parent", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 500, 400,
                                 nullptr, nullptr, nullptr, nullptr);
         Pump();
         SetFocus(parent);
         Pump();
-        Log().clear();
+        CallLog().clear();
     }
 
     HWND Child(const char* cls, DWORD style, int x, int y, int cx, int cy, int id = 10)
@@ -205,7 +195,7 @@ TEST_F(ListControlsTest, ListBoxNotifiesUserChangesOnly)
         { "LB_SETCURSEL -1", [&] { SendMessage(lb, LB_SETCURSEL, static_cast<WPARAM>(-1), 0); }, "", LB_ERR },
     };
     for (const Case& c : cases) {
-        Log().clear();
+        CallLog().clear();
         c.act();
         Pump();
         EXPECT_EQ(Take(), c.notifications) << c.what;
@@ -762,7 +752,7 @@ TEST_F(ListControlsTest, AParentMayDestroyTheControlInsideAnyNotification)
         if (std::string(c.cls) != "ScrollBar")
             Add(h, std::string(c.cls) == "ListBox" ? LB_ADDSTRING : CB_ADDSTRING, { "one", "two", "three" });
         Pump();
-        Log().clear();
+        CallLog().clear();
         DestroyOn() = c.code;
         c.act(h);
         Pump();
@@ -818,7 +808,7 @@ TEST_F(ListControlsTest, ScrollBarReportsEveryPressAndKey)
           "SB_LINEDOWN SB_ENDSCROLL SB_PAGEUP SB_ENDSCROLL SB_TOP SB_ENDSCROLL SB_BOTTOM SB_ENDSCROLL" },
     };
     for (const Case& c : cases) {
-        Log().clear();
+        CallLog().clear();
         c.act();
         Pump();
         EXPECT_EQ(Take(), c.reports) << c.what;
