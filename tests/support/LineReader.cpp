@@ -7,6 +7,23 @@
 #include <unistd.h>
 
 namespace testsupport {
+namespace {
+
+// Appends what one read of fd gives (an interrupted read is tried again); false at the end of the stream or on
+// an error.
+bool ReadSome(int fd, std::string& text)
+{
+    char buffer[4096];
+    ssize_t n;
+    while ((n = read(fd, buffer, sizeof buffer)) < 0 && errno == EINTR) {
+    }
+    if (n <= 0)
+        return false;
+    text.append(buffer, static_cast<size_t>(n));
+    return true;
+}
+
+} // namespace
 
 bool LineReader::ReadLine(int fd, std::string& line, int timeoutMs)
 {
@@ -29,30 +46,17 @@ bool LineReader::ReadLine(int fd, std::string& line, int timeoutMs)
             wait = static_cast<int>(left);
         }
         pollfd p { fd, POLLIN, 0 };
-        if (poll(&p, 1, wait) <= 0)
-            continue;
-        char buffer[4096];
-        const ssize_t n = read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
+        if (poll(&p, 1, wait) > 0 && !ReadSome(fd, pending_))
             return false;
-        pending_.append(buffer, static_cast<size_t>(n));
     }
 }
 
 std::string ReadToEnd(int fd)
 {
     std::string text;
-    char buffer[4096];
-    for (;;) {
-        const ssize_t n = read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return text;
-        text.append(buffer, static_cast<size_t>(n));
+    while (ReadSome(fd, text)) {
     }
+    return text;
 }
 
 } // namespace testsupport
