@@ -3,7 +3,7 @@
 // the kinds of the fields come from the lists in CProjectFileLayout, from which the reader's smallest sizes are
 // computed. The reader's checks live in its primitives, so a list cannot leave one out.
 //
-// Leaves come first: a record's function is declared before the records that hold it.
+// Leaves come first: each record stands before the records that hold it.
 #pragma once
 
 #include "model/CommSettings.h"
@@ -21,15 +21,12 @@ namespace projectfile {
 using Layout = CProjectFileLayout;
 
 // ---- members the file keeps in a form of its own ----
-// Each takes the place of a member in a field list and reads and writes its field itself.
+// Each stands in a field list in the place of its member and reads and writes that field itself.
 
 // A flag: the reader folds any value but 0 to 1; the writer puts down what the member holds.
 template <class T>
 struct Flag {
-    explicit Flag(T& value)
-        : value(value)
-    {
-    }
+    T& value;
     template <class F, class In>
     void Read(In& in)
     {
@@ -40,16 +37,14 @@ struct Flag {
     {
         out.template Field<F>(value);
     }
-    T& value;
 };
+template <class T>
+Flag(T&) -> Flag<T>;
 
 // A port's mode, which the file counts from 1: 1 is MODBUS, anything else the command protocol (written as 2).
 template <class T>
 struct ModeFromOne {
-    explicit ModeFromOne(T& mode)
-        : mode(mode)
-    {
-    }
+    T& mode;
     template <class F, class In>
     void Read(In& in)
     {
@@ -60,17 +55,15 @@ struct ModeFromOne {
     {
         out.template Field<F>(mode == CSerialModuleConfig::ModeModbus ? 1 : 2);
     }
-    T& mode;
 };
+template <class T>
+ModeFromOne(T&) -> ModeFromOne<T>;
 
 // A flag of 1 followed by the record it brings; any other value brings none.
 template <class Pointer, class Fn>
 struct Optional {
-    Optional(Pointer& pointer, Fn fn)
-        : pointer(pointer)
-        , fn(fn)
-    {
-    }
+    Pointer& pointer;
+    Fn fn;
     template <class F, class In>
     void Read(In& in)
     {
@@ -89,9 +82,9 @@ struct Optional {
         if (pointer)
             fn(std::as_const(*pointer));
     }
-    Pointer& pointer;
-    Fn fn;
 };
+template <class Pointer, class Fn>
+Optional(Pointer&, Fn) -> Optional<Pointer, Fn>;
 
 // The list's elements, one by one in order.
 template <class T, class A, class Fn>
@@ -133,12 +126,9 @@ int CountOf(const List& list)
 // against the bytes left before it makes any element.
 template <class List, class Fn>
 struct Each {
-    Each(List& list, ULONGLONG nMinElementBytes, Fn fn)
-        : list(list)
-        , nMinElementBytes(nMinElementBytes)
-        , fn(fn)
-    {
-    }
+    List& list;
+    ULONGLONG nMinElementBytes;
+    Fn fn;
     template <class F, class In>
     void Read(In& in)
     {
@@ -151,18 +141,14 @@ struct Each {
         out.template Field<F>(CountOf(list));
         ForEach(list, fn);
     }
-    List& list;
-    ULONGLONG nMinElementBytes;
-    Fn fn;
 };
+template <class List, class Fn>
+Each(List&, ULONGLONG, Fn) -> Each<List, Fn>;
 
 // A count of bytes followed by the bytes.
 template <class Bytes>
 struct ByteRun {
-    explicit ByteRun(Bytes& data)
-        : data(data)
-    {
-    }
+    Bytes& data;
     template <class F, class In>
     void Read(In& in)
     {
@@ -178,28 +164,23 @@ struct ByteRun {
         if (!data.empty())
             out.WriteRaw(data.data(), static_cast<UINT>(data.size()));
     }
-    Bytes& data;
 };
+template <class Bytes>
+ByteRun(Bytes&) -> ByteRun<Bytes>;
 
 // The fields of a description, two of which count the entries that follow and index 64-entry arrays. The reader
 // refuses a count outside 0..64; the writer puts down the nearest bound, so the count in the file always says how
 // many entries follow.
-inline int EntryCount(int count)
-{
-    return std::clamp(count, 0, CModuleIoDescription::kEntries);
-}
+inline int EntryCount(int count) { return std::clamp(count, 0, CModuleIoDescription::kEntries); }
 template <class Array>
 struct DescriptionFields {
-    explicit DescriptionFields(Array& fields)
-        : fields(fields)
-    {
-    }
+    Array& fields;
     template <class F, class In>
     void Read(In& in)
     {
         in.template Field<F>(fields);
-        for (const int count : { fields[CModuleIoDescription::kInputCountField],
-                 fields[CModuleIoDescription::kOutputCountField] })
+        for (const int count :
+            { fields[CModuleIoDescription::kInputCountField], fields[CModuleIoDescription::kOutputCountField] })
             if (count != EntryCount(count))
                 in.ThrowInvalid();
     }
@@ -212,72 +193,79 @@ struct DescriptionFields {
             written[field] = EntryCount(written[field]);
         out.template Field<F>(written);
     }
-    Array& fields;
 };
+template <class Array>
+DescriptionFields(Array&) -> DescriptionFields<Array>;
 
 // ---- the records ----
+// A list's elements are read and written by a named lambda of the record that holds the list.
 
 template <class IO, class Packet>
 void PacketRecord(IO& io, Packet& packet)
 {
-    io.Fields(Layout::Packet {}, packet.strName, Each(packet.segments, Layout::kMinSegmentBytes, [&io](auto& segment) {
-        io.Fields(Layout::Segment {}, segment.nClass, segment.nFormat, ByteRun(segment.data));
-    }));
+    const auto segmentFields = [&io](auto& segment) {
+        io.Fields(Layout::Segment {}, segment.nClass, segment.nFormat, ByteRun { segment.data });
+    };
+    io.Fields(Layout::Packet {}, packet.strName, Each { packet.segments, Layout::kMinSegmentBytes, segmentFields });
 }
 
 template <class IO, class Group>
 void GroupRecord(IO& io, Group& group)
 {
+    const auto commandFields = [&io](auto& command) {
+        io.Fields(Layout::Command {}, command.nType, command.nRetry, command.nRepeat, command.nSpare,
+            command.wSendPacket, command.wReceivePacket, command.nSuccessAction, command.wSuccessGoto,
+            command.nFailAction, command.wFailGoto, command.wSendWait, command.wTimeout);
+    };
+    const auto packetRecord = [&io](auto& packet) { PacketRecord(io, packet); };
     io.Fields(Layout::GroupHead {}, group.strName, group.wId, group.wValue,
-        Each(group.commands, Layout::kMinCommandBytes, [&io](auto& command) {
-            io.Fields(Layout::Command {}, command.nType, command.nRetry, command.nRepeat, command.nSpare,
-                command.wSendPacket, command.wReceivePacket, command.nSuccessAction, command.wSuccessGoto,
-                command.nFailAction, command.wFailGoto, command.wSendWait, command.wTimeout);
-        }));
+        Each { group.commands, Layout::kMinCommandBytes, commandFields });
     for (auto* packets : { &group.txPackets, &group.rxPackets })
-        io.Fields(Layout::PacketsHead {},
-            Each(*packets, Layout::kMinPacketBytes, [&io](auto& packet) { PacketRecord(io, packet); }));
+        io.Fields(Layout::PacketsHead {}, Each { *packets, Layout::kMinPacketBytes, packetRecord });
 }
 
 template <class IO, class Mode, class Modbus, class Sequence>
 void PortRecord(IO& io, Mode& nMode, Modbus& modbus, Sequence& sequence)
 {
-    io.Fields(Layout::PortMode {}, ModeFromOne(nMode));
+    const auto itemFields = [&io](auto& item) {
+        io.Fields(Layout::ModbusItem {}, item.nDeviceType, item.wMasterOffset, item.nMasterBit, item.nSlaveId,
+            item.nSlaveDevice, item.nSlaveDeviceNo, item.wSlaveAddress, item.nLength, item.wStatusRegister,
+            item.nStatusBit, item.nFormat, item.strDescription, item.nSpare);
+    };
+    const auto entryFields
+        = [&io](auto& entry) { io.Fields(Layout::SequenceEntry {}, entry.wGroupId, entry.wErrorGroupId); };
+    io.Fields(Layout::PortMode {}, ModeFromOne { nMode });
     for (auto& list : modbus.lists)
         io.Fields(Layout::ModbusListHead {}, list.wValue, list.wStatusAddress,
-            Each(list.items, Layout::kMinModbusItemBytes, [&io](auto& item) {
-                io.Fields(Layout::ModbusItem {}, item.nDeviceType, item.wMasterOffset, item.nMasterBit,
-                    item.nSlaveId, item.nSlaveDevice, item.nSlaveDeviceNo, item.wSlaveAddress, item.nLength,
-                    item.wStatusRegister, item.nStatusBit, item.nFormat, item.strDescription, item.nSpare);
-            }));
+            Each { list.items, Layout::kMinModbusItemBytes, itemFields });
     io.Fields(Layout::SequenceHead {}, sequence.strName,
-        Each(sequence.entries, Layout::kMinSequenceEntryBytes,
-            [&io](auto& entry) { io.Fields(Layout::SequenceEntry {}, entry.wGroupId, entry.wErrorGroupId); }));
+        Each { sequence.entries, Layout::kMinSequenceEntryBytes, entryFields });
 }
 
 template <class IO, class Serial>
 void SerialRecord(IO& io, Serial& serial)
 {
-    io.Fields(Layout::SerialHead {}, Flag(serial.bAbsoluteAddressing), serial.nDRange, serial.strModuleName,
+    const auto groupRecord = [&io](auto& group) { GroupRecord(io, group); };
+    io.Fields(Layout::SerialHead {}, Flag { serial.bAbsoluteAddressing }, serial.nDRange, serial.strModuleName,
         serial.nRack, serial.nSlot);
     for (auto& area : serial.areas)
         io.Fields(Layout::RegisterArea {}, area.nOffset, area.nWords);
     PortRecord(io, serial.nCom1Mode, serial.com1Modbus, serial.com1Sequence);
     PortRecord(io, serial.nCom2Mode, serial.com2Modbus, serial.com2Sequence);
     io.Fields(Layout::GroupListHead {}, serial.groups.strName, serial.groups.wValue,
-        Each(serial.groups.groups, Layout::kMinGroupBytes, [&io](auto& group) { GroupRecord(io, group); }));
+        Each { serial.groups.groups, Layout::kMinGroupBytes, groupRecord });
 }
 
 template <class IO, class Description>
 void DescriptionRecord(IO& io, Description& description)
 {
-    io.Fields(Layout::DescriptionHead {}, DescriptionFields(description.nFields));
     // The entries of a description keep an order of their own, unlike the module's lists.
     const auto entries = [&io](auto* pEntries, int count) {
         for (auto& entry : std::span(pEntries, static_cast<size_t>(count)))
             io.Fields(Layout::DescriptionEntry {}, entry.nSize, entry.strText, entry.nWordOffset, entry.nKind,
                 entry.nBitNumber);
     };
+    io.Fields(Layout::DescriptionHead {}, DescriptionFields { description.nFields });
     entries(description.inputs, EntryCount(description.nFields[CModuleIoDescription::kInputCountField]));
     entries(description.outputs, EntryCount(description.nFields[CModuleIoDescription::kOutputCountField]));
 }
@@ -285,36 +273,32 @@ void DescriptionRecord(IO& io, Description& description)
 template <class IO, class Record>
 void ParamRecord(IO& io, Record& record)
 {
-    io.Fields(Layout::ParamHead {}, Flag(record.bMapping), record.nParameterType, record.nParamWordC,
+    io.Fields(Layout::ParamHead {}, Flag { record.bMapping }, record.nParameterType, record.nParamWordC,
         record.strParamText, record.strInitial);
     for (auto& pair : record.unionPairs)
         io.Fields(Layout::UnionPair {}, pair.strComment, pair.strValue);
     io.Fields(Layout::ParamTail {}, record.nParamWordB, record.nFieldType);
 }
 
-template <class IO, class List>
-void ListRecord(IO& io, List& list)
-{
-    io.Fields(Layout::ListHead {}, Each(list, Layout::kMinListEntryBytes, [&io](auto& entry) {
-        io.Fields(Layout::ListEntry {}, entry.nSize, entry.strText, entry.nBitNumber, entry.nKind, entry.nWordOffset);
-    }));
-}
-
 template <class IO, class Module>
 void ModuleRecord(IO& io, Module& module)
 {
+    const auto entryFields = [&io](auto& entry) {
+        io.Fields(Layout::ListEntry {}, entry.nSize, entry.strText, entry.nBitNumber, entry.nKind, entry.nWordOffset);
+    };
+    const auto paramRecord = [&io](auto& record) { ParamRecord(io, record); };
+    const auto serialRecord = [&io](auto& serial) { SerialRecord(io, serial); };
+    const auto descriptionRecord = [&io](auto& description) { DescriptionRecord(io, description); };
     io.Fields(Layout::ModuleHead {}, module.nErrorProcess, module.szName, module.nModuleG, module.nModuleH,
         module.nInputDOffset, module.nOutputDOffset, module.nConfigInputLength, module.nConfigOutputLength,
         module.nModuleA, module.nModuleB, module.nInputDescCount, module.nOutputDescCount, module.nModuleI);
-    ListRecord(io, module.inputList);
-    ListRecord(io, module.outputList);
-    io.Fields(Layout::ParamsHead {},
-        Each(module.params, Layout::kMinParamRecordBytes, [&io](auto& record) { ParamRecord(io, record); }));
+    io.Fields(Layout::ListHead {}, Each { module.inputList, Layout::kMinListEntryBytes, entryFields });
+    io.Fields(Layout::ListHead {}, Each { module.outputList, Layout::kMinListEntryBytes, entryFields });
+    io.Fields(Layout::ParamsHead {}, Each { module.params, Layout::kMinParamRecordBytes, paramRecord });
     // The flag brings a configuration whatever the module id.
-    io.Fields(Layout::SerialFlag {}, Optional(module.pSerial, [&io](auto& serial) { SerialRecord(io, serial); }));
-    io.Fields(Layout::DescriptionsHead {}, Each(module.ioDescriptions, Layout::kMinDescriptionBytes, [&io](auto& description) {
-        DescriptionRecord(io, description);
-    }));
+    io.Fields(Layout::SerialFlag {}, Optional { module.pSerial, serialRecord });
+    io.Fields(
+        Layout::DescriptionsHead {}, Each { module.ioDescriptions, Layout::kMinDescriptionBytes, descriptionRecord });
     io.Fields(Layout::ModuleTail {}, module.strText, module.nModuleState, module.nDownFirmware, module.nVersion,
         module.nConfigModuleId, module.nModuleC, module.nModuleId, module.bIdKindOne, module.nModuleError,
         module.nModuleE);
@@ -341,8 +325,8 @@ void GatewayRecord(IO& io, Gateway& gateway)
     io.Fields(Layout::GatewayHead {}, gateway.nBaudIndex, gateway.nDataBitsIndex, gateway.nModeIndex,
         gateway.nParityIndex, gateway.nStopBitsIndex, gateway.nSpare);
     for (auto& station : gateway.stations) {
-        io.Fields(Layout::GatewayStation {}, station.bEnable, station.strName, station.nReadLinks,
-            station.nWriteLinks, station.nStationId);
+        io.Fields(Layout::GatewayStation {}, station.bEnable, station.strName, station.nReadLinks, station.nWriteLinks,
+            station.nStationId);
         // Read and write link j stand side by side.
         for (int j = 0; j < CModbusGatewayStation::kLinks; ++j)
             io.Fields(Layout::GatewayLinkPair {}, station.readLinks[j].nAddress, station.readLinks[j].nLength,
@@ -354,11 +338,11 @@ template <class IO, class Rtu>
 void RtuRecord(IO& io, Rtu& rtu)
 {
     io.Fields(Layout::RtuHead {}, rtu.nSpecialModules, rtu.nInputLength, rtu.nOutputLength, rtu.nAdapterValue2,
-        rtu.nDiagInterval, rtu.nErrorTreatment, rtu.nOfflineTreatment, rtu.nAdapterValue1, rtu.nDiPoints,
-        rtu.nDoPoints, rtu.bControlStatusWords);
+        rtu.nDiagInterval, rtu.nErrorTreatment, rtu.nOfflineTreatment, rtu.nAdapterValue1, rtu.nDiPoints, rtu.nDoPoints,
+        rtu.bControlStatusWords);
     for (auto& module : rtu.specialModules) {
-        io.Fields(Layout::RtuSpecialModule {}, module.nB, module.nF, module.nA, module.nC, module.nG, module.nD,
-            module.nE);
+        io.Fields(
+            Layout::RtuSpecialModule {}, module.nB, module.nF, module.nA, module.nC, module.nG, module.nD, module.nE);
         for (auto& row : module.nLinks)
             io.Fields(Layout::RtuLinkRow {}, row);
     }
@@ -371,8 +355,8 @@ void NodeRecord(IO& io, Node& node, Entry& canvasEntry)
         node.m_bStrobed, node.m_bPolled, node.m_bCosCyclic, node.m_bCyclic, node.m_nPollInStart, node.m_nPollInSize,
         node.m_nPollOutStart, node.m_nPollOutSize, node.m_nStrobeInStart, node.m_nStrobeInSize, node.m_nCosInStart,
         node.m_nCosInSize, node.m_nCosOutStart, node.m_nCosOutSize, node.m_nHeartbeat, node.m_nAckTimeout,
-        node.m_nInhibitTime, node.m_nKeyMask, node.m_strName, node.m_strIcon, node.m_nDeviceType,
-        node.m_nProductCode, node.m_nVendorId, node.m_nStatus, node.m_nOwnerScanner);
+        node.m_nInhibitTime, node.m_nKeyMask, node.m_strName, node.m_strIcon, node.m_nDeviceType, node.m_nProductCode,
+        node.m_nVendorId, node.m_nStatus, node.m_nOwnerScanner);
     RtuRecord(io, node.m_rtu);
     if (io.AtLeast(Layout::kGatewayStamp))
         GatewayRecord(io, node.m_rtu.gateway);
@@ -395,8 +379,8 @@ void NetworkBody(IO& io, Network& network)
     if (io.AtLeast(Layout::kExtBaudStamp))
         io.Fields(Layout::ExtBaud {}, network.m_bExtBaudEnable, network.m_nExtBaudIndex);
     if (io.AtLeast(Layout::kSlaveStartStamp))
-        io.Fields(Layout::SlaveStarts {}, network.m_nSlaveOutDevice, network.m_nSlaveOutStart,
-            network.m_nSlaveInDevice, network.m_nSlaveInStart);
+        io.Fields(Layout::SlaveStarts {}, network.m_nSlaveOutDevice, network.m_nSlaveOutStart, network.m_nSlaveInDevice,
+            network.m_nSlaveInStart);
     for (int k = 0; k < CNetworkConfig::kNodeCount; ++k)
         NodeRecord(io, network.m_nodes[k], network.m_canvasOrder[k]);
 }
@@ -412,9 +396,8 @@ void NetworkRecord(IO& io, Network& network)
 template <class IO, class Settings>
 void SettingsRecord(IO& io, Settings& s)
 {
-    io.Fields(Layout::Settings {}, s.m_nComPort, s.m_nStation, s.m_nBaudRate, s.m_nDataBits, s.m_nParity,
-        s.m_nStopBits, s.m_nMode, s.m_nLegacySlot, s.m_strDeviceName, s.m_nModuleAddress, s.m_nCode, s.m_bHasPath,
-        s.m_strIpAddress);
+    io.Fields(Layout::Settings {}, s.m_nComPort, s.m_nStation, s.m_nBaudRate, s.m_nDataBits, s.m_nParity, s.m_nStopBits,
+        s.m_nMode, s.m_nLegacySlot, s.m_strDeviceName, s.m_nModuleAddress, s.m_nCode, s.m_bHasPath, s.m_strIpAddress);
 }
 
 } // namespace projectfile
