@@ -92,8 +92,17 @@ int CProjectFileReader::ReadCount(ULONGLONG nMinElementBytes)
 
 // ---- blocks ----
 
-void CProjectFileReader::ReadNetwork(CNetworkConfig& network) { projectfile::NetworkRecord(*this, network); }
+void CProjectFileReader::ReadNetwork(CNetworkConfig& network)
+{
+    projectfile::NetworkRecord(*this, network);
+}
 
-void CProjectFileReader::ReadOldNetwork(CNetworkConfig& network) { projectfile::NetworkBody(*this, network); }
+void CProjectFileReader::ReadOldNetwork(CNetworkConfig& network)
+{
+    projectfile::NetworkBody(*this, network);
+}
 
-void CProjectFileReader::ReadSettings(CCommSettings& s) { projectfile::SettingsRecord(*this, s); }
+void CProjectFileReader::ReadSettings(CCommSettings& s)
+{
+    projectfile::SettingsRecord(*this, s);
+}

@@ -12,6 +12,12 @@ void CProjectFileWriter::WriteHead(DWORD stamp, const CString& product, int nNet
     Fields(Layout::CurrentHead {}, nNetworks, nNetworks > 0 ? nSelected : -1);
 }
 
-void CProjectFileWriter::WriteNetwork(const CNetworkConfig& network) { projectfile::NetworkRecord(*this, network); }
+void CProjectFileWriter::WriteNetwork(const CNetworkConfig& network)
+{
+    projectfile::NetworkRecord(*this, network);
+}
 
-void CProjectFileWriter::WriteSettings(const CCommSettings& s) { projectfile::SettingsRecord(*this, s); }
+void CProjectFileWriter::WriteSettings(const CCommSettings& s)
+{
+    projectfile::SettingsRecord(*this, s);
+}
