@@ -6,6 +6,7 @@
 #include "win/controls/controlcommon.h"
 
 #include "win/classicpainter.h"
+#include "win/crt.h"
 #include "win/gdi.h"
 #include "win/image.h"
 #include "win/input.h"
@@ -515,10 +516,7 @@ LRESULT GetText(const Combo& c, WPARAM size, LPARAM buffer)
     if (!out || size == 0)
         return 0;
     const std::string text = c.committed >= 0 ? ItemText(c, c.committed) : std::string();
-    const size_t n = std::min(text.size(), static_cast<size_t>(size - 1));
-    text.copy(out, n);
-    out[n] = '\0';
-    return static_cast<LRESULT>(n);
+    return static_cast<LRESULT>(win::CopyTextTruncated(text, out, size));
 }
 
 LRESULT SetText(Combo& c, LPARAM lParam)

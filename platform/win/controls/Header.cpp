@@ -4,6 +4,7 @@
 
 #include "win/classicpainter.h"
 #include "win/controls/controlcommon.h"
+#include "win/crt.h"
 #include "win/imagelist.h"
 #include "win/input.h"
 
@@ -168,9 +169,7 @@ void FillItem(const Header& h, int index, HDITEM& out)
             out.pszText = LPSTR_TEXTCALLBACK;
             return;
         }
-        const size_t n = std::min(it.text.size(), static_cast<size_t>(out.cchTextMax - 1));
-        std::memcpy(out.pszText, it.text.data(), n);
-        out.pszText[n] = '\0';
+        win::CopyTextTruncated(it.text, out.pszText, out.cchTextMax);
     }
 }
 

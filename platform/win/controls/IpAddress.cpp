@@ -5,6 +5,7 @@
 
 #include "win/caret.h"
 #include "win/controls/controlcommon.h"
+#include "win/crt.h"
 #include "win/input.h"
 #include "win/rect.h"
 
@@ -333,11 +334,7 @@ LRESULT CopyText(const IpState& s, WPARAM size, LPSTR buffer)
 {
     if (buffer == nullptr || size == 0)
         return 0;
-    const std::string text = DottedText(s);
-    const size_t n = std::min(text.size(), static_cast<size_t>(size) - 1);
-    std::memcpy(buffer, text.data(), n);
-    buffer[n] = '\0';
-    return static_cast<LRESULT>(n);
+    return static_cast<LRESULT>(win::CopyTextTruncated(DottedText(s), buffer, size));
 }
 
 void SetFocusField(HWND hwnd, IpState& s, WPARAM field)

@@ -5,6 +5,7 @@
 
 #include "win/classicpainter.h"
 #include "win/controls/controlcommon.h"
+#include "win/crt.h"
 #include "win/imagelist.h"
 #include "win/input.h"
 #include "win/rect.h"
@@ -348,15 +349,6 @@ LRESULT SetCurSel(HWND hwnd, TabState& s, int index)
 
 // ---- items ---------------------------------------------------------------------------------------------------------
 
-void CopyText(const std::string& text, LPSTR buffer, int size)
-{
-    if (buffer == nullptr || size <= 0)
-        return;
-    const size_t n = std::min(text.size(), static_cast<size_t>(size - 1));
-    std::memcpy(buffer, text.data(), n);
-    buffer[n] = '\0';
-}
-
 void ApplyItem(TabItem& item, const TCITEMA& tc)
 {
     if (tc.mask & TCIF_TEXT)
@@ -411,7 +403,7 @@ LRESULT GetItem(const TabState& s, int index, TCITEMA* tc)
         return FALSE;
     const TabItem& item = s.items[index];
     if (tc->mask & TCIF_TEXT)
-        CopyText(item.text, tc->pszText, tc->cchTextMax);
+        win::CopyTextTruncated(item.text, tc->pszText, tc->cchTextMax);
     if (tc->mask & TCIF_IMAGE)
         tc->iImage = item.image;
     if (tc->mask & TCIF_PARAM)

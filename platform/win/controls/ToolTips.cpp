@@ -6,6 +6,7 @@
 
 #include "win/controls/controlcommon.h"
 #include "win/controls/tooltipwatch.h"
+#include "win/crt.h"
 #include "win/input.h"
 #include "win/rect.h"
 #include "win/resources.h"
@@ -183,9 +184,7 @@ void FillInfo(const Tool& t, TOOLINFOA* ti)
     }
     if (ti->lpszText == nullptr || ti->lpszText == LPSTR_TEXTCALLBACK || IS_INTRESOURCE(ti->lpszText))
         return;
-    const size_t n = std::min(t.text.size(), kTextMax - 1);
-    std::memcpy(ti->lpszText, t.text.data(), n);
-    ti->lpszText[n] = '\0';
+    win::CopyTextTruncated(t.text, ti->lpszText, kTextMax);
 }
 
 Tool MakeTool(const TOOLINFOA* ti)
@@ -352,18 +351,6 @@ void Show(HWND tip, TipState& s)
     SetTimer(tip, kPopTimer, AutopopDelay(s), nullptr);
 }
 
-bool IsPressMessage(UINT msg)
-{
-    switch (msg) {
-    case WM_LBUTTONDOWN: case WM_LBUTTONDBLCLK: case WM_RBUTTONDOWN: case WM_RBUTTONDBLCLK:
-    case WM_MBUTTONDOWN: case WM_MBUTTONDBLCLK: case WM_NCLBUTTONDOWN: case WM_NCLBUTTONDBLCLK:
-    case WM_NCRBUTTONDOWN: case WM_NCRBUTTONDBLCLK: case WM_NCMBUTTONDOWN: case WM_NCMBUTTONDBLCLK:
-        return true;
-    default:
-        return false;
-    }
-}
-
 void Relay(HWND tip, TipState& s, const MSG* m)
 {
     if (m == nullptr || !IsMouseMessage(m->message) || !IsWindow(m->hwnd))
@@ -376,7 +363,7 @@ void Relay(HWND tip, TipState& s, const MSG* m)
         ScreenToClient(m->hwnd, &pt);
     }
     Tool* t = ToolAt(s, m->hwnd, pt);
-    if (IsPressMessage(m->message)) {
+    if (IsMouseButtonPress(m->message)) {
         Pop(tip, s);
         s.popped = t != nullptr; // no tip again until the mouse leaves this tool
         if (t != nullptr) {
@@ -505,10 +492,7 @@ LRESULT GetText(HWND tip, TipState& s, WPARAM size, TOOLINFOA* ti)
     Tool* t = FindTool(s, ti->hwnd, ti->uId);
     const std::string text = t != nullptr ? TextOf(tip, *t) : std::string();
     const size_t room = size != 0 ? static_cast<size_t>(size) : kTextMax;
-    const size_t n = std::min(text.size(), room - 1);
-    std::memcpy(ti->lpszText, text.data(), n);
-    ti->lpszText[n] = '\0';
-    return static_cast<LRESULT>(n);
+    return static_cast<LRESULT>(win::CopyTextTruncated(text, ti->lpszText, room));
 }
 
 LRESULT HitTest(TipState& s, TTHITTESTINFOA* hit)

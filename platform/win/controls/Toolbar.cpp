@@ -1,6 +1,7 @@
 // The "ToolbarWindow32" class: buttons, their states, layout, mouse handling and notifications. Painting is in
 // ToolbarPaint.cpp.
 #include "win/controls/toolbarimpl.h"
+#include "win/crt.h"
 #include "win/input.h"
 #include "win/resources.h"
 #include "win/tooltips.h"
@@ -216,9 +217,7 @@ LRESULT GetButtonInfo(const State& s, WPARAM wParam, TBBUTTONINFO* info)
     if (info->dwMask & TBIF_SIZE)
         info->cx = static_cast<WORD>(b.rect.right - b.rect.left);
     if ((info->dwMask & TBIF_TEXT) && info->pszText != nullptr && info->cchText > 0) {
-        const size_t n = std::min(b.text.size(), static_cast<size_t>(info->cchText - 1));
-        std::memcpy(info->pszText, b.text.data(), n);
-        info->pszText[n] = '\0';
+        win::CopyTextTruncated(b.text, info->pszText, info->cchText);
     }
     return i;
 }

@@ -1,6 +1,7 @@
 #include "win/controls/editview.h"
 
 #include "win/caret.h"
+#include "win/crt.h"
 #include "win/scrollbar.h"
 
 #include <algorithm>
@@ -394,13 +395,7 @@ LRESULT GetSel(const EditState& s, WPARAM wParam, LPARAM lParam)
 
 LRESULT GetText(const EditState& s, WPARAM size, LPARAM lParam)
 {
-    auto* buffer = reinterpret_cast<char*>(lParam);
-    if (buffer == nullptr || size == 0)
-        return 0;
-    const size_t n = std::min(s.model.Text().size(), static_cast<size_t>(size - 1));
-    std::memcpy(buffer, s.model.Text().data(), n);
-    buffer[n] = '\0';
-    return static_cast<LRESULT>(n);
+    return static_cast<LRESULT>(win::CopyTextTruncated(s.model.Text(), reinterpret_cast<char*>(lParam), size));
 }
 
 LRESULT GetLine(const EditState& s, WPARAM wParam, LPARAM lParam)
