@@ -1,5 +1,5 @@
 // The "Edit" class: single-line and multi-line text editing with caret, selection, undo and the clipboard.
-#include "win/controls/editview.h"
+#include "win/controls/EditView.h"
 
 #include "win/caret.h"
 #include "win/globalmem.h"

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "win/controls/controlcommon.h"
-#include "win/controls/editmodel.h"
+#include "win/controls/EditModel.h"
 
 #include <string>
 #include <unordered_map>

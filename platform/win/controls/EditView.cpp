@@ -1,4 +1,4 @@
-#include "win/controls/editview.h"
+#include "win/controls/EditView.h"
 
 #include "win/caret.h"
 #include "win/scrollbar.h"
