@@ -1,10 +1,11 @@
-// The combo box's state and what its files share: the window procedure, field, drop, keys and focus
-// (ComboBox.cpp), geometry (ComboBoxLayout.cpp) and painting (ComboBoxPaint.cpp).
+// The combo box's state and what its files share: the window procedure, field and drop (ComboBox.cpp), geometry
+// (ComboBoxLayout.cpp), painting (ComboBoxPaint.cpp), and focus, keys and the mouse (ComboBoxInput.cpp).
 #pragma once
 
 #include "win/controls/controlcommon.h"
 #include "win/controls/listcontrols.h"
 
+#include <optional>
 #include <string>
 
 namespace win::combo {
@@ -41,9 +42,18 @@ inline LRESULT ToList(const Combo& c, UINT msg, WPARAM wParam = 0, LPARAM lParam
     return SendMessage(c.list, msg, wParam, lParam);
 }
 
-// ---- ComboBox.cpp ----
+enum class CloseHow { Accept, Cancel, Quiet };
+
+// ---- ComboBox.cpp: the field and the drop ----
+// False when the parent destroyed the combo box while handling it: the state is gone then.
+bool Notify(const Combo& c, int code);
 // The text of the list's item index.
 std::string ItemText(const Combo& c, int index);
+// The field shows index: the list's selection, the edit's text, a repaint.
+void Commit(Combo& c, int index);
+void Drop(Combo& c);
+void CloseUp(Combo& c, CloseHow how);
+void ToggleDrop(Combo& c);
 
 // ---- ComboBoxLayout.cpp: geometry (painting and the mouse use the same rectangles) ----
 RECT ClientOf(const Combo& c);
@@ -61,5 +71,11 @@ void OnPosChanging(Combo& c, WINDOWPOS& pos);
 
 // ---- ComboBoxPaint.cpp ----
 void Paint(Combo& c, HDC dc);
+
+// ---- ComboBoxInput.cpp: focus, keys and the mouse ----
+// The window procedure of the embedded edit: the combo box's keys go to the combo box first.
+LRESULT CALLBACK EditSubclass(HWND edit, UINT msg, WPARAM wParam, LPARAM lParam);
+// Focus, the mouse, the keys and what the list and the edit report (WM_COMMAND); none when msg is not one of them.
+std::optional<LRESULT> OnInputMessage(Combo& c, UINT msg, WPARAM wParam, LPARAM lParam);
 
 } // namespace win::combo
