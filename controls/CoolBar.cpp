@@ -80,8 +80,7 @@ void CCoolBar::PaintGripper(CDC* pDC, const CRect& rcClient)
     }
     // Two raised bars side by side.
     for (int bar = 0; bar < 2; ++bar) {
-        CRect edge = line;
-        pDC->DrawEdge(&edge, BDR_RAISEDINNER, BF_RECT);
+        pDC->DrawEdge(&line, BDR_RAISEDINNER, BF_RECT);
         line.OffsetRect(step);
     }
     m_biHide.Draw(pDC);
