@@ -357,10 +357,8 @@ void SetFocusField(HWND hwnd, IpState& s, WPARAM field)
 
 // ---- painting ------------------------------------------------------------------------------------------------------
 
-void Paint(HWND hwnd, const IpState& s)
+void Paint(HWND hwnd, HDC dc, const IpState& s)
 {
-    PAINTSTRUCT ps;
-    HDC dc = BeginPaint(hwnd, &ps);
     RECT rc;
     GetClientRect(hwnd, &rc);
     const bool enabled = IsWindowEnabled(hwnd);
@@ -387,7 +385,6 @@ void Paint(HWND hwnd, const IpState& s)
         }
     }
     SelectObject(dc, old);
-    EndPaint(hwnd, &ps);
 }
 
 void OnSetFocus(HWND hwnd, IpState& s)
@@ -428,8 +425,8 @@ LRESULT CALLBACK IpAddressProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam
     case WM_ERASEBKGND:
         return 1;
     case WM_PAINT:
-        Paint(hwnd, *s);
-        return 0;
+    case WM_PRINTCLIENT:
+        return controls::PaintMessage(hwnd, msg, wParam, [s](HWND h, HDC dc) { Paint(h, dc, *s); });
     case WM_SETFONT: return controls::SetControlFont(hwnd, s->font, wParam, lParam);
     case WM_GETFONT:
         return reinterpret_cast<LRESULT>(s->font);

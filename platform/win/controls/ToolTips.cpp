@@ -407,10 +407,8 @@ void OnTimer(HWND tip, TipState& s, UINT_PTR id)
         Leave(tip, s);
 }
 
-void Paint(HWND tip, TipState& s)
+void Paint(HWND tip, HDC dc, TipState& s)
 {
-    PAINTSTRUCT ps;
-    HDC dc = BeginPaint(tip, &ps);
     RECT rc;
     GetClientRect(tip, &rc);
     const HBRUSH bk = CreateSolidBrush(BackColor(s));
@@ -424,7 +422,6 @@ void Paint(HWND tip, TipState& s)
                rc.bottom - kPadY - s.margin.bottom};
     DrawText(dc, s.shown.c_str(), static_cast<int>(s.shown.size()), &text, TextFormat(s, StyleOf(tip)));
     SelectObject(dc, old);
-    EndPaint(tip, &ps);
 }
 
 // ---- messages on tools ---------------------------------------------------------------------------------------------
@@ -650,8 +647,8 @@ LRESULT CALLBACK ToolTipsProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_ERASEBKGND:
         return 1;
     case WM_PAINT:
-        Paint(hwnd, *s);
-        return 0;
+    case WM_PRINTCLIENT:
+        return controls::PaintMessage(hwnd, msg, wParam, [s](HWND h, HDC dc) { Paint(h, dc, *s); });
     case WM_SETFONT:
         s->font = reinterpret_cast<HFONT>(wParam);
         return 0;

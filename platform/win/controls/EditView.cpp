@@ -1,4 +1,4 @@
-#include "win/controls/editview.h"
+#include "win/controls/EditView.h"
 
 #include "win/caret.h"
 #include "win/crt.h"
@@ -343,10 +343,8 @@ void PaintLine(EditState& s, HDC dc, int line, int y, bool showSelection)
 
 } // namespace
 
-void PaintEdit(EditState& s)
+void PaintEdit(EditState& s, HDC dc, const RECT& area)
 {
-    PAINTSTRUCT ps;
-    HDC dc = BeginPaint(s.hwnd, &ps);
     const DWORD style = EditStyle(s);
     const bool enabled = IsWindowEnabled(s.hwnd) != FALSE;
     const HGDIOBJ oldFont = SelectObject(dc, FontOr(s.font));
@@ -367,14 +365,13 @@ void PaintEdit(EditState& s)
         if (line >= s.model.LineCount())
             break;
         const int y = rc.top + i * s.lineHeight;
-        if (y >= ps.rcPaint.bottom)
+        if (y >= area.bottom)
             break;
-        if (y + s.lineHeight <= ps.rcPaint.top)
+        if (y + s.lineHeight <= area.top)
             continue;
         PaintLine(s, dc, line, y, showSelection);
     }
     SelectObject(dc, oldFont);
-    EndPaint(s.hwnd, &ps);
 }
 
 // ---------------------------------------------------------------------------------------------------------------
