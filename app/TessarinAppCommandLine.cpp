@@ -7,14 +7,14 @@
 #include "win/crt.h"
 #include "win/process.h"
 
-#include <algorithm>
 #include <cstring>
+#include <string_view>
 
 namespace {
 
 constexpr int kDefaultLanguageId = 1033;
 
-bool IsBlank(char c)
+bool IsSpaceOrLineBreak(char c)
 {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n';
 }
@@ -36,7 +36,7 @@ CString WithoutProgramPath(CString line)
         rest = line.Mid(path.GetLength());
     else
         return line;
-    if (!rest.IsEmpty() && !IsBlank(rest[0]))
+    if (!rest.IsEmpty() && !IsSpaceOrLineBreak(rest[0]))
         return line; // a longer name that only starts like the program's
     return rest;
 }
@@ -61,10 +61,7 @@ int DecimalValue(CString token)
 
 void CopyProjectName(HostLaunchInfoRecord& info, const CString& name)
 {
-    const size_t limit = sizeof info.projectName - 1;
-    const size_t length = std::min<size_t>(static_cast<size_t>(name.GetLength()), limit);
-    std::memcpy(info.projectName, static_cast<LPCTSTR>(name), length);
-    info.projectName[length] = '\0';
+    win::CopyTextTruncated(std::string_view(name, name.GetLength()), info.projectName, sizeof info.projectName);
 }
 
 } // namespace
