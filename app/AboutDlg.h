@@ -2,13 +2,12 @@
 #pragma once
 
 #include "afx/Dialog.h"
+#include "resources/resource.h"
 #include "uikit/controls/UIStaticHyperLink.h"
 
 class CAboutDlg : public CDialog {
 public:
-    enum { IDD = 100 };
-    static constexpr UINT IDC_WEB_LINK = 1171;
-    static constexpr UINT IDC_VERSION = 1172;
+    enum { IDD = IDD_ABOUTBOX };
     static constexpr const char* kWebAddress = "http://www.veltrane.example/";
 
     CAboutDlg();

@@ -1,15 +1,12 @@
 #include "app/AddressConflictCheck.h"
 
 #include "model/NetworkConfig.h"
+#include "resources/resource.h"
 
 #include <cstdint>
 
 namespace {
 
-constexpr UINT IDS_HOST_MISMATCH = 61661;
-constexpr UINT IDS_OWN_BLOCKS = 61663;      // 61664 for the small family
-constexpr UINT IDS_INPUT_INPUT = 61665;     // modular 61665-61668, small family 61669-61672
-constexpr UINT IDS_NO_START = 61900;        // 61901 for the small family
 constexpr int kHeaderWords = 5;
 
 // The D registers are unsigned 32-bit numbers to the module; a start that is not a number of the project's own
@@ -116,7 +113,7 @@ std::vector<OutputLine> CAddressConflictCheck::FindBlockConflicts(const std::vec
             if (modular)
                 line.strText.Format(IDS_NO_START, net.m_nRack, net.m_nSlot);
             else
-                line.strText.Format(IDS_NO_START + 1, Unit(net));
+                line.strText.Format(IDS_NO_START_UNIT, Unit(net));
             lines.push_back(line);
             continue;
         }
@@ -129,7 +126,7 @@ std::vector<OutputLine> CAddressConflictCheck::FindBlockConflicts(const std::vec
                 line.strText.Format(IDS_OWN_BLOCKS, net.m_nRack, net.m_nSlot, static_cast<int>(in.start),
                     in.Last(), static_cast<int>(out.start), out.Last());
             else
-                line.strText.Format(IDS_OWN_BLOCKS + 1, Unit(net), static_cast<int>(in.start), in.Last(),
+                line.strText.Format(IDS_OWN_BLOCKS_UNIT, Unit(net), static_cast<int>(in.start), in.Last(),
                     static_cast<int>(out.start), out.Last());
             lines.push_back(line);
             continue;
@@ -150,7 +147,7 @@ std::vector<OutputLine> CAddressConflictCheck::FindBlockConflicts(const std::vec
             for (const auto& check : checks) {
                 if (!Overlap(check.mine, check.theirs))
                     continue;
-                const UINT id = IDS_INPUT_INPUT + (modular ? 0 : 4) + check.text;
+                const UINT id = (modular ? IDS_INPUT_INPUT : IDS_INPUT_INPUT_UNIT) + check.text;
                 const int mineStart = static_cast<int>(check.mine.start);
                 const int theirStart = static_cast<int>(check.theirs.start);
                 if (modular)

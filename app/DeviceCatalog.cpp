@@ -4,16 +4,13 @@
 #include "afx/FileFind.h"
 #include "devices/EdsErrorScope.h"
 #include "devices/EdsReader.h"
+#include "resources/resource.h"
 #include "win/image.h"
 
 #include <vector>
 
 namespace {
 
-constexpr UINT IDS_DEVICE_LIST = 61680;
-constexpr UINT IDS_DEVICE_TYPE = 61681;
-constexpr UINT IDS_VENDOR = 61682;
-constexpr UINT IDI_CATALOG_FOLDER = 130;
 constexpr int kImageSize = 16;
 
 // The EDS files of the catalogue in the listing's order (sorted without regard to case, so every build sees the
@@ -47,7 +44,10 @@ CString EdsPathOfKey(const CString& key)
 CString RevisionText(const CString& path)
 {
     CEdsReader reader;
-    return "Rev" + reader.GetDeviceValue(path, "MajRev") + "." + reader.GetDeviceValue(path, "MinRev");
+    CString text;
+    text.Format(IDS_REVISION, static_cast<LPCTSTR>(reader.GetDeviceValue(path, "MajRev")),
+        static_cast<LPCTSTR>(reader.GetDeviceValue(path, "MinRev")));
+    return text;
 }
 
 int VendorOfFile(const CString& path)

@@ -3,14 +3,11 @@
 #pragma once
 
 #include "afx/Dialog.h"
+#include "resources/resource.h"
 
 class CErrorMessageInfoDlg : public CDialog {
 public:
-    enum { IDD = 351 };
-    static constexpr UINT IDC_ACTION = 1169;
-    static constexpr UINT IDC_CODE = 1080;
-    static constexpr UINT IDC_DESCRIPTION = 1168;
-    static constexpr UINT IDC_TIME = 1170;
+    enum { IDD = IDD_ERROR_MESSAGE_INFO };
 
     explicit CErrorMessageInfoDlg(CWnd* pParent = nullptr);
 

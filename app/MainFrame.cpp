@@ -9,23 +9,23 @@
 
 BEGIN_MESSAGE_MAP(CMainFrame, CFrameWnd)
     ON_WM_CREATE()
-    ON_COMMAND(32795, &CMainFrame::OnViewDeviceList)
-    ON_UPDATE_COMMAND_UI(32795, &CMainFrame::OnUpdateViewDeviceList)
-    ON_COMMAND(32797, &CMainFrame::OnViewOutput)
-    ON_UPDATE_COMMAND_UI(32797, &CMainFrame::OnUpdateViewOutput)
-    ON_COMMAND(32821, &CMainFrame::OnViewStandardToolbar)
-    ON_UPDATE_COMMAND_UI(32821, &CMainFrame::OnUpdateViewStandardToolbar)
-    ON_COMMAND(32822, &CMainFrame::OnViewNetworkToolbar)
-    ON_UPDATE_COMMAND_UI(32822, &CMainFrame::OnUpdateViewNetworkToolbar)
-    ON_COMMAND(32823, &CMainFrame::OnViewStatusBar)
-    ON_UPDATE_COMMAND_UI(32823, &CMainFrame::OnUpdateViewStatusBar)
+    ON_COMMAND(ID_VIEW_DEVICE_LIST, &CMainFrame::OnViewDeviceList)
+    ON_UPDATE_COMMAND_UI(ID_VIEW_DEVICE_LIST, &CMainFrame::OnUpdateViewDeviceList)
+    ON_COMMAND(ID_VIEW_OUTPUT, &CMainFrame::OnViewOutput)
+    ON_UPDATE_COMMAND_UI(ID_VIEW_OUTPUT, &CMainFrame::OnUpdateViewOutput)
+    ON_COMMAND(ID_VIEW_STANDARD_TOOLBAR, &CMainFrame::OnViewStandardToolbar)
+    ON_UPDATE_COMMAND_UI(ID_VIEW_STANDARD_TOOLBAR, &CMainFrame::OnUpdateViewStandardToolbar)
+    ON_COMMAND(ID_VIEW_NETWORK_TOOLBAR, &CMainFrame::OnViewNetworkToolbar)
+    ON_UPDATE_COMMAND_UI(ID_VIEW_NETWORK_TOOLBAR, &CMainFrame::OnUpdateViewNetworkToolbar)
+    ON_COMMAND(ID_VIEW_STATUSBAR, &CMainFrame::OnViewStatusBar)
+    ON_UPDATE_COMMAND_UI(ID_VIEW_STATUSBAR, &CMainFrame::OnUpdateViewStatusBar)
     ON_WM_TIMER()
     ON_WM_SIZE()
     ON_WM_CLOSE()
     ON_UPDATE_COMMAND_UI(ID_FILE_SAVE_AS, &CMainFrame::OnUpdateFileNewOpenSaveAs)
     ON_UPDATE_COMMAND_UI(ID_FILE_OPEN, &CMainFrame::OnUpdateFileNewOpenSaveAs)
     ON_UPDATE_COMMAND_UI(ID_FILE_NEW, &CMainFrame::OnUpdateFileNewOpenSaveAs)
-    ON_COMMAND(32914, &CMainFrame::OnHelpRevisionHistory)
+    ON_COMMAND(ID_HELP_REVISION_HISTORY, &CMainFrame::OnHelpRevisionHistory)
     ON_UPDATE_COMMAND_UI(ID_FILE_PRINT_PREVIEW, &CMainFrame::OnUpdateFilePrint)
     ON_UPDATE_COMMAND_UI(ID_FILE_PRINT, &CMainFrame::OnUpdateFilePrint)
     ON_COMMAND(ID_HELP, &CMainFrame::OnHelpUserManual)
@@ -39,10 +39,12 @@ namespace {
 constexpr DWORD kToolBarStyle =
     WS_CHILD | WS_VISIBLE | CBRS_TOP | CBRS_GRIPPER | CBRS_TOOLTIPS | CBRS_FLYBY | CBRS_SIZE_DYNAMIC;
 constexpr DWORD kSizingBarExtras = CBRS_TOOLTIPS | CBRS_FLYBY | CBRS_SIZE_DYNAMIC;
-constexpr UINT kStandardIcons[] = { 313, 314, 311, 347, 312, 320, 317, 346, 353, 318, 354, 355, 319 };
-constexpr UINT kNetworkIcons[] = { 325, 327, 361, 469, 322, 329, 356, 358, 362, 359, 360, 357 };
-const UINT kIndicators[] = { ID_SEPARATOR, 61448, 61450, 61451, ID_INDICATOR_CAPS, ID_INDICATOR_NUM,
-    ID_INDICATOR_SCRL };
+constexpr UINT kStandardIcons[] = { IDI_NEW, IDI_OPEN, IDI_SAVE, IDI_SAVE_AS, IDI_CUT, IDI_COPY, IDI_PASTE,
+    IDI_PRINT_SETUP, IDI_PRINT_PREVIEW, IDI_PRINT, IDI_DEVICE_LIST, IDI_OUTPUT, IDI_ABOUT };
+constexpr UINT kNetworkIcons[] = { IDI_ADD, IDI_REMOVE, IDI_ONLINE, IDI_SCAN, IDI_DOWNLOAD, IDI_UPLOAD,
+    IDI_EDS_OPERATION, IDI_SCANNER_SETTING, IDI_COMMUNICATION, IDI_REPORT, IDI_EXPLICIT_MESSAGE, IDI_REFRESH };
+const UINT kIndicators[] = { ID_SEPARATOR, ID_INDICATOR_CHANNEL, ID_INDICATOR_TARGET, ID_INDICATOR_STATE,
+    ID_INDICATOR_CAPS, ID_INDICATOR_NUM, ID_INDICATOR_SCRL };
 // The Project List's pictures after the root's, in index order: the two scanner families by state.
 const char* const kProjectIcons[] = { "00017.ICO", "00017-1.ICO", "00017-2.ICO", "00006.ICO", "00006-1.ICO",
     "00006-2.ICO", "00017-3.ICO", "00006-3.ICO", "00017-4.ICO" };
@@ -72,18 +74,18 @@ CTessarinDoc* ActiveDocument(CFrameWnd* pFrame)
 
 // The tab captions by user-interface language.
 struct TabCaptions {
-    const char* project;
-    const char* device;
+    UINT project;
+    UINT device;
 };
 TabCaptions CaptionsFor(WORD wLangId)
 {
     switch (wLangId) {
     case 0x0804:
-        return { "\xE9\xA1\xB9\xE7\x9B\xAE", "\xE8\xAE\xBE\xE5\xA4\x87" };
+        return { IDS_TAB_PROJECT_SC, IDS_TAB_DEVICE_SC };
     case 0x0404:
-        return { "\xE9\xA0\x85\xE7\x9B\xAE", "\xE8\xA8\xAD\xE5\x82\x99" };
+        return { IDS_TAB_PROJECT_TC, IDS_TAB_DEVICE_TC };
     default:
-        return { "Project", "Device" };
+        return { IDS_TAB_PROJECT, IDS_TAB_DEVICE };
     }
 }
 
@@ -142,12 +144,12 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct)
 BOOL CMainFrame::CreateToolBars()
 {
     if (!m_wndToolBar.CreateEx(this, TBSTYLE_FLAT, kToolBarStyle, CRect(0, 0, 0, 0), AFX_IDW_TOOLBAR)
-        || !m_wndToolBar.LoadToolBar(128))
+        || !m_wndToolBar.LoadToolBar(IDR_MAINFRAME))
         return FALSE;
     MakeIconList(m_imageStdToolbar, kStandardIcons, 13, 13);
     m_wndToolBar.GetToolBarCtrl().SetImageList(&m_imageStdToolbar);
     if (!m_wndNetworkToolBar.CreateEx(this, TBSTYLE_FLAT, kToolBarStyle, CRect(0, 0, 0, 0), AFX_IDW_TOOLBAR)
-        || !m_wndNetworkToolBar.LoadToolBar(170))
+        || !m_wndNetworkToolBar.LoadToolBar(IDR_NETWORK_TOOLBAR))
         return FALSE;
     MakeIconList(m_imageNetToolbar, kNetworkIcons, 12, 11);
     m_wndNetworkToolBar.GetToolBarCtrl().SetImageList(&m_imageNetToolbar);
@@ -156,7 +158,8 @@ BOOL CMainFrame::CreateToolBars()
 
 BOOL CMainFrame::CreateDeviceBar()
 {
-    if (!m_barDevice.Create("Deivce", this, IDC_BAR_DEVICE, WS_CHILD | WS_VISIBLE | CBRS_TOP))
+    if (!m_barDevice.Create(CString(MAKEINTRESOURCE(IDS_BAR_DEVICE)), this, IDC_BAR_DEVICE,
+            WS_CHILD | WS_VISIBLE | CBRS_TOP))
         return FALSE;
     m_barDevice.SetBarStyle(m_barDevice.GetBarStyle() | kSizingBarExtras);
     m_barDevice.EnableDocking(CBRS_ALIGN_ANY);
@@ -169,7 +172,7 @@ BOOL CMainFrame::CreateDeviceBar()
     AddProjectListImages();
     m_treeProject.SetImageList(&m_imageProject, TVSIL_NORMAL);
     CString root;
-    root.LoadString(61646);
+    root.LoadString(IDS_PROJECT_LIST);
     const HTREEITEM item = m_treeProject.InsertItem(root, 0, 0, TVI_ROOT, TVI_LAST);
     m_treeProject.SetItemData(item, 0xFFFF);
 
@@ -185,7 +188,7 @@ BOOL CMainFrame::CreateDeviceBar()
 void CMainFrame::AddProjectListImages()
 {
     m_imageProject.Create(16, 16, ILC_COLOR8 | ILC_MASK, 1, 0);
-    const HICON root = LoadSmallIcon(130);
+    const HICON root = LoadSmallIcon(IDI_CATALOG_FOLDER);
     m_imageProject.Add(root);
     ::DestroyIcon(root);
     const CString folder = CEdsReader().GetAppDir() + "\\ICON\\";
@@ -205,15 +208,16 @@ void CMainFrame::AddProjectListImages()
 void CMainFrame::AddListTabs()
 {
     const TabCaptions captions = CaptionsFor(static_cast<CTessarinApp*>(AfxGetApp())->m_language.m_wLangId);
-    m_tabCtrl.AddTab(&m_treeProject, captions.project, 471);
-    m_tabCtrl.AddTab(&m_treeDevices, captions.device, 131);
+    m_tabCtrl.AddTab(&m_treeProject, CString(MAKEINTRESOURCE(captions.project)), IDI_PROJECT_TAB);
+    m_tabCtrl.AddTab(&m_treeDevices, CString(MAKEINTRESOURCE(captions.device)), IDI_DEVICE_TAB);
     m_tabCtrl.SetEqualTabWidths(TRUE);
     m_tabCtrl.RefreshTabs();
 }
 
 BOOL CMainFrame::CreateOutputBar()
 {
-    if (!m_barOutput.Create("Output", this, CSize(100, 120), TRUE, IDC_BAR_OUTPUT, WS_CHILD | WS_VISIBLE | CBRS_TOP))
+    if (!m_barOutput.Create(CString(MAKEINTRESOURCE(IDS_BAR_OUTPUT)), this, CSize(100, 120), TRUE, IDC_BAR_OUTPUT,
+            WS_CHILD | WS_VISIBLE | CBRS_TOP))
         return FALSE;
     m_barOutput.SetBarStyle(m_barOutput.GetBarStyle() | kSizingBarExtras);
     m_barOutput.EnableDocking(CBRS_ALIGN_ANY);
@@ -221,17 +225,17 @@ BOOL CMainFrame::CreateOutputBar()
             | LVS_ALIGNLEFT, CRect(0, 0, 0, 0), &m_barOutput, IDC_LIST_OUTPUT);
     m_listOutput.SetExtendedStyle(LVS_EX_FULLROWSELECT | LVS_EX_SUBITEMIMAGES);
     m_imageOutput.Create(16, 16, ILC_COLOR8 | ILC_MASK, 3, 1);
-    const HICON icon = LoadSmallIcon(164);
+    const HICON icon = LoadSmallIcon(IDI_OUTPUT_MESSAGE);
     m_imageOutput.Add(icon);
     ::DestroyIcon(icon);
     CRect client;
     GetClientRect(&client);
     CString title;
-    title.LoadString(61552);
+    title.LoadString(IDS_OUTPUT_TIME);
     m_listOutput.InsertColumn(0, title, LVCFMT_LEFT, 140);
-    title.LoadString(61553);
+    title.LoadString(IDS_OUTPUT_CODE);
     m_listOutput.InsertColumn(1, title, LVCFMT_LEFT, 100);
-    title.LoadString(61554);
+    title.LoadString(IDS_OUTPUT_DESCRIPTION);
     m_listOutput.InsertColumn(2, title, LVCFMT_LEFT, client.right);
     m_listOutput.ModifyStyleEx(0, WS_EX_CLIENTEDGE);
     m_listOutput.SetImageList(&m_imageOutput, LVSIL_SMALL);
@@ -303,14 +307,14 @@ void CMainFrame::UpdateStatusPanes()
         return;
     CString channel, target, state;
     if (doc->m_nInterfaceType == 1) {
-        channel.LoadString(61558);
+        channel.LoadString(IDS_SYSTEM_CHANNEL);
         if (m_pSelectedDriver != nullptr)
             target = m_pSelectedDriver->DriverName;
     } else if (doc->m_nInterfaceType == 2) {
-        channel.LoadString(61611);
+        channel.LoadString(IDS_ETHERNET_CHANNEL);
         target.Format("%d.%d.%d.%d", m_targetIp[0], m_targetIp[1], m_targetIp[2], m_targetIp[3]);
     }
-    state.LoadString(doc->m_bOnline ? 61560 : 61561);
+    state.LoadString(doc->m_bOnline ? IDS_ONLINE : IDS_OFFLINE);
     const COLORREF colour = ::GetSysColor(COLOR_BTNTEXT);
     m_wndStatusBar.SetPaneText(1, channel, colour, TRUE);
     m_wndStatusBar.SetPaneText(2, target, colour, TRUE);
@@ -328,7 +332,7 @@ void CMainFrame::OnClose()
 {
     CTessarinDoc* doc = ActiveDocument(this);
     if (HostLaunchInfo.launchedByHost && doc != nullptr && doc->IsModified()) {
-        switch (AfxMessageBox(61690, MB_YESNOCANCEL)) {
+        switch (AfxMessageBox(IDS_SAVE_CHANGES, MB_YESNOCANCEL)) {
         case IDCANCEL:
             return;
         case IDYES:
@@ -428,7 +432,7 @@ void CMainFrame::OpenHelpDocument(LPCTSTR lpszFormat, BOOL bUpperCode)
             return;
     }
     CString format, text;
-    format.LoadString(40208);
+    format.LoadString(IDS_FILE_NOT_FOUND);
     text.Format(format, static_cast<LPCTSTR>(name));
     AfxMessageBox(text, MB_OK);
 }

@@ -9,21 +9,14 @@
 #include "afx/Time.h"
 #include "afx/TreeCtrl.h"
 #include "app/DeviceCatalog.h"
-#include "app/HostLaunchInfo.h"
 #include "controls/CoolBar.h"
 #include "controls/CoolTabCtrl.h"
+#include "model/HostLaunchInfo.h"
 #include "online/CommLink.h"
+#include "resources/resource.h"
 #include "uikit/menus/FrameMenuManager.h"
 #include "uikit/skins/UIStatusBar.h"
 #include "uikit/toolbars/UICoolToolBar.h"
-
-// Control ids of the frame's windows.
-constexpr UINT IDC_BAR_DEVICE = 123;
-constexpr UINT IDC_BAR_OUTPUT = 124;
-constexpr UINT IDC_TAB_LISTS = 61644;
-constexpr UINT IDC_TREE_PROJECT = 61645;
-constexpr UINT IDC_TREE_DEVICES = 61447;
-constexpr UINT IDC_LIST_OUTPUT = 61602;
 
 // Window timers of the frame.
 constexpr UINT_PTR kTimerFillProjectList = 2;
@@ -121,6 +114,6 @@ private:
     void ToggleBar(CControlBar& bar);
     void UpdateBarItem(CControlBar& bar, CCmdUI* pCmdUI);
     // Opens the first existing document of the format (its "%s" the language code, "en", "sc" or "tc", upper-case
-    // when asked), the user-interface language's first; 40208 names the last one tried otherwise.
+    // when asked), the user-interface language's first; IDS_FILE_NOT_FOUND names the last one tried otherwise.
     void OpenHelpDocument(LPCTSTR lpszFormat, BOOL bUpperCode);
 };

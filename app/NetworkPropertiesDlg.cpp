@@ -5,6 +5,7 @@
 #include "afx/DataExchange.h"
 #include "afx/FrameWnd.h"
 #include "model/TessarinDoc.h"
+#include "resources/resource.h"
 
 BEGIN_MESSAGE_MAP(CNetworkPropertiesDlg, CDialog)
     ON_CBN_SELCHANGE(IDC_MODULE, &CNetworkPropertiesDlg::OnSelChangeModule)
@@ -12,10 +13,6 @@ END_MESSAGE_MAP()
 
 namespace {
 
-constexpr UINT IDS_MASTER = 61615;
-constexpr UINT IDS_SLAVE = 61616;
-constexpr UINT IDS_RACK_SLOT_CONFLICT = 61650;
-constexpr UINT IDS_UNIT_CONFLICT = 61654;
 constexpr int kSmallFamily = 1;
 
 // The networks the dialog is checked against: the main frame's document.

@@ -6,22 +6,13 @@
 #include "afx/ComboBox.h"
 #include "afx/Dialog.h"
 #include "afx/Geometry.h"
+#include "resources/resource.h"
 
 class CTessarinDoc;
 
 class CNetworkPropertiesDlg : public CDialog {
 public:
-    enum { IDD = 456 };
-    static constexpr UINT IDC_NODE_ID = 1389;
-    static constexpr UINT IDC_SLOT = 1390;
-    static constexpr UINT IDC_RACK = 1391;
-    static constexpr UINT IDC_MODE = 1393;
-    static constexpr UINT IDC_MODULE = 1394;
-    static constexpr UINT IDC_UNIT = 1395;
-    static constexpr UINT IDC_RACK_LABEL = 1396;
-    static constexpr UINT IDC_SLOT_LABEL = 1397;
-    static constexpr UINT IDC_UNIT_LABEL = 1398;
-    static constexpr UINT IDC_MODE_LABEL = 1399;
+    enum { IDD = IDD_NETWORK_PROPERTIES };
     static constexpr int kModeShift = 10; // pixels the Mode row moves down for the small family
 
     explicit CNetworkPropertiesDlg(CWnd* pParent = nullptr);

@@ -1,14 +1,13 @@
 #include "app/ProjectTree.h"
 
-#include "app/HostLaunchInfo.h"
+#include "model/HostLaunchInfo.h"
 #include "model/TessarinDoc.h"
+#include "resources/resource.h"
 
 #include <algorithm>
 #include <cstdint>
 
 namespace {
-
-constexpr UINT IDS_PROJECT_LIST = 61646;
 
 // A network's state against the PLC and the host's hardware configuration (m_nHostMatch).
 constexpr int kMatches = 0;

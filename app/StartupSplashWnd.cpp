@@ -4,10 +4,10 @@
 
 #include "afx/Dc.h"
 #include "afx/WinApp.h"
+#include "resources/resource.h"
 
 namespace {
 
-constexpr UINT IDB_SPLASH = 240;
 constexpr UINT_PTR kDismissTimer = 1;
 constexpr UINT kShowMilliseconds = 2000;
 

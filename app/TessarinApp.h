@@ -2,8 +2,8 @@
 // command line, the splash's claim on the first key or click, and the About box.
 #pragma once
 
-#include "app/HostLaunchInfo.h"
 #include "app/LanguageSupport.h"
+#include "model/HostLaunchInfo.h"
 #include "uikit/skins/UISkinnedApp.h"
 
 class CTessarinApp : public CUISkinnedApp {

@@ -5,22 +5,7 @@
 #include "app/MainFrame.h"
 #include "app/TessarinApp.h"
 #include "model/TessarinDoc.h"
-
-namespace {
-
-constexpr UINT ID_RESERVED_COMMAND = 32781; // on no menu or bar; handled so that it counts as enabled
-constexpr UINT ID_EDIT_ADD = 32771;
-constexpr UINT ID_EDIT_REMOVE = 32772;
-constexpr UINT ID_EDIT_PROPERTIES = 32785;
-
-// PROJECT menu
-constexpr UINT ID_PROJECT_ADD = 32898;
-constexpr UINT ID_PROJECT_DELETE = 32899;
-constexpr UINT ID_PROJECT_COPY = 32901;
-constexpr UINT ID_PROJECT_PASTE = 32902;
-constexpr UINT ID_PROJECT_PROPERTIES = 32903;
-
-} // namespace
+#include "resources/resource.h"
 
 BEGIN_MESSAGE_MAP(CTessarinView, CSkinnedScrollView)
     // The view itself

@@ -10,6 +10,7 @@
 #include "edswizard/EdsWizard.h"
 #include "model/HostModuleEntry.h"
 #include "online/FoundModuleRecord.h"
+#include "resources/resource.h"
 #include "uikit/skins/SkinnedScrollView.h"
 #include "win/treeview.h"
 
@@ -37,7 +38,7 @@ struct ScannedNodeInfo {
 class CTessarinView : public CSkinnedScrollView {
     DECLARE_DYNCREATE(CTessarinView)
 public:
-    static constexpr UINT kNameEditId = 61647;
+    static constexpr UINT kNameEditId = IDC_NAME_EDIT;
     static constexpr UINT_PTR kEngineTimer = 1;     // 10 ms: the online step engine
     static constexpr UINT_PTR kConnectTimer = 2;    // 100 ms: connecting to the communication manager
     static constexpr UINT_PTR kHostImportTimer = 3; // 100 ms, once: the host's hardware configuration
@@ -203,7 +204,8 @@ private:
     void HideNameEdit();
     // Makes the network of a network item the selected one and repaints; FALSE for the root.
     BOOL SelectNetworkOfItem(CTreeCtrl& tree, HTREEITEM hItem);
-    // Shows menu 446 at the screen point, its items enabled for a network item or for the root and empty space.
+    // Shows menu IDR_PROJECT_MENU at the screen point, its items enabled for a network item or for the root and empty
+    // space.
     void TrackProjectMenu(CPoint point, BOOL bOnNetwork);
 
     // PROJECT menu (TessarinViewProjectCommands.cpp).

@@ -8,6 +8,7 @@
 #include "devices/EdsErrorScope.h"
 #include "devices/EdsReader.h"
 #include "model/TessarinDoc.h"
+#include "resources/resource.h"
 
 namespace {
 
@@ -17,7 +18,6 @@ constexpr COLORREF kScannerNameText = RGB(4, 135, 7);
 constexpr COLORREF kSelectedBack = RGB(32, 96, 192);
 constexpr COLORREF kWhite = RGB(255, 255, 255);
 constexpr COLORREF kBlack = RGB(0, 0, 0);
-constexpr UINT IDS_START_ADDRESSES = 61676;
 
 CString NodeIdentityKey(const CNodeConfig& node)
 {

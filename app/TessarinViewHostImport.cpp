@@ -9,14 +9,13 @@
 #include "app/ProjectTree.h"
 #include "app/TessarinApp.h"
 #include "model/TessarinDoc.h"
+#include "resources/resource.h"
 #include "win/profile.h"
 
 #include <memory>
 
 namespace {
 
-constexpr UINT IDS_HOST_ADDRESSES_DIFFER = 61662;
-constexpr UINT IDS_ADDRESS_CONFLICT = 61673;
 constexpr int kHostSlots = 12;
 constexpr int kModuleIdLength = 256; // 255 characters and the terminator
 constexpr int kNoHostModule = 4;     // host-match state of a network the host does not list

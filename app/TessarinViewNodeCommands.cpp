@@ -11,14 +11,11 @@
 #include "model/StationOperations.h"
 #include "model/TessarinDoc.h"
 #include "model/VendorIds.h"
+#include "resources/resource.h"
 #include "scanner/NodeConfigDlg.h"
 
 namespace {
 
-constexpr UINT IDS_DEVICE_ADDRESS = 61458;
-constexpr UINT IDS_ADDRESS_INVALID = 61459;
-constexpr UINT IDS_ADDRESS_USED = 61460;
-constexpr UINT IDS_NO_NODE_SELECTED = 61465;
 constexpr int kCodeAddressInvalid = 105;
 constexpr int kCodeAddressUsed = 106;
 

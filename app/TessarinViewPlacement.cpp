@@ -10,11 +10,10 @@
 #include "devices/EdsReader.h"
 #include "model/TessarinDoc.h"
 #include "model/VendorIds.h"
+#include "resources/resource.h"
 
 namespace {
 
-constexpr UINT IDS_NETWORK_FULL = 61453;
-constexpr UINT IDS_NODE_NUMBER_INVALID = 61464;
 constexpr int kNetworkFullCode = 101;
 
 constexpr int kScannerDeviceType = 12; // communication adapter

@@ -4,19 +4,18 @@
 
 #include "app/TessarinView.h"
 
-#include "app/HostLaunchInfo.h"
 #include "app/NetworkPropertiesDlg.h"
 #include "app/ProjectTree.h"
+#include "model/HostLaunchInfo.h"
 #include "model/StationOperations.h"
 #include "model/TessarinDoc.h"
+#include "resources/resource.h"
 
 #include <algorithm>
 #include <memory>
 
 namespace {
 
-constexpr UINT IDS_DELETE_QUESTION = 40041;
-constexpr UINT IDS_PASTE_QUESTION = 61651;
 constexpr int kSmallFamily = 1;
 constexpr int kHostMatches = 0;
 constexpr int kHostDiffers = 1;

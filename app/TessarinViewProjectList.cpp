@@ -8,21 +8,7 @@
 #include "app/MainFrame.h"
 #include "app/ProjectTree.h"
 #include "model/TessarinDoc.h"
-
-namespace {
-
-constexpr UINT IDR_PROJECT_MENU = 446;
-constexpr UINT ID_NETWORK_SCAN = 32904;
-constexpr UINT ID_PROJECT_DOWNLOAD = 32911;
-constexpr UINT ID_PROJECT_UPLOAD = 32912;
-constexpr UINT ID_PROJECT_UPDATE = 32910;
-constexpr UINT ID_PROJECT_ADD = 32898;
-constexpr UINT ID_PROJECT_COPY = 32901;
-constexpr UINT ID_PROJECT_PASTE = 32902;
-constexpr UINT ID_PROJECT_DELETE = 32899;
-constexpr UINT ID_PROJECT_PROPERTIES = 32903;
-
-} // namespace
+#include "resources/resource.h"
 
 CTreeCtrl* CTessarinView::ProjectTreeCtrl() const
 {

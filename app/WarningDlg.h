@@ -2,12 +2,11 @@
 #pragma once
 
 #include "afx/Dialog.h"
+#include "resources/resource.h"
 
 class CWarningDlg : public CDialog {
 public:
-    enum { IDD = 163 };
-    static constexpr UINT IDC_LINE1 = 1044;
-    static constexpr UINT IDC_LINE2 = 1045;
+    enum { IDD = IDD_WARNING };
 
     explicit CWarningDlg(CWnd* pParent = nullptr);
 

@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <random>
 #include <string>
 
@@ -138,10 +139,14 @@ struct Fixture {
     }
 };
 
+// Destroyed in main, not at exit: the frame's windows must go while the layer's thread queue still exists.
+std::unique_ptr<Fixture> g_fixture;
+
 Fixture& Shared()
 {
-    static Fixture fixture;
-    return fixture;
+    if (!g_fixture)
+        g_fixture = std::make_unique<Fixture>();
+    return *g_fixture;
 }
 
 void BM_CanvasPaint(benchmark::State& state)
@@ -184,4 +189,13 @@ BENCHMARK(BM_CanvasPaintEmpty)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    g_fixture.reset();
+    return 0;
+}

@@ -123,7 +123,7 @@ private:
                 + std::to_string(minor) + ";\r\n\tProdName = \"" + name
                 + "\";\r\n\r\n[IO_Info]\r\n\tDefault = 0x0001;\r\n";
             Write(program_ / "EDS" / (std::string(key) + ".eds"), eds);
-            char number[8];
+            char number[12]; // room for any int, which the debug build's format check asks for
             std::snprintf(number, sizeof number, "%05d", i);
             icons += std::string(key) + "     " + number + "\r\n";
             const unsigned colour = (static_cast<unsigned>(i) * 2654435761u) & 0xFFFFFF;

@@ -14,6 +14,26 @@ function(veltrane_library name)
     target_link_libraries(${name} PUBLIC ${ARG_PUBLIC_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
 endfunction()
 
+# Tests start python3 (the project-file tests' layout writer, for one). Where python3 on PATH is a version manager's
+# shim, each start costs seconds; the tests get the interpreter it resolves to first on their PATH instead.
+set(VELTRANE_TEST_PROPERTIES TIMEOUT 120)
+if(VELTRANE_TEST_ENVIRONMENT)
+    list(APPEND VELTRANE_TEST_PROPERTIES ENVIRONMENT "${VELTRANE_TEST_ENVIRONMENT}")
+endif()
+find_program(VELTRANE_PYTHON3 python3)
+if(VELTRANE_PYTHON3)
+    execute_process(COMMAND ${VELTRANE_PYTHON3} -c "import sys; print(sys.executable)"
+        OUTPUT_VARIABLE python_executable OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE python_status)
+    file(REAL_PATH ${VELTRANE_PYTHON3} python_found)
+    if(python_status EQUAL 0 AND python_executable AND EXISTS "${python_executable}")
+        file(REAL_PATH ${python_executable} python_real)
+        if(NOT python_real STREQUAL python_found)
+            get_filename_component(python_dir ${python_executable} DIRECTORY)
+            list(APPEND VELTRANE_TEST_PROPERTIES ENVIRONMENT_MODIFICATION "PATH=path_list_prepend:${python_dir}")
+        endif()
+    endif()
+endif()
+
 # One test executable per test folder: every .cpp in it, linked with the harness; each test case runs in a
 # process of its own with a per-test time limit, so a hang fails fast.
 function(veltrane_test_folder name)
@@ -29,5 +49,5 @@ function(veltrane_test_folder name)
     gtest_discover_tests(${name}
         DISCOVERY_MODE PRE_TEST
         DISCOVERY_TIMEOUT 60
-        PROPERTIES TIMEOUT 120 ENVIRONMENT "${VELTRANE_TEST_ENVIRONMENT}")
+        PROPERTIES ${VELTRANE_TEST_PROPERTIES})
 endfunction()

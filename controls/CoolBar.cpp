@@ -19,13 +19,11 @@ IMPLEMENT_DYNAMIC(CCoolBar, CSizingControlBar)
 
 void CBarCloseButton::Draw(CDC* pDC) const
 {
-    const CRect rc = GetButtonRect();
-    const COLORREF light = ::GetSysColor(COLOR_BTNHIGHLIGHT);
-    const COLORREF shadow = ::GetSysColor(COLOR_BTNSHADOW);
+    CRect rc = GetButtonRect();
     if (m_bPushed)
-        pDC->Draw3dRect(&rc, shadow, light);
+        pDC->DrawEdge(&rc, BDR_SUNKENOUTER, BF_RECT);
     else if (m_bRaised)
-        pDC->Draw3dRect(&rc, light, shadow);
+        pDC->DrawEdge(&rc, BDR_RAISEDINNER, BF_RECT);
 
     // The cross is the "Marlett" symbol font's "r", at 6 points on a 96-dpi screen.
     CFont font;
@@ -71,8 +69,6 @@ void CCoolBar::PaintGripper(CDC* pDC, const CRect& rcClient)
     CRect c = rcClient;
     c.DeflateRect(1, 1);
     const CRect button = m_biHide.GetButtonRect();
-    const COLORREF light = ::GetSysColor(COLOR_BTNHIGHLIGHT);
-    const COLORREF shadow = ::GetSysColor(COLOR_BTNSHADOW);
     CRect line;
     CSize step;
     if (IsHorzDocked()) {
@@ -82,9 +78,11 @@ void CCoolBar::PaintGripper(CDC* pDC, const CRect& rcClient)
         line = CRect(c.left, c.top - m_cyGripper, button.left - 3, c.top - m_cyGripper + 3);
         step = CSize(0, 3);
     }
-    pDC->Draw3dRect(&line, light, shadow);
-    line.OffsetRect(step);
-    pDC->Draw3dRect(&line, light, shadow);
+    // Two raised bars side by side.
+    for (int bar = 0; bar < 2; ++bar) {
+        pDC->DrawEdge(&line, BDR_RAISEDINNER, BF_RECT);
+        line.OffsetRect(step);
+    }
     m_biHide.Draw(pDC);
 }
 

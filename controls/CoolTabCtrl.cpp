@@ -71,6 +71,8 @@ std::vector<int> CharacterStarts(const CString& text)
     return starts;
 }
 
+// The tabs are the program's own look (rounded corners, black outer lines), drawn line by line rather than as
+// classic edges.
 void DrawBottomTab(CDC* pDC, CRect& rc, BOOL bActive)
 {
     if (bActive) {
@@ -406,6 +408,7 @@ void CCoolTabCtrl::DrawBorder(CDC* pDC, const CRect& page) const
 {
     if (m_nBorderStyle != 1 && m_nBorderStyle != 2)
         return;
+    // The program's own frame: pure white over black, then face over shadow; no classic edge has these pairs.
     pDC->Draw3dRect(page, RGB(255, 255, 255), RGB(0, 0, 0));
     if (m_nBorderStyle != 2)
         return;

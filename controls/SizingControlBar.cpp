@@ -270,8 +270,6 @@ void CSizingControlBar::OnNcPaint()
     const auto background = reinterpret_cast<HBRUSH>(::GetClassLongPtr(m_hWnd, GCLP_HBRBACKGROUND));
     mdc.FillRect(&rcDraw, CBrush::FromHandle(background != nullptr ? background : ::GetSysColorBrush(COLOR_BTNFACE)));
     if (m_dwSCBStyle & SCBS_SHOWEDGES) {
-        const COLORREF light = ::GetSysColor(COLOR_BTNHIGHLIGHT);
-        const COLORREF shadow = ::GetSysColor(COLOR_BTNSHADOW);
         for (const UINT ht : { HTLEFT, HTTOP, HTRIGHT, HTBOTTOM }) {
             CRect edge = GetEdgeRect(ht);
             if (edge.IsRectEmpty())
@@ -279,7 +277,7 @@ void CSizingControlBar::OnNcPaint()
             CRect window;
             GetWindowRect(&window);
             edge.OffsetRect(-window.left, -window.top);
-            mdc.Draw3dRect(&edge, light, shadow);
+            mdc.DrawEdge(&edge, BDR_RAISEDINNER, BF_RECT);
         }
     }
     PaintGripper(&mdc, rcClient);

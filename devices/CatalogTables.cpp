@@ -95,7 +95,7 @@ BOOL CCatalogTables::IsCatalogKey(const CString& key)
 {
     if (key.IsEmpty() || key[0] == ';' || key[0] == '[' || key.Find('=') >= 0)
         return FALSE;
-    if (eds::IsBlank(key[0]) || eds::IsBlank(key[key.GetLength() - 1]))
+    if (eds::IsSpaceOrTab(key[0]) || eds::IsSpaceOrTab(key[key.GetLength() - 1]))
         return FALSE;
     const std::string_view text(key.GetString(), static_cast<size_t>(key.GetLength()));
     return std::none_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; });
@@ -150,7 +150,7 @@ CString CCatalogTables::LookupNodeKey(int serial)
         if (equals == std::string_view::npos)
             continue;
         std::string_view value = line.substr(equals + 1);
-        while (!value.empty() && (eds::IsBlank(value.back()) || value.back() == '\r' || value.back() == '\n'
+        while (!value.empty() && (eds::IsSpaceOrTab(value.back()) || value.back() == '\r' || value.back() == '\n'
                    || value.back() == '\v' || value.back() == '\f'))
             value.remove_suffix(1);
         if (value == wanted)

@@ -9,14 +9,13 @@
 #include "devices/EdsText.h"
 #include "devices/EdsTextCache.h"
 #include "devices/TextFileReplace.h"
+#include "resources/resource.h"
 
 #include <string>
 #include <vector>
 
 namespace {
 
-constexpr UINT IDS_ICON_CONFIG_OPEN_FAILED = 61484;
-constexpr UINT IDS_ICON_CONFIG_CHANGED = 61485;
 constexpr int kNumberColumn = 25;
 constexpr const char* kKeyNumberGap = "     ";
 

@@ -24,7 +24,7 @@ int32_t AccumulateHex(std::string_view digits)
 bool IsCommentLine(std::string_view line)
 {
     size_t i = 0;
-    while (i < line.size() && IsBlank(line[i]))
+    while (i < line.size() && IsSpaceOrTab(line[i]))
         ++i;
     return i < line.size() && line[i] == '$';
 }
@@ -39,7 +39,7 @@ std::string StripBlanks(std::string_view text)
             break;
         if (c == '"')
             quoted = !quoted;
-        else if (IsBlank(c) && !quoted)
+        else if (IsSpaceOrTab(c) && !quoted)
             continue;
         out += c;
     }
@@ -50,7 +50,7 @@ std::string TrimToken(std::string_view text)
 {
     std::string out;
     size_t i = 0;
-    while (i < text.size() && IsBlank(text[i]))
+    while (i < text.size() && IsSpaceOrTab(text[i]))
         ++i;
     int quotes = 0;
     bool started = false;
@@ -62,7 +62,7 @@ std::string TrimToken(std::string_view text)
             ++quotes;
             continue;
         }
-        if (IsBlank(c)) {
+        if (IsSpaceOrTab(c)) {
             if (quotes == 1) {
                 out += c;
                 continue;
@@ -80,10 +80,10 @@ std::string TrimToken(std::string_view text)
 std::string_view TrimBlanks(std::string_view text)
 {
     size_t first = 0;
-    while (first < text.size() && IsBlank(text[first]))
+    while (first < text.size() && IsSpaceOrTab(text[first]))
         ++first;
     size_t last = text.size();
-    while (last > first && IsBlank(text[last - 1]))
+    while (last > first && IsSpaceOrTab(text[last - 1]))
         --last;
     return text.substr(first, last - first);
 }

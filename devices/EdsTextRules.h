@@ -8,7 +8,7 @@
 
 namespace eds {
 
-inline bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+inline bool IsSpaceOrTab(char c) { return c == ' ' || c == '\t'; }
 
 // The first character that is not a blank or tab is "$". An empty or all-blank line is not a comment.
 bool IsCommentLine(std::string_view line);

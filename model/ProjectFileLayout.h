@@ -2,8 +2,9 @@
 // hexadecimal digits; files of later dates hold more, and every comparison is made on the stamp as a signed
 // number. No version ever wrote a negative stamp: a file that has one is damaged.
 //
-// Every record the writer puts down is listed here field by field, and the writer writes it through that list, so
-// the smallest encodings the reader checks counts against are computed from the same lists the writer follows.
+// Every record is listed here field by field, and the reader and the writer both go through that list (the
+// records of ProjectFileRecords.h name its members), so the smallest encodings the reader checks counts against
+// are computed from the same lists that both follow.
 #pragma once
 
 #include "afx/afx.h"
@@ -69,7 +70,7 @@ public:
 
     static constexpr LPCTSTR kProduct = "Veltrane";
 
-    static BOOL AtLeast(DWORD stamp, DWORD gate)
+    static constexpr BOOL AtLeast(DWORD stamp, DWORD gate)
     {
         return static_cast<int>(stamp) >= static_cast<int>(gate);
     }

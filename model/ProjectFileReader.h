@@ -10,6 +10,8 @@
 #include "model/ProjectFileLayout.h"
 
 #include <memory>
+#include <type_traits>
+#include <utility>
 
 class CProjectFileReader {
 public:
@@ -38,13 +40,37 @@ public:
     // Blocks. The records start with their defaults; what the layout does not hold keeps them.
     void ReadNetwork(CNetworkConfig& network);    // current network block
     void ReadOldNetwork(CNetworkConfig& network); // old single-network block, gated by the stamp
-    void ReadNode(CNodeConfig& node, BYTE& canvasEntry);
-    void ReadRtu(CRtuConfig& rtu);
-    void ReadGateway(CModbusGatewayConfig& gateway);
-    void ReadStation(CRemoteIoStation& station);
-    void ReadModule(CIoModuleRecord& module);
-    void ReadSerial(CSerialModuleConfig& serial);
     void ReadSettings(CCommSettings& s); // the interface-unit bytes are not in the file and stay
+
+    // The side the record lists (ProjectFileRecords.h) read through: one member for each field of the list.
+    template <class... F, class... M>
+    void Fields(projectfile::Fields<F...>, M&&... members)
+    {
+        (Field<F>(std::forward<M>(members)), ...);
+    }
+    template <class F, class M>
+    void Field(M&& member)
+    {
+        using Value = typename projectfile::Field<F>::Value;
+        if constexpr (requires { member.template Read<F>(*this); }) {
+            member.template Read<F>(*this);
+        } else if constexpr (std::is_same_v<F, projectfile::Text>) {
+            member = ReadString();
+        } else if constexpr (!std::is_array_v<Value>) {
+            static_assert(!std::is_same_v<F, projectfile::Count>, "a count is read with the elements it counts");
+            member = ReadValue<Value>();
+        } else if constexpr (std::is_same_v<std::remove_extent_t<Value>, int>) {
+            for (int& element : member)
+                element = ReadInt();
+        } else {
+            ReadRaw(member, static_cast<UINT>(sizeof member));
+        }
+    }
+    template <class F>
+    typename projectfile::Field<F>::Value Value()
+    {
+        return ReadValue<typename projectfile::Field<F>::Value>();
+    }
 
 private:
     void Need(ULONGLONG nBytes);
@@ -56,17 +82,6 @@ private:
         m_ar >> value;
         return value;
     }
-    void ReadScannerSettings(CNetworkConfig& network);
-    void ReadExtBaud(CNetworkConfig& network);
-    void ReadSlaveStarts(CNetworkConfig& network);
-    void ReadNodes(CNetworkConfig& network);
-    void ReadListEntries(CList<CModuleListEntry, const CModuleListEntry&>& list);
-    void ReadDescriptionEntry(CModuleListEntry& entry);
-    void ReadParamRecord(CModuleParamRecord& record);
-    void ReadDescription(CModuleIoDescription& description);
-    int ReadPort(CModbusPortConfig& modbus, CProtocolSequence& sequence); // returns the port's mode
-    void ReadGroup(CProtocolGroup& group);
-    void ReadPacket(CProtocolPacket& packet);
 
     // Texts repeat across a project (parameter values, names, icons): a short text read again shares the string
     // read before it instead of taking memory of its own.

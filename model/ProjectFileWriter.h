@@ -1,7 +1,6 @@
 // Writes the blocks of a project file in the current layout. The document writes the head and calls these in
 // order; every block's bytes follow the order of the format, which differs from the order of the members in many
-// places. Each record goes down through its field list in CProjectFileLayout, the list the reader's smallest sizes
-// are computed from.
+// places. Each record goes down through its list in ProjectFileRecords.h, the list the reader reads it by.
 #pragma once
 
 #include "afx/afx.h"
@@ -21,23 +20,29 @@ public:
     // Stamp, product, and for the current layout the network count and the selected network.
     void WriteHead(DWORD stamp, const CString& product, int nNetworks, int nSelected);
     void WriteNetwork(const CNetworkConfig& network);
-    void WriteNode(const CNodeConfig& node, BYTE canvasEntry);
-    void WriteRtu(const CRtuConfig& rtu);
-    void WriteGateway(const CModbusGatewayConfig& gateway);
-    void WriteStation(const CRemoteIoStation& station);
-    void WriteModule(const CIoModuleRecord& module);
-    void WriteSerial(const CSerialModuleConfig& serial);
     void WriteSettings(const CCommSettings& s);
 
-private:
-    // One record: as many values as its field list has fields, each written as its field's kind.
-    template <class... F>
-    void Put(projectfile::Fields<F...>, const typename projectfile::Field<F>::Value&... values)
+    // The side the record lists (ProjectFileRecords.h) write through: one value for each field of the list, each
+    // written as its field's kind. Everything written is in the current layout.
+    static BOOL AtLeast(DWORD gate) { return CProjectFileLayout::AtLeast(CProjectFileLayout::kCurrentStamp, gate); }
+    template <class... F, class... M>
+    void Fields(projectfile::Fields<F...>, const M&... members)
     {
-        (PutField<F>(values), ...);
+        (Field<F>(members), ...);
     }
+    template <class F, class M>
+    void Field(const M& member)
+    {
+        if constexpr (requires { member.template Write<F>(*this); })
+            member.template Write<F>(*this);
+        else
+            Put<F>(member);
+    }
+    void WriteRaw(const void* buffer, UINT length) { m_ar.Write(buffer, length); }
+
+private:
     template <class F>
-    void PutField(const typename projectfile::Field<F>::Value& value)
+    void Put(const typename projectfile::Field<F>::Value& value)
     {
         using Value = typename projectfile::Field<F>::Value;
         if constexpr (!std::is_array_v<Value>) {
@@ -49,22 +54,6 @@ private:
             m_ar.Write(value, static_cast<UINT>(sizeof value)); // every byte, also those after a terminator
         }
     }
-    // The count of a list the format keeps as an int.
-    template <class List>
-    static int CountOf(const List& list)
-    {
-        if constexpr (requires { list.GetCount(); })
-            return static_cast<int>(list.GetCount());
-        else
-            return static_cast<int>(list.size());
-    }
-
-    void ListEntries(const CList<CModuleListEntry, const CModuleListEntry&>& list);
-    void ParamRecord(const CModuleParamRecord& record);
-    void Description(const CModuleIoDescription& description);
-    void Port(int nMode, const CModbusPortConfig& modbus, const CProtocolSequence& sequence);
-    void Group(const CProtocolGroup& group);
-    void Packets(const std::vector<CProtocolPacket>& packets);
 
     CArchive& m_ar;
 };

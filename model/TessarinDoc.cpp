@@ -1,10 +1,11 @@
 #include "model/TessarinDoc.h"
 
 #include "afx/TreeCtrl.h"
-#include "app/HostLaunchInfo.h"
 #include "devices/EdsReader.h"
+#include "model/HostLaunchInfo.h"
 #include "model/HostProjectName.h"
 #include "model/StationOperations.h"
+#include "resources/resource.h"
 
 #include <algorithm>
 #include <cstring>
@@ -18,16 +19,6 @@ BEGIN_MESSAGE_MAP(CTessarinDoc, CDocument)
 END_MESSAGE_MAP()
 
 namespace {
-
-constexpr UINT IDS_RACK = 40066;
-constexpr UINT IDS_SLOT = 40165;
-constexpr UINT IDS_NODE_ADDRESS = 61544;
-constexpr UINT IDS_UNIT_ID = 61547;
-constexpr UINT IDS_MASTER = 61615;
-constexpr UINT IDS_SLAVE = 61616;
-constexpr UINT IDS_UNKNOWN = 61652;
-constexpr int IDC_PROJECT_TREE = 61645;
-constexpr UINT IDS_PROJECT_LIST = 61646;
 
 CString LoadText(UINT nID)
 {
@@ -222,7 +213,7 @@ void CTessarinDoc::FillProjectTree(int)
     // anew when it merges. A document opened at start-up comes before the main window: the frame fills the tree on
     // its timer once the window and its tree exist.
     CWnd* pMainWnd = AfxGetMainWnd();
-    auto* pTree = pMainWnd != nullptr ? dynamic_cast<CTreeCtrl*>(pMainWnd->GetDescendantWindow(IDC_PROJECT_TREE))
+    auto* pTree = pMainWnd != nullptr ? dynamic_cast<CTreeCtrl*>(pMainWnd->GetDescendantWindow(IDC_TREE_PROJECT))
                                       : nullptr;
     if (pTree == nullptr) {
         m_bProjectListFillPending = 1;

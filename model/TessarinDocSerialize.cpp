@@ -2,17 +2,16 @@
 // takes them over only once the whole file has been read, so a damaged file leaves the open project untouched.
 #include "model/TessarinDoc.h"
 
-#include "app/HostLaunchInfo.h"
+#include "model/HostLaunchInfo.h"
 #include "model/ProjectFileLayout.h"
 #include "model/ProjectFileReader.h"
 #include "model/ProjectFileWriter.h"
+#include "resources/resource.h"
 
 #include <memory>
 #include <vector>
 
 namespace {
-
-constexpr UINT IDS_CANNOT_OPEN_FILE = 40000;
 
 using NetworkList = std::vector<std::unique_ptr<CNetworkConfig>>;
 

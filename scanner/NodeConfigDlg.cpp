@@ -8,7 +8,7 @@
 #include <climits>
 
 BEGIN_MESSAGE_MAP(CNodeConfigDlg, CDialog)
-    ON_EN_CHANGE(CNodeConfigDlg::IDC_COS_OUT_SIZE, &CNodeConfigDlg::OnCosOutputChange)
+    ON_EN_CHANGE(IDC_COS_OUT_SIZE, &CNodeConfigDlg::OnCosOutputChange)
 END_MESSAGE_MAP()
 
 CNodeConfigDlg::CNodeConfigDlg(CWnd* pParent)

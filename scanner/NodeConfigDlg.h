@@ -7,38 +7,11 @@
 #include "afx/Dialog.h"
 #include "afx/Edit.h"
 #include "afx/Static.h"
+#include "resources/resource.h"
 
 class CNodeConfigDlg : public CDialog {
 public:
-    enum { IDD = 132 };
-    static constexpr UINT IDC_ADDRESS = 1000;
-    static constexpr UINT IDC_VENDOR_ID = 1001;
-    static constexpr UINT IDC_DEVICE_TYPE = 1002;
-    static constexpr UINT IDC_PRODUCT_CODE = 1003;
-    static constexpr UINT IDC_MAJOR_REV = 1004;
-    static constexpr UINT IDC_MINOR_REV = 1005;
-    static constexpr UINT IDC_POLL_IN_SIZE = 1007;
-    static constexpr UINT IDC_POLL_OUT_SIZE = 1009;
-    static constexpr UINT IDC_NAME = 1010;
-    static constexpr UINT IDC_STROBE_IN_SIZE = 1011;
-    static constexpr UINT IDC_STROBED = 1057;
-    static constexpr UINT IDC_POLLED = 1058;
-    static constexpr UINT IDC_COS_CYCLIC = 1060;
-    static constexpr UINT IDC_COS = 1061;
-    static constexpr UINT IDC_CYCLIC = 1062;
-    static constexpr UINT IDC_COS_IN_SIZE = 1063;
-    static constexpr UINT IDC_COS_OUT_SIZE = 1064;
-    static constexpr UINT IDC_HEARTBEAT = 1065;
-    static constexpr UINT IDC_ACK_TIMEOUT = 1066;
-    static constexpr UINT IDC_INHIBIT_TIME = 1067;
-    static constexpr UINT IDC_TIMING_LABEL = 1068;
-    static constexpr UINT IDC_IO_CONFIGURE = 1101;
-    static constexpr UINT IDC_KEY_VENDOR = 1154;
-    static constexpr UINT IDC_KEY_DEVICE_TYPE = 1155;
-    static constexpr UINT IDC_KEY_PRODUCT_CODE = 1156;
-    static constexpr UINT IDC_KEY_MAJOR_REV = 1157;
-    static constexpr UINT IDC_KEY_MINOR_REV = 1158;
-    static constexpr UINT IDS_COS_OUT_SIZE_INVALID = 61601;
+    enum { IDD = IDD_NODE_CONFIG };
 
     // Bits of the key mask; a set bit leaves that field out of the key comparison.
     static constexpr BYTE kKeyVendor = 0x01;
@@ -49,7 +22,7 @@ public:
 
     explicit CNodeConfigDlg(CWnd* pParent = nullptr);
 
-    int m_nCosOutSize = 0; // kept outside the data exchange: edit 1064 follows it through its change handler
+    int m_nCosOutSize = 0; // kept outside the data exchange: its edit follows it through its change handler
     BYTE m_nKeyMask = 0;
     int m_bInScanList = 0;
     CButton m_btnIoConfigure;

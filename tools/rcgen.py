@@ -21,7 +21,8 @@ Script format (statements in any order; '//' and '/* */' comments):
     7 MYTYPE "other.bin"
 
 Ids and names are numbers (decimal or 0x hex) or names; a name not defined with #define is a resource name,
-upper-cased as resource compilers keep it. Texts are UTF-8 with C escapes (\\n, \\t, \\", \\\\, \\xNN, \\ooo) and ""
+upper-cased as resource compilers keep it. IDOK ... IDHELP, IDC_STATIC and VS_VERSION_INFO are known without a
+header. Texts are UTF-8 with C escapes (\\n, \\t, \\", \\\\, \\xNN, \\ooo) and ""
 for a quote. Images come from files:
 
     IDI_MAIN ICON "main.ico"        // every frame becomes an RT_ICON; the name an RT_GROUP_ICON directory
@@ -197,6 +198,12 @@ VK_NAMES = {
 }
 VK_NAMES.update({f'VK_F{n}': 0x6F + n for n in range(1, 25)})
 VK_NAMES.update({f'VK_NUMPAD{n}': 0x60 + n for n in range(10)})
+# The ids every script may name without a header, as the system's resource headers give them: the dialog buttons'
+# ids, the id of a control nothing refers to, and the version resource's id.
+STANDARD_IDS = {
+    'IDOK': 1, 'IDCANCEL': 2, 'IDABORT': 3, 'IDRETRY': 4, 'IDIGNORE': 5, 'IDYES': 6, 'IDNO': 7, 'IDCLOSE': 8,
+    'IDHELP': 9, 'IDC_STATIC': -1, 'VS_VERSION_INFO': 1,
+}
 MAX_MENU_DEPTH = 32
 MAX_IMAGE_FILE = 16 * 1024 * 1024
 MAX_INCLUDED_SCRIPTS = 64  # also stops a script that includes itself
@@ -281,7 +288,7 @@ def parse_number(text, where):
 class Script:
     def __init__(self, path):
         self.path = path
-        self.defines = {}
+        self.defines = dict(STANDARD_IDS)
         self.language = None
         self.strings = {}
         self.items = []  # (type id or name, name id or name, bytes)

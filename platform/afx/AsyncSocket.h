@@ -7,8 +7,9 @@
 #include "afx/String.h"
 #include "win/winsock.h"
 
-// The socket window's notification message.
+// The socket window's messages, in the framework's range.
 #define WM_SOCKET_NOTIFY 0x0373
+#define WM_SOCKET_DEAD 0x0374
 
 #define AFX_SOCKET_ALL_EVENTS (FD_READ | FD_WRITE | FD_OOB | FD_ACCEPT | FD_CONNECT | FD_CLOSE)
 

@@ -148,44 +148,30 @@ void CControlBar::DrawBorders(CDC* pDC, CRect& rect)
     const DWORD style = m_dwStyle;
     if (!(style & CBRS_BORDER_ANY))
         return;
-    const COLORREF light = ::GetSysColor(COLOR_BTNHIGHLIGHT);
-    const COLORREF shadow = ::GetSysColor(COLOR_BTNSHADOW);
-    // Each bordered side: an etched pair of lines.
-    if (style & CBRS_BORDER_TOP) {
-        pDC->FillSolidRect(rect.left, rect.top, rect.Width(), 1, shadow);
-        pDC->FillSolidRect(rect.left, rect.top + 1, rect.Width(), 1, light);
-        rect.top += 2;
-    }
-    if (style & CBRS_BORDER_BOTTOM) {
-        pDC->FillSolidRect(rect.left, rect.bottom - 2, rect.Width(), 1, shadow);
-        pDC->FillSolidRect(rect.left, rect.bottom - 1, rect.Width(), 1, light);
-        rect.bottom -= 2;
-    }
-    if (style & CBRS_BORDER_LEFT) {
-        pDC->FillSolidRect(rect.left, rect.top, 1, rect.Height(), shadow);
-        pDC->FillSolidRect(rect.left + 1, rect.top, 1, rect.Height(), light);
-        rect.left += 2;
-    }
-    if (style & CBRS_BORDER_RIGHT) {
-        pDC->FillSolidRect(rect.right - 2, rect.top, 1, rect.Height(), shadow);
-        pDC->FillSolidRect(rect.right - 1, rect.top, 1, rect.Height(), light);
-        rect.right -= 2;
-    }
+    // Each bordered side: an etched pair of lines, the sides after the first starting inside it.
+    if (style & CBRS_BORDER_TOP)
+        pDC->DrawEdge(&rect, EDGE_ETCHED, BF_TOP | BF_ADJUST);
+    if (style & CBRS_BORDER_BOTTOM)
+        pDC->DrawEdge(&rect, EDGE_ETCHED, BF_BOTTOM | BF_ADJUST);
+    if (style & CBRS_BORDER_LEFT)
+        pDC->DrawEdge(&rect, EDGE_ETCHED, BF_LEFT | BF_ADJUST);
+    if (style & CBRS_BORDER_RIGHT)
+        pDC->DrawEdge(&rect, EDGE_ETCHED, BF_RIGHT | BF_ADJUST);
 }
 
 void CControlBar::DrawGripper(CDC* pDC, const CRect& rect)
 {
     if ((m_dwStyle & (CBRS_GRIPPER | CBRS_FLOATING)) != CBRS_GRIPPER)
         return;
-    const COLORREF light = ::GetSysColor(COLOR_BTNHIGHLIGHT);
-    const COLORREF shadow = ::GetSysColor(COLOR_BTNSHADOW);
+    CRect grip;
     if (m_dwStyle & CBRS_ORIENT_HORZ) {
-        pDC->Draw3dRect(rect.left + CX_BORDER_GRIPPER, rect.top + m_cyTopBorder, CX_GRIPPER,
-            rect.Height() - m_cyTopBorder - m_cyBottomBorder, light, shadow);
+        grip = CRect(CPoint(rect.left + CX_BORDER_GRIPPER, rect.top + m_cyTopBorder),
+            CSize(CX_GRIPPER, rect.Height() - m_cyTopBorder - m_cyBottomBorder));
     } else {
-        pDC->Draw3dRect(rect.left + m_cyTopBorder, rect.top + CY_BORDER_GRIPPER,
-            rect.Width() - m_cyTopBorder - m_cyBottomBorder, CY_GRIPPER, light, shadow);
+        grip = CRect(CPoint(rect.left + m_cyTopBorder, rect.top + CY_BORDER_GRIPPER),
+            CSize(rect.Width() - m_cyTopBorder - m_cyBottomBorder, CY_GRIPPER));
     }
+    pDC->DrawEdge(&grip, BDR_RAISEDINNER, BF_RECT);
 }
 
 void CControlBar::DoPaint(CDC* pDC)

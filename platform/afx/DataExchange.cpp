@@ -35,17 +35,17 @@ CString WindowText(HWND hWnd)
     pDX->Fail();
 }
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+bool IsSpaceOrTab(char c) { return c == ' ' || c == '\t'; }
 
 // The text between surrounding blanks; numbers must fill it.
 std::string Trimmed(const CString& text)
 {
     std::string s(static_cast<LPCTSTR>(text));
     size_t first = 0;
-    while (first < s.size() && IsBlank(s[first]))
+    while (first < s.size() && IsSpaceOrTab(s[first]))
         ++first;
     size_t last = s.size();
-    while (last > first && IsBlank(s[last - 1]))
+    while (last > first && IsSpaceOrTab(s[last - 1]))
         --last;
     return s.substr(first, last - first);
 }

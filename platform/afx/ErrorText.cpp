@@ -1,6 +1,7 @@
 #include "afx/ErrorText.h"
 
 #include "afx/AfxResources.h"
+#include "win/crt.h"
 
 #include <algorithm>
 #include <cstring>
@@ -31,9 +32,7 @@ BOOL CopyToBuffer(const CString& text, LPTSTR buffer, UINT nMax)
 {
     if (!buffer || nMax == 0)
         return FALSE;
-    const size_t count = std::min<size_t>(static_cast<size_t>(text.GetLength()), nMax - 1);
-    std::memcpy(buffer, static_cast<LPCTSTR>(text), count);
-    buffer[count] = '\0';
+    win::CopyTextTruncated(std::string_view(text, static_cast<size_t>(text.GetLength())), buffer, nMax);
     return TRUE;
 }
 

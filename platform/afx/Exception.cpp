@@ -1,6 +1,7 @@
 #include "afx/Exception.h"
 
 #include "afx/AfxResources.h"
+#include "afx/ErrorText.h"
 #include "afx/String.h"
 
 #include <algorithm>
@@ -31,16 +32,6 @@ CString FrameworkText(UINT nID)
     if (!text.LoadString(nID))
         text = FallbackText(nID);
     return text;
-}
-
-BOOL CopyText(const CString& text, LPTSTR buffer, UINT nMax)
-{
-    if (buffer == nullptr || nMax == 0)
-        return FALSE;
-    const size_t n = std::min<size_t>(static_cast<size_t>(text.GetLength()), nMax - 1);
-    std::memcpy(buffer, text.GetString(), n);
-    buffer[n] = '\0';
-    return TRUE;
 }
 
 } // namespace
@@ -87,10 +78,10 @@ BOOL CSimpleException::GetErrorMessage(LPTSTR lpszError, UINT nMaxError, UINT* p
         *pnHelpContext = 0;
     const CString text = m_nResourceID != 0 ? FrameworkText(m_nResourceID) : CString();
     if (text.IsEmpty()) {
-        CopyText(text, lpszError, nMaxError);
+        afx_detail::CopyToBuffer(text, lpszError, nMaxError);
         return FALSE;
     }
-    return CopyText(text, lpszError, nMaxError);
+    return afx_detail::CopyToBuffer(text, lpszError, nMaxError);
 }
 
 CMemoryException::CMemoryException(BOOL bAutoDelete) : CSimpleException(bAutoDelete, AFX_IDS_MEMORY_EXCEPTION) { }

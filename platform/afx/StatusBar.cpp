@@ -3,6 +3,7 @@
 #include "afx/CmdUI.h"
 #include "afx/Dc.h"
 #include "afx/FrameWnd.h"
+#include "win/crt.h"
 #include "win/sysparams.h"
 
 #include <algorithm>
@@ -362,14 +363,11 @@ LRESULT CStatusBar::OnSetText(WPARAM, LPARAM lParam)
 LRESULT CStatusBar::OnGetText(WPARAM wParam, LPARAM lParam)
 {
     const int index = CommandToIndex(ID_SEPARATOR);
-    auto* out = reinterpret_cast<char*>(lParam);
-    if (index < 0 || out == nullptr || wParam == 0)
+    if (index < 0)
         return 0;
     const CString& text = m_panes[static_cast<size_t>(index)].strText;
-    const size_t n = std::min(static_cast<size_t>(text.GetLength()), static_cast<size_t>(wParam - 1));
-    std::memcpy(out, static_cast<LPCTSTR>(text), n);
-    out[n] = '\0';
-    return static_cast<LRESULT>(n);
+    return static_cast<LRESULT>(win::CopyTextTruncated(std::string_view(text, static_cast<size_t>(text.GetLength())),
+                                                       reinterpret_cast<char*>(lParam), wParam));
 }
 
 LRESULT CStatusBar::OnGetTextLength(WPARAM, LPARAM)

@@ -2,6 +2,7 @@
 
 #include "afx/Checks.h"
 #include "afx/Exception.h"
+#include "win/crt.h"
 #include "win/formatmessage.h"
 
 #include <algorithm>
@@ -57,9 +58,8 @@ int Length(LPCTSTR psz)
 
 int Sign(int v) { return (v > 0) - (v < 0); }
 
-char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-char AsciiUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-bool IsBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+using win::AsciiLower;
+using win::AsciiUpper;
 
 int Clamp(long long v, int lo, int hi) { return static_cast<int>(std::clamp<long long>(v, lo, hi)); }
 
@@ -441,7 +441,7 @@ int CString::Delete(int nIndex, int nCount)
 CString& CString::TrimLeft()
 {
     int n = 0;
-    while (n < GetLength() && IsBlank(m_pchData[n]))
+    while (n < GetLength() && _istspace(m_pchData[n]))
         ++n;
     Delete(0, n);
     return *this;
@@ -464,7 +464,7 @@ CString& CString::TrimLeft(LPCTSTR pszTargets)
 CString& CString::TrimRight()
 {
     int n = GetLength();
-    while (n > 0 && IsBlank(m_pchData[n - 1]))
+    while (n > 0 && _istspace(m_pchData[n - 1]))
         --n;
     Delete(n, GetLength() - n);
     return *this;

@@ -6,6 +6,7 @@
 #include "afx/DocTemplate.h"
 #include "afx/Document.h"
 #include "afx/Wnd.h"
+#include "win/crt.h"
 #include "win/fileapi.h"
 #include "win/hostfs.h"
 #include "win/process.h"
@@ -123,7 +124,7 @@ std::string MimeTypeOf(const std::string& typeId)
 {
     std::string lower;
     for (char c : typeId)
-        lower += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+        lower += win::AsciiLower(c);
     return "application/x-" + lower;
 }
 

@@ -65,18 +65,6 @@ bool IsMouseUpOrMove(UINT message)
         || message == WM_RBUTTONUP || message == WM_MBUTTONUP;
 }
 
-bool IsPress(UINT message)
-{
-    switch (message) {
-    case WM_LBUTTONDOWN: case WM_LBUTTONDBLCLK: case WM_RBUTTONDOWN: case WM_RBUTTONDBLCLK:
-    case WM_MBUTTONDOWN: case WM_MBUTTONDBLCLK: case WM_NCLBUTTONDOWN: case WM_NCLBUTTONDBLCLK:
-    case WM_NCRBUTTONDOWN: case WM_NCRBUTTONDBLCLK: case WM_NCMBUTTONDOWN: case WM_NCMBUTTONDBLCLK:
-        return true;
-    default:
-        return false;
-    }
-}
-
 bool ButtonsUp()
 {
     return ::GetKeyState(VK_LBUTTON) >= 0 && ::GetKeyState(VK_RBUTTON) >= 0 && ::GetKeyState(VK_MBUTTON) >= 0;
@@ -256,7 +244,7 @@ void CWnd::FilterToolTipMessage(MSG* pMsg)
     if (h != m_hWnd)
         return;
     const bool keys = (message >= WM_KEYFIRST && message <= WM_KEYLAST);
-    if (!st.tracking.count(m_hWnd) && (keys || IsPress(message)))
+    if (!st.tracking.count(m_hWnd) && (keys || win::IsMouseButtonPress(message)))
         CancelToolTips(keys);
 }
 

@@ -2,6 +2,7 @@
 #include "win/classicpainter.h"
 
 #include "win/gdi.h"
+#include "win/imagelist.h"
 #include "win/sysparams.h"
 
 #include <algorithm>
@@ -262,6 +263,68 @@ void DrawPushButton(HDC dc, const RECT& rect, bool pushed, bool disabled)
     RECT r = rect;
     DrawEdge(dc, r, pushed ? EDGE_SUNKEN : EDGE_RAISED, BF_RECT | BF_MIDDLE);
     (void)disabled;
+}
+
+void DrawDisabledText(HDC dc, const char* text, int length, const RECT& rect, UINT format)
+{
+    const COLORREF old = GetTextColor(dc);
+    RECT shifted = rect;
+    OffsetRect(&shifted, 1, 1);
+    SetTextColor(dc, GetSysColor(COLOR_BTNHIGHLIGHT));
+    DrawText(dc, text, length, &shifted, format);
+    RECT r = rect;
+    SetTextColor(dc, GetSysColor(COLOR_BTNSHADOW));
+    DrawText(dc, text, length, &r, format);
+    SetTextColor(dc, old);
+}
+
+void DrawDisabledImage(HDC dc, HIMAGELIST list, int index, int x, int y)
+{
+    int cx = 0, cy = 0;
+    ImageList_GetIconSize(list, &cx, &cy);
+    if (cx <= 0 || cy <= 0)
+        return;
+    // The image goes onto a key colour first, so its transparent parts stay apart from its dark ones.
+    constexpr COLORREF key = RGB(255, 0, 255);
+    const HDC mem = CreateCompatibleDC(dc);
+    const HBITMAP bitmap = CreateCompatibleBitmap(dc, cx, cy);
+    const HGDIOBJ oldBitmap = SelectObject(mem, bitmap);
+    const HBRUSH keyBrush = CreateSolidBrush(key);
+    const RECT all {0, 0, cx, cy};
+    ::FillRect(mem, &all, keyBrush);
+    DeleteObject(keyBrush);
+    ImageList_Draw(list, index, mem, 0, 0, ILD_TRANSPARENT);
+    const COLORREF light = GetSysColor(COLOR_BTNHIGHLIGHT);
+    const COLORREF shadow = GetSysColor(COLOR_BTNSHADOW);
+    auto dark = [&](int px, int py) {
+        const COLORREF c = GetPixel(mem, px, py);
+        return c != key && c != CLR_INVALID && GetRValue(c) + GetGValue(c) + GetBValue(c) < 3 * 224;
+    };
+    for (int py = 0; py < cy; ++py)
+        for (int px = 0; px < cx; ++px)
+            if (dark(px, py))
+                SetPixelV(dc, x + px + 1, y + py + 1, light);
+    for (int py = 0; py < cy; ++py)
+        for (int px = 0; px < cx; ++px)
+            if (dark(px, py))
+                SetPixelV(dc, x + px, y + py, shadow);
+    SelectObject(mem, oldBitmap);
+    DeleteObject(bitmap);
+    DeleteDC(mem);
+}
+
+void DrawEtchedLine(HDC dc, const RECT& rect, bool vertical)
+{
+    RECT line = rect;
+    if (vertical) {
+        line.left = (rect.left + rect.right) / 2 - 1;
+        line.right = line.left + 2;
+        DrawEdge(dc, line, EDGE_ETCHED, BF_LEFT);
+        return;
+    }
+    line.top = (rect.top + rect.bottom) / 2 - 1;
+    line.bottom = line.top + 2;
+    DrawEdge(dc, line, EDGE_ETCHED, BF_TOP);
 }
 
 void DrawMarlettGlyph(HDC dc, const RECT& rect, MarlettGlyph glyph, COLORREF color)

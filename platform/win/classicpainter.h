@@ -35,6 +35,15 @@ void DrawRadioButton(HDC dc, const RECT& rect, bool checked, bool pushed, bool d
 // A push button face with its edge (DFCS_BUTTONPUSH).
 void DrawPushButton(HDC dc, const RECT& rect, bool pushed, bool disabled);
 
+// Disabled text embossed: the text in the highlight colour one pixel down and right, then in the shadow colour in
+// place. The DC's text colour is left as it was.
+void DrawDisabledText(HDC dc, const char* text, int length, const RECT& rect, UINT format);
+// A disabled image embossed from a normal one: every dark opaque pixel of the image becomes a highlight pixel one
+// down and right, then a shadow pixel in place.
+void DrawDisabledImage(HDC dc, HIMAGELIST list, int index, int x, int y);
+// A two-pixel etched line (shadow, then highlight) centred across rect: along its width, or its height if vertical.
+void DrawEtchedLine(HDC dc, const RECT& rect, bool vertical);
+
 // A Marlett symbol centred in rect in colour: the layer draws these itself, so no host font is needed.
 void DrawMarlettGlyph(HDC dc, const RECT& rect, MarlettGlyph glyph, COLORREF color);
 

@@ -1,4 +1,5 @@
 // Window classes, and the atoms of registered messages and clipboard formats.
+#include "win/crt.h"
 #include "win/errors.h"
 #include "win/windowcore.h"
 
@@ -137,14 +138,6 @@ UINT AddAtom(LPCSTR name)
 
 } // namespace
 
-bool EqualNoCase(const std::string& a, const std::string& b)
-{
-    return a.size() == b.size()
-        && std::equal(a.begin(), a.end(), b.begin(), [](unsigned char x, unsigned char y) {
-               return std::tolower(x) == std::tolower(y);
-           });
-}
-
 std::string ClassNameOf(LPCSTR name)
 {
     if (name == nullptr)
@@ -266,11 +259,7 @@ int GetClassName(HWND hWnd, LPSTR lpClassName, int nMaxCount)
         SetLastError(ERROR_INSUFFICIENT_BUFFER);
         return 0;
     }
-    const std::string& name = w->cls->name;
-    const size_t n = std::min(name.size(), static_cast<size_t>(nMaxCount - 1));
-    name.copy(lpClassName, n);
-    lpClassName[n] = '\0';
-    return static_cast<int>(n);
+    return static_cast<int>(win::CopyTextTruncated(w->cls->name, lpClassName, nMaxCount));
 }
 
 ULONG_PTR GetClassLongPtr(HWND hWnd, int nIndex)
@@ -350,9 +339,5 @@ int GetClipboardFormatName(UINT format, LPSTR lpszFormatName, int cchMaxCount)
         SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
     }
-    const std::string& name = t.names[format - 0xC000];
-    const size_t n = std::min(name.size(), static_cast<size_t>(cchMaxCount - 1));
-    name.copy(lpszFormatName, n);
-    lpszFormatName[n] = '\0';
-    return static_cast<int>(n);
+    return static_cast<int>(win::CopyTextTruncated(t.names[format - 0xC000], lpszFormatName, cchMaxCount));
 }

@@ -25,6 +25,13 @@
 #define NM_SETCURSOR (NM_FIRST - 17)
 #define NM_CHAR (NM_FIRST - 18)
 
+// Markers of the item structures of several controls: a text or an image asked of the parent each time it shows,
+// or no image.
+#define LPSTR_TEXTCALLBACKA (reinterpret_cast<LPSTR>(static_cast<intptr_t>(-1)))
+#define LPSTR_TEXTCALLBACK LPSTR_TEXTCALLBACKA
+#define I_IMAGECALLBACK (-1)
+#define I_IMAGENONE (-2)
+
 // First codes of each control's range.
 #define LVN_FIRST (0u - 100u)
 #define HDN_FIRST (0u - 300u)

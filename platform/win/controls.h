@@ -3,6 +3,7 @@
 // themselves are window classes of the layer ("Button", "Static", "Edit", "ListBox", "ComboBox", "ScrollBar").
 #pragma once
 
+#include "win/scrollbar.h"
 #include "win/window.h"
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -350,15 +351,7 @@
 #define SBS_SIZEBOX 0x0008L
 #define SBS_SIZEGRIP 0x0010L
 
-#define SBM_SETPOS 0x00E0
-#define SBM_GETPOS 0x00E1
-#define SBM_SETRANGE 0x00E2
-#define SBM_GETRANGE 0x00E3
-#define SBM_ENABLE_ARROWS 0x00E4
-#define SBM_SETRANGEREDRAW 0x00E6
-#define SBM_SETSCROLLINFO 0x00E9
-#define SBM_GETSCROLLINFO 0x00EA
-#define SBM_GETSCROLLBARINFO 0x00EB
+// The scroll bar control's messages (SBM_*) are in win/scrollbar.h.
 
 namespace win {
 // Each registers its class(es) with RegisterLayerClass, once per process; a program class of the same name wins.

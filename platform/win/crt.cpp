@@ -247,6 +247,27 @@ LPTSTR lstrcpyn(LPTSTR dest, LPCTSTR src, int iMaxLength)
     return dest;
 }
 
+bool win::EqualNoCase(std::string_view a, std::string_view b)
+{
+    return a.size() == b.size()
+        && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return AsciiLower(x) == AsciiLower(y); });
+}
+
+bool win::StartsWithNoCase(std::string_view text, std::string_view prefix)
+{
+    return text.size() >= prefix.size() && EqualNoCase(text.substr(0, prefix.size()), prefix);
+}
+
+size_t win::CopyTextTruncated(std::string_view text, LPTSTR buffer, size_t capacity)
+{
+    if (buffer == nullptr || capacity == 0)
+        return 0;
+    const size_t n = std::min(text.size(), capacity - 1);
+    text.copy(buffer, n);
+    buffer[n] = '\0';
+    return n;
+}
+
 LPTSTR lstrcat(LPTSTR dest, LPCTSTR src)
 {
     if (dest == nullptr || src == nullptr)

@@ -8,6 +8,8 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
+#include <type_traits>
 
 #define _T(x) x
 #define _TEXT(x) x
@@ -93,6 +95,36 @@ inline LPSTR lstrcpynA(LPSTR dest, LPCSTR src, int n) { return lstrcpyn(dest, sr
 inline LPSTR lstrcatA(LPSTR dest, LPCSTR src) { return lstrcat(dest, src); }
 inline int lstrcmpA(LPCSTR a, LPCSTR b) { return lstrcmp(a, b); }
 inline int lstrcmpiA(LPCSTR a, LPCSTR b) { return lstrcmpi(a, b); }
+
+namespace win {
+
+// ASCII case and hexadecimal digits whatever the host's locale: the names, keys and numbers the system reads this
+// way (class names, file names, profile and registry keys) are compared as ASCII.
+constexpr char AsciiUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+constexpr char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+constexpr int HexDigitValue(char c) // -1 for a character that is no hexadecimal digit
+{
+    return c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+}
+bool EqualNoCase(std::string_view a, std::string_view b);
+bool StartsWithNoCase(std::string_view text, std::string_view prefix);
+
+// Copies text into a caller's buffer of capacity characters, cut to capacity - 1 and always terminated, as the
+// system's "get text" calls do; a NULL buffer or a capacity of 0 or less is left alone. Returns the characters
+// copied, without the terminator. Callers keep their own rules (callback markers, last-error values).
+size_t CopyTextTruncated(std::string_view text, LPTSTR buffer, size_t capacity);
+template <class Count>
+size_t CopyTextTruncated(std::string_view text, LPTSTR buffer, Count capacity)
+{
+    static_assert(std::is_integral_v<Count>);
+    if constexpr (std::is_signed_v<Count>) {
+        if (capacity <= 0)
+            return 0;
+    }
+    return CopyTextTruncated(text, buffer, static_cast<size_t>(capacity));
+}
+
+} // namespace win
 
 // wsprintf writes at most 1024 characters, as the system's does, and is checked against its arguments like
 // CString::Format (a mismatch prints "?"). Returns the characters written, without the terminator.

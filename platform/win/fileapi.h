@@ -5,7 +5,6 @@
 #include "win/handles.h"
 #include "win/wintypes.h"
 
-typedef void* PVOID;
 typedef HANDLE* LPHANDLE;
 typedef HANDLE* PHANDLE;
 typedef FILETIME* LPFILETIME;
@@ -75,11 +74,7 @@ typedef WIN32_FILE_ATTRIBUTE_DATA* LPWIN32_FILE_ATTRIBUTE_DATA;
 
 enum GET_FILEEX_INFO_LEVELS { GetFileExInfoStandard, GetFileExMaxInfoLevel };
 
-// Access rights.
-#define GENERIC_READ 0x80000000u
-#define GENERIC_WRITE 0x40000000u
-#define GENERIC_EXECUTE 0x20000000u
-#define GENERIC_ALL 0x10000000u
+// Access rights (the generic ones, shared with registry keys, are in win/wintypes.h).
 #define FILE_READ_DATA 0x0001u
 #define FILE_WRITE_DATA 0x0002u
 #define FILE_APPEND_DATA 0x0004u
@@ -144,9 +139,6 @@ enum GET_FILEEX_INFO_LEVELS { GetFileExInfoStandard, GetFileExMaxInfoLevel };
 
 #ifndef ERROR_GEN_FAILURE
 #define ERROR_GEN_FAILURE 31L
-#endif
-#ifndef ERROR_NOT_LOCKED
-#define ERROR_NOT_LOCKED 158L
 #endif
 
 // Handles.

@@ -312,11 +312,7 @@ BOOL WriteResult(FileDialogState& state)
     const size_t dot = name.find_last_of('.');
     ofn.nFileOffset = static_cast<WORD>(std::min<size_t>(nameAt, 0xFFFF));
     ofn.nFileExtension = static_cast<WORD>(std::min<size_t>(dot == std::string::npos ? path.size() : nameAt + dot + 1, 0xFFFF));
-    if (ofn.lpstrFileTitle && ofn.nMaxFileTitle > 0) {
-        const size_t count = std::min<size_t>(name.size(), ofn.nMaxFileTitle - 1);
-        std::memcpy(ofn.lpstrFileTitle, name.data(), count);
-        ofn.lpstrFileTitle[count] = '\0';
-    }
+    win::CopyTextTruncated(name, ofn.lpstrFileTitle, ofn.nMaxFileTitle);
     ofn.nFilterIndex = static_cast<DWORD>(state.filterIndex + 1);
     if (!(ofn.Flags & OFN_NOCHANGEDIR))
         SetCurrentDirectory(FolderOf(path).c_str());

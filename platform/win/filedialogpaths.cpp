@@ -1,5 +1,6 @@
 #include "win/filedialogpaths.h"
 
+#include "win/crt.h"
 #include "win/fileapi.h"
 
 #include <cctype>
@@ -9,7 +10,7 @@ namespace win::filedialog {
 
 namespace {
 
-char Lower(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
+using win::AsciiLower;
 
 bool Match(const char* name, const char* pattern)
 {
@@ -20,7 +21,7 @@ bool Match(const char* name, const char* pattern)
         if (*pattern == '*') {
             star = pattern++;
             resume = name;
-        } else if (*pattern == '?' || (*pattern && Lower(*pattern) == Lower(*name))) {
+        } else if (*pattern == '?' || (*pattern && AsciiLower(*pattern) == AsciiLower(*name))) {
             ++pattern;
             ++name;
         } else if (star) {

@@ -1,5 +1,6 @@
 // Folder listings: FindFirstFile, FindNextFile and FindClose. A search takes a snapshot of the matching entries,
 // sorted case-insensitively, so the order never depends on the host's directory order.
+#include "win/crt.h"
 #include "win/errors.h"
 #include "win/fileapi.h"
 #include "win/fileinternal.h"
@@ -20,8 +21,6 @@ using namespace win::detail;
 
 namespace {
 
-char Upper(char c) { return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c; }
-
 // '*' matches any run of characters, '?' exactly one; letters match in either case.
 bool MatchWildcards(std::string_view pattern, std::string_view name)
 {
@@ -31,7 +30,7 @@ bool MatchWildcards(std::string_view pattern, std::string_view name)
         if (p < pattern.size() && pattern[p] == '*') {
             starP = p++;
             starN = n;
-        } else if (p < pattern.size() && (pattern[p] == '?' || Upper(pattern[p]) == Upper(name[n]))) {
+        } else if (p < pattern.size() && (pattern[p] == '?' || AsciiUpper(pattern[p]) == AsciiUpper(name[n]))) {
             ++p;
             ++n;
         } else if (starP != std::string_view::npos) {
@@ -133,7 +132,7 @@ bool ReadEntries(const std::string& folder, const std::string& pattern, std::vec
         Entry entry;
         entry.name = name;
         for (const char c : name)
-            entry.key += Upper(c);
+            entry.key += AsciiUpper(c);
         entry.attributes = AttributesOf(stat, name);
         entry.size = stat.IsDirectory() ? 0 : stat.size;
         entry.btimeNs = stat.btimeNs;

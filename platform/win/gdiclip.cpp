@@ -21,14 +21,6 @@ RECT Normalised(int left, int top, int right, int bottom)
     return RECT { std::min(left, right), std::min(top, bottom), std::max(left, right), std::max(top, bottom) };
 }
 
-std::shared_ptr<DeviceContext> Dc(HDC dc)
-{
-    std::shared_ptr<DeviceContext> found = FindDC(dc);
-    if (!found)
-        SetLastError(ERROR_INVALID_HANDLE);
-    return found;
-}
-
 // What a DC may draw on, in device coordinates: the surface's clip, or the bitmap, with the DC's own region.
 win::Region VisibleDevice(DeviceContext& dc)
 {
@@ -140,7 +132,7 @@ BOOL EqualRgn(HRGN a, HRGN b)
 
 int ExtSelectClipRgn(HDC dc, HRGN region, int mode)
 {
-    std::shared_ptr<DeviceContext> found = Dc(dc);
+    std::shared_ptr<DeviceContext> found = FindDCOrFail(dc);
     if (!found)
         return ERROR;
     DcState& s = found->state;
@@ -177,7 +169,7 @@ int SelectClipRgn(HDC dc, HRGN region) { return ExtSelectClipRgn(dc, region, RGN
 
 int IntersectClipRect(HDC dc, int left, int top, int right, int bottom)
 {
-    std::shared_ptr<DeviceContext> found = Dc(dc);
+    std::shared_ptr<DeviceContext> found = FindDCOrFail(dc);
     if (!found)
         return ERROR;
     DcState& s = found->state;
@@ -193,7 +185,7 @@ int IntersectClipRect(HDC dc, int left, int top, int right, int bottom)
 
 int ExcludeClipRect(HDC dc, int left, int top, int right, int bottom)
 {
-    std::shared_ptr<DeviceContext> found = Dc(dc);
+    std::shared_ptr<DeviceContext> found = FindDCOrFail(dc);
     if (!found)
         return ERROR;
     DcState& s = found->state;
@@ -209,7 +201,7 @@ int ExcludeClipRect(HDC dc, int left, int top, int right, int bottom)
 
 int OffsetClipRgn(HDC dc, int dx, int dy)
 {
-    std::shared_ptr<DeviceContext> found = Dc(dc);
+    std::shared_ptr<DeviceContext> found = FindDCOrFail(dc);
     if (!found)
         return ERROR;
     DcState& s = found->state;
@@ -223,7 +215,7 @@ int OffsetClipRgn(HDC dc, int dx, int dy)
 
 int GetClipBox(HDC dc, LPRECT rect)
 {
-    std::shared_ptr<DeviceContext> found = Dc(dc);
+    std::shared_ptr<DeviceContext> found = FindDCOrFail(dc);
     if (!found || !rect)
         return ERROR;
     const win::Region visible = VisibleDevice(*found);
@@ -235,7 +227,7 @@ int GetClipBox(HDC dc, LPRECT rect)
 
 int GetClipRgn(HDC dc, HRGN region)
 {
-    std::shared_ptr<DeviceContext> found = Dc(dc);
+    std::shared_ptr<DeviceContext> found = FindDCOrFail(dc);
     auto r = Rgn(region);
     if (!found || !r)
         return -1;
@@ -247,7 +239,7 @@ int GetClipRgn(HDC dc, HRGN region)
 
 BOOL RectVisible(HDC dc, const RECT* rect)
 {
-    std::shared_ptr<DeviceContext> found = Dc(dc);
+    std::shared_ptr<DeviceContext> found = FindDCOrFail(dc);
     if (!found || !rect)
         return FALSE;
     return VisibleDevice(*found).Intersects(found->ToDeviceRect(*rect)) ? TRUE : FALSE;
@@ -255,7 +247,7 @@ BOOL RectVisible(HDC dc, const RECT* rect)
 
 BOOL PtVisible(HDC dc, int x, int y)
 {
-    std::shared_ptr<DeviceContext> found = Dc(dc);
+    std::shared_ptr<DeviceContext> found = FindDCOrFail(dc);
     if (!found)
         return FALSE;
     const POINT d = found->ToDevice(x, y);

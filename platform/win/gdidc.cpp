@@ -61,6 +61,14 @@ std::shared_ptr<DeviceContext> FindDC(HDC dc)
     return LookupHandle<DeviceContext>(dc, HandleKind::DeviceContext);
 }
 
+std::shared_ptr<DeviceContext> FindDCOrFail(HDC dc)
+{
+    std::shared_ptr<DeviceContext> found = FindDC(dc);
+    if (!found)
+        SetLastError(ERROR_INVALID_HANDLE);
+    return found;
+}
+
 display::Raster* DeviceContext::Target() const
 {
     if (!memory)

@@ -69,6 +69,8 @@ private:
 };
 
 std::shared_ptr<DeviceContext> FindDC(HDC dc);
+// FindDC for an API call: a stale or foreign handle sets ERROR_INVALID_HANDLE.
+std::shared_ptr<DeviceContext> FindDCOrFail(HDC dc);
 
 // A drawing call's access to pixels. Construct one per call: it brings a DIB section's bits in, and on
 // destruction sends them back and reports the changed area of a window's raster.

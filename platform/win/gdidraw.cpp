@@ -101,17 +101,9 @@ private:
     int styleOffset_ = 0;
 };
 
-std::shared_ptr<DeviceContext> Dc(HDC dc)
-{
-    std::shared_ptr<DeviceContext> found = FindDC(dc);
-    if (!found)
-        SetLastError(ERROR_INVALID_HANDLE);
-    return found;
-}
-
 BOOL Lines(HDC dc, const POINT* points, size_t count, bool closed, bool fill)
 {
-    std::shared_ptr<DeviceContext> found = Dc(dc);
+    std::shared_ptr<DeviceContext> found = FindDCOrFail(dc);
     if (!found || !points || count < 2)
         return FALSE;
     Draw draw(*found);
@@ -303,7 +295,7 @@ RowWindow PainterRows(Canvas& canvas)
 
 BOOL ArcShape(HDC dc, int l, int t, int r, int b, int xs, int ys, int xe, int ye, ArcKind kind)
 {
-    std::shared_ptr<DeviceContext> found = Dc(dc);
+    std::shared_ptr<DeviceContext> found = FindDCOrFail(dc);
     if (!found)
         return FALSE;
     Draw draw(*found);
@@ -382,7 +374,7 @@ BOOL ArcShape(HDC dc, int l, int t, int r, int b, int xs, int ys, int xe, int ye
 
 BOOL LineTo(HDC dc, int x, int y)
 {
-    std::shared_ptr<DeviceContext> found = Dc(dc);
+    std::shared_ptr<DeviceContext> found = FindDCOrFail(dc);
     if (!found)
         return FALSE;
     const POINT points[2] = { found->state.position, POINT { x, y } };
@@ -400,7 +392,7 @@ BOOL Polyline(HDC dc, const POINT* points, int count)
 
 BOOL PolylineTo(HDC dc, const POINT* points, DWORD count)
 {
-    std::shared_ptr<DeviceContext> found = Dc(dc);
+    std::shared_ptr<DeviceContext> found = FindDCOrFail(dc);
     if (!found || !points || count == 0 || count > (1u << 24))
         return FALSE;
     std::vector<POINT> all;
@@ -436,7 +428,7 @@ BOOL Polygon(HDC dc, const POINT* points, int count)
 
 BOOL Rectangle(HDC dc, int left, int top, int right, int bottom)
 {
-    std::shared_ptr<DeviceContext> found = Dc(dc);
+    std::shared_ptr<DeviceContext> found = FindDCOrFail(dc);
     if (!found)
         return FALSE;
     Draw draw(*found);
@@ -483,7 +475,7 @@ BOOL Rectangle(HDC dc, int left, int top, int right, int bottom)
 
 BOOL Ellipse(HDC dc, int left, int top, int right, int bottom)
 {
-    std::shared_ptr<DeviceContext> found = Dc(dc);
+    std::shared_ptr<DeviceContext> found = FindDCOrFail(dc);
     if (!found)
         return FALSE;
     Draw draw(*found);
@@ -521,7 +513,7 @@ BOOL Ellipse(HDC dc, int left, int top, int right, int bottom)
 
 BOOL RoundRect(HDC dc, int left, int top, int right, int bottom, int width, int height)
 {
-    std::shared_ptr<DeviceContext> found = Dc(dc);
+    std::shared_ptr<DeviceContext> found = FindDCOrFail(dc);
     if (!found)
         return FALSE;
     Draw draw(*found);

@@ -10,14 +10,6 @@ using namespace win::gdi;
 
 namespace {
 
-std::shared_ptr<DeviceContext> Dc(HDC dc)
-{
-    std::shared_ptr<DeviceContext> found = FindDC(dc);
-    if (!found)
-        SetLastError(ERROR_INVALID_HANDLE);
-    return found;
-}
-
 // A logical rectangle in raster coordinates, normalised.
 RECT RasterRect(Canvas& canvas, const RECT& logical)
 {
@@ -27,7 +19,7 @@ RECT RasterRect(Canvas& canvas, const RECT& logical)
 
 BOOL FillWith(HDC dc, const RECT* rect, const Brush* brush, uint8_t rop3)
 {
-    std::shared_ptr<DeviceContext> found = Dc(dc);
+    std::shared_ptr<DeviceContext> found = FindDCOrFail(dc);
     if (!found || !rect)
         return FALSE;
     Canvas canvas(*found);
@@ -82,7 +74,7 @@ BOOL InvertRect(HDC dc, const RECT* rect)
 
 BOOL PatBlt(HDC dc, int x, int y, int width, int height, DWORD rop)
 {
-    std::shared_ptr<DeviceContext> found = Dc(dc);
+    std::shared_ptr<DeviceContext> found = FindDCOrFail(dc);
     if (!found)
         return FALSE;
     const uint8_t code = Rop3Code(rop);
@@ -109,7 +101,7 @@ BOOL PatBlt(HDC dc, int x, int y, int width, int height, DWORD rop)
 
 BOOL DrawFocusRect(HDC dc, const RECT* rect)
 {
-    std::shared_ptr<DeviceContext> found = Dc(dc);
+    std::shared_ptr<DeviceContext> found = FindDCOrFail(dc);
     if (!found || !rect)
         return FALSE;
     Canvas canvas(*found);
@@ -156,7 +148,7 @@ BOOL FillRgn(HDC dc, HRGN region, HBRUSH brush)
 
 BOOL PaintRgn(HDC dc, HRGN region)
 {
-    std::shared_ptr<DeviceContext> found = Dc(dc);
+    std::shared_ptr<DeviceContext> found = FindDCOrFail(dc);
     auto rgn = FindObjectOf<RegionObject>(region, ObjectType::Region);
     if (!found || !rgn)
         return FALSE;
@@ -204,7 +196,7 @@ BOOL FrameRgn(HDC dc, HRGN region, HBRUSH brush, int width, int height)
 
 COLORREF SetPixel(HDC dc, int x, int y, COLORREF color)
 {
-    std::shared_ptr<DeviceContext> found = Dc(dc);
+    std::shared_ptr<DeviceContext> found = FindDCOrFail(dc);
     if (!found)
         return CLR_INVALID;
     Canvas canvas(*found);
@@ -230,7 +222,7 @@ BOOL SetPixelV(HDC dc, int x, int y, COLORREF color) { return SetPixel(dc, x, y,
 
 COLORREF GetPixel(HDC dc, int x, int y)
 {
-    std::shared_ptr<DeviceContext> found = Dc(dc);
+    std::shared_ptr<DeviceContext> found = FindDCOrFail(dc);
     if (!found)
         return CLR_INVALID;
     Canvas canvas(*found);

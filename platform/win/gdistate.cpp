@@ -11,19 +11,11 @@ using namespace win::gdi;
 
 namespace {
 
-std::shared_ptr<DeviceContext> Dc(HDC dc)
-{
-    std::shared_ptr<DeviceContext> found = FindDC(dc);
-    if (!found)
-        SetLastError(ERROR_INVALID_HANDLE);
-    return found;
-}
-
 // Sets one field and returns its previous value, or fail when the DC is stale.
 template <class T, class U>
 T Exchange(HDC dc, T DcState::*field, U value, T fail)
 {
-    std::shared_ptr<DeviceContext> found = Dc(dc);
+    std::shared_ptr<DeviceContext> found = FindDCOrFail(dc);
     if (!found)
         return fail;
     T previous = found->state.*field;
@@ -34,7 +26,7 @@ T Exchange(HDC dc, T DcState::*field, U value, T fail)
 template <class T>
 T Read(HDC dc, T DcState::*field, T fail)
 {
-    std::shared_ptr<DeviceContext> found = Dc(dc);
+    std::shared_ptr<DeviceContext> found = FindDCOrFail(dc);
     return found ? found->state.*field : fail;
 }
 
@@ -131,7 +123,7 @@ COLORREF GetDCPenColor(HDC dc) { return Read(dc, &DcState::dcPenColor, CLR_INVAL
 
 BOOL SetBrushOrgEx(HDC dc, int x, int y, LPPOINT previous)
 {
-    std::shared_ptr<DeviceContext> found = Dc(dc);
+    std::shared_ptr<DeviceContext> found = FindDCOrFail(dc);
     if (!found)
         return FALSE;
     Out(previous, found->state.brushOrg);
@@ -141,7 +133,7 @@ BOOL SetBrushOrgEx(HDC dc, int x, int y, LPPOINT previous)
 
 BOOL GetBrushOrgEx(HDC dc, LPPOINT origin)
 {
-    std::shared_ptr<DeviceContext> found = Dc(dc);
+    std::shared_ptr<DeviceContext> found = FindDCOrFail(dc);
     if (!found || !origin)
         return FALSE;
     *origin = found->state.brushOrg;
@@ -150,7 +142,7 @@ BOOL GetBrushOrgEx(HDC dc, LPPOINT origin)
 
 int SetMapMode(HDC dc, int mode)
 {
-    std::shared_ptr<DeviceContext> found = Dc(dc);
+    std::shared_ptr<DeviceContext> found = FindDCOrFail(dc);
     if (!found)
         return 0;
     if (mode < MM_TEXT || mode > MM_ANISOTROPIC) {
@@ -187,7 +179,7 @@ int GetMapMode(HDC dc) { return Read(dc, &DcState::mapMode, 0); }
 
 BOOL SetWindowOrgEx(HDC dc, int x, int y, LPPOINT previous)
 {
-    std::shared_ptr<DeviceContext> found = Dc(dc);
+    std::shared_ptr<DeviceContext> found = FindDCOrFail(dc);
     if (!found)
         return FALSE;
     Out(previous, found->state.windowOrg);
@@ -197,7 +189,7 @@ BOOL SetWindowOrgEx(HDC dc, int x, int y, LPPOINT previous)
 
 BOOL GetWindowOrgEx(HDC dc, LPPOINT origin)
 {
-    std::shared_ptr<DeviceContext> found = Dc(dc);
+    std::shared_ptr<DeviceContext> found = FindDCOrFail(dc);
     if (!found || !origin)
         return FALSE;
     *origin = found->state.windowOrg;
@@ -206,7 +198,7 @@ BOOL GetWindowOrgEx(HDC dc, LPPOINT origin)
 
 BOOL SetViewportOrgEx(HDC dc, int x, int y, LPPOINT previous)
 {
-    std::shared_ptr<DeviceContext> found = Dc(dc);
+    std::shared_ptr<DeviceContext> found = FindDCOrFail(dc);
     if (!found)
         return FALSE;
     Out(previous, found->state.viewportOrg);
@@ -216,7 +208,7 @@ BOOL SetViewportOrgEx(HDC dc, int x, int y, LPPOINT previous)
 
 BOOL GetViewportOrgEx(HDC dc, LPPOINT origin)
 {
-    std::shared_ptr<DeviceContext> found = Dc(dc);
+    std::shared_ptr<DeviceContext> found = FindDCOrFail(dc);
     if (!found || !origin)
         return FALSE;
     *origin = found->state.viewportOrg;
@@ -225,7 +217,7 @@ BOOL GetViewportOrgEx(HDC dc, LPPOINT origin)
 
 BOOL OffsetWindowOrgEx(HDC dc, int dx, int dy, LPPOINT previous)
 {
-    std::shared_ptr<DeviceContext> found = Dc(dc);
+    std::shared_ptr<DeviceContext> found = FindDCOrFail(dc);
     if (!found)
         return FALSE;
     Out(previous, found->state.windowOrg);
@@ -236,7 +228,7 @@ BOOL OffsetWindowOrgEx(HDC dc, int dx, int dy, LPPOINT previous)
 
 BOOL OffsetViewportOrgEx(HDC dc, int dx, int dy, LPPOINT previous)
 {
-    std::shared_ptr<DeviceContext> found = Dc(dc);
+    std::shared_ptr<DeviceContext> found = FindDCOrFail(dc);
     if (!found)
         return FALSE;
     Out(previous, found->state.viewportOrg);
@@ -249,7 +241,7 @@ namespace {
 
 BOOL SetExtent(HDC dc, int x, int y, LPSIZE previous, SIZE DcState::*field)
 {
-    std::shared_ptr<DeviceContext> found = Dc(dc);
+    std::shared_ptr<DeviceContext> found = FindDCOrFail(dc);
     if (!found)
         return FALSE;
     DcState& s = found->state;
@@ -268,7 +260,7 @@ BOOL SetExtent(HDC dc, int x, int y, LPSIZE previous, SIZE DcState::*field)
 
 BOOL GetExtent(HDC dc, LPSIZE extent, SIZE DcState::*field)
 {
-    std::shared_ptr<DeviceContext> found = Dc(dc);
+    std::shared_ptr<DeviceContext> found = FindDCOrFail(dc);
     if (!found || !extent)
         return FALSE;
     *extent = found->state.*field;
@@ -277,7 +269,7 @@ BOOL GetExtent(HDC dc, LPSIZE extent, SIZE DcState::*field)
 
 BOOL ScaleExtent(HDC dc, int xNum, int xDenom, int yNum, int yDenom, LPSIZE previous, SIZE DcState::*field)
 {
-    std::shared_ptr<DeviceContext> found = Dc(dc);
+    std::shared_ptr<DeviceContext> found = FindDCOrFail(dc);
     if (!found)
         return FALSE;
     if (xDenom == 0 || yDenom == 0)
@@ -304,7 +296,7 @@ BOOL ScaleWindowExtEx(HDC dc, int xNum, int xDenom, int yNum, int yDenom, LPSIZE
 
 BOOL LPtoDP(HDC dc, LPPOINT points, int count)
 {
-    std::shared_ptr<DeviceContext> found = Dc(dc);
+    std::shared_ptr<DeviceContext> found = FindDCOrFail(dc);
     if (!found || (count > 0 && !points))
         return FALSE;
     for (int i = 0; i < count; ++i)
@@ -314,7 +306,7 @@ BOOL LPtoDP(HDC dc, LPPOINT points, int count)
 
 BOOL DPtoLP(HDC dc, LPPOINT points, int count)
 {
-    std::shared_ptr<DeviceContext> found = Dc(dc);
+    std::shared_ptr<DeviceContext> found = FindDCOrFail(dc);
     if (!found || (count > 0 && !points))
         return FALSE;
     for (int i = 0; i < count; ++i)
@@ -324,7 +316,7 @@ BOOL DPtoLP(HDC dc, LPPOINT points, int count)
 
 BOOL MoveToEx(HDC dc, int x, int y, LPPOINT previous)
 {
-    std::shared_ptr<DeviceContext> found = Dc(dc);
+    std::shared_ptr<DeviceContext> found = FindDCOrFail(dc);
     if (!found)
         return FALSE;
     Out(previous, found->state.position);
@@ -334,7 +326,7 @@ BOOL MoveToEx(HDC dc, int x, int y, LPPOINT previous)
 
 BOOL GetCurrentPositionEx(HDC dc, LPPOINT position)
 {
-    std::shared_ptr<DeviceContext> found = Dc(dc);
+    std::shared_ptr<DeviceContext> found = FindDCOrFail(dc);
     if (!found || !position)
         return FALSE;
     *position = found->state.position;

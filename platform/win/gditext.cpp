@@ -2,6 +2,7 @@
 // mode the cell is filled with the background colour; a negative font height is the character height.
 #include "win/gditext.h"
 
+#include "win/crt.h"
 #include "win/errors.h"
 
 #include <algorithm>
@@ -89,14 +90,6 @@ using namespace win::gdi;
 
 namespace {
 
-std::shared_ptr<DeviceContext> Dc(HDC dc)
-{
-    std::shared_ptr<DeviceContext> found = FindDC(dc);
-    if (!found)
-        SetLastError(ERROR_INVALID_HANDLE);
-    return found;
-}
-
 int ExtraDevice(DeviceContext& dc) { return static_cast<int>(std::lround(dc.state.charExtra * dc.ScaleX())); }
 
 int ToLogicalX(DeviceContext& dc, int device)
@@ -116,7 +109,7 @@ int Length(LPCTSTR text, int length) { return length < 0 ? (text ? static_cast<i
 // Draws text at a reference point with the DC's alignment; returns the width drawn (device pixels).
 BOOL Output(HDC dc, int x, int y, UINT options, const RECT* rect, LPCTSTR text, int length, const INT* dx)
 {
-    std::shared_ptr<DeviceContext> found = Dc(dc);
+    std::shared_ptr<DeviceContext> found = FindDCOrFail(dc);
     if (!found || length < 0 || (length > 0 && !text))
         return FALSE;
     DeviceContext& d = *found;
@@ -196,7 +189,7 @@ BOOL ExtTextOut(HDC dc, int x, int y, UINT options, const RECT* rect, LPCTSTR te
 
 BOOL GetTextExtentPoint32(HDC dc, LPCTSTR text, int length, LPSIZE size)
 {
-    std::shared_ptr<DeviceContext> found = Dc(dc);
+    std::shared_ptr<DeviceContext> found = FindDCOrFail(dc);
     if (!found || !size || length < 0 || (length > 0 && !text))
         return FALSE;
     std::shared_ptr<display::Font> font = RealizeFont(*found);
@@ -213,7 +206,7 @@ BOOL GetTextExtentPoint(HDC dc, LPCTSTR text, int length, LPSIZE size) { return 
 
 BOOL GetTextExtentExPoint(HDC dc, LPCTSTR text, int length, int maxExtent, LPINT fit, LPINT dx, LPSIZE size)
 {
-    std::shared_ptr<DeviceContext> found = Dc(dc);
+    std::shared_ptr<DeviceContext> found = FindDCOrFail(dc);
     if (!found || !size || length < 0 || (length > 0 && !text))
         return FALSE;
     std::shared_ptr<display::Font> font = RealizeFont(*found);
@@ -246,7 +239,7 @@ BOOL GetTextExtentExPoint(HDC dc, LPCTSTR text, int length, int maxExtent, LPINT
 
 BOOL GetTextMetrics(HDC dc, LPTEXTMETRIC tm)
 {
-    std::shared_ptr<DeviceContext> found = Dc(dc);
+    std::shared_ptr<DeviceContext> found = FindDCOrFail(dc);
     if (!found || !tm)
         return FALSE;
     std::shared_ptr<display::Font> font = RealizeFont(*found);
@@ -285,7 +278,7 @@ BOOL GetTextMetrics(HDC dc, LPTEXTMETRIC tm)
 
 int GetTextFace(HDC dc, int count, LPTSTR faceName)
 {
-    std::shared_ptr<DeviceContext> found = Dc(dc);
+    std::shared_ptr<DeviceContext> found = FindDCOrFail(dc);
     if (!found)
         return 0;
     std::shared_ptr<display::Font> font = RealizeFont(*found);
@@ -294,17 +287,12 @@ int GetTextFace(HDC dc, int count, LPTSTR faceName)
     const std::string& face = font->Metrics().face;
     if (!faceName)
         return static_cast<int>(face.size() + 1);
-    if (count <= 0)
-        return 0;
-    const size_t n = std::min(face.size(), static_cast<size_t>(count - 1));
-    std::memcpy(faceName, face.data(), n);
-    faceName[n] = '\0';
-    return static_cast<int>(n);
+    return static_cast<int>(win::CopyTextTruncated(face, faceName, count));
 }
 
 BOOL GetCharWidth32(HDC dc, UINT first, UINT last, LPINT widths)
 {
-    std::shared_ptr<DeviceContext> found = Dc(dc);
+    std::shared_ptr<DeviceContext> found = FindDCOrFail(dc);
     if (!found || !widths || last < first || last - first > 0xFFFF)
         return FALSE;
     std::shared_ptr<display::Font> font = RealizeFont(*found);
@@ -323,7 +311,7 @@ namespace {
 // Tabbed text: each tab moves to the next stop (positions relative to origin, or every eight average widths).
 LONG Tabbed(HDC dc, int x, int y, LPCTSTR text, int length, int tabCount, const INT* tabStops, int origin, bool draw)
 {
-    std::shared_ptr<DeviceContext> found = Dc(dc);
+    std::shared_ptr<DeviceContext> found = FindDCOrFail(dc);
     if (!found || length < 0 || (length > 0 && !text))
         return 0;
     std::shared_ptr<display::Font> font = RealizeFont(*found);

@@ -9,10 +9,6 @@
 
 #define WC_HEADER "SysHeader32"
 
-// Shared with the tool tips' header: the same tokens, so either may come first.
-#define LPSTR_TEXTCALLBACKA (reinterpret_cast<LPSTR>(static_cast<intptr_t>(-1)))
-#define LPSTR_TEXTCALLBACK LPSTR_TEXTCALLBACKA
-
 #define HDS_HORZ 0x0000
 #define HDS_BUTTONS 0x0002
 #define HDS_HOTTRACK 0x0004

@@ -1,5 +1,6 @@
 // Loading icons, cursors and bitmaps from resources and files; the standard icons and cursors the layer draws.
 #include "display/ImageCodec.h"
+#include "win/crt.h"
 #include "win/errors.h"
 #include "win/gdidc.h"
 #include "win/hostfs.h"
@@ -372,8 +373,7 @@ std::string NameKey(LPCTSTR name)
         return "#" + std::to_string(reinterpret_cast<uintptr_t>(name));
     std::string s = name;
     for (char& c : s)
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
+        c = win::AsciiUpper(c);
     return s;
 }
 

@@ -106,18 +106,6 @@ HWND TopLevel(HWND hwnd)
 
 bool ClassHasDoubleClicks(HWND hwnd) { return (GetClassLong(hwnd, GCL_STYLE) & CS_DBLCLKS) != 0; }
 
-void Post(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, POINT pt, DWORD time)
-{
-    MSG msg {};
-    msg.hwnd = hwnd;
-    msg.message = message;
-    msg.wParam = wParam;
-    msg.lParam = lParam;
-    msg.time = time;
-    msg.pt = pt;
-    PostInputMessage(msg);
-}
-
 LPARAM ClientPoint(HWND hwnd, POINT screen)
 {
     POINT p = screen;
@@ -217,6 +205,18 @@ HWND WheelTarget(POINT pt)
 
 } // namespace
 
+void PostInput(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, POINT pt, DWORD time)
+{
+    MSG msg {};
+    msg.hwnd = hwnd;
+    msg.message = message;
+    msg.wParam = wParam;
+    msg.lParam = lParam;
+    msg.time = time;
+    msg.pt = pt;
+    PostInputMessage(msg);
+}
+
 void ProduceMouse(const RawEvent& e)
 {
     using Kind = RawEvent::Kind;
@@ -226,7 +226,7 @@ void ProduceMouse(const RawEvent& e)
         if (!target || !IsWindowEnabled(target))
             return;
         const WPARAM wParam = MAKEWPARAM(e.flags, static_cast<WORD>(static_cast<SHORT>(e.delta)));
-        Post(target, e.horizontal ? WM_MOUSEHWHEEL : WM_MOUSEWHEEL, wParam, MAKELPARAM(pt.x, pt.y), pt, e.time);
+        PostInput(target, e.horizontal ? WM_MOUSEHWHEEL : WM_MOUSEWHEEL, wParam, MAKELPARAM(pt.x, pt.y), pt, e.time);
         return;
     }
     const bool move = e.kind == Kind::Move;
@@ -236,7 +236,7 @@ void ProduceMouse(const RawEvent& e)
         const UINT message = move ? WM_MOUSEMOVE
             : down                ? PressMessage(capture, button, false, pt, e.time)
                                   : kClientDown[button] + 1;
-        Post(capture, message, e.flags, ClientPoint(capture, pt), pt, e.time);
+        PostInput(capture, message, e.flags, ClientPoint(capture, pt), pt, e.time);
         return;
     }
     LRESULT hit = HTNOWHERE;
@@ -269,9 +269,9 @@ void ProduceMouse(const RawEvent& e)
     else if (down)
         message = PressMessage(target, button, nonClient, pt, e.time);
     if (nonClient)
-        Post(target, message, static_cast<WPARAM>(hit), MAKELPARAM(pt.x, pt.y), pt, e.time);
+        PostInput(target, message, static_cast<WPARAM>(hit), MAKELPARAM(pt.x, pt.y), pt, e.time);
     else
-        Post(target, message, e.flags, ClientPoint(target, pt), pt, e.time);
+        PostInput(target, message, e.flags, ClientPoint(target, pt), pt, e.time);
 }
 
 namespace {

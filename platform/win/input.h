@@ -2,6 +2,7 @@
 // position, and files dropped on the desktop's host window.
 #pragma once
 
+#include "win/windowmessages.h"
 #include "win/wintypes.h"
 
 #include <vector>
@@ -88,14 +89,24 @@
 #define VK_OEM_6 0xDD
 #define VK_OEM_7 0xDE
 
-// Modifier flags of mouse messages' wParam.
-#ifndef MK_LBUTTON
-#define MK_LBUTTON 0x0001
-#define MK_RBUTTON 0x0002
-#define MK_SHIFT 0x0004
-#define MK_CONTROL 0x0008
-#define MK_MBUTTON 0x0010
-#endif
+// Modifier flags of mouse messages' wParam (MK_*) are in win/windowmessages.h.
+
+namespace win {
+
+// A press or double click of a mouse button, in the client or the non-client area.
+constexpr bool IsMouseButtonPress(UINT message)
+{
+    switch (message) {
+    case WM_LBUTTONDOWN: case WM_LBUTTONDBLCLK: case WM_RBUTTONDOWN: case WM_RBUTTONDBLCLK:
+    case WM_MBUTTONDOWN: case WM_MBUTTONDBLCLK: case WM_NCLBUTTONDOWN: case WM_NCLBUTTONDBLCLK:
+    case WM_NCRBUTTONDOWN: case WM_NCRBUTTONDBLCLK: case WM_NCMBUTTONDOWN: case WM_NCMBUTTONDBLCLK:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace win
 
 // Key state: the high bit (0x8000 as SHORT) is "down", the low bit the toggle state. GetKeyState follows the
 // messages the thread has retrieved; GetAsyncKeyState the keyboard now, its low bit set when the key was pressed

@@ -4,6 +4,7 @@
 #include "win/inputstate.h"
 
 #include "display/Host.h"
+#include "win/crt.h"
 #include "win/handles.h"
 #include "win/hostfs.h"
 #include "win/image.h"
@@ -255,12 +256,7 @@ UINT DragQueryFile(HDROP hDrop, UINT iFile, LPSTR lpszFile, UINT cch)
     const std::string& file = record->files[iFile];
     if (!lpszFile)
         return static_cast<UINT>(file.size());
-    if (cch == 0)
-        return 0;
-    const size_t n = std::min<size_t>(file.size(), cch - 1);
-    file.copy(lpszFile, n);
-    lpszFile[n] = '\0';
-    return static_cast<UINT>(n);
+    return static_cast<UINT>(win::CopyTextTruncated(file, lpszFile, cch));
 }
 
 BOOL DragQueryPoint(HDROP hDrop, LPPOINT lppt)

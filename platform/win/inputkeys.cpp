@@ -192,18 +192,6 @@ int LayoutChar(int vk)
     return PlainSymbol(vk);
 }
 
-void Post(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, POINT pt, DWORD time)
-{
-    MSG msg {};
-    msg.hwnd = hwnd;
-    msg.message = message;
-    msg.wParam = wParam;
-    msg.lParam = lParam;
-    msg.time = time;
-    msg.pt = pt;
-    PostInputMessage(msg);
-}
-
 void SetDown(std::array<BYTE, 256>& state, const KeyCodes& codes, bool down)
 {
     auto set = [&](int vk) {
@@ -371,7 +359,7 @@ void ProduceKey(const RawEvent& e)
         if (noFocus)
             return;
         for (const unsigned char byte : e.text)
-            Post(target, WM_CHAR, byte, 1, e.pt, e.time);
+            PostInput(target, WM_CHAR, byte, 1, e.pt, e.time);
         return;
     }
     const bool down = e.kind == RawEvent::Kind::KeyDown;
@@ -379,7 +367,7 @@ void ProduceKey(const RawEvent& e)
     const UINT message = down ? (sys ? WM_SYSKEYDOWN : WM_KEYDOWN) : (sys ? WM_SYSKEYUP : WM_KEYUP);
     if (down && !e.text.empty())
         Pending().push_back({ target, static_cast<WPARAM>(e.vk), e.lParam, e.text });
-    Post(target, message, static_cast<WPARAM>(e.vk), e.lParam, e.pt, e.time);
+    PostInput(target, message, static_cast<WPARAM>(e.vk), e.lParam, e.pt, e.time);
 }
 
 void ReleaseAllKeys()

@@ -49,6 +49,8 @@ void ClearRawInput();
 // Translate one raw event of each kind (input.cpp, inputkeys.cpp).
 void ProduceMouse(const RawEvent& event);
 void ProduceKey(const RawEvent& event);
+// Queues a translated input message with its time and screen point (input.cpp).
+void PostInput(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, POINT pt, DWORD time);
 
 struct MouseState {
     POINT last {};

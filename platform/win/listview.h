@@ -175,12 +175,6 @@
 
 constexpr UINT INDEXTOSTATEIMAGEMASK(UINT i) { return i << 12; }
 
-// Shared with the tool tips' header: the same tokens, so either may come first.
-#define LPSTR_TEXTCALLBACKA (reinterpret_cast<LPSTR>(static_cast<intptr_t>(-1)))
-#define LPSTR_TEXTCALLBACK LPSTR_TEXTCALLBACKA
-#define I_IMAGECALLBACK (-1)
-#define I_IMAGENONE (-2)
-
 // LVCOLUMN
 #define LVCF_FMT 0x0001
 #define LVCF_WIDTH 0x0002

@@ -1,6 +1,7 @@
 // Menu objects: items, their flags and submenus, in the handle table.
 #include "win/menuimpl.h"
 
+#include "win/crt.h"
 #include "win/errors.h"
 #include "win/handles.h"
 #include "win/sysparams.h"
@@ -147,15 +148,6 @@ bool RemoveItem(HMENU menu, UINT position, UINT flags, bool destroySubmenu)
         DestroyTree(sub, 0);
     Touched(holder);
     return true;
-}
-
-void CopyText(const std::string& text, LPSTR buffer, UINT capacity)
-{
-    if (!buffer || capacity == 0)
-        return;
-    const size_t n = std::min<size_t>(text.size(), capacity - 1);
-    std::memcpy(buffer, text.data(), n);
-    buffer[n] = '\0';
 }
 
 } // namespace
@@ -323,7 +315,7 @@ int GetMenuString(HMENU hMenu, UINT uIDItem, LPSTR lpString, int cchMax, UINT fl
         return 0;
     if (!lpString || cchMax <= 0)
         return static_cast<int>(item->text.size());
-    CopyText(item->text, lpString, static_cast<UINT>(cchMax));
+    win::CopyTextTruncated(item->text, lpString, static_cast<UINT>(cchMax));
     return static_cast<int>(std::strlen(lpString));
 }
 
@@ -358,12 +350,12 @@ BOOL GetMenuItemInfo(HMENU hMenu, UINT item, BOOL fByPosition, LPMENUITEMINFO lp
         if (it->type & MFT_BITMAP) {
             lpmii->dwTypeData = reinterpret_cast<LPSTR>(it->bitmap);
         } else if (!(it->type & (MFT_SEPARATOR | MFT_OWNERDRAW))) {
-            CopyText(it->text, lpmii->dwTypeData, lpmii->cch);
+            win::CopyTextTruncated(it->text, lpmii->dwTypeData, lpmii->cch);
             lpmii->cch = static_cast<UINT>(it->text.size());
         }
     }
     if (mask & MIIM_STRING) {
-        CopyText(it->text, lpmii->dwTypeData, lpmii->cch);
+        win::CopyTextTruncated(it->text, lpmii->dwTypeData, lpmii->cch);
         lpmii->cch = static_cast<UINT>(it->text.size());
     }
     if (mask & MIIM_STATE)

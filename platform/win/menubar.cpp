@@ -2,6 +2,7 @@
 // the bar and the pop-up windows share.
 #include "win/menuimpl.h"
 
+#include "win/classicpainter.h"
 #include "win/errors.h"
 #include "win/gdi.h"
 #include "win/nonclient.h"
@@ -234,16 +235,10 @@ void DrawItemText(HDC dc, const std::string& text, RECT rect, UINT format, bool 
 {
     const int length = static_cast<int>(text.size());
     if (grayed && !highlighted) {
-        RECT shadow = rect;
-        OffsetRect(&shadow, 1, 1);
-        SetTextColor(dc, GetSysColor(COLOR_3DHILIGHT));
-        DrawText(dc, text.c_str(), length, &shadow, format);
-        SetTextColor(dc, GetSysColor(COLOR_3DSHADOW));
-    } else if (grayed) {
-        SetTextColor(dc, GetSysColor(COLOR_GRAYTEXT));
-    } else {
-        SetTextColor(dc, GetSysColor(highlighted ? COLOR_HIGHLIGHTTEXT : COLOR_MENUTEXT));
+        classic::DrawDisabledText(dc, text.c_str(), length, rect, format);
+        return;
     }
+    SetTextColor(dc, GetSysColor(grayed ? COLOR_GRAYTEXT : highlighted ? COLOR_HIGHLIGHTTEXT : COLOR_MENUTEXT));
     DrawText(dc, text.c_str(), length, &rect, format);
 }
 

@@ -178,8 +178,7 @@ void PaintItem(HWND popup, const PopupState& s, HDC dc, int index, UINT action)
     }
     FillRect(dc, &rect, GetSysColorBrush(selected ? COLOR_HIGHLIGHT : COLOR_MENU));
     if (item.IsSeparator()) {
-        RECT line { rect.left + 1, (rect.top + rect.bottom) / 2 - 1, rect.right - 1, (rect.top + rect.bottom) / 2 + 1 };
-        DrawEdge(dc, &line, EDGE_ETCHED, BF_TOP);
+        classic::DrawEtchedLine(dc, RECT { rect.left + 1, rect.top, rect.right - 1, rect.bottom }, false);
         return;
     }
     const COLORREF textColor = GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_MENUTEXT);

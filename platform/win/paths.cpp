@@ -1,5 +1,6 @@
 // Windows paths over the host's file system: drives Z: (the host root) and C: (the user's folder), the current
 // directory, and names looked up case-insensitively through cached folder listings.
+#include "win/crt.h"
 #include "win/errors.h"
 #include "win/fileapi.h"
 #include "win/fileinternal.h"
@@ -26,7 +27,6 @@ namespace win::detail {
 namespace {
 
 bool IsSeparator(char c) { return c == '\\' || c == '/'; }
-char AsciiUpper(char c) { return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c; }
 bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool HasDrive(std::string_view s) { return s.size() >= 2 && IsLetter(s[0]) && s[1] == ':'; }
 

@@ -1,5 +1,6 @@
 #include "win/profile.h"
 
+#include "win/crt.h"
 #include "win/errors.h"
 #include "win/hostfs.h"
 #include "win/profilestore.h"
@@ -18,9 +19,7 @@ namespace {
 // Copies one string, truncated to size-1 as Windows truncates it; returns the count copied.
 DWORD CopyString(std::string_view s, LPSTR out, DWORD size)
 {
-    const size_t n = std::min<size_t>(s.size(), size - 1);
-    s.copy(out, n);
-    out[n] = '\0';
+    const size_t n = win::CopyTextTruncated(s, out, size);
     SetLastError(n < s.size() ? ERROR_MORE_DATA : ERROR_SUCCESS);
     return static_cast<DWORD>(n);
 }
@@ -80,17 +79,10 @@ UINT ParseProfileInt(std::string_view v)
     }
     uint32_t result = 0;
     for (; i < v.size(); ++i) {
-        const char c = v[i];
-        uint32_t digit;
-        if (c >= '0' && c <= '9')
-            digit = static_cast<uint32_t>(c - '0');
-        else if (base == 16 && c >= 'a' && c <= 'f')
-            digit = static_cast<uint32_t>(c - 'a' + 10);
-        else if (base == 16 && c >= 'A' && c <= 'F')
-            digit = static_cast<uint32_t>(c - 'A' + 10);
-        else
+        const int digit = win::HexDigitValue(v[i]);
+        if (digit < 0 || static_cast<uint32_t>(digit) >= base)
             break;
-        result = result * base + digit;
+        result = result * base + static_cast<uint32_t>(digit);
     }
     return negative ? 0u - result : result;
 }

@@ -5,8 +5,8 @@ namespace {
 
 constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 
-char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v'; }
+// White space of a profile line: all of the C locale's but the line feed, which ends the line.
+bool IsSpaceButLineFeed(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v'; }
 
 void AppendUtf8(std::string& out, uint32_t cp)
 {
@@ -97,27 +97,17 @@ size_t CaseInsensitiveHash::operator()(std::string_view s) const
 {
     uint64_t h = 1469598103934665603ull;
     for (const char c : s)
-        h = (h ^ static_cast<uint8_t>(LowerAscii(c))) * 1099511628211ull;
+        h = (h ^ static_cast<uint8_t>(AsciiLower(c))) * 1099511628211ull;
     return static_cast<size_t>(h);
-}
-
-bool EqualNoCase(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (LowerAscii(a[i]) != LowerAscii(b[i]))
-            return false;
-    return true;
 }
 
 bool CaseInsensitiveEqual::operator()(std::string_view a, std::string_view b) const { return EqualNoCase(a, b); }
 
 std::string_view TrimBlanks(std::string_view s)
 {
-    while (!s.empty() && IsBlank(s.front()))
+    while (!s.empty() && IsSpaceButLineFeed(s.front()))
         s.remove_prefix(1);
-    while (!s.empty() && IsBlank(s.back()))
+    while (!s.empty() && IsSpaceButLineFeed(s.back()))
         s.remove_suffix(1);
     return s;
 }

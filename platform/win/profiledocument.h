@@ -3,6 +3,8 @@
 // back on writing.
 #pragma once
 
+#include "win/crt.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -21,7 +23,6 @@ struct CaseInsensitiveEqual {
     using is_transparent = void;
     bool operator()(std::string_view a, std::string_view b) const;
 };
-bool EqualNoCase(std::string_view a, std::string_view b);
 std::string_view TrimBlanks(std::string_view s);
 
 struct IniLine {

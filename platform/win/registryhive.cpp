@@ -1,5 +1,6 @@
 #include "win/registryhive.h"
 
+#include "win/crt.h"
 #include "win/registry.h"
 
 #include <algorithm>
@@ -19,26 +20,13 @@ struct Escape {
 };
 constexpr Escape kEscapes[] = { { '\\', '\\' }, { '"', '"' }, { '\0', '0' }, { '\n', 'n' }, { '\r', 'r' }, { '\t', 't' } };
 
-char UpperChar(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-
-int HexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 // The byte written as two hex digits at s[at] and s[at + 1].
 std::optional<char> HexByteAt(std::string_view s, size_t at)
 {
     if (at + 1 >= s.size())
         return std::nullopt;
-    const int hi = HexDigit(s[at]);
-    const int lo = HexDigit(s[at + 1]);
+    const int hi = HexDigitValue(s[at]);
+    const int lo = HexDigitValue(s[at + 1]);
     if (hi < 0 || lo < 0)
         return std::nullopt;
     return static_cast<char>(hi * 16 + lo);
@@ -339,7 +327,7 @@ std::string UpperAscii(std::string_view s)
 {
     std::string out(s);
     for (char& c : out)
-        c = UpperChar(c);
+        c = AsciiUpper(c);
     return out;
 }
 
@@ -367,7 +355,7 @@ const RegValue* RegKey::FindValue(std::string_view valueName) const
         if (name.size() != valueName.size())
             return false;
         for (size_t i = 0; i < name.size(); ++i)
-            if (UpperChar(name[i]) != UpperChar(valueName[i]))
+            if (AsciiUpper(name[i]) != AsciiUpper(valueName[i]))
                 return false;
         return true;
     };

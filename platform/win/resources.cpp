@@ -1,5 +1,6 @@
 #include "win/resources.h"
 
+#include "win/crt.h"
 #include "win/errors.h"
 #include "win/handles.h"
 #include "win/process.h"
@@ -74,9 +75,6 @@ ModuleTable& Table()
     static ModuleTable* table = new ModuleTable;
     return *table;
 }
-
-char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-char AsciiUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 // The file name a module is known by: the last path component, ".dll" added when it has no extension (a trailing
 // dot means "no extension", as LoadLibrary reads it).

@@ -1,5 +1,6 @@
 #include "win/shell.h"
 
+#include "win/crt.h"
 #include "win/hostfs.h"
 
 #include <cerrno>
@@ -30,25 +31,6 @@ ShellState& State()
     return *state;
 }
 
-bool EqualsNoCase(const std::string& a, const char* b)
-{
-    size_t i = 0;
-    for (; i < a.size() && b[i]; ++i) {
-        const auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
-        if (lower(a[i]) != lower(b[i]))
-            return false;
-    }
-    return i == a.size() && !b[i];
-}
-
-bool StartsWithNoCase(const std::string& text, const char* prefix)
-{
-    size_t n = 0;
-    while (prefix[n])
-        ++n;
-    return text.size() >= n && EqualsNoCase(text.substr(0, n), prefix);
-}
-
 bool IsUrl(const std::string& file)
 {
     return StartsWithNoCase(file, "http://") || StartsWithNoCase(file, "https://")
@@ -65,7 +47,7 @@ bool IsRelative(const std::string& path)
 // Decides the call as the shell would; fills call.target with what the opener is to be given.
 INT_PTR Decide(ShellExecuteCall& call)
 {
-    const bool open = call.verb.empty() || EqualsNoCase(call.verb, "open");
+    const bool open = call.verb.empty() || EqualNoCase(call.verb, "open");
     if (call.file.empty())
         return SE_ERR_FNF;
     if (IsUrl(call.file)) {

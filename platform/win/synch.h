@@ -4,9 +4,9 @@
 #pragma once
 
 #include "win/fileapi.h"
+#include "win/waitcodes.h"
 #include "win/wintypes.h"
 
-typedef void* PVOID;
 typedef LONG* LPLONG;
 typedef DWORD (*LPTHREAD_START_ROUTINE)(LPVOID lpThreadParameter);
 typedef LPTHREAD_START_ROUTINE PTHREAD_START_ROUTINE;
@@ -14,21 +14,10 @@ typedef LPTHREAD_START_ROUTINE PTHREAD_START_ROUTINE;
 #define CREATE_SUSPENDED 0x00000004
 #define STILL_ACTIVE 259
 #define MAXIMUM_WAIT_OBJECTS 64
-#ifndef INFINITE
-#define INFINITE 0xFFFFFFFF
-#endif
-#ifndef WAIT_OBJECT_0
-#define WAIT_OBJECT_0 0x00000000L
-#define WAIT_TIMEOUT 0x00000102L
-#define WAIT_FAILED 0xFFFFFFFF
-#endif
 #define WAIT_ABANDONED 0x00000080L
 #define WAIT_ABANDONED_0 0x00000080L
 #ifndef ERROR_TOO_MANY_POSTS
 #define ERROR_TOO_MANY_POSTS 298L
-#endif
-#ifndef ERROR_NOT_OWNER
-#define ERROR_NOT_OWNER 288L
 #endif
 
 // Threads. The handle is waitable and signalled once the thread has ended; close it with CloseHandle.

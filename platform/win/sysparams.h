@@ -1,5 +1,5 @@
 // System colours and metrics: one fixed classic table at 96 dpi, as the program's layouts were made for it.
-// SystemParametersInfo belongs to the window core and is declared with it.
+// SystemParametersInfo is in win/sysparamsinfo.h.
 #pragma once
 
 #include "win/wintypes.h"

@@ -141,9 +141,8 @@
 #define TBIF_SIZE 0x00000040
 #define TBIF_BYINDEX 0x80000000
 
-// TBBUTTON::iBitmap / TBBUTTONINFO::iImage asking the parent (TBN_GETDISPINFO), or no image.
-#define I_IMAGECALLBACK (-1)
-#define I_IMAGENONE (-2)
+// TBBUTTON::iBitmap / TBBUTTONINFO::iImage may be I_IMAGECALLBACK (asking the parent with TBN_GETDISPINFO) or
+// I_IMAGENONE, both in win/commctrl.h.
 
 // Notifications.
 #define TBN_GETBUTTONINFOA (TBN_FIRST - 0)

@@ -92,13 +92,7 @@
 #define TTN_NEEDTEXTW TTN_GETDISPINFOW // never sent: text is narrow here
 #define TTN_NEEDTEXT TTN_NEEDTEXTA
 
-// A tool's text asked of its window with TTN_GETDISPINFO each time it shows.
-#ifndef LPSTR_TEXTCALLBACKA
-#define LPSTR_TEXTCALLBACKA (reinterpret_cast<LPSTR>(static_cast<intptr_t>(-1)))
-#endif
-#ifndef LPSTR_TEXTCALLBACK
-#define LPSTR_TEXTCALLBACK LPSTR_TEXTCALLBACKA
-#endif
+// A tool's text LPSTR_TEXTCALLBACK (win/commctrl.h) is asked of its window with TTN_GETDISPINFO each time it shows.
 
 struct TOOLINFOA {
     UINT cbSize;

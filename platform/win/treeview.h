@@ -110,11 +110,6 @@ VELTRANE_DECLARE_HANDLE(HTREEITEM);
 // INDEXTOSTATEIMAGEMASK comes with the list view's header, INDEXTOOVERLAYMASK with the image lists'.
 
 #define I_CHILDRENCALLBACK (-1)
-#define I_IMAGECALLBACK (-1)
-#define I_IMAGENONE (-2)
-// The same tokens as the other controls' headers, so any may come first.
-#define LPSTR_TEXTCALLBACKA (reinterpret_cast<LPSTR>(static_cast<intptr_t>(-1)))
-#define LPSTR_TEXTCALLBACK LPSTR_TEXTCALLBACKA
 
 // Insertion places and the invisible root.
 #define TVI_ROOT (reinterpret_cast<HTREEITEM>(static_cast<intptr_t>(-0x10000)))

@@ -1,5 +1,6 @@
 #include "win/version.h"
 
+#include "win/crt.h"
 #include "win/errors.h"
 #include "win/process.h"
 #include "win/resources.h"
@@ -17,18 +18,6 @@ std::string FileNameOf(std::string_view path)
     return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
 }
 
-bool SameNameNoCase(const std::string& a, const std::string& b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
-        if (lower(a[i]) != lower(b[i]))
-            return false;
-    }
-    return true;
-}
-
 // The resource block of the module the file stands for; the program's own when the name is the program's.
 bool FindVersionBlock(LPCTSTR fileName, const BYTE*& data, DWORD& size)
 {
@@ -40,7 +29,7 @@ bool FindVersionBlock(LPCTSTR fileName, const BYTE*& data, DWORD& size)
     GetModuleFileName(nullptr, program, MAX_PATH);
     HMODULE module = nullptr;
     bool loaded = false;
-    if (!SameNameNoCase(FileNameOf(fileName), FileNameOf(program))) {
+    if (!win::EqualNoCase(FileNameOf(fileName), FileNameOf(program))) {
         module = LoadLibraryEx(fileName, nullptr, LOAD_LIBRARY_AS_DATAFILE);
         if (!module)
             return false;
@@ -110,7 +99,7 @@ bool FindChild(const Node& parent, std::string_view key, Node& child)
     for (const BYTE* p = parent.children; p < parent.end;) {
         if (!ReadNode(p, parent.end, child))
             return false;
-        if (SameNameNoCase(std::string(child.key), std::string(key)))
+        if (win::EqualNoCase(child.key, key))
             return true;
         p += Align4(size_t(child.end - child.begin));
     }

@@ -1,284 +1,21 @@
-// Windows, window classes, messages and the queue, timers, hooks and painting: the window manager as the program
-// sees it. Numbers are Windows' own: they cross boundaries (resources, private messages, other processes).
+// Windows, window classes, messages and the queue, timers and painting: the window manager as the program sees it.
+// Numbers are Windows' own: they cross boundaries (resources, private messages, other processes). The structures
+// passed with messages, hooks, system parameters and the window manager's error numbers have headers of their own,
+// included here.
 #pragma once
 
 #include "win/gdi.h"
+#include "win/hooks.h"
+#include "win/messagestructs.h"
 #include "win/rect.h"
 #include "win/showcommands.h"
+#include "win/sysparamsinfo.h"
+#include "win/waitcodes.h"
+#include "win/windowerrors.h"
 #include "win/windowmessages.h"
 #include "win/wintypes.h"
 
-typedef void* PVOID;
 typedef DWORD_PTR* PDWORD_PTR;
-
-// ---------------------------------------------------------------------------------------------------------------
-// Procedures and the structures passed with messages.
-
-typedef LRESULT(CALLBACK* WNDPROC)(HWND, UINT, WPARAM, LPARAM);
-typedef void(CALLBACK* TIMERPROC)(HWND, UINT, UINT_PTR, DWORD);
-typedef LRESULT(CALLBACK* HOOKPROC)(int code, WPARAM wParam, LPARAM lParam);
-typedef BOOL(CALLBACK* WNDENUMPROC)(HWND, LPARAM);
-typedef INT_PTR(CALLBACK* DLGPROC)(HWND, UINT, WPARAM, LPARAM);
-typedef BOOL(CALLBACK* PROPENUMPROC)(HWND, LPCSTR, HANDLE);
-
-struct WNDCLASS {
-    UINT style;
-    WNDPROC lpfnWndProc;
-    int cbClsExtra;
-    int cbWndExtra;
-    HINSTANCE hInstance;
-    HICON hIcon;
-    HCURSOR hCursor;
-    HBRUSH hbrBackground;
-    LPCSTR lpszMenuName;
-    LPCSTR lpszClassName;
-};
-typedef WNDCLASS* LPWNDCLASS;
-typedef WNDCLASS WNDCLASSA;
-
-struct WNDCLASSEX {
-    UINT cbSize;
-    UINT style;
-    WNDPROC lpfnWndProc;
-    int cbClsExtra;
-    int cbWndExtra;
-    HINSTANCE hInstance;
-    HICON hIcon;
-    HCURSOR hCursor;
-    HBRUSH hbrBackground;
-    LPCSTR lpszMenuName;
-    LPCSTR lpszClassName;
-    HICON hIconSm;
-};
-typedef WNDCLASSEX* LPWNDCLASSEX;
-typedef WNDCLASSEX WNDCLASSEXA;
-
-struct CREATESTRUCT {
-    LPVOID lpCreateParams;
-    HINSTANCE hInstance;
-    HMENU hMenu;
-    HWND hwndParent;
-    int cy;
-    int cx;
-    int y;
-    int x;
-    LONG style;
-    LPCSTR lpszName;
-    LPCSTR lpszClass;
-    DWORD dwExStyle;
-};
-typedef CREATESTRUCT* LPCREATESTRUCT;
-typedef CREATESTRUCT CREATESTRUCTA;
-
-struct MSG {
-    HWND hwnd;
-    UINT message;
-    WPARAM wParam;
-    LPARAM lParam;
-    DWORD time;
-    POINT pt;
-    DWORD lPrivate; // the layer's own mark (a generated timer tick's serial); 0 in messages the program builds
-};
-typedef MSG* LPMSG;
-typedef MSG* PMSG;
-
-struct PAINTSTRUCT {
-    HDC hdc;
-    BOOL fErase;
-    RECT rcPaint;
-    BOOL fRestore;
-    BOOL fIncUpdate;
-    BYTE rgbReserved[32];
-};
-typedef PAINTSTRUCT* LPPAINTSTRUCT;
-
-struct WINDOWPOS {
-    HWND hwnd;
-    HWND hwndInsertAfter;
-    int x;
-    int y;
-    int cx;
-    int cy;
-    UINT flags;
-};
-typedef WINDOWPOS* LPWINDOWPOS;
-typedef WINDOWPOS* PWINDOWPOS;
-
-struct MINMAXINFO {
-    POINT ptReserved;
-    POINT ptMaxSize;
-    POINT ptMaxPosition;
-    POINT ptMinTrackSize;
-    POINT ptMaxTrackSize;
-};
-typedef MINMAXINFO* LPMINMAXINFO;
-
-struct NCCALCSIZE_PARAMS {
-    RECT rgrc[3];
-    PWINDOWPOS lppos;
-};
-typedef NCCALCSIZE_PARAMS* LPNCCALCSIZE_PARAMS;
-
-struct STYLESTRUCT {
-    DWORD styleOld;
-    DWORD styleNew;
-};
-typedef STYLESTRUCT* LPSTYLESTRUCT;
-
-struct WINDOWPLACEMENT {
-    UINT length;
-    UINT flags;
-    UINT showCmd;
-    POINT ptMinPosition;
-    POINT ptMaxPosition;
-    RECT rcNormalPosition;
-};
-typedef WINDOWPLACEMENT* LPWINDOWPLACEMENT;
-#define WPF_SETMINPOSITION 0x0001
-#define WPF_RESTORETOMAXIMIZED 0x0002
-
-struct CWPSTRUCT {
-    LPARAM lParam;
-    WPARAM wParam;
-    UINT message;
-    HWND hwnd;
-};
-typedef CWPSTRUCT* LPCWPSTRUCT;
-
-struct CWPRETSTRUCT {
-    LRESULT lResult;
-    LPARAM lParam;
-    WPARAM wParam;
-    UINT message;
-    HWND hwnd;
-};
-typedef CWPRETSTRUCT* LPCWPRETSTRUCT;
-
-struct CBT_CREATEWND {
-    LPCREATESTRUCT lpcs;
-    HWND hwndInsertAfter;
-};
-typedef CBT_CREATEWND* LPCBT_CREATEWND;
-typedef CBT_CREATEWND CBT_CREATEWNDA;
-
-struct CBTACTIVATESTRUCT {
-    BOOL fMouse;
-    HWND hWndActive;
-};
-typedef CBTACTIVATESTRUCT* LPCBTACTIVATESTRUCT;
-
-struct MOUSEHOOKSTRUCT {
-    POINT pt;
-    HWND hwnd;
-    UINT wHitTestCode;
-    ULONG_PTR dwExtraInfo;
-};
-typedef MOUSEHOOKSTRUCT* LPMOUSEHOOKSTRUCT;
-
-struct SCROLLINFO {
-    UINT cbSize;
-    UINT fMask;
-    int nMin;
-    int nMax;
-    UINT nPage;
-    int nPos;
-    int nTrackPos;
-};
-typedef SCROLLINFO* LPSCROLLINFO;
-typedef const SCROLLINFO* LPCSCROLLINFO;
-
-struct NMHDR {
-    HWND hwndFrom;
-    UINT_PTR idFrom;
-    UINT code;
-};
-typedef NMHDR* LPNMHDR;
-
-// Owner-draw records carried by WM_DRAWITEM, WM_MEASUREITEM, WM_DELETEITEM and WM_COMPAREITEM.
-#define ODT_MENU 1
-#define ODT_LISTBOX 2
-#define ODT_COMBOBOX 3
-#define ODT_BUTTON 4
-#define ODT_STATIC 5
-#define ODA_DRAWENTIRE 0x0001
-#define ODA_SELECT 0x0002
-#define ODA_FOCUS 0x0004
-#define ODS_SELECTED 0x0001
-#define ODS_GRAYED 0x0002
-#define ODS_DISABLED 0x0004
-#define ODS_CHECKED 0x0008
-#define ODS_FOCUS 0x0010
-#define ODS_DEFAULT 0x0020
-#define ODS_COMBOBOXEDIT 0x1000
-#define ODS_HOTLIGHT 0x0040
-#define ODS_INACTIVE 0x0080
-#define ODS_NOACCEL 0x0100
-#define ODS_NOFOCUSRECT 0x0200
-
-struct DRAWITEMSTRUCT {
-    UINT CtlType;
-    UINT CtlID;
-    UINT itemID;
-    UINT itemAction;
-    UINT itemState;
-    HWND hwndItem;
-    HDC hDC;
-    RECT rcItem;
-    ULONG_PTR itemData;
-};
-typedef DRAWITEMSTRUCT* LPDRAWITEMSTRUCT;
-
-struct MEASUREITEMSTRUCT {
-    UINT CtlType;
-    UINT CtlID;
-    UINT itemID;
-    UINT itemWidth;
-    UINT itemHeight;
-    ULONG_PTR itemData;
-};
-typedef MEASUREITEMSTRUCT* LPMEASUREITEMSTRUCT;
-
-struct DELETEITEMSTRUCT {
-    UINT CtlType;
-    UINT CtlID;
-    UINT itemID;
-    HWND hwndItem;
-    ULONG_PTR itemData;
-};
-typedef DELETEITEMSTRUCT* LPDELETEITEMSTRUCT;
-
-struct COMPAREITEMSTRUCT {
-    UINT CtlType;
-    UINT CtlID;
-    HWND hwndItem;
-    UINT itemID1;
-    ULONG_PTR itemData1;
-    UINT itemID2;
-    ULONG_PTR itemData2;
-    DWORD dwLocaleId;
-};
-typedef COMPAREITEMSTRUCT* LPCOMPAREITEMSTRUCT;
-
-struct NONCLIENTMETRICS {
-    UINT cbSize;
-    int iBorderWidth;
-    int iScrollWidth;
-    int iScrollHeight;
-    int iCaptionWidth;
-    int iCaptionHeight;
-    LOGFONT lfCaptionFont;
-    int iSmCaptionWidth;
-    int iSmCaptionHeight;
-    LOGFONT lfSmCaptionFont;
-    int iMenuWidth;
-    int iMenuHeight;
-    LOGFONT lfMenuFont;
-    LOGFONT lfStatusFont;
-    LOGFONT lfMessageFont;
-    int iPaddedBorderWidth;
-};
-typedef NONCLIENTMETRICS* LPNONCLIENTMETRICS;
-typedef NONCLIENTMETRICS NONCLIENTMETRICSA;
 
 // ---------------------------------------------------------------------------------------------------------------
 // Message-cracking helpers.
@@ -505,11 +242,7 @@ inline LPCSTR MAKEINTATOM(ATOM atom) { return reinterpret_cast<LPCSTR>(static_ca
 #define SMTO_ABORTIFHUNG 0x0002
 #define SMTO_NOTIMEOUTIFNOTHUNG 0x0008
 
-// MsgWaitForMultipleObjects(Ex)
-#define INFINITE 0xFFFFFFFF
-#define WAIT_OBJECT_0 0x00000000L
-#define WAIT_TIMEOUT 0x00000102L
-#define WAIT_FAILED 0xFFFFFFFF
+// MsgWaitForMultipleObjects(Ex); its timeout and results are in win/waitcodes.h
 #define MWMO_WAITALL 0x0001
 #define MWMO_ALERTABLE 0x0002
 #define MWMO_INPUTAVAILABLE 0x0004
@@ -517,54 +250,6 @@ inline LPCSTR MAKEINTATOM(ATOM atom) { return reinterpret_cast<LPCSTR>(static_ca
 // Timers
 #define USER_TIMER_MINIMUM 0x0000000A
 #define USER_TIMER_MAXIMUM 0x7FFFFFFF
-
-// ---------------------------------------------------------------------------------------------------------------
-// Hooks.
-
-#define WH_MSGFILTER (-1)
-#define WH_JOURNALRECORD 0
-#define WH_JOURNALPLAYBACK 1
-#define WH_KEYBOARD 2
-#define WH_GETMESSAGE 3
-#define WH_CALLWNDPROC 4
-#define WH_CBT 5
-#define WH_SYSMSGFILTER 6
-#define WH_MOUSE 7
-#define WH_DEBUG 9
-#define WH_SHELL 10
-#define WH_FOREGROUNDIDLE 11
-#define WH_CALLWNDPROCRET 12
-#define WH_KEYBOARD_LL 13
-#define WH_MOUSE_LL 14
-
-#define HC_ACTION 0
-#define HC_GETNEXT 1
-#define HC_SKIP 2
-#define HC_NOREMOVE 3
-#define HC_SYSMODALON 4
-#define HC_SYSMODALOFF 5
-
-#define HCBT_MOVESIZE 0
-#define HCBT_MINMAX 1
-#define HCBT_QS 2
-#define HCBT_CREATEWND 3
-#define HCBT_DESTROYWND 4
-#define HCBT_ACTIVATE 5
-#define HCBT_CLICKSKIPPED 6
-#define HCBT_KEYSKIPPED 7
-#define HCBT_SYSCOMMAND 8
-#define HCBT_SETFOCUS 9
-
-// WH_MSGFILTER codes: which loop of the layer calls the hook
-#define MSGF_DIALOGBOX 0
-#define MSGF_MESSAGEBOX 1
-#define MSGF_MENU 2
-#define MSGF_MOVE 3
-#define MSGF_SIZE 4
-#define MSGF_SCROLLBAR 5
-#define MSGF_NEXTWINDOW 6
-#define MSGF_MAX 8
-#define MSGF_USER 4096
 
 // ---------------------------------------------------------------------------------------------------------------
 // Painting.
@@ -601,94 +286,6 @@ inline LPCSTR MAKEINTATOM(ATOM atom) { return reinterpret_cast<LPCSTR>(static_ca
 #define SW_INVALIDATE 0x0002
 #define SW_ERASE 0x0004
 #define SW_SMOOTHSCROLL 0x0010
-
-// ---------------------------------------------------------------------------------------------------------------
-// System parameters (SystemParametersInfo; GetSystemMetrics and the colours are in win/sysparams.h).
-
-#define SPI_GETBORDER 0x0005
-#define SPI_GETWORKAREA 0x0030
-#define SPI_SETWORKAREA 0x002F
-#define SPI_GETNONCLIENTMETRICS 0x0029
-#define SPI_SETNONCLIENTMETRICS 0x002A
-#define SPI_GETICONTITLELOGFONT 0x001F
-#define SPI_GETDRAGFULLWINDOWS 0x0026
-#define SPI_SETDRAGFULLWINDOWS 0x0025
-#define SPI_GETMENUANIMATION 0x1002
-#define SPI_SETMENUANIMATION 0x1003
-#define SPI_GETCOMBOBOXANIMATION 0x1004
-#define SPI_GETLISTBOXSMOOTHSCROLLING 0x1006
-#define SPI_GETGRADIENTCAPTIONS 0x1008
-#define SPI_GETKEYBOARDCUES 0x100A
-#define SPI_GETMENUUNDERLINES SPI_GETKEYBOARDCUES
-#define SPI_GETHOTTRACKING 0x100E
-#define SPI_GETMENUFADE 0x1012
-#define SPI_GETSELECTIONFADE 0x1014
-#define SPI_GETTOOLTIPANIMATION 0x1016
-#define SPI_GETTOOLTIPFADE 0x1018
-#define SPI_GETCURSORSHADOW 0x101A
-#define SPI_GETUIEFFECTS 0x103E
-#define SPI_GETFLATMENU 0x1022
-#define SPI_GETDROPSHADOW 0x1024
-#define SPI_GETWHEELSCROLLLINES 0x0068
-#define SPI_GETKEYBOARDDELAY 0x0016
-#define SPI_GETKEYBOARDSPEED 0x000A
-#define SPI_GETMENUSHOWDELAY 0x006A
-#define SPI_GETHIGHCONTRAST 0x0042
-#define SPI_GETSCREENREADER 0x0046
-#define SPI_GETFONTSMOOTHING 0x004A
-#define SPI_GETMOUSEWHEELROUTING 0x201C
-#define SPI_SETMOUSEWHEELROUTING 0x201D
-#define MOUSEWHEEL_ROUTING_FOCUS 0
-#define MOUSEWHEEL_ROUTING_HYBRID 1
-#define MOUSEWHEEL_ROUTING_MOUSE_POS 2
-#define SPIF_UPDATEINIFILE 0x0001
-#define SPIF_SENDWININICHANGE 0x0002
-#define SPIF_SENDCHANGE SPIF_SENDWININICHANGE
-
-BOOL SystemParametersInfo(UINT uiAction, UINT uiParam, PVOID pvParam, UINT fWinIni);
-
-// ---------------------------------------------------------------------------------------------------------------
-// Error numbers of the window manager.
-
-#ifndef ERROR_CONTROL_ID_NOT_FOUND
-#define ERROR_CONTROL_ID_NOT_FOUND 1421L
-#endif
-#ifndef ERROR_INVALID_INDEX
-#define ERROR_INVALID_INDEX 1413L
-#endif
-#ifndef ERROR_WINDOW_OF_OTHER_THREAD
-#define ERROR_WINDOW_OF_OTHER_THREAD 1408L
-#endif
-#ifndef ERROR_CANNOT_FIND_WND_CLASS
-#define ERROR_CANNOT_FIND_WND_CLASS 1407L
-#endif
-#ifndef ERROR_CLASS_HAS_WINDOWS
-#define ERROR_CLASS_HAS_WINDOWS 1412L
-#endif
-#ifndef ERROR_INVALID_HOOK_HANDLE
-#define ERROR_INVALID_HOOK_HANDLE 1404L
-#endif
-#ifndef ERROR_INVALID_HOOK_FILTER
-#define ERROR_INVALID_HOOK_FILTER 1426L
-#endif
-#ifndef ERROR_INVALID_FILTER_PROC
-#define ERROR_INVALID_FILTER_PROC 1427L
-#endif
-#ifndef ERROR_INVALID_THREAD_ID
-#define ERROR_INVALID_THREAD_ID 1444L
-#endif
-#ifndef ERROR_NOT_ENOUGH_QUOTA
-#define ERROR_NOT_ENOUGH_QUOTA 1816L
-#endif
-#ifndef ERROR_INVALID_MESSAGE
-#define ERROR_INVALID_MESSAGE 1002L
-#endif
-#ifndef ERROR_TLW_WITH_WSCHILD
-#define ERROR_TLW_WITH_WSCHILD 1406L
-#endif
-#ifndef ERROR_NO_TIMER_RESOURCES
-#define ERROR_NO_TIMER_RESOURCES 1449L
-#endif
 
 // ---------------------------------------------------------------------------------------------------------------
 // Classes.
@@ -837,14 +434,6 @@ BOOL KillTimer(HWND hWnd, UINT_PTR uIDEvent);
 // The timers behind the caret and the layer's own loops: they come as WM_SYSTIMER.
 UINT_PTR SetSystemTimer(HWND hWnd, UINT_PTR nIDEvent, UINT uElapse, TIMERPROC lpTimerFunc);
 BOOL KillSystemTimer(HWND hWnd, UINT_PTR uIDEvent);
-
-// ---------------------------------------------------------------------------------------------------------------
-// Hooks.
-
-HHOOK SetWindowsHookEx(int idHook, HOOKPROC lpfn, HINSTANCE hmod, DWORD dwThreadId);
-BOOL UnhookWindowsHookEx(HHOOK hhk);
-LRESULT CallNextHookEx(HHOOK hhk, int nCode, WPARAM wParam, LPARAM lParam);
-BOOL CallMsgFilter(LPMSG lpMsg, int nCode);
 
 // ---------------------------------------------------------------------------------------------------------------
 // Painting and window device contexts.

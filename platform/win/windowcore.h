@@ -3,6 +3,7 @@
 #pragma once
 
 #include "display/Wait.h"
+#include "win/crt.h"
 #include "win/inputinternal.h"
 #include "win/modalloop.h"
 #include "win/windowimpl.h"
@@ -135,8 +136,7 @@ void EnsureDesktop();
 std::shared_ptr<WindowClass> FindWindowClass(LPCSTR name);
 void CountClassWindow(WindowClass& c, int delta);
 
-// Text helpers.
-bool EqualNoCase(const std::string& a, const std::string& b);
+// Text helpers (EqualNoCase is win/crt.h's).
 std::string ClassNameOf(LPCSTR name); // "#<atom>" for an atom
 
 // Sends through the procedure when the window is alive on this thread; 0 otherwise.

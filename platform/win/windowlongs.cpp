@@ -1,5 +1,6 @@
 // Window longs, extra bytes, properties and window text.
 #include "win/crossprocess.h" // cross-process windows
+#include "win/crt.h"
 #include "win/errors.h"
 #include "win/windowcore.h"
 
@@ -275,10 +276,7 @@ int GetWindowText(HWND hWnd, LPSTR lpString, int nMaxCount)
     if (ForeignWindow foreign; !FindWindowRecord(hWnd) && IsForeignWindowHandle(hWnd)
                                 && LookUpForeignWindow(hWnd, foreign)) {
         // Cross-process windows: the title the other process registered, read without asking it.
-        const size_t n = std::min(foreign.title.size(), static_cast<size_t>(nMaxCount - 1));
-        foreign.title.copy(lpString, n);
-        lpString[n] = '\0';
-        return static_cast<int>(n);
+        return static_cast<int>(win::CopyTextTruncated(foreign.title, lpString, nMaxCount));
     }
     if (!WindowOrFail(hWnd))
         return 0;

@@ -33,6 +33,7 @@ typedef size_t SIZE_T;
 typedef DWORD COLORREF;
 typedef WORD ATOM;
 typedef void* LPVOID;
+typedef void* PVOID;
 typedef const void* LPCVOID;
 typedef char* LPSTR;
 typedef const char* LPCSTR;
@@ -126,6 +127,12 @@ union LARGE_INTEGER {
     LONGLONG QuadPart;
 };
 
+// Generic access rights, asked for when opening files and registry keys.
+#define GENERIC_READ 0x80000000u
+#define GENERIC_WRITE 0x40000000u
+#define GENERIC_EXECUTE 0x20000000u
+#define GENERIC_ALL 0x10000000u
+
 // Error numbers of GetLastError.
 #define ERROR_SUCCESS 0L
 #define NO_ERROR 0L
@@ -160,6 +167,7 @@ union LARGE_INTEGER {
 #define ERROR_PROC_NOT_FOUND 127L
 #define ERROR_NEGATIVE_SEEK 131L
 #define ERROR_DIR_NOT_EMPTY 145L
+#define ERROR_NOT_LOCKED 158L
 #define ERROR_BAD_PATHNAME 161L
 #define ERROR_ALREADY_EXISTS 183L
 #define ERROR_FILENAME_EXCED_RANGE 206L

@@ -1,12 +1,12 @@
 #include "win/xmldoc.h"
 
+#include "win/crt.h"
 #include "win/errors.h"
 #include "win/hostfs.h"
 
 #include <pugixml.hpp>
 
 #include <algorithm>
-#include <cctype>
 #include <cstring>
 
 namespace win {
@@ -28,7 +28,7 @@ bool StartsWithNoCase(const std::string& text, size_t at, const char* word)
     if (at + n > text.size())
         return false;
     for (size_t i = 0; i < n; ++i)
-        if (std::tolower(static_cast<unsigned char>(text[at + i])) != word[i])
+        if (win::AsciiLower(text[at + i]) != word[i])
             return false;
     return true;
 }

@@ -2,6 +2,7 @@
 #include "StartupFixture.h"
 
 #include "app/AboutDlg.h"
+#include "resources/resource.h"
 #include "support/DialogScript.h"
 #include "support/PixelGrab.h"
 #include "support/Pump.h"
@@ -34,9 +35,9 @@ TEST_F(StartupTest, AboutShowsTheVersionAndItsLinkOpensTheAddress)
     testsupport::Pump();
     int bluePixels = 0;
     DialogScript::Expect("About Veltrane", [&](DialogScript& dialog) {
-        EXPECT_EQ(dialog.Text(CAboutDlg::IDC_VERSION), VELTRANE_VERSION_TEXT);
-        EXPECT_EQ(dialog.Text(CAboutDlg::IDC_WEB_LINK), CAboutDlg::kWebAddress);
-        const HWND link = dialog.Item(CAboutDlg::IDC_WEB_LINK);
+        EXPECT_EQ(dialog.Text(IDC_VERSION), VELTRANE_VERSION_TEXT);
+        EXPECT_EQ(dialog.Text(IDC_WEB_LINK), CAboutDlg::kWebAddress);
+        const HWND link = dialog.Item(IDC_WEB_LINK);
         bluePixels = PixelsOf(link, kBlue);
         EXPECT_GT(bluePixels, 10);
         EXPECT_EQ(PixelsOf(link, kPurple), 0);
@@ -55,7 +56,7 @@ TEST_F(StartupTest, AboutShowsTheVersionAndItsLinkOpensTheAddress)
                 underline = blue;
         }
         EXPECT_GE(underline, rect.Width() * 9 / 10);
-        dialog.Click(CAboutDlg::IDC_WEB_LINK);
+        dialog.Click(IDC_WEB_LINK);
     });
     DialogScript::Expect("About Veltrane", [&](DialogScript& dialog) {
         const auto calls = testsupport::ShellRecorder::Calls();
@@ -63,7 +64,7 @@ TEST_F(StartupTest, AboutShowsTheVersionAndItsLinkOpensTheAddress)
         EXPECT_EQ(calls[0].verb, "Open");
         EXPECT_EQ(calls[0].file, CAboutDlg::kWebAddress);
         EXPECT_EQ(calls[0].show, SW_SHOWNORMAL);
-        const HWND link = dialog.Item(CAboutDlg::IDC_WEB_LINK);
+        const HWND link = dialog.Item(IDC_WEB_LINK);
         EXPECT_EQ(PixelsOf(link, kBlue), 0);
         EXPECT_EQ(PixelsOf(link, kPurple), bluePixels);
         dialog.Ok();
@@ -75,14 +76,14 @@ TEST_F(StartupTest, AboutShowsTheVersionAndItsLinkOpensTheAddress)
 TEST_F(StartupTest, TheLinkShowsTheHandCursor)
 {
     ASSERT_TRUE(StartProgram({ "/Embedding" }));
-    const HCURSOR hand = ::LoadCursor(AfxGetInstanceHandle(), MAKEINTRESOURCE(28020));
+    const HCURSOR hand = ::LoadCursor(AfxGetInstanceHandle(), MAKEINTRESOURCE(IDC_LINK_CURSOR));
     ASSERT_NE(hand, nullptr);
     ICONINFO info {};
     ASSERT_TRUE(::GetIconInfo(hand, &info));
     EXPECT_EQ(info.xHotspot, 5u);
     EXPECT_EQ(info.yHotspot, 0u);
     DialogScript::Expect("About Veltrane", [&](DialogScript& dialog) {
-        const HWND link = dialog.Item(CAboutDlg::IDC_WEB_LINK);
+        const HWND link = dialog.Item(IDC_WEB_LINK);
         ::SendMessage(link, WM_SETCURSOR, reinterpret_cast<WPARAM>(link), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
         EXPECT_EQ(::GetCursor(), hand);
         dialog.Ok();

@@ -7,6 +7,7 @@
 #include "app/DeviceCatalog.h"
 #include "devices/CatalogTables.h"
 #include "devices/DevicesTestSupport.h"
+#include "resources/resource.h"
 #include "support/Harness.h"
 #include "support/MessageBoxScript.h"
 #include "support/Pump.h"
@@ -38,7 +39,7 @@ protected:
         ASSERT_TRUE(parent.CreateEx(0, AfxRegisterWndClass(0), "catalogue", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 420,
                                     760, nullptr, nullptr));
         ASSERT_TRUE(tree.Create(WS_CHILD | WS_VISIBLE | TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT,
-                                CRect(0, 0, 400, 720), &parent, 61447));
+                                CRect(0, 0, 400, 720), &parent, IDC_TREE_DEVICES));
     }
     void TearDown() override
     {

@@ -4,6 +4,7 @@
 
 #include "afx/File.h"
 #include "app/TessarinView.h"
+#include "resources/resource.h"
 #include "support/ListDump.h"
 #include "support/MessageBoxScript.h"
 #include "support/PixelGrab.h"
@@ -308,7 +309,7 @@ TEST_F(HostMerge, TheAddressCheckEmptiesTheOutputAndReportsEachConflictWithOneBo
     Net(2).m_nSlaveInStart = 3000;
     View().AddOutputMessage(3, "an older line");
     for (const int answer : { IDOK, IDCANCEL }) {
-        MessageBoxScript::Expect(61673, answer);
+        MessageBoxScript::Expect(IDS_ADDRESS_CONFLICT, answer);
         EXPECT_FALSE(View().CheckAddressConflicts(Doc()->m_networks, 1));
         EXPECT_EQ(OutputRows(),
             "0 | Error:Address Conflict: Module(rack:1, slot:2) OutputAddress: D1500----D1504.Module(rack:1, slot:4) "
@@ -321,7 +322,7 @@ TEST_F(HostMerge, TheAddressCheckEmptiesTheOutputAndReportsEachConflictWithOneBo
 
     // The host's starts are checked first, and alone.
     Doc()->m_hostModules = { Module(2, 4, 1000, 1600), Module(3, 5, 1003, -1) };
-    MessageBoxScript::Expect(61662, IDOK);
+    MessageBoxScript::Expect(IDS_HOST_ADDRESSES_DIFFER, IDOK);
     EXPECT_FALSE(View().CheckAddressConflicts(Doc()->m_networks, 1));
     EXPECT_EQ(OutputRows(), "0 | Error:Address Conflict: Module(rack:1,slot:2) is the same as that in ZEMPLORA.ZEMPLORA "
                             "Input Start:D1000,Output Start:D1600.\n");

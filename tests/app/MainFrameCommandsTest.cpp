@@ -2,6 +2,7 @@
 // host launch, closing with and without the host's question, and the help documents by language.
 #include "StartupFixture.h"
 
+#include "resources/resource.h"
 #include "support/CommandState.h"
 #include "support/Harness.h"
 #include "support/Input.h"
@@ -72,8 +73,9 @@ TEST_F(MainFrameCommands, WithATargetAddressThePanesShowTheEthernetChannel)
 TEST_F(MainFrameCommands, ViewCommandsHideAndShowTheirBars)
 {
     CMainFrame& f = Start();
-    const std::pair<UINT, CControlBar*> toggles[] = { { 32795, &f.m_barDevice }, { 32797, &f.m_barOutput },
-        { 32821, &f.m_wndToolBar }, { 32822, &f.m_wndNetworkToolBar }, { 32823, &f.m_wndStatusBar } };
+    const std::pair<UINT, CControlBar*> toggles[] = { { ID_VIEW_DEVICE_LIST, &f.m_barDevice },
+        { ID_VIEW_OUTPUT, &f.m_barOutput }, { ID_VIEW_STANDARD_TOOLBAR, &f.m_wndToolBar },
+        { ID_VIEW_NETWORK_TOOLBAR, &f.m_wndNetworkToolBar }, { ID_VIEW_STATUSBAR, &f.m_wndStatusBar } };
     for (const auto& [id, bar] : toggles) {
         SCOPED_TRACE(id);
         EXPECT_TRUE(testsupport::QueryCommandState(id).checked);
@@ -144,7 +146,7 @@ protected:
 
 TEST_F(HostClose, YesExportsSavesAndCloses)
 {
-    MessageBoxScript::Expect(61690, IDYES);
+    MessageBoxScript::Expect(IDS_SAVE_CHANGES, IDYES);
     Frame()->SendMessage(WM_CLOSE);
     Pump();
     ASSERT_EQ(MessageBoxScript::Shown().size(), 1u);
@@ -158,7 +160,7 @@ TEST_F(HostClose, YesExportsSavesAndCloses)
 TEST_F(HostClose, NoClosesWithoutWriting)
 {
     const std::string before = IniText();
-    MessageBoxScript::Expect(61690, IDNO);
+    MessageBoxScript::Expect(IDS_SAVE_CHANGES, IDNO);
     Frame()->SendMessage(WM_CLOSE);
     Pump();
     EXPECT_EQ(MessageBoxScript::Shown().size(), 1u);
@@ -169,7 +171,7 @@ TEST_F(HostClose, NoClosesWithoutWriting)
 
 TEST_F(HostClose, CancelKeepsTheWindow)
 {
-    MessageBoxScript::Expect(61690, IDCANCEL);
+    MessageBoxScript::Expect(IDS_SAVE_CHANGES, IDCANCEL);
     Frame()->SendMessage(WM_CLOSE);
     Pump();
     ASSERT_NE(Frame(), nullptr);
@@ -182,7 +184,7 @@ TEST_F(HostClose, AFailedSaveKeepsTheWindowAndTheChanges)
     std::ofstream(dev) << "the host's earlier copy";
     std::filesystem::permissions(dev, std::filesystem::perms::owner_read | std::filesystem::perms::group_read
             | std::filesystem::perms::others_read);
-    MessageBoxScript::Expect(61690, IDYES);
+    MessageBoxScript::Expect(IDS_SAVE_CHANGES, IDYES);
     MessageBoxScript::ExpectContaining("line.dev"); // the framework's file message
     Frame()->SendMessage(WM_CLOSE);
     Pump();
@@ -210,7 +212,7 @@ struct HelpCase {
     std::vector<std::string> present; // documents in the program folder
     UINT command;
     bool key; // F1 instead of the menu command
-    std::string opened;   // empty: none, box 40208
+    std::string opened;   // empty: none, box IDS_FILE_NOT_FOUND
     std::string lastName; // named by the box
 };
 
@@ -258,7 +260,8 @@ INSTANTIATE_TEST_SUITE_P(MainFrame, HelpDocuments,
         HelpCase { 0x0804, { "Veltrane-en.chm" }, ID_HELP, false, "Veltrane-en.chm", "" },
         HelpCase { 0x0404, {}, ID_HELP, true, "", "Veltrane-en.chm" },
         HelpCase { 0x0409, {}, ID_HELP, false, "", "Veltrane-tc.chm" },
-        HelpCase { 0x0407, { "Veltrane Revision History-TC.pdf" }, 32914, false, "Veltrane Revision History-TC.pdf", "" },
-        HelpCase { 0x0804, {}, 32914, false, "", "Veltrane Revision History-EN.pdf" }));
+        HelpCase { 0x0407, { "Veltrane Revision History-TC.pdf" }, ID_HELP_REVISION_HISTORY, false,
+            "Veltrane Revision History-TC.pdf", "" },
+        HelpCase { 0x0804, {}, ID_HELP_REVISION_HISTORY, false, "", "Veltrane Revision History-EN.pdf" }));
 
 } // namespace

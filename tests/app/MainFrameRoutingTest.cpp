@@ -3,6 +3,7 @@
 #include "StartupFixture.h"
 
 #include "afx/View.h"
+#include "resources/resource.h"
 #include "support/Input.h"
 #include "support/Pump.h"
 #include "support/VirtualClock.h"
@@ -35,12 +36,12 @@ public:
 };
 
 BEGIN_MESSAGE_MAP(CRoutingView, CView)
-    ON_NOTIFY(TVN_SELCHANGED, 61645, &CRoutingView::OnProjectSelChanged)
-    ON_NOTIFY(NM_DBLCLK, 61645, &CRoutingView::OnProjectDblClk)
-    ON_NOTIFY(NM_RCLICK, 61645, &CRoutingView::OnProjectRClick)
-    ON_NOTIFY(TVN_BEGINDRAG, 61447, &CRoutingView::OnDevicesBeginDrag)
-    ON_NOTIFY(NM_DBLCLK, 61447, &CRoutingView::OnDevicesDblClk)
-    ON_NOTIFY(NM_DBLCLK, 61602, &CRoutingView::OnOutputDblClk)
+    ON_NOTIFY(TVN_SELCHANGED, IDC_TREE_PROJECT, &CRoutingView::OnProjectSelChanged)
+    ON_NOTIFY(NM_DBLCLK, IDC_TREE_PROJECT, &CRoutingView::OnProjectDblClk)
+    ON_NOTIFY(NM_RCLICK, IDC_TREE_PROJECT, &CRoutingView::OnProjectRClick)
+    ON_NOTIFY(TVN_BEGINDRAG, IDC_TREE_DEVICES, &CRoutingView::OnDevicesBeginDrag)
+    ON_NOTIFY(NM_DBLCLK, IDC_TREE_DEVICES, &CRoutingView::OnDevicesDblClk)
+    ON_NOTIFY(NM_DBLCLK, IDC_LIST_OUTPUT, &CRoutingView::OnOutputDblClk)
 END_MESSAGE_MAP()
 
 POINT ItemCentre(CTreeCtrl& tree, HTREEITEM item)

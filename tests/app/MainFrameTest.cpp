@@ -5,6 +5,7 @@
 
 #include "afx/DockBar.h"
 #include "devices/EdsReader.h"
+#include "resources/resource.h"
 #include "support/Harness.h"
 #include "support/MessageBoxScript.h"
 #include "support/Pump.h"
@@ -89,31 +90,31 @@ TEST_F(MainFrameTest, WindowsOfAStandAloneStart)
         text.LoadString(id);
         EXPECT_EQ(width, dc.GetTextExtent(text).cx) << i;
     }
-    EXPECT_EQ(f.m_wndStatusBar.GetItemID(1), 61448u);
-    EXPECT_EQ(f.m_wndStatusBar.GetItemID(3), 61451u);
+    EXPECT_EQ(f.m_wndStatusBar.GetItemID(1), ID_INDICATOR_CHANNEL);
+    EXPECT_EQ(f.m_wndStatusBar.GetItemID(3), ID_INDICATOR_STATE);
 
     // The left bar holds the tab control with the Project List (shown) and the Device List (hidden).
-    EXPECT_EQ(f.m_barDevice.GetDlgCtrlID(), 123);
+    EXPECT_EQ(f.m_barDevice.GetDlgCtrlID(), IDC_BAR_DEVICE);
     EXPECT_EQ(DockedAt(f.m_barDevice), static_cast<UINT>(AFX_IDW_DOCKBAR_LEFT));
     EXPECT_EQ(WindowText(f.m_barDevice.m_hWnd), "Deivce");
     EXPECT_EQ(f.m_tabCtrl.GetParent(), &f.m_barDevice);
-    EXPECT_EQ(f.m_tabCtrl.GetDlgCtrlID(), 61644);
+    EXPECT_EQ(f.m_tabCtrl.GetDlgCtrlID(), IDC_TAB_LISTS);
     EXPECT_EQ(f.m_treeProject.GetParent(), &f.m_tabCtrl);
-    EXPECT_EQ(f.m_treeProject.GetDlgCtrlID(), 61645);
+    EXPECT_EQ(f.m_treeProject.GetDlgCtrlID(), IDC_TREE_PROJECT);
     EXPECT_TRUE(f.m_treeProject.IsWindowVisible());
     EXPECT_TRUE(f.m_treeProject.GetStyle() & TVS_SHOWSELALWAYS);
     EXPECT_TRUE(f.m_treeProject.GetExStyle() & WS_EX_CLIENTEDGE);
     EXPECT_EQ(f.m_treeDevices.GetParent(), &f.m_tabCtrl);
-    EXPECT_EQ(f.m_treeDevices.GetDlgCtrlID(), 61447);
+    EXPECT_EQ(f.m_treeDevices.GetDlgCtrlID(), IDC_TREE_DEVICES);
     EXPECT_FALSE(f.m_treeDevices.IsWindowVisible());
     EXPECT_FALSE(f.m_treeDevices.GetStyle() & TVS_SHOWSELALWAYS);
 
     // The bottom bar holds the output list.
-    EXPECT_EQ(f.m_barOutput.GetDlgCtrlID(), 124);
+    EXPECT_EQ(f.m_barOutput.GetDlgCtrlID(), IDC_BAR_OUTPUT);
     EXPECT_EQ(DockedAt(f.m_barOutput), static_cast<UINT>(AFX_IDW_DOCKBAR_BOTTOM));
     EXPECT_EQ(WindowText(f.m_barOutput.m_hWnd), "Output");
     EXPECT_EQ(f.m_listOutput.GetParent(), &f.m_barOutput);
-    EXPECT_EQ(f.m_listOutput.GetDlgCtrlID(), 61602);
+    EXPECT_EQ(f.m_listOutput.GetDlgCtrlID(), IDC_LIST_OUTPUT);
     EXPECT_TRUE(f.m_listOutput.IsWindowVisible());
     EXPECT_EQ(f.m_listOutput.GetStyle() & LVS_TYPEMASK, static_cast<DWORD>(LVS_REPORT));
     EXPECT_TRUE(f.m_listOutput.GetExtendedStyle() & LVS_EX_FULLROWSELECT);
@@ -132,28 +133,31 @@ TEST_F(MainFrameTest, WindowsOfAStandAloneStart)
 TEST_F(MainFrameTest, ToolBarButtonsAndTheirCommandStates)
 {
     CMainFrame& f = Start();
-    const std::vector<UINT> standard = { 57600, 57601, 57603, 57604, ID_SEPARATOR, 57635, 57634, 57637, ID_SEPARATOR,
-        57606, 57609, 57607, ID_SEPARATOR, 32795, 32797, ID_SEPARATOR, 57664 };
-    const std::vector<UINT> network = { 32771, 32772, ID_SEPARATOR, 32774, 32904, 32775, 32809, ID_SEPARATOR, 32778,
-        32780, 32794, ID_SEPARATOR, 32814, 32807, 32812, ID_SEPARATOR, 32908, 32909 };
+    const std::vector<UINT> standard = { ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_SAVE, ID_FILE_SAVE_AS, ID_SEPARATOR,
+        ID_EDIT_CUT, ID_EDIT_COPY, ID_EDIT_PASTE, ID_SEPARATOR, ID_FILE_PRINT_SETUP, ID_FILE_PRINT_PREVIEW,
+        ID_FILE_PRINT, ID_SEPARATOR, ID_VIEW_DEVICE_LIST, ID_VIEW_OUTPUT, ID_SEPARATOR, ID_APP_ABOUT };
+    const std::vector<UINT> network = { ID_EDIT_ADD, ID_EDIT_REMOVE, ID_SEPARATOR, ID_NETWORK_ONLINE, ID_NETWORK_SCAN,
+        ID_NETWORK_DOWNLOAD, ID_NETWORK_UPLOAD, ID_SEPARATOR, ID_TOOLS_EDS_OPERATION, ID_NETWORK_SCANNER_SETTING,
+        ID_SETUP_COMMUNICATION, ID_SEPARATOR, ID_FILE_REPORT, ID_TOOLS_EXPLICIT_MESSAGE, ID_VIEW_REFRESH, ID_SEPARATOR,
+        ID_NETWORK_UNAVAILABLE1, ID_NETWORK_UNAVAILABLE2 };
     EXPECT_EQ(testsupport::ToolBarButtonIds(f.m_wndToolBar), standard);
     EXPECT_EQ(testsupport::ToolBarButtonIds(f.m_wndNetworkToolBar), network);
     EXPECT_EQ(f.m_imageStdToolbar.GetImageCount(), 13);
     EXPECT_EQ(f.m_imageNetToolbar.GetImageCount(), 12);
 
-    EXPECT_FALSE(Enabled(f.m_wndNetworkToolBar, 32908));
-    EXPECT_FALSE(Enabled(f.m_wndNetworkToolBar, 32909));
-    for (const UINT id : { 57600u, 57601u, 57604u })
+    EXPECT_FALSE(Enabled(f.m_wndNetworkToolBar, ID_NETWORK_UNAVAILABLE1));
+    EXPECT_FALSE(Enabled(f.m_wndNetworkToolBar, ID_NETWORK_UNAVAILABLE2));
+    for (const UINT id : { ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_SAVE_AS })
         EXPECT_TRUE(Enabled(f.m_wndToolBar, id)) << id;
-    EXPECT_FALSE(Enabled(f.m_wndToolBar, 57607));
-    EXPECT_FALSE(Enabled(f.m_wndToolBar, 57609));
+    EXPECT_FALSE(Enabled(f.m_wndToolBar, ID_FILE_PRINT));
+    EXPECT_FALSE(Enabled(f.m_wndToolBar, ID_FILE_PRINT_PREVIEW));
 
     Doc()->m_networks.push_back(new CNetworkConfig);
     CTessarinDoc::InitNetworkDefaults(Doc()->m_networks.back());
     theApp.OnIdle(0);
     // Nothing prints yet: with a network to print the buttons still stay grey.
-    EXPECT_FALSE(Enabled(f.m_wndToolBar, 57607));
-    EXPECT_FALSE(Enabled(f.m_wndToolBar, 57609));
+    EXPECT_FALSE(Enabled(f.m_wndToolBar, ID_FILE_PRINT));
+    EXPECT_FALSE(Enabled(f.m_wndToolBar, ID_FILE_PRINT_PREVIEW));
 
     // The menus show the tool bars' pictures: the manager knows every tool-bar command.
     for (const std::vector<UINT>* bar : { &standard, &network })
@@ -167,9 +171,9 @@ TEST_F(MainFrameTest, ToolBarButtonsAndTheirCommandStates)
 TEST_F(MainFrameTest, NewOpenAndSaveAsAreDisabledUnderAHostLaunch)
 {
     CMainFrame& f = Start({ "1033 '" + DrivePath("work\\line_a_b") + "' 1 0 0 0 0 0" });
-    for (const UINT id : { 57600u, 57601u, 57604u })
+    for (const UINT id : { ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_SAVE_AS })
         EXPECT_FALSE(Enabled(f.m_wndToolBar, id)) << id;
-    EXPECT_TRUE(Enabled(f.m_wndToolBar, 57603));
+    EXPECT_TRUE(Enabled(f.m_wndToolBar, ID_FILE_SAVE));
 }
 
 struct TabCase {
@@ -337,10 +341,10 @@ INSTANTIATE_TEST_SUITE_P(MainFrame, CreationFailures,
     ::testing::Values(FaultCase { "StandardToolBar", TOOLBARCLASSNAME, AFX_IDW_TOOLBAR, 0 },
         FaultCase { "NetworkToolBar", TOOLBARCLASSNAME, AFX_IDW_TOOLBAR, 1 },
         FaultCase { "StatusBar", STATUSCLASSNAME, AFX_IDW_STATUS_BAR, 0 },
-        FaultCase { "DeviceBar", "", 123, 0 },
-        FaultCase { "OutputBar", "", 124, 0 },
-        FaultCase { "ProjectList", WC_TREEVIEW, 61645, 0 },
-        FaultCase { "DeviceList", WC_TREEVIEW, 61447, 0 }),
+        FaultCase { "DeviceBar", "", IDC_BAR_DEVICE, 0 },
+        FaultCase { "OutputBar", "", IDC_BAR_OUTPUT, 0 },
+        FaultCase { "ProjectList", WC_TREEVIEW, IDC_TREE_PROJECT, 0 },
+        FaultCase { "DeviceList", WC_TREEVIEW, IDC_TREE_DEVICES, 0 }),
     [](const ::testing::TestParamInfo<FaultCase>& info) { return std::string(info.param.what); });
 
 } // namespace

@@ -3,6 +3,7 @@
 
 #include "app/ErrorMessageInfoDlg.h"
 #include "app/WarningDlg.h"
+#include "resources/resource.h"
 #include "support/DialogScript.h"
 #include "support/Pump.h"
 
@@ -50,8 +51,7 @@ HICON IconOf(HWND dialog)
     return nullptr;
 }
 
-constexpr UINT kBoxes[] = { CErrorMessageInfoDlg::IDC_TIME, CErrorMessageInfoDlg::IDC_CODE,
-    CErrorMessageInfoDlg::IDC_DESCRIPTION, CErrorMessageInfoDlg::IDC_ACTION };
+constexpr UINT kBoxes[] = { IDC_TIME, IDC_CODE, IDC_DESCRIPTION, IDC_ACTION };
 
 TEST_F(StartupTest, TheWarningShowsItsTwoLinesAndReturnsTheButtonPressed)
 {
@@ -65,10 +65,10 @@ TEST_F(StartupTest, TheWarningShowsItsTwoLinesAndReturnsTheButtonPressed)
         INT_PTR result;
     };
     const Case cases[] = {
-        { "OK", 61555, 61556, [](DialogScript& d) { d.Ok(); }, IDOK },
-        { "Cancel", 61566, 61567, [](DialogScript& d) { d.Cancel(); }, IDCANCEL },
-        { "Esc", 61583, 61567, [](DialogScript& d) { d.Key("Esc"); }, IDCANCEL },
-        { "unset line", 61555, 0, [](DialogScript& d) { d.Ok(); }, IDOK },
+        { "OK", IDS_PLC_IN_RUN_MODE, IDS_AFFECT_PLC_STATE, [](DialogScript& d) { d.Ok(); }, IDOK },
+        { "Cancel", IDS_SCAN_CLEARS_SETTINGS, IDS_CONTINUE_QUESTION, [](DialogScript& d) { d.Cancel(); }, IDCANCEL },
+        { "Esc", IDS_RTU_RESET_WARNING, IDS_CONTINUE_QUESTION, [](DialogScript& d) { d.Key("Esc"); }, IDCANCEL },
+        { "unset line", IDS_PLC_IN_RUN_MODE, 0, [](DialogScript& d) { d.Ok(); }, IDOK },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -77,11 +77,11 @@ TEST_F(StartupTest, TheWarningShowsItsTwoLinesAndReturnsTheButtonPressed)
         if (c.line2 != 0)
             dlg.m_strLine2 = Text(c.line2);
         DialogScript::Expect("Warning", [&](DialogScript& dialog) {
-            EXPECT_EQ(dialog.Text(CWarningDlg::IDC_LINE1), std::string(dlg.m_strLine1));
-            EXPECT_EQ(dialog.Text(CWarningDlg::IDC_LINE2), std::string(dlg.m_strLine2));
+            EXPECT_EQ(dialog.Text(IDC_LINE1), std::string(dlg.m_strLine1));
+            EXPECT_EQ(dialog.Text(IDC_LINE2), std::string(dlg.m_strLine2));
             EXPECT_NE(IconOf(dialog.Dialog()), nullptr);
             // Each line is one line: the longest a caller sets still fits the static's width.
-            for (const UINT id : { CWarningDlg::IDC_LINE1, CWarningDlg::IDC_LINE2 })
+            for (const UINT id : { IDC_LINE1, IDC_LINE2 })
                 EXPECT_LE(TextWidth(dialog.Item(id)), ClientWidth(dialog.Item(id))) << id;
             c.end(dialog);
         });
@@ -99,19 +99,19 @@ TEST_F(StartupTest, ErrorMessageInformationShowsTheLineInReadOnlyBoxes)
     dlg.m_strCode = "-5";
     dlg.m_strDescription = "Cannot get response from MPU. ";
     DialogScript::Expect("Error Message Information", [&](DialogScript& dialog) {
-        EXPECT_EQ(dialog.Text(CErrorMessageInfoDlg::IDC_TIME), "2014/03/03  09:05:07");
-        EXPECT_EQ(dialog.Text(CErrorMessageInfoDlg::IDC_CODE), "-5");
-        EXPECT_EQ(dialog.Text(CErrorMessageInfoDlg::IDC_DESCRIPTION), "Cannot get response from MPU. ");
-        EXPECT_EQ(dialog.Text(CErrorMessageInfoDlg::IDC_ACTION), "");
+        EXPECT_EQ(dialog.Text(IDC_TIME), "2014/03/03  09:05:07");
+        EXPECT_EQ(dialog.Text(IDC_CODE), "-5");
+        EXPECT_EQ(dialog.Text(IDC_DESCRIPTION), "Cannot get response from MPU. ");
+        EXPECT_EQ(dialog.Text(IDC_ACTION), "");
         // Typing into the boxes changes nothing.
         for (const UINT id : kBoxes)
             dialog.Type(id, "77");
     });
     DialogScript::Expect("Error Message Information", [&](DialogScript& dialog) {
-        EXPECT_EQ(dialog.Text(CErrorMessageInfoDlg::IDC_TIME), "2014/03/03  09:05:07");
-        EXPECT_EQ(dialog.Text(CErrorMessageInfoDlg::IDC_CODE), "-5");
-        EXPECT_EQ(dialog.Text(CErrorMessageInfoDlg::IDC_DESCRIPTION), "Cannot get response from MPU. ");
-        EXPECT_EQ(dialog.Text(CErrorMessageInfoDlg::IDC_ACTION), "");
+        EXPECT_EQ(dialog.Text(IDC_TIME), "2014/03/03  09:05:07");
+        EXPECT_EQ(dialog.Text(IDC_CODE), "-5");
+        EXPECT_EQ(dialog.Text(IDC_DESCRIPTION), "Cannot get response from MPU. ");
+        EXPECT_EQ(dialog.Text(IDC_ACTION), "");
         dialog.Click(IDOK);
     });
     EXPECT_EQ(dlg.DoModal(), IDOK);
@@ -132,7 +132,7 @@ TEST_F(StartupTest, ErrorMessageInformationWrapsLongAndBrokenTexts)
         dlg.m_strDescription = text.c_str();
         dlg.m_strAction = text.c_str();
         DialogScript::Expect("Error Message Information", [&](DialogScript& dialog) {
-            for (const UINT id : { CErrorMessageInfoDlg::IDC_DESCRIPTION, CErrorMessageInfoDlg::IDC_ACTION }) {
+            for (const UINT id : { IDC_DESCRIPTION, IDC_ACTION }) {
                 const HWND edit = dialog.Item(id);
                 EXPECT_EQ(dialog.Text(id), text);
                 // Wrapped or broken into lines, not one line scrolled sideways.

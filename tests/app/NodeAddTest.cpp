@@ -4,6 +4,7 @@
 #include "NodeCommandsFixture.h"
 
 #include "model/StationOperations.h"
+#include "resources/resource.h"
 #include "support/CommandState.h"
 #include "support/Harness.h"
 #include "support/MessageBoxScript.h"
@@ -21,7 +22,6 @@ using namespace apptest;
 using namespace catalogtest;
 using testsupport::MessageBoxScript;
 
-constexpr UINT ID_EDIT_ADD = 32771;
 constexpr const char* kPollBlock = "03ED0007000300010001"; // no icon-table line; Poll 6 in, 2 out by default
 constexpr const char* kBlockKey = "03E90007000100010001";  // "IO16 Block" of vendor 1001, icon 00001
 

@@ -7,6 +7,7 @@
 #include "devices/DevicesTestSupport.h"
 #include "devices/EdsReader.h"
 #include "model/VendorIds.h"
+#include "resources/resource.h"
 #include "support/Harness.h"
 #include "support/MessageBoxScript.h"
 #include "support/Pump.h"
@@ -201,7 +202,7 @@ TEST_F(NodePlacement, AFullNetworkReportsAndPlacesNothing)
     Scan(63, kDevice);
     const NetworkState before = StateOf(net);
     const int lines = Frame()->m_listOutput.GetItemCount();
-    MessageBoxScript::Expect(61464);
+    MessageBoxScript::Expect(IDS_NODE_NUMBER_INVALID);
 
     m_pView->MatchNodeWithEds(63, FALSE);
 

@@ -3,6 +3,7 @@
 // invalid or taken.
 #include "NodeCommandsFixture.h"
 
+#include "resources/resource.h"
 #include "scanner/NodeConfigDlg.h"
 #include "support/DialogScript.h"
 #include "support/MessageBoxScript.h"
@@ -48,9 +49,9 @@ TEST_F(NodePropertiesTest, OnlyTheFirstSelectedNodeIsEdited)
     Select(1);
     Select(0);
     DialogScript::Expect(kCaption, [](DialogScript& d) {
-        EXPECT_EQ(d.Text(CNodeConfigDlg::IDC_ADDRESS), "5");
-        EXPECT_EQ(d.Text(CNodeConfigDlg::IDC_NAME), "First");
-        d.Type(CNodeConfigDlg::IDC_NAME, "Edited");
+        EXPECT_EQ(d.Text(IDC_ADDRESS), "5");
+        EXPECT_EQ(d.Text(IDC_NAME), "First");
+        d.Type(IDC_NAME, "Edited");
         d.Ok();
     });
     m_pView->OnEditProperties();
@@ -73,8 +74,8 @@ TEST_F(NodePropertiesTest, AFreeAddressMovesTheNodeAndKeepsItsPlace)
     Place(0, 1, "Other");
     Select(2);
     DialogScript::Expect(kCaption, [](DialogScript& d) {
-        d.Type(CNodeConfigDlg::IDC_ADDRESS, "9");
-        d.Type(CNodeConfigDlg::IDC_HEARTBEAT, "500");
+        d.Type(IDC_ADDRESS, "9");
+        d.Type(IDC_HEARTBEAT, "500");
         d.Ok();
     });
     m_pView->OnEditProperties();
@@ -116,8 +117,8 @@ TEST_F(NodePropertiesTest, AnInvalidOrTakenAddressIsRefusedAndTheOtherEditsApply
         SCOPED_TRACE(c.typed);
         Frame()->m_listOutput.DeleteAllItems();
         DialogScript::Expect(kCaption, [&](DialogScript& d) {
-            d.Type(CNodeConfigDlg::IDC_ADDRESS, c.typed);
-            d.Type(CNodeConfigDlg::IDC_HEARTBEAT, std::to_string(heartbeat));
+            d.Type(IDC_ADDRESS, c.typed);
+            d.Type(IDC_HEARTBEAT, std::to_string(heartbeat));
             d.Ok();
         });
         const std::string text = std::string(c.line).substr(6);
@@ -140,19 +141,19 @@ TEST_F(NodePropertiesTest, OnlyConnectionChangesTakeTheNodeOutOfTheScanList)
         BYTE inListAfter;
     };
     const Case cases[] = {
-        { CNodeConfigDlg::IDC_HEARTBEAT, "1000", 1 },
-        { CNodeConfigDlg::IDC_ACK_TIMEOUT, "20", 1 },
-        { CNodeConfigDlg::IDC_NAME, "Renamed", 1 },
-        { CNodeConfigDlg::IDC_CYCLIC, "", 1 },
-        { CNodeConfigDlg::IDC_KEY_VENDOR, "", 1 },
-        { CNodeConfigDlg::IDC_POLL_IN_SIZE, "6", 0 },
-        { CNodeConfigDlg::IDC_POLL_OUT_SIZE, "6", 0 },
-        { CNodeConfigDlg::IDC_STROBE_IN_SIZE, "1", 0 },
-        { CNodeConfigDlg::IDC_COS_IN_SIZE, "3", 0 },
-        { CNodeConfigDlg::IDC_COS_OUT_SIZE, "3", 0 },
-        { CNodeConfigDlg::IDC_POLLED, "", 0 },
-        { CNodeConfigDlg::IDC_STROBED, "", 0 },
-        { CNodeConfigDlg::IDC_COS_CYCLIC, "", 0 },
+        { IDC_HEARTBEAT, "1000", 1 },
+        { IDC_ACK_TIMEOUT, "20", 1 },
+        { IDC_NAME, "Renamed", 1 },
+        { IDC_CYCLIC, "", 1 },
+        { IDC_KEY_VENDOR, "", 1 },
+        { IDC_POLL_IN_SIZE, "6", 0 },
+        { IDC_POLL_OUT_SIZE, "6", 0 },
+        { IDC_STROBE_IN_SIZE, "1", 0 },
+        { IDC_COS_IN_SIZE, "3", 0 },
+        { IDC_COS_OUT_SIZE, "3", 0 },
+        { IDC_POLLED, "", 0 },
+        { IDC_STROBED, "", 0 },
+        { IDC_COS_CYCLIC, "", 0 },
     };
     CNodeConfig& node = Place(0, 5, "Valve");
     Select(0);
@@ -184,8 +185,8 @@ TEST_F(NodePropertiesTest, OkMarksTheProjectModifiedAndCancelChangesNothing)
     CNodeConfig& node = Place(0, 5, "Valve");
     Select(0);
     DialogScript::Expect(kCaption, [](DialogScript& d) {
-        d.Type(CNodeConfigDlg::IDC_ADDRESS, "9");
-        d.Type(CNodeConfigDlg::IDC_NAME, "Gone");
+        d.Type(IDC_ADDRESS, "9");
+        d.Type(IDC_NAME, "Gone");
         d.Cancel();
     });
     m_pView->OnEditProperties();
@@ -202,14 +203,14 @@ TEST_F(NodePropertiesTest, OkMarksTheProjectModifiedAndCancelChangesNothing)
     // Through the menu command, as the user gives it.
     Doc()->SetModifiedFlag(FALSE);
     DialogScript::Expect(kCaption, [](DialogScript& d) { d.Ok(); });
-    Frame()->SendMessage(WM_COMMAND, 32785);
+    Frame()->SendMessage(WM_COMMAND, ID_EDIT_PROPERTIES);
     EXPECT_TRUE(Doc()->IsModified());
 }
 
 TEST_F(NodePropertiesTest, WithoutASelectedNodeItSaysSo)
 {
     Place(0, 5, "Valve");
-    MessageBoxScript::Expect(61465);
+    MessageBoxScript::Expect(IDS_NO_NODE_SELECTED);
     m_pView->OnEditProperties();
     EXPECT_FALSE(Doc()->IsModified());
 }

@@ -4,6 +4,7 @@
 
 #include "model/StationOperations.h"
 #include "model/VendorIds.h"
+#include "resources/resource.h"
 #include "support/CommandState.h"
 #include "support/MessageBoxScript.h"
 #include "support/StationBuilder.h"
@@ -16,8 +17,6 @@ namespace {
 using namespace apptest;
 using testsupport::MessageBoxScript;
 
-constexpr UINT ID_EDIT_REMOVE = 32772;
-constexpr UINT ID_EDIT_PROPERTIES = 32785;
 
 class NodeRemoveTest : public CanvasTest {
 protected:
@@ -218,7 +217,7 @@ TEST_F(NodeRemoveTest, WithoutASelectedNodeRemoveAndPropertiesSayNoNodeIsSelecte
     // The framework drops the disabled command; the handler itself, called directly, says why.
     Command(ID_EDIT_REMOVE);
     EXPECT_TRUE(MessageBoxScript::Shown().empty());
-    MessageBoxScript::Expect(61465);
+    MessageBoxScript::Expect(IDS_NO_NODE_SELECTED);
     m_pView->OnEditRemove();
     EXPECT_EQ(net.m_canvasOrder[0], 3);
     EXPECT_STREQ(net.m_nodes[3].m_strName, "Kept");

@@ -4,6 +4,7 @@
 
 #include "app/ErrorMessageInfoDlg.h"
 #include "app/TessarinView.h"
+#include "resources/resource.h"
 #include "support/DialogScript.h"
 #include "support/FixedClock.h"
 #include "support/Input.h"
@@ -122,10 +123,10 @@ TEST_F(StartupTest, DoubleClickingALineShowsItInErrorMessageInformation)
     testsupport::Pump();
 
     DialogScript::Expect("Error Message Information", [&](DialogScript& dialog) {
-        EXPECT_EQ(dialog.Text(CErrorMessageInfoDlg::IDC_TIME), "2014/03/03  09:05:07");
-        EXPECT_EQ(dialog.Text(CErrorMessageInfoDlg::IDC_CODE), "-5");
-        EXPECT_EQ(dialog.Text(CErrorMessageInfoDlg::IDC_DESCRIPTION), longText);
-        EXPECT_EQ(dialog.Text(CErrorMessageInfoDlg::IDC_ACTION), "");
+        EXPECT_EQ(dialog.Text(IDC_TIME), "2014/03/03  09:05:07");
+        EXPECT_EQ(dialog.Text(IDC_CODE), "-5");
+        EXPECT_EQ(dialog.Text(IDC_DESCRIPTION), longText);
+        EXPECT_EQ(dialog.Text(IDC_ACTION), "");
         dialog.Click(IDOK);
     });
     Input::DoubleClick(CellPoint(1, 2));
@@ -150,7 +151,7 @@ TEST_F(StartupTest, ADoubleClickShowsTheFirstSelectedLineWhateverHasTheFocus)
     Output().SetItemState(1, LVIS_SELECTED, LVIS_SELECTED);
     Output().SetItemState(2, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
     DialogScript::Expect("Error Message Information", [&](DialogScript& dialog) {
-        EXPECT_EQ(dialog.Text(CErrorMessageInfoDlg::IDC_CODE), "2");
+        EXPECT_EQ(dialog.Text(IDC_CODE), "2");
         dialog.Ok();
     });
     // The list's own notification, through the bar and the frame to the view.

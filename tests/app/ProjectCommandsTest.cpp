@@ -2,9 +2,10 @@
 // network Properties dialog's layout, range checks and position conflicts.
 #include "ProjectTreeFixture.h"
 
-#include "app/HostLaunchInfo.h"
 #include "app/NetworkPropertiesDlg.h"
 #include "app/TessarinView.h"
+#include "model/HostLaunchInfo.h"
+#include "resources/resource.h"
 #include "support/DialogScript.h"
 #include "support/Input.h"
 #include "support/MenuScript.h"
@@ -23,11 +24,6 @@ using Dlg = CNetworkPropertiesDlg;
 using testsupport::DialogScript;
 using testsupport::MessageBoxScript;
 
-constexpr UINT ID_PROJECT_ADD = 32898;
-constexpr UINT ID_PROJECT_DELETE = 32899;
-constexpr UINT ID_PROJECT_COPY = 32901;
-constexpr UINT ID_PROJECT_PASTE = 32902;
-constexpr UINT ID_PROJECT_PROPERTIES = 32903;
 
 // What a dialog step types and picks; empty fields are left as the dialog shows them.
 struct Entry {
@@ -37,11 +33,11 @@ struct Entry {
 void Enter(DialogScript& d, const Entry& e)
 {
     if (!e.module.empty())
-        d.Pick(Dlg::IDC_MODULE, e.module);
+        d.Pick(IDC_MODULE, e.module);
     if (!e.mode.empty())
-        d.Pick(Dlg::IDC_MODE, e.mode);
-    const std::pair<int, const std::string*> edits[] = { { Dlg::IDC_RACK, &e.rack }, { Dlg::IDC_SLOT, &e.slot },
-        { Dlg::IDC_UNIT, &e.unit }, { Dlg::IDC_NODE_ID, &e.node } };
+        d.Pick(IDC_MODE, e.mode);
+    const std::pair<int, const std::string*> edits[] = { { IDC_RACK, &e.rack }, { IDC_SLOT, &e.slot },
+        { IDC_UNIT, &e.unit }, { IDC_NODE_ID, &e.node } };
     for (const auto& [id, text] : edits) {
         if (!text->empty())
             d.Type(id, *text);
@@ -109,13 +105,13 @@ TEST_F(ProjectCommandsTest, AddFromTheMenuOffersTheModuleFirstThenOnlyTheProject
     Tree().GetClientRect(&client);
     testsupport::MenuScript::ChooseId(ID_PROJECT_ADD);
     DialogScript::Expect("Properties", [](DialogScript& d) {
-        EXPECT_TRUE(d.Enabled(Dlg::IDC_MODULE));
-        EXPECT_EQ(ComboText(d, Dlg::IDC_MODULE), "ZR40DNET-3C");
-        EXPECT_EQ(::SendMessage(d.Item(Dlg::IDC_MODULE), CB_GETCOUNT, 0, 0), 2);
-        EXPECT_EQ(ComboText(d, Dlg::IDC_MODE), "Master");
-        EXPECT_EQ(d.Text(Dlg::IDC_RACK), "1");
-        EXPECT_EQ(d.Text(Dlg::IDC_SLOT), "0");
-        EXPECT_EQ(d.Text(Dlg::IDC_NODE_ID), "0");
+        EXPECT_TRUE(d.Enabled(IDC_MODULE));
+        EXPECT_EQ(ComboText(d, IDC_MODULE), "ZR40DNET-3C");
+        EXPECT_EQ(::SendMessage(d.Item(IDC_MODULE), CB_GETCOUNT, 0, 0), 2);
+        EXPECT_EQ(ComboText(d, IDC_MODE), "Master");
+        EXPECT_EQ(d.Text(IDC_RACK), "1");
+        EXPECT_EQ(d.Text(IDC_SLOT), "0");
+        EXPECT_EQ(d.Text(IDC_NODE_ID), "0");
         Enter(d, { .slot = "3", .node = "5" });
         d.Ok();
     });
@@ -138,8 +134,8 @@ TEST_F(ProjectCommandsTest, AddFromTheMenuOffersTheModuleFirstThenOnlyTheProject
     // The second network: the family is fixed; its item reads before the first one's, and is selected.
     Document().SetModifiedFlag(FALSE);
     DialogScript::Expect("Properties", [](DialogScript& d) {
-        EXPECT_FALSE(d.Enabled(Dlg::IDC_MODULE));
-        EXPECT_EQ(ComboText(d, Dlg::IDC_MODULE), "ZR40DNET-3C");
+        EXPECT_FALSE(d.Enabled(IDC_MODULE));
+        EXPECT_EQ(ComboText(d, IDC_MODULE), "ZR40DNET-3C");
         Enter(d, { .mode = "Slave", .slot = "1", .node = "7" });
         d.Ok();
     });
@@ -170,11 +166,11 @@ TEST_F(ProjectCommandsTest, SmallFamilyNetworksAreKeptByUnitWithEveryStartLaidOu
 
     // The same unit again is refused until another is typed.
     DialogScript::Expect("Properties", [](DialogScript& d) {
-        EXPECT_TRUE(d.Visible(Dlg::IDC_UNIT));
+        EXPECT_TRUE(d.Visible(IDC_UNIT));
         Enter(d, { .unit = "2" });
         d.Ok();
     });
-    MessageBoxScript::Expect(61654);
+    MessageBoxScript::Expect(IDS_UNIT_CONFLICT);
     DialogScript::Expect("Properties", [](DialogScript& d) {
         Enter(d, { .unit = "1", .node = "2" });
         d.Ok();
@@ -196,10 +192,10 @@ TEST_F(ProjectCommandsTest, ATakenRackAndSlotKeepsTheDialogOpenAndCancelAddsNoth
         Enter(d, { .slot = "3", .node = "9" });
         d.Ok();
     });
-    MessageBoxScript::Expect(61650);
+    MessageBoxScript::Expect(IDS_RACK_SLOT_CONFLICT);
     DialogScript::Expect("Properties", [](DialogScript& d) {
-        EXPECT_EQ(d.Text(Dlg::IDC_SLOT), "3"); // the user's values stay
-        EXPECT_EQ(d.Text(Dlg::IDC_NODE_ID), "9");
+        EXPECT_EQ(d.Text(IDC_SLOT), "3"); // the user's values stay
+        EXPECT_EQ(d.Text(IDC_NODE_ID), "9");
         d.Cancel();
     });
     Command(ID_PROJECT_ADD);
@@ -216,10 +212,10 @@ TEST_F(ProjectCommandsTest, ValuesOutOfRangeOrNotNumbersKeepTheDialogOpenOnTheir
         int field;
         const char* message;
     } cases[] = {
-        { { .slot = "12" }, Dlg::IDC_SLOT, "Please enter an integer between 0 and 11." },
-        { { .node = "64" }, Dlg::IDC_NODE_ID, "Please enter an integer between 0 and 63." },
-        { { .module = "KMQDNET-LX", .unit = "9" }, Dlg::IDC_UNIT, "Please enter an integer between 1 and 8." },
-        { { .node = "abc" }, Dlg::IDC_NODE_ID, "Please enter an integer." },
+        { { .slot = "12" }, IDC_SLOT, "Please enter an integer between 0 and 11." },
+        { { .node = "64" }, IDC_NODE_ID, "Please enter an integer between 0 and 63." },
+        { { .module = "KMQDNET-LX", .unit = "9" }, IDC_UNIT, "Please enter an integer between 1 and 8." },
+        { { .node = "abc" }, IDC_NODE_ID, "Please enter an integer." },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
@@ -245,27 +241,27 @@ TEST_F(ProjectCommandsTest, TheModuleChoosesRackAndSlotOrUnitAndTheModeRowsPlace
     CRect modularCombo;
     Dlg dlg;
     DialogScript::Expect("Properties", [&](DialogScript& d) {
-        for (const int id : { Dlg::IDC_RACK_LABEL, Dlg::IDC_RACK, Dlg::IDC_SLOT_LABEL, Dlg::IDC_SLOT })
+        for (const int id : { IDC_RACK_LABEL, IDC_RACK, IDC_SLOT_LABEL, IDC_SLOT })
             EXPECT_TRUE(d.Visible(id)) << id;
-        for (const int id : { Dlg::IDC_UNIT_LABEL, Dlg::IDC_UNIT })
+        for (const int id : { IDC_UNIT_LABEL, IDC_UNIT })
             EXPECT_FALSE(d.Visible(id)) << id;
-        modularLabel = ClientRectOf(d, Dlg::IDC_MODE_LABEL);
-        modularCombo = ClientRectOf(d, Dlg::IDC_MODE);
-        d.Pick(Dlg::IDC_MODULE, "KMQDNET-LX");
+        modularLabel = ClientRectOf(d, IDC_MODE_LABEL);
+        modularCombo = ClientRectOf(d, IDC_MODE);
+        d.Pick(IDC_MODULE, "KMQDNET-LX");
     });
     DialogScript::Expect("Properties", [&](DialogScript& d) {
-        for (const int id : { Dlg::IDC_RACK_LABEL, Dlg::IDC_RACK, Dlg::IDC_SLOT_LABEL, Dlg::IDC_SLOT })
+        for (const int id : { IDC_RACK_LABEL, IDC_RACK, IDC_SLOT_LABEL, IDC_SLOT })
             EXPECT_FALSE(d.Visible(id)) << id;
-        for (const int id : { Dlg::IDC_UNIT_LABEL, Dlg::IDC_UNIT })
+        for (const int id : { IDC_UNIT_LABEL, IDC_UNIT })
             EXPECT_TRUE(d.Visible(id)) << id;
-        EXPECT_EQ(ClientRectOf(d, Dlg::IDC_MODE_LABEL), modularLabel + CPoint(0, 10));
-        EXPECT_EQ(ClientRectOf(d, Dlg::IDC_MODE).TopLeft(), modularCombo.TopLeft() + CPoint(0, 10));
-        d.Pick(Dlg::IDC_MODULE, "ZR40DNET-3C");
+        EXPECT_EQ(ClientRectOf(d, IDC_MODE_LABEL), modularLabel + CPoint(0, 10));
+        EXPECT_EQ(ClientRectOf(d, IDC_MODE).TopLeft(), modularCombo.TopLeft() + CPoint(0, 10));
+        d.Pick(IDC_MODULE, "ZR40DNET-3C");
     });
     DialogScript::Expect("Properties", [&](DialogScript& d) {
-        EXPECT_TRUE(d.Visible(Dlg::IDC_SLOT));
-        EXPECT_FALSE(d.Visible(Dlg::IDC_UNIT));
-        EXPECT_EQ(ClientRectOf(d, Dlg::IDC_MODE_LABEL), modularLabel);
+        EXPECT_TRUE(d.Visible(IDC_SLOT));
+        EXPECT_FALSE(d.Visible(IDC_UNIT));
+        EXPECT_EQ(ClientRectOf(d, IDC_MODE_LABEL), modularLabel);
         d.Cancel();
     });
     EXPECT_EQ(dlg.DoModal(), IDCANCEL);
@@ -276,9 +272,9 @@ TEST_F(ProjectCommandsTest, TheModuleChoosesRackAndSlotOrUnitAndTheModeRowsPlace
     small.m_nSlot = 14;
     small.m_nUnit = 8;
     DialogScript::Expect("Properties", [&](DialogScript& d) {
-        EXPECT_FALSE(d.Visible(Dlg::IDC_SLOT));
-        EXPECT_TRUE(d.Visible(Dlg::IDC_UNIT));
-        EXPECT_EQ(ClientRectOf(d, Dlg::IDC_MODE_LABEL), modularLabel + CPoint(0, 10));
+        EXPECT_FALSE(d.Visible(IDC_SLOT));
+        EXPECT_TRUE(d.Visible(IDC_UNIT));
+        EXPECT_EQ(ClientRectOf(d, IDC_MODE_LABEL), modularLabel + CPoint(0, 10));
         d.Ok();
     });
     EXPECT_EQ(small.DoModal(), IDOK);
@@ -348,24 +344,24 @@ TEST_F(ProjectCommandsTest, PasteAsksForANewPositionAndCarriesWhatWasCopied)
     // Later changes and the deletion of the network leave the copy as it was.
     Networks()[0]->m_nodes[12].m_params[3].m_nValue = 5;
     Networks()[0]->m_strScannerName = "changed";
-    MessageBoxScript::Expect(40041, IDOK);
+    MessageBoxScript::Expect(IDS_DELETE_QUESTION, IDOK);
     Command(ID_PROJECT_DELETE);
     ASSERT_EQ(Networks().size(), 1u);
 
     // The question first; Cancel ends.
-    MessageBoxScript::Expect(61651, IDCANCEL);
+    MessageBoxScript::Expect(IDS_PASTE_QUESTION, IDCANCEL);
     Command(ID_PROJECT_PASTE);
     EXPECT_EQ(Networks().size(), 1u);
 
     // The dialog offers the copied position, which is free again.
     Document().SetModifiedFlag(FALSE);
-    MessageBoxScript::Expect(61651, IDOK);
+    MessageBoxScript::Expect(IDS_PASTE_QUESTION, IDOK);
     DialogScript::Expect("Properties", [](DialogScript& d) {
-        EXPECT_FALSE(d.Enabled(Dlg::IDC_MODULE));
-        EXPECT_EQ(ComboText(d, Dlg::IDC_MODE), "Slave");
-        EXPECT_EQ(d.Text(Dlg::IDC_SLOT), "2");
-        EXPECT_EQ(d.Text(Dlg::IDC_NODE_ID), "3");
-        EXPECT_EQ(d.Text(Dlg::IDC_UNIT), "1");
+        EXPECT_FALSE(d.Enabled(IDC_MODULE));
+        EXPECT_EQ(ComboText(d, IDC_MODE), "Slave");
+        EXPECT_EQ(d.Text(IDC_SLOT), "2");
+        EXPECT_EQ(d.Text(IDC_NODE_ID), "3");
+        EXPECT_EQ(d.Text(IDC_UNIT), "1");
         Enter(d, { .slot = "6" });
         d.Ok();
     });
@@ -385,7 +381,7 @@ TEST_F(ProjectCommandsTest, PasteAsksForANewPositionAndCarriesWhatWasCopied)
     EXPECT_TRUE(Document().IsModified());
 
     // The copy stays for a second Paste; the station is the copy's own.
-    MessageBoxScript::Expect(61651, IDOK);
+    MessageBoxScript::Expect(IDS_PASTE_QUESTION, IDOK);
     CommandWith(ID_PROJECT_PASTE, { .slot = "7" });
     ASSERT_EQ(Networks().size(), 3u);
     ExpectPopulated(*Networks()[2]);
@@ -408,14 +404,14 @@ TEST_F(ProjectCommandsTest, TheFirstSmallFamilyNetworkPastedTakesTheStartsOfItsU
 {
     List({ { 1, 1, 0, 1, 2 } });
     Command(ID_PROJECT_COPY);
-    MessageBoxScript::Expect(40041, IDOK);
+    MessageBoxScript::Expect(IDS_DELETE_QUESTION, IDOK);
     Command(ID_PROJECT_DELETE); // the only network: a fresh document, the clipboard stays
     ASSERT_TRUE(Networks().empty());
 
-    MessageBoxScript::Expect(61651, IDOK);
+    MessageBoxScript::Expect(IDS_PASTE_QUESTION, IDOK);
     DialogScript::Expect("Properties", [](DialogScript& d) {
-        EXPECT_TRUE(d.Visible(Dlg::IDC_UNIT));
-        EXPECT_EQ(d.Text(Dlg::IDC_UNIT), "1");
+        EXPECT_TRUE(d.Visible(IDC_UNIT));
+        EXPECT_EQ(d.Text(IDC_UNIT), "1");
         Enter(d, { .unit = "3" });
         d.Ok();
     });
@@ -432,13 +428,13 @@ TEST_F(ProjectCommandsTest, DeleteAsksThenRemovesTheSelectedNetworksItem)
 {
     List({ { 0, 1, 0, 0, 1 }, { 0, 1, 1, 0, 2 }, { 0, 1, 2, 0, 3 } });
 
-    MessageBoxScript::Expect(40041, IDCANCEL);
+    MessageBoxScript::Expect(IDS_DELETE_QUESTION, IDCANCEL);
     Command(ID_PROJECT_DELETE);
     EXPECT_EQ(Networks().size(), 3u);
 
     // The root selected: nothing, after the question.
     Tree().SelectItem(Tree().GetRootItem());
-    MessageBoxScript::Expect(40041, IDOK);
+    MessageBoxScript::Expect(IDS_DELETE_QUESTION, IDOK);
     Command(ID_PROJECT_DELETE);
     EXPECT_EQ(Networks().size(), 3u);
     EXPECT_FALSE(Document().IsModified());
@@ -447,7 +443,7 @@ TEST_F(ProjectCommandsTest, DeleteAsksThenRemovesTheSelectedNetworksItem)
     // after the deleted one.
     Tree().SelectItem(Tree().GetNextSiblingItem(Tree().GetChildItem(Tree().GetRootItem())));
     ASSERT_EQ(g_selectedNetwork, 1);
-    MessageBoxScript::Expect(40041, IDOK);
+    MessageBoxScript::Expect(IDS_DELETE_QUESTION, IDOK);
     Command(ID_PROJECT_DELETE);
     ASSERT_EQ(Networks().size(), 2u);
     EXPECT_EQ(g_selectedNetwork, 0);
@@ -456,7 +452,7 @@ TEST_F(ProjectCommandsTest, DeleteAsksThenRemovesTheSelectedNetworksItem)
 
     // Network 0: the selection stays at 0, which now names the network of slot 2, and its item is selected.
     Document().SetModifiedFlag(FALSE);
-    MessageBoxScript::Expect(40041, IDOK);
+    MessageBoxScript::Expect(IDS_DELETE_QUESTION, IDOK);
     Command(ID_PROJECT_DELETE);
     EXPECT_EQ(g_selectedNetwork, 0);
     EXPECT_TRUE(Document().IsModified());
@@ -465,7 +461,7 @@ TEST_F(ProjectCommandsTest, DeleteAsksThenRemovesTheSelectedNetworksItem)
         "  ZR40DNET-3C , Master , Rack 1 , Slot 2 , Node Address 3 . data=258 image=1/1 [selected]\n");
 
     // The only network: the document starts over, unmodified, its list keeps the root.
-    MessageBoxScript::Expect(40041, IDOK);
+    MessageBoxScript::Expect(IDS_DELETE_QUESTION, IDOK);
     Command(ID_PROJECT_DELETE);
     EXPECT_TRUE(Networks().empty());
     EXPECT_EQ(g_selectedNetwork, -1);
@@ -473,7 +469,7 @@ TEST_F(ProjectCommandsTest, DeleteAsksThenRemovesTheSelectedNetworksItem)
     EXPECT_EQ(Dump(), "Project List data=65535 image=0/0\n");
 
     // Nothing left to delete: only the question.
-    MessageBoxScript::Expect(40041, IDOK);
+    MessageBoxScript::Expect(IDS_DELETE_QUESTION, IDOK);
     Command(ID_PROJECT_DELETE);
     EXPECT_EQ(Dump(), "Project List data=65535 image=0/0\n");
 }
@@ -484,10 +480,10 @@ TEST_F(ProjectCommandsTest, PropertiesShowTheNetworkAndMoveItsItemToItsNewPlace)
 
     // A slave with an unknown address: Mode "Slave", Node ID 0; its own position is no conflict.
     DialogScript::Expect("Properties", [](DialogScript& d) {
-        EXPECT_FALSE(d.Enabled(Dlg::IDC_MODULE));
-        EXPECT_EQ(ComboText(d, Dlg::IDC_MODE), "Slave");
-        EXPECT_EQ(d.Text(Dlg::IDC_NODE_ID), "0");
-        EXPECT_EQ(d.Text(Dlg::IDC_SLOT), "1");
+        EXPECT_FALSE(d.Enabled(IDC_MODULE));
+        EXPECT_EQ(ComboText(d, IDC_MODE), "Slave");
+        EXPECT_EQ(d.Text(IDC_NODE_ID), "0");
+        EXPECT_EQ(d.Text(IDC_SLOT), "1");
         d.Ok();
     });
     Command(ID_PROJECT_PROPERTIES);
@@ -499,7 +495,7 @@ TEST_F(ProjectCommandsTest, PropertiesShowTheNetworkAndMoveItsItemToItsNewPlace)
     Document().SetModifiedFlag(FALSE);
     g_selectedNetwork = 1;
     DialogScript::Expect("Properties", [](DialogScript& d) {
-        EXPECT_EQ(ComboText(d, Dlg::IDC_MODE), "Master");
+        EXPECT_EQ(ComboText(d, IDC_MODE), "Master");
         Enter(d, { .slot = "0" });
         d.Ok();
     });
@@ -518,7 +514,7 @@ TEST_F(ProjectCommandsTest, PropertiesShowTheNetworkAndMoveItsItemToItsNewPlace)
         Enter(d, { .slot = "1" });
         d.Ok();
     });
-    MessageBoxScript::Expect(61650);
+    MessageBoxScript::Expect(IDS_RACK_SLOT_CONFLICT);
     DialogScript::Expect("Properties", [](DialogScript& d) { d.Cancel(); });
     Command(ID_PROJECT_PROPERTIES);
     EXPECT_EQ(Networks()[1]->m_nSlot, 0);
@@ -534,7 +530,7 @@ TEST_F(ProjectCommandsTest, SmallFamilyPropertiesLayTheStartsOutAgain)
     CTessarinView::NextStartAddress(Networks());
     g_selectedNetwork = 1;
     DialogScript::Expect("Properties", [](DialogScript& d) {
-        EXPECT_EQ(d.Text(Dlg::IDC_UNIT), "2");
+        EXPECT_EQ(d.Text(IDC_UNIT), "2");
         Enter(d, { .mode = "Slave", .unit = "4" });
         d.Ok();
     });

@@ -1,6 +1,7 @@
 // The program's own resources: the frame's menu and keys, and the string ranges the framework leaves to it.
 #include "afx/afx.h"
 
+#include "resources/resource.h"
 #include "support/MenuScript.h"
 #include "win/resourcedata.h"
 
@@ -32,7 +33,7 @@ TEST(AppResources, TheFrameworkKeepsItsTextsOutOfTheProgramsRanges)
 TEST(AppResources, TheMenuBarHasSevenPopupsWithSetupSixth)
 {
     CMenu menu;
-    ASSERT_TRUE(menu.LoadMenu(128));
+    ASSERT_TRUE(menu.LoadMenu(IDR_MAINFRAME));
     const testsupport::MenuSnapshot snapshot = testsupport::MenuScript::Snapshot(menu.GetSafeHmenu());
     std::vector<std::string> labels;
     for (const auto& item : snapshot.items)
@@ -40,17 +41,21 @@ TEST(AppResources, TheMenuBarHasSevenPopupsWithSetupSixth)
     EXPECT_EQ(labels, (std::vector<std::string> { "File", "Edit", "View", "Network", "Tools", "Setup", "Help" }));
     const auto* statusBar = snapshot.FindPath("View/Toolbar/Status Bar");
     ASSERT_NE(statusBar, nullptr);
-    EXPECT_EQ(statusBar->id, 32823u);
-    EXPECT_EQ(snapshot.Find(32781), nullptr); // handled by the view, shown nowhere
-    for (const UINT id : { 57600u, 57601u, 57603u, 57604u, 32814u, 57607u, 57609u, 57606u, 57616u, 57665u, 57635u,
-             57634u, 57637u, 32771u, 32772u, 32816u, 32787u, 32785u, 32821u, 32822u, 32795u, 32797u, 32812u, 32774u,
-             32904u, 32775u, 32809u, 32780u, 32778u, 32807u, 32794u, 32852u, 32790u, 32843u, 57670u, 32914u, 57664u })
+    EXPECT_EQ(statusBar->id, static_cast<UINT>(ID_VIEW_STATUSBAR));
+    EXPECT_EQ(snapshot.Find(ID_RESERVED_COMMAND), nullptr); // handled by the view, shown nowhere
+    for (const UINT id : { ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_SAVE, ID_FILE_SAVE_AS, ID_FILE_REPORT, ID_FILE_PRINT,
+             ID_FILE_PRINT_PREVIEW, ID_FILE_PRINT_SETUP, ID_FILE_MRU_FILE1, ID_APP_EXIT, ID_EDIT_CUT, ID_EDIT_COPY,
+             ID_EDIT_PASTE, ID_EDIT_ADD, ID_EDIT_REMOVE, ID_EDIT_SELECT_NODES, ID_EDIT_PARAMETER, ID_EDIT_PROPERTIES,
+             ID_VIEW_STANDARD_TOOLBAR, ID_VIEW_NETWORK_TOOLBAR, ID_VIEW_DEVICE_LIST, ID_VIEW_OUTPUT, ID_VIEW_REFRESH,
+             ID_NETWORK_ONLINE, ID_NETWORK_SCAN, ID_NETWORK_DOWNLOAD, ID_NETWORK_UPLOAD, ID_NETWORK_SCANNER_SETTING,
+             ID_TOOLS_EDS_OPERATION, ID_TOOLS_EXPLICIT_MESSAGE, ID_SETUP_COMMUNICATION, ID_SETUP_ETHERNET,
+             ID_SETUP_PC_INTERFACE, ID_SETUP_LANGUAGE, ID_HELP, ID_HELP_REVISION_HISTORY, ID_APP_ABOUT })
         EXPECT_NE(snapshot.Find(id), nullptr) << id;
 }
 
 TEST(AppResources, TheAcceleratorsCarryTheMenusKeys)
 {
-    const HACCEL hAccel = ::LoadAccelerators(AfxGetInstanceHandle(), MAKEINTRESOURCE(128));
+    const HACCEL hAccel = ::LoadAccelerators(AfxGetInstanceHandle(), MAKEINTRESOURCE(IDR_MAINFRAME));
     ASSERT_NE(hAccel, nullptr);
     ACCEL table[32] {};
     const int count = ::CopyAcceleratorTable(hAccel, table, 32);
@@ -59,10 +64,11 @@ TEST(AppResources, TheAcceleratorsCarryTheMenusKeys)
         keys[table[i].cmd] = { static_cast<BYTE>(table[i].fVirt & ~FNOINVERT), table[i].key };
     const BYTE ctrl = FVIRTKEY | FCONTROL;
     const std::map<UINT, std::pair<BYTE, WORD>> expected {
-        { 57600, { ctrl, 'N' } }, { 57601, { ctrl, 'O' } }, { 57603, { ctrl, 'S' } }, { 57607, { ctrl, 'P' } },
-        { 32814, { ctrl, 'R' } }, { 57635, { ctrl, 'X' } }, { 57634, { ctrl, 'C' } }, { 57637, { ctrl, 'V' } },
-        { 32816, { ctrl, 'A' } }, { 32772, { FVIRTKEY, VK_DELETE } }, { 32812, { FVIRTKEY, VK_F5 } },
-        { 57670, { FVIRTKEY, VK_F1 } },
+        { ID_FILE_NEW, { ctrl, 'N' } }, { ID_FILE_OPEN, { ctrl, 'O' } }, { ID_FILE_SAVE, { ctrl, 'S' } },
+        { ID_FILE_PRINT, { ctrl, 'P' } }, { ID_FILE_REPORT, { ctrl, 'R' } }, { ID_EDIT_CUT, { ctrl, 'X' } },
+        { ID_EDIT_COPY, { ctrl, 'C' } }, { ID_EDIT_PASTE, { ctrl, 'V' } }, { ID_EDIT_SELECT_NODES, { ctrl, 'A' } },
+        { ID_EDIT_REMOVE, { FVIRTKEY, VK_DELETE } }, { ID_VIEW_REFRESH, { FVIRTKEY, VK_F5 } },
+        { ID_HELP, { FVIRTKEY, VK_F1 } },
     };
     EXPECT_EQ(keys, expected);
 }

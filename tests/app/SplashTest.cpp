@@ -2,6 +2,7 @@
 #include "StartupFixture.h"
 
 #include "app/StartupSplashWnd.h"
+#include "resources/resource.h"
 #include "support/Input.h"
 #include "support/PixelGrab.h"
 #include "support/Pump.h"
@@ -19,7 +20,7 @@ using testsupport::Input;
 COLORREF BitmapPixel(int x, int y)
 {
     CBitmap bitmap;
-    EXPECT_TRUE(bitmap.LoadBitmap(240));
+    EXPECT_TRUE(bitmap.LoadBitmap(IDB_SPLASH));
     CDC dc;
     dc.CreateCompatibleDC(nullptr);
     CBitmap* pOld = dc.SelectObject(&bitmap);

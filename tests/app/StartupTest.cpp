@@ -1,14 +1,15 @@
 // Start-up as the user meets it: stand-alone, with a file, launched by the host, and when sockets cannot start.
 #include "StartupFixture.h"
 
+#include "resources/resource.h"
 #include "support/Input.h"
 #include "support/MenuScript.h"
 #include "support/MessageBoxScript.h"
 #include "support/Pump.h"
 #include "support/RegistryDump.h"
+#include "win/commdlg.h"
 #include "win/hostfs.h"
 #include "win/inputinternal.h"
-#include "win/commdlg.h"
 #include "win/registry.h"
 #include "win/winsock.h"
 
@@ -49,7 +50,7 @@ TEST_F(StartupTest, StandAloneShowsOneMaximisedFrameWithANewDocument)
 TEST_F(StartupTest, ASocketFailureEndsStartUpWithItsBox)
 {
     win::SetSocketStartupFailureForTesting(true);
-    MessageBoxScript::Expect(61613);
+    MessageBoxScript::Expect(IDP_SOCKETS_INIT_FAILED);
     EXPECT_FALSE(StartProgram());
     win::SetSocketStartupFailureForTesting(false);
     ASSERT_EQ(MessageBoxScript::Shown().size(), 1u);
@@ -97,8 +98,8 @@ TEST_F(StartupTest, TheRecentFilesOfTheProfileAreListedInTheFileMenu)
     ASSERT_TRUE(StartProgram());
     testsupport::Pump();
     testsupport::MenuScript::Inspect([](const testsupport::MenuSnapshot& menu) {
-        const auto* first = menu.Find(57616);
-        const auto* second = menu.Find(57617);
+        const auto* first = menu.Find(ID_FILE_MRU_FILE1);
+        const auto* second = menu.Find(ID_FILE_MRU_FILE2);
         ASSERT_NE(first, nullptr);
         ASSERT_NE(second, nullptr);
         EXPECT_NE(first->text.find("one.tzd"), std::string::npos) << first->text;

@@ -1,8 +1,9 @@
 // The identity key, the icon table and the catalogue's learned tables.
 #include "devices/CatalogTables.h"
+#include "devices/DevicesTestSupport.h"
 #include "devices/EdsErrorScope.h"
 #include "devices/EdsReader.h"
-#include "devices/DevicesTestSupport.h"
+#include "resources/resource.h"
 #include "support/MessageBoxScript.h"
 
 #include <gtest/gtest.h>
@@ -86,7 +87,7 @@ TEST(IconTable, SetEntry)
         { "absent key", normal, "0F0F000C004200010001", "00005", 1, normal + "0F0F000C004200010001     00005\r\n", 0 },
         { "present once", normal, "03E90007000100010001", "00009", 1,
           "0001000C00010001000A     00017\r\n03E90007000100010001     00009\r\n0F0F000C004200010002     00006\r\n", 0 },
-        { "present twice", duplicate, kKey, "00009", 0, duplicate, 61485 },
+        { "present twice", duplicate, kKey, "00009", 0, duplicate, IDS_ICON_CONFIG_CHANGED },
         { "no final break", unterminated, "0F0F000C004200010001", "00005", 1,
           unterminated + "\r\n0F0F000C004200010001     00005\r\n", 0 },
         { "key of 19", normal, "0001000C00010001000", "00009", 0, normal, 0 },

@@ -5,6 +5,7 @@
 #include "afx/String.h"
 #include "support/Harness.h"
 #include "support/MessageBoxScript.h"
+#include "support/WindowsPath.h"
 
 #include <fstream>
 #include <iterator>
@@ -19,15 +20,7 @@ inline std::string FixtureBytes(const std::string& relative)
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// "/x/y" is "Z:\x\y" to the program.
-inline std::string WindowsPath(const std::string& host)
-{
-    std::string path = "Z:" + host;
-    for (char& c : path)
-        if (c == '/')
-            c = '\\';
-    return path;
-}
+using testsupport::WindowsPath;
 
 // The program's path of a file below the program folder ("SYS/a.ini").
 inline std::string ProgramPath(const std::string& relative)

@@ -3,6 +3,7 @@
 #include "ManagerTestSupport.h"
 
 #include "support/Harness.h"
+#include "support/LineReader.h"
 
 #include <gtest/gtest.h>
 
@@ -35,22 +36,8 @@ public:
     // The next line (answer or event) within timeoutMs of real time; null when none came.
     json Line(int timeoutMs = 10000)
     {
-        for (;;) {
-            const size_t newline = pending_.find('\n');
-            if (newline != std::string::npos) {
-                const json line = json::parse(pending_.substr(0, newline), nullptr, false);
-                pending_.erase(0, newline + 1);
-                return line;
-            }
-            pollfd p { fd_, POLLIN, 0 };
-            if (poll(&p, 1, timeoutMs) <= 0)
-                return json();
-            char buffer[4096];
-            const ssize_t n = recv(fd_, buffer, sizeof buffer, 0);
-            if (n <= 0)
-                return json();
-            pending_.append(buffer, static_cast<size_t>(n));
-        }
+        std::string text;
+        return reader_.ReadLine(fd_, text, timeoutMs) ? json::parse(text, nullptr, false) : json();
     }
     // The next line that is not an event.
     json Answer()
@@ -64,7 +51,7 @@ public:
 private:
     int fd_ = -1;
     bool connected_ = false;
-    std::string pending_;
+    testsupport::LineReader reader_;
 };
 
 TEST(KelvorControlSocket, CommandsAnswersAndEventsOnAUnixDomainSocket)

@@ -2,6 +2,7 @@
 #include "ManagerTestSupport.h"
 
 #include "support/Harness.h"
+#include "support/WindowsPath.h"
 #include "win/registry.h"
 #include "win/xmldoc.h"
 
@@ -369,9 +370,7 @@ TEST(KelvorFilesTest, AppPathNamesTheFolderForAnotherProcess)
     EXPECT_EQ(RegQueryValueEx(key, "Path", nullptr, &type, reinterpret_cast<BYTE*>(value), &size), ERROR_SUCCESS);
     RegCloseKey(key);
     EXPECT_EQ(type, static_cast<DWORD>(REG_SZ));
-    std::string expected = "Z:" + kelvor.Folder();
-    for (char& c : expected)
-        c = c == '/' ? '\\' : c;
+    const std::string expected = testsupport::WindowsPath(kelvor.Folder());
     EXPECT_EQ(std::string(value), expected);
     // The program opens the file under that folder through its own file functions.
     EXPECT_NE(GetFileAttributes((expected).c_str()), INVALID_FILE_ATTRIBUTES);

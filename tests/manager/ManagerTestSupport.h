@@ -196,15 +196,7 @@ public:
     // Pumps (real time, bounded) until count announcements arrived.
     bool WaitAnnouncements(size_t count, int timeoutMs = 10000)
     {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-        for (;;) {
-            testsupport::Pump();
-            if (Ports().size() >= count)
-                return true;
-            if (std::chrono::steady_clock::now() > end)
-                return false;
-            win::WaitForOtherThreads(50);
-        }
+        return testsupport::PumpUntil([&] { return Ports().size() >= count; }, std::chrono::milliseconds(timeoutMs));
     }
     static std::vector<WPARAM>& Ports()
     {

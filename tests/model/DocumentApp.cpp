@@ -2,7 +2,7 @@
 
 #include "afx/CommandLineInfo.h"
 #include "afx/SingleDocTemplate.h"
-#include "app/HostLaunchInfo.h"
+#include "model/HostLaunchInfo.h"
 
 #include <cstring>
 

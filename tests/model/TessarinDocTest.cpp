@@ -3,10 +3,11 @@
 #include "DocumentApp.h"
 #include "ModelTestSupport.h"
 #include "afx/TreeCtrl.h"
-#include "app/HostLaunchInfo.h"
 #include "devices/DevicesTestSupport.h"
+#include "model/HostLaunchInfo.h"
 #include "model/HostProjectName.h"
 #include "model/TessarinDoc.h"
+#include "resources/resource.h"
 #include "support/Harness.h"
 #include "win/profile.h"
 
@@ -225,7 +226,7 @@ TEST(DocumentNew, FillProjectTreeWaitsOnlyWhileThereIsNoTree)
     CWnd bar;
     ASSERT_TRUE(bar.Create(nullptr, "bar", WS_CHILD, CRect(0, 0, 100, 100), AfxGetMainWnd(), 100));
     CTreeCtrl tree;
-    ASSERT_TRUE(tree.Create(WS_CHILD, CRect(0, 0, 50, 50), &bar, 61645));
+    ASSERT_TRUE(tree.Create(WS_CHILD, CRect(0, 0, 50, 50), &bar, IDC_TREE_PROJECT));
     doc->FillProjectTree(0);
     EXPECT_EQ(doc->m_bProjectListFillPending, 0);
     tree.DestroyWindow();

@@ -2,6 +2,7 @@
 // exchange's ranges and the COS/CC output check keep it open on a bad value.
 #include "scanner/NodeConfigDlg.h"
 
+#include "resources/resource.h"
 #include "support/DialogScript.h"
 #include "support/MessageBoxScript.h"
 
@@ -47,26 +48,26 @@ TEST(NodeConfigDlgTest, TheTemplateShowsTheNodeAndReturnsItUnchangedOnOk)
     CNodeConfigDlg dlg;
     FillLikeANode(dlg);
     DialogScript::Expect(kCaption, [](DialogScript& d) {
-        EXPECT_EQ(d.Text(CNodeConfigDlg::IDC_ADDRESS), "12");
-        EXPECT_EQ(d.Text(CNodeConfigDlg::IDC_VENDOR_ID), "3855");
-        EXPECT_EQ(d.Text(CNodeConfigDlg::IDC_PRODUCT_CODE), "12304");
-        EXPECT_EQ(d.Text(CNodeConfigDlg::IDC_COS_OUT_SIZE), "200");
-        EXPECT_EQ(d.Text(CNodeConfigDlg::IDC_TIMING_LABEL), "Heartbeat:");
-        EXPECT_EQ(d.Checked(CNodeConfigDlg::IDC_CYCLIC), static_cast<UINT>(BST_CHECKED));
+        EXPECT_EQ(d.Text(IDC_ADDRESS), "12");
+        EXPECT_EQ(d.Text(IDC_VENDOR_ID), "3855");
+        EXPECT_EQ(d.Text(IDC_PRODUCT_CODE), "12304");
+        EXPECT_EQ(d.Text(IDC_COS_OUT_SIZE), "200");
+        EXPECT_EQ(d.Text(IDC_TIMING_LABEL), "Heartbeat:");
+        EXPECT_EQ(d.Checked(IDC_CYCLIC), static_cast<UINT>(BST_CHECKED));
         // Mask 0x15: vendor, product code and minor revision are left out of the key.
-        EXPECT_EQ(d.Checked(CNodeConfigDlg::IDC_KEY_VENDOR), static_cast<UINT>(BST_UNCHECKED));
-        EXPECT_EQ(d.Checked(CNodeConfigDlg::IDC_KEY_DEVICE_TYPE), static_cast<UINT>(BST_CHECKED));
-        EXPECT_EQ(d.Checked(CNodeConfigDlg::IDC_KEY_PRODUCT_CODE), static_cast<UINT>(BST_UNCHECKED));
-        EXPECT_EQ(d.Checked(CNodeConfigDlg::IDC_KEY_MAJOR_REV), static_cast<UINT>(BST_CHECKED));
-        EXPECT_EQ(d.Checked(CNodeConfigDlg::IDC_KEY_MINOR_REV), static_cast<UINT>(BST_UNCHECKED));
-        EXPECT_FALSE(d.Enabled(CNodeConfigDlg::IDC_IO_CONFIGURE));
-        for (int id = CNodeConfigDlg::IDC_VENDOR_ID; id <= static_cast<int>(CNodeConfigDlg::IDC_MINOR_REV); ++id)
+        EXPECT_EQ(d.Checked(IDC_KEY_VENDOR), static_cast<UINT>(BST_UNCHECKED));
+        EXPECT_EQ(d.Checked(IDC_KEY_DEVICE_TYPE), static_cast<UINT>(BST_CHECKED));
+        EXPECT_EQ(d.Checked(IDC_KEY_PRODUCT_CODE), static_cast<UINT>(BST_UNCHECKED));
+        EXPECT_EQ(d.Checked(IDC_KEY_MAJOR_REV), static_cast<UINT>(BST_CHECKED));
+        EXPECT_EQ(d.Checked(IDC_KEY_MINOR_REV), static_cast<UINT>(BST_UNCHECKED));
+        EXPECT_FALSE(d.Enabled(IDC_IO_CONFIGURE));
+        for (int id = IDC_VENDOR_ID; id <= static_cast<int>(IDC_MINOR_REV); ++id)
             EXPECT_NE(::GetWindowLong(d.Item(id), GWL_STYLE) & ES_READONLY, 0) << id;
-        for (const UINT id : { CNodeConfigDlg::IDC_POLL_IN_SIZE, CNodeConfigDlg::IDC_POLL_OUT_SIZE,
-                 CNodeConfigDlg::IDC_STROBE_IN_SIZE, CNodeConfigDlg::IDC_COS_IN_SIZE, CNodeConfigDlg::IDC_COS_OUT_SIZE,
-                 CNodeConfigDlg::IDC_HEARTBEAT, CNodeConfigDlg::IDC_ACK_TIMEOUT, CNodeConfigDlg::IDC_INHIBIT_TIME })
+        for (const UINT id : { IDC_POLL_IN_SIZE, IDC_POLL_OUT_SIZE,
+                 IDC_STROBE_IN_SIZE, IDC_COS_IN_SIZE, IDC_COS_OUT_SIZE,
+                 IDC_HEARTBEAT, IDC_ACK_TIMEOUT, IDC_INHIBIT_TIME })
             EXPECT_NE(::GetWindowLong(d.Item(static_cast<int>(id)), GWL_STYLE) & ES_NUMBER, 0) << id;
-        EXPECT_EQ(::GetWindowLong(d.Item(CNodeConfigDlg::IDC_ADDRESS), GWL_STYLE) & ES_NUMBER, 0);
+        EXPECT_EQ(::GetWindowLong(d.Item(IDC_ADDRESS), GWL_STYLE) & ES_NUMBER, 0);
         d.Ok();
     });
     ASSERT_EQ(dlg.DoModal(), IDOK);
@@ -104,15 +105,15 @@ TEST(NodeConfigDlgTest, TheKeyMaskIsRebuiltFromTheBoxes)
         BYTE maskOut;
     };
     const Case cases[] = {
-        { 0x00, { { CNodeConfigDlg::IDC_KEY_VENDOR, BST_UNCHECKED } }, 0x01 },
+        { 0x00, { { IDC_KEY_VENDOR, BST_UNCHECKED } }, 0x01 },
         { 0x1F,
-            { { CNodeConfigDlg::IDC_KEY_VENDOR, BST_CHECKED }, { CNodeConfigDlg::IDC_KEY_DEVICE_TYPE, BST_CHECKED },
-                { CNodeConfigDlg::IDC_KEY_PRODUCT_CODE, BST_CHECKED }, { CNodeConfigDlg::IDC_KEY_MAJOR_REV, BST_CHECKED },
-                { CNodeConfigDlg::IDC_KEY_MINOR_REV, BST_CHECKED } },
+            { { IDC_KEY_VENDOR, BST_CHECKED }, { IDC_KEY_DEVICE_TYPE, BST_CHECKED },
+                { IDC_KEY_PRODUCT_CODE, BST_CHECKED }, { IDC_KEY_MAJOR_REV, BST_CHECKED },
+                { IDC_KEY_MINOR_REV, BST_CHECKED } },
             0x00 },
         { 0x00,
-            { { CNodeConfigDlg::IDC_KEY_DEVICE_TYPE, BST_UNCHECKED }, { CNodeConfigDlg::IDC_KEY_MAJOR_REV, BST_UNCHECKED },
-                { CNodeConfigDlg::IDC_KEY_MINOR_REV, BST_UNCHECKED } },
+            { { IDC_KEY_DEVICE_TYPE, BST_UNCHECKED }, { IDC_KEY_MAJOR_REV, BST_UNCHECKED },
+                { IDC_KEY_MINOR_REV, BST_UNCHECKED } },
             0x1A },
         // Bits the dialog has no box for are not kept.
         { 0xE0, {}, 0x00 },
@@ -134,18 +135,18 @@ TEST(NodeConfigDlgTest, CosCcOutputAbove255IsRefusedAndTheDialogStaysOpen)
 {
     CNodeConfigDlg dlg;
     DialogScript::Expect(kCaption, [](DialogScript& d) {
-        d.Type(CNodeConfigDlg::IDC_COS_OUT_SIZE, "256");
-        MessageBoxScript::Expect(CNodeConfigDlg::IDS_COS_OUT_SIZE_INVALID);
+        d.Type(IDC_COS_OUT_SIZE, "256");
+        MessageBoxScript::Expect(IDS_COS_OUT_SIZE_INVALID);
         d.Ok();
     });
     // A number past any int is refused the same way.
     DialogScript::Expect(kCaption, [](DialogScript& d) {
-        d.Type(CNodeConfigDlg::IDC_COS_OUT_SIZE, "99999999999999");
-        MessageBoxScript::Expect(CNodeConfigDlg::IDS_COS_OUT_SIZE_INVALID);
+        d.Type(IDC_COS_OUT_SIZE, "99999999999999");
+        MessageBoxScript::Expect(IDS_COS_OUT_SIZE_INVALID);
         d.Ok();
     });
     DialogScript::Expect(kCaption, [](DialogScript& d) {
-        d.Type(CNodeConfigDlg::IDC_COS_OUT_SIZE, "255");
+        d.Type(IDC_COS_OUT_SIZE, "255");
         d.Ok();
     });
     ASSERT_EQ(dlg.DoModal(), IDOK);
@@ -166,15 +167,15 @@ TEST(NodeConfigDlgTest, ValuesOutOfRangeGetTheFrameworkMessageOnce)
         const char* good;
     };
     const Case cases[] = {
-        { CNodeConfigDlg::IDC_ADDRESS, "256", "Please enter an integer between 0 and 255.", "70" },
-        { CNodeConfigDlg::IDC_ADDRESS, "x", "Please enter an integer between 0 and 255.", "0" },
-        { CNodeConfigDlg::IDC_POLL_IN_SIZE, "1001", "Please enter an integer between 0 and 1000.", "1000" },
-        { CNodeConfigDlg::IDC_POLL_OUT_SIZE, "1001", "Please enter an integer between 0 and 1000.", "0" },
-        { CNodeConfigDlg::IDC_STROBE_IN_SIZE, "9", "Please enter an integer between 0 and 8.", "8" },
-        { CNodeConfigDlg::IDC_COS_IN_SIZE, "256", "Please enter an integer between 0 and 255.", "255" },
-        { CNodeConfigDlg::IDC_HEARTBEAT, "65536", "Please enter an integer between 0 and 65535.", "65535" },
-        { CNodeConfigDlg::IDC_ACK_TIMEOUT, "70000", "Please enter an integer between 0 and 65535.", "1" },
-        { CNodeConfigDlg::IDC_INHIBIT_TIME, "99999999999", "Please enter a positive integer.", "2" },
+        { IDC_ADDRESS, "256", "Please enter an integer between 0 and 255.", "70" },
+        { IDC_ADDRESS, "x", "Please enter an integer between 0 and 255.", "0" },
+        { IDC_POLL_IN_SIZE, "1001", "Please enter an integer between 0 and 1000.", "1000" },
+        { IDC_POLL_OUT_SIZE, "1001", "Please enter an integer between 0 and 1000.", "0" },
+        { IDC_STROBE_IN_SIZE, "9", "Please enter an integer between 0 and 8.", "8" },
+        { IDC_COS_IN_SIZE, "256", "Please enter an integer between 0 and 255.", "255" },
+        { IDC_HEARTBEAT, "65536", "Please enter an integer between 0 and 65535.", "65535" },
+        { IDC_ACK_TIMEOUT, "70000", "Please enter an integer between 0 and 65535.", "1" },
+        { IDC_INHIBIT_TIME, "99999999999", "Please enter a positive integer.", "2" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.id) + " " + c.bad);
@@ -192,14 +193,14 @@ TEST(NodeConfigDlgTest, ValuesOutOfRangeGetTheFrameworkMessageOnce)
         ASSERT_EQ(dlg.DoModal(), IDOK);
         UINT value = 0;
         switch (c.id) {
-        case CNodeConfigDlg::IDC_ADDRESS: value = dlg.m_nMacId; break;
-        case CNodeConfigDlg::IDC_POLL_IN_SIZE: value = dlg.m_nPollInSize; break;
-        case CNodeConfigDlg::IDC_POLL_OUT_SIZE: value = dlg.m_nPollOutSize; break;
-        case CNodeConfigDlg::IDC_STROBE_IN_SIZE: value = dlg.m_nStrobeInSize; break;
-        case CNodeConfigDlg::IDC_COS_IN_SIZE: value = dlg.m_nCosInSize; break;
-        case CNodeConfigDlg::IDC_HEARTBEAT: value = dlg.m_nHeartbeat; break;
-        case CNodeConfigDlg::IDC_ACK_TIMEOUT: value = dlg.m_nAckTimeout; break;
-        case CNodeConfigDlg::IDC_INHIBIT_TIME: value = dlg.m_nInhibitTime; break;
+        case IDC_ADDRESS: value = dlg.m_nMacId; break;
+        case IDC_POLL_IN_SIZE: value = dlg.m_nPollInSize; break;
+        case IDC_POLL_OUT_SIZE: value = dlg.m_nPollOutSize; break;
+        case IDC_STROBE_IN_SIZE: value = dlg.m_nStrobeInSize; break;
+        case IDC_COS_IN_SIZE: value = dlg.m_nCosInSize; break;
+        case IDC_HEARTBEAT: value = dlg.m_nHeartbeat; break;
+        case IDC_ACK_TIMEOUT: value = dlg.m_nAckTimeout; break;
+        case IDC_INHIBIT_TIME: value = dlg.m_nInhibitTime; break;
         default: break;
         }
         EXPECT_EQ(std::to_string(value), c.good);
@@ -212,8 +213,8 @@ TEST(NodeConfigDlgTest, CancelEndsWithoutOk)
     CNodeConfigDlg dlg;
     dlg.m_nKeyMask = 0x03;
     DialogScript::Expect(kCaption, [](DialogScript& d) {
-        d.Type(CNodeConfigDlg::IDC_ADDRESS, "9");
-        d.Tick(CNodeConfigDlg::IDC_KEY_VENDOR, BST_CHECKED);
+        d.Type(IDC_ADDRESS, "9");
+        d.Tick(IDC_KEY_VENDOR, BST_CHECKED);
         d.Cancel();
     });
     EXPECT_EQ(dlg.DoModal(), IDCANCEL);

@@ -3,11 +3,9 @@
 #include "support/Harness.h"
 
 #include <cerrno>
-#include <chrono>
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
-#include <poll.h>
 #include <set>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -90,37 +88,15 @@ bool ChildProcess::Start(const std::string& program, const std::vector<std::stri
     pid_ = pid;
     in_ = toChild[1];
     out_ = fromChild[0];
-    pending_.clear();
+    output_.Clear();
     Live().insert(this);
     return true;
 }
 
 std::string ChildProcess::ReadLine(int timeoutMs)
 {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    for (;;) {
-        const size_t newline = pending_.find('\n');
-        if (newline != std::string::npos) {
-            const std::string line = pending_.substr(0, newline);
-            pending_.erase(0, newline + 1);
-            return line;
-        }
-        if (out_ < 0)
-            return {};
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
-        if (left.count() <= 0)
-            return {};
-        pollfd p { out_, POLLIN, 0 };
-        if (poll(&p, 1, static_cast<int>(left.count())) <= 0)
-            continue;
-        char buffer[256];
-        const ssize_t n = read(out_, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return {};
-        pending_.append(buffer, static_cast<size_t>(n));
-    }
+    std::string line;
+    return output_.ReadLine(out_, line, timeoutMs) ? line : std::string();
 }
 
 bool ChildProcess::WriteLine(const std::string& line)

@@ -2,6 +2,8 @@
 // A child never outlives its test: the destructor, and the harness after every test, kill and reap it.
 #pragma once
 
+#include "support/LineReader.h"
+
 #include <string>
 #include <sys/types.h>
 #include <vector>
@@ -30,7 +32,7 @@ private:
     pid_t pid_ = -1;
     int in_ = -1;  // the child's standard input
     int out_ = -1; // the child's standard output
-    std::string pending_;
+    LineReader output_;
 };
 
 // The peer program of tests/support/xproc, built beside the test programs.

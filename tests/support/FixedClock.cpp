@@ -18,7 +18,7 @@ SYSTEMTIME FixedClockDefaultUtc()
     return st;
 }
 
-void SetFixedClock(WORD year, WORD month, WORD day, WORD hour, WORD minute, WORD second, int utcOffsetMinutes)
+SYSTEMTIME SystemTime(WORD year, WORD month, WORD day, WORD hour, WORD minute, WORD second, WORD milliseconds)
 {
     SYSTEMTIME st {};
     st.wYear = year;
@@ -27,6 +27,13 @@ void SetFixedClock(WORD year, WORD month, WORD day, WORD hour, WORD minute, WORD
     st.wHour = hour;
     st.wMinute = minute;
     st.wSecond = second;
+    st.wMilliseconds = milliseconds;
+    return st;
+}
+
+void SetFixedClock(WORD year, WORD month, WORD day, WORD hour, WORD minute, WORD second, int utcOffsetMinutes)
+{
+    const SYSTEMTIME st = SystemTime(year, month, day, hour, minute, second);
     win::SetFixedWallClock(&st, utcOffsetMinutes);
 }
 

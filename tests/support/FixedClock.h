@@ -8,6 +8,9 @@ namespace testsupport {
 
 constexpr int kFixedClockOffsetMinutes = 60;
 SYSTEMTIME FixedClockDefaultUtc();
+// A date and time, the day of the week left 0.
+SYSTEMTIME SystemTime(WORD year, WORD month, WORD day, WORD hour = 0, WORD minute = 0, WORD second = 0,
+                      WORD milliseconds = 0);
 
 // Fixes the clock at the given UTC instant with the local zone utcOffsetMinutes east of UTC.
 void SetFixedClock(WORD year, WORD month, WORD day, WORD hour, WORD minute, WORD second,

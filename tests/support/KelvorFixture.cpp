@@ -2,6 +2,7 @@
 
 #include "support/ChildProcess.h"
 #include "support/Harness.h"
+#include "support/LineReader.h"
 #include "support/LoopbackPeer.h"
 #include "support/Pump.h"
 #include "support/SocketHarness.h"
@@ -93,20 +94,6 @@ pid_t LaunchProcess(const std::vector<std::string>& args, int& in, int& out, int
     return pid;
 }
 
-std::string DrainAll(int fd)
-{
-    std::string text;
-    char buffer[4096];
-    for (;;) {
-        const ssize_t n = read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return text;
-        text.append(buffer, static_cast<size_t>(n));
-    }
-}
-
 } // namespace
 
 std::string KelvorFixture::ProgramPath()
@@ -154,32 +141,21 @@ bool KelvorFixture::Launch()
 
 void KelvorFixture::ReadOutput()
 {
-    std::string pending;
-    char buffer[4096];
-    for (;;) {
-        const ssize_t n = read(out_, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
+    LineReader reader;
+    for (std::string text; reader.ReadLine(out_, text);) {
+        const json line = json::parse(text, nullptr, false);
+        if (line.is_discarded())
             continue;
-        if (n <= 0)
-            break;
-        pending.append(buffer, static_cast<size_t>(n));
-        size_t newline;
-        while ((newline = pending.find('\n')) != std::string::npos) {
-            const json line = json::parse(pending.substr(0, newline), nullptr, false);
-            pending.erase(0, newline + 1);
-            if (line.is_discarded())
-                continue;
-            // The blocking socket wait runs on virtual time once kelvor says the pending reply will not come, until
-            // kelvor reads the next request.
-            const std::string event = line.value("event", "");
-            if (event == "withheld")
-                g_withheld = true;
-            else if (event == "request")
-                g_withheld = false;
-            std::lock_guard lock(mutex_);
-            (line.contains("event") ? events_ : answers_).push_back(line);
-            changed_.notify_all();
-        }
+        // The blocking socket wait runs on virtual time once kelvor says the pending reply will not come, until
+        // kelvor reads the next request.
+        const std::string event = line.value("event", "");
+        if (event == "withheld")
+            g_withheld = true;
+        else if (event == "request")
+            g_withheld = false;
+        std::lock_guard lock(mutex_);
+        (line.contains("event") ? events_ : answers_).push_back(line);
+        changed_.notify_all();
     }
     std::lock_guard lock(mutex_);
     ended_ = true;
@@ -356,8 +332,8 @@ KelvorFixture::Outcome KelvorFixture::RunToEnd(const std::vector<std::string>& a
         poll(&p, 1, 20);
     }
     outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    outcome.errors = DrainAll(err);
-    outcome.output = DrainAll(out);
+    outcome.errors = ReadToEnd(err);
+    outcome.output = ReadToEnd(out);
     close(err);
     close(out);
     return outcome;

@@ -145,6 +145,19 @@ bool Pump(int budget)
     }
 }
 
+bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds limit)
+{
+    const auto end = std::chrono::steady_clock::now() + limit;
+    for (;;) {
+        Pump();
+        if (done())
+            return true;
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        win::WaitForOtherThreads(20);
+    }
+}
+
 std::string TraceTail(size_t count)
 {
     const auto& trace = Trace();

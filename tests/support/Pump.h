@@ -4,6 +4,7 @@
 #include "win/modalloop.h"
 #include "win/window.h"
 
+#include <chrono>
 #include <functional>
 #include <string>
 
@@ -16,6 +17,10 @@ constexpr int kPumpBudget = 10000;
 // message trace (a window that invalidates itself for ever, a message posting itself). WM_QUIT stops the pump and
 // stays queued. False when the budget ran out or WM_QUIT was met.
 bool Pump(int budget = kPumpBudget);
+
+// For what another thread or a socket brings: pumps, and waits (for real) on the thread's queue and its watched
+// sockets between pumps, until done holds or limit of real time passed. True when done held.
+bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(20));
 
 // The last messages delivered to window procedures, oldest first, one a line ("sent"/"disp", window, message).
 std::string TraceTail(size_t count = 40);

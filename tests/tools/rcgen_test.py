@@ -173,6 +173,98 @@ class IncludedScripts(unittest.TestCase):
                     rcgen.Script(main).parse()
 
 
+class NamedIds(unittest.TestCase):
+    NAMED = r'''
+#include "resource.h"
+#include "../framework/ids.h"
+IDD_SAMPLE DIALOGEX 0, 0, 100, 40
+CAPTION "Sample"
+BEGIN
+    LTEXT "Name:", IDC_STATIC, 4, 4, 30, 8
+    EDITTEXT IDC_NAME, 36, 4, 60, 12
+    DEFPUSHBUTTON "OK", IDOK, 4, 22, 40, 14
+    PUSHBUTTON "Cancel", IDCANCEL, 50, 22, 40, 14
+END
+IDD_SAMPLE DLGINIT
+BEGIN
+    IDC_NAME, 0x403, 2, 0, "a\000"
+END
+IDR_SAMPLE MENU
+BEGIN
+    MENUITEM "&New", ID_FILE_NEW
+END
+STRINGTABLE
+BEGIN
+    IDS_TITLE "Title"
+    AFX_IDS_APP_TITLE "App"
+END
+VS_VERSION_INFO VERSIONINFO
+FILEVERSION 1,0,0,0
+BEGIN
+    BLOCK "VarFileInfo"
+    BEGIN
+        VALUE "Translation", 0x409, 1200
+    END
+END
+'''
+    NUMBERED = r'''
+132 DIALOGEX 0, 0, 100, 40
+CAPTION "Sample"
+BEGIN
+    LTEXT "Name:", -1, 4, 4, 30, 8
+    EDITTEXT 1000, 36, 4, 60, 12
+    DEFPUSHBUTTON "OK", 1, 4, 22, 40, 14
+    PUSHBUTTON "Cancel", 2, 50, 22, 40, 14
+END
+132 DLGINIT
+BEGIN
+    1000, 0x403, 2, 0, "a\000"
+END
+446 MENU
+BEGIN
+    MENUITEM "&New", 57600
+END
+STRINGTABLE
+BEGIN
+    40900 "Title"
+    57344 "App"
+END
+1 VERSIONINFO
+FILEVERSION 1,0,0,0
+BEGIN
+    BLOCK "VarFileInfo"
+    BEGIN
+        VALUE "Translation", 0x409, 1200
+    END
+END
+'''
+
+    def compile(self, folder, text):
+        path = os.path.join(folder, 'resources', 'main.rc')
+        with open(path, 'w', encoding='utf-8') as f:
+            f.write(text)
+        script = rcgen.Script(path)
+        script.parse()
+        return script
+
+    def test_names_from_headers_and_the_standard_ids_give_the_bytes_numbers_give(self):
+        with tempfile.TemporaryDirectory() as folder:
+            os.mkdir(os.path.join(folder, 'resources'))
+            os.mkdir(os.path.join(folder, 'framework'))
+            with open(os.path.join(folder, 'resources', 'resource.h'), 'w', encoding='utf-8') as f:
+                f.write('#pragma once\n\n// Dialogs\n#define IDD_SAMPLE 132\n#define IDC_NAME 1000 // the name\n'
+                        '#define IDR_SAMPLE 446\n#define IDS_TITLE 40900\n')
+            with open(os.path.join(folder, 'framework', 'ids.h'), 'w', encoding='utf-8') as f:
+                f.write('#ifndef AFX_IDS_APP_TITLE\n#define AFX_IDS_APP_TITLE 0xE000\n#endif\n'
+                        '#define ID_FILE_NEW 0xE100\n')
+            named = self.compile(folder, self.NAMED)
+            numbered = self.compile(folder, self.NUMBERED)
+            self.assertEqual(named.items, numbered.items)
+            self.assertEqual(named.strings, numbered.strings)
+            self.assertEqual(sorted(n for _, n, _ in named.items), [1, 132, 132, 446])
+            self.assertIn(os.path.join(folder, 'resources', '../framework/ids.h'), named.dependencies)
+
+
 class BadScripts(unittest.TestCase):
     def test_refused_with_a_message(self):
         cases = [

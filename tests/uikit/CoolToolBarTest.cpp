@@ -5,6 +5,7 @@
 
 #include "afx/AfxResources.h"
 #include "afx/DockBar.h"
+#include "resources/resource.h"
 #include "support/Input.h"
 #include "support/PixelGrab.h"
 #include "support/Pump.h"
@@ -56,7 +57,8 @@ TEST(CoolToolBar, BothBarsComeFromTheResourcesAndDockAtTheTopInOrder)
     EXPECT_EQ(f.m_imageNetToolbar.GetImageCount(), 12);
     CRect button;
     f.m_wndToolBar.GetItemRect(0, &button);
-    const COLORREF shown = testsupport::ClientPixel(f.m_wndToolBar.m_hWnd, button.CenterPoint().x, button.CenterPoint().y);
+    const COLORREF shown = testsupport::ClientPixel(f.m_wndToolBar.m_hWnd, button.CenterPoint().x,
+        button.CenterPoint().y);
     EXPECT_NE(shown, ::GetSysColor(COLOR_BTNFACE));
 }
 
@@ -92,10 +94,13 @@ TEST(CoolToolBar, ButtonsFollowTheirCommandsStatesAndTheLastTwoAreAlwaysDisabled
         UINT id;
         bool enabled;
     };
-    // The frame handles New, Device list and Add; nothing handles 32908 and 32909 (nor, here, Open).
-    for (const Case& c : { Case { &f.m_wndToolBar, 57600, true }, Case { &f.m_wndToolBar, 32795, true },
-             Case { &f.m_wndToolBar, 57601, false }, Case { &f.m_wndNetworkToolBar, 32771, true },
-             Case { &f.m_wndNetworkToolBar, 32908, false }, Case { &f.m_wndNetworkToolBar, 32909, false } }) {
+    // The frame handles New, Device list and Add; nothing handles ID_NETWORK_UNAVAILABLE1 and ID_NETWORK_UNAVAILABLE2
+    // (nor, here, Open).
+    for (const Case& c : { Case { &f.m_wndToolBar, ID_FILE_NEW, true },
+             Case { &f.m_wndToolBar, ID_VIEW_DEVICE_LIST, true }, Case { &f.m_wndToolBar, ID_FILE_OPEN, false },
+             Case { &f.m_wndNetworkToolBar, ID_EDIT_ADD, true },
+             Case { &f.m_wndNetworkToolBar, ID_NETWORK_UNAVAILABLE1, false },
+             Case { &f.m_wndNetworkToolBar, ID_NETWORK_UNAVAILABLE2, false } }) {
         SCOPED_TRACE(c.id);
         const UINT style = c.bar->GetButtonStyle(c.bar->CommandToIndex(c.id));
         EXPECT_EQ((style & TBBS_DISABLED) == 0, c.enabled);
@@ -105,10 +110,10 @@ TEST(CoolToolBar, ButtonsFollowTheirCommandsStatesAndTheLastTwoAreAlwaysDisabled
     f.m_wndNetworkToolBar.UpdateWindow();
     Pump();
 
-    Input::Click(ButtonCentre(f.m_wndNetworkToolBar, 32771));
+    Input::Click(ButtonCentre(f.m_wndNetworkToolBar, ID_EDIT_ADD));
     Pump();
     testsupport::VirtualClock::Advance(1000);
-    Input::Click(ButtonCentre(f.m_wndNetworkToolBar, 32908));
+    Input::Click(ButtonCentre(f.m_wndNetworkToolBar, ID_NETWORK_UNAVAILABLE1));
     Pump();
     EXPECT_EQ(f.m_log, std::vector<std::string> { "add" });
 }
@@ -117,7 +122,7 @@ TEST(CoolToolBar, HoveringAButtonShowsItsPromptAndThenItsTip)
 {
     UikitApp a;
     CUikitFrame& f = *a.frame;
-    Input::Move(ButtonCentre(f.m_wndNetworkToolBar, ID_TOOLS_EDS));
+    Input::Move(ButtonCentre(f.m_wndNetworkToolBar, ID_TOOLS_EDS_OPERATION));
     Pump();
     EXPECT_EQ(f.m_wndStatusBar.GetPaneText(0), CString("Manage the EDS files in system"));
     testsupport::VirtualClock::Advance(1500);

@@ -2,6 +2,7 @@
 // whose menus, accelerators and closing behave as before.
 #include "UikitFrame.h"
 
+#include "resources/resource.h"
 #include "support/Input.h"
 #include "support/MenuScript.h"
 #include "support/Pump.h"
@@ -75,7 +76,7 @@ TEST(FrameMenuManager, HotImagesFollowTheNormalOnesAndALaterBarWins)
     UikitApp a;
     CUikitFrame& f = *a.frame;
     CImageList hot;
-    ASSERT_TRUE(MakeIconList(hot, { 325, 327 }));
+    ASSERT_TRUE(MakeIconList(hot, { IDI_ADD, IDI_REMOVE }));
     f.m_wndNetworkToolBar.SendMessage(TB_SETHOTIMAGELIST, 0, reinterpret_cast<LPARAM>(hot.m_hImageList));
     // A third bar with Add and its own picture.
     CUICoolToolBar extra;
@@ -83,14 +84,14 @@ TEST(FrameMenuManager, HotImagesFollowTheNormalOnesAndALaterBarWins)
     const UINT ids[] = { ID_EDIT_ADD };
     ASSERT_TRUE(extra.SetButtons(ids, 1));
     CImageList own;
-    ASSERT_TRUE(MakeIconList(own, { 130 }));
+    ASSERT_TRUE(MakeIconList(own, { IDI_CATALOG_FOLDER }));
     extra.SendMessage(TB_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(own.m_hImageList));
 
     ASSERT_TRUE(f.m_menuManager.LoadToolBarImages());
     CImageList* network = f.m_menuManager.LookupImageList("2");
     ASSERT_NE(network, nullptr);
     EXPECT_EQ(network->GetImageCount(), 12 + 2);
-    const MenuCommandImage* remove = f.m_menuManager.LookupCommandImage(32772);
+    const MenuCommandImage* remove = f.m_menuManager.LookupCommandImage(ID_EDIT_REMOVE);
     ASSERT_NE(remove, nullptr);
     EXPECT_EQ(remove->nImage, 1);
     EXPECT_EQ(remove->nHotImage, 13);

@@ -5,6 +5,7 @@
 #include "afx/AfxResources.h"
 #include "afx/ControlBar.h"
 #include "afx/String.h"
+#include "resources/resource.h"
 #include "win/image.h"
 
 #include <gtest/gtest.h>
@@ -17,16 +18,19 @@ TEST(MainFrameResources, TextsTheFrameShowsAreAsGiven)
 {
     const std::string blanks(39, ' ');
     const std::pair<UINT, std::string> texts[] = {
-        { 61448, blanks }, { 61450, blanks }, { 61451, " Offline " }, { 59137, "CAP" }, { 59138, "NUM" },
-        { 59139, "SCRL" }, { 57345, "Ready" }, { 61558, "System Channel" }, { 61611, "Ethernet Channel" },
-        { 61560, " Online" }, { 61561, " Offline" }, { 61646, "Project List" }, { 61552, "Time" },
-        { 61553, "Message Code" }, { 61554, "Description" }, { 40208, "Can't find file :%s." },
-        { 61690, "Do you want to save changes?" },
-        { 32771, "Add a node to view\nAdd" }, { 32772, "Delete selected node from view\nRemove" },
-        { 57635, "Cut the selection nodes\nCut" }, { 57634, "Copy the selection nodes\nCopy" },
-        { 57637, "Paste the copied nodes\nPaste" }, { 32785, "Node properties\nProperties" },
-        { 32781, "Display Node's gernal information\nNode Information" },
-        { 32814, "Generate report\nGenerate Report" }, { 32778, "Manage the EDS files in system\nEDS operation" },
+        { ID_INDICATOR_CHANNEL, blanks }, { ID_INDICATOR_TARGET, blanks }, { ID_INDICATOR_STATE, " Offline " },
+        { ID_INDICATOR_CAPS, "CAP" }, { ID_INDICATOR_NUM, "NUM" }, { ID_INDICATOR_SCRL, "SCRL" },
+        { AFX_IDS_IDLEMESSAGE, "Ready" }, { IDS_SYSTEM_CHANNEL, "System Channel" },
+        { IDS_ETHERNET_CHANNEL, "Ethernet Channel" }, { IDS_ONLINE, " Online" }, { IDS_OFFLINE, " Offline" },
+        { IDS_PROJECT_LIST, "Project List" }, { IDS_OUTPUT_TIME, "Time" }, { IDS_OUTPUT_CODE, "Message Code" },
+        { IDS_OUTPUT_DESCRIPTION, "Description" }, { IDS_FILE_NOT_FOUND, "Can't find file :%s." },
+        { IDS_SAVE_CHANGES, "Do you want to save changes?" }, { ID_EDIT_ADD, "Add a node to view\nAdd" },
+        { ID_EDIT_REMOVE, "Delete selected node from view\nRemove" }, { ID_EDIT_CUT, "Cut the selection nodes\nCut" },
+        { ID_EDIT_COPY, "Copy the selection nodes\nCopy" }, { ID_EDIT_PASTE, "Paste the copied nodes\nPaste" },
+        { ID_EDIT_PROPERTIES, "Node properties\nProperties" },
+        { ID_RESERVED_COMMAND, "Display Node's gernal information\nNode Information" },
+        { ID_FILE_REPORT, "Generate report\nGenerate Report" },
+        { ID_TOOLS_EDS_OPERATION, "Manage the EDS files in system\nEDS operation" },
     };
     for (const auto& [id, text] : texts) {
         CString loaded;
@@ -52,7 +56,7 @@ TEST(MainFrameResources, IconsAreSixteenBySixteenAndTheStandInsHoldOnePicturePer
 {
     std::vector<UINT> icons = kStandardIcons;
     icons.insert(icons.end(), kNetworkIcons.begin(), kNetworkIcons.end());
-    icons.insert(icons.end(), { 130, 131, 471, 164 });
+    icons.insert(icons.end(), { IDI_CATALOG_FOLDER, IDI_DEVICE_TAB, IDI_PROJECT_TAB, IDI_OUTPUT_MESSAGE });
     for (const UINT id : icons) {
         const auto icon = static_cast<HICON>(
             ::LoadImage(AfxGetResourceHandle(), MAKEINTRESOURCE(id), IMAGE_ICON, 16, 16, 0));

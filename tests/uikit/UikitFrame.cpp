@@ -1,6 +1,7 @@
 #include "UikitFrame.h"
 
 #include "afx/AfxResources.h"
+#include "resources/resource.h"
 #include "support/Pump.h"
 #include "win/commctrl.h"
 #include "win/image.h"
@@ -10,18 +11,23 @@
 
 namespace uikittest {
 
-const UINT kIndicators[7] = { ID_SEPARATOR, 61448, 61450, 61451, ID_INDICATOR_CAPS, ID_INDICATOR_NUM,
-    ID_INDICATOR_SCRL };
-const std::vector<UINT> kStandardButtons = { 57600, 57601, 57603, 57604, ID_SEPARATOR, 57635, 57634, 57637,
-    ID_SEPARATOR, 57606, 57609, 57607, ID_SEPARATOR, 32795, 32797, ID_SEPARATOR, 57664 };
-const std::vector<UINT> kNetworkButtons = { 32771, 32772, ID_SEPARATOR, 32774, 32904, 32775, 32809, ID_SEPARATOR,
-    32778, 32780, 32794, ID_SEPARATOR, 32814, 32807, 32812, ID_SEPARATOR, 32908, 32909 };
-const std::vector<UINT> kStandardIcons = { 313, 314, 311, 347, 312, 320, 317, 346, 353, 318, 354, 355, 319 };
-const std::vector<UINT> kNetworkIcons = { 325, 327, 361, 469, 322, 329, 356, 358, 362, 359, 360, 357 };
+const UINT kIndicators[7] = { ID_SEPARATOR, ID_INDICATOR_CHANNEL, ID_INDICATOR_TARGET, ID_INDICATOR_STATE,
+    ID_INDICATOR_CAPS, ID_INDICATOR_NUM, ID_INDICATOR_SCRL };
+const std::vector<UINT> kStandardButtons = { ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_SAVE, ID_FILE_SAVE_AS, ID_SEPARATOR,
+    ID_EDIT_CUT, ID_EDIT_COPY, ID_EDIT_PASTE, ID_SEPARATOR, ID_FILE_PRINT_SETUP, ID_FILE_PRINT_PREVIEW, ID_FILE_PRINT,
+    ID_SEPARATOR, ID_VIEW_DEVICE_LIST, ID_VIEW_OUTPUT, ID_SEPARATOR, ID_APP_ABOUT };
+const std::vector<UINT> kNetworkButtons = { ID_EDIT_ADD, ID_EDIT_REMOVE, ID_SEPARATOR, ID_NETWORK_ONLINE,
+    ID_NETWORK_SCAN, ID_NETWORK_DOWNLOAD, ID_NETWORK_UPLOAD, ID_SEPARATOR, ID_TOOLS_EDS_OPERATION,
+    ID_NETWORK_SCANNER_SETTING, ID_SETUP_COMMUNICATION, ID_SEPARATOR, ID_FILE_REPORT, ID_TOOLS_EXPLICIT_MESSAGE,
+    ID_VIEW_REFRESH, ID_SEPARATOR, ID_NETWORK_UNAVAILABLE1, ID_NETWORK_UNAVAILABLE2 };
+const std::vector<UINT> kStandardIcons = { IDI_NEW, IDI_OPEN, IDI_SAVE, IDI_SAVE_AS, IDI_CUT, IDI_COPY, IDI_PASTE,
+    IDI_PRINT_SETUP, IDI_PRINT_PREVIEW, IDI_PRINT, IDI_DEVICE_LIST, IDI_OUTPUT, IDI_ABOUT };
+const std::vector<UINT> kNetworkIcons = { IDI_ADD, IDI_REMOVE, IDI_ONLINE, IDI_SCAN, IDI_DOWNLOAD, IDI_UPLOAD,
+    IDI_EDS_OPERATION, IDI_SCANNER_SETTING, IDI_COMMUNICATION, IDI_REPORT, IDI_EXPLICIT_MESSAGE, IDI_REFRESH };
 
 BEGIN_MESSAGE_MAP(CUikitFrame, CFrameWnd)
     ON_WM_CREATE()
-    ON_COMMAND(ID_FILE_NEW_CMD, &CUikitFrame::OnFileNew)
+    ON_COMMAND(ID_FILE_NEW, &CUikitFrame::OnFileNew)
     ON_COMMAND(ID_VIEW_DEVICE_LIST, &CUikitFrame::OnViewDeviceList)
     ON_COMMAND(ID_EDIT_ADD, &CUikitFrame::OnEditAdd)
 END_MESSAGE_MAP()
@@ -65,7 +71,7 @@ int CUikitFrame::OnCreate(LPCREATESTRUCT lpCreateStruct)
 
     // File > New (Ctrl+N) and View > Device list, so menus and keys can be tried on the subclassed frame.
     HMENU file = ::CreatePopupMenu();
-    ::AppendMenu(file, MF_STRING, ID_FILE_NEW_CMD, "&New\tCtrl+N");
+    ::AppendMenu(file, MF_STRING, ID_FILE_NEW, "&New\tCtrl+N");
     HMENU view = ::CreatePopupMenu();
     ::AppendMenu(view, MF_STRING, ID_VIEW_DEVICE_LIST, "&Device list");
     HMENU bar = ::CreateMenu();
@@ -73,7 +79,7 @@ int CUikitFrame::OnCreate(LPCREATESTRUCT lpCreateStruct)
     ::AppendMenu(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(view), "&View");
     ::SetMenu(m_hWnd, bar);
     m_hMenuDefault = bar;
-    ACCEL keys[] = { { FVIRTKEY | FCONTROL, 'N', static_cast<WORD>(ID_FILE_NEW_CMD) } };
+    ACCEL keys[] = { { FVIRTKEY | FCONTROL, 'N', static_cast<WORD>(ID_FILE_NEW) } };
     m_hAccelTable = ::CreateAcceleratorTable(keys, 1);
 
     if (!m_menuManager.AttachFrame(this) || !m_menuManager.LoadToolBarImages())

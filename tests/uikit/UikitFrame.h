@@ -1,11 +1,12 @@
-// A plain frame for the library's bar and menu tests: the program's two tool bars (resources 128 and 170) as cool
-// tool bars with image lists of their icons, the colour status bar with the main window's seven panes, a small
-// menu and accelerators made in code, and a menu manager attached once the bars exist.
+// A plain frame for the library's bar and menu tests: the program's two tool bars (IDR_MAINFRAME and
+// IDR_NETWORK_TOOLBAR) as cool tool bars with image lists of their icons, the colour status bar with the main window's
+// seven panes, a small menu and accelerators made in code, and a menu manager attached once the bars exist.
 #pragma once
 
 #include "afx/FrameWnd.h"
 #include "afx/ImageList.h"
 #include "afx/WinApp.h"
+#include "resources/resource.h"
 #include "uikit/menus/FrameMenuManager.h"
 #include "uikit/skins/UIStatusBar.h"
 #include "uikit/toolbars/UICoolToolBar.h"
@@ -15,12 +16,8 @@
 
 namespace uikittest {
 
-constexpr UINT kStandardBar = 128;
-constexpr UINT kNetworkBar = 170;
-constexpr UINT ID_FILE_NEW_CMD = 57600;
-constexpr UINT ID_VIEW_DEVICE_LIST = 32795;
-constexpr UINT ID_EDIT_ADD = 32771;
-constexpr UINT ID_TOOLS_EDS = 32778;
+constexpr UINT kStandardBar = IDR_MAINFRAME;
+constexpr UINT kNetworkBar = IDR_NETWORK_TOOLBAR;
 extern const UINT kIndicators[7];
 extern const std::vector<UINT> kStandardButtons; // ids in button order, ID_SEPARATOR for separators
 extern const std::vector<UINT> kNetworkButtons;

@@ -4,17 +4,8 @@
 
 #include "afx/AfxResources.h"
 #include "afx/Dc.h"
+#include "resources/resource.h"
 #include "win/shell.h"
-
-namespace {
-
-constexpr UINT IDC_LINK_CURSOR = 28020;
-constexpr UINT IDS_VERB_OPEN = 26625;
-constexpr UINT IDS_VERB_PRINT = 26626;
-constexpr UINT IDS_VERB_EXPLORE = 26627;
-constexpr UINT IDS_MAILTO = 26645;
-
-} // namespace
 
 void CLinkAction::Reset()
 {

@@ -308,17 +308,14 @@ void PaintPush(HWND hwnd, HDC dc, RECT rc, UINT type, bool enabled)
     }
 }
 
-void Paint(HWND hwnd)
+void Paint(HWND hwnd, HDC dc)
 {
-    PAINTSTRUCT ps;
-    HDC dc = BeginPaint(hwnd, &ps);
     RECT rc;
     GetClientRect(hwnd, &rc);
     const UINT type = TypeOf(StyleOf(hwnd));
     const bool enabled = IsWindowEnabled(hwnd) != FALSE;
     if (type == BS_OWNERDRAW) {
         PaintOwnerDrawn(hwnd, dc, rc);
-        EndPaint(hwnd, &ps);
         return;
     }
     const HGDIOBJ oldFont = SelectObject(dc, controls::FontOr(State(hwnd)->font));
@@ -333,7 +330,6 @@ void Paint(HWND hwnd)
     else
         PaintPush(hwnd, dc, rc, type, enabled);
     SelectObject(dc, oldFont);
-    EndPaint(hwnd, &ps);
 }
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -376,8 +372,7 @@ LRESULT CALLBACK ButtonProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_ERASEBKGND:
         return 1;
     case WM_PAINT:
-        Paint(hwnd);
-        return 0;
+    case WM_PRINTCLIENT: return controls::PaintMessage(hwnd, msg, wParam, Paint);
     case WM_SETFONT: return controls::SetControlFont(hwnd, s->font, wParam, lParam);
     case WM_GETFONT:
         return reinterpret_cast<LRESULT>(s->font);

@@ -1,11 +1,11 @@
 // The "ComboBox" control: a selection field (an embedded Edit for CBS_DROPDOWN) over a "ComboLBox" popup that
 // holds the capture while it is down. The list keeps the items; the combo box keeps the field and the drop.
 // CBS_SIMPLE has no drop: its list is a child shown below the edit all the time. WS_VSCROLL and
-// CBS_DISABLENOSCROLL belong to the list; the combo box's own window never shows a scroll bar.
-#include "win/controls/listcontrols.h"
-#include "win/controls/controlcommon.h"
+// CBS_DISABLENOSCROLL belong to the list; the combo box's own window never shows a scroll bar. Geometry is in
+// ComboBoxLayout.cpp, painting in ComboBoxPaint.cpp, focus and keys in ComboBoxInput.cpp.
+#include "win/controls/comboboximpl.h"
+#include "win/crt.h"
 
-#include "win/classicpainter.h"
 #include "win/gdi.h"
 #include "win/image.h"
 #include "win/input.h"
@@ -14,105 +14,16 @@
 
 #include <algorithm>
 #include <mutex>
+#include <optional>
 #include <string>
 
-namespace win {
-namespace {
+namespace win::combo {
 
-constexpr int kEditId = 1001; // the embedded edit's id, as programs find it
-constexpr int kListId = 1000; // the list of a CBS_SIMPLE combo box
-constexpr int kBorder = 3;    // the sunken edge and the field's inner margin, each side
-
-struct Combo {
-    HWND hwnd = nullptr;
-    HWND list = nullptr;
-    HWND edit = nullptr;
-    WNDPROC editProc = nullptr;
-    HFONT font = nullptr;
-    int fieldHeight = 15;   // CB_GETITEMHEIGHT(-1)
-    int droppedHeight = 100; // the height given at creation or by later sizing
-    int droppedWidth = 0;
-    int committed = -1;      // the selection the field shows
-    bool dropped = false;
-    bool focused = false;
-    bool extendedUI = false;
-    bool settingEdit = false; // the combo box sets its edit's text: no CBN_EDITCHANGE
-    HWND editKillTo = nullptr;
-    bool listScroll = false; // created with WS_VSCROLL, which the list takes over
-};
-
-Combo* StateOf(HWND hwnd) { return reinterpret_cast<Combo*>(GetWindowLongPtr(hwnd, 0)); }
-DWORD StyleOf(const Combo& c) { return static_cast<DWORD>(GetWindowLong(c.hwnd, GWL_STYLE)); }
-int ClosedHeight(const Combo& c) { return c.fieldHeight + 2 * kBorder; }
-bool Simple(const Combo& c) { return (StyleOf(c) & 0x3) == CBS_SIMPLE; }
-
-LRESULT ToList(const Combo& c, UINT msg, WPARAM wParam = 0, LPARAM lParam = 0)
-{
-    return SendMessage(c.list, msg, wParam, lParam);
-}
-
-// False when the parent destroyed the combo box while handling it: the state is gone then.
 bool Notify(const Combo& c, int code)
 {
     const HWND self = c.hwnd;
     controls::NotifyParent(self, code);
     return IsWindow(self) != FALSE;
-}
-
-// ---------------------------------------------------------------------------------------------------------------
-// Geometry.
-
-RECT ClientOf(const Combo& c)
-{
-    RECT rc {};
-    GetClientRect(c.hwnd, &rc);
-    return rc;
-}
-
-RECT ButtonRect(const Combo& c)
-{
-    const RECT rc = ClientOf(c);
-    if (Simple(c))
-        return RECT { rc.right - 2, 2, rc.right - 2, ClosedHeight(c) - 2 };
-    const int width = GetSystemMetrics(SM_CXVSCROLL);
-    return RECT { std::max(2, static_cast<int>(rc.right) - 2 - width), 2, rc.right - 2, rc.bottom - 2 };
-}
-
-RECT FieldRect(const Combo& c)
-{
-    const RECT rc = ClientOf(c);
-    if (Simple(c))
-        return RECT { kBorder, kBorder, rc.right - kBorder, ClosedHeight(c) - kBorder };
-    return RECT { kBorder, kBorder, ButtonRect(c).left - 1, rc.bottom - kBorder };
-}
-
-// CBS_SIMPLE: the list fills the window below the field.
-void PlaceList(const Combo& c)
-{
-    if (!Simple(c) || !c.list)
-        return;
-    const RECT rc = ClientOf(c);
-    const int top = ClosedHeight(c);
-    MoveWindow(c.list, 0, top, rc.right, std::max(0, static_cast<int>(rc.bottom) - top), TRUE);
-}
-
-void ResizeClosed(const Combo& c)
-{
-    if (Simple(c)) {
-        PlaceList(c);
-        return;
-    }
-    RECT r {};
-    GetWindowRect(c.hwnd, &r);
-    SetWindowPos(c.hwnd, nullptr, 0, 0, r.right - r.left, ClosedHeight(c), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-}
-
-void PlaceEdit(const Combo& c)
-{
-    if (!c.edit)
-        return;
-    const RECT f = FieldRect(c);
-    MoveWindow(c.edit, f.left, f.top, f.right - f.left, f.bottom - f.top, TRUE);
 }
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -129,6 +40,8 @@ std::string ItemText(const Combo& c, int index)
     return s;
 }
 
+namespace {
+
 void SetEditText(Combo& c, const std::string& text)
 {
     if (!c.edit)
@@ -140,7 +53,8 @@ void SetEditText(Combo& c, const std::string& text)
         SendMessage(c.edit, EM_SETSEL, 0, -1);
 }
 
-// The field shows index: the list's selection, the edit's text, a repaint.
+} // namespace
+
 void Commit(Combo& c, int index)
 {
     c.committed = index;
@@ -149,12 +63,16 @@ void Commit(Combo& c, int index)
     InvalidateRect(c.hwnd, nullptr, FALSE);
 }
 
+namespace {
+
 LRESULT SetCurSel(Combo& c, WPARAM index)
 {
     const LRESULT r = ToList(c, LB_SETCURSEL, index);
     Commit(c, static_cast<int>(r));
     return r;
 }
+
+} // namespace
 
 // ---------------------------------------------------------------------------------------------------------------
 // The drop.
@@ -189,8 +107,6 @@ void Drop(Combo& c)
     InvalidateRect(c.hwnd, nullptr, FALSE);
 }
 
-enum class CloseHow { Accept, Cancel, Quiet };
-
 void CloseUp(Combo& c, CloseHow how)
 {
     if (!c.dropped)
@@ -224,230 +140,7 @@ void ToggleDrop(Combo& c)
         Drop(c);
 }
 
-// ---------------------------------------------------------------------------------------------------------------
-// Keys (the combo box's own, or forwarded by its edit).
-
-void MoveSelection(Combo& c, int vk)
-{
-    const int count = static_cast<int>(ToList(c, LB_GETCOUNT));
-    if (count == 0)
-        return;
-    const int current = c.dropped ? static_cast<int>(ToList(c, LB_GETCURSEL)) : c.committed;
-    RECT listClient {};
-    GetClientRect(c.list, &listClient);
-    const int itemHeight = std::max(1, static_cast<int>(ToList(c, LB_GETITEMHEIGHT)));
-    const int page = c.dropped ? std::max(1, static_cast<int>(listClient.bottom) / itemHeight - 1) : 1;
-    int target = current;
-    switch (vk) {
-    case VK_UP: target = current < 0 ? 0 : current - 1; break;
-    case VK_DOWN: target = current + 1; break;
-    case VK_PRIOR: target = current - page; break;
-    case VK_NEXT: target = current + page; break;
-    case VK_HOME: target = 0; break;
-    case VK_END: target = count - 1; break;
-    default: return;
-    }
-    target = std::clamp(target, 0, count - 1);
-    if (target == current)
-        return;
-    ToList(c, LB_SETCURSEL, static_cast<WPARAM>(target));
-    Commit(c, target);
-    Notify(c, CBN_SELCHANGE);
-}
-
-// True when the key was the combo box's.
-bool OnKey(Combo& c, WPARAM vk, bool alt)
-{
-    if ((alt && (vk == VK_UP || vk == VK_DOWN)) || (vk == VK_F4 && !c.extendedUI)) {
-        ToggleDrop(c);
-        return true;
-    }
-    if (c.dropped && vk == VK_RETURN) {
-        CloseUp(c, CloseHow::Accept);
-        return true;
-    }
-    if (c.dropped && vk == VK_ESCAPE) {
-        CloseUp(c, CloseHow::Cancel);
-        return true;
-    }
-    if (alt)
-        return false;
-    if (c.extendedUI && !c.dropped && vk == VK_DOWN) {
-        Drop(c);
-        return true;
-    }
-    if (vk == VK_UP || vk == VK_DOWN || vk == VK_PRIOR || vk == VK_NEXT
-        || ((vk == VK_HOME || vk == VK_END) && !c.edit)) {
-        MoveSelection(c, static_cast<int>(vk));
-        return true;
-    }
-    return false;
-}
-
-void OnChar(Combo& c, WPARAM ch)
-{
-    if (c.edit || ch < 0x20 || ch == 0x7F)
-        return;
-    const char text[2] = { static_cast<char>(ch), 0 };
-    const int current = c.dropped ? static_cast<int>(ToList(c, LB_GETCURSEL)) : c.committed;
-    const LRESULT found = ToList(c, LB_FINDSTRING, static_cast<WPARAM>(current), reinterpret_cast<LPARAM>(text));
-    if (found == LB_ERR || found == current)
-        return;
-    ToList(c, LB_SETCURSEL, static_cast<WPARAM>(found));
-    Commit(c, static_cast<int>(found));
-    Notify(c, CBN_SELCHANGE);
-}
-
-// ---------------------------------------------------------------------------------------------------------------
-// Focus: the combo box and its edit count as one.
-
-void GainFocus(Combo& c)
-{
-    if (c.focused)
-        return;
-    c.focused = true;
-    InvalidateRect(c.hwnd, nullptr, FALSE);
-    Notify(c, CBN_SETFOCUS);
-}
-
-void LoseFocus(Combo& c, HWND to)
-{
-    if (to == c.hwnd || (c.edit && to == c.edit) || (to && to == c.list) || !c.focused)
-        return;
-    const HWND self = c.hwnd;
-    CloseUp(c, CloseHow::Cancel);
-    if (!IsWindow(self))
-        return;
-    c.focused = false;
-    InvalidateRect(c.hwnd, nullptr, FALSE);
-    Notify(c, CBN_KILLFOCUS);
-}
-
-LRESULT CALLBACK EditSubclass(HWND edit, UINT msg, WPARAM wParam, LPARAM lParam)
-{
-    const HWND owner = GetParent(edit);
-    Combo* c = owner ? StateOf(owner) : nullptr;
-    if (!c || !c->editProc)
-        return DefWindowProc(edit, msg, wParam, lParam);
-    const WNDPROC proc = c->editProc;
-    switch (msg) {
-    case WM_KEYDOWN:
-        if (OnKey(*c, wParam, false))
-            return 0;
-        break;
-    case WM_SYSKEYDOWN:
-        if (OnKey(*c, wParam, true))
-            return 0;
-        break;
-    case WM_CHAR:
-        if (c->dropped && (wParam == VK_RETURN || wParam == VK_ESCAPE))
-            return 0;
-        break;
-    case WM_GETDLGCODE:
-        return CallWindowProc(proc, edit, msg, wParam, lParam) | DLGC_WANTARROWS
-            | (c->dropped ? DLGC_WANTALLKEYS : 0);
-    case WM_KILLFOCUS:
-        c->editKillTo = reinterpret_cast<HWND>(wParam);
-        break;
-    default: break;
-    }
-    return CallWindowProc(proc, edit, msg, wParam, lParam);
-}
-
-void OnEditCommand(Combo& c, WORD code)
-{
-    switch (code) {
-    case EN_SETFOCUS: GainFocus(c); break;
-    case EN_KILLFOCUS: LoseFocus(c, c.editKillTo); break;
-    case EN_CHANGE:
-        if (c.settingEdit)
-            break;
-        if (c.dropped) { // the list follows what is typed
-            const int len = GetWindowTextLength(c.edit);
-            std::string text(static_cast<size_t>(len) + 1, '\0');
-            GetWindowText(c.edit, text.data(), len + 1);
-            text.resize(static_cast<size_t>(len));
-            const LRESULT found = text.empty() ? LB_ERR
-                                               : ToList(c, LB_FINDSTRING, static_cast<WPARAM>(-1),
-                                                        reinterpret_cast<LPARAM>(text.c_str()));
-            ToList(c, LB_SETCURSEL, static_cast<WPARAM>(found));
-        } else { // typed text is no item: nothing is selected any more
-            ToList(c, LB_SETCURSEL, static_cast<WPARAM>(-1));
-            c.committed = -1;
-        }
-        Notify(c, CBN_EDITCHANGE);
-        break;
-    case EN_UPDATE:
-        if (!c.settingEdit)
-            Notify(c, CBN_EDITUPDATE);
-        break;
-    default: break;
-    }
-}
-
-// CBS_SIMPLE: a pick in the list is the field's at once; the focus stays in the edit.
-void OnSimpleListCommand(Combo& c, WORD code)
-{
-    switch (code) {
-    case LBN_SELCHANGE: {
-        const int chosen = static_cast<int>(ToList(c, LB_GETCURSEL));
-        if (chosen == c.committed)
-            break;
-        Commit(c, chosen);
-        Notify(c, CBN_SELCHANGE);
-        break;
-    }
-    case LBN_DBLCLK: Notify(c, CBN_DBLCLK); break;
-    case LBN_SETFOCUS:
-        if (c.edit)
-            SetFocus(c.edit);
-        break;
-    default: break;
-    }
-}
-
-// ---------------------------------------------------------------------------------------------------------------
-// Painting.
-
-void Paint(Combo& c)
-{
-    PAINTSTRUCT ps;
-    HDC dc = BeginPaint(c.hwnd, &ps);
-    RECT rc = ClientOf(c);
-    if (Simple(c))
-        rc.bottom = std::min(rc.bottom, static_cast<LONG>(ClosedHeight(c)));
-    const bool enabled = IsWindowEnabled(c.hwnd) != FALSE;
-    FillRect(dc, &rc, GetSysColorBrush(COLOR_BTNFACE));
-    classic::DrawEdge(dc, rc, EDGE_SUNKEN, BF_RECT);
-    const RECT button = ButtonRect(c);
-    if (!Simple(c))
-        classic::DrawScrollArrow(dc, button, classic::ScrollArrow::Down, c.dropped, !enabled);
-    RECT field = FieldRect(c);
-    RECT inner = { 2, 2, button.left, rc.bottom - 2 };
-    HBRUSH bg = enabled ? controls::ControlColor(c.hwnd, dc, WM_CTLCOLOREDIT) : GetSysColorBrush(COLOR_BTNFACE);
-    FillRect(dc, &inner, bg);
-    if (c.edit) {
-        EndPaint(c.hwnd, &ps);
-        return;
-    }
-    const bool highlight = c.focused && !c.dropped;
-    if (highlight)
-        FillRect(dc, &field, GetSysColorBrush(COLOR_HIGHLIGHT));
-    SetBkMode(dc, TRANSPARENT);
-    SetTextColor(dc, !enabled ? GetSysColor(COLOR_GRAYTEXT)
-                     : highlight ? GetSysColor(COLOR_HIGHLIGHTTEXT) : GetTextColor(dc));
-    HGDIOBJ oldFont = SelectObject(dc, controls::FontOr(c.font));
-    if (c.committed >= 0) {
-        const std::string text = ItemText(c, c.committed);
-        RECT tr = field;
-        tr.left += 2;
-        DrawText(dc, text.c_str(), static_cast<int>(text.size()), &tr, DT_SINGLELINE | DT_NOPREFIX | DT_VCENTER);
-    }
-    SelectObject(dc, oldFont);
-    if (highlight)
-        classic::DrawFocusRect(dc, field);
-    EndPaint(c.hwnd, &ps);
-}
+namespace {
 
 // ---------------------------------------------------------------------------------------------------------------
 // Creation.
@@ -496,17 +189,6 @@ void Create(Combo& c, const CREATESTRUCT& cs)
     PlaceEdit(c);
 }
 
-// The closed height follows the font; any other height asked for is the dropped height.
-void OnPosChanging(Combo& c, WINDOWPOS& pos)
-{
-    if ((pos.flags & SWP_NOSIZE) || Simple(c))
-        return;
-    if (pos.cy != ClosedHeight(c)) {
-        c.droppedHeight = pos.cy;
-        pos.cy = ClosedHeight(c);
-    }
-}
-
 LRESULT GetText(const Combo& c, WPARAM size, LPARAM buffer)
 {
     if (c.edit)
@@ -515,10 +197,7 @@ LRESULT GetText(const Combo& c, WPARAM size, LPARAM buffer)
     if (!out || size == 0)
         return 0;
     const std::string text = c.committed >= 0 ? ItemText(c, c.committed) : std::string();
-    const size_t n = std::min(text.size(), static_cast<size_t>(size - 1));
-    text.copy(out, n);
-    out[n] = '\0';
-    return static_cast<LRESULT>(n);
+    return static_cast<LRESULT>(win::CopyTextTruncated(text, out, size));
 }
 
 LRESULT SetText(Combo& c, LPARAM lParam)
@@ -535,7 +214,8 @@ LRESULT SetText(Combo& c, LPARAM lParam)
     return TRUE;
 }
 
-LRESULT OnComboMessage(Combo& c, UINT msg, WPARAM wParam, LPARAM lParam)
+// The items and the selection, which the list keeps.
+std::optional<LRESULT> OnListMessage(Combo& c, UINT msg, WPARAM wParam, LPARAM lParam)
 {
     switch (msg) {
     case CB_ADDSTRING:
@@ -582,6 +262,14 @@ LRESULT OnComboMessage(Combo& c, UINT msg, WPARAM wParam, LPARAM lParam)
             SetCurSel(c, static_cast<WPARAM>(found));
         return found;
     }
+    default: return std::nullopt;
+    }
+}
+
+// The drop, the heights and the field's edit.
+std::optional<LRESULT> OnFieldMessage(Combo& c, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    switch (msg) {
     case CB_SHOWDROPDOWN:
         if (wParam)
             Drop(c);
@@ -647,7 +335,59 @@ LRESULT OnComboMessage(Combo& c, UINT msg, WPARAM wParam, LPARAM lParam)
                     static_cast<LPARAM>(static_cast<SHORT>(HIWORD(lParam))));
         return TRUE;
     case CB_DIR: return CB_ERR;
-    default: return DefWindowProc(c.hwnd, msg, wParam, lParam);
+    default: return std::nullopt;
+    }
+}
+
+// The window's own messages: creation and destruction, size, font, painting and the text.
+std::optional<LRESULT> OnWindowMessage(Combo& c, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    const HWND hwnd = c.hwnd;
+    switch (msg) {
+    case WM_CREATE:
+        Create(c, *reinterpret_cast<const CREATESTRUCT*>(lParam));
+        return c.list ? 0 : -1;
+    case WM_DESTROY:
+        if (c.list)
+            DestroyWindow(c.list);
+        c.list = nullptr;
+        c.dropped = false;
+        return 0;
+    case WM_WINDOWPOSCHANGING: OnPosChanging(c, *reinterpret_cast<WINDOWPOS*>(lParam)); return 0;
+    case WM_SIZE: PlaceEdit(c); PlaceList(c); InvalidateRect(hwnd, nullptr, FALSE); return 0;
+    case WM_SETFONT:
+        c.font = reinterpret_cast<HFONT>(wParam);
+        c.fieldHeight = controls::FontHeight(c.font) + 2;
+        SendMessage(c.list, WM_SETFONT, wParam, FALSE);
+        if (c.edit)
+            SendMessage(c.edit, WM_SETFONT, wParam, lParam);
+        ResizeClosed(c);
+        PlaceEdit(c);
+        if (lParam)
+            InvalidateRect(hwnd, nullptr, TRUE);
+        return 0;
+    case WM_GETFONT: return reinterpret_cast<LRESULT>(c.font);
+    case WM_PAINT:
+    case WM_PRINTCLIENT: return controls::PaintMessage(hwnd, msg, wParam, [&c](HWND, HDC dc) { Paint(c, dc); });
+    case WM_ERASEBKGND: return 1;
+    case WM_ENABLE:
+        if (c.edit)
+            EnableWindow(c.edit, static_cast<BOOL>(wParam));
+        InvalidateRect(hwnd, nullptr, FALSE);
+        return 0;
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORSTATIC:
+    case WM_CTLCOLORLISTBOX: {
+        const HWND parent = GetParent(hwnd);
+        return parent ? SendMessage(parent, msg, wParam, lParam) : 0;
+    }
+    case WM_SETTEXT: return SetText(c, lParam);
+    case WM_GETTEXT: return GetText(c, wParam, lParam);
+    case WM_GETTEXTLENGTH:
+        if (c.edit)
+            return GetWindowTextLength(c.edit);
+        return c.committed >= 0 ? ToList(c, LB_GETTEXTLEN, static_cast<WPARAM>(c.committed)) : 0;
+    default: return std::nullopt;
     }
 }
 
@@ -667,108 +407,27 @@ LRESULT CALLBACK ComboBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     Combo* c = StateOf(hwnd);
     if (!c)
         return DefWindowProc(hwnd, msg, wParam, lParam);
-    switch (msg) {
-    case WM_NCDESTROY:
+    if (msg == WM_NCDESTROY) {
         SetWindowLongPtr(hwnd, 0, 0);
         delete c;
         return DefWindowProc(hwnd, msg, wParam, lParam);
-    case WM_CREATE:
-        Create(*c, *reinterpret_cast<const CREATESTRUCT*>(lParam));
-        return c->list ? 0 : -1;
-    case WM_DESTROY:
-        if (c->list)
-            DestroyWindow(c->list);
-        c->list = nullptr;
-        c->dropped = false;
-        return 0;
-    case WM_WINDOWPOSCHANGING: OnPosChanging(*c, *reinterpret_cast<WINDOWPOS*>(lParam)); return 0;
-    case WM_SIZE: PlaceEdit(*c); PlaceList(*c); InvalidateRect(hwnd, nullptr, FALSE); return 0;
-    case WM_SETFONT:
-        c->font = reinterpret_cast<HFONT>(wParam);
-        c->fieldHeight = controls::FontHeight(c->font) + 2;
-        SendMessage(c->list, WM_SETFONT, wParam, FALSE);
-        if (c->edit)
-            SendMessage(c->edit, WM_SETFONT, wParam, lParam);
-        ResizeClosed(*c);
-        PlaceEdit(*c);
-        if (lParam)
-            InvalidateRect(hwnd, nullptr, TRUE);
-        return 0;
-    case WM_GETFONT: return reinterpret_cast<LRESULT>(c->font);
-    case WM_PAINT: Paint(*c); return 0;
-    case WM_ERASEBKGND: return 1;
-    case WM_ENABLE:
-        if (c->edit)
-            EnableWindow(c->edit, static_cast<BOOL>(wParam));
-        InvalidateRect(hwnd, nullptr, FALSE);
-        return 0;
-    case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS | (c->dropped ? DLGC_WANTALLKEYS : 0);
-    case WM_SETFOCUS:
-        if (c->edit) {
-            SetFocus(c->edit);
-            return 0;
-        }
-        GainFocus(*c);
-        return 0;
-    case WM_KILLFOCUS: LoseFocus(*c, reinterpret_cast<HWND>(wParam)); return 0;
-    case WM_LBUTTONDOWN:
-    case WM_LBUTTONDBLCLK: {
-        const HWND focusTarget = c->edit ? c->edit : hwnd;
-        if (GetFocus() != focusTarget)
-            SetFocus(hwnd);
-        if (!IsWindow(hwnd) || !c->focused)
-            return 0;
-        const POINT p { GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam) };
-        const RECT button = ButtonRect(*c);
-        if (!c->edit || PtInRect(&button, p))
-            ToggleDrop(*c);
-        return 0;
     }
-    case WM_KEYDOWN:
-        if (!OnKey(*c, wParam, false))
-            return DefWindowProc(hwnd, msg, wParam, lParam);
-        return 0;
-    case WM_SYSKEYDOWN:
-        if (!OnKey(*c, wParam, true))
-            return DefWindowProc(hwnd, msg, wParam, lParam);
-        return 0;
-    case WM_CHAR: OnChar(*c, wParam); return 0;
-    case WM_CANCELMODE: CloseUp(*c, CloseHow::Cancel); return 0;
-    case WM_COMMAND: {
-        const HWND from = reinterpret_cast<HWND>(lParam);
-        if (from == c->list && HIWORD(wParam) == controls::kListSelEndOk)
-            CloseUp(*c, CloseHow::Accept);
-        else if (from == c->list && HIWORD(wParam) == controls::kListSelEndCancel)
-            CloseUp(*c, CloseHow::Cancel);
-        else if (from == c->edit && c->edit)
-            OnEditCommand(*c, HIWORD(wParam));
-        else if (from == c->list && Simple(*c))
-            OnSimpleListCommand(*c, HIWORD(wParam));
-        return 0;
-    }
-    case WM_CTLCOLOREDIT:
-    case WM_CTLCOLORSTATIC:
-    case WM_CTLCOLORLISTBOX: {
-        const HWND parent = GetParent(hwnd);
-        return parent ? SendMessage(parent, msg, wParam, lParam) : 0;
-    }
-    case WM_SETTEXT: return SetText(*c, lParam);
-    case WM_GETTEXT: return GetText(*c, wParam, lParam);
-    case WM_GETTEXTLENGTH:
-        if (c->edit)
-            return GetWindowTextLength(c->edit);
-        return c->committed >= 0 ? ToList(*c, LB_GETTEXTLEN, static_cast<WPARAM>(c->committed)) : 0;
-    default: return OnComboMessage(*c, msg, wParam, lParam);
-    }
+    for (const auto family : {OnWindowMessage, OnInputMessage, OnListMessage, OnFieldMessage})
+        if (const std::optional<LRESULT> result = family(*c, msg, wParam, lParam))
+            return *result;
+    return DefWindowProc(hwnd, msg, wParam, lParam);
 }
 
 } // namespace
+} // namespace win::combo
+
+namespace win {
 
 void RegisterComboBoxClass()
 {
     RegisterListBoxClass();
     static std::once_flag once;
-    controls::RegisterControlClassOnce(once, "ComboBox", ComboBoxProc, CS_DBLCLKS | CS_PARENTDC);
+    controls::RegisterControlClassOnce(once, "ComboBox", combo::ComboBoxProc, CS_DBLCLKS | CS_PARENTDC);
 }
 
 } // namespace win

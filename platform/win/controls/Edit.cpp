@@ -1,5 +1,5 @@
 // The "Edit" class: single-line and multi-line text editing with caret, selection, undo and the clipboard.
-#include "win/controls/editview.h"
+#include "win/controls/EditView.h"
 
 #include "win/caret.h"
 #include "win/globalmem.h"
@@ -659,8 +659,9 @@ LRESULT WindowMessage(EditState& s, UINT msg, WPARAM wParam, LPARAM lParam)
         return 0;
     case WM_ERASEBKGND: return 1;
     case WM_PAINT:
-        controls::PaintEdit(s);
-        return 0;
+    case WM_PRINTCLIENT:
+        return controls::PaintMessage(hwnd, msg, wParam,
+                                      [&s](HWND, HDC dc, const RECT& area) { controls::PaintEdit(s, dc, area); });
     case WM_STYLECHANGED:
         if (wParam == static_cast<WPARAM>(GWL_STYLE) && lParam != 0)
             s.style = reinterpret_cast<const STYLESTRUCT*>(lParam)->styleNew;

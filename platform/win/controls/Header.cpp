@@ -4,6 +4,7 @@
 
 #include "win/classicpainter.h"
 #include "win/controls/controlcommon.h"
+#include "win/crt.h"
 #include "win/imagelist.h"
 #include "win/input.h"
 
@@ -168,9 +169,7 @@ void FillItem(const Header& h, int index, HDITEM& out)
             out.pszText = LPSTR_TEXTCALLBACK;
             return;
         }
-        const size_t n = std::min(it.text.size(), static_cast<size_t>(out.cchTextMax - 1));
-        std::memcpy(out.pszText, it.text.data(), n);
-        out.pszText[n] = '\0';
+        win::CopyTextTruncated(it.text, out.pszText, out.cchTextMax);
     }
 }
 
@@ -270,10 +269,8 @@ void PaintItem(const Header& h, HDC dc, int index)
     DrawText(dc, label.c_str(), static_cast<int>(label.size()), &text, format);
 }
 
-void Paint(Header& h)
+void Paint(Header& h, HDC dc)
 {
-    PAINTSTRUCT ps;
-    HDC dc = BeginPaint(h.hwnd, &ps);
     const RECT client = ClientOf(h);
     FillRect(dc, &client, GetSysColorBrush(COLOR_BTNFACE));
     HGDIOBJ oldFont = SelectObject(dc, controls::FontOr(h.font));
@@ -293,7 +290,6 @@ void Paint(Header& h)
         InvertRect(dc, &line);
     }
     SelectObject(dc, oldFont);
-    EndPaint(h.hwnd, &ps);
 }
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -579,7 +575,8 @@ LRESULT Dispatch(Header* h, HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
             InvalidateRect(hwnd, nullptr, TRUE);
         return 0;
     case WM_GETFONT: return reinterpret_cast<LRESULT>(h->font);
-    case WM_PAINT: Paint(*h); return 0;
+    case WM_PAINT:
+    case WM_PRINTCLIENT: return controls::PaintMessage(hwnd, msg, wParam, [h](HWND, HDC dc) { Paint(*h, dc); });
     case WM_ERASEBKGND: return 1;
     case WM_SETCURSOR:
         if (LOWORD(lParam) == HTCLIENT && OnSetCursor(*h))

@@ -5,6 +5,7 @@
 
 #include "win/caret.h"
 #include "win/controls/controlcommon.h"
+#include "win/crt.h"
 #include "win/input.h"
 #include "win/rect.h"
 
@@ -333,11 +334,7 @@ LRESULT CopyText(const IpState& s, WPARAM size, LPSTR buffer)
 {
     if (buffer == nullptr || size == 0)
         return 0;
-    const std::string text = DottedText(s);
-    const size_t n = std::min(text.size(), static_cast<size_t>(size) - 1);
-    std::memcpy(buffer, text.data(), n);
-    buffer[n] = '\0';
-    return static_cast<LRESULT>(n);
+    return static_cast<LRESULT>(win::CopyTextTruncated(DottedText(s), buffer, size));
 }
 
 void SetFocusField(HWND hwnd, IpState& s, WPARAM field)
@@ -360,10 +357,8 @@ void SetFocusField(HWND hwnd, IpState& s, WPARAM field)
 
 // ---- painting ------------------------------------------------------------------------------------------------------
 
-void Paint(HWND hwnd, const IpState& s)
+void Paint(HWND hwnd, HDC dc, const IpState& s)
 {
-    PAINTSTRUCT ps;
-    HDC dc = BeginPaint(hwnd, &ps);
     RECT rc;
     GetClientRect(hwnd, &rc);
     const bool enabled = IsWindowEnabled(hwnd);
@@ -390,7 +385,6 @@ void Paint(HWND hwnd, const IpState& s)
         }
     }
     SelectObject(dc, old);
-    EndPaint(hwnd, &ps);
 }
 
 void OnSetFocus(HWND hwnd, IpState& s)
@@ -431,8 +425,8 @@ LRESULT CALLBACK IpAddressProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam
     case WM_ERASEBKGND:
         return 1;
     case WM_PAINT:
-        Paint(hwnd, *s);
-        return 0;
+    case WM_PRINTCLIENT:
+        return controls::PaintMessage(hwnd, msg, wParam, [s](HWND h, HDC dc) { Paint(h, dc, *s); });
     case WM_SETFONT: return controls::SetControlFont(hwnd, s->font, wParam, lParam);
     case WM_GETFONT:
         return reinterpret_cast<LRESULT>(s->font);

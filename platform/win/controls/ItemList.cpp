@@ -2,7 +2,6 @@
 #include "win/controls/listcontrols.h"
 
 #include <algorithm>
-#include <cctype>
 
 namespace win::controls {
 
@@ -10,19 +9,14 @@ int CompareItemText(std::string_view a, std::string_view b)
 {
     const size_t n = std::min(a.size(), b.size());
     for (size_t i = 0; i < n; ++i) {
-        const int x = std::tolower(static_cast<unsigned char>(a[i]));
-        const int y = std::tolower(static_cast<unsigned char>(b[i]));
+        const int x = static_cast<unsigned char>(AsciiLower(a[i]));
+        const int y = static_cast<unsigned char>(AsciiLower(b[i]));
         if (x != y)
             return x < y ? -1 : 1;
     }
     if (a.size() == b.size())
         return 0;
     return a.size() < b.size() ? -1 : 1;
-}
-
-bool StartsWithNoCase(std::string_view text, std::string_view prefix)
-{
-    return text.size() >= prefix.size() && CompareItemText(text.substr(0, prefix.size()), prefix) == 0;
 }
 
 ItemList::Place ItemList::Locate(int index) const

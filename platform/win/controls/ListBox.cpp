@@ -208,10 +208,8 @@ using namespace listbox;
 // ---------------------------------------------------------------------------------------------------------------
 // Painting.
 
-void Paint(ListBox& lb)
+void Paint(ListBox& lb, HDC dc)
 {
-    PAINTSTRUCT ps;
-    HDC dc = BeginPaint(lb.hwnd, &ps);
     const HWND colorTarget = lb.combo ? lb.combo : GetParent(lb.hwnd);
     SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
     SetBkColor(dc, GetSysColor(COLOR_WINDOW));
@@ -243,7 +241,6 @@ void Paint(ListBox& lb)
             classic::DrawFocusRect(dc, r);
     }
     SelectObject(dc, oldFont);
-    EndPaint(lb.hwnd, &ps);
 }
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -479,7 +476,8 @@ LRESULT CALLBACK ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         }
         return r;
     }
-    case WM_PAINT: Paint(*lb); return 0;
+    case WM_PAINT:
+    case WM_PRINTCLIENT: return controls::PaintMessage(hwnd, msg, wParam, [lb](HWND, HDC dc) { Paint(*lb, dc); });
     case WM_ERASEBKGND: return 1;
     case WM_ENABLE: Redraw(*lb); return 0;
     case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;

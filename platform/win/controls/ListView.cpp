@@ -490,7 +490,10 @@ static LRESULT Dispatch(ListView* lv, HWND hwnd, UINT msg, WPARAM wParam, LPARAM
         }
         return r;
     }
-    case WM_PAINT: Paint(*lv); return 0;
+    case WM_PAINT:
+    case WM_PRINTCLIENT:
+        return controls::PaintMessage(hwnd, msg, wParam,
+                                      [lv](HWND, HDC dc, const RECT& area) { Paint(*lv, dc, area); });
     case WM_ERASEBKGND: return 1;
     case WM_ENABLE: InvalidateAll(*lv); return 0;
     case WM_VSCROLL: OnVScroll(*lv, LOWORD(wParam)); return 0;

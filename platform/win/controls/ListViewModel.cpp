@@ -4,6 +4,7 @@
 
 #include "win/classicpainter.h"
 #include "win/controls/listcontrols.h"
+#include "win/crt.h"
 
 #include <algorithm>
 #include <cstring>
@@ -31,15 +32,6 @@ bool ValidSubItem(const ListView& lv, int subItem)
     if (subItem < 0)
         return false;
     return subItem == 0 || subItem < static_cast<int>(lv.columns.size()) || ColumnOfSubItem(lv, subItem) >= 0;
-}
-
-void CopyText(const std::string& text, LPSTR out, int capacity)
-{
-    if (!out || capacity <= 0)
-        return;
-    const size_t n = std::min(text.size(), static_cast<size_t>(capacity - 1));
-    std::memcpy(out, text.data(), n);
-    out[n] = '\0';
 }
 
 void SetCellText(Cell& cell, LPCSTR text)
@@ -399,7 +391,7 @@ static LRESULT GetItem(const ListView& lv, LVITEM* out)
         return FALSE;
     const Row& row = RowAt(lv, out->iItem);
     if ((out->mask & LVIF_TEXT) && out->pszText && out->cchTextMax > 0)
-        CopyText(CellText(lv, out->iItem, out->iSubItem), out->pszText, out->cchTextMax);
+        win::CopyTextTruncated(CellText(lv, out->iItem, out->iSubItem), out->pszText, out->cchTextMax);
     if (out->mask & LVIF_IMAGE) {
         if (out->iSubItem == 0)
             out->iImage = row.image;
@@ -584,7 +576,7 @@ bool OnModelMessage(ListView& lv, UINT msg, WPARAM wParam, LPARAM lParam, LRESUL
         if (!out || !out->pszText || out->cchTextMax <= 0 || !ValidItem(lv, static_cast<intptr_t>(wParam))
             || !ValidSubItem(lv, out->iSubItem))
             return true;
-        CopyText(CellText(lv, static_cast<int>(wParam), out->iSubItem), out->pszText, out->cchTextMax);
+        win::CopyTextTruncated(CellText(lv, static_cast<int>(wParam), out->iSubItem), out->pszText, out->cchTextMax);
         result = static_cast<LRESULT>(std::strlen(out->pszText));
         return true;
     }

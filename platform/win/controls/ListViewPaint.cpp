@@ -188,10 +188,8 @@ void PaintGridLines(const ListView& lv, HDC dc, const RECT& client)
 
 } // namespace
 
-void Paint(ListView& lv)
+void Paint(ListView& lv, HDC dc, const RECT& area)
 {
-    PAINTSTRUCT ps;
-    HDC dc = BeginPaint(lv.hwnd, &ps);
     RECT client {};
     GetClientRect(lv.hwnd, &client);
     FillColour(dc, client, lv.bkColor);
@@ -208,7 +206,7 @@ void Paint(ListView& lv)
         for (int i = lv.top; i < last && i < Count(lv); ++i) {
             const RECT row = RowBounds(lv, i);
             RECT wanted {};
-            if (IntersectRect(&wanted, &row, &ps.rcPaint) || row.right <= row.left)
+            if (IntersectRect(&wanted, &row, &area) || row.right <= row.left)
                 PaintRow(lv, dc, i, answer);
         }
         if (lv.exStyle & LVS_EX_GRIDLINES)
@@ -217,7 +215,6 @@ void Paint(ListView& lv)
             CustomDraw(lv, cd, CDDS_POSTPAINT, client);
     }
     SelectObject(dc, oldFont);
-    EndPaint(lv.hwnd, &ps);
 }
 
 } // namespace win::listview

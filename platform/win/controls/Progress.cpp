@@ -77,10 +77,8 @@ void FillColor(HDC dc, const RECT& r, COLORREF color)
     DeleteObject(brush);
 }
 
-void Paint(HWND hwnd, const ProgressState& s)
+void Paint(HWND hwnd, HDC dc, const ProgressState& s)
 {
-    PAINTSTRUCT ps;
-    HDC dc = BeginPaint(hwnd, &ps);
     RECT rc;
     GetClientRect(hwnd, &rc);
     FillColor(dc, rc, s.bk == CLR_DEFAULT ? GetSysColor(COLOR_BTNFACE) : s.bk);
@@ -107,7 +105,6 @@ void Paint(HWND hwnd, const ProgressState& s)
         }
         FillColor(dc, r, bar);
     }
-    EndPaint(hwnd, &ps);
 }
 
 LRESULT CALLBACK ProgressProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
@@ -122,8 +119,8 @@ LRESULT CALLBACK ProgressProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_ERASEBKGND:
         return 1;
     case WM_PAINT:
-        Paint(hwnd, *s);
-        return 0;
+    case WM_PRINTCLIENT:
+        return controls::PaintMessage(hwnd, msg, wParam, [s](HWND h, HDC dc) { Paint(h, dc, *s); });
     case PBM_SETRANGE:
         return SetRange(hwnd, *s, LOWORD(static_cast<DWORD_PTR>(lParam)), HIWORD(static_cast<DWORD_PTR>(lParam)));
     case PBM_SETRANGE32:

@@ -249,10 +249,8 @@ WORD KeyCode(WPARAM vk)
     }
 }
 
-void Paint(Bar& b)
+void Paint(Bar& b, HDC dc)
 {
-    PAINTSTRUCT ps;
-    HDC dc = BeginPaint(b.hwnd, &ps);
     if (IsGrip(b)) {
         RECT rc {};
         GetClientRect(b.hwnd, &rc);
@@ -262,7 +260,6 @@ void Paint(Bar& b)
     } else {
         sb::PaintBar(dc, LayoutOf(b), b.over ? b.held : Part::None);
     }
-    EndPaint(b.hwnd, &ps);
 }
 
 // Aligned bars take the standard thickness along the named edge of the rectangle they were given.
@@ -307,7 +304,8 @@ LRESULT CALLBACK ScrollBarProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam
         delete b;
         return DefWindowProc(hwnd, msg, wParam, lParam);
     case WM_CREATE: Align(*b, *reinterpret_cast<const CREATESTRUCT*>(lParam)); return 0;
-    case WM_PAINT: Paint(*b); return 0;
+    case WM_PAINT:
+    case WM_PRINTCLIENT: return controls::PaintMessage(hwnd, msg, wParam, [b](HWND, HDC dc) { Paint(*b, dc); });
     case WM_ERASEBKGND: return 1;
     case WM_ENABLE:
     case WM_SIZE:

@@ -149,10 +149,8 @@ void PaintShape(HDC dc, RECT rc, UINT type)
         classic::DrawEdge(dc, rc, EDGE_ETCHED, BF_RECT);
 }
 
-void Paint(HWND hwnd)
+void Paint(HWND hwnd, HDC dc)
 {
-    PAINTSTRUCT ps;
-    HDC dc = BeginPaint(hwnd, &ps);
     RECT rc;
     GetClientRect(hwnd, &rc);
     const DWORD style = StyleOf(hwnd);
@@ -167,7 +165,6 @@ void Paint(HWND hwnd)
         dis.hDC = dc;
         dis.rcItem = rc;
         SendMessage(GetParent(hwnd), WM_DRAWITEM, dis.CtlID, reinterpret_cast<LPARAM>(&dis));
-        EndPaint(hwnd, &ps);
         return;
     }
     const HGDIOBJ oldFont = SelectObject(dc, controls::FontOr(State(hwnd)->font));
@@ -187,7 +184,6 @@ void Paint(HWND hwnd)
     else
         PaintText(hwnd, dc, rc, style);
     SelectObject(dc, oldFont);
-    EndPaint(hwnd, &ps);
 }
 
 LRESULT CALLBACK StaticProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
@@ -225,8 +221,7 @@ LRESULT CALLBACK StaticProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_ERASEBKGND:
         return 1;
     case WM_PAINT:
-        Paint(hwnd);
-        return 0;
+    case WM_PRINTCLIENT: return controls::PaintMessage(hwnd, msg, wParam, Paint);
     case WM_SETFONT: return controls::SetControlFont(hwnd, s->font, wParam, lParam);
     case WM_GETFONT:
         return reinterpret_cast<LRESULT>(s->font);

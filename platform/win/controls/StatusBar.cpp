@@ -3,6 +3,7 @@
 #include "win/classicpainter.h"
 #include "win/commctrl.h"
 #include "win/controls/controlcommon.h"
+#include "win/crt.h"
 #include "win/statusbar.h"
 
 #include <algorithm>
@@ -318,15 +319,8 @@ LRESULT CALLBACK StatusProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         return SetText(hwnd, *s, 0, lParam);
     case WM_GETTEXTLENGTH:
         return static_cast<LRESULT>(s->parts[0].text.size());
-    case WM_GETTEXT: {
-        auto* out = reinterpret_cast<char*>(lParam);
-        if (out == nullptr || wParam == 0)
-            return 0;
-        const size_t n = std::min(s->parts[0].text.size(), static_cast<size_t>(wParam - 1));
-        std::memcpy(out, s->parts[0].text.data(), n);
-        out[n] = '\0';
-        return static_cast<LRESULT>(n);
-    }
+    case WM_GETTEXT:
+        return static_cast<LRESULT>(win::CopyTextTruncated(s->parts[0].text, reinterpret_cast<char*>(lParam), wParam));
     case WM_ERASEBKGND: return 1;
     case WM_PAINT:
     case WM_PRINTCLIENT: return controls::PaintMessage(hwnd, msg, wParam, Paint);

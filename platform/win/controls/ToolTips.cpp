@@ -6,6 +6,7 @@
 
 #include "win/controls/controlcommon.h"
 #include "win/controls/tooltipwatch.h"
+#include "win/crt.h"
 #include "win/input.h"
 #include "win/rect.h"
 #include "win/resources.h"
@@ -183,9 +184,7 @@ void FillInfo(const Tool& t, TOOLINFOA* ti)
     }
     if (ti->lpszText == nullptr || ti->lpszText == LPSTR_TEXTCALLBACK || IS_INTRESOURCE(ti->lpszText))
         return;
-    const size_t n = std::min(t.text.size(), kTextMax - 1);
-    std::memcpy(ti->lpszText, t.text.data(), n);
-    ti->lpszText[n] = '\0';
+    win::CopyTextTruncated(t.text, ti->lpszText, kTextMax);
 }
 
 Tool MakeTool(const TOOLINFOA* ti)
@@ -352,18 +351,6 @@ void Show(HWND tip, TipState& s)
     SetTimer(tip, kPopTimer, AutopopDelay(s), nullptr);
 }
 
-bool IsPressMessage(UINT msg)
-{
-    switch (msg) {
-    case WM_LBUTTONDOWN: case WM_LBUTTONDBLCLK: case WM_RBUTTONDOWN: case WM_RBUTTONDBLCLK:
-    case WM_MBUTTONDOWN: case WM_MBUTTONDBLCLK: case WM_NCLBUTTONDOWN: case WM_NCLBUTTONDBLCLK:
-    case WM_NCRBUTTONDOWN: case WM_NCRBUTTONDBLCLK: case WM_NCMBUTTONDOWN: case WM_NCMBUTTONDBLCLK:
-        return true;
-    default:
-        return false;
-    }
-}
-
 void Relay(HWND tip, TipState& s, const MSG* m)
 {
     if (m == nullptr || !IsMouseMessage(m->message) || !IsWindow(m->hwnd))
@@ -376,7 +363,7 @@ void Relay(HWND tip, TipState& s, const MSG* m)
         ScreenToClient(m->hwnd, &pt);
     }
     Tool* t = ToolAt(s, m->hwnd, pt);
-    if (IsPressMessage(m->message)) {
+    if (IsMouseButtonPress(m->message)) {
         Pop(tip, s);
         s.popped = t != nullptr; // no tip again until the mouse leaves this tool
         if (t != nullptr) {
@@ -420,10 +407,8 @@ void OnTimer(HWND tip, TipState& s, UINT_PTR id)
         Leave(tip, s);
 }
 
-void Paint(HWND tip, TipState& s)
+void Paint(HWND tip, HDC dc, TipState& s)
 {
-    PAINTSTRUCT ps;
-    HDC dc = BeginPaint(tip, &ps);
     RECT rc;
     GetClientRect(tip, &rc);
     const HBRUSH bk = CreateSolidBrush(BackColor(s));
@@ -437,7 +422,6 @@ void Paint(HWND tip, TipState& s)
                rc.bottom - kPadY - s.margin.bottom};
     DrawText(dc, s.shown.c_str(), static_cast<int>(s.shown.size()), &text, TextFormat(s, StyleOf(tip)));
     SelectObject(dc, old);
-    EndPaint(tip, &ps);
 }
 
 // ---- messages on tools ---------------------------------------------------------------------------------------------
@@ -505,10 +489,7 @@ LRESULT GetText(HWND tip, TipState& s, WPARAM size, TOOLINFOA* ti)
     Tool* t = FindTool(s, ti->hwnd, ti->uId);
     const std::string text = t != nullptr ? TextOf(tip, *t) : std::string();
     const size_t room = size != 0 ? static_cast<size_t>(size) : kTextMax;
-    const size_t n = std::min(text.size(), room - 1);
-    std::memcpy(ti->lpszText, text.data(), n);
-    ti->lpszText[n] = '\0';
-    return static_cast<LRESULT>(n);
+    return static_cast<LRESULT>(win::CopyTextTruncated(text, ti->lpszText, room));
 }
 
 LRESULT HitTest(TipState& s, TTHITTESTINFOA* hit)
@@ -666,8 +647,8 @@ LRESULT CALLBACK ToolTipsProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_ERASEBKGND:
         return 1;
     case WM_PAINT:
-        Paint(hwnd, *s);
-        return 0;
+    case WM_PRINTCLIENT:
+        return controls::PaintMessage(hwnd, msg, wParam, [s](HWND h, HDC dc) { Paint(h, dc, *s); });
     case WM_SETFONT:
         s->font = reinterpret_cast<HFONT>(wParam);
         return 0;

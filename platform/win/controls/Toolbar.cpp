@@ -1,22 +1,22 @@
-// The "ToolbarWindow32" class: buttons, their states, layout, mouse handling and notifications. Painting is in
-// ToolbarPaint.cpp.
+// The "ToolbarWindow32" class: the window procedure, the buttons and their states, bitmaps, tool tips and
+// notifications. Geometry is in ToolbarLayout.cpp, painting in ToolbarPaint.cpp, the mouse in ToolbarInput.cpp.
 #include "win/controls/toolbarimpl.h"
-#include "win/input.h"
+#include "win/crt.h"
 #include "win/resources.h"
 #include "win/tooltips.h"
 
 #include <algorithm>
 #include <cstring>
 #include <mutex>
+#include <optional>
 
 namespace win::toolbar {
 
 namespace {
 
-constexpr UINT_PTR kHotTimer = 0x7E01; // clears the hot button once the pointer has left the bar
-constexpr UINT kHotTimerMs = 100;
-
 bool Valid(const State& s, WPARAM index) { return index < s.buttons.size(); }
+
+} // namespace
 
 int IndexOf(const State& s, int id)
 {
@@ -39,6 +39,8 @@ void RedrawButton(HWND hwnd, const State& s, int index)
         return;
     InvalidateRect(hwnd, &s.buttons[static_cast<size_t>(index)].rect, TRUE);
 }
+
+namespace {
 
 // ---- tool tips: one tool per button, its text asked of the parent with TTN_GETDISPINFO ----
 
@@ -71,25 +73,6 @@ void Changed(HWND hwnd)
     Layout(hwnd);
     SyncTools(hwnd, *StateOf(hwnd));
     Redraw(hwnd);
-}
-
-void SetHot(HWND hwnd, State& s, int index, DWORD flags)
-{
-    if (s.hot == index)
-        return;
-    NMTBHOTITEM nm {};
-    nm.idOld = s.hot >= 0 ? s.buttons[static_cast<size_t>(s.hot)].id : 0;
-    nm.idNew = index >= 0 ? s.buttons[static_cast<size_t>(index)].id : 0;
-    nm.dwFlags = flags | (s.hot < 0 ? HICF_ENTERING : 0) | (index < 0 ? HICF_LEAVING : 0);
-    if (SendNotify(hwnd, TBN_HOTITEMCHANGE, &nm.hdr) != 0)
-        return; // the parent refused the change
-    RedrawButton(hwnd, s, s.hot);
-    s.hot = index;
-    RedrawButton(hwnd, s, s.hot);
-    if (index >= 0 && !s.hotTimer) {
-        SetSystemTimer(hwnd, kHotTimer, kHotTimerMs, nullptr);
-        s.hotTimer = true;
-    }
 }
 
 // ---- buttons ----
@@ -143,6 +126,8 @@ BOOL DeleteButton(HWND hwnd, State& s, WPARAM index)
     return TRUE;
 }
 
+} // namespace
+
 void ToTbButton(const Button& b, TBBUTTON& tb)
 {
     tb = TBBUTTON {};
@@ -153,6 +138,8 @@ void ToTbButton(const Button& b, TBBUTTON& tb)
     tb.dwData = b.data;
     tb.iString = b.text.empty() ? -1 : reinterpret_cast<INT_PTR>(b.text.c_str());
 }
+
+namespace {
 
 BOOL SetStateBit(HWND hwnd, State& s, int id, BYTE bit, bool on)
 {
@@ -173,7 +160,8 @@ BOOL SetStateBit(HWND hwnd, State& s, int id, BYTE bit, bool on)
     return TRUE;
 }
 
-// Checks a button of a check group and clears the others of its group (the run of CHECKGROUP buttons around it).
+} // namespace
+
 void CheckInGroup(HWND hwnd, State& s, int index)
 {
     auto inGroup = [&](int i) {
@@ -193,6 +181,8 @@ void CheckInGroup(HWND hwnd, State& s, int index)
         }
     }
 }
+
+namespace {
 
 LRESULT GetButtonInfo(const State& s, WPARAM wParam, TBBUTTONINFO* info)
 {
@@ -216,9 +206,7 @@ LRESULT GetButtonInfo(const State& s, WPARAM wParam, TBBUTTONINFO* info)
     if (info->dwMask & TBIF_SIZE)
         info->cx = static_cast<WORD>(b.rect.right - b.rect.left);
     if ((info->dwMask & TBIF_TEXT) && info->pszText != nullptr && info->cchText > 0) {
-        const size_t n = std::min(b.text.size(), static_cast<size_t>(info->cchText - 1));
-        std::memcpy(info->pszText, b.text.data(), n);
-        info->pszText[n] = '\0';
+        win::CopyTextTruncated(b.text, info->pszText, info->cchText);
     }
     return i;
 }
@@ -278,124 +266,6 @@ HIMAGELIST SwapList(HWND hwnd, HIMAGELIST& slot, LPARAM lParam)
     return old;
 }
 
-// ---- mouse ----
-
-void OnMouseMove(HWND hwnd, State& s, POINT pt)
-{
-    if (s.tooltip != nullptr) {
-        MSG m {hwnd, WM_MOUSEMOVE, 0, MAKELPARAM(pt.x, pt.y), 0, {}, 0};
-        SendMessage(s.tooltip, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&m));
-    }
-    const int hit = HitTest(s, pt);
-    if (s.tracking && s.pressed >= 0) {
-        Button& b = s.buttons[static_cast<size_t>(s.pressed)];
-        const bool inside = hit == s.pressed;
-        const BYTE state = inside ? static_cast<BYTE>(b.state | TBSTATE_PRESSED)
-                                  : static_cast<BYTE>(b.state & ~TBSTATE_PRESSED);
-        if (state != b.state) {
-            b.state = state;
-            RedrawButton(hwnd, s, s.pressed);
-        }
-        return;
-    }
-    if (!(controls::StyleOf(hwnd) & TBSTYLE_FLAT))
-        return;
-    const bool over = hit >= 0 && Clickable(s.buttons[static_cast<size_t>(hit)]);
-    SetHot(hwnd, s, over ? hit : -1, HICF_MOUSE);
-}
-
-bool OnDropDownArrow(const State& s, const Button& b, POINT pt)
-{
-    if (!(b.style & BTNS_DROPDOWN))
-        return false;
-    if (!(s.exStyle & TBSTYLE_EX_DRAWDDARROWS) || (b.style & BTNS_WHOLEDROPDOWN))
-        return true;
-    return pt.x >= b.rect.right - 14;
-}
-
-void OnButtonDown(HWND hwnd, State& s, POINT pt)
-{
-    const int hit = HitTest(s, pt);
-    if (hit < 0 || !Clickable(s.buttons[static_cast<size_t>(hit)]))
-        return;
-    Button& b = s.buttons[static_cast<size_t>(hit)];
-    if (OnDropDownArrow(s, b, pt)) {
-        NMTOOLBAR nm {};
-        nm.iItem = b.id;
-        ToTbButton(b, nm.tbButton);
-        nm.rcButton = b.rect;
-        b.state |= TBSTATE_PRESSED;
-        RedrawButton(hwnd, s, hit);
-        UpdateWindow(hwnd);
-        const LRESULT r = SendNotify(hwnd, TBN_DROPDOWN, &nm.hdr);
-        if (!IsWindow(hwnd))
-            return;
-        const int again = IndexOf(s, nm.iItem);
-        if (again >= 0 && r != TBDDRET_TREATPRESSED) {
-            s.buttons[static_cast<size_t>(again)].state &= static_cast<BYTE>(~TBSTATE_PRESSED);
-            RedrawButton(hwnd, s, again);
-        }
-        if (r != TBDDRET_TREATPRESSED)
-            return;
-    }
-    s.pressed = hit;
-    s.tracking = true;
-    b.state |= TBSTATE_PRESSED;
-    RedrawButton(hwnd, s, hit);
-    SetCapture(hwnd);
-}
-
-void StopTracking(HWND hwnd, State& s)
-{
-    if (s.pressed >= 0 && s.pressed < static_cast<int>(s.buttons.size())) {
-        s.buttons[static_cast<size_t>(s.pressed)].state &= static_cast<BYTE>(~TBSTATE_PRESSED);
-        RedrawButton(hwnd, s, s.pressed);
-    }
-    s.pressed = -1;
-    const bool had = s.tracking;
-    s.tracking = false;
-    if (had && GetCapture() == hwnd)
-        ReleaseCapture();
-}
-
-void OnButtonUp(HWND hwnd, State& s, POINT pt)
-{
-    if (!s.tracking)
-        return;
-    const int index = s.pressed;
-    const bool click = index >= 0 && HitTest(s, pt) == index;
-    StopTracking(hwnd, s);
-    if (!click)
-        return;
-    Button& b = s.buttons[static_cast<size_t>(index)];
-    if ((b.style & BTNS_CHECKGROUP) == BTNS_CHECKGROUP)
-        CheckInGroup(hwnd, s, index);
-    else if (b.style & BTNS_CHECK) {
-        b.state ^= TBSTATE_CHECKED;
-        RedrawButton(hwnd, s, index);
-    }
-    const int id = b.id;
-    NMMOUSE nm {};
-    nm.dwItemSpec = static_cast<DWORD_PTR>(id);
-    nm.pt = pt;
-    SendNotify(hwnd, NM_CLICK, &nm.hdr);
-    if (!IsWindow(hwnd))
-        return;
-    SendMessage(NotifyWindow(hwnd), WM_COMMAND, MAKEWPARAM(static_cast<WORD>(id), BN_CLICKED),
-                reinterpret_cast<LPARAM>(hwnd));
-}
-
-void OnHotTimer(HWND hwnd, State& s)
-{
-    POINT pt {};
-    GetCursorPos(&pt);
-    if (WindowFromPoint(pt) == hwnd && s.hot >= 0)
-        return;
-    KillSystemTimer(hwnd, kHotTimer);
-    s.hotTimer = false;
-    SetHot(hwnd, s, -1, HICF_MOUSE);
-}
-
 void CreateToolTip(HWND hwnd, State& s)
 {
     if (!(controls::StyleOf(hwnd) & TBSTYLE_TOOLTIPS))
@@ -448,7 +318,8 @@ LRESULT OnButtonMessage(HWND hwnd, State& s, UINT msg, WPARAM wParam, LPARAM lPa
     }
 }
 
-LRESULT OnToolbarMessage(HWND hwnd, State& s, UINT msg, WPARAM wParam, LPARAM lParam)
+// The buttons themselves: adding, removing, reading and changing them, their texts and images.
+std::optional<LRESULT> OnButtonListMessage(HWND hwnd, State& s, UINT msg, WPARAM wParam, LPARAM lParam)
 {
     switch (msg) {
     case TB_BUTTONSTRUCTSIZE:
@@ -473,25 +344,6 @@ LRESULT OnToolbarMessage(HWND hwnd, State& s, UINT msg, WPARAM wParam, LPARAM lP
         return TRUE;
     }
     case TB_COMMANDTOINDEX: return IndexOf(s, static_cast<int>(wParam));
-    case TB_GETITEMRECT: {
-        auto* rc = reinterpret_cast<RECT*>(lParam);
-        if (!Valid(s, wParam) || rc == nullptr || (s.buttons[wParam].state & TBSTATE_HIDDEN))
-            return FALSE;
-        *rc = s.buttons[wParam].rect;
-        return TRUE;
-    }
-    case TB_GETRECT: {
-        const int i = IndexOf(s, static_cast<int>(wParam));
-        auto* rc = reinterpret_cast<RECT*>(lParam);
-        if (i < 0 || rc == nullptr)
-            return FALSE;
-        *rc = s.buttons[static_cast<size_t>(i)].rect;
-        return TRUE;
-    }
-    case TB_HITTEST: {
-        const auto* pt = reinterpret_cast<const POINT*>(lParam);
-        return pt != nullptr ? HitTest(s, *pt) : -1;
-    }
     case TB_GETBUTTONINFO: return GetButtonInfo(s, wParam, reinterpret_cast<TBBUTTONINFO*>(lParam));
     case TB_SETBUTTONINFO: return SetButtonInfo(hwnd, s, wParam, reinterpret_cast<const TBBUTTONINFO*>(lParam));
     case TB_GETBUTTONTEXT: {
@@ -511,6 +363,52 @@ LRESULT OnToolbarMessage(HWND hwnd, State& s, UINT msg, WPARAM wParam, LPARAM lP
         for (const char* p = reinterpret_cast<const char*>(lParam); *p != '\0'; p += std::strlen(p) + 1)
             s.strings.emplace_back(p);
         return first;
+    }
+    case TB_SETCMDID: {
+        if (!Valid(s, wParam))
+            return FALSE;
+        s.buttons[wParam].id = static_cast<int>(lParam);
+        SyncTools(hwnd, s);
+        return TRUE;
+    }
+    case TB_CHANGEBITMAP: {
+        const int i = IndexOf(s, static_cast<int>(wParam));
+        if (i < 0)
+            return FALSE;
+        s.buttons[static_cast<size_t>(i)].image = static_cast<int>(LOWORD(lParam));
+        RedrawButton(hwnd, s, i);
+        return TRUE;
+    }
+    case TB_GETBITMAP: {
+        const int i = IndexOf(s, static_cast<int>(wParam));
+        return i < 0 ? -1 : s.buttons[static_cast<size_t>(i)].image;
+    }
+    default: return std::nullopt;
+    }
+}
+
+// Sizes, rectangles, rows and hit testing.
+std::optional<LRESULT> OnGeometryMessage(HWND hwnd, State& s, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    switch (msg) {
+    case TB_GETITEMRECT: {
+        auto* rc = reinterpret_cast<RECT*>(lParam);
+        if (!Valid(s, wParam) || rc == nullptr || (s.buttons[wParam].state & TBSTATE_HIDDEN))
+            return FALSE;
+        *rc = s.buttons[wParam].rect;
+        return TRUE;
+    }
+    case TB_GETRECT: {
+        const int i = IndexOf(s, static_cast<int>(wParam));
+        auto* rc = reinterpret_cast<RECT*>(lParam);
+        if (i < 0 || rc == nullptr)
+            return FALSE;
+        *rc = s.buttons[static_cast<size_t>(i)].rect;
+        return TRUE;
+    }
+    case TB_HITTEST: {
+        const auto* pt = reinterpret_cast<const POINT*>(lParam);
+        return pt != nullptr ? HitTest(s, *pt) : -1;
     }
     case TB_SETBITMAPSIZE: {
         const int cx = LOWORD(lParam), cy = HIWORD(lParam);
@@ -535,70 +433,10 @@ LRESULT OnToolbarMessage(HWND hwnd, State& s, UINT msg, WPARAM wParam, LPARAM lP
         const SIZE sz = ButtonExtent(hwnd, s);
         return MAKELONG(sz.cx, sz.cy);
     }
-    case TB_ADDBITMAP: {
-        const LRESULT r = AddBitmap(s, static_cast<int>(wParam), reinterpret_cast<const TBADDBITMAP*>(lParam));
-        Redraw(hwnd);
-        return r;
-    }
-    case TB_SETIMAGELIST: return reinterpret_cast<LRESULT>(SwapList(hwnd, s.images, lParam));
-    case TB_GETIMAGELIST: return reinterpret_cast<LRESULT>(s.images);
-    case TB_SETHOTIMAGELIST: return reinterpret_cast<LRESULT>(SwapList(hwnd, s.hotImages, lParam));
-    case TB_GETHOTIMAGELIST: return reinterpret_cast<LRESULT>(s.hotImages);
-    case TB_SETDISABLEDIMAGELIST: return reinterpret_cast<LRESULT>(SwapList(hwnd, s.disabledImages, lParam));
-    case TB_GETDISABLEDIMAGELIST: return reinterpret_cast<LRESULT>(s.disabledImages);
-    case TB_GETHOTITEM: return s.hot;
-    case TB_SETHOTITEM: {
-        const int old = s.hot;
-        const auto index = static_cast<int>(wParam);
-        const bool ok = index >= 0 && Valid(s, static_cast<WPARAM>(index)) && Clickable(s.buttons[wParam]);
-        SetHot(hwnd, s, ok ? index : -1, HICF_OTHER);
-        return old;
-    }
-    case TB_SETEXTENDEDSTYLE: {
-        const DWORD old = s.exStyle;
-        s.exStyle = static_cast<DWORD>(lParam);
-        Changed(hwnd);
-        return old;
-    }
-    case TB_GETEXTENDEDSTYLE: return s.exStyle;
-    case TB_SETSTYLE:
-        SetWindowLongPtr(hwnd, GWL_STYLE, lParam);
-        Changed(hwnd);
-        return 0;
-    case TB_GETSTYLE: return static_cast<LRESULT>(controls::StyleOf(hwnd));
-    case TB_SETPARENT: {
-        const HWND old = NotifyWindow(hwnd);
-        s.notify = reinterpret_cast<HWND>(wParam);
-        return reinterpret_cast<LRESULT>(old);
-    }
-    case TB_GETTOOLTIPS: return reinterpret_cast<LRESULT>(s.tooltip);
-    case TB_SETTOOLTIPS:
-        s.tooltip = reinterpret_cast<HWND>(wParam);
-        SyncTools(hwnd, s);
-        return 0;
     case TB_SETINDENT:
         s.indent = static_cast<int>(wParam);
         Changed(hwnd);
         return TRUE;
-    case TB_SETCMDID: {
-        if (!Valid(s, wParam))
-            return FALSE;
-        s.buttons[wParam].id = static_cast<int>(lParam);
-        SyncTools(hwnd, s);
-        return TRUE;
-    }
-    case TB_CHANGEBITMAP: {
-        const int i = IndexOf(s, static_cast<int>(wParam));
-        if (i < 0)
-            return FALSE;
-        s.buttons[static_cast<size_t>(i)].image = static_cast<int>(LOWORD(lParam));
-        RedrawButton(hwnd, s, i);
-        return TRUE;
-    }
-    case TB_GETBITMAP: {
-        const int i = IndexOf(s, static_cast<int>(wParam));
-        return i < 0 ? -1 : s.buttons[static_cast<size_t>(i)].image;
-    }
     case TB_GETROWS: {
         int rows = s.buttons.empty() ? 0 : 1;
         for (const Button& b : s.buttons)
@@ -635,9 +473,72 @@ LRESULT OnToolbarMessage(HWND hwnd, State& s, UINT msg, WPARAM wParam, LPARAM lP
             SetWindowPos(hwnd, nullptr, 0, 0, pc.right, height, SWP_NOZORDER | SWP_NOACTIVATE);
         return 0;
     }
-    default:
-        return OnButtonMessage(hwnd, s, msg, wParam, lParam);
+    default: return std::nullopt;
     }
+}
+
+// The bitmaps and image lists the buttons are drawn from.
+std::optional<LRESULT> OnImageMessage(HWND hwnd, State& s, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    switch (msg) {
+    case TB_ADDBITMAP: {
+        const LRESULT r = AddBitmap(s, static_cast<int>(wParam), reinterpret_cast<const TBADDBITMAP*>(lParam));
+        Redraw(hwnd);
+        return r;
+    }
+    case TB_SETIMAGELIST: return reinterpret_cast<LRESULT>(SwapList(hwnd, s.images, lParam));
+    case TB_GETIMAGELIST: return reinterpret_cast<LRESULT>(s.images);
+    case TB_SETHOTIMAGELIST: return reinterpret_cast<LRESULT>(SwapList(hwnd, s.hotImages, lParam));
+    case TB_GETHOTIMAGELIST: return reinterpret_cast<LRESULT>(s.hotImages);
+    case TB_SETDISABLEDIMAGELIST: return reinterpret_cast<LRESULT>(SwapList(hwnd, s.disabledImages, lParam));
+    case TB_GETDISABLEDIMAGELIST: return reinterpret_cast<LRESULT>(s.disabledImages);
+    default: return std::nullopt;
+    }
+}
+
+// The bar as a whole: hot item, styles, the window notified and the tool tips.
+std::optional<LRESULT> OnBarMessage(HWND hwnd, State& s, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    switch (msg) {
+    case TB_GETHOTITEM: return s.hot;
+    case TB_SETHOTITEM: {
+        const int old = s.hot;
+        const auto index = static_cast<int>(wParam);
+        const bool ok = index >= 0 && Valid(s, static_cast<WPARAM>(index)) && Clickable(s.buttons[wParam]);
+        SetHot(hwnd, s, ok ? index : -1, HICF_OTHER);
+        return old;
+    }
+    case TB_SETEXTENDEDSTYLE: {
+        const DWORD old = s.exStyle;
+        s.exStyle = static_cast<DWORD>(lParam);
+        Changed(hwnd);
+        return old;
+    }
+    case TB_GETEXTENDEDSTYLE: return s.exStyle;
+    case TB_SETSTYLE:
+        SetWindowLongPtr(hwnd, GWL_STYLE, lParam);
+        Changed(hwnd);
+        return 0;
+    case TB_GETSTYLE: return static_cast<LRESULT>(controls::StyleOf(hwnd));
+    case TB_SETPARENT: {
+        const HWND old = NotifyWindow(hwnd);
+        s.notify = reinterpret_cast<HWND>(wParam);
+        return reinterpret_cast<LRESULT>(old);
+    }
+    case TB_GETTOOLTIPS: return reinterpret_cast<LRESULT>(s.tooltip);
+    case TB_SETTOOLTIPS:
+        s.tooltip = reinterpret_cast<HWND>(wParam);
+        SyncTools(hwnd, s);
+        return 0;
+    default: return std::nullopt;
+    }
+}
+LRESULT OnToolbarMessage(HWND hwnd, State& s, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    for (const auto family : {OnButtonListMessage, OnGeometryMessage, OnImageMessage, OnBarMessage})
+        if (const std::optional<LRESULT> result = family(hwnd, s, msg, wParam, lParam))
+            return *result;
+    return OnButtonMessage(hwnd, s, msg, wParam, lParam);
 }
 
 LRESULT CALLBACK ToolbarProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
@@ -677,35 +578,14 @@ LRESULT CALLBACK ToolbarProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         Changed(hwnd);
         return 0;
     case WM_GETFONT: return reinterpret_cast<LRESULT>(s->font);
-    case WM_MOUSEMOVE:
-        OnMouseMove(hwnd, *s, MAKEPOINT(lParam));
-        return 0;
-    case WM_LBUTTONDOWN:
-    case WM_LBUTTONDBLCLK:
-        OnButtonDown(hwnd, *s, MAKEPOINT(lParam));
-        return 0;
-    case WM_LBUTTONUP:
-        OnButtonUp(hwnd, *s, MAKEPOINT(lParam));
-        return 0;
-    case WM_CANCELMODE:
-        StopTracking(hwnd, *s);
-        return 0;
-    case WM_CAPTURECHANGED:
-        if (s->tracking && reinterpret_cast<HWND>(lParam) != hwnd)
-            StopTracking(hwnd, *s);
-        return 0;
-    case WM_SYSTIMER:
-        if (wParam == kHotTimer) {
-            OnHotTimer(hwnd, *s);
-            return 0;
-        }
-        return DefWindowProc(hwnd, msg, wParam, lParam);
     case WM_NOTIFY: return OnNotify(hwnd, wParam, lParam);
     case WM_SYSCOLORCHANGE:
     case WM_ENABLE:
         Redraw(hwnd);
         return 0;
     default:
+        if (OnInputMessage(hwnd, *s, msg, wParam, lParam))
+            return 0;
         return DefWindowProc(hwnd, msg, wParam, lParam);
     }
 }
@@ -713,6 +593,8 @@ LRESULT CALLBACK ToolbarProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 } // namespace
 
 State* StateOf(HWND hwnd) { return controls::StateOf<State>(hwnd); }
+
+HIMAGELIST NormalImages(const State& s) { return s.images != nullptr ? s.images : s.ownImages; }
 
 HWND NotifyWindow(HWND hwnd)
 {

@@ -1,5 +1,5 @@
-// The tool bar's geometry (button rectangles, hit testing) and painting; both read the rectangles Layout stores, so
-// what is drawn and what is hit can never disagree.
+// Painting the tool bar: custom draw asked first for the whole bar, then per button; each button drawn in the
+// rectangle Layout gave it (ToolbarLayout.cpp).
 #include "win/classicpainter.h"
 #include "win/controls/toolbarimpl.h"
 
@@ -8,41 +8,6 @@
 namespace win::toolbar {
 
 namespace {
-
-int TopOffset(HWND hwnd) { return (controls::StyleOf(hwnd) & CCS_NODIVIDER) ? 0 : 2; }
-
-bool HasText(const State& s)
-{
-    return std::any_of(s.buttons.begin(), s.buttons.end(),
-                       [](const Button& b) { return !(b.style & BTNS_SEP) && !b.text.empty(); });
-}
-
-SIZE TextExtent(HWND hwnd, const State& s, const std::string& text)
-{
-    SIZE size {};
-    const HDC dc = GetDC(hwnd);
-    const HGDIOBJ old = SelectObject(dc, controls::FontOr(s.font));
-    GetTextExtentPoint32(dc, text.c_str(), static_cast<int>(text.size()), &size);
-    SelectObject(dc, old);
-    ReleaseDC(hwnd, dc);
-    return size;
-}
-
-bool ListStyle(HWND hwnd) { return (controls::StyleOf(hwnd) & TBSTYLE_LIST) != 0; }
-
-int ButtonWidth(HWND hwnd, const State& s, const Button& b, SIZE extent)
-{
-    if (b.cx > 0)
-        return b.cx;
-    if ((b.style & BTNS_AUTOSIZE) && ListStyle(hwnd)) {
-        const int text = b.text.empty() ? 0 : TextExtent(hwnd, s, b.text).cx + 4;
-        return s.bitmapSize.cx + 7 + text;
-    }
-    int width = extent.cx;
-    if ((b.style & BTNS_DROPDOWN) && (s.exStyle & TBSTYLE_EX_DRAWDDARROWS) && !(b.style & BTNS_WHOLEDROPDOWN))
-        width += 14;
-    return width;
-}
 
 HIMAGELIST ListFor(const State& s, const Button& b, bool hot, bool& derivedDisabled)
 {
@@ -69,42 +34,6 @@ int ImageIndex(HWND hwnd, const Button& b)
     return nm.iImage;
 }
 
-// The embossed look of a disabled button drawn from its normal image: every dark opaque pixel of the image becomes
-// a highlight pixel one down and right, then a shadow pixel in place.
-void DrawDisabledImage(HDC dc, HIMAGELIST list, int index, int x, int y)
-{
-    int cx = 0, cy = 0;
-    ImageList_GetIconSize(list, &cx, &cy);
-    if (cx <= 0 || cy <= 0)
-        return;
-    constexpr COLORREF key = RGB(255, 0, 255);
-    const HDC mem = CreateCompatibleDC(dc);
-    const HBITMAP bitmap = CreateCompatibleBitmap(dc, cx, cy);
-    const HGDIOBJ oldBitmap = SelectObject(mem, bitmap);
-    const HBRUSH keyBrush = CreateSolidBrush(key);
-    const RECT all {0, 0, cx, cy};
-    FillRect(mem, &all, keyBrush);
-    DeleteObject(keyBrush);
-    ImageList_Draw(list, index, mem, 0, 0, ILD_TRANSPARENT);
-    const COLORREF light = GetSysColor(COLOR_BTNHIGHLIGHT);
-    const COLORREF shadow = GetSysColor(COLOR_BTNSHADOW);
-    auto dark = [&](int px, int py) {
-        const COLORREF c = GetPixel(mem, px, py);
-        return c != key && c != CLR_INVALID && GetRValue(c) + GetGValue(c) + GetBValue(c) < 3 * 224;
-    };
-    for (int py = 0; py < cy; ++py)
-        for (int px = 0; px < cx; ++px)
-            if (dark(px, py))
-                SetPixelV(dc, x + px + 1, y + py + 1, light);
-    for (int py = 0; py < cy; ++py)
-        for (int px = 0; px < cx; ++px)
-            if (dark(px, py))
-                SetPixelV(dc, x + px, y + py, shadow);
-    SelectObject(mem, oldBitmap);
-    DeleteObject(bitmap);
-    DeleteDC(mem);
-}
-
 void DrawImage(HWND hwnd, HDC dc, const State& s, const Button& b, const RECT& rc, bool hot, bool offset)
 {
     const int index = ImageIndex(hwnd, b);
@@ -118,15 +47,14 @@ void DrawImage(HWND hwnd, HDC dc, const State& s, const Button& b, const RECT& r
     const bool list_ = ListStyle(hwnd);
     int x = list_ ? rc.left + 3 : rc.left + (rc.right - rc.left - cx) / 2;
     int y = (list_ || b.text.empty()) ? rc.top + (rc.bottom - rc.top - cy) / 2 : rc.top + 3;
-    if ((b.style & BTNS_DROPDOWN) && (s.exStyle & TBSTYLE_EX_DRAWDDARROWS) && !(b.style & BTNS_WHOLEDROPDOWN)
-        && !list_)
-        x -= 7;
+    if (HasSplitArrow(s, b) && !list_)
+        x -= kSplitArrowWidth / 2;
     if (offset) {
         ++x;
         ++y;
     }
     if (derived)
-        DrawDisabledImage(dc, list, index, x, y);
+        classic::DrawDisabledImage(dc, list, index, x, y);
     else
         ImageList_Draw(list, index, dc, x, y, ILD_TRANSPARENT);
 }
@@ -145,14 +73,10 @@ void DrawLabel(HWND hwnd, HDC dc, const State& s, const Button& b, RECT rc, bool
         | ((b.style & BTNS_NOPREFIX) ? DT_NOPREFIX : 0);
     SetBkMode(dc, TRANSPARENT);
     if (!(b.state & TBSTATE_ENABLED)) {
-        RECT shifted = rc;
-        OffsetRect(&shifted, 1, 1);
-        SetTextColor(dc, GetSysColor(COLOR_BTNHIGHLIGHT));
-        DrawText(dc, b.text.c_str(), static_cast<int>(b.text.size()), &shifted, fmt);
-        SetTextColor(dc, GetSysColor(COLOR_BTNSHADOW));
-    } else {
-        SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
+        classic::DrawDisabledText(dc, b.text.c_str(), static_cast<int>(b.text.size()), rc, fmt);
+        return;
     }
+    SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
     DrawText(dc, b.text.c_str(), static_cast<int>(b.text.size()), &rc, fmt);
 }
 
@@ -160,16 +84,10 @@ void DrawSeparator(HWND hwnd, HDC dc, const Button& b)
 {
     if (!(controls::StyleOf(hwnd) & TBSTYLE_FLAT))
         return;
-    RECT line = b.rect;
-    if (line.bottom - line.top < line.right - line.left && (b.state & TBSTATE_WRAP)) {
-        line.top += (line.bottom - line.top) / 2 - 1;
-        line.bottom = line.top + 2;
-        classic::DrawEdge(dc, line, EDGE_ETCHED, BF_TOP);
-        return;
-    }
-    line.left += (line.right - line.left) / 2 - 1;
-    line.right = line.left + 2;
-    classic::DrawEdge(dc, line, EDGE_ETCHED, BF_LEFT);
+    const RECT& r = b.rect;
+    // A separator alone in its row is a gap between rows: its line runs across.
+    const bool across = r.bottom - r.top < r.right - r.left && (b.state & TBSTATE_WRAP);
+    classic::DrawEtchedLine(dc, r, !across);
 }
 
 void DrawDropArrow(HDC dc, const RECT& rc, bool enabled)
@@ -194,10 +112,9 @@ void DrawButtonFace(HWND hwnd, HDC dc, const State& s, const Button& b, int inde
     const bool hot = index == s.hot && (b.state & TBSTATE_ENABLED);
     RECT rc = b.rect;
     RECT face = rc;
-    const bool split = (b.style & BTNS_DROPDOWN) && (s.exStyle & TBSTYLE_EX_DRAWDDARROWS)
-        && !(b.style & BTNS_WHOLEDROPDOWN);
+    const bool split = HasSplitArrow(s, b);
     if (split)
-        face.right -= 14;
+        face.right -= kSplitArrowWidth;
     if (checked && !pressed && !hot)
         classic::DrawScrollTrack(dc, face, false); // the checked button's dither
     if (!(cdFlags & TBCDRF_NOEDGES)) {
@@ -263,80 +180,6 @@ LRESULT CustomDraw(HWND hwnd, HDC dc, DWORD stage, const RECT& rc, const Button*
 
 } // namespace
 
-HIMAGELIST NormalImages(const State& s) { return s.images != nullptr ? s.images : s.ownImages; }
-
-int SeparatorWidth(const Button& b) { return b.image > 0 ? b.image : 8; }
-
-SIZE ButtonExtent(HWND hwnd, const State& s)
-{
-    SIZE size = s.buttonSize;
-    if (!s.buttonSizeSet) {
-        size.cx = std::max<LONG>(size.cx, s.bitmapSize.cx + 7);
-        size.cy = std::max<LONG>(size.cy, s.bitmapSize.cy + 7);
-    }
-    if (!HasText(s))
-        return size;
-    LONG textWidth = 0, textHeight = 0;
-    for (const Button& b : s.buttons) {
-        if (b.text.empty() || (b.style & BTNS_SEP))
-            continue;
-        const SIZE t = TextExtent(hwnd, s, b.text);
-        textWidth = std::max(textWidth, t.cx);
-        textHeight = std::max(textHeight, t.cy);
-    }
-    if (ListStyle(hwnd)) {
-        size.cx = std::max<LONG>(size.cx, s.bitmapSize.cx + 7 + textWidth + 4);
-        size.cy = std::max<LONG>(size.cy, textHeight + 7);
-    } else {
-        size.cx = std::max<LONG>(size.cx, textWidth + 6);
-        size.cy = std::max<LONG>(size.cy, s.bitmapSize.cy + 7 + textHeight + 2);
-    }
-    return size;
-}
-
-void Layout(HWND hwnd)
-{
-    State* s = StateOf(hwnd);
-    if (s == nullptr)
-        return;
-    const SIZE extent = ButtonExtent(hwnd, *s);
-    int x = s->indent;
-    int y = TopOffset(hwnd);
-    for (Button& b : s->buttons) {
-        if (b.state & TBSTATE_HIDDEN) {
-            b.rect = RECT {x, y, x, y};
-            continue;
-        }
-        const bool sep = (b.style & BTNS_SEP) != 0;
-        const bool wrap = (b.state & TBSTATE_WRAP) != 0;
-        if (sep && wrap && x == s->indent) {
-            // A separator alone in its row is a gap between rows, two thirds of its width high.
-            b.rect = RECT {x, y, x + extent.cx, y + SeparatorWidth(b) * 2 / 3};
-            y = b.rect.bottom;
-            continue;
-        }
-        const int width = sep ? SeparatorWidth(b) : ButtonWidth(hwnd, *s, b, extent);
-        b.rect = RECT {x, y, x + width, y + extent.cy};
-        x += width;
-        if (wrap) {
-            x = s->indent;
-            // A separator that ends a row leaves that gap below it.
-            y += extent.cy + (sep ? SeparatorWidth(b) * 2 / 3 : 0);
-        }
-    }
-}
-
-int HitTest(const State& s, POINT pt)
-{
-    for (size_t i = 0; i < s.buttons.size(); ++i) {
-        const Button& b = s.buttons[i];
-        if ((b.state & TBSTATE_HIDDEN) || !PtInRect(&b.rect, pt))
-            continue;
-        return (b.style & BTNS_SEP) ? -static_cast<int>(i) - 1 : static_cast<int>(i);
-    }
-    return -static_cast<int>(s.buttons.size()) - 1;
-}
-
 void Paint(HWND hwnd, HDC dc)
 {
     State* s = StateOf(hwnd);
@@ -347,8 +190,7 @@ void Paint(HWND hwnd, HDC dc)
         return; // the parent drew everything itself
     FillRect(dc, &client, GetSysColorBrush(COLOR_BTNFACE));
     if (!(controls::StyleOf(hwnd) & CCS_NODIVIDER)) {
-        RECT top = client;
-        classic::DrawEdge(dc, top, EDGE_ETCHED, BF_TOP);
+        classic::DrawEtchedLine(dc, RECT {client.left, client.top, client.right, client.top + 2}, false);
     }
     const HGDIOBJ oldFont = SelectObject(dc, controls::FontOr(s->font));
     for (size_t i = 0; i < s->buttons.size(); ++i) {

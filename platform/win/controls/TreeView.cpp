@@ -97,22 +97,6 @@ LRESULT SetItemHeight(Tree& t, WPARAM wParam)
     return previous;
 }
 
-LRESULT OnPaint(Tree& t, HWND hwnd, WPARAM wParam)
-{
-    if (wParam != 0) {
-        RECT rc {};
-        GetClientRect(hwnd, &rc);
-        Paint(t, reinterpret_cast<HDC>(wParam), rc);
-        return 0;
-    }
-    PAINTSTRUCT ps {};
-    HDC dc = BeginPaint(hwnd, &ps);
-    if (dc)
-        Paint(t, dc, ps.rcPaint);
-    EndPaint(hwnd, &ps);
-    return 0;
-}
-
 void OnVScroll(Tree& t, WPARAM wParam)
 {
     const int page = std::max(1, VisibleRowCount(t));
@@ -291,7 +275,8 @@ LRESULT CALLBACK TreeProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         controls::DeleteState<Tree>(hwnd);
         return DefWindowProc(hwnd, msg, wParam, lParam);
     case WM_PAINT:
-    case WM_PRINTCLIENT: return OnPaint(*t, hwnd, wParam);
+    case WM_PRINTCLIENT:
+        return controls::PaintMessage(hwnd, msg, wParam, [t](HWND, HDC dc, const RECT& area) { Paint(*t, dc, area); });
     case WM_ERASEBKGND: return 1; // painting fills the background itself
     case WM_SIZE:
         UpdateScrollBars(*t);

@@ -8,7 +8,6 @@
 #include "win/tickclock.h"
 #include "win/input.h"
 
-#include <cctype>
 #include <cstdlib>
 
 namespace win::treeview {
@@ -199,16 +198,6 @@ void ToggleCheck(Tree& t, Item& item)
     Repaint(t);
 }
 
-bool StartsWith(const std::string& text, const std::string& prefix)
-{
-    if (text.size() < prefix.size())
-        return false;
-    for (size_t k = 0; k < prefix.size(); ++k)
-        if (std::tolower(static_cast<unsigned char>(text[k])) != std::tolower(static_cast<unsigned char>(prefix[k])))
-            return false;
-    return true;
-}
-
 } // namespace
 
 LRESULT OnMouse(Tree& t, UINT msg, WPARAM, LPARAM lParam)
@@ -310,7 +299,7 @@ LRESULT OnChar(Tree& t, WPARAM ch)
     // Typing one letter again and again steps through the items starting with it.
     bool repeated = true;
     for (char c : t.search)
-        repeated = repeated && std::tolower(static_cast<unsigned char>(c)) == std::tolower(static_cast<unsigned char>(t.search[0]));
+        repeated = repeated && win::AsciiLower(c) == win::AsciiLower(t.search[0]);
     const std::string prefix = repeated ? t.search.substr(0, 1) : t.search;
     const auto& rows = Rows(t);
     const int count = static_cast<int>(rows.size());
@@ -329,7 +318,7 @@ LRESULT OnChar(Tree& t, WPARAM ch)
         const std::string text = DisplayText(t, *item);
         if (Gone(hwnd, &t))
             return 0;
-        if (StartsWith(text, prefix)) {
+        if (win::StartsWithNoCase(text, prefix)) {
             SelectCaret(t, handle, TVC_BYKEYBOARD);
             return 0;
         }

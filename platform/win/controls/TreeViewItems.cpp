@@ -86,11 +86,8 @@ void ApplyFields(Item& item, const TVITEM& in, bool extended)
 // Copies text into the caller's buffer, truncated to it and always terminated.
 void CopyText(TVITEM& out, const std::string& text)
 {
-    if (out.pszText == nullptr || out.pszText == LPSTR_TEXTCALLBACK || out.cchTextMax <= 0)
-        return;
-    const size_t n = std::min(text.size(), static_cast<size_t>(out.cchTextMax - 1));
-    std::memcpy(out.pszText, text.data(), n);
-    out.pszText[n] = '\0';
+    if (out.pszText != LPSTR_TEXTCALLBACK)
+        win::CopyTextTruncated(text, out.pszText, out.cchTextMax);
 }
 
 // Asks the parent for the fields in mask of a callback item (TVN_GETDISPINFO).

@@ -305,10 +305,8 @@ Arrow ArrowAt(HWND hwnd, POINT pt)
     return Arrow::None;
 }
 
-void Paint(HWND hwnd, const UpDownState& s)
+void Paint(HWND hwnd, HDC dc, const UpDownState& s)
 {
-    PAINTSTRUCT ps;
-    HDC dc = BeginPaint(hwnd, &ps);
     const bool disabled = !IsWindowEnabled(hwnd);
     for (Arrow a : {Arrow::Up, Arrow::Down}) {
         const bool pushed = s.pressed == a && s.over;
@@ -317,7 +315,6 @@ void Paint(HWND hwnd, const UpDownState& s)
             kind = a == Arrow::Up ? classic::ScrollArrow::Right : classic::ScrollArrow::Left;
         classic::DrawScrollArrow(dc, ArrowRect(hwnd, a), kind, pushed, disabled);
     }
-    EndPaint(hwnd, &ps);
 }
 
 // ---- mouse ---------------------------------------------------------------------------------------------------------
@@ -386,8 +383,8 @@ LRESULT CALLBACK UpDownProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_ERASEBKGND:
         return 1;
     case WM_PAINT:
-        Paint(hwnd, *s);
-        return 0;
+    case WM_PRINTCLIENT:
+        return controls::PaintMessage(hwnd, msg, wParam, [s](HWND h, HDC dc) { Paint(h, dc, *s); });
     case WM_ENABLE:
         InvalidateRect(hwnd, nullptr, FALSE);
         return 0;

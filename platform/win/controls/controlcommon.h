@@ -3,6 +3,7 @@
 #pragma once
 
 #include <mutex>
+#include <type_traits>
 
 #include "win/controls.h"
 #include "win/gdi.h"
@@ -103,18 +104,29 @@ inline HBRUSH ControlColor(HWND hwnd, HDC dc, UINT msg)
     return brush;
 }
 
-// WM_PAINT / WM_PRINTCLIENT: into the DC the message brings (WM_PRINTCLIENT, or WM_PAINT with a DC in wParam),
-// else into the update region between BeginPaint and EndPaint.
+// WM_PAINT / WM_PRINTCLIENT, the one paint entry of every control: into the DC the message brings (WM_PRINTCLIENT,
+// or WM_PAINT with a DC in wParam), else into the update region between BeginPaint and EndPaint. A paint function
+// that takes a rectangle also gets the area to paint: the update region's bounds, or the whole client area when
+// the DC came with the message.
 template <typename PaintFn>
 LRESULT PaintMessage(HWND hwnd, UINT msg, WPARAM wParam, PaintFn paint)
 {
+    auto call = [&](HDC dc, const RECT& area) {
+        if constexpr (std::is_invocable_v<PaintFn&, HWND, HDC, const RECT&>)
+            paint(hwnd, dc, area);
+        else
+            paint(hwnd, dc);
+    };
     if (msg == WM_PRINTCLIENT || wParam != 0) {
-        paint(hwnd, reinterpret_cast<HDC>(wParam));
+        RECT client {};
+        GetClientRect(hwnd, &client);
+        call(reinterpret_cast<HDC>(wParam), client);
         return 0;
     }
     PAINTSTRUCT ps;
     const HDC dc = BeginPaint(hwnd, &ps);
-    paint(hwnd, dc);
+    if (dc != nullptr) // null: the window went away while its frame was drawn
+        call(dc, ps.rcPaint);
     EndPaint(hwnd, &ps);
     return 0;
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "win/controls.h"
+#include "win/crt.h"
 #include "win/scrollbar.h"
 
 #include <string>
@@ -19,8 +20,7 @@ constexpr WORD kListSelEndCancel = 0x7F02;
 
 // The list box's order: case-insensitive, byte by byte past ASCII. <0, 0, >0.
 int CompareItemText(std::string_view a, std::string_view b);
-// a starts with prefix, ignoring case.
-bool StartsWithNoCase(std::string_view text, std::string_view prefix);
+using win::StartsWithNoCase;
 
 struct ListItem {
     std::string text;

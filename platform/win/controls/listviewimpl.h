@@ -135,7 +135,8 @@ int SmallIconWidth(const ListView& lv);
 int ColumnOfSubItem(const ListView& lv, int subItem);
 
 // ---- ListViewPaint.cpp ----
-void Paint(ListView& lv);
+// Into dc, the rows that meet area (client coordinates).
+void Paint(ListView& lv, HDC dc, const RECT& area);
 
 // ---- ListViewInput.cpp ----
 bool OnInputMessage(ListView& lv, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result);

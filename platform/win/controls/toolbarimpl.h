@@ -1,4 +1,5 @@
-// The tool bar's state, shared by its message handling (Toolbar.cpp) and its painting (ToolbarPaint.cpp).
+// The tool bar's state and what its files share: the window procedure, buttons and notifications (Toolbar.cpp),
+// geometry and hit testing (ToolbarLayout.cpp), painting (ToolbarPaint.cpp) and the mouse (ToolbarInput.cpp).
 #pragma once
 
 #include "win/commctrl.h"
@@ -44,17 +45,40 @@ struct State {
     bool hotTimer = false;
 };
 
+// A drop-down button of a bar with TBSTYLE_EX_DRAWDDARROWS has its arrow in a part of its own, this wide, at its
+// right end.
+constexpr int kSplitArrowWidth = 14;
+
+// ---- Toolbar.cpp: the buttons and notifications ----
 State* StateOf(HWND hwnd);
 HWND NotifyWindow(HWND hwnd);
+LRESULT SendNotify(HWND hwnd, UINT code, NMHDR* hdr);
 // The image list drawn from: the one set by TB_SETIMAGELIST, else the bitmaps added to the control.
 HIMAGELIST NormalImages(const State& s);
+int IndexOf(const State& s, int id); // -1 when no button has the command id
+bool Clickable(const Button& b);
+void Redraw(HWND hwnd);
+void RedrawButton(HWND hwnd, const State& s, int index);
+void ToTbButton(const Button& b, TBBUTTON& tb);
+// Checks a button of a check group and clears the others of its group (the run of CHECKGROUP buttons around it).
+void CheckInGroup(HWND hwnd, State& s, int index);
+
+// ---- ToolbarLayout.cpp: geometry and hit testing ----
 // Button positions: one row from the indent, a new row after a TBSTATE_WRAP button; hidden buttons take no room.
 void Layout(HWND hwnd);
 SIZE ButtonExtent(HWND hwnd, const State& s);
 int SeparatorWidth(const Button& b);
 int HitTest(const State& s, POINT pt); // index of the button under pt; -1 - index of a separator; -1 - count when none
+bool ListStyle(HWND hwnd);             // TBSTYLE_LIST: the text beside the image, not below it
+bool HasSplitArrow(const State& s, const Button& b);
 
-LRESULT SendNotify(HWND hwnd, UINT code, NMHDR* hdr);
+// ---- ToolbarPaint.cpp ----
 void Paint(HWND hwnd, HDC dc);
+
+// ---- ToolbarInput.cpp: the mouse and hot tracking ----
+// Makes index (-1: none) the hot button, with TBN_HOTITEMCHANGE, which the parent may refuse.
+void SetHot(HWND hwnd, State& s, int index, DWORD flags);
+// Mouse messages and the hot-tracking timer; false when msg is not one of them.
+bool OnInputMessage(HWND hwnd, State& s, UINT msg, WPARAM wParam, LPARAM lParam);
 
 } // namespace win::toolbar

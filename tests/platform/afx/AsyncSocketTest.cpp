@@ -2,6 +2,7 @@
 // without waiting, Close twice, and notifications of a socket closed meanwhile.
 #include "afx/AsyncSocket.h"
 #include "support/Pump.h"
+#include "support/Sockets.h"
 #include "win/windowimpl.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,9 @@
 #include <vector>
 
 namespace {
+
+using testsupport::ConnectedPair;
+using testsupport::PumpUntil;
 
 class RecordingSocket : public CAsyncSocket {
 public:
@@ -50,17 +54,6 @@ public:
             received.append(buffer, static_cast<size_t>(n));
     }
 };
-
-// Lets the socket notifications arrive: waits on the thread's descriptors and pumps, until done or a bounded
-// number of rounds.
-bool PumpUntil(const std::function<bool()>& done)
-{
-    for (int i = 0; i < 200 && !done(); ++i) {
-        win::WaitForOtherThreads(10);
-        testsupport::Pump();
-    }
-    return done();
-}
 
 bool Contains(const std::vector<std::string>& log, const std::string& entry)
 {
@@ -124,22 +117,14 @@ TEST(AsyncSocketTest, FdWriteReturnsAfterAWouldBlockSend)
 {
     ASSERT_TRUE(AfxSocketInit());
     std::vector<std::string> log;
-    CAsyncSocket listener;
-    ASSERT_TRUE(listener.Create(0, SOCK_STREAM, 0, "127.0.0.1"));
-    ASSERT_TRUE(listener.Listen());
-    CString address;
-    UINT port = 0;
-    ASSERT_TRUE(listener.GetSockName(address, port));
     RecordingSocket client;
     client.log = &log;
     client.name = "client";
     ASSERT_TRUE(client.Create(0, SOCK_STREAM, FD_CONNECT | FD_WRITE));
     int size = 4096;
     client.SetSockOpt(SO_SNDBUF, &size, sizeof size);
-    client.Connect("127.0.0.1", port);
-    ASSERT_TRUE(PumpUntil([&] { return Contains(log, "client.send"); }));
     CAsyncSocket server;
-    ASSERT_TRUE(listener.Accept(server));
+    ASSERT_NO_FATAL_FAILURE(ConnectedPair(client, server, [&] { return Contains(log, "client.send"); }));
 
     // A send that succeeds owes no FD_WRITE; one that would block owes exactly one, once there is room again.
     log.clear();
@@ -181,20 +166,12 @@ TEST(AsyncSocketTest, UrgentDataIsToldAsOutOfBand)
 {
     ASSERT_TRUE(AfxSocketInit());
     std::vector<std::string> log;
-    CAsyncSocket listener;
-    ASSERT_TRUE(listener.Create(0, SOCK_STREAM, 0, "127.0.0.1"));
-    ASSERT_TRUE(listener.Listen());
-    CString address;
-    UINT port = 0;
-    ASSERT_TRUE(listener.GetSockName(address, port));
     RecordingSocket client;
     client.log = &log;
     client.name = "client";
     ASSERT_TRUE(client.Create(0, SOCK_STREAM, FD_CONNECT | FD_OOB));
-    client.Connect("127.0.0.1", port);
-    ASSERT_TRUE(PumpUntil([&] { return Contains(log, "client.connect"); }));
     CAsyncSocket server;
-    ASSERT_TRUE(listener.Accept(server));
+    ASSERT_NO_FATAL_FAILURE(ConnectedPair(client, server, [&] { return Contains(log, "client.connect"); }));
     ASSERT_EQ(server.Send("!", 1, MSG_OOB), 1);
     EXPECT_TRUE(PumpUntil([&] { return Contains(log, "client.oob"); }));
 }

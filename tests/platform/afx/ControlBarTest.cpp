@@ -103,13 +103,13 @@ TEST(ToolBar, ButtonsComeFromTheResourceAndTheirStatesFromTheRoute)
     EXPECT_EQ(BarsFrame::InFrame(*View()).top, barRect.bottom);
 
     // A click routes to the view; a disabled button does nothing.
-    Log().clear();
+    CallLog().clear();
     Input::Click(ButtonCentre(bar, 0));
     Pump();
     testsupport::VirtualClock::Advance(1000);
     Input::Click(ButtonCentre(bar, 4));
     Pump();
-    EXPECT_EQ(Joined(), "view");
+    EXPECT_EQ(JoinedCallLog(), "view");
 }
 
 TEST(ToolBar, MissingOrDamagedResourcesFailCleanly)

@@ -74,7 +74,7 @@ TEST(Document, StartUpMakesDocumentFrameAndViewWithNoMainWindowDuringFirstNew)
     CTestApp app;
     ASSERT_TRUE(app.Start());
     Pump();
-    EXPECT_EQ(Joined(), "doc:new mainwnd=null view:initialupdate");
+    EXPECT_EQ(JoinedCallLog(), "doc:new mainwnd=null view:initialupdate");
     ASSERT_NE(Frame(), nullptr);
     EXPECT_EQ(View()->GetDocument(), Doc());
     EXPECT_EQ(View()->GetDlgCtrlID(), AFX_IDW_PANE_FIRST);
@@ -97,7 +97,7 @@ TEST(Document, NewAndOpenReuseTheOneDocumentAndViewAndUpdateTheViewAgain)
     EXPECT_EQ(View(), view);
     EXPECT_EQ(view->m_initialUpdates, 2);
     EXPECT_EQ(std::string(doc->m_text), "");
-    EXPECT_EQ(Log().back(), "view:initialupdate");
+    EXPECT_EQ(CallLog().back(), "view:initialupdate");
 
     const std::string path = WriteDocFile("plant.tst", "line 4", 17);
     ASSERT_EQ(app.OpenDocumentFile(path.c_str()), doc);

@@ -1,7 +1,6 @@
-#include "WindowsPath.h"
-
 #include "afx/FileFind.h"
 #include "support/Harness.h"
+#include "support/WindowsPath.h"
 #include "win/errors.h"
 
 #include <gtest/gtest.h>
@@ -12,8 +11,8 @@
 
 namespace {
 
-using afxtest::WindowsPath;
 using testsupport::Folders;
+using testsupport::WindowsPath;
 using testsupport::WriteProgramFile;
 
 struct Found {

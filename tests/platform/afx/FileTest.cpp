@@ -1,9 +1,8 @@
-#include "WindowsPath.h"
-
 #include "afx/File.h"
 #include "afx/StdioFile.h"
 #include "support/Harness.h"
 #include "support/MessageBoxScript.h"
+#include "support/WindowsPath.h"
 
 #include <gtest/gtest.h>
 
@@ -17,9 +16,9 @@
 
 namespace {
 
-using afxtest::WindowsPath;
 using testsupport::Folders;
 using testsupport::MessageBoxScript;
+using testsupport::WindowsPath;
 using testsupport::WriteProgramFile;
 
 std::string Replace1(std::string text, const std::string& name)

@@ -10,20 +10,6 @@
 
 namespace framefixture {
 
-std::vector<std::string>& Log()
-{
-    static std::vector<std::string> log;
-    return log;
-}
-
-std::string Joined()
-{
-    std::string text;
-    for (const std::string& entry : Log())
-        text += (text.empty() ? "" : " ") + entry;
-    return text;
-}
-
 // ---- document ----
 
 IMPLEMENT_DYNCREATE(CTestDoc, CDocument)
@@ -37,7 +23,7 @@ const char* CTestDoc::s_titleInNew = nullptr;
 
 BOOL CTestDoc::OnNewDocument()
 {
-    Log().push_back(std::string("doc:new mainwnd=") + (AfxGetMainWnd() ? "set" : "null"));
+    CallLog().push_back(std::string("doc:new mainwnd=") + (AfxGetMainWnd() ? "set" : "null"));
     if (!CDocument::OnNewDocument())
         return FALSE;
     if (s_titleInNew)
@@ -72,7 +58,7 @@ void CTestDoc::Serialize(CArchive& ar)
 
 void CTestDoc::OnDocCommand()
 {
-    Log().push_back("doc");
+    CallLog().push_back("doc");
 }
 
 // ---- view ----
@@ -87,7 +73,7 @@ END_MESSAGE_MAP()
 void CTestView::OnInitialUpdate()
 {
     ++m_initialUpdates;
-    Log().push_back("view:initialupdate");
+    CallLog().push_back("view:initialupdate");
     CView::OnInitialUpdate();
 }
 
@@ -98,12 +84,12 @@ void CTestView::OnDraw(CDC*)
 
 void CTestView::OnViewCommand()
 {
-    Log().push_back("view");
+    CallLog().push_back("view");
 }
 
 void CTestView::OnNotifyFromBar(NMHDR*, LRESULT* pResult)
 {
-    Log().push_back("view:notify");
+    CallLog().push_back("view:notify");
     *pResult = 7;
 }
 
@@ -128,12 +114,12 @@ BOOL CTestFrame::LoadFrame(UINT, DWORD dwDefaultStyle, CWnd* pParentWnd, CCreate
 
 void CTestFrame::OnFrameCommand()
 {
-    Log().push_back("frame");
+    CallLog().push_back("frame");
 }
 
 void CTestFrame::OnGuardedCommand()
 {
-    Log().push_back("frame:guarded");
+    CallLog().push_back("frame:guarded");
 }
 
 void CTestFrame::OnUpdateDisable(CCmdUI* pCmdUI)
@@ -170,7 +156,7 @@ END_MESSAGE_MAP()
 CTestApp::CTestApp()
     : CWinApp("Test App")
 {
-    Log().clear();
+    CallLog().clear();
 }
 
 BOOL CTestApp::Start()
@@ -188,7 +174,7 @@ BOOL CTestApp::Start()
 
 void CTestApp::OnAppCommand()
 {
-    Log().push_back("app");
+    CallLog().push_back("app");
 }
 
 CTestDoc* Doc()

@@ -9,6 +9,7 @@
 #include "afx/SingleDocTemplate.h"
 #include "afx/View.h"
 #include "afx/WinApp.h"
+#include "support/CallLog.h"
 
 #include <string>
 #include <vector>
@@ -16,8 +17,8 @@
 namespace framefixture {
 
 // What the program did, in order ("doc:new mainwnd=null", "view:initialupdate" ...).
-std::vector<std::string>& Log();
-std::string Joined();
+using testsupport::CallLog;
+using testsupport::JoinedCallLog;
 
 constexpr UINT kTemplateId = 9100;
 constexpr const char* kDocStrings = "Test App\nUntitled\nTest\nTest Files (*.tst)\n.tst\nTest.Document\nTest Document";

@@ -1,5 +1,6 @@
 #include "afx/Wnd.h"
 #include "afx/WinApp.h"
+#include "support/CallLog.h"
 #include "support/Harness.h"
 
 #include <gtest/gtest.h>
@@ -9,19 +10,8 @@
 
 namespace {
 
-std::vector<std::string>& Log()
-{
-    static std::vector<std::string> log;
-    return log;
-}
-
-std::string Joined()
-{
-    std::string text;
-    for (const std::string& entry : Log())
-        text += (text.empty() ? "" : ", ") + entry;
-    return text;
-}
+using testsupport::CallLog;
+using testsupport::JoinedCallLog;
 
 // A message number registered by a global initialiser, before main, as the program's globals do.
 const UINT g_wmRegistered = ::RegisterWindowMessage("Veltrane.MessageMapTest");
@@ -40,30 +30,30 @@ public:
     BOOL m_exResult = FALSE;   // what the _EX reflect handlers answer
     HBRUSH m_brush = nullptr;  // what the reflected CtlColor answers
 
-    afx_msg void OnPlainReflect() { Log().push_back("child command"); }
+    afx_msg void OnPlainReflect() { CallLog().push_back("child command"); }
     afx_msg BOOL OnExReflect()
     {
-        Log().push_back("child command ex");
+        CallLog().push_back("child command ex");
         return m_exResult;
     }
     afx_msg void OnNotifyPlainReflect(NMHDR*, LRESULT* pResult)
     {
-        Log().push_back("child notify");
+        CallLog().push_back("child notify");
         *pResult = 11;
     }
     afx_msg BOOL OnNotifyExReflect(NMHDR*, LRESULT* pResult)
     {
-        Log().push_back("child notify ex");
+        CallLog().push_back("child notify ex");
         *pResult = 12;
         return m_exResult;
     }
     afx_msg HBRUSH CtlColor(CDC* pDC, UINT nCtlColor)
     {
-        Log().push_back("child ctlcolor " + std::to_string(nCtlColor) + (pDC ? "" : " no dc"));
+        CallLog().push_back("child ctlcolor " + std::to_string(nCtlColor) + (pDC ? "" : " no dc"));
         return m_brush;
     }
-    afx_msg void DrawItem(LPDRAWITEMSTRUCT) { Log().push_back("child drawitem"); }
-    afx_msg void MeasureItem(LPMEASUREITEMSTRUCT) { Log().push_back("child measureitem"); }
+    afx_msg void DrawItem(LPDRAWITEMSTRUCT) { CallLog().push_back("child drawitem"); }
+    afx_msg void MeasureItem(LPMEASUREITEMSTRUCT) { CallLog().push_back("child measureitem"); }
 
     DECLARE_MESSAGE_MAP()
 };
@@ -83,52 +73,52 @@ public:
     bool m_ownCtlColor = false; // the parent's handlers answer without calling the base (no reflection)
     bool m_ownDrawItem = false;
 
-    afx_msg void OnChildPlain() { Log().push_back("parent command"); }
-    afx_msg void OnChildEx() { Log().push_back("parent command ex"); }
+    afx_msg void OnChildPlain() { CallLog().push_back("parent command"); }
+    afx_msg void OnChildEx() { CallLog().push_back("parent command ex"); }
     afx_msg void OnNotifyPlain(NMHDR*, LRESULT* pResult)
     {
-        Log().push_back("parent notify");
+        CallLog().push_back("parent notify");
         *pResult = 21;
     }
     afx_msg void OnNotifyEx(NMHDR*, LRESULT* pResult)
     {
-        Log().push_back("parent notify ex");
+        CallLog().push_back("parent notify ex");
         *pResult = 22;
     }
     afx_msg HBRUSH OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor)
     {
-        Log().push_back("parent ctlcolor");
+        CallLog().push_back("parent ctlcolor");
         if (m_ownCtlColor)
             return BrushValue(0x77);
         return CWnd::OnCtlColor(pDC, pWnd, nCtlColor);
     }
     afx_msg void OnDrawItem(int nIDCtl, LPDRAWITEMSTRUCT lpDrawItemStruct)
     {
-        Log().push_back("parent drawitem");
+        CallLog().push_back("parent drawitem");
         if (!m_ownDrawItem)
             CWnd::OnDrawItem(nIDCtl, lpDrawItemStruct);
     }
-    afx_msg void OnCommandRange(UINT nID) { Log().push_back("command " + std::to_string(nID)); }
-    afx_msg void OnControlRange(UINT nID) { Log().push_back("control " + std::to_string(nID)); }
+    afx_msg void OnCommandRange(UINT nID) { CallLog().push_back("command " + std::to_string(nID)); }
+    afx_msg void OnControlRange(UINT nID) { CallLog().push_back("control " + std::to_string(nID)); }
     afx_msg void OnNotifyRange(UINT nID, NMHDR* pNMHDR, LRESULT*)
     {
-        Log().push_back("notify " + std::to_string(nID) + " from " + std::to_string(pNMHDR->idFrom));
+        CallLog().push_back("notify " + std::to_string(nID) + " from " + std::to_string(pNMHDR->idFrom));
     }
-    afx_msg void OnBigControl() { Log().push_back("big control"); }
-    afx_msg void OnBigNotify(NMHDR*, LRESULT*) { Log().push_back("big notify"); }
+    afx_msg void OnBigControl() { CallLog().push_back("big control"); }
+    afx_msg void OnBigNotify(NMHDR*, LRESULT*) { CallLog().push_back("big notify"); }
     afx_msg LRESULT OnRegistered(WPARAM wParam, LPARAM lParam)
     {
-        Log().push_back("registered " + std::to_string(wParam) + " " + std::to_string(lParam));
+        CallLog().push_back("registered " + std::to_string(wParam) + " " + std::to_string(lParam));
         return 99;
     }
     afx_msg LRESULT OnUser(WPARAM wParam, LPARAM) { return static_cast<LRESULT>(wParam) * 2; }
-    afx_msg void OnDisabledCommand() { Log().push_back("disabled command ran"); }
+    afx_msg void OnDisabledCommand() { CallLog().push_back("disabled command ran"); }
     afx_msg void OnUpdateDisabled(CCmdUI* pCmdUI) { pCmdUI->Enable(FALSE); }
-    afx_msg void OnUpdateRange(CCmdUI* pCmdUI) { Log().push_back("update " + std::to_string(pCmdUI->m_nID)); }
+    afx_msg void OnUpdateRange(CCmdUI* pCmdUI) { CallLog().push_back("update " + std::to_string(pCmdUI->m_nID)); }
     afx_msg void OnUpdatePassOn(CCmdUI* pCmdUI) { pCmdUI->ContinueRouting(); }
     afx_msg BOOL OnCommandEx(UINT nID)
     {
-        Log().push_back("command ex " + std::to_string(nID));
+        CallLog().push_back("command ex " + std::to_string(nID));
         return nID == 400;
     }
 
@@ -160,7 +150,7 @@ END_MESSAGE_MAP()
 // A derived class: its own entry wins, the base's entries still answer the rest.
 class CDerivedParent : public CParentWnd {
 public:
-    afx_msg void OnRange102() { Log().push_back("derived 102"); }
+    afx_msg void OnRange102() { CallLog().push_back("derived 102"); }
     DECLARE_MESSAGE_MAP()
 };
 
@@ -172,7 +162,7 @@ class MessageMap : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        Log().clear();
+        CallLog().clear();
         ASSERT_TRUE(parent.CreateEx(0, AfxRegisterWndClass(0), "parent", WS_OVERLAPPEDWINDOW, 0, 0, 300, 200,
             nullptr, nullptr));
         ASSERT_TRUE(child.Create(nullptr, "child", WS_CHILD | WS_VISIBLE, CRect(0, 0, 50, 20), &parent, kChildId));
@@ -215,10 +205,10 @@ TEST_F(MessageMap, ReflectedCommandsAndNotificationsRunBeforeTheParentsEntries)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Log().clear();
+        CallLog().clear();
         child.m_exResult = c.exResult;
         const LRESULT result = c.notify ? SendNotify(c.code, child.m_hWnd) : SendCommand(c.code, kChildId, child.m_hWnd);
-        EXPECT_EQ(Joined(), c.log);
+        EXPECT_EQ(JoinedCallLog(", "), c.log);
         EXPECT_EQ(result, c.result);
     }
 }
@@ -245,49 +235,49 @@ TEST_F(MessageMap, CtlColorAndOwnerDrawReflectInTheParentsDefaultHandling)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Log().clear();
+        CallLog().clear();
         parent.m_ownCtlColor = c.parentOwns;
         child.m_brush = c.childBrush;
         const LRESULT result = parent.SendMessage(c.message, reinterpret_cast<WPARAM>(dc),
             reinterpret_cast<LPARAM>(child.m_hWnd));
-        EXPECT_EQ(Joined(), c.log);
+        EXPECT_EQ(JoinedCallLog(", "), c.log);
         EXPECT_EQ(result, c.result);
     }
 
     // WM_CTLCOLOR itself, sent from outside with any lParam, is not taken for the framework's packed form.
-    Log().clear();
+    CallLog().clear();
     parent.SendMessage(WM_CTLCOLOR, reinterpret_cast<WPARAM>(dc), 12345);
     parent.SendMessage(WM_REFLECT_BASE + WM_CTLCOLOR, 0, 12345);
     child.SendMessage(WM_REFLECT_BASE + WM_CTLCOLOR, 0, 12345);
-    EXPECT_TRUE(Log().empty());
+    EXPECT_TRUE(CallLog().empty());
 
     // Owner draw: reflected from the base handler, and not when the parent draws the item itself.
     DRAWITEMSTRUCT draw {};
     draw.CtlType = ODT_BUTTON;
     draw.CtlID = kChildId;
     draw.hwndItem = child.m_hWnd;
-    Log().clear();
+    CallLog().clear();
     parent.SendMessage(WM_DRAWITEM, kChildId, reinterpret_cast<LPARAM>(&draw));
-    EXPECT_EQ(Joined(), "parent drawitem, child drawitem");
+    EXPECT_EQ(JoinedCallLog(", "), "parent drawitem, child drawitem");
     // A menu item is never reflected, whatever its id.
-    Log().clear();
+    CallLog().clear();
     draw.CtlType = ODT_MENU;
     parent.SendMessage(WM_DRAWITEM, kChildId, reinterpret_cast<LPARAM>(&draw));
-    EXPECT_EQ(Joined(), "parent drawitem");
+    EXPECT_EQ(JoinedCallLog(", "), "parent drawitem");
     draw.CtlType = ODT_BUTTON;
-    Log().clear();
+    CallLog().clear();
     parent.m_ownDrawItem = true;
     parent.SendMessage(WM_DRAWITEM, kChildId, reinterpret_cast<LPARAM>(&draw));
-    EXPECT_EQ(Joined(), "parent drawitem");
+    EXPECT_EQ(JoinedCallLog(", "), "parent drawitem");
     MEASUREITEMSTRUCT item {};
     // No parent entry at all: CWnd's own map reflects.
-    Log().clear();
+    CallLog().clear();
     CChildCtl plainParent;
     ASSERT_TRUE(plainParent.CreateEx(0, AfxRegisterWndClass(0), "plain", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr));
     CChildCtl grandChild;
     ASSERT_TRUE(grandChild.Create(nullptr, "", WS_CHILD, CRect(0, 0, 5, 5), &plainParent, 77));
     plainParent.SendMessage(WM_MEASUREITEM, 77, reinterpret_cast<LPARAM>(&item));
-    EXPECT_EQ(Joined(), "child measureitem");
+    EXPECT_EQ(JoinedCallLog(", "), "child measureitem");
 }
 
 TEST_F(MessageMap, RangesMatchTheirBoundsOnly)
@@ -295,32 +285,32 @@ TEST_F(MessageMap, RangesMatchTheirBoundsOnly)
     for (UINT id = 99; id <= 106; ++id)
         SendCommand(0, id, nullptr);
     // 102 is the derived class's own entry.
-    EXPECT_EQ(Joined(), "command 100, command 101, derived 102, command 103, command 104, command 105");
+    EXPECT_EQ(JoinedCallLog(", "), "command 100, command 101, derived 102, command 103, command 104, command 105");
 
-    Log().clear();
+    CallLog().clear();
     CWnd controls[5];
     for (UINT i = 0; i < 5; ++i)
         ASSERT_TRUE(controls[i].Create(nullptr, "", WS_CHILD, CRect(0, 0, 5, 5), &parent, 199 + i));
     for (UINT i = 0; i < 5; ++i)
         SendCommand(kCodePlain, 199 + i, controls[i].m_hWnd);
-    EXPECT_EQ(Joined(), "control 200, control 201, control 202");
+    EXPECT_EQ(JoinedCallLog(", "), "control 200, control 201, control 202");
 
-    Log().clear();
+    CallLog().clear();
     CWnd notifiers[5];
     for (UINT i = 0; i < 5; ++i)
         ASSERT_TRUE(notifiers[i].Create(nullptr, "", WS_CHILD, CRect(0, 0, 5, 5), &parent, 299 + i));
     for (UINT i = 0; i < 5; ++i)
         SendNotify(kNotifyPlain, notifiers[i].m_hWnd);
-    EXPECT_EQ(Joined(), "notify 300 from 300, notify 301 from 301, notify 302 from 302");
+    EXPECT_EQ(JoinedCallLog(", "), "notify 300 from 300, notify 301 from 301, notify 302 from 302");
 
     // Command-state updates by range: each id asks, outside the range nobody answers.
-    Log().clear();
+    CallLog().clear();
     for (UINT id = 599; id <= 603; ++id) {
         CCmdUI state;
         state.m_nID = id;
         state.DoUpdate(&parent, FALSE);
     }
-    EXPECT_EQ(Joined(), "update 600, update 601, update 602");
+    EXPECT_EQ(JoinedCallLog(", "), "update 600, update 601, update 602");
 }
 
 TEST_F(MessageMap, ControlIdsAboveSixteenBits)
@@ -331,7 +321,7 @@ TEST_F(MessageMap, ControlIdsAboveSixteenBits)
     // WM_COMMAND holds the low 16 bits, and so does the entry; WM_NOTIFY routes with the whole id.
     SendCommand(kCodePlain, kBigId, big.m_hWnd);
     SendNotify(kNotifyPlain, big.m_hWnd);
-    EXPECT_EQ(Joined(), "big control, big notify");
+    EXPECT_EQ(JoinedCallLog(", "), "big control, big notify");
 }
 
 TEST_F(MessageMap, RegisteredAndUserMessages)
@@ -340,12 +330,12 @@ TEST_F(MessageMap, RegisteredAndUserMessages)
     ASSERT_LE(g_wmRegistered, 0xFFFFu);
     EXPECT_EQ(::RegisterWindowMessage("veltrane.messagemaptest"), g_wmRegistered); // one id per name, any case
     EXPECT_EQ(parent.SendMessage(g_wmRegistered, 3, 4), 99);
-    EXPECT_EQ(Joined(), "registered 3 4");
+    EXPECT_EQ(JoinedCallLog(", "), "registered 3 4");
     // Another registered number is not this entry's.
-    Log().clear();
+    CallLog().clear();
     const UINT other = ::RegisterWindowMessage("Veltrane.MessageMapTest.Other");
     parent.SendMessage(other, 3, 4);
-    EXPECT_TRUE(Log().empty());
+    EXPECT_TRUE(CallLog().empty());
     EXPECT_EQ(parent.SendMessage(WM_USER + 7, 21, 0), 42);
 }
 
@@ -353,7 +343,7 @@ TEST_F(MessageMap, CommandRoutingHonoursCommandStates)
 {
     // A menu command whose update handler disables it is refused (handled, but the handler does not run).
     EXPECT_EQ(SendCommand(0, 500, nullptr), 1);
-    EXPECT_TRUE(Log().empty());
+    EXPECT_TRUE(CallLog().empty());
 
     // ContinueRouting: the update handler lets the route go on, so nobody has handled it.
     CCmdUI state;
@@ -363,15 +353,15 @@ TEST_F(MessageMap, CommandRoutingHonoursCommandStates)
     // The _EX form's answer is the routing's answer.
     EXPECT_TRUE(parent.OnCmdMsg(400, CN_COMMAND, nullptr, nullptr));
     EXPECT_FALSE(parent.OnCmdMsg(401, CN_COMMAND, nullptr, nullptr));
-    EXPECT_EQ(Joined(), "command ex 400, command ex 401");
+    EXPECT_EQ(JoinedCallLog(", "), "command ex 400, command ex 401");
 
     // Asking for the handler runs nothing.
-    Log().clear();
+    CallLog().clear();
     AFX_CMDHANDLERINFO info {};
     EXPECT_TRUE(parent.OnCmdMsg(101, CN_COMMAND, nullptr, &info));
     EXPECT_EQ(info.pTarget, &parent);
     EXPECT_FALSE(parent.OnCmdMsg(106, CN_COMMAND, nullptr, &info));
-    EXPECT_TRUE(Log().empty());
+    EXPECT_TRUE(CallLog().empty());
 }
 
 // A control that answers WM_GETDLGCODE as a button and records BM_SETCHECK.

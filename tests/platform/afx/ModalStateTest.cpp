@@ -114,7 +114,7 @@ struct ModalFamily {
         Frame()->ShowWindow(SW_SHOW);
         Frame()->SetForegroundWindow();
         Pump();
-        Log().clear();
+        CallLog().clear();
         savedSink = win::SetMessageBoxSink(nullptr); // the program's own boxes, answered by input below
     }
     ~ModalFamily()
@@ -170,7 +170,7 @@ TEST(ModalState, ABoxKeepsTheFrameItsBarsAndItsCommandsOutOfReachUntilAnswered)
         EXPECT_EQ(AfxMessageBox("The network is full.", MB_OK | MB_ICONEXCLAMATION), IDOK);
         EXPECT_EQ(testsupport::PendingModalSteps(), 0u);
         EXPECT_FALSE(::IsWindow(box));
-        EXPECT_TRUE(Log().empty()) << Joined(); // no command of the frame, no File New
+        EXPECT_TRUE(CallLog().empty()) << JoinedCallLog(); // no command of the frame, no File New
         EXPECT_TRUE(::IsWindowEnabled(Frame()->m_hWnd));
         EXPECT_TRUE(::IsWindowEnabled(f.FloatingFrame()));
         EXPECT_EQ(::GetActiveWindow(), Frame()->m_hWnd);
@@ -178,7 +178,7 @@ TEST(ModalState, ABoxKeepsTheFrameItsBarsAndItsCommandsOutOfReachUntilAnswered)
     // The family works again once the box is gone.
     Input::Click(ButtonPoint(f.docked, ID_TEST_FRAME));
     Pump();
-    EXPECT_EQ(Joined(), "frame");
+    EXPECT_EQ(JoinedCallLog(), "frame");
 }
 
 INT_PTR CALLBACK PlainDialogProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM)
@@ -200,8 +200,8 @@ TEST(ModalState, AFrameKeptDisabledLeavesItsAcceleratorKeysToTheModalWindow)
     View()->SetFocus();
     Input::Key(VK_DELETE);
     Pump();
-    EXPECT_EQ(Joined(), "frame"); // the frame's key while it is enabled
-    Log().clear();
+    EXPECT_EQ(JoinedCallLog(), "frame"); // the frame's key while it is enabled
+    CallLog().clear();
 
     win::DialogTemplate d;
     d.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT;
@@ -227,7 +227,7 @@ TEST(ModalState, AFrameKeptDisabledLeavesItsAcceleratorKeysToTheModalWindow)
     });
     EXPECT_EQ(::DialogBoxIndirectParam(nullptr, bytes.data(), Frame()->m_hWnd, PlainDialogProc, 0), IDCANCEL);
     EXPECT_EQ(text, "bc");
-    EXPECT_TRUE(Log().empty()) << Joined();
+    EXPECT_TRUE(CallLog().empty()) << JoinedCallLog();
 }
 
 // A number field checked when it loses the focus, as the program's dialogs check theirs.

@@ -19,9 +19,9 @@ using testsupport::QueryCommandState;
 
 std::string Route(UINT nID, WPARAM high = 0, LPARAM lParam = 0)
 {
-    Log().clear();
+    CallLog().clear();
     Frame()->SendMessage(WM_COMMAND, MAKEWPARAM(nID, high), lParam);
-    return Joined();
+    return JoinedCallLog();
 }
 
 TEST(Routing, CommandsReachViewDocumentFrameAndApplicationInThatOrder)
@@ -68,9 +68,9 @@ TEST(Routing, NotificationFromAControlInsideABarReachesTheView)
     CWnd tree;
     ASSERT_TRUE(tree.Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 20, 20), &bar, IDC_BAR_TREE));
     NMHDR nm { tree.m_hWnd, IDC_BAR_TREE, static_cast<UINT>(NM_CLICK) };
-    Log().clear();
+    CallLog().clear();
     EXPECT_EQ(bar.SendMessage(WM_NOTIFY, IDC_BAR_TREE, reinterpret_cast<LPARAM>(&nm)), 7);
-    EXPECT_EQ(Joined(), "view:notify");
+    EXPECT_EQ(JoinedCallLog(), "view:notify");
     tree.DestroyWindow();
     bar.DestroyWindow();
 }
@@ -172,15 +172,15 @@ TEST(Routing, PopupOwnedByTheViewKeepsTheCallersStatesAndSendsTheCommandAfterwar
         frameEnabled = menu.Find(ID_TEST_FRAME) && menu.Find(ID_TEST_FRAME)->enabled;
     });
     testsupport::MenuScript::ChooseId(ID_TEST_VIEW);
-    Log().clear();
+    CallLog().clear();
     CRect rect;
     View()->GetWindowRect(&rect);
     ::TrackPopupMenu(popup, TPM_LEFTALIGN | TPM_RIGHTBUTTON, rect.left + 20, rect.top + 20, 0, View()->m_hWnd, nullptr);
     EXPECT_TRUE(nobodyEnabled);
     EXPECT_FALSE(frameEnabled);
-    EXPECT_EQ(Joined(), ""); // not yet: the command is posted
+    EXPECT_EQ(JoinedCallLog(), ""); // not yet: the command is posted
     testsupport::Pump();
-    EXPECT_EQ(Joined(), "view");
+    EXPECT_EQ(JoinedCallLog(), "view");
     ::DestroyMenu(popup);
 }
 
@@ -207,10 +207,10 @@ TEST(Routing, BarMenuOpenedByAltLetterShowsTheRoutesStatesAndRecentFiles)
     testsupport::MenuSnapshot seen;
     testsupport::MenuScript::Inspect([&](const testsupport::MenuSnapshot& menu) { seen = menu; });
     testsupport::MenuScript::ChoosePath("File/Frame");
-    Log().clear();
+    CallLog().clear();
     testsupport::Input::Chord("Alt+F");
     testsupport::Pump();
-    EXPECT_EQ(Joined(), "frame");
+    EXPECT_EQ(JoinedCallLog(), "frame");
     const testsupport::MenuItemSnapshot* nobody = seen.Find(ID_TEST_NOBODY);
     const testsupport::MenuItemSnapshot* recent = seen.Find(ID_FILE_MRU_FILE1);
     ASSERT_NE(nobody, nullptr);

@@ -1,5 +1,6 @@
 // CSocket exchanges against the loopback peer, what the blocking wait lets through, and its virtual time.
 #include "afx/Socket.h"
+#include "support/CallLog.h"
 #include "support/Input.h"
 #include "support/LoopbackPeer.h"
 #include "support/Pump.h"
@@ -17,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+using testsupport::CallLog;
 using testsupport::LoopbackPeer;
 
 namespace {
@@ -178,12 +180,6 @@ TEST(SocketConnectTest, RefusedAtOnceAndCancellable)
 }
 
 // The wait's window: records what reaches it.
-std::vector<std::string>& Seen()
-{
-    static std::vector<std::string> seen;
-    return seen;
-}
-
 LRESULT CALLBACK RecordingProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
     switch (msg) {
@@ -191,13 +187,13 @@ LRESULT CALLBACK RecordingProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam
         PAINTSTRUCT ps;
         BeginPaint(hwnd, &ps);
         EndPaint(hwnd, &ps);
-        Seen().push_back("paint");
+        CallLog().push_back("paint");
         return 0;
     }
-    case WM_TIMER: Seen().push_back("timer"); return 0;
-    case WM_LBUTTONDOWN: Seen().push_back("click"); return 0;
-    case WM_USER + 1: Seen().push_back("posted"); return 0;
-    case WM_USER + 2: Seen().push_back("sent"); return 42;
+    case WM_TIMER: CallLog().push_back("timer"); return 0;
+    case WM_LBUTTONDOWN: CallLog().push_back("click"); return 0;
+    case WM_USER + 1: CallLog().push_back("posted"); return 0;
+    case WM_USER + 2: CallLog().push_back("sent"); return 42;
     default: return DefWindowProc(hwnd, msg, wParam, lParam);
     }
 }
@@ -212,7 +208,7 @@ HWND CreateRecordingWindow()
     HWND hwnd = CreateWindowEx(0, "SocketWaitProbe", "probe", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10, 300, 200,
                                nullptr, nullptr, nullptr, nullptr);
     testsupport::Pump();
-    Seen().clear();
+    CallLog().clear();
     return hwnd;
 }
 
@@ -243,7 +239,7 @@ TEST_F(SocketExchangeTest, TheWaitPaintsAndHandlesSentMessagesButHoldsTimersInpu
             secondError = WSAGetLastError();
         }
         // Half a second of virtual time lets several timer periods pass before the reply is released.
-        const bool sentHandled = std::find(Seen().begin(), Seen().end(), "sent") != Seen().end();
+        const bool sentHandled = std::find(CallLog().begin(), CallLog().end(), "sent") != CallLog().end();
         if (GetTickCount64() - start >= 500 && sentHandled && !released) {
             released = true;
             peer.Release();
@@ -255,15 +251,15 @@ TEST_F(SocketExchangeTest, TheWaitPaintsAndHandlesSentMessagesButHoldsTimersInpu
     EXPECT_EQ(sentResult, 42);
     EXPECT_EQ(secondResult, SOCKET_ERROR);
     EXPECT_EQ(secondError, WSAEINPROGRESS);
-    const std::vector<std::string> during = Seen();
+    const std::vector<std::string> during = CallLog();
     EXPECT_NE(std::find(during.begin(), during.end(), "paint"), during.end());
     EXPECT_NE(std::find(during.begin(), during.end(), "sent"), during.end());
     for (const char* held : { "timer", "click", "posted" })
         EXPECT_EQ(std::find(during.begin(), during.end(), held), during.end()) << held;
 
-    Seen().clear();
+    CallLog().clear();
     testsupport::Pump();
-    const std::vector<std::string> after = Seen();
+    const std::vector<std::string> after = CallLog();
     EXPECT_EQ(std::count(after.begin(), after.end(), "timer"), 1);
     EXPECT_EQ(std::count(after.begin(), after.end(), "posted"), 1);
     EXPECT_EQ(std::count(after.begin(), after.end(), "click"), 1);

@@ -3,6 +3,7 @@
 #include "afx/HandleMap.h"
 #include "afx/WinApp.h"
 #include "afx/Wnd.h"
+#include "support/CallLog.h"
 #include "support/Harness.h"
 #include "support/MessageBoxScript.h"
 #include "support/Pump.h"
@@ -18,21 +19,10 @@
 
 namespace {
 
+using testsupport::CallLog;
+using testsupport::JoinedCallLog;
+
 using testsupport::Pump;
-
-std::vector<std::string>& Log()
-{
-    static std::vector<std::string> log;
-    return log;
-}
-
-std::string Joined()
-{
-    std::string text;
-    for (const std::string& entry : Log())
-        text += (text.empty() ? "" : " ") + entry;
-    return text;
-}
 
 class CIdleApp : public CWinApp {
 public:
@@ -151,10 +141,10 @@ public:
     {
         if (pMsg->message != WM_KEYDOWN)
             return FALSE;
-        Log().push_back(m_name);
+        CallLog().push_back(m_name);
         return m_eats;
     }
-    afx_msg void OnKeyDown(UINT, UINT, UINT) { Log().push_back(m_name + "-dispatched"); }
+    afx_msg void OnKeyDown(UINT, UINT, UINT) { CallLog().push_back(m_name + "-dispatched"); }
     DECLARE_MESSAGE_MAP()
 };
 
@@ -168,7 +158,7 @@ public:
     BOOL PreTranslateMessage(MSG* pMsg) override
     {
         if (pMsg->message == WM_KEYDOWN)
-            Log().push_back("app");
+            CallLog().push_back("app");
         return CWinApp::PreTranslateMessage(pMsg);
     }
 };
@@ -203,38 +193,38 @@ TEST(WinAppLoop, PreTranslateMessageWalksFromTheTargetToTheMainWindow)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.log);
-        Log().clear();
+        CallLog().clear();
         for (CWalkWnd* w : { &main, &child, &edit, &other, &otherChild })
             w->m_eats = w == c.eater;
         c.target->PostMessage(WM_KEYDOWN, 'A', 1);
         Pump();
-        EXPECT_EQ(Joined(), c.log);
+        EXPECT_EQ(JoinedCallLog(), c.log);
     }
 
     // The layer's dialog loops pass their messages the same way (the message-filter hook).
-    Log().clear();
+    CallLog().clear();
     edit.m_eats = false;
     child.m_eats = false;
     bool posted = false;
     win::ModalLoop loop;
     loop.filterCode = MSGF_DIALOGBOX;
     loop.kind = "test";
-    loop.done = [&] { return !Log().empty() && posted; };
+    loop.done = [&] { return !CallLog().empty() && posted; };
     testsupport::ScriptModalStep("test", [&](win::ModalLoop&) {
         edit.PostMessage(WM_KEYDOWN, 'B', 1);
         posted = true;
     });
     AfxInstallThreadHooks();
     EXPECT_EQ(win::RunModalLoop(loop), win::ModalResult::Done);
-    ASSERT_FALSE(Log().empty());
-    EXPECT_EQ(Log().front(), "app");
+    ASSERT_FALSE(CallLog().empty());
+    EXPECT_EQ(CallLog().front(), "app");
 }
 
 class CMainWnd : public CWnd {
 public:
     afx_msg LRESULT OnUser(WPARAM, LPARAM)
     {
-        Log().push_back("user");
+        CallLog().push_back("user");
         PostMessage(WM_CLOSE);
         return 0;
     }
@@ -252,7 +242,7 @@ public:
     CMainWnd m_main;
     BOOL InitInstance() override
     {
-        Log().push_back(std::string("init ") + (m_lpCmdLine ? m_lpCmdLine : "(null)"));
+        CallLog().push_back(std::string("init ") + (m_lpCmdLine ? m_lpCmdLine : "(null)"));
         if (!m_initOk)
             return FALSE;
         if (!m_main.CreateEx(0, nullptr, "main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 200, 100, nullptr, nullptr))
@@ -262,30 +252,30 @@ public:
     }
     BOOL OnIdle(LONG lCount) override
     {
-        Log().push_back("idle" + std::to_string(lCount));
+        CallLog().push_back("idle" + std::to_string(lCount));
         // The first idle pass ends by asking the window to close itself through the queue; the quit that follows
         // arrives before the queue runs empty again, so no second pass runs.
-        if (lCount == 1 && Log().size() == 3)
+        if (lCount == 1 && CallLog().size() == 3)
             m_main.PostMessage(WM_USER);
         return CWinApp::OnIdle(lCount);
     }
     int ExitInstance() override
     {
-        Log().push_back("exit");
+        CallLog().push_back("exit");
         return CWinApp::ExitInstance() + 5;
     }
 };
 
 TEST(WinAppLoop, WinMainRunsInitInstanceAndTheLoopUntilTheMainWindowCloses)
 {
-    Log().clear();
+    CallLog().clear();
     CRunApp app;
     char arg0[] = "veltrane";
     char arg1[] = "a b";
     char arg2[] = "c";
     char* argv[] = { arg0, arg1, arg2, nullptr };
     EXPECT_EQ(AfxWinMain(3, argv), 5);
-    EXPECT_EQ(Joined(), "init \"a b\" c idle0 idle1 user exit");
+    EXPECT_EQ(JoinedCallLog(), "init \"a b\" c idle0 idle1 user exit");
     EXPECT_EQ(app.m_pMainWnd, nullptr);
     EXPECT_EQ(app.m_main.m_hWnd, nullptr);
     EXPECT_EQ(AfxGetApp(), &app);
@@ -297,13 +287,13 @@ TEST(WinAppLoop, WinMainRunsInitInstanceAndTheLoopUntilTheMainWindowCloses)
 
 TEST(WinAppLoop, FailedInitInstanceEndsWithoutALoop)
 {
-    Log().clear();
+    CallLog().clear();
     CRunApp app;
     app.m_initOk = false;
     char arg0[] = "veltrane";
     char* argv[] = { arg0, nullptr };
     EXPECT_EQ(AfxWinMain(1, argv), 5);
-    EXPECT_EQ(Joined(), "init  exit");
+    EXPECT_EQ(JoinedCallLog(), "init  exit");
 }
 
 // Handlers that throw the framework's exceptions.

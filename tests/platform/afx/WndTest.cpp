@@ -1,6 +1,7 @@
 #include "afx/HandleMap.h"
 #include "afx/WinApp.h"
 #include "afx/Wnd.h"
+#include "support/CallLog.h"
 #include "support/Harness.h"
 #include "win/sysparams.h"
 #include "win/errors.h"
@@ -15,11 +16,7 @@
 
 namespace {
 
-std::vector<std::string>& Log()
-{
-    static std::vector<std::string> log;
-    return log;
-}
+using testsupport::CallLog;
 
 // Records what the object itself sees: the first messages and whether it was attached by then.
 class CRecordingWnd : public CWnd {
@@ -326,7 +323,7 @@ public:
     std::string m_name;
     afx_msg LRESULT OnProbe(WPARAM, LPARAM)
     {
-        Log().push_back(m_name);
+        CallLog().push_back(m_name);
         return 0;
     }
     DECLARE_MESSAGE_MAP()
@@ -351,15 +348,15 @@ TEST(Wnd, TreeWalksAndWrappers)
     HWND plainChild = CreatePlainWindow(b.m_hWnd, 9);
 
     // Parents before their children, in z-order; framework windows only when asked.
-    Log().clear();
+    CallLog().clear();
     top.SendMessageToDescendants(WM_USER + 50, 0, 0, TRUE, TRUE);
     std::string order;
-    for (const std::string& n : Log())
+    for (const std::string& n : CallLog())
         order += n + " ";
     EXPECT_EQ(order, "a a1 b ");
-    Log().clear();
+    CallLog().clear();
     top.SendMessageToDescendants(WM_USER + 50, 0, 0, FALSE, TRUE);
-    EXPECT_EQ(Log().size(), 2u);
+    EXPECT_EQ(CallLog().size(), 2u);
 
     EXPECT_EQ(a1.GetTopLevelParent(), &top);
     EXPECT_EQ(top.GetTopLevelParent(), &top);

@@ -5,20 +5,9 @@
 
 #include <cstring>
 
-namespace {
+using testsupport::SystemTime;
 
-SYSTEMTIME Make(WORD y, WORD mo, WORD d, WORD h = 0, WORD mi = 0, WORD s = 0, WORD ms = 0)
-{
-    SYSTEMTIME st {};
-    st.wYear = y;
-    st.wMonth = mo;
-    st.wDay = d;
-    st.wHour = h;
-    st.wMinute = mi;
-    st.wSecond = s;
-    st.wMilliseconds = ms;
-    return st;
-}
+namespace {
 
 ULONGLONG Ticks(const FILETIME& ft) { return (static_cast<ULONGLONG>(ft.dwHighDateTime) << 32) | ft.dwLowDateTime; }
 
@@ -54,10 +43,10 @@ TEST(ClockTest, ConvertsBetweenSystemAndFileTimes)
         WORD dayOfWeek;
     };
     const Case cases[] = {
-        { Make(1601, 1, 1), 0, 1 },
-        { Make(1970, 1, 1), 116444736000000000ULL, 4 },
-        { Make(2024, 2, 29, 23, 59, 59, 999), 133537247999990000ULL, 4 },
-        { Make(2000, 3, 1, 12), 125963856000000000ULL, 3 },
+        { SystemTime(1601, 1, 1), 0, 1 },
+        { SystemTime(1970, 1, 1), 116444736000000000ULL, 4 },
+        { SystemTime(2024, 2, 29, 23, 59, 59, 999), 133537247999990000ULL, 4 },
+        { SystemTime(2000, 3, 1, 12), 125963856000000000ULL, 3 },
     };
     for (const Case& c : cases) {
         FILETIME ft;
@@ -70,8 +59,9 @@ TEST(ClockTest, ConvertsBetweenSystemAndFileTimes)
         EXPECT_EQ(std::memcmp(&back, &c.st, sizeof back), 0) << c.st.wYear;
     }
 
-    const SYSTEMTIME invalid[] = { Make(2023, 2, 29), Make(2024, 13, 1), Make(2024, 4, 31), Make(1600, 12, 31),
-                                   Make(2024, 1, 1, 24), Make(2024, 1, 1, 0, 0, 0, 1000) };
+    const SYSTEMTIME invalid[] = { SystemTime(2023, 2, 29), SystemTime(2024, 13, 1), SystemTime(2024, 4, 31),
+                                   SystemTime(1600, 12, 31), SystemTime(2024, 1, 1, 24),
+                                   SystemTime(2024, 1, 1, 0, 0, 0, 1000) };
     for (const SYSTEMTIME& st : invalid) {
         FILETIME ft;
         SetLastError(0);

@@ -12,7 +12,6 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -23,6 +22,7 @@
 
 using namespace wintest;
 using testsupport::ChildProcess;
+using testsupport::PumpUntil;
 
 namespace {
 
@@ -52,20 +52,6 @@ protected:
         if (line.rfind("ready ", 0) != 0)
             return nullptr;
         return reinterpret_cast<HWND>(static_cast<uintptr_t>(std::stoul(line.substr(6), nullptr, 16)));
-    }
-
-    // Pumps this thread (its group socket included) until done or a real time-out.
-    bool PumpUntil(const std::function<bool()>& done)
-    {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        for (;;) {
-            testsupport::Pump();
-            if (done())
-                return true;
-            if (std::chrono::steady_clock::now() > end)
-                return false;
-            win::WaitForOtherThreads(100);
-        }
     }
 
     void Greet(HWND peerWindow)

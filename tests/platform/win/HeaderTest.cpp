@@ -2,10 +2,12 @@
 // tests, order, and children a program creates inside a subclassed header.
 #include "NotifyParent.h"
 
+#include "support/CallLog.h"
 #include "support/Input.h"
 
 #include <algorithm>
 
+using testsupport::CallLog;
 using testsupport::Input;
 using testsupport::Pump;
 
@@ -171,16 +173,10 @@ WNDPROC& HeaderBaseProc()
     return proc;
 }
 
-std::vector<std::string>& HeaderCommands()
-{
-    static std::vector<std::string> commands;
-    return commands;
-}
-
 LRESULT CALLBACK SubclassedHeader(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
     if (msg == WM_COMMAND)
-        HeaderCommands().push_back(std::to_string(LOWORD(wParam)) + " " + std::to_string(HIWORD(wParam)));
+        CallLog().push_back(std::to_string(LOWORD(wParam)) + " " + std::to_string(HIWORD(wParam)));
     return CallWindowProc(HeaderBaseProc(), hwnd, msg, wParam, lParam);
 }
 
@@ -195,14 +191,14 @@ TEST_F(HeaderTest, ACheckBoxInsideTheListHeaderReachesTheHeader)
     const HWND header = ListView_GetHeader(list);
     HeaderBaseProc() = reinterpret_cast<WNDPROC>(
         SetWindowLongPtr(header, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&SubclassedHeader)));
-    HeaderCommands().clear();
+    CallLog().clear();
     const HWND box = CreateWindowEx(0, "Button", "", WS_CHILD | WS_VISIBLE | BS_AUTOCHECKBOX, 3, 3, 13, 13, header,
                                     reinterpret_cast<HMENU>(77), nullptr, nullptr);
     ASSERT_NE(box, nullptr);
     Pump();
     Input::Click(Input::At(box, 6, 6));
     Pump();
-    EXPECT_EQ(HeaderCommands(), (std::vector<std::string> { "77 0" })); // BN_CLICKED
+    EXPECT_EQ(CallLog(), (std::vector<std::string> { "77 0" })); // BN_CLICKED
     EXPECT_EQ(SendMessage(box, BM_GETCHECK, 0, 0), BST_CHECKED);
     SetWindowLongPtr(header, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(HeaderBaseProc()));
 }

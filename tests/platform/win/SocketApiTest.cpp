@@ -1,5 +1,6 @@
 // The Winsock calls themselves: start-up, errors and the last error after success, stale handles, FD_WRITE after a
 // would-block send, select, names and addresses.
+#include "support/Sockets.h"
 #include "win/errors.h"
 #include "win/window.h"
 #include "win/winsock.h"
@@ -11,32 +12,11 @@
 
 namespace {
 
-class SocketApiTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        WSADATA data;
-        ASSERT_EQ(WSAStartup(MAKEWORD(1, 1), &data), 0);
-    }
-    void TearDown() override { WSACleanup(); }
+using testsupport::ConnectedPair;
 
-    // A connected pair over 127.0.0.1: client and accepted server.
-    void Pair(SOCKET& client, SOCKET& server)
-    {
-        const SOCKET listener = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in a {};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
-        ASSERT_EQ(listen(listener, 1), 0);
-        int length = sizeof a;
-        ASSERT_EQ(getsockname(listener, reinterpret_cast<sockaddr*>(&a), &length), 0);
-        client = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
-        ASSERT_EQ(connect(client, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
-        server = accept(listener, nullptr, nullptr);
-        ASSERT_NE(server, INVALID_SOCKET);
-        closesocket(listener);
-    }
+class SocketApiTest : public testsupport::WinsockTest {
+protected:
+    SocketApiTest() : WinsockTest(MAKEWORD(1, 1)) { }
 };
 
 TEST(SocketStartupTest, TheFailureSwitchAndCallsBeforeStartup)
@@ -56,7 +36,7 @@ TEST(SocketStartupTest, TheFailureSwitchAndCallsBeforeStartup)
 TEST_F(SocketApiTest, SuccessClearsTheLastErrorAndStaleHandlesFail)
 {
     SOCKET client = INVALID_SOCKET, server = INVALID_SOCKET;
-    Pair(client, server);
+    ConnectedPair(client, server);
     WSASetLastError(WSAECONNRESET);
     EXPECT_EQ(send(client, "abc", 3, MSG_DONTROUTE), 3);
     EXPECT_EQ(WSAGetLastError(), 0);
@@ -74,7 +54,7 @@ TEST_F(SocketApiTest, SuccessClearsTheLastErrorAndStaleHandlesFail)
 TEST_F(SocketApiTest, OptionsNamesAndSelect)
 {
     SOCKET client = INVALID_SOCKET, server = INVALID_SOCKET;
-    Pair(client, server);
+    ConnectedPair(client, server);
     const BOOL on = TRUE;
     EXPECT_EQ(setsockopt(client, IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<const char*>(&on), sizeof on), 0);
     int value = 0;

@@ -2,6 +2,8 @@
 // notifications of the Internet sockets, and the refusals Windows gives.
 #include "support/Harness.h"
 #include "support/Pump.h"
+#include "support/Sockets.h"
+#include "support/WindowsPath.h"
 #include "win/errors.h"
 #include "win/fileapi.h"
 #include "win/loopbackguard.h"
@@ -11,26 +13,14 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstring>
 #include <filesystem>
-#include <functional>
 #include <string>
 
 namespace {
 
-// Pumps (real time, bounded) until done holds.
-bool PumpUntil(const std::function<bool()>& done)
-{
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (std::chrono::steady_clock::now() < end) {
-        testsupport::Pump();
-        if (done())
-            return true;
-        win::WaitForOtherThreads(20);
-    }
-    return false;
-}
+using testsupport::PumpUntil;
+using testsupport::WindowsPath;
 
 sockaddr_un Address(const std::string& path)
 {
@@ -40,24 +30,8 @@ sockaddr_un Address(const std::string& path)
     return a;
 }
 
-// The program's form of a host path: the drive Z: and backslashes.
-std::string WindowsForm(const std::string& hostPath)
-{
-    std::string path = "Z:" + hostPath;
-    for (char& c : path)
-        c = c == '/' ? '\\' : c;
-    return path;
-}
-
-class SocketLocalTest : public ::testing::Test {
+class SocketLocalTest : public testsupport::WinsockTest {
 protected:
-    void SetUp() override
-    {
-        WSADATA data;
-        ASSERT_EQ(WSAStartup(MAKEWORD(2, 2), &data), 0);
-    }
-    void TearDown() override { WSACleanup(); }
-
     SOCKET Listener(const std::string& path)
     {
         const SOCKET s = socket(AF_UNIX, SOCK_STREAM, 0);
@@ -71,7 +45,7 @@ protected:
 TEST_F(SocketLocalTest, PathInTheProgramsFormConnectsAcceptsAndCarriesBytesBothWays)
 {
     const std::string host = testsupport::Folders().temp + "/control.sock";
-    const std::string path = WindowsForm(host);
+    const std::string path = WindowsPath(host);
     const SOCKET listener = Listener(path);
     EXPECT_TRUE(std::filesystem::exists(host)) << "binding makes the file";
 

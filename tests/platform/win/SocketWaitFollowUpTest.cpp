@@ -2,6 +2,7 @@
 // MsgWaitForMultipleObjects under virtual time.
 #include "WindowTestSupport.h"
 
+#include "support/Sockets.h"
 #include "win/synch.h"
 #include "win/tickclock.h"
 #include "win/windowimpl.h"
@@ -9,58 +10,18 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <thread>
 
 using namespace wintest;
+using testsupport::BoundDatagramSocket;
+using testsupport::InetAddress;
+using testsupport::PumpUntil;
 
 namespace {
 
 constexpr UINT kSocketMessage = WM_USER + 50;
 
-sockaddr_in Loopback(u_short port)
-{
-    sockaddr_in a {};
-    a.sin_family = AF_INET;
-    a.sin_port = htons(port);
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    return a;
-}
-
-SOCKET BoundDatagramSocket(u_short& port)
-{
-    const SOCKET s = socket(AF_INET, SOCK_DGRAM, 0);
-    sockaddr_in a = Loopback(port);
-    EXPECT_EQ(bind(s, reinterpret_cast<const sockaddr*>(&a), sizeof a), 0) << WSAGetLastError();
-    int length = sizeof a;
-    getsockname(s, reinterpret_cast<sockaddr*>(&a), &length);
-    port = ntohs(a.sin_port);
-    return s;
-}
-
-// Pumps this thread (its watched sockets included) until done or a real time-out.
-bool PumpUntil(const std::function<bool()>& done)
-{
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    for (;;) {
-        testsupport::Pump();
-        if (done())
-            return true;
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        win::WaitForOtherThreads(50);
-    }
-}
-
-class SocketFollowUp : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        WSADATA data;
-        ASSERT_EQ(WSAStartup(MAKEWORD(2, 2), &data), 0);
-    }
-    void TearDown() override { WSACleanup(); }
-};
+class SocketFollowUp : public testsupport::WinsockTest { };
 
 TEST_F(SocketFollowUp, ReceiveOnAnotherThreadReEnablesReadNotifications)
 {
@@ -72,9 +33,9 @@ TEST_F(SocketFollowUp, ReceiveOnAnotherThreadReEnablesReadNotifications)
         return msg == kSocketMessage;
     };
     u_short port = 0;
-    const SOCKET receiver = BoundDatagramSocket(port);
+    const SOCKET receiver = BoundDatagramSocket("127.0.0.1", port);
     const SOCKET sender = socket(AF_INET, SOCK_DGRAM, 0);
-    const sockaddr_in to = Loopback(port);
+    const sockaddr_in to = InetAddress("127.0.0.1", port);
     auto send = [&] { sendto(sender, "x", 1, 0, reinterpret_cast<const sockaddr*>(&to), sizeof to); };
     auto receiveElsewhere = [&] {
         std::thread([&] {
@@ -100,7 +61,7 @@ TEST_F(SocketFollowUp, LastCleanupClosesTheSocketsStillOpen)
     WSADATA data;
     ASSERT_EQ(WSAStartup(MAKEWORD(2, 2), &data), 0); // a second start-up
     u_short port = 0;
-    const SOCKET s = BoundDatagramSocket(port);
+    const SOCKET s = BoundDatagramSocket("127.0.0.1", port);
     sockaddr_in a {};
     int length = sizeof a;
     EXPECT_EQ(WSACleanup(), 0);
@@ -110,7 +71,7 @@ TEST_F(SocketFollowUp, LastCleanupClosesTheSocketsStillOpen)
     EXPECT_EQ(getsockname(s, reinterpret_cast<sockaddr*>(&a), &length), SOCKET_ERROR);
     EXPECT_EQ(WSAGetLastError(), WSAENOTSOCK);
     u_short same = port;
-    const SOCKET again = BoundDatagramSocket(same); // the port was given back
+    const SOCKET again = BoundDatagramSocket("127.0.0.1", same); // the port was given back
     EXPECT_EQ(same, port);
     closesocket(again);
 }

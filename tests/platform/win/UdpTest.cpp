@@ -1,4 +1,5 @@
 // Datagram sockets and the loopback guard.
+#include "support/Sockets.h"
 #include "win/errors.h"
 #include "win/loopbackguard.h"
 #include "win/winsock.h"
@@ -14,58 +15,26 @@
 
 namespace {
 
-sockaddr_in Address(const char* ip, u_short port)
-{
-    sockaddr_in a {};
-    a.sin_family = AF_INET;
-    a.sin_port = htons(port);
-    a.sin_addr.s_addr = static_cast<ULONG>(inet_addr(ip));
-    return a;
-}
+using testsupport::BoundDatagramSocket;
+using testsupport::InetAddress;
+using testsupport::Raw;
 
-const sockaddr* Raw(const sockaddr_in& a) { return reinterpret_cast<const sockaddr*>(&a); }
-
-class UdpTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        WSADATA data;
-        ASSERT_EQ(WSAStartup(MAKEWORD(2, 2), &data), 0);
-    }
-    void TearDown() override { WSACleanup(); }
-
-    // A datagram socket bound to ip and a free port; the port in port.
-    SOCKET Bound(const char* ip, u_short& port, bool reuse = false)
-    {
-        const SOCKET s = socket(AF_INET, SOCK_DGRAM, 0);
-        EXPECT_NE(s, INVALID_SOCKET);
-        if (reuse) {
-            const BOOL on = TRUE;
-            setsockopt(s, SOL_SOCKET, SO_REUSEADDR, reinterpret_cast<const char*>(&on), sizeof on);
-        }
-        sockaddr_in a = Address(ip, port);
-        EXPECT_EQ(bind(s, Raw(a), sizeof a), 0) << WSAGetLastError();
-        int length = sizeof a;
-        getsockname(s, reinterpret_cast<sockaddr*>(&a), &length);
-        port = ntohs(a.sin_port);
-        return s;
-    }
-};
+class UdpTest : public testsupport::WinsockTest { };
 
 TEST_F(UdpTest, BindConflictUnlessReused)
 {
     u_short port = 0;
-    const SOCKET first = Bound("127.0.0.1", port);
+    const SOCKET first = BoundDatagramSocket("127.0.0.1", port);
     const SOCKET second = socket(AF_INET, SOCK_DGRAM, 0);
-    const sockaddr_in a = Address("127.0.0.1", port);
+    const sockaddr_in a = InetAddress("127.0.0.1", port);
     EXPECT_EQ(bind(second, Raw(a), sizeof a), SOCKET_ERROR);
     EXPECT_EQ(WSAGetLastError(), WSAEADDRINUSE);
     closesocket(first);
     closesocket(second);
 
     u_short shared = 0;
-    const SOCKET a1 = Bound("127.0.0.1", shared, true);
-    const SOCKET a2 = Bound("127.0.0.1", shared, true);
+    const SOCKET a1 = BoundDatagramSocket("127.0.0.1", shared, true);
+    const SOCKET a2 = BoundDatagramSocket("127.0.0.1", shared, true);
     EXPECT_EQ(WSAGetLastError(), 0);
     closesocket(a1);
     closesocket(a2);
@@ -74,7 +43,7 @@ TEST_F(UdpTest, BindConflictUnlessReused)
 TEST_F(UdpTest, EmptyReceiveWouldBlockAndAnOversizeDatagramFillsTheBuffer)
 {
     u_short port = 0;
-    const SOCKET s = Bound("127.0.0.1", port);
+    const SOCKET s = BoundDatagramSocket("127.0.0.1", port);
     u_long on = 1;
     ASSERT_EQ(ioctlsocket(s, FIONBIO, &on), 0);
     char buffer[16] {};
@@ -84,7 +53,7 @@ TEST_F(UdpTest, EmptyReceiveWouldBlockAndAnOversizeDatagramFillsTheBuffer)
     EXPECT_EQ(WSAGetLastError(), WSAEWOULDBLOCK);
 
     const std::string big(100, 'x');
-    const sockaddr_in to = Address("127.0.0.1", port);
+    const sockaddr_in to = InetAddress("127.0.0.1", port);
     ASSERT_EQ(sendto(s, big.data(), static_cast<int>(big.size()), 0, Raw(to), sizeof to), 100);
     u_long waiting = 0;
     ASSERT_EQ(ioctlsocket(s, FIONREAD, &waiting), 0);
@@ -99,13 +68,13 @@ TEST_F(UdpTest, EmptyReceiveWouldBlockAndAnOversizeDatagramFillsTheBuffer)
 TEST_F(UdpTest, RepliesFromSeveralLoopbackAddressesTellTheirSender)
 {
     u_short asker = 0;
-    const SOCKET s = Bound("127.0.0.1", asker);
+    const SOCKET s = BoundDatagramSocket("127.0.0.1", asker);
     const BOOL on = TRUE;
     EXPECT_EQ(setsockopt(s, SOL_SOCKET, SO_BROADCAST, reinterpret_cast<const char*>(&on), sizeof on), 0);
     for (const char* ip : { "127.0.0.2", "127.0.0.3" }) {
         u_short port = 0;
-        const SOCKET responder = Bound(ip, port);
-        const sockaddr_in to = Address(ip, port);
+        const SOCKET responder = BoundDatagramSocket(ip, port);
+        const sockaddr_in to = InetAddress(ip, port);
         ASSERT_EQ(sendto(s, "who", 3, 0, Raw(to), sizeof to), 3);
         char buffer[16];
         sockaddr_in from {};
@@ -142,7 +111,7 @@ TEST(LoopbackGuardTest, DecidesByTheFirstOctet)
     }
     // Fails closed: an unreadable or foreign destination is refused.
     ASSERT_TRUE(win::LoopbackGuardActive());
-    const sockaddr_in loop = Address("127.0.0.1", 9);
+    const sockaddr_in loop = InetAddress("127.0.0.1", 9);
     EXPECT_TRUE(win::LoopbackGuardCheck(&loop, sizeof loop, "connect"));
     EXPECT_FALSE(win::LoopbackGuardCheck(&loop, 8, "connect"));
     EXPECT_FALSE(win::LoopbackGuardCheck(nullptr, 16, "connect"));
@@ -173,13 +142,13 @@ TEST(LoopbackGuardTest, RefusesOutsideAddressesEndToEnd)
     const BOOL on = TRUE;
     setsockopt(udp, SOL_SOCKET, SO_BROADCAST, reinterpret_cast<const char*>(&on), sizeof on);
     for (const char* ip : { "255.255.255.255", "192.0.2.1" }) {
-        const sockaddr_in to = Address(ip, 2222);
+        const sockaddr_in to = InetAddress(ip, 2222);
         SetLastError(0);
         EXPECT_EQ(sendto(udp, "x", 1, 0, Raw(to), sizeof to), SOCKET_ERROR) << ip;
         EXPECT_EQ(WSAGetLastError(), WSAENETUNREACH) << ip;
     }
     const SOCKET tcp = socket(AF_INET, SOCK_STREAM, 0);
-    const sockaddr_in far = Address("192.0.2.1", 80);
+    const sockaddr_in far = InetAddress("192.0.2.1", 80);
     EXPECT_EQ(connect(tcp, Raw(far), sizeof far), SOCKET_ERROR);
     EXPECT_EQ(WSAGetLastError(), WSAENETUNREACH);
     const auto record = win::LoopbackGuardRecord();

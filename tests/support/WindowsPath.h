@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace afxtest {
+namespace testsupport {
 
 inline std::string WindowsPath(const std::string& host)
 {
@@ -15,4 +15,4 @@ inline std::string WindowsPath(const std::string& host)
     return path;
 }
 
-} // namespace afxtest
+} // namespace testsupport

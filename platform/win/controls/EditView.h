@@ -3,7 +3,7 @@
 #pragma once
 
 #include "win/controls/controlcommon.h"
-#include "win/controls/editmodel.h"
+#include "win/controls/EditModel.h"
 
 #include <string>
 #include <unordered_map>
@@ -67,7 +67,8 @@ void UpdateScrollBars(EditState& s);
 void PlaceCaret(EditState& s);
 void InvalidateFromLine(EditState& s, int line);
 
-void PaintEdit(EditState& s);
+// Into dc, the lines that meet area (client coordinates).
+void PaintEdit(EditState& s, HDC dc, const RECT& area);
 
 // EM_GETSEL, WM_GETTEXT, EM_GETLINE, EM_LINELENGTH, EM_POSFROMCHAR and EM_CHARFROMPOS.
 LRESULT GetSel(const EditState& s, WPARAM wParam, LPARAM lParam);

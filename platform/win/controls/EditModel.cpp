@@ -1,4 +1,4 @@
-#include "win/controls/editmodel.h"
+#include "win/controls/EditModel.h"
 
 #include <algorithm>
 

@@ -1,6 +1,7 @@
-#include "win/controls/editview.h"
+#include "win/controls/EditView.h"
 
 #include "win/caret.h"
+#include "win/crt.h"
 #include "win/scrollbar.h"
 
 #include <algorithm>
@@ -342,10 +343,8 @@ void PaintLine(EditState& s, HDC dc, int line, int y, bool showSelection)
 
 } // namespace
 
-void PaintEdit(EditState& s)
+void PaintEdit(EditState& s, HDC dc, const RECT& area)
 {
-    PAINTSTRUCT ps;
-    HDC dc = BeginPaint(s.hwnd, &ps);
     const DWORD style = EditStyle(s);
     const bool enabled = IsWindowEnabled(s.hwnd) != FALSE;
     const HGDIOBJ oldFont = SelectObject(dc, FontOr(s.font));
@@ -366,14 +365,13 @@ void PaintEdit(EditState& s)
         if (line >= s.model.LineCount())
             break;
         const int y = rc.top + i * s.lineHeight;
-        if (y >= ps.rcPaint.bottom)
+        if (y >= area.bottom)
             break;
-        if (y + s.lineHeight <= ps.rcPaint.top)
+        if (y + s.lineHeight <= area.top)
             continue;
         PaintLine(s, dc, line, y, showSelection);
     }
     SelectObject(dc, oldFont);
-    EndPaint(s.hwnd, &ps);
 }
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -394,13 +392,7 @@ LRESULT GetSel(const EditState& s, WPARAM wParam, LPARAM lParam)
 
 LRESULT GetText(const EditState& s, WPARAM size, LPARAM lParam)
 {
-    auto* buffer = reinterpret_cast<char*>(lParam);
-    if (buffer == nullptr || size == 0)
-        return 0;
-    const size_t n = std::min(s.model.Text().size(), static_cast<size_t>(size - 1));
-    std::memcpy(buffer, s.model.Text().data(), n);
-    buffer[n] = '\0';
-    return static_cast<LRESULT>(n);
+    return static_cast<LRESULT>(win::CopyTextTruncated(s.model.Text(), reinterpret_cast<char*>(lParam), size));
 }
 
 LRESULT GetLine(const EditState& s, WPARAM wParam, LPARAM lParam)

@@ -1,0 +1,403 @@
+// The records of the project file, each written once for both directions. A function takes the archive side
+// (CProjectFileReader, or CProjectFileWriter with the record const) and names the record's members in file order;
+// the kinds of the fields come from the lists in CProjectFileLayout, from which the reader's smallest sizes are
+// computed. The reader's checks live in its primitives, so a list cannot leave one out.
+//
+// Leaves come first: each record stands before the records that hold it.
+#pragma once
+
+#include "model/CommSettings.h"
+#include "model/NetworkConfig.h"
+#include "model/ProjectFileLayout.h"
+
+#include <algorithm>
+#include <memory>
+#include <span>
+#include <utility>
+#include <vector>
+
+namespace projectfile {
+
+using Layout = CProjectFileLayout;
+
+// ---- members the file keeps in a form of its own ----
+// Each stands in a field list in the place of its member and reads and writes that field itself.
+
+// A flag: the reader folds any value but 0 to 1; the writer puts down what the member holds.
+template <class T>
+struct Flag {
+    T& value;
+    template <class F, class In>
+    void Read(In& in)
+    {
+        value = in.template Value<F>() != 0 ? 1 : 0;
+    }
+    template <class F, class Out>
+    void Write(Out& out) const
+    {
+        out.template Field<F>(value);
+    }
+};
+template <class T>
+Flag(T&) -> Flag<T>;
+
+// A port's mode, which the file counts from 1: 1 is MODBUS, anything else the command protocol (written as 2).
+template <class T>
+struct ModeFromOne {
+    T& mode;
+    template <class F, class In>
+    void Read(In& in)
+    {
+        mode = in.template Value<F>() == 1 ? CSerialModuleConfig::ModeModbus : CSerialModuleConfig::ModeProtocol;
+    }
+    template <class F, class Out>
+    void Write(Out& out) const
+    {
+        out.template Field<F>(mode == CSerialModuleConfig::ModeModbus ? 1 : 2);
+    }
+};
+template <class T>
+ModeFromOne(T&) -> ModeFromOne<T>;
+
+// A flag of 1 followed by the record it brings; any other value brings none.
+template <class Pointer, class Fn>
+struct Optional {
+    Pointer& pointer;
+    Fn fn;
+    template <class F, class In>
+    void Read(In& in)
+    {
+        if (in.template Value<F>() != 1) {
+            pointer.reset();
+            return;
+        }
+        if (!pointer)
+            pointer = std::make_unique<typename Pointer::element_type>();
+        fn(*pointer);
+    }
+    template <class F, class Out>
+    void Write(Out& out) const
+    {
+        out.template Field<F>(pointer ? 1 : 0);
+        if (pointer)
+            fn(std::as_const(*pointer));
+    }
+};
+template <class Pointer, class Fn>
+Optional(Pointer&, Fn) -> Optional<Pointer, Fn>;
+
+// The list's elements, one by one in order.
+template <class T, class A, class Fn>
+void ForEach(const CList<T, A>& list, Fn& fn)
+{
+    for (POSITION pos = list.GetHeadPosition(); pos;)
+        fn(list.GetNext(pos));
+}
+template <class T, class Fn>
+void ForEach(const std::vector<T>& list, Fn& fn)
+{
+    for (const T& element : list)
+        fn(element);
+}
+// Reads a fresh element and appends it.
+template <class T, class A, class Fn>
+void Append(CList<T, A>& list, Fn& fn)
+{
+    T element;
+    fn(element);
+    list.AddTail(element);
+}
+template <class T, class Fn>
+void Append(std::vector<T>& list, Fn& fn)
+{
+    fn(list.emplace_back());
+}
+// The count of a list the format keeps as an int.
+template <class List>
+int CountOf(const List& list)
+{
+    if constexpr (requires { list.GetCount(); })
+        return static_cast<int>(list.GetCount());
+    else
+        return static_cast<int>(list.size());
+}
+
+// A count followed by the elements it counts, each taking at least nMinElementBytes. The reader checks the count
+// against the bytes left before it makes any element.
+template <class List, class Fn>
+struct Each {
+    List& list;
+    ULONGLONG nMinElementBytes;
+    Fn fn;
+    template <class F, class In>
+    void Read(In& in)
+    {
+        for (int n = in.ReadCount(nMinElementBytes); n > 0; --n)
+            Append(list, fn);
+    }
+    template <class F, class Out>
+    void Write(Out& out) const
+    {
+        out.template Field<F>(CountOf(list));
+        ForEach(list, fn);
+    }
+};
+template <class List, class Fn>
+Each(List&, ULONGLONG, Fn) -> Each<List, Fn>;
+
+// A count of bytes followed by the bytes.
+template <class Bytes>
+struct ByteRun {
+    Bytes& data;
+    template <class F, class In>
+    void Read(In& in)
+    {
+        const int nBytes = in.ReadCount(1);
+        data.resize(static_cast<size_t>(nBytes));
+        if (nBytes > 0)
+            in.ReadRaw(data.data(), static_cast<UINT>(nBytes));
+    }
+    template <class F, class Out>
+    void Write(Out& out) const
+    {
+        out.template Field<F>(CountOf(data));
+        if (!data.empty())
+            out.WriteRaw(data.data(), static_cast<UINT>(data.size()));
+    }
+};
+template <class Bytes>
+ByteRun(Bytes&) -> ByteRun<Bytes>;
+
+// The fields of a description, two of which count the entries that follow and index 64-entry arrays. The reader
+// refuses a count outside 0..64; the writer puts down the nearest bound, so the count in the file always says how
+// many entries follow.
+inline int EntryCount(int count) { return std::clamp(count, 0, CModuleIoDescription::kEntries); }
+template <class Array>
+struct DescriptionFields {
+    Array& fields;
+    template <class F, class In>
+    void Read(In& in)
+    {
+        in.template Field<F>(fields);
+        for (const int count :
+            { fields[CModuleIoDescription::kInputCountField], fields[CModuleIoDescription::kOutputCountField] })
+            if (count != EntryCount(count))
+                in.ThrowInvalid();
+    }
+    template <class F, class Out>
+    void Write(Out& out) const
+    {
+        int written[CModuleIoDescription::kFieldCount];
+        std::copy(std::begin(fields), std::end(fields), written);
+        for (const int field : { CModuleIoDescription::kInputCountField, CModuleIoDescription::kOutputCountField })
+            written[field] = EntryCount(written[field]);
+        out.template Field<F>(written);
+    }
+};
+template <class Array>
+DescriptionFields(Array&) -> DescriptionFields<Array>;
+
+// ---- the records ----
+// A list's elements are read and written by a named lambda of the record that holds the list.
+
+template <class IO, class Packet>
+void PacketRecord(IO& io, Packet& packet)
+{
+    const auto segmentFields = [&io](auto& segment) {
+        io.Fields(Layout::Segment {}, segment.nClass, segment.nFormat, ByteRun { segment.data });
+    };
+    io.Fields(Layout::Packet {}, packet.strName, Each { packet.segments, Layout::kMinSegmentBytes, segmentFields });
+}
+
+template <class IO, class Group>
+void GroupRecord(IO& io, Group& group)
+{
+    const auto commandFields = [&io](auto& command) {
+        io.Fields(Layout::Command {}, command.nType, command.nRetry, command.nRepeat, command.nSpare,
+            command.wSendPacket, command.wReceivePacket, command.nSuccessAction, command.wSuccessGoto,
+            command.nFailAction, command.wFailGoto, command.wSendWait, command.wTimeout);
+    };
+    const auto packetRecord = [&io](auto& packet) { PacketRecord(io, packet); };
+    io.Fields(Layout::GroupHead {}, group.strName, group.wId, group.wValue,
+        Each { group.commands, Layout::kMinCommandBytes, commandFields });
+    for (auto* packets : { &group.txPackets, &group.rxPackets })
+        io.Fields(Layout::PacketsHead {}, Each { *packets, Layout::kMinPacketBytes, packetRecord });
+}
+
+template <class IO, class Mode, class Modbus, class Sequence>
+void PortRecord(IO& io, Mode& nMode, Modbus& modbus, Sequence& sequence)
+{
+    const auto itemFields = [&io](auto& item) {
+        io.Fields(Layout::ModbusItem {}, item.nDeviceType, item.wMasterOffset, item.nMasterBit, item.nSlaveId,
+            item.nSlaveDevice, item.nSlaveDeviceNo, item.wSlaveAddress, item.nLength, item.wStatusRegister,
+            item.nStatusBit, item.nFormat, item.strDescription, item.nSpare);
+    };
+    const auto entryFields
+        = [&io](auto& entry) { io.Fields(Layout::SequenceEntry {}, entry.wGroupId, entry.wErrorGroupId); };
+    io.Fields(Layout::PortMode {}, ModeFromOne { nMode });
+    for (auto& list : modbus.lists)
+        io.Fields(Layout::ModbusListHead {}, list.wValue, list.wStatusAddress,
+            Each { list.items, Layout::kMinModbusItemBytes, itemFields });
+    io.Fields(Layout::SequenceHead {}, sequence.strName,
+        Each { sequence.entries, Layout::kMinSequenceEntryBytes, entryFields });
+}
+
+template <class IO, class Serial>
+void SerialRecord(IO& io, Serial& serial)
+{
+    const auto groupRecord = [&io](auto& group) { GroupRecord(io, group); };
+    io.Fields(Layout::SerialHead {}, Flag { serial.bAbsoluteAddressing }, serial.nDRange, serial.strModuleName,
+        serial.nRack, serial.nSlot);
+    for (auto& area : serial.areas)
+        io.Fields(Layout::RegisterArea {}, area.nOffset, area.nWords);
+    PortRecord(io, serial.nCom1Mode, serial.com1Modbus, serial.com1Sequence);
+    PortRecord(io, serial.nCom2Mode, serial.com2Modbus, serial.com2Sequence);
+    io.Fields(Layout::GroupListHead {}, serial.groups.strName, serial.groups.wValue,
+        Each { serial.groups.groups, Layout::kMinGroupBytes, groupRecord });
+}
+
+template <class IO, class Description>
+void DescriptionRecord(IO& io, Description& description)
+{
+    // The entries of a description keep an order of their own, unlike the module's lists.
+    const auto entries = [&io](auto* pEntries, int count) {
+        for (auto& entry : std::span(pEntries, static_cast<size_t>(count)))
+            io.Fields(Layout::DescriptionEntry {}, entry.nSize, entry.strText, entry.nWordOffset, entry.nKind,
+                entry.nBitNumber);
+    };
+    io.Fields(Layout::DescriptionHead {}, DescriptionFields { description.nFields });
+    entries(description.inputs, EntryCount(description.nFields[CModuleIoDescription::kInputCountField]));
+    entries(description.outputs, EntryCount(description.nFields[CModuleIoDescription::kOutputCountField]));
+}
+
+template <class IO, class Record>
+void ParamRecord(IO& io, Record& record)
+{
+    io.Fields(Layout::ParamHead {}, Flag { record.bMapping }, record.nParameterType, record.nParamWordC,
+        record.strParamText, record.strInitial);
+    for (auto& pair : record.unionPairs)
+        io.Fields(Layout::UnionPair {}, pair.strComment, pair.strValue);
+    io.Fields(Layout::ParamTail {}, record.nParamWordB, record.nFieldType);
+}
+
+template <class IO, class Module>
+void ModuleRecord(IO& io, Module& module)
+{
+    const auto entryFields = [&io](auto& entry) {
+        io.Fields(Layout::ListEntry {}, entry.nSize, entry.strText, entry.nBitNumber, entry.nKind, entry.nWordOffset);
+    };
+    const auto paramRecord = [&io](auto& record) { ParamRecord(io, record); };
+    const auto serialRecord = [&io](auto& serial) { SerialRecord(io, serial); };
+    const auto descriptionRecord = [&io](auto& description) { DescriptionRecord(io, description); };
+    io.Fields(Layout::ModuleHead {}, module.nErrorProcess, module.szName, module.nModuleG, module.nModuleH,
+        module.nInputDOffset, module.nOutputDOffset, module.nConfigInputLength, module.nConfigOutputLength,
+        module.nModuleA, module.nModuleB, module.nInputDescCount, module.nOutputDescCount, module.nModuleI);
+    io.Fields(Layout::ListHead {}, Each { module.inputList, Layout::kMinListEntryBytes, entryFields });
+    io.Fields(Layout::ListHead {}, Each { module.outputList, Layout::kMinListEntryBytes, entryFields });
+    io.Fields(Layout::ParamsHead {}, Each { module.params, Layout::kMinParamRecordBytes, paramRecord });
+    // The flag brings a configuration whatever the module id.
+    io.Fields(Layout::SerialFlag {}, Optional { module.pSerial, serialRecord });
+    io.Fields(
+        Layout::DescriptionsHead {}, Each { module.ioDescriptions, Layout::kMinDescriptionBytes, descriptionRecord });
+    io.Fields(Layout::ModuleTail {}, module.strText, module.nModuleState, module.nDownFirmware, module.nVersion,
+        module.nConfigModuleId, module.nModuleC, module.nModuleId, module.bIdKindOne, module.nModuleError,
+        module.nModuleE);
+}
+
+template <class IO, class Station>
+void StationRecord(IO& io, Station& station)
+{
+    io.Fields(Layout::StationHead {}, station.nInputBase, station.nOutputBase, station.bOffsetMapping);
+    for (auto& module : station.modules)
+        ModuleRecord(io, module);
+    for (auto& rack : station.racks)
+        io.Fields(Layout::Rack {}, rack.nRackId, rack.szRackText, rack.nPowerId);
+    io.Fields(Layout::Attributes {}, station.attributes);
+    io.Fields(Layout::Adapter {}, station.nAdapterH, station.bSoftwareBaudEnable, station.nInputBytes,
+        station.nModuleErrorAction, station.nMacId, station.nOutputBytes, station.nRackCount, station.nAdapterI,
+        station.nAdapterJ, station.nSoftwareBaud, station.nOfflineAction, station.nAdapterD, station.nAdapterE,
+        station.nFirmwareVersion, station.nAdapterStatus, station.nRunCommand);
+}
+
+template <class IO, class Gateway>
+void GatewayRecord(IO& io, Gateway& gateway)
+{
+    io.Fields(Layout::GatewayHead {}, gateway.nBaudIndex, gateway.nDataBitsIndex, gateway.nModeIndex,
+        gateway.nParityIndex, gateway.nStopBitsIndex, gateway.nSpare);
+    for (auto& station : gateway.stations) {
+        io.Fields(Layout::GatewayStation {}, station.bEnable, station.strName, station.nReadLinks, station.nWriteLinks,
+            station.nStationId);
+        // Read and write link j stand side by side.
+        for (int j = 0; j < CModbusGatewayStation::kLinks; ++j)
+            io.Fields(Layout::GatewayLinkPair {}, station.readLinks[j].nAddress, station.readLinks[j].nLength,
+                station.writeLinks[j].nAddress, station.writeLinks[j].nLength);
+    }
+}
+
+template <class IO, class Rtu>
+void RtuRecord(IO& io, Rtu& rtu)
+{
+    io.Fields(Layout::RtuHead {}, rtu.nSpecialModules, rtu.nInputLength, rtu.nOutputLength, rtu.nAdapterValue2,
+        rtu.nDiagInterval, rtu.nErrorTreatment, rtu.nOfflineTreatment, rtu.nAdapterValue1, rtu.nDiPoints, rtu.nDoPoints,
+        rtu.bControlStatusWords);
+    for (auto& module : rtu.specialModules) {
+        io.Fields(
+            Layout::RtuSpecialModule {}, module.nB, module.nF, module.nA, module.nC, module.nG, module.nD, module.nE);
+        for (auto& row : module.nLinks)
+            io.Fields(Layout::RtuLinkRow {}, row);
+    }
+}
+
+template <class IO, class Node, class Entry>
+void NodeRecord(IO& io, Node& node, Entry& canvasEntry)
+{
+    io.Fields(Layout::NodeHead {}, node.m_bInScanList, node.m_nMajorRev, node.m_nMinorRev, node.m_bIsScanner,
+        node.m_bStrobed, node.m_bPolled, node.m_bCosCyclic, node.m_bCyclic, node.m_nPollInStart, node.m_nPollInSize,
+        node.m_nPollOutStart, node.m_nPollOutSize, node.m_nStrobeInStart, node.m_nStrobeInSize, node.m_nCosInStart,
+        node.m_nCosInSize, node.m_nCosOutStart, node.m_nCosOutSize, node.m_nHeartbeat, node.m_nAckTimeout,
+        node.m_nInhibitTime, node.m_nKeyMask, node.m_strName, node.m_strIcon, node.m_nDeviceType, node.m_nProductCode,
+        node.m_nVendorId, node.m_nStatus, node.m_nOwnerScanner);
+    RtuRecord(io, node.m_rtu);
+    if (io.AtLeast(Layout::kGatewayStamp))
+        GatewayRecord(io, node.m_rtu.gateway);
+    if (io.AtLeast(Layout::kStationStamp))
+        StationRecord(io, node.m_station);
+    io.Fields(Layout::NodeFlag {}, node.m_nNodeFlag);
+    // The format keeps the first 1024 values only.
+    for (int i = 0; i < CNodeConfig::kStoredParamCount; ++i)
+        io.Fields(Layout::ParamValue {}, node.m_params[i].m_nValue, node.m_params[i].m_strText);
+    io.Fields(Layout::CanvasEntry {}, canvasEntry);
+}
+
+// What follows the head of a current network block; the old single-network block holds only this, its parts
+// gated by the stamp. Node block k carries canvas position k, whichever MAC ID stands there.
+template <class IO, class Network>
+void NetworkBody(IO& io, Network& network)
+{
+    io.Fields(Layout::ScannerSettings {}, network.m_nScannerMode, network.m_nPolledOutputSize,
+        network.m_nPolledInputSize, network.m_nExpectedPacketRate, network.m_nScanInterval, network.m_nReserved);
+    if (io.AtLeast(Layout::kExtBaudStamp))
+        io.Fields(Layout::ExtBaud {}, network.m_bExtBaudEnable, network.m_nExtBaudIndex);
+    if (io.AtLeast(Layout::kSlaveStartStamp))
+        io.Fields(Layout::SlaveStarts {}, network.m_nSlaveOutDevice, network.m_nSlaveOutStart, network.m_nSlaveInDevice,
+            network.m_nSlaveInStart);
+    for (int k = 0; k < CNetworkConfig::kNodeCount; ++k)
+        NodeRecord(io, network.m_nodes[k], network.m_canvasOrder[k]);
+}
+
+template <class IO, class Network>
+void NetworkRecord(IO& io, Network& network)
+{
+    io.Fields(Layout::NetworkHead {}, network.m_strName, network.m_nModel, network.m_strScannerName,
+        network.m_nScannerAddress, network.m_nRemoteIoId, network.m_nRack, network.m_nSlot, network.m_nBlockCrc);
+    NetworkBody(io, network);
+}
+
+template <class IO, class Settings>
+void SettingsRecord(IO& io, Settings& s)
+{
+    io.Fields(Layout::Settings {}, s.m_nComPort, s.m_nStation, s.m_nBaudRate, s.m_nDataBits, s.m_nParity, s.m_nStopBits,
+        s.m_nMode, s.m_nLegacySlot, s.m_strDeviceName, s.m_nModuleAddress, s.m_nCode, s.m_bHasPath, s.m_strIpAddress);
+}
+
+} // namespace projectfile

@@ -1,0 +1,242 @@
+// The program's resource ids: one name for each, shared by the resource scripts and the code. Grouped by the script
+// that holds the resource. The framework's own ids (afx/AfxIds.h: the standard commands, indicators and texts) are
+// used by their names there and never given a number here.
+#pragma once
+
+// ---- app.rc: the application ----
+// The document template's string, the program icon, the menu bar, its keys, and the standard tool bar with its
+// bitmap (mainframe.rc).
+#define IDR_MAINFRAME 128
+#define IDB_SPLASH 240
+#define IDC_LINK_CURSOR 28020
+
+#define IDS_VERB_OPEN 26625
+#define IDS_VERB_PRINT 26626
+#define IDS_VERB_EXPLORE 26627
+#define IDS_MAILTO 26645
+#define IDP_SOCKETS_INIT_FAILED 61613
+
+#define IDD_ABOUTBOX 100
+#define IDC_WEB_LINK 1171
+#define IDC_VERSION 1172
+
+// Commands of the menu bar and the tool bars.
+#define ID_EDIT_ADD 32771
+#define ID_EDIT_REMOVE 32772
+#define ID_NETWORK_ONLINE 32774
+#define ID_NETWORK_DOWNLOAD 32775
+#define ID_TOOLS_EDS_OPERATION 32778
+#define ID_NETWORK_SCANNER_SETTING 32780
+#define ID_RESERVED_COMMAND 32781 // on no menu or bar; the view handles it so that it counts as enabled
+#define ID_EDIT_PROPERTIES 32785
+#define ID_EDIT_PARAMETER 32787
+#define ID_SETUP_PC_INTERFACE 32790
+#define ID_SETUP_COMMUNICATION 32794
+#define ID_VIEW_DEVICE_LIST 32795
+#define ID_VIEW_OUTPUT 32797
+#define ID_TOOLS_EXPLICIT_MESSAGE 32807
+#define ID_NETWORK_UPLOAD 32809
+#define ID_VIEW_REFRESH 32812
+#define ID_FILE_REPORT 32814
+#define ID_EDIT_SELECT_NODES 32816 // Edit > Select All: the program's own, not the framework's ID_EDIT_SELECT_ALL
+#define ID_VIEW_STANDARD_TOOLBAR 32821
+#define ID_VIEW_NETWORK_TOOLBAR 32822
+#define ID_VIEW_STATUSBAR 32823 // the program's own, not the framework's ID_VIEW_STATUS_BAR
+#define ID_SETUP_LANGUAGE 32843
+#define ID_SETUP_ETHERNET 32852
+#define ID_NETWORK_SCAN 32904
+#define ID_NETWORK_UNAVAILABLE1 32908 // the network tool bar's last two buttons: no command stands behind them
+#define ID_NETWORK_UNAVAILABLE2 32909
+#define ID_HELP_REVISION_HISTORY 32914
+
+// ---- mainframe.rc: the main window ----
+#define IDR_NETWORK_TOOLBAR 170 // tool bar and bitmap
+
+// The standard tool bar's pictures.
+#define IDI_SAVE 311
+#define IDI_CUT 312
+#define IDI_NEW 313
+#define IDI_OPEN 314
+#define IDI_PASTE 317
+#define IDI_PRINT 318
+#define IDI_ABOUT 319
+#define IDI_COPY 320
+#define IDI_PRINT_SETUP 346
+#define IDI_SAVE_AS 347
+#define IDI_PRINT_PREVIEW 353
+#define IDI_DEVICE_LIST 354
+#define IDI_OUTPUT 355
+// The network tool bar's pictures.
+#define IDI_DOWNLOAD 322
+#define IDI_ADD 325
+#define IDI_REMOVE 327
+#define IDI_UPLOAD 329
+#define IDI_EDS_OPERATION 356
+#define IDI_REFRESH 357
+#define IDI_SCANNER_SETTING 358
+#define IDI_REPORT 359
+#define IDI_EXPLICIT_MESSAGE 360
+#define IDI_ONLINE 361
+#define IDI_COMMUNICATION 362
+#define IDI_SCAN 469
+// The lists' pictures.
+#define IDI_CATALOG_FOLDER 130 // the Project List's root and the Device List's folders
+#define IDI_DEVICE_TAB 131
+#define IDI_OUTPUT_MESSAGE 164
+#define IDI_PROJECT_TAB 471
+
+// The status bar's panes (the texts of the first two set their widths) and their texts.
+#define ID_INDICATOR_CHANNEL 61448
+#define ID_INDICATOR_TARGET 61450
+#define ID_INDICATOR_STATE 61451
+#define IDS_SYSTEM_CHANNEL 61558
+#define IDS_ONLINE 61560
+#define IDS_OFFLINE 61561
+#define IDS_ETHERNET_CHANNEL 61611
+
+#define IDS_OUTPUT_TIME 61552
+#define IDS_OUTPUT_CODE 61553
+#define IDS_OUTPUT_DESCRIPTION 61554
+#define IDS_PROJECT_LIST 61646
+#define IDS_FILE_NOT_FOUND 40208
+#define IDS_SAVE_CHANGES 61690
+
+// Texts of the frame that have no id of the design's own.
+#define IDS_BAR_DEVICE 40900
+#define IDS_BAR_OUTPUT 40901
+#define IDS_TAB_PROJECT 40902
+#define IDS_TAB_DEVICE 40903
+#define IDS_TAB_PROJECT_SC 40904 // simplified Chinese
+#define IDS_TAB_DEVICE_SC 40905
+#define IDS_TAB_PROJECT_TC 40906 // traditional Chinese
+#define IDS_TAB_DEVICE_TC 40907
+#define IDS_REVISION 40908
+
+// Windows of the frame.
+#define IDC_BAR_DEVICE 123
+#define IDC_BAR_OUTPUT 124
+#define IDC_TREE_DEVICES 61447
+#define IDC_LIST_OUTPUT 61602
+#define IDC_TAB_LISTS 61644
+#define IDC_TREE_PROJECT 61645
+#define IDC_NAME_EDIT 61647 // the canvas's in-place name edit
+
+// ---- veltrane.rc, document.rc, canvas.rc, catalog.rc, placement.rc: texts of the document and the canvas ----
+#define IDS_CANNOT_OPEN_FILE 40000
+#define IDS_RACK 40066
+#define IDS_SLOT 40165
+#define IDS_NETWORK_FULL 61453
+#define IDS_NODE_NUMBER_INVALID 61464
+#define IDS_ICON_CONFIG_OPEN_FAILED 61484
+#define IDS_ICON_CONFIG_CHANGED 61485
+#define IDS_NODE_ADDRESS 61544
+#define IDS_UNIT_ID 61547
+#define IDS_MASTER 61615
+#define IDS_SLAVE 61616
+#define IDS_UNKNOWN 61652
+#define IDS_START_ADDRESSES 61676
+#define IDS_DEVICE_LIST 61680
+#define IDS_DEVICE_TYPE 61681
+#define IDS_VENDOR 61682
+
+// ---- projectlist.rc: the Project List's menu ----
+#define IDR_PROJECT_MENU 446
+#define ID_PROJECT_ADD 32898
+#define ID_PROJECT_DELETE 32899
+#define ID_PROJECT_COPY 32901
+#define ID_PROJECT_PASTE 32902
+#define ID_PROJECT_PROPERTIES 32903
+#define ID_PROJECT_UPDATE 32910
+#define ID_PROJECT_DOWNLOAD 32911
+#define ID_PROJECT_UPLOAD 32912
+
+// ---- networkprops.rc: the network Properties dialog and the PROJECT commands' boxes ----
+#define IDD_NETWORK_PROPERTIES 456
+#define IDC_NODE_ID 1389
+#define IDC_SLOT 1390
+#define IDC_RACK 1391
+#define IDC_MODE 1393
+#define IDC_MODULE 1394
+#define IDC_UNIT 1395
+#define IDC_RACK_LABEL 1396
+#define IDC_SLOT_LABEL 1397
+#define IDC_UNIT_LABEL 1398
+#define IDC_MODE_LABEL 1399
+#define IDC_MODULE_LABEL 1402
+#define IDC_NODE_ID_LABEL 1403
+
+#define IDS_DELETE_QUESTION 40041
+#define IDS_RACK_SLOT_CONFLICT 61650
+#define IDS_PASTE_QUESTION 61651
+#define IDS_UNIT_CONFLICT 61654
+
+// ---- hostimport.rc: the host import's address check ----
+// Each text of the modular family is followed by the small family's (unit instead of rack and slot).
+#define IDS_HOST_MISMATCH 61661
+#define IDS_HOST_ADDRESSES_DIFFER 61662
+#define IDS_OWN_BLOCKS 61663
+#define IDS_OWN_BLOCKS_UNIT 61664
+#define IDS_INPUT_INPUT 61665
+#define IDS_INPUT_OUTPUT 61666
+#define IDS_OUTPUT_INPUT 61667
+#define IDS_OUTPUT_OUTPUT 61668
+#define IDS_INPUT_INPUT_UNIT 61669
+#define IDS_INPUT_OUTPUT_UNIT 61670
+#define IDS_OUTPUT_INPUT_UNIT 61671
+#define IDS_OUTPUT_OUTPUT_UNIT 61672
+#define IDS_ADDRESS_CONFLICT 61673
+#define IDS_NO_START 61900
+#define IDS_NO_START_UNIT 61901
+
+// ---- nodecommands.rc: the node commands and the Node Configuration dialog ----
+#define IDS_DEVICE_ADDRESS 61458
+#define IDS_ADDRESS_INVALID 61459
+#define IDS_ADDRESS_USED 61460
+#define IDS_NO_NODE_SELECTED 61465
+#define IDS_COS_OUT_SIZE_INVALID 61601
+
+#define IDD_NODE_CONFIG 132
+#define IDC_ADDRESS 1000
+#define IDC_VENDOR_ID 1001
+#define IDC_DEVICE_TYPE 1002
+#define IDC_PRODUCT_CODE 1003
+#define IDC_MAJOR_REV 1004
+#define IDC_MINOR_REV 1005
+#define IDC_POLL_IN_SIZE 1007
+#define IDC_POLL_OUT_SIZE 1009
+#define IDC_NAME 1010
+#define IDC_STROBE_IN_SIZE 1011
+#define IDC_STROBED 1057
+#define IDC_POLLED 1058
+#define IDC_COS_CYCLIC 1060
+#define IDC_COS 1061
+#define IDC_CYCLIC 1062
+#define IDC_COS_IN_SIZE 1063
+#define IDC_COS_OUT_SIZE 1064
+#define IDC_HEARTBEAT 1065
+#define IDC_ACK_TIMEOUT 1066
+#define IDC_INHIBIT_TIME 1067
+#define IDC_TIMING_LABEL 1068
+#define IDC_IO_CONFIGURE 1101
+#define IDC_KEY_VENDOR 1154
+#define IDC_KEY_DEVICE_TYPE 1155
+#define IDC_KEY_PRODUCT_CODE 1156
+#define IDC_KEY_MAJOR_REV 1157
+#define IDC_KEY_MINOR_REV 1158
+
+// ---- output.rc: the Message Output window's line dialog and the Warning confirmation ----
+#define IDD_ERROR_MESSAGE_INFO 351
+#define IDC_CODE 1080
+#define IDC_DESCRIPTION 1168
+#define IDC_ACTION 1169
+#define IDC_TIME 1170
+
+#define IDD_WARNING 163
+#define IDC_LINE1 1044
+#define IDC_LINE2 1045
+
+#define IDS_PLC_IN_RUN_MODE 61555
+#define IDS_AFFECT_PLC_STATE 61556
+#define IDS_SCAN_CLEARS_SETTINGS 61566
+#define IDS_CONTINUE_QUESTION 61567
+#define IDS_RTU_RESET_WARNING 61583
