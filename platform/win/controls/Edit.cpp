@@ -402,26 +402,16 @@ void OnScroll(EditState& s, UINT msg, WPARAM wParam)
     const bool vert = msg == WM_VSCROLL;
     if (!controls::IsMultiLine(s))
         return;
-    SCROLLINFO si {};
-    si.cbSize = sizeof si;
-    si.fMask = SIF_TRACKPOS;
-    GetScrollInfo(s.hwnd, vert ? SB_VERT : SB_HORZ, &si);
     const int page = vert ? controls::VisibleLines(s)
                           : std::max(1, static_cast<int>(controls::FormatRect(s).right - controls::FormatRect(s).left));
     const int line = vert ? 1 : s.aveWidth;
     const int cur = vert ? s.firstLine : s.xOffset;
-    int pos = cur;
-    switch (LOWORD(wParam)) {
-    case SB_LINEUP: pos -= line; break;
-    case SB_LINEDOWN: pos += line; break;
-    case SB_PAGEUP: pos -= page; break;
-    case SB_PAGEDOWN: pos += page; break;
-    case SB_THUMBTRACK:
-    case SB_THUMBPOSITION: pos = si.nTrackPos; break;
-    case SB_TOP: pos = 0; break;
-    case SB_BOTTOM: pos = vert ? s.model.LineCount() : 1 << 20; break;
-    default: return;
-    }
+    const int end = vert ? s.model.LineCount() : 1 << 20;
+    const auto target =
+        controls::ScrollCodeTarget(s.hwnd, vert ? SB_VERT : SB_HORZ, LOWORD(wParam), cur, line, page, end);
+    if (!target)
+        return;
+    const int pos = *target;
     if (pos == cur)
         return;
     NotifyParent(s.hwnd, vert ? EN_VSCROLL : EN_HSCROLL);

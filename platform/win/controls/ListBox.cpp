@@ -404,21 +404,8 @@ void OnChar(ListBox& lb, WPARAM ch)
 void OnVScroll(ListBox& lb, WORD code)
 {
     const int page = std::max(1, VisibleCount(lb) - 1);
-    SCROLLINFO si { sizeof si, SIF_TRACKPOS, 0, 0, 0, 0, 0 };
-    switch (code) {
-    case SB_LINEUP: SetTop(lb, lb.top - 1); break;
-    case SB_LINEDOWN: SetTop(lb, lb.top + 1); break;
-    case SB_PAGEUP: SetTop(lb, lb.top - page); break;
-    case SB_PAGEDOWN: SetTop(lb, lb.top + page); break;
-    case SB_TOP: SetTop(lb, 0); break;
-    case SB_BOTTOM: SetTop(lb, MaxTop(lb)); break;
-    case SB_THUMBTRACK:
-    case SB_THUMBPOSITION:
-        GetScrollInfo(lb.hwnd, SB_VERT, &si);
-        SetTop(lb, si.nTrackPos);
-        break;
-    default: break;
-    }
+    if (const auto top = controls::ScrollCodeTarget(lb.hwnd, SB_VERT, code, lb.top, 1, page, MaxTop(lb)))
+        SetTop(lb, *top);
 }
 
 

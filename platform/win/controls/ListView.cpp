@@ -234,42 +234,16 @@ static LRESULT OnHeaderNotify(ListView& lv, NMHDR* hdr)
 static void OnVScroll(ListView& lv, WORD code)
 {
     const int page = std::max(1, CountPerPage(lv));
-    SCROLLINFO si { sizeof si, SIF_TRACKPOS, 0, 0, 0, 0, 0 };
-    switch (code) {
-    case SB_LINEUP: SetTop(lv, lv.top - 1); break;
-    case SB_LINEDOWN: SetTop(lv, lv.top + 1); break;
-    case SB_PAGEUP: SetTop(lv, lv.top - page); break;
-    case SB_PAGEDOWN: SetTop(lv, lv.top + page); break;
-    case SB_TOP: SetTop(lv, 0); break;
-    case SB_BOTTOM: SetTop(lv, MaxTop(lv)); break;
-    case SB_THUMBTRACK:
-    case SB_THUMBPOSITION:
-        GetScrollInfo(lv.hwnd, SB_VERT, &si);
-        SetTop(lv, si.nTrackPos);
-        break;
-    default: break;
-    }
+    if (const auto top = controls::ScrollCodeTarget(lv.hwnd, SB_VERT, code, lv.top, 1, page, MaxTop(lv)))
+        SetTop(lv, *top);
 }
 
 static void OnHScroll(ListView& lv, WORD code)
 {
     const int page = std::max(1, ClientWidth(lv));
     const int line = 8;
-    SCROLLINFO si { sizeof si, SIF_TRACKPOS, 0, 0, 0, 0, 0 };
-    switch (code) {
-    case SB_LINELEFT: SetScrollX(lv, lv.scrollX - line); break;
-    case SB_LINERIGHT: SetScrollX(lv, lv.scrollX + line); break;
-    case SB_PAGELEFT: SetScrollX(lv, lv.scrollX - page); break;
-    case SB_PAGERIGHT: SetScrollX(lv, lv.scrollX + page); break;
-    case SB_LEFT: SetScrollX(lv, 0); break;
-    case SB_RIGHT: SetScrollX(lv, MaxScrollX(lv)); break;
-    case SB_THUMBTRACK:
-    case SB_THUMBPOSITION:
-        GetScrollInfo(lv.hwnd, SB_HORZ, &si);
-        SetScrollX(lv, si.nTrackPos);
-        break;
-    default: break;
-    }
+    if (const auto x = controls::ScrollCodeTarget(lv.hwnd, SB_HORZ, code, lv.scrollX, line, page, MaxScrollX(lv)))
+        SetScrollX(lv, *x);
 }
 
 static bool OnCreate(ListView& lv)

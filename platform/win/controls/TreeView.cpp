@@ -100,47 +100,17 @@ LRESULT SetItemHeight(Tree& t, WPARAM wParam)
 void OnVScroll(Tree& t, WPARAM wParam)
 {
     const int page = std::max(1, VisibleRowCount(t));
-    int row = t.topRow;
-    switch (LOWORD(wParam)) {
-    case SB_LINEUP: --row; break;
-    case SB_LINEDOWN: ++row; break;
-    case SB_PAGEUP: row -= page; break;
-    case SB_PAGEDOWN: row += page; break;
-    case SB_TOP: row = 0; break;
-    case SB_BOTTOM: row = static_cast<int>(Rows(t).size()); break;
-    case SB_THUMBTRACK:
-    case SB_THUMBPOSITION: {
-        SCROLLINFO si { sizeof si, SIF_TRACKPOS, 0, 0, 0, 0, 0 };
-        GetScrollInfo(t.hwnd, SB_VERT, &si);
-        row = si.nTrackPos;
-        break;
-    }
-    default: return;
-    }
-    ScrollToRow(t, row);
+    const int end = static_cast<int>(Rows(t).size());
+    if (const auto row = controls::ScrollCodeTarget(t.hwnd, SB_VERT, LOWORD(wParam), t.topRow, 1, page, end))
+        ScrollToRow(t, *row);
 }
 
 void OnHScroll(Tree& t, WPARAM wParam)
 {
     const int page = std::max(1, ClientWidth(t));
-    int x = t.scrollX;
-    switch (LOWORD(wParam)) {
-    case SB_LINELEFT: x -= kLineScrollX; break;
-    case SB_LINERIGHT: x += kLineScrollX; break;
-    case SB_PAGELEFT: x -= page; break;
-    case SB_PAGERIGHT: x += page; break;
-    case SB_LEFT: x = 0; break;
-    case SB_RIGHT: x = t.contentWidth; break;
-    case SB_THUMBTRACK:
-    case SB_THUMBPOSITION: {
-        SCROLLINFO si { sizeof si, SIF_TRACKPOS, 0, 0, 0, 0, 0 };
-        GetScrollInfo(t.hwnd, SB_HORZ, &si);
-        x = si.nTrackPos;
-        break;
-    }
-    default: return;
-    }
-    ScrollToX(t, x);
+    if (const auto x = controls::ScrollCodeTarget(t.hwnd, SB_HORZ, LOWORD(wParam), t.scrollX, kLineScrollX, page,
+                                                  t.contentWidth))
+        ScrollToX(t, *x);
 }
 
 LRESULT OnSelectItem(Tree& t, WPARAM code, HTREEITEM handle)

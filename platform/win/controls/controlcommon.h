@@ -3,6 +3,7 @@
 #pragma once
 
 #include <mutex>
+#include <optional>
 #include <type_traits>
 
 #include "win/controls.h"
@@ -129,6 +130,28 @@ LRESULT PaintMessage(HWND hwnd, UINT msg, WPARAM wParam, PaintFn paint)
         call(dc, ps.rcPaint);
     EndPaint(hwnd, &ps);
     return 0;
+}
+
+// The position a WM_VSCROLL / WM_HSCROLL code asks for: a line or a page either way from the current position, the
+// start (0) or the end, or the thumb's tracked position on the bar. Nothing for codes that move nothing
+// (SB_ENDSCROLL and unknown ones). The vertical and horizontal codes share their values.
+inline std::optional<int> ScrollCodeTarget(HWND hwnd, int bar, WORD code, int current, int line, int page, int end)
+{
+    switch (code) {
+    case SB_LINEUP: return current - line;
+    case SB_LINEDOWN: return current + line;
+    case SB_PAGEUP: return current - page;
+    case SB_PAGEDOWN: return current + page;
+    case SB_TOP: return 0;
+    case SB_BOTTOM: return end;
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION: {
+        SCROLLINFO si { sizeof si, SIF_TRACKPOS, 0, 0, 0, 0, 0 };
+        GetScrollInfo(hwnd, bar, &si);
+        return si.nTrackPos;
+    }
+    default: return std::nullopt;
+    }
 }
 
 inline HFONT FontOr(HFONT font) { return font != nullptr ? font : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT)); }

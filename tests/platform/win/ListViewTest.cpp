@@ -137,6 +137,32 @@ TEST_F(ListViewTest, EnsureVisibleScrollsToExistingRowsOnly)
     }
 }
 
+TEST_F(ListViewTest, ScrollCodesMoveTheTopRowWithinTheRows)
+{
+    MakeList(0, 0, 50);
+    const int page = static_cast<int>(SendMessage(list, LVM_GETCOUNTPERPAGE, 0, 0));
+    ASSERT_GT(page, 2);
+    const int last = 50 - page;
+    struct Case {
+        WPARAM code;
+        int track; // the bar's position (the thumb's when no drag is on), for the thumb codes
+        int top;
+    } const cases[] = {
+        { SB_LINEDOWN, 0, 1 },     { SB_LINEDOWN, 0, 2 }, { SB_LINEUP, 0, 1 },    { SB_PAGEDOWN, 0, 1 + page },
+        { SB_PAGEUP, 0, 1 },       { SB_PAGEUP, 0, 0 },   { SB_BOTTOM, 0, last }, { SB_LINEDOWN, 0, last },
+        { SB_ENDSCROLL, 0, last }, { SB_TOP, 0, 0 },      { SB_LINEUP, 0, 0 },    { SB_THUMBTRACK, 7, 7 },
+        { SB_THUMBPOSITION, 9, 9 },
+    };
+    for (const Case& c : cases) {
+        if (c.track != 0) {
+            SCROLLINFO si { sizeof si, SIF_POS, 0, 0, 0, c.track, 0 };
+            SetScrollInfo(list, SB_VERT, &si, FALSE);
+        }
+        SendMessage(list, WM_VSCROLL, c.code, 0);
+        EXPECT_EQ(SendMessage(list, LVM_GETTOPINDEX, 0, 0), c.top) << c.code;
+    }
+}
+
 TEST_F(ListViewTest, HitTestsWithAndWithoutFullRowSelect)
 {
     for (const bool fullRow : { false, true }) {
