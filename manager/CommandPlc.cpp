@@ -64,23 +64,14 @@ nlohmann::json CommandPlc::Describe() const
 
 bool CommandPlc::Apply(const nlohmann::json& v, std::string& error)
 {
-    PlcConfig config = config_;
-    bool run = run_;
-    const bool read = ReadChecked(
-        [&] {
-            const ConfigReader r(v, "");
-            run = r.Bool("run", run);
-            config.cpuWord = r.Int("cpuWord", 0, 0xFFFF, config.cpuWord);
+    return ApplyPlcValues(
+        v, config_, run_,
+        [](const ConfigReader& r, PlcConfig& config) {
             config.cpuType = r.Int("cpuType", 0, 0xFFFF, config.cpuType);
             config.tableStatus = r.Int("tableStatus", 0, 0xFFFF, config.tableStatus);
             r.SlotIds("modules", config.units);
         },
         error);
-    if (!read)
-        return false;
-    config_ = std::move(config);
-    run_ = run;
-    return true;
 }
 
 bool CommandPlc::ParseDataRequest(const Request& r, DataRequest& d)

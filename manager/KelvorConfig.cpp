@@ -339,4 +339,24 @@ bool LoadConfigFile(const std::string& path, KelvorConfig& out, std::string& err
     return false;
 }
 
+bool ApplyPlcValues(const nlohmann::json& values, PlcConfig& config, bool& run,
+                    const std::function<void(const ConfigReader&, PlcConfig&)>& familyValues, std::string& error)
+{
+    PlcConfig read = config;
+    bool readRun = run;
+    const bool valid = ReadChecked(
+        [&] {
+            const ConfigReader r(values, "");
+            readRun = r.Bool("run", readRun);
+            read.cpuWord = r.Int("cpuWord", 0, 0xFFFF, read.cpuWord);
+            familyValues(r, read);
+        },
+        error);
+    if (!valid)
+        return false;
+    config = std::move(read);
+    run = readRun;
+    return true;
+}
+
 } // namespace kelvor

@@ -142,6 +142,11 @@ NodeIdentity ReadIdentity(const ConfigReader& r, const NodeIdentity& fallback);
 NodeConfig ReadNode(const ConfigReader& r);
 LatencyConfig ReadLatency(const ConfigReader& r, const LatencyConfig& fallback);
 
+// A PLC's values from the control channel: "run" and "cpuWord", which both families take, then the family's own.
+// config and run change only when every value is valid; otherwise error names the value at fault.
+bool ApplyPlcValues(const nlohmann::json& values, PlcConfig& config, bool& run,
+                    const std::function<void(const ConfigReader&, PlcConfig&)>& familyValues, std::string& error);
+
 // Parses the text of a configuration file; on failure returns false with a message naming the value at fault.
 bool ParseConfig(const std::string& text, KelvorConfig& out, std::string& error);
 

@@ -92,21 +92,8 @@ nlohmann::json ModbusPlc::Describe() const
 
 bool ModbusPlc::Apply(const nlohmann::json& v, std::string& error)
 {
-    PlcConfig config = config_;
-    bool run = run_;
-    const bool read = ReadChecked(
-        [&] {
-            const ConfigReader r(v, "");
-            run = r.Bool("run", run);
-            config.cpuWord = r.Int("cpuWord", 0, 0xFFFF, config.cpuWord);
-            r.SlotIds("units", config.units);
-        },
-        error);
-    if (!read)
-        return false;
-    config_ = std::move(config);
-    run_ = run;
-    return true;
+    return ApplyPlcValues(
+        v, config_, run_, [](const ConfigReader& r, PlcConfig& config) { r.SlotIds("units", config.units); }, error);
 }
 
 nlohmann::json ModbusPlc::Classify(const Request& r) const
