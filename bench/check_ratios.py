@@ -1,74 +1,139 @@
 #!/usr/bin/env python3
 """Checks the ratios the benchmarks promise, from one JSON result file of Google Benchmark.
 
-Each promise is a pair of benchmarks measured in the same run and the most the first may cost against the second.
-A user counter whose name starts with 'violations' must be zero (for example allocations that must not happen).
-Under VELTRANE_BENCH_QUICK (CI's brief runs) the verdicts are printed but do not fail.
+Each promise is a pair of benchmarks of one executable, measured in the same run, and the most the first may cost
+against the second. The result file is named after its executable (bench_project_file.json); every pair listed for
+that executable must be in it with a non-zero time of a known unit, or the check fails. Where the run repeated each
+benchmark, the medians are compared.
+
+Some benchmarks also promise a counter's bound (for example a peak resident size), and a user counter whose name
+starts with 'violations' must be zero (for example allocations that must not happen).
+
+A limit is the target the benchmark stands for with the margin a shared machine needs: never more than 1.5 times the
+target. A run over a limit is a regression to mend, not a limit to raise.
+
+Under VELTRANE_BENCH_QUICK (CI's brief runs) the verdicts are printed but do not fail; missing figures fail all the
+same, since a brief run still runs every benchmark.
 """
 import json
 import os
 import sys
 
-# (measured name, baseline name, at most this many times the baseline)
-RATIOS = [
-    ('BM_ArchiveStoreLoad', 'BM_RawBufferedWriteRead', 2.0),
-    ('BM_ProfileLookupCached', 'BM_ProfileParseUncached', 1.0 / 20.0),
-    ('BM_OpenWrongCase', 'BM_OpenExactCase', 2.0),
-    ('BM_StdioReadString', 'BM_StdGetline', 2.0),
-    ('BM_DesktopRecomposeAfterChange', 'BM_CopyWindowArea', 2.0),
-    ('BM_NetworkNewDefaultsDelete', 'BM_ZeroFillNetworkSize', 15.0),
-    ('BM_FontCreateSelectDelete', 'BM_FontKept', 2.0),
-    ('BM_DoubleBufferedPaint', 'BM_DirectRasterPaint', 2.0),
-    ('BM_EditAppendLines', 'BM_CStringAppendLines', 3.0),
-    ('BM_CSocketExchanges', 'BM_PlainSocketExchanges', 1.5),
-    ('BM_CrossProcessPostAnswer', 'BM_LocalDatagramRoundTrip', 3.0),
-    ('BM_DriverListLoad', 'BM_PugixmlParse', 2.0),
-    ('BM_ComboAddSorted', 'BM_VectorSort', 3.0),
-    ('BM_EdsDeviceValueAtEnd', 'BM_EdsDevicePlainRead', 8.0),
-    ('BM_EdsParameterGridLoop', 'BM_EdsParamsPlainRead', 1000.0),
-    # list view
-    ('BM_ListAppendLastRows', 'BM_ListAppendFirstRows', 1.5),
-    ('BM_ListPaint20000Rows', 'BM_ListPaint100Rows', 1.5),
-    # tree view
-    ('BM_TreeInsertSortChildren', 'BM_VectorSortStrings', 3.0),
-    # frame
-    ('BM_IdlePassOverBars', 'BM_BareUpdateRouting', 3.0),
-    # bars and docking
-    ('BM_FrameLayoutAfterResize', 'BM_MoveSameWindowsDirectly', 2.0),
-    # project file
-    ('BM_ProjectSave', 'BM_ProjectBaselineWrite', 10.0),
-    ('BM_ProjectOpen', 'BM_ProjectBaselineRead', 25.0),
-    # network canvas
-    ('BM_CanvasPaint', 'BM_CanvasPaintFileReads', 2.0),
-    # device catalogue: bounded against reading its files, about linear from 1,000 to 5,000 files
-    ('BM_CatalogBuild1000', 'BM_CatalogBaselineRead1000', 60.0),
-    ('BM_CatalogRefresh1000', 'BM_CatalogBaselineRead1000', 60.0),
-    ('BM_CatalogBuild5000', 'BM_CatalogBuild1000', 10.0),
-    ('BM_CatalogRefresh5000', 'BM_CatalogRefresh1000', 10.0),
-    # message output window
-    ('BM_OutputListAppendLast1000', 'BM_OutputListAppendFirst1000', 1.5),
-    ('BM_OutputListPaint20000Lines', 'BM_OutputListPaint100Lines', 2.0),
-]
+# Per executable: (measured name, baseline name, at most this many times the baseline)
+RATIOS = {
+    'bench_archive': [('BM_ArchiveStoreLoad', 'BM_RawBufferedWriteRead', 2.0)],
+    'bench_profile': [('BM_ProfileLookupCached', 'BM_ProfileParseUncached', 1.0 / 20.0)],
+    'bench_files': [('BM_OpenWrongCase', 'BM_OpenExactCase', 2.0)],
+    'bench_stdiofile': [('BM_StdioReadString', 'BM_StdGetline', 2.0)],
+    'bench_desktop': [('BM_DesktopRecomposeAfterChange', 'BM_CopyWindowArea', 2.0)],
+    'bench_model': [('BM_NetworkNewDefaultsDelete', 'BM_ZeroFillNetworkSize', 15.0)],
+    'bench_gdi': [
+        ('BM_FontCreateSelectDelete', 'BM_FontKept', 2.0),
+        ('BM_DoubleBufferedPaint', 'BM_DirectRasterPaint', 2.0),
+    ],
+    'bench_controls': [('BM_EditAppendLines', 'BM_CStringAppendLines', 3.0)],
+    'bench_sockets': [('BM_CSocketExchanges', 'BM_PlainSocketExchanges', 1.5)],
+    'bench_xproc': [('BM_CrossProcessPostAnswer', 'BM_LocalDatagramRoundTrip', 3.0)],
+    'bench_xml': [('BM_DriverListLoad', 'BM_PugixmlParse', 2.0)],
+    'bench_combo': [('BM_ComboAddSorted', 'BM_VectorSort', 3.0)],
+    'bench_devices': [
+        ('BM_EdsDeviceValueAtEnd', 'BM_EdsDevicePlainRead', 8.0),
+        ('BM_EdsParameterGridLoop', 'BM_EdsParamsPlainRead', 1000.0),
+    ],
+    'bench_list_view': [
+        ('BM_ListAppendLastRows', 'BM_ListAppendFirstRows', 1.5),
+        ('BM_ListPaint20000Rows', 'BM_ListPaint100Rows', 1.5),
+    ],
+    'bench_tree_sort': [('BM_TreeInsertSortChildren', 'BM_VectorSortStrings', 3.0)],
+    'bench_idle_pass': [('BM_IdlePassOverBars', 'BM_BareUpdateRouting', 3.0)],
+    'bench_frame_layout': [('BM_FrameLayoutAfterResize', 'BM_MoveSameWindowsDirectly', 2.0)],
+    'bench_project_file': [
+        ('BM_ProjectSave', 'BM_ProjectBaselineWrite', 10.0),
+        ('BM_ProjectOpen', 'BM_ProjectBaselineRead', 25.0),
+    ],
+    'bench_canvas_paint': [('BM_CanvasPaint', 'BM_CanvasPaintFileReads', 2.0)],
+    'bench_catalog': [
+        ('BM_CatalogBuild1000', 'BM_CatalogBaselineRead1000', 60.0),
+        ('BM_CatalogRefresh1000', 'BM_CatalogBaselineRead1000', 60.0),
+        ('BM_CatalogBuild5000', 'BM_CatalogBuild1000', 10.0),
+        ('BM_CatalogRefresh5000', 'BM_CatalogRefresh1000', 10.0),
+    ],
+    'bench_output_list': [
+        ('BM_OutputListAppendLast1000', 'BM_OutputListAppendFirst1000', 1.5),
+        ('BM_OutputListPaint20000Lines', 'BM_OutputListPaint100Lines', 2.0),
+    ],
+}
 
-path = sys.argv[1]
-quick = bool(os.environ.get('VELTRANE_BENCH_QUICK'))
-with open(path) as f:
-    data = json.load(f)
-times = {}
-failed = False
-for b in data.get('benchmarks', []):
-    name = b['name'].split('/')[0]
-    times[name] = b.get('real_time', 0.0)
-    for key, value in b.items():
-        if key.startswith('violations') and value:
-            print(f'{path}: {b["name"]}: {key} = {value}')
+# Per executable: (benchmark name, counter name, at most this value)
+COUNTER_LIMITS = {}
+
+NANOSECONDS = {'ns': 1.0, 'us': 1e3, 'ms': 1e6, 's': 1e9}
+
+
+def results(data):
+    """The real time in nanoseconds (None where it cannot be read) and the counters of each benchmark, by name.
+
+    A repeated run reports each repetition and its aggregates: the median stands for the benchmark."""
+    times, counters, medians = {}, {}, set()
+    for b in data.get('benchmarks', []):
+        name = b.get('run_name', b['name']).split('/')[0]
+        median = b.get('run_type') == 'aggregate' and b.get('aggregate_name') == 'median'
+        if b.get('run_type') == 'aggregate' and not median:
+            continue
+        if name in medians and not median:
+            continue
+        if median:
+            medians.add(name)
+        scale = NANOSECONDS.get(b.get('time_unit'))
+        value = b.get('real_time')
+        times[name] = value * scale if scale is not None and isinstance(value, (int, float)) else None
+        counters[name] = b
+    return times, counters
+
+
+def check(path, data, quick):
+    """Prints a verdict per promise; returns True where one fails."""
+    executable = os.path.splitext(os.path.basename(path))[0]
+    times, counters = results(data)
+    failed = False
+    for b in data.get('benchmarks', []):
+        for key, value in b.items():
+            if key.startswith('violations') and value:
+                print(f'{path}: {b["name"]}: {key} = {value}' + (' (brief run: not judged)' if quick else ''))
+                failed |= not quick
+    for measured, baseline, limit in RATIOS.get(executable, []):
+        low = [n for n in (measured, baseline) if not times.get(n)]
+        if low:
+            print(f'{measured} / {baseline}: no usable time for {", ".join(low)} in {path}: FAILED')
             failed = True
-for measured, baseline, limit in RATIOS:
-    if measured in times and baseline in times and times[baseline] > 0:
+            continue
         ratio = times[measured] / times[baseline]
         verdict = 'ok' if ratio <= limit else 'OVER'
         if quick:
             verdict = '(brief run: not judged)'
         print(f'{measured} / {baseline} = {ratio:.3f} (limit {limit:.3f}) {verdict}')
-        failed |= ratio > limit
-sys.exit(1 if failed and not quick else 0)
+        failed |= ratio > limit and not quick
+    for name, counter, limit in COUNTER_LIMITS.get(executable, []):
+        value = counters.get(name, {}).get(counter)
+        if not isinstance(value, (int, float)):
+            print(f'{name}: no counter {counter} in {path}: FAILED')
+            failed = True
+            continue
+        verdict = 'ok' if value <= limit else 'OVER'
+        if quick:
+            verdict = '(brief run: not judged)'
+        print(f'{name}: {counter} = {value:.6g} (limit {limit:.6g}) {verdict}')
+        failed |= value > limit and not quick
+    return failed
+
+
+def main():
+    path = sys.argv[1]
+    quick = bool(os.environ.get('VELTRANE_BENCH_QUICK'))
+    with open(path) as f:
+        data = json.load(f)
+    sys.exit(1 if check(path, data, quick) else 0)
+
+
+if __name__ == '__main__':
+    main()

@@ -1,0 +1,94 @@
+#!/usr/bin/env python3
+"""The benchmark checker compares times of any unit, prefers medians, and fails a promise it cannot judge."""
+import contextlib
+import importlib.util
+import io
+import os
+import sys
+import unittest
+
+ROOT = os.path.abspath(sys.argv.pop(1) if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), '..', '..'))
+spec = importlib.util.spec_from_file_location('check_ratios', os.path.join(ROOT, 'bench', 'check_ratios.py'))
+checker = importlib.util.module_from_spec(spec)
+spec.loader.exec_module(checker)
+
+
+def run(name, value, unit='ns', **extra):
+    return dict(name=name, run_name=name, run_type='iteration', real_time=value, time_unit=unit, **extra)
+
+
+class CheckRatios(unittest.TestCase):
+    def setUp(self):
+        self.saved = dict(checker.RATIOS), dict(checker.COUNTER_LIMITS)
+        checker.RATIOS.clear()
+        checker.COUNTER_LIMITS.clear()
+        checker.RATIOS['bench_x'] = [('BM_Work', 'BM_Base', 3.0)]
+
+    def tearDown(self):
+        checker.RATIOS.clear()
+        checker.RATIOS.update(self.saved[0])
+        checker.COUNTER_LIMITS.clear()
+        checker.COUNTER_LIMITS.update(self.saved[1])
+
+    def verdict(self, benchmarks, quick=False, path='out/bench_x.json'):
+        with contextlib.redirect_stdout(io.StringIO()) as out:
+            failed = checker.check(path, {'benchmarks': benchmarks}, quick)
+        return failed, out.getvalue()
+
+    def test_units_are_converted_before_dividing(self):
+        cases = [
+            # (work, base, fails)
+            ((8, 'ms'), (10, 'us'), True),     # 800 times, not 0.8
+            ((25, 'us'), (10, 'us'), False),
+            ((2.5, 'ms'), (1000, 'us'), False),
+            ((4, 's'), (1000, 'ms'), True),
+            ((2900, 'ns'), (1, 'us'), False),
+        ]
+        for work, base, fails in cases:
+            with self.subTest(work=work, base=base):
+                failed, out = self.verdict([run('BM_Work', *work), run('BM_Base', *base)])
+                self.assertEqual(failed, fails, out)
+
+    def test_a_promise_that_cannot_be_judged_fails_even_in_a_brief_run(self):
+        cases = {
+            'baseline missing': [run('BM_Work', 1)],
+            'measured missing': [run('BM_Base', 1)],
+            'zero baseline': [run('BM_Work', 1), run('BM_Base', 0)],
+            'unknown unit': [run('BM_Work', 1), run('BM_Base', 1, 'fortnights')],
+            'no time': [run('BM_Work', 1), dict(name='BM_Base', time_unit='ns')],
+        }
+        for label, benchmarks in cases.items():
+            for quick in (False, True):
+                with self.subTest(label, quick=quick):
+                    failed, out = self.verdict(benchmarks, quick)
+                    self.assertTrue(failed, out)
+                    self.assertIn('FAILED', out)
+
+    def test_brief_runs_print_but_do_not_judge_ratios(self):
+        failed, out = self.verdict([run('BM_Work', 100), run('BM_Base', 1)], quick=True)
+        self.assertFalse(failed)
+        self.assertIn('not judged', out)
+
+    def test_medians_stand_for_repeated_runs(self):
+        benchmarks = [run('BM_Work', v) for v in (1, 100, 1)] + [run('BM_Base', 1) for _ in range(3)]
+        benchmarks += [
+            dict(run('BM_Work_median', 1), run_name='BM_Work', run_type='aggregate', aggregate_name='median'),
+            dict(run('BM_Work_mean', 34), run_name='BM_Work', run_type='aggregate', aggregate_name='mean'),
+            dict(run('BM_Base_median', 1), run_name='BM_Base', run_type='aggregate', aggregate_name='median'),
+        ]
+        self.assertFalse(self.verdict(benchmarks)[0])
+
+    def test_counters_are_bounded_and_must_be_present(self):
+        checker.COUNTER_LIMITS['bench_x'] = [('BM_Work', 'peak_mib', 100)]
+        base = [run('BM_Base', 1)]
+        self.assertFalse(self.verdict(base + [run('BM_Work', 1, peak_mib=99.5)])[0])
+        self.assertTrue(self.verdict(base + [run('BM_Work', 1, peak_mib=100.5)])[0])
+        self.assertTrue(self.verdict(base + [run('BM_Work', 1)])[0])
+
+    def test_other_executables_pairs_are_not_asked_of_this_file(self):
+        self.assertFalse(self.verdict([run('BM_Other', 1)], path='out/bench_y.json')[0])
+        self.assertTrue(self.verdict([run('BM_Other', 1, violations_allocations=2)], path='out/bench_y.json')[0])
+
+
+if __name__ == '__main__':
+    unittest.main()
