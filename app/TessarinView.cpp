@@ -115,6 +115,10 @@ void CTessarinView::OnInitialUpdate()
         m_editName.SetFont(&m_font);
         m_editName.ShowWindow(SW_SHOWNORMAL);
     } else {
+        // Hiding a focused edit stores its text in the selected network, by now one of the new project: give it that
+        // network's own name first, so nothing of the project that is gone is stored there.
+        if (const CNetworkConfig* pNetwork = GetSelectedNetwork(); pNetwork != nullptr)
+            m_editName.SetWindowText(pNetwork->m_strScannerName);
         m_editName.SetFont(&m_font);
         m_editName.ShowWindow(SW_HIDE);
     }

@@ -243,6 +243,26 @@ TEST_F(CanvasMouseTest, ChoosingAnotherNetworkStoresTheNameInTheOneBefore)
     EXPECT_TRUE(Doc()->IsModified());
 }
 
+// A name still being typed when another project arrives belongs to the project that went.
+TEST_F(CanvasMouseTest, APendingNameIsNotStoredInTheNextProject)
+{
+    CNetworkConfig& old = NewNetwork();
+    old.m_strScannerName = "Old";
+    Click(CPoint(100, 50));
+    Input::Text("Pending");
+    testsupport::Pump();
+    ASSERT_EQ(::GetFocus(), m_pView->m_editName.m_hWnd);
+
+    // As a project read from a file: its first network is selected when the view's initial update runs.
+    CNetworkConfig& next = NewNetwork();
+    next.m_strScannerName = "Next";
+    m_pView->OnInitialUpdate();
+    testsupport::Pump();
+    EXPECT_FALSE(EditVisible());
+    EXPECT_STREQ(next.m_strScannerName, "Next");
+    EXPECT_FALSE(Doc()->IsModified());
+}
+
 // Delete and Ctrl+X, V, A are also the frame's node commands: typed into the edit they edit the name only.
 TEST_F(CanvasMouseTest, KeysTypedIntoTheNameEditStayInTheEdit)
 {

@@ -92,6 +92,9 @@ protected:
 TEST_F(DeviceDragTest, TheDragShowsItsImageAndADropPlacesTheDevice)
 {
     CNetworkConfig& net = NewNetwork();
+    // What a cut node left in the free record does not reach the dropped device.
+    net.m_nodes[0].m_nKeyMask = 0x1F;
+    net.m_nodes[0].m_params[17] = { "stale", 17 };
     const HTREEITEM block = ItemOf(kBlockKey);
     ASSERT_NE(block, nullptr);
     BeginDrag(block, ViewPoint(200, 300));
@@ -117,6 +120,8 @@ TEST_F(DeviceDragTest, TheDragShowsItsImageAndADropPlacesTheDevice)
     EXPECT_STREQ(net.m_nodes[0].m_strName, "IO16 Block");
     EXPECT_STREQ(net.m_nodes[0].m_strIcon, "00001");
     EXPECT_EQ(net.m_nodes[0].m_nVendorId, 1001);
+    EXPECT_EQ(net.m_nodes[0].m_nKeyMask, 0);
+    EXPECT_EQ(net.m_nodes[0].m_params[17].m_nValue, 0);
     EXPECT_TRUE(Doc()->IsModified());
     EXPECT_TRUE(MessageBoxScript::Shown().empty());
 }
