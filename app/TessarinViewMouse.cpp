@@ -26,6 +26,12 @@ constexpr int kBoxHalfWidth = 30;
 constexpr int kBoxTop = 25;
 constexpr int kBoxBottom = 125;
 
+// The grey band under the header, in window coordinates; its right end stays clear of the trunk's turn.
+constexpr int kBandLeft = 20;
+constexpr int kBandRightMargin = 20;
+constexpr int kBandTop = 40;
+constexpr int kBandBottom = 60;
+
 // The name edit covers the band's text.
 constexpr int kEditLeft = 21;
 constexpr int kEditTop = 41;
@@ -103,7 +109,8 @@ BOOL CTessarinView::HitTestNameBand(CPoint point) const
 {
     CRect client;
     GetClientRect(&client);
-    return point.x > 20 && point.x < client.Width() - 20 && point.y > 40 && point.y < 60;
+    return point.x > kBandLeft && point.x < client.Width() - kBandRightMargin && point.y > kBandTop
+        && point.y < kBandBottom;
 }
 
 void CTessarinView::OnLButtonDown(UINT nFlags, CPoint point)
