@@ -20,6 +20,17 @@ BEGIN_MESSAGE_MAP(CTessarinView, CSkinnedScrollView)
     ON_NOTIFY(TVN_SELCHANGED, IDC_TREE_PROJECT, &CTessarinView::OnSelChangedProjectTree)
     ON_NOTIFY(NM_DBLCLK, IDC_TREE_PROJECT, &CTessarinView::OnDblClkProjectTree)
     ON_NOTIFY(NM_RCLICK, IDC_TREE_PROJECT, &CTessarinView::OnRClickProjectTree)
+    // Canvas mouse work and the in-place name edit
+    ON_WM_LBUTTONDOWN()
+    ON_WM_LBUTTONDBLCLK()
+    ON_WM_RBUTTONUP()
+    ON_EN_KILLFOCUS(IDC_NAME_EDIT, &CTessarinView::OnKillFocusNameEdit)
+    // Device List drag and drop and its double click
+    ON_NOTIFY(TVN_BEGINDRAG, IDC_TREE_DEVICES, &CTessarinView::OnBeginDragDeviceList)
+    ON_NOTIFY(NM_DBLCLK, IDC_TREE_DEVICES, &CTessarinView::OnDblClkDeviceList)
+    ON_WM_MOUSEMOVE()
+    ON_WM_LBUTTONUP()
+    ON_WM_CAPTURECHANGED()
     // Node commands; Add is always enabled
     ON_COMMAND(ID_EDIT_ADD, &CTessarinView::OnEditAdd)
     ON_COMMAND(ID_EDIT_REMOVE, &CTessarinView::OnEditRemove)
@@ -104,6 +115,10 @@ void CTessarinView::OnInitialUpdate()
         m_editName.SetFont(&m_font);
         m_editName.ShowWindow(SW_SHOWNORMAL);
     } else {
+        // Hiding a focused edit stores its text in the selected network, by now one of the new project: give it that
+        // network's own name first, so nothing of the project that is gone is stored there.
+        if (const CNetworkConfig* pNetwork = GetSelectedNetwork(); pNetwork != nullptr)
+            m_editName.SetWindowText(pNetwork->m_strScannerName);
         m_editName.SetFont(&m_font);
         m_editName.ShowWindow(SW_HIDE);
     }
@@ -125,6 +140,13 @@ BOOL CTessarinView::PreTranslateMessage(MSG* pMsg)
     // Enter ends the in-place name edit: hiding it moves the focus away, and the edit's focus loss keeps the name.
     if (pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_RETURN && m_editName.GetSafeHwnd() != nullptr)
         m_editName.ShowWindow(SW_HIDE);
+    // Delete and Ctrl+X, C, V, A typed into the name edit edit the name: the frame would take them as the node
+    // commands of the same keys.
+    if (IsNameEditKey(pMsg)) {
+        ::TranslateMessage(pMsg);
+        ::DispatchMessage(pMsg);
+        return TRUE;
+    }
     return CSkinnedScrollView::PreTranslateMessage(pMsg);
 }
 

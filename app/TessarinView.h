@@ -75,6 +75,13 @@ public:
     afx_msg void OnEditProperties();
     afx_msg void OnUpdateNodeCommand(CCmdUI* pCmdUI);
 
+    // Canvas mouse work (TessarinViewMouse.cpp).
+    // The canvas position whose node box holds a client point (the boxes lie in content coordinates, so the
+    // vertical scroll position is added), or -1.
+    int HitTestPosition(CPoint point) const;
+    // The grey band under the header, hit in window coordinates whatever the scroll position.
+    BOOL HitTestNameBand(CPoint point) const;
+
     // Project List (TessarinViewProjectList.cpp).
     // "ZR40DNET-3C , Master , Rack 1 , Slot 3 , Node Address 0 ."; empty for a null network.
     CString FormatNetworkTreeLabel(const CNetworkConfig* pNetwork) const;
@@ -182,6 +189,17 @@ protected:
     afx_msg void OnActivateApp(BOOL bActive, DWORD dwThreadID);
     afx_msg void OnTimer(UINT_PTR nIDEvent);
     afx_msg void OnReservedCommand();
+    // Canvas mouse work (TessarinViewMouse.cpp).
+    afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
+    afx_msg void OnLButtonDblClk(UINT nFlags, CPoint point);
+    afx_msg void OnRButtonUp(UINT nFlags, CPoint point);
+    afx_msg void OnKillFocusNameEdit();
+    // Device List drag and drop (TessarinViewDragDrop.cpp).
+    afx_msg void OnBeginDragDeviceList(NMHDR* pNMHDR, LRESULT* pResult);
+    afx_msg void OnDblClkDeviceList(NMHDR* pNMHDR, LRESULT* pResult);
+    afx_msg void OnMouseMove(UINT nFlags, CPoint point);
+    afx_msg void OnLButtonUp(UINT nFlags, CPoint point);
+    afx_msg void OnCaptureChanged(CWnd* pWnd);
     // Message Output (TessarinViewOutput.cpp).
     afx_msg void OnDblClkOutputList(NMHDR* pNMHDR, LRESULT* pResult);
 
@@ -211,6 +229,26 @@ private:
     // PROJECT menu (TessarinViewProjectCommands.cpp).
     // Appends the network with its start addresses, lists it with the state's image and selects it.
     void AppendNetwork(std::unique_ptr<CNetworkConfig> network, int nState);
+
+    // Canvas mouse work (TessarinViewMouse.cpp).
+    // Keys typed into the name edit that are also the frame's accelerators (Delete, Ctrl+X ...).
+    BOOL IsNameEditKey(const MSG* pMsg) const;
+    // The identity question and then the scanner dialog or the node's properties, for the node at a position.
+    void OpenNodeAtPosition(CNetworkConfig& network, BYTE nPosition);
+    void RunScannerModuleConfig(CNetworkConfig& network, BYTE nMacId);
+    // Menu IDR_CANVAS_MENU at a screen point.
+    void TrackCanvasMenu(CPoint screen);
+
+    // Device List drag and drop (TessarinViewDragDrop.cpp).
+    // The frame's Device List; null before the frame has one.
+    CTreeCtrl* DeviceTreeCtrl() const;
+    // Ends a drag: the drag image, the capture and the drag state go; nothing is dropped.
+    void EndDeviceDrag();
+    // Places the device of a Device List item as Add does, at the lowest free MAC ID.
+    void DropDevice(CNetworkConfig& network, HTREEITEM hItem);
+    // Stages the device of an identity key in the free record nMacId and in m_scanned[nMacId]: identity, name,
+    // default connection and icon number. FALSE, after the reader's message, when the icon table cannot be read.
+    BOOL StageCatalogDevice(CNetworkConfig& network, BYTE nMacId, const CString& key);
 
     // Drawing (TessarinViewDraw.cpp).
     // Loads an icon file at 48 x 48 into hIcon, draws it through list with the given style and lets it go again;

@@ -6,8 +6,6 @@
 
 #include "app/MainFrame.h"
 #include "devices/EdsErrorScope.h"
-#include "devices/EdsReader.h"
-#include "devices/EdsTextCache.h"
 #include "model/StationOperations.h"
 #include "model/TessarinDoc.h"
 #include "model/VendorIds.h"
@@ -140,29 +138,10 @@ void CTessarinView::OnEditAdd()
 
     // A missing file is reported once for the whole command.
     CEdsErrorScope scope;
-    // Nothing of a node that stood at this address before (a cut node keeps its record) goes to the new one.
-    ResetNodeRecord(*pNetwork, a);
-    CEdsReader reader;
-    const CString appDir = reader.GetAppDir();
-    const CString edsPath = appDir + "\\EDS\\" + key + ".eds";
-    ScannedNodeInfo& staged = m_scanned[a];
-    const CString name = reader.GetDeviceValue(edsPath, "ProdName");
-    staged.nVendorId = reader.ParseNumber(reader.GetDeviceValue(edsPath, "VendCode"));
-    staged.nDeviceType = reader.ParseNumber(reader.GetDeviceValue(edsPath, "ProdType"));
-    staged.nProductCode = reader.ParseNumber(reader.GetDeviceValue(edsPath, "ProdCode"));
-    staged.nMajorRev = static_cast<BYTE>(reader.ParseNumber(reader.GetDeviceValue(edsPath, "MajRev")));
-    staged.nMinorRev = static_cast<BYTE>(reader.ParseNumber(reader.GetDeviceValue(edsPath, "MinRev")));
-    SetDefaultPollConnection(a, edsPath);
-    staged.strName = name;
-
-    // Without the icon table the node is not placed; the reader has said why.
-    const CString iconTable = appDir + "\\SYS\\deviceicon.cfg";
-    if (!CEdsTextCache::Load(iconTable))
+    if (!StageCatalogDevice(*pNetwork, a, key))
         return;
-    const CString icon = reader.GetIconConfigEntry(iconTable, key);
-    staged.strIcon = icon.IsEmpty() ? CString("99999") : icon;
     pNetwork->m_nodes[a].m_nStatus = CNodeConfig::kStatusMatch;
-    staged.nNodeFlag = 0;
+    m_scanned[a].nNodeFlag = 0;
     MatchNodeWithEds(a, FALSE);
 }
 

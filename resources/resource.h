@@ -224,6 +224,12 @@
 #define IDC_KEY_MAJOR_REV 1157
 #define IDC_KEY_MINOR_REV 1158
 
+// ---- canvasmouse.rc: the canvas's right-click menu, the double click's question and the scanner dialog ----
+#define IDR_CANVAS_MENU 153
+#define IDS_KEY_PARAMETERS_DIFFER 61675
+#define IDS_UPDATE_QUESTION 61677
+#define IDD_SCANNER_MODULE_CONFIG 133
+
 // ---- output.rc: the Message Output window's line dialog and the Warning confirmation ----
 #define IDD_ERROR_MESSAGE_INFO 351
 #define IDC_CODE 1080
