@@ -3,6 +3,7 @@
 #include "app/CanvasPaintCache.h"
 
 #include "devices/EdsReader.h"
+#include "devices/EdsStrings.h"
 #include "devices/EdsText.h"
 #include "devices/EdsTextCache.h"
 #include "win/clock.h"
@@ -11,7 +12,7 @@
 
 namespace {
 
-std::string_view View(const CString& s) { return std::string_view(s.GetString(), static_cast<size_t>(s.GetLength())); }
+using eds::View;
 
 LONGLONG Ticks(const FILETIME& t) { return static_cast<LONGLONG>((ULONGLONG(t.dwHighDateTime) << 32) | t.dwLowDateTime); }
 
@@ -75,7 +76,7 @@ CString CCanvasPaintCache::IconNumber(const CString& key)
         }
     }
     const auto found = m_numbers.find(View(key));
-    return found == m_numbers.end() ? CString() : CString(found->second.data(), static_cast<int>(found->second.size()));
+    return found == m_numbers.end() ? CString() : eds::ToCString(found->second);
 }
 
 HICON CCanvasPaintCache::Icon(const CString& path)

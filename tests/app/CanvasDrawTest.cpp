@@ -270,6 +270,36 @@ TEST_F(CanvasTest, AResizeSettlesWithinTwoPaints)
     }
 }
 
+// The off-screen bitmap outlives a paint: after a resize, and for a paint of a part only, every pixel is still drawn.
+TEST_F(CanvasTest, EachSizeAndEachPartIsPaintedWhole)
+{
+    CNetworkConfig& net = AddNetwork();
+    PlaceNode(net, 0, 1);
+    Open(500, 400);
+    for (const int width : { 1100, 300, 900, 600 }) {
+        SCOPED_TRACE(width);
+        CRect frame;
+        m_pFrame->GetWindowRect(&frame);
+        m_pFrame->MoveWindow(0, 0, width, frame.Height() + 50);
+        testsupport::Pump();
+        const int W = ClientWidth();
+        EXPECT_EQ(Pixel(W - 21, 50), kGrey);    // the band's right end
+        EXPECT_EQ(Pixel(W - 20, 150), kBlack);  // the connector after row 0
+        EXPECT_EQ(Pixel(W - 20, 100), kBlack);
+        // A part at the right edge, then one at the left: each drawn where it belongs.
+        m_pView->InvalidateRect(CRect(W - 60, 30, W, 160), FALSE);
+        testsupport::Pump();
+        EXPECT_EQ(Pixel(W - 21, 50), kGrey);
+        EXPECT_EQ(Pixel(W - 20, 150), kBlack);
+        EXPECT_EQ(Pixel(W - 40, 150), kWhite);
+        m_pView->InvalidateRect(CRect(0, 90, 120, 110), FALSE);
+        testsupport::Pump();
+        EXPECT_EQ(Pixel(50, 100), kBlack);
+        EXPECT_EQ(Pixel(100, 105), kBlack);
+        EXPECT_EQ(Pixel(W - 21, 50), kGrey);
+    }
+}
+
 TEST_F(CanvasTest, OneLogicalUnitIsOneNinetySixthOfAnInch)
 {
     AddNetwork();
