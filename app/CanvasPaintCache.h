@@ -57,7 +57,7 @@ private:
     struct IconEntry {
         Stamp stamp;
         bool trusted = false; // the stamp tells a later rewrite apart
-        unsigned pass = 0;    // the pass that last checked it
+        ULONGLONG pass = 0;   // the pass that last checked it
         HICON handle = nullptr;
     };
     struct Hash {
@@ -70,9 +70,9 @@ private:
     static bool Trusted(const Stamp& stamp);
 
     int m_depth = 0;
-    unsigned m_pass = 0;
+    ULONGLONG m_pass = 0;
     CString m_appDir;
-    unsigned m_tablePass = 0;
+    ULONGLONG m_tablePass = 0;
     std::shared_ptr<const CEdsText> m_table; // the text the index was made from
     std::unordered_map<std::string, std::string_view, Hash, std::equal_to<>> m_numbers; // views into m_table
     std::unordered_map<std::string, IconEntry> m_icons;
