@@ -3,6 +3,7 @@
 #include "app/CanvasLayout.h"
 
 #include <algorithm>
+#include <cstring>
 
 CanvasLayout CanvasLayout::Compute(int clientWidth)
 {
@@ -26,51 +27,58 @@ CanvasLayout CanvasLayout::Compute(int clientWidth)
 
 namespace {
 
-// The name as characters; every piece keeps its UTF-8 bytes, so cuts never split a character.
+// The name as characters: where each starts in its UTF-8 bytes, so cuts never split a character.
 class CharText {
 public:
     explicit CharText(const CString& text)
+        : m_text(text)
     {
-        const LPCTSTR p = text;
-        const int length = text.GetLength();
+        const LPCTSTR p = m_text;
+        const int length = m_text.GetLength();
         for (int i = 0; i < length;) {
             const unsigned char lead = static_cast<unsigned char>(p[i]);
             int size = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
             size = std::min(size, length - i);
-            m_chars.emplace_back(p + i, size);
+            m_starts.push_back(i);
             i += size;
         }
+        m_starts.push_back(length);
     }
-    int Length() const { return static_cast<int>(m_chars.size()); }
+    int Length() const { return static_cast<int>(m_starts.size()) - 1; }
     // Index of the first blank at or after start, -1 when none (a negative start searches from 0).
     int Find(int start) const
     {
         for (int i = std::max(start, 0); i < Length(); ++i)
-            if (m_chars[i] == " ")
+            if (IsBlank(i))
                 return i;
         return -1;
     }
     // Blanks from position 1 on: the searches below start there, so a leading blank is part of the first word.
     int CountFromSecond() const
     {
-        return Length() < 2 ? 0 : static_cast<int>(std::count(m_chars.begin() + 1, m_chars.end(), std::string(" ")));
+        int count = 0;
+        for (int i = 1; i < Length(); ++i)
+            count += IsBlank(i) ? 1 : 0;
+        return count;
     }
     // Mid and Left clamp as the framework's string does: a negative start or count is 0, a count past the end stops
-    // at the end.
+    // at the end. A piece ends at a NUL byte, as a C string would.
     CString Mid(int start, int count) const
     {
         start = std::clamp(start, 0, Length());
         count = std::clamp(count, 0, Length() - start);
-        std::string out;
-        for (int i = start; i < start + count; ++i)
-            out += m_chars[i];
-        return CString(out.c_str());
+        const LPCTSTR from = static_cast<LPCTSTR>(m_text) + m_starts[start];
+        const size_t bytes = static_cast<size_t>(m_starts[start + count] - m_starts[start]);
+        return CString(from, static_cast<int>(strnlen(from, bytes)));
     }
     CString Mid(int start) const { return Mid(start, Length()); }
     CString Left(int count) const { return Mid(0, count); }
 
 private:
-    std::vector<std::string> m_chars;
+    bool IsBlank(int i) const { return m_starts[i + 1] - m_starts[i] == 1 && m_text[m_starts[i]] == ' '; }
+
+    CString m_text;
+    std::vector<int> m_starts; // one more than the characters: the end
 };
 
 constexpr int kLineChars = 10;

@@ -2,7 +2,18 @@
 
 #include "app/OffscreenDC.h"
 
-COffscreenDC::COffscreenDC(CDC* pDC, const CRect* pRect)
+namespace {
+
+bool Holds(const CBitmap& bitmap, int width, int height)
+{
+    BITMAP info {};
+    return bitmap.GetSafeHandle() != nullptr && bitmap.GetBitmap(&info) != 0 && info.bmWidth >= width
+        && info.bmHeight >= height;
+}
+
+} // namespace
+
+COffscreenDC::COffscreenDC(CDC* pDC, const CRect* pRect, CBitmap* pKept)
     : m_pDC(pDC)
     , m_bMemDC(!pDC->IsPrinting())
 {
@@ -13,8 +24,12 @@ COffscreenDC::COffscreenDC(CDC* pDC, const CRect* pRect)
     if (m_bMemDC) {
         CreateCompatibleDC(pDC);
         pDC->LPtoDP(&m_rect);
-        m_bitmap.CreateCompatibleBitmap(pDC, m_rect.Width(), m_rect.Height());
-        m_pOldBitmap = SelectObject(&m_bitmap);
+        CBitmap* pBitmap = pKept != nullptr ? pKept : &m_bitmap;
+        if (!Holds(*pBitmap, m_rect.Width(), m_rect.Height())) {
+            pBitmap->DeleteObject();
+            pBitmap->CreateCompatibleBitmap(pDC, m_rect.Width(), m_rect.Height());
+        }
+        m_pOldBitmap = SelectObject(pBitmap);
         SetMapMode(pDC->GetMapMode());
         SetWindowExt(pDC->GetWindowExt());
         SetViewportExt(pDC->GetViewportExt());

@@ -2,6 +2,7 @@
 
 #include "app/TessarinView.h"
 
+#include "app/CanvasPaintCache.h"
 #include "app/MainFrame.h"
 #include "app/TessarinApp.h"
 #include "model/TessarinDoc.h"

@@ -17,6 +17,7 @@
 #include <memory>
 #include <vector>
 
+class CCanvasPaintCache;
 class CMainFrame;
 class CNetworkConfig;
 class CNodeConfig;
@@ -173,7 +174,6 @@ public:
     BOOL m_bDragging = FALSE;
     CPoint m_ptDrag;
     CImageList m_imageSelected;
-    HICON m_hIcon = nullptr;
     CImageList m_imageNodes;
     BOOL m_bHasSelection = FALSE;
     int m_nPrintPageWidth = 0;
@@ -251,7 +251,10 @@ private:
     BOOL StageCatalogDevice(CNetworkConfig& network, BYTE nMacId, const CString& key);
 
     // Drawing (TessarinViewDraw.cpp).
-    // Loads an icon file at 48 x 48 into hIcon, draws it through list with the given style and lets it go again;
-    // nothing when the file does not load.
-    void DrawIconFile(CDC* pDC, CImageList& list, HICON& hIcon, const CString& strFile, POINT topLeft, UINT nStyle);
+    // Draws an icon file at 48 x 48 through list with the given style; nothing when the file does not load.
+    void DrawIconFile(CDC* pDC, CImageList& list, const CString& strFile, POINT topLeft, UINT nStyle);
+    // The icon table, icons and off-screen bitmap kept between paints; made at the first paint.
+    CCanvasPaintCache& PaintCache();
+
+    std::unique_ptr<CCanvasPaintCache> m_pPaintCache;
 };

@@ -2,11 +2,11 @@
 #include "afx/afx.h"
 
 #include "app/CanvasLayout.h"
+#include "app/CanvasPaintCache.h"
 #include "app/OffscreenDC.h"
 #include "app/TessarinView.h"
 
 #include "devices/EdsErrorScope.h"
-#include "devices/EdsReader.h"
 #include "model/TessarinDoc.h"
 #include "resources/resource.h"
 
@@ -29,15 +29,12 @@ CString NodeIdentityKey(const CNodeConfig& node)
 
 // The icon file of a node as the device icon table names it; "99999.ICO" when the table has no number for it. The
 // all-zero identity (a node without identity) may be given icon "00000" without a lookup.
-CString NodeIconFile(const CNodeConfig& node, bool zeroKeyIsIconZero)
+CString NodeIconFile(CCanvasPaintCache& cache, const CNodeConfig& node, bool zeroKeyIsIconZero)
 {
-    CEdsReader reader;
-    const CString appDir = reader.GetAppDir();
     const CString key = NodeIdentityKey(node);
-    const CString number = zeroKeyIsIconZero && key == "00000000000000000000"
-        ? CString("00000")
-        : reader.GetIconConfigEntry(appDir + "\\SYS\\deviceicon.cfg", key);
-    return appDir + "\\ICON\\" + (number.IsEmpty() ? CString("99999") : number) + ".ICO";
+    const CString number
+        = zeroKeyIsIconZero && key == "00000000000000000000" ? CString("00000") : cache.IconNumber(key);
+    return cache.AppDir() + "\\ICON\\" + (number.IsEmpty() ? CString("99999") : number) + ".ICO";
 }
 
 void Line(CDC* pDC, int x1, int y1, int x2, int y2)
@@ -48,12 +45,20 @@ void Line(CDC* pDC, int x1, int y1, int x2, int y2)
 
 } // namespace
 
+CCanvasPaintCache& CTessarinView::PaintCache()
+{
+    if (!m_pPaintCache)
+        m_pPaintCache = std::make_unique<CCanvasPaintCache>();
+    return *m_pPaintCache;
+}
+
 void CTessarinView::OnDraw(CDC* pPaintDC)
 {
-    COffscreenDC dc(pPaintDC);
-    CDC* pDC = &dc;
+    CCanvasPaintCache::Pass pass(PaintCache());
     CRect client;
     GetClientRect(&client);
+    COffscreenDC dc(pPaintDC, nullptr, PaintCache().KeptBitmap(client.Size()));
+    CDC* pDC = &dc;
     const CanvasLayout layout = CanvasLayout::Compute(client.Width());
     const int W = layout.width;
     CPen pen(PS_SOLID, 1, kBlack);
@@ -99,7 +104,7 @@ void CTessarinView::OnDraw(CDC* pPaintDC)
             const POINT anchor = layout.anchors[i];
             DrawNode(pDC, anchor.x, anchor.y, nMacId);
             if (selected) {
-                DrawIconFile(pDC, m_imageSelected, m_hIcon, NodeIconFile(pNetwork->m_nodes[nMacId], true),
+                DrawIconFile(pDC, m_imageSelected, NodeIconFile(PaintCache(), pNetwork->m_nodes[nMacId], true),
                     POINT { anchor.x - 24, anchor.y + 50 }, ILD_SELECTED);
             }
         }
@@ -117,12 +122,12 @@ void CTessarinView::DrawNode(CDC* pDC, int x, int y, BYTE nMacId)
     if (pNetwork == nullptr || nMacId >= CanvasLayout::kPositions)
         return;
     const CNodeConfig& node = pNetwork->m_nodes[nMacId];
+    CCanvasPaintCache::Pass pass(PaintCache());
     CPen pen(PS_SOLID, 1, kBlack);
     CPen* pOldPen = pDC->SelectObject(&pen);
     Line(pDC, x, y, x, y + 65);
 
-    HICON hIcon = nullptr;
-    DrawIconFile(pDC, m_imageNodes, hIcon, NodeIconFile(node, false), POINT { x - 24, y + 50 }, ILD_NORMAL);
+    DrawIconFile(pDC, m_imageNodes, NodeIconFile(PaintCache(), node, false), POINT { x - 24, y + 50 }, ILD_NORMAL);
 
     if (GetDocument()->m_bOnline) {
         if (node.m_nStatus == 0) {
@@ -154,10 +159,9 @@ void CTessarinView::DrawNode(CDC* pDC, int x, int y, BYTE nMacId)
     pDC->SelectObject(pOldPen);
 }
 
-void CTessarinView::DrawIconFile(CDC* pDC, CImageList& list, HICON& hIcon, const CString& strFile, POINT topLeft,
-    UINT nStyle)
+void CTessarinView::DrawIconFile(CDC* pDC, CImageList& list, const CString& strFile, POINT topLeft, UINT nStyle)
 {
-    hIcon = static_cast<HICON>(::LoadImage(nullptr, strFile, IMAGE_ICON, 48, 48, LR_LOADFROMFILE));
+    const HICON hIcon = PaintCache().Icon(strFile);
     if (hIcon == nullptr)
         return;
     const int nImage = list.Add(hIcon);
@@ -165,6 +169,4 @@ void CTessarinView::DrawIconFile(CDC* pDC, CImageList& list, HICON& hIcon, const
         list.Draw(pDC, nImage, topLeft, nStyle);
         list.Remove(nImage);
     }
-    ::DestroyIcon(hIcon);
-    hIcon = nullptr;
 }

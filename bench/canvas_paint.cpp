@@ -1,17 +1,19 @@
 // Painting the network canvas: a 1280 x 800 view with all 64 positions holding nodes (16 selected, names of three
-// lines), whose icon numbers stand near the end of a 2,000-line icon table, against the file reads the drawing must
-// make anyway (one table lookup and one 48 x 48 icon load per node drawn and per selected highlight). Layout,
-// image-list work, text and the off-screen copy should add little to those reads. The empty canvas of the same
-// network is measured beside them.
+// lines), each node with an icon file of its own, whose lines stand at the end of an icon table of 1,000 or 5,000
+// lines. The paint reads the table and the icons as they are on disk, so its floor is reading the 64 icon files once
+// with plain reads; layout, lookups, text and the off-screen copy should add little to that, whatever the table's
+// size. The empty canvas of the same network is measured beside them.
 #include "afx/afx.h"
 #include "afx/FrameWnd.h"
 #include "app/TessarinApp.h"
 #include "app/TessarinView.h"
-#include "devices/EdsReader.h"
 #include "model/TessarinDoc.h"
 #include "support/IconFile.h"
 
 #include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -21,19 +23,26 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <vector>
 
 namespace {
 
 constexpr int kNodes = 64;
 constexpr int kSelected = 16;
-constexpr int kTableLines = 2000;
-constexpr int kIconFiles = 8;
+constexpr int kFirstIcon = 100;
 
 CString NodeKey(int macId)
 {
     CString key;
     key.Format("%04X%04X%04X%04X%04X", 0x0F0F, 0x0C, 0x100 + macId, 1, 1);
     return key;
+}
+
+std::string IconName(int macId)
+{
+    char name[16];
+    std::snprintf(name, sizeof name, "%05d.ICO", kFirstIcon + macId);
+    return name;
 }
 
 // Dated an hour back, as installed files are: the reader trusts only settled stamps.
@@ -44,13 +53,28 @@ void WriteSettled(const std::filesystem::path& path, const std::string& bytes)
     std::filesystem::last_write_time(path, std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
 }
 
+// The icon table: lines of other devices first, the nodes' own lines last, where a scan finds them latest.
+std::string IconTable(int lines)
+{
+    std::string table;
+    for (int i = 0; i < lines - kNodes; ++i) {
+        char line[64];
+        std::snprintf(line, sizeof line, "03E9%04X000100010001     %05d\r\n", i, i % 500);
+        table += line;
+    }
+    for (int m = 0; m < kNodes; ++m)
+        table += std::string(static_cast<LPCTSTR>(NodeKey(m))) + "     " + IconName(m).substr(0, 5) + "\r\n";
+    return table;
+}
+
 struct Fixture {
     std::filesystem::path folder;
     CTessarinDoc* doc = nullptr;
     CFrameWnd* frame = nullptr;
     CTessarinView* view = nullptr;
     CNetworkConfig* network = nullptr;
-    CString appDir;
+    std::vector<std::string> iconPaths;
+    int tableLines = 0;
 
     Fixture()
     {
@@ -59,24 +83,12 @@ struct Fixture {
         setenv("VELTRANE_PROGRAM_DIR", (folder / "program").c_str(), 1);
         setenv("VELTRANE_HOME", (folder / "home").c_str(), 1);
         std::filesystem::create_directories(folder / "home");
-        std::string table;
-        for (int i = 0; i < kTableLines - kNodes; ++i) {
-            char line[64];
-            std::snprintf(line, sizeof line, "03E9%04X000100010001     %05d\r\n", i, i % 500);
-            table += line;
-        }
         for (int m = 0; m < kNodes; ++m) {
-            char number[8];
-            std::snprintf(number, sizeof number, "%05d", 1 + m % kIconFiles);
-            table += std::string(static_cast<LPCTSTR>(NodeKey(m))) + "     " + number + "\r\n";
+            const std::filesystem::path icon = folder / "program" / "ICON" / IconName(m);
+            WriteSettled(icon, testsupport::IconFileBytes({ 48, 32, 16 }, RGB(3 * m, 160, 255 - 3 * m), 4));
+            iconPaths.push_back(icon.string());
         }
-        WriteSettled(folder / "program" / "SYS" / "deviceicon.cfg", table);
-        for (int i = 1; i <= kIconFiles; ++i) {
-            char name[16];
-            std::snprintf(name, sizeof name, "%05d.ICO", i);
-            WriteSettled(folder / "program" / "ICON" / name,
-                testsupport::IconFileBytes({ 48, 32, 16 }, RGB(20 * i, 160, 60), 4));
-        }
+        UseTable(1000);
 
         AfxWinInit();
         doc = new CTessarinDoc;
@@ -104,7 +116,6 @@ struct Fixture {
         g_selectedNetwork = 0;
         Paint(); // the scroll sizes settle
         Paint();
-        appDir = CEdsReader().GetAppDir();
     }
 
     ~Fixture()
@@ -113,6 +124,15 @@ struct Fixture {
         delete doc;
         std::error_code ec;
         std::filesystem::remove_all(folder, ec);
+    }
+
+    // Rewritten only when the size changes, so the timed paints find a settled table.
+    void UseTable(int lines)
+    {
+        if (lines == tableLines)
+            return;
+        WriteSettled(folder / "program" / "SYS" / "deviceicon.cfg", IconTable(lines));
+        tableLines = lines;
     }
 
     void FillNetwork(bool withNodes)
@@ -149,33 +169,43 @@ Fixture& Shared()
     return *g_fixture;
 }
 
-void BM_CanvasPaint(benchmark::State& state)
+void CanvasPaint(benchmark::State& state, int tableLines)
 {
     Fixture& f = Shared();
+    f.UseTable(tableLines);
     f.FillNetwork(true);
+    f.Paint();
     for (auto _ : state)
         f.Paint();
 }
-BENCHMARK(BM_CanvasPaint)->Unit(benchmark::kMillisecond);
 
-// The reads alone: a lookup and a 48 x 48 icon load for each of the 64 nodes and the 16 highlights.
-void BM_CanvasPaintFileReads(benchmark::State& state)
+void BM_CanvasPaint1000(benchmark::State& state) { CanvasPaint(state, 1000); }
+BENCHMARK(BM_CanvasPaint1000)->Unit(benchmark::kMillisecond);
+
+void BM_CanvasPaint5000(benchmark::State& state) { CanvasPaint(state, 5000); }
+BENCHMARK(BM_CanvasPaint5000)->Unit(benchmark::kMillisecond);
+
+// The floor: each of the 64 icon files read once, with plain reads and nothing of the program's own.
+void BM_CanvasBaselineRead(benchmark::State& state)
 {
     Fixture& f = Shared();
-    const CString table = f.appDir + "\\SYS\\deviceicon.cfg";
+    std::vector<char> buffer(1 << 16);
     for (auto _ : state) {
-        for (int k = 0; k < kNodes + kSelected; ++k) {
-            const int m = k < kNodes ? k : (k - kNodes) * 4;
-            CEdsReader reader;
-            const CString number = reader.GetIconConfigEntry(table, NodeKey(m));
-            const HICON icon = static_cast<HICON>(
-                ::LoadImage(nullptr, f.appDir + "\\ICON\\" + number + ".ICO", IMAGE_ICON, 48, 48, LR_LOADFROMFILE));
-            benchmark::DoNotOptimize(icon);
-            ::DestroyIcon(icon);
+        size_t total = 0;
+        for (const std::string& path : f.iconPaths) {
+            const int fd = ::open(path.c_str(), O_RDONLY);
+            if (fd < 0) {
+                state.SkipWithError("an icon file cannot be opened");
+                return;
+            }
+            for (ssize_t n; (n = ::read(fd, buffer.data(), buffer.size())) > 0;)
+                total += static_cast<size_t>(n);
+            ::close(fd);
         }
+        benchmark::DoNotOptimize(total);
     }
 }
-BENCHMARK(BM_CanvasPaintFileReads)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CanvasBaselineRead)->Unit(benchmark::kMillisecond);
 
 void BM_CanvasPaintEmpty(benchmark::State& state)
 {

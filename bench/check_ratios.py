@@ -51,7 +51,11 @@ RATIOS = {
         ('BM_ProjectSave', 'BM_ProjectBaselineWrite', 10.0),
         ('BM_ProjectOpen', 'BM_ProjectBaselineRead', 25.0),
     ],
-    'bench_canvas_paint': [('BM_CanvasPaint', 'BM_CanvasPaintFileReads', 2.0)],
+    'bench_canvas_paint': [
+        ('BM_CanvasPaint1000', 'BM_CanvasBaselineRead', 4.5),
+        ('BM_CanvasPaint5000', 'BM_CanvasBaselineRead', 4.5),
+        ('BM_CanvasPaint5000', 'BM_CanvasPaint1000', 1.5),
+    ],
     'bench_catalog': [
         ('BM_CatalogBuild1000', 'BM_CatalogBaselineRead1000', 60.0),
         ('BM_CatalogRefresh1000', 'BM_CatalogBaselineRead1000', 60.0),

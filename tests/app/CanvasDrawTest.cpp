@@ -8,7 +8,11 @@
 #include "support/Pump.h"
 #include "uikit/skins/ViewSkin.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <filesystem>
+#include <functional>
 
 namespace {
 
@@ -129,6 +133,71 @@ TEST_F(CanvasTest, IconsComeFromTheTableWithTheDefaultForUnknownDevices)
     EXPECT_EQ(Pixel(90, 170), kDefaultIconColour);
 }
 
+// The canvas keeps what it read while the files keep their size and time, so these files are dated before the test
+// clock (stamps it trusts), each write an hour after the one before, as real writes would be.
+class CanvasDiskChangeTest : public CanvasTest {
+protected:
+    void Settle(const std::string& relative)
+    {
+        constexpr time_t k2020 = 1577836800;
+        const timespec when { k2020 + 3600 * ++m_hours, 0 };
+        const timespec times[2] = { when, when };
+        ASSERT_EQ(::utimensat(AT_FDCWD, (testsupport::Folders().program + "/" + relative).c_str(), times, 0), 0);
+    }
+    void Icon(const std::string& number, COLORREF colour)
+    {
+        WriteIcon(number, colour);
+        Settle("ICON/" + number + ".ICO");
+    }
+    void Table(const std::string& number)
+    {
+        WriteIconTable(kNodeKey, number);
+        Settle("SYS/deviceicon.cfg");
+    }
+    void Remove(const std::string& relative) { std::filesystem::remove(testsupport::Folders().program + "/" + relative); }
+
+    int m_hours = 0;
+};
+
+TEST_F(CanvasDiskChangeTest, AChangedRemovedOrAddedFileShowsAtTheNextPaint)
+{
+    constexpr COLORREF kReplaced = RGB(90, 30, 200);
+    constexpr COLORREF kOther = RGB(10, 120, 140);
+    constexpr COLORREF kOtherAgain = RGB(150, 150, 0);
+    Icon("99999", kDefaultIconColour);
+    Icon("00017", kDeviceIconColour);
+    Icon("00018", kOther);
+    Table("00017");
+    CNetworkConfig& net = AddNetwork();
+    PlaceNode(net, 0, 1);
+    Open(800, 500);
+    Repaint();
+    ASSERT_EQ(Pixel(90, 170), kDeviceIconColour);
+
+    // Each step changes the disk and repaints twice: the first paint must see the change, the second keep it.
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        COLORREF shown;
+    };
+    const Step steps[] = {
+        { "icon file replaced by one of the same size", [&] { Icon("00017", kReplaced); }, kReplaced },
+        { "table line changed, same size", [&] { Table("00018"); }, kOther },
+        { "icon file removed", [&] { Remove("ICON/00018.ICO"); }, kWhite },
+        { "icon file added again", [&] { Icon("00018", kOtherAgain); }, kOtherAgain },
+        { "table removed", [&] { Remove("SYS/deviceicon.cfg"); }, kDefaultIconColour },
+        { "table back", [&] { Table("00017"); }, kReplaced },
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.change();
+        Repaint();
+        EXPECT_EQ(Pixel(90, 170), step.shown);
+        Repaint();
+        EXPECT_EQ(Pixel(90, 170), step.shown);
+    }
+}
+
 TEST_F(CanvasTest, ASelectedNodeIsTintedAndEmptySelectedPositionsAreLeftAlone)
 {
     WriteIcon("00017", kDeviceIconColour);
@@ -198,6 +267,36 @@ TEST_F(CanvasTest, AResizeSettlesWithinTwoPaints)
         EXPECT_LE(CCountingView::s_draws, 2);
         const CanvasLayout layout = CanvasLayout::Compute(ClientWidth());
         EXPECT_EQ(m_pView->GetTotalSize(), CanvasLayout::ScrollSize(layout.lastRow));
+    }
+}
+
+// The off-screen bitmap outlives a paint: after a resize, and for a paint of a part only, every pixel is still drawn.
+TEST_F(CanvasTest, EachSizeAndEachPartIsPaintedWhole)
+{
+    CNetworkConfig& net = AddNetwork();
+    PlaceNode(net, 0, 1);
+    Open(500, 400);
+    for (const int width : { 1100, 300, 900, 600 }) {
+        SCOPED_TRACE(width);
+        CRect frame;
+        m_pFrame->GetWindowRect(&frame);
+        m_pFrame->MoveWindow(0, 0, width, frame.Height() + 50);
+        testsupport::Pump();
+        const int W = ClientWidth();
+        EXPECT_EQ(Pixel(W - 21, 50), kGrey);    // the band's right end
+        EXPECT_EQ(Pixel(W - 20, 150), kBlack);  // the connector after row 0
+        EXPECT_EQ(Pixel(W - 20, 100), kBlack);
+        // A part at the right edge, then one at the left: each drawn where it belongs.
+        m_pView->InvalidateRect(CRect(W - 60, 30, W, 160), FALSE);
+        testsupport::Pump();
+        EXPECT_EQ(Pixel(W - 21, 50), kGrey);
+        EXPECT_EQ(Pixel(W - 20, 150), kBlack);
+        EXPECT_EQ(Pixel(W - 40, 150), kWhite);
+        m_pView->InvalidateRect(CRect(0, 90, 120, 110), FALSE);
+        testsupport::Pump();
+        EXPECT_EQ(Pixel(50, 100), kBlack);
+        EXPECT_EQ(Pixel(100, 105), kBlack);
+        EXPECT_EQ(Pixel(W - 21, 50), kGrey);
     }
 }
 
