@@ -224,6 +224,11 @@
 #define IDC_KEY_MAJOR_REV 1157
 #define IDC_KEY_MINOR_REV 1158
 
+// ---- canvascommands.rc: the canvas commands' dialogs ----
+#define IDD_SCANNER_SETTING 150
+#define IDD_PARAM_EDIT 154
+#define IDD_GENERATE_REPORT IDI_CATALOG_FOLDER // dialog 130 carries the folder icon's number
+
 // ---- output.rc: the Message Output window's line dialog and the Warning confirmation ----
 #define IDD_ERROR_MESSAGE_INFO 351
 #define IDC_CODE 1080
