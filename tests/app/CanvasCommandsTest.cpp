@@ -75,6 +75,8 @@ TEST_F(CanvasCommandsTest, RefreshClosesTheGapsSortsByMacIdAndTheMarksMoveWithTh
     Place(net, 5, 3);
     net.m_canvasOrder[7] = 64; // damaged: an empty position
     Select(net, 5);
+    net.m_selection[9] = 250; // damaged marks name no node
+    net.m_selection[10] = 7;
 
     Keys("F5");
 
