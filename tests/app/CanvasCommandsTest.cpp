@@ -322,6 +322,9 @@ TEST_F(CanvasCommandsTest, NodeKeysWithNothingSelectedDoNothing)
     CNetworkConfig& net = NewNetwork();
     Place(net, 0, 3);
     Place(net, 1, 4);
+    for (const UINT id : { ID_EDIT_CUT, ID_EDIT_COPY, ID_EDIT_REMOVE, ID_EDIT_PARAMETER, ID_EDIT_PROPERTIES })
+        EXPECT_FALSE(QueryCommandState(id).enabled) << id;
+    EXPECT_TRUE(QueryCommandState(ID_EDIT_PASTE).enabled);
     for (const char* key : { "Ctrl+X", "Delete", "Ctrl+C" })
         Keys(key);
     EXPECT_TRUE(MessageBoxScript::Shown().empty());
