@@ -38,6 +38,20 @@ BEGIN_MESSAGE_MAP(CTessarinView, CSkinnedScrollView)
     ON_COMMAND(ID_EDIT_PROPERTIES, &CTessarinView::OnEditProperties)
     ON_UPDATE_COMMAND_UI(ID_EDIT_REMOVE, &CTessarinView::OnUpdateNodeCommand)
     ON_UPDATE_COMMAND_UI(ID_EDIT_PROPERTIES, &CTessarinView::OnUpdateNodeCommand)
+    // Canvas commands and the node clipboard; Refresh, Select All and Paste are always enabled
+    ON_COMMAND(ID_NETWORK_SCANNER_SETTING, &CTessarinView::OnNetworkScannerSetting)
+    ON_UPDATE_COMMAND_UI(ID_NETWORK_SCANNER_SETTING, &CTessarinView::OnUpdateNetworkScannerSetting)
+    ON_COMMAND(ID_EDIT_PARAMETER, &CTessarinView::OnEditParameterEdit)
+    ON_UPDATE_COMMAND_UI(ID_EDIT_PARAMETER, &CTessarinView::OnUpdateNodeCommand)
+    ON_COMMAND(ID_VIEW_REFRESH, &CTessarinView::OnViewRefresh)
+    ON_COMMAND(ID_FILE_REPORT, &CTessarinView::OnFileGenerateReport)
+    ON_UPDATE_COMMAND_UI(ID_FILE_REPORT, &CTessarinView::OnUpdateFileGenerateReport)
+    ON_COMMAND(ID_EDIT_SELECT_NODES, &CTessarinView::OnEditSelectAll)
+    ON_COMMAND(ID_EDIT_CUT, &CTessarinView::OnEditCut)
+    ON_COMMAND(ID_EDIT_COPY, &CTessarinView::OnEditCopy)
+    ON_COMMAND(ID_EDIT_PASTE, &CTessarinView::OnEditPaste)
+    ON_UPDATE_COMMAND_UI(ID_EDIT_CUT, &CTessarinView::OnUpdateNodeCommand)
+    ON_UPDATE_COMMAND_UI(ID_EDIT_COPY, &CTessarinView::OnUpdateNodeCommand)
     // PROJECT menu
     ON_COMMAND(ID_PROJECT_ADD, &CTessarinView::OnProjectAdd)
     ON_COMMAND(ID_PROJECT_COPY, &CTessarinView::OnProjectCopy)
@@ -50,6 +64,7 @@ END_MESSAGE_MAP()
 IMPLEMENT_DYNCREATE(CTessarinView, CScrollView)
 
 CTessarinView::CTessarinView()
+    : m_nodeClipboard(std::make_unique<NodeClipboardEntry[]>(kNodeClipboardSize))
 {
     g_selectedNetwork = -1;
     m_imageSelected.Create(48, 48, ILC_MASK, 1, 1);
@@ -89,6 +104,9 @@ void CTessarinView::OnInitialUpdate()
     CSkinnedScrollView::OnInitialUpdate();
     m_pMainFrame = dynamic_cast<CMainFrame*>(AfxGetMainWnd());
     m_pDragImage = nullptr;
+    // A new or opened project starts with an empty node clipboard.
+    for (int k = 0; k < kNodeClipboardSize; ++k)
+        m_nodeClipboard[k].bInUse = 0;
     // The canvas sizes itself when it draws.
     SetScrollSizes(MM_TEXT, CSize(100, 100));
     SetTimer(kEngineTimer, 10, nullptr);

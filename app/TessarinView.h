@@ -7,6 +7,7 @@
 #include "afx/Edit.h"
 #include "afx/GdiObject.h"
 #include "afx/ImageList.h"
+#include "app/NodeClipboardEntry.h"
 #include "edswizard/EdsWizard.h"
 #include "model/HostModuleEntry.h"
 #include "online/FoundModuleRecord.h"
@@ -43,6 +44,7 @@ public:
     static constexpr UINT_PTR kEngineTimer = 1;     // 10 ms: the online step engine
     static constexpr UINT_PTR kConnectTimer = 2;    // 100 ms: connecting to the communication manager
     static constexpr UINT_PTR kHostImportTimer = 3; // 100 ms, once: the host's hardware configuration
+    static constexpr int kNodeClipboardSize = 64;
 
     ~CTessarinView() override;
 
@@ -65,6 +67,11 @@ public:
     // Node commands (TessarinViewNodeCommands.cpp).
     // A network is selected and one of its canvas positions is selected.
     BOOL HasSelectedNode();
+    // The first selected canvas position, or -1.
+    static int FirstSelectedPosition(const CNetworkConfig& network);
+    // The canvas position that selection entry k names and the MAC ID drawn there; false for an entry or a position
+    // that names nothing (unselected, empty, or damaged).
+    static bool SelectedNode(const CNetworkConfig& network, int k, BYTE& position, BYTE& macId);
     // 1 when no canvas position of the selected network holds the MAC ID, else 0.
     int IsNodeAddressFree(BYTE nMacId);
     // Returns node record nMacId of the network to a new node's state, as Remove leaves it; the canvas is not
@@ -82,6 +89,18 @@ public:
     int HitTestPosition(CPoint point) const;
     // The grey band under the header, hit in window coordinates whatever the scroll position.
     BOOL HitTestNameBand(CPoint point) const;
+
+    // Canvas commands (TessarinViewCanvasCommands.cpp) and the node clipboard (TessarinViewClipboard.cpp).
+    afx_msg void OnNetworkScannerSetting();
+    afx_msg void OnUpdateNetworkScannerSetting(CCmdUI* pCmdUI);
+    afx_msg void OnEditParameterEdit();
+    afx_msg void OnViewRefresh();
+    afx_msg void OnFileGenerateReport();
+    afx_msg void OnUpdateFileGenerateReport(CCmdUI* pCmdUI);
+    afx_msg void OnEditSelectAll();
+    afx_msg void OnEditCut();
+    afx_msg void OnEditCopy();
+    afx_msg void OnEditPaste();
 
     // Project List (TessarinViewProjectList.cpp).
     // "ZR40DNET-3C , Master , Rack 1 , Slot 3 , Node Address 0 ."; empty for a null network.
@@ -144,8 +163,10 @@ public:
     int m_nStepPolls = 0;
     int m_nShortReplies = 0;
     int m_nExpectedReplyLength = 0;
-    // m_pNetworkClipboard and m_nodeClipboard join here with the clipboards.
     std::unique_ptr<CNetworkConfig> m_pNetworkClipboard; // PROJECT > Copy's network; null until the first Copy
+    // kNodeClipboardSize entries, entry k holding the node of canvas position k; made once with the view (they are
+    // large), never per command.
+    std::unique_ptr<NodeClipboardEntry[]> m_nodeClipboard;
     BYTE m_bStepReady = 1;
     BYTE m_bTransferRunning = 0;
     BYTE m_nTransferBlock = 0;
@@ -225,6 +246,10 @@ private:
     // Shows menu IDR_PROJECT_MENU at the screen point, its items enabled for a network item or for the root and empty
     // space.
     void TrackProjectMenu(CPoint point, BOOL bOnNetwork);
+
+    // Canvas commands (TessarinViewCanvasCommands.cpp).
+    // The Project List item of the network takes the network's name.
+    void RelabelNetworkItem(const CNetworkConfig& network);
 
     // PROJECT menu (TessarinViewProjectCommands.cpp).
     // Appends the network with its start addresses, lists it with the state's image and selects it.

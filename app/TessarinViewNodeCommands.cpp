@@ -1,5 +1,5 @@
 // Node commands of the canvas: Edit > Add, Edit > Remove and Edit > Properties, with the free-address rule that
-// Paste and the drop share.
+// Paste and the drop share and the selection helpers of every node command.
 #include "afx/afx.h"
 
 #include "app/TessarinView.h"
@@ -17,34 +17,14 @@ namespace {
 constexpr int kCodeAddressInvalid = 105;
 constexpr int kCodeAddressUsed = 106;
 
-// The first selected canvas position, or -1.
-int FirstSelectedPosition(const CNetworkConfig& network)
-{
-    for (int k = 0; k < CNetworkConfig::kNodeCount; ++k)
-        if (network.m_selection[k] != CNetworkConfig::kEmpty)
-            return k;
-    return -1;
-}
-
 // The selected network and its first selected position; without either, the box that says no node is selected.
 CNetworkConfig* NetworkWithSelection(CNetworkConfig* pNetwork, int& first)
 {
-    first = pNetwork != nullptr ? FirstSelectedPosition(*pNetwork) : -1;
+    first = pNetwork != nullptr ? CTessarinView::FirstSelectedPosition(*pNetwork) : -1;
     if (first >= 0)
         return pNetwork;
     AfxMessageBox(IDS_NO_NODE_SELECTED);
     return nullptr;
-}
-
-// The canvas position that selection entry k names and the MAC ID drawn there; false for an entry or a position
-// that names nothing (unselected, empty, or damaged).
-bool SelectedNode(const CNetworkConfig& network, int k, BYTE& position, BYTE& macId)
-{
-    position = network.m_selection[k];
-    if (position >= CNetworkConfig::kNodeCount)
-        return false;
-    macId = network.m_canvasOrder[position];
-    return macId < CNetworkConfig::kNodeCount;
 }
 
 // The scan list no longer matches a node whose connections or their sizes changed.
@@ -58,6 +38,23 @@ bool ConnectionsDiffer(const CNodeConfigDlg& dlg, const CNodeConfig& node)
 }
 
 } // namespace
+
+int CTessarinView::FirstSelectedPosition(const CNetworkConfig& network)
+{
+    for (int k = 0; k < CNetworkConfig::kNodeCount; ++k)
+        if (network.m_selection[k] != CNetworkConfig::kEmpty)
+            return k;
+    return -1;
+}
+
+bool CTessarinView::SelectedNode(const CNetworkConfig& network, int k, BYTE& position, BYTE& macId)
+{
+    position = network.m_selection[k];
+    if (position >= CNetworkConfig::kNodeCount)
+        return false;
+    macId = network.m_canvasOrder[position];
+    return macId < CNetworkConfig::kNodeCount;
+}
 
 BOOL CTessarinView::HasSelectedNode()
 {

@@ -230,6 +230,11 @@
 #define IDS_UPDATE_QUESTION 61677
 #define IDD_SCANNER_MODULE_CONFIG 133
 
+// ---- canvascommands.rc: the canvas commands' dialogs ----
+#define IDD_SCANNER_SETTING 150
+#define IDD_PARAM_EDIT 154
+#define IDD_GENERATE_REPORT IDI_CATALOG_FOLDER // dialog 130 carries the folder icon's number
+
 // ---- output.rc: the Message Output window's line dialog and the Warning confirmation ----
 #define IDD_ERROR_MESSAGE_INFO 351
 #define IDC_CODE 1080

@@ -369,6 +369,11 @@ class Script:
                     if d:
                         self.defines[d.group(1)] = int(d.group(2), 0) if not re.fullmatch(r'-?0\d+', d.group(2)) \
                             else int(d.group(2), 10)
+                        continue
+                    # A resource of another kind that carries the number of one defined before it.
+                    a = re.match(r'\s*#\s*define\s+([A-Za-z_]\w*)\s+([A-Za-z_]\w*)\s*(//.*)?$', line)
+                    if a and a.group(2) in self.defines:
+                        self.defines[a.group(1)] = self.defines[a.group(2)]
         except OSError as e:
             raise ScriptError(f"{self.where(token)}: cannot read {header}: {e.strerror}")
         self.dependencies.append(header)

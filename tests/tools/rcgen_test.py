@@ -264,6 +264,17 @@ END
             self.assertEqual(sorted(n for _, n, _ in named.items), [1, 132, 132, 446])
             self.assertIn(os.path.join(folder, 'resources', '../framework/ids.h'), named.dependencies)
 
+    def test_a_header_name_may_carry_the_number_of_a_name_before_it(self):
+        with tempfile.TemporaryDirectory() as folder:
+            os.mkdir(os.path.join(folder, 'resources'))
+            with open(os.path.join(folder, 'resources', 'resource.h'), 'w', encoding='utf-8') as f:
+                f.write('#define IDI_FOLDER 130\n#define IDD_REPORT IDI_FOLDER // a dialog of the same number\n'
+                        '#define IDD_LATER IDD_UNKNOWN\n')
+            script = self.compile(folder, '#include "resource.h"\nIDD_REPORT DIALOGEX 0, 0, 100, 40\nCAPTION "Report"\nBEGIN\n'
+                                          '    DEFPUSHBUTTON "OK", IDOK, 4, 22, 40, 14\nEND\n')
+            self.assertEqual([n for _, n, _ in script.items], [130])
+            self.assertNotIn('IDD_LATER', script.defines)
+
 
 class BadScripts(unittest.TestCase):
     def test_refused_with_a_message(self):

@@ -1,0 +1,8 @@
+#include "afx/afx.h"
+
+#include "scanner/ScannerSettingDlg.h"
+
+CScannerSettingDlg::CScannerSettingDlg(CWnd* pParent)
+    : CDialog(IDD, pParent)
+{
+}
