@@ -43,23 +43,6 @@ bool HoldsNode(const CNetworkConfig& network, int position)
     return network.m_canvasOrder[position] < CNetworkConfig::kNodeCount;
 }
 
-// The position of the first selection entry, or kEmpty; a damaged entry names no position.
-BYTE FirstSelectedPosition(const CNetworkConfig& network)
-{
-    for (const BYTE entry : network.m_selection)
-        if (entry != CNetworkConfig::kEmpty)
-            return entry < CNetworkConfig::kNodeCount ? entry : CNetworkConfig::kEmpty;
-    return CNetworkConfig::kEmpty;
-}
-
-bool AnySelected(const CNetworkConfig& network)
-{
-    for (const BYTE entry : network.m_selection)
-        if (entry != CNetworkConfig::kEmpty)
-            return true;
-    return false;
-}
-
 // Takes the identity the network scan found into a node whose identity differed from it.
 void TakeScannedIdentity(CNodeConfig& node, const ScannedNodeInfo& scanned)
 {
@@ -138,7 +121,7 @@ void CTessarinView::OnLButtonDown(UINT nFlags, CPoint point)
         else if (!extending)
             pNetwork->m_selection[i] = CNetworkConfig::kEmpty;
     }
-    m_bHasSelection = AnySelected(*pNetwork) ? TRUE : FALSE;
+    m_bHasSelection = FirstSelectedPosition(*pNetwork) >= 0 ? TRUE : FALSE;
     Invalidate(TRUE);
     CSkinnedScrollView::OnLButtonDown(nFlags, point);
 }
@@ -183,10 +166,11 @@ void CTessarinView::OnLButtonDblClk(UINT nFlags, CPoint point)
     CNetworkConfig* pNetwork = GetSelectedNetwork();
     if (pNetwork == nullptr || pNetwork->m_nScannerMode == CNetworkConfig::Slave)
         return;
-    const BYTE position = FirstSelectedPosition(*pNetwork);
-    if (position == CNetworkConfig::kEmpty)
+    const int k = FirstSelectedPosition(*pNetwork);
+    // A damaged selection entry names no position.
+    if (k < 0 || pNetwork->m_selection[k] >= CNetworkConfig::kNodeCount)
         return;
-    OpenNodeAtPosition(*pNetwork, position);
+    OpenNodeAtPosition(*pNetwork, pNetwork->m_selection[k]);
     CSkinnedScrollView::OnLButtonDblClk(nFlags, point);
 }
 
@@ -287,7 +271,7 @@ void CTessarinView::OnRButtonUp(UINT nFlags, CPoint point)
         if (hit >= 0 && HoldsNode(*pNetwork, hit))
             pNetwork->m_selection[hit] = static_cast<BYTE>(hit);
     }
-    m_bHasSelection = AnySelected(*pNetwork) ? TRUE : FALSE;
+    m_bHasSelection = FirstSelectedPosition(*pNetwork) >= 0 ? TRUE : FALSE;
     Invalidate(TRUE);
 
     CPoint screen = point;

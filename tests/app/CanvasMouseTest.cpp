@@ -123,9 +123,7 @@ TEST_F(CanvasMouseTest, ClicksSelectNodes)
         // Remove and Properties follow the selection; Generate Report follows the flag.
         EXPECT_EQ(testsupport::QueryCommandState(ID_EDIT_REMOVE).enabled, !c.after.empty());
         EXPECT_EQ(testsupport::QueryCommandState(ID_EDIT_PROPERTIES).enabled, !c.after.empty());
-        if (c.after.empty()) {
-            EXPECT_FALSE(testsupport::QueryCommandState(ID_FILE_REPORT).enabled);
-        }
+        EXPECT_EQ(testsupport::QueryCommandState(ID_FILE_REPORT).enabled, !c.after.empty());
         EXPECT_FALSE(Doc()->IsModified());
     }
 }
@@ -544,16 +542,6 @@ protected:
         Do(Input::Click, at, MouseButton::Right);
         return items;
     }
-    // Until every command of the menu has its handler here, an item without one is grey.
-    bool Handled(UINT id)
-    {
-        AFX_CMDHANDLERINFO info {};
-        return m_pView->OnCmdMsg(id, CN_COMMAND, nullptr, &info) != FALSE;
-    }
-    std::string Item(const char* text, UINT id, bool enabled)
-    {
-        return std::string(text) + (enabled && Handled(id) ? "" : " (grey)");
-    }
 };
 
 TEST_F(CanvasMenuTest, TheRightClickSelectsAndOffersTheNodeCommands)
@@ -563,12 +551,12 @@ TEST_F(CanvasMenuTest, TheRightClickSelectsAndOffersTheNodeCommands)
         Place(net, p, 10 + p);
     Select(net, { 0, 1 });
     const std::vector<std::string> onNode = {
-        Item("Cut\tCtrl+X", ID_EDIT_CUT, true),
-        Item("Copy\tCtrl+C", ID_EDIT_COPY, true),
-        Item("Paste\tCtrl+V", ID_EDIT_PASTE, true),
+        "Cut\tCtrl+X",
+        "Copy\tCtrl+C",
+        "Paste\tCtrl+V",
         "Remove\tDelete",
         "-",
-        Item("Parameter Edit...", ID_EDIT_PARAMETER, true),
+        "Parameter Edit...",
         "-",
         "Properties...",
     };
@@ -583,7 +571,7 @@ TEST_F(CanvasMenuTest, TheRightClickSelectsAndOffersTheNodeCommands)
     const std::vector<std::string> offNode = {
         "Cut\tCtrl+X (grey)",
         "Copy\tCtrl+C (grey)",
-        Item("Paste\tCtrl+V", ID_EDIT_PASTE, true),
+        "Paste\tCtrl+V",
         "Remove\tDelete (grey)",
         "-",
         "Parameter Edit... (grey)",
