@@ -180,7 +180,14 @@ public:
     Workload()
     {
         std::random_device device;
-        folder_ = std::filesystem::temp_directory_path() / ("veltrane-bench-project-" + std::to_string(device()));
+        // In memory where the system offers it, so the disk's write-back (shared with whatever else runs) does not
+        // time one side more than the other; both sides still go through the file system.
+        std::error_code ec;
+        const std::filesystem::path shm("/dev/shm");
+        const bool inMemory
+            = std::filesystem::is_directory(shm, ec) && std::filesystem::space(shm, ec).available > (1ull << 30);
+        const std::filesystem::path base = inMemory ? shm : std::filesystem::temp_directory_path();
+        folder_ = base / ("veltrane-bench-project-" + std::to_string(device()));
         std::filesystem::create_directories(folder_);
         for (const bool filled : { false, true })
             for (const int n : { 5, 20 }) {
@@ -227,8 +234,8 @@ int RegisterSizes(const char* name, void (*fn)(benchmark::State&))
     return 0;
 }
 
-// First, while the heap holds no freed project that could hide the new one's pages: File > Open of the filled
-// 20-network project into an empty document, its peak resident size over what the process held before.
+// File > Open of the filled 20-network project into an empty document: its peak resident size over what the
+// process held before.
 void BM_ProjectOpenPeakMemory(benchmark::State& state)
 {
     const Workload& work = TheWorkload();
@@ -236,6 +243,7 @@ void BM_ProjectOpenPeakMemory(benchmark::State& state)
     double kept = 0;
     for (auto _ : state) {
         auto doc = std::make_unique<CBenchDoc>();
+        malloc_trim(0); // pages a repetition before freed would hide this open's
         const double before = ResidentBytes();
         if (!ResetPeakResident()) {
             state.SkipWithError("the peak resident size cannot be reset here");
