@@ -224,16 +224,6 @@ const Workload& TheWorkload()
 bool Filled(const benchmark::State& state) { return state.range(0) != 0; }
 int Networks(const benchmark::State& state) { return static_cast<int>(state.range(1)); }
 
-int RegisterSizes(const char* name, void (*fn)(benchmark::State&))
-{
-    for (const int filled : { 0, 1 })
-        for (const int n : { 5, 20 })
-            benchmark::RegisterBenchmark((name + std::string(filled ? "Full" : "Min") + std::to_string(n)).c_str(), fn)
-                ->Args({ filled, n })
-                ->Unit(benchmark::kMillisecond);
-    return 0;
-}
-
 // File > Open of the filled 20-network project into an empty document: its peak resident size over what the
 // process held before.
 void BM_ProjectOpenPeakMemory(benchmark::State& state)
@@ -281,7 +271,6 @@ void BM_ProjectSave(benchmark::State& state)
     state.counters["file_MB"] = static_cast<double>(std::filesystem::file_size(path)) / 1e6;
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * std::filesystem::file_size(path));
 }
-const int kProjectSave = RegisterSizes("BM_ProjectSave", BM_ProjectSave);
 
 // Over an open project of the same size, as File > Open does.
 void BM_ProjectOpen(benchmark::State& state)
@@ -296,7 +285,6 @@ void BM_ProjectOpen(benchmark::State& state)
         }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * std::filesystem::file_size(path));
 }
-const int kProjectOpen = RegisterSizes("BM_ProjectOpen", BM_ProjectOpen);
 
 // The physical floor of a save: the same bytes written with one write() to a new file that then replaces the
 // target, as the document's save does.
@@ -316,27 +304,46 @@ void BM_ProjectBaselineWrite(benchmark::State& state)
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bytes.size()));
 }
-const int kProjectBaselineWrite = RegisterSizes("BM_ProjectBaselineWrite", BM_ProjectBaselineWrite);
 
-// The physical floor of an open: the file's bytes read with one read() into memory of their size.
+// The physical floor of an open: the file's bytes read with one read() into memory of their size (made once, so
+// the figure does not depend on how the system hands out fresh pages).
 void BM_ProjectBaselineRead(benchmark::State& state)
 {
     const Workload& work = TheWorkload();
     const std::string& path = work.Path(Filled(state), Networks(state));
     const size_t size = std::filesystem::file_size(path);
+    std::vector<char> buffer(size, 1);
     for (auto _ : state) {
-        std::unique_ptr<char[]> buffer(new char[size]);
         const int fd = ::open(path.c_str(), O_RDONLY);
-        const bool read = fd >= 0 && ::read(fd, buffer.get(), size) == static_cast<ssize_t>(size);
+        const bool read = fd >= 0 && ::read(fd, buffer.data(), size) == static_cast<ssize_t>(size);
         if (fd < 0 || ::close(fd) != 0 || !read) {
             state.SkipWithError("the bytes were not read");
             return;
         }
-        benchmark::DoNotOptimize(buffer.get());
+        benchmark::DoNotOptimize(buffer.data());
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(size));
 }
-const int kProjectBaselineRead = RegisterSizes("BM_ProjectBaselineRead", BM_ProjectBaselineRead);
+
+// Each measured benchmark runs beside its baseline, so a change in the machine's load touches both alike.
+void RegisterWorkloads()
+{
+    const std::pair<const char*, void (*)(benchmark::State&)> benchmarks[] = {
+        { "BM_ProjectSave", BM_ProjectSave },
+        { "BM_ProjectBaselineWrite", BM_ProjectBaselineWrite },
+        { "BM_ProjectOpen", BM_ProjectOpen },
+        { "BM_ProjectBaselineRead", BM_ProjectBaselineRead },
+    };
+    for (const int filled : { 0, 1 })
+        for (const int n : { 5, 20 })
+            for (const auto& [name, fn] : benchmarks)
+                benchmark::RegisterBenchmark(
+                    (name + std::string(filled ? "Full" : "Min") + std::to_string(n)).c_str(), fn)
+                    ->Args({ filled, n })
+                    ->Unit(benchmark::kMillisecond);
+}
+
+const bool kRegistered = (RegisterWorkloads(), true);
 
 } // namespace
 

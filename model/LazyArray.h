@@ -53,6 +53,7 @@ public:
         return block ? block[i % BlockSize] : m_fill;
     }
     static constexpr int size() { return N; }
+    static constexpr int kBlockSize = BlockSize;
 
     // Whether the record has storage of its own (was reached for writing since the last Fill).
     bool HasStorage(int i) const { return m_blocks[i / BlockSize] != nullptr; }

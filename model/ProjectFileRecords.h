@@ -369,6 +369,15 @@ void NodeRecord(IO& io, Node& node, Entry& canvasEntry)
     // storage: most nodes keep most of their values at that.
     for (int i = 0; i < CNodeConfig::kStoredParamCount; ++i) {
         if constexpr (std::is_const_v<Node>) {
+            // A block of values never written is a run of (0, "") fields: 4 zero bytes and an empty text each.
+            constexpr int kBlock = CNodeParamValues::kBlockSize;
+            static_assert(Layout::ParamValue::kLeastBytes == 5 && CNodeConfig::kStoredParamCount % kBlock == 0);
+            if (i % kBlock == 0 && !node.m_params.HasStorage(i)) {
+                static constexpr BYTE kDefaults[kBlock * 5] = {};
+                io.WriteRaw(kDefaults, sizeof kDefaults);
+                i += kBlock - 1;
+                continue;
+            }
             io.Fields(Layout::ParamValue {}, node.m_params[i].m_nValue, node.m_params[i].m_strText);
         } else {
             int nValue = 0;

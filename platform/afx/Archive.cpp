@@ -108,7 +108,7 @@ int CArchive::ReadByteOrEnd()
     return *m_lpBufCur++;
 }
 
-UINT CArchive::ReadThroughFile(void* lpBuf, UINT nMax)
+UINT CArchive::Read(void* lpBuf, UINT nMax)
 {
     if (nMax == 0)
         return 0;
@@ -141,7 +141,7 @@ UINT CArchive::ReadThroughFile(void* lpBuf, UINT nMax)
     return done;
 }
 
-void CArchive::WriteThroughFile(const void* lpBuf, UINT nMax)
+void CArchive::Write(const void* lpBuf, UINT nMax)
 {
     if (nMax == 0)
         return;
@@ -268,14 +268,11 @@ CArchive& CArchive::operator<<(LPCTSTR lpsz) { return *this << CString(lpsz ? lp
 CArchive& operator<<(CArchive& ar, const CString& string)
 {
     const DWORD length = static_cast<DWORD>(string.GetLength());
-    // A short string with room in the buffer goes in with its length byte in one copy.
-    if (length < 0xFF && ar.IsStoring() && length < static_cast<size_t>(ar.m_lpBufMax - ar.m_lpBufCur)) {
+    // The length of a short string goes straight into the buffer.
+    if (length < 0xFF && ar.IsStoring() && ar.m_lpBufCur < ar.m_lpBufMax)
         *ar.m_lpBufCur++ = static_cast<BYTE>(length);
-        std::memcpy(ar.m_lpBufCur, static_cast<LPCTSTR>(string), length);
-        ar.m_lpBufCur += length;
-        return ar;
-    }
-    ar.WriteStringLength(length);
+    else
+        ar.WriteStringLength(length);
     ar.Write(static_cast<LPCTSTR>(string), length);
     return ar;
 }

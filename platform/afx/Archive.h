@@ -47,26 +47,8 @@ public:
     // Bytes left to read: what the buffer holds plus what the file holds after its position. 0 when storing.
     DWORD GetBytesLeft() const;
 
-    // A short count at the end of the data, never an exception for it.
-    UINT Read(void* lpBuf, UINT nMax)
-    {
-        // Most reads are a few bytes the buffer already holds.
-        if (nMax != 0 && IsLoading() && nMax <= static_cast<size_t>(m_lpBufMax - m_lpBufCur)) {
-            std::memcpy(lpBuf, m_lpBufCur, nMax);
-            m_lpBufCur += nMax;
-            return nMax;
-        }
-        return ReadThroughFile(lpBuf, nMax);
-    }
-    void Write(const void* lpBuf, UINT nMax)
-    {
-        if (nMax != 0 && IsStoring() && nMax <= static_cast<size_t>(m_lpBufMax - m_lpBufCur)) {
-            std::memcpy(m_lpBufCur, lpBuf, nMax);
-            m_lpBufCur += nMax;
-            return;
-        }
-        WriteThroughFile(lpBuf, nMax);
-    }
+    UINT Read(void* lpBuf, UINT nMax); // a short count at the end of the data, never an exception for it
+    void Write(const void* lpBuf, UINT nMax);
     void Flush();
     void Close();
     void Abort(); // detaches from the file without writing what is buffered
@@ -139,8 +121,6 @@ protected:
         return *this;
     }
 
-    UINT ReadThroughFile(void* lpBuf, UINT nMax);
-    void WriteThroughFile(const void* lpBuf, UINT nMax);
     // Makes nBytesNeeded unread bytes available or throws endOfFile.
     void FillBuffer(UINT nBytesNeeded);
     int ReadByteOrEnd(); // the next byte, or -1 at the end of the data
