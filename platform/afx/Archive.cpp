@@ -282,9 +282,9 @@ CArchive& operator>>(CArchive& ar, CString& string)
     const DWORD length = ar.ReadStringLength();
     const size_t buffered = static_cast<size_t>(ar.m_lpBufMax - ar.m_lpBufCur);
     if (length <= buffered) {
+        // The buffer is set to the length and terminated: filling it leaves nothing to release.
         LPTSTR p = string.GetBufferSetLength(static_cast<int>(length));
         std::memcpy(p, ar.m_lpBufCur, length);
-        string.ReleaseBuffer(static_cast<int>(length));
         ar.m_lpBufCur += length;
         return ar;
     }
