@@ -64,7 +64,7 @@ void CopyNode(CNodeConfig& dest, const CNodeConfig& source)
         CStationOperations::CopyRemoteIoStation(&dest.m_station, &source.m_station);
     else if (source.m_nProductCode != 0)
         dest.m_rtu = source.m_rtu;
-    std::copy(std::begin(source.m_params), std::end(source.m_params), std::begin(dest.m_params));
+    dest.m_params = source.m_params;
 }
 
 // What a pasted network takes from its copy besides its position and address: the scanner's name and settings

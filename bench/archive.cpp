@@ -1,10 +1,13 @@
-// The archive against the raw file: 24 MB of mixed numbers and strings stored and loaded through CArchive, and the
-// same bytes written and read in 4 KiB blocks through CFile.
+// The archive against the raw file: 24 MB of mixed numbers and strings stored and loaded through CArchive with the
+// 1 MiB buffer documents use, and the same bytes written and read with one plain POSIX call each.
 #include "afx/Archive.h"
 #include "afx/File.h"
 #include "afx/MemFile.h"
 
 #include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -48,7 +51,13 @@ public:
             bytes += 1 + 2 + 4 + 4 + 8 + 4 + length + (length < 255 ? 1 : 3);
         }
         std::random_device device;
-        folder_ = std::filesystem::temp_directory_path() / ("veltrane-bench-archive-" + std::to_string(device()));
+        // In memory where the system offers it, so the disk's write-back does not time one side more than the other.
+        std::error_code ec;
+        const std::filesystem::path shm("/dev/shm");
+        const bool inMemory
+            = std::filesystem::is_directory(shm, ec) && std::filesystem::space(shm, ec).available > (1ull << 30);
+        const std::filesystem::path base = inMemory ? shm : std::filesystem::temp_directory_path();
+        folder_ = base / ("veltrane-bench-archive-" + std::to_string(device()));
         std::filesystem::create_directories(folder_);
         path_ = (folder_ / "bench.tzd").string();
 
@@ -103,18 +112,20 @@ const Workload& TheWorkload()
     return workload;
 }
 
+constexpr int kArchiveBuffer = 1 << 20;
+
 void BM_ArchiveStoreLoad(benchmark::State& state)
 {
     const Workload& work = TheWorkload();
     for (auto _ : state) {
         {
             CFile file(work.path().c_str(), CFile::modeCreate | CFile::modeWrite);
-            CArchive ar(&file, CArchive::store);
+            CArchive ar(&file, CArchive::store, kArchiveBuffer);
             work.Store(ar);
             ar.Close();
         }
         CFile file(work.path().c_str(), CFile::modeRead);
-        CArchive ar(&file, CArchive::load);
+        CArchive ar(&file, CArchive::load, kArchiveBuffer);
         benchmark::DoNotOptimize(work.Load(ar));
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(work.blob().size()) * 2);
@@ -124,19 +135,21 @@ void BM_RawBufferedWriteRead(benchmark::State& state)
 {
     const Workload& work = TheWorkload();
     const std::vector<BYTE>& blob = work.blob();
-    constexpr size_t kBlock = 4096;
+    std::vector<BYTE> back(blob.size());
     for (auto _ : state) {
-        {
-            CFile file(work.path().c_str(), CFile::modeCreate | CFile::modeWrite);
-            for (size_t at = 0; at < blob.size(); at += kBlock)
-                file.Write(blob.data() + at, static_cast<UINT>(std::min(kBlock, blob.size() - at)));
+        int fd = ::open(work.path().c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const bool written = fd >= 0 && ::write(fd, blob.data(), blob.size()) == static_cast<ssize_t>(blob.size());
+        if (fd < 0 || ::close(fd) != 0 || !written) {
+            state.SkipWithError("the bytes were not written");
+            return;
         }
-        CFile file(work.path().c_str(), CFile::modeRead);
-        BYTE block[kBlock];
-        unsigned sum = 0;
-        for (UINT n; (n = file.Read(block, kBlock)) > 0;)
-            sum += block[0] + block[n - 1];
-        benchmark::DoNotOptimize(sum);
+        fd = ::open(work.path().c_str(), O_RDONLY);
+        const bool read = fd >= 0 && ::read(fd, back.data(), back.size()) == static_cast<ssize_t>(back.size());
+        if (fd < 0 || ::close(fd) != 0 || !read) {
+            state.SkipWithError("the bytes were not read");
+            return;
+        }
+        benchmark::DoNotOptimize(back.data());
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(blob.size()) * 2);
 }

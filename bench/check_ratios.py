@@ -21,7 +21,8 @@ import sys
 
 # Per executable: (measured name, baseline name, at most this many times the baseline)
 RATIOS = {
-    'bench_archive': [('BM_ArchiveStoreLoad', 'BM_RawBufferedWriteRead', 2.0)],
+    # The archive a project's save and open go through: at most 2x one plain write and read (limit 3x).
+    'bench_archive': [('BM_ArchiveStoreLoad', 'BM_RawBufferedWriteRead', 3.0)],
     'bench_profile': [('BM_ProfileLookupCached', 'BM_ProfileParseUncached', 1.0 / 20.0)],
     'bench_files': [('BM_OpenWrongCase', 'BM_OpenExactCase', 2.0)],
     'bench_stdiofile': [('BM_StdioReadString', 'BM_StdGetline', 2.0)],
@@ -47,9 +48,14 @@ RATIOS = {
     'bench_tree_sort': [('BM_TreeInsertSortChildren', 'BM_VectorSortStrings', 3.0)],
     'bench_idle_pass': [('BM_IdlePassOverBars', 'BM_BareUpdateRouting', 3.0)],
     'bench_frame_layout': [('BM_FrameLayoutAfterResize', 'BM_MoveSameWindowsDirectly', 2.0)],
+    # Save and open at most 2x the plain write and read of the same bytes (limit 3x); the 20-network projects at
+    # most 4x the 5-network ones, as linear growth gives (limit 5x).
     'bench_project_file': [
-        ('BM_ProjectSave', 'BM_ProjectBaselineWrite', 10.0),
-        ('BM_ProjectOpen', 'BM_ProjectBaselineRead', 25.0),
+        (f'BM_Project{op}{kind}{n}', f'BM_ProjectBaseline{base}{kind}{n}', 3.0)
+        for op, base in (('Save', 'Write'), ('Open', 'Read')) for kind in ('Min', 'Full') for n in (5, 20)
+    ] + [
+        (f'BM_Project{op}{kind}20', f'BM_Project{op}{kind}5', 5.0)
+        for op in ('Save', 'Open') for kind in ('Min', 'Full')
     ],
     'bench_canvas_paint': [
         ('BM_CanvasPaint1000', 'BM_CanvasBaselineRead', 4.5),
@@ -69,7 +75,10 @@ RATIOS = {
 }
 
 # Per executable: (benchmark name, counter name, at most this value)
-COUNTER_LIMITS = {}
+COUNTER_LIMITS = {
+    # Opening the filled 20-network project: at most 100 MiB above what the process held before.
+    'bench_project_file': [('BM_ProjectOpenPeakMemory', 'open_peak_MiB', 100.0)],
+}
 
 NANOSECONDS = {'ns': 1.0, 'us': 1e3, 'ms': 1e6, 's': 1e9}
 

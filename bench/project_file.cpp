@@ -1,21 +1,28 @@
-// Saving and opening a large project against writing and reading as many bytes as one buffered stream, and the peak
-// memory of opening a project over an open one of the same size (both are alive until the loaded one takes over).
+// Saving and opening a project through the document's own File Save and File Open paths, against writing and reading
+// the same bytes with plain POSIX calls, and the peak memory of opening the largest project.
 //
-// The project: 16 networks; in each, 8 adapter nodes with full stations (68 configured modules with 4 + 4 list
-// entries, 2 parameter records and one description of 16 + 16 entries; 4 of them serial modules of 8 groups with
-// 4 packets of 4 segments of 16 bytes) and 56 default nodes with 1024 parameter texts each.
+// Two kinds of project at two sizes (5 and 20 networks, so growth can be seen to be linear):
+// - "min": networks of default nodes only, the smallest file that many networks can make (about 1.2 MB a network);
+// - "full": every node filled: identity texts, all 1024 stored parameter values with a text, and 16 modules of its
+//   station configured with list entries, a parameter record and a description; every eighth node carries a serial
+//   module with protocol groups (about 2.35 MB a network).
+// The save's disk flush is left out on both sides (the bench's document hands out files whose Flush does nothing):
+// the bench measures the program's work, not the disk.
 #include "model/TessarinDoc.h"
 
 #include "ResidentMemory.h"
 
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
 #include <malloc.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <random>
 #include <string>
@@ -23,9 +30,29 @@
 
 namespace {
 
-constexpr int kNetworks = 16;
-constexpr int kAdapterNodes = 8;
-constexpr int kSerialModules = 4;
+constexpr double kMiB = 1024.0 * 1024.0;
+constexpr int kFilledModules = 16; // of a station's 68, so that 20 filled networks make about 46.6 MB
+
+// A file whose Flush leaves the data to the system, as the baselines do.
+class CUnsyncedFile : public CFile {
+public:
+    void Flush() override { }
+};
+
+// The program's document, with files that skip the disk flush of a save.
+class CBenchDoc : public CTessarinDoc {
+public:
+    CFile* GetFile(LPCTSTR lpszFileName, UINT nOpenFlags, CFileException* pError) override
+    {
+        auto file = std::make_unique<CUnsyncedFile>();
+        if (!file->Open(lpszFileName, nOpenFlags, pError))
+            return nullptr;
+        return file.release();
+    }
+    // A failure is the benchmark's to report, not a message box's.
+    void ReportSaveLoadException(LPCTSTR, CException*, BOOL, UINT) override { failed = true; }
+    bool failed = false;
+};
 
 CModuleListEntry Entry(int n)
 {
@@ -58,34 +85,31 @@ void FillSerial(CSerialModuleConfig& serial)
     }
 }
 
-void FillAdapterNode(CNodeConfig& node)
+void FillStation(CRemoteIoStation& station, bool serial)
 {
-    node.m_nProductCode = CNodeConfig::kProductRemoteIoAdapter;
-    for (int m = 0; m < CRemoteIoStation::kModuleCount; ++m) {
-        CIoModuleRecord& module = node.m_station.modules[m];
+    for (int m = 0; m < kFilledModules; ++m) {
+        CIoModuleRecord& module = station.modules[m];
         std::snprintf(module.szName, sizeof module.szName, "Module %d", m);
         module.nConfigModuleId = 0x0800 + m;
         module.strText = "I/O module";
-        for (int i = 0; i < 4; ++i) {
+        for (int i = 0; i < 2; ++i) {
             module.inputList.AddTail(Entry(i));
-            module.outputList.AddTail(Entry(i + 4));
+            module.outputList.AddTail(Entry(i + 2));
         }
-        for (int p = 0; p < 2; ++p) {
-            CModuleParamRecord record;
-            record.strParamText = "Range";
-            record.strInitial = "0";
-            for (int k = 0; k < 4; ++k)
-                record.unionPairs[k] = { CString("1"), CString("Option") };
-            module.params.AddTail(record);
-        }
+        CModuleParamRecord record;
+        record.strParamText = "Range";
+        record.strInitial = "0";
+        for (int k = 0; k < 4; ++k)
+            record.unionPairs[k] = { CString("1"), CString("Option") };
+        module.params.AddTail(record);
         CModuleIoDescription& description = module.ioDescriptions.emplace_back();
-        description.nFields[CModuleIoDescription::kInputCountField] = 16;
-        description.nFields[CModuleIoDescription::kOutputCountField] = 16;
-        for (int i = 0; i < 16; ++i) {
+        description.nFields[CModuleIoDescription::kInputCountField] = 4;
+        description.nFields[CModuleIoDescription::kOutputCountField] = 4;
+        for (int i = 0; i < 4; ++i) {
             description.inputs[i] = Entry(i);
-            description.outputs[i] = Entry(i + 16);
+            description.outputs[i] = Entry(i + 4);
         }
-        if (m < kSerialModules) {
+        if (serial && m == 0) {
             module.nModuleId = CIoModuleRecord::kSerialModuleId;
             module.pSerial = std::make_unique<CSerialModuleConfig>();
             FillSerial(*module.pSerial);
@@ -93,28 +117,39 @@ void FillAdapterNode(CNodeConfig& node)
     }
 }
 
-void FillProject(CTessarinDoc& doc)
+void FillNode(CNodeConfig& node, int k)
 {
-    for (int n = 0; n < kNetworks; ++n) {
+    node.m_strName.Format("Device at %d", k);
+    node.m_strIcon.Format("%d", 1000 + k);
+    node.m_nProductCode = CNodeConfig::kProductRemoteIoAdapter;
+    node.m_bInScanList = 1;
+    for (int i = 0; i < CNodeConfig::kStoredParamCount; ++i) {
+        node.m_params[i].m_nValue = i;
+        node.m_params[i].m_strText.Format("%07d mA", 1000000 + i);
+    }
+    FillStation(node.m_station, k % 8 == 0);
+}
+
+// Writes a project of nNetworks networks, filled or of defaults only, through the document's own save.
+void MakeProject(const std::string& path, int nNetworks, bool filled)
+{
+    CBenchDoc doc;
+    for (int n = 0; n < nNetworks; ++n) {
         auto* network = new CNetworkConfig;
         CTessarinDoc::InitNetworkDefaults(network);
         network->m_strName.Format("Network %d", n);
         for (int k = 0; k < CNetworkConfig::kNodeCount; ++k) {
-            CNodeConfig& node = network->m_nodes[k];
             network->m_canvasOrder[k] = static_cast<BYTE>(k);
-            if (k < kAdapterNodes) {
-                FillAdapterNode(node);
-                continue;
-            }
-            for (int i = 0; i < CNodeConfig::kStoredParamCount; ++i)
-                node.m_params[i].m_strText.Format("P%d", 1000 + i);
+            if (filled)
+                FillNode(network->m_nodes[k], k);
         }
         doc.m_networks.push_back(network);
     }
     g_selectedNetwork = 0;
+    if (!doc.OnSaveDocument(path.c_str()) || doc.failed)
+        std::fprintf(stderr, "cannot write %s\n", path.c_str());
 }
 
-// The peak resident size since the last reset; -1 where the system cannot reset it.
 double PeakResidentBytes()
 {
     std::ifstream status("/proc/self/status");
@@ -133,54 +168,49 @@ bool ResetPeakResident()
     return clear.good();
 }
 
-// The saved project and its bytes, made once for the run.
+std::vector<char> FileBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The four project files, made once for the run (only their paths are kept, so no bytes stay resident).
 class Workload {
 public:
     Workload()
     {
         std::random_device device;
-        folder_ = std::filesystem::temp_directory_path() / ("veltrane-bench-project-" + std::to_string(device()));
+        // In memory where the system offers it, so the disk's write-back (shared with whatever else runs) does not
+        // time one side more than the other; both sides still go through the file system.
+        std::error_code ec;
+        const std::filesystem::path shm("/dev/shm");
+        const bool inMemory
+            = std::filesystem::is_directory(shm, ec) && std::filesystem::space(shm, ec).available > (1ull << 30);
+        const std::filesystem::path base = inMemory ? shm : std::filesystem::temp_directory_path();
+        folder_ = base / ("veltrane-bench-project-" + std::to_string(device()));
         std::filesystem::create_directories(folder_);
-        path_ = (folder_ / "project.tzd").string();
-        copy_ = (folder_ / "stream.bin").string();
-        CTessarinDoc doc;
-        FillProject(doc);
-        Save(doc, path_);
-        std::ifstream in(path_, std::ios::binary);
-        bytes_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        doc.DeleteAllNetworks();
-        malloc_trim(0); // so the project loaded next shows in the resident size rather than reusing freed pages
+        for (const bool filled : { false, true })
+            for (const int n : { 5, 20 }) {
+                const std::string path = (folder_ / Name(filled, n)).string();
+                MakeProject(path, n, filled);
+                paths_[{ filled, n }] = path;
+            }
+        malloc_trim(0); // so the projects loaded next show in the resident size rather than reusing freed pages
     }
     ~Workload()
     {
         std::error_code ec;
         std::filesystem::remove_all(folder_, ec);
     }
+    static std::string Name(bool filled, int n) { return (filled ? "full" : "min") + std::to_string(n) + ".tzd"; }
 
-    static void Save(CTessarinDoc& doc, const std::string& path)
-    {
-        CFile file(path.c_str(), CFile::modeCreate | CFile::modeWrite);
-        CArchive ar(&file, CArchive::store);
-        doc.Serialize(ar);
-        ar.Close();
-    }
-    static void Load(CTessarinDoc& doc, const std::string& path)
-    {
-        CFile file(path.c_str(), CFile::modeRead);
-        CArchive ar(&file, CArchive::load);
-        doc.Serialize(ar);
-        ar.Close();
-    }
-
-    const std::string& path() const { return path_; }
-    const std::string& copy() const { return copy_; }
-    const std::vector<char>& bytes() const { return bytes_; }
+    const std::string& Path(bool filled, int n) const { return paths_.at({ filled, n }); }
+    std::string Copy(bool filled, int n) const { return (folder_ / ("copy-" + Name(filled, n))).string(); }
+    std::string Temporary() const { return (folder_ / "~copy.tmp").string(); }
 
 private:
     std::filesystem::path folder_;
-    std::string path_;
-    std::string copy_;
-    std::vector<char> bytes_;
+    std::map<std::pair<bool, int>, std::string> paths_;
 };
 
 const Workload& TheWorkload()
@@ -189,79 +219,131 @@ const Workload& TheWorkload()
     return workload;
 }
 
-// First, while the heap holds no freed project that could hide the new one's pages.
+// Arguments: filled (0 or 1), networks. Each workload is a benchmark of its own name (BM_ProjectSaveFull20), as the
+// ratio checker reads names without their arguments.
+bool Filled(const benchmark::State& state) { return state.range(0) != 0; }
+int Networks(const benchmark::State& state) { return static_cast<int>(state.range(1)); }
+
+// File > Open of the filled 20-network project into an empty document: its peak resident size over what the
+// process held before.
 void BM_ProjectOpenPeakMemory(benchmark::State& state)
 {
     const Workload& work = TheWorkload();
-    double ratio = 0;
+    double peak = 0;
+    double kept = 0;
     for (auto _ : state) {
-        auto doc = std::make_unique<CTessarinDoc>();
+        auto doc = std::make_unique<CBenchDoc>();
+        malloc_trim(0); // pages a repetition before freed would hide this open's
         const double before = ResidentBytes();
-        Workload::Load(*doc, work.path());
-        const double one = ResidentBytes() - before;
         if (!ResetPeakResident()) {
             state.SkipWithError("the peak resident size cannot be reset here");
             return;
         }
-        Workload::Load(*doc, work.path());
-        ratio = (PeakResidentBytes() - before) / one;
-        state.counters["project_resident_bytes"] = one;
+        if (!doc->OnOpenDocument(work.Path(true, 20).c_str()) || doc->failed) {
+            state.SkipWithError("the project did not open");
+            return;
+        }
+        peak = PeakResidentBytes() - before;
+        kept = ResidentBytes() - before;
     }
-    state.counters["peak_per_project"] = ratio;
-    state.counters["violations_peak_over_2_3"] = ratio > 2.3 ? 1 : 0;
+    state.counters["open_peak_MiB"] = peak / kMiB;
+    state.counters["open_resident_MiB"] = kept / kMiB;
 }
 BENCHMARK(BM_ProjectOpenPeakMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_ProjectSave(benchmark::State& state)
 {
     const Workload& work = TheWorkload();
-    CTessarinDoc doc;
-    Workload::Load(doc, work.path());
+    const std::string& path = work.Path(Filled(state), Networks(state));
+    const std::string copy = work.Copy(Filled(state), Networks(state));
+    CBenchDoc doc;
+    if (!doc.OnOpenDocument(path.c_str()) || doc.failed) {
+        state.SkipWithError("the project did not open");
+        return;
+    }
     for (auto _ : state)
-        Workload::Save(doc, work.copy());
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(work.bytes().size()));
+        if (!doc.OnSaveDocument(copy.c_str()) || doc.failed) {
+            state.SkipWithError("the project was not saved");
+            return;
+        }
+    if (FileBytes(copy) != FileBytes(path))
+        state.SkipWithError("the saved project differs from the one opened");
+    state.counters["file_MB"] = static_cast<double>(std::filesystem::file_size(path)) / 1e6;
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * std::filesystem::file_size(path));
 }
-BENCHMARK(BM_ProjectSave)->Unit(benchmark::kMillisecond);
 
 // Over an open project of the same size, as File > Open does.
 void BM_ProjectOpen(benchmark::State& state)
 {
     const Workload& work = TheWorkload();
-    CTessarinDoc doc;
-    Workload::Load(doc, work.path());
+    const std::string& path = work.Path(Filled(state), Networks(state));
+    CBenchDoc doc;
     for (auto _ : state)
-        Workload::Load(doc, work.path());
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(work.bytes().size()));
+        if (!doc.OnOpenDocument(path.c_str()) || doc.failed) {
+            state.SkipWithError("the project did not open");
+            return;
+        }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * std::filesystem::file_size(path));
 }
-BENCHMARK(BM_ProjectOpen)->Unit(benchmark::kMillisecond);
 
+// The physical floor of a save: the same bytes written with one write() to a new file that then replaces the
+// target, as the document's save does.
 void BM_ProjectBaselineWrite(benchmark::State& state)
 {
     const Workload& work = TheWorkload();
-    const std::vector<char>& bytes = work.bytes();
+    const std::vector<char> bytes = FileBytes(work.Path(Filled(state), Networks(state)));
+    const std::string copy = work.Copy(Filled(state), Networks(state));
+    const std::string temporary = work.Temporary();
     for (auto _ : state) {
-        CFile file(work.copy().c_str(), CFile::modeCreate | CFile::modeWrite);
-        CArchive ar(&file, CArchive::store);
-        ar.Write(bytes.data(), static_cast<UINT>(bytes.size()));
-        ar.Close();
+        const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const bool written = fd >= 0 && ::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+        if (fd < 0 || ::close(fd) != 0 || !written || std::rename(temporary.c_str(), copy.c_str()) != 0) {
+            state.SkipWithError("the bytes were not written");
+            return;
+        }
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bytes.size()));
 }
-BENCHMARK(BM_ProjectBaselineWrite)->Unit(benchmark::kMillisecond);
 
+// The physical floor of an open: the file's bytes read with one read() into memory of their size (made once, so
+// the figure does not depend on how the system hands out fresh pages).
 void BM_ProjectBaselineRead(benchmark::State& state)
 {
     const Workload& work = TheWorkload();
-    std::vector<char> buffer(work.bytes().size());
+    const std::string& path = work.Path(Filled(state), Networks(state));
+    const size_t size = std::filesystem::file_size(path);
+    std::vector<char> buffer(size, 1);
     for (auto _ : state) {
-        CFile file(work.path().c_str(), CFile::modeRead);
-        CArchive ar(&file, CArchive::load);
-        benchmark::DoNotOptimize(ar.Read(buffer.data(), static_cast<UINT>(buffer.size())));
-        ar.Close();
+        const int fd = ::open(path.c_str(), O_RDONLY);
+        const bool read = fd >= 0 && ::read(fd, buffer.data(), size) == static_cast<ssize_t>(size);
+        if (fd < 0 || ::close(fd) != 0 || !read) {
+            state.SkipWithError("the bytes were not read");
+            return;
+        }
+        benchmark::DoNotOptimize(buffer.data());
     }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(buffer.size()));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(size));
 }
-BENCHMARK(BM_ProjectBaselineRead)->Unit(benchmark::kMillisecond);
+
+// Each measured benchmark runs beside its baseline, so a change in the machine's load touches both alike.
+void RegisterWorkloads()
+{
+    const std::pair<const char*, void (*)(benchmark::State&)> benchmarks[] = {
+        { "BM_ProjectSave", BM_ProjectSave },
+        { "BM_ProjectBaselineWrite", BM_ProjectBaselineWrite },
+        { "BM_ProjectOpen", BM_ProjectOpen },
+        { "BM_ProjectBaselineRead", BM_ProjectBaselineRead },
+    };
+    for (const int filled : { 0, 1 })
+        for (const int n : { 5, 20 })
+            for (const auto& [name, fn] : benchmarks)
+                benchmark::RegisterBenchmark(
+                    (name + std::string(filled ? "Full" : "Min") + std::to_string(n)).c_str(), fn)
+                    ->Args({ filled, n })
+                    ->Unit(benchmark::kMillisecond);
+}
+
+const bool kRegistered = (RegisterWorkloads(), true);
 
 } // namespace
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "afx/afx.h"
+#include "model/LazyArray.h"
 #include "model/SerialModuleConfig.h"
 
 #include <memory>
@@ -47,8 +48,9 @@ public:
     static constexpr int kEntries = 64;
 
     int nFields[kFieldCount]{};
-    CModuleListEntry inputs[kEntries];
-    CModuleListEntry outputs[kEntries];
+    // Most descriptions count a few entries: the rest take no memory.
+    CLazyArray<CModuleListEntry, kEntries, 8> inputs;
+    CLazyArray<CModuleListEntry, kEntries, 8> outputs;
 };
 
 // Member order matters: the station clear zeroes the ints from nModuleId to nOutputDOffset as one run.

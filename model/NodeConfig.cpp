@@ -61,15 +61,7 @@ void CNodeConfig::SetStateDefaults()
     m_nOwnerScanner = kNoScanner;
 }
 
-void CNodeConfig::ClearParamValues()
-{
-    // 4096 values a node and 64 nodes a network: skip the call for the texts that are empty already.
-    for (CNodeParamValue& value : m_params) {
-        if (!value.m_strText.IsEmpty())
-            value.m_strText.Empty();
-        value.m_nValue = 0;
-    }
-}
+void CNodeConfig::ClearParamValues() { m_params.Clear(); }
 
 void CNodeConfig::SetDefaults()
 {

@@ -4,6 +4,7 @@
 
 #include "afx/afx.h"
 #include "model/RemoteIoStation.h"
+#include "model/LazyArray.h"
 #include "model/RtuConfig.h"
 
 class CNodeParamValue {
@@ -12,9 +13,12 @@ public:
     int m_nValue{};
 };
 
+// A node's parameter values, indexed like an array; most are never written and take no memory.
+using CNodeParamValues = CLazyArray<CNodeParamValue, 4096, 64>;
+
 class CNodeConfig {
 public:
-    static constexpr int kParamCount = 4096;
+    static constexpr int kParamCount = CNodeParamValues::size();
     static constexpr int kStoredParamCount = 1024; // what the project file keeps
     static constexpr BYTE kNoScanner = 100;
     static constexpr BYTE kStatusMatch = 2;
@@ -66,5 +70,5 @@ public:
     BYTE m_nOwnerScanner{};
     CRemoteIoStation m_station;
     CRtuConfig m_rtu;
-    CNodeParamValue m_params[kParamCount];
+    CNodeParamValues m_params;
 };

@@ -12,7 +12,7 @@
 
 #include <algorithm>
 #include <memory>
-#include <span>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -99,13 +99,13 @@ void ForEach(const std::vector<T>& list, Fn& fn)
     for (const T& element : list)
         fn(element);
 }
-// Reads a fresh element and appends it.
+// Appends a fresh element and reads it in place (a read that fails discards the whole record).
 template <class T, class A, class Fn>
 void Append(CList<T, A>& list, Fn& fn)
 {
-    T element;
-    fn(element);
-    list.AddTail(element);
+    static const T fresh;
+    list.AddTail(fresh);
+    fn(list.GetTail());
 }
 template <class T, class Fn>
 void Append(std::vector<T>& list, Fn& fn)
@@ -260,10 +260,12 @@ template <class IO, class Description>
 void DescriptionRecord(IO& io, Description& description)
 {
     // The entries of a description keep an order of their own, unlike the module's lists.
-    const auto entries = [&io](auto* pEntries, int count) {
-        for (auto& entry : std::span(pEntries, static_cast<size_t>(count)))
+    const auto entries = [&io](auto& list, int count) {
+        for (int i = 0; i < count; ++i) {
+            auto& entry = list[i];
             io.Fields(Layout::DescriptionEntry {}, entry.nSize, entry.strText, entry.nWordOffset, entry.nKind,
                 entry.nBitNumber);
+        }
     };
     io.Fields(Layout::DescriptionHead {}, DescriptionFields { description.nFields });
     entries(description.inputs, EntryCount(description.nFields[CModuleIoDescription::kInputCountField]));
@@ -363,9 +365,31 @@ void NodeRecord(IO& io, Node& node, Entry& canvasEntry)
     if (io.AtLeast(Layout::kStationStamp))
         StationRecord(io, node.m_station);
     io.Fields(Layout::NodeFlag {}, node.m_nNodeFlag);
-    // The format keeps the first 1024 values only.
-    for (int i = 0; i < CNodeConfig::kStoredParamCount; ++i)
-        io.Fields(Layout::ParamValue {}, node.m_params[i].m_nValue, node.m_params[i].m_strText);
+    // The format keeps the first 1024 values only. A value read as ("", 0) where nothing was written makes no
+    // storage: most nodes keep most of their values at that.
+    for (int i = 0; i < CNodeConfig::kStoredParamCount; ++i) {
+        if constexpr (std::is_const_v<Node>) {
+            // A block of values never written is a run of (0, "") fields: 4 zero bytes and an empty text each.
+            constexpr int kBlock = CNodeParamValues::kBlockSize;
+            static_assert(Layout::ParamValue::kLeastBytes == 5 && CNodeConfig::kStoredParamCount % kBlock == 0);
+            if (i % kBlock == 0 && !node.m_params.HasStorage(i)) {
+                static constexpr BYTE kDefaults[kBlock * 5] = {};
+                io.WriteRaw(kDefaults, sizeof kDefaults);
+                i += kBlock - 1;
+                continue;
+            }
+            io.Fields(Layout::ParamValue {}, node.m_params[i].m_nValue, node.m_params[i].m_strText);
+        } else {
+            int nValue = 0;
+            CString strText;
+            io.Fields(Layout::ParamValue {}, nValue, strText);
+            if (nValue != 0 || !strText.IsEmpty() || node.m_params.HasStorage(i)) {
+                CNodeParamValue& value = node.m_params[i];
+                value.m_nValue = nValue;
+                value.m_strText = std::move(strText);
+            }
+        }
+    }
     io.Fields(Layout::CanvasEntry {}, canvasEntry);
 }
 

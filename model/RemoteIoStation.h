@@ -3,6 +3,9 @@
 
 #include "afx/afx.h"
 #include "model/IoModuleRecord.h"
+#include "model/LazyArray.h"
+
+#include <array>
 
 class CRackSlotEntry {
 public:
@@ -20,7 +23,8 @@ public:
     int nRackId{}; // 255 = no rack
     char szRackText[32]{};
     int nPowerId{}; // 255 = none
-    CRackSlotEntry slots[kSlots][kEntriesPerSlot];
+    // Indexed as slots[slot][entry]; never in the project file and mostly never written, so kept only once written.
+    CLazyArray<std::array<CRackSlotEntry, kEntriesPerSlot>, kSlots, kSlots> slots;
     int nReserved2{};
 };
 

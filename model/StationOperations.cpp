@@ -1,6 +1,7 @@
 #include "model/StationOperations.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <memory>
 
@@ -21,11 +22,10 @@ void ResetRack(CRackRecord& rack, bool first)
     std::memset(rack.szRackText, 0, sizeof rack.szRackText);
     rack.nRackId = first ? kResetFirstRackId : CRackRecord::kNone;
     rack.nPowerId = first ? 1 : CRackRecord::kNone;
-    for (auto& slot : rack.slots)
-        for (CRackSlotEntry& entry : slot) {
-            std::memset(entry.szText, ' ', sizeof entry.szText);
-            entry.nValue = 0;
-        }
+    std::array<CRackSlotEntry, CRackRecord::kEntriesPerSlot> blank;
+    for (CRackSlotEntry& entry : blank)
+        std::memset(entry.szText, ' ', sizeof entry.szText);
+    rack.slots.Fill(blank);
 }
 
 void CopyRack(CRackRecord& dest, const CRackRecord& source)
@@ -33,11 +33,7 @@ void CopyRack(CRackRecord& dest, const CRackRecord& source)
     CopyField(dest.szRackText, source.szRackText);
     dest.nRackId = source.nRackId;
     dest.nPowerId = source.nPowerId;
-    for (int s = 0; s < CRackRecord::kSlots; ++s)
-        for (int e = 0; e < CRackRecord::kEntriesPerSlot; ++e) {
-            CopyField(dest.slots[s][e].szText, source.slots[s][e].szText);
-            dest.slots[s][e].nValue = source.slots[s][e].nValue;
-        }
+    dest.slots = source.slots;
 }
 
 // Everything but the marks, bIdKindOne, the lists and the serial configuration.

@@ -268,7 +268,11 @@ CArchive& CArchive::operator<<(LPCTSTR lpsz) { return *this << CString(lpsz ? lp
 CArchive& operator<<(CArchive& ar, const CString& string)
 {
     const DWORD length = static_cast<DWORD>(string.GetLength());
-    ar.WriteStringLength(length);
+    // The length of a short string goes straight into the buffer.
+    if (length < 0xFF && ar.IsStoring() && ar.m_lpBufCur < ar.m_lpBufMax)
+        *ar.m_lpBufCur++ = static_cast<BYTE>(length);
+    else
+        ar.WriteStringLength(length);
     ar.Write(static_cast<LPCTSTR>(string), length);
     return ar;
 }
@@ -278,9 +282,9 @@ CArchive& operator>>(CArchive& ar, CString& string)
     const DWORD length = ar.ReadStringLength();
     const size_t buffered = static_cast<size_t>(ar.m_lpBufMax - ar.m_lpBufCur);
     if (length <= buffered) {
+        // The buffer is set to the length and terminated: filling it leaves nothing to release.
         LPTSTR p = string.GetBufferSetLength(static_cast<int>(length));
         std::memcpy(p, ar.m_lpBufCur, length);
-        string.ReleaseBuffer(static_cast<int>(length));
         ar.m_lpBufCur += length;
         return ar;
     }

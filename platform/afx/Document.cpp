@@ -17,6 +17,7 @@
 #include "win/process.h"
 #include "win/tickclock.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <string>
@@ -89,6 +90,14 @@ struct SaveTemporaryName {
 };
 
 // Makes an empty temporary of a new name; FALSE with the system's error when none can be made.
+// Documents are read and written in blocks this large (a smaller file in one block): a system call per 4 KiB
+// costs more than the records themselves.
+constexpr int kArchiveBufferSize = 1 << 20;
+int ArchiveBufferSize(DWORD dwFileLength)
+{
+    return static_cast<int>(std::min<DWORD>(dwFileLength, kArchiveBufferSize));
+}
+
 BOOL CreateSaveTemporary(const SaveTemporaryName& names, std::string& temporary)
 {
     UINT unique = (::GetTickCount() ^ ::GetCurrentProcessId()) & 0xFFFFu;
@@ -300,7 +309,7 @@ BOOL CDocument::OnOpenDocument(LPCTSTR lpszPathName)
     DeleteContents();
     SetModifiedFlag(); // dirty while reading
     try {
-        CArchive loadArchive(pFile, CArchive::load | CArchive::bNoFlushOnDelete);
+        CArchive loadArchive(pFile, CArchive::load | CArchive::bNoFlushOnDelete, ArchiveBufferSize(pFile->GetLength()));
         loadArchive.m_pDocument = this;
         CWaitCursor wait;
         Serialize(loadArchive);
@@ -353,7 +362,7 @@ BOOL CDocument::SaveThroughTemporary(LPCTSTR lpszPathName)
         return FALSE;
     }
     try {
-        CArchive saveArchive(pFile, CArchive::store | CArchive::bNoFlushOnDelete);
+        CArchive saveArchive(pFile, CArchive::store | CArchive::bNoFlushOnDelete, kArchiveBufferSize);
         saveArchive.m_pDocument = this;
         CWaitCursor wait;
         Serialize(saveArchive);
