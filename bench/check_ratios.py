@@ -109,7 +109,10 @@ def check(path, data, quick):
     executable = os.path.splitext(os.path.basename(path))[0]
     times, counters = results(data)
     failed = False
-    for b in data.get('benchmarks', []):
+    # A repeated run's spread rows (mean, stddev, cv) are no counts: the iterations and the median are judged.
+    judged = [b for b in data.get('benchmarks', [])
+              if b.get('run_type') != 'aggregate' or b.get('aggregate_name') == 'median']
+    for b in judged:
         for key, value in b.items():
             if key.startswith('violations') and value:
                 print(f'{path}: {b["name"]}: {key} = {value}' + (' (brief run: not judged)' if quick else ''))

@@ -78,6 +78,14 @@ class CheckRatios(unittest.TestCase):
         ]
         self.assertFalse(self.verdict(benchmarks)[0])
 
+    def test_violations_are_read_from_runs_and_medians_not_from_the_spread(self):
+        base = [run('BM_Work', 1), run('BM_Base', 1)]
+        spread = dict(run('BM_Base_cv', 0.1), run_name='BM_Base', run_type='aggregate', aggregate_name='cv',
+                      violations_x=float('nan'))
+        self.assertFalse(self.verdict(base + [spread])[0])
+        median = dict(spread, aggregate_name='median', violations_x=1)
+        self.assertTrue(self.verdict(base + [median])[0])
+
     def test_counters_are_bounded_and_must_be_present(self):
         checker.COUNTER_LIMITS['bench_x'] = [('BM_Work', 'peak_mib', 100)]
         base = [run('BM_Base', 1)]
