@@ -155,6 +155,11 @@ void CDeviceCatalog::FillBranch(HTREEITEM hBranch, const std::function<HTREEITEM
         return;
     SiblingIndex siblings(m_tree);
     m_pSiblings = &siblings;
+    // The index lives for this pass only, however it ends.
+    struct Release {
+        SiblingIndex*& index;
+        ~Release() { index = nullptr; }
+    } release { m_pSiblings };
     if (!m_bFilesListed) {
         m_files = CatalogFiles();
         for (const auto& [path, size] : m_files)
@@ -166,7 +171,6 @@ void CDeviceCatalog::FillBranch(HTREEITEM hBranch, const std::function<HTREEITEM
         const HTREEITEM group = groupOf(hBranch, path);
         AddCatalogDevice(group, path, FactsOf(path).prodName, image);
     }
-    m_pSiblings = nullptr;
 }
 
 void CDeviceCatalog::AddCatalogDevice(HTREEITEM hGroup, const CString& path, const CString& name, int nImage)
