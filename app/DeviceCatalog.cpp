@@ -17,11 +17,11 @@ constexpr int kImageSize = 16;
 
 // The EDS files of the catalogue in the listing's order (sorted without regard to case, so every build sees the
 // same order). A file whose stem the node-key table cannot hold is left out: it could never be looked up again.
-std::vector<std::pair<CString, ULONGLONG>> CatalogFiles()
+std::vector<std::pair<CString, ULONGLONG>> CatalogFiles(const CString& appDir)
 {
     std::vector<std::pair<CString, ULONGLONG>> files;
     CFileFind finder;
-    BOOL more = finder.FindFile(CEdsReader().GetAppDir() + "\\EDS\\*.eds");
+    BOOL more = finder.FindFile(appDir + "\\EDS\\*.eds");
     while (more) {
         more = finder.FindNextFile();
         if (finder.IsDots() || finder.IsDirectory())
@@ -43,9 +43,9 @@ CString FileNameOf(const CString& path)
     return path.Mid(path.ReverseFind('\\') + 1);
 }
 
-CString EdsPathOfKey(const CString& key)
+CString EdsPathOfKey(const CString& appDir, const CString& key)
 {
-    return CEdsReader().GetAppDir() + "\\EDS\\" + key + ".eds";
+    return appDir + "\\EDS\\" + key + ".eds";
 }
 
 } // namespace
@@ -161,7 +161,7 @@ void CDeviceCatalog::FillBranch(HTREEITEM hBranch, const std::function<HTREEITEM
         ~Release() { index = nullptr; }
     } release { m_pSiblings };
     if (!m_bFilesListed) {
-        m_files = CatalogFiles();
+        m_files = CatalogFiles(AppDir());
         for (const auto& [path, size] : m_files)
             m_fileSizes.emplace(Key(path), size);
         m_bFilesListed = true;
@@ -195,7 +195,7 @@ void CDeviceCatalog::AddCatalogDevice(HTREEITEM hGroup, const CString& path, con
         m_tree.SetItemData(product, 0);
         const CString leafFile = leafKey + ".eds";
         const int leafImage = AddDeviceImage(leafFile);
-        InsertDevice(RevisionText(EdsPathOfKey(leafKey)), leafImage, product, leafKey);
+        InsertDevice(RevisionText(EdsPathOfKey(AppDir(), leafKey)), leafImage, product, leafKey);
         InsertDevice(RevisionText(path), nImage, product, key);
         return;
     }
@@ -334,7 +334,7 @@ int CDeviceCatalog::AddDeviceImage(const CString& fileName)
     const auto number = m_iconNumbers.find(std::string(iconKey.GetString(), static_cast<size_t>(iconKey.GetLength())));
     if (number == m_iconNumbers.end())
         return -1;
-    const CString iconPath = CEdsReader().GetAppDir() + "\\ICON\\" + number->second + ".ICO";
+    const CString iconPath = AppDir() + "\\ICON\\" + number->second + ".ICO";
     // Both branches show every device: its icon is decoded once and added to the list for each.
     auto [icon, added] = m_icons.try_emplace(Key(iconPath), nullptr);
     if (added)
@@ -352,7 +352,7 @@ std::optional<int> CDeviceCatalog::VendorOfSerial(int serial)
     // A serial without a key (0, a group) has no vendor: no id matches it.
     std::optional<int> vendor;
     if (!key.IsEmpty())
-        vendor = VendorOfFile(EdsPathOfKey(key));
+        vendor = VendorOfFile(EdsPathOfKey(AppDir(), key));
     m_vendorOfSerial.emplace(serial, vendor);
     return vendor;
 }
@@ -424,4 +424,11 @@ CString CDeviceCatalog::VendorNameOf(int vendorId, const CString& edsName)
         return tables.GetVendorName(vendorId, edsName);
     m_vendorNames.emplace(vendorId, name);
     return name;
+}
+
+const CString& CDeviceCatalog::AppDir()
+{
+    if (m_appDir.IsEmpty())
+        m_appDir = CEdsReader().GetAppDir();
+    return m_appDir;
 }

@@ -81,6 +81,7 @@ private:
     int AddDeviceImage(const CString& fileName);
     std::optional<int> VendorOfSerial(int serial);
     const DeviceFacts& FactsOf(const CString& path);
+    const CString& AppDir(); // the program folder, asked once per object
     CString RevisionText(const CString& path);
     int VendorOfFile(const CString& path);
     CString DeviceTypeTextOf(const CString& path);
@@ -99,6 +100,7 @@ private:
     std::unordered_map<std::string, CString> m_iconNumbers;
     std::unordered_map<std::string, HICON> m_icons; // by icon path; null for one that cannot be loaded
     std::unordered_map<int, std::optional<int>> m_vendorOfSerial;
+    CString m_appDir;
     bool m_bFilesListed = false;
     std::vector<std::pair<CString, ULONGLONG>> m_files; // the EDS files and sizes, listed once for both branches
     std::unordered_map<std::string, ULONGLONG> m_fileSizes; // by path
