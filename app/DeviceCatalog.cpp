@@ -4,6 +4,8 @@
 #include "afx/FileFind.h"
 #include "devices/EdsErrorScope.h"
 #include "devices/EdsReader.h"
+#include "devices/EdsText.h"
+#include "devices/EdsTextCache.h"
 #include "resources/resource.h"
 #include "win/image.h"
 
@@ -15,20 +17,25 @@ constexpr int kImageSize = 16;
 
 // The EDS files of the catalogue in the listing's order (sorted without regard to case, so every build sees the
 // same order). A file whose stem the node-key table cannot hold is left out: it could never be looked up again.
-std::vector<CString> CatalogFiles()
+std::vector<std::pair<CString, ULONGLONG>> CatalogFiles(const CString& appDir)
 {
-    std::vector<CString> files;
+    std::vector<std::pair<CString, ULONGLONG>> files;
     CFileFind finder;
-    BOOL more = finder.FindFile(CEdsReader().GetAppDir() + "\\EDS\\*.eds");
+    BOOL more = finder.FindFile(appDir + "\\EDS\\*.eds");
     while (more) {
         more = finder.FindNextFile();
         if (finder.IsDots() || finder.IsDirectory())
             continue;
         const CString path = finder.GetFilePath();
         if (CCatalogTables::IsCatalogKey(CCatalogTables::CatalogKeyFromPath(path)))
-            files.push_back(path);
+            files.emplace_back(path, finder.GetLength());
     }
     return files;
+}
+
+std::string Key(const CString& text)
+{
+    return std::string(text.GetString(), static_cast<size_t>(text.GetLength()));
 }
 
 CString FileNameOf(const CString& path)
@@ -36,27 +43,35 @@ CString FileNameOf(const CString& path)
     return path.Mid(path.ReverseFind('\\') + 1);
 }
 
-CString EdsPathOfKey(const CString& key)
+CString EdsPathOfKey(const CString& appDir, const CString& key)
 {
-    return CEdsReader().GetAppDir() + "\\EDS\\" + key + ".eds";
-}
-
-CString RevisionText(const CString& path)
-{
-    CEdsReader reader;
-    CString text;
-    text.Format(IDS_REVISION, static_cast<LPCTSTR>(reader.GetDeviceValue(path, "MajRev")),
-        static_cast<LPCTSTR>(reader.GetDeviceValue(path, "MinRev")));
-    return text;
-}
-
-int VendorOfFile(const CString& path)
-{
-    CEdsReader reader;
-    return reader.ParseNumber(reader.GetDeviceValue(path, "VendCode"));
+    return appDir + "\\EDS\\" + key + ".eds";
 }
 
 } // namespace
+
+class CDeviceCatalog::SiblingIndex {
+public:
+    explicit SiblingIndex(const CTreeCtrl& tree)
+        : m_tree(tree)
+    {
+    }
+    // The children of hParent with the text, in tree order.
+    std::vector<HTREEITEM>& Children(HTREEITEM hParent, const CString& text)
+    {
+        auto parent = m_parents.find(hParent);
+        if (parent == m_parents.end()) {
+            parent = m_parents.try_emplace(hParent).first;
+            for (HTREEITEM child = m_tree.GetChildItem(hParent); child; child = m_tree.GetNextSiblingItem(child))
+                parent->second[Key(m_tree.GetItemText(child))].push_back(child);
+        }
+        return parent->second[Key(text)];
+    }
+
+private:
+    const CTreeCtrl& m_tree;
+    std::unordered_map<HTREEITEM, std::unordered_map<std::string, std::vector<HTREEITEM>>> m_parents;
+};
 
 CDeviceCatalog::CDeviceCatalog(CTreeCtrl& tree, CImageList& images, int& nNextCatalogKey, CCatalogKeyMap& keys)
     : m_tree(tree)
@@ -70,6 +85,9 @@ CDeviceCatalog::~CDeviceCatalog()
 {
     if (m_hFolderIcon)
         ::DestroyIcon(m_hFolderIcon);
+    for (const auto& [path, icon] : m_icons)
+        if (icon)
+            ::DestroyIcon(icon);
 }
 
 void CDeviceCatalog::BuildDeviceCatalog()
@@ -117,17 +135,15 @@ void CDeviceCatalog::RefreshDeviceCatalog()
 void CDeviceCatalog::FillCatalogByType()
 {
     FillBranch(TypeBranch(), [this](HTREEITEM branch, const CString& path) {
-        return FindOrInsertGroup(GetDeviceTypeText(path), branch);
+        return FindOrInsertGroup(DeviceTypeTextOf(path), branch);
     });
 }
 
 void CDeviceCatalog::FillCatalogByVendor()
 {
     FillBranch(VendorBranch(), [this](HTREEITEM branch, const CString& path) {
-        CEdsReader reader;
-        const int vendorId = reader.ParseNumber(reader.GetDeviceValue(path, "VendCode"));
-        const CString vendorText = GetVendorName(vendorId, reader.GetDeviceValue(path, "VendName"));
-        return FindOrInsertGroup(GetDeviceTypeText(path), FindOrInsertGroup(vendorText, branch));
+        const CString vendorText = VendorNameOf(VendorOfFile(path), FactsOf(path).vendName);
+        return FindOrInsertGroup(DeviceTypeTextOf(path), FindOrInsertGroup(vendorText, branch));
     });
 }
 
@@ -137,11 +153,23 @@ void CDeviceCatalog::FillBranch(HTREEITEM hBranch, const std::function<HTREEITEM
     m_nFolderImage = AddFolderImage();
     if (!hBranch)
         return;
-    CEdsReader reader;
-    for (const CString& path : CatalogFiles()) {
+    SiblingIndex siblings(m_tree);
+    m_pSiblings = &siblings;
+    // The index lives for this pass only, however it ends.
+    struct Release {
+        SiblingIndex*& index;
+        ~Release() { index = nullptr; }
+    } release { m_pSiblings };
+    if (!m_bFilesListed) {
+        m_files = CatalogFiles(AppDir());
+        for (const auto& [path, size] : m_files)
+            m_fileSizes.emplace(Key(path), size);
+        m_bFilesListed = true;
+    }
+    for (const auto& [path, size] : m_files) {
         const int image = AddDeviceImage(FileNameOf(path));
         const HTREEITEM group = groupOf(hBranch, path);
-        AddCatalogDevice(group, path, reader.GetDeviceValue(path, "ProdName"), image);
+        AddCatalogDevice(group, path, FactsOf(path).prodName, image);
     }
 }
 
@@ -167,7 +195,7 @@ void CDeviceCatalog::AddCatalogDevice(HTREEITEM hGroup, const CString& path, con
         m_tree.SetItemData(product, 0);
         const CString leafFile = leafKey + ".eds";
         const int leafImage = AddDeviceImage(leafFile);
-        InsertDevice(RevisionText(EdsPathOfKey(leafKey)), leafImage, product, leafKey);
+        InsertDevice(RevisionText(EdsPathOfKey(AppDir(), leafKey)), leafImage, product, leafKey);
         InsertDevice(RevisionText(path), nImage, product, key);
         return;
     }
@@ -179,10 +207,18 @@ void CDeviceCatalog::AddCatalogDevice(HTREEITEM hGroup, const CString& path, con
 
 HTREEITEM CDeviceCatalog::FindChildItem(HTREEITEM hParent, const CString& text) const
 {
-    HTREEITEM found = nullptr;
+    const std::vector<HTREEITEM> found = ChildrenWithText(hParent, text);
+    return found.empty() ? nullptr : found.back();
+}
+
+std::vector<HTREEITEM> CDeviceCatalog::ChildrenWithText(HTREEITEM hParent, const CString& text) const
+{
+    if (m_pSiblings)
+        return m_pSiblings->Children(hParent, text);
+    std::vector<HTREEITEM> found;
     for (HTREEITEM child = m_tree.GetChildItem(hParent); child; child = m_tree.GetNextSiblingItem(child))
         if (m_tree.GetItemText(child) == text)
-            found = child;
+            found.push_back(child);
     return found;
 }
 
@@ -194,9 +230,7 @@ int CDeviceCatalog::HasChildItem(HTREEITEM hParent, const CString& text) const
 int CDeviceCatalog::FindCatalogItem(HTREEITEM hParent, const CString& text, int nVendorId, HTREEITEM& hItem)
 {
     hItem = nullptr;
-    for (HTREEITEM child = m_tree.GetChildItem(hParent); child; child = m_tree.GetNextSiblingItem(child)) {
-        if (m_tree.GetItemText(child) != text)
-            continue;
+    for (const HTREEITEM child : ChildrenWithText(hParent, text)) {
         const HTREEITEM revision = m_tree.GetChildItem(child);
         if (!revision) {
             if (VendorOfSerial(static_cast<int>(m_tree.GetItemData(child))) == nVendorId) {
@@ -261,13 +295,22 @@ HTREEITEM CDeviceCatalog::VendorBranch() const
 HTREEITEM CDeviceCatalog::FindOrInsertGroup(const CString& text, HTREEITEM hParent)
 {
     const HTREEITEM found = FindChildItem(hParent, text);
-    return found ? found : m_tree.InsertItem(text, m_nFolderImage, m_nFolderImage, hParent, TVI_LAST);
+    return found ? found : InsertItem(text, m_nFolderImage, hParent);
 }
 
 HTREEITEM CDeviceCatalog::InsertDevice(const CString& text, int nImage, HTREEITEM hParent, const CString& key)
 {
-    const HTREEITEM item = m_tree.InsertItem(text, nImage, nImage, hParent, TVI_LAST);
+    const HTREEITEM item = InsertItem(text, nImage, hParent);
     AssignCatalogKey(item, key);
+    return item;
+}
+
+HTREEITEM CDeviceCatalog::InsertItem(const CString& text, int nImage, HTREEITEM hParent)
+{
+    const HTREEITEM item = m_tree.InsertItem(text, nImage, nImage, hParent, TVI_LAST);
+    // Filed under the text the tree keeps (it may shorten one), as a scan of the tree would see it.
+    if (item && m_pSiblings)
+        m_pSiblings->Children(hParent, m_tree.GetItemText(item)).push_back(item);
     return item;
 }
 
@@ -291,14 +334,13 @@ int CDeviceCatalog::AddDeviceImage(const CString& fileName)
     const auto number = m_iconNumbers.find(std::string(iconKey.GetString(), static_cast<size_t>(iconKey.GetLength())));
     if (number == m_iconNumbers.end())
         return -1;
-    const CString iconPath = CEdsReader().GetAppDir() + "\\ICON\\" + number->second + ".ICO";
-    const auto icon = static_cast<HICON>(
-        ::LoadImage(nullptr, iconPath, IMAGE_ICON, kImageSize, kImageSize, LR_LOADFROMFILE));
-    if (!icon)
-        return -1;
-    const int index = m_images.Add(icon);
-    ::DestroyIcon(icon);
-    return index;
+    const CString iconPath = AppDir() + "\\ICON\\" + number->second + ".ICO";
+    // Both branches show every device: its icon is decoded once and added to the list for each.
+    auto [icon, added] = m_icons.try_emplace(Key(iconPath), nullptr);
+    if (added)
+        icon->second = static_cast<HICON>(
+            ::LoadImage(nullptr, iconPath, IMAGE_ICON, kImageSize, kImageSize, LR_LOADFROMFILE));
+    return icon->second ? m_images.Add(icon->second) : -1;
 }
 
 std::optional<int> CDeviceCatalog::VendorOfSerial(int serial)
@@ -310,7 +352,83 @@ std::optional<int> CDeviceCatalog::VendorOfSerial(int serial)
     // A serial without a key (0, a group) has no vendor: no id matches it.
     std::optional<int> vendor;
     if (!key.IsEmpty())
-        vendor = VendorOfFile(EdsPathOfKey(key));
+        vendor = VendorOfFile(EdsPathOfKey(AppDir(), key));
     m_vendorOfSerial.emplace(serial, vendor);
     return vendor;
+}
+
+const CDeviceCatalog::DeviceFacts& CDeviceCatalog::FactsOf(const CString& path)
+{
+    const auto [facts, added] = m_facts.try_emplace(Key(path));
+    if (!added)
+        return facts->second;
+    // One read of the file for every value the build needs, with the reader's rules for each. A file the listing
+    // gave is read past the cache, which it would only churn.
+    const auto listed = m_fileSizes.find(facts->first);
+    const auto text = listed != m_fileSizes.end() ? CEdsTextCache::Read(path, listed->second) : CEdsTextCache::Load(path);
+    if (!text)
+        return facts->second;
+    const auto value = [&](const char* keyword) {
+        std::string found;
+        return text->FindDeviceValue(keyword, found) ? CString(found.data(), static_cast<int>(found.size())) : CString();
+    };
+    DeviceFacts& f = facts->second;
+    f.prodName = value("ProdName");
+    f.vendCode = value("VendCode");
+    f.vendName = value("VendName");
+    f.prodType = value("ProdType");
+    f.prodTypeStr = value("ProdTypeStr");
+    f.majRev = value("MajRev");
+    f.minRev = value("MinRev");
+    return f;
+}
+
+CString CDeviceCatalog::RevisionText(const CString& path)
+{
+    const DeviceFacts& facts = FactsOf(path);
+    CString text;
+    text.Format(IDS_REVISION, static_cast<LPCTSTR>(facts.majRev), static_cast<LPCTSTR>(facts.minRev));
+    return text;
+}
+
+int CDeviceCatalog::VendorOfFile(const CString& path)
+{
+    return CEdsReader().ParseNumber(FactsOf(path).vendCode);
+}
+
+// The tables' answers are kept for the object's action; one they do not know is learned (written) as before and
+// asked again next time, as the tables may then normalise what was written.
+CString CDeviceCatalog::DeviceTypeTextOf(const CString& path)
+{
+    const DeviceFacts& facts = FactsOf(path);
+    const int type = CEdsReader().ParseNumber(facts.prodType);
+    const auto known = m_typeTexts.find(type);
+    if (known != m_typeTexts.end())
+        return known->second;
+    CCatalogTables tables;
+    const CString text = tables.LookupDeviceTypeText(type);
+    if (text.IsEmpty())
+        return tables.GetDeviceTypeTextOf(type, facts.prodTypeStr);
+    m_typeTexts.emplace(type, text);
+    return text;
+}
+
+CString CDeviceCatalog::VendorNameOf(int vendorId, const CString& edsName)
+{
+    const auto known = m_vendorNames.find(vendorId);
+    if (known != m_vendorNames.end())
+        return known->second;
+    CCatalogTables tables;
+    const CString name = tables.LookupVendorName(vendorId);
+    if (name.IsEmpty())
+        return tables.GetVendorName(vendorId, edsName);
+    m_vendorNames.emplace(vendorId, name);
+    return name;
+}
+
+const CString& CDeviceCatalog::AppDir()
+{
+    if (m_appDir.IsEmpty())
+        m_appDir = CEdsReader().GetAppDir();
+    return m_appDir;
 }

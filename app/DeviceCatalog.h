@@ -20,9 +20,12 @@
 #include "devices/CatalogTables.h"
 
 #include <functional>
+#include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 class CDeviceCatalog {
 public:
@@ -56,26 +59,53 @@ public:
     static CString GetDeviceTypeText(const CString& edsFile);
 
 private:
+    // The [Device] values of one EDS file the build uses, read once per catalogue object.
+    struct DeviceFacts {
+        CString prodName, vendCode, vendName, prodType, prodTypeStr, majRev, minRev;
+    };
+    // The items a fill pass inserts, by parent and text in insertion order, so finding a sibling does not walk the
+    // tree's texts (which made a build quadratic). A parent's list is taken from the tree at its first use.
+    class SiblingIndex;
+
     HTREEITEM TypeBranch() const;
     HTREEITEM VendorBranch() const;
     void FillBranch(HTREEITEM hBranch, const std::function<HTREEITEM(HTREEITEM, const CString&)>& groupOf);
     // The last child folder of hParent with the text, or a new one at its end.
     HTREEITEM FindOrInsertGroup(const CString& text, HTREEITEM hParent);
     HTREEITEM InsertDevice(const CString& text, int nImage, HTREEITEM hParent, const CString& key);
+    HTREEITEM InsertItem(const CString& text, int nImage, HTREEITEM hParent);
+    // The children of hParent with exactly this text, in tree order.
+    std::vector<HTREEITEM> ChildrenWithText(HTREEITEM hParent, const CString& text) const;
     int AddFolderImage();
     // The device image of an EDS file's name (by the icon table's key, its first 20 characters), or -1.
     int AddDeviceImage(const CString& fileName);
     std::optional<int> VendorOfSerial(int serial);
+    const DeviceFacts& FactsOf(const CString& path);
+    const CString& AppDir(); // the program folder, asked once per object
+    CString RevisionText(const CString& path);
+    int VendorOfFile(const CString& path);
+    CString DeviceTypeTextOf(const CString& path);
+    CString VendorNameOf(int vendorId, const CString& edsName);
 
     CTreeCtrl& m_tree;
     CImageList& m_images;
     int& m_nNextCatalogKey;
     CCatalogKeyMap& m_keys;
 
-    // Read once per catalogue object, so a build reads the icon table and each file's vendor once.
+    // Read once per catalogue object (one user action), so a build reads each file, the icon table and each icon
+    // once, and asks the tables once per vendor and type.
     HICON m_hFolderIcon = nullptr;
     int m_nFolderImage = -1; // the folder image added at the start of the current fill pass
     bool m_bIconTableRead = false;
     std::unordered_map<std::string, CString> m_iconNumbers;
+    std::unordered_map<std::string, HICON> m_icons; // by icon path; null for one that cannot be loaded
     std::unordered_map<int, std::optional<int>> m_vendorOfSerial;
+    CString m_appDir;
+    bool m_bFilesListed = false;
+    std::vector<std::pair<CString, ULONGLONG>> m_files; // the EDS files and sizes, listed once for both branches
+    std::unordered_map<std::string, ULONGLONG> m_fileSizes; // by path
+    std::unordered_map<std::string, DeviceFacts> m_facts; // by path
+    std::map<int, CString> m_typeTexts;   // texts the type table gave
+    std::map<int, CString> m_vendorNames; // names the vendor table gave
+    SiblingIndex* m_pSiblings = nullptr;  // while a fill pass runs
 };

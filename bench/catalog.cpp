@@ -1,11 +1,14 @@
 // The Device List: building and refreshing the catalogue of a generated program folder, against reading every file
-// of its EDS\, ICON\ and SYS\ once. At 1,000 files the build may cost a bounded multiple of that reading; from 1,000
-// to 5,000 files it must grow about linearly (a path that rewrites the node-key table per device, scans the icon
-// table per file or re-reads files per same-named product grows with the square).
+// of its EDS\, ICON\ and SYS\ once with plain POSIX reads. At 500 and at 5,000 files the build may cost a bounded
+// multiple of that reading, and from 500 to 5,000 files it must grow about linearly (a path that rewrites the
+// node-key table per device, scans the icon table per file, re-reads files per same-named product or looks for
+// siblings by their texts grows with the square).
 //
-// The folder of N files: 50 vendors and 30 device types in the tables; 15 % of the files are 5 revisions of one
-// product each; 3 product names per 1,000 files are shared by 10 vendors each; the rest are products of their
-// own. Every file has its own icon and icon-table line.
+// The files are copies of the sample EDS files of data\EDS (about 6 KB on average) and of the sample icons of
+// data\ICON, each with an identity of its own: vendor, type, product code, revisions and product name are rewritten
+// in the copy's [Device] section and in its file name, and every copy has its icon-table line and icon file. The
+// folder of N files: 50 vendors and 30 device types in the tables; 15 % of the files are 5 revisions of one product
+// each; 3 product names per 1,000 files are shared by 10 vendors each; the rest are products of their own.
 #include "afx/ImageList.h"
 #include "afx/TreeCtrl.h"
 #include "afx/WinApp.h"
@@ -14,13 +17,25 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <dirent.h>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <random>
+#include <sstream>
+#include <stdexcept>
 #include <string>
+#include <unistd.h>
+#include <vector>
+
+#ifndef VELTRANE_DATA_DIR
+#error "VELTRANE_DATA_DIR names the source tree's data folder"
+#endif
 
 namespace {
 
@@ -29,23 +44,72 @@ namespace fs = std::filesystem;
 constexpr int kVendors = 50;
 constexpr int kTypes = 30;
 
-// A 16 x 16 icon, 32-bit with its AND mask, in one colour.
-std::string IconBytes(unsigned colour)
+std::string ReadAll(const fs::path& path)
 {
-    std::string bytes;
-    const auto put16 = [&](unsigned v) { bytes += static_cast<char>(v & 0xFF); bytes += static_cast<char>(v >> 8); };
-    const auto put32 = [&](unsigned v) { put16(v & 0xFFFF); put16(v >> 16); };
-    const unsigned image = 40 + 16 * 16 * 4 + 16 * 4;
-    put16(0), put16(1), put16(1);                                // ICONDIR
-    bytes += '\x10', bytes += '\x10', bytes += '\0', bytes += '\0'; // 16 x 16, no palette
-    put16(1), put16(32), put32(image), put32(6 + 16);
-    put32(40), put32(16), put32(32), put16(1), put16(32);        // BITMAPINFOHEADER (height twice: XOR and AND)
-    for (int i = 0; i < 6; ++i)
-        put32(0);
-    for (int i = 0; i < 16 * 16; ++i)
-        put32(0xFF000000u | colour);
-    bytes.append(16 * 4, '\0');
-    return bytes;
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+std::vector<std::string> Samples(const char* folder, const char* extension)
+{
+    std::vector<fs::path> paths;
+    for (const auto& entry : fs::directory_iterator(fs::path(VELTRANE_DATA_DIR) / folder))
+        if (entry.is_regular_file() && entry.path().extension() == extension)
+            paths.push_back(entry.path());
+    std::sort(paths.begin(), paths.end());
+    std::vector<std::string> samples;
+    for (const auto& path : paths)
+        samples.push_back(ReadAll(path));
+    if (samples.empty())
+        throw std::runtime_error(std::string("no samples in data/") + folder);
+    return samples;
+}
+
+struct Identity {
+    int vendor = 0, type = 0, product = 0, major = 1, minor = 1;
+    std::string name;
+};
+
+// The sample with its [Device] identity lines replaced (the lines keep their keyword, the values are ours).
+std::string Rewrite(const std::string& sample, const Identity& id)
+{
+    const std::pair<const char*, std::string> values[] = {
+        { "VendCode", std::to_string(id.vendor) },
+        { "VendName", "\"Vendor " + std::to_string(id.vendor) + "\"" },
+        { "ProdType", std::to_string(id.type) },
+        { "ProdTypeStr", "\"Device type " + std::to_string(id.type) + "\"" },
+        { "ProdCode", std::to_string(id.product) },
+        { "MajRev", std::to_string(id.major) },
+        { "MinRev", std::to_string(id.minor) },
+        { "ProdName", "\"" + id.name + "\"" },
+    };
+    std::string out;
+    bool inDevice = false;
+    size_t start = 0;
+    while (start < sample.size()) {
+        size_t end = sample.find('\n', start);
+        end = end == std::string::npos ? sample.size() : end + 1;
+        std::string line = sample.substr(start, end - start);
+        start = end;
+        const size_t first = line.find_first_not_of(" \t");
+        if (first != std::string::npos && line[first] == '[')
+            inDevice = line.compare(first, 8, "[Device]") == 0;
+        if (inDevice && first != std::string::npos) {
+            const size_t equals = line.find('=');
+            std::string keyword = equals == std::string::npos ? std::string() : line.substr(first, equals - first);
+            while (!keyword.empty() && (keyword.back() == ' ' || keyword.back() == '\t'))
+                keyword.pop_back();
+            for (const auto& [name, value] : values)
+                if (keyword == name) {
+                    line = "\t" + keyword + " = " + value + ";\r\n";
+                    break;
+                }
+        }
+        out += line;
+    }
+    return out;
 }
 
 class CatalogFolder {
@@ -85,6 +149,8 @@ private:
 
     void Generate(int files)
     {
+        const std::vector<std::string> eds = Samples("EDS", ".eds");
+        const std::vector<std::string> icons = Samples("ICON", ".ICO");
         std::string vendors = "[vendor name]\r\n";
         for (int v = 1; v <= kVendors; ++v)
             vendors += std::to_string(v) + "=Vendor " + std::to_string(v) + "\r\n";
@@ -96,40 +162,35 @@ private:
 
         const int folders = files * 30 / 1000;   // products of 5 revisions
         const int sharedNames = files * 3 / 1000; // names of 10 vendors
-        std::string icons;
+        std::string table;
         for (int i = 0; i < files; ++i) {
-            int vendor = 1 + i % kVendors, type = 1 + (i / 7) % kTypes, major = 1, minor = 1;
-            std::string name;
+            Identity id;
+            id.vendor = 1 + i % kVendors;
+            id.type = 1 + (i / 7) % kTypes;
+            id.product = i;
             if (i < folders * 5) {
-                name = "Family " + std::to_string(i / 5);
-                vendor = 1 + (i / 5) % kVendors;
-                type = 1 + (i / 5) % kTypes;
-                minor = 1 + i % 5;
+                id.name = "Family " + std::to_string(i / 5);
+                id.vendor = 1 + (i / 5) % kVendors;
+                id.type = 1 + (i / 5) % kTypes;
+                id.product = i / 5;
+                id.minor = 1 + i % 5;
             } else if (i < folders * 5 + sharedNames * 10) {
                 const int k = i - folders * 5;
-                name = "Common " + std::to_string(k / 10);
-                vendor = 1 + (k % 10) * 5;
-                type = 1 + (k / 10) % kTypes;
+                id.name = "Common " + std::to_string(k / 10);
+                id.vendor = 1 + (k % 10) * 5;
+                id.type = 1 + (k / 10) % kTypes;
             } else {
-                name = "Device " + std::to_string(i);
+                id.name = "Device " + std::to_string(i);
             }
             char key[32];
-            std::snprintf(key, sizeof key, "%04X%04X%04X%04X%04X", vendor, type, i, major, minor);
-            std::string eds = "$ Electronic Data Sheet of the benchmark\r\n\r\n[File]\r\n\tDescText = \"" + name
-                + "\";\r\n\r\n[Device]\r\n\tVendCode = " + std::to_string(vendor) + ";\r\n\tVendName = \"Vendor "
-                + std::to_string(vendor) + "\";\r\n\tProdType = " + std::to_string(type)
-                + ";\r\n\tProdTypeStr = \"Device type " + std::to_string(type) + "\";\r\n\tProdCode = "
-                + std::to_string(i) + ";\r\n\tMajRev = " + std::to_string(major) + ";\r\n\tMinRev = "
-                + std::to_string(minor) + ";\r\n\tProdName = \"" + name
-                + "\";\r\n\r\n[IO_Info]\r\n\tDefault = 0x0001;\r\n";
-            Write(program_ / "EDS" / (std::string(key) + ".eds"), eds);
+            std::snprintf(key, sizeof key, "%04X%04X%04X%04X%04X", id.vendor, id.type, id.product, id.major, id.minor);
+            Write(program_ / "EDS" / (std::string(key) + ".eds"), Rewrite(eds[static_cast<size_t>(i) % eds.size()], id));
             char number[12]; // room for any int, which the debug build's format check asks for
             std::snprintf(number, sizeof number, "%05d", i);
-            icons += std::string(key) + "     " + number + "\r\n";
-            const unsigned colour = (static_cast<unsigned>(i) * 2654435761u) & 0xFFFFFF;
-            Write(program_ / "ICON" / (std::string(number) + ".ICO"), IconBytes(colour));
+            table += std::string(key) + "     " + number + "\r\n";
+            Write(program_ / "ICON" / (std::string(number) + ".ICO"), icons[static_cast<size_t>(i) % icons.size()]);
         }
-        Write(program_ / "SYS" / "deviceicon.cfg", icons);
+        Write(program_ / "SYS" / "deviceicon.cfg", table);
     }
 
     fs::path root_;
@@ -138,9 +199,9 @@ private:
 
 const CatalogFolder& Folder(int files)
 {
-    static const CatalogFolder small(1000);
+    static const CatalogFolder small(500);
     static const CatalogFolder large(5000);
-    return files == 1000 ? small : large;
+    return files == 500 ? small : large;
 }
 
 // The tree in a hidden frame, so painting is not measured.
@@ -161,17 +222,29 @@ struct CatalogWindow {
     CCatalogKeyMap keys;
 };
 
+// Every file of the three folders read once: list the folder, open, read to the end, close.
 void ReadEveryFile(int files, benchmark::State& state)
 {
     Folder(files).Use();
+    std::vector<char> buffer(1 << 16);
     for (auto _ : state) {
         size_t bytes = 0;
-        for (const char* sub : { "EDS", "ICON", "SYS" })
-            for (const auto& entry : fs::directory_iterator(Folder(files).Program() / sub)) {
-                std::ifstream in(entry.path(), std::ios::binary);
-                std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-                bytes += text.size();
+        for (const char* sub : { "EDS", "ICON", "SYS" }) {
+            const std::string folder = (Folder(files).Program() / sub).string();
+            DIR* dir = opendir(folder.c_str());
+            while (const dirent* entry = dir ? readdir(dir) : nullptr) {
+                if (entry->d_name[0] == '.')
+                    continue;
+                const int fd = open((folder + '/' + entry->d_name).c_str(), O_RDONLY | O_CLOEXEC);
+                if (fd < 0)
+                    continue;
+                for (ssize_t n; (n = read(fd, buffer.data(), buffer.size())) > 0;)
+                    bytes += static_cast<size_t>(n);
+                close(fd);
             }
+            if (dir)
+                closedir(dir);
+        }
         benchmark::DoNotOptimize(bytes);
     }
 }
@@ -202,16 +275,18 @@ void Refresh(int files, benchmark::State& state)
     }
 }
 
-void BM_CatalogBaselineRead1000(benchmark::State& state) { ReadEveryFile(1000, state); }
-void BM_CatalogBuild1000(benchmark::State& state) { Build(1000, state); }
+void BM_CatalogBaselineRead500(benchmark::State& state) { ReadEveryFile(500, state); }
+void BM_CatalogBaselineRead5000(benchmark::State& state) { ReadEveryFile(5000, state); }
+void BM_CatalogBuild500(benchmark::State& state) { Build(500, state); }
 void BM_CatalogBuild5000(benchmark::State& state) { Build(5000, state); }
-void BM_CatalogRefresh1000(benchmark::State& state) { Refresh(1000, state); }
+void BM_CatalogRefresh500(benchmark::State& state) { Refresh(500, state); }
 void BM_CatalogRefresh5000(benchmark::State& state) { Refresh(5000, state); }
 
-BENCHMARK(BM_CatalogBaselineRead1000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CatalogBuild1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CatalogBaselineRead500)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CatalogBaselineRead5000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CatalogBuild500)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CatalogBuild5000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CatalogRefresh1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CatalogRefresh500)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CatalogRefresh5000)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -63,10 +63,12 @@ RATIOS = {
         ('BM_CanvasPaint5000', 'BM_CanvasPaint1000', 1.5),
     ],
     'bench_catalog': [
-        ('BM_CatalogBuild1000', 'BM_CatalogBaselineRead1000', 60.0),
-        ('BM_CatalogRefresh1000', 'BM_CatalogBaselineRead1000', 60.0),
-        ('BM_CatalogBuild5000', 'BM_CatalogBuild1000', 10.0),
-        ('BM_CatalogRefresh5000', 'BM_CatalogRefresh1000', 10.0),
+        ('BM_CatalogBuild500', 'BM_CatalogBaselineRead500', 4.5),
+        ('BM_CatalogBuild5000', 'BM_CatalogBaselineRead5000', 4.5),
+        ('BM_CatalogRefresh500', 'BM_CatalogBaselineRead500', 4.5),
+        ('BM_CatalogRefresh5000', 'BM_CatalogBaselineRead5000', 4.5),
+        ('BM_CatalogBuild5000', 'BM_CatalogBuild500', 15.0),
+        ('BM_CatalogRefresh5000', 'BM_CatalogRefresh500', 15.0),
     ],
     'bench_output_list': [
         ('BM_OutputListAppendLast1000', 'BM_OutputListAppendFirst1000', 1.5),

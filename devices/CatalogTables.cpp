@@ -52,29 +52,44 @@ CString CCatalogTables::TablePath(LPCTSTR name)
 
 CString CCatalogTables::GetVendorName(int vendorId, CString edsName)
 {
-    const CString path = TablePath(kVendorTable);
-    const CString key = Decimal(vendorId);
-    const CString known = ReadProfile("vendor name", key, path);
+    const CString known = LookupVendorName(vendorId);
     if (!known.IsEmpty())
         return known;
-    WriteProfile("vendor name", key, edsName, path);
+    WriteProfile("vendor name", Decimal(vendorId), edsName, TablePath(kVendorTable));
     return edsName;
+}
+
+CString CCatalogTables::LookupVendorName(int vendorId)
+{
+    return ReadProfile("vendor name", Decimal(vendorId), TablePath(kVendorTable));
 }
 
 CString CCatalogTables::GetDeviceTypeText(CString edsFile)
 {
     CEdsReader reader;
-    const CString key = Decimal(reader.ParseNumber(reader.GetDeviceValue(edsFile, "ProdType")));
-    const CString path = TablePath(kTypeTable);
-    CString text = ReadProfile("new", key, path);
-    if (text.IsEmpty())
-        text = ReadProfile("obsolete", key, path);
-    if (!text.IsEmpty())
-        return text;
+    const int type = reader.ParseNumber(reader.GetDeviceValue(edsFile, "ProdType"));
+    const CString known = LookupDeviceTypeText(type);
+    if (!known.IsEmpty())
+        return known;
+    return GetDeviceTypeTextOf(type, reader.GetDeviceValue(edsFile, "ProdTypeStr"));
+}
+
+CString CCatalogTables::GetDeviceTypeTextOf(int type, const CString& prodTypeStr)
+{
+    const CString known = LookupDeviceTypeText(type);
+    if (!known.IsEmpty())
+        return known;
     // An EDS without ProdTypeStr writes an empty entry and is asked again at the next build.
-    text = reader.GetDeviceValue(edsFile, "ProdTypeStr");
-    WriteProfile("new", key, text, path);
-    return text;
+    WriteProfile("new", Decimal(type), prodTypeStr, TablePath(kTypeTable));
+    return prodTypeStr;
+}
+
+CString CCatalogTables::LookupDeviceTypeText(int type)
+{
+    const CString key = Decimal(type);
+    const CString path = TablePath(kTypeTable);
+    const CString text = ReadProfile("new", key, path);
+    return text.IsEmpty() ? ReadProfile("obsolete", key, path) : text;
 }
 
 BOOL CCatalogTables::ClearNodeKeyTable()

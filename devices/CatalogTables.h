@@ -19,6 +19,11 @@ public:
 
     CString GetVendorName(int vendorId, CString edsName);
     CString GetDeviceTypeText(CString edsFile);
+    // GetDeviceTypeText with the EDS file's ProdType number and ProdTypeStr already read.
+    CString GetDeviceTypeTextOf(int type, const CString& prodTypeStr);
+    // What the tables alone give ("" when they do not know it), for a caller that asks many times in one action.
+    CString LookupVendorName(int vendorId);
+    CString LookupDeviceTypeText(int type);
 
     // Empties the node-key table (creating it); FALSE after the file-error box when that fails.
     BOOL ClearNodeKeyTable();

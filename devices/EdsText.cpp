@@ -6,7 +6,6 @@ CEdsText::CEdsText(std::string text)
     : m_text(std::move(text))
 {
     SplitLines();
-    IndexKeywords();
     IndexDeviceSection();
 }
 
@@ -23,7 +22,7 @@ void CEdsText::SplitLines()
     }
 }
 
-void CEdsText::IndexKeywords()
+void CEdsText::IndexKeywords() const
 {
     for (size_t i = 0; i < m_lines.size(); ++i) {
         const std::string_view line = m_lines[i];
@@ -65,8 +64,13 @@ size_t CEdsText::GetMemorySize() const
 {
     constexpr size_t kNodeOverhead = 64;
     size_t size = m_text.size() + m_lines.size() * sizeof(std::string_view);
-    for (const auto& [keyword, lines] : m_keywordLines)
-        size += kNodeOverhead + keyword.size() + lines.size() * sizeof(uint32_t);
+    // The keyword index as it is or will be: at most an entry per line holding "=", its keyword no longer than
+    // the text before the "=".
+    for (const std::string_view line : m_lines) {
+        const size_t equals = line.find('=');
+        if (equals != std::string_view::npos)
+            size += kNodeOverhead + equals + sizeof(uint32_t);
+    }
     for (const auto& [keyword, value] : m_deviceValues)
         size += kNodeOverhead + keyword.size() + value.size();
     return size;
@@ -84,6 +88,7 @@ bool CEdsText::FindDeviceValue(std::string_view keyword, std::string& value) con
 const std::vector<uint32_t>& CEdsText::GetKeywordLines(std::string_view keyword) const
 {
     static const std::vector<uint32_t> none;
+    std::call_once(m_keywordsIndexed, [this] { IndexKeywords(); });
     const auto it = m_keywordLines.find(keyword);
     return it == m_keywordLines.end() ? none : it->second;
 }

@@ -43,12 +43,14 @@ private:
     using Index = std::unordered_map<std::string, Value, Hash, std::equal_to<>>;
 
     void SplitLines();
-    void IndexKeywords();
+    // Built at the first keyword question: a catalogue build asks only for [Device] values.
+    void IndexKeywords() const;
     void IndexDeviceSection();
 
     std::string m_text;
     std::vector<std::string_view> m_lines;
-    Index<std::vector<uint32_t>> m_keywordLines;
+    mutable std::once_flag m_keywordsIndexed;
+    mutable Index<std::vector<uint32_t>> m_keywordLines;
     Index<std::string> m_deviceValues;
     mutable std::mutex m_derivedMutex;
     mutable Index<std::string> m_derived;

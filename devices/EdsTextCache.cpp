@@ -149,6 +149,17 @@ std::shared_ptr<const CEdsText> CEdsTextCache::Load(LPCTSTR path)
     return text;
 }
 
+std::shared_ptr<const CEdsText> CEdsTextCache::Read(LPCTSTR path, ULONGLONG size)
+{
+    FileStamp stamp;
+    stamp.valid = true;
+    stamp.size = size;
+    std::string bytes;
+    if (!ReadText(path, stamp, bytes))
+        return nullptr;
+    return std::make_shared<const CEdsText>(std::move(bytes));
+}
+
 void CEdsTextCache::Invalidate(LPCTSTR path)
 {
     Cache& cache = TheCache();

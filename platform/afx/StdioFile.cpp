@@ -66,15 +66,17 @@ size_t CStdioFile::Fill(size_t nNeeded)
     }
     if (m_nEnd - m_nCur >= nNeeded || m_bAtEnd)
         return m_nEnd - m_nCur;
+    // Not cleared: only bytes read into it are ever handed out (up to m_nEnd).
     if (!m_buffer)
-        m_buffer = std::make_unique<char[]>(kBufferSize);
+        m_buffer = std::make_unique_for_overwrite<char[]>(kBufferSize);
     char* buffer = m_buffer.get();
     std::memmove(buffer, buffer + m_nCur, m_nRawEnd - m_nCur);
     m_nRawEnd -= m_nCur;
     m_nEnd -= m_nCur;
     m_nCur = 0;
     while (m_nEnd < nNeeded && !m_bAtEnd && m_nRawEnd < kBufferSize) {
-        const UINT got = CFile::Read(buffer + m_nRawEnd, static_cast<UINT>(kBufferSize - m_nRawEnd));
+        const UINT wanted = static_cast<UINT>(kBufferSize - m_nRawEnd);
+        const UINT got = CFile::Read(buffer + m_nRawEnd, wanted);
         if (got == 0) {
             m_bAtEnd = true;
             break;
@@ -82,7 +84,8 @@ size_t CStdioFile::Fill(size_t nNeeded)
         const char* stop = m_bText ? static_cast<const char*>(std::memchr(buffer + m_nRawEnd, kCtrlZ, got)) : nullptr;
         m_nEnd = stop ? static_cast<size_t>(stop - buffer) : m_nRawEnd + got;
         m_nRawEnd += got;
-        if (stop)
+        // A read gives less than asked only when it met the end of the file: asking again would only meet it again.
+        if (stop || got < wanted)
             m_bAtEnd = true;
     }
     return m_nEnd - m_nCur;
@@ -209,7 +212,7 @@ void CStdioFile::PutBytes(const char* p, size_t n)
         DropReadAhead(true);
     m_mode = BufferMode::Writing;
     if (!m_buffer)
-        m_buffer = std::make_unique<char[]>(kBufferSize);
+        m_buffer = std::make_unique_for_overwrite<char[]>(kBufferSize);
     while (n) {
         if (m_nEnd == kBufferSize)
             FlushWrites();

@@ -312,7 +312,9 @@ HANDLE CreateFile(LPCTSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShareMode, 
         return INVALID_HANDLE_VALUE;
     }
     std::string host;
-    if (!hostfs::ToHostPath(lpFileName, host))
+    HostFile seenStat;
+    bool seen = false;
+    if (!ToHostPathSeen(lpFileName, host, seenStat, seen))
         return INVALID_HANDLE_VALUE;
 
     std::shared_ptr<FileObject> file;
@@ -322,8 +324,9 @@ HANDLE CreateFile(LPCTSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShareMode, 
         file = std::make_shared<FileObject>();
         file->hostPath = host;
         bool retry = false;
-        HostFile stat;
-        if (StatHost(host, stat)) {
+        // The look-up's own stat serves the first attempt; a retry (the file changed under us) stats again.
+        HostFile stat = seenStat;
+        if ((attempt == 0 && seen) || StatHost(host, stat)) {
             existed = true;
             opened = OpenExisting(host, stat, request, *file, retry);
         } else if (errno != ENOENT) {

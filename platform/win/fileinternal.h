@@ -70,6 +70,10 @@ bool IsDriveRoot(const std::string& hostPath);
 // a file to another case of its own name).
 BOOL ToHostPathKeepLast(const char* path, std::string& hostPath);
 
+// As hostfs::ToHostPath; when the look-up itself saw the file (it exists as given and is no link), seen is set and
+// file holds what StatHost would give, so the caller need not stat it again.
+BOOL ToHostPathSeen(const char* path, std::string& hostPath, HostFile& file, bool& seen);
+
 // If hostPath is a link to an existing file, that file's path: replacing a file through a link replaces its target.
 std::string FollowLink(const std::string& hostPath);
 

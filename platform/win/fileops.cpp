@@ -39,7 +39,12 @@ bool StatExisting(const std::string& host, HostFile& stat, bool followLinks = tr
 // Stats a path that must be a regular file or a folder, as the attribute calls require.
 bool StatFileOrFolder(LPCTSTR name, std::string& host, HostFile& stat)
 {
-    if (!MapName(name, host) || !StatExisting(host, stat))
+    if (!name) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return false;
+    }
+    bool seen = false;
+    if (!ToHostPathSeen(name, host, stat, seen) || (!seen && !StatExisting(host, stat)))
         return false;
     if (stat.IsRegular() || stat.IsDirectory())
         return true;

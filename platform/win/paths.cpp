@@ -306,12 +306,18 @@ bool FindNameInFolder(const std::string& folder, const HostFile& folderStat, con
     return true;
 }
 
-// Resolves the case of every component of an absolute, normalised host path that does not exist as given.
-std::string ResolveCase(const std::string& absolute)
+// Resolves the case of every component of an absolute, normalised host path that does not exist as given. Where the
+// path exists as given and is no link, its facts are those a stat that follows links would give: *seen gets them.
+std::string ResolveCase(const std::string& absolute, HostFile* seen = nullptr)
 {
     HostFile file;
-    if (absolute == "/" || StatHost(absolute, file, false))
+    if (absolute == "/")
         return absolute;
+    if (StatHost(absolute, file, false)) {
+        if (seen && !S_ISLNK(file.mode))
+            *seen = file;
+        return absolute;
+    }
     const std::vector<std::string> parts = Components(absolute);
     // The deepest folder that exists as given.
     size_t known = parts.size() - 1;
@@ -439,6 +445,17 @@ BOOL ToHostPathKeepLast(const char* path, std::string& hostPath)
         return TRUE;
     }
     hostPath = JoinChild(ResolveCase(ParentOf(absolute)), BaseName(absolute));
+    return TRUE;
+}
+
+BOOL ToHostPathSeen(const char* path, std::string& hostPath, HostFile& file, bool& seen)
+{
+    std::string absolute;
+    if (!MapPath(path, absolute))
+        return FALSE;
+    file = HostFile(); // mode 0 unless the look-up saw the file: a real file always has its type bits
+    hostPath = ResolveCase(absolute, &file);
+    seen = file.mode != 0;
     return TRUE;
 }
 

@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -400,6 +401,46 @@ TEST_F(CatalogTreeTest, RowsShowTheirImages)
     memory.SelectObject(old);
     EXPECT_EQ(ImageCentre(tree, adapters), folder);
     EXPECT_NE(folder, ::GetSysColor(COLOR_WINDOW));
+}
+
+// Each build is a user action of its own: what it read once for both branches is read again at the next, so an EDS
+// file or an icon changed on disk in between shows, even when the change keeps the file's size and is dated back.
+TEST_F(CatalogTreeTest, FilesChangedOnDiskShowAtTheNextBuild)
+{
+    namespace fs = std::filesystem;
+    InstallCatalogFixture({ kBlockOfExample, kTarvoRev11 });
+    const fs::path eds = fs::path(Folders().program) / "EDS" / kBlockOfExample;
+    const fs::path icon = fs::path(Folders().program) / "ICON" / "00001.ICO";
+    const auto settled = fs::file_time_type::clock::now() - std::chrono::hours(2);
+    fs::last_write_time(eds, settled);
+    fs::last_write_time(icon, settled);
+    const auto imageOf = [&](int branch) {
+        if (branch == 1)
+            tree.Expand(Find(Branch(1), "Example Devices"), TVE_EXPAND);
+        const HTREEITEM group = Find(Branch(branch), "General Purpose Discrete I/O");
+        tree.Expand(group, TVE_EXPAND);
+        testsupport::Pump();
+        return ImageCentre(tree, tree.GetChildItem(group));
+    };
+    Build();
+    ASSERT_NE(Find(Branch(0), "IO16 Block"), nullptr);
+    const COLORREF before = imageOf(0);
+
+    std::string text = ProgramBytes(std::string("EDS/") + kBlockOfExample);
+    text.replace(text.rfind("IO16 Block"), 10, "IO16 Brick"); // ProdName, the last of the file
+    testsupport::WriteProgramFile(std::string("EDS/") + kBlockOfExample, text);
+    testsupport::WriteProgramFile("ICON/00001.ICO",
+        testsupport::ReadHostFile(std::string(VELTRANE_DATA_DIR) + "/ICON/00017.ICO"));
+    fs::last_write_time(eds, settled + std::chrono::minutes(1));
+    fs::last_write_time(icon, settled + std::chrono::minutes(1));
+    Refresh();
+
+    for (const int branch : { 0, 1 }) {
+        EXPECT_EQ(Find(Branch(branch), "IO16 Block"), nullptr) << branch;
+        EXPECT_NE(Find(Branch(branch), "IO16 Brick"), nullptr) << branch;
+        EXPECT_NE(imageOf(branch), before) << branch;
+    }
+    EXPECT_TRUE(MessageBoxScript::Shown().empty());
 }
 
 // The default program folder: no box, and every sample device in both branches.

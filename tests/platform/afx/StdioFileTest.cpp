@@ -144,3 +144,44 @@ TEST(StdioFile, PositionsCountFileBytes)
 }
 
 } // namespace
+
+// The read buffer is not cleared before it is filled: whatever one file, a write or a seek left in it must never be
+// handed out as data of what comes next.
+TEST(StdioFile, BufferKeepsNothingOfAnEarlierFileOrPosition)
+{
+    WriteProgramFile("long.txt", std::string(70000, 'L') + "\r\nend\r\n");
+    WriteProgramFile("short.txt", "ab\r\nc");
+    const std::string longName = Folders().program + "/long.txt";
+    const std::string shortName = Folders().program + "/short.txt";
+
+    CStdioFile file;
+    ASSERT_TRUE(file.Open(longName.c_str(), CFile::modeRead | CFile::typeText));
+    CString line;
+    ASSERT_TRUE(file.ReadString(line));
+    EXPECT_EQ(line.GetLength(), 70000);
+    file.Close();
+
+    ASSERT_TRUE(file.Open(shortName.c_str(), CFile::modeRead | CFile::typeText));
+    char bytes[16];
+    EXPECT_EQ(file.Read(bytes, sizeof bytes), 4u);
+    EXPECT_EQ(std::string(bytes, 4), "ab\nc");
+    EXPECT_EQ(file.Read(bytes, sizeof bytes), 0u);
+    file.Seek(1, CFile::begin);
+    EXPECT_TRUE(file.ReadString(line));
+    EXPECT_EQ(std::string(line), "b");
+    EXPECT_TRUE(file.ReadString(line));
+    EXPECT_EQ(std::string(line), "c");
+    EXPECT_FALSE(file.ReadString(line));
+    file.Close();
+
+    // Written bytes go to the file, not into a later read of a shorter one.
+    const std::string writtenName = Folders().program + "/written.txt";
+    ASSERT_TRUE(file.Open(writtenName.c_str(), CFile::modeCreate | CFile::modeReadWrite | CFile::typeBinary));
+    file.Write("0123456789", 10);
+    file.SetLength(3);
+    file.Seek(0, CFile::begin);
+    EXPECT_EQ(file.Read(bytes, sizeof bytes), 3u);
+    EXPECT_EQ(std::string(bytes, 3), "012");
+    file.Close();
+    EXPECT_EQ(ReadHostFile(writtenName), "012");
+}

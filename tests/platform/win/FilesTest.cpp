@@ -500,3 +500,66 @@ TEST(FilesTest, EveryWriteIsReported)
 }
 
 } // namespace
+
+namespace {
+
+// The path look-up's own stat stands in for a second one only where it saw the file itself: through a link the
+// facts are the target's, and a link to nothing is a missing file.
+TEST(FilesTest, AttributesAndOpensSeeThroughLinks)
+{
+    WriteProgramFile("temp/target.bin", "abcde");
+    WriteProgramFile("temp/other.bin", "xy");
+    const std::string temp = Folders().program + "/temp";
+    fs::create_symlink(temp + "/target.bin", temp + "/link.bin");
+    fs::create_symlink(temp + "/missing.bin", temp + "/dead.bin");
+    fs::create_directory(temp + "/folder");
+    fs::create_symlink(temp + "/folder", temp + "/folderlink");
+
+    struct Case {
+        const char* name;
+        bool exists;
+        DWORD size;
+        DWORD attributes;
+    };
+    const Case cases[] = {
+        { "temp/target.bin", true, 5, FILE_ATTRIBUTE_ARCHIVE },
+        { "TEMP/TARGET.BIN", true, 5, FILE_ATTRIBUTE_ARCHIVE },
+        { "temp/link.bin", true, 5, FILE_ATTRIBUTE_ARCHIVE },
+        { "temp/LINK.bin", true, 5, FILE_ATTRIBUTE_ARCHIVE },
+        { "temp/dead.bin", false, 0, 0 },
+        { "temp/folderlink", true, 0, FILE_ATTRIBUTE_DIRECTORY },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WIN32_FILE_ATTRIBUTE_DATA data {};
+        EXPECT_EQ(GetFileAttributesEx(ProgramPath(c.name).c_str(), GetFileExInfoStandard, &data), c.exists ? TRUE : FALSE);
+        const HANDLE file = CreateFile(ProgramPath(c.name).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+            OPEN_EXISTING, 0, nullptr);
+        if (!c.exists) {
+            EXPECT_EQ(GetLastError(), DWORD(ERROR_FILE_NOT_FOUND));
+            EXPECT_EQ(file, INVALID_HANDLE_VALUE);
+            continue;
+        }
+        EXPECT_EQ(data.dwFileAttributes & (FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_DIRECTORY), c.attributes);
+        if (c.attributes & FILE_ATTRIBUTE_DIRECTORY)
+            continue;
+        EXPECT_EQ(data.nFileSizeLow, c.size);
+        ASSERT_NE(file, INVALID_HANDLE_VALUE);
+        EXPECT_EQ(GetFileSize(file, nullptr), c.size);
+        CloseHandle(file);
+    }
+
+    // A file replaced between two opens is the new file at the second.
+    const HANDLE first = CreateFile(ProgramPath("temp/link.bin").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+        OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(first, INVALID_HANDLE_VALUE);
+    CloseHandle(first);
+    fs::rename(temp + "/other.bin", temp + "/target.bin");
+    const HANDLE second = CreateFile(ProgramPath("TEMP/Target.bin").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+        OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(second, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetFileSize(second, nullptr), 2u);
+    CloseHandle(second);
+}
+
+} // namespace
