@@ -74,6 +74,8 @@ public:
     static bool SelectedNode(const CNetworkConfig& network, int k, BYTE& position, BYTE& macId);
     // 1 when no canvas position of the selected network holds the MAC ID, else 0.
     int IsNodeAddressFree(BYTE nMacId);
+    // The lowest MAC ID no node of the selected network holds, or -1 when all 64 are taken.
+    int LowestFreeNodeAddress();
     // Returns node record nMacId of the network to a new node's state, as Remove leaves it; the canvas is not
     // touched. Also run on a free record before a device is staged there, so nothing of an earlier node remains.
     static void ResetNodeRecord(CNetworkConfig& network, BYTE nMacId);

@@ -130,14 +130,13 @@ void CTessarinView::OnEditPaste()
         const NodeClipboardEntry& entry = m_nodeClipboard[k];
         if (entry.bInUse != 1)
             continue;
-        BYTE a = 0;
-        while (a < CNetworkConfig::kNodeCount && !IsNodeAddressFree(a))
-            ++a;
-        if (a == CNetworkConfig::kNodeCount) {
+        const int lowest = LowestFreeNodeAddress();
+        if (lowest < 0) {
             // Once for the whole paste; what found room stays pasted.
             ReportNetworkFull();
             return;
         }
+        const BYTE a = static_cast<BYTE>(lowest);
         // A free record may still hold a cut node's station, RTU block or parameter values.
         ResetNodeRecord(*pNetwork, a);
         ScannedNodeInfo& staged = m_scanned[a];

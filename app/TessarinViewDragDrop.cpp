@@ -121,13 +121,12 @@ void CTessarinView::EndDeviceDrag()
 
 void CTessarinView::DropDevice(CNetworkConfig& network, HTREEITEM hItem)
 {
-    BYTE a = 0;
-    while (a < CNetworkConfig::kNodeCount && !IsNodeAddressFree(a))
-        ++a;
-    if (a == CNetworkConfig::kNodeCount) {
+    const int lowest = LowestFreeNodeAddress();
+    if (lowest < 0) {
         ReportNetworkFull();
         return;
     }
+    const BYTE a = static_cast<BYTE>(lowest);
     CTreeCtrl* pTree = DeviceTreeCtrl();
     if (pTree == nullptr)
         return;

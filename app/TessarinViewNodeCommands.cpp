@@ -67,6 +67,14 @@ void CTessarinView::OnUpdateNodeCommand(CCmdUI* pCmdUI)
     pCmdUI->Enable(HasSelectedNode());
 }
 
+int CTessarinView::LowestFreeNodeAddress()
+{
+    for (BYTE a = 0; a < CNetworkConfig::kNodeCount; ++a)
+        if (IsNodeAddressFree(a))
+            return a;
+    return -1;
+}
+
 int CTessarinView::IsNodeAddressFree(BYTE nMacId)
 {
     const CNetworkConfig* pNetwork = GetSelectedNetwork();
@@ -113,13 +121,12 @@ void CTessarinView::OnEditAdd()
     CNetworkConfig* pNetwork = GetSelectedNetwork();
     if (pNetwork == nullptr)
         return;
-    BYTE a = 0;
-    while (a < CNetworkConfig::kNodeCount && !IsNodeAddressFree(a))
-        ++a;
-    if (a == CNetworkConfig::kNodeCount) {
+    const int lowest = LowestFreeNodeAddress();
+    if (lowest < 0) {
         ReportNetworkFull();
         return;
     }
+    const BYTE a = static_cast<BYTE>(lowest);
 
     // A group (a type, a vendor, a product's revisions) or an item without a key names no device.
     CMainFrame* pFrame = DYNAMIC_DOWNCAST(CMainFrame, AfxGetMainWnd());
