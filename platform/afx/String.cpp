@@ -13,21 +13,17 @@
 // Provided by the resource module code (afx/AfxResources.h); declared here so strings do not depend on it.
 BOOL AfxLoadResourceString(UINT nID, std::string& text);
 
-namespace {
-
 // The shared empty representation: constant-initialised, so a CString built by any global constructor finds it
 // ready whatever the order of static initialisation.
-struct EmptyRepresentation {
-    CStringData header;
-    TCHAR terminator[sizeof(int)];
-};
-constinit EmptyRepresentation g_empty = { { { -1 }, 0, 0 }, { 0 } };
+constinit CStringEmptyData afxEmptyStringData = { { { -1 }, 0, 0 }, { 0 } };
+static_assert(offsetof(CStringEmptyData, terminator) == sizeof(CStringData), "the characters follow the header");
+
+namespace {
 
 // Lengths stay far below INT_MAX so that length arithmetic in int never overflows.
 constexpr int kMaxLength = 0x3FFFFFFF;
 
-CStringData* EmptyData() { return &g_empty.header; }
-LPTSTR EmptyChars() { return EmptyData()->data(); }
+CStringData* EmptyData() { return &afxEmptyStringData.header; }
 
 CStringData* Allocate(long long nLength)
 {
@@ -65,8 +61,6 @@ int Clamp(long long v, int lo, int hi) { return static_cast<int>(std::clamp<long
 
 } // namespace
 
-CString::CString() : m_pchData(EmptyChars()) { }
-
 CString::CString(const CString& other) : m_pchData(EmptyChars())
 {
     CStringData* d = other.Data();
@@ -79,8 +73,6 @@ CString::CString(const CString& other) : m_pchData(EmptyChars())
     d->nRefs.fetch_add(1, std::memory_order_relaxed);
     m_pchData = other.m_pchData;
 }
-
-CString::CString(CString&& other) noexcept : m_pchData(other.m_pchData) { other.SetEmpty(); }
 
 CString::CString(LPCTSTR psz) : m_pchData(EmptyChars())
 {
@@ -108,11 +100,7 @@ CString::CString(TCHAR ch, int nRepeat) : m_pchData(EmptyChars())
     SetLength(nRepeat);
 }
 
-CString::~CString() { Release(); }
-
 bool CString::IsShared() const { return Data()->nRefs.load(std::memory_order_acquire) > 1; }
-
-void CString::SetEmpty() { m_pchData = EmptyChars(); }
 
 void CString::Release()
 {
@@ -216,16 +204,6 @@ CString& CString::operator=(const CString& other)
     d->nRefs.fetch_add(1, std::memory_order_relaxed);
     Release();
     m_pchData = other.m_pchData;
-    return *this;
-}
-
-CString& CString::operator=(CString&& other) noexcept
-{
-    if (this == &other)
-        return *this;
-    Release();
-    m_pchData = other.m_pchData;
-    other.SetEmpty();
     return *this;
 }
 

@@ -19,19 +19,40 @@ struct CStringData {
     TCHAR* data() { return reinterpret_cast<TCHAR*>(this + 1); }
 };
 
+// The one empty representation every empty CString points at (String.cpp).
+struct CStringEmptyData {
+    CStringData header;
+    TCHAR terminator[sizeof(int)];
+};
+extern CStringEmptyData afxEmptyStringData;
+
 class CString {
 public:
-    CString();
+    // Making, moving and dropping an empty string are inline: a program holds and passes many of them.
+    CString() noexcept : m_pchData(EmptyChars()) { }
     CString(const CString& other);
-    CString(CString&& other) noexcept;
+    CString(CString&& other) noexcept : m_pchData(other.m_pchData) { other.SetEmpty(); }
     CString(LPCTSTR psz); // an integer resource (MAKEINTRESOURCE) loads that string
     CString(LPCTSTR pch, int nLength);
     CString(const unsigned char* psz);
     explicit CString(TCHAR ch, int nRepeat = 1);
-    ~CString();
+    ~CString()
+    {
+        if (m_pchData != EmptyChars())
+            Release();
+    }
 
     CString& operator=(const CString& other);
-    CString& operator=(CString&& other) noexcept;
+    CString& operator=(CString&& other) noexcept
+    {
+        if (this != &other) {
+            if (m_pchData != EmptyChars())
+                Release();
+            m_pchData = other.m_pchData;
+            other.SetEmpty();
+        }
+        return *this;
+    }
     CString& operator=(LPCTSTR psz);
     CString& operator=(const unsigned char* psz);
     CString& operator=(TCHAR ch);
@@ -157,9 +178,10 @@ public:
 
 private:
     CStringData* Data() const { return reinterpret_cast<CStringData*>(m_pchData) - 1; }
+    static LPTSTR EmptyChars() { return afxEmptyStringData.terminator; }
     bool IsShared() const;
     void Release();
-    void SetEmpty();
+    void SetEmpty() { m_pchData = EmptyChars(); }
     void AssignCopy(LPCTSTR pch, int nLength);
     void CopyBeforeWrite();
     void Reserve(int nLength);
