@@ -5,6 +5,7 @@
 #include <climits>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 CProjectFileReader::CProjectFileReader(CArchive& ar)
     : m_ar(ar)
@@ -71,11 +72,22 @@ CString CProjectFileReader::SharedText(const char (&bytes)[kMaxCachedText], DWOR
     uint64_t hash = length;
     for (int w = 0; w < kWords; ++w)
         hash = (hash ^ words[w]) * 0x9E3779B97F4A7C15ull;
-    CString& slot = m_textCache[(hash >> 40) % kTextCacheSlots];
+    // Two slots a hash, the one used last first, so that two texts meeting at one hash do not push each other out
+    // (and make a string of their own) on every read.
+    CString* const pair = &m_textCache[(hash >> 40) % (kTextCacheSlots / 2) * 2];
     // The characters of a slot's string are followed by its terminator, not by zeros: compare the length first.
-    if (static_cast<DWORD>(slot.GetLength()) != length || std::memcmp(slot.GetString(), bytes, length) != 0)
-        slot = CString(bytes, static_cast<int>(length));
-    return slot;
+    const auto holds = [&](const CString& slot) {
+        return static_cast<DWORD>(slot.GetLength()) == length && std::memcmp(slot.GetString(), bytes, length) == 0;
+    };
+    if (holds(pair[0]))
+        return pair[0];
+    if (holds(pair[1])) {
+        std::swap(pair[0], pair[1]);
+        return pair[0];
+    }
+    pair[1] = std::move(pair[0]);
+    pair[0] = CString(bytes, static_cast<int>(length));
+    return pair[0];
 }
 
 void CProjectFileReader::ReadRaw(void* buffer, UINT length)

@@ -136,7 +136,7 @@ private:
 
     // Texts repeat across a project (parameter values, names, icons): a short text read again shares the string
     // read before it instead of taking memory of its own.
-    static constexpr int kTextCacheSlots = 4096;
+    static constexpr int kTextCacheSlots = 8192;
     static constexpr DWORD kMaxCachedText = 32;
     CString SharedText(const char (&bytes)[kMaxCachedText], DWORD length);
 
