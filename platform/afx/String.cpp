@@ -61,11 +61,9 @@ int Clamp(long long v, int lo, int hi) { return static_cast<int>(std::clamp<long
 
 } // namespace
 
-CString::CString(const CString& other) : m_pchData(EmptyChars())
+void CString::ShareOrCopy(const CString& other)
 {
     CStringData* d = other.Data();
-    if (d == EmptyData())
-        return;
     if (d->nRefs.load(std::memory_order_relaxed) < 0) {
         AssignCopy(other.m_pchData, d->nDataLength);
         return;
@@ -191,20 +189,17 @@ void CString::AppendChars(LPCTSTR pch, int nLength)
     SetLength(static_cast<int>(need));
 }
 
-CString& CString::operator=(const CString& other)
+void CString::AssignFrom(const CString& other)
 {
-    if (m_pchData == other.m_pchData)
-        return *this;
     CStringData* d = other.Data();
     const bool lockedHere = Data() != EmptyData() && Data()->nRefs.load(std::memory_order_relaxed) < 0;
     if (d == EmptyData() || lockedHere || d->nRefs.load(std::memory_order_relaxed) < 0) {
         AssignCopy(other.m_pchData, d->nDataLength);
-        return *this;
+        return;
     }
     d->nRefs.fetch_add(1, std::memory_order_relaxed);
     Release();
     m_pchData = other.m_pchData;
-    return *this;
 }
 
 CString& CString::operator=(LPCTSTR psz)

@@ -30,7 +30,11 @@ class CString {
 public:
     // Making, moving and dropping an empty string are inline: a program holds and passes many of them.
     CString() noexcept : m_pchData(EmptyChars()) { }
-    CString(const CString& other);
+    CString(const CString& other) : m_pchData(EmptyChars())
+    {
+        if (other.m_pchData != EmptyChars())
+            ShareOrCopy(other);
+    }
     CString(CString&& other) noexcept : m_pchData(other.m_pchData) { other.SetEmpty(); }
     CString(LPCTSTR psz); // an integer resource (MAKEINTRESOURCE) loads that string
     CString(LPCTSTR pch, int nLength);
@@ -42,7 +46,12 @@ public:
             Release();
     }
 
-    CString& operator=(const CString& other);
+    CString& operator=(const CString& other)
+    {
+        if (m_pchData != other.m_pchData)
+            AssignFrom(other);
+        return *this;
+    }
     CString& operator=(CString&& other) noexcept
     {
         if (this != &other) {
@@ -180,6 +189,8 @@ private:
     CStringData* Data() const { return reinterpret_cast<CStringData*>(m_pchData) - 1; }
     static LPTSTR EmptyChars() { return afxEmptyStringData.terminator; }
     bool IsShared() const;
+    void ShareOrCopy(const CString& other); // this is empty, other is not
+    void AssignFrom(const CString& other);
     void Release();
     void SetEmpty() { m_pchData = EmptyChars(); }
     void AssignCopy(LPCTSTR pch, int nLength);
