@@ -23,8 +23,7 @@ public:
     {
         if (this == &other)
             return *this;
-        m_fill = other.m_fill;
-        m_bFilled = other.m_bFilled;
+        m_pFill = other.m_pFill ? std::make_unique<T>(*other.m_pFill) : nullptr;
         for (int b = 0; b < kBlocks; ++b) {
             if (!other.m_blocks[b]) {
                 m_blocks[b].reset();
@@ -42,15 +41,15 @@ public:
         std::unique_ptr<T[]>& block = m_blocks[i / BlockSize];
         if (!block) {
             block = std::make_unique<T[]>(BlockSize);
-            if (m_bFilled)
-                std::fill(block.get(), block.get() + BlockSize, m_fill);
+            if (m_pFill)
+                std::fill(block.get(), block.get() + BlockSize, *m_pFill);
         }
         return block[i % BlockSize];
     }
     const T& operator[](int i) const
     {
         const std::unique_ptr<T[]>& block = m_blocks[i / BlockSize];
-        return block ? block[i % BlockSize] : m_fill;
+        return block ? block[i % BlockSize] : FillValue();
     }
     static constexpr int size() { return N; }
     static constexpr int kBlockSize = BlockSize;
@@ -61,16 +60,14 @@ public:
     void Fill(const T& value)
     {
         Clear();
-        m_fill = value;
-        m_bFilled = true;
+        m_pFill = std::make_unique<T>(value);
     }
     // Every record to the value a new record has, with the storage released.
     void Clear()
     {
         for (std::unique_ptr<T[]>& block : m_blocks)
             block.reset();
-        m_fill = T {};
-        m_bFilled = false;
+        m_pFill.reset();
     }
 
     template <class Array, class Value>
@@ -144,7 +141,14 @@ public:
 private:
     static constexpr int kBlocks = N / BlockSize;
 
+    // The value of records without storage: a new record's unless Fill gave another (held apart, as records such
+    // as a rack's slots are large and arrays of them many).
+    const T& FillValue() const
+    {
+        static const T fresh {};
+        return m_pFill ? *m_pFill : fresh;
+    }
+
     std::unique_ptr<T[]> m_blocks[kBlocks];
-    T m_fill {};
-    bool m_bFilled = false; // m_fill differs from a new record's value
+    std::unique_ptr<T> m_pFill;
 };

@@ -3,7 +3,9 @@
 #include "model/ProjectFileRecords.h"
 
 #include <climits>
+#include <cstdint>
 #include <cstring>
+#include <utility>
 
 CProjectFileReader::CProjectFileReader(CArchive& ar)
     : m_ar(ar)
@@ -18,11 +20,9 @@ void CProjectFileReader::ThrowInvalid() const
 }
 
 // Counted here rather than asked of the file, which would cost two system calls for every count of a module.
-void CProjectFileReader::Need(ULONGLONG nBytes)
+void CProjectFileReader::ThrowEndOfFile() const
 {
-    if (nBytes > m_nLeft)
-        AfxThrowArchiveException(CArchiveException::endOfFile, m_ar.m_strFileName);
-    m_nLeft -= nBytes;
+    AfxThrowArchiveException(CArchiveException::endOfFile, m_ar.m_strFileName);
 }
 
 DWORD CProjectFileReader::ReadStamp()
@@ -34,9 +34,9 @@ DWORD CProjectFileReader::ReadStamp()
     return stamp;
 }
 
-CString CProjectFileReader::ReadString()
+CString CProjectFileReader::ReadText(BYTE lengthByte)
 {
-    DWORD length = ReadByte();
+    DWORD length = lengthByte;
     if (length == 0xFF) {
         length = ReadWord();
         if (length == 0xFFFE) // the marker of a string of 2-byte characters, which this format never holds
@@ -48,7 +48,7 @@ CString CProjectFileReader::ReadString()
         return CString();
     Need(length); // before the string is made, so a damaged length cannot ask for gigabytes
     if (length <= kMaxCachedText) {
-        char bytes[kMaxCachedText];
+        char bytes[kMaxCachedText] = {}; // zero beyond the text, so the hash and the compare go by whole words
         if (m_ar.Read(bytes, length) != length)
             AfxThrowArchiveException(CArchiveException::endOfFile, m_ar.m_strFileName);
         return SharedText(bytes, length);
@@ -64,15 +64,30 @@ CString CProjectFileReader::ReadString()
     return text;
 }
 
-CString CProjectFileReader::SharedText(const char* bytes, DWORD length)
+CString CProjectFileReader::SharedText(const char (&bytes)[kMaxCachedText], DWORD length)
 {
-    DWORD hash = 2166136261u; // FNV-1a
-    for (DWORD i = 0; i < length; ++i)
-        hash = (hash ^ static_cast<BYTE>(bytes[i])) * 16777619u;
-    CString& slot = m_textCache[hash % kTextCacheSlots];
-    if (static_cast<DWORD>(slot.GetLength()) != length || std::memcmp(slot.GetString(), bytes, length) != 0)
-        slot = CString(bytes, static_cast<int>(length));
-    return slot;
+    constexpr int kWords = kMaxCachedText / sizeof(uint64_t);
+    uint64_t words[kWords];
+    std::memcpy(words, bytes, sizeof words);
+    uint64_t hash = length;
+    for (int w = 0; w < kWords; ++w)
+        hash = (hash ^ words[w]) * 0x9E3779B97F4A7C15ull;
+    // Two slots a hash, the one used last first, so that two texts meeting at one hash do not push each other out
+    // (and make a string of their own) on every read.
+    CString* const pair = &m_textCache[(hash >> 40) % (kTextCacheSlots / 2) * 2];
+    // The characters of a slot's string are followed by its terminator, not by zeros: compare the length first.
+    const auto holds = [&](const CString& slot) {
+        return static_cast<DWORD>(slot.GetLength()) == length && std::memcmp(slot.GetString(), bytes, length) == 0;
+    };
+    if (holds(pair[0]))
+        return pair[0];
+    if (holds(pair[1])) {
+        std::swap(pair[0], pair[1]);
+        return pair[0];
+    }
+    pair[1] = std::move(pair[0]);
+    pair[0] = CString(bytes, static_cast<int>(length));
+    return pair[0];
 }
 
 void CProjectFileReader::ReadRaw(void* buffer, UINT length)

@@ -9,6 +9,7 @@
 #include "model/NetworkConfig.h"
 #include "model/ProjectFileLayout.h"
 
+#include <cstring>
 #include <memory>
 #include <type_traits>
 #include <utility>
@@ -30,7 +31,11 @@ public:
     WORD ReadWord() { return ReadValue<WORD>(); }
     int ReadInt() { return ReadValue<int>(); }
     DWORD ReadDword() { return ReadValue<DWORD>(); }
-    CString ReadString();
+    CString ReadString()
+    {
+        const BYTE length = ReadByte();
+        return length == 0 ? CString() : ReadText(length);
+    }
     void ReadRaw(void* buffer, UINT length);
     // A count of elements that take at least nMinElementBytes each; a negative count, or one the rest of the file
     // cannot hold, is a format error.
@@ -46,7 +51,18 @@ public:
     template <class... F, class... M>
     void Fields(projectfile::Fields<F...>, M&&... members)
     {
-        (Field<F>(std::forward<M>(members)), ...);
+        if constexpr (sizeof...(F) > 0 && (kPlain<F, M> && ...)) {
+            // Numbers and byte runs only: the record's size is known, so it is checked and taken in one step.
+            constexpr UINT kBytes = static_cast<UINT>(projectfile::Fields<F...>::kLeastBytes);
+            Need(kBytes);
+            BYTE bytes[kBytes];
+            if (m_ar.Read(bytes, kBytes) != kBytes)
+                ThrowEndOfFile();
+            const BYTE* p = bytes;
+            (Decode<F>(p, members), ...);
+        } else {
+            (Field<F>(std::forward<M>(members)), ...);
+        }
     }
     template <class F, class M>
     void Field(M&& member)
@@ -73,7 +89,42 @@ public:
     }
 
 private:
-    void Need(ULONGLONG nBytes);
+    // A field of a size of its own, read straight into a member that takes it as it is.
+    template <class F, class M>
+    static constexpr bool kPlain = [] {
+        using Value = typename projectfile::Field<F>::Value;
+        using Member = std::remove_reference_t<M>;
+        if constexpr (std::is_same_v<F, projectfile::Text> || std::is_same_v<F, projectfile::Count>
+            || requires(Member& member, CProjectFileReader& in) { member.template Read<F>(in); })
+            return false;
+        else if constexpr (std::is_array_v<Value>)
+            return std::is_array_v<Member> && sizeof(Member) == sizeof(Value)
+                && std::is_same_v<std::remove_extent_t<Member>, std::remove_extent_t<Value>>;
+        else
+            return sizeof(Value) == projectfile::Field<F>::kLeastBytes && std::is_assignable_v<Member&, Value>;
+    }();
+    template <class F, class M>
+    static void Decode(const BYTE*& p, M& member)
+    {
+        using Value = typename projectfile::Field<F>::Value;
+        if constexpr (std::is_array_v<Value>) {
+            std::memcpy(member, p, sizeof(Value));
+        } else {
+            Value value;
+            std::memcpy(&value, p, sizeof(Value));
+            member = value;
+        }
+        p += sizeof(Value);
+    }
+
+    void Need(ULONGLONG nBytes)
+    {
+        if (nBytes > m_nLeft)
+            ThrowEndOfFile();
+        m_nLeft -= nBytes;
+    }
+    [[noreturn]] void ThrowEndOfFile() const;
+    CString ReadText(BYTE lengthByte); // a text whose length starts with a byte other than 0
     template <class T>
     T ReadValue()
     {
@@ -85,9 +136,9 @@ private:
 
     // Texts repeat across a project (parameter values, names, icons): a short text read again shares the string
     // read before it instead of taking memory of its own.
-    static constexpr int kTextCacheSlots = 4096;
+    static constexpr int kTextCacheSlots = 8192;
     static constexpr DWORD kMaxCachedText = 32;
-    CString SharedText(const char* bytes, DWORD length);
+    CString SharedText(const char (&bytes)[kMaxCachedText], DWORD length);
 
     CArchive& m_ar;
     ULONGLONG m_nLeft;

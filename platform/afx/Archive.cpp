@@ -108,7 +108,7 @@ int CArchive::ReadByteOrEnd()
     return *m_lpBufCur++;
 }
 
-UINT CArchive::Read(void* lpBuf, UINT nMax)
+UINT CArchive::ReadBeyondBuffer(void* lpBuf, UINT nMax)
 {
     if (nMax == 0)
         return 0;

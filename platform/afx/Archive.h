@@ -47,7 +47,17 @@ public:
     // Bytes left to read: what the buffer holds plus what the file holds after its position. 0 when storing.
     DWORD GetBytesLeft() const;
 
-    UINT Read(void* lpBuf, UINT nMax); // a short count at the end of the data, never an exception for it
+    // A short count at the end of the data, never an exception for it. What the buffer holds is copied inline.
+    UINT Read(void* lpBuf, UINT nMax)
+    {
+        if (IsLoading() && nMax <= static_cast<size_t>(m_lpBufMax - m_lpBufCur)) {
+            if (nMax != 0)
+                std::memcpy(lpBuf, m_lpBufCur, nMax);
+            m_lpBufCur += nMax;
+            return nMax;
+        }
+        return ReadBeyondBuffer(lpBuf, nMax);
+    }
     void Write(const void* lpBuf, UINT nMax);
     void Flush();
     void Close();
@@ -123,6 +133,7 @@ protected:
 
     // Makes nBytesNeeded unread bytes available or throws endOfFile.
     void FillBuffer(UINT nBytesNeeded);
+    UINT ReadBeyondBuffer(void* lpBuf, UINT nMax);
     int ReadByteOrEnd(); // the next byte, or -1 at the end of the data
     [[noreturn]] void ThrowCause(int cause) const;
     DWORD ReadStringLength();

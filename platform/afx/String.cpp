@@ -13,21 +13,17 @@
 // Provided by the resource module code (afx/AfxResources.h); declared here so strings do not depend on it.
 BOOL AfxLoadResourceString(UINT nID, std::string& text);
 
-namespace {
-
 // The shared empty representation: constant-initialised, so a CString built by any global constructor finds it
 // ready whatever the order of static initialisation.
-struct EmptyRepresentation {
-    CStringData header;
-    TCHAR terminator[sizeof(int)];
-};
-constinit EmptyRepresentation g_empty = { { { -1 }, 0, 0 }, { 0 } };
+constinit CStringEmptyData afxEmptyStringData = { { { -1 }, 0, 0 }, { 0 } };
+static_assert(offsetof(CStringEmptyData, terminator) == sizeof(CStringData), "the characters follow the header");
+
+namespace {
 
 // Lengths stay far below INT_MAX so that length arithmetic in int never overflows.
 constexpr int kMaxLength = 0x3FFFFFFF;
 
-CStringData* EmptyData() { return &g_empty.header; }
-LPTSTR EmptyChars() { return EmptyData()->data(); }
+CStringData* EmptyData() { return &afxEmptyStringData.header; }
 
 CStringData* Allocate(long long nLength)
 {
@@ -65,13 +61,9 @@ int Clamp(long long v, int lo, int hi) { return static_cast<int>(std::clamp<long
 
 } // namespace
 
-CString::CString() : m_pchData(EmptyChars()) { }
-
-CString::CString(const CString& other) : m_pchData(EmptyChars())
+void CString::ShareOrCopy(const CString& other)
 {
     CStringData* d = other.Data();
-    if (d == EmptyData())
-        return;
     if (d->nRefs.load(std::memory_order_relaxed) < 0) {
         AssignCopy(other.m_pchData, d->nDataLength);
         return;
@@ -79,8 +71,6 @@ CString::CString(const CString& other) : m_pchData(EmptyChars())
     d->nRefs.fetch_add(1, std::memory_order_relaxed);
     m_pchData = other.m_pchData;
 }
-
-CString::CString(CString&& other) noexcept : m_pchData(other.m_pchData) { other.SetEmpty(); }
 
 CString::CString(LPCTSTR psz) : m_pchData(EmptyChars())
 {
@@ -108,11 +98,7 @@ CString::CString(TCHAR ch, int nRepeat) : m_pchData(EmptyChars())
     SetLength(nRepeat);
 }
 
-CString::~CString() { Release(); }
-
 bool CString::IsShared() const { return Data()->nRefs.load(std::memory_order_acquire) > 1; }
-
-void CString::SetEmpty() { m_pchData = EmptyChars(); }
 
 void CString::Release()
 {
@@ -203,30 +189,17 @@ void CString::AppendChars(LPCTSTR pch, int nLength)
     SetLength(static_cast<int>(need));
 }
 
-CString& CString::operator=(const CString& other)
+void CString::AssignFrom(const CString& other)
 {
-    if (m_pchData == other.m_pchData)
-        return *this;
     CStringData* d = other.Data();
     const bool lockedHere = Data() != EmptyData() && Data()->nRefs.load(std::memory_order_relaxed) < 0;
     if (d == EmptyData() || lockedHere || d->nRefs.load(std::memory_order_relaxed) < 0) {
         AssignCopy(other.m_pchData, d->nDataLength);
-        return *this;
+        return;
     }
     d->nRefs.fetch_add(1, std::memory_order_relaxed);
     Release();
     m_pchData = other.m_pchData;
-    return *this;
-}
-
-CString& CString::operator=(CString&& other) noexcept
-{
-    if (this == &other)
-        return *this;
-    Release();
-    m_pchData = other.m_pchData;
-    other.SetEmpty();
-    return *this;
 }
 
 CString& CString::operator=(LPCTSTR psz)

@@ -19,19 +19,49 @@ struct CStringData {
     TCHAR* data() { return reinterpret_cast<TCHAR*>(this + 1); }
 };
 
+// The one empty representation every empty CString points at (String.cpp).
+struct CStringEmptyData {
+    CStringData header;
+    TCHAR terminator[sizeof(int)];
+};
+extern CStringEmptyData afxEmptyStringData;
+
 class CString {
 public:
-    CString();
-    CString(const CString& other);
-    CString(CString&& other) noexcept;
+    // Making, moving and dropping an empty string are inline: a program holds and passes many of them.
+    CString() noexcept : m_pchData(EmptyChars()) { }
+    CString(const CString& other) : m_pchData(EmptyChars())
+    {
+        if (other.m_pchData != EmptyChars())
+            ShareOrCopy(other);
+    }
+    CString(CString&& other) noexcept : m_pchData(other.m_pchData) { other.SetEmpty(); }
     CString(LPCTSTR psz); // an integer resource (MAKEINTRESOURCE) loads that string
     CString(LPCTSTR pch, int nLength);
     CString(const unsigned char* psz);
     explicit CString(TCHAR ch, int nRepeat = 1);
-    ~CString();
+    ~CString()
+    {
+        if (m_pchData != EmptyChars())
+            Release();
+    }
 
-    CString& operator=(const CString& other);
-    CString& operator=(CString&& other) noexcept;
+    CString& operator=(const CString& other)
+    {
+        if (m_pchData != other.m_pchData)
+            AssignFrom(other);
+        return *this;
+    }
+    CString& operator=(CString&& other) noexcept
+    {
+        if (this != &other) {
+            if (m_pchData != EmptyChars())
+                Release();
+            m_pchData = other.m_pchData;
+            other.SetEmpty();
+        }
+        return *this;
+    }
     CString& operator=(LPCTSTR psz);
     CString& operator=(const unsigned char* psz);
     CString& operator=(TCHAR ch);
@@ -157,9 +187,12 @@ public:
 
 private:
     CStringData* Data() const { return reinterpret_cast<CStringData*>(m_pchData) - 1; }
+    static LPTSTR EmptyChars() { return afxEmptyStringData.terminator; }
     bool IsShared() const;
+    void ShareOrCopy(const CString& other); // this is empty, other is not
+    void AssignFrom(const CString& other);
     void Release();
-    void SetEmpty();
+    void SetEmpty() { m_pchData = EmptyChars(); }
     void AssignCopy(LPCTSTR pch, int nLength);
     void CopyBeforeWrite();
     void Reserve(int nLength);

@@ -120,4 +120,13 @@ TEST(SparseRackSlots, ResetSlotsReadBlankAndCopiesCarryWrittenEntries)
     EXPECT_EQ(text(copy.racks[3].slots[11][9]), "AB" + blank.substr(2));
     EXPECT_EQ(text(copy.racks[3].slots[0][0]), blank);
     EXPECT_EQ(text(copy.racks[0].slots[5][5]), blank);
+
+    // Clearing drops the blank fill as well as the written entries: the slots read zero again, copies included.
+    dest.racks[3].slots.Clear();
+    EXPECT_EQ(text(copy.racks[3].slots[11][9]), std::string(blank.size(), '\0'));
+    EXPECT_EQ(copy.racks[3].slots[11][9].nValue, 0);
+    EXPECT_FALSE(copy.racks[3].slots.HasStorage(11));
+    CStationOperations::CopyRemoteIoStation(&source, &dest);
+    EXPECT_EQ(text(std::as_const(source).racks[3].slots[2][2]), std::string(blank.size(), '\0'));
+    EXPECT_EQ(text(std::as_const(source).racks[4].slots[2][2]), blank);
 }
