@@ -296,8 +296,9 @@ LRESULT NcActivate(HWND hwnd, WPARAM wp)
 LRESULT DefWindowProc(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam)
 {
     using namespace win;
-    if (!FindWindowRecord(hWnd))
-        return CoreDefWindowProc(hWnd, Msg, wParam, lParam);
+    const WindowPtr w = FindWindowRecord(hWnd);
+    if (!w)
+        return 0;
     switch (Msg) {
     case WM_NCCALCSIZE:
         return CalcSize(hWnd, wParam, lParam);
@@ -367,6 +368,6 @@ LRESULT DefWindowProc(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam)
     case WM_DROPFILES:
         return 0;
     default:
-        return CoreDefWindowProc(hWnd, Msg, wParam, lParam);
+        return CoreDefWindowProc(w, Msg, wParam, lParam);
     }
 }

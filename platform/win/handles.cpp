@@ -1,9 +1,15 @@
 #include "win/handles.h"
 
+#include <array>
+#include <atomic>
 #include <mutex>
 #include <unordered_map>
 
 namespace win {
+
+namespace {
+constexpr size_t kKindCount = size_t(HandleKind::Other) + 1;
+}
 
 struct HandleTable::Impl {
     struct Entry {
@@ -13,7 +19,38 @@ struct HandleTable::Impl {
     mutable std::mutex mutex;
     std::unordered_map<uintptr_t, Entry> entries;
     uintptr_t next = kFirstValue;
+    // Bumped (under the mutex) by every Remove of that kind: a thread's remembered look-up of the kind stays valid
+    // exactly as long as the count it saw is unchanged, so Find needs neither the mutex nor the map to repeat it.
+    std::array<std::atomic<uint64_t>, kKindCount> removals {};
 };
+
+namespace {
+
+// Every window message resolves its handle several times over; each thread remembers its last few look-ups.
+// They hold weak references: a remembered object never outlives its last real owner.
+struct FindCache {
+    struct Slot {
+        uintptr_t value = 0;
+        HandleKind kind = HandleKind::Other;
+        uint64_t removals = 0;
+        std::weak_ptr<void> object;
+    };
+    static constexpr size_t kSlots = 8;
+    std::array<Slot, kSlots> slots;
+    ~FindCache();
+
+    static Slot& SlotFor(FindCache& cache, uintptr_t value) { return cache.slots[(value / kStep) % kSlots]; }
+    static constexpr uintptr_t kStep = HandleTable::kStep;
+};
+
+// Trivially destructible, so still readable while the thread's other thread_locals are destroyed: a handle
+// released from such a destructor takes the locked path.
+thread_local bool t_cacheGone = false;
+thread_local FindCache t_cache;
+
+FindCache::~FindCache() { t_cacheGone = true; }
+
+} // namespace
 
 HandleTable& HandleTable::Instance()
 {
@@ -55,10 +92,30 @@ bool HandleTable::AddAt(uintptr_t value, HandleKind kind, std::shared_ptr<void> 
 std::shared_ptr<void> HandleTable::Find(uintptr_t value, HandleKind kind) const
 {
     Impl& s = impl();
+    const size_t kindIndex = size_t(kind);
+    if (value == 0 || kindIndex >= kKindCount)
+        return nullptr;
+    FindCache::Slot* slot = nullptr;
+    if (!t_cacheGone) {
+        slot = &FindCache::SlotFor(t_cache, value);
+        if (slot->value == value && slot->kind == kind
+            && slot->removals == s.removals[kindIndex].load(std::memory_order_acquire)) {
+            // No entry of this kind left the table since the slot was filled, so the value is still live (the
+            // table's own reference keeps the object alive; lock() only fails across a Remove).
+            if (std::shared_ptr<void> object = slot->object.lock())
+                return object;
+        }
+    }
     std::lock_guard lock(s.mutex);
     const auto it = s.entries.find(value);
     if (it == s.entries.end() || it->second.kind != kind)
         return nullptr;
+    if (slot) {
+        slot->value = value;
+        slot->kind = kind;
+        slot->removals = s.removals[kindIndex].load(std::memory_order_relaxed);
+        slot->object = it->second.object;
+    }
     return it->second.object;
 }
 
@@ -71,6 +128,7 @@ std::shared_ptr<void> HandleTable::Remove(uintptr_t value, HandleKind kind)
         return nullptr;
     std::shared_ptr<void> object = std::move(it->second.object);
     s.entries.erase(it);
+    s.removals[size_t(kind)].fetch_add(1, std::memory_order_release);
     return object;
 }
 

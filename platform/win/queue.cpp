@@ -475,27 +475,35 @@ LRESULT SendMessage(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam)
             SendMessage(w->handle, Msg, wParam, lParam);
         return 0;
     }
-    if (!FindWindowRecord(hWnd) && IsForeignWindowHandle(hWnd)) { // cross-process windows
+    const WindowPtr w = FindWindowRecord(hWnd);
+    if (!w && IsForeignWindowHandle(hWnd)) { // cross-process windows
         LRESULT result = 0;
         SendToForeignWindow(hWnd, Msg, wParam, lParam, INFINITE, result, nullptr);
         return result;
     }
-    const WindowPtr w = WindowOrFail(hWnd);
-    if (!w)
+    if (!w) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return 0;
+    }
+    return SendToWindow(w, Msg, wParam, lParam);
+}
+
+LRESULT win::SendToWindow(const WindowPtr& w, UINT Msg, WPARAM wParam, LPARAM lParam)
+{
     if (IsCurrentThread(*w))
         return CallWindowProcedure(w, Msg, wParam, lParam);
     const auto target = QueueOfThread(w->threadId);
     if (!target)
         return 0;
-    return SendAcrossThreads(target, hWnd, Msg, wParam, lParam, false, INFINITE, nullptr);
+    return SendAcrossThreads(target, w->handle, Msg, wParam, lParam, false, INFINITE, nullptr);
 }
 
 LRESULT SendMessageTimeout(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam, UINT, UINT uTimeout,
                            PDWORD_PTR lpdwResult)
 {
     using namespace win;
-    if (!FindWindowRecord(hWnd) && IsForeignWindowHandle(hWnd)) { // cross-process windows
+    const WindowPtr w = FindWindowRecord(hWnd);
+    if (!w && IsForeignWindowHandle(hWnd)) { // cross-process windows
         LRESULT result = 0;
         if (!SendToForeignWindow(hWnd, Msg, wParam, lParam, uTimeout, result, nullptr))
             return 0;
@@ -503,9 +511,10 @@ LRESULT SendMessageTimeout(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam, UI
             *lpdwResult = static_cast<DWORD_PTR>(result);
         return 1;
     }
-    const WindowPtr w = WindowOrFail(hWnd);
-    if (!w)
+    if (!w) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return 0;
+    }
     LRESULT result = 0;
     if (IsCurrentThread(*w)) {
         result = CallWindowProcedure(w, Msg, wParam, lParam);
@@ -551,11 +560,13 @@ BOOL PostMessage(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam)
             PostMessage(w->handle, Msg, wParam, lParam);
         return TRUE;
     }
-    if (!FindWindowRecord(hWnd) && IsForeignWindowHandle(hWnd)) // cross-process windows
+    const WindowPtr w = FindWindowRecord(hWnd);
+    if (!w && IsForeignWindowHandle(hWnd)) // cross-process windows
         return PostToForeignWindow(hWnd, Msg, wParam, lParam);
-    const WindowPtr w = WindowOrFail(hWnd);
-    if (!w)
+    if (!w) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return FALSE;
+    }
     const auto q = QueueOfThread(w->threadId);
     if (!q) {
         SetLastError(ERROR_INVALID_THREAD_ID);

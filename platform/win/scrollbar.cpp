@@ -39,15 +39,13 @@ ScrollBarState* StateOf(const WindowPtr& w, int bar)
 DWORD StyleBit(int bar) { return bar == SB_HORZ ? WS_HSCROLL : bar == SB_VERT ? WS_VSCROLL : WS_HSCROLL | WS_VSCROLL; }
 
 // Shows or hides bars; the client area changes, so the frame is recalculated.
-void SetBarsVisible(HWND hwnd, DWORD bits, bool show)
+void SetBarsVisible(Window& w, DWORD bits, bool show)
 {
-    const WindowPtr w = FindWindowRecord(hwnd);
-    if (!w)
-        return;
-    const DWORD old = w->style;
+    const HWND hwnd = w.handle;
+    const DWORD old = w.style;
     // Scroll-bar visibility is not a style change the window is told about.
-    w->style = show ? (old | bits) : (old & ~bits);
-    if (w->style != old)
+    w.style = show ? (old | bits) : (old & ~bits);
+    if (w.style != old)
         SetWindowPos(hwnd, nullptr, 0, 0, 0, 0,
             SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
 }
@@ -167,8 +165,11 @@ void PaintWindowScrollBars(HWND hwnd, HDC dc, const nc::Geometry& g)
 void RedrawWindowScrollBar(HWND hwnd, int bar)
 {
     const WindowPtr w = FindWindowRecord(hwnd);
+    // A hidden window (a log filling in the background) needs no frame layout.
+    if (!w || !IsWindowVisible(hwnd))
+        return;
     nc::Geometry g;
-    if (!w || !nc::LayoutOf(hwnd, g) || !IsWindowVisible(hwnd))
+    if (!nc::LayoutOf(hwnd, g))
         return;
     const RECT& rect = bar == SB_HORZ ? g.hscroll : g.vscroll;
     if (IsRectEmpty(&rect))
@@ -217,9 +218,9 @@ int SetScrollInfo(HWND hwnd, int nBar, LPCSCROLLINFO lpsi, BOOL redraw)
         const bool unneeded = win::sb::Unneeded(*s);
         if (mask & SIF_DISABLENOSCROLL) {
             s->disabledArrows = unneeded ? ESB_DISABLE_BOTH : ESB_ENABLE_BOTH;
-            win::sb::SetBarsVisible(hwnd, win::sb::StyleBit(nBar), true);
+            win::sb::SetBarsVisible(*w, win::sb::StyleBit(nBar), true);
         } else {
-            win::sb::SetBarsVisible(hwnd, win::sb::StyleBit(nBar), !unneeded);
+            win::sb::SetBarsVisible(*w, win::sb::StyleBit(nBar), !unneeded);
         }
     }
     if (redraw)
@@ -319,13 +320,14 @@ BOOL ShowScrollBar(HWND hWnd, int wBar, BOOL bShow)
         ShowWindow(hWnd, bShow ? SW_SHOW : SW_HIDE);
         return TRUE;
     }
-    if (!win::WindowOrFail(hWnd))
+    const win::WindowPtr w = win::WindowOrFail(hWnd);
+    if (!w)
         return FALSE;
     if (wBar != SB_HORZ && wBar != SB_VERT && wBar != SB_BOTH) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
-    win::sb::SetBarsVisible(hWnd, win::sb::StyleBit(wBar), bShow != FALSE);
+    win::sb::SetBarsVisible(*w, win::sb::StyleBit(wBar), bShow != FALSE);
     return TRUE;
 }
 

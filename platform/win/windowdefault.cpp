@@ -11,8 +11,12 @@ namespace win {
 LRESULT CoreDefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
     const WindowPtr w = FindWindowRecord(hwnd);
-    if (!w)
-        return 0;
+    return w ? CoreDefWindowProc(w, msg, wParam, lParam) : 0;
+}
+
+LRESULT CoreDefWindowProc(const WindowPtr& w, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    const HWND hwnd = w->handle;
     switch (msg) {
     case WM_NCCREATE: {
         const auto* cs = reinterpret_cast<const CREATESTRUCT*>(lParam);

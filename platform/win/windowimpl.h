@@ -135,12 +135,15 @@ Region VisibleRegion(const Window& w, bool clientOnly, bool clipChildren);
 // WM_CLOSE, WM_PAINT validation, WM_ACTIVATE focus, WM_CANCELMODE capture release, WM_SETREDRAW, WM_SYSTIMER ...).
 // DefWindowProc handles the non-client area, input and the classic look, and passes everything else here.
 LRESULT CoreDefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+LRESULT CoreDefWindowProc(const WindowPtr& w, UINT msg, WPARAM wParam, LPARAM lParam);
 
 // The default size limits of a window before WM_GETMINMAXINFO (the desktop, the frame, the minimum track size).
 MINMAXINFO DefaultMinMaxInfo(const Window& w);
 
 // Sends a message to a window of this thread through its procedure (hooks and trace included), no checks.
 LRESULT CallWindowProcedure(const WindowPtr& w, UINT msg, WPARAM wParam, LPARAM lParam);
+// SendMessage to a window already looked up (a call that resolved the handle does not resolve it again).
+LRESULT SendToWindow(const WindowPtr& w, UINT msg, WPARAM wParam, LPARAM lParam);
 
 // ---------------------------------------------------------------------------------------------------------------
 // Input lane (the input files feed it).

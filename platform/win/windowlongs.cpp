@@ -273,22 +273,27 @@ int GetWindowText(HWND hWnd, LPSTR lpString, int nMaxCount)
     if (lpString == nullptr || nMaxCount <= 0)
         return 0;
     lpString[0] = '\0';
-    if (ForeignWindow foreign; !FindWindowRecord(hWnd) && IsForeignWindowHandle(hWnd)
-                                && LookUpForeignWindow(hWnd, foreign)) {
+    const WindowPtr w = FindWindowRecord(hWnd);
+    if (ForeignWindow foreign; !w && IsForeignWindowHandle(hWnd) && LookUpForeignWindow(hWnd, foreign)) {
         // Cross-process windows: the title the other process registered, read without asking it.
         return static_cast<int>(win::CopyTextTruncated(foreign.title, lpString, nMaxCount));
     }
-    if (!WindowOrFail(hWnd))
+    if (!w) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return 0;
-    return static_cast<int>(SendMessage(hWnd, WM_GETTEXT, static_cast<WPARAM>(nMaxCount), reinterpret_cast<LPARAM>(lpString)));
+    }
+    return static_cast<int>(
+        SendToWindow(w, WM_GETTEXT, static_cast<WPARAM>(nMaxCount), reinterpret_cast<LPARAM>(lpString)));
 }
 
 int GetWindowTextLength(HWND hWnd)
 {
-    if (ForeignWindow foreign; !FindWindowRecord(hWnd) && IsForeignWindowHandle(hWnd)
-                                && LookUpForeignWindow(hWnd, foreign))
+    const WindowPtr w = FindWindowRecord(hWnd);
+    if (ForeignWindow foreign; !w && IsForeignWindowHandle(hWnd) && LookUpForeignWindow(hWnd, foreign))
         return static_cast<int>(foreign.title.size()); // cross-process windows
-    if (!WindowOrFail(hWnd))
+    if (!w) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return 0;
-    return static_cast<int>(SendMessage(hWnd, WM_GETTEXTLENGTH, 0, 0));
+    }
+    return static_cast<int>(SendToWindow(w, WM_GETTEXTLENGTH, 0, 0));
 }
