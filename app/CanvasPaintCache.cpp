@@ -14,8 +14,6 @@ namespace {
 
 using eds::View;
 
-LONGLONG Ticks(const FILETIME& t) { return static_cast<LONGLONG>((ULONGLONG(t.dwHighDateTime) << 32) | t.dwLowDateTime); }
-
 constexpr size_t kNumberColumn = 25;
 
 } // namespace
@@ -86,7 +84,7 @@ HICON CCanvasPaintCache::Icon(const CString& path)
         return icon.handle;
     icon.pass = m_pass;
     // Stamped before the read: a change during it shows as a changed stamp at the next paint.
-    const Stamp stamp = StampOf(path);
+    const Stamp stamp = CEdsTextCache::StampOf(path);
     if (icon.trusted && icon.stamp == stamp)
         return icon.handle;
     if (icon.handle != nullptr)
@@ -95,7 +93,7 @@ HICON CCanvasPaintCache::Icon(const CString& path)
         ? static_cast<HICON>(::LoadImage(nullptr, path, IMAGE_ICON, 48, 48, LR_LOADFROMFILE))
         : nullptr;
     icon.stamp = stamp;
-    icon.trusted = stamp.valid && Trusted(stamp);
+    icon.trusted = stamp.valid && CEdsTextCache::Trusted(stamp);
     return icon.handle;
 }
 
@@ -108,24 +106,4 @@ CBitmap* CCanvasPaintCache::KeptBitmap(CSize clientSize)
         m_bitmapClient = clientSize;
     }
     return &m_bitmap;
-}
-
-CCanvasPaintCache::Stamp CCanvasPaintCache::StampOf(LPCTSTR path)
-{
-    WIN32_FILE_ATTRIBUTE_DATA data {};
-    Stamp stamp;
-    if (!::GetFileAttributesEx(path, GetFileExInfoStandard, &data) || (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
-        return stamp;
-    stamp.valid = true;
-    stamp.size = (ULONGLONG(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
-    stamp.mtime = Ticks(data.ftLastWriteTime);
-    return stamp;
-}
-
-// As the reader's text cache judges it: a time this recent (or later than now) may hide a rewrite of equal size.
-bool CCanvasPaintCache::Trusted(const Stamp& stamp)
-{
-    FILETIME now {};
-    ::GetSystemTimeAsFileTime(&now);
-    return Ticks(now) - stamp.mtime >= CEdsTextCache::kRacyWindow;
 }

@@ -6,6 +6,7 @@
 
 #include "afx/GdiObject.h"
 #include "afx/String.h"
+#include "devices/EdsTextCache.h"
 #include "win/wintypes.h"
 
 #include <memory>
@@ -48,12 +49,7 @@ public:
     static constexpr size_t kMaxIcons = 256;
 
 private:
-    struct Stamp {
-        bool valid = false;
-        ULONGLONG size = 0;
-        LONGLONG mtime = 0;
-        bool operator==(const Stamp&) const = default;
-    };
+    using Stamp = CEdsTextCache::FileStamp;
     struct IconEntry {
         Stamp stamp;
         bool trusted = false; // the stamp tells a later rewrite apart
@@ -66,8 +62,6 @@ private:
     };
 
     void Begin();
-    static Stamp StampOf(LPCTSTR path);
-    static bool Trusted(const Stamp& stamp);
 
     int m_depth = 0;
     ULONGLONG m_pass = 0;

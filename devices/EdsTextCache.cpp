@@ -34,31 +34,7 @@ Cache& TheCache()
 
 LONGLONG Ticks(const FILETIME& t) { return static_cast<LONGLONG>((ULONGLONG(t.dwHighDateTime) << 32) | t.dwLowDateTime); }
 
-struct FileStamp {
-    bool valid = false;
-    ULONGLONG size = 0;
-    LONGLONG mtime = 0;
-};
-
-FileStamp StampOf(LPCTSTR path)
-{
-    WIN32_FILE_ATTRIBUTE_DATA data {};
-    FileStamp stamp;
-    if (!GetFileAttributesEx(path, GetFileExInfoStandard, &data) || (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
-        return stamp;
-    stamp.valid = true;
-    stamp.size = (ULONGLONG(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
-    stamp.mtime = Ticks(data.ftLastWriteTime);
-    return stamp;
-}
-
-bool Trusted(const FileStamp& stamp)
-{
-    FILETIME now {};
-    GetSystemTimeAsFileTime(&now);
-    const LONGLONG age = Ticks(now) - stamp.mtime;
-    return age >= CEdsTextCache::kRacyWindow;
-}
+using FileStamp = CEdsTextCache::FileStamp;
 
 void RemoveLocked(Cache& cache, std::map<std::string, Entry>::iterator it)
 {
@@ -128,8 +104,8 @@ std::shared_ptr<const CEdsText> CEdsTextCache::Load(LPCTSTR path)
 {
     Cache& cache = TheCache();
     const std::string key = path ? path : "";
-    const FileStamp stamp = StampOf(path);
-    const bool trusted = stamp.valid && Trusted(stamp);
+    const FileStamp stamp = CEdsTextCache::StampOf(path);
+    const bool trusted = stamp.valid && CEdsTextCache::Trusted(stamp);
     if (trusted) {
         std::lock_guard lock(cache.mutex);
         const auto it = cache.entries.find(key);
@@ -175,4 +151,23 @@ void CEdsTextCache::Clear()
     std::lock_guard lock(cache.mutex);
     cache.entries.clear();
     cache.bytes = 0;
+}
+
+CEdsTextCache::FileStamp CEdsTextCache::StampOf(LPCTSTR path)
+{
+    WIN32_FILE_ATTRIBUTE_DATA data {};
+    FileStamp stamp;
+    if (!GetFileAttributesEx(path, GetFileExInfoStandard, &data) || (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+        return stamp;
+    stamp.valid = true;
+    stamp.size = (ULONGLONG(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+    stamp.mtime = Ticks(data.ftLastWriteTime);
+    return stamp;
+}
+
+bool CEdsTextCache::Trusted(const FileStamp& stamp)
+{
+    FILETIME now {};
+    GetSystemTimeAsFileTime(&now);
+    return Ticks(now) - stamp.mtime >= kRacyWindow;
 }

@@ -26,4 +26,15 @@ public:
     static constexpr size_t kMaxCachedBytes = 256u << 20;
     // Modification times this recent (or later than now) are not trusted: 100 ns units.
     static constexpr LONGLONG kRacyWindow = 3LL * 10000000LL;
+
+    // What tells a file's versions apart: its size and modification time (not valid when it is missing or a folder).
+    struct FileStamp {
+        bool valid = false;
+        ULONGLONG size = 0;
+        LONGLONG mtime = 0;
+        bool operator==(const FileStamp&) const = default;
+    };
+    static FileStamp StampOf(LPCTSTR path);
+    // Whether the stamp is old enough that a rewrite of the file would have changed it (see kRacyWindow).
+    static bool Trusted(const FileStamp& stamp);
 };
