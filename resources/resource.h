@@ -251,3 +251,10 @@
 #define IDS_SCAN_CLEARS_SETTINGS 61566
 #define IDS_CONTINUE_QUESTION 61567
 #define IDS_RTU_RESET_WARNING 61583
+
+// ---- controls.rc: the folder picker's child template (loaded by its name) and its message ----
+#define IDC_FOLDER_NAME_LABEL IDC_VENDOR_ID // 1001: the template's ids are the numbers of other dialogs' too
+#define IDC_MRU_COMBO IDC_DEVICE_TYPE       // 1002
+#define IDC_FOLDER_OK IDC_PRODUCT_CODE      // 1003
+#define IDS_FOLDER_NOT_ACCESSIBLE_HEAD 61495
+#define IDS_FOLDER_NOT_ACCESSIBLE_TAIL 61500
