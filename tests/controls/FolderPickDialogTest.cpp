@@ -6,6 +6,7 @@
 #include "resources/resource.h"
 #include "support/FileDialogScript.h"
 #include "support/Input.h"
+#include "support/ListDump.h"
 #include "support/MessageBoxScript.h"
 #include "support/Pump.h"
 #include "support/RegistryDump.h"
@@ -73,16 +74,13 @@ RECT RectIn(HWND to, HWND item)
     return r;
 }
 
+// The names the view lists, without the selection marks.
 std::vector<std::string> ViewTexts(HWND dialog)
 {
-    const HWND view = GetDlgItem(dialog, IDC_FILEDLG_VIEW);
-    std::vector<std::string> out;
-    for (int i = 0; i < ListView_GetItemCount(view); ++i) {
-        char text[MAX_PATH] {};
-        ListView_GetItemText(view, i, 0, text, sizeof text);
-        out.push_back(text);
-    }
-    return out;
+    std::vector<std::string> rows = testsupport::ListRows(GetDlgItem(dialog, IDC_FILEDLG_VIEW));
+    for (std::string& row : rows)
+        row.erase(0, 2);
+    return rows;
 }
 
 POINT ViewItem(HWND dialog, const std::string& text)

@@ -3,6 +3,7 @@
 // opens it; the hook ends the dialog; the structure's two forms and the places bar; the working folder stays.
 #include "support/FileDialogScript.h"
 #include "support/Input.h"
+#include "support/ListDump.h"
 #include "support/Pump.h"
 #include "win/commdlg.h"
 #include "win/dialog.h"
@@ -118,16 +119,13 @@ protected:
         return buffer;
     }
 
+    // The names the view lists, without the selection marks.
     static std::vector<std::string> ViewTexts(HWND dialog)
     {
-        const HWND view = GetDlgItem(dialog, IDC_FILEDLG_VIEW);
-        std::vector<std::string> out;
-        for (int i = 0; i < ListView_GetItemCount(view); ++i) {
-            char text[MAX_PATH] {};
-            ListView_GetItemText(view, i, 0, text, sizeof text);
-            out.push_back(text);
-        }
-        return out;
+        std::vector<std::string> rows = testsupport::ListRows(GetDlgItem(dialog, IDC_FILEDLG_VIEW));
+        for (std::string& row : rows)
+            row.erase(0, 2);
+        return rows;
     }
 
     static POINT ItemCentre(HWND dialog, int item)
