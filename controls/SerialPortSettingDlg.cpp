@@ -1,0 +1,55 @@
+#include "controls/SerialPortSettingDlg.h"
+
+#include "resources/resource.h"
+
+#include <array>
+
+BEGIN_MESSAGE_MAP(CSerialPortSettingDlg, CDialog)
+    ON_CBN_SELCHANGE(IDC_SERIAL_PORT, &CSerialPortSettingDlg::OnSelchangeComPort)
+    ON_CBN_SELCHANGE(IDC_SERIAL_BAUD, &CSerialPortSettingDlg::OnSelchangeBaudRate)
+    ON_CBN_SELCHANGE(IDC_SERIAL_DATA_BITS, &CSerialPortSettingDlg::OnSelchangeDataBits)
+    ON_CBN_SELCHANGE(IDC_SERIAL_PARITY, &CSerialPortSettingDlg::OnSelchangeParity)
+    ON_CBN_SELCHANGE(IDC_SERIAL_STOP_BIT, &CSerialPortSettingDlg::OnSelchangeStopBit)
+    ON_CBN_SELCHANGE(IDC_SERIAL_MODE, &CSerialPortSettingDlg::OnSelchangeMode)
+END_MESSAGE_MAP()
+
+IMPLEMENT_DYNAMIC(CSerialPortSettingDlg, CDialog)
+
+namespace {
+
+constexpr std::array<int, 6> kBaudRates { 4800, 9600, 19200, 38400, 57600, 115200 };
+// The communication functions' stop-bit codes.
+constexpr int kOneStopBit = 0;
+constexpr int kTwoStopBits = 2;
+
+} // namespace
+
+CSerialPortSettingDlg::CSerialPortSettingDlg(CWnd* pParent)
+    : CDialog(IDD_SERIAL_PORT_SETTING, pParent)
+{
+}
+
+int CSerialPortSettingDlg::Selection(int nId) const
+{
+    return static_cast<int>(::SendDlgItemMessage(m_hWnd, nId, CB_GETCURSEL, 0, 0));
+}
+
+void CSerialPortSettingDlg::OnSelchangeComPort() { m_nPort = Selection(IDC_SERIAL_PORT) + 1; }
+
+void CSerialPortSettingDlg::OnSelchangeBaudRate()
+{
+    const int nSel = Selection(IDC_SERIAL_BAUD);
+    m_nBaudRate = nSel >= 0 && nSel < static_cast<int>(kBaudRates.size()) ? kBaudRates[static_cast<size_t>(nSel)]
+                                                                             : kBaudRates[0];
+}
+
+void CSerialPortSettingDlg::OnSelchangeDataBits() { m_nDataBits = Selection(IDC_SERIAL_DATA_BITS) == 1 ? 8 : 7; }
+
+void CSerialPortSettingDlg::OnSelchangeParity() { m_nParity = Selection(IDC_SERIAL_PARITY); }
+
+void CSerialPortSettingDlg::OnSelchangeStopBit()
+{
+    m_nStopBits = Selection(IDC_SERIAL_STOP_BIT) == 1 ? kTwoStopBits : kOneStopBit;
+}
+
+void CSerialPortSettingDlg::OnSelchangeMode() { m_nMode = 1; }
