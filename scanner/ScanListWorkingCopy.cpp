@@ -21,7 +21,9 @@ constexpr UINT kNoPlace = UINT_MAX;
 
 ScanTable TableOf(Connection c) { return c == kPollOut || c == kCosOut ? kOutputTable : kInputTable; }
 
-int& StartOf(CScanListEntry& e, Connection c)
+// The start field of a connection, writable through a writable entry.
+template <class Entry>
+auto& StartField(Entry& e, Connection c)
 {
     switch (c) {
     case kPollIn: return e.nPollInStart;
@@ -33,7 +35,7 @@ int& StartOf(CScanListEntry& e, Connection c)
     return e.nCosOutStart;
 }
 
-UINT StartOf(const CScanListEntry& e, Connection c) { return static_cast<UINT>(StartOf(const_cast<CScanListEntry&>(e), c)); }
+UINT StartOf(const CScanListEntry& e, Connection c) { return static_cast<UINT>(StartField(e, c)); }
 
 // Records declare sizes and starts as int; a negative one reads as a huge unsigned value and so never fits.
 UINT SizeOf(const CScanListEntry& e, Connection c)
@@ -267,7 +269,7 @@ int ScanListWorkingCopy::AddNodes(const BYTE* pNodes, int nCount, ScanListObserv
             const ScanTable t = TableOf(c);
             const UINT b = starts[k++];
             const UINT bytes = SizeOf(entry, c);
-            StartOf(entry, c) = static_cast<int>(b);
+            StartField(entry, c) = static_cast<int>(b);
             std::memset(m_committed[t] + b, 1, bytes);
             ReportRows(observer, t, b, bytes, RowText(entry, c, n));
         }
@@ -357,7 +359,7 @@ BOOL ScanListWorkingCopy::PlaceAt(
         return FALSE;
     }
     std::memset(m_working[table] + b, 1, size);
-    StartOf(entry, c) = static_cast<int>(b);
+    StartField(entry, c) = static_cast<int>(b);
     strEndRegister.Format("%lld", reg + (size - 1) / 2);
     std::memset(m_committed[table] + b, 1, size);
     return TRUE;
