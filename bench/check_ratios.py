@@ -74,6 +74,9 @@ RATIOS = {
         ('BM_OutputListAppendLast1000', 'BM_OutputListAppendFirst1000', 1.5),
         ('BM_OutputListPaint20000Lines', 'BM_OutputListPaint100Lines', 2.0),
     ],
+    # One Add placing a full scan list by first fit: measured 1.1x marking the same ranges at known starts, with the
+    # same row texts (limit 3x).
+    'bench_scan_list': [('BM_ScanListAddFullNetwork', 'BM_ScanListBaselineKnownStarts', 2.2)],
 }
 
 # Per executable: (benchmark name, counter name, at most this value)

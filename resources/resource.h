@@ -251,3 +251,10 @@
 #define IDS_SCAN_CLEARS_SETTINGS 61566
 #define IDS_CONTINUE_QUESTION 61567
 #define IDS_RTU_RESET_WARNING 61583
+
+// ---- scanlist.rc: the scan list's placement ----
+#define IDS_POLL_SIZE_TOO_LARGE 40036
+#define IDS_ADDRESS_OUT_OF_SCOPE 40209
+#define IDS_INPUT_TABLE_FULL 61478
+#define IDS_OUTPUT_TABLE_FULL 61479
+#define IDS_SCAN_LIST_RANGES_INVALID 40960 // the program's own: stored ranges that cannot be kept
