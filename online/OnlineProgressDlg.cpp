@@ -13,13 +13,6 @@ namespace {
 
 constexpr int kNodeCount = 64;
 
-CString LoadText(UINT nID)
-{
-    CString text;
-    text.LoadString(nID);
-    return text;
-}
-
 } // namespace
 
 COnlineProgressDlg::COnlineProgressDlg(CWnd* pParent)
@@ -67,7 +60,7 @@ void COnlineProgressDlg::OnTimer(UINT_PTR nIDEvent)
     switch (state.operationKind) {
     case OnlineOperationStateRecord::kBrowse:
         if (state.moduleScanActive) {
-            text = LoadText(IDS_SCANNING_MODULES);
+            text = CString(MAKEINTRESOURCE(IDS_SCANNING_MODULES));
             text.AppendFormat(" %d", state.moduleScanCount);
             SetBarRange(m_nModuleRange);
             m_progress.SetPos(state.moduleScanCount);
@@ -78,10 +71,10 @@ void COnlineProgressDlg::OnTimer(UINT_PTR nIDEvent)
         m_progress.SetPos(state.currentNode);
         bClose = bEnded || state.currentNode >= kNodeCount;
         if (!bClose) {
-            text = LoadText(IDS_BROWSING_NODE);
+            text = CString(MAKEINTRESOURCE(IDS_BROWSING_NODE));
             text.AppendFormat(" %d ", state.currentNode);
         } else if (!state.failed) {
-            text = LoadText(IDS_BROWSE_COMPLETED);
+            text = CString(MAKEINTRESOURCE(IDS_BROWSE_COMPLETED));
         }
         break;
     case OnlineOperationStateRecord::kDownload:
@@ -94,11 +87,11 @@ void COnlineProgressDlg::OnTimer(UINT_PTR nIDEvent)
         bClose = bEnded;
         if (bEnded) {
             if (!state.failed)
-                text = LoadText(download ? IDS_DOWNLOAD_COMPLETED : IDS_UPLOAD_COMPLETED);
+                text = CString(MAKEINTRESOURCE(download ? IDS_DOWNLOAD_COMPLETED : IDS_UPLOAD_COMPLETED));
         } else if (state.currentNode < kNodeCount) {
-            text = LoadText(download ? IDS_DOWNLOAD_NODE : IDS_UPLOAD_NODE);
+            text = CString(MAKEINTRESOURCE(download ? IDS_DOWNLOAD_NODE : IDS_UPLOAD_NODE));
             text.AppendFormat(" %d ", state.currentNode);
-            text += LoadText(download ? IDS_TO_SCANNER : IDS_FROM_SCANNER);
+            text += CString(MAKEINTRESOURCE(download ? IDS_TO_SCANNER : IDS_FROM_SCANNER));
         }
         break;
     }

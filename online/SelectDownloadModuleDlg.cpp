@@ -17,13 +17,6 @@ constexpr int kImageModular = 0;
 constexpr int kImageSmall = 1;
 constexpr const char* kIconFiles[] = { "00017.ICO", "00006.ICO" }; // by image: modular, small family
 
-CString LoadText(UINT nID)
-{
-    CString text;
-    text.LoadString(nID);
-    return text;
-}
-
 CString Number(int n)
 {
     CString text;
@@ -49,9 +42,9 @@ void CSelectDownloadModuleDlg::DoDataExchange(CDataExchange* pDX)
 BOOL CSelectDownloadModuleDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
-    SetWindowText(LoadText(IDS_SELECT_MODULES));
-    const CString direction = LoadText(m_bUpload ? IDS_UPLOAD : IDS_DOWNLOAD);
-    SetDlgItemText(IDC_SELECT_LABEL, LoadText(IDS_SELECT_MODULES_TO) + direction);
+    SetWindowText(CString(MAKEINTRESOURCE(IDS_SELECT_MODULES)));
+    const CString direction(MAKEINTRESOURCE(m_bUpload ? IDS_UPLOAD : IDS_DOWNLOAD));
+    SetDlgItemText(IDC_SELECT_LABEL, CString(MAKEINTRESOURCE(IDS_SELECT_MODULES_TO)) + direction);
     SetDlgItemText(IDOK, direction);
 
     LoadImages();
@@ -109,7 +102,7 @@ void CSelectDownloadModuleDlg::InsertColumns(int nModel)
     const Column* columns = modular ? kModular : kSmall;
     const int count = modular ? static_cast<int>(std::size(kModular)) : static_cast<int>(std::size(kSmall));
     for (int i = 0; i < count; ++i)
-        m_list.InsertColumn(i, LoadText(columns[i].text), LVCFMT_LEFT, columns[i].width);
+        m_list.InsertColumn(i, CString(MAKEINTRESOURCE(columns[i].text)), LVCFMT_LEFT, columns[i].width);
 }
 
 BOOL CSelectDownloadModuleDlg::InsertNetworkRow(const CNetworkConfig& network)
@@ -126,7 +119,8 @@ BOOL CSelectDownloadModuleDlg::InsertNetworkRow(const CNetworkConfig& network)
         m_list.SetItemText(row, column++, Number(network.m_nRack));
     m_list.SetItemText(row, column++, Number(network.m_nSlot));
     m_list.SetItemText(row, column++, Number(network.m_nScannerAddress));
-    m_list.SetItemText(row, column++, LoadText(network.m_nScannerMode == 0 ? IDS_MASTER : IDS_SLAVE));
+    const CString mode(MAKEINTRESOURCE(network.m_nScannerMode == 0 ? IDS_MASTER : IDS_SLAVE));
+    m_list.SetItemText(row, column++, mode);
     m_list.SetItemText(row, column, modular ? "ZR40DNET-3C" : "KMQDNET-LX");
     return TRUE;
 }

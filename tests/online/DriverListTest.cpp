@@ -251,7 +251,8 @@ TEST(DriverListTest, FilesThatAreNoDriverListLeaveTheTableAsItWas)
     EXPECT_FALSE(CCommLink::ReadDriverInfo(table, (testsupport::Folders().program + "/none.dri").c_str()));
 
     // A list without drivers is read, and leaves nothing of the earlier ones.
-    ASSERT_TRUE(CCommLink::ReadDriverInfo(table, WriteList("<DriverInfo FileVer=\"3\"><!-- none --></DriverInfo>").c_str()));
+    const std::string none = WriteList("<DriverInfo FileVer=\"3\"><!-- none --></DriverInfo>");
+    ASSERT_TRUE(CCommLink::ReadDriverInfo(table, none.c_str()));
     EXPECT_TRUE(IsReset(table.drivers[0]));
     EXPECT_EQ(table.nManagerPort, -1);
 }

@@ -95,7 +95,8 @@ TEST_F(SelectDownloadModuleDlgTest, ADownloadListsTheModularNetworksThatMatchThe
         EXPECT_EQ(Columns(d), (std::vector<std::string> { "Select:40:left", "Rack:50:left", "Slot:50:left",
                                   "Node Address:70:left", "Mode:50:left", "Name:300:left" }));
         EXPECT_EQ(Rows(d), (std::vector<std::string> { "[ ]  | 1 | 2 | 0 | Master | ZR40DNET-3C",
-                               "[x]  | 1 | 3 | 10 | Slave | ZR40DNET-3C", "[ ]  | 1 | 6 | 40 | Master | ZR40DNET-3C" }));
+                               "[x]  | 1 | 3 | 10 | Slave | ZR40DNET-3C",
+                               "[ ]  | 1 | 6 | 40 | Master | ZR40DNET-3C" }));
         d.Ok();
     });
     ASSERT_EQ(dlg.DoModal(), IDOK);
