@@ -37,6 +37,9 @@ struct ScannedNodeInfo {
     CString strIcon;
 };
 
+// Set while the box of a manager error is open: further manager errors meanwhile show none.
+extern BYTE g_bManagerErrorShown;
+
 class CTessarinView : public CSkinnedScrollView {
     DECLARE_DYNCREATE(CTessarinView)
 public:
@@ -64,6 +67,15 @@ public:
 
     // Message Output (TessarinViewOutput.cpp): appends a line with the current local time, the code and the text.
     void AddOutputMessage(int code, CString text);
+    // Communication errors (TessarinViewErrors.cpp).
+    // A reply of nLength bytes received: TRUE when it is the manager's error reply (byte 0 0x80 or 0x81), which
+    // takes the document offline and shows the manager's text, one box at a time; FALSE for any other reply.
+    // Bytes beyond nLength are never read: a missing code byte reads as unknown.
+    BOOL ReportManagerError(const BYTE* pReply, int nLength);
+    // Rewrites the error-code log beside the program with m_nTxLength bytes sent and m_nRxLength received (each
+    // cut to 255, the members keeping the cut value; a failed receive's -1 writes none). A log that cannot be
+    // created is reported in the framework's file-error box.
+    void WriteErrorCodeLog(const BYTE* pSent, const BYTE* pReceived);
     // Node commands (TessarinViewNodeCommands.cpp).
     // A network is selected and one of its canvas positions is selected.
     BOOL HasSelectedNode();
