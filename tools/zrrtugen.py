@@ -9,8 +9,10 @@ upper-case names and UTF-8 text; the manifest (DIR/README.md) is plain Markdown 
 """
 import argparse
 import os
+import sys
 
-CRLF = "\r\n"
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from edsgen import CRLF, ini_text  # noqa: E402
 CATEGORY_FOLDERS = {1: "DIO", 2: "AIO", 3: "NAIO", 4: "PIO"}  # bits 11-13 of the id; any other value SIO
 DIAGRAM_FAMILIES = {1: "DIO", 2: "AIO", 3: "NIO", 4: "PIO"}  # Module_Diagram, any other value SIO
 STATE_SUFFIXES = ("_NS", "_EC", "_ER", "_NR", "_ES", "_EX")
@@ -153,16 +155,6 @@ CHT = {
     "Analog": "類比", "Firmware": "韌體", "1.010": "1.010",
     "CH1": "通道1", "CH2": "通道2", "CH3": "通道3", "CH4": "通道4", "Over range": "超出範圍", "Total count": "累計值",
 }
-
-
-def ini_text(sections):
-    lines = []
-    for name, entries in sections:
-        if lines:
-            lines.append("")
-        lines.append(f"[{name}]")
-        lines += [f"{k}={v}" for k, v in entries]
-    return CRLF.join(lines) + CRLF
 
 
 def join(*fields):
