@@ -8,7 +8,11 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <cstring>
+#include <string>
 #include <string_view>
+#include <unordered_map>
+#include <vector>
 
 namespace {
 
@@ -18,18 +22,80 @@ constexpr int kDevInfoFirstText = 3;
 
 int Clamp(int nValue, int nLimit) { return std::clamp(nValue, 0, nLimit); }
 
-// One value of the file, read once and cut into its comma-separated fields, each trimmed. Reading a key once for
-// all its fields gives what reading it once per field gives, at a tenth of the cost.
+std::string_view Trimmed(std::string_view s)
+{
+    const auto blank = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+    while (!s.empty() && blank(s.front()))
+        s.remove_prefix(1);
+    while (!s.empty() && blank(s.back()))
+        s.remove_suffix(1);
+    return s;
+}
+
+// One section of a file, read with one call and served key by key by the rules of a key read: names match
+// without case, the first of two equal keys wins, one pair of matching quotes goes and a value is cut to the
+// 254 characters of the key read's buffer. A load asks for thousands of keys and every call of the profile
+// functions looks at the file on disk; read by section, a load costs about what reading the file once does.
+class CProfileSection {
+public:
+    void Read(LPCTSTR lpszSection, LPCTSTR lpszFile)
+    {
+        m_values.clear();
+        std::vector<TCHAR> buffer(kFirstSize);
+        size_t length = 0;
+        for (;;) {
+            length = ::GetPrivateProfileSection(lpszSection, buffer.data(), static_cast<DWORD>(buffer.size()),
+                lpszFile);
+            // A list that does not fit comes back as size - 2; the file itself is bounded by the profile layer.
+            if (length + 2 < buffer.size() || buffer.size() >= kLargestSize)
+                break;
+            buffer.resize(buffer.size() * 2);
+        }
+        for (size_t at = 0; at < length;) {
+            const std::string_view entry(buffer.data() + at, strnlen(buffer.data() + at, length - at));
+            at += entry.size() + 1;
+            const size_t equals = entry.find('=');
+            if (equals == std::string_view::npos)
+                continue;
+            std::string key(Trimmed(entry.substr(0, equals)));
+            if (key.empty())
+                continue;
+            for (char& c : key)
+                c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+            std::string_view value = Trimmed(entry.substr(equals + 1));
+            if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
+                value = value.substr(1, value.size() - 2);
+            m_values.emplace(std::move(key), value.substr(0, CModuleLibrary::kValueSize - 1));
+        }
+    }
+
+    std::string_view Find(const CString& strKey) const
+    {
+        std::string key(strKey.GetString(), static_cast<size_t>(strKey.GetLength()));
+        for (char& c : key)
+            c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+        const auto found = m_values.find(key);
+        return found == m_values.end() ? std::string_view() : std::string_view(found->second);
+    }
+
+private:
+    static constexpr size_t kFirstSize = 32 * 1024;
+    static constexpr size_t kLargestSize = (64u << 20) + 2;
+
+    std::unordered_map<std::string, std::string> m_values;
+};
+
+// One value of a section, cut into its comma-separated fields, each trimmed. Read once for all its fields, it
+// gives what reading the key once per field gives.
 class CFieldLine {
 public:
     // A group entry's name, count and 32 members; fields beyond read as empty.
     static constexpr int kMaxFields = 2 + ModuleGroupEntry::kMembers;
 
-    BOOL Read(LPCTSTR lpszSection, LPCTSTR lpszKey, LPCTSTR lpszFile)
+    BOOL Read(const CProfileSection& section, const CString& strKey)
     {
-        TCHAR buffer[CModuleLibrary::kValueSize] {};
-        ::GetPrivateProfileString(lpszSection, lpszKey, _T(""), buffer, CModuleLibrary::kValueSize, lpszFile);
-        m_strValue = buffer;
+        const std::string_view found = section.Find(strKey);
+        m_strValue = CString(found.data(), static_cast<int>(found.size()));
         m_strValue.Trim();
         m_nFields = 0;
         std::string_view rest(m_strValue.GetString(), static_cast<size_t>(m_strValue.GetLength()));
@@ -65,16 +131,6 @@ public:
     }
 
 private:
-    static std::string_view Trimmed(std::string_view s)
-    {
-        const auto blank = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
-        while (!s.empty() && blank(s.front()))
-            s.remove_prefix(1);
-        while (!s.empty() && blank(s.back()))
-            s.remove_suffix(1);
-        return s;
-    }
-
     CString m_strValue;
     std::string_view m_fields[kMaxFields];
     int m_nFields = 0;
@@ -303,11 +359,13 @@ void CModuleLibrary::ApplyLanguageFile(ModuleDescription& desc, const CString& s
 void CModuleLibrary::ParseSections(ModuleDescription& desc, const CString& strPath, bool bOverlay)
 {
     const LPCTSTR file = strPath;
+    CProfileSection section;
     CFieldLine line;
 
-    line.Read(_T("Device"), _T("Module"), file);
+    section.Read(_T("Device"), file);
+    line.Read(section, _T("Module"));
     desc.strName = line.Field(0);
-    line.Read(_T("Device"), _T("ModuleID"), file);
+    line.Read(section, _T("ModuleID"));
     desc.nModuleId = line.Hex(0);
 
     const auto count = [file](LPCTSTR key) {
@@ -323,8 +381,9 @@ void CModuleLibrary::ParseSections(ModuleDescription& desc, const CString& strPa
     desc.nMaxMSToDInst = count(_T("MaxMSToDInst"));
 
     int versionNumbers[ModuleDescription::kVersions] {};
+    section.Read(_T("Version"), file);
     for (int i = 0; i < desc.nVerNumber; ++i) {
-        line.Read(_T("Version"), Numbered(_T("Version"), i + 1), file);
+        line.Read(section, Numbered(_T("Version"), i + 1));
         int* fields = desc.versions[i].nFields;
         versionNumbers[i] = line.Decimal(0);
         fields[0] = line.Hex(0);
@@ -338,9 +397,13 @@ void CModuleLibrary::ParseSections(ModuleDescription& desc, const CString& strPa
             CModuleIoDescription::kEntries);
     }
 
+    CProfileSection enumTexts;
+    CProfileSection unionItems;
+    section.Read(_T("Params"), file);
+    enumTexts.Read(_T("EnumPar"), file);
     for (int n = 1; n <= desc.nMaxParamInst; ++n) {
         ModuleParamDef& def = desc.params[n - 1];
-        line.Read(_T("Params"), Numbered(_T("Param"), n), file);
+        line.Read(section, Numbered(_T("Param"), n));
         def.strName = line.Field(0);
         if (!bOverlay) {
             def.nDataType = ParseDataType(line.Field(1));
@@ -354,32 +417,33 @@ void CModuleLibrary::ParseSections(ModuleDescription& desc, const CString& strPa
         }
         if (def.record.nFieldType == 3) {
             CFieldLine texts;
-            texts.Read(_T("EnumPar"), Numbered(_T("Param"), n), file);
+            texts.Read(enumTexts, Numbered(_T("Param"), n));
             for (int t = 0; t < ModuleParamDef::kEnumTexts; ++t) {
                 def.enumTexts[t] = texts.Field(t);
                 if (def.enumTexts[t].IsEmpty())
                     break;
             }
         } else if (def.record.nFieldType == 10) {
-            const CString section = Numbered(_T("UnionParam"), n);
+            unionItems.Read(Numbered(_T("UnionParam"), n), file);
+            CFieldLine item;
             for (int v = 0; v < ModuleParamDef::kUnionItems; ++v) {
-                ModuleUnionItem& item = def.unionItems[v];
                 const CString key = Numbered(_T("UParam"), v + 1);
-                if (!line.Read(section, key, file))
+                if (!item.Read(unionItems, key))
                     break;
-                item.strKey = key;
-                item.strName = line.Field(0);
-                item.strText = line.Field(1);
-                item.nValueA = line.Decimal(2);
-                item.nValueB = line.Decimal(3);
+                ModuleUnionItem& stored = def.unionItems[v];
+                stored.strKey = key;
+                stored.strName = item.Field(0);
+                stored.strText = item.Field(1);
+                stored.nValueA = item.Decimal(2);
+                stored.nValueB = item.Decimal(3);
             }
         }
     }
 
     for (int g = 0; g < ModuleDescription::kGroups; ++g) {
-        const CString section = Numbered(_T("Groups"), g + 1);
+        section.Read(Numbered(_T("Groups"), g + 1), file);
         for (int v = 0; v < ModuleParamGroup::kEntries; ++v) {
-            line.Read(section, Numbered(_T("Group"), v + 1), file);
+            line.Read(section, Numbered(_T("Group"), v + 1));
             if (!line.HasField(0))
                 break;
             ModuleGroupEntry& entry = desc.groups[g].entries[v];
@@ -392,16 +456,18 @@ void CModuleLibrary::ParseSections(ModuleDescription& desc, const CString& strPa
         }
     }
 
+    section.Read(_T("MDSInfo"), file);
     for (int n = 0; n < ModuleDescription::kInfoLines; ++n) {
         const CString key = Numbered(_T("Info"), n + 1);
-        if (!line.Read(_T("MDSInfo"), key, file))
+        if (!line.Read(section, key))
             break;
         desc.mdsInfo[n].strKey = key;
         desc.mdsInfo[n].strFirst = line.Field(0);
         desc.mdsInfo[n].strSecond = line.Field(1);
     }
+    section.Read(_T("DevInfo"), file);
     for (int n = 0; n < ModuleDescription::kInfoLines; ++n) {
-        if (!line.Read(_T("DevInfo"), Numbered(_T("Info"), n + 1), file))
+        if (!line.Read(section, Numbered(_T("Info"), n + 1)))
             break;
         ModuleDevInfo& info = desc.devInfo[n];
         info.strText = line.Field(0);
@@ -419,11 +485,11 @@ void CModuleLibrary::ParseSections(ModuleDescription& desc, const CString& strPa
         suffix.Format(_T("%04d"), versionNumbers[k]);
         for (const bool input : { true, false }) {
             const CString prefix = input ? _T("InDescr") : _T("OutDescr");
-            const CString section = prefix + suffix;
+            section.Read(prefix + suffix, file);
             auto& entries = input ? desc.versions[k].inputs : desc.versions[k].outputs;
             for (int u = 0; u < kChannelKeys; ++u) {
                 // An empty line over an untouched entry changes nothing: most of the 64 stay without storage.
-                if (!line.Read(section, Numbered(prefix, u + 1), file) && !entries.HasStorage(u))
+                if (!line.Read(section, Numbered(prefix, u + 1)) && !entries.HasStorage(u))
                     continue;
                 ModuleIoChannelEntry& entry = entries[u];
                 entry.strText = line.Field(0);
