@@ -77,8 +77,8 @@ MODULES = [
          spec="4 channels, 0-10 V, 0-5 V, 4-20 mA, +/-10 V, 16-bit resolution",
          versions=[
              (0x1000, "Groups1", words("CH", 4), [], 0),
-             (0x1010, "Groups2", words("CH", 4) + [channel("Over range", 1, 4, 1, 1), channel("Total count", 0, 5, 0, 2)],
-              [], 1),
+             (0x1010, "Groups2",
+              words("CH", 4) + [channel("Over range", 1, 4, 1, 1), channel("Total count", 0, 5, 0, 2)], [], 1),
          ],
          params=[
              ("Input Range", "U16", 0, 3, 3, 0, "0", "0x01", 1, "-"),
@@ -267,7 +267,8 @@ def edge_modules():
                                               *range(1, 41))) for v in range(1, 41)]),
               ("Groups33", [("Group1", "Beyond,1,1")]),
               ("MDSInfo", [(f"Info{n}", join(f"Info{n}", "x")) for n in range(1, 21)]),
-              ("DevInfo", [(f"Info{n}", join(f"Dev{n}", 1, 2, *[f"T{t}" for t in range(1, 21)])) for n in range(1, 21)])]
+              ("DevInfo", [(f"Info{n}", join(f"Dev{n}", 1, 2, *[f"T{t}" for t in range(1, 21)]))
+                           for n in range(1, 21)])]
     bounds += [(f"InDescr{1000 + i}", [(f"InDescr{u}", join(f"C{u}", 0, u, 0, 1)) for u in range(1, 71)])
                for i in range(1, 17)]
     files["Module/EDGE-BOUNDS.mds"] = ini_text(bounds)
@@ -314,7 +315,8 @@ def fixture_files():
         ("Main Rack", [("ZRBASE12-A", "0x0000")]),
         ("Extension Rack", [("ZREXT12-X", "0x0000"), ("ZREXT8-A", "0x0001")])])
     files["zrrtuconf/Language/ModuleList_ENG.txt"] = ini_text([
-        ("ModType", [("Count", "2"), ("Type0", "Main Rack"), ("Type1", "Extension Rack"), ("Type2", "Analog I/O Module"),
+        ("ModType", [("Count", "2"), ("Type0", "Main Rack"), ("Type1", "Extension Rack"),
+                     ("Type2", "Analog I/O Module"),
                      ("Type3", "Network Module")]),
         ("Main Rack", [("Count", "1"), ("ModName0", "ZRBASE12-A")]),
         ("Extension Rack", [("Count", "2"), ("ModName0", "ZREXT12-X"), ("ModName1", "ZREXT8-A")]),
@@ -335,8 +337,8 @@ def manifest(files):
            "`data_zrrtuconf` regenerates both folders and compares them byte for byte. Files have CR LF line ends, the",
            "last line included; names are upper-case; texts are UTF-8.", "",
            "## Modules", "",
-           "Each `.mds` lies in `Module/` and, identical, in `Module/<folder>/Eng/`, the folder chosen by bits 11-13 of",
-           "the id (1 DIO, 2 AIO, 3 NAIO, 4 PIO, others SIO). Versions are field 0 of the version lines; the counts",
+           "Each `.mds` lies in `Module/` and, identical, in `Module/<folder>/Eng/`, the folder chosen by bits 11-13",
+           "of the id (1 DIO, 2 AIO, 3 NAIO, 4 PIO, others SIO). Versions are field 0 of the version lines; the counts",
            "are those of `[ParamClass]`. Icons are `Module_Diagram/<family>/<base><suffix>.ico` with the six suffixes",
            " " + ", ".join(f"`{s}`" for s in STATE_SUFFIXES) + ".", "",
            "| module | id | category | `.mds` folder | versions | parameters | input channels | output channels "

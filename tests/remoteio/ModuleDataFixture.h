@@ -28,6 +28,9 @@ inline void InstallSampleModules()
     testsupport::CopyIntoProgramFolder(std::string(VELTRANE_DATA_DIR) + "/zrrtuconf", "zrrtuconf");
 }
 
-inline void InstallEdgeModules() { testsupport::CopyIntoProgramFolder(std::string(VELTRANE_FIXTURES_DIR) + "/zrrtuconf"); }
+inline void InstallEdgeModules()
+{
+    testsupport::CopyIntoProgramFolder(std::string(VELTRANE_FIXTURES_DIR) + "/zrrtuconf");
+}
 
 } // namespace moduletest

@@ -188,7 +188,8 @@ TEST(ModuleDataTest, DamagedFilesGiveAnEmptyOrPartialDescription)
             "zrrtuconf/Module/DAMAGED" + std::to_string(++n) + ".mds", c.bytes);
         // Dated back, as installed files are: the profile functions reread a file changed in the last seconds at
         // every call, which would make the huge file cost minutes.
-        std::filesystem::last_write_time(path, std::filesystem::file_time_type::clock::now() - std::chrono::minutes(10));
+        const auto dated = std::filesystem::file_time_type::clock::now() - std::chrono::minutes(10);
+        std::filesystem::last_write_time(path, dated);
         library.LoadModule(n);
         const ModuleDescription& d = library.GetDescription();
         EXPECT_EQ(d.nVerNumber, c.versions);
