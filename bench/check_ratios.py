@@ -70,6 +70,12 @@ RATIOS = {
         ('BM_CatalogBuild5000', 'BM_CatalogBuild500', 15.0),
         ('BM_CatalogRefresh5000', 'BM_CatalogRefresh500', 15.0),
     ],
+    # One load of a maximal description at most 20x one plain line split of its file; a station's 68 loads through
+    # one library at most 1.2x the same loads through a library each.
+    'bench_module_library': [
+        ('BM_ModuleLoadMaximal', 'BM_PlainLineSplitMaximal', 20.0),
+        ('BM_ModuleLoad68InARow', 'BM_ModuleLoad68Single', 1.2),
+    ],
     'bench_output_list': [
         ('BM_OutputListAppendLast1000', 'BM_OutputListAppendFirst1000', 1.5),
         ('BM_OutputListPaint20000Lines', 'BM_OutputListPaint100Lines', 2.0),
