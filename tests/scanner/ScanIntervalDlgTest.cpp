@@ -156,7 +156,7 @@ TEST_F(ScanIntervalTest, OpensAt500KbpsAndWithoutASelectionCountsTenKbps)
     });
     DialogScript::Expect(kCaption, [](DialogScript& d) {
         EXPECT_EQ(d.Text(IDC_SCAN_TIME), "23.500002");
-        d.Cancel();
+        d.Key("Esc");
     });
     CScanIntervalDlg dlg;
     EXPECT_EQ(dlg.DoModal(), IDCANCEL);
@@ -192,6 +192,24 @@ TEST_F(ScanIntervalTest, FromScannerSettingItStoresNothing)
     EXPECT_EQ(m_pNet->m_nPolledInputSize, 8);
     EXPECT_EQ(m_pNet->m_nodes[5].m_nPollInSize, 4);
     EXPECT_FALSE(apptest::Doc()->IsModified());
+}
+
+// Opened from the Scanner Setting dialog, it answers the keyboard: Esc closes it, Enter then confirms the setting.
+TEST_F(ScanIntervalTest, OpenedFromScannerSettingItAnswersTheKeyboard)
+{
+    DialogScript::Expect("Scanner Setting", [](DialogScript& d) {
+        d.Type(IDC_PACKET_RATE, "90");
+        d.Click(IDC_CALCULATE);
+    });
+    DialogScript::Expect(kCaption, [](DialogScript& d) {
+        EXPECT_EQ(::GetActiveWindow(), d.Dialog());
+        EXPECT_EQ(::GetParent(::GetFocus()), d.Dialog());
+        d.Key("Esc");
+    });
+    DialogScript::Expect("Scanner Setting", [](DialogScript& d) { d.Key("Enter"); });
+    apptest::Frame()->SendMessage(WM_COMMAND, ID_NETWORK_SCANNER_SETTING);
+    EXPECT_EQ(testsupport::PendingModalSteps(), 0u);
+    EXPECT_EQ(m_pNet->m_nExpectedPacketRate, 90);
 }
 
 // Networks of a damaged file compute without overflow, and in bounded time.
