@@ -231,7 +231,6 @@
 #define IDD_SCANNER_MODULE_CONFIG 133
 
 // ---- canvascommands.rc: the canvas commands' dialogs ----
-#define IDD_SCANNER_SETTING 150
 #define IDD_PARAM_EDIT 154
 #define IDD_GENERATE_REPORT IDI_CATALOG_FOLDER // dialog 130 carries the folder icon's number
 
@@ -306,3 +305,29 @@
 #define IDS_SELECT_MODULES_TO 61658
 #define IDS_UPLOAD 61659
 #define IDS_SELECT 61660
+
+// ---- scanner.rc: the Scanner Setting dialog and the scan interval calculation ----
+#define IDD_SCANNER_SETTING 150
+#define IDC_MASTER_MODE 1012
+#define IDC_SLAVE_MODE 1013
+#define IDC_SCAN_INTERVAL 1014
+#define IDC_PACKET_RATE 1015
+#define IDC_STROBE_TX_SIZE 1016
+#define IDC_POLLED_OUTPUT_SIZE 1017
+#define IDC_POLLED_INPUT_SIZE 1018
+#define IDC_COS_MODE 1019
+#define IDC_CYCLIC_MODE 1020
+#define IDC_COS_TX_SIZE 1021
+#define IDC_COS_RX_SIZE 1022
+#define IDC_BAUDRATE 1182
+#define IDC_SLAVE_OUT_DEVICE 1194
+#define IDC_SLAVE_IN_DEVICE 1195
+#define IDC_SLAVE_IN_START 1196
+#define IDC_SLAVE_OUT_START 1197
+#define IDC_CALCULATE 1405
+#define IDC_EXT_BAUD_ENABLE IDC_KEY_VENDOR // check box 1154 carries the key check's number
+
+#define IDD_SCAN_INTERVAL 475
+#define IDC_SCAN_TIME 1081
+#define IDC_TOTAL_INPUT 1407
+#define IDC_TOTAL_OUTPUT IDC_CODE // edit 1080 carries the error line's code number
