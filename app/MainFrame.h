@@ -98,6 +98,8 @@ protected:
     afx_msg void OnUpdateFileNewOpenSaveAs(CCmdUI* pCmdUI);
     afx_msg void OnHelpRevisionHistory();
     afx_msg void OnUpdateFilePrint(CCmdUI* pCmdUI);
+    afx_msg void OnUpdateLanguageSetting(CCmdUI* pCmdUI);
+    afx_msg void OnLanguageCommand(UINT nID);
     afx_msg void OnHelpUserManual();
     afx_msg LRESULT OnManagerPort(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()

@@ -58,6 +58,10 @@ BEGIN_MESSAGE_MAP(CTessarinView, CSkinnedScrollView)
     ON_COMMAND(ID_PROJECT_PASTE, &CTessarinView::OnProjectPaste)
     ON_COMMAND(ID_PROJECT_DELETE, &CTessarinView::OnProjectDelete)
     ON_COMMAND(ID_PROJECT_PROPERTIES, &CTessarinView::OnProjectProperties)
+    // Printing, through the framework's handlers
+    ON_COMMAND(ID_FILE_PRINT, &CView::OnFilePrint)
+    ON_COMMAND(ID_FILE_PRINT_DIRECT, &CView::OnFilePrint)
+    ON_COMMAND(ID_FILE_PRINT_PREVIEW, &CView::OnFilePrintPreview)
 END_MESSAGE_MAP()
 
 // The skinned base adds no runtime class of its own.

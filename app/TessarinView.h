@@ -58,6 +58,15 @@ public:
     BOOL PreCreateWindow(CREATESTRUCT& cs) override;
     BOOL PreTranslateMessage(MSG* pMsg) override;
     void OnPrepareDC(CDC* pDC, CPrintInfo* pInfo = nullptr) override;
+    // Printing (TessarinViewPrint.cpp).
+    BOOL OnPreparePrinting(CPrintInfo* pInfo) override;
+    void OnBeginPrinting(CDC* pDC, CPrintInfo* pInfo) override;
+    void OnPrint(CDC* pDC, CPrintInfo* pInfo) override;
+    void OnEndPrinting(CDC* pDC, CPrintInfo* pInfo) override;
+    // The printable area in 1/96 inch, the rows the nodes need and the pages they fill, on a printer's DC.
+    void ComputePrintLayout(CDC* pDC, CPrintInfo* pInfo);
+    void PrintPageNodes(CDC* pDC, CPrintInfo* pInfo);
+    void PrintPageNumber(CDC* pDC, CPrintInfo* pInfo);
     void OnInitialUpdate() override;
     void OnDraw(CDC* pDC) override;
 
@@ -288,6 +297,9 @@ private:
     // Stages the device of an identity key in the free record nMacId and in m_scanned[nMacId]: identity, name,
     // default connection and icon number. FALSE, after the reader's message, when the icon table cannot be read.
     BOOL StageCatalogDevice(CNetworkConfig& network, BYTE nMacId, const CString& key);
+
+    // Printing (TessarinViewPrint.cpp): the MAC IDs of the selected network's canvas, in canvas order.
+    std::vector<BYTE> PrintedNodes() const;
 
     // Drawing (TessarinViewDraw.cpp).
     // Draws an icon file at 48 x 48 through list with the given style; nothing when the file does not load.

@@ -43,6 +43,8 @@
 #define ID_VIEW_NETWORK_TOOLBAR 32822
 #define ID_VIEW_STATUSBAR 32823 // the program's own, not the framework's ID_VIEW_STATUS_BAR
 #define ID_SETUP_LANGUAGE 32843
+#define ID_LANGUAGE_FIRST 28416 // Setup > Language Setting's sub-menu: one id a language, to 28671
+#define ID_LANGUAGE_LAST 28671
 #define ID_SETUP_ETHERNET 32852
 #define ID_NETWORK_SCAN 32904
 #define ID_NETWORK_UNAVAILABLE1 32908 // the network tool bar's last two buttons: no command stands behind them
@@ -123,6 +125,8 @@
 
 // ---- veltrane.rc, document.rc, canvas.rc, catalog.rc, placement.rc: texts of the document and the canvas ----
 #define IDS_CANNOT_OPEN_FILE 40000
+#define IDS_PRINTER_DC_FAILED 40027 // print.rc
+#define IDS_LANGUAGE_RESTART 61452 // print.rc: Setup > Language Setting
 #define IDS_RACK 40066
 #define IDS_SLOT 40165
 #define IDS_NETWORK_FULL 61453
