@@ -275,14 +275,27 @@ int CGridMemDataSource::DeleteRow(int row)
     return 0;
 }
 
-int CGridMemDataSource::InsertColumn(int col)
+// Visits the node at col of every row that reaches it, then moves the column records after the change (side
+// columns are no record's) and puts the cursor back on its row's anchor.
+template <class Visit>
+int CGridMemDataSource::ChangeColumn(int col, int delta, Visit visit)
 {
     if (m_pFirstRow == nullptr)
         return 1;
     for (RowNode* row = m_pFirstRow; row; row = row->next) {
-        CellNode* at = NodeInRow(row, col);
-        if (at == nullptr)
-            continue;
+        if (CellNode* at = NodeInRow(row, col))
+            visit(row, at);
+    }
+    if (m_pGrid && col >= 0)
+        m_pGrid->ShiftDataSourceColumns(col, delta);
+    EnterRow(m_pCurRow, m_nCurRow);
+    return 0;
+}
+
+// The position is the data-source column itself, as in every other operation of the store.
+int CGridMemDataSource::InsertColumn(int col)
+{
+    return ChangeColumn(col, 1, [](RowNode* row, CellNode* at) {
         CellNode* added = new CellNode;
         added->next = at;
         added->prev = at->prev;
@@ -291,36 +304,22 @@ int CGridMemDataSource::InsertColumn(int col)
         at->prev = added;
         if (row->anchor == at)
             row->anchor = added;
-    }
-    // The position is the data-source column itself; side columns are no column record's.
-    if (m_pGrid && col >= 0)
-        m_pGrid->ShiftDataSourceColumns(col, 1);
-    EnterRow(m_pCurRow, m_nCurRow);
-    return 0;
+    });
 }
 
 int CGridMemDataSource::DeleteColumn(int col)
 {
-    if (m_pFirstRow == nullptr)
-        return 1;
-    for (RowNode* row = m_pFirstRow; row; row = row->next) {
-        CellNode* at = NodeInRow(row, col);
-        if (at == nullptr)
-            continue;
+    return ChangeColumn(col, -1, [](RowNode* row, CellNode* at) {
         FreeCell(at);
         if (at->next == nullptr)
-            continue; // the row's last node stays, empty
+            return; // the row's last node stays, empty
         if (at->prev)
             at->prev->next = at->next;
         at->next->prev = at->prev;
         if (row->anchor == at)
             row->anchor = at->next;
         delete at;
-    }
-    if (m_pGrid && col >= 0)
-        m_pGrid->ShiftDataSourceColumns(col, -1);
-    EnterRow(m_pCurRow, m_nCurRow);
-    return 0;
+    });
 }
 
 // Find

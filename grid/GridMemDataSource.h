@@ -49,6 +49,8 @@ private:
     void EnterRow(RowNode* row, int index);
     void FreeRowCells(RowNode* row);
     static void FreeCell(CellNode* node);
+    template <class Visit>
+    int ChangeColumn(int col, int delta, Visit visit);
     int CompareKeys(CGridCell* a, CGridCell* b, int flags);
 
     int m_nCurRow = 0;
