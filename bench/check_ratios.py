@@ -76,6 +76,13 @@ RATIOS = {
         ('BM_ModuleLoadMaximal', 'BM_PlainLineSplitMaximal', 20.0),
         ('BM_ModuleLoad68InARow', 'BM_ModuleLoad68Single', 1.2),
     ],
+    # The grid's memory store: reading in order measured at 0.16x filling and filling at 3.5x a vector of the same
+    # cells (caps 2x and 10x); its sort at 7x std::stable_sort of the same keys (cap 30x).
+    'bench_grid_store': [
+        ('BM_GridStoreReadInOrder', 'BM_GridStoreFillInOrder', 0.4),
+        ('BM_GridStoreFillInOrder', 'BM_VectorFillCells', 7.0),
+        ('BM_GridStoreSortByColumn', 'BM_StableSortKeyCells', 15.0),
+    ],
     'bench_output_list': [
         ('BM_OutputListAppendLast1000', 'BM_OutputListAppendFirst1000', 1.5),
         ('BM_OutputListPaint20000Lines', 'BM_OutputListPaint100Lines', 2.0),

@@ -1,4 +1,5 @@
 #include "win/nls.h"
+#include "win/numberlocale.h"
 
 #include "win/crt.h"
 #include "win/errors.h"
@@ -205,6 +206,8 @@ const bool s_kernel32 = [] {
 
 int GetLocaleInfo(LCID Locale, LCTYPE LCType, LPTSTR lpLCData, int cchData)
 {
+    if (win::IsNumberLocaleType(LCType))
+        return win::GetNumberLocaleInfo(Locale, LCType, lpLCData, cchData);
     const LocaleEntry* entry = FindLocale(Locale);
     if (!entry) {
         SetLastError(ERROR_INVALID_PARAMETER);
@@ -227,7 +230,6 @@ LANGID GetUserDefaultUILanguage() { return EnvironmentLanguage(); }
 LANGID GetSystemDefaultUILanguage() { return EnvironmentLanguage(); }
 LANGID GetUserDefaultLangID() { return EnvironmentLanguage(); }
 LANGID GetSystemDefaultLangID() { return EnvironmentLanguage(); }
-LCID GetUserDefaultLCID() { return MAKELCID(EnvironmentLanguage(), SORT_DEFAULT); }
 LCID GetSystemDefaultLCID() { return MAKELCID(EnvironmentLanguage(), SORT_DEFAULT); }
 
 UINT GetACP() { return CP_UTF8; }

@@ -51,7 +51,8 @@ typedef DWORD LCTYPE;
 #define WC_ERR_INVALID_CHARS 0x00000080
 
 // The locale's value as text (a number as decimal text), its length with the terminator; with cchData 0 the length
-// needed. An unknown locale or type fails with ERROR_INVALID_PARAMETER, a short buffer with
+// needed. The number, currency and short-date types answer from the user locale's formats (win/numberlocale.h).
+// An unknown locale or type fails with ERROR_INVALID_PARAMETER, a short buffer with
 // ERROR_INSUFFICIENT_BUFFER. Texts are UTF-8.
 int GetLocaleInfo(LCID Locale, LCTYPE LCType, LPTSTR lpLCData, int cchData);
 inline int GetLocaleInfoA(LCID Locale, LCTYPE LCType, LPSTR lpLCData, int cchData)
@@ -63,7 +64,6 @@ LANGID GetUserDefaultUILanguage();
 LANGID GetSystemDefaultUILanguage();
 LANGID GetUserDefaultLangID();
 LANGID GetSystemDefaultLangID();
-LCID GetUserDefaultLCID();
 LCID GetSystemDefaultLCID();
 
 // 65001: the program's texts are UTF-8.
