@@ -335,3 +335,10 @@
 #define IDC_SCAN_TIME 1081
 #define IDC_TOTAL_INPUT 1407
 #define IDC_TOTAL_OUTPUT IDC_CODE // edit 1080 carries the error line's code number
+
+// ---- controls.rc: the folder picker's child template (loaded by its name) and its message ----
+#define IDC_FOLDER_NAME_LABEL IDC_VENDOR_ID // 1001: the template's ids are the numbers of other dialogs' too
+#define IDC_MRU_COMBO IDC_DEVICE_TYPE       // 1002
+#define IDC_FOLDER_OK IDC_PRODUCT_CODE      // 1003
+#define IDS_FOLDER_NOT_ACCESSIBLE_HEAD 61495
+#define IDS_FOLDER_NOT_ACCESSIBLE_TAIL 61500
