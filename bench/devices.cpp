@@ -172,6 +172,14 @@ void BaselineRead(benchmark::State& state, const std::vector<std::string>& paths
         }
 }
 
+// Empties the reader's cache, untimed: releasing the texts the last iteration read is no part of the next action.
+void ForgetFiles(benchmark::State& state)
+{
+    state.PauseTiming();
+    CEdsTextCache::Clear();
+    state.ResumeTiming();
+}
+
 // What dropping the device of an EDS file on the canvas asks of the reader, as one user action.
 size_t DropDevice(CEdsReader& reader, const CString& path)
 {
@@ -194,7 +202,7 @@ void DropDevices(benchmark::State& state, const std::vector<std::string>& files)
         paths.emplace_back(file.c_str());
     CEdsReader reader;
     for (auto _ : state) {
-        CEdsTextCache::Clear();
+        ForgetFiles(state);
         size_t total = 0;
         for (const CString& path : paths)
             total += DropDevice(reader, path);
@@ -213,7 +221,7 @@ void ParameterGrid(benchmark::State& state, const std::string& file)
     const CString path = file.c_str();
     CEdsReader reader;
     for (auto _ : state) {
-        CEdsTextCache::Clear();
+        ForgetFiles(state);
         CEdsErrorScope scope;
         size_t total = 0;
         for (int i = 1;; ++i) {
