@@ -38,6 +38,21 @@ int StoredValues(const CNodeConfig& node)
     return count;
 }
 
+// Saves what make(false) makes (storage only where written) as sparse-<name>.tzd and what make(true) makes (storage
+// everywhere) as full-<name>.tzd, and expects the same bytes.
+template <class Make>
+void ExpectStorageUnseen(const Make& make, const std::string& name)
+{
+    std::string bytes[2];
+    for (const bool everywhere : { false, true }) {
+        CTessarinDoc doc;
+        AddNetwork(doc, make(everywhere));
+        g_selectedNetwork = 0;
+        bytes[everywhere] = SaveDocument(doc, (everywhere ? "full-" : "sparse-") + name + ".tzd");
+    }
+    EXPECT_TRUE(bytes[0] == bytes[1]) << FirstDifference(bytes[0], bytes[1]).substr(0, 60);
+}
+
 } // namespace
 
 TEST(SparseParamValues, WrittenValuesReadBackAndTheRestReadTheirDefault)
@@ -78,14 +93,7 @@ TEST(SparseParamValues, ProjectFileSeesNoDifferenceAndReadsDefaultsWithoutStorag
                 (void)value;
         return network;
     };
-    std::string bytes[2];
-    for (const bool everyValueStored : { false, true }) {
-        CTessarinDoc doc;
-        AddNetwork(doc, make(everyValueStored));
-        g_selectedNetwork = 0;
-        bytes[everyValueStored] = SaveDocument(doc, everyValueStored ? "full-params.tzd" : "sparse-params.tzd");
-    }
-    EXPECT_TRUE(bytes[0] == bytes[1]) << FirstDifference(bytes[0], bytes[1]).substr(0, 60);
+    ExpectStorageUnseen(make, "params");
 
     CTessarinDoc loaded;
     ASSERT_EQ(LoadDocument(loaded, TempPath("sparse-params.tzd")), "");
@@ -159,14 +167,7 @@ TEST(SparseModules, ProjectFileSeesNoDifferenceAndReadsEmptySlotsWithoutStorage)
                 (void)module;
         return network;
     };
-    std::string bytes[2];
-    for (const bool everySlotStored : { false, true }) {
-        CTessarinDoc doc;
-        AddNetwork(doc, make(everySlotStored));
-        g_selectedNetwork = 0;
-        bytes[everySlotStored] = SaveDocument(doc, everySlotStored ? "full-modules.tzd" : "sparse-modules.tzd");
-    }
-    EXPECT_TRUE(bytes[0] == bytes[1]) << FirstDifference(bytes[0], bytes[1]).substr(0, 60);
+    ExpectStorageUnseen(make, "modules");
 
     CTessarinDoc loaded;
     ASSERT_EQ(LoadDocument(loaded, TempPath("full-modules.tzd")), "");
