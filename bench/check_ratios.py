@@ -37,9 +37,10 @@ RATIOS = {
     'bench_xproc': [('BM_CrossProcessPostAnswer', 'BM_LocalDatagramRoundTrip', 3.0)],
     'bench_xml': [('BM_DriverListLoad', 'BM_PugixmlParse', 2.0)],
     'bench_combo': [('BM_ComboAddSorted', 'BM_VectorSort', 3.0)],
+    # Each user action on files the reader has not read at most 3x the plain read of their bytes (limit 4.5x).
     'bench_devices': [
-        ('BM_EdsDeviceValueAtEnd', 'BM_EdsDevicePlainRead', 8.0),
-        ('BM_EdsParameterGridLoop', 'BM_EdsParamsPlainRead', 1000.0),
+        (f'BM_Eds{action}', f'BM_Eds{action}PlainRead', 4.5)
+        for action in ('DropSamples', 'DropDeviceAtEnd', 'ParameterGridSample', 'ParameterGridLarge')
     ],
     'bench_list_view': [
         ('BM_ListAppendLastRows', 'BM_ListAppendFirstRows', 1.5),
