@@ -492,10 +492,13 @@ TEST_F(CanvasDoubleClickTest, TheScannerDialogGetsTheNetworkAndGivesBackItsPlace
                 dlg->m_entries[9].nStrobeInStart = 34;
                 dlg->m_entries[9].nCosInStart = 36;
                 dlg->m_entries[9].nCosOutStart = 38;
-                dlg->m_nOutDevice = 1;
-                dlg->m_nOutStart = 1500;
-                dlg->m_nInDevice = 2;
-                dlg->m_nInStart = 2500;
+                // The starts come from their edits, which only the modular scanner enables.
+                EXPECT_EQ(d.Text(IDC_START_INPUT), "1000");
+                EXPECT_EQ(d.Text(IDC_START_OUTPUT), "2000");
+                if (model == 0) {
+                    d.Type(IDC_START_INPUT, "1500");
+                    d.Type(IDC_START_OUTPUT, "2500");
+                }
                 ok ? d.Ok() : d.Cancel();
             });
             DoubleClick(NodePoint(0));
@@ -517,8 +520,8 @@ TEST_F(CanvasDoubleClickTest, TheScannerDialogGetsTheNetworkAndGivesBackItsPlace
             EXPECT_EQ(joined.m_nStrobeInStart, ok ? 34 : 0);
             EXPECT_EQ(joined.m_nCosInStart, ok ? 36 : 0);
             EXPECT_EQ(joined.m_nCosOutStart, ok ? 38 : 0);
-            EXPECT_EQ(net.m_nSlaveOutDevice, ok ? 1 : 0);
-            EXPECT_EQ(net.m_nSlaveInDevice, ok ? 2 : 0);
+            EXPECT_EQ(net.m_nSlaveOutDevice, 0);
+            EXPECT_EQ(net.m_nSlaveInDevice, 0);
             // Only the modular scanner's starts are the dialog's.
             EXPECT_EQ(net.m_nSlaveOutStart, ok && model == 0 ? 1500 : 1000);
             EXPECT_EQ(net.m_nSlaveInStart, ok && model == 0 ? 2500 : 2000);
