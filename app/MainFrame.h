@@ -77,6 +77,8 @@ public:
     CUICoolToolBar m_wndToolBar;
     CUICoolToolBar m_wndNetworkToolBar;
     int m_nNextCatalogKey = 1;
+    // The Scanner Module Configuration dialog's Manual allocation box, kept between its openings.
+    int m_nManualAllocation = 0;
     // The node keys of the last catalogue build: the lookups answer from here even when "SYS\" cannot be written.
     CCatalogKeyMap m_catalogKeys;
 

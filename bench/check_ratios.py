@@ -91,6 +91,9 @@ RATIOS = {
     # One Add placing a full scan list by first fit: measured 1.1x marking the same ranges at known starts, with the
     # same row texts (limit 3x).
     'bench_scan_list': [('BM_ScanListAddFullNetwork', 'BM_ScanListBaselineKnownStarts', 2.2)],
+    # Opening the scan-list dialog on a full modular scanner (1,960 labelled rows): measured 1.0x inserting the same
+    # rows with two texts into a plain report list with redraw off (limit 2x).
+    'bench_scan_dialog': [('BM_ScanDialogOpenFullNetwork', 'BM_ScanDialogBaselinePlainRows', 2.0)],
 }
 
 # Per executable: (benchmark name, counter name, at most this value)

@@ -228,11 +228,10 @@
 #define IDC_KEY_MAJOR_REV 1157
 #define IDC_KEY_MINOR_REV 1158
 
-// ---- canvasmouse.rc: the canvas's right-click menu, the double click's question and the scanner dialog ----
+// ---- canvasmouse.rc: the canvas's right-click menu and the double click's question ----
 #define IDR_CANVAS_MENU 153
 #define IDS_KEY_PARAMETERS_DIFFER 61675
 #define IDS_UPDATE_QUESTION 61677
-#define IDD_SCANNER_MODULE_CONFIG 133
 
 // ---- canvascommands.rc: the canvas commands' dialogs ----
 #define IDD_PARAM_EDIT 154
@@ -342,3 +341,23 @@
 #define IDC_FOLDER_OK IDC_PRODUCT_CODE      // 1003
 #define IDS_FOLDER_NOT_ACCESSIBLE_HEAD 61495
 #define IDS_FOLDER_NOT_ACCESSIBLE_TAIL 61500
+
+// ---- scanner.rc: the Scanner Module Configuration dialog ----
+#define IDD_SCANNER_MODULE_CONFIG 133
+#define IDS_NODE_NAME 61545
+#define IDS_DEVICE_IMAGE 61546
+#define IDS_REGISTER 61597
+#define IDC_SCAN_LIST 1006
+#define IDC_UNIT_ID 1069
+#define IDC_UNIT_ID_SPIN 1070
+#define IDC_START_OUTPUT_TYPE 1194
+#define IDC_START_INPUT_TYPE 1195
+#define IDC_START_OUTPUT 1196
+#define IDC_START_INPUT 1197
+// Numbers the Node Configuration dialog names too.
+#define IDC_OUTPUT_TABLE IDC_DEVICE_TYPE // 1002
+#define IDC_AVAILABLE_NODES IDC_PRODUCT_CODE // 1003
+#define IDC_ADD_NODES IDC_MAJOR_REV // 1004
+#define IDC_INPUT_TABLE IDC_MINOR_REV // 1005
+#define IDC_REMOVE_NODES IDC_POLL_IN_SIZE // 1007
+#define IDC_MANUAL_ALLOCATION IDC_KEY_VENDOR // 1154
