@@ -441,31 +441,17 @@ TEST_F(ManagerLinkTest, TheDialogFollowsTheKindOfDriver)
         d.Type(IDC_STATION_EDIT, "12");
         d.Pick(IDC_DRIVER_COMBO, "SIM-ETH-1"); // leaving the edit stores 12 for SIM-SYS-1
     });
-    DialogScript::Expect([&](DialogScript& d) {
-        seen.push_back({ {}, d.Visible(IDC_STATION_EDIT), d.Enabled(IDC_STATION_EDIT), d.Enabled(IDC_IP_COMBO),
-                         d.Text(IDC_STATION_EDIT), d.Text(IDC_IP_COMBO) });
-        d.Pick(IDC_DRIVER_COMBO, "SIM-LKB");
-    });
-    DialogScript::Expect([&](DialogScript& d) {
-        seen.push_back({ {}, d.Visible(IDC_STATION_EDIT), d.Enabled(IDC_STATION_EDIT), d.Enabled(IDC_IP_COMBO),
-                         d.Text(IDC_STATION_EDIT), d.Text(IDC_IP_COMBO) });
-        d.Pick(IDC_DRIVER_COMBO, "SIM-SER-2");
-    });
-    DialogScript::Expect([&](DialogScript& d) {
-        seen.push_back({ {}, d.Visible(IDC_STATION_EDIT), d.Enabled(IDC_STATION_EDIT), d.Enabled(IDC_IP_COMBO),
-                         d.Text(IDC_STATION_EDIT), d.Text(IDC_IP_COMBO) });
-        d.Pick(IDC_DRIVER_COMBO, "SIM-ETH-6");
-    });
-    DialogScript::Expect([&](DialogScript& d) {
-        seen.push_back({ {}, d.Visible(IDC_STATION_EDIT), d.Enabled(IDC_STATION_EDIT), d.Enabled(IDC_IP_COMBO),
-                         d.Text(IDC_STATION_EDIT), d.Text(IDC_IP_COMBO) });
-        d.Pick(IDC_DRIVER_COMBO, "SIM-SYS-1");
-    });
-    DialogScript::Expect([&](DialogScript& d) {
-        seen.push_back({ {}, d.Visible(IDC_STATION_EDIT), d.Enabled(IDC_STATION_EDIT), d.Enabled(IDC_IP_COMBO),
-                         d.Text(IDC_STATION_EDIT), d.Text(IDC_IP_COMBO) });
-        d.Cancel();
-    });
+    // Each later step looks at the dialog after the last choice, then makes the next one ("" ends it).
+    for (const char* next : { "SIM-LKB", "SIM-SER-2", "SIM-ETH-6", "SIM-SYS-1", "" }) {
+        DialogScript::Expect([&seen, next](DialogScript& d) {
+            seen.push_back({ {}, d.Visible(IDC_STATION_EDIT), d.Enabled(IDC_STATION_EDIT), d.Enabled(IDC_IP_COMBO),
+                             d.Text(IDC_STATION_EDIT), d.Text(IDC_IP_COMBO) });
+            if (*next != '\0')
+                d.Pick(IDC_DRIVER_COMBO, next);
+            else
+                d.Cancel();
+        });
+    }
     Tick();
     ASSERT_EQ(seen.size(), 6u);
     EXPECT_EQ(seen[0].drivers, (std::vector<std::string> { "SIM-SYS-1", "SIM-ETH-1", "SIM-LKB", "SIM-SER-2",
