@@ -94,7 +94,10 @@ TabCaptions CaptionsFor(WORD wLangId)
 
 } // namespace
 
-CMainFrame::CMainFrame() = default;
+CMainFrame::CMainFrame()
+{
+    m_commLink.CreateSocket();
+}
 
 CMainFrame::~CMainFrame() = default;
 
@@ -243,19 +246,6 @@ BOOL CMainFrame::CreateOutputBar()
     m_listOutput.ModifyStyleEx(0, WS_EX_CLIENTEDGE);
     m_listOutput.SetImageList(&m_imageOutput, LVSIL_SMALL);
     return TRUE;
-}
-
-void CMainFrame::SelectHostDriver() { }
-
-int CMainFrame::AnnounceToManager()
-{
-    return -1;
-}
-
-LRESULT CMainFrame::OnManagerPort(WPARAM wParam, LPARAM)
-{
-    m_commLink.m_drivers.nManagerPort = static_cast<int>(wParam);
-    return 1;
 }
 
 void CMainFrame::TrimMenusForHost(const HostLaunchInfoRecord& info)

@@ -62,6 +62,12 @@ BEGIN_MESSAGE_MAP(CTessarinView, CSkinnedScrollView)
     ON_COMMAND(ID_FILE_PRINT, &CView::OnFilePrint)
     ON_COMMAND(ID_FILE_PRINT_DIRECT, &CView::OnFilePrint)
     ON_COMMAND(ID_FILE_PRINT_PREVIEW, &CView::OnFilePrintPreview)
+    // The link to the communication manager; the PC interface unit setting is never available
+    ON_COMMAND(ID_NETWORK_ONLINE, &CTessarinView::OnNetworkOnline)
+    ON_UPDATE_COMMAND_UI(ID_NETWORK_ONLINE, &CTessarinView::OnUpdateNetworkOnline)
+    ON_COMMAND(ID_SETUP_COMMUNICATION, &CTessarinView::OnCommunicationSetting)
+    ON_UPDATE_COMMAND_UI(ID_SETUP_COMMUNICATION, &CTessarinView::OnUpdateCommunicationSetting)
+    ON_UPDATE_COMMAND_UI(ID_SETUP_PC_INTERFACE, &CTessarinView::OnUpdateInterfaceUnitSetting)
 END_MESSAGE_MAP()
 
 // The skinned base adds no runtime class of its own.
@@ -197,6 +203,10 @@ void CTessarinView::OnActivateApp(BOOL, DWORD)
 
 void CTessarinView::OnTimer(UINT_PTR nIDEvent)
 {
+    if (nIDEvent == kConnectTimer) {
+        OnConnectTimer();
+        return;
+    }
     if (nIDEvent == kHostImportTimer) {
         // Once per process: the first tick ends it.
         KillTimer(kHostImportTimer);

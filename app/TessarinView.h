@@ -11,6 +11,7 @@
 #include "edswizard/EdsWizard.h"
 #include "model/HostModuleEntry.h"
 #include "online/FoundModuleRecord.h"
+#include "online/SerialPort.h"
 #include "resources/resource.h"
 #include "uikit/skins/SkinnedScrollView.h"
 #include "win/treeview.h"
@@ -24,6 +25,7 @@ class CNetworkConfig;
 class CNodeConfig;
 class CTessarinDoc;
 class CTreeCtrl;
+struct DriverRecord;
 
 // The identity found at one MAC ID, by a network scan or by a device put on the canvas.
 struct ScannedNodeInfo {
@@ -159,6 +161,23 @@ public:
     // Once, after a launch by the host: brings the networks in line with the host's modules and lists them all.
     void MergeHostModules(std::vector<CNetworkConfig*>& networks, std::vector<HostModuleEntry>& modules);
 
+    // The link to the communication manager (TessarinViewLink.cpp).
+    // One connect attempt: 10 without a manager window, 1 when connected, 0 when the port is unknown or the
+    // connect failed (the manager is greeted again).
+    int ConnectManager();
+    // The monitor's write-multiple frame of n words the caller has laid out (CRC included): 17 + 2n, or 0 without a
+    // usable driver or room.
+    int BuildWriteMultipleRequest(const DriverRecord* pDriver, BYTE nStation, BYTE nFunction, int nAddress,
+                                  int nWords, const BYTE* pBytes, BYTE* pOut, int nOutSize);
+    afx_msg void OnNetworkOnline();
+    afx_msg void OnUpdateNetworkOnline(CCmdUI* pCmdUI);
+    afx_msg void OnCommunicationSetting();
+    afx_msg void OnUpdateCommunicationSetting(CCmdUI* pCmdUI);
+    afx_msg void OnUpdateInterfaceUnitSetting(CCmdUI* pCmdUI);
+    // Mapped together with the Upload and Download commands.
+    afx_msg void OnUpdateNetworkUpload(CCmdUI* pCmdUI);
+    afx_msg void OnUpdateNetworkDownload(CCmdUI* pCmdUI);
+
     // ---- state, in this order ----
     int m_nConnectFailures = 0;
     int m_nPendingLinkAction = 0;
@@ -193,7 +212,7 @@ public:
     BYTE m_bStepReady = 1;
     BYTE m_bTransferRunning = 0;
     BYTE m_nTransferBlock = 0;
-    // m_port joins here with the manager link.
+    CSerialPort m_port;
     int m_nIdentityAttribute = 0;
     int m_nStep = 0;
     int m_transferWords[255] {};
@@ -259,6 +278,13 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
+    // The link to the communication manager (TessarinViewLink.cpp).
+    void OnConnectTimer();
+    // The connected half of Network > Online: the driver choice, then offline, or going online.
+    void GoOnlineOrOffline();
+    // The Communication Setting dialog with the frame's driver and the document's station; OK stores them.
+    void RunCommSettingDialog();
+
     // Project List (TessarinViewProjectList.cpp).
     // The frame's Project List; null before the frame has one.
     CTreeCtrl* ProjectTreeCtrl() const;
