@@ -44,6 +44,7 @@ BEGIN_MESSAGE_MAP(CPropertySheet, CDialog)
     ON_COMMAND(ID_WIZBACK, &CPropertySheet::OnWizBack)
     ON_COMMAND(ID_WIZNEXT, &CPropertySheet::OnWizNext)
     ON_COMMAND(ID_WIZFINISH, &CPropertySheet::OnWizFinish)
+    ON_MESSAGE(PSM_GETCURRENTPAGEHWND, &CPropertySheet::OnGetCurrentPageHwnd)
 END_MESSAGE_MAP()
 
 CPropertySheet::CPropertySheet() = default;
@@ -193,6 +194,7 @@ BOOL CPropertySheet::ActivatePage(int nPage, bool leaveActive)
     if (pOld && pOld != pNew)
         pOld->ShowWindow(SW_HIDE);
     pNew->ShowWindow(SW_SHOW);
+    ShowPageCaption(pNew);
     // The first control of the page that takes the keyboard.
     const HWND hWndFirst = ::GetNextDlgTabItem(pNew->m_hWnd, nullptr, FALSE);
     ::SetFocus(hWndFirst ? hWndFirst : ::GetDlgItem(m_hWnd, (m_dwWizButtons & PSWIZB_FINISH) ? ID_WIZFINISH : ID_WIZNEXT));
@@ -218,7 +220,8 @@ void CPropertySheet::SetWizardButtons(DWORD dwFlags)
     if (!m_hWnd)
         return;
     const bool finish = (dwFlags & (PSWIZB_FINISH | PSWIZB_DISABLEDFINISH)) != 0;
-    ShowItem(m_hWnd, ID_WIZBACK, true, (dwFlags & PSWIZB_BACK) != 0);
+    // Back keeps whatever visibility the pages gave it; wizards only enable and disable it.
+    ::EnableWindow(::GetDlgItem(m_hWnd, ID_WIZBACK), (dwFlags & PSWIZB_BACK) != 0);
     ShowItem(m_hWnd, ID_WIZNEXT, !finish, (dwFlags & PSWIZB_NEXT) != 0);
     ShowItem(m_hWnd, ID_WIZFINISH, finish, (dwFlags & PSWIZB_FINISH) != 0);
     SetDefID(finish ? ID_WIZFINISH : ID_WIZNEXT);
@@ -226,6 +229,23 @@ void CPropertySheet::SetWizardButtons(DWORD dwFlags)
     const HWND hWndFocus = ::GetFocus();
     if (hWndFocus && ::GetParent(hWndFocus) == m_hWnd && !::IsWindowEnabled(hWndFocus))
         ::SetFocus(::GetDlgItem(m_hWnd, IDCANCEL));
+}
+
+// A wizard's title bar names the step: the page's caption, else the sheet's own.
+void CPropertySheet::ShowPageCaption(CPropertyPage* pPage)
+{
+    CString caption;
+    if (pPage->m_nIDCaption)
+        caption.LoadString(pPage->m_nIDCaption);
+    if (caption.IsEmpty())
+        pPage->GetWindowText(caption);
+    SetWindowText(caption.IsEmpty() ? m_strCaption : caption);
+}
+
+LRESULT CPropertySheet::OnGetCurrentPageHwnd(WPARAM, LPARAM)
+{
+    const CPropertyPage* pPage = GetActivePage();
+    return pPage ? reinterpret_cast<LRESULT>(pPage->m_hWnd) : 0;
 }
 
 int CPropertySheet::TargetOf(LRESULT answer, int step) const

@@ -1,6 +1,7 @@
 // The wizard sheet driven through its buttons: Next, Back and Finish, the buttons each page asks for, a page that
 // refuses to be left, and pages made once per run.
 #include "afx/PropertySheet.h"
+#include "support/DialogScript.h"
 #include "support/Harness.h"
 #include "support/Input.h"
 #include "support/MessageBoxScript.h"
@@ -186,6 +187,56 @@ TEST(PropertySheetTest, EnterPressesNextAndPagesCanJumpById)
         Input::Key(VK_RETURN); // now the default is Finish
     });
     EXPECT_EQ(sheet.DoModal(), ID_WIZFINISH);
+}
+
+// A page that hides Back keeps it hidden through its own SetWizardButtons; the title bar names the page; the
+// sheet answers which page is active.
+TEST(PropertySheetTest, BackVisibilityBelongsToThePagesAndTheTitleNamesThePage)
+{
+    class CHidingPage : public CStepPage {
+    public:
+        using CStepPage::CStepPage;
+        bool m_hideBack = false;
+        BOOL OnSetActive() override
+        {
+            const BOOL result = CStepPage::OnSetActive();
+            GetSheet()->GetDlgItem(ID_WIZBACK)->ShowWindow(m_hideBack ? SW_HIDE : SW_SHOW);
+            return result;
+        }
+    };
+    CHidingPage first(301, PSWIZB_NEXT, 60);
+    CStepPage second(302, PSWIZB_BACK | PSWIZB_NEXT, 60);
+    first.m_hideBack = true;
+    CPropertySheet sheet("Sheet");
+    sheet.AddPage(&first);
+    sheet.AddPage(&second);
+    sheet.SetWizardMode();
+    ScriptModalStep("dialog", [&](win::ModalLoop& loop) {
+        EXPECT_EQ(State(loop, ID_WIZBACK), "hidden");
+        sheet.SetWizardButtons(PSWIZB_BACK | PSWIZB_NEXT); // enables, does not show
+        EXPECT_EQ(State(loop, ID_WIZBACK), "hidden");
+        EXPECT_TRUE(::IsWindowEnabled(::GetDlgItem(loop.window, ID_WIZBACK)));
+        testsupport::DialogScript script(loop.window);
+        EXPECT_EQ(script.ActivePage().Dialog(), first.m_hWnd);
+        ::SetWindowText(first.m_hWnd, "First step"); // as a template caption would name it
+        ClickButton(loop, ID_WIZNEXT);
+    });
+    ScriptModalStep("dialog", [&](win::ModalLoop& loop) {
+        EXPECT_EQ(State(loop, ID_WIZBACK), "hidden"); // the second page does not show it
+        testsupport::DialogScript script(loop.window);
+        EXPECT_EQ(script.ActivePage().Dialog(), second.m_hWnd);
+        ::SetWindowText(second.m_hWnd, "Second step");
+        first.m_hideBack = false;
+        sheet.SetActivePage(0);
+    });
+    ScriptModalStep("dialog", [&](win::ModalLoop& loop) {
+        char title[64] = {};
+        ::GetWindowText(loop.window, title, sizeof title);
+        EXPECT_STREQ(title, "First step");
+        EXPECT_EQ(State(loop, ID_WIZBACK), "off");
+        Input::Key(VK_ESCAPE);
+    });
+    EXPECT_EQ(sheet.DoModal(), IDCANCEL);
 }
 
 } // namespace
