@@ -200,12 +200,31 @@ TEST_F(EdsWizardTest, CancelFromEveryPageAndEveryRunStartsAfresh)
     EXPECT_EQ(m_wizard.m_selOperDlg.m_nOperation, 0);
 }
 
+// The render messages to the operation page's headline, and how many of them render nothing (wParam 0).
+int g_renders = 0;
+int g_storesOnly = 0;
+
+LRESULT CALLBACK CountRenders(int code, WPARAM wParam, LPARAM lParam)
+{
+    const auto* call = reinterpret_cast<const CWPSTRUCT*>(lParam);
+    if (code == HC_ACTION && call->message == g_uiPrepareBitmapMessage
+        && ::GetDlgCtrlID(call->hwnd) == IDC_EDS_TITLE_OPERATION) {
+        ++g_renders;
+        g_storesOnly += call->wParam == 0;
+    }
+    return ::CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
 // Every page shows its headline: the string-table text in black bold serif on white beside the side picture.
 TEST_F(EdsWizardTest, EveryPageShowsItsHeadline)
 {
+    const HHOOK hook = ::SetWindowsHookEx(WH_CALLWNDPROC, CountRenders, nullptr, ::GetCurrentThreadId());
     DialogScript::Expect([&](DialogScript& s) {
         CTextEffectStatic& title = m_wizard.m_selOperDlg.m_title;
         ASSERT_NE(title.m_hWnd, nullptr);
+        // Seven setters only store their value; the character set renders.
+        EXPECT_EQ(g_renders, 8);
+        EXPECT_EQ(g_storesOnly, 7);
         EXPECT_EQ(std::string(title.GetDisplayedText()), "Select an operation to continue.");
         LOGFONT lf {};
         ASSERT_TRUE(title.GetLogFont(&lf));
@@ -244,6 +263,7 @@ TEST_F(EdsWizardTest, EveryPageShowsItsHeadline)
         s.Cancel();
     });
     EXPECT_EQ(m_wizard.DoModal(), IDCANCEL);
+    ::UnhookWindowsHookEx(hook);
 }
 
 } // namespace

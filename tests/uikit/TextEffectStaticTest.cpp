@@ -19,7 +19,7 @@ struct Host {
     CTextEffectStatic control { 0, 1, 1, 4 };
     explicit Host(const char* windowText = "")
     {
-        parent.CreateEx(0, "Static", "host", WS_POPUP | WS_VISIBLE, CRect(40, 40, 440, 140), nullptr, 0);
+        parent.CreateEx(0, "Static", "host", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, CRect(40, 40, 440, 140), nullptr, 0);
         control.Create(windowText, WS_CHILD | WS_VISIBLE, CRect(10, 10, 390, 40), &parent, 1160);
     }
     ~Host() { parent.DestroyWindow(); }
@@ -83,9 +83,10 @@ TEST(TextEffectStatic, AnEmptyTextShowsTheWindowText)
 {
     Host h("From the template");
     CTextEffectStatic& c = h.control;
+    const CSize shown = c.GetImageSize(); // rendered when the control got its size
     EXPECT_TRUE(c.SetText("", FALSE));
-    EXPECT_TRUE(c.SetTextColor(RGB(0, 0, 0), FALSE));
-    EXPECT_EQ(c.GetImageSize(), CSize(0, 0));
+    EXPECT_TRUE(c.SetFaceName("Times New Roman", FALSE));
+    EXPECT_EQ(c.GetImageSize(), shown);
     EXPECT_TRUE(c.SetBkColor(RGB(255, 255, 255), TRUE));
     EXPECT_EQ(std::string(c.GetDisplayedText()), "From the template");
     EXPECT_GT(c.GetImageSize().cx, 20);
