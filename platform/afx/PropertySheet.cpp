@@ -106,7 +106,8 @@ int CPropertySheet::GetPageIndex(CPropertyPage* pPage) const
 std::vector<BYTE> CPropertySheet::FrameTemplate() const
 {
     win::DialogTemplate dialog;
-    dialog.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT | DS_CENTER;
+    // The buttons change beside the page at every move; the frame never paints over them.
+    dialog.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN | DS_MODALFRAME | DS_SETFONT | DS_CENTER;
     dialog.exStyle = WS_EX_CONTROLPARENT;
     dialog.caption = m_strCaption.IsEmpty() ? "" : static_cast<LPCTSTR>(m_strCaption);
     dialog.pointSize = 8;

@@ -5,6 +5,7 @@
 #include "support/Harness.h"
 #include "support/Input.h"
 #include "support/MessageBoxScript.h"
+#include "support/PixelGrab.h"
 #include "support/Pump.h"
 #include "win/dialogtemplate.h"
 
@@ -234,6 +235,16 @@ TEST(PropertySheetTest, BackVisibilityBelongsToThePagesAndTheTitleNamesThePage)
         ::GetWindowText(loop.window, title, sizeof title);
         EXPECT_STREQ(title, "First step");
         EXPECT_EQ(State(loop, ID_WIZBACK), "off");
+        // Back shown again beside them, the other buttons still show their captions.
+        testsupport::Pump();
+        const HWND hWndCancel = ::GetDlgItem(loop.window, IDCANCEL);
+        RECT rc {};
+        ::GetClientRect(hWndCancel, &rc);
+        int dark = 0;
+        for (int y = 3; y < rc.bottom - 3; ++y)
+            for (int x = 3; x < rc.right - 3; ++x)
+                dark += testsupport::ClientPixel(hWndCancel, x, y) == RGB(0, 0, 0);
+        EXPECT_GT(dark, 5);
         Input::Key(VK_ESCAPE);
     });
     EXPECT_EQ(sheet.DoModal(), IDCANCEL);
