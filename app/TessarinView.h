@@ -123,6 +123,9 @@ public:
     afx_msg void OnFileGenerateReport();
     afx_msg void OnUpdateFileGenerateReport(CCmdUI* pCmdUI);
     afx_msg void OnEditSelectAll();
+    // The EDS wizard (TessarinViewEdsOperation.cpp).
+    afx_msg void OnToolsEdsOperation();
+    afx_msg void OnNodeEdsOperation();
     afx_msg void OnEditCut();
     afx_msg void OnEditCopy();
     afx_msg void OnEditPaste();
