@@ -12,6 +12,7 @@
 #include "app/TessarinView.h"
 #include "model/HostProjectName.h"
 #include "model/TessarinDoc.h"
+#include "model/UiLanguage.h"
 #include "resources/resource.h"
 
 BEGIN_MESSAGE_MAP(CTessarinApp, CUISkinnedApp)
@@ -49,6 +50,7 @@ BOOL CTessarinApp::InitInstance()
     Enable3dControlsStatic();
     SetRegistryKey("Local AppWizard-Generated Applications");
     m_language.DetectLanguage();
+    SetUiLanguageId(m_language.m_wLangId);
     LoadStdProfileSettings(4);
 
     auto* pDocTemplate = new CSingleDocTemplate(IDR_MAINFRAME, RUNTIME_CLASS(CTessarinDoc), RUNTIME_CLASS(CMainFrame),

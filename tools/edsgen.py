@@ -278,7 +278,9 @@ def manifest(devs):
             "- `SYS/comcfg.ini`: communication defaults of a new document (system channel, COM1, 9600 bit/s, no "
             "Ethernet path, so the IP address of a new document is 0.0.0.0).",
             "- Not shipped: `SYS/nodeKey.ini` (every catalogue build makes it), the wizard's work tables, temporary "
-            "files; `zrrtuconf/`, `RTUCONF/` and `temp/` come with the remote-I/O, RTU and serial-module work.",
+            "files; `RTUCONF/` and `temp/` come with the RTU and serial-module work.",
+            "- `zrrtuconf/`: the remote-I/O module data, made by `tools/zrrtugen.py`; its own manifest is "
+            "`zrrtuconf/README.md`.",
             "", "## Identities for the communication-manager stand-in", "",
             "Its default simulation should place these nodes, so that a browse finds installed EDS files and icons:",
             "", "| network | MAC ID | identity (vendor/type/product/rev) | ProdName |", "|---|---|---|---|"]

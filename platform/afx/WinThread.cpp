@@ -174,13 +174,15 @@ BOOL CWinThread::ProcessMessageFilter(int code, LPMSG lpMsg)
     if (code != MSGF_DIALOGBOX)
         return FALSE;
     // A dialog's PreTranslateMessage calls IsDialogMessage, which calls this filter again for the same message:
-    // the inner call must leave it to the dialog, or the two would call each other until the stack ran out.
-    static thread_local bool s_inFilter = false;
-    if (s_inFilter)
+    // the inner call must leave it to the dialog, or the two would call each other until the stack ran out. A
+    // message of a dialog opened meanwhile (from a handler of the filtered one) is another message and is filtered.
+    static thread_local const MSG* s_pFiltered = nullptr;
+    if (s_pFiltered == lpMsg)
         return FALSE;
-    s_inFilter = true;
+    const MSG* const pOuter = s_pFiltered;
+    s_pFiltered = lpMsg;
     const BOOL handled = PreTranslateMessage(lpMsg);
-    s_inFilter = false;
+    s_pFiltered = pOuter;
     return handled;
 }
 

@@ -234,14 +234,17 @@ TEST_F(CanvasCommandsTest, ScannerSettingWritesBackByFamilyAndMode)
         Doc()->SetModifiedFlag(FALSE);
 
         DialogScript::Expect("Scanner Setting", [&](DialogScript& d) {
-            CScannerSettingDlg& dlg = DialogOf<CScannerSettingDlg>(d);
-            EXPECT_EQ(dlg.m_nExpectedPacketRate, 75);
-            EXPECT_EQ(dlg.m_nSlaveInStart, 1000);
-            EXPECT_EQ(dlg.m_nSlaveOutStart, 1500);
-            dlg.m_nScannerMode = static_cast<BYTE>(c.modeTyped);
-            dlg.m_nExpectedPacketRate = c.packetRate;
-            dlg.m_nSlaveInStart = 3000;
-            dlg.m_nSlaveOutStart = 3500;
+            EXPECT_EQ(d.Text(IDC_PACKET_RATE), "75");
+            // The small family shows the starts of its unit; the modular scanner the network's.
+            EXPECT_EQ(d.Text(IDC_SLAVE_IN_START), c.model == 1 ? "6750" : "1000");
+            EXPECT_EQ(d.Text(IDC_SLAVE_OUT_START), c.model == 1 ? "6500" : "1500");
+            // The mode first: a mode click shows the members again.
+            d.Tick(c.modeTyped == 1 ? IDC_SLAVE_MODE : IDC_MASTER_MODE);
+            d.Type(IDC_PACKET_RATE, std::to_string(c.packetRate));
+            if (c.model == 0 && c.modeTyped == 1) {
+                d.Type(IDC_SLAVE_IN_START, "3000");
+                d.Type(IDC_SLAVE_OUT_START, "3500");
+            }
             d.Ok();
         });
         Frame()->SendMessage(WM_COMMAND, ID_NETWORK_SCANNER_SETTING);

@@ -77,10 +77,7 @@ std::string EdsText(const FixtureDevice& d)
 
 void CopyFolder(const std::string& name)
 {
-    const fs::path from = fs::path(VELTRANE_DATA_DIR) / name;
-    const fs::path to = fs::path(testsupport::Folders().program) / name;
-    fs::create_directories(to);
-    fs::copy(from, to, fs::copy_options::overwrite_existing | fs::copy_options::recursive);
+    testsupport::CopyIntoProgramFolder(std::string(VELTRANE_DATA_DIR) + "/" + name, name);
 }
 
 } // namespace

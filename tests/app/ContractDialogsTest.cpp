@@ -38,7 +38,6 @@ std::vector<std::string> ChildTexts(HWND dialog)
 TEST(ContractDialogsTest, EachShowsItsCaptionWithOkAndCancelAnsweredByMouseAndKeyboard)
 {
     const DialogCase cases[] = {
-        { "Scanner Setting", [] { return std::make_unique<CScannerSettingDlg>(nullptr); } },
         { "Parameters Edit...", [] { return std::make_unique<CParamEditDlg>(nullptr); } },
         { "Generate Report", [] { return std::make_unique<CGenerateReportDlg>(nullptr); } },
     };

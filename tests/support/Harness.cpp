@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -99,6 +100,19 @@ std::string WriteProgramFile(const std::string& relative, const std::string& byt
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     return path.string();
+}
+
+std::string CopyIntoProgramFolder(const std::string& hostFolder, const std::string& relative)
+{
+    const fs::path to = fs::path(current().program) / relative;
+    fs::create_directories(to);
+    fs::copy(hostFolder, to, fs::copy_options::overwrite_existing | fs::copy_options::recursive);
+    const auto dated = fs::file_time_type::clock::now() - std::chrono::minutes(10);
+    for (const auto& entry : fs::recursive_directory_iterator(hostFolder)) {
+        if (entry.is_regular_file())
+            fs::last_write_time(to / fs::relative(entry.path(), hostFolder), dated);
+    }
+    return to.string();
 }
 
 std::string ReadHostFile(const std::string& hostPath)

@@ -20,6 +20,11 @@ const TestFolders& Folders();
 // Writes bytes to a file below the program folder (relative path with '/'), creating folders; returns the host path.
 std::string WriteProgramFile(const std::string& relative, const std::string& bytes);
 std::string ReadHostFile(const std::string& hostPath);
+// Copies a host folder's files and folders (data/zrrtuconf, a fixture folder) into the program folder, below
+// relative ("" for the program folder itself), replacing files of the same name; returns the target's host path.
+// The copies are dated some minutes back, as an installed program's files are, so the profile functions serve them
+// from their cache rather than reading a file changed in the last seconds at every call.
+std::string CopyIntoProgramFolder(const std::string& hostFolder, const std::string& relative = {});
 // The names in the test's temporary folder, sorted: shows that no temporary file was left behind.
 std::vector<std::string> TempFolderNames();
 

@@ -38,10 +38,15 @@ struct AlphaProbe {
     }
 } g_alphaProbe;
 
+// A registered window message, as a control library registers its own before main.
+const UINT g_alphaMessage = ::RegisterWindowMessage("_UIPREPARE_BITMAP_");
+
 } // namespace
 
 void staticinit::CheckAlpha()
 {
+    if (g_alphaMessage < 0xC000 || g_alphaMessage != ::RegisterWindowMessage("_UIPREPARE_BITMAP_"))
+        Fail("alpha: the message registered before main has another number now");
     if (g_alphaTitle != "%1 was not found. (alpha)")
         Fail("alpha: string resource before main gave \"" + std::string(g_alphaTitle) + "\"");
     if (g_alphaList.GetSize() != 1 || g_alphaList[0] != "alpha")

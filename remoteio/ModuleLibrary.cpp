@@ -1,0 +1,503 @@
+#include "remoteio/ModuleLibrary.h"
+
+#include "model/UiLanguage.h"
+#include "win/crt.h"
+#include "win/fileapi.h"
+#include "win/process.h"
+#include "win/profile.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace {
+
+constexpr int kChannelKeys = CModuleIoDescription::kEntries;
+constexpr int kVersionFieldsOverlay = 10; // a language file leaves field 10 to the English file
+constexpr int kDevInfoFirstText = 3;
+
+int Clamp(int nValue, int nLimit) { return std::clamp(nValue, 0, nLimit); }
+
+std::string_view Trimmed(std::string_view s)
+{
+    const auto blank = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+    while (!s.empty() && blank(s.front()))
+        s.remove_prefix(1);
+    while (!s.empty() && blank(s.back()))
+        s.remove_suffix(1);
+    return s;
+}
+
+// One section of a file, read with one call and served key by key by the rules of a key read: names match
+// without case, the first of two equal keys wins, one pair of matching quotes goes and a value is cut to the
+// 254 characters of the key read's buffer. A load asks for thousands of keys and every call of the profile
+// functions looks at the file on disk; read by section, a load costs about what reading the file once does.
+class CProfileSection {
+public:
+    void Read(LPCTSTR lpszSection, LPCTSTR lpszFile)
+    {
+        m_values.clear();
+        std::vector<TCHAR> buffer(kFirstSize);
+        size_t length = 0;
+        for (;;) {
+            length = ::GetPrivateProfileSection(lpszSection, buffer.data(), static_cast<DWORD>(buffer.size()),
+                lpszFile);
+            // A list that does not fit comes back as size - 2; the file itself is bounded by the profile layer.
+            if (length + 2 < buffer.size() || buffer.size() >= kLargestSize)
+                break;
+            buffer.resize(buffer.size() * 2);
+        }
+        for (size_t at = 0; at < length;) {
+            const std::string_view entry(buffer.data() + at, strnlen(buffer.data() + at, length - at));
+            at += entry.size() + 1;
+            const size_t equals = entry.find('=');
+            if (equals == std::string_view::npos)
+                continue;
+            std::string key(Trimmed(entry.substr(0, equals)));
+            if (key.empty())
+                continue;
+            for (char& c : key)
+                c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+            std::string_view value = Trimmed(entry.substr(equals + 1));
+            if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
+                value = value.substr(1, value.size() - 2);
+            m_values.emplace(std::move(key), value.substr(0, CModuleLibrary::kValueSize - 1));
+        }
+    }
+
+    std::string_view Find(const CString& strKey) const
+    {
+        std::string key(strKey.GetString(), static_cast<size_t>(strKey.GetLength()));
+        for (char& c : key)
+            c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+        const auto found = m_values.find(key);
+        return found == m_values.end() ? std::string_view() : std::string_view(found->second);
+    }
+
+private:
+    static constexpr size_t kFirstSize = 32 * 1024;
+    static constexpr size_t kLargestSize = (64u << 20) + 2;
+
+    std::unordered_map<std::string, std::string> m_values;
+};
+
+// One value of a section, cut into its comma-separated fields, each trimmed. Read once for all its fields, it
+// gives what reading the key once per field gives.
+class CFieldLine {
+public:
+    // A group entry's name, count and 32 members; fields beyond read as empty.
+    static constexpr int kMaxFields = 2 + ModuleGroupEntry::kMembers;
+
+    BOOL Read(const CProfileSection& section, const CString& strKey)
+    {
+        const std::string_view found = section.Find(strKey);
+        m_strValue = CString(found.data(), static_cast<int>(found.size()));
+        m_strValue.Trim();
+        m_nFields = 0;
+        std::string_view rest(m_strValue.GetString(), static_cast<size_t>(m_strValue.GetLength()));
+        while (m_nFields < kMaxFields) {
+            const size_t comma = rest.find(',');
+            m_fields[m_nFields++] = Trimmed(rest.substr(0, comma));
+            if (comma == std::string_view::npos)
+                break;
+            rest.remove_prefix(comma + 1);
+        }
+        return !m_strValue.IsEmpty();
+    }
+
+    BOOL IsEmpty() const { return m_strValue.IsEmpty(); }
+    CString Field(int nIndex) const
+    {
+        if (nIndex < 0 || nIndex >= m_nFields)
+            return CString();
+        return CString(m_fields[nIndex].data(), static_cast<int>(m_fields[nIndex].size()));
+    }
+    BOOL HasField(int nIndex) const { return nIndex >= 0 && nIndex < m_nFields && !m_fields[nIndex].empty(); }
+    int Decimal(int nIndex) const { return HasField(nIndex) ? _ttoi(Field(nIndex)) : 0; }
+    int Hex(int nIndex) const { return HasField(nIndex) ? CModuleLibrary::ParseHexValue(Field(nIndex)) : 0; }
+    float Real(int nIndex) const
+    {
+        if (!HasField(nIndex))
+            return 0.0f;
+        // Out-of-range values would make the narrowing undefined.
+        const double value = _ttof(Field(nIndex));
+        if (value != value)
+            return 0.0f;
+        return static_cast<float>(std::clamp(value, -static_cast<double>(FLT_MAX), static_cast<double>(FLT_MAX)));
+    }
+
+private:
+    CString m_strValue;
+    std::string_view m_fields[kMaxFields];
+    int m_nFields = 0;
+};
+
+CString Numbered(LPCTSTR lpszPrefix, int n)
+{
+    CString s;
+    s.Format(_T("%s%d"), lpszPrefix, n);
+    return s;
+}
+
+void ResetParam(ModuleParamDef& def)
+{
+    def.bLimited = 0;
+    def.strName.Empty();
+    def.nDataType = def.nField2 = def.nMax = def.nMin = def.nField7 = def.nField8 = 0;
+    def.fMax = def.fMin = 0.0f;
+    def.strInitial.Empty();
+    for (CString& text : def.enumTexts)
+        text.Empty();
+    for (ModuleUnionItem& item : def.unionItems)
+        item = ModuleUnionItem();
+    def.record = CModuleParamRecord();
+    def.record.nParamWordB = -1;
+}
+
+// A limit field: "*" anywhere means the parameter has no limits at all.
+void ReadLimit(ModuleParamDef& def, const CFieldLine& line, int nIndex, bool bMaximum)
+{
+    if (line.Field(nIndex).Find(_T('*')) >= 0) {
+        def.bLimited = 0;
+        def.nMax = def.nMin = 0;
+        def.fMax = def.fMin = 0.0f;
+        return;
+    }
+    def.bLimited = 1;
+    if (def.nDataType == kModuleTypeFloat)
+        (bMaximum ? def.fMax : def.fMin) = line.Real(nIndex);
+    else
+        (bMaximum ? def.nMax : def.nMin) = line.Decimal(nIndex);
+}
+
+bool IsFile(const CString& strPath)
+{
+    const DWORD attributes = ::GetFileAttributes(strPath);
+    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+} // namespace
+
+CModuleLibrary::CModuleLibrary()
+    : m_pDescription(std::make_unique<ModuleDescription>())
+{
+    Reset(*m_pDescription);
+}
+
+CModuleLibrary::~CModuleLibrary() = default;
+
+void CModuleLibrary::LoadModule(ModuleDescription& desc, int nModuleId)
+{
+    Reset(desc);
+    CString strFolder;
+    if (!GetProgramFolder(strFolder))
+        return;
+    CString strPath;
+    BuildMdsPath(strPath, strFolder, kLangEnglish, nModuleId);
+    ParseMdsFile(desc, strPath);
+    ApplyLanguageFile(desc, strFolder, GetUiLanguageId(), nModuleId);
+}
+
+// Everything the loader may have written goes, the channel entries of every version included: a reused library
+// must not show the previous module's channels.
+void CModuleLibrary::Reset(ModuleDescription& desc)
+{
+    desc.strName.Empty();
+    desc.nModuleId = 0;
+    for (CModuleIoDescription& version : desc.versions) {
+        std::fill(std::begin(version.nFields), std::end(version.nFields), 0);
+        version.inputs.Clear();
+        version.outputs.Clear();
+    }
+    desc.nVerNumber = desc.nMaxParamInst = desc.nMaxParamLength = desc.nMaxMDSInst = 0;
+    desc.nMaxDevInst = desc.nMaxErrInst = desc.nMaxMSToDInst = 0;
+    for (ModuleParamDef& def : desc.params)
+        ResetParam(def);
+    for (ModuleParamGroup& group : desc.groups) {
+        group.strLabel.Empty();
+        for (ModuleGroupEntry& entry : group.entries) {
+            entry.strName.Empty();
+            entry.nCount = 0;
+            std::fill(std::begin(entry.members), std::end(entry.members), 0);
+        }
+    }
+    for (ModuleInfoLine& line : desc.mdsInfo)
+        line = ModuleInfoLine();
+    for (ModuleDevInfo& line : desc.devInfo)
+        line = ModuleDevInfo();
+    for (CString(&pair)[2] : desc.reserved) {
+        pair[0].Empty();
+        pair[1].Empty();
+    }
+}
+
+BOOL CModuleLibrary::GetProgramFolder(CString& strFolder)
+{
+    TCHAR path[MAX_PATH] {};
+    ::GetModuleFileName(nullptr, path, MAX_PATH);
+    strFolder = path;
+    const int slash = strFolder.ReverseFind(_T('\\'));
+    strFolder = slash >= 0 ? strFolder.Left(slash) : CString();
+    return !strFolder.IsEmpty();
+}
+
+BOOL CModuleLibrary::LookupModuleName(CString& strName, const CString& strFolder, int nModuleId)
+{
+    CString strKey;
+    strKey.Format(_T("0X%04X"), nModuleId);
+    TCHAR buffer[kValueSize] {};
+    ::GetPrivateProfileString(_T("Module"), strKey, _T(""), buffer, kValueSize,
+        strFolder + _T("\\zrrtuconf\\Module\\Module_ID.ini"));
+    strName = buffer;
+    strName.Trim();
+    return !strName.IsEmpty();
+}
+
+void CModuleLibrary::BuildMdsPath(CString& strPath, const CString& strFolder, int nLanguage, int nModuleId)
+{
+    strPath = strFolder;
+    CString strName;
+    if (!LookupModuleName(strName, strFolder, nModuleId))
+        return;
+    strPath += _T("\\zrrtuconf\\Module");
+    if (nLanguage == kLangTraditional)
+        strPath += _T("\\Language\\") + strName + _T("_CHT.txt");
+    else if (nLanguage == kLangSimplified)
+        strPath += _T("\\Language\\") + strName + _T("_CHS.txt");
+    else
+        strPath += _T("\\") + strName + _T(".mds");
+}
+
+BOOL CModuleLibrary::ReadProfileField(LPCTSTR lpszSection, LPCTSTR lpszKey, int nIndex, LPCTSTR lpszDefault,
+    CString& strOut, int nSize, LPCTSTR lpszFile)
+{
+    strOut.Empty();
+    TCHAR buffer[kValueSize] {};
+    ::GetPrivateProfileString(lpszSection, lpszKey, lpszDefault ? lpszDefault : _T(""), buffer,
+        static_cast<DWORD>(std::clamp(nSize, 1, kValueSize)), lpszFile);
+    CString strValue(buffer);
+    strValue.Trim();
+    if (strValue.IsEmpty())
+        return FALSE;
+    return SplitField(strOut, strValue, nIndex);
+}
+
+BOOL CModuleLibrary::SplitField(CString& strOut, const CString& strValue, int nIndex)
+{
+    CString strRest = strValue + _T(",");
+    strOut.Empty();
+    for (int i = 0; i <= nIndex; ++i) {
+        const int comma = strRest.Find(_T(','));
+        if (comma < 0) {
+            strOut.Empty();
+            break;
+        }
+        strOut = strRest.Left(comma);
+        strOut.Trim();
+        strRest = strRest.Mid(comma + 1);
+        strRest.Trim();
+    }
+    return !strOut.IsEmpty();
+}
+
+int CModuleLibrary::ParseHexValue(const CString& strValue)
+{
+    // The bits of the value, so 0xFFFFFFFF reads as -1 rather than saturating.
+    return static_cast<int>(_tcstoul(strValue, nullptr, 16));
+}
+
+int CModuleLibrary::ParseDataType(const CString& strType)
+{
+    CString s = strType;
+    s.MakeUpper();
+    const auto has = [&s](LPCTSTR sub) { return s.Find(sub) >= 0; };
+    if (has(_T("S16")))
+        return kModuleTypeS16;
+    if (has(_T("U16")))
+        return kModuleTypeU16;
+    if (has(_T("S32")) || has(_T("SL32")))
+        return kModuleTypeS32;
+    if (has(_T("U32")) || has(_T("UL32")))
+        return kModuleTypeU32;
+    if (has(_T("FLTP32")) || has(_T("FLT32")))
+        return kModuleTypeFloat;
+    if (has(_T("U8")))
+        return kModuleTypeU8;
+    return kModuleTypeNone;
+}
+
+int CModuleLibrary::ParseGroupNumber(const CString& strGroup)
+{
+    if (strGroup.GetLength() < 6)
+        return 0;
+    const TCHAR last = strGroup[strGroup.GetLength() - 1];
+    return last >= _T('0') && last <= _T('9') ? last - _T('0') : 0;
+}
+
+void CModuleLibrary::ParseMdsFile(ModuleDescription& desc, const CString& strPath)
+{
+    ParseSections(desc, strPath, false);
+}
+
+// A missing language file leaves the English description as it is.
+void CModuleLibrary::ApplyLanguageFile(ModuleDescription& desc, const CString& strFolder, int nLanguage,
+    int nModuleId)
+{
+    if (nLanguage != kLangTraditional && nLanguage != kLangSimplified)
+        return;
+    CString strPath;
+    BuildMdsPath(strPath, strFolder, nLanguage, nModuleId);
+    if (!IsFile(strPath))
+        return;
+    ParseSections(desc, strPath, true);
+}
+
+void CModuleLibrary::ParseSections(ModuleDescription& desc, const CString& strPath, bool bOverlay)
+{
+    const LPCTSTR file = strPath;
+    CProfileSection section;
+    CFieldLine line;
+
+    section.Read(_T("Device"), file);
+    line.Read(section, _T("Module"));
+    desc.strName = line.Field(0);
+    line.Read(section, _T("ModuleID"));
+    desc.nModuleId = line.Hex(0);
+
+    const auto count = [file](LPCTSTR key) {
+        return static_cast<int>(::GetPrivateProfileInt(_T("ParamClass"), key, 0, file));
+    };
+    // The counts are stored within the arrays they count, so no reader can run past them.
+    desc.nVerNumber = Clamp(count(_T("VerNumber")), ModuleDescription::kVersions);
+    desc.nMaxParamInst = Clamp(count(_T("MaxParamInst")), ModuleDescription::kParams);
+    desc.nMaxParamLength = count(_T("MaxParamLength"));
+    desc.nMaxMDSInst = count(_T("MaxMDSInst"));
+    desc.nMaxDevInst = count(_T("MaxDevInst"));
+    desc.nMaxErrInst = count(_T("MaxErrInst"));
+    desc.nMaxMSToDInst = count(_T("MaxMSToDInst"));
+
+    int versionNumbers[ModuleDescription::kVersions] {};
+    section.Read(_T("Version"), file);
+    for (int i = 0; i < desc.nVerNumber; ++i) {
+        line.Read(section, Numbered(_T("Version"), i + 1));
+        int* fields = desc.versions[i].nFields;
+        versionNumbers[i] = line.Decimal(0);
+        fields[0] = line.Hex(0);
+        fields[1] = ParseGroupNumber(line.Field(1));
+        const int last = bOverlay ? kVersionFieldsOverlay : CModuleIoDescription::kFieldCount;
+        for (int f = 2; f < last; ++f)
+            fields[f] = line.Decimal(f);
+        fields[CModuleIoDescription::kInputCountField] = Clamp(fields[CModuleIoDescription::kInputCountField],
+            CModuleIoDescription::kEntries);
+        fields[CModuleIoDescription::kOutputCountField] = Clamp(fields[CModuleIoDescription::kOutputCountField],
+            CModuleIoDescription::kEntries);
+    }
+
+    CProfileSection enumTexts;
+    CProfileSection unionItems;
+    section.Read(_T("Params"), file);
+    enumTexts.Read(_T("EnumPar"), file);
+    for (int n = 1; n <= desc.nMaxParamInst; ++n) {
+        ModuleParamDef& def = desc.params[n - 1];
+        line.Read(section, Numbered(_T("Param"), n));
+        def.strName = line.Field(0);
+        if (!bOverlay) {
+            def.nDataType = ParseDataType(line.Field(1));
+            def.nField2 = line.Decimal(2);
+            def.record.nFieldType = line.Decimal(3);
+            ReadLimit(def, line, 4, true);
+            ReadLimit(def, line, 5, false);
+            def.strInitial = line.Field(6);
+            def.nField7 = line.Hex(7);
+            def.nField8 = line.Decimal(8);
+        }
+        if (def.record.nFieldType == 3) {
+            CFieldLine texts;
+            texts.Read(enumTexts, Numbered(_T("Param"), n));
+            for (int t = 0; t < ModuleParamDef::kEnumTexts; ++t) {
+                def.enumTexts[t] = texts.Field(t);
+                if (def.enumTexts[t].IsEmpty())
+                    break;
+            }
+        } else if (def.record.nFieldType == 10) {
+            unionItems.Read(Numbered(_T("UnionParam"), n), file);
+            CFieldLine item;
+            for (int v = 0; v < ModuleParamDef::kUnionItems; ++v) {
+                const CString key = Numbered(_T("UParam"), v + 1);
+                if (!item.Read(unionItems, key))
+                    break;
+                ModuleUnionItem& stored = def.unionItems[v];
+                stored.strKey = key;
+                stored.strName = item.Field(0);
+                stored.strText = item.Field(1);
+                stored.nValueA = item.Decimal(2);
+                stored.nValueB = item.Decimal(3);
+            }
+        }
+    }
+
+    for (int g = 0; g < ModuleDescription::kGroups; ++g) {
+        section.Read(Numbered(_T("Groups"), g + 1), file);
+        for (int v = 0; v < ModuleParamGroup::kEntries; ++v) {
+            line.Read(section, Numbered(_T("Group"), v + 1));
+            if (!line.HasField(0))
+                break;
+            ModuleGroupEntry& entry = desc.groups[g].entries[v];
+            entry.strName = line.Field(0);
+            if (bOverlay)
+                continue;
+            entry.nCount = Clamp(line.Decimal(1), ModuleGroupEntry::kMembers);
+            for (int m = 0; m < entry.nCount; ++m)
+                entry.members[m] = line.Decimal(2 + m);
+        }
+    }
+
+    section.Read(_T("MDSInfo"), file);
+    for (int n = 0; n < ModuleDescription::kInfoLines; ++n) {
+        const CString key = Numbered(_T("Info"), n + 1);
+        if (!line.Read(section, key))
+            break;
+        desc.mdsInfo[n].strKey = key;
+        desc.mdsInfo[n].strFirst = line.Field(0);
+        desc.mdsInfo[n].strSecond = line.Field(1);
+    }
+    section.Read(_T("DevInfo"), file);
+    for (int n = 0; n < ModuleDescription::kInfoLines; ++n) {
+        if (!line.Read(section, Numbered(_T("Info"), n + 1)))
+            break;
+        ModuleDevInfo& info = desc.devInfo[n];
+        info.strText = line.Field(0);
+        info.nValueA = line.Decimal(1);
+        info.nValueB = line.Decimal(2);
+        for (int t = 0; t < ModuleDevInfo::kTexts; ++t) {
+            info.texts[t] = line.Field(kDevInfoFirstText + t);
+            if (info.texts[t].IsEmpty())
+                break;
+        }
+    }
+
+    for (int k = 0; k < desc.nVerNumber; ++k) {
+        CString suffix;
+        suffix.Format(_T("%04d"), versionNumbers[k]);
+        for (const bool input : { true, false }) {
+            const CString prefix = input ? _T("InDescr") : _T("OutDescr");
+            section.Read(prefix + suffix, file);
+            auto& entries = input ? desc.versions[k].inputs : desc.versions[k].outputs;
+            for (int u = 0; u < kChannelKeys; ++u) {
+                // An empty line over an untouched entry changes nothing: most of the 64 stay without storage.
+                if (!line.Read(section, Numbered(prefix, u + 1)) && !entries.HasStorage(u))
+                    continue;
+                ModuleIoChannelEntry& entry = entries[u];
+                entry.strText = line.Field(0);
+                entry.nKind = line.Decimal(1);
+                entry.nWordOffset = line.Decimal(2);
+                entry.nBitNumber = line.Decimal(3);
+                entry.nSize = line.Decimal(4);
+            }
+        }
+    }
+}
