@@ -17,7 +17,9 @@ IMPLEMENT_DYNAMIC(CSerialPortSettingDlg, CDialog)
 
 namespace {
 
+constexpr int kPorts = 10; // COM1 ... COM10
 constexpr std::array<int, 6> kBaudRates { 4800, 9600, 19200, 38400, 57600, 115200 };
+constexpr int kParities = 3; // none, odd, even
 // The communication functions' stop-bit codes.
 constexpr int kOneStopBit = 0;
 constexpr int kTwoStopBits = 2;
@@ -34,7 +36,11 @@ int CSerialPortSettingDlg::Selection(int nId) const
     return static_cast<int>(::SendDlgItemMessage(m_hWnd, nId, CB_GETCURSEL, 0, 0));
 }
 
-void CSerialPortSettingDlg::OnSelchangeComPort() { m_nPort = Selection(IDC_SERIAL_PORT) + 1; }
+void CSerialPortSettingDlg::OnSelchangeComPort()
+{
+    const int nSel = Selection(IDC_SERIAL_PORT);
+    m_nPort = nSel >= 0 && nSel < kPorts ? nSel + 1 : 1;
+}
 
 void CSerialPortSettingDlg::OnSelchangeBaudRate()
 {
@@ -45,7 +51,11 @@ void CSerialPortSettingDlg::OnSelchangeBaudRate()
 
 void CSerialPortSettingDlg::OnSelchangeDataBits() { m_nDataBits = Selection(IDC_SERIAL_DATA_BITS) == 1 ? 8 : 7; }
 
-void CSerialPortSettingDlg::OnSelchangeParity() { m_nParity = Selection(IDC_SERIAL_PARITY); }
+void CSerialPortSettingDlg::OnSelchangeParity()
+{
+    const int nSel = Selection(IDC_SERIAL_PARITY);
+    m_nParity = nSel >= 0 && nSel < kParities ? nSel : 0;
+}
 
 void CSerialPortSettingDlg::OnSelchangeStopBit()
 {

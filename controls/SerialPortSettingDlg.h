@@ -1,6 +1,6 @@
 // CSerialPortSettingDlg: the "Serial Port Setting" dialog (160). Each combo's selection is stored as the port
-// number, baud rate, data bits, parity and stop-bit code at once; a selection outside the lists takes the first
-// value's default.
+// number, baud rate, data bits, parity and stop-bit code at once; no selection (or one outside a list) stores the
+// list's first value.
 #pragma once
 
 #include "afx/Dialog.h"

@@ -50,6 +50,7 @@ TEST(SerialPortSettingDlgTest, EverySelectionIsStoredAsItsValue)
     const SelectionCase cases[] = {
         { IDC_SERIAL_PORT, 0, &CSerialPortSettingDlg::m_nPort, 1 },
         { IDC_SERIAL_PORT, 9, &CSerialPortSettingDlg::m_nPort, 10 },
+        { IDC_SERIAL_PORT, -1, &CSerialPortSettingDlg::m_nPort, 1 },
         { IDC_SERIAL_BAUD, 0, &CSerialPortSettingDlg::m_nBaudRate, 4800 },
         { IDC_SERIAL_BAUD, 1, &CSerialPortSettingDlg::m_nBaudRate, 9600 },
         { IDC_SERIAL_BAUD, 2, &CSerialPortSettingDlg::m_nBaudRate, 19200 },
@@ -61,7 +62,9 @@ TEST(SerialPortSettingDlgTest, EverySelectionIsStoredAsItsValue)
         { IDC_SERIAL_DATA_BITS, 1, &CSerialPortSettingDlg::m_nDataBits, 8 },
         { IDC_SERIAL_DATA_BITS, -1, &CSerialPortSettingDlg::m_nDataBits, 7 },
         { IDC_SERIAL_PARITY, 2, &CSerialPortSettingDlg::m_nParity, 2 },
+        { IDC_SERIAL_PARITY, -1, &CSerialPortSettingDlg::m_nParity, 0 },
         { IDC_SERIAL_PARITY, 1, &CSerialPortSettingDlg::m_nParity, 1 },
+        { IDC_SERIAL_PARITY, 0, &CSerialPortSettingDlg::m_nParity, 0 },
         { IDC_SERIAL_STOP_BIT, 1, &CSerialPortSettingDlg::m_nStopBits, 2 },
         { IDC_SERIAL_STOP_BIT, 0, &CSerialPortSettingDlg::m_nStopBits, 0 },
         { IDC_SERIAL_STOP_BIT, -1, &CSerialPortSettingDlg::m_nStopBits, 0 },
