@@ -301,11 +301,13 @@ void CHoverButton::DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct)
     const HBRUSH face = ::CreateSolidBrush(m_crFace[colors]);
     ::FillRect(dc, &rect, face);
     ::DeleteObject(face);
-    // Flat at rest; raised under the pointer, sunken while pressed or checked.
+    // A thin outline at rest, so it reads as a button; raised under the pointer, sunken while pressed or checked.
     if (pressed)
         ::DrawEdge(dc, &rect, BDR_SUNKENOUTER, BF_RECT);
     else if (m_bHovering)
         ::DrawEdge(dc, &rect, BDR_RAISEDINNER, BF_RECT);
+    else
+        ::FrameRect(dc, &rect, ::GetSysColorBrush(COLOR_BTNSHADOW));
     if (m_bDefault) {
         const HBRUSH frame = static_cast<HBRUSH>(::GetStockObject(BLACK_BRUSH));
         ::FrameRect(dc, &rect, frame);

@@ -2,6 +2,7 @@
 
 #include "resources/resource.h"
 
+#include <algorithm>
 #include <array>
 
 BEGIN_MESSAGE_MAP(CSerialPortSettingDlg, CDialog)
@@ -29,6 +30,25 @@ constexpr int kTwoStopBits = 2;
 CSerialPortSettingDlg::CSerialPortSettingDlg(CWnd* pParent)
     : CDialog(IDD_SERIAL_PORT_SETTING, pParent)
 {
+}
+
+BOOL CSerialPortSettingDlg::OnInitDialog()
+{
+    CDialog::OnInitDialog();
+    // The lists open on the values held, so OK without a change keeps them.
+    Select(IDC_SERIAL_PORT, m_nPort - 1);
+    const auto baud = std::find(kBaudRates.begin(), kBaudRates.end(), m_nBaudRate);
+    Select(IDC_SERIAL_BAUD, baud == kBaudRates.end() ? 0 : static_cast<int>(baud - kBaudRates.begin()));
+    Select(IDC_SERIAL_DATA_BITS, m_nDataBits == 8 ? 1 : 0);
+    Select(IDC_SERIAL_PARITY, m_nParity);
+    Select(IDC_SERIAL_STOP_BIT, m_nStopBits == kTwoStopBits ? 1 : 0);
+    Select(IDC_SERIAL_MODE, m_nMode == 1 ? 1 : 0);
+    return TRUE;
+}
+
+void CSerialPortSettingDlg::Select(int nId, int nIndex)
+{
+    ::SendDlgItemMessage(m_hWnd, nId, CB_SETCURSEL, static_cast<WPARAM>(nIndex), 0);
 }
 
 int CSerialPortSettingDlg::Selection(int nId) const

@@ -18,6 +18,7 @@ public:
     int m_nMode = 0;
 
 protected:
+    BOOL OnInitDialog() override;
     afx_msg void OnSelchangeComPort();
     afx_msg void OnSelchangeBaudRate();
     afx_msg void OnSelchangeDataBits();
@@ -28,4 +29,5 @@ protected:
 
 private:
     int Selection(int nId) const;
+    void Select(int nId, int nIndex);
 };

@@ -71,7 +71,15 @@ TEST(SerialPortSettingDlgTest, EverySelectionIsStoredAsItsValue)
         { IDC_SERIAL_MODE, 1, &CSerialPortSettingDlg::m_nMode, 1 },
     };
     CSerialPortSettingDlg dlg;
+    dlg.m_nPort = 3;
+    dlg.m_nBaudRate = 19200;
+    dlg.m_nDataBits = 8;
     DialogScript::Expect("Serial Port Setting", [&](DialogScript& script) {
+        // The lists open on the values held.
+        EXPECT_EQ(script.Text(IDC_SERIAL_PORT), "COM3");
+        EXPECT_EQ(script.Text(IDC_SERIAL_BAUD), "19200");
+        EXPECT_EQ(script.Text(IDC_SERIAL_DATA_BITS), "8");
+        EXPECT_EQ(script.Text(IDC_SERIAL_PARITY), "No Parity");
         EXPECT_EQ(::SendMessage(script.Item(IDC_SERIAL_PORT), CB_GETCOUNT, 0, 0), 10);
         EXPECT_EQ(::SendMessage(script.Item(IDC_SERIAL_BAUD), CB_GETCOUNT, 0, 0), 6);
         for (const SelectionCase& c : cases) {

@@ -90,7 +90,7 @@ BOOL CKitPage::Open(HWND owner)
 {
     const LPCTSTR cls = AfxRegisterWndClass(0, ::LoadCursor(nullptr, IDC_ARROW),
                                             reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1));
-    if (!CreateEx(0, cls, "Control kit", WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU, 160, 110, 440, 260, owner, nullptr))
+    if (!CreateEx(0, cls, "Control kit", WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU, 160, 110, 440, 215, owner, nullptr))
         return FALSE;
     ShowWindow(SW_SHOW);
     return TRUE;
