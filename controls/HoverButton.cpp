@@ -23,9 +23,6 @@ BEGIN_MESSAGE_MAP(CHoverButton, CButton)
     ON_WM_DRAWITEM_REFLECT()
     ON_WM_SETCURSOR()
     ON_WM_SYSCOLORCHANGE()
-    ON_WM_MEASUREITEM()
-    ON_WM_DRAWITEM()
-    ON_WM_MENUCHAR()
 END_MESSAGE_MAP()
 
 IMPLEMENT_DYNAMIC(CHoverButton, CButton)
@@ -268,23 +265,12 @@ void CHoverButton::OnSysColorChange()
 
 // ---- the drop-down menu, whose owner this button is -------------------------------------------------------------
 
-void CHoverButton::OnMeasureItem(int nIDCtl, LPMEASUREITEMSTRUCT lpMeasureItemStruct)
+LRESULT CHoverButton::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (!OrlimMenu::OnMeasureItem(lpMeasureItemStruct))
-        CButton::OnMeasureItem(nIDCtl, lpMeasureItemStruct);
-}
-
-void CHoverButton::OnDrawItem(int nIDCtl, LPDRAWITEMSTRUCT lpDrawItemStruct)
-{
-    if (!OrlimMenu::OnDrawItem(lpDrawItemStruct))
-        CButton::OnDrawItem(nIDCtl, lpDrawItemStruct);
-}
-
-LRESULT CHoverButton::OnMenuChar(UINT nChar, UINT nFlags, CMenu* pMenu)
-{
-    if (pMenu && OrlimMenu::FromKnownHandle(pMenu->m_hMenu))
-        return OrlimMenu::OnMenuChar(nChar, nFlags, pMenu->m_hMenu);
-    return CButton::OnMenuChar(nChar, nFlags, pMenu);
+    LRESULT result = 0;
+    if (OrlimMenu::OnOwnerMessage(message, wParam, lParam, &result))
+        return result;
+    return CButton::WindowProc(message, wParam, lParam);
 }
 
 // ---- painting ---------------------------------------------------------------------------------------------------

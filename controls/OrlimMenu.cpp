@@ -70,12 +70,29 @@ OrlimMenuItem::OrlimMenuItem(LPCTSTR lpszText, UINT nFlags, UINT_PTR nID)
 
 OrlimMenu::~OrlimMenu()
 {
+    DestroyMenu();
+}
+
+void OrlimMenu::DropRecords()
+{
     Forget();
-    // The pop-ups' handles go with this menu's handle.
-    for (auto& sub : m_subMenus) {
-        sub->Forget();
+    // The pop-ups' handles belong to this menu's handle.
+    for (auto& sub : m_subMenus)
         sub->Detach();
-    }
+    m_subMenus.clear();
+    m_records.clear();
+}
+
+HMENU OrlimMenu::Detach()
+{
+    DropRecords();
+    return CMenu::Detach();
+}
+
+BOOL OrlimMenu::DestroyMenu()
+{
+    DropRecords();
+    return CMenu::DestroyMenu();
 }
 
 void OrlimMenu::Know()
@@ -236,10 +253,8 @@ void OrlimMenu::Synchronize()
     }
     // Pop-ups no longer in the menu: their handles were removed or destroyed with their items.
     for (auto& gone : m_subMenus) {
-        if (gone) {
-            gone->Forget();
+        if (gone)
             gone->Detach();
-        }
     }
     m_subMenus = std::move(subMenus);
     std::vector<std::unique_ptr<OrlimMenuItem>> kept;
@@ -344,6 +359,33 @@ BOOL OrlimMenu::OnDrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct)
     if (!menu || !menu->OwnsRecord(reinterpret_cast<const OrlimMenuItem*>(lpDrawItemStruct->itemData)))
         return FALSE;
     menu->DrawItem(lpDrawItemStruct);
+    return TRUE;
+}
+
+BOOL OrlimMenu::OnOwnerMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult)
+{
+    LRESULT result = TRUE;
+    switch (message) {
+    case WM_MEASUREITEM:
+        if (!OnMeasureItem(reinterpret_cast<LPMEASUREITEMSTRUCT>(lParam)))
+            return FALSE;
+        break;
+    case WM_DRAWITEM:
+        if (!OnDrawItem(reinterpret_cast<LPDRAWITEMSTRUCT>(lParam)))
+            return FALSE;
+        break;
+    case WM_MENUCHAR: {
+        const auto hMenu = reinterpret_cast<HMENU>(lParam);
+        if (!FromKnownHandle(hMenu))
+            return FALSE;
+        result = OnMenuChar(LOWORD(wParam), HIWORD(wParam), hMenu);
+        break;
+    }
+    default:
+        return FALSE;
+    }
+    if (pResult)
+        *pResult = result;
     return TRUE;
 }
 

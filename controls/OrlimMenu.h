@@ -42,6 +42,9 @@ public:
     BOOL CreatePopupMenu();
     // Takes a menu built elsewhere (it is destroyed with this object) and synchronises it.
     BOOL Attach(HMENU hMenu);
+    // Both drop the records with the handle, so a menu attached later starts afresh.
+    HMENU Detach();
+    BOOL DestroyMenu();
 
     // Adds an item with its record; with MF_OWNERDRAW the record is the item's data.
     BOOL AppendODMenu(LPCTSTR lpszText, UINT nFlags, UINT_PTR nID, int nImage = -1);
@@ -71,12 +74,16 @@ public:
     // TRUE when the item belongs to a known menu and was measured or drawn.
     static BOOL OnMeasureItem(LPMEASUREITEMSTRUCT lpMeasureItemStruct);
     static BOOL OnDrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct);
+    // For the window a known menu shows for, from its WindowProc: WM_MEASUREITEM, WM_DRAWITEM and WM_MENUCHAR of
+    // known menus are answered here (TRUE, the answer in *pResult); anything else is left to the window.
+    static BOOL OnOwnerMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult);
 
 private:
     OrlimMenuItem* MatchRecord(UINT type, UINT_PTR nID) const;
     OrlimMenuItem* NewRecord(HMENU hMenu, int nPos, UINT type, UINT state, UINT_PTR nID);
     void Know();
     void Forget();
+    void DropRecords();
     BOOL OwnsRecord(const OrlimMenuItem* pItem) const;
 
     std::vector<std::unique_ptr<OrlimMenuItem>> m_records;  // in menu order after a synchronisation

@@ -141,7 +141,7 @@ TEST_F(HoverButtonTest, NoHoverWhileAPressFromElsewhereOrWithTheOwnerInactive)
     other.DestroyWindow();
 }
 
-TEST_F(HoverButtonTest, LosingTheFocusOrBeingDisabledEndsTheHover)
+TEST_F(HoverButtonTest, LosingTheFocusBeingDisabledOrCancelModeEndsTheHover)
 {
     m_button.SetFocus();
     Input::Move(OverButton());
@@ -157,6 +157,14 @@ TEST_F(HoverButtonTest, LosingTheFocusOrBeingDisabledEndsTheHover)
     ASSERT_TRUE(m_button.IsHovering());
     m_button.EnableWindow(FALSE);
     Pump();
+    EXPECT_FALSE(m_button.IsHovering());
+
+    m_button.EnableWindow(TRUE);
+    Input::Move(Away());
+    Input::Move(OverButton());
+    Pump();
+    ASSERT_TRUE(m_button.IsHovering());
+    m_button.SendMessage(WM_CANCELMODE);
     EXPECT_FALSE(m_button.IsHovering());
 }
 

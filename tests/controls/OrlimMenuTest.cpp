@@ -192,6 +192,27 @@ TEST(OrlimMenuCharTest, TheFirstItemWithTheMnemonicIsExecuted)
     EXPECT_TRUE(::GetMenuState(menu.m_hMenu, 3, MF_BYPOSITION) & MF_OWNERDRAW);
 }
 
+TEST(OrlimMenuRecordsTest, AMenuAttachedAfterAnotherStartsAfresh)
+{
+    OrlimMenu menu;
+    HMENU first = ::CreatePopupMenu();
+    ::AppendMenu(first, MF_STRING, 1, "&Alpha");
+    ASSERT_TRUE(menu.Attach(first));
+    ASSERT_TRUE(menu.DestroyMenu());
+    EXPECT_EQ(menu.GetRecordCount(), 0);
+    HMENU second = ::CreatePopupMenu();
+    ::AppendMenu(second, MF_STRING, 1, "&Beta"); // the same command, another text
+    ASSERT_TRUE(menu.Attach(second));
+    ASSERT_EQ(menu.GetRecordCount(), 1);
+    EXPECT_EQ(std::string(menu.GetRecord(0)->m_strText), "&Beta");
+    EXPECT_EQ(OrlimMenu::OnMenuChar('b', MF_POPUP, second), 0x20000);
+    // Detached, the menu lives on without the class knowing it.
+    EXPECT_EQ(menu.Detach(), second);
+    EXPECT_EQ(OrlimMenu::FromKnownHandle(second), nullptr);
+    EXPECT_EQ(menu.GetRecordCount(), 0);
+    ::DestroyMenu(second);
+}
+
 TEST(OrlimMenuCharTest, ADestroyedMenuIsForgotten)
 {
     HMENU handle = nullptr;

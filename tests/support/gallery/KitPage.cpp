@@ -48,14 +48,12 @@ public:
 protected:
     afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
     afx_msg void OnContextMenu(CWnd* pWnd, CPoint pos);
-    afx_msg void OnMeasureItem(int nIDCtl, LPMEASUREITEMSTRUCT lpMeasureItemStruct);
-    afx_msg void OnDrawItem(int nIDCtl, LPDRAWITEMSTRUCT lpDrawItemStruct);
-    afx_msg LRESULT OnMenuChar(UINT nChar, UINT nFlags, CMenu* pMenu);
     afx_msg void OnFlagCommand(UINT nID);
     afx_msg void OnSerial();
     afx_msg void OnClosePage();
     afx_msg void OnFlagCheck();
     afx_msg void OnCheckButton();
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     void PostNcDestroy() override { delete this; }
     DECLARE_MESSAGE_MAP()
 
@@ -75,9 +73,6 @@ private:
 BEGIN_MESSAGE_MAP(CKitPage, CWnd)
     ON_WM_CREATE()
     ON_WM_CONTEXTMENU()
-    ON_WM_MEASUREITEM()
-    ON_WM_DRAWITEM()
-    ON_WM_MENUCHAR()
     ON_COMMAND_RANGE(kRedFlag, kWhiteFlag, &CKitPage::OnFlagCommand)
     ON_COMMAND(kSerial, &CKitPage::OnSerial)
     ON_COMMAND(kClose, &CKitPage::OnClosePage)
@@ -145,23 +140,12 @@ void CKitPage::OnContextMenu(CWnd*, CPoint pos)
                      nullptr);
 }
 
-void CKitPage::OnMeasureItem(int nIDCtl, LPMEASUREITEMSTRUCT lpMeasureItemStruct)
+LRESULT CKitPage::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (!OrlimMenu::OnMeasureItem(lpMeasureItemStruct))
-        CWnd::OnMeasureItem(nIDCtl, lpMeasureItemStruct);
-}
-
-void CKitPage::OnDrawItem(int nIDCtl, LPDRAWITEMSTRUCT lpDrawItemStruct)
-{
-    if (!OrlimMenu::OnDrawItem(lpDrawItemStruct))
-        CWnd::OnDrawItem(nIDCtl, lpDrawItemStruct);
-}
-
-LRESULT CKitPage::OnMenuChar(UINT nChar, UINT nFlags, CMenu* pMenu)
-{
-    if (pMenu && OrlimMenu::FromKnownHandle(pMenu->m_hMenu))
-        return OrlimMenu::OnMenuChar(nChar, nFlags, pMenu->m_hMenu);
-    return CWnd::OnMenuChar(nChar, nFlags, pMenu);
+    LRESULT result = 0;
+    if (OrlimMenu::OnOwnerMessage(message, wParam, lParam, &result))
+        return result;
+    return CWnd::WindowProc(message, wParam, lParam);
 }
 
 void CKitPage::SetFlag(BOOL bFlag)
