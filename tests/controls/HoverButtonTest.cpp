@@ -59,7 +59,8 @@ class HoverButtonTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_host.CreateEx(0, AfxRegisterWndClass(0, nullptr, reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1)),
+        ASSERT_TRUE(m_host.CreateEx(0, AfxRegisterWndClass(0, ::LoadCursor(nullptr, IDC_ARROW),
+                                                         reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1)),
                                     "Host", WS_POPUP | WS_VISIBLE, 100, 100, 300, 200, nullptr, nullptr));
         ASSERT_TRUE(m_button.Create("Go", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, CRect(20, 20, 140, 50),
                                     &m_host, 10));
@@ -116,6 +117,22 @@ TEST_F(HoverButtonTest, ThePointerOverLightsItAndLeavingPutsItOut)
     Input::Move(Away());
     Pump();
     EXPECT_FALSE(m_button.IsHovering());
+}
+
+TEST_F(HoverButtonTest, ItSetsItsOwnCursorWhenItHasOne)
+{
+    const HCURSOR arrow = ::LoadCursor(nullptr, IDC_ARROW);
+    const HCURSOR hand = ::LoadCursor(nullptr, IDC_HAND);
+    Input::Move(OverButton());
+    Pump();
+    EXPECT_EQ(::GetCursor(), arrow);
+    m_button.SetButtonCursor(hand);
+    Input::Move(Input::At(m_button.m_hWnd, 20, 10));
+    Pump();
+    EXPECT_EQ(::GetCursor(), hand);
+    Input::Move(Away());
+    Pump();
+    EXPECT_EQ(::GetCursor(), arrow);
 }
 
 TEST_F(HoverButtonTest, NoHoverWhileAPressFromElsewhereOrWithTheOwnerInactive)
