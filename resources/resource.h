@@ -342,6 +342,15 @@
 #define IDC_FOLDER_OK IDC_PRODUCT_CODE      // 1003
 #define IDS_FOLDER_NOT_ACCESSIBLE_HEAD 61495
 #define IDS_FOLDER_NOT_ACCESSIBLE_TAIL 61500
+#define IDD_SERIAL_PORT_SETTING 160 // the kit's Serial Port Setting dialog, opened by nothing in the program
+#define IDC_SERIAL_PORT 1034
+#define IDC_SERIAL_DATA_BITS 1036
+#define IDC_SERIAL_BAUD 1037
+#define IDC_SERIAL_STOP_BIT 1038
+#define IDC_SERIAL_PARITY 1039
+#define IDC_SERIAL_MODE 1040
+#define IDC_SERIAL_ADDRESS 1043
+
 
 // ---- scanner.rc: the Scanner Module Configuration dialog ----
 #define IDD_SCANNER_MODULE_CONFIG 133
