@@ -38,17 +38,9 @@ using ParentStep = std::function<void(DialogScript&, CScannerModuleConfigDlg&)>;
 
 class ManualAddressDlgTest : public ::testing::Test {
 protected:
-    // The scanner of this product code and model, the slaves given, the network's starts 1500 (input table) and
-    // 2000 (output table).
     void MakeNet(int productCode, int model, const std::vector<NodeSpec>& slaves)
     {
-        net = MakeNetwork(productCode, model);
-        net->m_nSlaveOutDevice = 0;
-        net->m_nSlaveOutStart = 1500;
-        net->m_nSlaveInDevice = 0;
-        net->m_nSlaveInStart = 2000;
-        for (const NodeSpec& s : slaves)
-            AddNode(*net, s);
+        net = MakeDialogNetwork(productCode, model, slaves);
     }
 
     void InScanList(BYTE mac, BYTE owner, int pollInStart, int pollOutStart)
@@ -421,17 +413,27 @@ TEST_F(ManualAddressDlgTest, ConnectionsWithoutATypedAddressArePlacedByFirstFitA
 
 TEST_F(ManualAddressDlgTest, EnterAndTabCommitTheEditAndKeepTheFocusInTheList)
 {
-    for (const int key : { VK_RETURN, VK_TAB }) {
-        SCOPED_TRACE(key == VK_RETURN ? "Enter" : "Tab");
+    struct Case {
+        int key;
+        const char* typed;
+        const char* cell;
+        UINT box; // a box of the commit gives the focus back to the list too
+    };
+    const Case cases[] = {
+        { VK_RETURN, "D2004", "D2004--D2004", 0 },
+        { VK_TAB, "D2004", "D2004--D2004", 0 },
+        { VK_RETURN, "D20x4", "", IDS_ADDRESS_FORMAT },
+        { VK_TAB, "D1999", "", IDS_ADDRESS_OUT_OF_SCOPE },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.key == VK_RETURN ? "Enter " : "Tab ") + c.typed);
         MakeNet(64, 1, { { 1, 1, 0, 0, 4, 2, 0, 0, 0 } });
-        Run({ [key](DialogScript&, CManualAddressDlg& dl) {
-                 Input::DoubleClick(CellPoint(dl.m_listNodes, 0, kOut));
-                 Input::Text("D2004");
-                 Input::Key(key);
-             },
-            [](DialogScript& d, CManualAddressDlg& dl) {
+        if (c.box != 0)
+            MessageBoxScript::Expect(c.box);
+        Run({ [&](DialogScript&, CManualAddressDlg& dl) { TypeCell(dl, 0, kOut, c.typed, c.key); },
+            [&](DialogScript& d, CManualAddressDlg& dl) {
                 EXPECT_FALSE(dl.m_listNodes.IsEditOpen());
-                EXPECT_EQ(Cell(dl, 0, kOut), "D2004--D2004");
+                EXPECT_EQ(Cell(dl, 0, kOut), c.cell);
                 EXPECT_EQ(d.Focus(), IDC_NODE_MAP_LIST);
                 d.Cancel();
             } });
