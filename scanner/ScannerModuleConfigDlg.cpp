@@ -6,8 +6,8 @@
 #include "afx/DataExchange.h"
 #include "model/HostLaunchInfo.h"
 #include "model/NetworkConfig.h"
-#include "scanner/ManualAddressDlg.h"
 #include "scanner/LeadingNumber.h"
+#include "scanner/ManualAddressDlg.h"
 #include "win/input.h"
 
 #include <algorithm>

@@ -605,7 +605,7 @@ TEST_F(CanvasDoubleClickTest, ManualAllocationPlacesNodesAtTypedRegistersAndTheN
                 DialogScript::Expect("Manual Address", [&](DialogScript& m2) {
                     EXPECT_EQ(testsupport::ListRows(m2.Item(IDC_NODE_MAP_LIST)),
                         (std::vector<std::string> {
-                            "  05 | Block | D1010--D1011 | ", "  07 | Valve | D1005--D1006 | D2005--D2005" }));
+                            "  05 | Block | D1010--D1011 | ", "*>07 | Valve | D1005--D1006 | D2005--D2005" }));
                     DialogScript::Expect("Scanner Module Configuration...", [&](DialogScript& d3) {
                         EXPECT_EQ(testsupport::ListRows(d3.Item(IDC_SCAN_LIST)),
                             (std::vector<std::string> { "  05 | Block", "  07 | Valve" }));
