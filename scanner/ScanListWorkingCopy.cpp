@@ -5,8 +5,10 @@
 #include "model/NetworkConfig.h"
 #include "resources/resource.h"
 
+#include <array>
 #include <climits>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -387,4 +389,59 @@ void ScanListWorkingCopy::FreePlacement(ScanTable table, BYTE nNode)
     const UINT size = SizeOf(entry, c);
     if (Fits(start, size, m_nTableSize[table]))
         std::memset(m_committed[table] + start, 0, size);
+}
+
+BOOL ScanListWorkingCopy::AdmitNamedNodes(const NamedPlacement* pNodes, int nCount, ScanListObserver& observer)
+{
+    const auto named = [](const NamedPlacement& p, Connection c) {
+        return (c == kPollIn && p.bInputNamed) || (c == kPollOut && p.bOutputNamed);
+    };
+    const auto admitted = [this](BYTE n) { return n < kNodeCount && m_inScanList[n] == 0; };
+
+    // The trial: the named ranges are committed already, so the working tables start with them.
+    RefreshWorkingTables();
+    std::vector<std::array<UINT, 5>> starts(static_cast<size_t>(nCount > 0 ? nCount : 0));
+    for (int i = 0; i < nCount; ++i) {
+        const NamedPlacement& p = pNodes[i];
+        if (!admitted(p.nNode))
+            continue;
+        const CScanListEntry& entry = m_entries[p.nNode];
+        for (Connection c : kSearchOrder) {
+            if (!Counts(entry, c) || named(p, c))
+                continue;
+            const ScanTable t = TableOf(c);
+            const UINT bytes = SizeOf(entry, c);
+            const UINT b = FirstFit(m_working[t], m_nTableSize[t], bytes, 0);
+            if (b == kNoPlace) {
+                RefreshWorkingTables();
+                ShowMessage(observer, t == kInputTable ? IDS_INPUT_TABLE_FULL : IDS_OUTPUT_TABLE_FULL);
+                return FALSE;
+            }
+            std::memset(m_working[t] + b, 1, bytes);
+            starts[static_cast<size_t>(i)][c] = b;
+        }
+    }
+
+    for (int i = 0; i < nCount; ++i) {
+        const NamedPlacement& p = pNodes[i];
+        const BYTE n = p.nNode;
+        if (!admitted(n))
+            continue;
+        CScanListEntry& entry = m_entries[n];
+        for (Connection c : kSearchOrder) {
+            if (!Counts(entry, c) || named(p, c))
+                continue;
+            const UINT b = starts[static_cast<size_t>(i)][c];
+            StartField(entry, c) = static_cast<int>(b);
+            std::memset(m_committed[TableOf(c)] + b, 1, SizeOf(entry, c));
+        }
+        for (Connection c : kTableOrder) {
+            if (Counts(entry, c))
+                ReportRows(observer, TableOf(c), StartOf(entry, c), SizeOf(entry, c), RowText(entry, c, n));
+        }
+        m_inScanList[n] = 1;
+        entry.nOwnerScanner = m_nScannerMac;
+        observer.OnNodeMoved(n, kScanListNodes);
+    }
+    return TRUE;
 }

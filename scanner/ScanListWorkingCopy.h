@@ -32,6 +32,13 @@ public:
     virtual void OnEnsureVisible(ScanTable table, int row) { }
 };
 
+// A node the user gave addresses in the Manual Address dialog: which of its Poll directions were placed there.
+struct NamedPlacement {
+    BYTE nNode = 100;
+    bool bInputNamed = false;
+    bool bOutputNamed = false;
+};
+
 struct ScanListWorkingCopy {
     static constexpr int kNodeCount = 64;
     static constexpr UINT kTableBytes = 1000;
@@ -81,6 +88,10 @@ struct ScanListWorkingCopy {
     BOOL PlaceAt(ScanTable table, BYTE nNode, LPCTSTR pszRegister, CString& strEndRegister, ScanListObserver& observer);
     // Frees the bytes of the node's Poll data of one table.
     void FreePlacement(ScanTable table, BYTE nNode);
+    // Takes nodes whose named Poll ranges are placed into the scan list. Every other connection of theirs that
+    // counts is placed by first fit, in the search order, so none joins without its bytes. All or nothing: when
+    // one does not fit, the table-full message is due, nothing changes and FALSE comes back.
+    BOOL AdmitNamedNodes(const NamedPlacement* pNodes, int nCount, ScanListObserver& observer);
 
 private:
     bool PollSizesTooLarge(const CScanListEntry& entry) const;

@@ -7,9 +7,12 @@
 #include "model/HostLaunchInfo.h"
 #include "model/NetworkConfig.h"
 #include "scanner/LeadingNumber.h"
+#include "scanner/ManualAddressDlg.h"
 #include "win/input.h"
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 
 namespace {
 
@@ -148,12 +151,30 @@ void CScannerModuleConfigDlg::AddNodeToScanList()
     // The controls are read first, as the Manual allocation box decides the way; a refused start edit has been
     // reported and the values held stay in use.
     UpdateData(TRUE);
-    if (m_bManualAllocation)
-        return; // placement at named registers is the Manual Address dialog's, which this build does not have
+    if (m_bManualAllocation) {
+        RunManualAddress();
+        return;
+    }
     const std::vector<BYTE> nodes = SelectedNodes(m_listAvailable);
     if (nodes.empty())
         return;
     AddNodes(nodes.data(), static_cast<int>(nodes.size()), *this);
+}
+
+void CScannerModuleConfigDlg::RunManualAddress()
+{
+    // The dialog places on a copy; what it accepted reaches this dialog's lists at its OK, and the copy's
+    // placements are taken back.
+    CManualAddressDlg dlg(this);
+    static_cast<ScanListWorkingCopy&>(dlg) = static_cast<const ScanListWorkingCopy&>(*this);
+    dlg.m_pParentView = this;
+    if (dlg.DoModal() != IDOK)
+        return;
+    std::memcpy(m_availableMacs, dlg.m_availableMacs, sizeof m_availableMacs);
+    std::copy(std::begin(dlg.m_entries), std::end(dlg.m_entries), std::begin(m_entries));
+    std::memcpy(m_inScanList, dlg.m_inScanList, sizeof m_inScanList);
+    std::memcpy(m_committed, dlg.m_committed, sizeof m_committed);
+    std::memcpy(m_working, dlg.m_working, sizeof m_working);
 }
 
 void CScannerModuleConfigDlg::RemoveNodeFromScanList()

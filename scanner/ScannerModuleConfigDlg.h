@@ -55,6 +55,7 @@ private:
     CStripedListCtrl& TableList(ScanTable table) { return table == kInputTable ? m_listInput : m_listOutput; }
     CStripedListCtrl& NodeList(ScanNodeList list) { return list == kAvailableNodes ? m_listAvailable : m_listScan; }
     void AppendNode(CStripedListCtrl& list, BYTE nNode);
+    void RunManualAddress();
     static std::vector<BYTE> SelectedNodes(const CStripedListCtrl& list);
 
     void OnTableRow(ScanTable table, int row, const CString& strLabel) override;

@@ -571,6 +571,76 @@ TEST_F(CanvasDoubleClickTest, TheScannerDialogPlacesANodeAndTheFrameKeepsManualA
     EXPECT_EQ(Frame()->m_nManualAllocation, 1);
 }
 
+TEST_F(CanvasDoubleClickTest, ManualAllocationPlacesNodesAtTypedRegistersAndTheNetworkKeepsThem)
+{
+    CNetworkConfig& net = ScannerNetwork(0);
+    Place(net, 2, 7);
+    net.m_nodes[7].m_nStatus = CNodeConfig::kStatusMatch;
+    net.m_nodes[7].m_strName = "Valve";
+    for (const BYTE mac : { 5, 7 }) {
+        net.m_nodes[mac].m_bPolled = 1;
+        net.m_nodes[mac].m_nPollInSize = 4;
+        net.m_nodes[mac].m_nPollOutSize = 2;
+    }
+    net.m_nSlaveOutDevice = 0;
+    net.m_nSlaveOutStart = 1000;
+    net.m_nSlaveInDevice = 0;
+    net.m_nSlaveInStart = 2000;
+
+    // The box ticked, ">" pressed: a register typed into each node's cells, the end registers shown, OK twice.
+    const auto type = [](HWND list, int row, int column, const char* text) {
+        RECT cell {};
+        ListView_GetSubItemRect(list, row, column, LVIR_BOUNDS, &cell);
+        Input::DoubleClick(Input::At(list, (cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2));
+        Input::Text(text);
+        Input::Key(VK_RETURN);
+    };
+    DialogScript::Expect("Scanner Module Configuration...", [&](DialogScript& d) {
+        d.Tick(IDC_MANUAL_ALLOCATION);
+        DialogScript::Expect("Scanner Module Configuration...", [&](DialogScript& d2) {
+            DialogScript::Expect("Manual Address", [&](DialogScript& m) {
+                type(m.Item(IDC_NODE_MAP_LIST), 0, 2, "D1010");
+                type(m.Item(IDC_NODE_MAP_LIST), 1, 2, "D1005");
+                type(m.Item(IDC_NODE_MAP_LIST), 1, 3, "D2005");
+                DialogScript::Expect("Manual Address", [&](DialogScript& m2) {
+                    EXPECT_EQ(testsupport::ListRows(m2.Item(IDC_NODE_MAP_LIST)),
+                        (std::vector<std::string> {
+                            "  05 | Block | D1010--D1011 | ", "*>07 | Valve | D1005--D1006 | D2005--D2005" }));
+                    DialogScript::Expect("Scanner Module Configuration...", [&](DialogScript& d3) {
+                        EXPECT_EQ(testsupport::ListRows(d3.Item(IDC_SCAN_LIST)),
+                            (std::vector<std::string> { "  05 | Block", "  07 | Valve" }));
+                        EXPECT_EQ(testsupport::ListRows(d3.Item(IDC_AVAILABLE_NODES)), std::vector<std::string> {});
+                        d3.Ok();
+                    });
+                    m2.Ok();
+                });
+            });
+            d2.Click(IDC_ADD_NODES);
+        });
+    });
+    DoubleClick(NodePoint(0));
+    EXPECT_TRUE(Doc()->IsModified());
+    const CNodeConfig& block = net.m_nodes[5];
+    const CNodeConfig& valve = net.m_nodes[7];
+    EXPECT_EQ(block.m_bInScanList, 1);
+    EXPECT_EQ(valve.m_bInScanList, 1);
+    EXPECT_EQ(block.m_nPollInStart, 10); // D1010 on the modular scanner: byte (1010 - 1000 - 5) x 2
+    EXPECT_EQ(valve.m_nPollInStart, 0);
+    EXPECT_EQ(valve.m_nPollOutStart, 0);
+    EXPECT_EQ(block.m_nPollOutStart, 2); // no output typed: the first free even byte
+
+    // Reopened, the dialog shows both nodes at those registers.
+    DialogScript::Expect("Scanner Module Configuration...", [&](DialogScript& d) {
+        EXPECT_EQ(testsupport::ListRows(d.Item(IDC_SCAN_LIST)),
+            (std::vector<std::string> { "  05 | Block", "  07 | Valve" }));
+        HWND input = d.Item(IDC_INPUT_TABLE);
+        EXPECT_EQ(testsupport::ListRows(input)[10], "  D1010_H | [Poll]05-Block");
+        EXPECT_EQ(testsupport::ListRows(input)[0], "  D1005_H | [Poll]07-Valve");
+        d.Cancel();
+    });
+    DoubleClick(NodePoint(0));
+}
+
 // ---- right click ----
 
 class CanvasMenuTest : public CanvasMouseTest {

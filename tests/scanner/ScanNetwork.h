@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <iterator>
 #include <memory>
+#include <vector>
 
 namespace scantest {
 
@@ -54,6 +55,21 @@ inline CNodeConfig& AddNode(CNetworkConfig& network, const NodeSpec& s)
     node.m_nCosInSize = s.cosIn;
     node.m_nCosOutSize = s.cosOut;
     return node;
+}
+
+// The network the dialog tests open: the slaves given, register type D, the input table's start 1500 and the
+// output table's 2000.
+inline std::unique_ptr<CNetworkConfig> MakeDialogNetwork(
+    int productCode, int model, const std::vector<NodeSpec>& slaves)
+{
+    auto network = MakeNetwork(productCode, model);
+    network->m_nSlaveOutDevice = 0;
+    network->m_nSlaveOutStart = 1500;
+    network->m_nSlaveInDevice = 0;
+    network->m_nSlaveInStart = 2000;
+    for (const NodeSpec& s : slaves)
+        AddNode(*network, s);
+    return network;
 }
 
 // The working copy as the view fills it before the dialog opens.

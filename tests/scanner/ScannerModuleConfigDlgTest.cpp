@@ -36,14 +36,8 @@ protected:
     // A network with the scanner of this product code and model, the slaves given, starts 1500 and 2000.
     void MakeNet(int productCode, int model, const std::vector<NodeSpec>& slaves = {})
     {
-        net = MakeNetwork(productCode, model);
+        net = MakeDialogNetwork(productCode, model, slaves);
         net->m_nSlot = 3;
-        net->m_nSlaveOutDevice = 0;
-        net->m_nSlaveOutStart = 1500;
-        net->m_nSlaveInDevice = 0;
-        net->m_nSlaveInStart = 2000;
-        for (const NodeSpec& s : slaves)
-            AddNode(*net, s);
     }
 
     // One modal run: the dialog filled as the view fills it, each step a script of its own after the input of
