@@ -12,8 +12,10 @@
 #include "devices/EdsTextRules.h"
 #include "model/NodeConfig.h"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -29,46 +31,67 @@ std::string_view StripPrefix(std::string_view text)
     return text.substr(kPrefix.size());
 }
 
-// Field n (from 1) by the rule of GetParamField.
-std::string_view Field(std::string_view entry, int n)
-{
-    if (n < 1)
-        return {};
-    int k = 1;
-    size_t start = 0;
-    bool quoted = false;
-    for (size_t i = 0; i < entry.size(); ++i) {
-        const char c = entry[i];
-        if (c == ';')
-            return k == n ? entry.substr(start, i - start) : std::string_view();
-        if (c == '"') {
-            quoted = !quoted;
-        } else if (c == ',' && !quoted) {
-            if (k == n)
-                return entry.substr(start, i - start);
-            ++k;
-            start = i + 1;
+// The fields of an entry text by the rule of GetParamField, split once: the reader takes a dozen of each entry.
+class CEntryFields {
+public:
+    CEntryFields() = default;
+    explicit CEntryFields(std::string_view entry) { Split(entry); }
+
+    // Fields past the first `fields` are not looked for: asked for, they read as past the last.
+    void Split(std::string_view entry, size_t fields = SIZE_MAX)
+    {
+        m_entry = entry;
+        m_ends.clear();
+        m_bEnded = false;
+        bool quoted = false;
+        for (size_t i = 0; i < entry.size() && m_ends.size() < fields; ++i) {
+            const char c = entry[i];
+            if (c == ';') {
+                m_bEnded = true;
+                m_ends.push_back(i);
+                return;
+            }
+            if (c == '"')
+                quoted = !quoted;
+            else if (c == ',' && !quoted)
+                m_ends.push_back(i);
         }
+        if (m_ends.size() < fields)
+            m_ends.push_back(entry.size());
     }
-    // No ';': a field past the last one is the last one.
-    return entry.substr(start);
-}
 
-// The text after the second comma outside quotes: a group's members after its name and member count.
-std::string_view AfterSecondField(std::string_view entry)
-{
-    int commas = 0;
-    bool quoted = false;
-    for (size_t i = 0; i < entry.size(); ++i) {
-        if (entry[i] == '"')
-            quoted = !quoted;
-        else if (entry[i] == ',' && !quoted && ++commas == 2)
-            return entry.substr(i + 1);
+    // Field n, from 1; past the last one "" when the entry is ended by a ';', else the last field.
+    std::string_view operator[](int n) const
+    {
+        if (n < 1)
+            return {};
+        const size_t count = m_ends.size();
+        if (static_cast<size_t>(n) > count) {
+            if (m_bEnded)
+                return {};
+            n = static_cast<int>(count);
+        }
+        const size_t start = n == 1 ? 0 : m_ends[n - 2] + 1;
+        return m_entry.substr(start, m_ends[n - 1] - start);
     }
-    return {};
-}
+    // The text after field n's separator, to the end of the text; "" when field n is the last.
+    std::string_view After(int n) const
+    {
+        if (n < 1 || static_cast<size_t>(n) >= m_ends.size())
+            return {};
+        return m_entry.substr(m_ends[n - 1] + 1);
+    }
 
-int FieldNumber(std::string_view entry, int n) { return eds::ParseNumber(Field(entry, n)); }
+private:
+    std::string_view m_entry;
+    std::vector<size_t> m_ends; // where each field ends: at a separator, the ';' or the end of the text
+    bool m_bEnded = false;
+};
+
+// The last [Params] field the table takes by number; the scaling and decimals come from the reader's own rules.
+constexpr size_t kLastFieldRead = 12;
+
+int FieldNumber(const CEntryFields& fields, int n) { return eds::ParseNumber(fields[n]); }
 
 std::string WithoutChar(std::string_view text, char drop)
 {
@@ -103,20 +126,18 @@ BOOL ReadSection(const CString& path, std::string_view header, bool silent, Open
     std::string text;
     while (file.ReadString(line)) {
         const std::string_view raw = View(line);
+        if (!inside) {
+            // Before the section only its header counts; only a line holding '[' can strip to it.
+            inside = eds::MayBeHeader(raw) && eds::StripBlanks(raw) == header;
+            continue;
+        }
         if (raw.empty() || eds::IsCommentLine(raw))
             continue;
-        // Only a line holding '[' can be a header: the others need no stripping to be told apart.
+        // Another known header ends the section; unknown bracketed lines and its own header do not.
         if (eds::MayBeHeader(raw)) {
             const std::string stripped = eds::StripBlanks(raw);
-            if (!inside) {
-                inside = stripped == header;
-                continue;
-            }
-            // Another known header ends the section; unknown bracketed lines and its own header do not.
             if (stripped != header && eds::IsKnownHeader(stripped))
                 break;
-        } else if (!inside) {
-            continue;
         }
         if (!entryOpen) {
             const size_t equals = raw.find('=');
@@ -128,13 +149,16 @@ BOOL ReadSection(const CString& path, std::string_view header, bool silent, Open
             if (opening == Opening::kNothing)
                 continue;
             entryOpen = true;
-            text = eds::StripBlanks(raw.substr(equals + 1));
+            text.clear();
+            eds::AppendStripBlanks(raw.substr(equals + 1), text);
         } else {
             // A continuation line counts only when it ends a field or the entry; any other is dropped.
-            const std::string more = eds::StripBlanks(raw);
-            if (more.empty() || (more.back() != ',' && more.back() != ';'))
+            const size_t before = text.size();
+            eds::AppendStripBlanks(raw, text);
+            if (text.size() == before || (text.back() != ',' && text.back() != ';')) {
+                text.resize(before);
                 continue;
-            text += more;
+            }
         }
         if (!text.empty() && text.back() == ';') {
             entryOpen = false;
@@ -148,7 +172,7 @@ BOOL ReadSection(const CString& path, std::string_view header, bool silent, Open
 
 CString CParamEditDlg::StripParamPrefix(CString line) { return ToCString(StripPrefix(View(line))); }
 
-CString CParamEditDlg::GetParamField(CString entry, int n) { return ToCString(Field(View(entry), n)); }
+CString CParamEditDlg::GetParamField(CString entry, int n) { return ToCString(CEntryFields(View(entry))[n]); }
 
 CString CParamEditDlg::GetEdsPath() const { return CEdsReader().GetAppDir() + _T("\\EDS\\") + m_strEdsFile; }
 
@@ -168,9 +192,10 @@ BOOL CParamEditDlg::ReadGroups()
     return ReadSection(
         GetEdsPath(), "[Groups]", true, [](const std::string&) { return Opening::kEntry; },
         [this](std::string_view text) {
+            const CEntryFields fields(text);
             CParamGroup group;
-            group.m_strName = ToCString(eds::TrimToken(Field(text, 1)));
-            group.m_strMembers = ToCString(AfterSecondField(text));
+            group.m_strName = ToCString(eds::TrimToken(fields[1]));
+            group.m_strMembers = ToCString(fields.After(2));
             m_groups.push_back(group);
         });
 }
@@ -181,6 +206,7 @@ BOOL CParamEditDlg::ReadParams(const CNodeConfig& node)
     m_paramTable.ClearFlags();
     const bool stored = node.m_nNodeFlag != 0;
     int index = -1; // the open entry's, -1 while it is one the table cannot hold
+    CEntryFields fields;
     const auto open = [&](const std::string& key) {
         const std::string_view number = StripPrefix(key);
         if (number.empty())
@@ -200,27 +226,29 @@ BOOL CParamEditDlg::ReadParams(const CNodeConfig& node)
         if (index < 0)
             return;
         CEdsParamEntry& entry = m_paramTable[index];
+        fields.Split(text, kLastFieldRead);
+        // The reader's scaling wants the text without its ';'s; its descriptor and decimals read the same from it.
+        const std::string_view body = text.substr(0, text.size() - 1); // a complete entry ends with its ';'
+        const CString plain = ToCString(body.find(';') == std::string_view::npos ? body : WithoutChar(body, ';'));
         CEdsReader reader;
-        const CString whole = ToCString(text);
-        entry.m_strLinkPath = ToCString(Field(text, 3));
-        entry.m_nDescriptor = static_cast<DWORD>(reader.GetParamDescriptor(whole));
+        entry.m_strLinkPath = ToCString(fields[3]);
+        entry.m_nDescriptor = static_cast<DWORD>(reader.GetParamDescriptor(plain));
         entry.m_bReadOnly = (entry.m_nDescriptor & CEdsParamEntry::kDescReadOnly) ? 1 : 0;
-        entry.m_nDataType = static_cast<WORD>(FieldNumber(text, 5));
-        entry.m_nDataSize = static_cast<WORD>(FieldNumber(text, 6));
-        entry.m_strUnits = ToCString(WithoutChar(Field(text, 8), '"'));
-        entry.m_strHelp = ToCString(eds::TrimToken(Field(text, 9)));
-        entry.m_nMinimum = FieldNumber(text, 10);
-        entry.m_nMaximum = FieldNumber(text, 11);
-        entry.m_nDefault = FieldNumber(text, 12);
-        reader.GetParamScaling(ToCString(WithoutChar(text, ';')), entry.m_nMultiplier, entry.m_nDivisor,
-            entry.m_nBase, entry.m_nOffset);
-        entry.m_nDecimals = static_cast<BYTE>(reader.GetParamPrecision(whole));
+        entry.m_nDataType = static_cast<WORD>(FieldNumber(fields, 5));
+        entry.m_nDataSize = static_cast<WORD>(FieldNumber(fields, 6));
+        entry.m_strUnits = ToCString(WithoutChar(fields[8], '"'));
+        entry.m_strHelp = ToCString(eds::TrimToken(fields[9]));
+        entry.m_nMinimum = FieldNumber(fields, 10);
+        entry.m_nMaximum = FieldNumber(fields, 11);
+        entry.m_nDefault = FieldNumber(fields, 12);
+        reader.GetParamScaling(plain, entry.m_nMultiplier, entry.m_nDivisor, entry.m_nBase, entry.m_nOffset);
+        entry.m_nDecimals = static_cast<BYTE>(reader.GetParamPrecision(plain));
         if (stored) {
             const CNodeParamValue& value = node.m_params[index];
             entry.m_strName = value.m_strText;
             entry.m_nValue = value.m_nValue;
         } else {
-            entry.m_strName = ToCString(eds::TrimToken(Field(text, 7)));
+            entry.m_strName = ToCString(eds::TrimToken(fields[7]));
             entry.m_nValue = entry.m_nDefault;
         }
     };
