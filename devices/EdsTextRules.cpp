@@ -33,6 +33,12 @@ std::string StripBlanks(std::string_view text)
 {
     std::string out;
     out.reserve(text.size());
+    AppendStripBlanks(text, out);
+    return out;
+}
+
+void AppendStripBlanks(std::string_view text, std::string& out)
+{
     bool quoted = false;
     for (const char c : text) {
         if (c == '$')
@@ -43,7 +49,6 @@ std::string StripBlanks(std::string_view text)
             continue;
         out += c;
     }
-    return out;
 }
 
 std::string TrimToken(std::string_view text)

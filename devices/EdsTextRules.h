@@ -14,6 +14,8 @@ inline bool IsSpaceOrTab(char c) { return c == ' ' || c == '\t'; }
 bool IsCommentLine(std::string_view line);
 // Blanks and tabs outside double quotes dropped, quotes kept; the first "$" (inside quotes too) ends the text.
 std::string StripBlanks(std::string_view text);
+// The same, appended to out: a caller gathering an entry's lines keeps one buffer.
+void AppendStripBlanks(std::string_view text, std::string& out);
 // The first token of a keyword or value: quotes dropped, blanks kept inside the first quoted run only, "$" and ";"
 // end it anywhere.
 std::string TrimToken(std::string_view text);

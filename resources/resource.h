@@ -441,3 +441,6 @@
 #define IDC_EDS_TITLE_MULTI_ICON 1162
 #define IDC_EDS_TITLE_UNINSTALL_CONFIRM 1163
 #define IDC_EDS_TITLE_UNINSTALL 1164
+
+// ---- params.rc: the parameter table of the Parameters Edit dialog ----
+#define IDS_READ_EDS_FAILED 61481

@@ -1,0 +1,275 @@
+// The parameter table of the Parameters Edit dialog read from EDS files without a window: entry layouts, assembly
+// faults, presence, stored values, groups, enumerations and the sample drive.
+#include "afx/afx.h"
+
+#include "model/NodeConfig.h"
+#include "resources/resource.h"
+#include "scanner/ParamEditDlg.h"
+#include "support/FixtureFiles.h"
+#include "support/MessageBoxScript.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace {
+
+using testsupport::FixtureBytes;
+using testsupport::Install;
+using testsupport::MessageBoxScript;
+
+std::string Text(const CString& s) { return std::string(s.GetString(), static_cast<size_t>(s.GetLength())); }
+
+// Every field of an entry, for comparing whole entries.
+std::string Describe(const CEdsParamEntry& e)
+{
+    return Text(e.m_strLinkPath) + "|" + Text(e.m_strName) + "|" + std::to_string(e.m_nMinimum) + "|"
+        + std::to_string(e.m_nMaximum) + "|" + std::to_string(e.m_nDefault) + "|" + std::to_string(e.m_nValue)
+        + "|" + std::to_string(e.m_nDataType) + "|" + Text(e.m_strHelp) + "|" + std::to_string(e.m_bHasEnum) + "|"
+        + std::to_string(e.m_bReadOnly) + "|" + std::to_string(e.m_bPresent) + "|"
+        + std::to_string(e.m_nDataSize) + "|" + Text(e.m_strUnits) + "|" + std::to_string(e.m_nDescriptor) + "|"
+        + std::to_string(e.m_nMultiplier) + "|" + std::to_string(e.m_nDivisor) + "|" + std::to_string(e.m_nBase)
+        + "|" + std::to_string(e.m_nOffset) + "|" + std::to_string(e.m_nDecimals);
+}
+
+std::vector<int> PresentNumbers(const CParamEditDlg& dlg)
+{
+    std::vector<int> numbers;
+    for (int i = 0; i < CEdsParamTable::size(); ++i)
+        if (dlg.m_paramTable[i].m_bPresent)
+            numbers.push_back(i + 1);
+    return numbers;
+}
+
+std::vector<int> EnumeratedNumbers(const CParamEditDlg& dlg)
+{
+    std::vector<int> numbers;
+    for (int i = 0; i < CEdsParamTable::size(); ++i)
+        if (dlg.m_paramTable[i].m_bHasEnum)
+            numbers.push_back(i + 1);
+    return numbers;
+}
+
+// A dialog object (never shown) reading the named file of the program's EDS folder.
+struct Reading {
+    explicit Reading(const std::string& name, const std::string& bytes, BYTE nodeFlag = 0)
+    {
+        Install("EDS/" + name, bytes);
+        node.m_nNodeFlag = nodeFlag;
+        dlg.m_strEdsFile = name.c_str();
+    }
+    CParamEditDlg::ReadResult Read() { return dlg.ReadParamTable(node); }
+
+    CNodeConfig node;
+    CParamEditDlg dlg;
+};
+
+std::string WithCrLf(const std::string& text)
+{
+    std::string out;
+    for (const char c : text) {
+        if (c == '\n')
+            out += '\r';
+        out += c;
+    }
+    return out;
+}
+
+TEST(ParamTable, OneLineAndSpreadEntriesAreTheSameInEitherLineEnd)
+{
+    const std::string bytes = FixtureBytes("eds/param-layout.eds");
+    ASSERT_EQ(bytes.find('\r'), std::string::npos);
+    Reading lf("0001000100010001000A.eds", bytes);
+    Reading crlf("0001000100010001000B.eds", WithCrLf(bytes));
+    ASSERT_EQ(lf.Read(), CParamEditDlg::kReadDone);
+    ASSERT_EQ(crlf.Read(), CParamEditDlg::kReadDone);
+
+    const CEdsParamEntry& one = lf.dlg.m_paramTable[0];
+    EXPECT_EQ(Describe(one), "\"20 0F 24 01 30 01\"|Motor speed, max|-100|3000|1500|1500|195|Top speed, before the "
+                             "limiter|0|1|1|2|rpm|20|1|10|1|0|1");
+    EXPECT_EQ(Describe(lf.dlg.m_paramTable[1]), Describe(one));
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ(Describe(crlf.dlg.m_paramTable[i]), Describe(lf.dlg.m_paramTable[i])) << "index " << i;
+    EXPECT_EQ(PresentNumbers(crlf.dlg), PresentNumbers(lf.dlg));
+    EXPECT_EQ(EnumeratedNumbers(crlf.dlg), std::vector<int> { 6 });
+}
+
+TEST(ParamTable, AssemblyFaultsReadAsTheFileIsWritten)
+{
+    Reading r("0001000100010001000A.eds", FixtureBytes("eds/param-layout.eds"));
+    ASSERT_EQ(r.Read(), CParamEditDlg::kReadDone);
+
+    // The name's line has no comma at its end: dropped, so the help stands in the name's place.
+    const CEdsParamEntry& three = r.dlg.m_paramTable[2];
+    EXPECT_EQ(Text(three.m_strName), "Help of three");
+    EXPECT_EQ(Text(three.m_strUnits), "0");
+    EXPECT_EQ(Text(three.m_strHelp), "100");
+    EXPECT_EQ(three.m_nMinimum, 7);
+    EXPECT_EQ(three.m_nMaximum, 1);
+    EXPECT_EQ(three.m_nDefault, 1);
+    EXPECT_EQ(three.m_nDivisor, 0);
+    EXPECT_EQ(three.m_nBase, 1);
+
+    // Param4 lacks its ';': it takes in Param5's lines, so 5 is no parameter; its decimals are Param5's.
+    EXPECT_EQ(PresentNumbers(r.dlg), (std::vector<int> { 1, 2, 3, 4, 6 }));
+    const CEdsParamEntry& four = r.dlg.m_paramTable[3];
+    EXPECT_EQ(Text(four.m_strName), "Four");
+    EXPECT_EQ(four.m_nDefault, 4);
+    EXPECT_EQ(four.m_nDecimals, 2);
+    EXPECT_EQ(Text(r.dlg.m_paramTable[5].m_strName), "Six");
+    EXPECT_EQ(r.dlg.m_nParamCount, 6);
+}
+
+TEST(ParamTable, PresenceFollowsTheNumbersTheTableCanHold)
+{
+    Reading gaps("0001000100010001000C.eds",
+        "[Params]\nParam1 = 0,6,\"p\",0,0xC7,2,\"A\",\"\",\"\",0,9,1,,,,,,,,,0;\n"
+        "Param2 = 0,6,\"p\",0,0xC7,2,\"B\",\"\",\"\",0,9,2,,,,,,,,,0;\n"
+        "Param5 = 0,6,\"p\",0,0xC7,2,\"E\",\"\",\"\",0,9,5,,,,,,,,,0;\n");
+    ASSERT_EQ(gaps.Read(), CParamEditDlg::kReadDone);
+    EXPECT_EQ(PresentNumbers(gaps.dlg), (std::vector<int> { 1, 2, 5 }));
+    EXPECT_EQ(gaps.dlg.m_nParamCount, 5);
+
+    // Out of order, a key with letters after its number, numbers 0 and 5000 (their entries read past), 4096.
+    Reading edge("0001000100010001000D.eds", FixtureBytes("eds/param-edge.eds"));
+    MessageBoxScript::Expect(IDS_READ_EDS_FAILED);
+    ASSERT_EQ(edge.Read(), CParamEditDlg::kReadDone);
+    EXPECT_EQ(PresentNumbers(edge.dlg), (std::vector<int> { 1, 3, 5, 4096 }));
+    EXPECT_EQ(edge.dlg.m_nParamCount, 3);
+    EXPECT_EQ(Text(edge.dlg.m_paramTable[4095].m_strName), "Last");
+    EXPECT_EQ(edge.dlg.m_paramTable[4095].m_nDefault, 9);
+    EXPECT_EQ(Text(edge.dlg.m_paramTable[2].m_strName), "Motor speed");
+    EXPECT_FALSE(edge.dlg.m_paramTable[0].m_bHasEnum);
+    EXPECT_EQ(edge.dlg.m_paramTable[4094].m_bPresent, 0);
+
+    // Param1x: the number ends at the letter. Its unquoted texts lost their blanks when the entry was assembled;
+    // empty scaling fields read as 1, 1, 1, 0.
+    const CEdsParamEntry& one = edge.dlg.m_paramTable[0];
+    EXPECT_EQ(Text(one.m_strName), "Motorspeed");
+    EXPECT_EQ(Text(one.m_strUnits), "rpm");
+    EXPECT_EQ(Text(one.m_strHelp), "Helptext");
+    EXPECT_EQ(one.m_nDefault, 1);
+    EXPECT_EQ(one.m_nMultiplier, 1);
+    EXPECT_EQ(one.m_nDivisor, 1);
+    EXPECT_EQ(one.m_nBase, 1);
+    EXPECT_EQ(one.m_nOffset, 0);
+
+    // 20 fields: the decimals come from the last one, the offset link.
+    EXPECT_EQ(edge.dlg.m_paramTable[4].m_nDecimals, 3);
+}
+
+TEST(ParamTable, StoredNamesAndValuesWinWhenTheNodeHasThem)
+{
+    const std::string bytes = FixtureBytes("eds/params.eds");
+    for (const BYTE flag : { BYTE(0), BYTE(1) }) {
+        Reading r("0001000100010001000E.eds", bytes, flag);
+        r.node.m_params[1].m_strText = "Stored speed";
+        r.node.m_params[1].m_nValue = 4321;
+        ASSERT_EQ(r.Read(), CParamEditDlg::kReadDone);
+        const CEdsParamEntry& speed = r.dlg.m_paramTable[1];
+        EXPECT_EQ(Text(speed.m_strName), flag ? "Stored speed" : "Speed");
+        EXPECT_EQ(speed.m_nValue, flag ? 4321 : 1500);
+        EXPECT_EQ(speed.m_nDefault, 1500);
+        // With the flag every parameter takes its slot, written or not.
+        EXPECT_EQ(Text(r.dlg.m_paramTable[2].m_strName), flag ? "" : "Value 3");
+    }
+}
+
+TEST(ParamTable, GroupsByTheirPlaceInTheSection)
+{
+    Reading r("0001000100010001000F.eds", FixtureBytes("eds/param-groups.eds"));
+    ASSERT_EQ(r.Read(), CParamEditDlg::kReadDone);
+    ASSERT_EQ(r.dlg.m_groups.size(), 3u);
+    const std::vector<std::pair<std::string, std::string>> expected = {
+        { "Motor", "1,2;" },
+        { "Basic", "5;" },
+        { "Limits, all", "1,3,5;" },
+    };
+    for (size_t k = 0; k < expected.size(); ++k) {
+        EXPECT_EQ(Text(r.dlg.m_groups[k].m_strName), expected[k].first) << "group " << k + 1;
+        EXPECT_EQ(Text(r.dlg.m_groups[k].m_strMembers), expected[k].second) << "group " << k + 1;
+    }
+    EXPECT_EQ(PresentNumbers(r.dlg), (std::vector<int> { 1, 2, 3, 5 }));
+}
+
+TEST(ParamTable, EnumerationsOfEveryDeclaredParameter)
+{
+    // [EnumPar] lists Param10 before Param1.
+    Reading listed("00010001000100010010.eds", FixtureBytes("eds/params.eds"));
+    ASSERT_EQ(listed.Read(), CParamEditDlg::kReadDone);
+    EXPECT_EQ(EnumeratedNumbers(listed.dlg), (std::vector<int> { 1, 10 }));
+
+    // [Params] in the order 5, 1, 3: the last read is 3, yet 5 keeps its enumeration. 7 has no [Params] entry.
+    Reading outOfOrder("00010001000100010011.eds",
+        "[Params]\nParam5 = 0,6,\"p\",2,0xC7,2,\"E\",\"\",\"\",0,1,0,,,,,,,,,0;\n"
+        "Param1 = 0,6,\"p\",2,0xC7,2,\"A\",\"\",\"\",0,1,0,,,,,,,,,0;\n"
+        "Param3 = 0,6,\"p\",2,0xC7,2,\"C\",\"\",\"\",0,1,0,,,,,,,,,0;\n"
+        "[EnumPar]\nParam5 = \"a\", \"b\";\nParam1 = \"a\", \"b\";\nParam3 = \"a\", \"b\";\nParam7 = \"a\";\n"
+        "Param5000 = \"a\";\n");
+    ASSERT_EQ(outOfOrder.Read(), CParamEditDlg::kReadDone);
+    EXPECT_EQ(outOfOrder.dlg.m_nParamCount, 3);
+    EXPECT_EQ(EnumeratedNumbers(outOfOrder.dlg), (std::vector<int> { 1, 3, 5 }));
+
+    // Param0 in [EnumPar]: one message, and the entries after it are not read.
+    Reading edge("00010001000100010012.eds", FixtureBytes("eds/param-edge.eds"));
+    MessageBoxScript::Expect(IDS_READ_EDS_FAILED);
+    ASSERT_EQ(edge.Read(), CParamEditDlg::kReadDone);
+    EXPECT_EQ(MessageBoxScript::Shown().size(), 1u);
+    EXPECT_EQ(MessageBoxScript::Shown()[0].text, "*** Reading EDS file failed.");
+    EXPECT_EQ(EnumeratedNumbers(edge.dlg), (std::vector<int> { 3, 5 }));
+}
+
+TEST(ParamTable, MissingFilesAndFilesWithoutParameters)
+{
+    CNodeConfig node;
+    CParamEditDlg missing;
+    missing.m_strEdsFile = "00010001000100010013.eds";
+    // The first pass is silent; a later one shows the framework's file error.
+    EXPECT_EQ(missing.ReadParamTable(node), CParamEditDlg::kReadNoFile);
+    EXPECT_TRUE(MessageBoxScript::Shown().empty());
+    testsupport::ExpectFileError(61858, Text(missing.GetEdsPath()));
+    EXPECT_FALSE(missing.ReadParams(node));
+    testsupport::ExpectFileError(61858, Text(missing.GetEdsPath()));
+    EXPECT_FALSE(missing.ReadEnumPars());
+
+    Reading none("00010001000100010014.eds", FixtureBytes("eds/param-none.eds"));
+    ASSERT_EQ(none.Read(), CParamEditDlg::kReadDone);
+    EXPECT_EQ(none.dlg.m_nParamCount, 0);
+    EXPECT_EQ(none.dlg.m_paramTable.CountPresent(), 0);
+    EXPECT_TRUE(none.dlg.m_groups.empty());
+}
+
+TEST(ParamTable, SampleDriveReadWhole)
+{
+    Reading r("03EB0002000100030002.eds",
+        testsupport::ReadHostFile(std::string(VELTRANE_DATA_DIR) + "/EDS/03EB0002000100030002.eds"));
+    ASSERT_EQ(r.Read(), CParamEditDlg::kReadDone);
+    std::vector<int> all;
+    for (int n = 1; n <= 44; ++n)
+        all.push_back(n);
+    EXPECT_EQ(PresentNumbers(r.dlg), all);
+    EXPECT_EQ(r.dlg.m_nParamCount, 44);
+    const std::vector<int> enumerated = EnumeratedNumbers(r.dlg);
+    EXPECT_EQ(enumerated.size(), 15u);
+    for (const int n : { 1, 10, 11 })
+        EXPECT_NE(std::find(enumerated.begin(), enumerated.end(), n), enumerated.end()) << "Param" << n;
+
+    const CEdsParamEntry& frequency = r.dlg.m_paramTable[1];
+    EXPECT_EQ(Text(frequency.m_strName), "Output Frequency");
+    EXPECT_EQ(Text(frequency.m_strUnits), "Hz");
+    EXPECT_EQ(frequency.m_nDescriptor, 0x34u);
+    EXPECT_EQ(frequency.m_nMultiplier, 1);
+    EXPECT_EQ(frequency.m_nDivisor, 10);
+    EXPECT_EQ(frequency.m_nBase, 1);
+    EXPECT_EQ(frequency.m_nOffset, 0);
+    EXPECT_EQ(frequency.m_nDecimals, 1);
+    EXPECT_EQ(frequency.m_nMaximum, 4000);
+
+    ASSERT_EQ(r.dlg.m_groups.size(), 5u);
+    EXPECT_EQ(Text(r.dlg.m_groups[1].m_strName), "Basic Programming");
+    EXPECT_EQ(Text(r.dlg.m_groups[1].m_strMembers), "10,11,12,13,14,15,16,17,18,19,20,21;");
+}
+
+} // namespace
