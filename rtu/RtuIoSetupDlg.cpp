@@ -45,6 +45,7 @@ void CRtuIoSetupDlg::OnOK()
         return;
     if (m_nDiagInterval < kMinDiagInterval || m_nDiagInterval > kMaxDiagInterval) {
         AfxMessageBox(IDS_RTU_DIAG_INTERVAL_RANGE);
+        GotoDlgCtrl(GetDlgItem(IDC_RTU_DIAG_INTERVAL));
         return;
     }
     CDialog::OnOK();

@@ -248,13 +248,10 @@ BOOL CSpecialModuleConfigDlg::SaveLinks(rcf::Side side)
         CString text;
         GetDlgItemText(kLinkEdits[side][k - 1], text);
         const int length = _ttoi(text);
-        if (length > kMaxLinkLength) {
-            AfxMessageBox(IDS_RTU_LINK_LENGTH_LIMIT);
-            return FALSE;
-        }
         // Zero and negative lengths would shrink the adapter's data.
-        if (length < 1) {
-            AfxMessageBox(IDS_RTU_LINK_LENGTH_RANGE);
+        if (length > kMaxLinkLength || length < 1) {
+            AfxMessageBox(length > kMaxLinkLength ? IDS_RTU_LINK_LENGTH_LIMIT : IDS_RTU_LINK_LENGTH_RANGE);
+            GotoDlgCtrl(GetDlgItem(kLinkEdits[side][k - 1]));
             return FALSE;
         }
         LinkLength(link, side) = length;

@@ -88,6 +88,7 @@ TEST(RtuSetupDlg, IntervalsOutsideOneToSixtyFiveAreRefused)
         });
         DialogScript::Expect(kSetupCaption, [&](DialogScript& d) {
             EXPECT_EQ(d.Text(IDC_RTU_DIAG_INTERVAL), c.typed) << "still open";
+            EXPECT_EQ(d.Focus(), IDC_RTU_DIAG_INTERVAL);
             d.Type(IDC_RTU_DIAG_INTERVAL, "1");
             d.Ok();
         });

@@ -247,6 +247,7 @@ TEST_F(SpecialModuleConfigDlgTest, LengthsAboveSixteenOrBelowOneKeepTheDialogOpe
         });
         DialogScript::Expect(kCaption, [&](DialogScript& d) {
             EXPECT_EQ(d.Text(IDC_RTU_OUTPUT_LENGTH1), c.typed);
+            EXPECT_EQ(d.Focus(), IDC_RTU_OUTPUT_LENGTH1);
             d.Type(IDC_RTU_OUTPUT_LENGTH1, "16");
             d.Ok();
         });
