@@ -4,7 +4,8 @@
     python3 tools/rcfgen.py [--out DIR] [--fixtures DIR]
 
 DIR defaults to data/RTUCONF of this repository; the fixtures default to tests/fixtures/rtuconf, a program folder
-of its own (its files lie below RTUCONF/ there). Files get CR LF line ends, the last line included. The shipped
+of its own (its files lie below RTUCONF/ there). Files get CR LF line ends, the last line included; the manifest
+(DIR/README.md) is plain Markdown with LF. The shipped
 files keep the authoring rules that the data check (tests/data/check_rtuconf.py) tests; the fixtures break them on
 purpose, each for one behaviour of the reader.
 """
@@ -48,6 +49,9 @@ MODELS = [
 ]
 
 
+KINDS = {0x0A01: "4-channel analog input", 0x0A02: "2-channel analog output", 0x0A10: "4-channel temperature input"}
+
+
 def file_name(code):
     return "%04X0000.RCF" % code
 
@@ -67,9 +71,27 @@ def write(path, lines):
         f.write((CRLF.join(lines) + CRLF).encode("utf-8"))
 
 
+def manifest():
+    out = ["# RTU special-module descriptions", "",
+           "Made by `tools/rcfgen.py`; do not edit by hand. The data check (`ctest -R data_rtuconf`) regenerates "
+           "them, compares byte for byte and holds every file to the reader's rules: the file named `%04X0000.RCF` "
+           "after its `Code`, a `Name`, no blank around `=`, no bracket in a value (a bracket ends the section for "
+           "the reader), CR LF line ends.", "",
+           "| file | Code | Name | module | Auto input link | Auto output link | CR entries (access) |", "|---|---|---|---|---|---|---|"]
+    for code, name, in_link, out_link, entries in MODELS:
+        def link(l):
+            return "CR 0x%02X, %d registers" % l if l[1] else "none"
+        accesses = ", ".join(sorted({access for _, _, access in entries}))
+        out.append("| `%s` | 0x%04X | %s | %s | %s | %s | %d (%s) |" % (
+            file_name(code), code, name, KINDS[code], link(in_link), link(out_link), len(entries), accesses))
+    return "\n".join(out + [""])
+
+
 def write_data(out):
     for code, name, in_link, out_link, entries in MODELS:
         write(os.path.join(out, file_name(code)), rcf_lines("0x%04X" % code, name, in_link, out_link, entries))
+    with open(os.path.join(out, "README.md"), "wb") as f:
+        f.write(manifest().encode("utf-8"))
 
 
 def write_fixtures(folder):
