@@ -102,8 +102,8 @@ public:
     using CanvasEntry = Fields<BYTE>;
 
     using RtuHead = Fields<BYTE, BYTE, BYTE, int, BYTE, BYTE, BYTE, int, BYTE, BYTE, BYTE>;
-    using RtuSpecialModule = Fields<int, int, int, int, int, int, BYTE>; // then its link rows
-    using RtuLinkRow = Fields<Ints<4>>;
+    using RtuSpecialModule = Fields<int, int, int, int, int, int, BYTE>; // then its links
+    using RtuLink = Fields<int, int, int, int>;
 
     using GatewayHead = Fields<int, int, int, int, int, int>;
     using GatewayStation = Fields<BYTE, Text, int, int, int>; // then its read and write links side by side
@@ -170,7 +170,7 @@ public:
         + Attributes::kLeastBytes + Adapter::kLeastBytes;
     static constexpr ULONGLONG kMinRtuBytes = RtuHead::kLeastBytes
         + CRtuConfig::kSpecialModules
-            * (RtuSpecialModule::kLeastBytes + CRtuSpecialModule::kLinkRows * RtuLinkRow::kLeastBytes);
+            * (RtuSpecialModule::kLeastBytes + RtuModuleEntry::kLinks * RtuLink::kLeastBytes);
     static constexpr ULONGLONG kMinGatewayBytes = GatewayHead::kLeastBytes
         + CModbusGatewayConfig::kStations
             * (GatewayStation::kLeastBytes + CModbusGatewayStation::kLinks * GatewayLinkPair::kLeastBytes);

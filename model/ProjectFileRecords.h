@@ -358,10 +358,10 @@ void RtuRecord(IO& io, Rtu& rtu)
         rtu.nDiagInterval, rtu.nErrorTreatment, rtu.nOfflineTreatment, rtu.nAdapterValue1, rtu.nDiPoints, rtu.nDoPoints,
         rtu.bControlStatusWords);
     for (auto& module : rtu.specialModules) {
-        io.Fields(
-            Layout::RtuSpecialModule {}, module.nB, module.nF, module.nA, module.nC, module.nG, module.nD, module.nE);
-        for (auto& row : module.nLinks)
-            io.Fields(Layout::RtuLinkRow {}, row);
+        io.Fields(Layout::RtuSpecialModule {}, module.nInputLength, module.nInputLinks, module.nCode,
+            module.nOutputLength, module.nOutputLinks, module.nStatus, module.nWorkMode);
+        for (auto& link : module.links)
+            io.Fields(Layout::RtuLink {}, link.nInputCr, link.nInputLength, link.nOutputCr, link.nOutputLength);
     }
 }
 

@@ -18,6 +18,6 @@ void CRtuConfig::SetDefaults()
 void CRtuConfig::ClearSpecialModules()
 {
     nSpecialModules = 0;
-    for (CRtuSpecialModule& module : specialModules)
-        module = CRtuSpecialModule();
+    for (RtuModuleEntry& module : specialModules)
+        module = RtuModuleEntry();
 }

@@ -5,19 +5,29 @@
 #include "afx/afx.h"
 #include "model/ModbusGatewayConfig.h"
 
-// One special module of the adapter; nA is the module code from its description file, 0 = entry not in use.
-class CRtuSpecialModule {
-public:
-    static constexpr int kLinkRows = 8;
+// One link of a special module: the control registers exchanged as its input and output, lengths in 16-bit
+// registers. Links at or beyond the entry's link counts carry no meaning.
+struct RtuModuleLink {
+    int nInputCr{};
+    int nInputLength{};
+    int nOutputCr{};
+    int nOutputLength{};
+};
 
-    int nA{};
-    int nB{};
-    int nC{};
-    int nD{};
-    BYTE nE{};
-    int nF{};
-    int nG{};
-    int nLinks[kLinkRows][4]{};
+// One special-module slot of the adapter; nCode names the module's description file, 0 = empty slot.
+class RtuModuleEntry {
+public:
+    static constexpr int kLinks = 8;
+    enum WorkMode : BYTE { Auto = 0, Custom = 1 };
+
+    int nCode{};
+    int nInputLength{};  // 16-bit registers: the sum of the input links' lengths
+    int nOutputLength{}; // 16-bit registers
+    int nStatus{};       // the last status word read from the module
+    BYTE nWorkMode{};
+    int nInputLinks{};  // 0-8
+    int nOutputLinks{}; // 0-8
+    RtuModuleLink links[kLinks];
 };
 
 class CRtuConfig {
@@ -42,6 +52,6 @@ public:
     BYTE nOfflineTreatment{};
     BYTE nErrorTreatment{};
     BYTE bControlStatusWords{};
-    CRtuSpecialModule specialModules[kSpecialModules];
+    RtuModuleEntry specialModules[kSpecialModules];
     CModbusGatewayConfig gateway;
 };

@@ -278,7 +278,9 @@ def manifest(devs):
             "- `SYS/comcfg.ini`: communication defaults of a new document (system channel, COM1, 9600 bit/s, no "
             "Ethernet path, so the IP address of a new document is 0.0.0.0).",
             "- Not shipped: `SYS/nodeKey.ini` (every catalogue build makes it), the wizard's work tables, temporary "
-            "files; `RTUCONF/` and `temp/` come with the RTU and serial-module work.",
+            "files; `temp/` comes with the serial-module work.",
+            "- `RTUCONF/`: the RTU special-module descriptions, made by `tools/rcfgen.py`; its own manifest is "
+            "`RTUCONF/README.md`.",
             "- `zrrtuconf/`: the remote-I/O module data, made by `tools/zrrtugen.py`; its own manifest is "
             "`zrrtuconf/README.md`.",
             "", "## Identities for the communication-manager stand-in", "",

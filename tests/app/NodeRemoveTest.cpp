@@ -167,7 +167,7 @@ TEST_F(NodeRemoveTest, AnRtuAdapterGetsDefaultStationsAndKeepsItsSpecialModules)
     rtu.nInputLength = 6;
     rtu.nDiagInterval = 9;
     rtu.nSpecialModules = 2;
-    rtu.specialModules[1].nA = 77;
+    rtu.specialModules[1].nCode = 77;
     rtu.gateway.nBaudIndex = 5;
     rtu.gateway.nParityIndex = 0;
     for (CModbusGatewayStation& station : rtu.gateway.stations) {
@@ -202,7 +202,7 @@ TEST_F(NodeRemoveTest, AnRtuAdapterGetsDefaultStationsAndKeepsItsSpecialModules)
         EXPECT_EQ(station.writeLinks[0].nLength, 1);
     }
     EXPECT_EQ(rtu.nSpecialModules, 2);
-    EXPECT_EQ(rtu.specialModules[1].nA, 77);
+    EXPECT_EQ(rtu.specialModules[1].nCode, 77);
     ExpectRemoved(adapter, 8);
 }
 

@@ -171,13 +171,16 @@ void ExpectUnnamedMembersZero(const CNetworkConfig& network)
             EXPECT_EQ(module.nModuleH, 0) << at;
         }
         for (int s = 0; s < CRtuConfig::kSpecialModules; ++s) {
-            const CRtuSpecialModule& special = node.m_rtu.specialModules[s];
+            const RtuModuleEntry& special = node.m_rtu.specialModules[s];
             const std::string at = where + "specialModules[" + std::to_string(s) + "]";
-            const std::string scalars = Text(special.nA) + Text(special.nB) + Text(special.nC) + Text(special.nD)
-                + Text(special.nE) + Text(special.nF) + Text(special.nG);
+            const std::string scalars = Text(special.nCode) + Text(special.nInputLength) + Text(special.nOutputLength)
+                + Text(special.nStatus) + Text(special.nWorkMode) + Text(special.nInputLinks)
+                + Text(special.nOutputLinks);
             EXPECT_EQ(scalars, "0000000") << at;
-            for (const auto& row : special.nLinks)
+            for (const auto& link : special.links) {
+                const int row[] = { link.nInputCr, link.nInputLength, link.nOutputCr, link.nOutputLength };
                 EXPECT_EQ(Uniform(row), "0") << at;
+            }
         }
         EXPECT_EQ(Uniform(node.m_rtu.gateway.stations, [](auto& s) { return Text(s.nWriteLinks); }), "0") << where;
     }
@@ -211,14 +214,14 @@ TEST(NetworkDefaults, DefaultsOverwriteAUsedNetwork)
     node.m_nProductCode = 0x3010;
     node.m_params[4095].m_strText = "12";
     node.m_params[4095].m_nValue = 12;
-    node.m_rtu.specialModules[2].nA = 7;
+    node.m_rtu.specialModules[2].nCode = 7;
     node.m_rtu.nSpecialModules = 1;
     node.m_rtu.gateway.stations[15].strName = "Pump";
     node.m_station.modules[5].nConfigModuleId = 0x5841;
 
     CTessarinDoc::InitNetworkDefaults(network.get());
     ExpectNetworkDefaults(*network);
-    EXPECT_EQ(network->m_nodes[9].m_rtu.specialModules[2].nA, 0);
+    EXPECT_EQ(network->m_nodes[9].m_rtu.specialModules[2].nCode, 0);
     EXPECT_EQ(network->m_nodes[9].m_station.modules[5].nConfigModuleId, 0);
 }
 

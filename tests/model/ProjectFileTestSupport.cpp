@@ -620,17 +620,20 @@ void WalkRtu(V& v, CRtuConfig& r)
     v.Int("nAdapterValue2", r.nAdapterValue2);
     v.Object("specialModules", [&] {
         for (int i = 0; i < CRtuConfig::kSpecialModules; ++i) {
-            CRtuSpecialModule& m = r.specialModules[i];
+            RtuModuleEntry& m = r.specialModules[i];
             v.Object(std::to_string(i), [&] {
-                for (auto [name, value] : { std::pair<const char*, int*> { "nA", &m.nA }, { "nB", &m.nB },
-                         { "nC", &m.nC }, { "nD", &m.nD }, { "nF", &m.nF }, { "nG", &m.nG } })
+                for (auto [name, value] : { std::pair<const char*, int*> { "nCode", &m.nCode },
+                         { "nInputLength", &m.nInputLength }, { "nOutputLength", &m.nOutputLength },
+                         { "nStatus", &m.nStatus }, { "nInputLinks", &m.nInputLinks },
+                         { "nOutputLinks", &m.nOutputLinks } })
                     v.Int(name, *value);
-                v.Byte("nE", m.nE);
-                v.Array("nLinks", [&] {
-                    for (auto& row : m.nLinks)
+                v.Byte("nWorkMode", m.nWorkMode);
+                v.Array("links", [&] {
+                    for (auto& link : m.links)
                         v.Array("", [&] {
-                            for (int& value : row)
-                                v.Int("", value);
+                            for (int* value : { &link.nInputCr, &link.nInputLength, &link.nOutputCr,
+                                     &link.nOutputLength })
+                                v.Int("", *value);
                         });
                 });
             });

@@ -13,7 +13,7 @@ rcgen = importlib.util.module_from_spec(spec)
 spec.loader.exec_module(rcgen)
 
 DEFINE = re.compile(r'^\s*#\s*define\s+(\w+)\s+(0x[0-9A-Fa-f]+|\d+)\b', re.M)
-CODE_FOLDERS = ('app', 'model', 'devices', 'scanner', 'controls', 'uikit', 'online', 'edswizard')
+CODE_FOLDERS = ('app', 'model', 'devices', 'scanner', 'controls', 'uikit', 'online', 'edswizard', 'rtu')
 
 
 def defines(path):

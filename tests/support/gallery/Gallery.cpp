@@ -286,7 +286,7 @@ bool CreateGallery()
     Echo("Click here, type, use the wheel, right-click; drop files on this pane.");
     Echo("F2: sample dialog. F3, F4: open and save file dialogs.");
     for (const auto& page : gallery::Pages())
-        Echo("F" + std::to_string(page.key - VK_F1 + 1) + ": " + page.title);
+        Echo(std::string(page.shift ? "Shift+" : "") + "F" + std::to_string(page.key - VK_F1 + 1) + ": " + page.title);
     ShowWindow(g_frame, SW_SHOW);
     g_tool = CreateWindowEx(WS_EX_TOOLWINDOW, "GalleryDrawing", "Tool window", WS_POPUP | WS_CAPTION | WS_SYSMENU
         | WS_THICKFRAME | WS_VISIBLE, 760, 420, 320, 200, g_frame, nullptr, nullptr, nullptr);
@@ -330,7 +330,7 @@ bool RunDialogForKey(const MSG& msg)
     if (msg.message != WM_KEYDOWN)
         return false;
     for (const auto& page : gallery::Pages()) {
-        if (msg.wParam == page.key) {
+        if (msg.wParam == page.key && page.shift == (GetKeyState(VK_SHIFT) < 0)) {
             page.open(g_frame);
             return true;
         }

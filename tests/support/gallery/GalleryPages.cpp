@@ -20,7 +20,7 @@ bool RegisterPage(const Page& page)
 {
     auto& pages = Registry();
     pages.push_back(page);
-    std::sort(pages.begin(), pages.end(), [](const Page& a, const Page& b) { return a.key < b.key; });
+    std::sort(pages.begin(), pages.end(), [](const Page& a, const Page& b) { return a.shift != b.shift ? b.shift : a.key < b.key; });
     return true;
 }
 

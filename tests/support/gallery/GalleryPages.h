@@ -1,5 +1,6 @@
-// Pages of the gallery beyond its main window: each opens with a function key (F5 and up). A page lives in a file of
-// its own and registers itself with a static object; the gallery lists the pages in its echo pane at start.
+// Pages of the gallery beyond its main window: each opens with a function key (F5 and up, then Shift with F5 and up
+// once those run out). A page lives in a file of its own and registers itself with a static object; the gallery lists
+// the pages in its echo pane at start.
 #pragma once
 
 #include "win/wintypes.h"
@@ -13,6 +14,7 @@ struct Page {
     UINT key = 0;             // VK_F5 ...
     const char* title = "";   // shown in the echo pane
     void (*open)(HWND owner) = nullptr;
+    bool shift = false;       // opened with Shift and the key
 };
 
 // Call from a static initialiser of the page's file: `const bool registered = gallery::RegisterPage({...});`.
