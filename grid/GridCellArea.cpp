@@ -1,5 +1,8 @@
 #include "grid/GridCellArea.h"
 
+#include "grid/GridSettings.h"
+#include "grid/GridWnd.h"
+
 #include "afx/Dc.h"
 
 BEGIN_MESSAGE_MAP(CGridCellArea, CWnd)
@@ -15,6 +18,11 @@ BOOL CGridCellArea::PreCreateWindow(CREATESTRUCT& cs)
 void CGridCellArea::OnPaint()
 {
     CPaintDC dc(this);
-    // What was to be repainted has been.
+    // What was to be repainted has been; a sheet not yet set up shows nothing.
     m_redrawRegion.Clear();
+    if (m_pGrid == nullptr || m_pSettings == nullptr || !m_pSettings->m_bInitialised)
+        return;
+    CRect client;
+    GetClientRect(&client);
+    dc.FillSolidRect(&client, m_pGrid->OnGetDefBackColor(1));
 }

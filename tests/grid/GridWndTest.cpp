@@ -12,6 +12,8 @@
 #include "grid/GridVScrollBar.h"
 
 #include "afx/Dc.h"
+#include "support/PixelGrab.h"
+#include "support/Pump.h"
 
 #include <cstring>
 #include <memory>
@@ -101,6 +103,32 @@ TEST(GridWndTest, AttachSetsUpOnceInTheDialogFontBeforeTheFirstLayout)
     EXPECT_EQ(headings.lfWeight, dialogFont.lfWeight + 200);
     headings.lfWeight = dialogFont.lfWeight;
     EXPECT_EQ(std::memcmp(&headings, &dialogFont, sizeof headings), 0);
+    dlg.DestroyWindow();
+}
+
+TEST(GridWndTest, TheAttachedGridLaysOutItsPanesAndTheEmptyCellAreaShows)
+{
+    GridDialog dlg;
+    ASSERT_TRUE(dlg.Open());
+    dlg.ShowWindow(SW_SHOW);
+    RecordingGrid& grid = dlg.Grid();
+    testsupport::Pump();
+    CRect client;
+    grid.GetClientRect(&client);
+    ASSERT_GT(client.Width(), 100);
+    const CGridSettings& s = *grid.GetSettings();
+    // Nothing overflows and there are no tabs: no bars, the cell area reaches the edges.
+    const auto rectOf = [&](CWnd* pane) {
+        CRect rect;
+        pane->GetWindowRect(&rect);
+        grid.ScreenToClient(&rect);
+        return rect;
+    };
+    EXPECT_EQ(rectOf(grid.GetCellArea()), CRect(s.m_nSideHeadingWidth, s.m_nTopHeadingHeight, client.right, client.bottom));
+    EXPECT_EQ(rectOf(grid.GetTopHeading()), CRect(s.m_nSideHeadingWidth, 0, client.right, s.m_nTopHeadingHeight));
+    EXPECT_EQ(rectOf(grid.GetCornerButton()), CRect(0, 0, s.m_nSideHeadingWidth, s.m_nTopHeadingHeight));
+    EXPECT_TRUE(rectOf(grid.GetVScrollBar()).IsRectEmpty());
+    EXPECT_EQ(testsupport::ClientPixel(grid.GetCellArea()->m_hWnd, 5, 5), GetSysColor(COLOR_WINDOW));
     dlg.DestroyWindow();
 }
 
