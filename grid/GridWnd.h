@@ -139,6 +139,22 @@ public:
     // ---- layout (GridLayout.cpp) ----
     void LayoutPanes();
 
+    // ---- sizes (GridSizes.cpp) ----
+    int SetColumnWidth(int col, int width);
+    int GetColumnWidth(int col, int* pWidth) const;
+    int DataColumnWidth(int col) const;
+    int SetRowHeight(int row, int height);
+    int GetRowHeight(int row) const;
+    int SetDefaultRowHeight(int height);
+    int SetUniformRowHeights(BOOL on);
+    int SetTopHeadingHeight(int height);
+    int SetSideHeadingWidth(int width);
+    int SetTopHeadingRowHeight(int row, int height);
+    int SetSideHeadingColWidth(int col, int width);
+    int GetVScrollWidth() const;
+    int GetHScrollHeight() const;
+    int SetVScrollMode(int mode);
+
     // ---- children ----
     CGridCellArea* GetCellArea() const { return m_pCellArea.get(); }
     CGridTopHeading* GetTopHeading() const { return m_pTopHeading.get(); }
@@ -254,6 +270,10 @@ private:
     void UpdateMaxTopRow();
     void UpdateMaxLeftCol();
     void UpdateLockedSizes();
+    // The data rows and columns the view shows: the locked ones, then from the top row (left column) on.
+    std::vector<int> VisibleRows() const;
+    std::vector<int> VisibleCols() const;
+    bool SizingNotifies() const;
 
     int m_bConstructFailed = 0;
 
