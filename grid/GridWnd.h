@@ -155,6 +155,18 @@ public:
     int GetHScrollHeight() const;
     int SetVScrollMode(int mode);
 
+    // ---- geometry of cells (GridGeometry.cpp), in cell-area client coordinates ----
+    // 0 and the cell under the point (its joined range when it is joined); 1 outside the cells.
+    int CellFromPoint(int x, int y, int* pCol, int* pRow, RECT* pRect = nullptr);
+    int GetCellRect(int col, int row, RECT* pRect);
+    // The same, moving col and row to a joined range's first cell.
+    int GetCellRect(int* pCol, int* pRow, RECT* pRect);
+    // A block's rectangle; edges the view does not reach lie outside the cell area.
+    int GetRangeRect(int startCol, int startRow, int endCol, int endRow, RECT* pRect);
+    // 1 with joined cells off; 2 for a cell that is not joined; else 0 and the range's first (and last) cell.
+    int GetJoinStartCell(int* pCol, int* pRow);
+    int GetJoinRange(int* pCol, int* pRow, int* pEndCol, int* pEndRow);
+
     // ---- children ----
     CGridCellArea* GetCellArea() const { return m_pCellArea.get(); }
     CGridTopHeading* GetTopHeading() const { return m_pTopHeading.get(); }
