@@ -5,6 +5,8 @@
 #include "grid/GridSettings.h"
 #include "grid/GridWnd.h"
 
+#include "support/DialogTemplates.h"
+
 #include "afx/Dialog.h"
 #include "win/dialogtemplate.h"
 
@@ -34,18 +36,13 @@ class GridPageDialog : public CDialog {
 public:
     GridPageDialog(CWnd* owner)
     {
-        win::DialogTemplate d;
-        d.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT | DS_CENTER;
-        d.cx = 260;
-        d.cy = 170;
+        win::DialogTemplate d = testsupport::Dialog(DS_CENTER, 260, 170,
+            {
+                testsupport::Item("Static", "", kPlaceholder, WS_VISIBLE | WS_BORDER | WS_TABSTOP, 7, 7, 246, 136),
+                testsupport::Item("Button", "OK", IDOK, WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, 149, 149, 50, 14),
+                testsupport::Item("Button", "Cancel", IDCANCEL, WS_VISIBLE | WS_TABSTOP, 203, 149, 50, 14),
+            });
         d.caption = "Grid";
-        d.pointSize = 8;
-        d.face = "MS Shell Dlg";
-        d.items = {
-            win::MakeDialogItem("Static", kPlaceholder, "", WS_BORDER | WS_TABSTOP, 7, 7, 246, 136),
-            win::MakeDialogItem("Button", IDOK, "OK", WS_TABSTOP | BS_DEFPUSHBUTTON, 149, 149, 50, 14),
-            win::MakeDialogItem("Button", IDCANCEL, "Cancel", WS_TABSTOP, 203, 149, 50, 14),
-        };
         m_template = win::BuildDialogTemplate(d);
         InitModalIndirect(m_template.data(), owner);
     }
