@@ -84,6 +84,9 @@ RATIOS = {
         ('BM_GridStoreFillInOrder', 'BM_VectorFillCells', 7.0),
         ('BM_GridStoreSortByColumn', 'BM_StableSortKeyCells', 15.0),
     ],
+    # One page of the paint's cell reads (22 rows of 4 cells, with defaults and selection) alternately at row 2,000
+    # and the top of a 4,096-row sheet: measured 1.0x the same in a 100-row sheet (cap 1.5x).
+    'bench_grid_access': [('BM_GridAccessPage4096Rows', 'BM_GridAccessPage100Rows', 1.5)],
     'bench_output_list': [
         ('BM_OutputListAppendLast1000', 'BM_OutputListAppendFirst1000', 1.5),
         ('BM_OutputListPaint20000Lines', 'BM_OutputListPaint100Lines', 2.0),

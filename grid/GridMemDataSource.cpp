@@ -9,6 +9,9 @@
 
 namespace {
 
+// A move longer than this leaves the cursor's place remembered.
+constexpr long long kFarRows = 32;
+
 long long Distance(int a, int b)
 {
     return std::llabs(static_cast<long long>(a) - static_cast<long long>(b));
@@ -50,6 +53,15 @@ bool CGridMemDataSource::MoveToRow(int row)
     if (m_pCurRow && Distance(target, m_nCurRow) < best) {
         node = m_pCurRow;
         index = m_nCurRow;
+        best = Distance(target, index);
+    }
+    if (m_pOtherRow && Distance(target, m_nOtherRow) < best) {
+        node = m_pOtherRow;
+        index = m_nOtherRow;
+    }
+    if (m_pCurRow && Distance(target, m_nCurRow) > kFarRows) {
+        m_pOtherRow = m_pCurRow;
+        m_nOtherRow = m_nCurRow;
     }
     for (; index < target; ++index)
         node = node->next;
@@ -217,6 +229,7 @@ int CGridMemDataSource::DeleteAll()
     m_nFirstRow = 0;
     m_nRowCount = 0;
     EnterRow(nullptr, 0);
+    ForgetOtherRow();
     return 0;
 }
 
@@ -235,6 +248,7 @@ int CGridMemDataSource::InsertRow(int row)
     if (m_pFirstRow == nullptr || row < m_nFirstRow || row > LastRowIndex())
         return 1;
     MoveToRow(row);
+    ForgetOtherRow();
     RowNode* at = m_pCurRow;
     RowNode* added = new RowNode;
     added->next = at;
@@ -254,6 +268,7 @@ int CGridMemDataSource::DeleteRow(int row)
     if (m_pFirstRow == nullptr || row < m_nFirstRow || row > LastRowIndex())
         return 0;
     MoveToRow(row);
+    ForgetOtherRow();
     RowNode* gone = m_pCurRow;
     FreeRowCells(gone);
     if (gone->prev)

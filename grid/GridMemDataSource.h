@@ -1,7 +1,8 @@
 // CGridMemDataSource: the in-memory cell store every sheet owns. Rows form a doubly linked list, each row a doubly
 // linked list of cell nodes; indices are positions (row 0 is the first row ever stored, heading rows -1, -2 ...
 // stand before it; in a row the anchor node is column 0, side columns stand before it). A cursor remembers the
-// last row and node visited, so reading or writing next to it costs one step.
+// last row and node visited, so reading or writing next to it costs one step, and the place it last left for a far
+// row, so coming back costs little too.
 #pragma once
 
 #include "grid/GridDataSource.h"
@@ -47,6 +48,7 @@ private:
     CellNode* CreatingWalk(int col, int row);
     CellNode* NodeInRow(RowNode* row, int col) const;
     void EnterRow(RowNode* row, int index);
+    void ForgetOtherRow() { m_pOtherRow = nullptr; }
     void FreeRowCells(RowNode* row);
     static void FreeCell(CellNode* node);
     template <class Visit>
@@ -57,6 +59,10 @@ private:
     RowNode* m_pCurRow = nullptr;
     int m_nCurCol = 0;
     CellNode* m_pCurCell = nullptr;
+    // Where the cursor was before its last long move: a paint that reads a heading row and then its page far below
+    // comes back here without walking the rows in between. Forgotten whenever rows are inserted, deleted or sorted.
+    RowNode* m_pOtherRow = nullptr;
+    int m_nOtherRow = 0;
     int m_nFindCol = 0;
     int m_nFindRow = 0;
 

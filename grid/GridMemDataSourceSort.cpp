@@ -160,5 +160,6 @@ int CGridMemDataSource::SortRows(const int* pCols, int count, int flags)
     previous->next = nullptr;
     m_pLastRow = previous;
     EnterRow(before ? before->next : m_pFirstRow, 0);
+    ForgetOtherRow();
     return 0;
 }

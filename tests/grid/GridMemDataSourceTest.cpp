@@ -175,8 +175,18 @@ TEST(GridMemDataSourceTest, DeletingStoredCellsReleasesTheirOwnedData)
 }
 
 // Random work against a plain model of positional rows: the cursor must never change what is read.
+void RandomWork(int span);
+
+// Over a short span of rows the cursor serves every access; over a long one the cursor's remembered far place does.
 TEST(GridMemDataSourceTest, RandomWorkMatchesAPlainModel)
 {
+    for (const int span : {30, 300})
+        RandomWork(span);
+}
+
+void RandomWork(int span)
+{
+    SCOPED_TRACE(span);
     std::mt19937 random(7);
     CGridMemDataSource store;
     int first = 0;
@@ -184,7 +194,7 @@ TEST(GridMemDataSourceTest, RandomWorkMatchesAPlainModel)
     const auto last = [&] { return rows.empty() ? 0 : first + static_cast<int>(rows.size()) - 1; };
     for (int step = 0; step < 4000; ++step) {
         const int col = static_cast<int>(random() % 9) - 2;
-        const int row = static_cast<int>(random() % 30) - 3;
+        const int row = static_cast<int>(random() % static_cast<unsigned>(span)) - 3;
         switch (random() % 8) {
         case 0:
         case 1:
@@ -233,6 +243,13 @@ TEST(GridMemDataSourceTest, RandomWorkMatchesAPlainModel)
             }
             ASSERT_EQ(Read(store, col, row), expected) << "step " << step << " at " << col << "," << row;
             ASSERT_EQ(store.GetLastRow(), last()) << "step " << step;
+            // Back at the place the last long move left.
+            if (!rows.empty()) {
+                const int back = first + static_cast<int>(random() % rows.size());
+                const auto& cells = rows[static_cast<size_t>(back - first)];
+                const auto it = cells.find(0);
+                ASSERT_EQ(Read(store, 0, back), it == cells.end() ? "missing" : it->second) << "step " << step;
+            }
         }
         }
     }
@@ -414,6 +431,25 @@ void CheckSort(int rowCount, const std::vector<int>& keys, int flags, unsigned s
         ASSERT_EQ(Read(store, 2, r), expected[static_cast<size_t>(r)]->id) << "row " << r;
     EXPECT_EQ(Read(store, 0, -1), "heading");
     EXPECT_EQ(store.GetLastRow(), rowCount - 1);
+}
+
+// A sort moves the rows under the place the cursor remembered: reads after it see the sorted rows.
+TEST(GridMemDataSourceTest, ReadsFarFromTheCursorAfterASort)
+{
+    StubGrid grid;
+    CGridMemDataSource store;
+    store.SetGrid(&grid);
+    for (int row = 0; row < 100; ++row) {
+        const std::string text = "r" + std::to_string(1000 + row);
+        Put(store, 0, row, text.c_str());
+    }
+    EXPECT_EQ(Read(store, 0, 90), "r1090");
+    EXPECT_EQ(Read(store, 0, 0), "r1000");
+    ASSERT_EQ(store.SortByColumn(0, 2), 0);
+    for (const int row : {90, 0, 89, 91, 50})
+        EXPECT_EQ(Read(store, 0, row), "r" + std::to_string(1099 - row)) << row;
+    ASSERT_EQ(store.DeleteRow(0), 0);
+    EXPECT_EQ(Read(store, 0, 90), "r1008");
 }
 
 TEST(GridMemDataSourceTest, SortIsStableAndAgreesWithStableSort)

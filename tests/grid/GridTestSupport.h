@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -48,5 +50,101 @@ struct UserLocale {
 };
 
 constexpr LCID kCommaLocale = 0x0407;
+
+} // namespace gridtest
+
+// ---- the grid window: a derived grid that records its hook calls, and a dialog that attaches it ----
+
+#include "grid/GridCellArea.h"
+#include "grid/GridSettings.h"
+#include "grid/GridSheetTabs.h"
+#include "grid/GridWnd.h"
+#include "support/DialogTemplates.h"
+
+#include "afx/Dialog.h"
+#include "win/dialogtemplate.h"
+
+namespace gridtest {
+
+// Every hook the tests look at, as "OnName arg arg ...", in call order.
+class RecordingGrid : public CGridWnd {
+public:
+    std::vector<std::string> calls;
+    // Set to change what OnGetCell and OnSetCell do to a cell.
+    std::function<void(int, int, CGridCell*)> getCell;
+    std::function<void(int, int, CGridCell*)> setCell;
+    // What the children and the sheet looked like when OnSetup ran.
+    bool childrenAtSetup = false;
+    int initialisedAtSetup = -1;
+
+    void Record(std::string call) { calls.push_back(std::move(call)); }
+
+    void OnSetup() override
+    {
+        childrenAtSetup = GetCellArea()->m_hWnd && GetSheetTabs()->m_hWnd && GetMaskedEditor()->m_hWnd;
+        initialisedAtSetup = GetSettings()->m_bInitialised;
+        Record("OnSetup");
+    }
+    void OnSheetSetup(int sheet) override { Record("OnSheetSetup " + std::to_string(sheet)); }
+    void OnAdjustComponentSizes(RECT*, RECT*, RECT*, RECT*, RECT*, RECT*, RECT*) override { Record("Layout"); }
+    void OnMenuCommand(int col, int row, int section, int item) override
+    {
+        Record("OnMenuCommand " + std::to_string(col) + " " + std::to_string(row) + " " + std::to_string(section)
+            + " " + std::to_string(item));
+    }
+    void OnSelectionChanged(int rightCol, int topRow, int leftCol, int bottomRow, int blockCount) override
+    {
+        Record("OnSelectionChanged " + std::to_string(rightCol) + " " + std::to_string(topRow) + " "
+            + std::to_string(leftCol) + " " + std::to_string(bottomRow) + " " + std::to_string(blockCount));
+    }
+    void OnGetCell(int col, int row, CGridCell* pCell) override
+    {
+        if (getCell)
+            getCell(col, row, pCell);
+    }
+    void OnSetCell(int col, int row, CGridCell* pCell) override
+    {
+        if (setCell)
+            setCell(col, row, pCell);
+    }
+};
+
+constexpr int kPlaceholder = 100;
+
+// A dialog with one placeholder control in the dialog font, the grid attached to it in OnInitDialog as the
+// program's dialogs do.
+class GridDialog : public CDialog {
+public:
+    explicit GridDialog(DWORD placeholderExStyle = 0, int attachId = kPlaceholder) : m_attachId(attachId)
+    {
+        win::DialogTemplate d = testsupport::Dialog(0, 200, 120,
+            {testsupport::Item("Static", "", kPlaceholder, WS_VISIBLE | WS_BORDER, 5, 5, 190, 110)});
+        d.items[0].exStyle = placeholderExStyle;
+        m_template = win::BuildDialogTemplate(d);
+    }
+    BOOL Open() { return CreateIndirect(reinterpret_cast<LPCDLGTEMPLATE>(m_template.data())); }
+    BOOL OnInitDialog() override
+    {
+        CDialog::OnInitDialog();
+        m_attached = m_pGrid->AttachToDialogItem(m_attachId, this);
+        return TRUE;
+    }
+    RecordingGrid& Grid() { return *m_pGrid; }
+
+    std::unique_ptr<RecordingGrid> m_pGrid = std::make_unique<RecordingGrid>();
+    int m_attached = -1;
+
+private:
+    int m_attachId;
+    std::vector<BYTE> m_template;
+};
+
+inline std::string Join(const std::vector<std::string>& lines)
+{
+    std::string all;
+    for (const std::string& line : lines)
+        all += (all.empty() ? "" : " | ") + line;
+    return all;
+}
 
 } // namespace gridtest

@@ -2,6 +2,7 @@
 // passes messages through IsDialogMessage as a modeless dialog's program loop does.
 #pragma once
 
+#include "support/DialogTemplates.h"
 #include "support/Input.h"
 #include "support/Pump.h"
 #include "win/dialog.h"
@@ -14,33 +15,8 @@
 
 namespace dlgtest {
 
-inline win::DialogItemTemplate Item(const char* cls, const char* text, int id, DWORD style, short x, short y, short cx,
-    short cy)
-{
-    win::DialogItemTemplate item;
-    item.className = cls;
-    item.text = text;
-    item.id = static_cast<DWORD>(id);
-    item.style = WS_CHILD | style;
-    item.x = x;
-    item.y = y;
-    item.cx = cx;
-    item.cy = cy;
-    return item;
-}
-
-inline win::DialogTemplate Dialog(DWORD style, short cx, short cy, std::vector<win::DialogItemTemplate> items)
-{
-    win::DialogTemplate d;
-    d.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT | style;
-    d.caption = "Test";
-    d.pointSize = 8;
-    d.face = "MS Shell Dlg";
-    d.cx = cx;
-    d.cy = cy;
-    d.items = std::move(items);
-    return d;
-}
+using testsupport::Dialog;
+using testsupport::Item;
 
 // What the test's dialog procedure saw: "command <id> <code>" for clicks and commands; the handler runs first.
 struct Log {

@@ -1,0 +1,8 @@
+#include "grid/GridCellType.h"
+
+#include "grid/GridWnd.h"
+
+int CGridCellType::NotifyGrid(int typeIndex, int col, int row, int message, int param)
+{
+    return m_pGrid ? m_pGrid->OnCellTypeNotify(typeIndex, col, row, message, param) : 1;
+}
