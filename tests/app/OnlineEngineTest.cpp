@@ -7,6 +7,7 @@
 #include "online/OnlineOperationState.h"
 #include "support/CommandState.h"
 #include "support/MessageBoxScript.h"
+#include "support/VirtualClock.h"
 
 namespace {
 
@@ -78,6 +79,19 @@ TEST_F(GoingOnlineTest, NetworkOnlineListsTheScannerUnitsOfThePlc)
     EXPECT_EQ(Frame()->m_treeProject.GetCount(), 3u);
     EXPECT_TRUE(testsupport::QueryCommandState(ID_NETWORK_ONLINE).checked);
     EXPECT_TRUE(OutputLines().empty());
+}
+
+TEST_F(GoingOnlineTest, TheDemoGoesOnlineAsANewUserSeesIt)
+{
+    Start(nullptr, "0");
+    GoOnline();
+    EXPECT_EQ(Doc()->m_bOnline, 1);
+    ASSERT_EQ(Doc()->m_networks.size(), 2u);
+    EXPECT_EQ(Doc()->m_networks[0]->m_nScannerMode, 0);
+    EXPECT_EQ(Doc()->m_networks[1]->m_nScannerMode, 1);
+    EXPECT_EQ(Doc()->m_networks[1]->m_nScannerAddress, 10);
+    testsupport::VirtualClock::Advance(300);
+    EXPECT_EQ(testsupport::StatusPaneText(3), " Online");
 }
 
 TEST_F(GoingOnlineTest, ClosingTheDialogBeforeTheStartStopsGoingOnline)

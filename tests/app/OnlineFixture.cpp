@@ -77,10 +77,13 @@ json Config(const json& units)
                         { "plcs", { { { "station", 1 }, { "family", "modbus" }, { "run", true }, { "units", units } } } } } } } };
 }
 
-void OnlineTest::Start(const json& config)
+void OnlineTest::Start(const json& config, const std::string& station)
 {
-    ASSERT_TRUE(kelvor.Start(config, { "--register-app-path", "--write-driver-list", "--write-eds",
-                                       testsupport::Folders().program }));
+    std::vector<std::string> args { "--register-app-path", "--write-driver-list", "--write-eds",
+                                    testsupport::Folders().program };
+    if (config.is_null())
+        args.push_back("--demo");
+    ASSERT_TRUE(kelvor.Start(config, args));
     ASSERT_TRUE(StartProgram());
     testsupport::Pump();
     view = DYNAMIC_DOWNCAST(CTessarinView, Frame()->GetActiveView());
@@ -91,13 +94,13 @@ void OnlineTest::Start(const json& config)
         Frame()->AnnounceToManager();
     ASSERT_TRUE(AwaitPort());
     Frame()->SendMessage(WM_COMMAND, ID_SETUP_COMMUNICATION, 0);
-    DialogScript::Expect("Communication Setting", [](DialogScript& d) {
+    DialogScript::Expect("Communication Setting", [&](DialogScript& d) {
         d.Pick(IDC_DRIVER_COMBO, "SIM-SYS-1");
-        d.Type(IDC_STATION_EDIT, "1");
+        d.Type(IDC_STATION_EDIT, station);
         d.Ok();
     });
     VirtualClock::Advance(100);
-    ASSERT_EQ(Doc()->m_comm.m_nStation, 1);
+    ASSERT_EQ(Doc()->m_comm.m_nStation, std::stoi(station));
     ASSERT_EQ(Doc()->m_nInterfaceType, 1);
     Requests();
 }

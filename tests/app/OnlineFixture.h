@@ -28,8 +28,9 @@ json Config(const json& units);
 
 class OnlineTest : public apptest::StartupTest {
 protected:
-    // kelvor (with --write-eds into the program folder), the program, SIM-SYS-1 chosen with station 1.
-    void Start(const json& config);
+    // kelvor (with --write-eds into the program folder; a null config runs its demo), the program, SIM-SYS-1
+    // chosen with the station given.
+    void Start(const json& config, const std::string& station = "1");
     // Network > Online: the connect tick, then the progress dialog with the engine run to its end (at most
     // maxTicks ticks), or its OK pressed after pressOkAt ticks. The ticks the engine ran while the dialog was open.
     int GoOnline(int maxTicks = 2000, int pressOkAt = -1);
