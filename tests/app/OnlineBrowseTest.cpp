@@ -164,6 +164,17 @@ TEST_F(BrowseTest, ExplicitErrors)
     EXPECT_EQ(OnlineOperationState.failed, 1);
     EXPECT_EQ(OnlineOperationState.currentNode, 63);
 
+    // A manager error ends the browse at once and takes the document offline.
+    Fault({ { "fc", 16 } }, { { "managerError", 4 } }, 1);
+    MessageBoxScript::ExpectText("KELVOR:Communication is timeout.");
+    TickBrowse();
+    EXPECT_EQ(OnlineOperationState.currentNode, 63);
+    EXPECT_EQ(Doc()->m_bOnline, 0);
+    Requests();
+    Tick();
+    EXPECT_TRUE(Requests().empty());
+    Doc()->m_bOnline = 1;
+
     // Six damaged blocks.
     kelvor.ClearFaults();
     Fault({ { "part", "replyRead" } }, { { "badCrc", true } }, 6);

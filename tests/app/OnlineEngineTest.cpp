@@ -179,8 +179,11 @@ TEST_F(GoingOnlineTest, AGiveUpLeavesNoCountForTheNextOnline)
     MessageBoxScript::Expect(IDS_NO_MPU_RESPONSE_BOX);
     RunToEnd();
     ASSERT_EQ(OnlineOperationState.failed, 1);
-    // The next one fails four times and still comes through.
+    // Counts an earlier operation could have left: the next one starts them from 0, so four failed exchanges, a
+    // reply of another station and a damaged block do not end it.
     Fault({ { "fc", 103 } }, { { "noReply", true } }, 4);
+    Fault({ { "fc", 3 }, { "address", 5482 } }, { { "wrongStation", 7 } }, 1);
+    Fault({ { "part", "replyRead" }, { "blockType", 104 } }, { { "badCrc", true } }, 1);
     Arm();
     view->m_nShortReplies = 4;
     view->m_nStepPolls = 10;

@@ -21,20 +21,6 @@ namespace {
 constexpr UINT kAnnouncement = WM_USER + 201;
 constexpr int kEngineMs = 10;
 
-// Until the frame holds an announced port, pumping meanwhile (real time, bounded).
-bool AwaitPort(int rounds = 500)
-{
-    const auto arrived = [] { return Frame()->m_commLink.m_drivers.nManagerPort != -1; };
-    for (int i = 0; i < rounds && !arrived(); ++i) {
-        MSG msg;
-        if (::PeekMessage(&msg, Frame()->m_hWnd, kAnnouncement, kAnnouncement, PM_NOREMOVE))
-            testsupport::Pump();
-        else
-            win::WaitForOtherThreads(20);
-    }
-    return arrived();
-}
-
 // Runs the engine under the open progress dialog until the operation finished and the dialog's poll closed it, or
 // OK is pressed after pressOkAt ticks (never when negative) or maxTicks.
 int RunEngine(DialogScript& d, int maxTicks, int pressOkAt)
@@ -52,6 +38,22 @@ int RunEngine(DialogScript& d, int maxTicks, int pressOkAt)
 }
 
 } // namespace
+
+bool AwaitManagerPort(int port, int rounds)
+{
+    const auto arrived = [&] {
+        const int now = Frame()->m_commLink.m_drivers.nManagerPort;
+        return port != 0 ? now == port : now != -1;
+    };
+    for (int i = 0; i < rounds && !arrived(); ++i) {
+        MSG msg;
+        if (::PeekMessage(&msg, Frame()->m_hWnd, kAnnouncement, kAnnouncement, PM_NOREMOVE))
+            testsupport::Pump();
+        else
+            win::WaitForOtherThreads(20);
+    }
+    return arrived();
+}
 
 json Node(int mac, int vendor, int productCode, const std::string& name, int minor)
 {
@@ -90,9 +92,9 @@ void OnlineTest::Start(const json& config, const std::string& station)
     ASSERT_NE(view, nullptr);
     VirtualClock::Advance(3000);
     // The greeting of the frame's creation may have been answered before the frame could take it.
-    if (!AwaitPort(50))
+    if (!AwaitManagerPort(0, 50))
         Frame()->AnnounceToManager();
-    ASSERT_TRUE(AwaitPort());
+    ASSERT_TRUE(AwaitManagerPort());
     Frame()->SendMessage(WM_COMMAND, ID_SETUP_COMMUNICATION, 0);
     DialogScript::Expect("Communication Setting", [&](DialogScript& d) {
         d.Pick(IDC_DRIVER_COMBO, "SIM-SYS-1");
@@ -111,7 +113,7 @@ int OnlineTest::GoOnline(int maxTicks, int pressOkAt)
     // After the driver list was reloaded the first connect tick only greets.
     if (Frame()->m_commLink.m_drivers.nManagerPort == -1) {
         VirtualClock::Advance(100);
-        EXPECT_TRUE(AwaitPort());
+        EXPECT_TRUE(AwaitManagerPort());
     }
     int ticks = -1;
     DialogScript::Expect([&](DialogScript& d) {
