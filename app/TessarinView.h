@@ -363,12 +363,12 @@ private:
     BOOL ExchangeEngineRequest(int nLength);
     // Ends going online or a browse that did not complete (before any box): nothing runs, the dialog may close.
     void EndOnlineFailed();
-    // Five failed exchanges: 61456 in the output, box 61477, offline.
+    // Five failed exchanges: the MPU's silence in the output and in a box; offline.
     void GiveUpNoMpuResponse();
     // An unexpected reply to the current step; after its poll limit the step restarts at nRestartStep, and the
-    // second restart gives up with 61455 and box 61470.
+    // second restart gives up: the network's silence in the output and in a box.
     void CountUnexpectedReply(int nRestartStep);
-    // A data block whose CRC did not match: the block again, above five the operation ends with 40166.
+    // A data block whose CRC did not match: the block again; above five the operation ends with a box.
     void CountCrcError();
     // A give-up's box, after the exchange log when logging is on.
     void ShowEngineFailure(UINT nText);
