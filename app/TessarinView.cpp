@@ -206,6 +206,10 @@ void CTessarinView::OnActivateApp(BOOL, DWORD)
 
 void CTessarinView::OnTimer(UINT_PTR nIDEvent)
 {
+    if (nIDEvent == kEngineTimer) {
+        OnEngineTick();
+        return;
+    }
     if (nIDEvent == kConnectTimer) {
         OnConnectTimer();
         return;

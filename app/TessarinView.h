@@ -24,6 +24,7 @@ class CMainFrame;
 class CNetworkConfig;
 class CNodeConfig;
 class CTessarinDoc;
+class CLinkReply;
 class CTreeCtrl;
 struct DriverRecord;
 
@@ -181,6 +182,20 @@ public:
     afx_msg void OnUpdateNetworkUpload(CCmdUI* pCmdUI);
     afx_msg void OnUpdateNetworkDownload(CCmdUI* pCmdUI);
 
+    // The online step engine (TessarinViewEngine.cpp): one tick of timer 1 (start counters, watchdog, dispatch).
+    void OnEngineTick();
+    // Every start and every going offline: the failure counts from 0 and no operation running.
+    void ResetEngineCounts();
+    // Going online and browse in the Modbus-code family (TessarinViewModbusOnline.cpp).
+    // At most one exchange: the request of m_nStep, then the reply's handling.
+    void StepModbusFamily();
+    void HandleModbusFamilyReply(BYTE nLength, const BYTE* pReply);
+    // 1 when the CRC-16 after the covered bytes of the reply frame's data block matches, else 0 (also when the
+    // covered bytes would run past the 40 bytes of the block).
+    int CheckBlockCrc(int nType, const BYTE* pReply);
+    // Fills m_foundModules from the unit identifiers (kind 0, eight) or slot identifiers (kind 1, twelve); the count.
+    int CountScannerModules(int nKind, const int* pIds);
+
     // ---- state, in this order ----
     int m_nConnectFailures = 0;
     int m_nPendingLinkAction = 0;
@@ -190,7 +205,7 @@ public:
     int m_nTxLength = 0;
     int m_nRxLength = 0;
     int m_nModuleScanPhase = 0;
-    // m_foundModules joins here with the module scan.
+    std::vector<FoundModuleRecord> m_foundModules;
     int m_nTreeRebuildMode = 0;
     int m_nProjectItemData = 0xFFFF;
     int m_nScanRequested = 0;
@@ -336,5 +351,43 @@ private:
     // The icon table, icons and off-screen bitmap kept between paints; made at the first paint.
     CCanvasPaintCache& PaintCache();
 
+    // The online step engine (TessarinViewEngine.cpp).
+    void StartGoingOnline();
+    void StartBrowse();
+    // The family routines the dispatch calls; the transfer and command-code routines come with their operations.
+    void StepOnlineFamily();
+    void StepTransferFamily();
+    void StepMailbox();
+    // The exchange of the request in m_txBuffer: TRUE when the reply is to be judged by the family's handler; the
+    // failure, manager-error and short-reply rules are applied here.
+    BOOL ExchangeEngineRequest(int nLength);
+    // Ends going online or a browse that did not complete (before any box): nothing runs, the dialog may close.
+    void EndOnlineFailed();
+    // Five failed exchanges: the MPU's silence in the output and in a box; offline.
+    void GiveUpNoMpuResponse();
+    // An unexpected reply to the current step; after its poll limit the step restarts at nRestartStep, and the
+    // second restart gives up: the network's silence in the output and in a box.
+    void CountUnexpectedReply(int nRestartStep);
+    // A data block whose CRC did not match: the block again; above five the operation ends with a box.
+    void CountCrcError();
+    // A give-up's box, after the exchange log when logging is on.
+    void ShowEngineFailure(UINT nText);
+
+    // Going online and browse, Modbus-code family (TessarinViewModbusOnline.cpp).
+    int BuildModbusFamilyRequest();
+    int BuildModbusBlockRequest(int nSlot);
+    // The unit position the step addresses: the module being scanned, else the selected network's; -1 for none.
+    int EngineSlot(BOOL bSelectedNetwork) const;
+    void HandlePlcIdentification(const CLinkReply& reply);
+    void HandleUnitIdentifiers(const CLinkReply& reply);
+    void HandleModuleScanBlock(const BYTE* pReply);
+    void HandleBrowseBlock(const BYTE* pReply);
+    void FinishGoingOnline();
+    // Fills m_scanned[currentNode] from the EDS folder and the icon table and places the node.
+    void CompleteBrowsedNode();
+    void NextBrowseNode();
+
     std::unique_ptr<CCanvasPaintCache> m_pPaintCache;
+    // A browse reports an icon table that cannot be read once.
+    BOOL m_bIconTableReported = FALSE;
 };

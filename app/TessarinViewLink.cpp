@@ -95,6 +95,7 @@ void CTessarinView::GoOnlineOrOffline()
     m_nTreeRebuildMode = 0;
     if (doc->m_bOnline) {
         GoOffline(*doc);
+        ResetEngineCounts();
         return;
     }
     if (HostLaunchInfo.launchedByHost) {
@@ -113,6 +114,8 @@ void CTessarinView::GoOnlineOrOffline()
     OnlineOperationState.ClearOutcome();
     m_nErrorReplyRetries = 0;
     progress.DoModal();
+    // Closing the dialog stops going online, also before the start counter reached its start.
+    m_nOnlineStartTicks = 0;
     m_bStepReady = 0;
     m_nStep = 0;
     OnlineOperationState.moduleScanActive = 0;
@@ -144,6 +147,7 @@ void CTessarinView::OnNetworkOnline()
     OnlineOperationState.operationKind = OnlineOperationStateRecord::kBrowse;
     if (CTessarinDoc* doc = GetDocument(); doc != nullptr && doc->m_bOnline) {
         GoOffline(*doc);
+        ResetEngineCounts();
         return;
     }
     m_nPendingLinkAction = kToggleOnline;

@@ -81,6 +81,12 @@ int ModbusPlc::ScannerAt(uint16_t address, uint16_t base, int& offset) const
     return SlotOfPosition(position);
 }
 
+int ModbusPlc::CoilScanner(uint16_t address) const
+{
+    // The request coils are consecutive, one per unit position.
+    return address >= kRequestCoilBase ? SlotOfPosition(address - kRequestCoilBase) : -1;
+}
+
 nlohmann::json ModbusPlc::Describe() const
 {
     nlohmann::json units = nlohmann::json::array();
@@ -156,11 +162,10 @@ PlcAnswer ModbusPlc::ReadCoils(const Request& r)
 {
     if (r.countOrValue != 1)
         return Unknown(r);
-    int offset = 0;
     bool bit = false;
     if (r.address == kRunCoil) {
         bit = run_;
-    } else if (const int slot = ScannerAt(r.address, kRequestCoilBase, offset); slot >= 0 && offset == 0) {
+    } else if (const int slot = CoilScanner(r.address); slot >= 0) {
         bit = areas_[slot].coil;
     } else {
         return Unknown(r);
@@ -175,10 +180,9 @@ PlcAnswer ModbusPlc::WriteCoil(const Request& r)
     if (r.countOrValue != 0xFF00 && r.countOrValue != 0)
         return Exception(3);
     const bool on = r.countOrValue == 0xFF00;
-    int offset = 0;
     if (r.address == kRunCoil)
         run_ = on;
-    else if (const int slot = ScannerAt(r.address, kRequestCoilBase, offset); slot >= 0 && offset == 0)
+    else if (const int slot = CoilScanner(r.address); slot >= 0)
         areas_[slot].coil = on;
     else
         return Unknown(r);

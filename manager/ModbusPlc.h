@@ -49,6 +49,8 @@ private:
     // The scanner whose window holds address (relative offset out), or -1.
     int ScannerAt(uint16_t address, uint16_t base, int& offset) const;
     int SlotOfPosition(int position) const;
+    // The scanner whose request coil address is, or -1.
+    int CoilScanner(uint16_t address) const;
     PlcAnswer ReadCoils(const Request& r);
     PlcAnswer WriteCoil(const Request& r);
     PlcAnswer ReadRegisters(const Request& r);

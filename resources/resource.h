@@ -284,6 +284,14 @@
 #define IDS_DOWNLOAD_FAILED 61463
 #define IDS_COMMUNICATION_ERROR 40166
 #define IDS_COMMAND_UNDEFINED 40177
+// The online engine's boxes and questions.
+#define IDS_COMMUNICATION_FAILED 40029
+#define IDS_NO_SCANNER_RESPONSE_BOX 61470
+#define IDS_SCANNER_ONLINE_REFUSED 61471 // followed by the scanner's code
+#define IDS_NO_MPU_RESPONSE_BOX 61477
+#define IDS_PLC_IS_MODULAR 61648
+#define IDS_PLC_IS_NOT_MODULAR 61649
+#define IDS_NO_SCANNER_FOUND 40990 // the program's own: going online found no scanner unit (line code 110)
 
 #define IDD_ONLINE_PROGRESS 134
 #define IDC_PROGRESS_BAR IDC_POLL_OUT_SIZE // control 1009

@@ -1,7 +1,7 @@
 // The link to the communication manager as the running program uses it against kelvor: the greeting and the port
 // announcement, the connect timer behind Network > Online and Setup > Communication Setting, the one exchange
 // every online operation sends through, the Communication Setting dialog and the host's driver choice.
-#include "StartupFixture.h"
+#include "OnlineFixture.h"
 
 #include "app/TessarinView.h"
 #include "online/CommRequestBuilder.h"
@@ -83,21 +83,7 @@ protected:
     void Command(UINT id) { Frame()->SendMessage(WM_COMMAND, id, 0); }
     // Until the frame holds an announced port (or the one given), pumping meanwhile (real time, bounded). The
     // announcement may also have been handled already, during the last tick.
-    bool AwaitPort(int port = 0, int rounds = 500)
-    {
-        const auto arrived = [&] {
-            const int now = Frame()->m_commLink.m_drivers.nManagerPort;
-            return port != 0 ? now == port : now != -1;
-        };
-        for (int i = 0; i < rounds && !arrived(); ++i) {
-            MSG msg;
-            if (::PeekMessage(&msg, Frame()->m_hWnd, kAnnouncement, kAnnouncement, PM_NOREMOVE))
-                testsupport::Pump();
-            else
-                win::WaitForOtherThreads(20);
-        }
-        return arrived();
-    }
+    bool AwaitPort(int port = 0, int rounds = 500) { return onlinetest::AwaitManagerPort(port, rounds); }
     void Tick() { VirtualClock::Advance(100); }
     bool TimerRunning() { return view->KillTimer(CTessarinView::kConnectTimer) != FALSE; }
     int Greetings() { return kelvor.Command("status").value("greetings", -1); }

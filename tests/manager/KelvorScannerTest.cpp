@@ -329,3 +329,19 @@ TEST_F(KelvorScanner, ExplicitLatencyDependsOnWhetherTheNodeIsThere)
 }
 
 } // namespace
+
+namespace {
+
+// The request coils are one per unit position (45072 + position), as the status coil reads them back; a scanner
+// that requires its coil is triggered only once its own is on.
+TEST_F(KelvorScanner, RequestCoilsAreConsecutivePerUnitPosition)
+{
+    Start(ScannerConfig(json { { "requireCoil", true } }));
+    EXPECT_EQ(Exchange(RegisterRequest(2, 1, 5, 45074, 0xFF00), 14)[3], 5) << "C's coil, at position 2";
+    EXPECT_EQ(Exchange(RegisterRequest(2, 1, 1, 45074, 1), 12)[5], 1);
+    EXPECT_EQ(Exchange(RegisterRequest(2, 1, 1, 45073, 1), 12)[5], 0) << "A's coil is its own";
+    EXPECT_EQ(Cycle(2, WithCrc({ 0x07, 0x68 }), 4), (Bytes { 0x07, 0x68, 0x00, 0x03 }));
+    EXPECT_EQ(Exchange(RegisterRequest(2, 1, 5, 45572, 0xFF00), 14)[3], 0x85) << "500 apart is no unit's coil";
+}
+
+} // namespace

@@ -1,0 +1,636 @@
+// Going online and browsing a network in the Modbus-code family: the PLC's identification and unit table, the scan
+// of each scanner unit (CRC probe, identity block), and the browse of MAC IDs 0..63 through explicit messages the
+// scanner sends, each found device matched with the installed EDS files. A data block goes into the unit's request
+// window, the command register raises it, the reply window's status word is polled for the sequence echo, then the
+// reply block is read.
+#include "afx/afx.h"
+
+#include "app/TessarinView.h"
+
+#include "afx/FileFind.h"
+#include "devices/EdsErrorScope.h"
+#include "devices/EdsReader.h"
+#include "devices/EdsTextCache.h"
+#include "model/NetworkConfig.h"
+#include "model/TessarinDoc.h"
+#include "online/CommLink.h"
+#include "online/CommRequestBuilder.h"
+#include "online/LinkRequestFrame.h"
+#include "online/OnlineOperationState.h"
+#include "resources/resource.h"
+
+namespace {
+
+// The PLC's registers and coils; a unit's own are 500 registers (one coil) apart.
+constexpr int kIdentificationAddress = 18;
+constexpr int kUnitTableAddress = 5482;
+constexpr int kCommandRegister = 39245;
+constexpr int kRequestWindow = 39246;
+constexpr int kReplyWindow = 38996;
+constexpr int kRequestCoil = 45072;
+constexpr int kUnitStride = 500;
+constexpr int kCoilValueOn = 0xFF00;
+constexpr int kUnitCount = 8;
+constexpr int kSlotCount = 12;
+
+constexpr BYTE kReadRegisters = 3;
+constexpr BYTE kWriteCoil = 5;
+constexpr BYTE kWriteRegister = 6;
+constexpr BYTE kWriteRegisters = 16;
+constexpr BYTE kIdentify = 103;
+constexpr BYTE kExceptionBit = 0x80;
+constexpr int kReplyBlockWords = 20;
+
+// In the reply frame: station, function, byte count, then the data.
+constexpr int kStationByte = 2;
+constexpr int kFunctionByte = 3;
+constexpr int kExceptionCodeByte = 4;
+constexpr int kBlockStart = 5;
+constexpr int kBlockBytes = 2 * kReplyBlockWords;
+
+constexpr int kEntryBlock = 100;
+constexpr int kEntryReadBlock = 101;
+constexpr int kSettingsBlock = 102;
+constexpr int kSettingsReadBlock = 103;
+constexpr int kIdentityBlock = 104;
+constexpr int kCrcProbeBlock = 105;
+constexpr int kExplicitBlock = 112;
+
+constexpr BYTE kGetAttributeSingle = 0x0E;
+constexpr int kAttributeReply = 0x8E;
+constexpr int kErrorReply = 0x94;
+constexpr int kNoDevice = 0x20;
+constexpr int kCannotGoOnline = 0x21;
+constexpr int kMaxStatusRetries = 5;
+constexpr int kMaxExceptionReplies = 5;
+
+constexpr int kMasterUnit = 0x4131;
+constexpr int kSlaveUnit = 0x4130;
+constexpr int kFirstUnit = 0x4130;
+constexpr int kLastUnit = 0x4136;
+constexpr int kModularMaster = 0x58C1;
+constexpr int kModularSlave = 0x58C2;
+constexpr int kModularCpu = 0xE0;
+constexpr int kSmallFamilyModel = 1;
+constexpr int kModularModel = 0;
+
+constexpr int kLastNode = 63;
+constexpr int kRefusedCode = 107;
+constexpr int kOnlineRefusedCode = 108;
+constexpr int kNoScannerCode = 110;
+
+enum Step {
+    kIdle = 0,
+    kCommandOff = 1,
+    kCommandOn = 2,
+    kStatusPoll = 3,
+    kIdentification = 4,
+    kUnitTable = 5,
+    kCoilOn = 6,
+    kCoilOff = 7,
+    kBlockWrite = 10,
+    kReplyRead = 13,
+    kEndScan = 14,
+};
+
+enum ModulePhase { kIdentityPhase = 1, kProbePhase = 2 };
+
+// The identity attribute that m_nIdentityAttribute 1..5 reads; 0 for any other value.
+int IdentityAttributeId(int nIdentityAttribute)
+{
+    return nIdentityAttribute >= 1 && nIdentityAttribute <= 4 ? nIdentityAttribute : nIdentityAttribute == 5 ? 6 : 0;
+}
+
+// Block byte k of a reply frame; the frame's buffer holds the whole 40-byte block (unreceived bytes are zero).
+BYTE BlockByte(const BYTE* pReply, int k) { return pReply[kBlockStart + k]; }
+
+} // namespace
+
+void CTessarinView::StepModbusFamily()
+{
+    m_nExpectedReplyLength = 255;
+    const int length = BuildModbusFamilyRequest();
+    if (length <= 0)
+        return;
+    if (!ExchangeEngineRequest(length))
+        return;
+    HandleModbusFamilyReply(static_cast<BYTE>(m_nRxLength), m_rxBuffer);
+    m_nShortReplies = 0;
+}
+
+int CTessarinView::EngineSlot(BOOL bSelectedNetwork) const
+{
+    const OnlineOperationStateRecord& op = OnlineOperationState;
+    if (!bSelectedNetwork && op.scanTarget == OnlineOperationStateRecord::kScanFoundModules) {
+        if (op.moduleScanCount < 0 || op.moduleScanCount >= static_cast<int>(m_foundModules.size()))
+            return -1;
+        return m_foundModules[static_cast<size_t>(op.moduleScanCount)].slot;
+    }
+    const CNetworkConfig* network = GetSelectedNetwork();
+    return network != nullptr ? network->m_nSlot : -1;
+}
+
+int CTessarinView::BuildModbusFamilyRequest()
+{
+    const BYTE station = GetDocument()->m_comm.m_nStation;
+    CCommRequestBuilder builder;
+    const auto request = [&](BYTE nFunction, int nAddress, int nValue, int nCount) {
+        m_nExpectedReplyLength = builder.GetReplyLength(0, nFunction, nCount);
+        return builder.BuildRegisterRequest(station, 0, nFunction, nAddress, nValue, m_txBuffer,
+                                            sizeof m_txBuffer);
+    };
+    const int step = m_nStep;
+    if (step == kIdentification)
+        return request(kIdentify, kIdentificationAddress, 3, 3);
+    if (step == kUnitTable)
+        return request(kReadRegisters, kUnitTableAddress, kUnitCount, kUnitCount);
+    if (step == kEndScan || !(step == kCommandOff || step == kCommandOn || step == kStatusPoll || step == kCoilOn
+                                || step == kCoilOff || step == kBlockWrite || step == kReplyRead)) {
+        if (step == kEndScan)
+            OnlineOperationState.moduleScanActive = 0;
+        m_nStep = kIdle;
+        return 0;
+    }
+    const int slot = EngineSlot(step == kCommandOff || step == kCoilOff);
+    if (slot < 0) {
+        // No unit to address (no network selected): the operation cannot go on.
+        EndOnlineFailed();
+        return 0;
+    }
+    switch (step) {
+    case kCommandOff:
+        return request(kWriteRegister, kCommandRegister + kUnitStride * slot, 0, 1);
+    case kCommandOn:
+        return request(kWriteRegister, kCommandRegister + kUnitStride * slot, 1, 1);
+    case kStatusPoll:
+        m_bAwaitingReply = 1;
+        return request(kReadRegisters, kReplyWindow + kUnitStride * slot, 1, 1);
+    case kCoilOn:
+    case kCoilOff:
+        return request(kWriteCoil, kRequestCoil + slot, step == kCoilOn ? kCoilValueOn : 0, 1);
+    case kReplyRead:
+        return request(kReadRegisters, kReplyWindow + kUnitStride * slot, kReplyBlockWords, kReplyBlockWords);
+    default:
+        return BuildModbusBlockRequest(slot);
+    }
+}
+
+int CTessarinView::BuildModbusBlockRequest(int nSlot)
+{
+    CTessarinDoc* doc = GetDocument();
+    OnlineOperationStateRecord& op = OnlineOperationState;
+    int words[5] = {};
+    int count = 0;
+    if (op.scanTarget == OnlineOperationStateRecord::kScanFoundModules) {
+        if (m_nModuleScanPhase != kProbePhase && m_nModuleScanPhase != kIdentityPhase) {
+            m_nStep = kIdle;
+            op.moduleScanActive = 0;
+            op.finished = 1;
+            return 0;
+        }
+        const int type = m_nModuleScanPhase == kProbePhase ? kCrcProbeBlock : kIdentityBlock;
+        words[count++] = (++doc->m_nRequestSeq << 8) | type;
+    } else if (op.scanTarget == OnlineOperationStateRecord::kScanSelectedNetwork) {
+        if (op.currentNode > kLastNode) {
+            op.finished = 1;
+            m_nStep = kCommandOff;
+            return 0;
+        }
+        const int attribute = IdentityAttributeId(m_nIdentityAttribute);
+        if (attribute == 0) {
+            m_nStep = kCommandOff;
+            return 0;
+        }
+        words[count++] = (++doc->m_nRequestSeq << 8) | kExplicitBlock;
+        words[count++] = (kGetAttributeSingle << 8) | op.currentNode;
+        words[count++] = 1; // Identity class
+        words[count++] = 1; // instance
+        words[count++] = 0x0100 | attribute;
+    } else {
+        m_nStep = kIdle;
+        return 0;
+    }
+    CCommRequestBuilder builder;
+    m_nExpectedReplyLength = builder.GetReplyLength(0, kWriteRegisters, count);
+    return builder.BuildWriteMultipleRequest(doc->m_comm.m_nStation, 0, kWriteRegisters,
+                                             kRequestWindow + kUnitStride * nSlot, count, words, m_txBuffer,
+                                             sizeof m_txBuffer);
+}
+
+void CTessarinView::HandleModbusFamilyReply(BYTE nLength, const BYTE* pReply)
+{
+    CTessarinDoc* doc = GetDocument();
+    OnlineOperationStateRecord& op = OnlineOperationState;
+    const CLinkReply reply(pReply, nLength);
+    const int restart = m_nStep == kStatusPoll ? kBlockWrite : m_nStep;
+    // A reply of another station (or over a channel that names none) is not this request's answer.
+    const bool stationOk = doc->m_nInterfaceType == 2
+        || (doc->m_nInterfaceType == 1 && reply.Byte(kStationByte) == doc->m_comm.m_nStation);
+    if (!stationOk) {
+        CountUnexpectedReply(restart);
+        return;
+    }
+    const int function = reply.Byte(kFunctionByte);
+    if (function & kExceptionBit) {
+        if (++m_nErrorReplyRetries <= kMaxExceptionReplies)
+            return;
+        if (op.moduleScanActive && op.scanTarget == OnlineOperationStateRecord::kScanFoundModules) {
+            // The module is skipped; the count stays, so each further refusal skips one more at once.
+            if (++op.moduleScanCount < static_cast<int>(m_foundModules.size())) {
+                m_nStep = kBlockWrite;
+                m_nModuleScanPhase = kIdentityPhase;
+            } else {
+                op.currentNode = kLastNode;
+                op.moduleScanCount = 0;
+                FinishGoingOnline();
+            }
+            return;
+        }
+        m_nErrorReplyRetries = 0;
+        UINT text = IDS_MPU_UNSUPPORTED;
+        if (function == (kIdentify | kExceptionBit))
+            text = reply.Byte(kExceptionCodeByte) == 1 ? IDS_COMMAND_UNDEFINED : IDS_COMMUNICATION_ERROR;
+        EndOnlineFailed();
+        AddOutputMessage(kRefusedCode, CString(MAKEINTRESOURCE(text)));
+        ShowEngineFailure(text);
+        return;
+    }
+
+    const auto expect = [&](int wanted) {
+        if (function == wanted) {
+            m_nStepPolls = 0;
+            return true;
+        }
+        CountUnexpectedReply(restart);
+        return false;
+    };
+    switch (m_nStep) {
+    case kCommandOff:
+        if (expect(kWriteRegister))
+            m_nStep = kCoilOff;
+        break;
+    case kCommandOn:
+        if (expect(kWriteRegister))
+            m_nStep = kStatusPoll;
+        break;
+    case kStatusPoll:
+        // The scanner echoes the block's sequence in the status word's high byte once its reply is ready.
+        if (reply.Byte(kBlockStart) != doc->m_nRequestSeq) {
+            CountUnexpectedReply(restart);
+            return;
+        }
+        m_nStepPolls = 0;
+        m_bAwaitingReply = 0;
+        m_nStepRestarts = 0;
+        m_nStep = kReplyRead;
+        break;
+    case kIdentification:
+        if (!expect(kIdentify))
+            return;
+        HandlePlcIdentification(reply);
+        return;
+    case kUnitTable:
+        if (!expect(kReadRegisters))
+            return;
+        HandleUnitIdentifiers(reply);
+        return;
+    case kCoilOn:
+        if (expect(kWriteCoil))
+            m_nStep = kBlockWrite;
+        break;
+    case kCoilOff:
+        if (expect(kWriteCoil)) {
+            m_nStep = kIdle;
+            op.moduleScanActive = 0;
+            op.finished = 1;
+        }
+        break;
+    case kBlockWrite:
+        if (expect(kWriteRegisters))
+            m_nStep = kCommandOn;
+        break;
+    case kReplyRead:
+        if (!expect(kReadRegisters))
+            return;
+        if (op.scanTarget == OnlineOperationStateRecord::kScanFoundModules)
+            HandleModuleScanBlock(pReply);
+        else if (op.scanTarget == OnlineOperationStateRecord::kScanSelectedNetwork)
+            HandleBrowseBlock(pReply);
+        return;
+    default:
+        break;
+    }
+    m_bStepReady = 1;
+}
+
+void CTessarinView::HandlePlcIdentification(const CLinkReply& reply)
+{
+    CTessarinDoc* doc = GetDocument();
+    OnlineOperationStateRecord& op = OnlineOperationState;
+    m_nStepPolls = 0;
+    const int w0 = reply.Word(kBlockStart);
+    const int w1 = reply.Word(kBlockStart + 2);
+    const int w2 = reply.Word(kBlockStart + 4);
+    if (w0 != 1 || w2 != 0 || w1 < 0) {
+        EndOnlineFailed();
+        AfxMessageBox(IDS_COMMUNICATION_FAILED);
+        return;
+    }
+    // The modular family's CPU takes the command-code family, which cannot serve small-family scanners; any other
+    // CPU cannot serve modular scanners. A project of the other kind is deleted only if the user agrees.
+    const bool modular = (w1 >> 8) == kModularCpu;
+    const CNetworkConfig* first = doc->GetNetwork(0);
+    bool cancelled = false;
+    if (first != nullptr && first->m_nModel == (modular ? kSmallFamilyModel : kModularModel)) {
+        op.moduleScanActive = 0;
+        if (AfxMessageBox(modular ? IDS_PLC_IS_MODULAR : IDS_PLC_IS_NOT_MODULAR, MB_OKCANCEL | MB_ICONQUESTION)
+            == IDOK) {
+            doc->DeleteAllNetworks();
+            doc->FillProjectTree(0);
+            Invalidate();
+            op.moduleScanActive = 1;
+        } else {
+            cancelled = true;
+        }
+    }
+    doc->m_bCommandFamily = modular ? 1 : 0;
+    if (cancelled) {
+        m_nStep = kIdle;
+        op.EndFailed();
+        return;
+    }
+    m_nStep = kUnitTable;
+    m_bStepReady = 1;
+}
+
+void CTessarinView::HandleUnitIdentifiers(const CLinkReply& reply)
+{
+    OnlineOperationStateRecord& op = OnlineOperationState;
+    m_nStepPolls = 0;
+    int ids[kUnitCount] = {};
+    for (int i = 0; i < kUnitCount; ++i) {
+        ids[i] = std::max(0, reply.Word(kBlockStart + 2 * i));
+        m_moduleIds[1 + i] = ids[i];
+    }
+    if (CountScannerModules(0, ids) > 0) {
+        op.moduleScanCount = 0;
+        op.scanTarget = OnlineOperationStateRecord::kScanFoundModules;
+        m_nStep = kCoilOn;
+        m_nModuleScanPhase = kProbePhase;
+        m_bStepReady = 1;
+        return;
+    }
+    // A PLC without a scanner unit has nothing to go online with.
+    m_nStep = kIdle;
+    op.moduleScanActive = 0;
+    op.EndFailed();
+    CString text;
+    text.LoadString(IDS_NO_SCANNER_FOUND);
+    AddOutputMessage(kNoScannerCode, text);
+    AfxMessageBox(IDS_NO_SCANNER_FOUND);
+}
+
+int CTessarinView::CountScannerModules(int nKind, const int* pIds)
+{
+    m_foundModules.clear();
+    if (pIds == nullptr)
+        return 0;
+    if (nKind == 0) {
+        // The position counts the recognised units only; an empty position is none.
+        int position = -1;
+        for (int i = 0; i < kUnitCount; ++i) {
+            const int id = pIds[i];
+            if (id < kFirstUnit || id > kLastUnit)
+                continue;
+            ++position;
+            if (id == kMasterUnit || id == kSlaveUnit)
+                m_foundModules.push_back({ position, 1, -1, id == kMasterUnit ? 0 : 1, 0 });
+        }
+    } else {
+        for (int i = 0; i < kSlotCount; ++i)
+            if (pIds[i] == kModularMaster || pIds[i] == kModularSlave)
+                m_foundModules.push_back({ i, 1, -1, -1, 0 });
+    }
+    return static_cast<int>(m_foundModules.size());
+}
+
+int CTessarinView::CheckBlockCrc(int nType, const BYTE* pReply)
+{
+    if (pReply == nullptr)
+        return 0;
+    int covered = 0;
+    switch (nType) {
+    case kEntryBlock: covered = 4; break;
+    case kEntryReadBlock: covered = 36; break;
+    case kSettingsBlock:
+    case kSettingsReadBlock: covered = 14; break;
+    case kIdentityBlock: covered = 12; break;
+    case kExplicitBlock: covered = BlockByte(pReply, 4) + 5; break;
+    default: return 0;
+    }
+    // A length byte that points past the block cannot be checked: the block is taken as damaged.
+    if (covered + 2 > kBlockBytes)
+        return 0;
+    const BYTE* block = pReply + kBlockStart;
+    const WORD crc = CLinkRequestFrame::Crc16(block, covered);
+    return crc == ((block[covered] << 8) | block[covered + 1]) ? 1 : 0;
+}
+
+void CTessarinView::HandleModuleScanBlock(const BYTE* pReply)
+{
+    OnlineOperationStateRecord& op = OnlineOperationState;
+    const BYTE seq = GetDocument()->m_nRequestSeq;
+    m_nStep = kCoilOn;
+    if (op.moduleScanCount < 0 || op.moduleScanCount >= static_cast<int>(m_foundModules.size())) {
+        FinishGoingOnline();
+        return;
+    }
+    FoundModuleRecord& module = m_foundModules[static_cast<size_t>(op.moduleScanCount)];
+    const bool echoed = BlockByte(pReply, 0) == seq;
+    if (m_nModuleScanPhase == kProbePhase && echoed) {
+        module.blockCrc = BlockByte(pReply, 1) == kCrcProbeBlock ? 1 : 0;
+        m_nModuleScanPhase = kIdentityPhase;
+    } else if (m_nModuleScanPhase == kIdentityPhase && echoed && BlockByte(pReply, 1) == kIdentityBlock) {
+        if (module.blockCrc) {
+            if (!CheckBlockCrc(kIdentityBlock, pReply)) {
+                CountCrcError();
+                return;
+            }
+            m_nCrcErrors = 0;
+        }
+        // A node address no DeviceNet node can have is not taken.
+        const int address = BlockByte(pReply, 3);
+        module.nodeAddress = address <= kLastNode ? address : -1;
+        if (++op.moduleScanCount < static_cast<int>(m_foundModules.size())) {
+            m_nModuleScanPhase = kProbePhase;
+        } else {
+            FinishGoingOnline();
+            return;
+        }
+    }
+    // Anything else: the same module and phase again, from the coil.
+    m_bStepReady = 1;
+}
+
+void CTessarinView::FinishGoingOnline()
+{
+    CTessarinDoc* doc = GetDocument();
+    OnlineOperationStateRecord& op = OnlineOperationState;
+    m_nStep = kIdle;
+    op.moduleScanActive = 0;
+    op.finished = 1;
+    doc->m_bOnline = 1;
+    op.scanTarget = OnlineOperationStateRecord::kScanNothing;
+    RebuildProjectTree(doc->m_bCommandFamily, m_foundModules, m_nTreeRebuildMode);
+    m_bStepReady = 1;
+}
+
+void CTessarinView::HandleBrowseBlock(const BYTE* pReply)
+{
+    CTessarinDoc* doc = GetDocument();
+    OnlineOperationStateRecord& op = OnlineOperationState;
+    if (m_nOperationCode != 7) {
+        m_nStep = kCommandOff;
+        return;
+    }
+    m_nStep = kBlockWrite;
+    // Any other block sends the same request again.
+    if (BlockByte(pReply, 1) != kExplicitBlock)
+        return;
+    CNetworkConfig* network = GetSelectedNetwork();
+    if (network != nullptr && network->m_nBlockCrc) {
+        if (!CheckBlockCrc(kExplicitBlock, pReply)) {
+            CountCrcError();
+            return;
+        }
+        m_nCrcErrors = 0;
+    }
+    const bool current = BlockByte(pReply, 0) == doc->m_nRequestSeq;
+    const int service = BlockByte(pReply, 2);
+    if (service == kErrorReply) {
+        if (current) {
+            const int status = BlockByte(pReply, 5);
+            if (status == kNoDevice) {
+                m_nStatusRetries = 0;
+                m_nIdentityAttribute = 1;
+                if (network != nullptr)
+                    network->m_nodes[op.currentNode].m_nStatus = 0;
+                Invalidate();
+                NextBrowseNode();
+            } else if (status == kCannotGoOnline) {
+                m_nStatusRetries = 0;
+                AddOutputMessage(kOnlineRefusedCode, CString(MAKEINTRESOURCE(IDS_ONLINE_MODE_FAILED)));
+                EndOnlineFailed();
+                CString text(MAKEINTRESOURCE(IDS_SCANNER_ONLINE_REFUSED));
+                text.AppendFormat("%02X", BlockByte(pReply, 6));
+                if (m_bLogExchanges)
+                    WriteErrorCodeLog(m_txBuffer, m_rxBuffer);
+                AfxMessageBox(text);
+                return;
+            } else if (++m_nStatusRetries > kMaxStatusRetries) {
+                m_nStatusRetries = 0;
+                EndOnlineFailed();
+                ShowEngineFailure(IDS_COMMUNICATION_FAILED);
+                return;
+            }
+        }
+    } else if (service == kAttributeReply) {
+        m_nStatusRetries = 0;
+        // An answer for another MAC ID or an earlier request asks the same attribute again.
+        if (current && BlockByte(pReply, 3) == op.currentNode) {
+            ScannedNodeInfo& entry = m_scanned[op.currentNode];
+            const int value = BlockByte(pReply, 5) | (BlockByte(pReply, 6) << 8);
+            switch (m_nIdentityAttribute) {
+            case 1: entry.nVendorId = value; break;
+            case 2: entry.nDeviceType = value; break;
+            case 3: entry.nProductCode = value; break;
+            case 4:
+                entry.nMajorRev = BlockByte(pReply, 5);
+                entry.nMinorRev = BlockByte(pReply, 6);
+                break;
+            default: break;
+            }
+            if (m_nIdentityAttribute >= 5) {
+                m_nIdentityAttribute = 1;
+                CompleteBrowsedNode();
+            } else {
+                ++m_nIdentityAttribute;
+            }
+        }
+    } else {
+        m_nStatusRetries = 0;
+    }
+    doc->m_bOnline = 1;
+    m_bStepReady = 1;
+}
+
+void CTessarinView::NextBrowseNode()
+{
+    OnlineOperationStateRecord& op = OnlineOperationState;
+    if (op.currentNode < kLastNode) {
+        ++op.currentNode;
+        return;
+    }
+    // After MAC ID 63 only the two closing requests remain; the dialog may close before them.
+    m_nStep = kCommandOff;
+    op.finished = 1;
+}
+
+void CTessarinView::CompleteBrowsedNode()
+{
+    const BYTE mac = OnlineOperationState.currentNode;
+    ScannedNodeInfo& entry = m_scanned[mac];
+    CNetworkConfig* network = GetSelectedNetwork();
+    CString fileName;
+    fileName.Format("%04X%04X%04X%04X%04X.eds", entry.nVendorId & 0xFFFF, entry.nDeviceType & 0xFFFF,
+        entry.nProductCode & 0xFFFF, entry.nMajorRev, entry.nMinorRev);
+    CEdsReader reader;
+    const CString edsFolder = reader.GetAppDir() + "\\EDS\\";
+    const CString fullName = edsFolder + fileName;
+
+    CEdsErrorScope scope;
+    // The file is taken only under its exact name, as the listing gives it.
+    bool found = false;
+    CFileFind finder;
+    for (BOOL more = finder.FindFile(edsFolder + "*.eds"); more && !found;) {
+        more = finder.FindNextFile();
+        found = !finder.IsDots() && !finder.IsDirectory() && edsFolder + finder.GetFileName() == fullName;
+    }
+    finder.Close();
+    if (found) {
+        entry.strName = reader.GetDeviceValue(fullName, "ProdName");
+        if (network != nullptr) {
+            CNodeConfig& node = network->m_nodes[mac];
+            switch (reader.GetDefaultConnections(fullName)) {
+            case 1: node.m_bPolled = 1; break;
+            case 2: node.m_bStrobed = 1; break;
+            case 4: node.m_bCosCyclic = 1; break;
+            case 8: node.m_bCyclic = 1; break;
+            default: break;
+            }
+        }
+        // An icon table that cannot be read is reported once in a browse; its devices take the default icon.
+        const CString iconTable = reader.GetAppDir() + "\\SYS\\deviceicon.cfg";
+        bool tableRead = false;
+        {
+            CEdsErrorScope tableScope(m_bIconTableReported);
+            tableRead = CEdsTextCache::Load(iconTable) != nullptr;
+        }
+        if (!tableRead)
+            m_bIconTableReported = TRUE;
+        const CString icon = tableRead
+            ? reader.GetIconConfigEntry(iconTable, fileName.Left(CEdsReader::kIdentityKeyLength))
+            : CString();
+        entry.strIcon = icon.IsEmpty() ? CString("99999") : icon;
+    } else {
+        entry.strName = "Unknown Device";
+        entry.strIcon = "99999";
+    }
+    entry.nNodeFlag = 0;
+    if (network != nullptr) {
+        network->m_nodes[mac].m_nStatus = CNodeConfig::kStatusMatch;
+        network->m_nodes[mac].m_nNodeFlag = 0;
+    }
+    MatchNodeWithEds(mac, FALSE);
+    NextBrowseNode();
+}

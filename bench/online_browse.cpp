@@ -1,0 +1,296 @@
+// One browse of MAC IDs 0..63 of a Modbus-code network, the program against kelvor on the real clock with no added
+// latency. The engine sends one exchange per 10 ms tick of its timer, so the browse cannot take less than its
+// exchanges' ticks: the baseline is that many ticks of an idle 10 ms window timer on the same platform. A sound
+// engine sends in the tick it is due and adds only the loopback round trip and the completion of each device
+// found (EDS walk, icon table, paint). Counters: the exchanges kelvor logged, the tick-bound minimum 257 + 16k for
+// k devices present, and the longest single tick.
+#include "afx/afx.h"
+#include "app/MainFrame.h"
+#include "app/TessarinApp.h"
+#include "app/TessarinView.h"
+#include "model/NetworkConfig.h"
+#include "model/TessarinDoc.h"
+#include "online/CommLink.h"
+#include "online/OnlineOperationState.h"
+#include "win/process.h"
+
+#include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int kEngineTimer = 1;
+constexpr int kNetworks[] = { 0, 8, 64 }; // devices on the network of each scanner unit, in unit order
+
+std::string g_root;
+pid_t g_kelvor = -1;
+int g_kelvorInput = -1;
+
+void Cleanup()
+{
+    if (g_kelvorInput >= 0)
+        close(g_kelvorInput); // kelvor ends at the end of its input
+    if (g_kelvor > 0)
+        waitpid(g_kelvor, nullptr, 0);
+    std::error_code ec;
+    std::filesystem::remove_all(g_root, ec);
+}
+
+// A scanner unit whose network holds `devices` devices: nodes at MAC IDs 0.. and the scanner itself at 63.
+std::string ScannerJson(int devices)
+{
+    std::ostringstream nodes;
+    for (int mac = 0; mac < devices && mac < 63; ++mac)
+        nodes << (mac ? "," : "") << R"({ "mac": )" << mac << R"(, "vendor": 1001, "deviceType": 7, "productCode": )"
+              << mac + 1 << R"(, "revision": [1, 1], "serial": )" << 5000 + mac << R"(, "name": "Device )" << mac
+              << R"(", "icon": 1 })";
+    std::ostringstream s;
+    s << R"({ "scanner": { "mode": 0, "macId": 63, "crcSupport": true, "latency": { "blockPolls": 0,
+          "presentPolls": 0, "absentPolls": 0 }, "nodes": [ )"
+      << nodes.str() << " ] } }";
+    return s.str();
+}
+
+// Devices that answer a browse of the network with `devices` nodes configured: the scanner counts once.
+int Present(int devices) { return devices >= 64 ? 64 : devices + 1; }
+
+bool LaunchKelvor(const std::string& config, const std::string& program, const std::string& log)
+{
+    std::string kelvor;
+    if (const char* path = std::getenv("VELTRANE_KELVOR"); path && *path)
+        kelvor = path;
+    else
+        kelvor = (std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() / "bin" / "kelvor").string();
+    int pipeIn[2];
+    if (pipe2(pipeIn, O_CLOEXEC) != 0)
+        return false;
+    const pid_t pid = fork();
+    if (pid == 0) {
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        dup2(pipeIn[0], 0);
+        const int null = open("/dev/null", O_WRONLY);
+        dup2(null, 1);
+        std::vector<std::string> args { kelvor, "--config", config, "--folder", g_root + "/kelvor",
+                                        "--register-app-path", "--write-driver-list", "--write-eds", program,
+                                        "--log", log };
+        std::vector<char*> argv;
+        for (std::string& a : args)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        execv(kelvor.c_str(), argv.data());
+        _exit(127);
+    }
+    close(pipeIn[0]);
+    g_kelvor = pid;
+    g_kelvorInput = pipeIn[1];
+    return pid > 0;
+}
+
+// Dispatches messages until done() or the real-time limit; the longest dispatch of the engine's tick.
+template <class Done>
+double Pump(Done done, double limitSeconds)
+{
+    double longest = 0;
+    const auto start = Clock::now();
+    while (!done() && std::chrono::duration<double>(Clock::now() - start).count() < limitSeconds) {
+        MSG msg;
+        if (!::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            ::WaitMessage();
+            continue;
+        }
+        const bool tick = msg.message == WM_TIMER && msg.wParam == kEngineTimer;
+        const auto t0 = Clock::now();
+        ::TranslateMessage(&msg);
+        ::DispatchMessage(&msg);
+        if (tick)
+            longest = std::max(longest, std::chrono::duration<double>(Clock::now() - t0).count());
+    }
+    return longest;
+}
+
+long long LoggedRequests(const std::string& log)
+{
+    std::ifstream in(log);
+    long long n = 0;
+    for (std::string line; std::getline(in, line);)
+        n += line.find("\"request\"") != std::string::npos ? 1 : 0;
+    return n;
+}
+
+std::string g_log;
+
+// The program started once beside kelvor, the driver chosen, online with the scanners of kNetworks.
+CTessarinView* Program()
+{
+    static CTessarinView* view = []() -> CTessarinView* {
+        char pattern[] = "/tmp/veltrane-bench-browse-XXXXXX";
+        if (mkdtemp(pattern) == nullptr)
+            return nullptr;
+        g_root = pattern;
+        std::atexit(Cleanup);
+        const std::string program = g_root + "/program";
+        for (const char* folder : { "EDS", "ICON", "SYS", "temp" })
+            std::filesystem::create_directories(program + "/" + folder);
+        std::filesystem::copy(VELTRANE_DATA_DIR "/SYS", program + "/SYS",
+                              std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+        std::filesystem::create_directories(g_root + "/home");
+        setenv("VELTRANE_HOME", (g_root + "/home").c_str(), 1);
+        setenv("VELTRANE_PROGRAM_DIR", program.c_str(), 1);
+        setenv("VELTRANE_DISPLAY", "none", 1);
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+
+        std::ostringstream config;
+        config << R"({ "drivers": [ { "id": 2, "name": "SIM-SYS-1", "commInterface": 1, "plcs": [ { "station": 1,
+            "family": "modbus", "run": true, "units": [ )";
+        for (size_t i = 0; i < std::size(kNetworks); ++i)
+            config << (i ? "," : "") << ScannerJson(kNetworks[i]);
+        config << " ] } ] } ] }";
+        const std::string configPath = g_root + "/kelvor.json";
+        std::ofstream(configPath) << config.str();
+        g_log = g_root + "/kelvor.log";
+        if (!LaunchKelvor(configPath, program, g_log))
+            return nullptr;
+        const auto start = Clock::now();
+        while (::FindWindow(nullptr, "KELVOR") == nullptr) {
+            if (std::chrono::duration<double>(Clock::now() - start).count() > 20)
+                return nullptr;
+            usleep(10000);
+        }
+
+        static char name[] = "veltrane";
+        static char embedding[] = "/Embedding"; // no splash window
+        static char* argv[] = { name, embedding };
+        win::SetCommandLineArguments(2, argv);
+        AfxWinInit();
+        if (!theApp.InitInstance())
+            return nullptr;
+        CMainFrame* frame = DYNAMIC_DOWNCAST(CMainFrame, theApp.m_pMainWnd);
+        CTessarinView* v = frame ? DYNAMIC_DOWNCAST(CTessarinView, frame->GetActiveView()) : nullptr;
+        if (v == nullptr)
+            return nullptr;
+        // The driver as the Communication Setting dialog chooses it, then the greeting and the port.
+        DriverTable& drivers = frame->m_commLink.m_drivers;
+        if (!CCommLink::LoadDriverTable(drivers))
+            return nullptr;
+        frame->AnnounceToManager();
+        Pump([&] { return drivers.nManagerPort != -1; }, 10);
+        frame->m_pSelectedDriver = &drivers.drivers[0];
+        CTessarinDoc* doc = v->GetDocument();
+        doc->m_nInterfaceType = 1;
+        doc->m_comm.m_nStation = 1;
+        if (v->ConnectManager() != 1)
+            return nullptr;
+        OnlineOperationState.ClearOutcome();
+        v->m_nIdentityAttribute = 1;
+        v->m_nOnlineStartTicks = 1;
+        Pump([] { return OnlineOperationState.finished != 0; }, 30);
+        if (!doc->m_bOnline || doc->m_networks.size() != std::size(kNetworks))
+            return nullptr;
+        return v;
+    }();
+    return view;
+}
+
+CTessarinView* ViewOrSkip(benchmark::State& state)
+{
+    CTessarinView* view = Program();
+    if (view == nullptr)
+        state.SkipWithError("the program did not go online beside kelvor");
+    return view;
+}
+
+void BM_OnlineBrowse(benchmark::State& state, int network)
+{
+    CTessarinView* view = ViewOrSkip(state);
+    if (view == nullptr)
+        return;
+    g_selectedNetwork = network;
+    const int minimum = 257 + 16 * Present(kNetworks[network]);
+    double longest = 0;
+    long long exchanges = 0;
+    for (auto _ : state) {
+        const long long before = LoggedRequests(g_log);
+        OnlineOperationState.ClearOutcome();
+        view->m_nScanRequested = 1;
+        const auto start = Clock::now();
+        longest = std::max(longest, Pump([] { return OnlineOperationState.finished != 0; }, 120));
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+        // As the Scan command does once its dialog closed.
+        view->m_nBrowseRunning = 0;
+        view->m_nStep = 0;
+        exchanges = LoggedRequests(g_log) - before;
+        if (!OnlineOperationState.finished || OnlineOperationState.failed)
+            state.SkipWithError("the browse did not complete");
+    }
+    state.counters["exchanges"] = static_cast<double>(exchanges);
+    state.counters["minimum"] = minimum;
+    state.counters["longest_tick_ms"] = longest * 1000;
+    state.counters["minimum_ticks_ms"] = minimum * 10.0;
+}
+
+// `minimum` ticks of an idle 10 ms window timer: the fastest a browse can be.
+void BM_IdleTimerTicks(benchmark::State& state, int network)
+{
+    CTessarinView* view = ViewOrSkip(state);
+    if (view == nullptr)
+        return;
+    const int minimum = 257 + 16 * Present(kNetworks[network]);
+    constexpr UINT_PTR kIdleTimer = 77;
+    for (auto _ : state) {
+        int ticks = 0;
+        HWND hwnd = ::CreateWindowEx(0, "STATIC", "", 0, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+        ::SetTimer(hwnd, kIdleTimer, 10, nullptr);
+        const auto start = Clock::now();
+        while (ticks < minimum) {
+            MSG msg;
+            if (!::GetMessage(&msg, nullptr, 0, 0))
+                break;
+            if (msg.message == WM_TIMER && msg.hwnd == hwnd && msg.wParam == kIdleTimer) {
+                ++ticks;
+                continue;
+            }
+            // The engine's own timer stays idle meanwhile.
+            ::DispatchMessage(&msg);
+        }
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+        ::KillTimer(hwnd, kIdleTimer);
+        ::DestroyWindow(hwnd);
+    }
+    state.counters["minimum"] = minimum;
+}
+
+void RegisterAll()
+{
+    // CI's brief run takes the network of 8 devices only.
+    const bool quick = std::getenv("VELTRANE_BENCH_QUICK") != nullptr;
+    for (int i = 0; i < static_cast<int>(std::size(kNetworks)); ++i) {
+        if (quick && kNetworks[i] != 8)
+            continue;
+        const std::string k = std::to_string(kNetworks[i]);
+        benchmark::RegisterBenchmark(("BM_OnlineBrowse" + k).c_str(), BM_OnlineBrowse, i)
+            ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+        benchmark::RegisterBenchmark(("BM_IdleTimerTicks" + k).c_str(), BM_IdleTimerTicks, i)
+            ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+    }
+}
+
+const int registered = (RegisterAll(), 0);
+
+} // namespace
+
+BENCHMARK_MAIN();

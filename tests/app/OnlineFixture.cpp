@@ -1,0 +1,172 @@
+#include "OnlineFixture.h"
+
+#include "afx/ListCtrl.h"
+#include "online/OnlineOperationState.h"
+#include "online/OnlineProgressDlg.h"
+#include "support/DialogScript.h"
+#include "support/Harness.h"
+#include "support/MessageBoxScript.h"
+#include "support/Pump.h"
+#include "support/VirtualClock.h"
+#include "win/windowimpl.h"
+
+namespace onlinetest {
+
+using namespace apptest;
+using testsupport::DialogScript;
+using testsupport::VirtualClock;
+
+namespace {
+
+constexpr UINT kAnnouncement = WM_USER + 201;
+constexpr int kEngineMs = 10;
+
+// Runs the engine under the open progress dialog until the operation finished and the dialog's poll closed it, or
+// OK is pressed after pressOkAt ticks (never when negative) or maxTicks.
+int RunEngine(DialogScript& d, int maxTicks, int pressOkAt)
+{
+    int ticks = 0;
+    while (ticks < maxTicks && !OnlineOperationState.finished && (pressOkAt < 0 || ticks < pressOkAt)) {
+        VirtualClock::Advance(kEngineMs);
+        ++ticks;
+    }
+    if (OnlineOperationState.finished)
+        VirtualClock::Advance(COnlineProgressDlg::kPollMs);
+    else
+        d.Ok();
+    return ticks;
+}
+
+} // namespace
+
+bool AwaitManagerPort(int port, int rounds)
+{
+    const auto arrived = [&] {
+        const int now = Frame()->m_commLink.m_drivers.nManagerPort;
+        return port != 0 ? now == port : now != -1;
+    };
+    for (int i = 0; i < rounds && !arrived(); ++i) {
+        MSG msg;
+        if (::PeekMessage(&msg, Frame()->m_hWnd, kAnnouncement, kAnnouncement, PM_NOREMOVE))
+            testsupport::Pump();
+        else
+            win::WaitForOtherThreads(20);
+    }
+    return arrived();
+}
+
+json Node(int mac, int vendor, int productCode, const std::string& name, int minor)
+{
+    return json { { "mac", mac }, { "vendor", vendor }, { "deviceType", 7 }, { "productCode", productCode },
+                  { "revision", { 1, minor } }, { "serial", 1000 + mac }, { "name", name } };
+}
+
+json Scanner(int mode, int macId, const json& nodes, bool crcSupport)
+{
+    return json { { "scanner",
+                    { { "mode", mode }, { "macId", macId }, { "crcSupport", crcSupport }, { "nodes", nodes },
+                      { "identity",
+                        { { "vendor", 3855 }, { "deviceType", 12 }, { "productCode", mode == 0 ? 66 : 64 },
+                          { "revision", { 1, 1 } }, { "name", "scanner" } } } } } };
+}
+
+json Config(const json& units)
+{
+    return json { { "drivers",
+                    { { { "id", 2 },
+                        { "name", "SIM-SYS-1" },
+                        { "commInterface", 1 },
+                        { "plcs", { { { "station", 1 }, { "family", "modbus" }, { "run", true }, { "units", units } } } } } } } };
+}
+
+void OnlineTest::Start(const json& config, const std::string& station)
+{
+    std::vector<std::string> args { "--register-app-path", "--write-driver-list", "--write-eds",
+                                    testsupport::Folders().program };
+    if (config.is_null())
+        args.push_back("--demo");
+    ASSERT_TRUE(kelvor.Start(config, args));
+    ASSERT_TRUE(StartProgram());
+    testsupport::Pump();
+    view = DYNAMIC_DOWNCAST(CTessarinView, Frame()->GetActiveView());
+    ASSERT_NE(view, nullptr);
+    VirtualClock::Advance(3000);
+    // The greeting of the frame's creation may have been answered before the frame could take it.
+    if (!AwaitManagerPort(0, 50))
+        Frame()->AnnounceToManager();
+    ASSERT_TRUE(AwaitManagerPort());
+    Frame()->SendMessage(WM_COMMAND, ID_SETUP_COMMUNICATION, 0);
+    DialogScript::Expect("Communication Setting", [&](DialogScript& d) {
+        d.Pick(IDC_DRIVER_COMBO, "SIM-SYS-1");
+        d.Type(IDC_STATION_EDIT, station);
+        d.Ok();
+    });
+    VirtualClock::Advance(100);
+    ASSERT_EQ(Doc()->m_comm.m_nStation, std::stoi(station));
+    ASSERT_EQ(Doc()->m_nInterfaceType, 1);
+    Requests();
+}
+
+int OnlineTest::GoOnline(int maxTicks, int pressOkAt)
+{
+    Frame()->SendMessage(WM_COMMAND, ID_NETWORK_ONLINE, 0);
+    // After the driver list was reloaded the first connect tick only greets.
+    if (Frame()->m_commLink.m_drivers.nManagerPort == -1) {
+        VirtualClock::Advance(100);
+        EXPECT_TRUE(AwaitManagerPort());
+    }
+    int ticks = -1;
+    DialogScript::Expect([&](DialogScript& d) {
+        ++dialogs;
+        ticks = RunEngine(d, maxTicks, pressOkAt);
+    });
+    VirtualClock::Advance(100);
+    return ticks;
+}
+
+int OnlineTest::Browse(int maxTicks, int pressOkAt)
+{
+    view->m_nScanRequested = 1;
+    OnlineOperationState.operationKind = OnlineOperationStateRecord::kBrowse;
+    OnlineOperationState.ClearOutcome();
+    COnlineProgressDlg dlg(view);
+    int ticks = -1;
+    DialogScript::Expect([&](DialogScript& d) {
+        ++dialogs;
+        ticks = RunEngine(d, maxTicks, pressOkAt);
+    });
+    dlg.DoModal();
+    view->m_nStep = 0;
+    view->m_nBrowseRunning = 0;
+    OnlineOperationState.currentNode = 0;
+    return ticks;
+}
+
+void OnlineTest::Tick() { VirtualClock::Advance(kEngineMs); }
+
+std::vector<json> OnlineTest::Requests()
+{
+    const json answer = kelvor.Call(json { { "cmd", "log" }, { "since", logNext_ } });
+    logNext_ = answer.value("next", logNext_);
+    std::vector<json> out;
+    for (const json& entry : answer.value("entries", json::array()))
+        if (entry.contains("request"))
+            out.push_back(entry);
+    return out;
+}
+
+void OnlineTest::Fault(const json& match, const json& action, int times)
+{
+    ASSERT_NE(kelvor.Fault(json { { "match", match }, { "action", action }, { "times", times } }), 0);
+}
+
+std::vector<std::string> OnlineTest::OutputLines()
+{
+    CListCtrl& list = Frame()->m_listOutput;
+    std::vector<std::string> lines;
+    for (int i = 0; i < list.GetItemCount(); ++i)
+        lines.push_back(std::string(list.GetItemText(i, 1).GetString()) + " " + list.GetItemText(i, 2).GetString());
+    return lines;
+}
+
+} // namespace onlinetest

@@ -1,0 +1,58 @@
+// The online engine against kelvor: a Modbus-code PLC behind the driver SIM-SYS-1 (station 1), the program started
+// after it, a driver chosen, and operations run under their progress dialog one 10 ms tick at a time.
+#pragma once
+
+#include "StartupFixture.h"
+
+#include "app/TessarinView.h"
+#include "support/KelvorFixture.h"
+
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+namespace onlinetest {
+
+using nlohmann::json;
+
+constexpr int kMasterUnit = 0x4131;
+constexpr int kSlaveUnit = 0x4130;
+
+// Until the frame holds a port the manager announced (port 0: any), pumping meanwhile (real time, bounded).
+bool AwaitManagerPort(int port = 0, int rounds = 500);
+
+// A node on a scanner's network as kelvor's configuration gives it.
+json Node(int mac, int vendor, int productCode, const std::string& name, int minor = 1);
+// A scanner unit with its own MAC ID and the nodes of its network.
+json Scanner(int mode, int macId, const json& nodes = json::array(), bool crcSupport = true);
+// kelvor's configuration: SIM-SYS-1 with a Modbus-code PLC of station 1 holding the units (8 unit slots: an int is a
+// plain unit identifier, an object a scanner).
+json Config(const json& units);
+
+class OnlineTest : public apptest::StartupTest {
+protected:
+    // kelvor (with --write-eds into the program folder; a null config runs its demo), the program, SIM-SYS-1
+    // chosen with the station given.
+    void Start(const json& config, const std::string& station = "1");
+    // Network > Online: the connect tick, then the progress dialog with the engine run to its end (at most
+    // maxTicks ticks), or its OK pressed after pressOkAt ticks. The ticks the engine ran while the dialog was open.
+    int GoOnline(int maxTicks = 2000, int pressOkAt = -1);
+    // A browse of the selected network armed as the Scan command arms it, under its progress dialog, run as GoOnline
+    // runs it. Ends as the command does (the browse is switched off).
+    int Browse(int maxTicks = 5000, int pressOkAt = -1);
+    // Advances one engine tick outside any dialog.
+    void Tick();
+
+    // Every request kelvor logged since the last call (their decoded fields, "request" as hex).
+    std::vector<json> Requests();
+    void Fault(const json& match, const json& action, int times = 1);
+    // The Message Output window's lines as "code text".
+    std::vector<std::string> OutputLines();
+
+    testsupport::KelvorFixture kelvor;
+    CTessarinView* view = nullptr;
+    long long logNext_ = 0;
+    int dialogs = 0;
+};
+
+} // namespace onlinetest
