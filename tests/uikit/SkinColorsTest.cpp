@@ -1,0 +1,224 @@
+// The Office skins' colour rules, colour arithmetic, gradients and frame buttons, under the classic palette.
+#include "afx/afx.h"
+
+#include "afx/Dc.h"
+#include "afx/GdiObject.h"
+#include "uikit/skins/Skins.h"
+#include "win/resources.h"
+#include "win/sysparams.h"
+#include "win/uxtheme.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A memory DC over a white bitmap of the given size, for pixel checks.
+struct Canvas {
+    CDC dc;
+    CBitmap bitmap;
+    CBitmap* old = nullptr;
+    Canvas(int cx, int cy, COLORREF fill = RGB(255, 255, 255))
+    {
+        CClientDC screen(nullptr);
+        dc.CreateCompatibleDC(&screen);
+        bitmap.CreateCompatibleBitmap(&screen, cx, cy);
+        old = dc.SelectObject(&bitmap);
+        dc.FillSolidRect(0, 0, cx, cy, fill);
+    }
+    ~Canvas() { dc.SelectObject(old); }
+    COLORREF At(int x, int y) { return dc.GetPixel(x, y); }
+};
+
+// Sets one system colour for the life of the object.
+struct SysColour {
+    int index;
+    COLORREF old;
+    SysColour(int i, COLORREF c)
+        : index(i)
+        , old(::GetSysColor(i))
+    {
+        ::SetSysColors(1, &index, &c);
+    }
+    ~SysColour() { ::SetSysColors(1, &index, &old); }
+};
+
+// The stand-in theme for the life of the object.
+struct Theme {
+    explicit Theme(COLORREF highlight, COLORREF caption) { win::SetFakeTheme(true, { highlight, caption }); }
+    ~Theme() { win::SetFakeTheme(false); }
+};
+
+TEST(SkinXP, ColourTableUnderTheClassicPalette)
+{
+    CSkinXP skin;
+    CSkinColorScheme& s = skin;
+    EXPECT_EQ(s.GetHotItemColor(), RGB(181, 189, 210));
+    EXPECT_EQ(s.GetPressedItemColor(), RGB(132, 145, 180));
+    EXPECT_EQ(s.GetMenuBackgroundColor(), RGB(248, 248, 247));
+    EXPECT_EQ(s.GetToolbarBackgroundColor(), RGB(218, 215, 208));
+    EXPECT_EQ(s.GetSeparatorColor(), RGB(166, 166, 166));
+    EXPECT_EQ(s.GetGripperColor(), RGB(160, 160, 160));
+    EXPECT_EQ(s.GetMiniFrameBorderColor(), RGB(119, 119, 119));
+    EXPECT_EQ(s.GetMiniFrameInnerBorderColor(), s.GetToolbarBackgroundColor());
+    EXPECT_EQ(s.GetMenuDisabledTextColor(), s.GetSeparatorColor());
+    EXPECT_EQ(s.GetBorderColor(), RGB(128, 128, 128));
+    EXPECT_EQ(s.GetDisabledTextColor(), ::GetSysColor(COLOR_GRAYTEXT));
+    EXPECT_EQ(skin.GetStatusPaneBorderColor(), RGB(229, 220, 216));
+    EXPECT_EQ(skin.GetDarkFaceColor(), RGB(204, 200, 192));
+    EXPECT_EQ(skin.GetLightFaceColor(), RGB(254, 249, 240));
+
+    // Nothing is cached: the next query answers the new system colour.
+    const SysColour highlight(COLOR_HIGHLIGHT, RGB(0, 0, 255));
+    EXPECT_EQ(s.GetHotItemColor(), RGB(178, 178, 255));
+    EXPECT_EQ(s.GetHotItemBorderColor(), RGB(0, 0, 255));
+}
+
+TEST(SkinXP, ColourArithmeticClampsAndTruncates)
+{
+    EXPECT_EQ(CSkinXP::ShiftColor(RGB(5, 5, 5), -9, -9, -9), RGB(0, 0, 0));
+    EXPECT_EQ(CSkinXP::ShiftColor(RGB(250, 250, 250), 38, 38, 38), RGB(255, 255, 255));
+    EXPECT_EQ(CSkinXP::ShiftColor(RGB(10, 20, 30), 1, -2, 3), RGB(11, 18, 33));
+    EXPECT_EQ(CSkinXP::ScaleColor(RGB(250, 100, 0), 1.2f, 1.2f, 1.2f), RGB(255, 120, 0));
+    EXPECT_EQ(CSkinXP::ScaleColor(RGB(200, 200, 200), 0.5f, 0.25f, 1.0f), RGB(100, 50, 200));
+    EXPECT_EQ(CSkinXP::BlendColors(RGB(200, 100, 50), RGB(255, 255, 255), 0, 1.0f, 0.0f, 0.0f), RGB(200, 100, 50));
+    EXPECT_EQ(CSkinXP::BlendColors(RGB(200, 200, 200), RGB(200, 200, 200), 0, 1.0f, 1.0f, 0.0f), RGB(255, 255, 255));
+    EXPECT_EQ(CSkinXP::BlendColors(RGB(200, 100, 50), 0, 0, 0.5f, 0.5f, 0.0f), RGB(100, 50, 25));
+    EXPECT_EQ(CSkinXP::InvertColor(RGB(0, 128, 255)), RGB(255, 127, 0));
+    EXPECT_EQ(CSkinXP::ShiftColor(0xFF00FF00, 0, 0, 0) >> 24, 0u); // the high byte never survives
+}
+
+TEST(Skin2003, WithoutAThemeTheColoursAreTheXpOnes)
+{
+    CSkin2003 skin;
+    CSkinXP xp;
+    CSkinColorScheme& s = skin;
+    CSkinColorScheme& x = xp;
+    EXPECT_EQ(s.GetHotItemColor(), x.GetHotItemColor());
+    EXPECT_EQ(s.GetCheckedItemColor(), x.GetCheckedItemColor());
+    EXPECT_EQ(s.GetPressedItemColor(), x.GetPressedItemColor());
+    EXPECT_EQ(s.GetBorderColor(), RGB(166, 166, 166));
+    EXPECT_EQ(s.GetFaceColor(), ::GetSysColor(COLOR_BTNFACE));
+    EXPECT_EQ(s.GetMiniFrameInnerBorderColor(), s.GetFaceColor());
+    EXPECT_EQ(skin.GetStatusBarTopColor(), ::GetSysColor(COLOR_BTNSHADOW));
+    EXPECT_EQ(skin.GetStatusBarMiddleColor(), RGB(233, 231, 227));
+    const COLORREF all[] = { s.GetHotItemColor(), s.GetCheckedItemColor(), s.GetPressedItemColor(),
+        s.GetHotItemBorderColor(), s.GetMenuBackgroundColor(), s.GetMenuBorderColor(), s.GetToolbarBackgroundColor(),
+        s.GetFaceColor(), s.GetInactiveTabTextColor(), s.GetSeparatorColor(), s.GetBorderColor(), s.GetGripperColor(),
+        s.GetMiniFrameCaptionColor(), s.GetMiniFrameCaptionTextColor(), s.GetMiniFrameBorderColor(),
+        s.GetMiniFrameInnerBorderColor(), s.GetDisabledTextColor(), s.GetMenuDisabledTextColor() };
+    for (const COLORREF c : all)
+        EXPECT_NE(c, RGB(141, 141, 141));
+}
+
+TEST(Skin2003, UnderAThemeFixedValuesAndThemeRulesAndEveryHandleClosed)
+{
+    const Theme theme(RGB(49, 106, 197), RGB(0, 84, 227));
+    CSkin2003 skin; // finds the theme library now there
+    CSkinColorScheme& s = skin;
+    EXPECT_EQ(s.GetHotItemColor(), RGB(255, 238, 194));
+    EXPECT_EQ(s.GetCheckedItemColor(), RGB(255, 192, 111));
+    EXPECT_EQ(s.GetPressedItemColor(), RGB(254, 128, 62));
+    EXPECT_EQ(s.GetMenuBackgroundColor(), RGB(246, 246, 246));
+    EXPECT_EQ(s.GetDisabledTextColor(), RGB(141, 141, 141));
+    EXPECT_EQ(s.GetMiniFrameCaptionColor(), RGB(49, 106, 197));                   // TH
+    EXPECT_EQ(s.GetHotItemBorderColor(), RGB(0, 0, 128));                        // TC shifted (0, -84, -99)
+    EXPECT_EQ(s.GetBorderColor(), RGB(24, 53, 98));                              // 0.5 TH
+    EXPECT_EQ(skin.GetStatusBarMiddleColor(), RGB(172, 195, 231));               // 0.6 WINDOW + 0.4 TH
+    EXPECT_EQ(s.GetInactiveTabTextColor(), ::GetSysColor(COLOR_BTNTEXT));
+
+    const int before = win::OpenThemeHandleCount();
+    for (int i = 0; i < 1000; ++i)
+        s.GetFaceColor();
+    EXPECT_EQ(win::OpenThemeHandleCount(), before);
+    EXPECT_EQ(win::OpenThemeHandleCount(), 0);
+
+    // Visual styles turned off: the very next query answers the plain colour.
+    win::SetFakeTheme(false);
+    EXPECT_EQ(s.GetHotItemColor(), RGB(181, 189, 210));
+}
+
+TEST(Skin2003, GradientBands)
+{
+    win::HidePseudoProc("msimg32.dll", "GradientFill", true);
+    CSkin2003 bands;
+    win::HidePseudoProc("msimg32.dll", "GradientFill", false);
+    CSkin2003 system;
+    ASSERT_FALSE(bands.HasGradientFill());
+    ASSERT_TRUE(system.HasGradientFill());
+
+    Canvas c(40, 20);
+    const COLORREF from = RGB(0, 100, 200);
+    const COLORREF to = RGB(200, 0, 100);
+    EXPECT_TRUE(bands.GradientFillBands(&c.dc, CRect(0, 0, 10, 1), from, to, TRUE));
+    for (int x = 0; x < 10; ++x)
+        EXPECT_EQ(c.At(x, 0), from);
+    EXPECT_EQ(c.At(0, 1), RGB(255, 255, 255));
+    EXPECT_TRUE(bands.GradientFillBands(&c.dc, CRect(20, 0, 20, 10), from, to, FALSE)); // width 0
+    EXPECT_EQ(c.At(20, 0), RGB(255, 255, 255));
+    // Line i = from + (to - from) * i / n, truncated toward zero.
+    bands.GradientFillBands(&c.dc, CRect(0, 5, 3, 8), RGB(0, 90, 60), RGB(30, 0, 90), TRUE);
+    EXPECT_EQ(c.At(1, 5), RGB(0, 90, 60));
+    EXPECT_EQ(c.At(1, 6), RGB(10, 60, 70));
+    EXPECT_EQ(c.At(1, 7), RGB(20, 30, 80));
+    bands.GradientFillBands(&c.dc, CRect(10, 10, 14, 12), RGB(0, 0, 0), RGB(255, 255, 255), FALSE);
+    EXPECT_EQ(c.At(11, 11), RGB(63, 63, 63));
+    EXPECT_EQ(c.At(13, 10), RGB(191, 191, 191));
+
+    // The system gradient and the bands both carry the end colours on the end lines.
+    for (CSkin2003* skin : { &bands, &system }) {
+        Canvas g(16, 16);
+        skin->GradientFill(&g.dc, CRect(0, 0, 16, 16), RGB(0, 0, 0), RGB(240, 240, 240), TRUE);
+        EXPECT_EQ(g.At(5, 0), RGB(0, 0, 0));
+        EXPECT_NEAR(GetRValue(g.At(5, 15)), 225, 1); // the last of 16 lines: 15/16 of the way
+        EXPECT_LT(GetRValue(g.At(5, 4)), GetRValue(g.At(5, 10)));
+    }
+
+    // Four corners without the export: bands by shape.
+    Canvas tall(4, 10);
+    bands.GradientFill4(&tall.dc, CRect(0, 0, 4, 10), RGB(0, 0, 0), RGB(200, 200, 200), RGB(100, 0, 0), 0);
+    EXPECT_EQ(tall.At(0, 9), RGB(0, 0, 0)); // narrower than high: left to right, top-left to top-right
+    EXPECT_EQ(tall.At(2, 0), RGB(100, 100, 100));
+    Canvas wide(10, 4);
+    bands.GradientFill4(&wide.dc, CRect(0, 0, 10, 4), RGB(0, 0, 0), RGB(200, 200, 200), RGB(100, 0, 0), 0);
+    EXPECT_EQ(wide.At(9, 0), RGB(0, 0, 0)); // otherwise top to bottom, top-left to bottom-left
+    EXPECT_EQ(wide.At(0, 2), RGB(50, 0, 0));
+    Canvas four(10, 10);
+    EXPECT_TRUE(system.GradientFill4(&four.dc, CRect(0, 0, 10, 10), RGB(0, 0, 0), RGB(255, 0, 0), RGB(0, 255, 0),
+        RGB(0, 0, 255)));
+    EXPECT_NE(four.At(5, 5), RGB(255, 255, 255));
+}
+
+TEST(Skin2003, GripDotsPattern)
+{
+    CSkin2003 skin;
+    Canvas c(12, 12, RGB(0, 0, 0));
+    skin.DrawGripDots(&c.dc, CRect(0, 0, 8, 8), TRUE);
+    const COLORREF dark = static_cast<CSkinColorScheme&>(skin).GetGripperColor();
+    const COLORREF light = ::GetSysColor(COLOR_WINDOW);
+    for (int y : { 0, 4, 8 }) {
+        EXPECT_EQ(c.At(3, y), dark) << y;
+        EXPECT_EQ(c.At(3, y + 1), dark) << y;
+        EXPECT_EQ(c.At(3, y + 2), light) << y;
+        EXPECT_EQ(c.At(3, y + 3), RGB(0, 0, 0)) << y;
+    }
+    EXPECT_EQ(c.At(8, 0), RGB(0, 0, 0)); // lines end before their end point
+}
+
+TEST(SkinXP, MaskedGlyphLeavesTheTransparentColourAlone)
+{
+    Canvas glyph(4, 4, RGB(255, 0, 255));
+    glyph.dc.FillSolidRect(1, 1, 2, 2, RGB(10, 20, 30));
+    glyph.dc.SelectObject(glyph.old);
+    glyph.old = glyph.dc.SelectObject(&glyph.bitmap);
+    Canvas target(6, 6, RGB(0, 200, 0));
+    glyph.dc.SelectObject(glyph.old);
+    CSkinXP::DrawMaskedGlyph(&glyph.bitmap, &target.dc, 1, 1, 4, 4, RGB(255, 0, 255));
+    glyph.old = glyph.dc.SelectObject(&glyph.bitmap);
+    EXPECT_EQ(target.At(1, 1), RGB(0, 200, 0));
+    EXPECT_EQ(target.At(2, 2), RGB(10, 20, 30));
+    EXPECT_EQ(target.At(3, 3), RGB(10, 20, 30));
+    EXPECT_EQ(target.At(4, 4), RGB(0, 200, 0));
+    EXPECT_EQ(target.At(0, 0), RGB(0, 200, 0));
+}
+
+} // namespace
