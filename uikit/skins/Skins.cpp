@@ -262,6 +262,7 @@ void CVisualStyleHelper::CloseThemeData(HTHEME hTheme)
 }
 
 CSkin2003::CSkin2003()
+    : CSkinXP(NoPainters {})
 {
     m_strName = "Office 2003";
     m_pStatusBarSkin = new CStatusBarSkin2003(this);

@@ -58,6 +58,9 @@ public:
     COLORREF GetStatusPaneBorderColor();
 
 protected:
+    // For a derived skin that fills the painter slots with its own painters.
+    struct NoPainters { };
+    explicit CSkinXP(NoPainters) { }
     // The button's background when it has no hover fill or is tinted; "Office XP" has none of its own.
     virtual void DrawFrameButtonBackground(CDC* pDC, const CRect& button, COLORREF crBackground, CWnd* pWnd);
 };
