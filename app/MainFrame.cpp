@@ -30,6 +30,9 @@ BEGIN_MESSAGE_MAP(CMainFrame, CFrameWnd)
     ON_UPDATE_COMMAND_UI(ID_FILE_PRINT, &CMainFrame::OnUpdateFilePrint)
     ON_COMMAND(ID_HELP, &CMainFrame::OnHelpUserManual)
     ON_MESSAGE(WM_USER + 201, &CMainFrame::OnManagerPort)
+    // Setup > Language Setting: its sub-menu of languages
+    ON_UPDATE_COMMAND_UI(ID_SETUP_LANGUAGE, &CMainFrame::OnUpdateLanguageSetting)
+    ON_COMMAND_RANGE(ID_LANGUAGE_FIRST, ID_LANGUAGE_LAST, &CMainFrame::OnLanguageCommand)
 END_MESSAGE_MAP()
 
 IMPLEMENT_DYNCREATE(CMainFrame, CFrameWnd)
@@ -91,7 +94,10 @@ TabCaptions CaptionsFor(WORD wLangId)
 
 } // namespace
 
-CMainFrame::CMainFrame() = default;
+CMainFrame::CMainFrame()
+{
+    m_commLink.CreateSocket();
+}
 
 CMainFrame::~CMainFrame() = default;
 
@@ -242,19 +248,6 @@ BOOL CMainFrame::CreateOutputBar()
     return TRUE;
 }
 
-void CMainFrame::SelectHostDriver() { }
-
-int CMainFrame::AnnounceToManager()
-{
-    return -1;
-}
-
-LRESULT CMainFrame::OnManagerPort(WPARAM wParam, LPARAM)
-{
-    m_commLink.m_drivers.nManagerPort = static_cast<int>(wParam);
-    return 1;
-}
-
 void CMainFrame::TrimMenusForHost(const HostLaunchInfoRecord& info)
 {
     if (info.launchedByHost == 0)
@@ -387,6 +380,18 @@ void CMainFrame::OnUpdateViewStatusBar(CCmdUI* pCmdUI) { UpdateBarItem(m_wndStat
 void CMainFrame::OnUpdateFileNewOpenSaveAs(CCmdUI* pCmdUI)
 {
     pCmdUI->Enable(HostLaunchInfo.launchedByHost == 0);
+}
+
+// ---- Language ----
+
+void CMainFrame::OnUpdateLanguageSetting(CCmdUI* pCmdUI)
+{
+    theApp.m_language.BuildLanguageMenu(pCmdUI);
+}
+
+void CMainFrame::OnLanguageCommand(UINT nID)
+{
+    theApp.m_language.OnLanguageCommand(nID, FALSE);
 }
 
 void CMainFrame::OnUpdateFilePrint(CCmdUI* pCmdUI)

@@ -13,17 +13,20 @@
 #include "controls/CoolTabCtrl.h"
 #include "model/HostLaunchInfo.h"
 #include "online/CommLink.h"
+#include "online/LinkOwner.h"
 #include "resources/resource.h"
 #include "uikit/menus/FrameMenuManager.h"
 #include "uikit/skins/UIStatusBar.h"
 #include "uikit/toolbars/UICoolToolBar.h"
+
+class CTessarinDoc;
 
 // Window timers of the frame.
 constexpr UINT_PTR kTimerFillProjectList = 2;
 constexpr UINT_PTR kTimerStatusPanes = 3;
 constexpr UINT_PTR kTimerChooseChannel = 4;
 
-class CMainFrame : public CFrameWnd {
+class CMainFrame : public CFrameWnd, public CLinkOwner {
     DECLARE_DYNCREATE(CMainFrame)
 public:
     CMainFrame();
@@ -49,10 +52,26 @@ public:
     CString GetDeviceTypeText(CString edsFile);
     void AssignCatalogKey(HTREEITEM hItem, CString key);
     CString LookupCatalogKey(int serial);
-    // Launched by the host: the driver and target the host project names.
+    // The link to the communication manager (MainFrameLink.cpp).
+    // Launched by the host: the driver list, then the driver and target the host project's "COM_MAN" names.
     void SelectHostDriver();
     // Greets the communication manager; the port it will announce (-1 until then).
     int AnnounceToManager();
+    LinkHeader GetLinkHeader() const override;
+    CCommLink& GetCommLink() override { return m_commLink; }
+    // Request frames with the frame's target and the document's channel and family (0 without a usable driver or
+    // room in the buffer).
+    int BuildRegisterRequest(const DriverRecord* pDriver, BYTE nStation, BYTE nFunction, int nAddress, int nValue,
+                             BYTE* pOut, int nOutSize) const;
+    int BuildWriteMultipleRequest(const DriverRecord* pDriver, BYTE nStation, BYTE nFunction, int nAddress,
+                                  int nWords, const int* pWords, BYTE* pOut, int nOutSize) const;
+    int BuildCommandRequest(const DriverRecord* pDriver, BYTE nStation, int nCommand, int nLength, const BYTE* pData,
+                            BYTE* pOut, int nOutSize) const;
+    int BuildWordWriteRequest(const DriverRecord* pDriver, BYTE nStation, int nCommand, int nLength,
+                              const int* pWords, BYTE* pOut, int nOutSize) const;
+    static int GetReplyLength(int nCode, int nCount);
+    static int GetWordWriteReplyLength(int nCommand, int a, int b);
+    static WORD Crc16(const BYTE* pData, int nLength);
     // Appends a line (local time, code, text) to the Message Output list (MainFrameOutput.cpp).
     void InsertOutputLine(CTime time, int code, CString text);
 
@@ -77,6 +96,8 @@ public:
     CUICoolToolBar m_wndToolBar;
     CUICoolToolBar m_wndNetworkToolBar;
     int m_nNextCatalogKey = 1;
+    // The Scanner Module Configuration dialog's Manual allocation box, kept between its openings.
+    int m_nManualAllocation = 0;
     // The node keys of the last catalogue build: the lookups answer from here even when "SYS\" cannot be written.
     CCatalogKeyMap m_catalogKeys;
 
@@ -98,11 +119,15 @@ protected:
     afx_msg void OnUpdateFileNewOpenSaveAs(CCmdUI* pCmdUI);
     afx_msg void OnHelpRevisionHistory();
     afx_msg void OnUpdateFilePrint(CCmdUI* pCmdUI);
+    afx_msg void OnUpdateLanguageSetting(CCmdUI* pCmdUI);
+    afx_msg void OnLanguageCommand(UINT nID);
     afx_msg void OnHelpUserManual();
     afx_msg LRESULT OnManagerPort(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
 
 private:
+    // The project document, also while the frame is created and no view is active yet.
+    CTessarinDoc* LinkDocument() const;
     CDeviceCatalog Catalog();
     BOOL CreateToolBars();
     BOOL CreateDeviceBar();

@@ -47,6 +47,9 @@ BEGIN_MESSAGE_MAP(CTessarinView, CSkinnedScrollView)
     ON_COMMAND(ID_FILE_REPORT, &CTessarinView::OnFileGenerateReport)
     ON_UPDATE_COMMAND_UI(ID_FILE_REPORT, &CTessarinView::OnUpdateFileGenerateReport)
     ON_COMMAND(ID_EDIT_SELECT_NODES, &CTessarinView::OnEditSelectAll)
+    // The EDS wizard, also from a node (on no menu or bar)
+    ON_COMMAND(ID_TOOLS_EDS_OPERATION, &CTessarinView::OnToolsEdsOperation)
+    ON_COMMAND(ID_NODE_EDS_OPERATION, &CTessarinView::OnNodeEdsOperation)
     ON_COMMAND(ID_EDIT_CUT, &CTessarinView::OnEditCut)
     ON_COMMAND(ID_EDIT_COPY, &CTessarinView::OnEditCopy)
     ON_COMMAND(ID_EDIT_PASTE, &CTessarinView::OnEditPaste)
@@ -58,6 +61,16 @@ BEGIN_MESSAGE_MAP(CTessarinView, CSkinnedScrollView)
     ON_COMMAND(ID_PROJECT_PASTE, &CTessarinView::OnProjectPaste)
     ON_COMMAND(ID_PROJECT_DELETE, &CTessarinView::OnProjectDelete)
     ON_COMMAND(ID_PROJECT_PROPERTIES, &CTessarinView::OnProjectProperties)
+    // Printing, through the framework's handlers
+    ON_COMMAND(ID_FILE_PRINT, &CView::OnFilePrint)
+    ON_COMMAND(ID_FILE_PRINT_DIRECT, &CView::OnFilePrint)
+    ON_COMMAND(ID_FILE_PRINT_PREVIEW, &CView::OnFilePrintPreview)
+    // The link to the communication manager; the PC interface unit setting is never available
+    ON_COMMAND(ID_NETWORK_ONLINE, &CTessarinView::OnNetworkOnline)
+    ON_UPDATE_COMMAND_UI(ID_NETWORK_ONLINE, &CTessarinView::OnUpdateNetworkOnline)
+    ON_COMMAND(ID_SETUP_COMMUNICATION, &CTessarinView::OnCommunicationSetting)
+    ON_UPDATE_COMMAND_UI(ID_SETUP_COMMUNICATION, &CTessarinView::OnUpdateCommunicationSetting)
+    ON_UPDATE_COMMAND_UI(ID_SETUP_PC_INTERFACE, &CTessarinView::OnUpdateInterfaceUnitSetting)
 END_MESSAGE_MAP()
 
 // The skinned base adds no runtime class of its own.
@@ -193,6 +206,10 @@ void CTessarinView::OnActivateApp(BOOL, DWORD)
 
 void CTessarinView::OnTimer(UINT_PTR nIDEvent)
 {
+    if (nIDEvent == kConnectTimer) {
+        OnConnectTimer();
+        return;
+    }
     if (nIDEvent == kHostImportTimer) {
         // Once per process: the first tick ends it.
         KillTimer(kHostImportTimer);

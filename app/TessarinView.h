@@ -11,6 +11,7 @@
 #include "edswizard/EdsWizard.h"
 #include "model/HostModuleEntry.h"
 #include "online/FoundModuleRecord.h"
+#include "online/SerialPort.h"
 #include "resources/resource.h"
 #include "uikit/skins/SkinnedScrollView.h"
 #include "win/treeview.h"
@@ -24,6 +25,7 @@ class CNetworkConfig;
 class CNodeConfig;
 class CTessarinDoc;
 class CTreeCtrl;
+struct DriverRecord;
 
 // The identity found at one MAC ID, by a network scan or by a device put on the canvas.
 struct ScannedNodeInfo {
@@ -58,6 +60,15 @@ public:
     BOOL PreCreateWindow(CREATESTRUCT& cs) override;
     BOOL PreTranslateMessage(MSG* pMsg) override;
     void OnPrepareDC(CDC* pDC, CPrintInfo* pInfo = nullptr) override;
+    // Printing (TessarinViewPrint.cpp).
+    BOOL OnPreparePrinting(CPrintInfo* pInfo) override;
+    void OnBeginPrinting(CDC* pDC, CPrintInfo* pInfo) override;
+    void OnPrint(CDC* pDC, CPrintInfo* pInfo) override;
+    void OnEndPrinting(CDC* pDC, CPrintInfo* pInfo) override;
+    // The printable area in 1/96 inch, the rows the nodes need and the pages they fill, on a printer's DC.
+    void ComputePrintLayout(CDC* pDC, CPrintInfo* pInfo);
+    void PrintPageNodes(CDC* pDC, CPrintInfo* pInfo);
+    void PrintPageNumber(CDC* pDC, CPrintInfo* pInfo);
     void OnInitialUpdate() override;
     void OnDraw(CDC* pDC) override;
 
@@ -112,6 +123,9 @@ public:
     afx_msg void OnFileGenerateReport();
     afx_msg void OnUpdateFileGenerateReport(CCmdUI* pCmdUI);
     afx_msg void OnEditSelectAll();
+    // The EDS wizard (TessarinViewEdsOperation.cpp).
+    afx_msg void OnToolsEdsOperation();
+    afx_msg void OnNodeEdsOperation();
     afx_msg void OnEditCut();
     afx_msg void OnEditCopy();
     afx_msg void OnEditPaste();
@@ -150,6 +164,23 @@ public:
     // Once, after a launch by the host: brings the networks in line with the host's modules and lists them all.
     void MergeHostModules(std::vector<CNetworkConfig*>& networks, std::vector<HostModuleEntry>& modules);
 
+    // The link to the communication manager (TessarinViewLink.cpp).
+    // One connect attempt: 10 without a manager window, 1 when connected, 0 when the port is unknown or the
+    // connect failed (the manager is greeted again).
+    int ConnectManager();
+    // The monitor's write-multiple frame of n words the caller has laid out (CRC included): 17 + 2n, or 0 without a
+    // usable driver or room.
+    int BuildWriteMultipleRequest(const DriverRecord* pDriver, BYTE nStation, BYTE nFunction, int nAddress,
+                                  int nWords, const BYTE* pBytes, BYTE* pOut, int nOutSize);
+    afx_msg void OnNetworkOnline();
+    afx_msg void OnUpdateNetworkOnline(CCmdUI* pCmdUI);
+    afx_msg void OnCommunicationSetting();
+    afx_msg void OnUpdateCommunicationSetting(CCmdUI* pCmdUI);
+    afx_msg void OnUpdateInterfaceUnitSetting(CCmdUI* pCmdUI);
+    // Mapped together with the Upload and Download commands.
+    afx_msg void OnUpdateNetworkUpload(CCmdUI* pCmdUI);
+    afx_msg void OnUpdateNetworkDownload(CCmdUI* pCmdUI);
+
     // ---- state, in this order ----
     int m_nConnectFailures = 0;
     int m_nPendingLinkAction = 0;
@@ -184,7 +215,7 @@ public:
     BYTE m_bStepReady = 1;
     BYTE m_bTransferRunning = 0;
     BYTE m_nTransferBlock = 0;
-    // m_port joins here with the manager link.
+    CSerialPort m_port;
     int m_nIdentityAttribute = 0;
     int m_nStep = 0;
     int m_transferWords[255] {};
@@ -250,6 +281,13 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
+    // The link to the communication manager (TessarinViewLink.cpp).
+    void OnConnectTimer();
+    // The connected half of Network > Online: the driver choice, then offline, or going online.
+    void GoOnlineOrOffline();
+    // The Communication Setting dialog with the frame's driver and the document's station; OK stores them.
+    void RunCommSettingDialog();
+
     // Project List (TessarinViewProjectList.cpp).
     // The frame's Project List; null before the frame has one.
     CTreeCtrl* ProjectTreeCtrl() const;
@@ -288,6 +326,9 @@ private:
     // Stages the device of an identity key in the free record nMacId and in m_scanned[nMacId]: identity, name,
     // default connection and icon number. FALSE, after the reader's message, when the icon table cannot be read.
     BOOL StageCatalogDevice(CNetworkConfig& network, BYTE nMacId, const CString& key);
+
+    // Printing (TessarinViewPrint.cpp): the MAC IDs of the selected network's canvas, in canvas order.
+    std::vector<BYTE> PrintedNodes() const;
 
     // Drawing (TessarinViewDraw.cpp).
     // Draws an icon file at 48 x 48 through list with the given style; nothing when the file does not load.

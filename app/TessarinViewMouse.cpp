@@ -7,6 +7,7 @@
 
 #include "afx/Menu.h"
 #include "app/CanvasLayout.h"
+#include "app/MainFrame.h"
 #include "app/WarningDlg.h"
 #include "model/TessarinDoc.h"
 #include "model/VendorIds.h"
@@ -197,6 +198,9 @@ void CTessarinView::OpenNodeAtPosition(CNetworkConfig& network, BYTE nPosition)
 void CTessarinView::RunScannerModuleConfig(CNetworkConfig& network, BYTE nMacId)
 {
     CScannerModuleConfigDlg dlg(nullptr);
+    dlg.m_pNetwork = &network;
+    if (CMainFrame* pFrame = DYNAMIC_DOWNCAST(CMainFrame, AfxGetMainWnd()))
+        dlg.m_pRememberedManualAllocation = &pFrame->m_nManualAllocation;
     dlg.m_nScannerSlot = network.m_nSlot + (GetDocument()->m_bCommandFamily ? 1 : 0);
     dlg.m_nScannerMac = nMacId;
     for (int j = 0; j < CNetworkConfig::kNodeCount; ++j) {

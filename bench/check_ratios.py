@@ -37,9 +37,10 @@ RATIOS = {
     'bench_xproc': [('BM_CrossProcessPostAnswer', 'BM_LocalDatagramRoundTrip', 3.0)],
     'bench_xml': [('BM_DriverListLoad', 'BM_PugixmlParse', 2.0)],
     'bench_combo': [('BM_ComboAddSorted', 'BM_VectorSort', 3.0)],
+    # Each user action on files the reader has not read at most 3x the plain read of their bytes (limit 4.5x).
     'bench_devices': [
-        ('BM_EdsDeviceValueAtEnd', 'BM_EdsDevicePlainRead', 8.0),
-        ('BM_EdsParameterGridLoop', 'BM_EdsParamsPlainRead', 1000.0),
+        (f'BM_Eds{action}', f'BM_Eds{action}PlainRead', 4.5)
+        for action in ('DropSamples', 'DropDeviceAtEnd', 'ParameterGridSample', 'ParameterGridLarge')
     ],
     'bench_list_view': [
         ('BM_ListAppendLastRows', 'BM_ListAppendFirstRows', 1.5),
@@ -76,6 +77,13 @@ RATIOS = {
         ('BM_ModuleLoadMaximal', 'BM_PlainLineSplitMaximal', 20.0),
         ('BM_ModuleLoad68InARow', 'BM_ModuleLoad68Single', 1.2),
     ],
+    # The grid's memory store: reading in order measured at 0.16x filling and filling at 3.5x a vector of the same
+    # cells (caps 2x and 10x); its sort at 7x std::stable_sort of the same keys (cap 30x).
+    'bench_grid_store': [
+        ('BM_GridStoreReadInOrder', 'BM_GridStoreFillInOrder', 0.4),
+        ('BM_GridStoreFillInOrder', 'BM_VectorFillCells', 7.0),
+        ('BM_GridStoreSortByColumn', 'BM_StableSortKeyCells', 15.0),
+    ],
     'bench_output_list': [
         ('BM_OutputListAppendLast1000', 'BM_OutputListAppendFirst1000', 1.5),
         ('BM_OutputListPaint20000Lines', 'BM_OutputListPaint100Lines', 2.0),
@@ -83,6 +91,9 @@ RATIOS = {
     # One Add placing a full scan list by first fit: measured 1.1x marking the same ranges at known starts, with the
     # same row texts (limit 3x).
     'bench_scan_list': [('BM_ScanListAddFullNetwork', 'BM_ScanListBaselineKnownStarts', 2.2)],
+    # Opening the scan-list dialog on a full modular scanner (1,960 labelled rows): measured 1.0x inserting the same
+    # rows with two texts into a plain report list with redraw off (limit 2x).
+    'bench_scan_dialog': [('BM_ScanDialogOpenFullNetwork', 'BM_ScanDialogBaselinePlainRows', 2.0)],
 }
 
 # Per executable: (benchmark name, counter name, at most this value)

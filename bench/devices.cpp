@@ -1,15 +1,30 @@
-// The EDS reader on generated 1 MB files, against reading the same file once with a plain buffered read:
-// a [Device] value at the end of the file, and the parameter grid's loop over [Params] and [EnumPar].
+// The EDS reader in the user actions that read an EDS file, each on files the reader has not read before (its cache
+// is emptied first, as for the first drop of a device in a session), against reading the same files' bytes once with
+// plain POSIX calls:
+// - a device drop (identity values, default connections, the poll entries and their sizes) on each sample of
+//   data/EDS, and on a generated 1 MB file whose [Device] section comes last;
+// - the parameter grid's loop over [Params] of the largest sample and of a generated file of 1,500 parameters.
+#include "devices/EdsErrorScope.h"
 #include "devices/EdsReader.h"
+#include "devices/EdsTextCache.h"
 
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
+
+#ifndef VELTRANE_DATA_DIR
+#error "VELTRANE_DATA_DIR names the source tree's data folder"
+#endif
 
 namespace {
 
@@ -101,51 +116,122 @@ const std::string& ParamsFile()
     return path;
 }
 
-size_t PlainRead(const std::string& path)
+// The samples of data/EDS, copied into the bench's folder and dated back like the generated files.
+const std::vector<std::string>& SampleFiles()
 {
-    std::ifstream in(path, std::ios::binary);
-    std::vector<char> buffer(64 * 1024);
+    static const std::vector<std::string> paths = [] {
+        std::vector<std::filesystem::path> sources;
+        for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(VELTRANE_DATA_DIR) / "EDS"))
+            if (entry.is_regular_file() && entry.path().extension() == ".eds")
+                sources.push_back(entry.path());
+        std::sort(sources.begin(), sources.end());
+        std::vector<std::string> copies;
+        for (const auto& source : sources) {
+            std::ifstream in(source, std::ios::binary);
+            std::ostringstream bytes;
+            bytes << in.rdbuf();
+            copies.push_back(Folder().Write(source.filename().string(), bytes.str()));
+        }
+        return copies;
+    }();
+    return paths;
+}
+
+// The largest sample: the one with a [Params] section of some length.
+const std::string& LargestSample()
+{
+    static const std::string path = *std::max_element(SampleFiles().begin(), SampleFiles().end(),
+        [](const std::string& a, const std::string& b) {
+            return std::filesystem::file_size(a) < std::filesystem::file_size(b);
+        });
+    return path;
+}
+
+// The physical floor: each file's bytes read with open, read and close into a buffer made once.
+size_t PlainRead(const std::vector<std::string>& paths, std::vector<char>& buffer)
+{
     size_t total = 0;
-    while (in.read(buffer.data(), static_cast<std::streamsize>(buffer.size())) || in.gcount() > 0)
-        total += static_cast<size_t>(in.gcount());
+    for (const std::string& path : paths) {
+        const int fd = ::open(path.c_str(), O_RDONLY);
+        if (fd < 0)
+            return 0;
+        for (ssize_t got; (got = ::read(fd, buffer.data(), buffer.size())) > 0;)
+            total += static_cast<size_t>(got);
+        ::close(fd);
+    }
     return total;
 }
 
-void BM_EdsDeviceValueAtEnd(benchmark::State& state)
+void BaselineRead(benchmark::State& state, const std::vector<std::string>& paths)
 {
-    const CString path = DeviceAtEndFile().c_str();
-    CEdsReader reader;
-    for (auto _ : state) {
-        const CString value = reader.GetDeviceValue(path, "MinRev");
-        benchmark::DoNotOptimize(value.GetLength());
-    }
-}
-
-void BM_EdsDevicePlainRead(benchmark::State& state)
-{
-    const std::string& path = DeviceAtEndFile();
+    std::vector<char> buffer(2u << 20, 1);
     for (auto _ : state)
-        benchmark::DoNotOptimize(PlainRead(path));
+        if (PlainRead(paths, buffer) == 0) {
+            state.SkipWithError("the files were not read");
+            return;
+        }
 }
 
-void BM_EdsParameterGridLoop(benchmark::State& state)
+// Empties the reader's cache, untimed: releasing the texts the last iteration read is no part of the next action.
+void ForgetFiles(benchmark::State& state)
 {
-    const CString path = ParamsFile().c_str();
-    std::vector<CString> entries;
-    for (int i = 1; i <= kParams; ++i) {
-        std::string text = ParamEntry(i);
-        entries.emplace_back(text.substr(text.find('=') + 1).c_str());
-    }
+    state.PauseTiming();
+    CEdsTextCache::Clear();
+    state.ResumeTiming();
+}
+
+// What dropping the device of an EDS file on the canvas asks of the reader, as one user action.
+size_t DropDevice(CEdsReader& reader, const CString& path)
+{
+    CEdsErrorScope scope;
+    size_t total = 0;
+    for (const char* keyword : { "ProdName", "VendCode", "ProdType", "ProdCode", "MajRev", "MinRev" })
+        total += static_cast<size_t>(reader.GetDeviceValue(path, keyword).GetLength());
+    total += static_cast<size_t>(reader.MakeIdentityKey(path).GetLength());
+    total += static_cast<size_t>(reader.GetDefaultConnections(path));
+    CString input, output;
+    if (reader.GetConnectionEntryNames(path, "Poll", input, output))
+        total += static_cast<size_t>(reader.GetIoEntrySize(path, input) + reader.GetIoEntrySize(path, output));
+    return total;
+}
+
+void DropDevices(benchmark::State& state, const std::vector<std::string>& files)
+{
+    std::vector<CString> paths;
+    for (const std::string& file : files)
+        paths.emplace_back(file.c_str());
     CEdsReader reader;
     for (auto _ : state) {
+        ForgetFiles(state);
         size_t total = 0;
-        for (int i = 1; i <= kParams; ++i) {
+        for (const CString& path : paths)
+            total += DropDevice(reader, path);
+        benchmark::DoNotOptimize(total);
+    }
+}
+
+void BM_EdsDropSamples(benchmark::State& state) { DropDevices(state, SampleFiles()); }
+void BM_EdsDropSamplesPlainRead(benchmark::State& state) { BaselineRead(state, SampleFiles()); }
+void BM_EdsDropDeviceAtEnd(benchmark::State& state) { DropDevices(state, { DeviceAtEndFile() }); }
+void BM_EdsDropDeviceAtEndPlainRead(benchmark::State& state) { BaselineRead(state, { DeviceAtEndFile() }); }
+
+// The parameter grid of a file, as one user action: each parameter's entry, its first fields, scaling and precision.
+void ParameterGrid(benchmark::State& state, const std::string& file)
+{
+    const CString path = file.c_str();
+    CEdsReader reader;
+    for (auto _ : state) {
+        ForgetFiles(state);
+        CEdsErrorScope scope;
+        size_t total = 0;
+        for (int i = 1;; ++i) {
             CString keyword;
             keyword.Format("Param%d", i);
+            const CString entry = reader.GetEntry(path, keyword);
+            if (entry.IsEmpty())
+                break;
             for (int j = 0; j < kTexts; ++j)
                 total += static_cast<size_t>(reader.GetEntryField(path, keyword, j).GetLength());
-        }
-        for (const CString& entry : entries) {
             int multiplier = 0, divisor = 0, base = 0, offset = 0;
             reader.GetParamScaling(entry, multiplier, divisor, base, offset);
             total += static_cast<size_t>(multiplier + divisor + base + offset + reader.GetParamPrecision(entry));
@@ -154,17 +240,20 @@ void BM_EdsParameterGridLoop(benchmark::State& state)
     }
 }
 
-void BM_EdsParamsPlainRead(benchmark::State& state)
-{
-    const std::string& path = ParamsFile();
-    for (auto _ : state)
-        benchmark::DoNotOptimize(PlainRead(path));
-}
+void BM_EdsParameterGridSample(benchmark::State& state) { ParameterGrid(state, LargestSample()); }
+void BM_EdsParameterGridSamplePlainRead(benchmark::State& state) { BaselineRead(state, { LargestSample() }); }
+void BM_EdsParameterGridLarge(benchmark::State& state) { ParameterGrid(state, ParamsFile()); }
+void BM_EdsParameterGridLargePlainRead(benchmark::State& state) { BaselineRead(state, { ParamsFile() }); }
 
 } // namespace
 
-BENCHMARK(BM_EdsDeviceValueAtEnd)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_EdsDevicePlainRead)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_EdsParameterGridLoop)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_EdsParamsPlainRead)->Unit(benchmark::kMicrosecond);
+// Each measured benchmark runs beside its baseline, so a change in the machine's load touches both alike.
+BENCHMARK(BM_EdsDropSamples)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EdsDropSamplesPlainRead)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EdsDropDeviceAtEnd)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EdsDropDeviceAtEndPlainRead)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EdsParameterGridSample)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EdsParameterGridSamplePlainRead)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EdsParameterGridLarge)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EdsParameterGridLargePlainRead)->Unit(benchmark::kMicrosecond);
 BENCHMARK_MAIN();

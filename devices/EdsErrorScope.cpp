@@ -2,6 +2,7 @@
 
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <utility>
 
 namespace {
@@ -10,6 +11,7 @@ struct ScopeState {
     int depth = 0;
     int silent = 0;
     std::set<std::pair<std::string, int>> shown; // file name as given, cause
+    std::unordered_map<std::string, CEdsTextCache::FileStamp> stamps; // path as given
 };
 
 ScopeState& State()
@@ -34,8 +36,10 @@ CEdsErrorScope::~CEdsErrorScope()
     ScopeState& state = State();
     if (m_bSilent)
         --state.silent;
-    if (--state.depth == 0)
+    if (--state.depth == 0) {
         state.shown.clear();
+        state.stamps.clear();
+    }
 }
 
 void CEdsErrorScope::ReportFileError(CFileException& e)
@@ -47,3 +51,24 @@ void CEdsErrorScope::ReportFileError(CFileException& e)
         return;
     e.ReportError();
 }
+
+bool CEdsErrorScope::RecallStamp(const std::string& path, CEdsTextCache::FileStamp& stamp)
+{
+    ScopeState& state = State();
+    if (state.depth == 0)
+        return false;
+    const auto it = state.stamps.find(path);
+    if (it == state.stamps.end())
+        return false;
+    stamp = it->second;
+    return true;
+}
+
+void CEdsErrorScope::RememberStamp(const std::string& path, const CEdsTextCache::FileStamp& stamp)
+{
+    ScopeState& state = State();
+    if (state.depth > 0 && stamp.valid)
+        state.stamps[path] = stamp;
+}
+
+void CEdsErrorScope::ForgetStamp(const std::string& path) { State().stamps.erase(path); }

@@ -3,10 +3,17 @@
 // box for a given file name and cause appears once. A silent scope (painting) shows none. Outside any scope every
 // failed open is reported. Scopes nest; what an inner scope showed is remembered until the outermost one closes, and
 // any open silent scope keeps the boxes back.
+//
+// A scope is also the reader's user action: while one is open on this thread, the reader looks at each file on disk
+// once it has found it settled (a stamp it trusts stands for the rest of the action), so an action's many calls on
+// one file do not each resolve its path and ask for its size and time. A file the reader writes is looked at afresh.
 #pragma once
 
 #include "afx/FileException.h"
+#include "devices/EdsTextCache.h"
 #include "win/wintypes.h"
+
+#include <string>
 
 class CEdsErrorScope {
 public:
@@ -18,6 +25,12 @@ public:
     // Shows the framework's box for e (the cause's text naming the file as the caller gave it), unless the open
     // scopes hold it back.
     static void ReportFileError(CFileException& e);
+
+    // The stamp of path found earlier in the open scopes; false when none is open or the file was not found.
+    static bool RecallStamp(const std::string& path, CEdsTextCache::FileStamp& stamp);
+    // Keeps the trusted stamp of an existing file for the rest of the outermost open scope (nothing outside a scope).
+    static void RememberStamp(const std::string& path, const CEdsTextCache::FileStamp& stamp);
+    static void ForgetStamp(const std::string& path);
 
 private:
     BOOL m_bSilent;

@@ -43,7 +43,7 @@ size_t IoInfoStart(const CEdsText& text)
 {
     for (size_t i = 0; i < text.GetLineCount(); ++i) {
         const std::string_view line = text.GetLine(i);
-        if (!line.empty() && !eds::IsCommentLine(line) && eds::StripBlanks(line) == "[IO_Info]")
+        if (eds::MayBeHeader(line) && !eds::IsCommentLine(line) && eds::StripBlanks(line) == "[IO_Info]")
             return i + 1;
     }
     return text.GetLineCount();
@@ -51,7 +51,7 @@ size_t IoInfoStart(const CEdsText& text)
 
 bool EndsSection(std::string_view line)
 {
-    return !line.empty() && !eds::IsCommentLine(line) && eds::IsKnownHeader(eds::StripBlanks(line));
+    return eds::MayBeHeader(line) && !eds::IsCommentLine(line) && eds::IsKnownHeader(eds::StripBlanks(line));
 }
 
 // The line of [IO_Info] whose keyword is keyword, or the line count. Matching whole keywords keeps Input1 from
@@ -175,7 +175,14 @@ CString CEdsReader::GetEntryField(CString file, CString keyword, int index)
 {
     if (index < 0 || static_cast<size_t>(index) >= kMaxFields)
         return CString();
-    const std::string text = eds::StripBlanks(View(GetEntry(file, keyword)));
+    const auto source = CEdsTextCache::Load(file);
+    if (!source)
+        return CString();
+    // The grid asks for each field of an entry in turn: the entry is joined and stripped once.
+    const std::string key(View(keyword));
+    const std::string text = source->Derived("fields\n" + key, [&] {
+        return eds::StripBlanks(source->Derived("entry\n" + key, [&] { return JoinEntry(*source, key); }));
+    });
     if (text.empty())
         return CString();
     size_t field = 0;

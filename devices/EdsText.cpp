@@ -45,12 +45,14 @@ void CEdsText::IndexDeviceSection()
         if (line.empty() || eds::IsCommentLine(line))
             continue;
         if (!inSection) {
-            inSection = eds::StripBlanks(line) == "[Device]";
+            inSection = eds::MayBeHeader(line) && eds::StripBlanks(line) == "[Device]";
             continue;
         }
-        const std::string stripped = eds::StripBlanks(line);
-        if (stripped != "[Device]" && eds::IsKnownHeader(stripped))
-            return;
+        if (eds::MayBeHeader(line)) {
+            const std::string stripped = eds::StripBlanks(line);
+            if (stripped != "[Device]" && eds::IsKnownHeader(stripped))
+                return;
+        }
         const size_t equals = line.find('=');
         if (equals == std::string_view::npos)
             continue;

@@ -104,8 +104,15 @@ std::shared_ptr<const CEdsText> CEdsTextCache::Load(LPCTSTR path)
 {
     Cache& cache = TheCache();
     const std::string key = path ? path : "";
-    const FileStamp stamp = CEdsTextCache::StampOf(path);
-    const bool trusted = stamp.valid && CEdsTextCache::Trusted(stamp);
+    // Within a user action a file trusted once stays so: its stamp stands for the rest of the action.
+    FileStamp stamp;
+    bool trusted = CEdsErrorScope::RecallStamp(key, stamp);
+    if (!trusted) {
+        stamp = CEdsTextCache::StampOf(path);
+        trusted = stamp.valid && CEdsTextCache::Trusted(stamp);
+        if (trusted)
+            CEdsErrorScope::RememberStamp(key, stamp);
+    }
     if (trusted) {
         std::lock_guard lock(cache.mutex);
         const auto it = cache.entries.find(key);
@@ -138,6 +145,7 @@ std::shared_ptr<const CEdsText> CEdsTextCache::Read(LPCTSTR path, ULONGLONG size
 
 void CEdsTextCache::Invalidate(LPCTSTR path)
 {
+    CEdsErrorScope::ForgetStamp(path ? path : "");
     Cache& cache = TheCache();
     std::lock_guard lock(cache.mutex);
     const auto it = cache.entries.find(path ? path : "");

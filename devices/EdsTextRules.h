@@ -24,6 +24,9 @@ std::string_view TrimBlanks(std::string_view text);
 // White space (blank, tab, CR, LF, VT, FF) trimmed at both ends.
 std::string_view TrimSpace(std::string_view text);
 
+// Whether the line can strip to a section header at all: every header holds "[", which most lines do not, so a
+// search for one goes by lines without stripping each.
+inline bool MayBeHeader(std::string_view line) { return line.find('[') != std::string_view::npos; }
 // A line is a section header when its StripBlanks form is one of the seven known headers (exact case).
 bool IsKnownHeader(std::string_view stripped);
 

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <iterator>
 #include <memory>
+#include <type_traits>
 
 template <class T, int N, int BlockSize>
 class CLazyArray {
@@ -41,8 +42,9 @@ public:
         std::unique_ptr<T[]>& block = m_blocks[i / BlockSize];
         if (!block) {
             block = std::make_unique<T[]>(BlockSize);
-            if (m_pFill)
-                std::fill(block.get(), block.get() + BlockSize, *m_pFill);
+            if constexpr (std::is_copy_assignable_v<T>)
+                if (m_pFill)
+                    std::fill(block.get(), block.get() + BlockSize, *m_pFill);
         }
         return block[i % BlockSize];
     }
@@ -56,6 +58,15 @@ public:
 
     // Whether the record has storage of its own (was reached for writing since the last Fill).
     bool HasStorage(int i) const { return m_blocks[i / BlockSize] != nullptr; }
+    // Calls fn(record) for each record that has storage, in order, making none: the others read the fill value.
+    template <class Fn>
+    void ForEachStored(Fn&& fn)
+    {
+        for (std::unique_ptr<T[]>& block : m_blocks)
+            if (block)
+                for (int i = 0; i < BlockSize; ++i)
+                    fn(block[i]);
+    }
     // Every record to this value, with the storage released.
     void Fill(const T& value)
     {

@@ -2,6 +2,8 @@
 
 #include "model/ProjectFileRecords.h"
 
+#include <algorithm>
+#include <bit>
 #include <climits>
 #include <cstdint>
 #include <cstring>
@@ -10,8 +12,70 @@
 CProjectFileReader::CProjectFileReader(CArchive& ar)
     : m_ar(ar)
     , m_nLeft(ar.GetBytesLeft())
-    , m_textCache(std::make_unique<CString[]>(kTextCacheSlots))
+    , m_nUnpulled(m_nLeft)
+    , m_textCache(std::make_unique<TextSlot[]>(kTextCacheSlots))
 {
+}
+
+void CProjectFileReader::Refill(UINT nBytes)
+{
+    if (!m_window) {
+        // Not cleared: every byte is written before it is read, but for the tail a hash may read past a text.
+        m_nWindow = static_cast<size_t>(std::min<ULONGLONG>(m_nUnpulled, kPiece)) + kMaxTake;
+        m_window.reset(new BYTE[m_nWindow + kOverRead]);
+        std::memset(m_window.get() + m_nWindow, 0, kOverRead);
+        m_pCur = m_pEnd = m_window.get();
+    }
+    const size_t unread = static_cast<size_t>(m_pEnd - m_pCur);
+    std::memmove(m_window.get(), m_pCur, unread);
+    m_pCur = m_window.get();
+    m_pEnd = m_pCur + unread;
+    while (static_cast<size_t>(m_pEnd - m_pCur) < nBytes) {
+        const size_t room = m_nWindow - static_cast<size_t>(m_pEnd - m_pCur);
+        const UINT want = static_cast<UINT>(std::min<ULONGLONG>({ m_nUnpulled, kPiece, room }));
+        const UINT got = want == 0 ? 0 : m_ar.Read(m_pEnd, want);
+        if (got == 0) // the file ended before the count it had at the start
+            ThrowEndOfFile();
+        m_nUnpulled -= std::min<ULONGLONG>(got, m_nUnpulled);
+        m_pEnd += got;
+    }
+}
+
+void CProjectFileReader::CopyOut(BYTE* out, size_t length)
+{
+    const size_t buffered = std::min(length, static_cast<size_t>(m_pEnd - m_pCur));
+    if (buffered != 0)
+        std::memcpy(out, m_pCur, buffered);
+    m_pCur += buffered;
+    out += buffered;
+    length -= buffered;
+    while (length > kMaxTake) { // straight from the archive
+        const UINT want = static_cast<UINT>(std::min<size_t>(length, 1u << 30));
+        const UINT got = m_ar.Read(out, want);
+        if (got == 0)
+            ThrowEndOfFile();
+        m_nUnpulled -= std::min<ULONGLONG>(got, m_nUnpulled);
+        out += got;
+        length -= got;
+    }
+    if (length != 0)
+        std::memcpy(out, Take(static_cast<UINT>(length)), length);
+}
+
+bool CProjectFileReader::SkipZeros(UINT nBytes)
+{
+    if (nBytes > m_nLeft || nBytes > kMaxTake)
+        return false;
+    if (nBytes > static_cast<size_t>(m_pEnd - m_pCur))
+        Refill(nBytes);
+    BYTE any = 0;
+    for (UINT i = 0; i < nBytes; ++i)
+        any |= m_pCur[i];
+    if (any != 0)
+        return false;
+    m_pCur += nBytes;
+    m_nLeft -= nBytes;
+    return true;
 }
 
 void CProjectFileReader::ThrowInvalid() const
@@ -47,54 +111,55 @@ CString CProjectFileReader::ReadText(BYTE lengthByte)
     if (length == 0)
         return CString();
     Need(length); // before the string is made, so a damaged length cannot ask for gigabytes
-    if (length <= kMaxCachedText) {
-        char bytes[kMaxCachedText] = {}; // zero beyond the text, so the hash and the compare go by whole words
-        if (m_ar.Read(bytes, length) != length)
-            AfxThrowArchiveException(CArchiveException::endOfFile, m_ar.m_strFileName);
-        return SharedText(bytes, length);
-    }
+    if (length <= kMaxCachedText)
+        return SharedText(Take(length), length);
     if (length >= static_cast<DWORD>(INT_MAX))
         ThrowInvalid();
     CString text;
-    LPTSTR p = text.GetBufferSetLength(static_cast<int>(length));
-    const UINT got = m_ar.Read(p, length);
-    text.ReleaseBuffer(static_cast<int>(got));
-    if (got != length)
-        AfxThrowArchiveException(CArchiveException::endOfFile, m_ar.m_strFileName);
+    CopyOut(reinterpret_cast<BYTE*>(text.GetBufferSetLength(static_cast<int>(length))), length);
+    text.ReleaseBuffer(static_cast<int>(length));
     return text;
 }
 
-CString CProjectFileReader::SharedText(const char (&bytes)[kMaxCachedText], DWORD length)
+CString CProjectFileReader::SharedText(const BYTE* bytes, DWORD length)
 {
-    constexpr int kWords = kMaxCachedText / sizeof(uint64_t);
-    uint64_t words[kWords];
-    std::memcpy(words, bytes, sizeof words);
-    uint64_t hash = length;
-    for (int w = 0; w < kWords; ++w)
-        hash = (hash ^ words[w]) * 0x9E3779B97F4A7C15ull;
-    // Two slots a hash, the one used last first, so that two texts meeting at one hash do not push each other out
-    // (and make a string of their own) on every read.
-    CString* const pair = &m_textCache[(hash >> 40) % (kTextCacheSlots / 2) * 2];
-    // The characters of a slot's string are followed by its terminator, not by zeros: compare the length first.
-    const auto holds = [&](const CString& slot) {
-        return static_cast<DWORD>(slot.GetLength()) == length && std::memcmp(slot.GetString(), bytes, length) == 0;
-    };
-    if (holds(pair[0]))
-        return pair[0];
-    if (holds(pair[1])) {
-        std::swap(pair[0], pair[1]);
-        return pair[0];
+    // The text's bytes as whole words, zero past its end (the window has kOverRead bytes to spare after it).
+    uint64_t key[kKeyWords];
+    std::memcpy(key, bytes, sizeof key);
+    for (DWORD w = 0; w < kKeyWords; ++w) {
+        const DWORD first = 8 * w;
+        if (length <= first)
+            key[w] = 0;
+        else if (length < first + 8)
+            key[w] &= (uint64_t { 1 } << (8 * (length - first))) - 1;
     }
-    pair[1] = std::move(pair[0]);
-    pair[0] = CString(bytes, static_cast<int>(length));
-    return pair[0];
+    // Mixed both ways: texts that differ only in their high bytes (numbers counting up) still spread over the sets.
+    uint64_t hash = (key[0] ^ std::rotl(key[1], 17) ^ std::rotl(key[2], 31) ^ std::rotl(key[3], 47) ^ length)
+        * 0x9E3779B97F4A7C15ull;
+    hash = (hash ^ (hash >> 32)) * 0xD6E8FEB86659FD93ull;
+    hash ^= hash >> 29;
+    // Four slots a hash, the one used last first, so that texts meeting at one hash do not push each other out (and
+    // make a string of their own) on every read.
+    TextSlot* const set = &m_textCache[hash % (kTextCacheSlots / kWays) * kWays];
+    for (int way = 0; way < kWays; ++way) {
+        const TextSlot& slot = set[way];
+        if (((slot.key[0] ^ key[0]) | (slot.key[1] ^ key[1]) | (slot.key[2] ^ key[2]) | (slot.key[3] ^ key[3])) == 0
+            && slot.length == length) {
+            std::rotate(set, set + way, set + way + 1);
+            return set[0].text;
+        }
+    }
+    std::rotate(set, set + kWays - 1, set + kWays);
+    std::memcpy(set[0].key, key, sizeof key);
+    set[0].length = length;
+    set[0].text = CString(reinterpret_cast<const char*>(bytes), static_cast<int>(length));
+    return set[0].text;
 }
 
 void CProjectFileReader::ReadRaw(void* buffer, UINT length)
 {
     Need(length);
-    if (m_ar.Read(buffer, length) != length)
-        AfxThrowArchiveException(CArchiveException::endOfFile, m_ar.m_strFileName);
+    CopyOut(static_cast<BYTE*>(buffer), length);
 }
 
 int CProjectFileReader::ReadCount(ULONGLONG nMinElementBytes)

@@ -9,6 +9,7 @@
 #include "model/NetworkConfig.h"
 #include "model/ProjectFileLayout.h"
 
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <type_traits>
@@ -37,6 +38,8 @@ public:
         return length == 0 ? CString() : ReadText(length);
     }
     void ReadRaw(void* buffer, UINT length);
+    // Takes the next nBytes when every one of them is 0, and tells whether it did; nothing is taken otherwise.
+    bool SkipZeros(UINT nBytes);
     // A count of elements that take at least nMinElementBytes each; a negative count, or one the rest of the file
     // cannot hold, is a format error.
     int ReadCount(ULONGLONG nMinElementBytes);
@@ -54,11 +57,9 @@ public:
         if constexpr (sizeof...(F) > 0 && (kPlain<F, M> && ...)) {
             // Numbers and byte runs only: the record's size is known, so it is checked and taken in one step.
             constexpr UINT kBytes = static_cast<UINT>(projectfile::Fields<F...>::kLeastBytes);
+            static_assert(kBytes <= kMaxTake);
             Need(kBytes);
-            BYTE bytes[kBytes];
-            if (m_ar.Read(bytes, kBytes) != kBytes)
-                ThrowEndOfFile();
-            const BYTE* p = bytes;
+            const BYTE* p = Take(kBytes);
             (Decode<F>(p, members), ...);
         } else {
             (Field<F>(std::forward<M>(members)), ...);
@@ -123,25 +124,55 @@ private:
             ThrowEndOfFile();
         m_nLeft -= nBytes;
     }
+    // The next nBytes (at most kMaxTake) where they lie in the reader's window, which is refilled when it holds
+    // fewer: fields are decoded in place rather than copied out of the archive one by one.
+    const BYTE* Take(UINT nBytes)
+    {
+        if (nBytes > static_cast<size_t>(m_pEnd - m_pCur))
+            Refill(nBytes);
+        const BYTE* p = m_pCur;
+        m_pCur += nBytes;
+        return p;
+    }
+    void Refill(UINT nBytes);
+    void CopyOut(BYTE* out, size_t length); // the next length bytes, of any length
     [[noreturn]] void ThrowEndOfFile() const;
     CString ReadText(BYTE lengthByte); // a text whose length starts with a byte other than 0
     template <class T>
     T ReadValue()
     {
         Need(sizeof(T));
-        T value {};
-        m_ar >> value;
+        T value;
+        std::memcpy(&value, Take(sizeof(T)), sizeof(T));
         return value;
     }
 
     // Texts repeat across a project (parameter values, names, icons): a short text read again shares the string
     // read before it instead of taking memory of its own.
-    static constexpr int kTextCacheSlots = 8192;
+    static constexpr int kTextCacheSlots = 4096;
+    static constexpr int kWays = 4;
     static constexpr DWORD kMaxCachedText = 32;
-    CString SharedText(const char (&bytes)[kMaxCachedText], DWORD length);
+    static constexpr DWORD kKeyWords = kMaxCachedText / 8;
+    struct TextSlot {
+        uint64_t key[kKeyWords] {}; // the text's bytes, zero past its end
+        DWORD length = 0;
+        CString text;
+    };
+    CString SharedText(const BYTE* bytes, DWORD length); // kMaxCachedText bytes readable from bytes
+
+    // The window is taken from the archive a piece at a time (whole pieces go to the file directly); a field of up
+    // to kMaxTake bytes is always whole in it, and a text's key may be read from kOverRead bytes after its end.
+    static constexpr UINT kPiece = 1 << 20;
+    static constexpr UINT kMaxTake = 1 << 16;
+    static constexpr UINT kOverRead = kMaxCachedText;
 
     CArchive& m_ar;
     ULONGLONG m_nLeft;
-    std::unique_ptr<CString[]> m_textCache;
+    ULONGLONG m_nUnpulled; // what the archive still holds
+    std::unique_ptr<BYTE[]> m_window;
+    size_t m_nWindow = 0;
+    BYTE* m_pCur = nullptr;
+    BYTE* m_pEnd = nullptr;
+    std::unique_ptr<TextSlot[]> m_textCache;
     DWORD m_stamp = CProjectFileLayout::kCurrentStamp;
 };

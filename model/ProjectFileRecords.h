@@ -20,6 +20,9 @@ namespace projectfile {
 
 using Layout = CProjectFileLayout;
 
+// Runs of records that hold nothing but their defaults are this many zero bytes or fewer in the file.
+inline constexpr BYTE kZeros[1024] = {};
+
 // ---- members the file keeps in a form of its own ----
 // Each stands in a field list in the place of its member and reads and writes that field itself.
 
@@ -310,8 +313,20 @@ template <class IO, class Station>
 void StationRecord(IO& io, Station& station)
 {
     io.Fields(Layout::StationHead {}, station.nInputBase, station.nOutputBase, station.bOffsetMapping);
-    for (auto& module : station.modules)
-        ModuleRecord(io, module);
+    // A slot without storage holds a new record, which the file keeps as a run of zero bytes: the writer puts the run
+    // down, and the reader leaves a slot without storage where it finds one.
+    static_assert(Layout::kMinModuleBytes <= sizeof(kZeros));
+    for (int m = 0; m < Station::kModuleCount; ++m) {
+        if (!station.modules.HasStorage(m)) {
+            if constexpr (std::is_const_v<Station>) {
+                io.WriteRaw(kZeros, static_cast<UINT>(Layout::kMinModuleBytes));
+                continue;
+            } else if (io.SkipZeros(static_cast<UINT>(Layout::kMinModuleBytes))) {
+                continue;
+            }
+        }
+        ModuleRecord(io, station.modules[m]);
+    }
     for (auto& rack : station.racks)
         io.Fields(Layout::Rack {}, rack.nRackId, rack.szRackText, rack.nPowerId);
     io.Fields(Layout::Attributes {}, station.attributes);
@@ -367,19 +382,24 @@ void NodeRecord(IO& io, Node& node, Entry& canvasEntry)
     io.Fields(Layout::NodeFlag {}, node.m_nNodeFlag);
     // The format keeps the first 1024 values only. A value read as ("", 0) where nothing was written makes no
     // storage: most nodes keep most of their values at that.
+    constexpr int kBlock = CNodeParamValues::kBlockSize;
+    static_assert(Layout::ParamValue::kLeastBytes == 5 && CNodeConfig::kStoredParamCount % kBlock == 0
+        && kBlock * 5 <= sizeof(kZeros));
     for (int i = 0; i < CNodeConfig::kStoredParamCount; ++i) {
         if constexpr (std::is_const_v<Node>) {
             // A block of values never written is a run of (0, "") fields: 4 zero bytes and an empty text each.
-            constexpr int kBlock = CNodeParamValues::kBlockSize;
-            static_assert(Layout::ParamValue::kLeastBytes == 5 && CNodeConfig::kStoredParamCount % kBlock == 0);
             if (i % kBlock == 0 && !node.m_params.HasStorage(i)) {
-                static constexpr BYTE kDefaults[kBlock * 5] = {};
-                io.WriteRaw(kDefaults, sizeof kDefaults);
+                io.WriteRaw(kZeros, kBlock * 5);
                 i += kBlock - 1;
                 continue;
             }
             io.Fields(Layout::ParamValue {}, node.m_params[i].m_nValue, node.m_params[i].m_strText);
         } else {
+            // And a block of them read where no storage is leaves it so.
+            if (i % kBlock == 0 && !node.m_params.HasStorage(i) && io.SkipZeros(kBlock * 5)) {
+                i += kBlock - 1;
+                continue;
+            }
             int nValue = 0;
             CString strText;
             io.Fields(Layout::ParamValue {}, nValue, strText);

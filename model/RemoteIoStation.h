@@ -61,6 +61,7 @@ public:
     BYTE nRackCount{};
     int attributes[kAttributeCount]{};
     CRackRecord racks[kRackCount];
-    CIoModuleRecord modules[kModuleCount];
+    // Most slots of most stations stay empty: an empty slot takes no memory until it is reached for writing.
+    CLazyArray<CIoModuleRecord, kModuleCount, 4> modules;
     int nAdapterK{};
 };

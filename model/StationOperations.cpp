@@ -101,8 +101,8 @@ CRemoteIoStation* CStationOperations::ResetRemoteIoStation(CRemoteIoStation* pSt
     CRemoteIoStation& station = *pStation;
     station.nAdapterK = 0;
     ClearStationAttributeTable(pStation);
-    for (CIoModuleRecord& module : station.modules)
-        ClearIoModuleRecord(&module);
+    // A slot without storage reads as a new record, which is what the clear makes.
+    station.modules.ForEachStored([](CIoModuleRecord& module) { ClearIoModuleRecord(&module); });
     for (int i = 0; i < CRemoteIoStation::kRackCount; ++i)
         ResetRack(station.racks[i], i == 0);
 
@@ -221,7 +221,8 @@ BOOL CStationOperations::CopyRemoteIoStation(CRemoteIoStation* pDest, const CRem
     for (int i = 0; i < CRemoteIoStation::kRackCount; ++i)
         CopyRack(dest.racks[i], source.racks[i]);
     for (int m = 0; m < CRemoteIoStation::kModuleCount; ++m)
-        CopyIoModuleRecord(&dest.modules[m], &source.modules[m]);
+        if (source.modules.HasStorage(m) || dest.modules.HasStorage(m)) // a new record copied onto one is no change
+            CopyIoModuleRecord(&dest.modules[m], &source.modules[m]);
     CopyAdapterSettings(dest, source);
     return TRUE;
 }

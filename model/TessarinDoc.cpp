@@ -318,8 +318,7 @@ int CTessarinDoc::ClearRemoteIoStation(CRemoteIoStation* pStation)
         station.racks[i].nRackId = id;
         station.racks[i].nPowerId = id;
     }
-    for (CIoModuleRecord& module : station.modules)
-        CStationOperations::ClearModuleContent(module);
+    station.modules.ForEachStored(CStationOperations::ClearModuleContent); // the others read as cleared
 
     CStationOperations::ClearAdapterSettings(station, /*nRackCount*/ 0, /*nSoftwareBaud*/ 5);
     station.nAdapterC = 0;

@@ -206,3 +206,86 @@ BOOL CCommLink::LoadDriverTable(DriverTable& table)
         return FALSE;
     return ReadDriverInfo(table, path);
 }
+
+// ---- the exchange ----
+
+namespace {
+
+// Every command code of the PLC's command protocol is 0x42nn; no function code of a register request is 0x42.
+bool IsCommandRequest(const BYTE* pRequest, int nLength) { return nLength > 11 && pRequest[11] == 0x42; }
+
+// A reply that ends before the expected length because it is an error: the manager's (4 bytes), a register
+// exception (function code with bit 7, 5 bytes) or a command error (bit 15 of the echoed code, 7 bytes).
+bool IsCompleteErrorReply(const CLinkReply& reply, bool command)
+{
+    if (reply.IsManagerError())
+        return reply.Length() >= 4;
+    if (!reply.Has(3) || (reply.Byte(3) & 0x80) == 0)
+        return false;
+    return reply.Length() >= (command ? 7 : 5);
+}
+
+} // namespace
+
+BOOL CCommLink::CreateSocket()
+{
+    return m_socket.Create(0, SOCK_STREAM);
+}
+
+BOOL CCommLink::Reconnect(UINT nPort)
+{
+    if (m_socket.m_hSocket != INVALID_SOCKET)
+        m_socket.Close();
+    if (!CreateSocket())
+        return FALSE;
+    m_socket.SetTimeOut(kExchangeTimeOut);
+    const BOOL connected = m_socket.Connect(_T("127.0.0.1"), nPort);
+    m_socket.KillTimeOut();
+    return connected;
+}
+
+void CCommLink::DiscardPending()
+{
+    BYTE scrap[256];
+    for (;;) {
+        DWORD waiting = 0;
+        if (m_socket.m_hSocket == INVALID_SOCKET || !m_socket.IOCtl(FIONREAD, &waiting) || waiting == 0)
+            return;
+        // The socket does not block (the framework's blocking class waits by itself), so this never waits.
+        if (m_socket.CAsyncSocket::Receive(scrap, sizeof scrap) <= 0)
+            return;
+    }
+}
+
+int CCommLink::Exchange(const BYTE* pRequest, int nRequestLength, BYTE* pReply, int nReplySize, int nExpected)
+{
+    if (pRequest == nullptr || nRequestLength <= 0 || pReply == nullptr || nReplySize <= 0
+        || m_socket.m_hSocket == INVALID_SOCKET)
+        return kExchangeFailed;
+    DiscardPending();
+    std::fill(pReply, pReply + nReplySize, BYTE { 0 });
+    const int wanted = std::max(1, std::min(nExpected, nReplySize));
+    const bool command = IsCommandRequest(pRequest, nRequestLength);
+
+    m_socket.SetTimeOut(kExchangeTimeOut);
+    if (m_socket.Send(pRequest, nRequestLength) == SOCKET_ERROR) {
+        m_socket.KillTimeOut();
+        return kExchangeFailed;
+    }
+    int received = 0;
+    while (received < wanted) {
+        const int n = m_socket.Receive(pReply + received, wanted - received);
+        if (n == SOCKET_ERROR) {
+            // The deadline passed: a reply that came in part is the caller's to judge.
+            m_socket.KillTimeOut();
+            return received > 0 ? received : kExchangeFailed;
+        }
+        if (n == 0)
+            break; // the manager closed the connection
+        received += n;
+        if (IsCompleteErrorReply(CLinkReply(pReply, received), command))
+            break;
+    }
+    m_socket.KillTimeOut();
+    return received;
+}

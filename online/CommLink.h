@@ -1,8 +1,9 @@
-// The link to the communication manager that the main frame owns, and the manager's drivers as its driver list
-// "DriverInfo.dri" names them. The link's socket joins with the manager link.
+// The link to the communication manager that the main frame owns: the socket every exchange goes through, and the
+// manager's drivers as its driver list "DriverInfo.dri" names them.
 #pragma once
 
 #include "afx/String.h"
+#include "online/TimedSocket.h"
 #include "win/wintypes.h"
 
 // One Ethernet target of a driver.
@@ -50,8 +51,39 @@ struct DriverTable {
     DriverRecord drivers[kMaxDrivers];
 };
 
+// One reply as it arrived. Reading past the bytes received gives kMissing, never a byte left in the buffer by an
+// earlier reply, so the worst a hostile or short reply can do is fail the exchange.
+class CLinkReply {
+public:
+    static constexpr int kMissing = -1;
+
+    CLinkReply(const BYTE* pData, int nLength)
+        : m_pData(pData), m_nLength(pData != nullptr && nLength > 0 ? nLength : 0)
+    {
+    }
+
+    int Length() const { return m_nLength; }
+    bool Has(int index) const { return index >= 0 && index < m_nLength; }
+    // The byte at index, or kMissing.
+    int Byte(int index) const { return Has(index) ? m_pData[index] : kMissing; }
+    // The 16-bit value at index, high byte first, or kMissing when either byte did not arrive.
+    int Word(int index) const
+    {
+        return Has(index) && Has(index + 1) ? (m_pData[index] << 8) | m_pData[index + 1] : kMissing;
+    }
+    // Byte 0 0x80 or 0x81: the manager's own error, its code in byte 3.
+    bool IsManagerError() const { return Byte(0) == 0x80 || Byte(0) == 0x81; }
+
+private:
+    const BYTE* m_pData;
+    int m_nLength;
+};
+
 class CCommLink {
 public:
+    static constexpr DWORD kExchangeTimeOut = 5000; // ms, armed around every connect, send and receive
+    static constexpr int kExchangeFailed = -1;
+
     CCommLink() = default;
     virtual ~CCommLink() = default;
     CCommLink(const CCommLink&) = delete;
@@ -70,5 +102,21 @@ public:
     // Reset, then the manager's own driver list; TRUE only when the file was read.
     static BOOL LoadDriverTable(DriverTable& table);
 
+    // The socket as the frame makes it: any local port, a stream, all events.
+    BOOL CreateSocket();
+    // Closes the socket (connected or not), makes a new one and connects it to the manager on 127.0.0.1 with the
+    // time-out armed; FALSE when any step fails or the connect was cancelled.
+    BOOL Reconnect(UINT nPort);
+
+    // The one exchange every online operation uses: discards what is waiting (a late or surplus reply of an earlier
+    // request), sends the request, then receives into the zeroed pReply until nExpected bytes (at most nReplySize)
+    // or a recognisable error reply came, all within kExchangeTimeOut. Returns the bytes received (0 when the
+    // manager closed the connection; fewer than expected when the deadline passed with part of a reply), or
+    // kExchangeFailed when sending failed, nothing arrived in time, or there was no request to send.
+    int Exchange(const BYTE* pRequest, int nRequestLength, BYTE* pReply, int nReplySize, int nExpected);
+    // Reads and drops every byte waiting on the socket.
+    void DiscardPending();
+
+    CTimedSocket m_socket;
     DriverTable m_drivers;
 };

@@ -26,6 +26,7 @@
 #define ID_NETWORK_ONLINE 32774
 #define ID_NETWORK_DOWNLOAD 32775
 #define ID_TOOLS_EDS_OPERATION 32778
+#define ID_NODE_EDS_OPERATION 32779 // on no menu or bar: the EDS wizard while a node is selected
 #define ID_NETWORK_SCANNER_SETTING 32780
 #define ID_RESERVED_COMMAND 32781 // on no menu or bar; the view handles it so that it counts as enabled
 #define ID_EDIT_PROPERTIES 32785
@@ -43,6 +44,8 @@
 #define ID_VIEW_NETWORK_TOOLBAR 32822
 #define ID_VIEW_STATUSBAR 32823 // the program's own, not the framework's ID_VIEW_STATUS_BAR
 #define ID_SETUP_LANGUAGE 32843
+#define ID_LANGUAGE_FIRST 28416 // Setup > Language Setting's sub-menu: one id a language, to 28671
+#define ID_LANGUAGE_LAST 28671
 #define ID_SETUP_ETHERNET 32852
 #define ID_NETWORK_SCAN 32904
 #define ID_NETWORK_UNAVAILABLE1 32908 // the network tool bar's last two buttons: no command stands behind them
@@ -123,6 +126,8 @@
 
 // ---- veltrane.rc, document.rc, canvas.rc, catalog.rc, placement.rc: texts of the document and the canvas ----
 #define IDS_CANNOT_OPEN_FILE 40000
+#define IDS_PRINTER_DC_FAILED 40027 // print.rc
+#define IDS_LANGUAGE_RESTART 61452 // print.rc: Setup > Language Setting
 #define IDS_RACK 40066
 #define IDS_SLOT 40165
 #define IDS_NETWORK_FULL 61453
@@ -224,11 +229,10 @@
 #define IDC_KEY_MAJOR_REV 1157
 #define IDC_KEY_MINOR_REV 1158
 
-// ---- canvasmouse.rc: the canvas's right-click menu, the double click's question and the scanner dialog ----
+// ---- canvasmouse.rc: the canvas's right-click menu and the double click's question ----
 #define IDR_CANVAS_MENU 153
 #define IDS_KEY_PARAMETERS_DIFFER 61675
 #define IDS_UPDATE_QUESTION 61677
-#define IDD_SCANNER_MODULE_CONFIG 133
 
 // ---- canvascommands.rc: the canvas commands' dialogs ----
 #define IDD_PARAM_EDIT 154
@@ -331,3 +335,87 @@
 #define IDC_SCAN_TIME 1081
 #define IDC_TOTAL_INPUT 1407
 #define IDC_TOTAL_OUTPUT IDC_CODE // edit 1080 carries the error line's code number
+
+// ---- controls.rc: the folder picker's child template (loaded by its name) and its message ----
+#define IDC_FOLDER_NAME_LABEL IDC_VENDOR_ID // 1001: the template's ids are the numbers of other dialogs' too
+#define IDC_MRU_COMBO IDC_DEVICE_TYPE       // 1002
+#define IDC_FOLDER_OK IDC_PRODUCT_CODE      // 1003
+#define IDS_FOLDER_NOT_ACCESSIBLE_HEAD 61495
+#define IDS_FOLDER_NOT_ACCESSIBLE_TAIL 61500
+
+// ---- scanner.rc: the Scanner Module Configuration dialog ----
+#define IDD_SCANNER_MODULE_CONFIG 133
+#define IDS_NODE_NAME 61545
+#define IDS_DEVICE_IMAGE 61546
+#define IDS_REGISTER 61597
+#define IDC_SCAN_LIST 1006
+#define IDC_UNIT_ID 1069
+#define IDC_UNIT_ID_SPIN 1070
+#define IDC_START_OUTPUT_TYPE IDC_SLAVE_OUT_DEVICE // 1194
+#define IDC_START_INPUT_TYPE IDC_SLAVE_IN_DEVICE // 1195
+#define IDC_START_OUTPUT IDC_SLAVE_IN_START // 1196
+#define IDC_START_INPUT IDC_SLAVE_OUT_START // 1197
+// Numbers the Node Configuration dialog names too.
+#define IDC_OUTPUT_TABLE IDC_DEVICE_TYPE // 1002
+#define IDC_AVAILABLE_NODES IDC_PRODUCT_CODE // 1003
+#define IDC_ADD_NODES IDC_MAJOR_REV // 1004
+#define IDC_INPUT_TABLE IDC_MINOR_REV // 1005
+#define IDC_REMOVE_NODES IDC_POLL_IN_SIZE // 1007
+#define IDC_MANUAL_ALLOCATION IDC_KEY_VENDOR // 1154
+
+#define IDS_CANNOT_CONNECT_MANAGER 40174
+#define IDD_COMM_SETTING 375
+#define IDC_DRIVER_COMBO IDC_SLAVE_IN_START // 1196: the Scanner Setting dialog's number
+#define IDC_IP_COMBO IDC_SLAVE_OUT_START // 1197
+#define IDC_STATION_EDIT 1203
+#define IDC_STATION_LABEL 1307
+#define IDC_IP_LABEL 1387
+
+// ---- edswizard.rc: the EDS wizard's pages, their side picture and headlines ----
+#define IDB_EDS_WIZARD 257
+#define IDD_EDS_SEL_FILE 102
+#define IDD_EDS_SEL_ICON 236
+#define IDD_EDS_SEL_OPER 237
+#define IDD_EDS_FILE_ICON_CONFIRM 238
+#define IDD_EDS_SEL_MULTI_ICON 239
+#define IDD_EDS_UNINSTALL IDB_SPLASH // dialog 240 shares its number with the splash bitmap
+#define IDD_EDS_UNINSTALL_CONFIRM 241
+#define IDD_EDS_CHANGE_ICON 242
+#define IDD_EDS_CHANGE_ICON_CONFIRM 243
+
+#define IDS_EDS_TITLE_OPERATION 61517
+#define IDS_EDS_TITLE_CHANGE_CONFIRM 61518
+#define IDS_EDS_TITLE_SPECIFY_ICONS 61519
+#define IDS_EDS_TITLE_FILE_CONFIRM 61520
+#define IDS_EDS_TITLE_SELECT_FILE 61521
+#define IDS_EDS_TITLE_SELECT_ICON 61522
+#define IDS_EDS_TITLE_UNINSTALL_CONFIRM 61523
+#define IDS_EDS_TITLE_UNINSTALL 61524
+
+#define IDC_EDS_ICON_LIST 1048
+#define IDC_EDS_INSTALL 1076
+#define IDC_EDS_UNINSTALL 1077
+#define IDC_EDS_CHANGE_ICON 1078
+#define IDC_EDS_SINGLE_FILE IDC_EDS_CHANGE_ICON // radio 1078 of the Select EDS File page
+#define IDC_EDS_SOURCE_PATH 1079
+#define IDC_EDS_FOLDER IDC_CODE // radio 1080
+#define IDC_EDS_BROWSE IDC_SCAN_TIME // button 1081
+#define IDC_EDS_VENDOR_NAME IDC_SCAN_TIME // static 1081 of the confirmation page
+#define IDC_EDS_PRODUCT_NAME 1082
+#define IDC_EDS_MULTI_ICON_GRID 1083
+#define IDC_EDS_UNINSTALL_GRID 1085
+#define IDC_EDS_ICON_PICTURE 1088
+#define IDC_EDS_COUNT_LINE 1090
+#define IDC_EDS_UNINSTALL_LIST 1091
+#define IDC_EDS_ICON_GRID 1092
+#define IDC_EDS_ICON_CONFIRM_LIST 1093
+#define IDC_EDS_FIND_DEVICE 1094
+#define IDC_EDS_TITLE_OPERATION IDC_KEY_DEVICE_TYPE // 1155
+#define IDC_EDS_TITLE_CHANGE_CONFIRM IDC_KEY_PRODUCT_CODE // 1156
+#define IDC_EDS_TITLE_CHANGE_ICON IDC_KEY_MAJOR_REV // 1157
+#define IDC_EDS_TITLE_FILE_CONFIRM 1159
+#define IDC_EDS_TITLE_SELECT_FILE 1160
+#define IDC_EDS_TITLE_SELECT_ICON 1161
+#define IDC_EDS_TITLE_MULTI_ICON 1162
+#define IDC_EDS_TITLE_UNINSTALL_CONFIRM 1163
+#define IDC_EDS_TITLE_UNINSTALL 1164

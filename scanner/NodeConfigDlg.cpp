@@ -3,9 +3,8 @@
 #include "scanner/NodeConfigDlg.h"
 
 #include "afx/DataExchange.h"
+#include "scanner/LeadingNumber.h"
 
-#include <cctype>
-#include <climits>
 
 BEGIN_MESSAGE_MAP(CNodeConfigDlg, CDialog)
     ON_EN_CHANGE(IDC_COS_OUT_SIZE, &CNodeConfigDlg::OnCosOutputChange)
@@ -90,23 +89,4 @@ void CNodeConfigDlg::OnCosOutputChange()
     CString text;
     GetDlgItemText(IDC_COS_OUT_SIZE, text);
     m_nCosOutSize = LeadingNumber(text);
-}
-
-int CNodeConfigDlg::LeadingNumber(const CString& text)
-{
-    const char* p = text;
-    while (*p == ' ' || *p == '\t')
-        ++p;
-    const bool negative = *p == '-';
-    if (*p == '-' || *p == '+')
-        ++p;
-    long long value = 0;
-    for (; std::isdigit(static_cast<unsigned char>(*p)); ++p) {
-        value = value * 10 + (*p - '0');
-        if (value > static_cast<long long>(INT_MAX) + 1)
-            value = static_cast<long long>(INT_MAX) + 1;
-    }
-    if (negative)
-        return static_cast<int>(-value);
-    return value > INT_MAX ? INT_MAX : static_cast<int>(value);
 }

@@ -52,10 +52,6 @@ public:
     BOOL m_bKeyProductCode = FALSE;
     BOOL m_bKeyVendor = FALSE;
 
-    // The leading decimal number of a text (an optional sign, then digits), 0 when there is none; a number past
-    // the range of int gives the nearest end of it.
-    static int LeadingNumber(const CString& text);
-
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
     BOOL OnInitDialog() override;

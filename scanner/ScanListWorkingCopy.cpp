@@ -133,9 +133,21 @@ CString ScanListWorkingCopy::RowLabel(ScanTable table, int row) const
     const int start = table == kInputTable ? m_nOutStart : m_nInStart;
     // Any stored start is shown as the register it names, without overflow.
     const long long reg = static_cast<long long>(start) + RegisterOffset() + row / 2;
-    CString label;
-    label.Format("%s%lld_%s", device == 0 ? "D" : "", reg, row % 2 == 0 ? "H" : "L");
-    return label;
+    // Built by hand: a dialog labels up to 1,960 rows as it opens.
+    char text[32];
+    char* p = text + sizeof text;
+    *--p = row % 2 == 0 ? 'H' : 'L';
+    *--p = '_';
+    unsigned long long magnitude = reg < 0 ? 0ULL - static_cast<unsigned long long>(reg) : reg;
+    do {
+        *--p = static_cast<char>('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    if (reg < 0)
+        *--p = '-';
+    if (device == 0)
+        *--p = 'D';
+    return CString(p, static_cast<int>(text + sizeof text - p));
 }
 
 void ScanListWorkingCopy::RefreshWorkingTables()

@@ -1,5 +1,7 @@
 #!/usr/bin/env python3
-"""Turns a resource script of ours into C++ tables for the system layer's resource modules (win/resourcedata.h).
+"""Turns a resource script of ours into C++ tables for the system layer's resource modules (win/resourcedata.h),
+or (--bundle) into a resource library file that LoadLibrary reads (win/resourcebundle.h), such as a translation
+placed beside the program.
 
 Script format (statements in any order; '//' and '/* */' comments):
 
@@ -1092,13 +1094,49 @@ def generate(script, module, source_name):
     return '\n'.join(out)
 
 
+BUNDLE_MAGIC = b'VLTRES\r\n'
+
+
+def bundle(script):
+    """The tables as a resource library file that LoadLibrary reads (layout in win/resourcebundle.h)."""
+    def word(n):
+        return struct.pack('<H', n)
+
+    def name_fields(value):
+        if isinstance(value, int):
+            return value, b''
+        return 0, value.encode('utf-8')
+
+    out = bytearray(BUNDLE_MAGIC)
+    out += word(1) + word(script.language or 0)
+    out += struct.pack('<II', len(script.strings), len(script.items))
+    for sid in sorted(script.strings):
+        data = script.strings[sid]
+        if len(data) > 0xFFFF:
+            raise ScriptError(f"string {sid} is too long for a bundle")
+        out += word(sid) + word(len(data)) + data + b'\0'
+    for rtype, name, data in script.items:
+        type_id, type_name = name_fields(rtype)
+        name_id, name_text = name_fields(name)
+        out += word(type_id) + word(name_id) + word(len(type_name)) + word(len(name_text))
+        if type_name:
+            out += type_name + b'\0'
+        if name_text:
+            out += name_text + b'\0'
+        out += struct.pack('<I', len(data)) + data
+    return bytes(out)
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument('--module', required=True)
     ap.add_argument('--input', required=True)
-    ap.add_argument('--output', required=True)
+    ap.add_argument('--output', help='the C++ tables to compile into a program')
+    ap.add_argument('--bundle', help='a resource library file to place beside a program')
     ap.add_argument('--depfile', help='write the files the script read, for the build system')
     a = ap.parse_args()
+    if not a.output and not a.bundle:
+        sys.exit("rcgen: give --output, --bundle or both")
     if not re.fullmatch(r'[A-Za-z_][A-Za-z0-9_]*', a.module):
         sys.exit("rcgen: module name must be an identifier")
     script = Script(a.input)
@@ -1106,20 +1144,28 @@ def main():
         script.parse()
     except ScriptError as e:
         sys.exit(f"rcgen: {e}")
-    text = generate(script, a.module, os.path.basename(a.input))
-    # Rewritten only when changed, so an unchanged table is not recompiled.
-    try:
-        with open(a.output, encoding='utf-8') as f:
-            unchanged = f.read() == text
-    except OSError:
-        unchanged = False
-    if not unchanged:
-        with open(a.output, 'w', encoding='utf-8') as f:
-            f.write(text)
+    if a.bundle:
+        try:
+            data = bundle(script)
+        except ScriptError as e:
+            sys.exit(f"rcgen: {e}")
+        with open(a.bundle, 'wb') as f:
+            f.write(data)
+    if a.output:
+        text = generate(script, a.module, os.path.basename(a.input))
+        # Rewritten only when changed, so an unchanged table is not recompiled.
+        try:
+            with open(a.output, encoding='utf-8') as f:
+                unchanged = f.read() == text
+        except OSError:
+            unchanged = False
+        if not unchanged:
+            with open(a.output, 'w', encoding='utf-8') as f:
+                f.write(text)
     if a.depfile:
         deps = ' '.join(d.replace(' ', '\\ ') for d in [a.input] + script.dependencies)
         with open(a.depfile, 'w', encoding='utf-8') as f:
-            f.write(f'{a.output}: {deps}\n')
+            f.write(f'{a.output or a.bundle}: {deps}\n')
 
 
 if __name__ == '__main__':

@@ -44,6 +44,7 @@ BEGIN_MESSAGE_MAP(CPropertySheet, CDialog)
     ON_COMMAND(ID_WIZBACK, &CPropertySheet::OnWizBack)
     ON_COMMAND(ID_WIZNEXT, &CPropertySheet::OnWizNext)
     ON_COMMAND(ID_WIZFINISH, &CPropertySheet::OnWizFinish)
+    ON_MESSAGE(PSM_GETCURRENTPAGEHWND, &CPropertySheet::OnGetCurrentPageHwnd)
 END_MESSAGE_MAP()
 
 CPropertySheet::CPropertySheet() = default;
@@ -105,7 +106,8 @@ int CPropertySheet::GetPageIndex(CPropertyPage* pPage) const
 std::vector<BYTE> CPropertySheet::FrameTemplate() const
 {
     win::DialogTemplate dialog;
-    dialog.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT | DS_CENTER;
+    // The buttons change beside the page at every move; the frame never paints over them.
+    dialog.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN | DS_MODALFRAME | DS_SETFONT | DS_CENTER;
     dialog.exStyle = WS_EX_CONTROLPARENT;
     dialog.caption = m_strCaption.IsEmpty() ? "" : static_cast<LPCTSTR>(m_strCaption);
     dialog.pointSize = 8;
@@ -193,6 +195,7 @@ BOOL CPropertySheet::ActivatePage(int nPage, bool leaveActive)
     if (pOld && pOld != pNew)
         pOld->ShowWindow(SW_HIDE);
     pNew->ShowWindow(SW_SHOW);
+    ShowPageCaption(pNew);
     // The first control of the page that takes the keyboard.
     const HWND hWndFirst = ::GetNextDlgTabItem(pNew->m_hWnd, nullptr, FALSE);
     ::SetFocus(hWndFirst ? hWndFirst : ::GetDlgItem(m_hWnd, (m_dwWizButtons & PSWIZB_FINISH) ? ID_WIZFINISH : ID_WIZNEXT));
@@ -218,7 +221,8 @@ void CPropertySheet::SetWizardButtons(DWORD dwFlags)
     if (!m_hWnd)
         return;
     const bool finish = (dwFlags & (PSWIZB_FINISH | PSWIZB_DISABLEDFINISH)) != 0;
-    ShowItem(m_hWnd, ID_WIZBACK, true, (dwFlags & PSWIZB_BACK) != 0);
+    // Back keeps whatever visibility the pages gave it; wizards only enable and disable it.
+    ::EnableWindow(::GetDlgItem(m_hWnd, ID_WIZBACK), (dwFlags & PSWIZB_BACK) != 0);
     ShowItem(m_hWnd, ID_WIZNEXT, !finish, (dwFlags & PSWIZB_NEXT) != 0);
     ShowItem(m_hWnd, ID_WIZFINISH, finish, (dwFlags & PSWIZB_FINISH) != 0);
     SetDefID(finish ? ID_WIZFINISH : ID_WIZNEXT);
@@ -226,6 +230,23 @@ void CPropertySheet::SetWizardButtons(DWORD dwFlags)
     const HWND hWndFocus = ::GetFocus();
     if (hWndFocus && ::GetParent(hWndFocus) == m_hWnd && !::IsWindowEnabled(hWndFocus))
         ::SetFocus(::GetDlgItem(m_hWnd, IDCANCEL));
+}
+
+// A wizard's title bar names the step: the page's caption, else the sheet's own.
+void CPropertySheet::ShowPageCaption(CPropertyPage* pPage)
+{
+    CString caption;
+    if (pPage->m_nIDCaption)
+        caption.LoadString(pPage->m_nIDCaption);
+    if (caption.IsEmpty())
+        pPage->GetWindowText(caption);
+    SetWindowText(caption.IsEmpty() ? m_strCaption : caption);
+}
+
+LRESULT CPropertySheet::OnGetCurrentPageHwnd(WPARAM, LPARAM)
+{
+    const CPropertyPage* pPage = GetActivePage();
+    return pPage ? reinterpret_cast<LRESULT>(pPage->m_hWnd) : 0;
 }
 
 int CPropertySheet::TargetOf(LRESULT answer, int step) const

@@ -17,6 +17,9 @@
 #define PSWIZB_FINISH 0x00000004
 #define PSWIZB_DISABLEDFINISH 0x00000008
 
+// The active page's window (lResult), as the common property sheet answers it.
+#define PSM_GETCURRENTPAGEHWND (WM_USER + 118)
+
 class CPropertySheet : public CDialog {
     DECLARE_DYNAMIC(CPropertySheet)
 public:
@@ -51,6 +54,7 @@ protected:
     afx_msg void OnWizBack();
     afx_msg void OnWizNext();
     afx_msg void OnWizFinish();
+    afx_msg LRESULT OnGetCurrentPageHwnd(WPARAM wParam, LPARAM lParam);
 
     DECLARE_MESSAGE_MAP()
 
@@ -59,6 +63,7 @@ private:
     BOOL ActivatePage(int nPage, bool leaveActive);
     // The page a Back or Next answer names: 0 the neighbour, otherwise the page with that template id.
     int TargetOf(LRESULT answer, int step) const;
+    void ShowPageCaption(CPropertyPage* pPage);
     std::vector<BYTE> FrameTemplate() const;
     RECT PageArea() const;
 

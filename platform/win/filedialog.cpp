@@ -7,7 +7,7 @@
 #include "win/dialogtemplate.h"
 #include "win/errors.h"
 #include "win/fileapi.h"
-#include "win/filedialogpaths.h"
+#include "win/filedialogimpl.h"
 #include "win/messagebox.h"
 
 #include <algorithm>
@@ -15,24 +15,21 @@
 #include <string>
 #include <vector>
 
-namespace {
-
 using namespace win::filedialog;
+
+namespace {
 
 thread_local DWORD t_lastError = 0;
 
-struct FileDialogState {
-    LPOPENFILENAME ofn = nullptr;
-    bool save = false;
-    std::string caption;
-    std::vector<Filter> filters;
-    int filterIndex = 0;                // into filters
-    std::vector<std::string> typedPatterns; // a pattern typed into the name box replaces the type's
-    std::string folder;
-    std::string initialName;
-    std::string result;
-};
+} // namespace
 
+namespace win::filedialog {
+
+void SetExtendedError(DWORD code) { t_lastError = code; }
+
+} // namespace win::filedialog
+
+namespace {
 
 win::DialogTemplate FileDialogTemplate(const FileDialogState& state)
 {
@@ -58,6 +55,10 @@ win::DialogTemplate FileDialogTemplate(const FileDialogState& state)
     };
     return d;
 }
+
+} // namespace
+
+namespace win::filedialog {
 
 FileDialogState* StateOf(HWND hwnd) { return reinterpret_cast<FileDialogState*>(GetWindowLongPtr(hwnd, DWLP_USER)); }
 
@@ -108,6 +109,8 @@ void FillFolderBox(HWND hwnd, const FileDialogState& state)
     SendMessage(box, CB_SETCURSEL, static_cast<WPARAM>(current), 0);
 }
 
+namespace {
+
 void FillList(HWND hwnd, const FileDialogState& state)
 {
     const HWND list = GetDlgItem(hwnd, IDC_FILEDLG_LIST);
@@ -122,12 +125,21 @@ void FillList(HWND hwnd, const FileDialogState& state)
         SendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name.c_str()));
 }
 
+} // namespace
+
 void Navigate(HWND hwnd, FileDialogState& state, const std::string& folder)
 {
     state.folder = FullPath(folder);
     FillFolderBox(hwnd, state);
-    FillList(hwnd, state);
+    if (!state.explorer) {
+        FillList(hwnd, state);
+        return;
+    }
+    FillView(hwnd, state);
+    NotifyChild(hwnd, state, CDN_FOLDERCHANGE);
 }
+
+namespace {
 
 // The list's selected entry: its name, and whether it is a folder.
 bool SelectedEntry(HWND hwnd, std::string& name, bool& folder)
@@ -153,15 +165,19 @@ bool Complain(HWND hwnd, const FileDialogState& state, const std::string& text)
     return false;
 }
 
-// OK pressed: opens a folder or a typed pattern, or accepts a file. True when the dialog may end.
+} // namespace
+
 bool Accept(HWND hwnd, FileDialogState& state)
 {
     const DWORD flags = state.ofn->Flags;
-    const std::string typed = ItemText(hwnd, IDC_FILEDLG_NAME);
+    const std::string typed = ItemText(hwnd, state.nameId);
     if (typed.empty()) {
         std::string name;
         bool folder = false;
-        if (GetFocus() == GetDlgItem(hwnd, IDC_FILEDLG_LIST) && SelectedEntry(hwnd, name, folder) && folder)
+        const bool picked = state.explorer
+            ? GetFocus() == GetDlgItem(hwnd, IDC_FILEDLG_VIEW) && SelectedViewEntry(hwnd, name, folder)
+            : GetFocus() == GetDlgItem(hwnd, IDC_FILEDLG_LIST) && SelectedEntry(hwnd, name, folder);
+        if (picked && folder)
             Navigate(hwnd, state, JoinPath(state.folder, name));
         return false;
     }
@@ -173,8 +189,8 @@ bool Accept(HWND hwnd, FileDialogState& state)
         return false;
     }
     if (IsFolder(path)) {
+        SetDlgItemText(hwnd, state.nameId, "");
         Navigate(hwnd, state, path);
-        SetDlgItemText(hwnd, IDC_FILEDLG_NAME, "");
         return false;
     }
     const LPCSTR defExt = state.ofn->lpstrDefExt;
@@ -194,15 +210,18 @@ bool Accept(HWND hwnd, FileDialogState& state)
             return false;
     }
     state.result = path;
-    return true;
+    // The explorer form's hook may still refuse the name.
+    return !state.explorer || NotifyChild(hwnd, state, CDN_FILEOK) == 0;
 }
 
 void OnCommand(HWND hwnd, FileDialogState& state, int id, int code)
 {
     switch (id) {
     case IDOK:
-        if (Accept(hwnd, state))
+        if (Accept(hwnd, state)) {
+            state.accepted = true;
             EndDialog(hwnd, IDOK);
+        }
         return;
     case IDCANCEL:
         EndDialog(hwnd, IDCANCEL);
@@ -243,14 +262,18 @@ void OnCommand(HWND hwnd, FileDialogState& state, int id, int code)
             return;
         }
         SetDlgItemText(hwnd, IDC_FILEDLG_NAME, name.c_str());
-        if (code == LBN_DBLCLK && Accept(hwnd, state))
-            EndDialog(hwnd, IDOK);
+        if (code == LBN_DBLCLK)
+            OnCommand(hwnd, state, IDOK, BN_CLICKED);
         return;
     }
     default:
         return;
     }
 }
+
+} // namespace win::filedialog
+
+namespace {
 
 INT_PTR CALLBACK FileDialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
@@ -322,12 +345,22 @@ BOOL WriteResult(FileDialogState& state)
 BOOL RunFileDialog(LPOPENFILENAME ofn, bool save)
 {
     t_lastError = 0;
-    if (!ofn || ofn->lStructSize != sizeof(OPENFILENAME)) {
+    if (!ofn || (ofn->lStructSize != sizeof(OPENFILENAME) && ofn->lStructSize != OPENFILENAME_SIZE_VERSION_400)) {
         t_lastError = CDERR_STRUCTSIZE;
         return FALSE;
     }
     if (!ofn->lpstrFile || ofn->nMaxFile == 0) {
         t_lastError = CDERR_INITIALIZATION;
+        return FALSE;
+    }
+    const bool explorer = (ofn->Flags & OFN_EXPLORER) != 0;
+    if (explorer && (ofn->Flags & OFN_ENABLEHOOK) && !ofn->lpfnHook) {
+        t_lastError = CDERR_NOHOOK;
+        return FALSE;
+    }
+    if (explorer && (((ofn->Flags & OFN_ENABLETEMPLATE) && !(ofn->Flags & OFN_ENABLETEMPLATEHANDLE) && !ofn->lpTemplateName)
+                        || ((ofn->Flags & OFN_ENABLETEMPLATEHANDLE) && !ofn->hInstance))) {
+        t_lastError = CDERR_NOTEMPLATE;
         return FALSE;
     }
     FileDialogState state;
@@ -338,13 +371,28 @@ BOOL RunFileDialog(LPOPENFILENAME ofn, bool save)
     const DWORD index = ofn->nFilterIndex == 0 ? 1 : ofn->nFilterIndex;
     state.filterIndex = index <= state.filters.size() ? static_cast<int>(index - 1) : 0;
     StartingPoint(state);
-    const INT_PTR answer = win::RunDialogModal(nullptr, FileDialogTemplate(state), ofn->hwndOwner, &FileDialogProc,
-        reinterpret_cast<LPARAM>(&state), win::kFileDialogLoopKind);
-    if (answer == IDOK)
+    if (explorer) {
+        state.explorer = true;
+        // The places bar lives in the extended structure only.
+        state.placesBar = ofn->lStructSize == sizeof(OPENFILENAME) && !(ofn->FlagsEx & OFN_EX_NOPLACESBAR);
+        state.nameId = IDC_FILEDLG_NAMECOMBO;
+    }
+    const INT_PTR answer = explorer
+        ? win::RunDialogModal(nullptr, ExplorerTemplate(state), ofn->hwndOwner, &ExplorerDialogProc,
+              reinterpret_cast<LPARAM>(&state), win::kFileDialogLoopKind)
+        : win::RunDialogModal(nullptr, FileDialogTemplate(state), ofn->hwndOwner, &FileDialogProc,
+              reinterpret_cast<LPARAM>(&state), win::kFileDialogLoopKind);
+    if (answer == IDOK && state.accepted)
         return WriteResult(state);
-    if (answer != IDCANCEL)
-        t_lastError = CDERR_DIALOGFAILURE;
-    return FALSE;
+    if (answer == IDCANCEL || answer == 0)
+        return FALSE;
+    if (answer == -1 || !explorer) {
+        if (t_lastError == 0)
+            t_lastError = CDERR_DIALOGFAILURE;
+        return FALSE;
+    }
+    // A hook ended the dialog (EndDialog on its parent): its value is the answer.
+    return static_cast<BOOL>(answer);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 
 #include "win/image.h"
 #include "win/input.h"
+#include "win/mousetrack.h"
 #include "win/nonclient.h"
 #include "win/rect.h"
 #include "win/sysparams.h"
@@ -232,6 +233,9 @@ void ProduceMouse(const RawEvent& e)
     const bool move = e.kind == Kind::Move;
     const bool down = e.kind == Kind::Down;
     const int button = e.button;
+    // Leaving is told whoever holds the capture.
+    if (move)
+        win::CheckMouseLeave(pt);
     if (HWND capture = GetCapture()) {
         const UINT message = move ? WM_MOUSEMOVE
             : down                ? PressMessage(capture, button, false, pt, e.time)

@@ -4,7 +4,9 @@
 #include "win/errors.h"
 #include "win/gdi.h"
 #include "win/handles.h"
+#include "win/hostfs.h"
 #include "win/process.h"
+#include "win/resourcebundle.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -55,6 +57,9 @@ struct Module {
     std::map<std::string, HRSRC> found;
     std::vector<uintptr_t> resourceHandles;
     std::map<UINT, std::string> stringBlocks;
+    // A library loaded from a bundle file: its tables and the file it came from.
+    std::unique_ptr<ResourceBundle> bundle;
+    std::string hostPath;
 
     bool IsLoaded() const { return kind == ModuleKind::Program || (handle && (resident || uses > 0)); }
 };
@@ -62,6 +67,7 @@ struct Module {
 struct ModuleTable {
     std::mutex mutex;
     std::map<std::string, std::shared_ptr<Module>> byKey;
+    std::map<std::string, std::shared_ptr<Module>> byPath; // libraries loaded from files, by host path
     std::shared_ptr<Module> program;
 
     ModuleTable()
@@ -120,7 +126,30 @@ std::shared_ptr<Module> FindByNameLocked(ModuleTable& table, std::string_view na
         return it->second;
     if (key == ModuleKey(ProgramExecutableHostPath()))
         return table.program;
+    for (const auto& [path, module] : table.byPath)
+        if (ModuleKey(module->fileName) == key)
+            return module;
     return nullptr;
+}
+
+bool HasFolder(std::string_view path) { return path.find_first_of("\\/:") != std::string_view::npos; }
+
+// The bundle file a LoadLibrary name stands for: the path as given when it names a folder, else the file of that name
+// beside the program (searched first on Windows, here after the layer's own libraries). Empty when there is none.
+std::string BundlePathFor(std::string_view fileName)
+{
+    std::string host;
+    if (ModuleFileName(fileName).empty())
+        return {};
+    if (HasFolder(fileName)) {
+        if (!hostfs::ToHostPath(std::string(fileName).c_str(), host))
+            return {};
+    } else {
+        const std::string program = ProgramExecutableHostPath();
+        host = program.substr(0, program.find_last_of('/') + 1) + ModuleFileName(fileName);
+    }
+    const hostfs::HostStat stat = hostfs::Stat(host);
+    return stat.exists && !stat.isDirectory ? host : std::string();
 }
 
 bool IsProgramTable(const ResourceModuleData& data) { return std::strcmp(data.name, kProgramTable) == 0; }
@@ -427,6 +456,7 @@ BOOL LookupString(HINSTANCE instance, UINT id, std::string_view& text)
 BOOL ModuleHostPath(HMODULE handle, std::string& hostPath)
 {
     std::string fileName;
+    std::string hostPathOfFile;
     bool isProgram = false;
     {
         ModuleTable& table = Table();
@@ -438,6 +468,11 @@ BOOL ModuleHostPath(HMODULE handle, std::string& hostPath)
         }
         isProgram = module->kind == ModuleKind::Program;
         fileName = module->fileName;
+        hostPathOfFile = module->hostPath;
+    }
+    if (!hostPathOfFile.empty()) {
+        hostPath = hostPathOfFile;
+        return TRUE;
     }
     const std::string program = ProgramExecutableHostPath();
     if (isProgram) {
@@ -462,11 +497,47 @@ HMODULE LoadLibraryEx(LPCTSTR fileName, HANDLE file, DWORD flags)
         return nullptr;
     }
     ModuleTable& table = win::Table();
-    std::lock_guard lock(table.mutex);
-    const auto module = win::FindByNameLocked(table, fileName);
-    if (!module) {
-        SetLastError(ERROR_MOD_NOT_FOUND);
-        return nullptr;
+    std::unique_lock lock(table.mutex);
+    auto module = win::FindByNameLocked(table, fileName);
+    // A name with a folder loads that file; a bare name the layer does not know may be a file beside the program.
+    const bool isProgram = module == table.program;
+    if (!isProgram && (!module || win::HasFolder(fileName))) {
+        lock.unlock();
+        const std::string hostPath = win::BundlePathFor(fileName);
+        if (hostPath.empty() && !module) {
+            SetLastError(ERROR_MOD_NOT_FOUND);
+            return nullptr;
+        }
+        if (!hostPath.empty()) {
+            lock.lock();
+            if (const auto it = table.byPath.find(hostPath); it != table.byPath.end()) {
+                ++it->second->uses;
+                return it->second->handle;
+            }
+            lock.unlock();
+            std::unique_ptr<win::ResourceBundle> bundle = win::ReadResourceBundle(hostPath);
+            if (!bundle)
+                return nullptr;
+            lock.lock();
+            if (const auto it = table.byPath.find(hostPath); it != table.byPath.end()) {
+                ++it->second->uses; // loaded meanwhile by another thread
+                return it->second->handle;
+            }
+            auto loaded = std::make_shared<win::Module>();
+            loaded->kind = win::ModuleKind::Library;
+            loaded->fileName = win::ModuleFileName(hostPath);
+            loaded->hostPath = hostPath;
+            loaded->bundle = std::move(bundle);
+            loaded->resources = &loaded->bundle->data;
+            if (!win::EnsureHandle(loaded)) {
+                SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+                return nullptr;
+            }
+            loaded->uses = 1;
+            table.byPath.emplace(hostPath, loaded);
+            return loaded->handle;
+        }
+        lock.lock();
     }
     if (!win::EnsureHandle(module)) {
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
@@ -488,8 +559,12 @@ BOOL FreeLibrary(HMODULE handle)
     }
     if (module->resident)
         return TRUE;
-    if (--module->uses == 0)
+    if (--module->uses == 0) {
         win::Unload(*module);
+        // A file's tables go with it: the next LoadLibrary reads the file again.
+        if (!module->hostPath.empty())
+            table.byPath.erase(module->hostPath);
+    }
     return TRUE;
 }
 

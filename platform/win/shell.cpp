@@ -1,6 +1,7 @@
 #include "win/shell.h"
 
 #include "win/crt.h"
+#include "win/errors.h"
 #include "win/hostfs.h"
 
 #include <cerrno>
@@ -131,15 +132,11 @@ void SetShellOpenerForTesting(std::string hostPath)
 
 } // namespace win
 
-HINSTANCE ShellExecute(HWND owner, LPCTSTR verb, LPCTSTR file, LPCTSTR parameters, LPCTSTR directory, INT showCmd)
+namespace {
+
+// ShellExecute and ShellExecuteEx: decided, then reported to the sink or handed to the opener.
+INT_PTR Execute(win::ShellExecuteCall call)
 {
-    win::ShellExecuteCall call;
-    call.owner = owner;
-    call.verb = verb ? verb : "";
-    call.file = file ? file : "";
-    call.parameters = parameters ? parameters : "";
-    call.directory = directory ? directory : "";
-    call.show = showCmd;
     call.result = win::Decide(call);
 
     win::ShellExecuteSink sink;
@@ -162,5 +159,44 @@ HINSTANCE ShellExecute(HWND owner, LPCTSTR verb, LPCTSTR file, LPCTSTR parameter
             call.result = SE_ERR_OOM;
         }
     }
-    return reinterpret_cast<HINSTANCE>(call.result);
+    return call.result;
+}
+
+} // namespace
+
+HINSTANCE ShellExecute(HWND owner, LPCTSTR verb, LPCTSTR file, LPCTSTR parameters, LPCTSTR directory, INT showCmd)
+{
+    win::ShellExecuteCall call;
+    call.owner = owner;
+    call.verb = verb ? verb : "";
+    call.file = file ? file : "";
+    call.parameters = parameters ? parameters : "";
+    call.directory = directory ? directory : "";
+    call.show = showCmd;
+    return reinterpret_cast<HINSTANCE>(Execute(std::move(call)));
+}
+
+BOOL ShellExecuteEx(SHELLEXECUTEINFO* pExecInfo)
+{
+    if (!pExecInfo || pExecInfo->cbSize != sizeof(SHELLEXECUTEINFO)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    win::ShellExecuteCall call;
+    call.owner = pExecInfo->hwnd;
+    call.verb = pExecInfo->lpVerb ? pExecInfo->lpVerb : "";
+    call.file = pExecInfo->lpFile ? pExecInfo->lpFile : "";
+    call.parameters = pExecInfo->lpParameters ? pExecInfo->lpParameters : "";
+    call.directory = pExecInfo->lpDirectory ? pExecInfo->lpDirectory : "";
+    call.show = pExecInfo->nShow;
+    call.ex = true;
+    call.mask = pExecInfo->fMask;
+    const INT_PTR result = Execute(std::move(call));
+    pExecInfo->hInstApp = reinterpret_cast<HINSTANCE>(result);
+    pExecInfo->hProcess = nullptr; // the opener runs detached
+    if (result > 32)
+        return TRUE;
+    // The error codes of ShellExecute are the system's own numbers for these cases.
+    SetLastError(result == SE_ERR_NOASSOC ? ERROR_NO_ASSOCIATION : static_cast<DWORD>(result));
+    return FALSE;
 }

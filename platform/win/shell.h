@@ -31,6 +31,38 @@ inline HINSTANCE ShellExecuteA(HWND owner, LPCSTR verb, LPCSTR file, LPCSTR para
     return ShellExecute(owner, verb, file, parameters, directory, showCmd);
 }
 
+#define ERROR_NO_ASSOCIATION 1155L
+
+#define SEE_MASK_DEFAULT 0x00000000
+#define SEE_MASK_NOCLOSEPROCESS 0x00000040
+#define SEE_MASK_FLAG_NO_UI 0x00000400
+#define SEE_MASK_NOASYNC 0x00000100
+
+struct SHELLEXECUTEINFO {
+    DWORD cbSize;
+    ULONG fMask;
+    HWND hwnd;
+    LPCSTR lpVerb;
+    LPCSTR lpFile;
+    LPCSTR lpParameters;
+    LPCSTR lpDirectory;
+    int nShow;
+    HINSTANCE hInstApp; // out: as ShellExecute answers
+    void* lpIDList;
+    LPCSTR lpClass;
+    HKEY hkeyClass;
+    DWORD dwHotKey;
+    HANDLE hIcon;
+    HANDLE hProcess; // out: always NULL, the opener runs detached
+};
+typedef SHELLEXECUTEINFO* LPSHELLEXECUTEINFO;
+typedef SHELLEXECUTEINFO SHELLEXECUTEINFOA;
+
+// ShellExecute's decision for the structure's fields; FALSE with GetLastError when it did not open (the layer
+// shows no error box, with or without SEE_MASK_FLAG_NO_UI).
+BOOL ShellExecuteEx(SHELLEXECUTEINFO* pExecInfo);
+inline BOOL ShellExecuteExA(SHELLEXECUTEINFO* pExecInfo) { return ShellExecuteEx(pExecInfo); }
+
 namespace win {
 
 struct ShellExecuteCall {
@@ -42,6 +74,8 @@ struct ShellExecuteCall {
     int show = 0;
     std::string target; // what the opener is given (host path or URL); empty when nothing would run
     INT_PTR result = 0; // what ShellExecute returns
+    bool ex = false;    // made by ShellExecuteEx, with its mask
+    DWORD mask = 0;
 };
 
 // With a sink installed every call is decided as in the program, then reported to the sink instead of running

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -18,8 +19,9 @@ std::string FileNameOf(std::string_view path)
     return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
 }
 
-// The resource block of the module the file stands for; the program's own when the name is the program's.
-bool FindVersionBlock(LPCTSTR fileName, const BYTE*& data, DWORD& size)
+// A copy of the version block of the module the file stands for; the program's own when the name is the
+// program's. A library loaded from a file is freed again here, so its block is copied first.
+bool FindVersionBlock(LPCTSTR fileName, std::vector<BYTE>& block)
 {
     if (!fileName) {
         SetLastError(ERROR_INVALID_PARAMETER);
@@ -37,10 +39,12 @@ bool FindVersionBlock(LPCTSTR fileName, const BYTE*& data, DWORD& size)
     }
     const HRSRC found = FindResource(module, MAKEINTRESOURCE(1), RT_VERSION);
     const HGLOBAL resource = found ? LoadResource(module, found) : nullptr;
-    data = static_cast<const BYTE*>(LockResource(resource));
-    size = found ? SizeofResource(module, found) : 0;
+    const BYTE* data = static_cast<const BYTE*>(LockResource(resource));
+    const DWORD size = found ? SizeofResource(module, found) : 0;
+    if (data && size >= 6)
+        block.assign(data, data + size);
     if (loaded)
-        FreeLibrary(module); // resource tables live for the whole run
+        FreeLibrary(module);
     if (!data || size < 6) {
         SetLastError(ERROR_RESOURCE_TYPE_NOT_FOUND);
         return false;
@@ -112,22 +116,21 @@ DWORD GetFileVersionInfoSize(LPCTSTR lptstrFilename, LPDWORD lpdwHandle)
 {
     if (lpdwHandle)
         *lpdwHandle = 0;
-    const BYTE* data = nullptr;
-    DWORD size = 0;
-    return FindVersionBlock(lptstrFilename, data, size) ? size : 0;
+    std::vector<BYTE> block;
+    return FindVersionBlock(lptstrFilename, block) ? static_cast<DWORD>(block.size()) : 0;
 }
 
 BOOL GetFileVersionInfo(LPCTSTR lptstrFilename, DWORD dwHandle, DWORD dwLen, LPVOID lpData)
 {
-    const BYTE* data = nullptr;
-    DWORD size = 0;
     if (!lpData) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
-    if (!FindVersionBlock(lptstrFilename, data, size))
+    std::vector<BYTE> block;
+    if (!FindVersionBlock(lptstrFilename, block))
         return FALSE;
-    std::memcpy(lpData, data, std::min(size, dwLen));
+    const DWORD size = static_cast<DWORD>(block.size());
+    std::memcpy(lpData, block.data(), std::min(size, dwLen));
     if (dwLen < size) {
         SetLastError(ERROR_INSUFFICIENT_BUFFER);
         return FALSE;

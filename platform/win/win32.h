@@ -33,3 +33,5 @@
 #include "win/commctrl.h"
 #include "win/menu.h"
 #include "win/printer.h"
+#include "win/numberlocale.h"
+#include "win/variantconvert.h"

@@ -9,6 +9,7 @@
 #include "support/CommandState.h"
 #include "support/DialogScript.h"
 #include "support/Input.h"
+#include "support/ListDump.h"
 #include "support/MenuScript.h"
 #include "support/Pump.h"
 #include "support/VirtualClock.h"
@@ -456,7 +457,10 @@ TEST_F(CanvasDoubleClickTest, TheScannerDialogGetsTheNetworkAndGivesBackItsPlace
             DialogScript::Expect("Scanner Module Configuration...", [&](DialogScript& d) {
                 auto* dlg = dynamic_cast<CScannerModuleConfigDlg*>(CWnd::FromHandlePermanent(d.Dialog()));
                 ASSERT_NE(dlg, nullptr);
-                EXPECT_EQ(dlg->m_nScannerSlot, model == 0 ? 3 : 4);
+                // The unit as loaded (slot 3, plus 1 for the command-code family), shown as it is by the modular
+                // scanner and plus 1 by the small-family one; its text sets the unit.
+                EXPECT_EQ(d.Text(IDC_UNIT_ID), model == 0 ? "3" : "5");
+                EXPECT_EQ(dlg->m_nScannerSlot, model == 0 ? 3 : 5);
                 EXPECT_EQ(dlg->m_nScannerMac, 0);
                 EXPECT_EQ(dlg->m_availableMacs[0], 100); // the scanner itself
                 EXPECT_EQ(dlg->m_availableMacs[1], 5);
@@ -492,10 +496,13 @@ TEST_F(CanvasDoubleClickTest, TheScannerDialogGetsTheNetworkAndGivesBackItsPlace
                 dlg->m_entries[9].nStrobeInStart = 34;
                 dlg->m_entries[9].nCosInStart = 36;
                 dlg->m_entries[9].nCosOutStart = 38;
-                dlg->m_nOutDevice = 1;
-                dlg->m_nOutStart = 1500;
-                dlg->m_nInDevice = 2;
-                dlg->m_nInStart = 2500;
+                // The starts come from their edits, which only the modular scanner enables.
+                EXPECT_EQ(d.Text(IDC_START_INPUT), "1000");
+                EXPECT_EQ(d.Text(IDC_START_OUTPUT), "2000");
+                if (model == 0) {
+                    d.Type(IDC_START_INPUT, "1500");
+                    d.Type(IDC_START_OUTPUT, "2500");
+                }
                 ok ? d.Ok() : d.Cancel();
             });
             DoubleClick(NodePoint(0));
@@ -517,13 +524,51 @@ TEST_F(CanvasDoubleClickTest, TheScannerDialogGetsTheNetworkAndGivesBackItsPlace
             EXPECT_EQ(joined.m_nStrobeInStart, ok ? 34 : 0);
             EXPECT_EQ(joined.m_nCosInStart, ok ? 36 : 0);
             EXPECT_EQ(joined.m_nCosOutStart, ok ? 38 : 0);
-            EXPECT_EQ(net.m_nSlaveOutDevice, ok ? 1 : 0);
-            EXPECT_EQ(net.m_nSlaveInDevice, ok ? 2 : 0);
+            EXPECT_EQ(net.m_nSlaveOutDevice, 0);
+            EXPECT_EQ(net.m_nSlaveInDevice, 0);
             // Only the modular scanner's starts are the dialog's.
             EXPECT_EQ(net.m_nSlaveOutStart, ok && model == 0 ? 1500 : 1000);
             EXPECT_EQ(net.m_nSlaveInStart, ok && model == 0 ? 2500 : 2000);
         }
     }
+}
+
+TEST_F(CanvasDoubleClickTest, TheScannerDialogPlacesANodeAndTheFrameKeepsManualAllocationAfterOkOnly)
+{
+    CNetworkConfig& net = ScannerNetwork(0);
+    net.m_nodes[5].m_bPolled = 1;
+    net.m_nodes[5].m_nPollInSize = 4;
+    net.m_nodes[5].m_nPollOutSize = 2;
+    EXPECT_EQ(Frame()->m_nManualAllocation, 0); // off after the program starts
+
+    // Node 5 moved across by a double click, the box ticked, OK.
+    DialogScript::Expect("Scanner Module Configuration...", [&](DialogScript& d) {
+        EXPECT_EQ(d.Checked(IDC_MANUAL_ALLOCATION), static_cast<UINT>(BST_UNCHECKED));
+        EXPECT_EQ(testsupport::ListRows(d.Item(IDC_AVAILABLE_NODES)), std::vector<std::string> { "  05 | Block" });
+        RECT row {};
+        ListView_GetItemRect(d.Item(IDC_AVAILABLE_NODES), 0, &row, LVIR_BOUNDS);
+        Input::DoubleClick(Input::At(d.Item(IDC_AVAILABLE_NODES), row.left + 20, (row.top + row.bottom) / 2));
+        DialogScript::Expect([](DialogScript& d2) {
+            EXPECT_EQ(testsupport::ListRows(d2.Item(IDC_SCAN_LIST)), std::vector<std::string> { "  05 | Block" });
+            d2.Tick(IDC_MANUAL_ALLOCATION);
+            d2.Ok();
+        });
+    });
+    DoubleClick(NodePoint(0));
+    EXPECT_TRUE(Doc()->IsModified());
+    EXPECT_EQ(net.m_nodes[5].m_bInScanList, 1);
+    EXPECT_EQ(net.m_nodes[5].m_nOwnerScanner, 0);
+    EXPECT_EQ(Frame()->m_nManualAllocation, 1);
+
+    // The next opening starts checked and shows the same scan list; unticked and cancelled, the choice stays.
+    DialogScript::Expect("Scanner Module Configuration...", [&](DialogScript& d) {
+        EXPECT_EQ(d.Checked(IDC_MANUAL_ALLOCATION), static_cast<UINT>(BST_CHECKED));
+        EXPECT_EQ(testsupport::ListRows(d.Item(IDC_SCAN_LIST)), std::vector<std::string> { "  05 | Block" });
+        d.Tick(IDC_MANUAL_ALLOCATION, BST_UNCHECKED);
+        d.Cancel();
+    });
+    DoubleClick(NodePoint(0));
+    EXPECT_EQ(Frame()->m_nManualAllocation, 1);
 }
 
 // ---- right click ----

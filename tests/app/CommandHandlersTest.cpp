@@ -107,9 +107,9 @@ TEST_F(CommandHandlersTest, EveryEnabledMenuItemAndButtonHasAHandler)
     EXPECT_GE(m_all.size(), 40u);
     for (const UINT id : { ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_SAVE, ID_FILE_PRINT_SETUP, ID_APP_EXIT, ID_APP_ABOUT })
         EXPECT_EQ(m_enabled.count(id), 1u) << id;
-    // Printing is not built: its items and buttons stay grey even with a network to print.
+    // Printing is enabled once there is a network to print, and handled.
     for (const UINT id : { ID_FILE_PRINT, ID_FILE_PRINT_PREVIEW })
-        EXPECT_EQ(m_enabled.count(id), 0u) << id;
+        EXPECT_EQ(m_enabled.count(id), 1u) << id;
 }
 
 TEST_F(CommandHandlersTest, UnderAHostLaunchEveryEnabledCommandHasAHandler)
@@ -158,11 +158,12 @@ TEST_F(CommandHandlersTest, PrintFollowsTheNetworksOnceAViewPrints)
     EXPECT_TRUE(ButtonEnabled(f.m_wndToolBar, ID_FILE_PRINT));
     EXPECT_TRUE(ButtonEnabled(f.m_wndToolBar, ID_FILE_PRINT_PREVIEW));
 
+    // The program's own view prints too: back to it, Print stays enabled while the network is there.
     f.SetActiveView(program);
     Doc()->RemoveView(view);
     view->DestroyWindow();
     theApp.OnIdle(0);
-    EXPECT_FALSE(ButtonEnabled(f.m_wndToolBar, ID_FILE_PRINT));
+    EXPECT_TRUE(ButtonEnabled(f.m_wndToolBar, ID_FILE_PRINT));
 }
 
 } // namespace

@@ -155,9 +155,9 @@ TEST_F(MainFrameTest, ToolBarButtonsAndTheirCommandStates)
     Doc()->m_networks.push_back(new CNetworkConfig);
     CTessarinDoc::InitNetworkDefaults(Doc()->m_networks.back());
     theApp.OnIdle(0);
-    // Nothing prints yet: with a network to print the buttons still stay grey.
-    EXPECT_FALSE(Enabled(f.m_wndToolBar, ID_FILE_PRINT));
-    EXPECT_FALSE(Enabled(f.m_wndToolBar, ID_FILE_PRINT_PREVIEW));
+    // With a network to print, the view's printing takes the commands.
+    EXPECT_TRUE(Enabled(f.m_wndToolBar, ID_FILE_PRINT));
+    EXPECT_TRUE(Enabled(f.m_wndToolBar, ID_FILE_PRINT_PREVIEW));
 
     // The menus show the tool bars' pictures: the manager knows every tool-bar command.
     for (const std::vector<UINT>* bar : { &standard, &network })

@@ -212,4 +212,31 @@ TEST(EdsReaderCache, EveryCallSeesTheFileOnDiskNow)
     EXPECT_EQ(std::string(reader.GetDeviceValue(path.c_str(), "VendCode")), "");
 }
 
+// One user action (an open scope) looks at a settled file on disk once: its later calls use what the first found,
+// unless the reader itself rewrote the file. A file too new to trust is looked at on every call, and the next action
+// sees the disk again.
+TEST(EdsReaderCache, AUserActionLooksAtASettledFileOnce)
+{
+    CEdsReader reader;
+    const std::string path = Install("EDS/s.eds", "[Device]\r\nVendCode = 1;\r\nX = 0;\r\n");
+    AgeFile("EDS/s.eds");
+    const std::string fresh = Install("EDS/f.eds", "[Device]\r\nVendCode = 5;\r\n");
+    {
+        CEdsErrorScope action;
+        EXPECT_EQ(std::string(reader.GetDeviceValue(path.c_str(), "VendCode")), "1");
+        EXPECT_EQ(std::string(reader.GetDeviceValue(fresh.c_str(), "VendCode")), "5");
+        Install("EDS/s.eds", "[Device]\r\nVendCode = 22;\r\n");
+        AgeFile("EDS/s.eds");
+        Install("EDS/f.eds", "[Device]\r\nVendCode = 6;\r\n");
+        EXPECT_EQ(std::string(reader.GetDeviceValue(path.c_str(), "VendCode")), "1");
+        EXPECT_EQ(std::string(reader.GetDeviceValue(fresh.c_str(), "VendCode")), "6");
+    }
+    EXPECT_EQ(std::string(reader.GetDeviceValue(path.c_str(), "VendCode")), "22");
+
+    CEdsErrorScope action;
+    EXPECT_EQ(std::string(reader.GetDeviceValue(path.c_str(), "VendCode")), "22");
+    reader.DeleteLinesContaining(path.c_str(), "VendCode");
+    EXPECT_EQ(std::string(reader.GetDeviceValue(path.c_str(), "VendCode")), "");
+}
+
 } // namespace

@@ -38,6 +38,21 @@ int StoredValues(const CNodeConfig& node)
     return count;
 }
 
+// Saves what make(false) makes (storage only where written) as sparse-<name>.tzd and what make(true) makes (storage
+// everywhere) as full-<name>.tzd, and expects the same bytes.
+template <class Make>
+void ExpectStorageUnseen(const Make& make, const std::string& name)
+{
+    std::string bytes[2];
+    for (const bool everywhere : { false, true }) {
+        CTessarinDoc doc;
+        AddNetwork(doc, make(everywhere));
+        g_selectedNetwork = 0;
+        bytes[everywhere] = SaveDocument(doc, (everywhere ? "full-" : "sparse-") + name + ".tzd");
+    }
+    EXPECT_TRUE(bytes[0] == bytes[1]) << FirstDifference(bytes[0], bytes[1]).substr(0, 60);
+}
+
 } // namespace
 
 TEST(SparseParamValues, WrittenValuesReadBackAndTheRestReadTheirDefault)
@@ -78,14 +93,7 @@ TEST(SparseParamValues, ProjectFileSeesNoDifferenceAndReadsDefaultsWithoutStorag
                 (void)value;
         return network;
     };
-    std::string bytes[2];
-    for (const bool everyValueStored : { false, true }) {
-        CTessarinDoc doc;
-        AddNetwork(doc, make(everyValueStored));
-        g_selectedNetwork = 0;
-        bytes[everyValueStored] = SaveDocument(doc, everyValueStored ? "full-params.tzd" : "sparse-params.tzd");
-    }
-    EXPECT_TRUE(bytes[0] == bytes[1]) << FirstDifference(bytes[0], bytes[1]).substr(0, 60);
+    ExpectStorageUnseen(make, "params");
 
     CTessarinDoc loaded;
     ASSERT_EQ(LoadDocument(loaded, TempPath("sparse-params.tzd")), "");
@@ -129,4 +137,103 @@ TEST(SparseRackSlots, ResetSlotsReadBlankAndCopiesCarryWrittenEntries)
     CStationOperations::CopyRemoteIoStation(&source, &dest);
     EXPECT_EQ(text(std::as_const(source).racks[3].slots[2][2]), std::string(blank.size(), '\0'));
     EXPECT_EQ(text(std::as_const(source).racks[4].slots[2][2]), blank);
+}
+
+namespace {
+
+// The module slots of a station that hold storage, as "slot " entries.
+std::string StoredModules(const CRemoteIoStation& station)
+{
+    std::string out;
+    for (int m = 0; m < CRemoteIoStation::kModuleCount; ++m)
+        if (station.modules.HasStorage(m))
+            out += std::to_string(m) + " ";
+    return out;
+}
+
+} // namespace
+
+// A module slot takes storage once reached for writing; the file cannot tell, and reading an empty slot makes none.
+TEST(SparseModules, ProjectFileSeesNoDifferenceAndReadsEmptySlotsWithoutStorage)
+{
+    const auto make = [](bool everySlotStored) {
+        auto network = DefaultNetwork();
+        CRemoteIoStation& station = network->m_nodes[2].m_station;
+        std::strcpy(station.modules[9].szName, "Module 9");
+        station.modules[9].strText = "in slot 9";
+        station.modules[40].nModuleI = 7; // a single field away from a new record
+        if (everySlotStored)
+            for (CIoModuleRecord& module : network->m_nodes[2].m_station.modules)
+                (void)module;
+        return network;
+    };
+    ExpectStorageUnseen(make, "modules");
+
+    CTessarinDoc loaded;
+    ASSERT_EQ(LoadDocument(loaded, TempPath("full-modules.tzd")), "");
+    const CNetworkConfig& network = *loaded.m_networks.at(0);
+    const CRemoteIoStation& station = network.m_nodes[2].m_station;
+    EXPECT_STREQ(station.modules[9].szName, "Module 9");
+    EXPECT_EQ(std::string(station.modules[9].strText), "in slot 9");
+    EXPECT_EQ(station.modules[40].nModuleI, 7);
+    EXPECT_EQ(station.modules[41].nModuleI, 0);
+    // Blocks of four slots: only those holding slots 9 and 40.
+    EXPECT_EQ(StoredModules(station), "8 9 10 11 40 41 42 43 ");
+    for (int k = 0; k < CNetworkConfig::kNodeCount; ++k)
+        EXPECT_EQ(StoredModules(network.m_nodes[k].m_station), k == 2 ? StoredModules(station) : "") << "node " << k;
+}
+
+// Clearing and copying stations leave empty slots without storage and clear the slots that have it.
+TEST(SparseModules, ClearAndCopyTouchOnlySlotsWithStorage)
+{
+    auto network = std::make_unique<CNetworkConfig>();
+    CTessarinDoc::InitNetworkDefaults(network.get());
+    CRemoteIoStation& source = network->m_nodes[0].m_station;
+    CRemoteIoStation& dest = network->m_nodes[1].m_station;
+    EXPECT_EQ(StoredModules(source), "");
+    source.modules[5].nConfigModuleId = 0x0800;
+    dest.modules[62].nModuleId = 3;
+    dest.modules[62].bMark = 1;
+
+    CStationOperations::CopyRemoteIoStation(&dest, &source);
+    EXPECT_EQ(std::as_const(dest).modules[5].nConfigModuleId, 0x0800);
+    EXPECT_EQ(std::as_const(dest).modules[62].nModuleId, 0);
+    EXPECT_EQ(std::as_const(dest).modules[62].bMark, 0);
+    EXPECT_EQ(StoredModules(dest), "4 5 6 7 60 61 62 63 ");
+
+    CTessarinDoc::ClearRemoteIoStation(&source);
+    EXPECT_EQ(std::as_const(source).modules[5].nConfigModuleId, 0);
+    EXPECT_EQ(StoredModules(source), "4 5 6 7 ");
+}
+
+// Texts of every length around the reader's shared short texts (up to 32 characters) and its window of the file
+// (taken a megabyte at a time), over a file of several megabytes: each reads back as written, however texts that
+// share their first or last bytes meet in the reader's table.
+TEST(ProjectFileTexts, EveryLengthAcrossTheReadersWindowReadsBack)
+{
+    auto network = DefaultNetwork();
+    for (int k = 0; k < CNetworkConfig::kNodeCount; ++k)
+        for (int i = 0; i < CNodeConfig::kStoredParamCount; ++i) {
+            const int length = 1 + (k * 7 + i) % 40;
+            std::string text(static_cast<size_t>(length), static_cast<char>('a' + (i + k) % 26));
+            text[0] = static_cast<char>('0' + i % 10);
+            text[text.size() - 1] = static_cast<char>('A' + k % 26);
+            network->m_nodes[k].m_params[i] = { CString(text.c_str()), i - k };
+        }
+    std::string expected[CNetworkConfig::kNodeCount];
+    for (int k = 0; k < CNetworkConfig::kNodeCount; ++k)
+        expected[k] = WrittenValues(network->m_nodes[k]);
+    CTessarinDoc doc;
+    AddNetwork(doc, std::move(network));
+    AddNetwork(doc, DefaultNetwork());
+    g_selectedNetwork = 0;
+    SaveDocument(doc, "texts.tzd");
+
+    CTessarinDoc loaded;
+    ASSERT_EQ(LoadDocument(loaded, TempPath("texts.tzd")), "");
+    ASSERT_EQ(loaded.m_networks.size(), 2u);
+    for (int k = 0; k < CNetworkConfig::kNodeCount; ++k) {
+        EXPECT_EQ(WrittenValues(loaded.m_networks[0]->m_nodes[k]), expected[k]) << "node " << k;
+        EXPECT_EQ(WrittenValues(loaded.m_networks[1]->m_nodes[k]), "") << "node " << k;
+    }
 }

@@ -40,6 +40,15 @@ void DialogScript::Expect(const std::string& caption, Step step)
     });
 }
 
+DialogScript DialogScript::ActivePage() const
+{
+    // PSM_GETCURRENTPAGEHWND, as a property sheet answers it.
+    const auto page = reinterpret_cast<HWND>(SendMessage(dialog_, WM_USER + 118, 0, 0));
+    if (!page)
+        ADD_FAILURE() << "the dialog \"" << WindowText(dialog_) << "\" shows no property page";
+    return DialogScript(page);
+}
+
 HWND DialogScript::Item(int id) const
 {
     const HWND item = GetDlgItem(dialog_, id);

@@ -21,6 +21,8 @@ public:
 
     explicit DialogScript(HWND dialog) : dialog_(dialog) {}
     HWND Dialog() const { return dialog_; }
+    // The active page of a property sheet, whose controls sit one level below the sheet (fails when there is none).
+    DialogScript ActivePage() const;
     // The control with id (failing the test when there is none).
     HWND Item(int id) const;
 

@@ -37,7 +37,8 @@ class ResourceIds(unittest.TestCase):
         script = rcgen.Script(os.path.join(ROOT, 'resources', 'veltrane.rc'))
         script.parse()
         named = [(kind, name) for kind, name, _ in script.items if not isinstance(name, int)]
-        self.assertEqual(named, [])
+        # The one resource the program loads by its name: the folder picker's child template.
+        self.assertEqual(named, [(5, 'IDD_FOLDERPICKDIALOG')])
 
     def test_the_code_writes_no_resource_number(self):
         # The distinctive numbers only: small ones (128, 1000 ...) are common values too.

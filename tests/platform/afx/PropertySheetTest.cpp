@@ -1,9 +1,11 @@
 // The wizard sheet driven through its buttons: Next, Back and Finish, the buttons each page asks for, a page that
 // refuses to be left, and pages made once per run.
 #include "afx/PropertySheet.h"
+#include "support/DialogScript.h"
 #include "support/Harness.h"
 #include "support/Input.h"
 #include "support/MessageBoxScript.h"
+#include "support/PixelGrab.h"
 #include "support/Pump.h"
 #include "win/dialogtemplate.h"
 
@@ -186,6 +188,66 @@ TEST(PropertySheetTest, EnterPressesNextAndPagesCanJumpById)
         Input::Key(VK_RETURN); // now the default is Finish
     });
     EXPECT_EQ(sheet.DoModal(), ID_WIZFINISH);
+}
+
+// A page that hides Back keeps it hidden through its own SetWizardButtons; the title bar names the page; the
+// sheet answers which page is active.
+TEST(PropertySheetTest, BackVisibilityBelongsToThePagesAndTheTitleNamesThePage)
+{
+    class CHidingPage : public CStepPage {
+    public:
+        using CStepPage::CStepPage;
+        bool m_hideBack = false;
+        BOOL OnSetActive() override
+        {
+            const BOOL result = CStepPage::OnSetActive();
+            GetSheet()->GetDlgItem(ID_WIZBACK)->ShowWindow(m_hideBack ? SW_HIDE : SW_SHOW);
+            return result;
+        }
+    };
+    CHidingPage first(301, PSWIZB_NEXT, 60);
+    CStepPage second(302, PSWIZB_BACK | PSWIZB_NEXT, 60);
+    first.m_hideBack = true;
+    CPropertySheet sheet("Sheet");
+    sheet.AddPage(&first);
+    sheet.AddPage(&second);
+    sheet.SetWizardMode();
+    ScriptModalStep("dialog", [&](win::ModalLoop& loop) {
+        EXPECT_EQ(State(loop, ID_WIZBACK), "hidden");
+        sheet.SetWizardButtons(PSWIZB_BACK | PSWIZB_NEXT); // enables, does not show
+        EXPECT_EQ(State(loop, ID_WIZBACK), "hidden");
+        EXPECT_TRUE(::IsWindowEnabled(::GetDlgItem(loop.window, ID_WIZBACK)));
+        testsupport::DialogScript script(loop.window);
+        EXPECT_EQ(script.ActivePage().Dialog(), first.m_hWnd);
+        ::SetWindowText(first.m_hWnd, "First step"); // as a template caption would name it
+        ClickButton(loop, ID_WIZNEXT);
+    });
+    ScriptModalStep("dialog", [&](win::ModalLoop& loop) {
+        EXPECT_EQ(State(loop, ID_WIZBACK), "hidden"); // the second page does not show it
+        testsupport::DialogScript script(loop.window);
+        EXPECT_EQ(script.ActivePage().Dialog(), second.m_hWnd);
+        ::SetWindowText(second.m_hWnd, "Second step");
+        first.m_hideBack = false;
+        sheet.SetActivePage(0);
+    });
+    ScriptModalStep("dialog", [&](win::ModalLoop& loop) {
+        char title[64] = {};
+        ::GetWindowText(loop.window, title, sizeof title);
+        EXPECT_STREQ(title, "First step");
+        EXPECT_EQ(State(loop, ID_WIZBACK), "off");
+        // Back shown again beside them, the other buttons still show their captions.
+        testsupport::Pump();
+        const HWND hWndCancel = ::GetDlgItem(loop.window, IDCANCEL);
+        RECT rc {};
+        ::GetClientRect(hWndCancel, &rc);
+        int dark = 0;
+        for (int y = 3; y < rc.bottom - 3; ++y)
+            for (int x = 3; x < rc.right - 3; ++x)
+                dark += testsupport::ClientPixel(hWndCancel, x, y) == RGB(0, 0, 0);
+        EXPECT_GT(dark, 5);
+        Input::Key(VK_ESCAPE);
+    });
+    EXPECT_EQ(sheet.DoModal(), IDCANCEL);
 }
 
 } // namespace

@@ -41,6 +41,8 @@ struct AlphaProbe {
 
 // The skinned application object, a global as the program's is: its skins load their libraries before main.
 CUISkinnedApp g_skinnedApp;
+// A registered window message, as a control library registers its own before main.
+const UINT g_alphaMessage = ::RegisterWindowMessage("_UIPREPARE_BITMAP_");
 
 } // namespace
 
@@ -52,6 +54,8 @@ void staticinit::CheckAlpha()
         Fail("alpha: the Office 2003 skin made before main found no GradientFill");
     if (g_skinnedApp.GetCurrentSkin() == nullptr || g_skinnedApp.GetCurrentSkin()->GetViewSkin() == nullptr)
         Fail("alpha: the skinned application made before main has no current skin with a view painter");
+    if (g_alphaMessage < 0xC000 || g_alphaMessage != ::RegisterWindowMessage("_UIPREPARE_BITMAP_"))
+        Fail("alpha: the message registered before main has another number now");
     if (g_alphaTitle != "%1 was not found. (alpha)")
         Fail("alpha: string resource before main gave \"" + std::string(g_alphaTitle) + "\"");
     if (g_alphaList.GetSize() != 1 || g_alphaList[0] != "alpha")

@@ -38,10 +38,15 @@ struct BetaProbe {
     }
 } g_betaProbe;
 
+// A registered window message, as a control library registers its own before main.
+const UINT g_betaMessage = ::RegisterWindowMessage("_UIPREPARE_BITMAP_");
+
 } // namespace
 
 void staticinit::CheckBeta()
 {
+    if (g_betaMessage < 0xC000 || g_betaMessage != ::RegisterWindowMessage("_UIPREPARE_BITMAP_"))
+        Fail("beta: the message registered before main has another number now");
     if (g_betaTitle != "%1 was not found. (beta)")
         Fail("beta: string resource before main gave \"" + std::string(g_betaTitle) + "\"");
     if (g_betaList.GetSize() != 1 || g_betaList[0] != "beta")

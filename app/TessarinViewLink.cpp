@@ -1,0 +1,220 @@
+// The link to the communication manager: the connect timer that every online command goes through, Network >
+// Online, Setup > Communication Setting and the states of the online commands.
+#include "afx/afx.h"
+
+#include "app/CommSettingDlg.h"
+#include "app/MainFrame.h"
+#include "app/TessarinView.h"
+#include "model/HostLaunchInfo.h"
+#include "model/NetworkConfig.h"
+#include "model/TessarinDoc.h"
+#include "online/OnlineOperationState.h"
+#include "online/OnlineProgressDlg.h"
+
+namespace {
+
+constexpr UINT kGreeting = WM_USER + 200;
+constexpr UINT kConnectMs = 100;
+// The eleventh failed tick in a row gives up.
+constexpr int kMaxConnectFailures = 10;
+
+enum LinkAction { kNoAction = 0, kOpenSetting = 1, kToggleOnline = 2 };
+
+void GoOffline(CTessarinDoc& doc)
+{
+    doc.m_bOnline = 0;
+    doc.m_bOnlineAlt = 0;
+}
+
+} // namespace
+
+int CTessarinView::ConnectManager()
+{
+    m_bManagerConnected = FALSE;
+    m_pMainFrame = dynamic_cast<CMainFrame*>(AfxGetMainWnd());
+    const HWND manager = ::FindWindow(nullptr, _T("KELVOR"));
+    if (manager == nullptr)
+        return 10;
+    if (m_pMainFrame == nullptr)
+        return 0;
+    CCommLink& link = m_pMainFrame->m_commLink;
+    const int port = link.m_drivers.nManagerPort;
+    if (port != -1 && link.Reconnect(static_cast<UINT>(port))) {
+        m_bManagerConnected = TRUE;
+        return 1;
+    }
+    ::PostMessage(manager, kGreeting, reinterpret_cast<WPARAM>(m_pMainFrame->m_hWnd), 1);
+    return 0;
+}
+
+void CTessarinView::OnConnectTimer()
+{
+    const int result = ConnectManager();
+    if (result == 10) {
+        m_nConnectFailures = 0;
+        m_nPendingLinkAction = kNoAction;
+        KillTimer(kConnectTimer);
+        AfxMessageBox(IDS_CANNOT_CONNECT_MANAGER);
+        return;
+    }
+    if (result != 1) {
+        if (++m_nConnectFailures > kMaxConnectFailures) {
+            m_nConnectFailures = 0;
+            m_nPendingLinkAction = kNoAction;
+            KillTimer(kConnectTimer);
+            AfxMessageBox(IDS_CANNOT_CONNECT_MANAGER);
+        }
+        return;
+    }
+    KillTimer(kConnectTimer);
+    m_nConnectFailures = 0;
+    if (m_nPendingLinkAction == kToggleOnline) {
+        GoOnlineOrOffline();
+        return;
+    }
+    if (m_nPendingLinkAction == kOpenSetting) {
+        m_nPendingLinkAction = kNoAction;
+        RunCommSettingDialog();
+    }
+}
+
+void CTessarinView::GoOnlineOrOffline()
+{
+    CTessarinDoc* doc = GetDocument();
+    if (m_pMainFrame == nullptr || doc == nullptr) {
+        m_nPendingLinkAction = kNoAction;
+        return;
+    }
+    if (!CLinkRequestFrame::IsUsableDriver(m_pMainFrame->m_pSelectedDriver)) {
+        RunCommSettingDialog();
+        m_nPendingLinkAction = kNoAction;
+        if (!CLinkRequestFrame::IsUsableDriver(m_pMainFrame->m_pSelectedDriver))
+            return;
+    }
+    m_nPendingLinkAction = kNoAction;
+    m_nTreeRebuildMode = 0;
+    if (doc->m_bOnline) {
+        GoOffline(*doc);
+        return;
+    }
+    if (HostLaunchInfo.launchedByHost) {
+        const BYTE* ip = m_pMainFrame->m_targetIp;
+        doc->m_nInterfaceType = (ip[0] || ip[1] || ip[2] || ip[3]) ? 2 : 1;
+    }
+    m_nIdentityAttribute = 1;
+    // A PC interface unit (3) or no channel (100) goes no further.
+    if (doc->m_nInterfaceType != 1 && doc->m_nInterfaceType != 2)
+        return;
+    COnlineProgressDlg progress(this);
+    progress.m_strText.LoadString(IDS_SCANNING_MODULES);
+    doc->m_bCommandFamily = 0;
+    m_nOnlineStartTicks = 1;
+    m_nStepRestarts = 0;
+    OnlineOperationState.ClearOutcome();
+    m_nErrorReplyRetries = 0;
+    progress.DoModal();
+    m_bStepReady = 0;
+    m_nStep = 0;
+    OnlineOperationState.moduleScanActive = 0;
+    OnlineOperationState.currentNode = 0;
+    m_bAwaitingReply = 0;
+    m_nStepPolls = 0;
+}
+
+void CTessarinView::RunCommSettingDialog()
+{
+    m_pMainFrame = dynamic_cast<CMainFrame*>(AfxGetMainWnd());
+    CTessarinDoc* doc = GetDocument();
+    if (m_pMainFrame == nullptr || doc == nullptr)
+        return;
+    CCommSettingDlg dlg(this);
+    CCommSettingDlg::CopyDriverSelection(&m_pMainFrame->m_pSelectedDriver, &dlg.m_pDriver);
+    dlg.m_nStation = doc->m_comm.m_nStation;
+    if (dlg.DoModal() != IDOK)
+        return;
+    CCommSettingDlg::CopyDriverSelection(&dlg.m_pDriver, &m_pMainFrame->m_pSelectedDriver);
+    doc->m_nInterfaceType = static_cast<BYTE>(CCommSettingDlg::InterfaceTypeFor(dlg.m_pDriver));
+    doc->m_comm.m_nStation = static_cast<BYTE>(dlg.m_nStation);
+}
+
+// ---- commands ----
+
+void CTessarinView::OnNetworkOnline()
+{
+    OnlineOperationState.operationKind = OnlineOperationStateRecord::kBrowse;
+    if (CTessarinDoc* doc = GetDocument(); doc != nullptr && doc->m_bOnline) {
+        GoOffline(*doc);
+        return;
+    }
+    m_nPendingLinkAction = kToggleOnline;
+    SetTimer(kConnectTimer, kConnectMs, nullptr);
+}
+
+void CTessarinView::OnUpdateNetworkOnline(CCmdUI* pCmdUI)
+{
+    const CTessarinDoc* doc = GetDocument();
+    pCmdUI->Enable(TRUE);
+    pCmdUI->SetCheck(doc != nullptr && doc->m_bOnline ? 1 : 0);
+}
+
+void CTessarinView::OnCommunicationSetting()
+{
+    if (m_nPendingLinkAction == kToggleOnline) {
+        RunCommSettingDialog();
+        return;
+    }
+    m_nPendingLinkAction = kOpenSetting;
+    SetTimer(kConnectTimer, kConnectMs, nullptr);
+}
+
+void CTessarinView::OnUpdateCommunicationSetting(CCmdUI* pCmdUI)
+{
+    const CTessarinDoc* doc = GetDocument();
+    if (HostLaunchInfo.launchedByHost || doc == nullptr || doc->m_bOnline) {
+        pCmdUI->Enable(FALSE);
+        pCmdUI->SetCheck(0);
+        return;
+    }
+    pCmdUI->Enable(TRUE);
+    pCmdUI->SetCheck(doc->m_nInterfaceType == 1 ? 1 : 0);
+}
+
+void CTessarinView::OnUpdateInterfaceUnitSetting(CCmdUI* pCmdUI)
+{
+    pCmdUI->Enable(FALSE);
+}
+
+void CTessarinView::OnUpdateNetworkUpload(CCmdUI* pCmdUI)
+{
+    const CTessarinDoc* doc = GetDocument();
+    BOOL enable = FALSE;
+    if (doc != nullptr && doc->m_bOnline)
+        for (const CNetworkConfig* network : doc->m_networks)
+            enable = enable || (network->m_nHostMatch == 0 && network->m_nScannerMode == 0);
+    pCmdUI->Enable(enable);
+}
+
+void CTessarinView::OnUpdateNetworkDownload(CCmdUI* pCmdUI)
+{
+    const CTessarinDoc* doc = GetDocument();
+    BOOL enable = FALSE;
+    if (doc != nullptr && doc->m_bOnline)
+        for (const CNetworkConfig* network : doc->m_networks)
+            enable = enable || network->m_nHostMatch == 0;
+    pCmdUI->Enable(enable);
+}
+
+// ---- request frames ----
+
+int CTessarinView::BuildWriteMultipleRequest(const DriverRecord* pDriver, BYTE nStation, BYTE nFunction,
+                                             int nAddress, int nWords, const BYTE* pBytes, BYTE* pOut, int nOutSize)
+{
+    const CMainFrame* frame = dynamic_cast<CMainFrame*>(AfxGetMainWnd());
+    LinkHeader header = frame != nullptr ? frame->GetLinkHeader() : LinkHeader {};
+    header.pDriver = pDriver;
+    // The view's own document decides the channel.
+    if (const CTessarinDoc* doc = GetDocument())
+        header.bEthernet = doc->m_nInterfaceType == 2;
+    return CLinkRequestFrame::BuildPrebuiltWriteMultiple(header, nStation, nFunction, nAddress, nWords, pBytes, pOut,
+                                                         nOutSize);
+}

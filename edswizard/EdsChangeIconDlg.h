@@ -1,0 +1,22 @@
+// CEdsChangeIconDlg: the installed devices with their icons, a new icon chosen by double click (the grid and Find
+// Device come later); Next goes to the confirmation.
+#pragma once
+
+#include "edswizard/EdsWizardPage.h"
+
+class CEdsChangeIconDlg : public CEdsWizardPage {
+    DECLARE_DYNAMIC(CEdsChangeIconDlg)
+public:
+    CEdsChangeIconDlg();
+
+    // Returns every red-marked row of the list to black.
+    void ResetMarkedRows();
+
+    // 0: the list is built afresh when the page is shown; 1: it is kept.
+    int m_bLoaded = 0;
+
+protected:
+    BOOL OnSetActive() override;
+    LRESULT OnWizardBack() override;
+    LRESULT OnWizardNext() override;
+};

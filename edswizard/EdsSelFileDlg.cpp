@@ -1,0 +1,82 @@
+#include "afx/afx.h"
+
+#include "edswizard/EdsSelFileDlg.h"
+
+#include "afx/PropertySheet.h"
+#include "edswizard/EdsWizard.h"
+#include "resources/resource.h"
+
+BEGIN_MESSAGE_MAP(CEdsSelFileDlg, CEdsWizardPage)
+    ON_BN_CLICKED(IDC_EDS_SINGLE_FILE, &CEdsSelFileDlg::OnSingleFile)
+    ON_BN_CLICKED(IDC_EDS_FOLDER, &CEdsSelFileDlg::OnFolder)
+    ON_EN_CHANGE(IDC_EDS_SOURCE_PATH, &CEdsSelFileDlg::OnChangeSourcePath)
+END_MESSAGE_MAP()
+
+IMPLEMENT_DYNAMIC(CEdsSelFileDlg, CEdsWizardPage)
+
+CEdsSelFileDlg::CEdsSelFileDlg()
+    : CEdsWizardPage(IDD_EDS_SEL_FILE, IDS_EDS_TITLE_SELECT_FILE, IDC_EDS_TITLE_SELECT_FILE)
+{
+}
+
+void CEdsSelFileDlg::DoDataExchange(CDataExchange* pDX)
+{
+    CEdsWizardPage::DoDataExchange(pDX);
+    DDX_Text(pDX, IDC_EDS_SOURCE_PATH, m_strSourcePath);
+    DDX_Radio(pDX, IDC_EDS_SINGLE_FILE, m_nInstallMode);
+}
+
+void CEdsSelFileDlg::SetInstallMode(int nMode)
+{
+    m_nInstallMode = nMode;
+    if (m_hWnd)
+        CheckRadioButton(IDC_EDS_SINGLE_FILE, IDC_EDS_FOLDER, nMode == 1 ? IDC_EDS_FOLDER : IDC_EDS_SINGLE_FILE);
+}
+
+void CEdsSelFileDlg::ClearPath()
+{
+    m_strSourcePath.Empty();
+    if (m_hWnd)
+        SetDlgItemText(IDC_EDS_SOURCE_PATH, "");
+}
+
+void CEdsSelFileDlg::UpdateButtons()
+{
+    const BOOL bPath = m_hWnd ? GetDlgItem(IDC_EDS_SOURCE_PATH)->GetWindowTextLength() > 0 : !m_strSourcePath.IsEmpty();
+    SetWizardButtons(bPath ? PSWIZB_BACK | PSWIZB_NEXT : PSWIZB_BACK);
+}
+
+BOOL CEdsSelFileDlg::OnSetActive()
+{
+    const BOOL result = CEdsWizardPage::OnSetActive();
+    UpdateButtons();
+    ShowBackButton(TRUE);
+    return result;
+}
+
+LRESULT CEdsSelFileDlg::OnWizardBack() { return IDD_EDS_SEL_OPER; }
+
+LRESULT CEdsSelFileDlg::OnWizardNext()
+{
+    if (!UpdateData(TRUE))
+        return -1;
+    g_edsSourcePath = m_strSourcePath;
+    return m_nInstallMode == 1 ? IDD_EDS_SEL_MULTI_ICON : IDD_EDS_SEL_ICON;
+}
+
+// A path chosen for one mode means nothing in the other.
+void CEdsSelFileDlg::OnSingleFile()
+{
+    m_nInstallMode = 0;
+    ClearPath();
+    UpdateButtons();
+}
+
+void CEdsSelFileDlg::OnFolder()
+{
+    m_nInstallMode = 1;
+    ClearPath();
+    UpdateButtons();
+}
+
+void CEdsSelFileDlg::OnChangeSourcePath() { UpdateButtons(); }

@@ -1,0 +1,16 @@
+// CEdsSelMultiIconDlg: The folder install's last page: an icon for every EDS file of the folder, all installed on Finish (later).
+#pragma once
+
+#include "edswizard/EdsWizardPage.h"
+
+class CEdsSelMultiIconDlg : public CEdsWizardPage {
+    DECLARE_DYNAMIC(CEdsSelMultiIconDlg)
+public:
+    CEdsSelMultiIconDlg();
+
+protected:
+    BOOL OnSetActive() override;
+    LRESULT OnWizardBack() override;
+    // Accepted; the file work of this page is not built yet.
+    BOOL OnWizardFinish() override;
+};

@@ -1,0 +1,16 @@
+// CEdsUninstallConfirmDlg: The uninstall confirmation: the ticked devices, removed on Finish (the removal comes later).
+#pragma once
+
+#include "edswizard/EdsWizardPage.h"
+
+class CEdsUninstallConfirmDlg : public CEdsWizardPage {
+    DECLARE_DYNAMIC(CEdsUninstallConfirmDlg)
+public:
+    CEdsUninstallConfirmDlg();
+
+protected:
+    BOOL OnSetActive() override;
+    LRESULT OnWizardBack() override;
+    // Accepted; the file work of this page is not built yet.
+    BOOL OnWizardFinish() override;
+};

@@ -1,0 +1,35 @@
+#include "afx/afx.h"
+
+#include "online/TimedSocket.h"
+
+BOOL CTimedSocket::SetTimeOut(DWORD dwMilliseconds)
+{
+    LARGE_INTEGER now {};
+    QueryPerformanceCounter(&now);
+    m_liStart = now.QuadPart; // the counter never reads 0
+    m_dwTimeOut = dwMilliseconds;
+    return TRUE;
+}
+
+BOOL CTimedSocket::KillTimeOut()
+{
+    m_liStart = 0;
+    return TRUE;
+}
+
+BOOL CTimedSocket::OnMessagePending()
+{
+    if (m_liStart != 0) {
+        LARGE_INTEGER now {};
+        LARGE_INTEGER frequency {};
+        QueryPerformanceCounter(&now);
+        QueryPerformanceFrequency(&frequency);
+        const double elapsed =
+            static_cast<double>(now.QuadPart - m_liStart) * 1000.0 / static_cast<double>(frequency.QuadPart);
+        if (elapsed > static_cast<double>(m_dwTimeOut)) {
+            CancelBlockingCall();
+            return FALSE;
+        }
+    }
+    return CSocket::OnMessagePending();
+}
