@@ -3,12 +3,16 @@
 
 #include "afx/Dc.h"
 #include "afx/GdiObject.h"
+#include "afx/Wnd.h"
 #include "uikit/skins/Skins.h"
+#include "win/input.h"
 #include "win/resources.h"
 #include "win/sysparams.h"
 #include "win/uxtheme.h"
 
 #include <gtest/gtest.h>
+
+#include <map>
 
 namespace {
 
@@ -219,6 +223,75 @@ TEST(SkinXP, MaskedGlyphLeavesTheTransparentColourAlone)
     EXPECT_EQ(target.At(3, 3), RGB(10, 20, 30));
     EXPECT_EQ(target.At(4, 4), RGB(0, 200, 0));
     EXPECT_EQ(target.At(0, 0), RGB(0, 200, 0));
+}
+
+// What a drawn frame button shows: its corner, a point of its fill inside the frame, and how many pixels of the
+// button are in each colour.
+struct Button {
+    COLORREF corner;
+    COLORREF fill;
+    std::map<COLORREF, int> counts;
+};
+
+TEST(SkinXP, FrameButtonFillsAndGlyphsByCursorCaptureAndTint)
+{
+    CSkinXP skin;
+    CSkinColorScheme& s = skin;
+    CWnd wnd;
+    ASSERT_TRUE(wnd.CreateEx(0, "Static", "", WS_POPUP | WS_VISIBLE, 100, 100, 120, 60, nullptr, 0));
+    const CRect button(10, 10, 30, 28); // window coordinates of wnd
+    const COLORREF back = RGB(0, 128, 0);
+    const POINT inside { 100 + 20, 100 + 19 };
+    const POINT outside { 100 + 80, 100 + 40 };
+    auto draw = [&](POINT cursor, bool capture, BOOL tinted, BOOL second) {
+        ::SetCursorPos(cursor.x, cursor.y);
+        if (capture)
+            wnd.SetCapture();
+        Canvas c(40, 40, RGB(255, 0, 255));
+        s.DrawFrameButton(&c.dc, button, DFCS_CAPTIONCLOSE, tinted, second, back, &wnd);
+        if (capture)
+            ::ReleaseCapture();
+        Button b { c.At(button.left, button.top), c.At(button.left + 1, button.top + 1), {} };
+        for (int y = button.top; y < button.bottom; ++y)
+            for (int x = button.left; x < button.right; ++x)
+                ++b.counts[c.At(x, y)];
+        EXPECT_EQ(c.At(button.left - 1, button.top), RGB(255, 0, 255)) << "nothing outside the button";
+        return b;
+    };
+    const COLORREF black = RGB(0, 0, 0);
+    const COLORREF white = RGB(255, 255, 255);
+
+    // Cursor outside: the plain background and a black glyph; with the second flag the glyph is inverted.
+    Button plain = draw(outside, false, FALSE, FALSE);
+    EXPECT_EQ(plain.corner, back);
+    EXPECT_GT(plain.counts[black], 0);
+    EXPECT_EQ(plain.counts[white], 0);
+    Button second = draw(outside, false, FALSE, TRUE);
+    EXPECT_EQ(second.corner, back);
+    EXPECT_EQ(second.counts[white], plain.counts[black]);
+    EXPECT_EQ(second.counts[black], 0);
+
+    // Cursor inside: the hot fill framed in the hot border colour; captured, the pressed fill and an inverted glyph.
+    Button hot = draw(inside, false, FALSE, FALSE);
+    EXPECT_EQ(hot.corner, s.GetHotItemBorderColor());
+    EXPECT_EQ(hot.fill, RGB(181, 189, 210));
+    EXPECT_EQ(hot.counts[black], plain.counts[black]);
+    Button pressed = draw(inside, true, FALSE, FALSE);
+    EXPECT_EQ(pressed.corner, RGB(10, 36, 106));
+    EXPECT_EQ(pressed.fill, RGB(132, 145, 180));
+    EXPECT_EQ(pressed.counts[white], plain.counts[black]);
+    EXPECT_EQ(pressed.counts[black], 0);
+
+    // Tinted: the background stays, even under the cursor, and the glyph takes the background shifted down by 96,
+    // or up by 64 with the second flag (which then no longer inverts).
+    Button dark = draw(inside, false, TRUE, FALSE);
+    EXPECT_EQ(dark.corner, back);
+    EXPECT_EQ(dark.counts[RGB(0, 32, 0)], plain.counts[black]);
+    Button light = draw(outside, false, TRUE, TRUE);
+    EXPECT_EQ(light.corner, back);
+    EXPECT_EQ(light.counts[RGB(64, 192, 64)], plain.counts[black]);
+    EXPECT_EQ(light.counts[white], 0);
+    wnd.DestroyWindow();
 }
 
 } // namespace

@@ -365,6 +365,87 @@ TEST(SkinnedStatusBar, AProgressPaneIsMadeAtTheFirstLayoutAndMovedAtEach)
     std::free(pane.lpszText);
 }
 
+TEST(SkinnedStatusBar, TwoStretchingPanesShareTheSpareWidthFirstTheSmallerHalf)
+{
+    SkinnedApp a;
+    CUIStatusBar& bar = a.bar();
+    UINT id = 0;
+    UINT style = 0;
+    int width = 0;
+    bar.GetPaneInfo(3, id, style, width);
+    const int offline = Pane(bar, 3).Width();
+    // The second stretching pane: the change of SBPS_STRETCH lays the panes out again at once.
+    bar.SetPaneInfo(3, id, style | SBPS_STRETCH, width);
+    auto added = [&] { return std::make_pair(Pane(bar, 0).Width() - (bar.m_panes[0].cxText + CX_PANE_BORDER),
+                                             Pane(bar, 3).Width() - offline); };
+    const int spare = added().first + added().second;
+    ASSERT_GT(spare, 0);
+    ASSERT_LE(added().first, added().second);
+
+    // Size the frame so that exactly 101 pixels are spare.
+    CRect frame;
+    a.frame->GetWindowRect(&frame);
+    a.frame->SetWindowPos(nullptr, 0, 0, frame.Width() + (101 - spare), frame.Height(), SWP_NOZORDER | SWP_NOMOVE);
+    Pump();
+    EXPECT_EQ(added(), std::make_pair(50, 51));
+
+    // The button-text colour on a red pane clears the owner-draw bit and nothing else.
+    ASSERT_TRUE(bar.SetPaneText(3, " Online ", RGB(255, 0, 0), TRUE));
+    ASSERT_TRUE(bar.SetPaneText(3, " Online ", ::GetSysColor(COLOR_BTNTEXT), TRUE));
+    UINT idAfter = 0;
+    UINT styleAfter = 0;
+    int widthAfter = 0;
+    bar.GetPaneInfo(3, idAfter, styleAfter, widthAfter);
+    EXPECT_EQ(idAfter, id);
+    EXPECT_EQ(styleAfter, style | SBPS_STRETCH);
+    EXPECT_EQ(widthAfter, width);
+    EXPECT_EQ(added(), std::make_pair(50, 51));
+}
+
+TEST(SkinnedStatusBar, DrawItemWritesThePaneTextTwoPixelsInAndCentredInItsColour)
+{
+    SkinnedApp a;
+    CUIStatusBar& bar = a.bar();
+    ASSERT_TRUE(bar.SetPaneText(1, "Ethernet", RGB(255, 0, 0), TRUE));
+    CClientDC screen(nullptr);
+    auto canvas = [&](CDC& dc, CBitmap& bitmap) {
+        dc.CreateCompatibleDC(&screen);
+        bitmap.CreateCompatibleBitmap(&screen, 120, 40);
+        dc.SelectObject(&bitmap);
+        dc.FillSolidRect(0, 0, 120, 40, RGB(255, 255, 255));
+    };
+    CDC drawn;
+    CBitmap drawnBitmap;
+    canvas(drawn, drawnBitmap);
+    DRAWITEMSTRUCT item {};
+    item.CtlType = ODT_STATIC;
+    item.itemID = 1;
+    item.hwndItem = bar.m_hWnd;
+    item.hDC = drawn.m_hDC;
+    item.rcItem = CRect(10, 5, 110, 35);
+    bar.DrawItem(&item);
+
+    // The same text put there by hand: x = left + 2, y = top + (height - text height) / 2, the bar's font.
+    CDC expected;
+    CBitmap expectedBitmap;
+    canvas(expected, expectedBitmap);
+    ::SelectObject(expected.m_hDC, reinterpret_cast<HFONT>(bar.SendMessage(WM_GETFONT)));
+    expected.SetBkMode(TRANSPARENT);
+    expected.SetTextColor(RGB(255, 0, 0));
+    const CSize text = expected.GetTextExtent(CString("Ethernet"));
+    ASSERT_LT(text.cy, 30);
+    expected.TextOut(12, 5 + (30 - text.cy) / 2, CString("Ethernet"));
+    int red = 0;
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 120; ++x) {
+            ASSERT_EQ(drawn.GetPixel(x, y), expected.GetPixel(x, y)) << x << ", " << y;
+            red += drawn.GetPixel(x, y) == RGB(255, 0, 0);
+        }
+    EXPECT_GT(red, 20);
+    EXPECT_EQ(drawn.GetBkMode(), OPAQUE); // the DC is given back as it came
+    EXPECT_EQ(drawn.GetTextColor(), RGB(0, 0, 0));
+}
+
 TEST(SkinnedStatusBar, PaneSettersRefuseIndexesTheBarDoesNotHave)
 {
     SkinnedApp a;
@@ -379,6 +460,7 @@ TEST(SkinnedStatusBar, PaneSettersRefuseIndexesTheBarDoesNotHave)
         CRect r;
         EXPECT_FALSE(bar.GetPaneInnerRect(bad, &r, FALSE));
     }
+    EXPECT_FALSE(bar.SetPaneBitmap(1, bitmap, SBBM_LEFT, CLR_INVALID)); // no RGB colour to leave out
     ::DeleteObject(bitmap);
     EXPECT_FALSE(a.app.SetCurrentSkin("No Such Skin"));
     EXPECT_EQ(a.app.GetCurrentSkin(), nullptr);

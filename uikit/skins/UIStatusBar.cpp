@@ -83,8 +83,17 @@ BOOL CUIStatusBar::SetIndicators(const UINT* lpIDArray, int nIDCount)
     return CStatusBar::SetIndicators(lpIDArray, nIDCount);
 }
 
+namespace {
+
+// A colour with its high byte set (CLR_INVALID, CLR_DEFAULT, a palette reference) is no RGB colour of a pane.
+bool IsRgb(COLORREF colour) { return (colour & 0xFF000000) == 0; }
+
+} // namespace
+
 BOOL CUIStatusBar::SetPaneText(int nIndex, LPCTSTR lpszNewText, COLORREF crText, BOOL bUpdate)
 {
+    if (!IsRgb(crText))
+        return FALSE;
     if (!CStatusBar::SetPaneText(nIndex, lpszNewText, bUpdate))
         return FALSE;
     if (!HasPane(nIndex) || m_paneColors[nIndex] == crText)
@@ -213,7 +222,7 @@ bool CUIStatusBar::CreateProgress(int nIndex)
 
 BOOL CUIStatusBar::SetPaneBitmap(int nIndex, HBITMAP hBitmap, int nMode, COLORREF crTransparent)
 {
-    if (!HasPane(nIndex))
+    if (!HasPane(nIndex) || !IsRgb(crTransparent))
         return FALSE;
     PaneBitmap* pCopy = nullptr;
     if (hBitmap != nullptr) {

@@ -38,7 +38,8 @@ public:
     BOOL SetIndicators(const UINT* lpIDArray, int nIDCount);
     using CStatusBar::SetPaneText;
     // The framework's SetPaneText (FALSE when it refuses the index), then the pane's colour: a new colour other
-    // than the button-text colour makes the pane owner-drawn, the button-text colour makes it plain again.
+    // than the button-text colour makes the pane owner-drawn, the button-text colour makes it plain again. A
+    // colour that is not plain RGB (a high byte set, as CLR_INVALID) gives FALSE and changes nothing.
     BOOL SetPaneText(int nIndex, LPCTSTR lpszNewText, COLORREF crText, BOOL bUpdate);
     // CLR_INVALID for an index the bar does not have.
     COLORREF GetPaneTextColor(int nIndex) const;
@@ -50,7 +51,8 @@ public:
     BOOL GetPaneInnerRect(int nIndex, LPRECT lpRect, BOOL bProgress) const;
 
     // Pane attributes. Each returns FALSE, changing nothing, for an index the bar does not have.
-    // The bar keeps its own copy of the bitmap (NULL removes it); crTransparent's pixels show the pane beneath.
+    // The bar keeps its own copy of the bitmap (NULL removes it); crTransparent's pixels show the pane beneath
+    // (FALSE for a colour that is not plain RGB).
     BOOL SetPaneBitmap(int nIndex, HBITMAP hBitmap, int nMode = SBBM_LEFT, COLORREF crTransparent = RGB(255, 0, 255));
     // A progress control in the pane, made at the next layout; bPercentRoom leaves room at its left for "999%".
     BOOL SetPaneProgress(int nIndex, BOOL bPercentRoom = FALSE);
