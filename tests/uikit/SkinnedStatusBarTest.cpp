@@ -126,6 +126,25 @@ TEST(SkinnedStatusBar, OfficeXpDrawsFlatFramedPanesAndIndicatorsByTheirKeys)
     EXPECT_EQ(testsupport::PixelOf(shown, 1, 1), ::GetSysColor(COLOR_BTNFACE)); // before the first pane
 }
 
+TEST(SkinnedStatusBar, PaneTextsStayInsideThePanesMeasuredForThem)
+{
+    SkinnedApp a;
+    CUIStatusBar& bar = a.bar();
+    ASSERT_TRUE(bar.SetPaneText(3, " Offline ", ::GetSysColor(COLOR_BTNTEXT), TRUE));
+    const display::Raster shown = Shown(bar);
+    // Between a pane's frame and the next pane's text nothing is in a text colour.
+    for (int i : { 3, 4 }) {
+        const CRect pane = Pane(bar, i);
+        const CRect next = Pane(bar, i + 1);
+        for (int y = pane.top + 1; y < pane.bottom - 1; ++y)
+            for (int x = pane.right - 2; x < next.left + 3; ++x) {
+                const COLORREF c = testsupport::PixelOf(shown, x, y);
+                EXPECT_TRUE(c != ::GetSysColor(COLOR_BTNTEXT) && c != ::GetSysColor(COLOR_GRAYTEXT))
+                    << "pane " << i << " at " << x << ", " << y;
+            }
+    }
+}
+
 TEST(SkinnedStatusBar, TheGripOnlyForASizableFrameNotMaximised)
 {
     SkinnedApp a;
@@ -425,11 +444,14 @@ TEST(SkinnedStatusBar, DrawItemWritesThePaneTextTwoPixelsInAndCentredInItsColour
     item.rcItem = CRect(10, 5, 110, 35);
     bar.DrawItem(&item);
 
-    // The same text put there by hand: x = left + 2, y = top + (height - text height) / 2, the bar's font.
+    // The same text put there by hand: x = left + 2, y = top + (height - text height) / 2, in the font the panes
+    // were measured in (the bar has none of its own: the default GUI font).
+    EXPECT_EQ(bar.SendMessage(WM_GETFONT), 0);
+    EXPECT_EQ(bar.GetBarFont(), ::GetStockObject(DEFAULT_GUI_FONT));
     CDC expected;
     CBitmap expectedBitmap;
     canvas(expected, expectedBitmap);
-    ::SelectObject(expected.m_hDC, reinterpret_cast<HFONT>(bar.SendMessage(WM_GETFONT)));
+    ::SelectObject(expected.m_hDC, bar.GetBarFont());
     expected.SetBkMode(TRANSPARENT);
     expected.SetTextColor(RGB(255, 0, 0));
     const CSize text = expected.GetTextExtent(CString("Ethernet"));

@@ -70,16 +70,14 @@ void CStatusBarSkinXP::DrawPanes(CDC* pDC, CUIStatusBar* pBar)
 
 void CStatusBarSkinXP::DrawIndicator(CDC* pDC, CUIStatusBar* pBar, int nIndex, const CRect& rect, BOOL bOn)
 {
-    const auto font = reinterpret_cast<HFONT>(pBar->SendMessage(WM_GETFONT));
-    const HGDIOBJ oldFont = font != nullptr ? ::SelectObject(pDC->m_hDC, font) : nullptr;
+    const HGDIOBJ oldFont = ::SelectObject(pDC->m_hDC, pBar->GetBarFont());
     const COLORREF oldColor = pDC->SetTextColor(bOn ? ::GetSysColor(COLOR_BTNTEXT) : m_pScheme->GetDisabledTextColor());
     const int oldMode = pDC->SetBkMode(TRANSPARENT);
     CRect text(rect);
     pDC->DrawText(pBar->GetPaneText(nIndex), &text, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
     pDC->SetBkMode(oldMode);
     pDC->SetTextColor(oldColor);
-    if (oldFont != nullptr)
-        ::SelectObject(pDC->m_hDC, oldFont);
+    ::SelectObject(pDC->m_hDC, oldFont);
 }
 
 void CStatusBarSkinXP::DrawPaneBorders(CDC* pDC, CUIStatusBar* pBar)

@@ -184,11 +184,19 @@ BOOL CUIStatusBar::GetPaneInnerRect(int nIndex, LPRECT lpRect, BOOL bProgress) c
     return TRUE;
 }
 
+HFONT CUIStatusBar::GetBarFont()
+{
+    // A bar given no font measures its panes and paints in the default GUI font: text drawn in the DC's own
+    // default font would be wider than the panes measured for it.
+    const auto font = reinterpret_cast<HFONT>(SendMessage(WM_GETFONT));
+    return font != nullptr ? font : static_cast<HFONT>(::GetStockObject(DEFAULT_GUI_FONT));
+}
+
 HFONT CUIStatusBar::PaneFont(int nIndex)
 {
     if (HasPane(nIndex) && m_paneFonts[nIndex] != nullptr)
         return static_cast<HFONT>(static_cast<CFont*>(m_paneFonts[nIndex])->m_hObject);
-    return reinterpret_cast<HFONT>(SendMessage(WM_GETFONT));
+    return GetBarFont();
 }
 
 int CUIStatusBar::PercentWidth(int nIndex)

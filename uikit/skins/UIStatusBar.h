@@ -68,6 +68,8 @@ public:
     // The current skin's status-bar painter, else this bar's own Classic one.
     CStatusBarSkin* GetStatusBarSkin();
 
+    // The font the bar's panes are measured in: its own, else the default GUI font.
+    HFONT GetBarFont();
     // For the painters: the platform's own painting of the bar, and the pane bitmaps.
     void PaintDefault() { CStatusBar::OnPaint(); }
     void DrawBitmapPanes(CDC* pDC);
