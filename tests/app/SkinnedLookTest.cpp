@@ -3,6 +3,7 @@
 #include "StartupFixture.h"
 
 #include "app/TessarinView.h"
+#include "uikit/skins/ViewSkin.h"
 #include "support/PixelGrab.h"
 #include "support/Pump.h"
 #include "win/handles.h"
@@ -92,7 +93,16 @@ TEST_F(SkinnedLookTest, ViewPaintersOfTheThreeSkins)
     EXPECT_FALSE(RingIs(classicShown, ::GetSysColor(COLOR_BTNSHADOW))); // the sunken edge
 
     // "Classic" looks exactly as a view without any skin: the platform's sunken edge.
+    auto* pSkinned = dynamic_cast<CSkinnedScrollView*>(pView);
+    ASSERT_NE(pSkinned, nullptr);
+    EXPECT_EQ(pSkinned->GetViewSkin(), theApp.GetCurrentSkin()->GetViewSkin());
     EXPECT_FALSE(theApp.SetCurrentSkin("none"));
+    CViewSkin* pPrivate = pSkinned->GetViewSkin();
+    EXPECT_NE(dynamic_cast<CViewSkinClassic*>(pPrivate), nullptr);
+    EXPECT_EQ(pSkinned->GetViewSkin(), pPrivate); // made once
+    void* pClassic = nullptr;
+    ASSERT_TRUE(theApp.GetSkins().Lookup("Classic", pClassic));
+    EXPECT_NE(static_cast<CSkin*>(pClassic)->GetViewSkin(), pPrivate); // the skin's painter is another object
     pView->SetWindowPos(nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_FRAMECHANGED);
     std::string difference;
     EXPECT_TRUE(testsupport::SamePixels(Whole(*pView), classicShown, &difference)) << difference;

@@ -243,7 +243,7 @@ void Open(HWND)
     auto* pFrame = new CSkinsFrame;
     CCreateContext context;
     context.m_pNewViewClass = RUNTIME_CLASS(CSkinsView);
-    if (!pFrame->Create(nullptr, "Skins page", WS_OVERLAPPEDWINDOW, CRect(40, 40, 1000, 600), nullptr, nullptr, 0,
+    if (!pFrame->Create(nullptr, "Skins page", WS_OVERLAPPEDWINDOW, CRect(20, 40, 1250, 620), nullptr, nullptr, 0,
             &context))
         return; // the frame deleted itself
     ::SetMenu(pFrame->m_hWnd, BuildMenu());
