@@ -665,6 +665,34 @@ BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC src, int xSrc, in
 BOOL StretchBlt(HDC dest, int x, int y, int width, int height, HDC src, int xSrc, int ySrc, int srcWidth,
     int srcHeight, DWORD rop);
 COLORREF SetPixel(HDC dc, int x, int y, COLORREF color);
+
+// ---- Gradients (msimg32) ----
+typedef USHORT COLOR16;
+struct TRIVERTEX {
+    LONG x;
+    LONG y;
+    COLOR16 Red; // 16-bit channels: the 8-bit value is the high byte
+    COLOR16 Green;
+    COLOR16 Blue;
+    COLOR16 Alpha;
+};
+typedef TRIVERTEX* PTRIVERTEX;
+struct GRADIENT_RECT {
+    ULONG UpperLeft;
+    ULONG LowerRight;
+};
+struct GRADIENT_TRIANGLE {
+    ULONG Vertex1;
+    ULONG Vertex2;
+    ULONG Vertex3;
+};
+#define GRADIENT_FILL_RECT_H 0x00000000
+#define GRADIENT_FILL_RECT_V 0x00000001
+#define GRADIENT_FILL_TRIANGLE 0x00000002
+// Rectangles shade from the upper-left vertex's colour to the lower-right one's, left to right (H) or top to bottom
+// (V); triangles interpolate their three vertices' colours. FALSE for a bad mode, a vertex index out of range or
+// no vertices. Offered through the "msimg32.dll" module, as on Windows.
+BOOL GradientFill(HDC dc, PTRIVERTEX vertices, ULONG vertexCount, void* mesh, ULONG meshCount, ULONG mode);
 BOOL SetPixelV(HDC dc, int x, int y, COLORREF color);
 COLORREF GetPixel(HDC dc, int x, int y);
 

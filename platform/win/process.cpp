@@ -4,6 +4,7 @@
 #include "win/fileapi.h"
 #include "win/hostfs.h"
 
+#include <atomic>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -163,8 +164,19 @@ LPTSTR GetCommandLine()
     return c.built.back().data();
 }
 
+namespace {
+
+std::atomic<bool> s_family9x { false };
+
+} // namespace
+
+void win::SetVersionFamily9x(bool on) { s_family9x = on; }
+
 DWORD GetVersion()
 {
+    // The 9x family sets the high bit and keeps no build number in the high word.
+    if (s_family9x)
+        return 0xC0000000 | (DWORD(10) << 8) | DWORD(4);
     // Build number in the high word, minor then major version in the low word.
     return (DWORD(2600) << 16) | (DWORD(1) << 8) | DWORD(5);
 }
@@ -175,6 +187,15 @@ OSVERSIONINFOEX VersionInfo()
 {
     OSVERSIONINFOEX info {};
     info.dwOSVersionInfoSize = sizeof info;
+    if (s_family9x) {
+        // The build number's high word repeats the major and minor version, as the 9x family reports it.
+        info.dwMajorVersion = 4;
+        info.dwMinorVersion = 10;
+        info.dwBuildNumber = 0x040A0000 | 2222;
+        info.dwPlatformId = VER_PLATFORM_WIN32_WINDOWS;
+        std::strcpy(info.szCSDVersion, " A ");
+        return info;
+    }
     info.dwMajorVersion = 5;
     info.dwMinorVersion = 1;
     info.dwBuildNumber = 2600;

@@ -51,7 +51,8 @@ DWORD GetModuleFileName(HMODULE hModule, LPTSTR lpFilename, DWORD nSize);
 // blank or a tab or is empty.
 LPTSTR GetCommandLine();
 
-// Windows XP Service Pack 3: NT 5.1, build 2600.
+// Windows XP Service Pack 3: NT 5.1, build 2600; Windows 98 (4.10, build 2222, the high bit of GetVersion set)
+// while a test has turned on win::SetVersionFamily9x.
 DWORD GetVersion();
 BOOL GetVersionEx(LPOSVERSIONINFO lpVersionInformation);
 BOOL GetVersionEx(LPOSVERSIONINFOEX lpVersionInformation);
@@ -60,6 +61,10 @@ HANDLE GetCurrentProcess();
 DWORD GetCurrentProcessId();
 
 namespace win {
+
+// Tests only: report the Windows 9x family (Windows 98) from GetVersion and GetVersionEx, so that a program's
+// branches for it can run; false goes back to Windows XP.
+void SetVersionFamily9x(bool on);
 
 // main hands over its arguments here; argv[0] is replaced by the program path of GetModuleFileName.
 void SetCommandLineArguments(int argc, char** argv);

@@ -2,6 +2,7 @@
 
 #include "win/crt.h"
 #include "win/errors.h"
+#include "win/gdi.h"
 #include "win/handles.h"
 #include "win/hostfs.h"
 #include "win/process.h"
@@ -11,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <set>
 #include <memory>
 #include <mutex>
 
@@ -47,6 +49,7 @@ struct Module {
     ModuleKind kind = ModuleKind::Library;
     const ResourceModuleData* resources = nullptr;
     std::vector<std::pair<std::string, FARPROC>> procs;
+    std::set<std::string> hiddenProcs; // a test hides an export, as an older system library lacks it
     bool resident = false;
     int uses = 0;
     HMODULE handle = nullptr; // while loaded
@@ -78,7 +81,16 @@ struct ModuleTable {
 // Never destroyed: globals of the program may free libraries from their destructors after main returns.
 ModuleTable& Table()
 {
-    static ModuleTable* table = new ModuleTable;
+    static ModuleTable* table = [] {
+        auto* made = new ModuleTable;
+        // The system libraries the layer offers from the start; loaded on demand like any other.
+        auto msimg32 = std::make_shared<Module>();
+        msimg32->fileName = "msimg32.dll";
+        msimg32->kind = ModuleKind::Pseudo;
+        msimg32->procs.emplace_back("GradientFill", reinterpret_cast<FARPROC>(&::GradientFill));
+        made->byKey["msimg32.dll"] = msimg32;
+        return made;
+    }();
     return *table;
 }
 
@@ -404,6 +416,20 @@ void RegisterPseudoModule(std::string_view name, const std::vector<PseudoProc>& 
     }
 }
 
+void HidePseudoProc(std::string_view moduleName, std::string_view procName, bool hidden)
+{
+    const std::string key = ModuleKey(moduleName);
+    ModuleTable& table = Table();
+    std::lock_guard lock(table.mutex);
+    const auto found = table.byKey.find(key);
+    if (found == table.byKey.end())
+        return;
+    if (hidden)
+        found->second->hiddenProcs.emplace(procName);
+    else
+        found->second->hiddenProcs.erase(std::string(procName));
+}
+
 BOOL LookupString(HINSTANCE instance, UINT id, std::string_view& text)
 {
     ModuleTable& table = Table();
@@ -575,7 +601,7 @@ FARPROC GetProcAddress(HMODULE handle, LPCSTR procName)
     // Pseudo-modules export by name only; an ordinal finds nothing.
     if (procName && !IS_INTRESOURCE(procName)) {
         for (const auto& [name, proc] : module->procs)
-            if (name == procName)
+            if (name == procName && !module->hiddenProcs.contains(name))
                 return proc;
     }
     SetLastError(ERROR_PROC_NOT_FOUND);

@@ -113,6 +113,10 @@ struct PseudoModuleOptions {
 // part of one library. Callable before main.
 void RegisterPseudoModule(std::string_view name, const std::vector<PseudoProc>& procs, PseudoModuleOptions options = {});
 
+// Test switch: GetProcAddress finds no procedure of that name in the module while it is hidden (an older system
+// library without the export).
+void HidePseudoProc(std::string_view moduleName, std::string_view procName, bool hidden);
+
 // Adds a compiled resource table (what a ResourceModuleRegistration does). The same table twice is ignored; a
 // second table under a name already taken, or a string table out of order, is refused with a line on stderr.
 void RegisterResourceModule(const ResourceModuleData& data);

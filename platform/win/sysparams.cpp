@@ -3,6 +3,9 @@
 
 #include "win/gdiinternal.h"
 #include "win/gdiobjects.h"
+#include "win/errors.h"
+#include "win/window.h"
+#include "win/windowmessages.h"
 
 #include <array>
 
@@ -10,7 +13,7 @@ namespace {
 
 constexpr int kColorCount = 31;
 
-constexpr std::array<COLORREF, kColorCount> kColors = {
+constexpr std::array<COLORREF, kColorCount> kDefaultColors = {
     RGB(212, 208, 200), // COLOR_SCROLLBAR
     RGB(58, 110, 165),  // COLOR_BACKGROUND
     RGB(10, 36, 106),   // COLOR_ACTIVECAPTION
@@ -44,20 +47,43 @@ constexpr std::array<COLORREF, kColorCount> kColors = {
     RGB(212, 208, 200), // COLOR_MENUBAR
 };
 
-// The brushes of the table, made once and never deleted.
+// The table in force: the classic colours until SetSysColors changes them.
+std::array<COLORREF, kColorCount>& Colors()
+{
+    static std::array<COLORREF, kColorCount> colors = kDefaultColors;
+    return colors;
+}
+
+// The brushes of the table, made once and never deleted; SetSysColors recolours them in place, so a brush a
+// window class holds shows the new colour, as on Windows.
 struct SysBrushes {
+    std::array<std::shared_ptr<win::gdi::Brush>, kColorCount> objects {};
     std::array<HBRUSH, kColorCount> brushes {};
     SysBrushes()
     {
         for (int i = 0; i < kColorCount; ++i) {
             auto brush = std::make_shared<win::gdi::Brush>();
-            brush->color = kColors[static_cast<size_t>(i)];
+            brush->color = Colors()[static_cast<size_t>(i)];
             brush->stock = true;
             brush->sysColor = i;
+            objects[static_cast<size_t>(i)] = brush;
             brushes[static_cast<size_t>(i)] = static_cast<HBRUSH>(win::gdi::IssueObject(brush));
         }
     }
 };
+
+SysBrushes& Brushes()
+{
+    static SysBrushes brushes;
+    return brushes;
+}
+
+BOOL TellColourChange(HWND window, LPARAM)
+{
+    ::SendMessage(window, WM_SYSCOLORCHANGE, 0, 0);
+    ::RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+    return TRUE;
+}
 
 } // namespace
 
@@ -65,15 +91,32 @@ DWORD GetSysColor(int index)
 {
     if (index < 0 || index >= kColorCount)
         return 0;
-    return kColors[static_cast<size_t>(index)];
+    return Colors()[static_cast<size_t>(index)];
 }
 
 HBRUSH GetSysColorBrush(int index)
 {
     if (index < 0 || index >= kColorCount)
         return nullptr;
-    static SysBrushes brushes;
-    return brushes.brushes[static_cast<size_t>(index)];
+    return Brushes().brushes[static_cast<size_t>(index)];
+}
+
+BOOL SetSysColors(int count, const INT* elements, const COLORREF* values)
+{
+    if (count < 0 || (count > 0 && (elements == nullptr || values == nullptr))) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    for (int i = 0; i < count; ++i) {
+        const int index = elements[i];
+        if (index < 0 || index >= kColorCount)
+            continue;
+        const COLORREF colour = values[i] & 0x00FFFFFF;
+        Colors()[static_cast<size_t>(index)] = colour;
+        Brushes().objects[static_cast<size_t>(index)]->color = colour;
+    }
+    ::EnumWindows(&TellColourChange, 0);
+    return TRUE;
 }
 
 int GetSystemMetrics(int index)

@@ -135,5 +135,8 @@
 DWORD GetSysColor(int index);
 // The stock brush of a COLOR_* index (never deleted: DeleteObject on it does nothing); NULL for an unknown index.
 HBRUSH GetSysColorBrush(int index);
+// Changes colours of the table (an unknown index is skipped), then sends WM_SYSCOLORCHANGE to every top-level
+// window and repaints them all. The colours last for the run; a test sets back what it changed.
+BOOL SetSysColors(int count, const INT* elements, const COLORREF* values);
 // A classic 96-dpi metric; 0 for an unknown index. Screen sizes follow the desktop.
 int GetSystemMetrics(int index);

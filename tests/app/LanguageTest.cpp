@@ -8,6 +8,7 @@
 #include "support/MessageBoxScript.h"
 #include "support/Pump.h"
 #include "win/nls.h"
+#include "win/process.h"
 #include "win/registry.h"
 #include "win/resources.h"
 
@@ -258,6 +259,27 @@ TEST(LanguageDisplayName, NamesByLocaleTable)
     EXPECT_EQ(std::string(GetLanguageDisplayName(0x0439)), "हिंदी (भारत)");
     EXPECT_EQ(std::string(GetLanguageDisplayName(0x0455)), "1109 - ???");
     EXPECT_EQ(std::string(GetLanguageDisplayName(0xFFFF)), "65535 - ???");
+}
+
+// Without the kernel's GetSystemDefaultUILanguage only the 9x family looks in the user's desktop settings.
+TEST(SystemUiLanguage, WithoutTheKernelFunctionOnlyThe9xFamilyReadsTheResourceLocale)
+{
+    HKEY key = nullptr;
+    ASSERT_EQ(::RegCreateKey(HKEY_CURRENT_USER, "Control Panel\\Desktop\\ResourceLocale", &key), ERROR_SUCCESS);
+    const char value[] = "00000804";
+    ::RegSetValueEx(key, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(value), sizeof value);
+    ::RegCloseKey(key);
+    win::HidePseudoProc("kernel32.dll", "GetSystemDefaultUILanguage", true);
+    const WORD nt = GetSystemUiLanguage();
+    win::SetVersionFamily9x(true);
+    const WORD family9x = GetSystemUiLanguage();
+    ::RegDeleteKey(HKEY_CURRENT_USER, "Control Panel\\Desktop\\ResourceLocale");
+    const WORD missing = GetSystemUiLanguage();
+    win::SetVersionFamily9x(false);
+    win::HidePseudoProc("kernel32.dll", "GetSystemDefaultUILanguage", false);
+    EXPECT_EQ(nt, 0);
+    EXPECT_EQ(family9x, 0x0804);
+    EXPECT_EQ(missing, 0);
 }
 
 } // namespace

@@ -79,6 +79,14 @@ TEST(UIStatusBar, AnIndexTheBarDoesNotHaveChangesNothing)
     for (int i = 0; i < 7; ++i)
         EXPECT_EQ(bar.GetPaneStyle(i) & SBPS_OWNERDRAW, 0u) << i;
 
+    // A colour that is not plain RGB changes neither the text nor the colour.
+    for (const COLORREF absurd : { CLR_INVALID, COLORREF(0xFF000000), COLORREF(0x01000005) }) {
+        EXPECT_FALSE(bar.SetPaneText(1, "absurd", absurd, TRUE)) << absurd;
+        EXPECT_EQ(bar.GetPaneTextColor(1), ::GetSysColor(COLOR_BTNTEXT));
+        EXPECT_NE(bar.GetPaneText(1), CString("absurd"));
+        EXPECT_EQ(bar.GetPaneStyle(1) & SBPS_OWNERDRAW, 0u);
+    }
+
     // A bar whose indicators are set again starts over in the button-text colour.
     ASSERT_TRUE(bar.SetPaneText(2, "x", kRed, TRUE));
     ASSERT_TRUE(bar.SetIndicators(kIndicators, 4));

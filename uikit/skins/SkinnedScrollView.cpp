@@ -2,7 +2,7 @@
 
 #include "uikit/skins/SkinnedScrollView.h"
 
-#include "uikit/skins/UISkinnedApp.h"
+#include "uikit/skins/SkinLookup.h"
 #include "uikit/skins/ViewSkin.h"
 
 CSkinnedScrollView::CSkinnedScrollView() = default;
@@ -14,12 +14,7 @@ CSkinnedScrollView::~CSkinnedScrollView()
 
 CViewSkin* CSkinnedScrollView::GetViewSkin()
 {
-    const auto* pApp = dynamic_cast<CUISkinnedApp*>(AfxGetApp());
-    if (pApp != nullptr && pApp->GetCurrentSkin() != nullptr && pApp->GetCurrentSkin()->GetViewSkin() != nullptr)
-        return pApp->GetCurrentSkin()->GetViewSkin();
-    if (m_pClassicSkin == nullptr)
-        m_pClassicSkin = new CViewSkinClassic;
-    return m_pClassicSkin;
+    return LookupSkinPainter(&CSkin::GetViewSkin, m_pClassicSkin);
 }
 
 LRESULT CSkinnedScrollView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)

@@ -6,29 +6,6 @@
 
 IMPLEMENT_DYNCREATE(CUISkinnedApp, CWinApp)
 
-CSkin::CSkin()
-{
-    m_properties.InitHashTable(17);
-}
-
-// The painter classes come with the controls that draw through them; until then every slot is empty.
-CSkin::~CSkin() = default;
-
-CSkinClassic::CSkinClassic()
-{
-    m_strName = "Classic";
-}
-
-CSkinXP::CSkinXP()
-{
-    m_strName = "Office XP";
-}
-
-CSkin2003::CSkin2003()
-{
-    m_strName = "Office 2003";
-}
-
 CUISkinnedApp::CUISkinnedApp()
     : CWinApp(nullptr)
     , m_skins(10)

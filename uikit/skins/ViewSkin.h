@@ -1,11 +1,12 @@
 // The view painter: what a skin does to the non-client border of a skinned scroll view. The Classic painter leaves
-// the platform's border as it is; the flat skins' painters come with their colour schemes.
+// the platform's border as it is; the Office painters replace the sunken edge by a flat one-pixel frame.
 #pragma once
 
 #include "win/gdi.h"
 #include "win/wintypes.h"
 
 class CWnd;
+class CSkinColorScheme;
 
 class CViewSkin {
 public:
@@ -24,4 +25,25 @@ public:
     void AdjustClientRect(LPRECT, CWnd*) override { }
     COLORREF GetBackgroundColor() override { return ::GetSysColor(COLOR_BTNFACE); }
     COLORREF GetBorderColor() override { return ::GetSysColor(COLOR_BTNSHADOW); }
+};
+
+// A flat frame in the scheme's border colour: the client area grows by one pixel on every side of the platform's
+// two-pixel edge, and the one-pixel ring left is painted.
+class CViewSkinXP : public CViewSkin {
+public:
+    explicit CViewSkinXP(CSkinColorScheme* pScheme) : m_pScheme(pScheme) { }
+    void DrawBorder(CWnd* pWnd) override;
+    void AdjustClientRect(LPRECT lpRect, CWnd* pWnd) override;
+    COLORREF GetBackgroundColor() override { return ::GetSysColor(COLOR_BTNFACE); }
+    COLORREF GetBorderColor() override { return ::GetSysColor(COLOR_BTNSHADOW); }
+
+protected:
+    CSkinColorScheme* m_pScheme;
+};
+
+class CViewSkin2003 : public CViewSkinXP {
+public:
+    using CViewSkinXP::CViewSkinXP;
+    COLORREF GetBackgroundColor() override;
+    COLORREF GetBorderColor() override;
 };

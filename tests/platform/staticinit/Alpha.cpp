@@ -1,5 +1,6 @@
 #include "afx/afx.h"
 #include "StaticInit.h"
+#include "uikit/skins/UISkinnedApp.h"
 
 namespace {
 
@@ -38,6 +39,8 @@ struct AlphaProbe {
     }
 } g_alphaProbe;
 
+// The skinned application object, a global as the program's is: its skins load their libraries before main.
+CUISkinnedApp g_skinnedApp;
 // A registered window message, as a control library registers its own before main.
 const UINT g_alphaMessage = ::RegisterWindowMessage("_UIPREPARE_BITMAP_");
 
@@ -45,6 +48,12 @@ const UINT g_alphaMessage = ::RegisterWindowMessage("_UIPREPARE_BITMAP_");
 
 void staticinit::CheckAlpha()
 {
+    void* p2003 = nullptr;
+    if (!g_skinnedApp.GetSkins().Lookup("Office 2003", p2003)
+        || !dynamic_cast<CSkin2003*>(static_cast<CSkin*>(p2003))->HasGradientFill())
+        Fail("alpha: the Office 2003 skin made before main found no GradientFill");
+    if (g_skinnedApp.GetCurrentSkin() == nullptr || g_skinnedApp.GetCurrentSkin()->GetViewSkin() == nullptr)
+        Fail("alpha: the skinned application made before main has no current skin with a view painter");
     if (g_alphaMessage < 0xC000 || g_alphaMessage != ::RegisterWindowMessage("_UIPREPARE_BITMAP_"))
         Fail("alpha: the message registered before main has another number now");
     if (g_alphaTitle != "%1 was not found. (alpha)")

@@ -297,4 +297,23 @@ TEST(PathsTest, ReportsWindowsXp)
     EXPECT_EQ(GetLastError(), DWORD(ERROR_INSUFFICIENT_BUFFER));
 }
 
+TEST(PathsTest, ReportsWindows98WhileTheSwitchIsOn)
+{
+    win::SetVersionFamily9x(true);
+    const DWORD version = GetVersion();
+    OSVERSIONINFO info {};
+    info.dwOSVersionInfoSize = sizeof info;
+    const BOOL got = GetVersionEx(&info);
+    win::SetVersionFamily9x(false);
+    EXPECT_NE(version & 0x80000000, 0u);
+    EXPECT_EQ(LOBYTE(LOWORD(version)), 4);
+    EXPECT_EQ(HIBYTE(LOWORD(version)), 10);
+    ASSERT_TRUE(got);
+    EXPECT_EQ(info.dwPlatformId, DWORD(VER_PLATFORM_WIN32_WINDOWS));
+    EXPECT_EQ(info.dwMajorVersion, 4u);
+    EXPECT_EQ(info.dwMinorVersion, 10u);
+    EXPECT_EQ(LOWORD(info.dwBuildNumber), 2222);
+    EXPECT_EQ(GetVersion() & 0x80000000, 0u); // switched back
+}
+
 } // namespace

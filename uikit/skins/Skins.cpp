@@ -1,0 +1,568 @@
+#include "afx/afx.h"
+
+#include "uikit/skins/Skins.h"
+
+#include "afx/Dc.h"
+#include "afx/GdiObject.h"
+#include "afx/Wnd.h"
+#include "uikit/skins/StatusBarSkin.h"
+#include "uikit/skins/ViewSkin.h"
+#include "win/input.h"
+#include "win/resources.h"
+#include "win/sysparams.h"
+
+#include <algorithm>
+#include <string>
+
+namespace {
+
+COLORREF Sys(int index) { return ::GetSysColor(index); }
+
+BYTE Clamp(int v) { return static_cast<BYTE>(std::clamp(v, 0, 255)); }
+
+// Truncated toward zero, capped at 255 (weights and channels are never negative here).
+BYTE Cap(float v) { return static_cast<BYTE>(std::min(static_cast<int>(v), 255)); }
+
+} // namespace
+
+CSkin::CSkin()
+{
+    m_properties.InitHashTable(17);
+}
+
+// Only the slots whose painter classes exist are ever filled; the others stay null.
+CSkin::~CSkin()
+{
+    delete m_pStatusBarSkin;
+    delete m_pViewSkin;
+}
+
+CSkinClassic::CSkinClassic()
+{
+    m_strName = "Classic";
+    m_pStatusBarSkin = new CStatusBarSkinClassic;
+    m_pViewSkin = new CViewSkinClassic;
+}
+
+CSkinXP::CSkinXP()
+{
+    m_strName = "Office XP";
+    m_pStatusBarSkin = new CStatusBarSkinXP(this);
+    m_pViewSkin = new CViewSkinXP(this);
+}
+
+COLORREF CSkinXP::ShiftColor(COLORREF color, int dR, int dG, int dB)
+{
+    return RGB(Clamp(GetRValue(color) + dR), Clamp(GetGValue(color) + dG), Clamp(GetBValue(color) + dB));
+}
+
+COLORREF CSkinXP::ScaleColor(COLORREF color, float fR, float fG, float fB)
+{
+    return RGB(Cap(GetRValue(color) * fR), Cap(GetGValue(color) * fG), Cap(GetBValue(color) * fB));
+}
+
+COLORREF CSkinXP::BlendColors(COLORREF c1, COLORREF c2, COLORREF c3, float w1, float w2, float w3)
+{
+    auto channel = [&](BYTE (*get)(COLORREF)) {
+        const float v = w1 * static_cast<float>(get(c1)) + w2 * static_cast<float>(get(c2))
+            + w3 * static_cast<float>(get(c3));
+        return Cap(std::max(v, 0.0f));
+    };
+    return RGB(channel([](COLORREF c) { return GetRValue(c); }), channel([](COLORREF c) { return GetGValue(c); }),
+        channel([](COLORREF c) { return GetBValue(c); }));
+}
+
+COLORREF CSkinXP::InvertColor(COLORREF color)
+{
+    return RGB(255 - GetRValue(color), 255 - GetGValue(color), 255 - GetBValue(color));
+}
+
+void CSkinXP::DrawMaskedGlyph(CBitmap* pBitmap, CDC* pDC, int x, int y, int cx, int cy, COLORREF crTransparent)
+{
+    if (pBitmap == nullptr || pDC == nullptr || cx <= 0 || cy <= 0)
+        return;
+    CDC source;
+    source.CreateCompatibleDC(pDC);
+    CBitmap* pOldSource = source.SelectObject(pBitmap);
+    CDC maskDC;
+    maskDC.CreateCompatibleDC(pDC);
+    CBitmap mask;
+    mask.CreateBitmap(cx, cy, 1, 1, nullptr);
+    CBitmap* pOldMask = maskDC.SelectObject(&mask);
+    source.SetBkColor(crTransparent);
+    maskDC.BitBlt(0, 0, cx, cy, &source, 0, 0, SRCCOPY);
+    const COLORREF oldBk = pDC->SetBkColor(RGB(255, 255, 255));
+    const COLORREF oldText = pDC->SetTextColor(RGB(0, 0, 0));
+    pDC->BitBlt(x, y, cx, cy, &source, 0, 0, SRCINVERT);
+    pDC->BitBlt(x, y, cx, cy, &maskDC, 0, 0, SRCAND);
+    pDC->BitBlt(x, y, cx, cy, &source, 0, 0, SRCINVERT);
+    pDC->SetBkColor(oldBk);
+    pDC->SetTextColor(oldText);
+    maskDC.SelectObject(pOldMask);
+    source.SelectObject(pOldSource);
+}
+
+COLORREF CSkinXP::GetHotItemColor() { return BlendColors(Sys(COLOR_WINDOW), Sys(COLOR_HIGHLIGHT), 0, 0.7f, 0.3f, 0); }
+COLORREF CSkinXP::GetCheckedItemColor()
+{
+    return BlendColors(Sys(COLOR_BTNFACE), Sys(COLOR_WINDOW), Sys(COLOR_HIGHLIGHT), 0.42f, 0.48f, 0.1f);
+}
+COLORREF CSkinXP::GetPressedItemColor() { return BlendColors(Sys(COLOR_WINDOW), Sys(COLOR_HIGHLIGHT), 0, 0.5f, 0.5f, 0); }
+COLORREF CSkinXP::GetHotItemBorderColor() { return Sys(COLOR_HIGHLIGHT); }
+COLORREF CSkinXP::GetMenuBackgroundColor()
+{
+    return BlendColors(Sys(COLOR_WINDOW), Sys(COLOR_BTNFACE), 0, 0.86f, 0.14f, 0);
+}
+COLORREF CSkinXP::GetMenuBorderColor() { return Sys(COLOR_BTNSHADOW); }
+COLORREF CSkinXP::GetToolbarBackgroundColor()
+{
+    return BlendColors(Sys(COLOR_WINDOW), Sys(COLOR_BTNFACE), 0, 0.16f, 0.84f, 0);
+}
+COLORREF CSkinXP::GetFaceColor() { return Sys(COLOR_BTNFACE); }
+COLORREF CSkinXP::GetInactiveTabTextColor() { return ShiftColor(Sys(COLOR_GRAYTEXT), -8, -12, -22); }
+COLORREF CSkinXP::GetSeparatorColor() { return ShiftColor(Sys(COLOR_BTNSHADOW), 38, 38, 38); }
+COLORREF CSkinXP::GetBorderColor() { return Sys(COLOR_BTNSHADOW); }
+COLORREF CSkinXP::GetGripperColor() { return ShiftColor(Sys(COLOR_BTNSHADOW), 32, 32, 32); }
+COLORREF CSkinXP::GetMiniFrameCaptionColor() { return Sys(COLOR_BTNSHADOW); }
+COLORREF CSkinXP::GetMiniFrameCaptionTextColor() { return Sys(COLOR_CAPTIONTEXT); }
+COLORREF CSkinXP::GetMiniFrameBorderColor() { return ShiftColor(Sys(COLOR_BTNSHADOW), -9, -9, -9); }
+COLORREF CSkinXP::GetMiniFrameInnerBorderColor()
+{
+    return static_cast<CSkinColorScheme*>(this)->GetToolbarBackgroundColor();
+}
+COLORREF CSkinXP::GetDisabledTextColor() { return Sys(COLOR_GRAYTEXT); }
+COLORREF CSkinXP::GetMenuDisabledTextColor() { return static_cast<CSkinColorScheme*>(this)->GetSeparatorColor(); }
+
+COLORREF CSkinXP::GetDarkFaceColor() { return ShiftColor(Sys(COLOR_BTNFACE), -8, -8, -8); }
+COLORREF CSkinXP::GetLightFaceColor() { return ScaleColor(Sys(COLOR_BTNFACE), 1.2f, 1.2f, 1.2f); }
+COLORREF CSkinXP::GetButtonTextColor() { return Sys(COLOR_BTNTEXT); }
+COLORREF CSkinXP::GetHighlightTextColor() { return Sys(COLOR_HIGHLIGHTTEXT); }
+COLORREF CSkinXP::GetStatusPaneBorderColor() { return ShiftColor(Sys(COLOR_BTNFACE), 17, 12, 16); }
+
+void CSkinXP::DrawFrameButtonBackground(CDC*, const CRect&, COLORREF, CWnd*) { }
+
+void CSkinXP::DrawFrameButton(CDC* pDC, const RECT& rect, UINT nState, BOOL bTinted, BOOL bSecond,
+    COLORREF crBackground, CWnd* pWnd)
+{
+    const CRect button(rect);
+    if (pDC == nullptr || pWnd == nullptr || button.IsRectEmpty())
+        return;
+    COLORREF glyphColour = 0;
+    if (bTinted) {
+        glyphColour = bSecond ? ShiftColor(crBackground, 64, 64, 64) : ShiftColor(crBackground, -96, -96, -96);
+        bSecond = FALSE;
+    }
+    CPoint cursor;
+    ::GetCursorPos(&cursor);
+    CRect window;
+    pWnd->GetWindowRect(&window);
+    cursor.Offset(-window.left, -window.top);
+    const bool captured = CWnd::GetCapture() != nullptr;
+    const bool inside = button.PtInRect(cursor) != FALSE;
+    const bool pressed = captured && inside;
+    const int cx = button.Width();
+    const int cy = button.Height();
+
+    CDC face;
+    face.CreateCompatibleDC(pDC);
+    CBitmap faceBitmap;
+    faceBitmap.CreateCompatibleBitmap(pDC, cx, cy);
+    CBitmap* pOldFace = face.SelectObject(&faceBitmap);
+    const CRect local(0, 0, cx, cy);
+    if (!inside || bTinted) {
+        face.FillSolidRect(&local, crBackground);
+        DrawFrameButtonBackground(&face, button, crBackground, pWnd);
+    } else {
+        CSkinColorScheme* pScheme = this;
+        CBrush fill(pressed ? pScheme->GetPressedItemColor() : pScheme->GetHotItemColor());
+        CPen border(PS_SOLID, 1, pScheme->GetHotItemBorderColor());
+        CBrush* pOldBrush = face.SelectObject(&fill);
+        CPen* pOldPen = face.SelectObject(&border);
+        face.Rectangle(&local);
+        face.SelectObject(pOldBrush);
+        face.SelectObject(pOldPen);
+    }
+
+    // The glyph alone: the frame control drawn 2 pixels larger on every side than the bitmap that takes it.
+    const int gx = std::max(cx - 4, 1);
+    const int gy = std::max(cy - 4, 1);
+    CDC glyph;
+    glyph.CreateCompatibleDC(pDC);
+    CBitmap glyphBitmap;
+    glyphBitmap.CreateCompatibleBitmap(pDC, gx, gy);
+    CBitmap* pOldGlyph = glyph.SelectObject(&glyphBitmap);
+    CRect frame(-2, -2, gx + 2, gy + 2);
+    glyph.DrawFrameControl(&frame, DFC_CAPTION, nState | DFCS_FLAT);
+    COLORREF transparent = Sys(COLOR_BTNFACE);
+    if (pressed || (bSecond && !inside)) {
+        glyph.PatBlt(0, 0, gx, gy, PATINVERT);
+        transparent = InvertColor(transparent);
+    }
+    glyph.SelectObject(pOldGlyph);
+    DrawMaskedGlyph(&glyphBitmap, &face, 2, 2, gx, gy, transparent);
+
+    if (!bTinted) {
+        pDC->BitBlt(button.left, button.top, cx, cy, &face, 0, 0, SRCCOPY);
+    } else {
+        CDC tint;
+        tint.CreateCompatibleDC(pDC);
+        CBitmap tintBitmap;
+        tintBitmap.CreateCompatibleBitmap(pDC, cx, cy);
+        CBitmap* pOldTint = tint.SelectObject(&tintBitmap);
+        tint.FillSolidRect(&local, glyphColour);
+        face.SelectObject(pOldFace);
+        pOldFace = nullptr;
+        DrawMaskedGlyph(&faceBitmap, &tint, 0, 0, cx, cy, RGB(0, 0, 0));
+        pDC->BitBlt(button.left, button.top, cx, cy, &tint, 0, 0, SRCCOPY);
+        tint.SelectObject(pOldTint);
+    }
+    if (pOldFace != nullptr)
+        face.SelectObject(pOldFace);
+}
+
+CVisualStyleHelper::CVisualStyleHelper()
+    : m_hUxTheme(::LoadLibraryA("UxTheme.dll"))
+{
+}
+
+CVisualStyleHelper::~CVisualStyleHelper()
+{
+    if (m_hUxTheme != nullptr)
+        ::FreeLibrary(m_hUxTheme);
+}
+
+HTHEME CVisualStyleHelper::OpenThemeData(HWND hWnd, const char* pszClassList)
+{
+    if (m_hUxTheme == nullptr || pszClassList == nullptr)
+        return nullptr;
+    using Proc = HTHEME (*)(HWND, const wchar_t*);
+    const auto proc = reinterpret_cast<Proc>(::GetProcAddress(m_hUxTheme, "OpenThemeData"));
+    if (proc == nullptr)
+        return nullptr;
+    const std::string narrow(pszClassList);
+    const std::wstring wide(narrow.begin(), narrow.end()); // class names are ASCII
+    return proc(hWnd, wide.c_str());
+}
+
+COLORREF CVisualStyleHelper::GetThemeSysColor(HTHEME hTheme, int nColorId)
+{
+    using Proc = COLORREF (*)(HTHEME, int);
+    const auto proc = m_hUxTheme != nullptr ? reinterpret_cast<Proc>(::GetProcAddress(m_hUxTheme, "GetThemeSysColor"))
+                                            : nullptr;
+    return proc != nullptr ? proc(hTheme, nColorId) : ::GetSysColor(nColorId);
+}
+
+void CVisualStyleHelper::CloseThemeData(HTHEME hTheme)
+{
+    using Proc = HRESULT (*)(HTHEME);
+    const auto proc = m_hUxTheme != nullptr ? reinterpret_cast<Proc>(::GetProcAddress(m_hUxTheme, "CloseThemeData"))
+                                            : nullptr;
+    if (proc != nullptr && hTheme != nullptr)
+        proc(hTheme);
+}
+
+CSkin2003::CSkin2003()
+    : CSkinXP(NoPainters {})
+{
+    m_strName = "Office 2003";
+    m_pStatusBarSkin = new CStatusBarSkin2003(this);
+    m_pViewSkin = new CViewSkin2003(this);
+    m_hMsimg32 = ::LoadLibraryA("Msimg32.dll");
+    if (m_hMsimg32 != nullptr)
+        m_pfnGradientFill = reinterpret_cast<GradientFillProc>(::GetProcAddress(m_hMsimg32, "GradientFill"));
+}
+
+CSkin2003::~CSkin2003()
+{
+    if (m_hMsimg32 != nullptr)
+        ::FreeLibrary(m_hMsimg32);
+}
+
+// Each query opens the theme afresh, so it sees the style in force now, and closes it again.
+bool CSkin2003::Themed(COLORREF& th, COLORREF& tc)
+{
+    const HTHEME theme = m_visualStyle.OpenThemeData(nullptr, "button");
+    if (theme == nullptr)
+        return false;
+    th = m_visualStyle.GetThemeSysColor(theme, COLOR_HIGHLIGHT);
+    tc = m_visualStyle.GetThemeSysColor(theme, COLOR_ACTIVECAPTION);
+    m_visualStyle.CloseThemeData(theme);
+    return true;
+}
+
+namespace {
+
+COLORREF Mix(float ww, float wt, COLORREF th) { return CSkinXP::BlendColors(Sys(COLOR_WINDOW), th, 0, ww, wt, 0); }
+COLORREF MixFace(float ww, float wf) { return CSkinXP::BlendColors(Sys(COLOR_WINDOW), Sys(COLOR_BTNFACE), 0, ww, wf, 0); }
+
+} // namespace
+
+COLORREF CSkin2003::GetHotItemColor()
+{
+    COLORREF th;
+    return Themed(th) ? RGB(255, 238, 194) : CSkinXP::GetHotItemColor();
+}
+COLORREF CSkin2003::GetCheckedItemColor()
+{
+    COLORREF th;
+    return Themed(th) ? RGB(255, 192, 111) : CSkinXP::GetCheckedItemColor();
+}
+COLORREF CSkin2003::GetPressedItemColor()
+{
+    COLORREF th;
+    return Themed(th) ? RGB(254, 128, 62) : CSkinXP::GetPressedItemColor();
+}
+COLORREF CSkin2003::GetHotItemBorderColor()
+{
+    COLORREF th;
+    COLORREF tc;
+    return Themed(th, tc) ? ShiftColor(tc, 0, -84, -99) : Sys(COLOR_HIGHLIGHT);
+}
+COLORREF CSkin2003::GetMenuBackgroundColor()
+{
+    COLORREF th;
+    return Themed(th) ? RGB(246, 246, 246) : MixFace(0.86f, 0.14f);
+}
+COLORREF CSkin2003::GetMenuBorderColor()
+{
+    COLORREF th;
+    COLORREF tc;
+    return Themed(th, tc) ? BlendColors(tc, 0, 0, 0.55f, 0.45f, 0) : Sys(COLOR_BTNSHADOW);
+}
+COLORREF CSkin2003::GetToolbarBackgroundColor() { return MixFace(0.16f, 0.84f); }
+COLORREF CSkin2003::GetFaceColor()
+{
+    COLORREF th;
+    return Themed(th) ? Mix(0.7f, 0.3f, th) : Sys(COLOR_BTNFACE);
+}
+COLORREF CSkin2003::GetInactiveTabTextColor() { return Sys(COLOR_BTNTEXT); }
+COLORREF CSkin2003::GetSeparatorColor()
+{
+    COLORREF th;
+    return Themed(th) ? Mix(0.2f, 0.8f, th) : CSkinXP::GetSeparatorColor();
+}
+COLORREF CSkin2003::GetBorderColor()
+{
+    COLORREF th;
+    return Themed(th) ? BlendColors(th, 0, 0, 0.5f, 0.5f, 0) : CSkinXP::GetSeparatorColor();
+}
+COLORREF CSkin2003::GetGripperColor()
+{
+    COLORREF th;
+    return Themed(th) ? BlendColors(th, 0, 0, 0.7f, 0.3f, 0) : CSkinXP::GetGripperColor();
+}
+COLORREF CSkin2003::GetMiniFrameCaptionColor()
+{
+    COLORREF th;
+    return Themed(th) ? th : Sys(COLOR_BTNSHADOW);
+}
+COLORREF CSkin2003::GetMiniFrameCaptionTextColor() { return Sys(COLOR_CAPTIONTEXT); }
+COLORREF CSkin2003::GetMiniFrameBorderColor()
+{
+    COLORREF th;
+    return Themed(th) ? th : CSkinXP::GetMiniFrameBorderColor();
+}
+COLORREF CSkin2003::GetMiniFrameInnerBorderColor() { return static_cast<CSkinColorScheme*>(this)->GetFaceColor(); }
+COLORREF CSkin2003::GetDisabledTextColor()
+{
+    COLORREF th;
+    return Themed(th) ? RGB(141, 141, 141) : Sys(COLOR_GRAYTEXT);
+}
+COLORREF CSkin2003::GetMenuDisabledTextColor()
+{
+    COLORREF th;
+    return Themed(th) ? RGB(141, 141, 141) : static_cast<CSkinColorScheme*>(this)->GetSeparatorColor();
+}
+
+COLORREF CSkin2003::GetWindowColor() { return Sys(COLOR_WINDOW); }
+COLORREF CSkin2003::GetBarGradientLightColor()
+{
+    COLORREF th;
+    return Themed(th) ? Mix(0.95f, 0.05f, th) : MixFace(0.78f, 0.22f);
+}
+COLORREF CSkin2003::GetBarGradientDarkColor()
+{
+    COLORREF th;
+    return Themed(th) ? Mix(0.2f, 0.8f, th) : MixFace(0.04f, 0.96f);
+}
+COLORREF CSkin2003::GetCaptionGradientDarkColor()
+{
+    COLORREF th;
+    return Themed(th) ? Mix(0.5f, 0.5f, th) : Sys(COLOR_BTNFACE);
+}
+COLORREF CSkin2003::GetCaptionGradientLightColor()
+{
+    COLORREF th;
+    return Themed(th) ? Mix(0.7f, 0.3f, th) : MixFace(0.8f, 0.2f);
+}
+COLORREF CSkin2003::GetMenuGradientLightColor()
+{
+    COLORREF th;
+    return Themed(th) ? Mix(0.95f, 0.05f, th) : MixFace(0.86f, 0.14f);
+}
+COLORREF CSkin2003::GetMenuGutterDarkColor()
+{
+    COLORREF th;
+    return Themed(th) ? Mix(0.2f, 0.8f, th) : MixFace(0.08f, 0.92f);
+}
+COLORREF CSkin2003::GetMenuGradientDarkColor()
+{
+    COLORREF th;
+    return Themed(th) ? Mix(0.2f, 0.8f, th) : MixFace(0.58f, 0.42f);
+}
+COLORREF CSkin2003::GetShortcutBarGradientColor()
+{
+    COLORREF th;
+    return Themed(th) ? Mix(0.5f, 0.5f, th) : static_cast<CSkinColorScheme*>(this)->GetToolbarBackgroundColor();
+}
+COLORREF CSkin2003::GetLightAccentColor()
+{
+    COLORREF th;
+    return Themed(th) ? Mix(0.95f, 0.05f, th) : MixFace(0.73f, 0.27f);
+}
+COLORREF CSkin2003::GetDarkAccentColor()
+{
+    COLORREF th;
+    return Themed(th) ? Mix(0.2f, 0.8f, th) : Sys(COLOR_BTNFACE);
+}
+COLORREF CSkin2003::GetStatusBarTopColor()
+{
+    COLORREF th;
+    return Themed(th) ? BlendColors(Sys(COLOR_WINDOW), th, 0, 0.3f, 0.3f, 0.4f) : Sys(COLOR_BTNSHADOW);
+}
+COLORREF CSkin2003::GetStatusBarMiddleColor()
+{
+    COLORREF th;
+    return Themed(th) ? Mix(0.6f, 0.4f, th) : MixFace(0.5f, 0.5f);
+}
+COLORREF CSkin2003::GetStatusBarBottomColor()
+{
+    COLORREF th;
+    return Themed(th) ? Mix(0.3f, 0.7f, th) : MixFace(0.2f, 0.8f);
+}
+COLORREF CSkin2003::GetHotGradientLightColor()
+{
+    COLORREF th;
+    return Themed(th) ? RGB(255, 244, 204) : CSkinXP::GetHotItemColor();
+}
+COLORREF CSkin2003::GetHotGradientDarkColor()
+{
+    COLORREF th;
+    return Themed(th) ? RGB(255, 208, 145) : CSkinXP::GetHotItemColor();
+}
+COLORREF CSkin2003::GetCheckedGradientLightColor()
+{
+    COLORREF th;
+    return Themed(th) ? RGB(255, 213, 140) : CSkinXP::GetCheckedItemColor();
+}
+COLORREF CSkin2003::GetCheckedGradientDarkColor()
+{
+    COLORREF th;
+    return Themed(th) ? RGB(255, 173, 85) : CSkinXP::GetCheckedItemColor();
+}
+COLORREF CSkin2003::GetPressedGradientDarkColor()
+{
+    COLORREF th;
+    return Themed(th) ? RGB(254, 145, 78) : CSkinXP::GetPressedItemColor();
+}
+COLORREF CSkin2003::GetPressedGradientLightColor()
+{
+    COLORREF th;
+    return Themed(th) ? RGB(255, 211, 142) : CSkinXP::GetPressedItemColor();
+}
+COLORREF CSkin2003::GetCaptionSeparatorColor()
+{
+    COLORREF th;
+    return Themed(th) ? Mix(0.5f, 0.5f, th) : CSkinXP::GetSeparatorColor();
+}
+
+BOOL CSkin2003::GradientFill(CDC* pDC, const CRect& rect, COLORREF crFrom, COLORREF crTo, BOOL bVertical)
+{
+    if (m_pfnGradientFill == nullptr)
+        return GradientFillBands(pDC, rect, crFrom, crTo, bVertical);
+    auto vertex = [](LONG x, LONG y, COLORREF c) {
+        return TRIVERTEX { x, y, static_cast<COLOR16>(GetRValue(c) * 255), static_cast<COLOR16>(GetGValue(c) * 255),
+            static_cast<COLOR16>(GetBValue(c) * 255), 0 };
+    };
+    TRIVERTEX vertices[2] = { vertex(rect.left, rect.top, crFrom), vertex(rect.right, rect.bottom, crTo) };
+    GRADIENT_RECT mesh { 0, 1 };
+    return m_pfnGradientFill(pDC->m_hDC, vertices, 2, &mesh, 1, bVertical ? GRADIENT_FILL_RECT_V : GRADIENT_FILL_RECT_H);
+}
+
+BOOL CSkin2003::GradientFillBands(CDC* pDC, const CRect& rect, COLORREF crFrom, COLORREF crTo, BOOL bVertical)
+{
+    const int n = bVertical ? rect.Height() : rect.Width();
+    for (int i = 0; i < n; ++i) {
+        auto channel = [&](int from, int to) { return static_cast<BYTE>(from + (to - from) * i / n); };
+        const COLORREF colour = RGB(channel(GetRValue(crFrom), GetRValue(crTo)),
+            channel(GetGValue(crFrom), GetGValue(crTo)), channel(GetBValue(crFrom), GetBValue(crTo)));
+        CPen pen(PS_SOLID, 1, colour);
+        CPen* pOld = pDC->SelectObject(&pen);
+        if (bVertical) {
+            pDC->MoveTo(rect.left, rect.top + i);
+            pDC->LineTo(rect.right, rect.top + i);
+        } else {
+            pDC->MoveTo(rect.left + i, rect.top);
+            pDC->LineTo(rect.left + i, rect.bottom);
+        }
+        pDC->SelectObject(pOld);
+    }
+    return TRUE;
+}
+
+BOOL CSkin2003::GradientFill4(CDC* pDC, const CRect& rect, COLORREF crTopLeft, COLORREF crTopRight,
+    COLORREF crBottomLeft, COLORREF crBottomRight)
+{
+    if (m_pfnGradientFill == nullptr) {
+        if (rect.Width() < rect.Height())
+            return GradientFillBands(pDC, rect, crTopLeft, crTopRight, FALSE);
+        return GradientFillBands(pDC, rect, crTopLeft, crBottomLeft, TRUE);
+    }
+    auto vertex = [](LONG x, LONG y, COLORREF c) {
+        return TRIVERTEX { x, y, static_cast<COLOR16>(GetRValue(c) * 255), static_cast<COLOR16>(GetGValue(c) * 255),
+            static_cast<COLOR16>(GetBValue(c) * 255), 0 };
+    };
+    TRIVERTEX vertices[6] = { vertex(rect.left, rect.top, crTopLeft), vertex(rect.right, rect.top, crTopRight),
+        vertex(rect.left, rect.bottom, crBottomLeft), vertex(rect.right, rect.top, crTopRight),
+        vertex(rect.left, rect.bottom, crBottomLeft), vertex(rect.right, rect.bottom, crBottomRight) };
+    GRADIENT_TRIANGLE mesh[2] = { { 0, 1, 2 }, { 3, 4, 5 } };
+    return m_pfnGradientFill(pDC->m_hDC, vertices, 6, mesh, 2, GRADIENT_FILL_TRIANGLE);
+}
+
+void CSkin2003::DrawGripDots(CDC* pDC, const CRect& rect, BOOL bHorizontal)
+{
+    CPen dark(PS_SOLID, 1, static_cast<CSkinColorScheme*>(this)->GetGripperColor());
+    CPen light(PS_SOLID, 1, GetWindowColor());
+    CPen* pOld = pDC->SelectObject(&dark);
+    auto line = [&](CPen& pen, int x1, int y1, int x2, int y2) {
+        pDC->SelectObject(&pen);
+        pDC->MoveTo(x1, y1);
+        pDC->LineTo(x2, y2);
+    };
+    if (bHorizontal) {
+        for (int y = rect.top; y <= rect.bottom; y += 4) {
+            line(dark, rect.left, y, rect.right, y);
+            line(dark, rect.left, y + 1, rect.right, y + 1);
+            line(light, rect.left + 1, y + 2, rect.right + 1, y + 1);
+            line(light, rect.left + 1, y + 2, rect.right + 1, y + 2);
+        }
+    } else {
+        for (int x = rect.left; x <= rect.right; x += 4) {
+            line(dark, x, rect.top, x, rect.bottom);
+            line(dark, x + 1, rect.top, x + 1, rect.bottom);
+            line(light, x + 2, rect.top + 1, x + 1, rect.bottom + 1);
+            line(light, x + 2, rect.top + 1, x + 2, rect.bottom + 1);
+        }
+    }
+    pDC->SelectObject(pOld);
+}
+
+void CSkin2003::DrawFrameButton(CDC* pDC, const RECT& rect, UINT nState, BOOL bTinted, BOOL bSecond,
+    COLORREF crBackground, CWnd* pWnd)
+{
+    CSkinXP::DrawFrameButton(pDC, rect, nState, bTinted, bSecond, crBackground, pWnd);
+}
+
+// The 2003 backgrounds continue the gradients of the docking-bar caption and the menu bar, whose classes come
+// with the docking and menu-bar issues; for every other window nothing is drawn.
+void CSkin2003::DrawFrameButtonBackground(CDC*, const CRect&, COLORREF, CWnd*) { }
