@@ -168,7 +168,8 @@ CString CEdsReader::GetEntry(CString file, CString keyword)
     if (!text)
         return CString();
     const std::string key(View(keyword));
-    return ToCString(text->Derived("entry\n" + key, [&] { return JoinEntry(*text, key); }));
+    std::string spill;
+    return ToCString(text->Derived("entry\n" + key, [&] { return JoinEntry(*text, key); }, spill));
 }
 
 CString CEdsReader::GetEntryField(CString file, CString keyword, int index)
@@ -180,26 +181,38 @@ CString CEdsReader::GetEntryField(CString file, CString keyword, int index)
         return CString();
     // The grid asks for each field of an entry in turn: the entry is joined and stripped once.
     const std::string key(View(keyword));
-    const std::string text = source->Derived("fields\n" + key, [&] {
-        return eds::StripBlanks(source->Derived("entry\n" + key, [&] { return JoinEntry(*source, key); }));
-    });
-    if (text.empty())
-        return CString();
+    std::string spill;
+    const std::string_view text = source->Derived("fields\n" + key, [&] {
+        std::string entrySpill;
+        return eds::StripBlanks(source->Derived("entry\n" + key, [&] { return JoinEntry(*source, key); }, entrySpill));
+    }, spill);
+    // Fields end at "," or at the entry's ";"; quotes are dropped from the field's text (they do not protect a comma).
     size_t field = 0;
-    std::string value;
-    for (const char c : text) {
-        if (c == ',' || c == ';') {
-            if (field == static_cast<size_t>(index))
-                return ToCString(value);
-            if (c == ';')
-                return CString();
-            ++field;
+    size_t start = 0;
+    size_t end = text.size();
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c != ',' && c != ';')
             continue;
+        if (field == static_cast<size_t>(index)) {
+            end = i;
+            break;
         }
-        if (c != '"' && field == static_cast<size_t>(index))
-            value += c;
+        if (c == ';')
+            return CString();
+        ++field;
+        start = i + 1;
     }
-    return field == static_cast<size_t>(index) ? ToCString(value) : CString();
+    if (field != static_cast<size_t>(index))
+        return CString();
+    const std::string_view value = text.substr(start, end - start);
+    if (!Contains(value, '"'))
+        return ToCString(value);
+    std::string unquoted;
+    for (const char c : value)
+        if (c != '"')
+            unquoted += c;
+    return ToCString(unquoted);
 }
 
 // The first field of an [IO_Info] entry. Reading stops at the entry's own ";", so an entry on one line gives its own

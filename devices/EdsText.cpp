@@ -95,7 +95,8 @@ const std::vector<uint32_t>& CEdsText::GetKeywordLines(std::string_view keyword)
     return it == m_keywordLines.end() ? none : it->second;
 }
 
-std::string CEdsText::Derived(const std::string& key, const std::function<std::string()>& compute) const
+std::string_view CEdsText::Derived(const std::string& key, const std::function<std::string()>& compute,
+    std::string& spill) const
 {
     {
         std::lock_guard lock(m_derivedMutex);
@@ -106,8 +107,10 @@ std::string CEdsText::Derived(const std::string& key, const std::function<std::s
     std::string value = compute();
     std::lock_guard lock(m_derivedMutex);
     // Callers ask for the keywords of the file; a runaway caller must not grow the memory without end.
-    if (m_derived.size() >= kMaxDerived || m_derivedBytes + value.size() > kMaxDerivedBytes)
-        return value;
+    if (m_derived.size() >= kMaxDerived || m_derivedBytes + value.size() > kMaxDerivedBytes) {
+        spill = std::move(value);
+        return spill;
+    }
     m_derivedBytes += key.size() + value.size();
     return m_derived.emplace(key, std::move(value)).first->second;
 }

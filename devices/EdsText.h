@@ -29,8 +29,10 @@ public:
     const std::vector<uint32_t>& GetKeywordLines(std::string_view keyword) const;
 
     // A text derived from this one (an entry's joined lines), computed once: it goes with the text when the file
-    // changes. The parameter grid asks for the same entries over and over.
-    std::string Derived(const std::string& key, const std::function<std::string()>& compute) const;
+    // changes. The parameter grid asks for the same entries over and over. The view lives as long as this text, or
+    // as long as spill where the bound below left the value unkept.
+    std::string_view Derived(const std::string& key, const std::function<std::string()>& compute,
+        std::string& spill) const;
     static constexpr size_t kMaxDerived = 16384;
     static constexpr size_t kMaxDerivedBytes = 4u << 20;
 

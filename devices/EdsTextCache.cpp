@@ -76,6 +76,9 @@ bool ReadText(LPCTSTR path, const FileStamp& stamp, std::string& text)
     }
     if (stamp.valid && stamp.size > CEdsTextCache::kMaxFileBytes)
         return true;
+    // Text mode only drops bytes, so the file's size is room enough: the text is not moved as it grows.
+    if (stamp.valid)
+        text.reserve(static_cast<size_t>(stamp.size));
     try {
         char buffer[65536];
         for (;;) {

@@ -2,6 +2,8 @@
 
 #include "model/ProjectFileRecords.h"
 
+#include "afx/LastingString.h"
+
 #include <algorithm>
 #include <bit>
 #include <climits>
@@ -146,14 +148,44 @@ CString CProjectFileReader::SharedText(const BYTE* bytes, DWORD length)
         if (((slot.key[0] ^ key[0]) | (slot.key[1] ^ key[1]) | (slot.key[2] ^ key[2]) | (slot.key[3] ^ key[3])) == 0
             && slot.length == length) {
             std::rotate(set, set + way, set + way + 1);
+            if (!set[0].lasting) {
+                set[0].text = AfxMakeLastingString(set[0].text, static_cast<int>(length));
+                set[0].lasting = true;
+            }
             return set[0].text;
         }
     }
     std::rotate(set, set + kWays - 1, set + kWays);
     std::memcpy(set[0].key, key, sizeof key);
     set[0].length = length;
+    set[0].lasting = false;
     set[0].text = CString(reinterpret_cast<const char*>(bytes), static_cast<int>(length));
     return set[0].text;
+}
+
+CString CProjectFileReader::ReadTextAt(int place)
+{
+    const BYTE lengthByte = ReadByte();
+    if (lengthByte == 0)
+        return CString();
+    if (lengthByte > kMaxCachedText || place < 0 || place >= kTextPlaces)
+        return ReadText(lengthByte);
+    const DWORD length = lengthByte;
+    Need(length);
+    const BYTE* bytes = Take(length);
+    if (!m_placed)
+        m_placed = std::make_unique<PlacedSlot[]>(kTextPlaces);
+    PlacedSlot& slot = m_placed[place];
+    if (slot.text.GetLength() == static_cast<int>(length) && std::memcmp(slot.text.GetString(), bytes, length) == 0) {
+        if (!slot.lasting) {
+            slot.text = AfxMakeLastingString(slot.text, static_cast<int>(length));
+            slot.lasting = true;
+        }
+        return slot.text;
+    }
+    slot.text = SharedText(bytes, length);
+    slot.lasting = false;
+    return slot.text;
 }
 
 void CProjectFileReader::ReadRaw(void* buffer, UINT length)

@@ -37,6 +37,10 @@ public:
         const BYTE length = ReadByte();
         return length == 0 ? CString() : ReadText(length);
     }
+    // A text where the text read at the same place (0 to kTextPlaces - 1) is often the same: that text is tried
+    // before the table of shared texts.
+    CString ReadTextAt(int place);
+    static constexpr int kTextPlaces = 1024;
     void ReadRaw(void* buffer, UINT length);
     // Takes the next nBytes when every one of them is 0, and tells whether it did; nothing is taken otherwise.
     bool SkipZeros(UINT nBytes);
@@ -148,7 +152,8 @@ private:
     }
 
     // Texts repeat across a project (parameter values, names, icons): a short text read again shares the string
-    // read before it instead of taking memory of its own.
+    // read before it instead of taking memory of its own, and from its second read on that string is a lasting one,
+    // so that the many copies of it cost no count each.
     static constexpr int kTextCacheSlots = 4096;
     static constexpr int kWays = 4;
     static constexpr DWORD kMaxCachedText = 32;
@@ -156,9 +161,14 @@ private:
     struct TextSlot {
         uint64_t key[kKeyWords] {}; // the text's bytes, zero past its end
         DWORD length = 0;
+        bool lasting = false; // the text was made lasting (or tried to be)
         CString text;
     };
     CString SharedText(const BYTE* bytes, DWORD length); // kMaxCachedText bytes readable from bytes
+    struct PlacedSlot {
+        CString text;
+        bool lasting = false; // made lasting at its second read (or tried to be)
+    };
 
     // The window is taken from the archive a piece at a time (whole pieces go to the file directly); a field of up
     // to kMaxTake bytes is always whole in it, and a text's key may be read from kOverRead bytes after its end.
@@ -174,5 +184,6 @@ private:
     BYTE* m_pCur = nullptr;
     BYTE* m_pEnd = nullptr;
     std::unique_ptr<TextSlot[]> m_textCache;
+    std::unique_ptr<PlacedSlot[]> m_placed;
     DWORD m_stamp = CProjectFileLayout::kCurrentStamp;
 };

@@ -1,4 +1,5 @@
 #include "afx/String.h"
+#include "afx/LastingString.h"
 
 #include "afx/Checks.h"
 #include "afx/Exception.h"
@@ -6,9 +7,13 @@
 #include "win/formatmessage.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
+#include <mutex>
 #include <new>
 #include <string_view>
+#include <unordered_map>
+#include <vector>
 
 // Provided by the resource module code (afx/AfxResources.h); declared here so strings do not depend on it.
 BOOL AfxLoadResourceString(UINT nID, std::string& text);
@@ -22,6 +27,10 @@ namespace {
 
 // Lengths stay far below INT_MAX so that length arithmetic in int never overflows.
 constexpr int kMaxLength = 0x3FFFFFFF;
+
+// The count of a lasting representation (AfxMakeLastingString): shared, never counted, never freed. As it is above
+// 1 every write path sees a shared string and copies first.
+constexpr int kLastingRefs = INT_MAX;
 
 CStringData* EmptyData() { return &afxEmptyStringData.header; }
 
@@ -64,11 +73,13 @@ int Clamp(long long v, int lo, int hi) { return static_cast<int>(std::clamp<long
 void CString::ShareOrCopy(const CString& other)
 {
     CStringData* d = other.Data();
-    if (d->nRefs.load(std::memory_order_relaxed) < 0) {
+    const int refs = d->nRefs.load(std::memory_order_relaxed);
+    if (refs < 0) {
         AssignCopy(other.m_pchData, d->nDataLength);
         return;
     }
-    d->nRefs.fetch_add(1, std::memory_order_relaxed);
+    if (refs != kLastingRefs)
+        d->nRefs.fetch_add(1, std::memory_order_relaxed);
     m_pchData = other.m_pchData;
 }
 
@@ -106,7 +117,7 @@ void CString::Release()
     if (d == EmptyData())
         return;
     const int refs = d->nRefs.load(std::memory_order_acquire);
-    if (refs <= 1 || d->nRefs.fetch_sub(1, std::memory_order_acq_rel) == 1)
+    if (refs != kLastingRefs && (refs <= 1 || d->nRefs.fetch_sub(1, std::memory_order_acq_rel) == 1))
         Free(d);
     SetEmpty();
 }
@@ -193,11 +204,13 @@ void CString::AssignFrom(const CString& other)
 {
     CStringData* d = other.Data();
     const bool lockedHere = Data() != EmptyData() && Data()->nRefs.load(std::memory_order_relaxed) < 0;
-    if (d == EmptyData() || lockedHere || d->nRefs.load(std::memory_order_relaxed) < 0) {
+    const int refs = d->nRefs.load(std::memory_order_relaxed);
+    if (d == EmptyData() || lockedHere || refs < 0) {
         AssignCopy(other.m_pchData, d->nDataLength);
         return;
     }
-    d->nRefs.fetch_add(1, std::memory_order_relaxed);
+    if (refs != kLastingRefs)
+        d->nRefs.fetch_add(1, std::memory_order_relaxed);
     Release();
     m_pchData = other.m_pchData;
 }
@@ -671,4 +684,32 @@ std::strong_ordering operator<=>(const CString& a, TCHAR b)
 size_t std::hash<CString>::operator()(const CString& s) const noexcept
 {
     return std::hash<std::string_view>()(std::string_view(s.GetString(), static_cast<size_t>(s.GetLength())));
+}
+
+// The lasting representations stay reachable from here, one for each text, and their total size is bounded: past
+// the bound a new text gives an ordinary string.
+CString AfxMakeLastingString(LPCTSTR pch, int nLength)
+{
+    if (pch == nullptr || nLength <= 0)
+        return CString();
+    struct Pool {
+        std::mutex mutex;
+        std::unordered_map<std::string_view, CString> kept; // each key views its own string's characters
+        size_t bytes = 0;
+    };
+    static Pool* const pool = new Pool; // never destroyed: copies may outlive every static
+    const std::string_view key(pch, static_cast<size_t>(nLength));
+    std::lock_guard lock(pool->mutex);
+    if (const auto it = pool->kept.find(key); it != pool->kept.end())
+        return it->second;
+    CString text(pch, nLength);
+    const size_t size = sizeof(CStringData) + static_cast<size_t>(text.GetAllocLength()) + 1;
+    if (pool->bytes + size > kLastingStringBytes)
+        return text;
+    // The string was just made and is shared with no one, so its count may be set without a race.
+    CStringData* d = reinterpret_cast<CStringData*>(const_cast<LPTSTR>(text.GetString())) - 1;
+    d->nRefs.store(kLastingRefs, std::memory_order_release);
+    pool->bytes += size;
+    const std::string_view kept(text.GetString(), static_cast<size_t>(nLength));
+    return pool->kept.emplace(kept, std::move(text)).first->second;
 }

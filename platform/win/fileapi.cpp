@@ -123,7 +123,7 @@ bool OpenExisting(const std::string& host, const HostFile& stat, const OpenReque
         SetLastError(ERROR_ACCESS_DENIED);
         return false;
     }
-    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    fcntl(fd, F_SETFL, 0); // of the flags F_SETFL changes the open asked only O_NONBLOCK, which a file no longer needs
     if (!RegisterFile(file, opened, request))
         return false;
     return !truncate || HostResult(ftruncate(fd, 0));
@@ -218,6 +218,8 @@ std::shared_ptr<FileObject> StartTransfer(HANDLE handle, Access need, const void
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
     }
+    if (!AnyRangeLocks())
+        return file;
     int64_t position = 0;
     if (!CurrentPosition(*file, position))
         return nullptr;

@@ -99,5 +99,8 @@ bool OpenAllows(uint64_t device, uint64_t inode, DWORD access, DWORD share);
 bool AddLock(uint64_t device, uint64_t inode, uint64_t openId, uint64_t offset, uint64_t length);
 bool RemoveLock(uint64_t device, uint64_t inode, uint64_t openId, uint64_t offset, uint64_t length);
 bool RangeLockedByOther(uint64_t device, uint64_t inode, uint64_t openId, uint64_t offset, uint64_t length);
+// Whether any open of the process holds a byte-range lock: while none does, a transfer need not know its position
+// to be checked against them.
+bool AnyRangeLocks();
 
 } // namespace win::detail

@@ -2,6 +2,7 @@
 #include "display/ImageCodec.h"
 #include "win/crt.h"
 #include "win/errors.h"
+#include "win/fileinternal.h"
 #include "win/gdidc.h"
 #include "win/hostfs.h"
 #include "win/image.h"
@@ -257,9 +258,19 @@ HICON IconFromFile(const std::string& bytes, bool cursor, int width, int height)
 bool ReadImageFile(LPCTSTR name, std::string& bytes)
 {
     std::string host;
-    if (!name || !win::hostfs::ToHostPath(name, host))
+    win::detail::HostFile seenFile;
+    bool seen = false;
+    if (!name || !win::detail::ToHostPathSeen(name, host, seenFile, seen))
         return false;
-    const win::hostfs::HostStat st = win::hostfs::Stat(host);
+    // The look-up's own look at the file serves when it saw the file; a link is followed by a stat of its own.
+    win::hostfs::HostStat st;
+    if (seen) {
+        st.exists = true;
+        st.isRegular = seenFile.IsRegular();
+        st.size = seenFile.size;
+    } else {
+        st = win::hostfs::Stat(host);
+    }
     if (!st.exists || !st.isRegular) {
         win::hostfs::SetLastErrorForMissing(host);
         return false;

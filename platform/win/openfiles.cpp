@@ -3,6 +3,7 @@
 #include "win/fileinternal.h"
 
 #include <algorithm>
+#include <atomic>
 #include <map>
 #include <mutex>
 #include <utility>
@@ -39,6 +40,9 @@ Table& table()
     static Table t;
     return t;
 }
+
+// The locks held in the whole table, changed with the table locked.
+std::atomic<size_t> lockCount { 0 };
 
 constexpr DWORD kShareRead = 1;
 constexpr DWORD kShareWrite = 2;
@@ -100,7 +104,7 @@ void UnregisterOpen(uint64_t device, uint64_t inode, uint64_t openId)
         return;
     Node& node = it->second;
     std::erase_if(node.opens, [&](const Open& open) { return open.id == openId; });
-    std::erase_if(node.locks, [&](const Lock& l) { return l.owner == openId; });
+    lockCount -= std::erase_if(node.locks, [&](const Lock& l) { return l.owner == openId; });
     if (node.opens.empty())
         t.nodes.erase(it);
 }
@@ -120,6 +124,7 @@ bool AddLock(uint64_t device, uint64_t inode, uint64_t openId, uint64_t offset, 
             if (Overlaps(l.offset, l.length, offset, length))
                 return false;
         node.locks.push_back(Lock { openId, offset, length });
+        ++lockCount;
         return true;
     });
 }
@@ -134,9 +139,12 @@ bool RemoveLock(uint64_t device, uint64_t inode, uint64_t openId, uint64_t offse
         if (l == node.locks.end())
             return false;
         node.locks.erase(l);
+        --lockCount;
         return true;
     });
 }
+
+bool AnyRangeLocks() { return lockCount.load() != 0; }
 
 bool RangeLockedByOther(uint64_t device, uint64_t inode, uint64_t openId, uint64_t offset, uint64_t length)
 {

@@ -53,3 +53,52 @@ TEST(ProjectFileTexts, EveryTextReadsBackAsWrittenWhereverTextsLookAlike)
     }
     EXPECT_EQ(wrong, 0);
 }
+
+// A node's parameter texts often repeat the same parameter's text of the node before. The reader tries that text
+// first: it must still give each node its own text where the two only look alike, and a text shared between nodes,
+// and between documents opened from one file, stays what was read when one of them is changed.
+TEST(ProjectFileTexts, TextsRepeatedAtOneParameterReadBackAsWrittenAndStayApartWhenChanged)
+{
+    // Per node, the text of parameters 0..3: repeated, then a look-alike of the same length, then longer texts.
+    const std::vector<std::vector<std::string>> nodes = {
+        { "10 mA", "same", "", std::string(40, 'L') },
+        { "10 mA", "same", "x", std::string(40, 'L') },
+        { "11 mA", "same", "", std::string(39, 'L') + "M" },
+        { "10 mA", "sama", "x", std::string(40, 'L') },
+        { "10 mA", "same", "x", std::string(40, 'L') },
+    };
+    auto network = DefaultNetwork();
+    for (size_t k = 0; k < nodes.size(); ++k)
+        for (size_t i = 0; i < nodes[k].size(); ++i)
+            network->m_nodes[k].m_params[static_cast<int>(i)].m_strText
+                = CString(nodes[k][i].data(), static_cast<int>(nodes[k][i].size()));
+    CTessarinDoc doc;
+    AddNetwork(doc, std::move(network));
+    g_selectedNetwork = 0;
+    SaveDocument(doc, "repeats.tzd");
+
+    CTessarinDoc first, second;
+    ASSERT_EQ(LoadDocument(first, TempPath("repeats.tzd")), "");
+    ASSERT_EQ(LoadDocument(second, TempPath("repeats.tzd")), "");
+    for (const CTessarinDoc* loaded : { &first, &second })
+        for (size_t k = 0; k < nodes.size(); ++k)
+            for (size_t i = 0; i < nodes[k].size(); ++i) {
+                const CString& text = loaded->m_networks.at(0)->m_nodes[k].m_params[static_cast<int>(i)].m_strText;
+                EXPECT_EQ(std::string(text.GetString(), text.GetLength()), nodes[k][i]) << k << ", " << i;
+            }
+    // A text read over and over takes memory once from its second read on, in every document.
+    const CString& shared = first.m_networks.at(0)->m_nodes[4].m_params[0].m_strText;
+    EXPECT_EQ(shared.GetString(), first.m_networks.at(0)->m_nodes[1].m_params[0].m_strText.GetString());
+    EXPECT_EQ(shared.GetString(), first.m_networks.at(0)->m_nodes[3].m_params[0].m_strText.GetString());
+    EXPECT_EQ(shared.GetString(), second.m_networks.at(0)->m_nodes[4].m_params[0].m_strText.GetString());
+
+    first.m_networks.at(0)->m_nodes[4].m_params[0].m_strText.SetAt(0, '9');
+    first.m_networks.at(0)->m_nodes[1].m_params[0].m_strText += " changed";
+    EXPECT_STREQ(first.m_networks.at(0)->m_nodes[4].m_params[0].m_strText, "90 mA");
+    EXPECT_STREQ(first.m_networks.at(0)->m_nodes[1].m_params[0].m_strText, "10 mA changed");
+    EXPECT_STREQ(first.m_networks.at(0)->m_nodes[0].m_params[0].m_strText, "10 mA");
+    EXPECT_STREQ(second.m_networks.at(0)->m_nodes[4].m_params[0].m_strText, "10 mA");
+    CTessarinDoc third;
+    ASSERT_EQ(LoadDocument(third, TempPath("repeats.tzd")), "");
+    EXPECT_STREQ(third.m_networks.at(0)->m_nodes[4].m_params[0].m_strText, "10 mA");
+}

@@ -1,8 +1,10 @@
 #include "afx/afx.h"
+#include "afx/LastingString.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <thread>
@@ -339,6 +341,62 @@ TEST(CStringTest, CopiesAcrossThreadsKeepCountsRight)
         th.join();
     EXPECT_EQ(wrong.load(), 0);
     EXPECT_STREQ(original, "shared between threads");
+}
+
+// A lasting string is kept once per text and shared by every copy; each way of writing a copy makes it a string of
+// its own, so the kept text and its other copies never change, in one thread or many.
+TEST(CStringTest, LastingStringsAreKeptOncePerTextAndNeverWritten)
+{
+    const CString kept = AfxMakeLastingString("lasting text", 12);
+    EXPECT_EQ(AfxMakeLastingString("lasting text", 12).GetString(), kept.GetString());
+    EXPECT_NE(AfxMakeLastingString("lasting text", 7).GetString(), kept.GetString());
+    EXPECT_STREQ(AfxMakeLastingString("lasting text", 7), "lasting");
+    EXPECT_TRUE(AfxMakeLastingString("", 0).IsEmpty());
+    EXPECT_TRUE(AfxMakeLastingString(nullptr, 3).IsEmpty());
+
+    const std::vector<std::function<void(CString&)>> writes = {
+        [](CString& s) { s.SetAt(0, 'L'); },
+        [](CString& s) { s += "!"; },
+        [](CString& s) { s.MakeUpper(); },
+        [](CString& s) { s.Replace('t', 'T'); },
+        [](CString& s) { s.Delete(0, 3); },
+        [](CString& s) { s.Insert(0, '>'); },
+        [](CString& s) { s.TrimRight("xt"); },
+        [](CString& s) { std::strcpy(s.GetBuffer(20), "overwritten"); s.ReleaseBuffer(); },
+        [](CString& s) { s.GetBufferSetLength(2)[0] = 'Z'; s.ReleaseBuffer(); },
+        [](CString& s) { s.LockBuffer()[0] = 'Q'; s.UnlockBuffer(); },
+        [](CString& s) { s.FreeExtra(); s.Empty(); },
+        [](CString& s) { s = "assigned"; },
+    };
+    for (size_t i = 0; i < writes.size(); ++i) {
+        CString copy = kept;
+        CString assigned;
+        assigned = kept;
+        EXPECT_EQ(copy.GetString(), kept.GetString()) << i;
+        EXPECT_EQ(assigned.GetString(), kept.GetString()) << i;
+        writes[i](copy);
+        writes[i](assigned);
+        EXPECT_NE(copy.GetString(), kept.GetString()) << i;
+        EXPECT_STREQ(kept, "lasting text") << i;
+        EXPECT_STREQ(AfxMakeLastingString("lasting text", 12), "lasting text") << i;
+    }
+
+    std::atomic<int> wrong { 0 };
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 8; ++t)
+        threads.emplace_back([&wrong, t] {
+            for (int i = 0; i < 2000; ++i) {
+                CString copy = AfxMakeLastingString("lasting text", 12);
+                if (i % 5 == t % 5)
+                    copy.SetAt(0, 'X');
+                if (copy.Mid(1) != "asting text")
+                    ++wrong;
+            }
+        });
+    for (auto& th : threads)
+        th.join();
+    EXPECT_EQ(wrong.load(), 0);
+    EXPECT_STREQ(kept, "lasting text");
 }
 
 TEST(CStringDeathTest, IndexOutsideTheStringStops)
