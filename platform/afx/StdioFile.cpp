@@ -173,14 +173,39 @@ UINT CStdioFile::Read(void* lpBuf, UINT nCount)
         const size_t available = Fill(1);
         if (available == 0)
             break;
-        const char* start = m_buffer.get() + m_nCur;
+        const char* const start = m_buffer.get() + m_nCur;
+        const char* const end = start + available;
         const size_t take = std::min<size_t>(available, nCount - done);
-        const char* cr = m_bText ? static_cast<const char*>(std::memchr(start, '\r', take)) : nullptr;
-        const size_t plain = cr ? static_cast<size_t>(cr - start) : take;
-        std::memcpy(out + done, start, plain);
-        done += static_cast<UINT>(plain);
-        m_nCur += plain;
-        if (cr)
+        if (!m_bText) {
+            std::memcpy(out + done, start, take);
+            done += static_cast<UINT>(take);
+            m_nCur += take;
+            continue;
+        }
+        // Text: the bytes up to each CR copied as they are, a CR LF in the buffer read as LF here; a CR at the
+        // buffer's end is left to GetChar, which reads on to see what follows it.
+        const char* p = start;
+        const char* const stop = start + take;
+        bool crAtEnd = false;
+        while (p < stop && done < nCount) {
+            const size_t room = std::min<size_t>(static_cast<size_t>(stop - p), nCount - done);
+            const auto* cr = static_cast<const char*>(std::memchr(p, '\r', room));
+            const size_t plain = cr ? static_cast<size_t>(cr - p) : room;
+            std::memcpy(out + done, p, plain);
+            done += static_cast<UINT>(plain);
+            p += plain;
+            if (!cr)
+                continue;
+            if (cr + 1 == end) {
+                crAtEnd = true;
+                break;
+            }
+            const bool crlf = cr[1] == '\n';
+            out[done++] = crlf ? '\n' : '\r';
+            p += crlf ? 2 : 1;
+        }
+        m_nCur += static_cast<size_t>(p - start);
+        if (crAtEnd)
             out[done++] = static_cast<char>(GetChar());
     }
     return done;
