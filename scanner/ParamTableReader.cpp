@@ -95,6 +95,18 @@ private:
     bool m_bEnded = false;
 };
 
+// Which of sixteen characters stand inside double quotes, from the bits of their quotes and whether a quote was
+// open before them. A quote counts itself inside; only the other characters' bits are asked for.
+inline unsigned InsideQuotes(unsigned quotes, unsigned open)
+{
+    unsigned inside = quotes;
+    inside ^= inside << 1;
+    inside ^= inside << 2;
+    inside ^= inside << 4;
+    inside ^= inside << 8;
+    return (open ? ~inside : inside) & 0xFFFF;
+}
+
 // The numbers [Params] gives by the device reader's rules (CEdsReader::GetParamDescriptor, GetParamScaling,
 // GetParamPrecision), taken from one scan of the entry's text without its ';'s instead of one scan each.
 class CParamNumbers {
@@ -113,15 +125,9 @@ public:
             unsigned commas = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, _mm_set1_epi8(','))));
             for (unsigned any = commas; any && m_nAny < kDescriptorSeparators; any &= any - 1)
                 m_any[++m_nAny] = i + static_cast<size_t>(__builtin_ctz(any));
-            unsigned inside = quotes;
-            inside ^= inside << 1;
-            inside ^= inside << 2;
-            inside ^= inside << 4;
-            inside ^= inside << 8;
-            if (quoted)
-                inside = ~inside;
+            const unsigned inside = InsideQuotes(quotes, quoted);
             quoted ^= static_cast<unsigned>(__builtin_popcount(quotes)) & 1;
-            for (commas &= ~inside & 0xFFFF; commas && m_nOutside < kScalingSeparators; commas &= commas - 1)
+            for (commas &= ~inside; commas && m_nOutside < kScalingSeparators; commas &= commas - 1)
                 m_outside[++m_nOutside] = i + static_cast<size_t>(__builtin_ctz(commas));
         }
 #endif
@@ -178,10 +184,12 @@ private:
         const size_t to = positions[k + 1];
         return to <= from ? std::string_view() : eds::TrimSpace(m_plain.substr(from + 1, to - from - 1));
     }
+    // Hexadecimal when "0x" or "0X" stands anywhere in the field, read from its third character on.
     static int Number(std::string_view field)
     {
-        if (field.find("0x") != std::string_view::npos || field.find("0X") != std::string_view::npos)
-            return eds::ParseHex(field.substr(2));
+        for (size_t i = 0; i + 1 < field.size(); ++i)
+            if (field[i] == '0' && (field[i + 1] == 'x' || field[i + 1] == 'X'))
+                return eds::ParseHex(field.substr(2));
         return eds::ParseDecimal(field);
     }
 
@@ -223,28 +231,46 @@ std::string WithoutChar(std::string_view text, char drop)
 // a pointer: every line of a section goes through it.
 void AppendStripped(std::string_view text, std::string& out)
 {
-    // 1: kept wherever it stands, 0: a blank or tab, 2: '"' or '$'.
+    // 1: kept wherever it stands, 0: a blank or tab, 2: '"'.
     static constexpr auto kClass = [] {
         std::array<unsigned char, 256> kind {};
         kind.fill(1);
         kind[' '] = kind['\t'] = 0;
-        kind['"'] = kind['$'] = 2;
+        kind['"'] = 2;
         return kind;
     }();
+    text = text.substr(0, text.find('$'));
     const size_t before = out.size();
     out.resize(before + text.size());
     char* const first = out.data() + before;
     char* next = first;
     unsigned quoted = 0;
-    // Branches only on quotes and '$': every other character is written, and the next one overwrites it when it
-    // is dropped.
-    for (const char c : text) {
-        const unsigned kind = kClass[static_cast<unsigned char>(c)];
-        if (kind == 2) {
-            if (c == '$')
-                break;
-            quoted ^= 1;
+    size_t i = 0;
+#ifdef __SSE2__
+    // Sixteen characters at a time: stored whole when none is dropped, else each written and kept by its bit.
+    for (; i + 16 <= text.size(); i += 16) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i));
+        const auto quotes = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, _mm_set1_epi8('"'))));
+        const auto blanks = static_cast<unsigned>(_mm_movemask_epi8(
+            _mm_or_si128(_mm_cmpeq_epi8(chunk, _mm_set1_epi8(' ')), _mm_cmpeq_epi8(chunk, _mm_set1_epi8('\t')))));
+        const unsigned keep = ~(blanks & ~InsideQuotes(quotes, quoted)) & 0xFFFF;
+        quoted ^= static_cast<unsigned>(__builtin_popcount(quotes)) & 1;
+        if (keep == 0xFFFF) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(next), chunk);
+            next += 16;
+            continue;
         }
+        for (size_t j = 0; j < 16; ++j) {
+            *next = text[i + j];
+            next += (keep >> j) & 1;
+        }
+    }
+#endif
+    // Without branches on the characters: each is written, and the next one overwrites it when it is dropped.
+    for (; i < text.size(); ++i) {
+        const char c = text[i];
+        const unsigned kind = kClass[static_cast<unsigned char>(c)];
+        quoted ^= kind >> 1;
         *next = c;
         next += (kind | quoted) != 0;
     }
@@ -384,8 +410,9 @@ BOOL ReadSection(const CString& path, std::string_view header, bool silent, Open
         // Empty lines and comments are passed over; an all-blank line is neither.
         if (raw.empty() || (first < raw.size() && raw[first] == '$'))
             continue;
-        // Another known header ends the section; unknown bracketed lines and its own header do not.
-        if (eds::MayBeHeader(raw)) {
+        // Another known header ends the section; unknown bracketed lines and its own header do not. A line strips
+        // to a header only when its first character after the blanks is the '['.
+        if (first < raw.size() && raw[first] == '[') {
             const std::string stripped = eds::StripBlanks(raw);
             if (stripped != header && eds::IsKnownHeader(stripped))
                 break;

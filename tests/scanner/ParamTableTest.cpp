@@ -289,6 +289,7 @@ TEST(ParamTable, FieldsAndNumbersFollowTheReadersRules)
         R"(0, 6, "a quoted path that runs well past sixteen characters, with commas", 0x0034, 0xC7, 2, "Motor speed", rpm, Unquoted help, 0, 1, 0, 3, 4, 5, 6, 0, 0, 0, 0, 2;)",
         R"(0,6,"x",0x34,0xC7,2,"N","U","H",0,1,0,"1,0",10,1,0,0,0,0,0,1;)",
         R"(;)",
+        "0,\t6,\t\"tabs\tinside, and\tblanks\"\t,\t0x0034 ,\t0xC7,\t2,\t\"N\tame\",\t\"U\",\t\"H\",\t0,\t9,\t\t3,\t2,\t5,\t1,\t0,\t0,\t0,\t0,\t0,\t2;",
     };
     CEdsReader reader;
     for (const char* const line : kEntries) {
