@@ -364,6 +364,23 @@ private:
     bool m_bAtEnd = false;
 };
 
+// TrimToken of the text before an entry's '=': a plain word (no quote, '$' or ';' in it) is the text itself, found
+// without building it; any other goes through TrimToken into scratch.
+std::string_view KeyToken(std::string_view text, std::string& scratch)
+{
+    size_t start = 0;
+    while (start < text.size() && eds::IsSpaceOrTab(text[start]))
+        ++start;
+    size_t end = start;
+    bool plain = true;
+    for (; end < text.size() && !eds::IsSpaceOrTab(text[end]); ++end)
+        plain &= text[end] != '"' && text[end] != '$' && text[end] != ';';
+    if (plain)
+        return text.substr(start, end - start);
+    scratch = eds::TrimToken(text);
+    return scratch;
+}
+
 // What a pass does with a line that opens an entry.
 enum class Opening { kNothing, kEntry, kStopPass };
 
@@ -402,6 +419,7 @@ BOOL ReadSection(const CString& path, std::string_view header, bool silent, Open
     bool entryOpen = false;
     // Gathered apart from CString: an entry without its ';' may run on for the rest of the file.
     std::string text;
+    std::string key;
     char last = '\0'; // the entry text's last character, '\0' while it is empty
     while (lines.Next(raw)) {
         size_t first = 0;
@@ -421,7 +439,7 @@ BOOL ReadSection(const CString& path, std::string_view header, bool silent, Open
             const size_t equals = raw.find('=');
             if (equals == std::string_view::npos)
                 continue;
-            const Opening opening = open(eds::TrimToken(raw.substr(0, equals)));
+            const Opening opening = open(KeyToken(raw.substr(0, equals), key));
             if (opening == Opening::kStopPass)
                 break;
             if (opening == Opening::kNothing)
@@ -482,7 +500,7 @@ BOOL CParamEditDlg::ReadGroups()
     m_groups.clear();
     // The key is not read: the k-th entry is group k, whatever it is called.
     return ReadSection<true>(
-        GetEdsPath(), "[Groups]", true, [](const std::string&) { return Opening::kEntry; },
+        GetEdsPath(), "[Groups]", true, [](std::string_view) { return Opening::kEntry; },
         [this](std::string_view text) {
             const CEntryFields fields(text);
             CParamGroup group;
@@ -499,7 +517,7 @@ BOOL CParamEditDlg::ReadParams(const CNodeConfig& node)
     const bool stored = node.m_nNodeFlag != 0;
     int index = -1; // the open entry's, -1 while it is one the table cannot hold
     CEntryFields fields;
-    const auto open = [&](const std::string& key) {
+    const auto open = [&](std::string_view key) {
         const std::string_view number = StripPrefix(key);
         if (number.empty())
             return Opening::kNothing;
@@ -554,7 +572,7 @@ BOOL CParamEditDlg::ReadParams(const CNodeConfig& node)
 
 BOOL CParamEditDlg::ReadEnumPars()
 {
-    const auto open = [this](const std::string& key) {
+    const auto open = [this](std::string_view key) {
         const std::string_view number = StripPrefix(key);
         if (number.empty())
             return Opening::kNothing;
