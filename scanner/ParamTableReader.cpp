@@ -231,15 +231,15 @@ std::string WithoutChar(std::string_view text, char drop)
 // a pointer: every line of a section goes through it.
 void AppendStripped(std::string_view text, std::string& out)
 {
-    // 1: kept wherever it stands, 0: a blank or tab, 2: '"'.
+    // 1: kept wherever it stands, 0: a blank or tab, 2: '"', 3: '$'.
     static constexpr auto kClass = [] {
         std::array<unsigned char, 256> kind {};
         kind.fill(1);
         kind[' '] = kind['\t'] = 0;
         kind['"'] = 2;
+        kind['$'] = 3;
         return kind;
     }();
-    text = text.substr(0, text.find('$'));
     const size_t before = out.size();
     out.resize(before + text.size());
     char* const first = out.data() + before;
@@ -247,9 +247,15 @@ void AppendStripped(std::string_view text, std::string& out)
     unsigned quoted = 0;
     size_t i = 0;
 #ifdef __SSE2__
-    // Sixteen characters at a time: stored whole when none is dropped, else each written and kept by its bit.
+    // Sixteen characters at a time up to the '$': stored whole when none is dropped, else each written and kept by
+    // its bit.
     for (; i + 16 <= text.size(); i += 16) {
         const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i));
+        const auto dollars = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, _mm_set1_epi8('$'))));
+        if (dollars) {
+            text = text.substr(0, i + static_cast<size_t>(__builtin_ctz(dollars)));
+            break;
+        }
         const auto quotes = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, _mm_set1_epi8('"'))));
         const auto blanks = static_cast<unsigned>(_mm_movemask_epi8(
             _mm_or_si128(_mm_cmpeq_epi8(chunk, _mm_set1_epi8(' ')), _mm_cmpeq_epi8(chunk, _mm_set1_epi8('\t')))));
@@ -266,10 +272,12 @@ void AppendStripped(std::string_view text, std::string& out)
         }
     }
 #endif
-    // Without branches on the characters: each is written, and the next one overwrites it when it is dropped.
+    // Without branches on the other characters: each is written, and the next one overwrites it when it is dropped.
     for (; i < text.size(); ++i) {
         const char c = text[i];
         const unsigned kind = kClass[static_cast<unsigned char>(c)];
+        if (kind == 3)
+            break;
         quoted ^= kind >> 1;
         *next = c;
         next += (kind | quoted) != 0;
@@ -291,9 +299,8 @@ public:
     {
         for (size_t searched = m_nCur;;) {
             const char* const base = m_buffer.data();
-            const void* newline = searched < m_nEnd ? std::memchr(base + searched, '\n', m_nEnd - searched) : nullptr;
-            if (newline) {
-                const size_t end = static_cast<size_t>(static_cast<const char*>(newline) - base);
+            const size_t end = Find(base, searched, m_nEnd, '\n');
+            if (end != m_nEnd) {
                 line = std::string_view(base + m_nCur, end - m_nCur);
                 m_nCur = end + 1;
                 return true;
@@ -339,6 +346,22 @@ public:
 
 private:
     static constexpr size_t kBlock = 16 * 1024;
+
+    // The first c in [from, to) of base, or to. Lines are short: sixteen bytes at a time inline, without a call.
+    static size_t Find(const char* base, size_t from, size_t to, char c)
+    {
+#ifdef __SSE2__
+        const __m128i wanted = _mm_set1_epi8(c);
+        for (; from + 16 <= to; from += 16) {
+            const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(base + from));
+            const auto hits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, wanted)));
+            if (hits)
+                return from + static_cast<size_t>(__builtin_ctz(hits));
+        }
+#endif
+        const void* found = from < to ? std::memchr(base + from, c, to - from) : nullptr;
+        return found ? static_cast<size_t>(static_cast<const char*>(found) - base) : to;
+    }
 
     // Moves the unread bytes to the front and reads the next block after them, growing the buffer for a line
     // longer than it.

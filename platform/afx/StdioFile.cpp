@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 IMPLEMENT_DYNAMIC(CStdioFile, CFile)
 
 namespace {
@@ -189,13 +193,33 @@ UINT CStdioFile::Read(void* lpBuf, UINT nCount)
         bool crAtEnd = false;
         while (p < stop && done < nCount) {
             const size_t room = std::min<size_t>(static_cast<size_t>(stop - p), nCount - done);
-            const auto* cr = static_cast<const char*>(std::memchr(p, '\r', room));
-            const size_t plain = cr ? static_cast<size_t>(cr - p) : room;
-            std::memcpy(out + done, p, plain);
+            size_t plain = 0;
+            bool found = false;
+#ifdef __SSE2__
+            // Sixteen bytes at a time while they fit: stored whole, the bytes after a CR rewritten after it.
+            for (; plain + 16 <= room; plain += 16) {
+                const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + plain));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(out + done + plain), chunk);
+                const auto crs = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, _mm_set1_epi8('\r'))));
+                if (crs) {
+                    plain += static_cast<size_t>(__builtin_ctz(crs));
+                    found = true;
+                    break;
+                }
+            }
+#endif
+            if (!found) {
+                const auto* cr = static_cast<const char*>(std::memchr(p + plain, '\r', room - plain));
+                const size_t rest = cr ? static_cast<size_t>(cr - (p + plain)) : room - plain;
+                std::memcpy(out + done + plain, p + plain, rest);
+                plain += rest;
+                found = cr != nullptr;
+            }
             done += static_cast<UINT>(plain);
             p += plain;
-            if (!cr)
+            if (!found)
                 continue;
+            const char* const cr = p;
             if (cr + 1 == end) {
                 crAtEnd = true;
                 break;
