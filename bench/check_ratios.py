@@ -99,6 +99,9 @@ RATIOS = {
     # Opening the scan-list dialog on a full modular scanner (1,960 labelled rows): measured 1.0x inserting the same
     # rows with two texts into a plain report list with redraw off (limit 2x).
     'bench_scan_dialog': [('BM_ScanDialogOpenFullNetwork', 'BM_ScanDialogBaselinePlainRows', 2.0)],
+    # The parameter table's three passes over a 2,000-parameter EDS, each reopening it in text mode: measured 4.5x
+    # to 5.1x one ReadString pass over the same file on a loaded machine (cap 5x; twice that would pass the cap).
+    'bench_param_table': [('BM_ParamTableThreePasses', 'BM_ParamTableBaselineReadString', 5.0)],
 }
 
 # Per executable: (benchmark name, counter name, at most this value)

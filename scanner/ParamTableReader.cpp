@@ -12,10 +12,17 @@
 #include "devices/EdsTextRules.h"
 #include "model/NodeConfig.h"
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -88,10 +95,127 @@ private:
     bool m_bEnded = false;
 };
 
-// The last [Params] field the table takes by number; the scaling and decimals come from the reader's own rules.
+// Which of sixteen characters stand inside double quotes, from the bits of their quotes and whether a quote was
+// open before them. A quote counts itself inside; only the other characters' bits are asked for.
+inline unsigned InsideQuotes(unsigned quotes, unsigned open)
+{
+    unsigned inside = quotes;
+    inside ^= inside << 1;
+    inside ^= inside << 2;
+    inside ^= inside << 4;
+    inside ^= inside << 8;
+    return (open ? ~inside : inside) & 0xFFFF;
+}
+
+// The numbers [Params] gives by the device reader's rules (CEdsReader::GetParamDescriptor, GetParamScaling,
+// GetParamPrecision), taken from one scan of the entry's text without its ';'s instead of one scan each.
+class CParamNumbers {
+public:
+    explicit CParamNumbers(std::string_view plain) : m_plain(plain)
+    {
+        m_nLast = plain.rfind(',');
+        unsigned quoted = 0;
+        size_t i = 0;
+#ifdef __SSE2__
+        // Sixteen characters at a time: the commas as bits, those inside quotes masked by the running parity of
+        // the quotes before them.
+        for (; i + 16 <= plain.size() && m_nOutside < kScalingSeparators; i += 16) {
+            const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(plain.data() + i));
+            const auto quotes = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, _mm_set1_epi8('"'))));
+            unsigned commas = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, _mm_set1_epi8(','))));
+            for (unsigned any = commas; any && m_nAny < kDescriptorSeparators; any &= any - 1)
+                m_any[++m_nAny] = i + static_cast<size_t>(__builtin_ctz(any));
+            const unsigned inside = InsideQuotes(quotes, quoted);
+            quoted ^= static_cast<unsigned>(__builtin_popcount(quotes)) & 1;
+            for (commas &= ~inside; commas && m_nOutside < kScalingSeparators; commas &= commas - 1)
+                m_outside[++m_nOutside] = i + static_cast<size_t>(__builtin_ctz(commas));
+        }
+#endif
+        for (; i < plain.size() && (m_nAny < kDescriptorSeparators || m_nOutside < kScalingSeparators); ++i) {
+            const char c = plain[i];
+            if (c == '"') {
+                quoted ^= 1;
+            } else if (c == ',') {
+                // The descriptor precedes every quoted field, so its commas are counted whatever the quotes.
+                if (m_nAny < kDescriptorSeparators)
+                    m_any[++m_nAny] = i;
+                if (!quoted && m_nOutside < kScalingSeparators)
+                    m_outside[++m_nOutside] = i;
+            }
+        }
+    }
+
+    // Field n (from 1) of the entry whose text is m_plain and its ';', by the rule of GetParamField; up to field 12.
+    std::string_view EntryField(int n) const
+    {
+        const size_t k = static_cast<size_t>(n);
+        if (n < 1 || k > m_nOutside + 1)
+            return {};
+        const size_t start = k == 1 ? 0 : m_outside[k - 1] + 1;
+        return m_plain.substr(start, (k <= m_nOutside ? m_outside[k] : m_plain.size()) - start);
+    }
+    int Descriptor() const { return m_nAny < kDescriptorSeparators ? 0 : Number(Field(m_any, 3)); }
+    void Scaling(int& multiplier, int& divisor, int& base, int& offset) const
+    {
+        const auto orOne = [&](size_t k) {
+            const std::string_view field = Field(m_outside, k);
+            return field.empty() ? 1 : Number(field);
+        };
+        multiplier = orOne(12);
+        divisor = orOne(13);
+        base = orOne(14);
+        offset = Number(Field(m_outside, 15));
+    }
+    int Decimals() const
+    {
+        const std::string_view last = m_nLast == std::string_view::npos ? m_plain : m_plain.substr(m_nLast + 1);
+        return last.empty() ? 0 : eds::ParseDecimal(last);
+    }
+
+private:
+    static constexpr size_t kDescriptorSeparators = 4;
+    static constexpr size_t kScalingSeparators = 16;
+
+    // The text between separators k and k + 1, blanks trimmed; a separator not found stands at 0.
+    template <size_t N>
+    std::string_view Field(const std::array<size_t, N>& positions, size_t k) const
+    {
+        const size_t from = positions[k];
+        const size_t to = positions[k + 1];
+        return to <= from ? std::string_view() : eds::TrimSpace(m_plain.substr(from + 1, to - from - 1));
+    }
+    // Hexadecimal when "0x" or "0X" stands anywhere in the field, read from its third character on.
+    static int Number(std::string_view field)
+    {
+        for (size_t i = 0; i + 1 < field.size(); ++i)
+            if (field[i] == '0' && (field[i + 1] == 'x' || field[i + 1] == 'X'))
+                return eds::ParseHex(field.substr(2));
+        return eds::ParseDecimal(field);
+    }
+
+    std::string_view m_plain;
+    // From 1: the commas, quoted or not, and the commas outside double quotes; a separator not found stands at 0.
+    std::array<size_t, kDescriptorSeparators + 1> m_any {};
+    std::array<size_t, kScalingSeparators + 2> m_outside {};
+    size_t m_nAny = 0;
+    size_t m_nOutside = 0;
+    size_t m_nLast = std::string_view::npos;
+};
+
+// The last [Params] field the table takes by number.
 constexpr size_t kLastFieldRead = 12;
 
-int FieldNumber(const CEntryFields& fields, int n) { return eds::ParseNumber(fields[n]); }
+// TrimToken of a field of a blank-stripped entry: such a field holds no '$' (stripping ends there) and no ';' (a field
+// ends there), so when it is one quoted run its token is the text between the quotes.
+CString TokenText(std::string_view field)
+{
+    if (field.size() >= 2 && field.front() == '"' && field.back() == '"') {
+        const std::string_view inside = field.substr(1, field.size() - 2);
+        if (inside.find('"') == std::string_view::npos)
+            return ToCString(inside);
+    }
+    return ToCString(eds::TrimToken(field));
+}
 
 std::string WithoutChar(std::string_view text, char drop)
 {
@@ -103,38 +227,233 @@ std::string WithoutChar(std::string_view text, char drop)
     return out;
 }
 
+// StripBlanks's rule (blanks and tabs outside quotes dropped, the first '$' ends the text) appended to out through
+// a pointer: every line of a section goes through it.
+void AppendStripped(std::string_view text, std::string& out)
+{
+    // 1: kept wherever it stands, 0: a blank or tab, 2: '"', 3: '$'.
+    static constexpr auto kClass = [] {
+        std::array<unsigned char, 256> kind {};
+        kind.fill(1);
+        kind[' '] = kind['\t'] = 0;
+        kind['"'] = 2;
+        kind['$'] = 3;
+        return kind;
+    }();
+    const size_t before = out.size();
+    out.resize(before + text.size());
+    char* const first = out.data() + before;
+    char* next = first;
+    unsigned quoted = 0;
+    size_t i = 0;
+#ifdef __SSE2__
+    // Sixteen characters at a time up to the '$': stored whole when none is dropped, else each written and kept by
+    // its bit.
+    for (; i + 16 <= text.size(); i += 16) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i));
+        const auto dollars = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, _mm_set1_epi8('$'))));
+        if (dollars) {
+            text = text.substr(0, i + static_cast<size_t>(__builtin_ctz(dollars)));
+            break;
+        }
+        const auto quotes = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, _mm_set1_epi8('"'))));
+        const auto blanks = static_cast<unsigned>(_mm_movemask_epi8(
+            _mm_or_si128(_mm_cmpeq_epi8(chunk, _mm_set1_epi8(' ')), _mm_cmpeq_epi8(chunk, _mm_set1_epi8('\t')))));
+        const unsigned keep = ~(blanks & ~InsideQuotes(quotes, quoted)) & 0xFFFF;
+        quoted ^= static_cast<unsigned>(__builtin_popcount(quotes)) & 1;
+        if (keep == 0xFFFF) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(next), chunk);
+            next += 16;
+            continue;
+        }
+        for (size_t j = 0; j < 16; ++j) {
+            *next = text[i + j];
+            next += (keep >> j) & 1;
+        }
+    }
+#endif
+    // Without branches on the other characters: each is written, and the next one overwrites it when it is dropped.
+    for (; i < text.size(); ++i) {
+        const char c = text[i];
+        const unsigned kind = kClass[static_cast<unsigned char>(c)];
+        if (kind == 3)
+            break;
+        quoted ^= kind >> 1;
+        *next = c;
+        next += (kind | quoted) != 0;
+    }
+    out.resize(before + static_cast<size_t>(next - first));
+}
+
+// The lines of a file opened in text mode (CR LF read as LF by the platform), read by blocks: no line is copied
+// out, and the lines before a section are passed over by looking for the '[' a header needs.
+class CTextLines {
+public:
+    BOOL Open(const CString& path, CFileException* error)
+    {
+        return m_file.Open(path, CFile::modeRead | CFile::shareDenyWrite | CFile::typeText, error);
+    }
+
+    // The next line without its break; false at the end of the data. It stays valid until the next call.
+    bool Next(std::string_view& line)
+    {
+        for (size_t searched = m_nCur;;) {
+            const char* const base = m_buffer.data();
+            const size_t end = Find(base, searched, m_nEnd, '\n');
+            if (end != m_nEnd) {
+                line = std::string_view(base + m_nCur, end - m_nCur);
+                m_nCur = end + 1;
+                return true;
+            }
+            if (m_bAtEnd) {
+                if (m_nCur == m_nEnd)
+                    return false;
+                // A last line without its break.
+                line = std::string_view(base + m_nCur, m_nEnd - m_nCur);
+                m_nCur = m_nEnd;
+                return true;
+            }
+            searched = m_nEnd - m_nCur;
+            Refill();
+        }
+    }
+
+    // The next line holding c; false at the end of the data.
+    bool NextHolding(char c, std::string_view& line)
+    {
+        for (;;) {
+            const char* const base = m_buffer.data();
+            const char* const from = base + m_nCur;
+            const void* found = m_nCur < m_nEnd ? std::memchr(from, c, m_nEnd - m_nCur) : nullptr;
+            if (found) {
+                const size_t at = static_cast<size_t>(static_cast<const char*>(found) - from);
+                const void* newline = at ? memrchr(from, '\n', at) : nullptr;
+                if (newline)
+                    m_nCur = static_cast<size_t>(static_cast<const char*>(newline) - base) + 1;
+                return Next(line);
+            }
+            if (m_bAtEnd) {
+                m_nCur = m_nEnd;
+                return false;
+            }
+            // Only the unfinished last line is kept for the next block.
+            const void* newline = m_nCur < m_nEnd ? memrchr(from, '\n', m_nEnd - m_nCur) : nullptr;
+            if (newline)
+                m_nCur = static_cast<size_t>(static_cast<const char*>(newline) - base) + 1;
+            Refill();
+        }
+    }
+
+private:
+    static constexpr size_t kBlock = 16 * 1024;
+
+    // The first c in [from, to) of base, or to. Lines are short: sixteen bytes at a time inline, without a call.
+    static size_t Find(const char* base, size_t from, size_t to, char c)
+    {
+#ifdef __SSE2__
+        const __m128i wanted = _mm_set1_epi8(c);
+        for (; from + 16 <= to; from += 16) {
+            const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(base + from));
+            const auto hits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, wanted)));
+            if (hits)
+                return from + static_cast<size_t>(__builtin_ctz(hits));
+        }
+#endif
+        const void* found = from < to ? std::memchr(base + from, c, to - from) : nullptr;
+        return found ? static_cast<size_t>(static_cast<const char*>(found) - base) : to;
+    }
+
+    // Moves the unread bytes to the front and reads the next block after them, growing the buffer for a line
+    // longer than it.
+    void Refill()
+    {
+        const size_t kept = m_nEnd - m_nCur;
+        if (kept && m_nCur)
+            std::memmove(m_buffer.data(), m_buffer.data() + m_nCur, kept);
+        m_nCur = 0;
+        m_nEnd = kept;
+        if (m_buffer.size() - kept < kBlock)
+            m_buffer.resize(std::max(kept + kBlock, 2 * m_buffer.size())); // doubling: a long line grows in few steps
+        const UINT got = m_file.Read(m_buffer.data() + kept, static_cast<UINT>(m_buffer.size() - kept));
+        m_nEnd += got;
+        if (got == 0)
+            m_bAtEnd = true;
+    }
+
+    CStdioFile m_file;
+    std::vector<char> m_buffer;
+    size_t m_nCur = 0;
+    size_t m_nEnd = 0;
+    bool m_bAtEnd = false;
+};
+
+// TrimToken of the text before an entry's '=': a plain word (no quote, '$' or ';' in it) is the text itself, found
+// without building it; any other goes through TrimToken into scratch.
+std::string_view KeyToken(std::string_view text, std::string& scratch)
+{
+    size_t start = 0;
+    while (start < text.size() && eds::IsSpaceOrTab(text[start]))
+        ++start;
+    size_t end = start;
+    bool plain = true;
+    for (; end < text.size() && !eds::IsSpaceOrTab(text[end]); ++end)
+        plain &= text[end] != '"' && text[end] != '$' && text[end] != ';';
+    if (plain)
+        return text.substr(start, end - start);
+    scratch = eds::TrimToken(text);
+    return scratch;
+}
+
 // What a pass does with a line that opens an entry.
 enum class Opening { kNothing, kEntry, kStopPass };
 
+// The last character StripBlanks keeps of text, or '\0' when it keeps none: enough to follow an entry's lines
+// without gathering them. Blanks after the last quote are dropped unless that quote is left open.
+char LastStripped(std::string_view text)
+{
+    text = text.substr(0, text.find('$'));
+    if (std::count(text.begin(), text.end(), '"') % 2 != 0)
+        return text.back();
+    size_t end = text.size();
+    while (end && eds::IsSpaceOrTab(text[end - 1]))
+        --end;
+    return end ? text[end - 1] : '\0';
+}
+
 // One pass over a section of the file: the line rules common to the three passes. open(key) answers for each line
-// with '=' while no entry is open; complete(text) gets each entry opened that ends with its ';'. FALSE when the
-// file cannot be opened (after the file-error box unless silent).
-template <class Open, class Complete>
+// with '=' while no entry is open; complete(text) gets each entry opened that ends with its ';' (its text, gathered
+// only when kGather). FALSE when the file cannot be opened (after the file-error box unless silent).
+template <bool kGather, class Open, class Complete>
 BOOL ReadSection(const CString& path, std::string_view header, bool silent, Open open, Complete complete)
 {
-    CStdioFile file;
+    CTextLines lines;
     CFileException error;
-    if (!file.Open(path, CFile::modeRead | CFile::shareDenyWrite | CFile::typeText, &error)) {
+    if (!lines.Open(path, &error)) {
         if (!silent)
             CEdsErrorScope::ReportFileError(error);
         return FALSE;
     }
-    CString line;
-    bool inside = false;
+    std::string_view raw;
+    // Before the section only its header counts; only a line holding '[' can strip to it.
+    do {
+        if (!lines.NextHolding('[', raw))
+            return TRUE;
+    } while (eds::StripBlanks(raw) != header);
     bool entryOpen = false;
     // Gathered apart from CString: an entry without its ';' may run on for the rest of the file.
     std::string text;
-    while (file.ReadString(line)) {
-        const std::string_view raw = View(line);
-        if (!inside) {
-            // Before the section only its header counts; only a line holding '[' can strip to it.
-            inside = eds::MayBeHeader(raw) && eds::StripBlanks(raw) == header;
+    std::string key;
+    char last = '\0'; // the entry text's last character, '\0' while it is empty
+    while (lines.Next(raw)) {
+        size_t first = 0;
+        while (first < raw.size() && eds::IsSpaceOrTab(raw[first]))
+            ++first;
+        // Empty lines and comments are passed over; an all-blank line is neither.
+        if (raw.empty() || (first < raw.size() && raw[first] == '$'))
             continue;
-        }
-        if (raw.empty() || eds::IsCommentLine(raw))
-            continue;
-        // Another known header ends the section; unknown bracketed lines and its own header do not.
-        if (eds::MayBeHeader(raw)) {
+        // Another known header ends the section; unknown bracketed lines and its own header do not. A line strips
+        // to a header only when its first character after the blanks is the '['.
+        if (first < raw.size() && raw[first] == '[') {
             const std::string stripped = eds::StripBlanks(raw);
             if (stripped != header && eds::IsKnownHeader(stripped))
                 break;
@@ -143,24 +462,38 @@ BOOL ReadSection(const CString& path, std::string_view header, bool silent, Open
             const size_t equals = raw.find('=');
             if (equals == std::string_view::npos)
                 continue;
-            const Opening opening = open(eds::TrimToken(raw.substr(0, equals)));
+            const Opening opening = open(KeyToken(raw.substr(0, equals), key));
             if (opening == Opening::kStopPass)
                 break;
             if (opening == Opening::kNothing)
                 continue;
             entryOpen = true;
-            text.clear();
-            eds::AppendStripBlanks(raw.substr(equals + 1), text);
+            if constexpr (kGather) {
+                text.clear();
+                AppendStripped(raw.substr(equals + 1), text);
+                last = text.empty() ? '\0' : text.back();
+            } else {
+                last = LastStripped(raw.substr(equals + 1));
+            }
         } else {
             // A continuation line counts only when it ends a field or the entry; any other is dropped.
-            const size_t before = text.size();
-            eds::AppendStripBlanks(raw, text);
-            if (text.size() == before || (text.back() != ',' && text.back() != ';')) {
-                text.resize(before);
-                continue;
+            const std::string_view rest = raw.substr(first); // leading blanks are dropped all the same
+            if constexpr (kGather) {
+                const size_t before = text.size();
+                AppendStripped(rest, text);
+                if (text.size() == before || (text.back() != ',' && text.back() != ';')) {
+                    text.resize(before);
+                    continue;
+                }
+                last = text.back();
+            } else {
+                const char end = LastStripped(rest);
+                if (end != ',' && end != ';')
+                    continue;
+                last = end;
             }
         }
-        if (!text.empty() && text.back() == ';') {
+        if (last == ';') {
             entryOpen = false;
             complete(std::string_view(text));
         }
@@ -189,8 +522,8 @@ BOOL CParamEditDlg::ReadGroups()
 {
     m_groups.clear();
     // The key is not read: the k-th entry is group k, whatever it is called.
-    return ReadSection(
-        GetEdsPath(), "[Groups]", true, [](const std::string&) { return Opening::kEntry; },
+    return ReadSection<true>(
+        GetEdsPath(), "[Groups]", true, [](std::string_view) { return Opening::kEntry; },
         [this](std::string_view text) {
             const CEntryFields fields(text);
             CParamGroup group;
@@ -207,7 +540,7 @@ BOOL CParamEditDlg::ReadParams(const CNodeConfig& node)
     const bool stored = node.m_nNodeFlag != 0;
     int index = -1; // the open entry's, -1 while it is one the table cannot hold
     CEntryFields fields;
-    const auto open = [&](const std::string& key) {
+    const auto open = [&](std::string_view key) {
         const std::string_view number = StripPrefix(key);
         if (number.empty())
             return Opening::kNothing;
@@ -226,38 +559,43 @@ BOOL CParamEditDlg::ReadParams(const CNodeConfig& node)
         if (index < 0)
             return;
         CEdsParamEntry& entry = m_paramTable[index];
-        fields.Split(text, kLastFieldRead);
-        // The reader's scaling wants the text without its ';'s; its descriptor and decimals read the same from it.
-        const std::string_view body = text.substr(0, text.size() - 1); // a complete entry ends with its ';'
-        const CString plain = ToCString(body.find(';') == std::string_view::npos ? body : WithoutChar(body, ';'));
-        CEdsReader reader;
-        entry.m_strLinkPath = ToCString(fields[3]);
-        entry.m_nDescriptor = static_cast<DWORD>(reader.GetParamDescriptor(plain));
+        // The reader's rules read the text without its ';'s: a complete entry ends with one, rarely holds another.
+        // Without another, the commas outside quotes the numbers are found by are the field separators too.
+        const std::string_view body = text.substr(0, text.size() - 1);
+        const bool inner = body.find(';') != std::string_view::npos;
+        const std::string plain = inner ? WithoutChar(body, ';') : std::string();
+        const CParamNumbers numbers(inner ? std::string_view(plain) : body);
+        if (inner)
+            fields.Split(text, kLastFieldRead);
+        const auto field = [&](int n) { return inner ? fields[n] : numbers.EntryField(n); };
+        const auto number = [&](int n) { return eds::ParseNumber(field(n)); };
+        entry.m_strLinkPath = ToCString(field(3));
+        entry.m_nDescriptor = static_cast<DWORD>(numbers.Descriptor());
         entry.m_bReadOnly = (entry.m_nDescriptor & CEdsParamEntry::kDescReadOnly) ? 1 : 0;
-        entry.m_nDataType = static_cast<WORD>(FieldNumber(fields, 5));
-        entry.m_nDataSize = static_cast<WORD>(FieldNumber(fields, 6));
-        entry.m_strUnits = ToCString(WithoutChar(fields[8], '"'));
-        entry.m_strHelp = ToCString(eds::TrimToken(fields[9]));
-        entry.m_nMinimum = FieldNumber(fields, 10);
-        entry.m_nMaximum = FieldNumber(fields, 11);
-        entry.m_nDefault = FieldNumber(fields, 12);
-        reader.GetParamScaling(plain, entry.m_nMultiplier, entry.m_nDivisor, entry.m_nBase, entry.m_nOffset);
-        entry.m_nDecimals = static_cast<BYTE>(reader.GetParamPrecision(plain));
+        entry.m_nDataType = static_cast<WORD>(number(5));
+        entry.m_nDataSize = static_cast<WORD>(number(6));
+        entry.m_strUnits = ToCString(WithoutChar(field(8), '"'));
+        entry.m_strHelp = TokenText(field(9));
+        entry.m_nMinimum = number(10);
+        entry.m_nMaximum = number(11);
+        entry.m_nDefault = number(12);
+        numbers.Scaling(entry.m_nMultiplier, entry.m_nDivisor, entry.m_nBase, entry.m_nOffset);
+        entry.m_nDecimals = static_cast<BYTE>(numbers.Decimals());
         if (stored) {
             const CNodeParamValue& value = node.m_params[index];
             entry.m_strName = value.m_strText;
             entry.m_nValue = value.m_nValue;
         } else {
-            entry.m_strName = ToCString(eds::TrimToken(fields[7]));
+            entry.m_strName = TokenText(field(7));
             entry.m_nValue = entry.m_nDefault;
         }
     };
-    return ReadSection(GetEdsPath(), "[Params]", false, open, complete);
+    return ReadSection<true>(GetEdsPath(), "[Params]", false, open, complete);
 }
 
 BOOL CParamEditDlg::ReadEnumPars()
 {
-    const auto open = [this](const std::string& key) {
+    const auto open = [this](std::string_view key) {
         const std::string_view number = StripPrefix(key);
         if (number.empty())
             return Opening::kNothing;
@@ -271,5 +609,5 @@ BOOL CParamEditDlg::ReadEnumPars()
             m_paramTable[n - 1].m_bHasEnum = 1;
         return Opening::kEntry;
     };
-    return ReadSection(GetEdsPath(), "[EnumPar]", false, open, [](std::string_view) {});
+    return ReadSection<false>(GetEdsPath(), "[EnumPar]", false, open, [](std::string_view) {});
 }

@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 IMPLEMENT_DYNAMIC(CStdioFile, CFile)
 
 namespace {
@@ -173,14 +177,59 @@ UINT CStdioFile::Read(void* lpBuf, UINT nCount)
         const size_t available = Fill(1);
         if (available == 0)
             break;
-        const char* start = m_buffer.get() + m_nCur;
+        const char* const start = m_buffer.get() + m_nCur;
+        const char* const end = start + available;
         const size_t take = std::min<size_t>(available, nCount - done);
-        const char* cr = m_bText ? static_cast<const char*>(std::memchr(start, '\r', take)) : nullptr;
-        const size_t plain = cr ? static_cast<size_t>(cr - start) : take;
-        std::memcpy(out + done, start, plain);
-        done += static_cast<UINT>(plain);
-        m_nCur += plain;
-        if (cr)
+        if (!m_bText) {
+            std::memcpy(out + done, start, take);
+            done += static_cast<UINT>(take);
+            m_nCur += take;
+            continue;
+        }
+        // Text: the bytes up to each CR copied as they are, a CR LF in the buffer read as LF here; a CR at the
+        // buffer's end is left to GetChar, which reads on to see what follows it.
+        const char* p = start;
+        const char* const stop = start + take;
+        bool crAtEnd = false;
+        while (p < stop && done < nCount) {
+            const size_t room = std::min<size_t>(static_cast<size_t>(stop - p), nCount - done);
+            size_t plain = 0;
+            bool found = false;
+#ifdef __SSE2__
+            // Sixteen bytes at a time while they fit: stored whole, the bytes after a CR rewritten after it.
+            for (; plain + 16 <= room; plain += 16) {
+                const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + plain));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(out + done + plain), chunk);
+                const auto crs = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, _mm_set1_epi8('\r'))));
+                if (crs) {
+                    plain += static_cast<size_t>(__builtin_ctz(crs));
+                    found = true;
+                    break;
+                }
+            }
+#endif
+            if (!found) {
+                const auto* cr = static_cast<const char*>(std::memchr(p + plain, '\r', room - plain));
+                const size_t rest = cr ? static_cast<size_t>(cr - (p + plain)) : room - plain;
+                std::memcpy(out + done + plain, p + plain, rest);
+                plain += rest;
+                found = cr != nullptr;
+            }
+            done += static_cast<UINT>(plain);
+            p += plain;
+            if (!found)
+                continue;
+            const char* const cr = p;
+            if (cr + 1 == end) {
+                crAtEnd = true;
+                break;
+            }
+            const bool crlf = cr[1] == '\n';
+            out[done++] = crlf ? '\n' : '\r';
+            p += crlf ? 2 : 1;
+        }
+        m_nCur += static_cast<size_t>(p - start);
+        if (crAtEnd)
             out[done++] = static_cast<char>(GetChar());
     }
     return done;

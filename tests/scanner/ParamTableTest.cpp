@@ -2,6 +2,7 @@
 // faults, presence, stored values, groups, enumerations and the sample drive.
 #include "afx/afx.h"
 
+#include "devices/EdsReader.h"
 #include "model/NodeConfig.h"
 #include "resources/resource.h"
 #include "scanner/ParamEditDlg.h"
@@ -270,6 +271,78 @@ TEST(ParamTable, SampleDriveReadWhole)
     ASSERT_EQ(r.dlg.m_groups.size(), 5u);
     EXPECT_EQ(Text(r.dlg.m_groups[1].m_strName), "Basic Programming");
     EXPECT_EQ(Text(r.dlg.m_groups[1].m_strMembers), "10,11,12,13,14,15,16,17,18,19,20,21;");
+}
+
+// The table reads each entry once; what it takes must be what the device reader's rules and the two text
+// operations give for the same text: quoted commas and ';'s before and inside the numbers, quotes running over many
+// characters, hexadecimal and empty scaling, short and long entries.
+TEST(ParamTable, FieldsAndNumbersFollowTheReadersRules)
+{
+    const char* const kEntries[] = {
+        R"(0, 6, "20 0F 24 01 30 01", 0x0034, 0xC7, 2, "Output Frequency", "Hz", "Help, with commas", 0, 4000, 600, 1, 10, 1, 0, 0, 0, 0, 0, 1;)",
+        R"(0,6,"20,0F,24",0x14,0xC7,2,"Name, quoted","""Hz""","Help ""in"" quotes",-5,0x10,3,,,,,,,,,3;)",
+        R"(0, 0, "", 4, 0xC8, 4, "Semi;colon", "u;s", "h", 1, 2, 3, 0x0A, 0X02, 3, 7;)",
+        R"(0,0,"a;b",6,0xC7,2,"N","U","H",1,2,3,2,3,4,5,6,7,8,9,4;)",
+        R"(0, 6, "20 0F 24 01 30 01", 0x0002, 0xC7, 2, "Twenty fields", "", "", 0, 1, 0, 5, 2, 1, 1, 0, 0, 0, 0;)",
+        R"(1,2,3,4;)",
+        R"("open quote, runs to the end, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16;)",
+        R"(0, 6, "a quoted path that runs well past sixteen characters, with commas", 0x0034, 0xC7, 2, "Motor speed", rpm, Unquoted help, 0, 1, 0, 3, 4, 5, 6, 0, 0, 0, 0, 2;)",
+        R"(0,6,"x",0x34,0xC7,2,"N","U","H",0,1,0,"1,0",10,1,0,0,0,0,0,1;)",
+        R"(;)",
+        "0,\t6,\t\"tabs\tinside, and\tblanks\"\t,\t0x0034 ,\t0xC7,\t2,\t\"N\tame\",\t\"U\",\t\"H\",\t0,\t9,\t\t3,\t2,\t5,\t1,\t0,\t0,\t0,\t0,\t0,\t2;",
+    };
+    CEdsReader reader;
+    for (const char* const line : kEntries) {
+        SCOPED_TRACE(line);
+        Reading r("0001000100010001000F.eds", std::string("[Params]\nParam1 = ") + line + "\n");
+        ASSERT_EQ(r.Read(), CParamEditDlg::kReadDone);
+        const CEdsParamEntry& e = r.dlg.m_paramTable[0];
+        ASSERT_TRUE(e.m_bPresent);
+
+        const CString text = reader.StripBlanks(line);
+        CString plain = text.Left(text.GetLength() - 1);
+        plain.Remove(';');
+        EXPECT_EQ(e.m_nDescriptor, static_cast<DWORD>(reader.GetParamDescriptor(plain)));
+        int multiplier = 0, divisor = 0, base = 0, offset = 0;
+        reader.GetParamScaling(plain, multiplier, divisor, base, offset);
+        EXPECT_EQ(e.m_nMultiplier, multiplier);
+        EXPECT_EQ(e.m_nDivisor, divisor);
+        EXPECT_EQ(e.m_nBase, base);
+        EXPECT_EQ(e.m_nOffset, offset);
+        EXPECT_EQ(e.m_nDecimals, static_cast<BYTE>(reader.GetParamPrecision(plain)));
+
+        const auto field = [&](int n) { return CParamEditDlg::GetParamField(text, n); };
+        EXPECT_EQ(Text(e.m_strLinkPath), Text(field(3)));
+        EXPECT_EQ(Text(e.m_strName), Text(reader.TrimToken(field(7))));
+        CString units = field(8);
+        units.Remove('"');
+        EXPECT_EQ(Text(e.m_strUnits), Text(units));
+        EXPECT_EQ(Text(e.m_strHelp), Text(reader.TrimToken(field(9))));
+        EXPECT_EQ(e.m_nDataType, static_cast<WORD>(reader.ParseNumber(field(5))));
+        EXPECT_EQ(e.m_nDataSize, static_cast<WORD>(reader.ParseNumber(field(6))));
+        EXPECT_EQ(e.m_nMinimum, reader.ParseNumber(field(10)));
+        EXPECT_EQ(e.m_nMaximum, reader.ParseNumber(field(11)));
+        EXPECT_EQ(e.m_nDefault, reader.ParseNumber(field(12)));
+    }
+}
+
+// Lines far longer than the reader's blocks, and sections after them.
+TEST(ParamTable, LinesLongerThanTheReadsBetweenSections)
+{
+    const std::string help(100000, 'h');
+    std::string file = "[Params]\r\n";
+    for (int n = 1; n <= 3; ++n)
+        file += "Param" + std::to_string(n) + " = 0, 0, \"\", 0, 0xC7, 2, \"P" + std::to_string(n) + "\", \"\", \"" + help
+            + "\", 0, 9, " + std::to_string(n) + ", 1, 1, 1, 0, 0, 0, 0, 0, 0;\r\n";
+    file += "[EnumPar]\r\nParam2 = \"" + help + "\";\r\n[Groups]\r\nGroup1 = \"G\", 2, 1, 3;\r\n";
+    Reading r("0001000100010001000E.eds", file);
+    ASSERT_EQ(r.Read(), CParamEditDlg::kReadDone);
+    EXPECT_EQ(PresentNumbers(r.dlg), (std::vector<int> { 1, 2, 3 }));
+    EXPECT_EQ(EnumeratedNumbers(r.dlg), (std::vector<int> { 2 }));
+    EXPECT_EQ(Text(r.dlg.m_paramTable[2].m_strHelp), help);
+    EXPECT_EQ(r.dlg.m_paramTable[2].m_nDefault, 3);
+    ASSERT_EQ(r.dlg.m_groups.size(), 1u);
+    EXPECT_EQ(Text(r.dlg.m_groups[0].m_strMembers), "1,3;");
 }
 
 } // namespace

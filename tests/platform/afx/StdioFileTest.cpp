@@ -47,6 +47,22 @@ struct TextCase {
 
 const std::string kBig(65535, 'x'); // a CR LF that straddles the file's 64 KiB read buffer
 
+// Lines of 0 to 15 characters: their CR LF pairs fall at every place of the 7-byte reads of ReadAll.
+std::string Staggered(const char* lineBreak)
+{
+    std::string text;
+    for (size_t n = 0; n < 16; ++n)
+        text += std::string(n, static_cast<char>('a' + n)) + lineBreak;
+    return text;
+}
+Lines StaggeredLines(const char* kept)
+{
+    Lines lines;
+    for (size_t n = 0; n < 16; ++n)
+        lines.push_back(std::string(n, static_cast<char>('a' + n)) + kept);
+    return lines;
+}
+
 const TextCase kTextCases[] = {
     { "CrLf", "a\r\nb\r\n", { "a", "b" }, "a\nb\n", { "a\r", "b\r" } },
     { "LfOnly", "a\nb\n", { "a", "b" }, "a\nb\n", { "a", "b" } },
@@ -62,6 +78,7 @@ const TextCase kTextCases[] = {
         { std::string("a\0b\r", 4) } },
     { "CrLfAcrossReads", kBig + "\r\ny", { kBig, "y" }, kBig + "\ny", { kBig + "\r", "y" } },
     { "CrAtReadEnd", kBig + "\rz\n", { kBig + "\rz" }, kBig + "\rz\n", { kBig + "\rz" } },
+    { "CrLfAtEveryReadOffset", Staggered("\r\n"), StaggeredLines(""), Staggered("\n"), StaggeredLines("\r") },
 };
 
 void PrintTo(const TextCase& c, std::ostream* os) { *os << c.label; }
