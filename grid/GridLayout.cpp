@@ -10,9 +10,27 @@
 #include "grid/GridTopHeading.h"
 #include "grid/GridVScrollBar.h"
 
+#include "afx/Dc.h"
+#include "win/sysparams.h"
+
 #include <algorithm>
 
 void CGridWnd::LayoutPanes()
+{
+    // A relayout asked for by the scroll limits runs once more after this pass, never deeper: when the bars'
+    // appearance changes the view size back and forth, the second pass keeps what it computed.
+    ++m_nLayoutDepth;
+    LayoutPanesOnce();
+    --m_nLayoutDepth;
+    if (m_nLayoutDepth == 0 && m_bRelayoutWanted) {
+        m_nLayoutDepth = 2;
+        LayoutPanesOnce();
+        m_nLayoutDepth = 0;
+    }
+    m_bRelayoutWanted = false;
+}
+
+void CGridWnd::LayoutPanesOnce()
 {
     CGridSettings& s = *m_pSettings;
     const int savedV = s.m_nVScrollWidth;
@@ -92,9 +110,26 @@ void CGridWnd::LayoutPanes()
     s.m_nPrevLeftCol = s.m_nLeftCol;
 }
 
+void CGridWnd::OnPaint()
+{
+    CPaintDC dc(this);
+    const CGridSettings& s = *m_pSettings;
+    if (!s.m_bInitialised)
+        return;
+    // The panes cover everything but the box where the two bars meet; the children are clipped, so only the part
+    // no pane covers shows. There is no theme engine here: the box is always drawn the classic way.
+    CRect client;
+    GetClientRect(&client);
+    const RECT box = {client.right - s.m_nVScrollWidth, client.bottom - s.m_nHScrollHeight, client.right,
+        client.bottom};
+    FillRect(dc.GetSafeHdc(), &box, GetSysColorBrush(COLOR_BTNFACE));
+    LayoutPanes();
+}
+
 void CGridWnd::UpdateMaxTopRow()
 {
     CGridSettings& s = *m_pSettings;
+    const int oldMax = s.m_nMaxTopRow;
     int maxTop = s.m_nLockedRowCount;
     int room = s.m_nCellAreaHeight - s.m_nLockedRowHeight;
     for (int row = s.m_nRowCount - 1; row >= s.m_nLockedRowCount; --row) {
@@ -106,6 +141,13 @@ void CGridWnd::UpdateMaxTopRow()
     }
     s.m_nMaxTopRow = std::max(maxTop, s.m_nLockedRowCount);
     s.m_nTopRow = std::min(std::max(s.m_nTopRow, s.m_nLockedRowCount), s.m_nMaxTopRow);
+    // The vertical bar shows or hides: the panes have to make room for it or take its place.
+    if ((oldMax == 0) != (s.m_nMaxTopRow == 0) && s.m_bInitialised) {
+        if (m_nLayoutDepth == 0)
+            LayoutPanes();
+        else if (m_nLayoutDepth == 1)
+            m_bRelayoutWanted = true;
+    }
 }
 
 void CGridWnd::UpdateMaxLeftCol()
@@ -126,3 +168,178 @@ void CGridWnd::UpdateMaxLeftCol()
 
 void CGridWnd::FitColumnsToWidth(int firstCol, int lastCol) { }
 void CGridWnd::FitColumnWidths(int firstCol, int lastCol, int rowsToScan, int flags) { }
+
+// ---- scrolling ----
+
+int CGridWnd::SetTopRow(int row)
+{
+    CGridSettings& s = *m_pSettings;
+    if (row == s.m_nTopRow)
+        return 0;
+    row = std::max(std::min(row, s.m_nMaxTopRow), s.m_nLockedRowCount);
+    if (!OnCanViewMove(s.m_nLeftCol, s.m_nTopRow, s.m_nLeftCol, row))
+        return 2;
+    s.m_nTopRow = row;
+    ApplyViewMove();
+    return 0;
+}
+
+int CGridWnd::SetLeftCol(int col)
+{
+    CGridSettings& s = *m_pSettings;
+    if (col == s.m_nLeftCol)
+        return 0;
+    col = std::max(std::min(col, s.m_nMaxLeftCol), s.m_nLockedColCount);
+    if (!OnCanViewMove(s.m_nLeftCol, s.m_nTopRow, col, s.m_nTopRow))
+        return 2;
+    s.m_nLeftCol = col;
+    ApplyViewMove();
+    return 0;
+}
+
+int CGridWnd::MoveTopRow(int kind)
+{
+    CGridSettings& s = *m_pSettings;
+    if (s.m_nRowCount == 0)
+        return 1;
+    const int last = s.m_nRowCount - 1;
+    const int viewHeight = s.m_nCellAreaHeight - s.m_nLockedRowHeight;
+    int r = s.m_nTopRow;
+    switch (kind) {
+    case 0:
+        if (r > 0)
+            for (--r; r > 0 && s.RowHeight(r) == 0;)
+                --r;
+        break;
+    case 1:
+        if (r < last)
+            for (++r; r < last && s.RowHeight(r) == 0;)
+                ++r;
+        break;
+    case 2: {
+        // Heights are at least the default (1 or more) once the walk leaves the rows, so it ends.
+        const auto height = [&](int row) { return row < 0 ? s.m_nDefaultRowHeight : s.RowHeight(row); };
+        for (int rest = viewHeight; rest >= 0;) {
+            rest -= height(r--);
+            if (rest < height(r))
+                break;
+        }
+        break;
+    }
+    case 3: {
+        // Rows past the largest top row count as the default height: the last page need not be full.
+        const auto height = [&](int row) { return row >= s.m_nMaxTopRow ? s.m_nDefaultRowHeight : s.RowHeight(row); };
+        for (int rest = viewHeight; rest >= 0;) {
+            rest -= height(r++);
+            if (rest < height(r))
+                break;
+        }
+        break;
+    }
+    case 4:
+        r = 0;
+        break;
+    case 5:
+        r = last;
+        break;
+    default:
+        return 0;
+    }
+    return SetTopRow(r);
+}
+
+int CGridWnd::MoveLeftCol(int kind)
+{
+    CGridSettings& s = *m_pSettings;
+    if (s.m_nColumnCount == 0)
+        return 1;
+    const int viewWidth = s.m_nCellAreaWidth - s.m_nLockedColWidth;
+    const auto width = [&](int col) { return col < 0 ? s.m_nDefaultColWidth : s.m_columns[col].width; };
+    int c = s.m_nLeftCol;
+    switch (kind) {
+    case 0:
+        --c;
+        break;
+    case 1:
+        ++c;
+        break;
+    case 2:
+        for (int rest = viewWidth; rest >= 0 && c < s.m_nColumnCount;)
+            rest -= width(c--);
+        break;
+    case 3:
+        for (int rest = viewWidth; rest >= 0 && c < s.m_nColumnCount;)
+            rest -= width(c++);
+        break;
+    case 4:
+        c = 0;
+        break;
+    case 5:
+        c = s.m_nColumnCount - 1;
+        break;
+    default:
+        return 0;
+    }
+    return SetLeftCol(c);
+}
+
+void CGridWnd::ScrollRequestedRowIntoView()
+{
+    CGridSettings& s = *m_pSettings;
+    const int requested = s.m_nRequestedRow;
+    if (requested < s.m_nLockedRowCount)
+        return;
+    if (requested < s.m_nTopRow) {
+        s.m_nTopRow = requested;
+        return;
+    }
+    const int viewHeight = s.m_nCellAreaHeight - s.m_nLockedRowHeight;
+    int top = s.m_nTopRow;
+    if (s.m_bUniformRows) {
+        if (s.m_nDefaultRowHeight > 0)
+            top = std::max(top, requested - viewHeight / s.m_nDefaultRowHeight + 1);
+    } else {
+        int row = requested;
+        for (int rest = viewHeight; row >= s.m_nLockedRowCount; --row) {
+            rest -= s.RowHeight(row);
+            if (rest < 0)
+                break;
+        }
+        top = std::max(top, row + 1);
+    }
+    s.m_nTopRow = std::max(std::min(top, std::max(s.m_nMaxTopRow, s.m_nTopRow)), s.m_nLockedRowCount);
+}
+
+void CGridWnd::ScrollRequestedColIntoView()
+{
+    CGridSettings& s = *m_pSettings;
+    const int requested = s.m_nRequestedCol;
+    if (requested < s.m_nLockedColCount)
+        return;
+    if (requested < s.m_nLeftCol) {
+        s.m_nLeftCol = requested;
+        return;
+    }
+    int col = requested;
+    for (int rest = s.m_nCellAreaWidth - s.m_nLockedColWidth; col >= s.m_nLockedColCount; --col) {
+        rest -= s.m_columns[col].width;
+        if (rest < 0)
+            break;
+    }
+    // Never past the largest left column: the last columns fill the view rather than leave room after them.
+    const int left = std::min(std::max(s.m_nLeftCol, col + 1), std::max(s.m_nMaxLeftCol, s.m_nLeftCol));
+    s.m_nLeftCol = std::max(left, s.m_nLockedColCount);
+}
+
+void CGridWnd::ApplyViewMove()
+{
+    CGridSettings& s = *m_pSettings;
+    if (s.m_nLeftCol != s.m_nPrevLeftCol)
+        OnLeftColChange(s.m_nPrevLeftCol, s.m_nLeftCol);
+    if (s.m_nTopRow != s.m_nPrevTopRow)
+        OnTopRowChange(s.m_nPrevTopRow, s.m_nTopRow);
+    if (s.m_bInitialised)
+        RefreshAll();
+    s.m_nPrevLeftCol = s.m_nLeftCol;
+    s.m_nPrevTopRow = s.m_nTopRow;
+}

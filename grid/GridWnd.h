@@ -136,8 +136,18 @@ public:
     // The cells the cell area still has to repaint (the selection adds to them); null before the cell area exists.
     CGridRedrawRegion* GetCellRedrawRegion();
 
-    // ---- layout (GridLayout.cpp) ----
+    // ---- layout and scrolling (GridLayout.cpp) ----
     void LayoutPanes();
+    // 0 moved or unchanged; 2 refused by OnCanViewMove. The row (column) is kept between the locked ones and the
+    // largest top row (left column).
+    int SetTopRow(int row);
+    int SetLeftCol(int col);
+    // Kinds: 0 back one, 1 on one, 2 a page back, 3 a page on, 4 the first, 5 the last; 1 without rows (columns).
+    int MoveTopRow(int kind);
+    int MoveLeftCol(int kind);
+    // Scroll the requested row (column) into the view; the move is applied by the caller.
+    void ScrollRequestedRowIntoView();
+    void ScrollRequestedColIntoView();
 
     // ---- sizes (GridSizes.cpp) ----
     int SetColumnWidth(int col, int width);
@@ -264,6 +274,7 @@ protected:
 
     afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
     afx_msg void OnSize(UINT nType, int cx, int cy);
+    afx_msg void OnPaint();
     afx_msg BOOL OnEraseBkgnd(CDC* pDC);
     afx_msg UINT OnGetDlgCode();
     afx_msg void OnSysColorChange();
@@ -279,6 +290,9 @@ private:
     CGridDataSource* ColumnDataSource(int col) const;
     int MapColumn(int col) const;
     void SetRightToLeft(CWnd* pWnd, BOOL on);
+    void LayoutPanesOnce();
+    // Tells the application the view moved and repaints; the navigation's full move applies cells as well.
+    void ApplyViewMove();
     void UpdateMaxTopRow();
     void UpdateMaxLeftCol();
     void UpdateLockedSizes();
@@ -288,6 +302,8 @@ private:
     bool SizingNotifies() const;
 
     int m_bConstructFailed = 0;
+    int m_nLayoutDepth = 0;
+    bool m_bRelayoutWanted = false;
 
     // Registries. Entry 0 of the data sources is never handed out.
     std::vector<CGridDataSource*> m_dataSources;
