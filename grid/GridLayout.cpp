@@ -166,8 +166,102 @@ void CGridWnd::UpdateMaxLeftCol()
     s.m_nLeftCol = std::min(std::max(s.m_nLeftCol, s.m_nLockedColCount), s.m_nMaxLeftCol);
 }
 
-void CGridWnd::FitColumnsToWidth(int firstCol, int lastCol) { }
-void CGridWnd::FitColumnWidths(int firstCol, int lastCol, int rowsToScan, int flags) { }
+// ---- fitting columns ----
+
+int CGridWnd::FitColumnWidths(int firstCol, int lastCol, int rowsToScan, int flags)
+{
+    CGridSettings& s = *m_pSettings;
+    if (firstCol < -s.m_nSideColCount)
+        return 1;
+    if (lastCol >= s.m_nColumnCount)
+        return 2;
+    if (lastCol < firstCol)
+        return 3;
+
+    // The rows in the order the view shows them: headings (flag 1), the locked rows, then from the top row.
+    std::vector<int> rows;
+    if (flags & 1)
+        for (int row = -s.m_nHeadingRowCount; row < 0; ++row)
+            rows.push_back(row);
+    for (int row = 0; row < s.m_nLockedRowCount && row < s.m_nRowCount; ++row)
+        rows.push_back(row);
+    for (int row = std::max(s.m_nTopRow, s.m_nLockedRowCount); row < s.m_nRowCount; ++row)
+        rows.push_back(row);
+    if (rowsToScan > 0 && static_cast<int>(rows.size()) > rowsToScan)
+        rows.resize(rowsToScan);
+
+    CClientDC dc(m_hWnd ? this : nullptr);
+    std::vector<int> best(lastCol - firstCol + 1, 3);
+    CGridCell cell;
+    for (int col = firstCol; col <= lastCol; ++col) {
+        int width = 0;
+        GetColumnWidth(col, &width);
+        for (const int row : rows) {
+            cell.Clear();
+            if (GetCellWithDefaults(col, row, &cell) != 0 || cell.IsPropertySet(GCP_JOIN))
+                continue;
+            CGridCellType* type = GetCellTypeObject(cell.IsPropertySet(GCP_CELLTYPE) ? cell.GetCellTypeIndex() : 0);
+            SIZE size = {width, row < 0 ? s.m_headingRowHeights[~row] : GetRowHeight(row)};
+            type->GetBestSize(&dc, &size, &cell);
+            best[col - firstCol] = std::max<int>(best[col - firstCol], size.cx);
+        }
+    }
+
+    CRect cellArea(0, 0, 0, 0);
+    if (m_pCellArea->m_hWnd)
+        m_pCellArea->GetClientRect(&cellArea);
+    const int available = cellArea.Width() ? cellArea.Width() - s.m_nVScrollWidth : 300;
+    int sideWidth = 0;
+    for (int col = firstCol; col <= lastCol; ++col) {
+        const int width = best[col - firstCol] <= available ? best[col - firstCol] + 2 : available;
+        // SetColumnWidth lets the cell types and OnColSized change the width while the grid shows.
+        SetColumnWidth(col, width);
+        if (col < 0) {
+            int stored = 0;
+            GetColumnWidth(col, &stored);
+            sideWidth += stored;
+        }
+    }
+    if (sideWidth > 0)
+        SetSideHeadingWidth(sideWidth);
+    LayoutPanes();
+    return 0;
+}
+
+int CGridWnd::FitColumnsToWidth(int firstCol, int lastCol)
+{
+    CGridSettings& s = *m_pSettings;
+    if (firstCol < 0 || lastCol < firstCol || lastCol >= s.m_nColumnCount)
+        return 1;
+    const int wasInitialised = s.m_bInitialised;
+    if (!wasInitialised)
+        LayoutPanes();
+    s.m_bInitialised = 1;
+    CRect cellArea(0, 0, std::max(s.m_nCellAreaWidth, 0), 0);
+    if (m_pCellArea->m_hWnd)
+        m_pCellArea->GetClientRect(&cellArea);
+    const int room = cellArea.Width();
+    long long sum = 0;
+    for (int col = firstCol; col <= lastCol; ++col)
+        sum += s.m_columns[col].width;
+    const int count = lastCol - firstCol + 1;
+    std::vector<int> widths;
+    int given = 0;
+    for (int col = firstCol; col < lastCol; ++col) {
+        // Columns that had no width share the room equally.
+        const int width = sum == 0 ? room / count
+                                   : static_cast<int>(static_cast<float>(room) / static_cast<float>(sum)
+                                       * static_cast<float>(s.m_columns[col].width));
+        widths.push_back(width);
+        given += width;
+    }
+    widths.push_back(room - given);
+    for (int col = firstCol; col <= lastCol; ++col)
+        SetColumnWidth(col, widths[col - firstCol]);
+    s.m_bInitialised = wasInitialised;
+    RefreshAll();
+    return 0;
+}
 
 // ---- scrolling ----
 

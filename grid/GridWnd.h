@@ -194,8 +194,11 @@ public:
 
     // ---- the virtual interface, in its order ----
     virtual void OnSetFocus(int section);
-    virtual void FitColumnsToWidth(int firstCol, int lastCol);
-    virtual void FitColumnWidths(int firstCol, int lastCol, int rowsToScan, int flags);
+    // Widths in proportion to the present ones, filling the cell area; 1 for a bad range.
+    virtual int FitColumnsToWidth(int firstCol, int lastCol);
+    // Widths from the cells' best sizes (flag 1: the heading rows too; rowsToScan <= 0: every row); 1 first column
+    // out of range, 2 last column out of range, 3 reversed.
+    virtual int FitColumnWidths(int firstCol, int lastCol, int rowsToScan, int flags);
     virtual void OnSetup();
     virtual void OnReservedHook();
     virtual void OnSheetSetup(int sheet);

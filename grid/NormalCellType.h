@@ -7,6 +7,8 @@ class CNormalCellType : public CGridCellType {
 public:
     LPCTSTR GetName() override { return "Normal Cell Type (default)"; }
     const BYTE* GetTypeId() override;
+    // Text extent plus 6 across and 2 down, and the picture scaled to the row's height.
+    void GetBestSize(CDC* pDC, SIZE* pSize, CGridCell* pCell) override;
 
     BYTE m_bThemeFixed = 0;
     BYTE m_bTheme = 1;

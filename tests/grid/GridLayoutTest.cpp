@@ -282,3 +282,86 @@ TEST_F(ScrollFixture, ARequestedRowOrColumnScrollsIntoView)
 }
 
 } // namespace
+
+namespace {
+
+int TextWidth(LPCTSTR text)
+{
+    CClientDC dc(nullptr);
+    CRect rect(0, 0, 0, 0);
+    dc.DrawText(text, -1, &rect, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
+    return rect.Width();
+}
+
+int WidthOf(CGridWnd& grid, int col)
+{
+    int width = -1;
+    grid.GetColumnWidth(col, &width);
+    return width;
+}
+
+TEST_F(ScrollFixture, BestFitWidthsFromTheCellsText)
+{
+    EXPECT_EQ(grid.FitColumnWidths(3, 2, 0, 0), 3);
+    EXPECT_EQ(grid.FitColumnWidths(-2, 2, 0, 0), 1);
+    EXPECT_EQ(grid.FitColumnWidths(0, 10, 0, 0), 2);
+
+    grid.SetCellText(0, 0, "short");
+    grid.SetCellText(0, 19, "a much longer text in the last row");
+    grid.SetCellText(1, -1, "a long heading over column one");
+    grid.SetCellText(1, 0, "x");
+    ASSERT_EQ(grid.FitColumnWidths(0, 2, 0, 0), 0);
+    EXPECT_EQ(WidthOf(grid, 0), TextWidth("a much longer text in the last row") + 6 + 2); // every row scanned
+    EXPECT_EQ(WidthOf(grid, 1), TextWidth("x") + 6 + 2); // headings only with flag 1
+    EXPECT_EQ(WidthOf(grid, 2), 6 + 2); // empty cells measure 6
+    EXPECT_EQ(grid.FitColumnWidths(0, 1, 1, 1), 0); // one row scanned: the heading row
+    EXPECT_EQ(WidthOf(grid, 0), 8);
+    EXPECT_EQ(WidthOf(grid, 1), TextWidth("a long heading over column one") + 8);
+    EXPECT_EQ(grid.FitColumnWidths(0, 0, 2, 1), 0); // the heading and row 0
+    EXPECT_EQ(WidthOf(grid, 0), TextWidth("short") + 8);
+
+    // Nothing to measure: 3 + 2.
+    grid.SetRowCount(0);
+    EXPECT_EQ(grid.FitColumnWidths(2, 2, 0, 0), 0);
+    EXPECT_EQ(WidthOf(grid, 2), 5);
+    grid.SetRowCount(20);
+
+    // Wider than the room (300 without a cell area): the room.
+    grid.SetCellText(3, 0, "a text far too long for any column of the grid, a text far too long for any column");
+    ASSERT_GT(TextWidth(grid.GetCellText(3, 0)), 300);
+    grid.FitColumnWidths(3, 3, 0, 0);
+    EXPECT_EQ(WidthOf(grid, 3), 300);
+}
+
+TEST_F(WindowFixture, ProportionalWidthsFillTheCellArea)
+{
+    Shape(3, 0, 5, 0);
+    grid->SetColumnWidth(0, 10);
+    grid->SetColumnWidth(1, 20);
+    grid->SetColumnWidth(2, 30);
+    s->m_bInitialised = 0;
+    ASSERT_EQ(grid->FitColumnsToWidth(0, 2), 0);
+    // The cell area is 260 wide; 260 / 60 as a float times each width, truncated; the last takes the remainder.
+    EXPECT_EQ(WidthOf(*grid, 0), 43);
+    EXPECT_EQ(WidthOf(*grid, 1), 86);
+    EXPECT_EQ(WidthOf(*grid, 2), 131);
+    EXPECT_EQ(s->m_bInitialised, 0);
+
+    for (int col = 0; col < 3; ++col)
+        grid->SetColumnWidth(col, 0);
+    ASSERT_EQ(grid->FitColumnsToWidth(0, 2), 0);
+    EXPECT_EQ(WidthOf(*grid, 0), 86);
+    EXPECT_EQ(WidthOf(*grid, 1), 86);
+    EXPECT_EQ(WidthOf(*grid, 2), 88);
+
+    for (const int mark : {0, 1}) {
+        s->m_bInitialised = mark;
+        for (const auto& range : {std::pair {-1, 2}, {2, 1}, {0, 3}}) {
+            EXPECT_EQ(grid->FitColumnsToWidth(range.first, range.second), 1);
+            EXPECT_EQ(s->m_bInitialised, mark);
+        }
+    }
+    EXPECT_EQ(WidthOf(*grid, 2), 88);
+}
+
+} // namespace
