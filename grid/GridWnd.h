@@ -84,6 +84,10 @@ public:
     // The default cell of a data column of the current sheet (layered under its stored cells); null for any other.
     CGridCell* GetColumnDefaultCell(int col);
     CGridCellType* GetCellType(int col, int row);
+    // 0 and the nearest column left of *pCol whose cell in the row has text; 1 when there is none.
+    int FindTextLeft(int* pCol, int row);
+    // The pens of raised and sunken frames.
+    CPen* GetFramePen(bool highlight) { return highlight ? &m_highlightPen : &m_shadowPen; }
 
     // ---- counts and sheets (GridWndCounts.cpp) ----
     int SetRowCount(int rows, BOOL redraw = TRUE);
