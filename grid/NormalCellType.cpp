@@ -334,3 +334,36 @@ void CNormalCellType::OnPrintDraw(CDC* pDC, RECT* pRect, int col, int row, CGrid
     DrawBorder(pDC, pRect, &inner, pCell);
     DrawCellText(pDC, &inner, 0, col, row, pCell, selected, current);
 }
+
+void CNormalCellType::OnPrint(CDC* pDC, RECT* pRect, int col, int row, CGridCell* pCell)
+{
+    if (!m_pGrid)
+        return;
+    const CGridSettings& s = *m_pGrid->GetSettings();
+    const int rowHeight = row < 0 ? (~row < static_cast<int>(s.m_headingRowHeights.size()) ? s.m_headingRowHeights[~row] : 0)
+                                  : m_pGrid->GetRowHeight(row);
+    // A row with no height on the screen has nothing to scale from: it prints nothing.
+    if (rowHeight <= 0)
+        return;
+    double scale = static_cast<double>(pRect->bottom - pRect->top) / rowHeight;
+    int origin = 0, columns = 0, rows = 0;
+    if (pCell->GetJoin(&origin, &columns, &rows) == 0 && rows > 0)
+        scale /= rows;
+    if (col < 0 && row < 0 && s.m_nHeadingRowCount > 0)
+        scale /= s.m_nHeadingRowCount;
+    m_dPrintScale = scale;
+
+    CGridCell copy;
+    pCell->CopyTo(copy);
+    CFont* base = pCell->IsPropertySet(GCP_FONT) && pCell->GetFont() ? pCell->GetFont() : s.m_pDefaultFont;
+    CFont scaled;
+    LOGFONT logFont = {};
+    if (base && base->GetLogFont(&logFont)) {
+        logFont.lfHeight = static_cast<LONG>(logFont.lfHeight * scale);
+        if (scaled.CreateFontIndirect(&logFont))
+            copy.SetFont(&scaled);
+    }
+    OnDraw(pDC, pRect, col, row, &copy, 0, 0);
+    RECT inner = *pRect;
+    DrawBorder(pDC, pRect, &inner, &copy);
+}

@@ -11,6 +11,8 @@ public:
     void GetBestSize(CDC* pDC, SIZE* pSize, CGridCell* pCell) override;
     void OnDraw(CDC* pDC, RECT* pRect, int col, int row, CGridCell* pCell, int selected, int current) override;
     void OnPrintDraw(CDC* pDC, RECT* pRect, int col, int row, CGridCell* pCell, int selected, int current) override;
+    // One cell at the rectangle's scale of the screen row; nothing for a row without height.
+    void OnPrint(CDC* pDC, RECT* pRect, int col, int row, CGridCell* pCell) override;
     // A negative offset and the source column when text from a cell on the left runs into this one; else 0.
     int GetSpillSource(CDC* pDC, int col, int row, int* pSourceCol, CGridCell* pCell) override;
     // The rectangle inside the lines and frames drawn.

@@ -4,6 +4,7 @@
 
 #include "afx/Dc.h"
 #include "afx/GdiObject.h"
+#include "win/printer.h"
 #include "win/sysparams.h"
 
 #include <string>
@@ -194,6 +195,55 @@ TEST_F(CellDrawFixture, ATallPictureShrinksAndALowRowDrawsNone)
     }
     CBitmap empty;
     EXPECT_EQ(static_cast<CNormalCellType*>(grid.GetCellTypeObject(0))->DrawBitmap(&dc, &empty, nullptr, 0), 0);
+}
+
+TEST_F(CellDrawFixture, PrintingScalesFromTheScreenRowAndSkipsARowWithoutHeight)
+{
+    auto* type = static_cast<CNormalCellType*>(grid.GetCellTypeObject(0));
+    grid.SetCellText(0, 0, "WWW");
+    CGridCell cell;
+    CellOf(0, 0, cell);
+    RECT rect = {0, 0, 120, 40};
+    type->OnPrint(&dc, &rect, 0, 0, &cell);
+    EXPECT_DOUBLE_EQ(type->m_dPrintScale, 2.0);
+    EXPECT_GT(Count(rect, cell.GetBackColor()), 100);
+
+    dc.FillSolidRect(0, 0, 300, 60, kCanvas);
+    grid.SetRowHeight(1, 0);
+    CellOf(0, 1, cell);
+    type->OnPrint(&dc, &rect, 0, 1, &cell);
+    EXPECT_EQ(Count(rect, kCanvas), 120 * 40);
+}
+
+class PrintCountingType : public CNormalCellType {
+public:
+    int printDraws = 0;
+    void OnPrintDraw(CDC* pDC, RECT* pRect, int col, int row, CGridCell* pCell, int selected, int current) override
+    {
+        ++printDraws;
+        CNormalCellType::OnPrintDraw(pDC, pRect, col, row, pCell, selected, current);
+    }
+};
+
+TEST_F(CellDrawFixture, APrintersDeviceContextDrawsThePrintWay)
+{
+    PrintCountingType type;
+    grid.AddCellType(&type);
+    CGridCell cell;
+    CellOf(0, 0, cell);
+    cell.SetText("printed");
+    RECT rect = RectOf(0, 0);
+    type.OnDraw(&dc, &rect, 0, 0, &cell, 0, 0);
+    EXPECT_EQ(type.printDraws, 0);
+
+    const HDC printer = CreateDC(win::printer::kDriverName, win::printer::kDeviceName, nullptr, nullptr);
+    ASSERT_NE(printer, nullptr);
+    CDC printerDC;
+    printerDC.Attach(printer);
+    type.OnDraw(&printerDC, &rect, 0, 0, &cell, 0, 0);
+    EXPECT_EQ(type.printDraws, 1);
+    printerDC.Detach();
+    DeleteDC(printer);
 }
 
 TEST_F(CellDrawFixture, BestSizeOfAnEmptyCell)
