@@ -10,9 +10,27 @@
 #include "grid/GridTopHeading.h"
 #include "grid/GridVScrollBar.h"
 
+#include "afx/Dc.h"
+#include "win/sysparams.h"
+
 #include <algorithm>
 
 void CGridWnd::LayoutPanes()
+{
+    // A relayout asked for by the scroll limits runs once more after this pass, never deeper: when the bars'
+    // appearance changes the view size back and forth, the second pass keeps what it computed.
+    ++m_nLayoutDepth;
+    LayoutPanesOnce();
+    --m_nLayoutDepth;
+    if (m_nLayoutDepth == 0 && m_bRelayoutWanted) {
+        m_nLayoutDepth = 2;
+        LayoutPanesOnce();
+        m_nLayoutDepth = 0;
+    }
+    m_bRelayoutWanted = false;
+}
+
+void CGridWnd::LayoutPanesOnce()
 {
     CGridSettings& s = *m_pSettings;
     const int savedV = s.m_nVScrollWidth;
@@ -92,9 +110,26 @@ void CGridWnd::LayoutPanes()
     s.m_nPrevLeftCol = s.m_nLeftCol;
 }
 
+void CGridWnd::OnPaint()
+{
+    CPaintDC dc(this);
+    const CGridSettings& s = *m_pSettings;
+    if (!s.m_bInitialised)
+        return;
+    // The panes cover everything but the box where the two bars meet; the children are clipped, so only the part
+    // no pane covers shows. There is no theme engine here: the box is always drawn the classic way.
+    CRect client;
+    GetClientRect(&client);
+    const RECT box = {client.right - s.m_nVScrollWidth, client.bottom - s.m_nHScrollHeight, client.right,
+        client.bottom};
+    FillRect(dc.GetSafeHdc(), &box, GetSysColorBrush(COLOR_BTNFACE));
+    LayoutPanes();
+}
+
 void CGridWnd::UpdateMaxTopRow()
 {
     CGridSettings& s = *m_pSettings;
+    const int oldMax = s.m_nMaxTopRow;
     int maxTop = s.m_nLockedRowCount;
     int room = s.m_nCellAreaHeight - s.m_nLockedRowHeight;
     for (int row = s.m_nRowCount - 1; row >= s.m_nLockedRowCount; --row) {
@@ -106,6 +141,13 @@ void CGridWnd::UpdateMaxTopRow()
     }
     s.m_nMaxTopRow = std::max(maxTop, s.m_nLockedRowCount);
     s.m_nTopRow = std::min(std::max(s.m_nTopRow, s.m_nLockedRowCount), s.m_nMaxTopRow);
+    // The vertical bar shows or hides: the panes have to make room for it or take its place.
+    if ((oldMax == 0) != (s.m_nMaxTopRow == 0) && s.m_bInitialised) {
+        if (m_nLayoutDepth == 0)
+            LayoutPanes();
+        else if (m_nLayoutDepth == 1)
+            m_bRelayoutWanted = true;
+    }
 }
 
 void CGridWnd::UpdateMaxLeftCol()
@@ -124,5 +166,274 @@ void CGridWnd::UpdateMaxLeftCol()
     s.m_nLeftCol = std::min(std::max(s.m_nLeftCol, s.m_nLockedColCount), s.m_nMaxLeftCol);
 }
 
-void CGridWnd::FitColumnsToWidth(int firstCol, int lastCol) { }
-void CGridWnd::FitColumnWidths(int firstCol, int lastCol, int rowsToScan, int flags) { }
+// ---- fitting columns ----
+
+int CGridWnd::FitColumnWidths(int firstCol, int lastCol, int rowsToScan, int flags)
+{
+    CGridSettings& s = *m_pSettings;
+    if (firstCol < -s.m_nSideColCount)
+        return 1;
+    if (lastCol >= s.m_nColumnCount)
+        return 2;
+    if (lastCol < firstCol)
+        return 3;
+
+    // The rows in the order the view shows them: headings (flag 1), the locked rows, then from the top row.
+    std::vector<int> rows;
+    if (flags & 1)
+        for (int row = -s.m_nHeadingRowCount; row < 0; ++row)
+            rows.push_back(row);
+    for (int row = 0; row < s.m_nLockedRowCount && row < s.m_nRowCount; ++row)
+        rows.push_back(row);
+    for (int row = std::max(s.m_nTopRow, s.m_nLockedRowCount); row < s.m_nRowCount; ++row)
+        rows.push_back(row);
+    if (rowsToScan > 0 && static_cast<int>(rows.size()) > rowsToScan)
+        rows.resize(rowsToScan);
+
+    CClientDC dc(m_hWnd ? this : nullptr);
+    std::vector<int> best(lastCol - firstCol + 1, 3);
+    CGridCell cell;
+    for (int col = firstCol; col <= lastCol; ++col) {
+        int width = 0;
+        GetColumnWidth(col, &width);
+        for (const int row : rows) {
+            cell.Clear();
+            if (GetCellWithDefaults(col, row, &cell) != 0 || cell.IsPropertySet(GCP_JOIN))
+                continue;
+            CGridCellType* type = GetCellTypeObject(cell.IsPropertySet(GCP_CELLTYPE) ? cell.GetCellTypeIndex() : 0);
+            SIZE size = {width, row < 0 ? s.m_headingRowHeights[~row] : GetRowHeight(row)};
+            type->GetBestSize(&dc, &size, &cell);
+            best[col - firstCol] = std::max<int>(best[col - firstCol], size.cx);
+        }
+    }
+
+    CRect cellArea(0, 0, 0, 0);
+    if (m_pCellArea->m_hWnd)
+        m_pCellArea->GetClientRect(&cellArea);
+    const int available = cellArea.Width() ? cellArea.Width() - s.m_nVScrollWidth : 300;
+    int sideWidth = 0;
+    for (int col = firstCol; col <= lastCol; ++col) {
+        const int width = best[col - firstCol] <= available ? best[col - firstCol] + 2 : available;
+        // SetColumnWidth lets the cell types and OnColSized change the width while the grid shows.
+        SetColumnWidth(col, width);
+        if (col < 0) {
+            int stored = 0;
+            GetColumnWidth(col, &stored);
+            sideWidth += stored;
+        }
+    }
+    if (sideWidth > 0)
+        SetSideHeadingWidth(sideWidth);
+    LayoutPanes();
+    return 0;
+}
+
+int CGridWnd::FitColumnsToWidth(int firstCol, int lastCol)
+{
+    CGridSettings& s = *m_pSettings;
+    if (firstCol < 0 || lastCol < firstCol || lastCol >= s.m_nColumnCount)
+        return 1;
+    const int wasInitialised = s.m_bInitialised;
+    if (!wasInitialised)
+        LayoutPanes();
+    s.m_bInitialised = 1;
+    CRect cellArea(0, 0, std::max(s.m_nCellAreaWidth, 0), 0);
+    if (m_pCellArea->m_hWnd)
+        m_pCellArea->GetClientRect(&cellArea);
+    const int room = cellArea.Width();
+    long long sum = 0;
+    for (int col = firstCol; col <= lastCol; ++col)
+        sum += s.m_columns[col].width;
+    const int count = lastCol - firstCol + 1;
+    std::vector<int> widths;
+    int given = 0;
+    for (int col = firstCol; col < lastCol; ++col) {
+        // Columns that had no width share the room equally.
+        const int width = sum == 0 ? room / count
+                                   : static_cast<int>(static_cast<float>(room) / static_cast<float>(sum)
+                                       * static_cast<float>(s.m_columns[col].width));
+        widths.push_back(width);
+        given += width;
+    }
+    widths.push_back(room - given);
+    for (int col = firstCol; col <= lastCol; ++col)
+        SetColumnWidth(col, widths[col - firstCol]);
+    s.m_bInitialised = wasInitialised;
+    RefreshAll();
+    return 0;
+}
+
+// ---- scrolling ----
+
+int CGridWnd::SetTopRow(int row)
+{
+    CGridSettings& s = *m_pSettings;
+    if (row == s.m_nTopRow)
+        return 0;
+    row = std::max(std::min(row, s.m_nMaxTopRow), s.m_nLockedRowCount);
+    if (!OnCanViewMove(s.m_nLeftCol, s.m_nTopRow, s.m_nLeftCol, row))
+        return 2;
+    s.m_nTopRow = row;
+    ApplyViewMove();
+    return 0;
+}
+
+int CGridWnd::SetLeftCol(int col)
+{
+    CGridSettings& s = *m_pSettings;
+    if (col == s.m_nLeftCol)
+        return 0;
+    col = std::max(std::min(col, s.m_nMaxLeftCol), s.m_nLockedColCount);
+    if (!OnCanViewMove(s.m_nLeftCol, s.m_nTopRow, col, s.m_nTopRow))
+        return 2;
+    s.m_nLeftCol = col;
+    ApplyViewMove();
+    return 0;
+}
+
+int CGridWnd::MoveTopRow(int kind)
+{
+    CGridSettings& s = *m_pSettings;
+    if (s.m_nRowCount == 0)
+        return 1;
+    const int last = s.m_nRowCount - 1;
+    const int viewHeight = s.m_nCellAreaHeight - s.m_nLockedRowHeight;
+    int r = s.m_nTopRow;
+    switch (kind) {
+    case 0:
+        if (r > 0)
+            for (--r; r > 0 && s.RowHeight(r) == 0;)
+                --r;
+        break;
+    case 1:
+        if (r < last)
+            for (++r; r < last && s.RowHeight(r) == 0;)
+                ++r;
+        break;
+    case 2: {
+        // Heights are at least the default (1 or more) once the walk leaves the rows, so it ends.
+        const auto height = [&](int row) { return row < 0 ? s.m_nDefaultRowHeight : s.RowHeight(row); };
+        for (int rest = viewHeight; rest >= 0;) {
+            rest -= height(r--);
+            if (rest < height(r))
+                break;
+        }
+        break;
+    }
+    case 3: {
+        // Rows past the largest top row count as the default height: the last page need not be full.
+        const auto height = [&](int row) { return row >= s.m_nMaxTopRow ? s.m_nDefaultRowHeight : s.RowHeight(row); };
+        for (int rest = viewHeight; rest >= 0;) {
+            rest -= height(r++);
+            if (rest < height(r))
+                break;
+        }
+        break;
+    }
+    case 4:
+        r = 0;
+        break;
+    case 5:
+        r = last;
+        break;
+    default:
+        return 0;
+    }
+    return SetTopRow(r);
+}
+
+int CGridWnd::MoveLeftCol(int kind)
+{
+    CGridSettings& s = *m_pSettings;
+    if (s.m_nColumnCount == 0)
+        return 1;
+    const int viewWidth = s.m_nCellAreaWidth - s.m_nLockedColWidth;
+    const auto width = [&](int col) { return col < 0 ? s.m_nDefaultColWidth : s.m_columns[col].width; };
+    int c = s.m_nLeftCol;
+    switch (kind) {
+    case 0:
+        --c;
+        break;
+    case 1:
+        ++c;
+        break;
+    case 2:
+        for (int rest = viewWidth; rest >= 0 && c < s.m_nColumnCount;)
+            rest -= width(c--);
+        break;
+    case 3:
+        for (int rest = viewWidth; rest >= 0 && c < s.m_nColumnCount;)
+            rest -= width(c++);
+        break;
+    case 4:
+        c = 0;
+        break;
+    case 5:
+        c = s.m_nColumnCount - 1;
+        break;
+    default:
+        return 0;
+    }
+    return SetLeftCol(c);
+}
+
+void CGridWnd::ScrollRequestedRowIntoView()
+{
+    CGridSettings& s = *m_pSettings;
+    const int requested = s.m_nRequestedRow;
+    if (requested < s.m_nLockedRowCount)
+        return;
+    if (requested < s.m_nTopRow) {
+        s.m_nTopRow = requested;
+        return;
+    }
+    const int viewHeight = s.m_nCellAreaHeight - s.m_nLockedRowHeight;
+    int top = s.m_nTopRow;
+    if (s.m_bUniformRows) {
+        if (s.m_nDefaultRowHeight > 0)
+            top = std::max(top, requested - viewHeight / s.m_nDefaultRowHeight + 1);
+    } else {
+        int row = requested;
+        for (int rest = viewHeight; row >= s.m_nLockedRowCount; --row) {
+            rest -= s.RowHeight(row);
+            if (rest < 0)
+                break;
+        }
+        top = std::max(top, row + 1);
+    }
+    s.m_nTopRow = std::max(std::min(top, std::max(s.m_nMaxTopRow, s.m_nTopRow)), s.m_nLockedRowCount);
+}
+
+void CGridWnd::ScrollRequestedColIntoView()
+{
+    CGridSettings& s = *m_pSettings;
+    const int requested = s.m_nRequestedCol;
+    if (requested < s.m_nLockedColCount)
+        return;
+    if (requested < s.m_nLeftCol) {
+        s.m_nLeftCol = requested;
+        return;
+    }
+    int col = requested;
+    for (int rest = s.m_nCellAreaWidth - s.m_nLockedColWidth; col >= s.m_nLockedColCount; --col) {
+        rest -= s.m_columns[col].width;
+        if (rest < 0)
+            break;
+    }
+    // Never past the largest left column: the last columns fill the view rather than leave room after them.
+    const int left = std::min(std::max(s.m_nLeftCol, col + 1), std::max(s.m_nMaxLeftCol, s.m_nLeftCol));
+    s.m_nLeftCol = std::max(left, s.m_nLockedColCount);
+}
+
+void CGridWnd::ApplyViewMove()
+{
+    CGridSettings& s = *m_pSettings;
+    if (s.m_nLeftCol != s.m_nPrevLeftCol)
+        OnLeftColChange(s.m_nPrevLeftCol, s.m_nLeftCol);
+    if (s.m_nTopRow != s.m_nPrevTopRow)
+        OnTopRowChange(s.m_nPrevTopRow, s.m_nTopRow);
+    if (s.m_bInitialised)
+        RefreshAll();
+    s.m_nPrevLeftCol = s.m_nLeftCol;
+    s.m_nPrevTopRow = s.m_nTopRow;
+}

@@ -30,6 +30,7 @@ constexpr UINT kFirstMenuCommand = 1000;
 BEGIN_MESSAGE_MAP(CGridWnd, CWnd)
     ON_WM_CREATE()
     ON_WM_SIZE()
+    ON_WM_PAINT()
     ON_WM_ERASEBKGND()
     ON_WM_GETDLGCODE()
     ON_WM_SYSCOLORCHANGE()

@@ -84,6 +84,10 @@ public:
     // The default cell of a data column of the current sheet (layered under its stored cells); null for any other.
     CGridCell* GetColumnDefaultCell(int col);
     CGridCellType* GetCellType(int col, int row);
+    // 0 and the nearest column left of *pCol whose cell in the row has text; 1 when there is none.
+    int FindTextLeft(int* pCol, int row);
+    // The pens of raised and sunken frames.
+    CPen* GetFramePen(bool highlight) { return highlight ? &m_highlightPen : &m_shadowPen; }
 
     // ---- counts and sheets (GridWndCounts.cpp) ----
     int SetRowCount(int rows, BOOL redraw = TRUE);
@@ -136,8 +140,18 @@ public:
     // The cells the cell area still has to repaint (the selection adds to them); null before the cell area exists.
     CGridRedrawRegion* GetCellRedrawRegion();
 
-    // ---- layout (GridLayout.cpp) ----
+    // ---- layout and scrolling (GridLayout.cpp) ----
     void LayoutPanes();
+    // 0 moved or unchanged; 2 refused by OnCanViewMove. The row (column) is kept between the locked ones and the
+    // largest top row (left column).
+    int SetTopRow(int row);
+    int SetLeftCol(int col);
+    // Kinds: 0 back one, 1 on one, 2 a page back, 3 a page on, 4 the first, 5 the last; 1 without rows (columns).
+    int MoveTopRow(int kind);
+    int MoveLeftCol(int kind);
+    // Scroll the requested row (column) into the view; the move is applied by the caller.
+    void ScrollRequestedRowIntoView();
+    void ScrollRequestedColIntoView();
 
     // ---- sizes (GridSizes.cpp) ----
     int SetColumnWidth(int col, int width);
@@ -184,8 +198,11 @@ public:
 
     // ---- the virtual interface, in its order ----
     virtual void OnSetFocus(int section);
-    virtual void FitColumnsToWidth(int firstCol, int lastCol);
-    virtual void FitColumnWidths(int firstCol, int lastCol, int rowsToScan, int flags);
+    // Widths in proportion to the present ones, filling the cell area; 1 for a bad range.
+    virtual int FitColumnsToWidth(int firstCol, int lastCol);
+    // Widths from the cells' best sizes (flag 1: the heading rows too; rowsToScan <= 0: every row); 1 first column
+    // out of range, 2 last column out of range, 3 reversed.
+    virtual int FitColumnWidths(int firstCol, int lastCol, int rowsToScan, int flags);
     virtual void OnSetup();
     virtual void OnReservedHook();
     virtual void OnSheetSetup(int sheet);
@@ -264,6 +281,7 @@ protected:
 
     afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
     afx_msg void OnSize(UINT nType, int cx, int cy);
+    afx_msg void OnPaint();
     afx_msg BOOL OnEraseBkgnd(CDC* pDC);
     afx_msg UINT OnGetDlgCode();
     afx_msg void OnSysColorChange();
@@ -279,6 +297,9 @@ private:
     CGridDataSource* ColumnDataSource(int col) const;
     int MapColumn(int col) const;
     void SetRightToLeft(CWnd* pWnd, BOOL on);
+    void LayoutPanesOnce();
+    // Tells the application the view moved and repaints; the navigation's full move applies cells as well.
+    void ApplyViewMove();
     void UpdateMaxTopRow();
     void UpdateMaxLeftCol();
     void UpdateLockedSizes();
@@ -288,6 +309,8 @@ private:
     bool SizingNotifies() const;
 
     int m_bConstructFailed = 0;
+    int m_nLayoutDepth = 0;
+    bool m_bRelayoutWanted = false;
 
     // Registries. Entry 0 of the data sources is never handed out.
     std::vector<CGridDataSource*> m_dataSources;

@@ -3,6 +3,8 @@
 
 #include "grid/GridSettings.h"
 
+#include <algorithm>
+
 CGridDataSource* CGridWnd::ColumnDataSource(int col) const
 {
     const CGridSettings& s = *m_pSettings;
@@ -172,4 +174,17 @@ CGridCellType* CGridWnd::GetCellType(int col, int row)
     if (GetCellWithDefaults(col, row, &cell) != 0 || !cell.IsPropertySet(GCP_CELLTYPE))
         return &m_normalType;
     return GetCellTypeObject(cell.GetCellTypeIndex());
+}
+
+int CGridWnd::FindTextLeft(int* pCol, int row)
+{
+    CGridCell cell;
+    for (int col = std::min(*pCol, m_pSettings->m_nColumnCount) - 1; col >= 0; --col) {
+        cell.Clear();
+        if (GetCellWithDefaults(col, row, &cell) == 0 && cell.GetTextLength() > 0) {
+            *pCol = col;
+            return 0;
+        }
+    }
+    return 1;
 }

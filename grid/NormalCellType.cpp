@@ -1,7 +1,369 @@
 #include "grid/NormalCellType.h"
 
+#include "grid/GridCell.h"
+#include "grid/GridRedrawRegion.h"
+#include "grid/GridSettings.h"
+#include "grid/GridWnd.h"
+
+#include "afx/Dc.h"
+#include "afx/GdiObject.h"
+
+#include <algorithm>
+#include <cstring>
+
 const BYTE* CNormalCellType::GetTypeId()
 {
     static const BYTE id[16] = {0x4e, 0x6f, 0x72, 0x6d, 0x61, 0x6c, 0x43, 0x65, 0x6c, 0x6c, 0x54, 0x79, 0x70, 0x65, 0, 1};
     return id;
+}
+
+void CNormalCellType::GetBestSize(CDC* pDC, SIZE* pSize, CGridCell* pCell)
+{
+    CFont* font = pCell->IsPropertySet(GCP_FONT) ? pCell->GetFont() : nullptr;
+    if (!font && m_pGrid)
+        font = m_pGrid->GetSettings()->m_pDefaultFont;
+    CFont* oldFont = font ? pDC->SelectObject(font) : nullptr;
+
+    int pictureWidth = 0;
+    BITMAP picture = {};
+    if (pCell->IsPropertySet(GCP_BITMAP) && pCell->GetBitmap() && pCell->GetBitmap()->GetBitmap(&picture)
+        && picture.bmHeight > 0)
+        pictureWidth = picture.bmWidth * pSize->cy / picture.bmHeight;
+
+    CRect text(0, 0, 0, 0);
+    if (pCell->IsPropertySet(GCP_TEXT)) {
+        const int style = pCell->IsPropertySet(GCP_CELLTYPESTYLE) ? pCell->GetCellTypeStyle() : 0;
+        UINT format = DT_CALCRECT | DT_NOPREFIX;
+        if (style == 0 || (style & 1))
+            format |= DT_SINGLELINE;
+        if (style & 4)
+            format |= DT_END_ELLIPSIS;
+        pDC->DrawText(pCell->GetText(), -1, &text, format);
+    }
+    pSize->cx = text.Width() + pictureWidth + 6;
+    pSize->cy = text.Height() + 2;
+    if (oldFont)
+        pDC->SelectObject(oldFont);
+}
+
+// ---- drawing ----
+
+namespace {
+
+int CellTypeStyle(const CGridCell* pCell)
+{
+    return pCell->IsPropertySet(GCP_CELLTYPESTYLE) ? pCell->GetCellTypeStyle() : 0;
+}
+
+// Lines drawn inward from one edge: single, double or triple by the border word's bits for that side.
+int LinesOnSide(WORD border, WORD single)
+{
+    if (border & (single << 8))
+        return 3;
+    if (border & (single << 4))
+        return 2;
+    return (border & single) ? 1 : 0;
+}
+
+void Line(CDC* pDC, int x1, int y1, int x2, int y2)
+{
+    pDC->MoveTo(x1, y1);
+    pDC->LineTo(x2, y2);
+}
+
+} // namespace
+
+bool CNormalCellType::SpillApplies(CGridCell* pCell) const
+{
+    return CellTypeStyle(pCell) == 0 && !pCell->IsPropertySet(GCP_JOIN) && pCell->IsPropertySet(GCP_ALIGNMENT)
+        && (pCell->GetAlignment() & 1) && m_bSpill;
+}
+
+void CNormalCellType::OnDraw(CDC* pDC, RECT* pRect, int col, int row, CGridCell* pCell, int selected, int current)
+{
+    if (!m_bThemeFixed)
+        m_bTheme = pCell->GetThemed();
+    if (pDC->GetDeviceCaps(TECHNOLOGY) == DT_RASPRINTER) {
+        OnPrintDraw(pDC, pRect, col, row, pCell, selected, current);
+        return;
+    }
+    RECT inner = *pRect;
+    if (m_pGrid && m_pGrid->GetSettings()->m_bTextSpill && SpillApplies(pCell)) {
+        CGridRedrawRegion* region = m_pGrid->GetCellRedrawRegion();
+        if (pCell->GetTextLength() > 0) {
+            // The text runs on into the neighbour: it repaints its part.
+            if (region)
+                region->AddCell(col + 1, row);
+        } else {
+            int sourceCol = col;
+            CGridCell source;
+            const int offset = GetSpillSource(pDC, col, row, &sourceCol, &source);
+            if (offset != 0) {
+                DrawBorder(pDC, pRect, &inner, pCell);
+                DrawCellText(pDC, &inner, offset, sourceCol, row, &source, selected, current);
+                if (region)
+                    region->AddCell(col + 1, row);
+                return;
+            }
+        }
+    }
+    DrawBorder(pDC, pRect, &inner, pCell);
+    DrawCellText(pDC, &inner, 0, col, row, pCell, selected, current);
+}
+
+int CNormalCellType::GetSpillSource(CDC* pDC, int col, int row, int* pSourceCol, CGridCell* pCell)
+{
+    if (!m_pGrid || !m_pGrid->GetSettings()->m_bTextSpill)
+        return 0;
+    int source = col;
+    if (m_pGrid->FindTextLeft(&source, row) != 0)
+        return 0;
+    pCell->Clear();
+    m_pGrid->GetCellWithDefaults(source, row, pCell);
+    CGridCellType* type = m_pGrid->GetCellTypeObject(pCell->IsPropertySet(GCP_CELLTYPE) ? pCell->GetCellTypeIndex() : 0);
+    const int sourceWidth = m_pGrid->DataColumnWidth(source);
+    SIZE size = {sourceWidth, m_pGrid->GetRowHeight(row)};
+    type->GetBestSize(pDC, &size, pCell);
+    const auto* sourceType = dynamic_cast<CNormalCellType*>(type);
+    if (size.cx <= sourceWidth || !sourceType || !sourceType->SpillApplies(pCell))
+        return 0;
+    int sum = 0;
+    int reached = source;
+    while (reached < col && sum + m_pGrid->DataColumnWidth(reached) <= size.cx)
+        sum += m_pGrid->DataColumnWidth(reached++);
+    if (reached != col)
+        return 0;
+    *pSourceCol = source;
+    m_dPrintScale = 1.0;
+    return -static_cast<int>(sum * m_dPrintScale);
+}
+
+void CNormalCellType::DrawBorder(CDC* pDC, RECT* pRect, RECT* pInner, CGridCell* pCell)
+{
+    *pInner = *pRect;
+    const bool hasBorder = pCell->IsPropertySet(GCP_BORDER);
+    const CGridSettings* s = m_pGrid ? m_pGrid->GetSettings() : nullptr;
+    const bool gridLinesOn = s && s->m_bGridLines;
+    if (!hasBorder && !gridLinesOn)
+        return;
+    const WORD border = hasBorder ? pCell->GetBorder() : 0;
+    CPen* gridPen = s ? const_cast<CPen*>(&s->m_gridLinePen) : nullptr;
+    CPen* pen = pCell->IsPropertySet(GCP_BORDERPEN) && pCell->GetBorderPen() ? pCell->GetBorderPen() : gridPen;
+    const bool gridLines = gridLinesOn && !(border & 0x3000);
+    const RECT r = *pRect;
+    CPen* oldPen = pen ? pDC->SelectObject(pen) : nullptr;
+
+    const int left = LinesOnSide(border, 0x1);
+    const int top = LinesOnSide(border, 0x2);
+    int right = LinesOnSide(border, 0x4);
+    int bottom = LinesOnSide(border, 0x8);
+    for (int i = 0; i < left; ++i)
+        Line(pDC, r.left + i, r.top, r.left + i, r.bottom);
+    for (int i = 0; i < top; ++i)
+        Line(pDC, r.left, r.top + i, r.right, r.top + i);
+    for (int i = 0; i < right; ++i)
+        Line(pDC, r.right - 1 - i, r.top, r.right - 1 - i, r.bottom);
+    for (int i = 0; i < bottom; ++i)
+        Line(pDC, r.left, r.bottom - 1 - i, r.right, r.bottom - 1 - i);
+    if (gridLines && gridPen) {
+        pDC->SelectObject(gridPen);
+        if (right == 0)
+            Line(pDC, r.right - 1, r.top, r.right - 1, r.bottom);
+        if (bottom == 0)
+            Line(pDC, r.left, r.bottom - 1, r.right, r.bottom - 1);
+        right = std::max(right, 1);
+        bottom = std::max(bottom, 1);
+    }
+    int frame = 0;
+    if ((border & 0x3000) && m_pGrid) {
+        frame = s->m_n3DDepth;
+        const bool sunken = border & 0x1000;
+        CPen* first = m_pGrid->GetFramePen(!sunken);
+        CPen* second = m_pGrid->GetFramePen(sunken);
+        for (int i = 0; i < frame; ++i) {
+            pDC->SelectObject(first);
+            pDC->MoveTo(r.left + i, r.bottom - i - 1);
+            pDC->LineTo(r.left + i, r.top + i);
+            pDC->LineTo(r.right - i - 1, r.top + i);
+            pDC->SelectObject(second);
+            pDC->LineTo(r.right - i - 1, r.bottom - i - 1);
+            pDC->LineTo(r.left + i, r.bottom - i - 1);
+        }
+    }
+    if (oldPen)
+        pDC->SelectObject(oldPen);
+    pInner->left += std::max(left, frame);
+    pInner->top += std::max(top, frame);
+    pInner->right -= std::max(right, frame);
+    pInner->bottom -= std::max(bottom, frame);
+}
+
+void CNormalCellType::DrawBackground(CDC* pDC, RECT* pRect, COLORREF back, int col, int row, CGridCell* pCell,
+    int selected, int current)
+{
+    pDC->FillSolidRect(pRect, back);
+    pDC->SetBkMode(TRANSPARENT);
+}
+
+int CNormalCellType::DrawBitmap(CDC* pDC, CBitmap* pBitmap, RECT* pRect, COLORREF back)
+{
+    constexpr int margin = 2;
+    BITMAP picture = {};
+    if (!pRect)
+        return 0;
+    const int cellHeight = pRect->bottom - pRect->top;
+    // A row too low for the margins, or a picture without height, leaves no room to draw in.
+    if (!pBitmap || !pBitmap->GetBitmap(&picture) || picture.bmHeight <= 0 || picture.bmWidth <= 0
+        || cellHeight <= 2 * margin)
+        return 0;
+    int width = picture.bmWidth;
+    int height = picture.bmHeight;
+    int y = pRect->top + (cellHeight - height) / 2;
+    const bool shrink = height > cellHeight - 2 * margin;
+    if (shrink) {
+        const int percent = (cellHeight - 2 * margin) * 100 / picture.bmHeight;
+        width = picture.bmWidth * percent / 100;
+        height = cellHeight - 2 * margin;
+        y = pRect->top + margin;
+    }
+    const int fullWidth = width;
+    width = std::max(0, std::min(width, static_cast<int>(pRect->right - pRect->left) - 2 * margin));
+    if (width == 0 || height == 0)
+        return 0;
+    const RECT strip = {pRect->left, pRect->top, pRect->left + 2 * margin + width, pRect->bottom};
+    pDC->FillSolidRect(&strip, back);
+    CDC memory;
+    if (memory.CreateCompatibleDC(pDC)) {
+        CBitmap* old = memory.SelectObject(pBitmap);
+        const int x = pRect->left + margin;
+        if (shrink) {
+            // Whole source pixels, not the monochrome AND of the default mode, keep a picture's colours.
+            const int oldMode = pDC->SetStretchBltMode(COLORONCOLOR);
+            pDC->StretchBlt(x, y, width, height, &memory, 0, 0, picture.bmWidth * width / fullWidth,
+                picture.bmHeight, SRCCOPY);
+            pDC->SetStretchBltMode(oldMode);
+        } else {
+            pDC->BitBlt(x, y, width, height, &memory, 0, 0, SRCCOPY);
+        }
+        memory.SelectObject(old);
+    }
+    return width + 2 * margin;
+}
+
+void CNormalCellType::DrawCellText(CDC* pDC, RECT* pRect, int offset, int col, int row, CGridCell* pCell,
+    int selected, int current)
+{
+    const int style = CellTypeStyle(pCell);
+    LPCTSTR text = "";
+    if (m_bLabelMode || (style & 8))
+        text = pCell->IsPropertySet(GCP_LABEL) && pCell->GetLabelText() ? pCell->GetLabelText() : "";
+    else if (pCell->IsPropertySet(GCP_TEXT))
+        text = pCell->GetText();
+    const int length = static_cast<int>(strlen(text));
+    const WORD align = pCell->IsPropertySet(GCP_ALIGNMENT) ? pCell->GetAlignment() : 0;
+    CFont* oldFont = pCell->IsPropertySet(GCP_FONT) && pCell->GetFont() ? pDC->SelectObject(pCell->GetFont()) : nullptr;
+
+    const CGridSettings* s = m_pGrid ? m_pGrid->GetSettings() : nullptr;
+    COLORREF fore = pCell->GetTextColor();
+    COLORREF back = pCell->GetBackColor();
+    if (style & 0x4000) {
+        fore = RGB(140, 140, 140);
+    } else if (selected || (current && s && (s->m_nCurrentCellMode & 2))) {
+        fore = pCell->GetHighlightTextColor();
+        back = pCell->GetHighlightBackColor();
+    }
+    DrawBackground(pDC, pRect, back, col, row, pCell, selected, current);
+
+    RECT r = *pRect;
+    if (pCell->IsPropertySet(GCP_BITMAP) && pCell->GetBitmap()) {
+        const int used = DrawBitmap(pDC, pCell->GetBitmap(), &r, back);
+        if (offset != 0)
+            offset += used;
+        else
+            r.left += used;
+    }
+    if (length == 0) {
+        if (oldFont)
+            pDC->SelectObject(oldFont);
+        return;
+    }
+    pDC->SetTextColor(fore);
+    pDC->SetBkMode(TRANSPARENT);
+    const int margin = s ? s->m_nTextMargin : 4;
+    const CSize extent = pDC->GetTextExtent(text, length);
+    int x = r.left + offset + margin;
+    if (align & 4)
+        x = r.left + (r.right - r.left - extent.cx) / 2;
+    else if (align & 2)
+        x = r.right - margin - extent.cx;
+    int y = r.top + 1;
+    if (align & 0x20)
+        y = r.top + (r.bottom - r.top - extent.cy) / 2;
+    else if (align & 0x10)
+        y = r.bottom - extent.cy - 1;
+
+    if (style & 2) {
+        UINT format = DT_WORDBREAK | DT_NOPREFIX;
+        if (align & 4)
+            format |= DT_CENTER;
+        else if (align & 2) {
+            format |= DT_RIGHT;
+            r.right -= offset + margin;
+        } else {
+            r.left += offset + margin;
+        }
+        pDC->DrawText(text, length, &r, format);
+    } else if (style & 4) {
+        r.top = y;
+        r.left += 3;
+        pDC->DrawText(text, length, &r, DT_END_ELLIPSIS | DT_NOPREFIX | DT_SINGLELINE);
+    } else {
+        RECT clip = *pRect;
+        if (offset < 0)
+            clip.left -= 1;
+        pDC->ExtTextOut(x, y, ETO_CLIPPED, &clip, text, length, nullptr);
+    }
+    if (oldFont)
+        pDC->SelectObject(oldFont);
+}
+
+void CNormalCellType::OnPrintDraw(CDC* pDC, RECT* pRect, int col, int row, CGridCell* pCell, int selected,
+    int current)
+{
+    RECT inner = *pRect;
+    DrawBorder(pDC, pRect, &inner, pCell);
+    DrawCellText(pDC, &inner, 0, col, row, pCell, selected, current);
+}
+
+void CNormalCellType::OnPrint(CDC* pDC, RECT* pRect, int col, int row, CGridCell* pCell)
+{
+    if (!m_pGrid)
+        return;
+    const CGridSettings& s = *m_pGrid->GetSettings();
+    const int rowHeight = row < 0 ? (~row < static_cast<int>(s.m_headingRowHeights.size()) ? s.m_headingRowHeights[~row] : 0)
+                                  : m_pGrid->GetRowHeight(row);
+    // A row with no height on the screen has nothing to scale from: it prints nothing.
+    if (rowHeight <= 0)
+        return;
+    double scale = static_cast<double>(pRect->bottom - pRect->top) / rowHeight;
+    int origin = 0, columns = 0, rows = 0;
+    if (pCell->GetJoin(&origin, &columns, &rows) == 0 && rows > 0)
+        scale /= rows;
+    if (col < 0 && row < 0 && s.m_nHeadingRowCount > 0)
+        scale /= s.m_nHeadingRowCount;
+    m_dPrintScale = scale;
+
+    CGridCell copy;
+    pCell->CopyTo(copy);
+    CFont* base = pCell->IsPropertySet(GCP_FONT) && pCell->GetFont() ? pCell->GetFont() : s.m_pDefaultFont;
+    CFont scaled;
+    LOGFONT logFont = {};
+    if (base && base->GetLogFont(&logFont)) {
+        logFont.lfHeight = static_cast<LONG>(logFont.lfHeight * scale);
+        if (scaled.CreateFontIndirect(&logFont))
+            copy.SetFont(&scaled);
+    }
+    OnDraw(pDC, pRect, col, row, &copy, 0, 0);
+    RECT inner = *pRect;
+    DrawBorder(pDC, pRect, &inner, &copy);
 }

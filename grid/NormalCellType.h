@@ -7,6 +7,24 @@ class CNormalCellType : public CGridCellType {
 public:
     LPCTSTR GetName() override { return "Normal Cell Type (default)"; }
     const BYTE* GetTypeId() override;
+    // Text extent plus 6 across and 2 down, and the picture scaled to the row's height.
+    void GetBestSize(CDC* pDC, SIZE* pSize, CGridCell* pCell) override;
+    void OnDraw(CDC* pDC, RECT* pRect, int col, int row, CGridCell* pCell, int selected, int current) override;
+    void OnPrintDraw(CDC* pDC, RECT* pRect, int col, int row, CGridCell* pCell, int selected, int current) override;
+    // One cell at the rectangle's scale of the screen row; nothing for a row without height.
+    void OnPrint(CDC* pDC, RECT* pRect, int col, int row, CGridCell* pCell) override;
+    // A negative offset and the source column when text from a cell on the left runs into this one; else 0.
+    int GetSpillSource(CDC* pDC, int col, int row, int* pSourceCol, CGridCell* pCell) override;
+    // The rectangle inside the lines and frames drawn.
+    void DrawBorder(CDC* pDC, RECT* pRect, RECT* pInner, CGridCell* pCell) override;
+    void DrawBackground(CDC* pDC, RECT* pRect, COLORREF back, int col, int row, CGridCell* pCell, int selected,
+        int current) override;
+    // The width taken, margins included; 0 when nothing fits.
+    int DrawBitmap(CDC* pDC, CBitmap* pBitmap, RECT* pRect, COLORREF back) override;
+    void DrawCellText(CDC* pDC, RECT* pRect, int offset, int col, int row, CGridCell* pCell, int selected,
+        int current) override;
+    // Left-aligned plain text of an unjoined cell of a type that lets it run on.
+    bool SpillApplies(CGridCell* pCell) const;
 
     BYTE m_bThemeFixed = 0;
     BYTE m_bTheme = 1;
