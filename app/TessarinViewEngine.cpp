@@ -79,6 +79,8 @@ void CTessarinView::OnEngineTick()
         m_nStatusRetries = 0;
         m_nStep = download ? kRunCheckStep : (doc->m_bCommandFamily ? kCommandFirstBrowseStep : kCoilStep);
         m_nOperationCode = download ? kDownloadSettingsCode : kUploadSettingsCode;
+        if (!SelectTransferNetwork())
+            EndTransferFailed(download ? IDS_DOWNLOAD_FAILED_BOX : IDS_COMMUNICATION_ERROR);
     }
 
     if (!m_bStepReady && ++m_nWatchdogTicks > kWatchdogTicks) {
@@ -183,7 +185,11 @@ void CTessarinView::StepOnlineFamily()
 
 void CTessarinView::StepTransferFamily()
 {
-    // Downloads and uploads have no steps yet: nothing is left to send.
+    if (!GetDocument()->m_bCommandFamily) {
+        StepTransferModbusFamily();
+        return;
+    }
+    // The command-code family's transfers are not built: nothing is left to send.
     m_nStep = 0;
 }
 
