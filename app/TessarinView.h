@@ -374,6 +374,8 @@ private:
     // The family routines the dispatch calls; the transfer and command-code routines come with their operations.
     void StepOnlineFamily();
     void StepTransferFamily();
+    // Ends an operation the command-code family cannot run yet, with its line and box.
+    void RefuseCommandFamily();
     void StepMailbox();
     // The exchange of the request in m_txBuffer: TRUE when the reply is to be judged by the family's handler; the
     // failure, manager-error and short-reply rules are applied here.

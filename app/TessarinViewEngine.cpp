@@ -175,8 +175,14 @@ void CTessarinView::StepOnlineFamily()
         StepModbusFamily();
         return;
     }
+    RefuseCommandFamily();
+}
+
+void CTessarinView::RefuseCommandFamily()
+{
     // The command-code family's requests are not built: the operation ends as a refused one.
     EndOnlineFailed();
+    m_bTransferRunning = 0;
     CString text;
     text.LoadString(IDS_MPU_UNSUPPORTED);
     AddOutputMessage(107, text);
@@ -189,8 +195,7 @@ void CTessarinView::StepTransferFamily()
         StepTransferModbusFamily();
         return;
     }
-    // The command-code family's transfers are not built: nothing is left to send.
-    m_nStep = 0;
+    RefuseCommandFamily();
 }
 
 void CTessarinView::StepMailbox()

@@ -158,6 +158,55 @@ TEST_F(TransferTest, UploadReadsBackWhatWasDownloaded)
     EXPECT_EQ(view->m_transferModules.size(), 1u);
 }
 
+class RunningPlcTest : public TransferTest {
+protected:
+    void SetUp() override
+    {
+        OnlineTest::SetUp();
+        Start(Config(json { Scanner(0, 0), 0, 0, 0, 0, 0, 0, 0 }));
+        GoOnline();
+        ASSERT_EQ(Doc()->m_networks.size(), 1u);
+        g_selectedNetwork = 0;
+        AddEntry(4, 0, 2, 1);
+        Requests();
+    }
+    bool Running() { return kelvor.Call(json { { "cmd", "plc" }, { "driver", 2 }, { "station", 1 } }).value("run", false); }
+    static void Answer(const std::string& line1, bool ok)
+    {
+        DialogScript::Expect([line1, ok](DialogScript& d) {
+            EXPECT_EQ(d.Text(IDC_LINE1), line1);
+            ok ? d.Ok() : d.Cancel();
+        });
+    }
+};
+
+TEST_F(RunningPlcTest, DownloadStopsThePlcAfterTheQuestionAndOffersRunAtTheEnd)
+{
+    ExpectProgress();
+    Answer("Cannot perform this operation when PLC is in RUN mode!", true);
+    Answer("Do you want to go back to the running state?", true);
+    RunCommand(ID_PROJECT_DOWNLOAD);
+    for (int i = 0; i < 20; ++i)
+        Tick();
+    EXPECT_TRUE(Running());
+    EXPECT_EQ(Scanner0()["entries"].size(), 1u);
+    EXPECT_FALSE(OnlineOperationState.failed);
+}
+
+TEST_F(RunningPlcTest, CancelAtTheFirstQuestionWritesNoBlockAndLeavesThePlcRunning)
+{
+    ExpectProgress();
+    Answer("Cannot perform this operation when PLC is in RUN mode!", false);
+    RunCommand(ID_PROJECT_DOWNLOAD);
+    for (int i = 0; i < 20; ++i)
+        Tick();
+    EXPECT_TRUE(Running());
+    EXPECT_TRUE(OnlineOperationState.failed);
+    for (const json& r : Requests())
+        EXPECT_NE(r["decoded"].value("fc", 0), 16) << r.dump();
+    EXPECT_EQ(Scanner0()["entries"].size(), 0u);
+}
+
 TEST_F(TransferTest, ScanIsEnabledOnlyOnAnOnlineMatchingMaster)
 {
     EXPECT_TRUE(testsupport::QueryCommandState(ID_NETWORK_SCAN, view).enabled);
