@@ -71,6 +71,16 @@ BEGIN_MESSAGE_MAP(CTessarinView, CSkinnedScrollView)
     ON_COMMAND(ID_SETUP_COMMUNICATION, &CTessarinView::OnCommunicationSetting)
     ON_UPDATE_COMMAND_UI(ID_SETUP_COMMUNICATION, &CTessarinView::OnUpdateCommunicationSetting)
     ON_UPDATE_COMMAND_UI(ID_SETUP_PC_INTERFACE, &CTessarinView::OnUpdateInterfaceUnitSetting)
+    // The online operations; the PROJECT menu's own enabling decides Update
+    ON_COMMAND(ID_NETWORK_SCAN, &CTessarinView::OnScanNetwork)
+    ON_UPDATE_COMMAND_UI(ID_NETWORK_SCAN, &CTessarinView::OnUpdateScanNetwork)
+    ON_COMMAND(ID_PROJECT_UPDATE, &CTessarinView::OnProjectUpdate)
+    ON_COMMAND(ID_PROJECT_DOWNLOAD, &CTessarinView::OnProjectDownload)
+    ON_COMMAND(ID_PROJECT_UPLOAD, &CTessarinView::OnProjectUpload)
+    ON_COMMAND(ID_NETWORK_DOWNLOAD, &CTessarinView::OnNetworkDownload)
+    ON_UPDATE_COMMAND_UI(ID_NETWORK_DOWNLOAD, &CTessarinView::OnUpdateNetworkDownload)
+    ON_COMMAND(ID_NETWORK_UPLOAD, &CTessarinView::OnNetworkUpload)
+    ON_UPDATE_COMMAND_UI(ID_NETWORK_UPLOAD, &CTessarinView::OnUpdateNetworkUpload)
 END_MESSAGE_MAP()
 
 // The skinned base adds no runtime class of its own.

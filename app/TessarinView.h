@@ -182,6 +182,23 @@ public:
     afx_msg void OnUpdateNetworkUpload(CCmdUI* pCmdUI);
     afx_msg void OnUpdateNetworkDownload(CCmdUI* pCmdUI);
 
+    // The online operation commands (TessarinViewOnlineCommands.cpp).
+    afx_msg void OnScanNetwork();
+    afx_msg void OnUpdateScanNetwork(CCmdUI* pCmdUI);
+    afx_msg void OnProjectUpdate();
+    afx_msg void OnNetworkDownload();
+    afx_msg void OnProjectDownload();
+    afx_msg void OnNetworkUpload();
+    afx_msg void OnProjectUpload();
+    // m_transferModules := the project's only network, or the networks chosen in the selection dialog; FALSE
+    // (nothing to do) when none is chosen, or a download's only network does not match the host.
+    BOOL ChooseTransferModules(BOOL bUpload);
+    // Leaves out, each with its line and box, the networks a node entry cannot describe; FALSE when none is left.
+    BOOL DropOversizedModules();
+    void RunDownload();
+    void RunUpload();
+    void FinishOfflineTransfer();
+
     // The online step engine (TessarinViewEngine.cpp): one tick of timer 1 (start counters, watchdog, dispatch).
     void OnEngineTick();
     // Every start and every going offline: the failure counts from 0 and no operation running.
@@ -357,6 +374,8 @@ private:
     // The family routines the dispatch calls; the transfer and command-code routines come with their operations.
     void StepOnlineFamily();
     void StepTransferFamily();
+    // Ends an operation the command-code family cannot run yet, with its line and box.
+    void RefuseCommandFamily();
     void StepMailbox();
     // The exchange of the request in m_txBuffer: TRUE when the reply is to be judged by the family's handler; the
     // failure, manager-error and short-reply rules are applied here.
@@ -385,6 +404,32 @@ private:
     void FinishGoingOnline();
     // Fills m_scanned[currentNode] from the EDS folder and the icon table and places the node.
     void CompleteBrowsedNode();
+    // The name and icon of an identity from the EDS folder and the icon table into entry: the EDS file's path, or
+    // "" (entry untouched) when no file has the identity's exact name.
+    CString LookupScannedDevice(ScannedNodeInfo& entry);
+
+    // Downloads and uploads, Modbus-code family (TessarinViewModbusTransfer.cpp).
+    void StepTransferModbusFamily();
+    void HandleTransferModbusReply(BYTE nLength, const BYTE* pReply);
+    // Makes the transfer network the selected one and selects its Project List item; FALSE when the list names no
+    // network (empty, or an index a deletion made stale).
+    BOOL SelectTransferNetwork();
+    // The network at m_nTransferModuleIndex of m_transferModules; null when there is none.
+    CNetworkConfig* GetTransferNetwork() const;
+    int BuildTransferModbusRequest();
+    int BuildTransferBlock(int nSlot);
+    void NextDownloadNode();
+    void NextUploadModule();
+    void DecideRunStop(BOOL bRunning);
+    void HandleTransferBlock(const BYTE* pReply);
+    void TakeUploadedIdentity(const BYTE* pReply);
+    // A reply block of another type or sequence: the block again, the 11th time the transfer fails.
+    void CountBlockRetry();
+    // TRUE when the block may be taken; a CRC mismatch sends the block again, or past the limit ends the transfer.
+    BOOL PassTransferCrc(int nType, const BYTE* pReply);
+    void CountUnexpectedTransferReply(int nRestartStep);
+    // Ends a transfer as failed with a box; a download that stopped the PLC goes on to offer RUN again.
+    void EndTransferFailed(UINT nBox);
     void NextBrowseNode();
 
     std::unique_ptr<CCanvasPaintCache> m_pPaintCache;

@@ -79,6 +79,8 @@ void CTessarinView::OnEngineTick()
         m_nStatusRetries = 0;
         m_nStep = download ? kRunCheckStep : (doc->m_bCommandFamily ? kCommandFirstBrowseStep : kCoilStep);
         m_nOperationCode = download ? kDownloadSettingsCode : kUploadSettingsCode;
+        if (!SelectTransferNetwork())
+            EndTransferFailed(download ? IDS_DOWNLOAD_FAILED_BOX : IDS_COMMUNICATION_ERROR);
     }
 
     if (!m_bStepReady && ++m_nWatchdogTicks > kWatchdogTicks) {
@@ -173,8 +175,14 @@ void CTessarinView::StepOnlineFamily()
         StepModbusFamily();
         return;
     }
+    RefuseCommandFamily();
+}
+
+void CTessarinView::RefuseCommandFamily()
+{
     // The command-code family's requests are not built: the operation ends as a refused one.
     EndOnlineFailed();
+    m_bTransferRunning = 0;
     CString text;
     text.LoadString(IDS_MPU_UNSUPPORTED);
     AddOutputMessage(107, text);
@@ -183,8 +191,11 @@ void CTessarinView::StepOnlineFamily()
 
 void CTessarinView::StepTransferFamily()
 {
-    // Downloads and uploads have no steps yet: nothing is left to send.
-    m_nStep = 0;
+    if (!GetDocument()->m_bCommandFamily) {
+        StepTransferModbusFamily();
+        return;
+    }
+    RefuseCommandFamily();
 }
 
 void CTessarinView::StepMailbox()

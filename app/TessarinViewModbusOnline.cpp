@@ -576,11 +576,8 @@ void CTessarinView::NextBrowseNode()
     op.finished = 1;
 }
 
-void CTessarinView::CompleteBrowsedNode()
+CString CTessarinView::LookupScannedDevice(ScannedNodeInfo& entry)
 {
-    const BYTE mac = OnlineOperationState.currentNode;
-    ScannedNodeInfo& entry = m_scanned[mac];
-    CNetworkConfig* network = GetSelectedNetwork();
     CString fileName;
     fileName.Format("%04X%04X%04X%04X%04X.eds", entry.nVendorId & 0xFFFF, entry.nDeviceType & 0xFFFF,
         entry.nProductCode & 0xFFFF, entry.nMajorRev, entry.nMinorRev);
@@ -597,10 +594,36 @@ void CTessarinView::CompleteBrowsedNode()
         found = !finder.IsDots() && !finder.IsDirectory() && edsFolder + finder.GetFileName() == fullName;
     }
     finder.Close();
-    if (found) {
-        entry.strName = reader.GetDeviceValue(fullName, "ProdName");
+    if (!found)
+        return CString();
+    entry.strName = reader.GetDeviceValue(fullName, "ProdName");
+    // An icon table that cannot be read is reported once in an operation; its devices take the default icon.
+    const CString iconTable = reader.GetAppDir() + "\\SYS\\deviceicon.cfg";
+    bool tableRead = false;
+    {
+        CEdsErrorScope tableScope(m_bIconTableReported);
+        tableRead = CEdsTextCache::Load(iconTable) != nullptr;
+    }
+    if (!tableRead)
+        m_bIconTableReported = TRUE;
+    const CString icon = tableRead
+        ? reader.GetIconConfigEntry(iconTable, fileName.Left(CEdsReader::kIdentityKeyLength))
+        : CString();
+    entry.strIcon = icon.IsEmpty() ? CString("99999") : icon;
+    return fullName;
+}
+
+void CTessarinView::CompleteBrowsedNode()
+{
+    const BYTE mac = OnlineOperationState.currentNode;
+    ScannedNodeInfo& entry = m_scanned[mac];
+    CNetworkConfig* network = GetSelectedNetwork();
+    const CString fullName = LookupScannedDevice(entry);
+    if (!fullName.IsEmpty()) {
         if (network != nullptr) {
             CNodeConfig& node = network->m_nodes[mac];
+            CEdsReader reader;
+            CEdsErrorScope scope;
             switch (reader.GetDefaultConnections(fullName)) {
             case 1: node.m_bPolled = 1; break;
             case 2: node.m_bStrobed = 1; break;
@@ -609,19 +632,6 @@ void CTessarinView::CompleteBrowsedNode()
             default: break;
             }
         }
-        // An icon table that cannot be read is reported once in a browse; its devices take the default icon.
-        const CString iconTable = reader.GetAppDir() + "\\SYS\\deviceicon.cfg";
-        bool tableRead = false;
-        {
-            CEdsErrorScope tableScope(m_bIconTableReported);
-            tableRead = CEdsTextCache::Load(iconTable) != nullptr;
-        }
-        if (!tableRead)
-            m_bIconTableReported = TRUE;
-        const CString icon = tableRead
-            ? reader.GetIconConfigEntry(iconTable, fileName.Left(CEdsReader::kIdentityKeyLength))
-            : CString();
-        entry.strIcon = icon.IsEmpty() ? CString("99999") : icon;
     } else {
         entry.strName = "Unknown Device";
         entry.strIcon = "99999";

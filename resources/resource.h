@@ -318,6 +318,14 @@
 #define IDS_UPLOAD 61659
 #define IDS_SELECT 61660
 
+// The online operation commands and the Modbus-code family's transfers.
+#define IDS_START_BROWSE 61542
+#define IDS_GET_RUN_STOP 61543
+#define IDS_BACK_TO_RUN 61557
+#define IDS_DOWNLOAD_FAILED_BOX 61498
+#define IDS_IO_SIZE_TOO_LARGE 40991 // the program's own: a network whose node sizes a scanner cannot hold (code 109)
+#define IDS_DOWNLOAD_STOPPED 40992  // the program's own: a download stopped part-way (code 109)
+
 // ---- scanner.rc: the Scanner Setting dialog and the scan interval calculation ----
 #define IDD_SCANNER_SETTING 150
 #define IDC_MASTER_MODE 1012

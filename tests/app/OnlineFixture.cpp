@@ -126,19 +126,12 @@ int OnlineTest::GoOnline(int maxTicks, int pressOkAt)
 
 int OnlineTest::Browse(int maxTicks, int pressOkAt)
 {
-    view->m_nScanRequested = 1;
-    OnlineOperationState.operationKind = OnlineOperationStateRecord::kBrowse;
-    OnlineOperationState.ClearOutcome();
-    COnlineProgressDlg dlg(view);
     int ticks = -1;
     DialogScript::Expect([&](DialogScript& d) {
         ++dialogs;
         ticks = RunEngine(d, maxTicks, pressOkAt);
     });
-    dlg.DoModal();
-    view->m_nStep = 0;
-    view->m_nBrowseRunning = 0;
-    OnlineOperationState.currentNode = 0;
+    Frame()->SendMessage(WM_COMMAND, ID_NETWORK_SCAN, 0);
     return ticks;
 }
 

@@ -1,0 +1,235 @@
+// The commands that start the long online operations: each checks what it needs, arms the engine with one start
+// counter or request, runs the progress dialog (the engine's timer does the work inside its modal loop) and resets
+// the engine afterwards, whatever closed the dialog.
+#include "afx/afx.h"
+
+#include "app/TessarinView.h"
+
+#include "model/NetworkConfig.h"
+#include "model/TessarinDoc.h"
+#include "online/OnlineOperationState.h"
+#include "online/OnlineProgressDlg.h"
+#include "online/SelectDownloadModuleDlg.h"
+#include "resources/resource.h"
+
+void CTessarinView::OnUpdateScanNetwork(CCmdUI* pCmdUI)
+{
+    const CTessarinDoc* doc = GetDocument();
+    const CNetworkConfig* network = GetSelectedNetwork();
+    pCmdUI->Enable(doc != nullptr && doc->m_bOnline && network != nullptr && network->m_nScannerMode == 0
+                   && network->m_nHostMatch == 0);
+}
+
+void CTessarinView::OnScanNetwork()
+{
+    OnlineOperationStateRecord& op = OnlineOperationState;
+    m_nScanRequested = 1;
+    COnlineProgressDlg progress(this);
+    progress.m_strText.LoadString(IDS_START_BROWSE);
+    op.ClearOutcome();
+    op.operationKind = OnlineOperationStateRecord::kBrowse;
+    progress.DoModal();
+    // Also before the engine took the request: closing the dialog stops the browse.
+    m_nScanRequested = 0;
+    m_nStep = 0;
+    m_nBrowseRunning = 0;
+    op.currentNode = 0;
+}
+
+void CTessarinView::OnProjectUpdate()
+{
+    CTessarinDoc* doc = GetDocument();
+    if (doc == nullptr || AfxMessageBox(IDS_UPDATE_QUESTION, MB_OKCANCEL | MB_ICONQUESTION) != IDOK)
+        return;
+    OnlineOperationStateRecord& op = OnlineOperationState;
+    COnlineProgressDlg progress(this);
+    progress.m_strText.LoadString(IDS_START_BROWSE);
+    doc->m_bCommandFamily = 0;
+    m_nOnlineStartTicks = 1;
+    m_nStepRestarts = 0;
+    op.ClearOutcome();
+    m_nTreeRebuildMode = 1;
+    m_nErrorReplyRetries = 0;
+    progress.DoModal();
+    m_nOnlineStartTicks = 0;
+    m_bStepReady = 0;
+    m_nStep = 0;
+    op.moduleScanActive = 0;
+    op.currentNode = 0;
+    m_bAwaitingReply = 0;
+    m_nStepPolls = 0;
+}
+
+namespace {
+
+constexpr int kStoppedCode = 109;
+constexpr int kClosingStep = 14;
+constexpr int kUploadClosingStep = 1;
+constexpr int kMaxEntrySize = 255;
+
+// The first node of the network's scan list whose Poll or Change-of-State size a node entry cannot carry; -1 none.
+int OversizedNode(const CNetworkConfig& network)
+{
+    for (int mac = 0; mac < CNetworkConfig::kNodeCount; ++mac) {
+        const CNodeConfig& node = network.m_nodes[mac];
+        if (!node.m_bInScanList)
+            continue;
+        for (int size : { node.m_nPollInSize, node.m_nPollOutSize, node.m_nCosInSize, node.m_nCosOutSize,
+                          node.m_nStrobeInSize })
+            if (size > kMaxEntrySize)
+                return mac;
+    }
+    return -1;
+}
+
+} // namespace
+
+BOOL CTessarinView::ChooseTransferModules(BOOL bUpload)
+{
+    CTessarinDoc* doc = GetDocument();
+    m_nTransferModuleIndex = 0;
+    m_transferModules.clear();
+    if (doc->m_networks.size() > 1) {
+        CSelectDownloadModuleDlg dlg(doc, this);
+        dlg.m_bUpload = bUpload ? 1 : 0;
+        if (dlg.DoModal() != IDOK || dlg.m_selected.empty())
+            return FALSE;
+        for (const auto& chosen : dlg.m_selected)
+            m_transferModules.push_back(chosen.first);
+        return TRUE;
+    }
+    if (doc->m_networks.empty())
+        return FALSE;
+    if (!bUpload && (doc->m_networks[0]->m_nHostMatch != 0 || g_selectedNetwork == -1))
+        return FALSE;
+    m_transferModules.push_back(0);
+    return TRUE;
+}
+
+BOOL CTessarinView::DropOversizedModules()
+{
+    CTessarinDoc* doc = GetDocument();
+    std::vector<int> kept;
+    for (int index : m_transferModules) {
+        const CNetworkConfig* network = doc->GetNetwork(index);
+        const int mac = network != nullptr ? OversizedNode(*network) : -1;
+        if (mac < 0) {
+            kept.push_back(index);
+            continue;
+        }
+        CString text;
+        text.Format(CString(MAKEINTRESOURCE(IDS_IO_SIZE_TOO_LARGE)), static_cast<const char*>(network->m_strName), mac);
+        AddOutputMessage(kStoppedCode, text);
+        AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
+    }
+    m_transferModules = kept;
+    return !m_transferModules.empty();
+}
+
+void CTessarinView::RunDownload()
+{
+    OnlineOperationStateRecord& op = OnlineOperationState;
+    if (!DropOversizedModules())
+        return;
+    COnlineProgressDlg progress(this);
+    progress.m_strText.LoadString(IDS_GET_RUN_STOP);
+    progress.WatchTransfer(GetDocument(), &m_transferModules, &m_nTransferModuleIndex);
+    m_bTransferFlag = 0;
+    m_nDownloadStartTicks = 1;
+    m_nStepRestarts = 0;
+    op.ClearOutcome();
+    const BYTE firstSeq = GetDocument()->m_nRequestSeq;
+    const INT_PTR result = progress.DoModal();
+    m_nDownloadStartTicks = 0;
+    // Stopped part-way after blocks were written: the scanner holds a partial configuration.
+    if (!op.finished && m_nOperationCode != 0 && GetDocument()->m_nRequestSeq != firstSeq)
+        AddOutputMessage(kStoppedCode, CString(MAKEINTRESOURCE(IDS_DOWNLOAD_STOPPED)));
+    m_bStepReady = 1;
+    m_nStep = kClosingStep;
+    op.currentNode = 0;
+    m_bAwaitingReply = 0;
+    if (result != IDOK)
+        op.finished = 1;
+    FinishOfflineTransfer();
+}
+
+void CTessarinView::RunUpload()
+{
+    OnlineOperationStateRecord& op = OnlineOperationState;
+    COnlineProgressDlg progress(this);
+    progress.m_strText.LoadString(IDS_UPLOAD);
+    progress.WatchTransfer(GetDocument(), &m_transferModules, &m_nTransferModuleIndex);
+    m_nUploadStartTicks = 1;
+    op.currentNode = 0;
+    m_nStepRestarts = 0;
+    op.ClearOutcome();
+    const INT_PTR result = progress.DoModal();
+    m_nUploadStartTicks = 0;
+    m_bStepReady = 1;
+    m_nStep = kUploadClosingStep;
+    op.currentNode = 0;
+    m_bAwaitingReply = 0;
+    if (result == IDOK)
+        m_bTransferRunning = 0;
+    else
+        op.finished = 1;
+    FinishOfflineTransfer();
+}
+
+void CTessarinView::FinishOfflineTransfer()
+{
+    // Offline nothing runs the closing steps; a transfer left armed would run them at the next going online.
+    const CTessarinDoc* doc = GetDocument();
+    if (!(doc->m_bOnline || doc->m_bOnlineAlt)) {
+        m_bTransferRunning = 0;
+        m_nStep = 0;
+    }
+}
+
+void CTessarinView::OnNetworkDownload()
+{
+    CTessarinDoc* doc = GetDocument();
+    OnlineOperationState.operationKind = OnlineOperationStateRecord::kDownload;
+    m_nTransferModuleIndex = 0;
+    m_transferModules.clear();
+    if (doc == nullptr || !CheckAddressConflicts(doc->m_networks, 0))
+        return;
+    if (!ChooseTransferModules(FALSE))
+        return;
+    // The PC interface unit's path (or no channel) has no transport for a download.
+    if (doc->m_nInterfaceType != 1 && doc->m_nInterfaceType != 2)
+        return;
+    RunDownload();
+}
+
+void CTessarinView::OnProjectDownload()
+{
+    CTessarinDoc* doc = GetDocument();
+    OnlineOperationState.operationKind = OnlineOperationStateRecord::kDownload;
+    if (doc == nullptr || g_selectedNetwork == -1 || !CheckAddressConflicts(doc->m_networks, 0))
+        return;
+    m_nTransferModuleIndex = 0;
+    m_transferModules.assign(1, g_selectedNetwork);
+    RunDownload();
+}
+
+void CTessarinView::OnNetworkUpload()
+{
+    if (GetDocument() == nullptr)
+        return;
+    OnlineOperationState.operationKind = OnlineOperationStateRecord::kUpload;
+    if (!ChooseTransferModules(TRUE))
+        return;
+    RunUpload();
+}
+
+void CTessarinView::OnProjectUpload()
+{
+    if (GetDocument() == nullptr || g_selectedNetwork == -1)
+        return;
+    OnlineOperationState.operationKind = OnlineOperationStateRecord::kUpload;
+    // A fresh list each time: appending would upload the previous network again.
+    m_nTransferModuleIndex = 0;
+    m_transferModules.assign(1, g_selectedNetwork);
+    RunUpload();
+}
