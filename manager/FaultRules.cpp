@@ -382,8 +382,10 @@ void FaultCorruptReply(const json& action, const Request& request, const json& c
             b = static_cast<uint8_t>(generator());
         applied["seed"] = seed;
     }
-    if (action.contains("truncate"))
-        reply.resize(std::min(reply.size(), action["truncate"].get<size_t>()));
+    if (action.contains("truncate") && reply.size() > action["truncate"].get<size_t>()) {
+        applied["cutFrom"] = reply.size();
+        reply.resize(action["truncate"].get<size_t>());
+    }
     if (action.contains("extraBytes"))
         reply.insert(reply.end(), action["extraBytes"].get<size_t>(), 0xEE);
 }

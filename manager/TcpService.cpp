@@ -202,6 +202,7 @@ void TcpService::Answer(Connection& c, const Bytes& raw)
     entry["reply"] = action.contains("noReply") ? "" : Hex(reply);
     if (withheld)
         entry[action.contains("hold") ? "held" : "withheld"] = true;
+    const bool cut = applied.contains("cutFrom");
     const long long logged = owner_.Log(std::move(entry));
     if (withheld) {
         // The test's clock may now run to the program's time-out: no reply comes until a release, if ever.
@@ -243,6 +244,8 @@ void TcpService::Answer(Connection& c, const Bytes& raw)
             d.delayMs = copy == 0 && i == 0 ? delay : i > 0 ? gap : 0;
             d.held = hold && copy == 0 && i == 0;
             d.endsReply = i + 1 == pieces.size();
+            d.endsCut = cut && copy == 0 && d.endsReply;
+            d.logged = logged;
             c.output.push_back(std::move(d));
         }
     }
@@ -280,6 +283,11 @@ bool TcpService::Flush(SOCKET s)
         }
         if (d.endsReply)
             ++replies_;
+        if (d.endsCut) {
+            // Sent first: the cut reply is on its way before the test's clock may run to the program's time-out.
+            owner_.Event(nlohmann::json { { "event", "withheld" }, { "connection", c.id }, { "n", d.logged },
+                                          { "action", "truncate" } });
+        }
         if (d.closeAfter) {
             Drop(s, "");
             return false;

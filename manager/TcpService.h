@@ -46,6 +46,8 @@ private:
         bool timerArmed = false;
         bool closeAfter = false;
         bool endsReply = false;
+        bool endsCut = false;   // the reply ends cut with these bytes: the rest never comes
+        long long logged = 0;   // the log number of the request answered
     };
     struct Connection {
         int id = 0;

@@ -526,6 +526,10 @@ HWND CreateWindowInternal(DWORD exStyle, LPCSTR className, LPCSTR windowName, DW
     if (Gone(w))
         return nullptr;
     w->created = true;
+    // The handle is valid from here on: a window that greets another process while it handles WM_CREATE gets the
+    // answer posted back to it.
+    if (topLevel)
+        RegisterTopLevelWindow(*w);
 
     RECT calc = w->rect;
     SendTo(w, WM_NCCALCSIZE, FALSE, reinterpret_cast<LPARAM>(&calc));
@@ -560,7 +564,7 @@ HWND CreateWindowInternal(DWORD exStyle, LPCSTR className, LPCSTR windowName, DW
     SendParentNotify(w, WM_CREATE);
     if (Gone(w))
         return nullptr;
-    if (topLevel) // cross-process windows: other processes of the group find it from now on
+    if (topLevel) // cross-process windows: a title set while it was created reaches the group
         RegisterTopLevelWindow(*w);
 
     if (requested & WS_VISIBLE) {

@@ -20,6 +20,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -71,19 +72,13 @@ protected:
         VirtualClock::Advance(3000);
     }
 
-    // The answer to the greeting of the frame's creation can be lost while the frame is still being created (the
-    // program greets again at its next connect attempt): greets as the frame does, so a test starts with the port.
-    bool Greeted(int port = 0)
-    {
-        if (!AwaitPort(port, 50))
-            Frame()->AnnounceToManager();
-        return AwaitPort(port);
-    }
+    // The answer to the greeting of the frame's creation (the port given, or any).
+    bool Greeted(int port = 0) { return AwaitPort(port); }
 
     void Command(UINT id) { Frame()->SendMessage(WM_COMMAND, id, 0); }
     // Until the frame holds an announced port (or the one given), pumping meanwhile (real time, bounded). The
     // announcement may also have been handled already, during the last tick.
-    bool AwaitPort(int port = 0, int rounds = 500) { return onlinetest::AwaitManagerPort(port, rounds); }
+    bool AwaitPort(int port = 0) { return onlinetest::AwaitManagerPort(port); }
     void Tick() { VirtualClock::Advance(100); }
     bool TimerRunning() { return view->KillTimer(CTessarinView::kConnectTimer) != FALSE; }
     int Greetings() { return kelvor.Command("status").value("greetings", -1); }
@@ -147,6 +142,50 @@ TEST_F(ManagerLinkTest, WithoutTheManagerOnlineShowsTheMessageAtTheFirstTick)
     EXPECT_EQ(Doc()->m_bOnline, 0);
     EXPECT_EQ(view->m_nPendingLinkAction, 0);
     EXPECT_FALSE(TimerRunning());
+}
+
+// A top-level window that greets the manager while it handles WM_CREATE, as the frame does, and waits there until
+// the manager answered: the answer must reach a window still being created.
+struct CreatingGreeter {
+    static inline KelvorFixture* kelvor = nullptr;
+    static inline std::optional<json> announced;
+    static inline WPARAM port = 0;
+
+    static LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
+    {
+        if (msg == WM_CREATE) {
+            ::PostMessage(kelvor->Window(), WM_USER + 200, reinterpret_cast<WPARAM>(hwnd), 1);
+            const auto value = static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(hwnd));
+            announced = kelvor->WaitEvent("announced", [&](const json& e) { return e.value("hwnd", 0ULL) == value; });
+            return 0;
+        }
+        if (msg == kAnnouncement) {
+            port = wParam;
+            return 1;
+        }
+        return DefWindowProc(hwnd, msg, wParam, lParam);
+    }
+};
+
+TEST_F(ManagerLinkTest, TheAnswerToAGreetingSentDuringCreationReachesTheWindow)
+{
+    Start();
+    CreatingGreeter::kelvor = &kelvor;
+    CreatingGreeter::announced.reset();
+    CreatingGreeter::port = 0;
+    WNDCLASS wc {};
+    wc.lpfnWndProc = CreatingGreeter::Proc;
+    wc.lpszClassName = "CreatingGreeter";
+    RegisterClass(&wc);
+    const HWND hwnd = CreateWindowEx(0, wc.lpszClassName, "greeter", WS_OVERLAPPED, 0, 0, 50, 50, nullptr, nullptr,
+                                     nullptr, nullptr);
+    ASSERT_NE(hwnd, nullptr);
+    ASSERT_TRUE(CreatingGreeter::announced.has_value());
+    EXPECT_TRUE(CreatingGreeter::announced->value("posted", false)) << "the handle is valid from WM_NCCREATE on";
+    EXPECT_TRUE(testsupport::PumpUntil([] { return CreatingGreeter::port != 0; }, std::chrono::seconds(30)));
+    EXPECT_EQ(CreatingGreeter::port, static_cast<WPARAM>(kelvor.Port()));
+    DestroyWindow(hwnd);
+    UnregisterClass(wc.lpszClassName, nullptr);
 }
 
 TEST_F(ManagerLinkTest, AManagerThatNeverAnnouncesIsGreetedAtElevenTicksThenGivenUp)

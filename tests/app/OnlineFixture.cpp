@@ -18,7 +18,6 @@ using testsupport::VirtualClock;
 
 namespace {
 
-constexpr UINT kAnnouncement = WM_USER + 201;
 constexpr int kEngineMs = 10;
 
 // Runs the engine under the open progress dialog until the operation finished and the dialog's poll closed it, or
@@ -39,20 +38,16 @@ int RunEngine(DialogScript& d, int maxTicks, int pressOkAt)
 
 } // namespace
 
-bool AwaitManagerPort(int port, int rounds)
+bool AwaitManagerPort(int port, int timeoutMs)
 {
-    const auto arrived = [&] {
-        const int now = Frame()->m_commLink.m_drivers.nManagerPort;
-        return port != 0 ? now == port : now != -1;
-    };
-    for (int i = 0; i < rounds && !arrived(); ++i) {
-        MSG msg;
-        if (::PeekMessage(&msg, Frame()->m_hWnd, kAnnouncement, kAnnouncement, PM_NOREMOVE))
-            testsupport::Pump();
-        else
-            win::WaitForOtherThreads(20);
-    }
-    return arrived();
+    // Woken by the announcement's arrival itself (the group socket's datagram posts it to the frame); the bound only
+    // ends a wait for a manager that never answers.
+    return testsupport::PumpUntil(
+        [&] {
+            const int now = Frame()->m_commLink.m_drivers.nManagerPort;
+            return port != 0 ? now == port : now != -1;
+        },
+        std::chrono::milliseconds(timeoutMs));
 }
 
 json Node(int mac, int vendor, int productCode, const std::string& name, int minor)
@@ -91,9 +86,7 @@ void OnlineTest::Start(const json& config, const std::string& station)
     view = DYNAMIC_DOWNCAST(CTessarinView, Frame()->GetActiveView());
     ASSERT_NE(view, nullptr);
     VirtualClock::Advance(3000);
-    // The greeting of the frame's creation may have been answered before the frame could take it.
-    if (!AwaitManagerPort(0, 50))
-        Frame()->AnnounceToManager();
+    // The frame greeted as it was created.
     ASSERT_TRUE(AwaitManagerPort());
     Frame()->SendMessage(WM_COMMAND, ID_SETUP_COMMUNICATION, 0);
     DialogScript::Expect("Communication Setting", [&](DialogScript& d) {

@@ -18,8 +18,9 @@ using nlohmann::json;
 constexpr int kMasterUnit = 0x4131;
 constexpr int kSlaveUnit = 0x4130;
 
-// Until the frame holds a port the manager announced (port 0: any), pumping meanwhile (real time, bounded).
-bool AwaitManagerPort(int port = 0, int rounds = 500);
+// Until the frame holds a port the manager announced (port 0: any), pumping meanwhile: a real-time wait on the
+// announcement, bounded generously for a loaded machine.
+bool AwaitManagerPort(int port = 0, int timeoutMs = 30000);
 
 // A node on a scanner's network as kelvor's configuration gives it.
 json Node(int mac, int vendor, int productCode, const std::string& name, int minor = 1);

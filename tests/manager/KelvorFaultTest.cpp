@@ -120,6 +120,17 @@ TEST_F(KelvorFault, TruncateGarbageAndClose)
 {
     kelvor_.Fault(json { { "action", { { "truncate", 5 } } } });
     EXPECT_EQ(Exchange(kIdentify, 17, 300), (Bytes { 0, 0, 1, 103, 6 }));
+    // The rest of a cut reply never comes: said as for a withheld one, once the cut reply went out.
+    const auto cut = kelvor_.WaitWithheld();
+    ASSERT_TRUE(cut);
+    EXPECT_EQ(cut->value("action", ""), "truncate");
+    kelvor_.Fault(json { { "action", { { "truncate", 17 } } } });
+    EXPECT_EQ(Exchange(kIdentify, 17, 300).size(), 17u);
+    kelvor_.Fault(json { { "action", { { "truncate", 2 } } } });
+    EXPECT_EQ(Exchange(kIdentify, 17, 300).size(), 2u);
+    const auto next = kelvor_.WaitWithheld();
+    ASSERT_TRUE(next);
+    EXPECT_EQ(next->value("n", 0), cut->value("n", 0) + 2) << "a reply the length left whole is not withheld";
     kelvor_.Fault(json { { "action", { { "garbage", 10 }, { "seed", 7 } } } });
     std::mt19937 generator(7);
     Bytes expected;
