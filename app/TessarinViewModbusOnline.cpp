@@ -571,9 +571,16 @@ void CTessarinView::NextBrowseNode()
         ++op.currentNode;
         return;
     }
+    op.finished = 1;
+    if (GetDocument()->m_bCommandFamily) {
+        // The command-code family has no closing requests.
+        op.scanTarget = OnlineOperationStateRecord::kScanNothing;
+        m_nStep = kIdle;
+        m_nBrowseRunning = 0;
+        return;
+    }
     // After MAC ID 63 only the two closing requests remain; the dialog may close before them.
     m_nStep = kCommandOff;
-    op.finished = 1;
 }
 
 void CTessarinView::CompleteBrowsedNode()
