@@ -392,6 +392,9 @@ private:
     // Fills m_scanned[currentNode] from the EDS folder and the icon table and places the node.
     void CompleteBrowsedNode();
     void NextBrowseNode();
+    // An explicit reply of a browse: its service, MAC byte and the two bytes after them (the attribute value low
+    // byte first, or the general status and additional code). FALSE when the browse ended with it.
+    BOOL TakeIdentityReply(bool bCurrent, int nService, int nMac, int nFirst, int nSecond);
 
     // Going online and browse, command-code family (TessarinViewCommandOnline.cpp).
     int BuildCommandFamilyRequest();

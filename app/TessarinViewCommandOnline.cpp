@@ -45,17 +45,11 @@ constexpr BYTE kSettingsReadBlock = 0x67;
 constexpr BYTE kIdentityBlock = 0x68;
 constexpr BYTE kExplicitBlock = 0x70;
 constexpr BYTE kGetAttributeSingle = 0x0E;
-constexpr int kAttributeReply = 0x8E;
-constexpr int kErrorReply = 0x94;
-constexpr int kNoDevice = 0x20;
-constexpr int kCannotGoOnline = 0x21;
-constexpr int kMaxStatusRetries = 5;
 // The PLC's refusals before one is acted on.
 constexpr int kIgnoredErrorReplies = 6;
 
 constexpr int kLastNode = 63;
 constexpr int kRefusedCode = 107;
-constexpr int kOnlineRefusedCode = 108;
 
 enum Step { kIdle = 0, kBrowseEnd = 1, kStatusPoll = 3, kTable = 5, kBlockWrite = 10, kReplyRead = 13 };
 enum ModulePhase { kModePhase = 0, kMacPhase = 1 };
@@ -380,69 +374,12 @@ void CTessarinView::HandleCommandModuleBlock(const CLinkReply& reply)
 
 void CTessarinView::HandleCommandBrowseBlock(const CLinkReply& reply)
 {
-    CTessarinDoc* doc = GetDocument();
-    OnlineOperationStateRecord& op = OnlineOperationState;
     m_nStep = kBlockWrite;
     // Any other block sends the same request again.
     if (reply.Byte(kBlockStart + 1) != kExplicitBlock)
         return;
     const auto block = [&](int k) { return std::max(0, reply.Byte(kBlockStart + k)); };
-    const bool current = reply.Byte(kBlockStart) == m_nSequence;
-    const int service = block(2);
-    if (service == kErrorReply) {
-        if (current) {
-            const int status = block(6);
-            if (status == kNoDevice) {
-                m_nStatusRetries = 0;
-                m_nIdentityAttribute = 1;
-                if (CNetworkConfig* network = GetSelectedNetwork())
-                    network->m_nodes[op.currentNode].m_nStatus = 0;
-                Invalidate();
-                NextBrowseNode();
-                if (!m_nBrowseRunning)
-                    return;
-            } else if (status == kCannotGoOnline) {
-                m_nStatusRetries = 0;
-                AddOutputMessage(kOnlineRefusedCode, CString(MAKEINTRESOURCE(IDS_ONLINE_MODE_FAILED)));
-                EndOnlineFailed();
-                CString text(MAKEINTRESOURCE(IDS_SCANNER_ONLINE_REFUSED));
-                text.AppendFormat("%02X", block(7));
-                if (m_bLogExchanges)
-                    WriteErrorCodeLog(m_txBuffer, m_rxBuffer);
-                AfxMessageBox(text);
-                return;
-            } else if (++m_nStatusRetries > kMaxStatusRetries) {
-                m_nStatusRetries = 0;
-                EndOnlineFailed();
-                ShowEngineFailure(IDS_COMMUNICATION_FAILED);
-                return;
-            }
-        }
-    } else if (service == kAttributeReply) {
-        m_nStatusRetries = 0;
-        // An answer for another MAC ID or an earlier request asks the same attribute again.
-        if (current && block(3) == op.currentNode) {
-            ScannedNodeInfo& entry = m_scanned[op.currentNode];
-            const int value = block(6) | (block(7) << 8);
-            switch (m_nIdentityAttribute) {
-            case 1: entry.nVendorId = value; break;
-            case 2: entry.nDeviceType = value; break;
-            case 3: entry.nProductCode = value; break;
-            case 4:
-                entry.nMajorRev = block(6);
-                entry.nMinorRev = block(7);
-                break;
-            default: break;
-            }
-            if (m_nIdentityAttribute >= 5) {
-                m_nIdentityAttribute = 1;
-                CompleteBrowsedNode();
-            } else {
-                ++m_nIdentityAttribute;
-            }
-        }
-    } else {
-        m_nStatusRetries = 0;
-    }
-    doc->m_bOnline = 1;
+    if (!TakeIdentityReply(reply.Byte(kBlockStart) == m_nSequence, block(2), block(3), block(6), block(7)))
+        return;
+    GetDocument()->m_bOnline = 1;
 }
