@@ -212,6 +212,11 @@ public:
     int CheckBlockCrc(int nType, const BYTE* pReply);
     // Fills m_foundModules from the unit identifiers (kind 0, eight) or slot identifiers (kind 1, twelve); the count.
     int CountScannerModules(int nKind, const int* pIds);
+    // Going online and browse in the command-code family (TessarinViewCommandOnline.cpp).
+    void StepCommandFamily();
+    void HandleCommandFamilyReply(int nLength, const BYTE* pReply);
+    // The text of a PLC's refusal: the command of its reply (bit 15 set) and its error code.
+    static CString ReportPlcError(int nCommand, int nCode);
 
     // ---- state, in this order ----
     int m_nConnectFailures = 0;
@@ -379,7 +384,8 @@ private:
     void StepMailbox();
     // The exchange of the request in m_txBuffer: TRUE when the reply is to be judged by the family's handler; the
     // failure, manager-error and short-reply rules are applied here.
-    BOOL ExchangeEngineRequest(int nLength);
+    // pReply (nReplySize bytes) takes a reply longer than m_rxBuffer, which then gets its first bytes.
+    BOOL ExchangeEngineRequest(int nLength, BYTE* pReply = nullptr, int nReplySize = 0);
     // Ends going online or a browse that did not complete (before any box): nothing runs, the dialog may close.
     void EndOnlineFailed();
     // Five failed exchanges: the MPU's silence in the output and in a box; offline.
@@ -431,6 +437,15 @@ private:
     // Ends a transfer as failed with a box; a download that stopped the PLC goes on to offer RUN again.
     void EndTransferFailed(UINT nBox);
     void NextBrowseNode();
+    // An explicit reply of a browse: its service, MAC byte and the two bytes after them (the attribute value low
+    // byte first, or the general status and additional code). FALSE when the browse ended with it.
+    BOOL TakeIdentityReply(bool bCurrent, int nService, int nMac, int nFirst, int nSecond);
+
+    // Going online and browse, command-code family (TessarinViewCommandOnline.cpp).
+    int BuildCommandFamilyRequest();
+    void HandleModuleTable(const CLinkReply& reply);
+    void HandleCommandModuleBlock(const CLinkReply& reply);
+    void HandleCommandBrowseBlock(const CLinkReply& reply);
 
     std::unique_ptr<CCanvasPaintCache> m_pPaintCache;
     // A browse reports an icon table that cannot be read once.

@@ -13,6 +13,10 @@
 #include "online/OnlineOperationState.h"
 #include "resources/resource.h"
 
+#include <algorithm>
+#include <cstring>
+#include <iterator>
+
 namespace {
 
 // A start counter armed at 1 starts its operation when it reaches this, two ticks later.
@@ -142,6 +146,8 @@ void CTessarinView::StartGoingOnline()
     m_nStep = kIdentificationStep;
     m_nBrowseArg1 = 1;
     m_moduleIds[0] = 1;
+    // A module table that is not taken must not leave the previous run's ids to be scanned.
+    std::fill(m_moduleIds + 1, std::end(m_moduleIds), 0);
     m_nOperationCode = kGoOnlineCode;
     op.operationKind = OnlineOperationStateRecord::kBrowse;
     op.moduleScanActive = 1;
@@ -175,12 +181,12 @@ void CTessarinView::StepOnlineFamily()
         StepModbusFamily();
         return;
     }
-    RefuseCommandFamily();
+    StepCommandFamily();
 }
 
 void CTessarinView::RefuseCommandFamily()
 {
-    // The command-code family's requests are not built: the operation ends as a refused one.
+    // The command-code family's transfers are not built: such an operation ends as a refused one.
     EndOnlineFailed();
     m_bTransferRunning = 0;
     CString text;
@@ -213,11 +219,18 @@ void CTessarinView::StepMailbox()
     // The monitor routines that carry the message come with the explicit-message dialogs.
 }
 
-BOOL CTessarinView::ExchangeEngineRequest(int nLength)
+BOOL CTessarinView::ExchangeEngineRequest(int nLength, BYTE* pReply, int nReplySize)
 {
-    const int n = m_port.Exchange(m_txBuffer, nLength, m_rxBuffer, sizeof m_rxBuffer, m_nExpectedReplyLength);
+    BYTE* const reply = pReply != nullptr ? pReply : m_rxBuffer;
+    const int n = m_port.Exchange(m_txBuffer, nLength, reply, pReply != nullptr ? nReplySize : int(sizeof m_rxBuffer),
+                                  m_nExpectedReplyLength);
+    if (pReply != nullptr) {
+        std::memset(m_rxBuffer, 0, sizeof m_rxBuffer);
+        if (n > 0)
+            std::memcpy(m_rxBuffer, pReply, std::min<size_t>(size_t(n), sizeof m_rxBuffer));
+    }
     m_nTxLength = nLength;
-    m_nRxLength = n;
+    m_nRxLength = std::min(n, int(sizeof m_rxBuffer));
     if (n == CCommLink::kExchangeFailed) {
         // Success does not clear the count: the fifth failure since the last give-up ends the operation.
         if (++m_nRequestRetries < kMaxFailures)
@@ -238,7 +251,8 @@ BOOL CTessarinView::ExchangeEngineRequest(int nLength)
     if (n < kMinReplyLength) {
         if (++m_nShortReplies < kMaxFailures) {
             // The identification and the unit table are asked again; any other step starts over at the coil.
-            if (m_nStep != kIdentificationStep && m_nStep != kUnitTableStep)
+            // The command-code family sends the same request again.
+            if (!GetDocument()->m_bCommandFamily && m_nStep != kIdentificationStep && m_nStep != kUnitTableStep)
                 m_nStep = kCoilStep;
             return FALSE;
         }

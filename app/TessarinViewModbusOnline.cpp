@@ -488,7 +488,6 @@ void CTessarinView::FinishGoingOnline()
 void CTessarinView::HandleBrowseBlock(const BYTE* pReply)
 {
     CTessarinDoc* doc = GetDocument();
-    OnlineOperationStateRecord& op = OnlineOperationState;
     if (m_nOperationCode != 7) {
         m_nStep = kCommandOff;
         return;
@@ -505,63 +504,70 @@ void CTessarinView::HandleBrowseBlock(const BYTE* pReply)
         }
         m_nCrcErrors = 0;
     }
-    const bool current = BlockByte(pReply, 0) == doc->m_nRequestSeq;
-    const int service = BlockByte(pReply, 2);
-    if (service == kErrorReply) {
-        if (current) {
-            const int status = BlockByte(pReply, 5);
-            if (status == kNoDevice) {
-                m_nStatusRetries = 0;
-                m_nIdentityAttribute = 1;
-                if (network != nullptr)
-                    network->m_nodes[op.currentNode].m_nStatus = 0;
-                Invalidate();
-                NextBrowseNode();
-            } else if (status == kCannotGoOnline) {
-                m_nStatusRetries = 0;
-                AddOutputMessage(kOnlineRefusedCode, CString(MAKEINTRESOURCE(IDS_ONLINE_MODE_FAILED)));
-                EndOnlineFailed();
-                CString text(MAKEINTRESOURCE(IDS_SCANNER_ONLINE_REFUSED));
-                text.AppendFormat("%02X", BlockByte(pReply, 6));
-                if (m_bLogExchanges)
-                    WriteErrorCodeLog(m_txBuffer, m_rxBuffer);
-                AfxMessageBox(text);
-                return;
-            } else if (++m_nStatusRetries > kMaxStatusRetries) {
-                m_nStatusRetries = 0;
-                EndOnlineFailed();
-                ShowEngineFailure(IDS_COMMUNICATION_FAILED);
-                return;
-            }
-        }
-    } else if (service == kAttributeReply) {
-        m_nStatusRetries = 0;
-        // An answer for another MAC ID or an earlier request asks the same attribute again.
-        if (current && BlockByte(pReply, 3) == op.currentNode) {
-            ScannedNodeInfo& entry = m_scanned[op.currentNode];
-            const int value = BlockByte(pReply, 5) | (BlockByte(pReply, 6) << 8);
-            switch (m_nIdentityAttribute) {
-            case 1: entry.nVendorId = value; break;
-            case 2: entry.nDeviceType = value; break;
-            case 3: entry.nProductCode = value; break;
-            case 4:
-                entry.nMajorRev = BlockByte(pReply, 5);
-                entry.nMinorRev = BlockByte(pReply, 6);
-                break;
-            default: break;
-            }
-            if (m_nIdentityAttribute >= 5) {
-                m_nIdentityAttribute = 1;
-                CompleteBrowsedNode();
-            } else {
-                ++m_nIdentityAttribute;
-            }
-        }
-    } else {
-        m_nStatusRetries = 0;
-    }
+    if (!TakeIdentityReply(BlockByte(pReply, 0) == doc->m_nRequestSeq, BlockByte(pReply, 2), BlockByte(pReply, 3),
+                           BlockByte(pReply, 5), BlockByte(pReply, 6)))
+        return;
     doc->m_bOnline = 1;
     m_bStepReady = 1;
+}
+
+BOOL CTessarinView::TakeIdentityReply(bool bCurrent, int nService, int nMac, int nFirst, int nSecond)
+{
+    OnlineOperationStateRecord& op = OnlineOperationState;
+    if (nService == kErrorReply) {
+        if (!bCurrent)
+            return TRUE;
+        if (nFirst == kNoDevice) {
+            m_nStatusRetries = 0;
+            m_nIdentityAttribute = 1;
+            if (CNetworkConfig* network = GetSelectedNetwork())
+                network->m_nodes[op.currentNode].m_nStatus = 0;
+            Invalidate();
+            NextBrowseNode();
+            return m_nBrowseRunning ? TRUE : FALSE;
+        }
+        if (nFirst == kCannotGoOnline) {
+            m_nStatusRetries = 0;
+            AddOutputMessage(kOnlineRefusedCode, CString(MAKEINTRESOURCE(IDS_ONLINE_MODE_FAILED)));
+            EndOnlineFailed();
+            CString text(MAKEINTRESOURCE(IDS_SCANNER_ONLINE_REFUSED));
+            text.AppendFormat("%02X", nSecond);
+            if (m_bLogExchanges)
+                WriteErrorCodeLog(m_txBuffer, m_rxBuffer);
+            AfxMessageBox(text);
+            return FALSE;
+        }
+        if (++m_nStatusRetries > kMaxStatusRetries) {
+            m_nStatusRetries = 0;
+            EndOnlineFailed();
+            ShowEngineFailure(IDS_COMMUNICATION_FAILED);
+            return FALSE;
+        }
+        return TRUE;
+    }
+    m_nStatusRetries = 0;
+    // An answer for another MAC ID or an earlier request asks the same attribute again.
+    if (nService != kAttributeReply || !bCurrent || nMac != op.currentNode)
+        return TRUE;
+    ScannedNodeInfo& entry = m_scanned[op.currentNode];
+    const int value = nFirst | (nSecond << 8);
+    switch (m_nIdentityAttribute) {
+    case 1: entry.nVendorId = value; break;
+    case 2: entry.nDeviceType = value; break;
+    case 3: entry.nProductCode = value; break;
+    case 4:
+        entry.nMajorRev = nFirst;
+        entry.nMinorRev = nSecond;
+        break;
+    default: break;
+    }
+    if (m_nIdentityAttribute >= 5) {
+        m_nIdentityAttribute = 1;
+        CompleteBrowsedNode();
+    } else {
+        ++m_nIdentityAttribute;
+    }
+    return TRUE;
 }
 
 void CTessarinView::NextBrowseNode()
@@ -571,9 +577,16 @@ void CTessarinView::NextBrowseNode()
         ++op.currentNode;
         return;
     }
+    op.finished = 1;
+    if (GetDocument()->m_bCommandFamily) {
+        // The command-code family has no closing requests.
+        op.scanTarget = OnlineOperationStateRecord::kScanNothing;
+        m_nStep = kIdle;
+        m_nBrowseRunning = 0;
+        return;
+    }
     // After MAC ID 63 only the two closing requests remain; the dialog may close before them.
     m_nStep = kCommandOff;
-    op.finished = 1;
 }
 
 CString CTessarinView::LookupScannedDevice(ScannedNodeInfo& entry)

@@ -298,15 +298,20 @@ TEST_F(GoingOnlineTest, TheIdentificationDecidesTheFamily)
     EXPECT_EQ(Doc()->m_bOnline, 0);
     Requests();
 
-    // OK deletes the networks; the family of the next steps is the command-code one, which sends nothing yet.
+    // OK deletes the networks; the next request is the command-code family's module table.
     Fault({ { "fc", 103 } }, { { "identity", { 1, 0xE001, 0 } } }, 1);
     Arm();
     MessageBoxScript::Expect(IDS_PLC_IS_MODULAR, IDOK);
-    MessageBoxScript::Expect(IDS_MPU_UNSUPPORTED);
-    RunToEnd(10);
+    for (int i = 0; i < 3; ++i)
+        Tick();
+    EXPECT_EQ(MessageBoxScript::PendingCount(), 0u);
     EXPECT_TRUE(Doc()->m_networks.empty());
     EXPECT_EQ(Doc()->m_bCommandFamily, 1);
-    EXPECT_EQ(Requests().size(), 1u);
+    const std::vector<json> requests = Requests();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[1]["decoded"].value("command", 0), 0x4255);
+    view->m_nStep = 0;
+    OnlineOperationState.moduleScanActive = 0;
 
     // Any other CPU and a modular project: the other question.
     network = std::make_unique<CNetworkConfig>();

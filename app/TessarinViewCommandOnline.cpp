@@ -1,0 +1,385 @@
+// Going online and browsing a network in the command-code family: the PLC's module table, the mode and own MAC ID
+// of each scanner module, and the browse of MAC IDs 0..63 through explicit messages. A block is written into the
+// scanner's request area (0x4253), its status word is polled (0x4254, word 0) until it reads 1, then the reply
+// block is read (0x4254, word 1). The PLC's refusals carry its own error codes; ReportPlcError gives their texts.
+#include "afx/afx.h"
+
+#include "app/TessarinView.h"
+
+#include "model/NetworkConfig.h"
+#include "model/TessarinDoc.h"
+#include "online/CommLink.h"
+#include "online/CommRequestBuilder.h"
+#include "online/OnlineOperationState.h"
+#include "resources/resource.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+constexpr int kWriteWords = 0x4253;
+constexpr int kReadWords = 0x4254;
+constexpr int kModuleTable = 0x4255;
+constexpr int kErrorReplyBit = 0x8000;
+
+// The module table's reply is longer than m_rxBuffer; it is received whole and cut.
+constexpr int kTableBufferSize = 2048;
+constexpr int kTableStatusByte = 11;
+constexpr int kTableCpuByte = 13;
+constexpr int kTableFirstRecord = 19;
+constexpr int kTableRecordBytes = 10;
+constexpr int kMaxModuleIds = 12;
+
+constexpr BYTE kDataArea = 5;
+constexpr int kRequestArea = 1;
+constexpr int kBlockWords = 5;
+
+// In the reply frame: station, command, error code; block byte k of a reply block is frame byte 11 + k.
+constexpr int kStationByte = 2;
+constexpr int kCommandByte = 3;
+constexpr int kErrorCodeByte = 5;
+constexpr int kBlockStart = 11;
+
+constexpr BYTE kSettingsReadBlock = 0x67;
+constexpr BYTE kIdentityBlock = 0x68;
+constexpr BYTE kExplicitBlock = 0x70;
+constexpr BYTE kGetAttributeSingle = 0x0E;
+// The PLC's refusals before one is acted on.
+constexpr int kIgnoredErrorReplies = 6;
+
+constexpr int kLastNode = 63;
+constexpr int kRefusedCode = 107;
+
+enum Step { kIdle = 0, kBrowseEnd = 1, kStatusPoll = 3, kTable = 5, kBlockWrite = 10, kReplyRead = 13 };
+enum ModulePhase { kModePhase = 0, kMacPhase = 1 };
+
+// Records the module table holds for a CPU type code.
+int TableRecords(int nCpuCode)
+{
+    switch (nCpuCode) {
+    case 0: return 12;
+    case 2: return 6;
+    case 3:
+    case 11: return 4;
+    default: return 8;
+    }
+}
+
+int IdentityAttributeId(int nIdentityAttribute)
+{
+    return nIdentityAttribute >= 1 && nIdentityAttribute <= 4 ? nIdentityAttribute : nIdentityAttribute == 5 ? 6 : 0;
+}
+
+struct PlcErrorText {
+    int command; // 0: any command other than the four with their own rows
+    int code;
+    UINT text;
+};
+
+constexpr PlcErrorText kPlcErrors[] = {
+    { 0xC253, 0x7401, IDS_COMMAND_UNDEFINED }, { 0xC254, 0x7401, IDS_COMMAND_UNDEFINED },
+    { 0xC255, 0x7401, IDS_COMMAND_UNDEFINED }, { 0xC253, 0x7402, IDS_PLC_PACKET_TOO_LONG },
+    { 0xC254, 0x7402, IDS_PLC_PACKET_TOO_LONG }, { 0xC255, 0x7402, IDS_PLC_PACKET_TOO_LONG },
+    { 0xC253, 0x7403, IDS_PLC_PACKET_TOO_SHORT }, { 0xC254, 0x7403, IDS_PLC_PACKET_TOO_SHORT },
+    { 0xC255, 0x7403, IDS_PLC_PACKET_TOO_SHORT }, { 0xC253, 0x7404, IDS_PLC_PACKET_FORM },
+    { 0xC254, 0x7404, IDS_PLC_PACKET_FORM }, { 0xC255, 0x7404, IDS_PLC_PACKET_FORM },
+    { 0xC253, 0x7405, IDS_PLC_BYTE_LENGTH }, { 0xC254, 0x7405, IDS_PLC_BYTE_LENGTH },
+    { 0xC255, 0x7405, IDS_PLC_BYTE_LENGTH }, { 0xC253, 0x7406, IDS_PLC_CHECKSUM },
+    { 0xC254, 0x7406, IDS_PLC_CHECKSUM }, { 0xC255, 0x7406, IDS_PLC_CHECKSUM },
+    { 0xC253, 0x740F, IDS_PLC_TIMEOUT }, { 0xC254, 0x740F, IDS_PLC_TIMEOUT },
+    { 0xC255, 0x740F, IDS_PLC_TIMEOUT }, { 0xC253, 0x8501, IDS_PLC_MODULE_RUNNING },
+    { 0xC254, 0x8501, IDS_PLC_MODULE_RUNNING }, { 0xC253, 0x8531, IDS_PLC_BID_RANGE },
+    { 0xC254, 0x8541, IDS_PLC_BID_RANGE }, { 0xC255, 0x8551, IDS_PLC_BID_RANGE },
+    { 0xC253, 0x8532, IDS_PLC_SID_RANGE }, { 0xC254, 0x8542, IDS_PLC_SID_RANGE },
+    { 0xC255, 0x8552, IDS_PLC_SID_RANGE }, { 0xC255, 0x8553, IDS_PLC_ACTION_TYPE },
+    { 0xC253, 0x8533, IDS_PLC_DATA_AREA }, { 0xC254, 0x8543, IDS_PLC_DATA_AREA },
+    { 0xC253, 0x8534, IDS_PLC_BEGIN_ADDRESS }, { 0xC254, 0x8544, IDS_PLC_BEGIN_ADDRESS },
+    { 0xC253, 0x8535, IDS_PLC_WORD_COUNT }, { 0xC254, 0x8545, IDS_PLC_WORD_COUNT },
+    { 0xC253, 0x8536, IDS_PLC_DATA }, { 0xC254, 0x854A, IDS_PLC_CLEAR_LOG_FAILED },
+    { 0xC253, 0x853B, IDS_PLC_IO_NOT_CONFIGURED }, { 0xC254, 0x854B, IDS_PLC_IO_NOT_CONFIGURED },
+    { 0xC253, 0x853C, IDS_PLC_IO_MISSING }, { 0xC254, 0x854C, IDS_PLC_IO_MISSING },
+    { 0x00E7, 0x0001, IDS_COMMAND_UNDEFINED }, { 0, 0x1400, IDS_PLC_COPROCESSOR_ACCESS },
+    { 0, 0x1401, IDS_PLC_IO_ACCESS }, { 0, 0x1402, IDS_PLC_IO_MISMATCH },
+    { 0, 0x1403, IDS_PLC_IO_READ_WRONG }, { 0, 0x1404, IDS_PLC_IO_FAULTY },
+    { 0, 0x1405, IDS_PLC_IO_SETTING_MISSING }, { 0, 0x1406, IDS_PLC_MAIN_PROCESSOR },
+    { 0, 0x1407, IDS_PLC_COPROCESSOR }, { 0, 0x1408, IDS_PLC_IO_COMM },
+    { 0, 0x1409, IDS_PLC_RACK_COUNT }, { 0, 0x140A, IDS_PLC_RACK_COMM },
+    { 0, 0x140B, IDS_PLC_NIO_COUNT },
+};
+
+} // namespace
+
+CString CTessarinView::ReportPlcError(int nCommand, int nCode)
+{
+    const bool ownRows = nCommand == 0xC253 || nCommand == 0xC254 || nCommand == 0xC255 || nCommand == 0x00E7;
+    UINT text = IDS_COMMUNICATION_ERROR;
+    for (const PlcErrorText& row : kPlcErrors)
+        if (row.code == nCode && row.command == (ownRows ? nCommand : 0)) {
+            text = row.text;
+            break;
+        }
+    CString s;
+    s.LoadString(text);
+    return s;
+}
+
+void CTessarinView::StepCommandFamily()
+{
+    m_nExpectedReplyLength = 255;
+    const int length = BuildCommandFamilyRequest();
+    if (length <= 0)
+        return;
+    if (m_nStep == kTable) {
+        // Up to 2006 bytes come back; the handler reads no further than m_rxBuffer holds.
+        BYTE table[kTableBufferSize] {};
+        if (!ExchangeEngineRequest(length, table, sizeof table))
+            return;
+    } else if (!ExchangeEngineRequest(length)) {
+        return;
+    }
+    HandleCommandFamilyReply(std::min(m_nRxLength, static_cast<int>(sizeof m_rxBuffer)), m_rxBuffer);
+    m_nShortReplies = 0;
+}
+
+int CTessarinView::BuildCommandFamilyRequest()
+{
+    CTessarinDoc* doc = GetDocument();
+    OnlineOperationStateRecord& op = OnlineOperationState;
+    CCommRequestBuilder builder;
+    const auto request = [&](int nCommand, const BYTE* pData, int nLength, int nWords) {
+        m_nExpectedReplyLength = builder.GetReplyLength(doc->m_comm.m_nMode, nCommand, nWords);
+        return builder.BuildCommandRequest(doc->m_comm.m_nStation, doc->m_comm.m_nMode, nCommand, nLength, pData,
+                                           m_txBuffer, sizeof m_txBuffer);
+    };
+    const int step = m_nStep;
+    if (step == kTable) {
+        const BYTE data[4] = { static_cast<BYTE>(m_nBrowseArg1), static_cast<BYTE>(m_moduleIds[0]), 0, 0 };
+        return request(kModuleTable, data, sizeof data, 0);
+    }
+    if (step != kStatusPoll && step != kBlockWrite && step != kReplyRead) {
+        m_nStep = kIdle;
+        // A browse that reached a step with nothing to send is over, not stuck.
+        if (m_nBrowseRunning) {
+            m_nBrowseRunning = 0;
+            op.finished = 1;
+        }
+        return 0;
+    }
+
+    BYTE data[32] {};
+    if (op.scanTarget == OnlineOperationStateRecord::kScanFoundModules) {
+        if (op.moduleScanCount < 0 || op.moduleScanCount >= static_cast<int>(m_foundModules.size())) {
+            EndOnlineFailed();
+            return 0;
+        }
+        const FoundModuleRecord& module = m_foundModules[static_cast<size_t>(op.moduleScanCount)];
+        data[0] = static_cast<BYTE>(module.rack);
+        data[1] = static_cast<BYTE>(module.slot + 1);
+    } else if (op.scanTarget == OnlineOperationStateRecord::kScanSelectedNetwork) {
+        const CNetworkConfig* network = GetSelectedNetwork();
+        if (network == nullptr) {
+            EndOnlineFailed();
+            return 0;
+        }
+        data[0] = network->m_nRack;
+        data[1] = static_cast<BYTE>(network->m_nSlot + 1);
+    } else if (step == kBlockWrite) {
+        op.finished = 1;
+        m_nStep = kIdle;
+        return 0;
+    } else {
+        EndOnlineFailed();
+        return 0;
+    }
+    data[3] = kDataArea;
+    if (step == kStatusPoll) {
+        m_bAwaitingReply = 1;
+        data[9] = 1;
+        return request(kReadWords, data, 10, 1);
+    }
+    data[7] = kRequestArea;
+    data[9] = kBlockWords;
+    if (step == kReplyRead)
+        return request(kReadWords, data, 10, kBlockWords);
+
+    if (op.scanTarget == OnlineOperationStateRecord::kScanFoundModules) {
+        if (m_nModuleScanPhase != kModePhase && m_nModuleScanPhase != kMacPhase) {
+            m_nStep = kIdle;
+            op.moduleScanActive = 0;
+            op.finished = 1;
+            return 0;
+        }
+        // The scanner takes the word count of 5 with the single word that follows.
+        data[10] = ++m_nSequence;
+        data[11] = m_nModuleScanPhase == kModePhase ? kSettingsReadBlock : kIdentityBlock;
+        return request(kWriteWords, data, 12, kBlockWords);
+    }
+    if (op.currentNode > kLastNode) {
+        op.finished = 1;
+        m_nStep = kIdle;
+        return 0;
+    }
+    const int attribute = IdentityAttributeId(m_nIdentityAttribute);
+    if (attribute == 0) {
+        m_nStep = kBrowseEnd;
+        return 0;
+    }
+    const BYTE block[10] = { ++m_nSequence, kExplicitBlock, kGetAttributeSingle, op.currentNode, 0, 1, 0, 1, 1,
+                             static_cast<BYTE>(attribute) };
+    std::memcpy(data + 10, block, sizeof block);
+    return request(kWriteWords, data, 20, kBlockWords);
+}
+
+void CTessarinView::HandleCommandFamilyReply(int nLength, const BYTE* pReply)
+{
+    CTessarinDoc* doc = GetDocument();
+    OnlineOperationStateRecord& op = OnlineOperationState;
+    const CLinkReply reply(pReply, nLength);
+    // A reply of another station, or over a channel that names none, is not this request's answer: it goes again.
+    const bool stationOk = doc->m_nInterfaceType == 2
+        || (doc->m_nInterfaceType == 1 && reply.Byte(kStationByte) == doc->m_comm.m_nStation);
+    if (!stationOk)
+        return;
+    const int command = reply.Word(kCommandByte);
+    const int code = reply.Word(kErrorCodeByte);
+
+    if (command != CLinkReply::kMissing && (command & kErrorReplyBit)) {
+        // Good replies between refusals do not clear the count: the seventh since the last clearing is acted on.
+        if (m_nErrorReplyRetries < kIgnoredErrorReplies) {
+            ++m_nErrorReplyRetries;
+            return;
+        }
+        m_nErrorReplyRetries = 0;
+        if (op.scanTarget == OnlineOperationStateRecord::kScanFoundModules) {
+            if (++op.moduleScanCount < static_cast<int>(m_foundModules.size())) {
+                m_nStep = kBlockWrite;
+                m_nModuleScanPhase = kModePhase;
+            } else {
+                op.currentNode = kLastNode;
+                op.moduleScanCount = 0;
+                FinishGoingOnline();
+            }
+            return;
+        }
+        const CString text = ReportPlcError(command, code);
+        EndOnlineFailed();
+        AddOutputMessage(kRefusedCode, text);
+        if (m_bLogExchanges)
+            WriteErrorCodeLog(m_txBuffer, m_rxBuffer);
+        AfxMessageBox(text);
+        return;
+    }
+
+    switch (m_nStep) {
+    case kTable:
+        if (command == kModuleTable)
+            HandleModuleTable(reply);
+        else
+            CountUnexpectedReply(kTable);
+        return;
+    case kBlockWrite:
+        if (command == kWriteWords) {
+            m_nStep = kStatusPoll;
+            m_nStepPolls = 0;
+        } else {
+            CountUnexpectedReply(kBlockWrite);
+        }
+        return;
+    case kStatusPoll:
+        if (command != kReadWords)
+            return;
+        if (reply.Word(kBlockStart) != 1) {
+            CountUnexpectedReply(kBlockWrite);
+            return;
+        }
+        m_bAwaitingReply = 0;
+        m_nStepRestarts = 0;
+        m_nStepPolls = 0;
+        m_nStep = kReplyRead;
+        return;
+    case kReplyRead:
+        if (command != kReadWords)
+            return;
+        if (op.scanTarget == OnlineOperationStateRecord::kScanFoundModules)
+            HandleCommandModuleBlock(reply);
+        else if (op.scanTarget == OnlineOperationStateRecord::kScanSelectedNetwork)
+            HandleCommandBrowseBlock(reply);
+        return;
+    case kIdle:
+        return;
+    default:
+        m_nStep = kIdle;
+        m_nBrowseRunning = 0;
+        op.finished = 1;
+        return;
+    }
+}
+
+void CTessarinView::HandleModuleTable(const CLinkReply& reply)
+{
+    OnlineOperationStateRecord& op = OnlineOperationState;
+    m_nStepPolls = 0;
+    if (reply.Word(kTableStatusByte) == 1) {
+        const int records = TableRecords(reply.Word(kTableCpuByte));
+        for (int i = 0; i < records; ++i) {
+            const int first = kTableFirstRecord + kTableRecordBytes * i;
+            // Only records received whole are taken, and no more ids than the array holds.
+            if (!reply.Has(first + kTableRecordBytes - 1) || m_moduleIds[0] < 1 || m_moduleIds[0] > kMaxModuleIds)
+                break;
+            m_moduleIds[m_moduleIds[0]++] = reply.Word(first);
+        }
+    }
+    if (CountScannerModules(1, m_moduleIds + 1) > 0) {
+        op.moduleScanCount = 0;
+        op.scanTarget = OnlineOperationStateRecord::kScanFoundModules;
+        m_nStep = kBlockWrite;
+        m_nModuleScanPhase = kModePhase;
+        return;
+    }
+    // A PLC without a scanner module has nothing to go online with.
+    m_nStep = kIdle;
+    op.moduleScanActive = 0;
+    op.EndFailed();
+    CString text;
+    text.LoadString(IDS_NO_SCANNER_FOUND);
+    AddOutputMessage(110, text);
+    AfxMessageBox(IDS_NO_SCANNER_FOUND);
+}
+
+void CTessarinView::HandleCommandModuleBlock(const CLinkReply& reply)
+{
+    OnlineOperationStateRecord& op = OnlineOperationState;
+    m_nStep = kBlockWrite;
+    if (op.moduleScanCount < 0 || op.moduleScanCount >= static_cast<int>(m_foundModules.size())) {
+        FinishGoingOnline();
+        return;
+    }
+    FoundModuleRecord& module = m_foundModules[static_cast<size_t>(op.moduleScanCount)];
+    const int type = reply.Byte(kBlockStart + 1);
+    if (m_nModuleScanPhase == kModePhase && type == kSettingsReadBlock) {
+        module.scannerMode = reply.Byte(kBlockStart + 2);
+        m_nModuleScanPhase = kMacPhase;
+    } else if (m_nModuleScanPhase == kMacPhase && type == kIdentityBlock) {
+        // A node address no DeviceNet node can have is not taken.
+        const int address = reply.Byte(kBlockStart + 3);
+        module.nodeAddress = address >= 0 && address <= kLastNode ? address : -1;
+        if (++op.moduleScanCount < static_cast<int>(m_foundModules.size()))
+            m_nModuleScanPhase = kModePhase;
+        else
+            FinishGoingOnline();
+    }
+    // Anything else: the same block is written again.
+}
+
+void CTessarinView::HandleCommandBrowseBlock(const CLinkReply& reply)
+{
+    m_nStep = kBlockWrite;
+    // Any other block sends the same request again.
+    if (reply.Byte(kBlockStart + 1) != kExplicitBlock)
+        return;
+    const auto block = [&](int k) { return std::max(0, reply.Byte(kBlockStart + k)); };
+    if (!TakeIdentityReply(reply.Byte(kBlockStart) == m_nSequence, block(2), block(3), block(6), block(7)))
+        return;
+    GetDocument()->m_bOnline = 1;
+}
