@@ -71,6 +71,8 @@ BEGIN_MESSAGE_MAP(CTessarinView, CSkinnedScrollView)
     ON_COMMAND(ID_SETUP_COMMUNICATION, &CTessarinView::OnCommunicationSetting)
     ON_UPDATE_COMMAND_UI(ID_SETUP_COMMUNICATION, &CTessarinView::OnUpdateCommunicationSetting)
     ON_UPDATE_COMMAND_UI(ID_SETUP_PC_INTERFACE, &CTessarinView::OnUpdateInterfaceUnitSetting)
+    // Always available: offline the dialog opens with "Send data" disabled
+    ON_COMMAND(ID_TOOLS_EXPLICIT_MESSAGE, &CTessarinView::OnSendExplicitMessage)
 END_MESSAGE_MAP()
 
 // The skinned base adds no runtime class of its own.
