@@ -81,6 +81,9 @@ BEGIN_MESSAGE_MAP(CTessarinView, CSkinnedScrollView)
     ON_UPDATE_COMMAND_UI(ID_NETWORK_DOWNLOAD, &CTessarinView::OnUpdateNetworkDownload)
     ON_COMMAND(ID_NETWORK_UPLOAD, &CTessarinView::OnNetworkUpload)
     ON_UPDATE_COMMAND_UI(ID_NETWORK_UPLOAD, &CTessarinView::OnUpdateNetworkUpload)
+
+    // Always available: offline the dialog opens with "Send data" disabled
+    ON_COMMAND(ID_TOOLS_EXPLICIT_MESSAGE, &CTessarinView::OnSendExplicitMessage)
 END_MESSAGE_MAP()
 
 // The skinned base adds no runtime class of its own.

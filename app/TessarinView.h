@@ -126,6 +126,8 @@ public:
     afx_msg void OnEditSelectAll();
     // The EDS wizard (TessarinViewEdsOperation.cpp).
     afx_msg void OnToolsEdsOperation();
+    // Tools > Send Explicit Message (TessarinViewMonitor.cpp).
+    afx_msg void OnSendExplicitMessage();
     afx_msg void OnNodeEdsOperation();
     afx_msg void OnEditCut();
     afx_msg void OnEditCopy();
@@ -446,6 +448,20 @@ private:
     void HandleModuleTable(const CLinkReply& reply);
     void HandleCommandModuleBlock(const CLinkReply& reply);
     void HandleCommandBrowseBlock(const CLinkReply& reply);
+
+    // Carrying the mailbox's explicit message to the scanner (TessarinViewMonitor.cpp): one exchange per tick.
+    void StepMonitorModbusFamily();
+    void HandleMonitorModbusReply(BYTE nLength, const BYTE* pReply);
+    void StepMonitorCommandFamily();
+    void HandleMonitorCommandReply(BYTE nLength, const BYTE* pReply);
+    // The request block of the Modbus-code family into m_txBuffer; 0 when it cannot be sent (the mailbox failed).
+    int BuildMonitorModbusBlock(int nSlot);
+    // A wrong reply at a step: after nLimit of them the step nRestartStep again; the second restart fails the request.
+    void CountMonitorWrongReply(int nRestartStep, int nLimit);
+    // Ends the taken request as failed with the text of nText (after the exchange log when logging is on).
+    void FailMonitor(UINT nText);
+    // The response block's service, length and data into the reply record: m stated, at most nHeld arrived.
+    void TakeMonitorReply(const BYTE* pBlock, int nLengthAt, int nHeld);
 
     std::unique_ptr<CCanvasPaintCache> m_pPaintCache;
     // A browse reports an icon table that cannot be read once.

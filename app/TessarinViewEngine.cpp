@@ -216,7 +216,12 @@ void CTessarinView::StepMailbox()
         m_nStep = doc->m_bCommandFamily ? kCommandFirstBrowseStep : kModbusFirstBrowseStep;
         mailbox.state = ExplicitRequestRecord::kTaken;
     }
-    // The monitor routines that carry the message come with the explicit-message dialogs.
+    if (!IsLinkChannel(*doc))
+        return;
+    if (doc->m_bCommandFamily)
+        StepMonitorCommandFamily();
+    else
+        StepMonitorModbusFamily();
 }
 
 BOOL CTessarinView::ExchangeEngineRequest(int nLength, BYTE* pReply, int nReplySize)
@@ -241,6 +246,7 @@ BOOL CTessarinView::ExchangeEngineRequest(int nLength, BYTE* pReply, int nReplyS
         return FALSE;
     }
     if (CLinkReply(m_rxBuffer, n).IsManagerError()) {
+        ExplicitMailbox::DropOnLinkFailure();
         EndOnlineFailed();
         CTessarinDoc* doc = GetDocument();
         doc->m_bOnline = 0;
@@ -277,6 +283,8 @@ void CTessarinView::EndOnlineFailed()
 
 void CTessarinView::GiveUpNoMpuResponse()
 {
+    // The user sees the link's failure in the box: a request it carried ends without a reply.
+    ExplicitMailbox::DropOnLinkFailure();
     EndOnlineFailed();
     CTessarinDoc* doc = GetDocument();
     doc->m_bOnline = 0;

@@ -399,13 +399,19 @@ TEST_F(GoingOnlineTest, ATransferLeftInStepZeroEndsAndTheMailboxIsServedNext)
     view->m_bTransferRunning = 1;
     view->m_bStepReady = 1;
     view->m_nStep = 0;
+    g_selectedNetwork = 0;
     ExplicitRequestBlock.state = ExplicitRequestRecord::kPending;
     Tick();
     EXPECT_EQ(view->m_bTransferRunning, 0);
     EXPECT_EQ(ExplicitRequestBlock.state, ExplicitRequestRecord::kPending);
+    EXPECT_TRUE(Requests().empty());
     Tick();
     EXPECT_EQ(ExplicitRequestBlock.state, ExplicitRequestRecord::kTaken);
-    EXPECT_EQ(view->m_nStep, 6);
+    // Taken at step 6: the coil went out in the same tick.
+    const std::vector<json> requests = Requests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0]["decoded"].value("fc", 0), 5);
+    EXPECT_EQ(view->m_nStep, 10);
     ExplicitRequestBlock = {};
 }
 

@@ -1,0 +1,282 @@
+// Carrying the mailbox's explicit message to a node: the engine writes the message block into the selected scanner's
+// exchange area, raises it, polls until the scanner shows its answer is ready, and reads the answer back. One
+// exchange per tick; the request ends reply ready or failed, or falls back to idle when the link is given up.
+#include "afx/afx.h"
+
+#include "app/TessarinView.h"
+
+#include "model/NetworkConfig.h"
+#include "model/TessarinDoc.h"
+#include "online/CommLink.h"
+#include "online/CommRequestBuilder.h"
+#include "online/ExplicitMessageDlg.h"
+#include "online/ExplicitRequestBlock.h"
+#include "online/LinkOwner.h"
+#include "online/LinkRequestFrame.h"
+#include "resources/resource.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kRequestCoil = 45072;
+constexpr int kCommandRegister = 39245;
+constexpr int kRequestWindow = 39246;
+constexpr int kReplyWindow = 38996;
+constexpr int kUnitStride = 500;
+constexpr int kCoilValueOn = 0xFF00;
+constexpr int kReplyBlockWords = 20;
+
+constexpr BYTE kReadRegisters = 3;
+constexpr BYTE kWriteCoil = 5;
+constexpr BYTE kWriteRegister = 6;
+constexpr BYTE kWriteRegisters = 16;
+constexpr int kExceptionBit = 0x80;
+constexpr BYTE kExplicitBlock = 0x70;
+
+// In a Modbus-code reply frame: station, function, then the data from byte 5.
+constexpr int kStationByte = 2;
+constexpr int kFunctionByte = 3;
+constexpr int kDataStart = 5;
+constexpr int kBlockBytes = 2 * kReplyBlockWords;
+// The response block: sequence, type, service, MAC, length m, then m data bytes.
+constexpr int kModbusLengthAt = 4;
+
+constexpr int kWrongReplyLimit = 10;
+constexpr int kPollLimit = 500;
+constexpr int kMaxBlockSends = 5;
+constexpr int kMaxCrcErrors = 5;
+// Header, function, address, count and byte count of a write-multiple frame, before the block's bytes.
+constexpr int kWriteMultipleOverhead = 17;
+constexpr int kMaxFrame = 255;
+
+enum Step { kIdle = 0, kFailedStep = 1, kTrigger = 2, kPoll = 3, kCoilOn = 6, kBlockWrite = 10, kReplyRead = 13 };
+
+} // namespace
+
+void CTessarinView::OnSendExplicitMessage()
+{
+    CExplicitMessageDlg dlg(this);
+    const CTessarinDoc* doc = GetDocument();
+    dlg.m_bDocOnline = doc != nullptr ? doc->m_bOnline : 0;
+    dlg.DoModal();
+}
+
+void CTessarinView::StepMonitorModbusFamily()
+{
+    const CTessarinDoc* doc = GetDocument();
+    m_nExpectedReplyLength = 255;
+    const CNetworkConfig* network = GetSelectedNetwork();
+    if (network == nullptr) {
+        // No scanner to carry the message.
+        m_nStep = kFailedStep;
+        FailMonitor(IDS_NO_SCANNER_RESPONSE_BOX);
+        return;
+    }
+    const int slot = network->m_nSlot;
+    const BYTE station = doc->m_comm.m_nStation;
+    CCommRequestBuilder builder;
+    const auto request = [&](BYTE nFunction, int nAddress, int nValue, int nCount) {
+        m_nExpectedReplyLength = builder.GetReplyLength(0, nFunction, nCount);
+        return builder.BuildRegisterRequest(station, 0, nFunction, nAddress, nValue, m_txBuffer,
+                                            sizeof m_txBuffer);
+    };
+    int length = 0;
+    switch (m_nStep) {
+    case kCoilOn: length = request(kWriteCoil, kRequestCoil + slot, kCoilValueOn, 1); break;
+    case kBlockWrite: length = BuildMonitorModbusBlock(slot); break;
+    case kTrigger: length = request(kWriteRegister, kCommandRegister + kUnitStride * slot, 1, 1); break;
+    case kPoll:
+        m_bAwaitingReply = 1;
+        length = request(kReadRegisters, kReplyWindow + kUnitStride * slot, 1, 1);
+        break;
+    case kReplyRead:
+        length = request(kReadRegisters, kReplyWindow + kUnitStride * slot, kReplyBlockWords, kReplyBlockWords);
+        break;
+    default:
+        // Another operation (going online) took the engine over while the request was taken: it starts again, or
+        // it would stay taken for good.
+        m_nStep = kCoilOn;
+        m_nStatusRetries = 0;
+        return;
+    }
+    if (length <= 0)
+        return;
+    if (!ExchangeEngineRequest(length))
+        return;
+    HandleMonitorModbusReply(static_cast<BYTE>(m_nRxLength), m_rxBuffer);
+    m_nShortReplies = 0;
+}
+
+int CTessarinView::BuildMonitorModbusBlock(int nSlot)
+{
+    CTessarinDoc* doc = GetDocument();
+    const ExplicitRequestRecord& box = ExplicitRequestBlock;
+    const int n = box.dataLength;
+    const int blockLength = (11 + n + 1) / 2 * 2;
+    if (kWriteMultipleOverhead + blockLength > kMaxFrame) {
+        // Any requester may fill up to 255 bytes; the frame holds fewer.
+        m_nStep = kFailedStep;
+        FailMonitor(IDS_SERVICE_DATA_INVALID);
+        return 0;
+    }
+    ++m_nStatusRetries;
+    BYTE block[kMaxFrame] {};
+    block[0] = ++doc->m_nRequestSeq;
+    block[1] = kExplicitBlock;
+    block[2] = box.service;
+    block[3] = box.macId;
+    block[4] = static_cast<BYTE>(box.classId >> 8);
+    block[5] = static_cast<BYTE>(box.classId);
+    block[6] = static_cast<BYTE>(box.instanceId >> 8);
+    block[7] = static_cast<BYTE>(box.instanceId);
+    block[8] = static_cast<BYTE>(n);
+    std::copy(box.data, box.data + n, block + 9);
+    const WORD crc = CLinkRequestFrame::Crc16(block, 9 + n);
+    block[9 + n] = static_cast<BYTE>(crc >> 8);
+    block[10 + n] = static_cast<BYTE>(crc);
+    const CLinkOwner* owner = CLinkOwner::FromMainWnd();
+    const DriverRecord* driver = owner != nullptr ? owner->GetLinkHeader().pDriver : nullptr;
+    m_nExpectedReplyLength = CCommRequestBuilder().GetReplyLength(0, kWriteRegisters, blockLength / 2);
+    return BuildWriteMultipleRequest(driver, doc->m_comm.m_nStation, kWriteRegisters,
+                                     kRequestWindow + kUnitStride * nSlot, blockLength / 2, block, m_txBuffer,
+                                     sizeof m_txBuffer);
+}
+
+void CTessarinView::HandleMonitorModbusReply(BYTE nLength, const BYTE* pReply)
+{
+    CTessarinDoc* doc = GetDocument();
+    const CLinkReply reply(pReply, nLength);
+    // A reply of another station (or over a channel that names none) is not this request's answer: sent again.
+    const bool stationOk = doc->m_nInterfaceType == 2
+        || (doc->m_nInterfaceType == 1 && reply.Byte(kStationByte) == doc->m_comm.m_nStation);
+    if (!stationOk) {
+        m_bStepReady = 1;
+        return;
+    }
+    const int function = reply.Byte(kFunctionByte);
+    if (function != CLinkReply::kMissing && (function & kExceptionBit)) {
+        m_nStep = kIdle;
+        FailMonitor(IDS_MPU_UNSUPPORTED);
+        m_bStepReady = 1;
+        return;
+    }
+    const BYTE seq = doc->m_nRequestSeq;
+    switch (m_nStep) {
+    case kCoilOn:
+        if (function == kWriteCoil) {
+            m_nStep = kBlockWrite;
+            m_nStepPolls = 0;
+        } else {
+            CountMonitorWrongReply(kCoilOn, kWrongReplyLimit);
+        }
+        break;
+    case kBlockWrite:
+        if (function == kWriteRegisters) {
+            // The restarts are counted on until the scanner's answer is ready: cleared here, a scanner that never
+            // answers would be polled without end.
+            m_nStep = kTrigger;
+        } else {
+            CountMonitorWrongReply(kBlockWrite, kWrongReplyLimit);
+        }
+        break;
+    case kTrigger:
+        if (function == kWriteRegister) {
+            m_nStep = kPoll;
+            m_nStepPolls = 0;
+        } else {
+            CountMonitorWrongReply(kTrigger, kWrongReplyLimit);
+        }
+        break;
+    case kPoll:
+        // The scanner echoes the block's sequence in the status word's high byte once the node has answered.
+        if (reply.Byte(kDataStart) == seq) {
+            m_nStep = kReplyRead;
+            m_bAwaitingReply = 0;
+            m_nStepRestarts = 0;
+            m_nStepPolls = 0;
+        } else {
+            CountMonitorWrongReply(kBlockWrite, kPollLimit);
+        }
+        break;
+    case kReplyRead:
+        if (function == kReadRegisters && reply.Byte(kDataStart) == seq
+            && reply.Byte(kDataStart + 1) == kExplicitBlock) {
+            const CNetworkConfig* network = GetSelectedNetwork();
+            if (network != nullptr && network->m_nBlockCrc) {
+                if (!CheckBlockCrc(kExplicitBlock, pReply)) {
+                    m_nStep = kBlockWrite;
+                    if (++m_nCrcErrors > kMaxCrcErrors) {
+                        m_nCrcErrors = 0;
+                        m_nStep = kFailedStep;
+                        FailMonitor(IDS_COMMUNICATION_ERROR);
+                    }
+                    break;
+                }
+                m_nCrcErrors = 0;
+            }
+            m_nStatusRetries = 0;
+            const int held = std::clamp(std::min<int>(nLength, kDataStart + kBlockBytes) - kDataStart, 0,
+                                        kBlockBytes);
+            TakeMonitorReply(pReply + kDataStart, kModbusLengthAt, held);
+        } else if (m_nStatusRetries < kMaxBlockSends) {
+            m_nStep = kBlockWrite;
+        } else {
+            m_nStep = kFailedStep;
+            FailMonitor(IDS_COMMUNICATION_ERROR);
+        }
+        break;
+    default:
+        break;
+    }
+    m_bStepReady = 1;
+}
+
+void CTessarinView::CountMonitorWrongReply(int nRestartStep, int nLimit)
+{
+    if (++m_nStepPolls <= nLimit)
+        return;
+    m_nStepPolls = 0;
+    m_nStep = nRestartStep;
+    if (++m_nStepRestarts <= 1)
+        return;
+    m_nStepRestarts = 0;
+    m_nStep = kFailedStep;
+    FailMonitor(IDS_NO_SCANNER_RESPONSE_BOX);
+}
+
+void CTessarinView::FailMonitor(UINT nText)
+{
+    if (m_bLogExchanges)
+        WriteErrorCodeLog(m_txBuffer, m_rxBuffer);
+    m_bAwaitingReply = 0;
+    ExplicitMailbox::Fail(CString(MAKEINTRESOURCE(nText)));
+}
+
+void CTessarinView::TakeMonitorReply(const BYTE* pBlock, int nLengthAt, int nHeld)
+{
+    // A withdrawn request's reply is dropped: the next requester reads only its own.
+    if (ExplicitRequestBlock.abandoned) {
+        ExplicitMailbox::Complete(ExplicitRequestRecord::kReplyReady);
+        return;
+    }
+    ExplicitReplyRecord& out = ExplicitReplyBlock;
+    out.service = pBlock[2];
+    // A stated length beyond the bytes that arrived is cut to them.
+    const int first = nLengthAt + 1;
+    const int length = std::clamp(std::min<int>(pBlock[nLengthAt], nHeld - first), 0,
+                                  static_cast<int>(sizeof out.data));
+    out.dataLength = static_cast<BYTE>(length);
+    std::fill(std::begin(out.data), std::end(out.data), BYTE(0));
+    std::copy(pBlock + first, pBlock + first + length, out.data);
+    ExplicitMailbox::Complete(ExplicitRequestRecord::kReplyReady);
+}
+
+void CTessarinView::StepMonitorCommandFamily()
+{
+    // The command-code family's requests are not built yet: the message is refused, the document stays online.
+    m_nStep = kIdle;
+    FailMonitor(IDS_MPU_UNSUPPORTED);
+}
+
+void CTessarinView::HandleMonitorCommandReply(BYTE, const BYTE*) {}

@@ -1,0 +1,296 @@
+// Explicit messages carried through the mailbox against kelvor, Modbus-code family: the frames of each step, the
+// node's response, the scanner-side failures, link give-ups, when the mailbox is served, and withdrawing.
+#include "OnlineFixture.h"
+
+#include "model/NetworkConfig.h"
+#include "online/ExplicitRequestBlock.h"
+#include "online/OnlineOperationState.h"
+#include "support/MessageBoxScript.h"
+
+namespace {
+
+using namespace apptest;
+using namespace onlinetest;
+using testsupport::MessageBoxScript;
+
+constexpr int kNode = 5;
+constexpr int kAbsent = 9;
+constexpr const char* kHeader = "01 00 00 02 00 00 00 00 00 00 01 ";
+
+// A master scanner at unit position 1 (MAC ID 0, CRC blocks) with one node at MAC ID 5, vendor 1001.
+json ScannerWithNode(bool crc = true)
+{
+    return Config(json { 0x4132, Scanner(0, 0, json::array({ Node(kNode, 1001, 1, "Block") }), crc), 0, 0, 0, 0, 0,
+                         0 });
+}
+
+class ExplicitMessageTest : public OnlineTest {
+protected:
+    void TearDown() override
+    {
+        ExplicitRequestBlock = {};
+        ExplicitReplyBlock = {};
+        OnlineTest::TearDown();
+    }
+    void Online(const json& config = ScannerWithNode())
+    {
+        Start(config);
+        GoOnline();
+        ASSERT_EQ(Doc()->m_bOnline, 1);
+        g_selectedNetwork = 0;
+        Requests();
+    }
+    static bool PostGet(int mac, int attribute = 1)
+    {
+        const BYTE data[] = { static_cast<BYTE>(attribute) };
+        return ExplicitMailbox::Post(0x0E, static_cast<BYTE>(mac), 1, 1, data, 1);
+    }
+    // Ticks while the request is pending or taken (at most maxTicks); the ticks run.
+    int RunMailbox(int maxTicks = 3000)
+    {
+        int ticks = 0;
+        while (ticks < maxTicks
+               && (ExplicitMailbox::Poll() == ExplicitRequestRecord::kPending
+                   || ExplicitMailbox::Poll() == ExplicitRequestRecord::kTaken)) {
+            Tick();
+            ++ticks;
+        }
+        return ticks;
+    }
+    static std::vector<std::string> Frames(const std::vector<json>& requests)
+    {
+        std::vector<std::string> out;
+        for (const json& r : requests)
+            out.push_back(r.value("request", ""));
+        return out;
+    }
+    static std::string ReplyData()
+    {
+        std::string out;
+        char hex[4];
+        for (int i = 0; i < ExplicitReplyBlock.dataLength; ++i) {
+            std::snprintf(hex, sizeof hex, i ? " %02X" : "%02X", ExplicitReplyBlock.data[i]);
+            out += hex;
+        }
+        return out;
+    }
+};
+
+TEST_F(ExplicitMessageTest, AGetAttributeGoesCoilBlockTriggerPollsReadAndReturnsTheVendorId)
+{
+    Online();
+    Doc()->m_nRequestSeq = 6;
+    ASSERT_TRUE(PostGet(kNode));
+    RunMailbox();
+    ASSERT_EQ(ExplicitMailbox::Poll(), ExplicitRequestRecord::kReplyReady);
+    EXPECT_EQ(ExplicitReplyBlock.service, 0x8E);
+    EXPECT_EQ(ReplyData(), "E9 03");
+    const std::vector<std::string> frames = Frames(Requests());
+    ASSERT_GE(frames.size(), 5u);
+    EXPECT_EQ(frames[0], std::string(kHeader) + "05 B0 11 FF 00");
+    EXPECT_EQ(frames[1], std::string(kHeader) + "10 9B 42 00 06 0C 07 70 0E 05 00 01 00 01 01 01 C3 DC");
+    EXPECT_EQ(frames[2], std::string(kHeader) + "06 9B 41 00 01");
+    for (size_t i = 3; i + 1 < frames.size(); ++i)
+        EXPECT_EQ(frames[i], std::string(kHeader) + "03 9A 48 00 01") << i;
+    EXPECT_EQ(frames.back(), std::string(kHeader) + "03 9A 48 00 14");
+    EXPECT_EQ(Doc()->m_bOnline, 1);
+    ExplicitMailbox::Consume();
+    EXPECT_EQ(ExplicitMailbox::Poll(), ExplicitRequestRecord::kIdle);
+    Tick();
+    EXPECT_TRUE(Requests().empty()) << "nothing after the reply";
+}
+
+TEST_F(ExplicitMessageTest, BlocksOfOddLengthArePaddedAndAnAbsentNodeAnswersWithItsErrorCode)
+{
+    Online();
+    Doc()->m_nRequestSeq = 6;
+    const BYTE data[] = { 0x07, 0x00 };
+    ASSERT_TRUE(ExplicitMailbox::Post(0x0E, kNode, 1, 1, data, 2));
+    RunMailbox();
+    const std::vector<std::string> frames = Frames(Requests());
+    ASSERT_GE(frames.size(), 2u);
+    EXPECT_EQ(frames[1], std::string(kHeader) + "10 9B 42 00 07 0E 07 70 0E 05 00 01 00 01 02 07 00 39 31 00");
+
+    ExplicitMailbox::Consume();
+    ASSERT_TRUE(PostGet(kAbsent));
+    RunMailbox();
+    ASSERT_EQ(ExplicitMailbox::Poll(), ExplicitRequestRecord::kReplyReady);
+    EXPECT_EQ(ExplicitReplyBlock.service, 0x94);
+    EXPECT_EQ(ReplyData(), "20 00");
+}
+
+TEST_F(ExplicitMessageTest, AnExceptionAtAnyStepFailsTheRequestAndTheDocumentStaysOnline)
+{
+    Online();
+    const json steps[] = { { { "fc", 5 } }, { { "fc", 16 } }, { { "part", "trigger" } }, { { "part", "statusPoll" } },
+                           { { "part", "replyRead" } } };
+    for (const json& match : steps) {
+        SCOPED_TRACE(match.dump());
+        kelvor.ClearFaults();
+        Fault(match, { { "modbusException", 1 } }, 1);
+        ASSERT_TRUE(PostGet(kNode));
+        RunMailbox();
+        EXPECT_EQ(ExplicitMailbox::Poll(), ExplicitRequestRecord::kFailed);
+        EXPECT_EQ(ExplicitReplyBlock.failureText, CString("MPU does not support this function."));
+        EXPECT_EQ(Doc()->m_bOnline, 1);
+        ExplicitMailbox::Consume();
+        Requests();
+    }
+}
+
+TEST_F(ExplicitMessageTest, ADamagedResponseIsAskedForAgainUntilTheSixthFails)
+{
+    Online();
+    Fault({ { "part", "replyRead" } }, { { "badCrc", true } }, 6);
+    ASSERT_TRUE(PostGet(kNode));
+    RunMailbox();
+    EXPECT_EQ(ExplicitMailbox::Poll(), ExplicitRequestRecord::kFailed);
+    EXPECT_EQ(ExplicitReplyBlock.failureText, CString("Communication error!"));
+    EXPECT_EQ(view->m_nStep, 1);
+    int blocks = 0;
+    for (const json& r : Requests())
+        blocks += r["decoded"].value("fc", 0) == 16;
+    EXPECT_EQ(blocks, 6);
+
+    // Five damaged responses, then a sound one: the reply arrives.
+    ExplicitMailbox::Consume();
+    Fault({ { "part", "replyRead" } }, { { "badCrc", true } }, 5);
+    ASSERT_TRUE(PostGet(kNode));
+    RunMailbox();
+    EXPECT_EQ(ExplicitMailbox::Poll(), ExplicitRequestRecord::kReplyReady);
+    EXPECT_EQ(ReplyData(), "E9 03");
+}
+
+TEST_F(ExplicitMessageTest, AScannerThatNeverAnswersFailsAfterTheSecondRestart)
+{
+    Online();
+    Fault({ { "part", "statusPoll" } }, { { "statusNeverReady", true } }, 0);
+    ASSERT_TRUE(PostGet(kNode));
+    RunMailbox(5000);
+    EXPECT_EQ(ExplicitMailbox::Poll(), ExplicitRequestRecord::kFailed);
+    EXPECT_EQ(ExplicitReplyBlock.failureText,
+              CString("*** Error: Communication failed. Cannot get response from scanner."));
+    EXPECT_EQ(view->m_nStep, 1);
+    int blocks = 0;
+    for (const json& r : Requests())
+        blocks += r["decoded"].value("fc", 0) == 16;
+    EXPECT_EQ(blocks, 2) << "the block, and again at the first restart";
+    EXPECT_EQ(Doc()->m_bOnline, 1);
+}
+
+TEST_F(ExplicitMessageTest, LinkGiveUpsDropTheRequestWithoutAReplyAndTakeTheDocumentOffline)
+{
+    Online();
+    Fault({ { "fc", 5 } }, { { "noReply", true } }, 5);
+    ASSERT_TRUE(PostGet(kNode));
+    MessageBoxScript::Expect(IDS_NO_MPU_RESPONSE_BOX);
+    RunMailbox(20);
+    EXPECT_EQ(MessageBoxScript::PendingCount(), 0u);
+    EXPECT_EQ(ExplicitMailbox::Poll(), ExplicitRequestRecord::kIdle);
+    EXPECT_EQ(Doc()->m_bOnline, 0);
+    EXPECT_EQ(OnlineOperationState.failed, 1);
+    EXPECT_EQ(OutputLines(), (std::vector<std::string> { "104 Cannot get response from MPU. " }));
+
+    Doc()->m_bOnline = 1;
+    Requests();
+    Fault({ { "fc", 16 } }, { { "managerError", 4 } }, 1);
+    ASSERT_TRUE(PostGet(kNode));
+    MessageBoxScript::ExpectText(CString(MAKEINTRESOURCE(IDS_MGR_COMM_TIMEOUT)).GetString());
+    RunMailbox(20);
+    EXPECT_EQ(MessageBoxScript::PendingCount(), 0u);
+    EXPECT_EQ(ExplicitMailbox::Poll(), ExplicitRequestRecord::kIdle);
+    EXPECT_EQ(Doc()->m_bOnline, 0);
+}
+
+TEST_F(ExplicitMessageTest, TheMailboxIsServedOnlyOnlineOverTheLinkAndOneRequestAtATime)
+{
+    Online();
+    Frame()->SendMessage(WM_COMMAND, ID_NETWORK_ONLINE, 0);
+    ASSERT_EQ(Doc()->m_bOnline, 0);
+    Requests();
+    ASSERT_TRUE(PostGet(kNode));
+    EXPECT_FALSE(PostGet(kAbsent)) << "a second request while one is pending";
+    for (int i = 0; i < 5; ++i)
+        Tick();
+    EXPECT_EQ(ExplicitMailbox::Poll(), ExplicitRequestRecord::kPending);
+    EXPECT_TRUE(Requests().empty());
+
+    GoOnline();
+    ASSERT_EQ(Doc()->m_bOnline, 1);
+    RunMailbox();
+    ASSERT_EQ(ExplicitMailbox::Poll(), ExplicitRequestRecord::kReplyReady) << "served once online";
+    EXPECT_EQ(ReplyData(), "E9 03");
+    ExplicitMailbox::Consume();
+
+    ASSERT_TRUE(PostGet(kNode));
+    Tick();
+    EXPECT_EQ(ExplicitMailbox::Poll(), ExplicitRequestRecord::kTaken);
+    EXPECT_FALSE(PostGet(kAbsent)) << "a second request while one is taken";
+    RunMailbox();
+    ASSERT_EQ(ExplicitMailbox::Poll(), ExplicitRequestRecord::kReplyReady);
+    EXPECT_EQ(ReplyData(), "E9 03") << "the first request's reply";
+    ExplicitMailbox::Consume();
+
+    Requests();
+    Doc()->m_nInterfaceType = 3;
+    ASSERT_TRUE(PostGet(kNode));
+    for (int i = 0; i < 5; ++i)
+        Tick();
+    EXPECT_TRUE(Requests().empty()) << "the interface unit never serves the mailbox";
+    Doc()->m_nInterfaceType = 1;
+}
+
+TEST_F(ExplicitMessageTest, AWithdrawnRequestNeverLeavesAndATakenOneEndsWithoutItsReply)
+{
+    Online();
+    ASSERT_TRUE(PostGet(kNode));
+    ExplicitMailbox::Withdraw();
+    for (int i = 0; i < 5; ++i)
+        Tick();
+    EXPECT_TRUE(Requests().empty());
+    EXPECT_EQ(ExplicitMailbox::Poll(), ExplicitRequestRecord::kIdle);
+
+    // Taken: the exchange runs to its end (the reply read included), then the mailbox is idle without a reply.
+    ASSERT_TRUE(PostGet(kNode));
+    Tick();
+    ASSERT_EQ(ExplicitMailbox::Poll(), ExplicitRequestRecord::kTaken);
+    ExplicitMailbox::Withdraw();
+    ExplicitReplyBlock.service = 0;
+    RunMailbox();
+    EXPECT_EQ(ExplicitMailbox::Poll(), ExplicitRequestRecord::kIdle);
+    EXPECT_EQ(ExplicitReplyBlock.service, 0) << "the withdrawn request's reply is dropped";
+    const std::vector<json> requests = Requests();
+    ASSERT_FALSE(requests.empty());
+    EXPECT_EQ(requests.back().value("request", "").substr(33), "03 9A 48 00 14") << "the cycle was completed";
+
+    // The next requester gets its own reply only.
+    ASSERT_TRUE(PostGet(kAbsent));
+    RunMailbox();
+    ASSERT_EQ(ExplicitMailbox::Poll(), ExplicitRequestRecord::kReplyReady);
+    EXPECT_EQ(ExplicitReplyBlock.service, 0x94);
+}
+
+TEST_F(ExplicitMessageTest, WithoutASelectedNetworkOrWithDataTooLongForAFrameNothingIsSent)
+{
+    Online();
+    g_selectedNetwork = -1;
+    ASSERT_TRUE(PostGet(kNode));
+    Tick();
+    EXPECT_EQ(ExplicitMailbox::Poll(), ExplicitRequestRecord::kFailed);
+    EXPECT_EQ(ExplicitReplyBlock.failureText,
+              CString("*** Error: Communication failed. Cannot get response from scanner."));
+    EXPECT_TRUE(Requests().empty());
+    ExplicitMailbox::Consume();
+
+    g_selectedNetwork = 0;
+    std::vector<BYTE> data(255, 1);
+    ASSERT_TRUE(ExplicitMailbox::Post(0x10, kNode, 1, 1, data.data(), 255));
+    RunMailbox();
+    EXPECT_EQ(ExplicitMailbox::Poll(), ExplicitRequestRecord::kFailed);
+    EXPECT_EQ(ExplicitReplyBlock.failureText, CString("*** Error:  Service data is invalid."));
+    const std::vector<json> requests = Requests();
+    ASSERT_EQ(requests.size(), 1u) << "the coil only";
+    EXPECT_EQ(requests[0]["decoded"].value("fc", 0), 5);
+}
+
+} // namespace
