@@ -21,10 +21,16 @@ def defines(path):
         return [(name, int(number, 0)) for name, number in DEFINE.findall(f.read())]
 
 
+def framework_strings():
+    # The framework's own texts are numbered in its script alone; a program string on one of them replaces it.
+    with open(os.path.join(ROOT, 'platform', 'afx', 'res', 'afx.rc'), encoding='utf-8') as f:
+        return [('', int(number)) for number in re.findall(r'^\s+(\d+)\s+"', f.read(), re.M)]
+
+
 class ResourceIds(unittest.TestCase):
     def test_each_name_and_number_once_and_none_of_the_frameworks(self):
         own = defines('resources/resource.h')
-        framework = defines('platform/afx/AfxIds.h')
+        framework = defines('platform/afx/AfxIds.h') + framework_strings()
         names = [name for name, _ in own]
         numbers = [number for _, number in own]
         self.assertEqual(sorted({n for n in names if names.count(n) > 1}), [])
