@@ -5,7 +5,9 @@
 #include "afx/Dc.h"
 #include "afx/GdiObject.h"
 #include "afx/Wnd.h"
+#include "uikit/skins/ShortcutBarSkin.h"
 #include "uikit/skins/StatusBarSkin.h"
+#include "uikit/skins/TabSkin.h"
 #include "uikit/skins/ViewSkin.h"
 #include "win/input.h"
 #include "win/resources.h"
@@ -33,6 +35,8 @@ CSkin::CSkin()
 // Only the slots whose painter classes exist are ever filled; the others stay null.
 CSkin::~CSkin()
 {
+    delete m_pTabSkin;
+    delete m_pShortcutBarSkin;
     delete m_pStatusBarSkin;
     delete m_pViewSkin;
 }
@@ -40,6 +44,8 @@ CSkin::~CSkin()
 CSkinClassic::CSkinClassic()
 {
     m_strName = "Classic";
+    m_pTabSkin = new CTabSkinClassic;
+    m_pShortcutBarSkin = new CShortcutBarSkinClassic;
     m_pStatusBarSkin = new CStatusBarSkinClassic;
     m_pViewSkin = new CViewSkinClassic;
 }
@@ -47,6 +53,8 @@ CSkinClassic::CSkinClassic()
 CSkinXP::CSkinXP()
 {
     m_strName = "Office XP";
+    m_pTabSkin = new CTabSkinXP(this);
+    m_pShortcutBarSkin = new CShortcutBarSkinXP(this);
     m_pStatusBarSkin = new CStatusBarSkinXP(this);
     m_pViewSkin = new CViewSkinXP(this);
 }
@@ -265,6 +273,8 @@ CSkin2003::CSkin2003()
     : CSkinXP(NoPainters {})
 {
     m_strName = "Office 2003";
+    m_pTabSkin = new CTabSkin2003(this);
+    m_pShortcutBarSkin = new CShortcutBarSkin2003(this);
     m_pStatusBarSkin = new CStatusBarSkin2003(this);
     m_pViewSkin = new CViewSkin2003(this);
     m_hMsimg32 = ::LoadLibraryA("Msimg32.dll");
