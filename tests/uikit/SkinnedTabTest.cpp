@@ -585,11 +585,23 @@ TEST(TabViewContainer, MarginsPagesClicksFocusAndDestruction)
     EXPECT_TRUE(pages[2]->IsWindowVisible());
     EXPECT_FALSE(pages[0]->IsWindowVisible());
     EXPECT_EQ(frame->selChanges, 1);
+    EXPECT_EQ(::GetFocus(), pages[2]->m_hWnd) << "the focus does not stay in the hidden page";
 
     // The focus goes on to the active page.
     container->SetFocus();
     Pump();
     EXPECT_EQ(::GetFocus(), pages[2]->m_hWnd);
+
+    // Ctrl+Tab from inside the page: the next page (round to the first), with Shift back again.
+    Input::Chord("Ctrl+Tab");
+    Pump();
+    EXPECT_EQ(container->GetActivePageIndex(), 0);
+    EXPECT_EQ(::GetFocus(), pages[0]->m_hWnd);
+    EXPECT_EQ(frame->selChanges, 2);
+    Input::Chord("Ctrl+Shift+Tab");
+    Pump();
+    EXPECT_EQ(container->GetActivePageIndex(), 2);
+    EXPECT_TRUE(pages[2]->IsWindowVisible());
 
     // A page destroyed behind the container's back is skipped, not touched.
     pages[1]->DestroyWindow();

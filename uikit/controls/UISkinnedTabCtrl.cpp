@@ -5,6 +5,7 @@
 #include "afx/Dc.h"
 #include "uikit/skins/SkinLookup.h"
 #include "uikit/skins/TabSkin.h"
+#include "win/input.h"
 #include "win/sysparams.h"
 
 #include <algorithm>
@@ -125,16 +126,27 @@ void CUI3DTabViewContainer::SetActivePageIndex(int nIndex)
 {
     if (nIndex >= GetItemCount())
         nIndex = -1;
-    if (CWnd* pOld = PageWindow(m_nActivePage); pOld != nullptr && m_nActivePage != nIndex)
+    // The focus must not stay behind in a page that is hidden: it follows to the new page.
+    bool bFocusInOld = false;
+    if (CWnd* pOld = PageWindow(m_nActivePage); pOld != nullptr && m_nActivePage != nIndex) {
+        const HWND hFocus = ::GetFocus();
+        bFocusInOld = hFocus != nullptr && (hFocus == pOld->m_hWnd || ::IsChild(pOld->m_hWnd, hFocus));
         pOld->ShowWindow(SW_HIDE);
+    }
     m_nActivePage = nIndex;
-    if (nIndex < 0)
+    if (nIndex < 0) {
+        if (bFocusInOld)
+            SetFocus();
         return;
+    }
     if (GetCurSel() != nIndex)
         SetCurSel(nIndex);
     RecalcLayout();
-    if (CWnd* pPage = PageWindow(nIndex))
+    if (CWnd* pPage = PageWindow(nIndex)) {
         pPage->ShowWindow(SW_SHOW);
+        if (bFocusInOld)
+            pPage->SetFocus();
+    }
 }
 
 void CUI3DTabViewContainer::SetMargin(int nMargin)
@@ -159,6 +171,36 @@ void CUI3DTabViewContainer::RecalcLayout()
     m_rectView = view;
     if (CWnd* pPage = PageWindow(m_nActivePage))
         pPage->SetWindowPos(nullptr, view.left, view.top, view.Width(), view.Height(), SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+BOOL CUI3DTabViewContainer::PreTranslateMessage(MSG* pMsg)
+{
+    if (pMsg->message == WM_KEYDOWN && ::GetKeyState(VK_CONTROL) < 0 && GetItemCount() > 1
+        && (pMsg->hwnd == m_hWnd || ::IsChild(m_hWnd, pMsg->hwnd))) {
+        int nStep = 0;
+        if (pMsg->wParam == VK_TAB)
+            nStep = ::GetKeyState(VK_SHIFT) < 0 ? -1 : 1;
+        else if (pMsg->wParam == VK_NEXT)
+            nStep = 1;
+        else if (pMsg->wParam == VK_PRIOR)
+            nStep = -1;
+        if (nStep != 0) {
+            const int nCount = GetItemCount();
+            const int nFrom = m_nActivePage >= 0 ? m_nActivePage : 0;
+            NMHDR hdr { m_hWnd, static_cast<UINT_PTR>(GetDlgCtrlID()), static_cast<UINT>(TCN_SELCHANGING) };
+            CWnd* pParent = GetParent();
+            if (pParent != nullptr && pParent->SendMessage(WM_NOTIFY, hdr.idFrom, reinterpret_cast<LPARAM>(&hdr)) != 0)
+                return TRUE; // the parent keeps the page
+            SetActivePageIndex((nFrom + nStep + nCount) % nCount);
+            hdr.code = static_cast<UINT>(TCN_SELCHANGE);
+            if (pParent != nullptr)
+                pParent->SendMessage(WM_NOTIFY, hdr.idFrom, reinterpret_cast<LPARAM>(&hdr));
+            if (CWnd* pPage = PageWindow(m_nActivePage))
+                pPage->SetFocus();
+            return TRUE;
+        }
+    }
+    return CUISkinnedTabCtrl::PreTranslateMessage(pMsg);
 }
 
 int CUI3DTabViewContainer::OnCreate(LPCREATESTRUCT lpCreateStruct)

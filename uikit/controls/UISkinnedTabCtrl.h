@@ -58,6 +58,10 @@ public:
     // The view rectangle from the client area and the tabs, and the active page moved into it.
     void RecalcLayout();
 
+    // Ctrl+Tab and Ctrl+Page Down move to the next page, with Shift or Page Up to the previous one, from anywhere
+    // in the container; the parent is told as for a click.
+    BOOL PreTranslateMessage(MSG* pMsg) override;
+
 protected:
     afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
     afx_msg BOOL OnSelChange(NMHDR* pNMHDR, LRESULT* pResult);

@@ -4,6 +4,7 @@
 // and "Office 2003", turns the stand-in visual style on and off, and changes the highlight colour, so every window
 // can be seen following at once. The page runs its own loop until the frame is closed.
 #include "support/gallery/GalleryPages.h"
+#include "support/gallery/GallerySkins.h"
 
 #include "afx/CmdUI.h"
 #include "afx/CreateContext.h"
@@ -37,7 +38,9 @@ constexpr COLORREF kOtherHighlight = RGB(0, 128, 64);
 bool g_themeOn = false;
 COLORREF g_savedHighlight = CLR_INVALID; // the highlight colour before the page changed it
 
-CUISkinnedApp& SkinnedApp()
+} // namespace
+
+CUISkinnedApp& gallery::SkinnedApp()
 {
     // The theme module must exist when "Office 2003" loads it, so the stand-in is switched on once before the
     // skins are built and off again; the menu turns it on and off from then on.
@@ -48,6 +51,10 @@ CUISkinnedApp& SkinnedApp()
     }();
     return *app;
 }
+
+namespace {
+
+using gallery::SkinnedApp;
 
 CString CurrentSkinName()
 {
