@@ -25,6 +25,7 @@ using Rows = std::vector<std::string>;
 struct Lists {
     Rows input;
     Rows output;
+    bool inputScrolls = false;
 };
 
 // Rows without their state marks.
@@ -42,6 +43,7 @@ Lists Open(CRtuIoMappingDlg& dlg)
     DialogScript::Expect("RTU IO Mapping", [&lists](DialogScript& d) {
         lists.input = Cells(d.Item(IDC_RTU_INPUT_MAPPING));
         lists.output = Cells(d.Item(IDC_RTU_OUTPUT_MAPPING));
+        lists.inputScrolls = (GetWindowLong(d.Item(IDC_RTU_INPUT_MAPPING), GWL_STYLE) & WS_VSCROLL) != 0;
         EXPECT_EQ(testsupport::ListColumns(d.Item(IDC_RTU_INPUT_MAPPING)),
             (Rows { "ID:60:left", "Description:130:left", "W:30:left", "B:30:left" }));
         EXPECT_FALSE(d.Enabled(IDC_RTU_EXPORT_FILE)) << "Export File has no function";
@@ -188,6 +190,7 @@ TEST(RtuIoMappingDlg, BadCountsAndAMissingFileGiveOneBoxAndEmptyNames)
     EXPECT_EQ(lists.input[1], " |  | 1 | 2");
     EXPECT_EQ(lists.input[128], "Slave1 | 0000H | 128 | 256");
     EXPECT_TRUE(lists.output.empty()) << "no output links counted";
+    EXPECT_TRUE(lists.inputScrolls) << "the rows below are reached by the scroll bar";
 }
 
 } // namespace
