@@ -16,6 +16,9 @@ bool IsEdit(HWND hWnd)
     return lstrcmpi(name, "Edit") == 0;
 }
 
+// A button the user could click.
+bool IsUsable(HWND button) { return button != nullptr && ::IsWindowEnabled(button) && ::IsWindowVisible(button); }
+
 // Counts the boxes shown while it lives, handing each on to the sink it replaced.
 class BoxCounter {
 public:
@@ -46,13 +49,13 @@ BOOL CCommitOnOkDlg::CommitFocusedField()
         return TRUE;
     const DWORD def = GetDefID();
     HWND button = HIWORD(def) == DC_HASDEFID ? ::GetDlgItem(m_hWnd, LOWORD(def)) : nullptr;
-    if (button == nullptr)
+    if (!IsUsable(button))
         button = ::GetDlgItem(m_hWnd, IDOK);
-    if (button == nullptr)
+    if (!IsUsable(button))
         return TRUE;
     BoxCounter boxes;
     ::SetFocus(button);
-    return boxes.Shown() == 0 && ::GetFocus() == button;
+    return boxes.Shown() == 0 && ::GetFocus() != focus;
 }
 
 BOOL CCommitOnOkDlg::OnCommand(WPARAM wParam, LPARAM lParam)

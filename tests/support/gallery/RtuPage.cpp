@@ -36,6 +36,7 @@ CRtuConfig& Sample()
         made.specialModules[0].nCode = 0x0A01;
         made.specialModules[0].nWorkMode = RtuModuleEntry::Auto;
         made.specialModules[0].nInputLinks = 1;
+        made.specialModules[0].nInputLength = 4;
         made.specialModules[0].links[0] = { 0x20, 4, 0, 0 };
         CModbusGatewayStation& slave = made.gateway.stations[0];
         slave.bEnable = 1;
@@ -183,7 +184,6 @@ void Open(HWND owner)
 }
 
 const bool registered = gallery::RegisterPage(
-    { VK_F12, "F12 RTU: Special Module, RTU Setup, Digital Points, Modbus Gateway and IO Mapping on a sample adapter",
-        &Open });
+    { VK_F12, "F12 RTU: special module, setup, points, Modbus gateway and IO mapping", &Open });
 
 } // namespace
