@@ -557,6 +557,42 @@
 #define IDC_RTU_DIGITAL_INPUTS IDC_SCAN_TIME // edit 1081
 #define IDC_RTU_DIGITAL_OUTPUTS IDC_EDS_PRODUCT_NAME // edit 1082
 
+// ---- rtu.rc: the Modbus gateway and the RTU IO mapping ----
+#define IDD_RTU_IO_MAPPING 279
+#define IDD_MODBUS_GATEWAY 371
+
+#define IDS_IOMAP_ID 61562
+#define IDS_IOMAP_DESCRIPTION 61563
+#define IDS_IOMAP_WORD 61564
+#define IDS_IOMAP_BYTE 61565
+#define IDS_GATEWAY_READ_LINK 61619
+#define IDS_GATEWAY_WRITE_LINK 61620
+#define IDS_GATEWAY_LENGTH 61621
+#define IDS_GATEWAY_LINK_TOTAL 61625
+#define IDS_GATEWAY_LENGTH_RANGE 61626
+#define IDS_GATEWAY_ADDRESS_INVALID 61931 // ours: an address of other characters than hexadecimal digits
+#define IDS_GATEWAY_LENGTH_INVALID 61932 // ours: a length of other characters than decimal digits
+
+// Modbus Gateway Setup (371); its link editor is created at run time inside the link list.
+#define IDC_GATEWAY_READ_COUNT IDC_CODE // edit 1080
+#define IDC_GATEWAY_WRITE_COUNT IDC_SCAN_TIME // edit 1081
+#define IDC_GATEWAY_ENABLE IDC_KEY_VENDOR // check box 1154
+#define IDC_GATEWAY_STATIONS 1185
+#define IDC_GATEWAY_LINKS 1186
+#define IDC_GATEWAY_MODE 1187
+#define IDC_GATEWAY_STOP_BITS 1188
+#define IDC_GATEWAY_PARITY 1189
+#define IDC_GATEWAY_DATA_BITS 1190
+#define IDC_GATEWAY_BAUD_RATE 1191
+#define IDC_GATEWAY_STATION_ID 1192
+#define IDC_GATEWAY_NAME 1193
+#define IDC_GATEWAY_LINK_EDIT 61617
+
+// RTU IO Mapping (279).
+#define IDC_RTU_INPUT_MAPPING IDC_RTU_INPUT_LINK8 // list 1148
+#define IDC_RTU_OUTPUT_MAPPING 1149
+#define IDC_RTU_EXPORT_FILE 1150
+
 // Explicit messages: the Send Explicit Message dialog's field errors and its link failure.
 #define IDS_MAC_ID_INVALID 61490
 #define IDS_SERVICE_CODE_INVALID 61491
