@@ -49,6 +49,9 @@ RATIOS = {
     'bench_tree_sort': [('BM_TreeInsertSortChildren', 'BM_VectorSortStrings', 3.0)],
     # A browse of 8 devices against the ticks its exchanges need on an idle 10 ms timer: about 1.0-1.3.
     'bench_online_browse': [('BM_OnlineBrowse8', 'BM_IdleTimerTicks8', 1.5)],
+    # The RTU IO Mapping dialog's opening at its limits against the same row texts from a table in memory (4.2x at
+    # the first release measurement; the limit is the 5x asked).
+    'bench_rtu_io_mapping': [('BM_IoMappingOpenAtLimits', 'BM_IoMappingRowsFromMemory', 5.0)],
     'bench_idle_pass': [('BM_IdlePassOverBars', 'BM_BareUpdateRouting', 3.0)],
     'bench_frame_layout': [('BM_FrameLayoutAfterResize', 'BM_MoveSameWindowsDirectly', 2.0)],
     # Save and open at most 2x the plain write and read of the same bytes (limit 3x); the 20-network projects at
