@@ -88,15 +88,26 @@ void OnlineTest::Start(const json& config, const std::string& station)
     VirtualClock::Advance(3000);
     // The frame greeted as it was created.
     ASSERT_TRUE(AwaitManagerPort());
+    // The configuration's first driver; an Ethernet driver (interface 3) with its first target.
+    std::string driver = "SIM-SYS-1";
+    std::string target;
+    if (!config.is_null() && !config.value("drivers", json::array()).empty()) {
+        const json& first = config["drivers"][0];
+        driver = first.value("name", driver);
+        if (first.value("commInterface", 1) == 3)
+            target = first["targets"][0].value("ip", "");
+    }
     Frame()->SendMessage(WM_COMMAND, ID_SETUP_COMMUNICATION, 0);
     DialogScript::Expect("Communication Setting", [&](DialogScript& d) {
-        d.Pick(IDC_DRIVER_COMBO, "SIM-SYS-1");
+        d.Pick(IDC_DRIVER_COMBO, driver);
         d.Type(IDC_STATION_EDIT, station);
+        if (!target.empty())
+            d.Pick(IDC_IP_COMBO, target);
         d.Ok();
     });
     VirtualClock::Advance(100);
     ASSERT_EQ(Doc()->m_comm.m_nStation, std::stoi(station));
-    ASSERT_EQ(Doc()->m_nInterfaceType, 1);
+    ASSERT_EQ(Doc()->m_nInterfaceType, target.empty() ? 1 : 2);
     Requests();
 }
 

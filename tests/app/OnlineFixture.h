@@ -1,5 +1,5 @@
-// The online engine against kelvor: a Modbus-code PLC behind the driver SIM-SYS-1 (station 1), the program started
-// after it, a driver chosen, and operations run under their progress dialog one 10 ms tick at a time.
+// The online engine against kelvor: a PLC behind the driver SIM-SYS-1 (station 1) or an Ethernet driver, the program
+// started after it, a driver chosen, and operations run under their progress dialog one 10 ms tick at a time.
 #pragma once
 
 #include "StartupFixture.h"
@@ -32,8 +32,9 @@ json Config(const json& units);
 
 class OnlineTest : public apptest::StartupTest {
 protected:
-    // kelvor (with --write-eds into the program folder; a null config runs its demo), the program, SIM-SYS-1
-    // chosen with the station given.
+    // kelvor (with --write-eds into the program folder; a null config runs its demo), the program, the
+    // configuration's first driver chosen (SIM-SYS-1 for the demo) with the station given, or an Ethernet driver
+    // with its first target.
     void Start(const json& config, const std::string& station = "1");
     // Network > Online: the connect tick, then the progress dialog with the engine run to its end (at most
     // maxTicks ticks), or its OK pressed after pressOkAt ticks. The ticks the engine ran while the dialog was open.
