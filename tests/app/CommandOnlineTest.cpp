@@ -15,33 +15,17 @@ using namespace apptest;
 using namespace onlinetest;
 using testsupport::MessageBoxScript;
 
-constexpr int kModularMaster = 0x58C1;
-constexpr int kModularSlave = 0x58C2;
 // Station 1, DriverID 2, the target 127.0.0.11:502.
 constexpr const char* kHeader = "01 00 00 02 7F 00 00 0B 01 F6 01 ";
 
-json ModuleScanner(int mode, int macId, const json& nodes = json::array())
-{
-    json s = Scanner(mode, macId, nodes);
-    s["scanner"]["moduleId"] = mode == 0 ? kModularMaster : kModularSlave;
-    s["scanner"].erase("crcSupport");
-    return s;
-}
-
-// The Ethernet driver SIM-ETH-1 reaching a command-code PLC of station 1 at 127.0.0.11: CPU type 2 (six records),
-// a master (MAC ID 5) in slot 0 and a slave (MAC ID 9) in slot 3.
+// CPU type 2 (six records), a master (MAC ID 5) in slot 0 and a slave (MAC ID 9) in slot 3.
 json CommandConfig(const json& masterNodes = json::array(), int cpuType = 2, int tableStatus = 1)
 {
-    const json table = json { ModuleScanner(0, 5, masterNodes), 0x4132, 0, ModuleScanner(1, 9), 0, 0 };
-    return json { { "drivers",
-                    { { { "id", 2 },
-                        { "name", "SIM-ETH-1" },
-                        { "commInterface", 3 },
-                        { "netInfo", { { "MACAddr", "02:00:00:00:00:01" }, { "LocalIPAddr", "127.0.0.1" } } },
-                        { "targets", { { { "ip", "127.0.0.11" }, { "port", 502 } } } },
-                        { "plcs",
-                          { { { "station", 1 }, { "family", "command" }, { "run", true }, { "cpuType", cpuType },
-                              { "tableStatus", tableStatus }, { "moduleTable", table } } } } } } } };
+    json config = CommandPlcConfig(json { ModuleScanner(0, 5, masterNodes), 0x4132, 0, ModuleScanner(1, 9), 0, 0 });
+    json& plc = config["drivers"][0]["plcs"][0];
+    plc["cpuType"] = cpuType;
+    plc["tableStatus"] = tableStatus;
+    return config;
 }
 
 class CommandOnlineTest : public OnlineTest {

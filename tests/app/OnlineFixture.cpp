@@ -74,6 +74,27 @@ json Config(const json& units)
                         { "plcs", { { { "station", 1 }, { "family", "modbus" }, { "run", true }, { "units", units } } } } } } } };
 }
 
+json ModuleScanner(int mode, int macId, const json& nodes)
+{
+    json s = Scanner(mode, macId, nodes);
+    s["scanner"]["moduleId"] = mode == 0 ? 0x58C1 : 0x58C2;
+    s["scanner"].erase("crcSupport");
+    return s;
+}
+
+json CommandPlcConfig(const json& moduleTable)
+{
+    return json { { "drivers",
+                    { { { "id", 2 },
+                        { "name", "SIM-ETH-1" },
+                        { "commInterface", 3 },
+                        { "netInfo", { { "MACAddr", "02:00:00:00:00:01" }, { "LocalIPAddr", "127.0.0.1" } } },
+                        { "targets", { { { "ip", "127.0.0.11" }, { "port", 502 } } } },
+                        { "plcs",
+                          { { { "station", 1 }, { "family", "command" }, { "run", true }, { "cpuType", 2 },
+                              { "moduleTable", moduleTable } } } } } } } };
+}
+
 void OnlineTest::Start(const json& config, const std::string& station)
 {
     std::vector<std::string> args { "--register-app-path", "--write-driver-list", "--write-eds",
@@ -128,14 +149,23 @@ int OnlineTest::GoOnline(int maxTicks, int pressOkAt)
     return ticks;
 }
 
-int OnlineTest::Browse(int maxTicks, int pressOkAt)
+int OnlineTest::Browse(int maxTicks, int pressOkAt) { return RunUnderProgress(ID_NETWORK_SCAN, maxTicks, pressOkAt); }
+
+void OnlineTest::ExpectProgress(int maxTicks, int pressOkAt, int* pTicks)
+{
+    DialogScript::Expect([this, maxTicks, pressOkAt, pTicks](DialogScript& d) {
+        ++dialogs;
+        const int ticks = RunEngine(d, maxTicks, pressOkAt);
+        if (pTicks != nullptr)
+            *pTicks = ticks;
+    });
+}
+
+int OnlineTest::RunUnderProgress(UINT id, int maxTicks, int pressOkAt)
 {
     int ticks = -1;
-    DialogScript::Expect([&](DialogScript& d) {
-        ++dialogs;
-        ticks = RunEngine(d, maxTicks, pressOkAt);
-    });
-    Frame()->SendMessage(WM_COMMAND, ID_NETWORK_SCAN, 0);
+    ExpectProgress(maxTicks, pressOkAt, &ticks);
+    Frame()->SendMessage(WM_COMMAND, id, 0);
     return ticks;
 }
 
