@@ -47,8 +47,12 @@ RATIOS = {
         ('BM_ListPaint20000Rows', 'BM_ListPaint100Rows', 1.5),
     ],
     'bench_tree_sort': [('BM_TreeInsertSortChildren', 'BM_VectorSortStrings', 3.0)],
-    # A browse of 8 devices against the ticks its exchanges need on an idle 10 ms timer: about 1.0-1.3.
-    'bench_online_browse': [('BM_OnlineBrowse8', 'BM_IdleTimerTicks8', 1.5)],
+    # A browse of 8 devices against the ticks its exchanges need on an idle 10 ms timer: about 1.0-1.3 in the
+    # Modbus-code family, about 1.0 in the command-code family when first measured.
+    'bench_online_browse': [
+        ('BM_OnlineBrowse8', 'BM_IdleTimerTicks8', 1.5),
+        ('BM_CommandOnlineBrowse8', 'BM_CommandIdleTimerTicks8', 1.5),
+    ],
     'bench_idle_pass': [('BM_IdlePassOverBars', 'BM_BareUpdateRouting', 3.0)],
     'bench_frame_layout': [('BM_FrameLayoutAfterResize', 'BM_MoveSameWindowsDirectly', 2.0)],
     # Save and open at most 2x the plain write and read of the same bytes (limit 3x); the 20-network projects at
