@@ -47,8 +47,12 @@ RATIOS = {
         ('BM_ListPaint20000Rows', 'BM_ListPaint100Rows', 1.5),
     ],
     'bench_tree_sort': [('BM_TreeInsertSortChildren', 'BM_VectorSortStrings', 3.0)],
-    # A browse of 8 devices against the ticks its exchanges need on an idle 10 ms timer: about 1.0-1.3.
-    'bench_online_browse': [('BM_OnlineBrowse8', 'BM_IdleTimerTicks8', 1.5)],
+    # A browse of 8 devices against the ticks its exchanges need on an idle 10 ms timer: about 1.0-1.3 in the
+    # Modbus-code family, about 1.0 in the command-code family when first measured.
+    'bench_online_browse': [
+        ('BM_OnlineBrowse8', 'BM_IdleTimerTicks8', 1.5),
+        ('BM_CommandOnlineBrowse8', 'BM_CommandIdleTimerTicks8', 1.5),
+    ],
     # The RTU IO Mapping dialog's opening at its limits against the same row texts from a table in memory (4.2x at
     # the first release measurement; the limit is the 5x asked).
     'bench_rtu_io_mapping': [('BM_IoMappingOpenAtLimits', 'BM_IoMappingRowsFromMemory', 5.0)],

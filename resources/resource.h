@@ -356,6 +356,10 @@
 #define IDS_IO_SIZE_TOO_LARGE 40991 // the program's own: a network whose node sizes a scanner cannot hold (code 109)
 #define IDS_DOWNLOAD_STOPPED 40992  // the program's own: a download stopped part-way (code 109)
 
+// The command-code family's transfers.
+#define IDS_UPLOAD_ADDRESS_DIFFERS 61691
+#define IDS_IO_SIZE_TOO_LARGE_COMMAND 40997 // the program's own: as IDS_IO_SIZE_TOO_LARGE with this family's widths
+
 // ---- scanner.rc: the Scanner Setting dialog and the scan interval calculation ----
 #define IDD_SCANNER_SETTING 150
 #define IDC_MASTER_MODE 1012
