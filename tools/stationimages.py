@@ -45,14 +45,20 @@ def other(size):
     return rows
 
 
-def missing(size):
-    """A red disc with a white cross."""
+def disc(size, colour):
+    """A disc filling the 16-unit square, on a clear canvas."""
     s = size // 16
     rows = canvas(size)
     for y in range(16):
         for x in range(16):
             if (2 * x - 15) ** 2 + (2 * y - 15) ** 2 <= 15 * 15:
-                fill(rows, s, x, y, x + 1, y + 1, (200, 30, 30))
+                fill(rows, s, x, y, x + 1, y + 1, colour)
+    return rows, s
+
+
+def missing(size):
+    """A red disc with a white cross."""
+    rows, s = disc(size, (200, 30, 30))
     for i in range(4, 12):
         fill(rows, s, i, i, i + 1, i + 1, (250, 250, 250))
         fill(rows, s, i, 15 - i, i + 1, 16 - i, (250, 250, 250))
@@ -63,12 +69,7 @@ def missing(size):
 
 def found(size):
     """A green disc with a white plus."""
-    s = size // 16
-    rows = canvas(size)
-    for y in range(16):
-        for x in range(16):
-            if (2 * x - 15) ** 2 + (2 * y - 15) ** 2 <= 15 * 15:
-                fill(rows, s, x, y, x + 1, y + 1, (30, 160, 60))
+    rows, s = disc(size, (30, 160, 60))
     fill(rows, s, 7, 3, 9, 13, (250, 250, 250))
     fill(rows, s, 3, 7, 13, 9, (250, 250, 250))
     return rows

@@ -50,18 +50,12 @@ LRESULT CALLBACK PageProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     return 0;
 }
 
-HWND Child(const char* cls, const char* text, DWORD style, int x, int y, int cx, int cy, HWND page, int id)
-{
-    return CreateWindowEx(0, cls, text, WS_CHILD | WS_VISIBLE | style, x, y, cx, cy, page,
-        reinterpret_cast<HMENU>(static_cast<intptr_t>(id)), nullptr, nullptr);
-}
-
 void Open(HWND owner)
 {
     const HWND page = gallery::CreatePageWindow("GalleryStationPage", PageProc, "Remote-I/O station editor",
         WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU, 120, 90, 520, 130, owner);
-    Child("Button", "Station Editor...", WS_TABSTOP | BS_PUSHBUTTON, 12, 12, 160, 26, page, kOpen);
-    Child("Static", "", SS_LEFT, 12, 52, 490, 40, page, kSummary);
+    gallery::CreatePageChild(page, "Button", "Station Editor...", WS_TABSTOP | BS_PUSHBUTTON, 12, 12, 160, 26, kOpen);
+    gallery::CreatePageChild(page, "Static", "", SS_LEFT, 12, 52, 490, 40, kSummary);
     ShowSummary(page);
     ShowWindow(page, SW_SHOW);
 }
