@@ -179,7 +179,8 @@ TEST_F(StationEditorTest, TheFirstCheckGivesTheDefaultMainRackEightSlotsUnlessAR
         CStationOperations::ResetRemoteIoStation(&node);
         node.racks[0].nRackId = c.mainRack;
         dlg->m_nRequestState = c.requestState;
-        int before = -1, atOneTick = -1;
+        dlg->m_nNextState = 4;
+        int before = -1, atOneTick = -1, nextState = -1, replyWait = -1;
         CPoint cell;
         DialogScript::Expect(kCaption, [&](DialogScript& d) {
             VirtualClock::Advance(99);
@@ -187,6 +188,8 @@ TEST_F(StationEditorTest, TheFirstCheckGivesTheDefaultMainRackEightSlotsUnlessAR
             VirtualClock::Advance(1);
             atOneTick = dlg->m_station.racks[0].nRackId;
             cell = dlg->m_curCell;
+            nextState = dlg->m_nNextState;
+            replyWait = dlg->m_nReplyWait;
             d.Cancel();
         });
         EXPECT_EQ(dlg->RunOn(node, 7, 100, 200), IDCANCEL);
@@ -194,6 +197,14 @@ TEST_F(StationEditorTest, TheFirstCheckGivesTheDefaultMainRackEightSlotsUnlessAR
         EXPECT_EQ(atOneTick, c.checked);
         EXPECT_EQ(cell, c.checked != c.mainRack ? CPoint(0, 0) : CPoint(-1, -1));
         EXPECT_EQ(node.racks[0].nRackId, c.mainRack) << "Cancel leaves the node's station";
+        // Timer 0 every 20 ms: idle, a next state is dropped; with a request running each tick counts twice
+        // toward the time-out.
+        if (c.requestState == 0) {
+            EXPECT_EQ(nextState, 0);
+            EXPECT_EQ(replyWait, 0);
+        } else {
+            EXPECT_EQ(replyWait, 10);
+        }
     }
     SetOnline(0);
 }
