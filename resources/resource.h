@@ -618,3 +618,48 @@
 #define IDC_EXPLICIT_SEND 1056
 #define IDC_EXPLICIT_ATTRIBUTE 1075
 #define IDC_EXPLICIT_ATTRIBUTE_ID 1410
+
+// ---- remoteio.rc: the station editor, its tab pages and the dialogs it owns ----
+#define IDS_STATION_SLOT 40067
+#define IDS_ERROR_CODE 40069
+#define IDS_STATUS 40070
+#define IDS_DESCRIPTION 40095
+#define IDS_INPUT 40096
+#define IDS_OUTPUT 40097
+#define IDS_COMMENT 40098
+#define IDS_START_MONITOR 40170
+#define IDS_STOP_MONITOR 40171
+#define IDS_FIRMWARE 61692
+#define IDC_STATION_MODULE_DRAG 244 // cursor
+#define IDC_STATION_RACK_DRAG 391 // cursor
+#define IDI_STATION_MISSING_MODULE 477 // status image 1: a configured module the adapter did not report
+#define IDI_STATION_OTHER_MODULE 478 // status image 0: the adapter reported another module
+#define IDI_STATION_FOUND_MODULE 481 // status image 2: a module reported in an empty slot
+// ZRRTU-DNET Configuration (377); its status list is IDC_MODULE_LIST (1244).
+#define IDD_REMOTE_IO_CONFIG 377
+#define IDC_STATION_RACK_INFO_LIST 1222
+#define IDC_STATION_SCROLL 1223
+#define IDC_STATION_TABS 1267
+#define IDC_STATION_RULE 1281
+#define IDC_STATION_SCAN 1282
+#define IDC_STATION_UPLOAD 1283
+#define IDC_STATION_DOWNLOAD 1284
+#define IDC_STATION_CLEAR_CONFIG 1285
+#define IDC_STATION_RESET 1286
+#define IDC_STATION_MONITOR 1287
+#define IDC_STATION_PANEL_TOGGLE 1288
+#define IDC_STATION_AUTO_ADDR 1361
+#define IDC_STATION_CLEAR_ADDR 1362
+#define IDC_STATION_DOWNLOAD_SCM 1368
+#define IDC_STATION_ACTIVITY 1386
+// Rack Information (431) and I/O mapping (432) pages.
+#define IDD_RACK_INFO_PAGE 431
+#define IDD_IO_MAPPING_PAGE 432
+#define IDC_RACK_INFO_TITLE 1238
+#define IDC_IO_MAPPING_LIST 1297
+// The dialogs the editor owns: adapter setup (406), Module Configuration (410), Monitor (418), serial-module
+// download information (442).
+#define IDD_STATION_ADAPTER_SETUP 406
+#define IDD_MODULE_CONFIG 410
+#define IDD_MODULE_MONITOR 418
+#define IDD_SCM_DOWNLOAD_INFO 442

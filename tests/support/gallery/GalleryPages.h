@@ -24,5 +24,8 @@ const std::vector<Page>& Pages();
 // A page's top-level window, not yet shown; its class (face-coloured background) is registered on first use.
 HWND CreatePageWindow(const char* className, WNDPROC proc, const char* title, DWORD style, int x, int y, int cx, int cy,
                       HWND owner);
+// A visible child control of a page, with its control id.
+HWND CreatePageChild(HWND page, const char* className, const char* text, DWORD style, int x, int y, int cx, int cy,
+                     int id);
 
 } // namespace gallery
