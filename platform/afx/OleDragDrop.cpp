@@ -9,6 +9,7 @@
 #include "win/profile.h"
 #include "win/scrollbar.h"
 #include "win/tickclock.h"
+#include "win/window.h"
 
 #include <cstring>
 
@@ -313,8 +314,12 @@ DROPEFFECT COleDataSource::DoDragDrop(DWORD dwEffects, LPCRECT lpRectStartDrag, 
 {
     COleDropSource defaultSource;
     COleDropSource& source = pDropSource != nullptr ? *pDropSource : defaultSource;
-    POINT cursor {};
-    ::GetCursorPos(&cursor);
+    // Where the message that started the drag happened, not where the mouse has got to since.
+    const auto MessagePoint = [] {
+        const DWORD pos = ::GetMessagePos();
+        return POINT { static_cast<short>(LOWORD(pos)), static_cast<short>(HIWORD(pos)) };
+    };
+    const POINT cursor = MessagePoint();
     if (lpRectStartDrag != nullptr) {
         source.m_rectStartDrag = *lpRectStartDrag;
     } else {
@@ -332,10 +337,8 @@ DROPEFFECT COleDataSource::DoDragDrop(DWORD dwEffects, LPCRECT lpRectStartDrag, 
         return DROPEFFECT_NONE;
     if (!source.OnBeginDrag(CWnd::FromHandle(hWnd)) || !::IsWindow(hWnd))
         return DROPEFFECT_NONE;
-    POINT now {};
-    ::GetCursorPos(&now);
     DragSession session(*this, source, dwEffects, hWnd);
-    return session.Run(now);
+    return session.Run(MessagePoint());
 }
 
 // ---- COleDropSource ----
