@@ -351,21 +351,18 @@ void CUICoolToolBar::OnNcCalcSize(BOOL bCalcValidRects, NCCALCSIZE_PARAMS* lpncs
         CMFCToolBar::OnNcCalcSize(bCalcValidRects, lpncsp);
     }
     CRect inside(rc);
-    if (m_hIcon != nullptr) {
-        if (horz)
-            inside.left += ::GetSystemMetrics(SM_CXSMICON) + 2;
-        else
-            inside.top += ::GetSystemMetrics(SM_CYSMICON) + 2;
-    }
-    RECT margins {};
-    const_cast<CUICoolToolBar*>(this)->GetExtraMargins(&margins, horz ? LM_HORZ : 0);
-    inside.DeflateRect(&margins);
+    AddIconAndMargins(inside, horz);
     rc = inside;
 }
 
 void CUICoolToolBar::CalcInsideRect(CRect& rect, BOOL bHorz) const
 {
     CMFCToolBar::CalcInsideRect(rect, bHorz);
+    AddIconAndMargins(rect, bHorz);
+}
+
+void CUICoolToolBar::AddIconAndMargins(CRect& rect, BOOL bHorz) const
+{
     if (m_hIcon != nullptr) {
         if (bHorz)
             rect.left += ::GetSystemMetrics(SM_CXSMICON) + 2;

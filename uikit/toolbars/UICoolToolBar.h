@@ -132,6 +132,8 @@ private:
     // The button text for a command under text types 0, 1, 2 and 4.
     CString TextFor(UINT nID, int nType) const;
     int HitButton(CPoint point) const;
+    // Room for the bar icon and a derived bar's extra margins, taken off a client or inside rectangle.
+    void AddIconAndMargins(CRect& rect, BOOL bHorz) const;
 
     int m_nTextType = 3;
     BOOL m_bCool = FALSE;
