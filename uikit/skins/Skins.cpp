@@ -6,6 +6,7 @@
 #include "afx/GdiObject.h"
 #include "afx/Wnd.h"
 #include "uikit/skins/StatusBarSkin.h"
+#include "uikit/skins/ToolBarSkin.h"
 #include "uikit/skins/ViewSkin.h"
 #include "win/input.h"
 #include "win/resources.h"
@@ -33,6 +34,8 @@ CSkin::CSkin()
 // Only the slots whose painter classes exist are ever filled; the others stay null.
 CSkin::~CSkin()
 {
+    delete m_pToolbarSkin;
+    delete m_pSecondToolbarSkin;
     delete m_pStatusBarSkin;
     delete m_pViewSkin;
 }
@@ -40,6 +43,8 @@ CSkin::~CSkin()
 CSkinClassic::CSkinClassic()
 {
     m_strName = "Classic";
+    m_pToolbarSkin = new CToolBarSkinClassic;
+    m_pSecondToolbarSkin = new CToolBarSkinClassic;
     m_pStatusBarSkin = new CStatusBarSkinClassic;
     m_pViewSkin = new CViewSkinClassic;
 }
@@ -47,6 +52,8 @@ CSkinClassic::CSkinClassic()
 CSkinXP::CSkinXP()
 {
     m_strName = "Office XP";
+    m_pToolbarSkin = new CToolBarSkinXP(this);
+    m_pSecondToolbarSkin = new CToolBarSkinXP(this);
     m_pStatusBarSkin = new CStatusBarSkinXP(this);
     m_pViewSkin = new CViewSkinXP(this);
 }
@@ -265,6 +272,8 @@ CSkin2003::CSkin2003()
     : CSkinXP(NoPainters {})
 {
     m_strName = "Office 2003";
+    m_pToolbarSkin = new CToolBarSkin2003(this);
+    m_pSecondToolbarSkin = new CToolBarSkin2003(this);
     m_pStatusBarSkin = new CStatusBarSkin2003(this);
     m_pViewSkin = new CViewSkin2003(this);
     m_hMsimg32 = ::LoadLibraryA("Msimg32.dll");

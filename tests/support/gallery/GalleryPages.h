@@ -8,7 +8,15 @@
 
 #include <vector>
 
+class CUISkinnedApp;
+
 namespace gallery {
+
+// The skinned application the skinned pages share ("Office XP" when made); made on first use.
+CUISkinnedApp& SkinnedApp();
+// A frame page's own loop with the framework's idle passes, until the frame closes (false) or the gallery is ending
+// while it is open (true: the caller destroys the frame and posts the quit message again with *exitCode).
+bool RunFrameLoop(HWND frame, int* exitCode);
 
 struct Page {
     UINT key = 0;             // VK_F5 ...
