@@ -219,6 +219,10 @@ public:
     void HandleCommandFamilyReply(int nLength, const BYTE* pReply);
     // The text of a PLC's refusal: the command of its reply (bit 15 set) and its error code.
     static CString ReportPlcError(int nCommand, int nCode);
+    // Downloads and uploads in the command-code family (TessarinViewCommandTransfer.cpp).
+    // At most one exchange: the request of m_nStep, then the reply's handling.
+    void StepTransferCommandFamily();
+    void HandleTransferCommandReply(BYTE nLength, const BYTE* pReply);
 
     // ---- state, in this order ----
     int m_nConnectFailures = 0;
@@ -381,8 +385,6 @@ private:
     // The family routines the dispatch calls; the transfer and command-code routines come with their operations.
     void StepOnlineFamily();
     void StepTransferFamily();
-    // Ends an operation the command-code family cannot run yet, with its line and box.
-    void RefuseCommandFamily();
     void StepMailbox();
     // The exchange of the request in m_txBuffer: TRUE when the reply is to be judged by the family's handler; the
     // failure, manager-error and short-reply rules are applied here.
@@ -448,6 +450,25 @@ private:
     void HandleModuleTable(const CLinkReply& reply);
     void HandleCommandModuleBlock(const CLinkReply& reply);
     void HandleCommandBrowseBlock(const CLinkReply& reply);
+
+    // Downloads and uploads, command-code family (TessarinViewCommandTransfer.cpp).
+    int BuildTransferCommandRequest();
+    // The block of the phase at pBlock: its word count, or 0 when nothing is sent in this tick.
+    int BuildTransferCommandBlock(const CNetworkConfig& network, BYTE* pBlock);
+    void NextCommandDownloadNode();
+    // Past the last network the upload ends at nEndStep.
+    void NextCommandUploadModule(int nEndStep);
+    void JudgeTransferCommandReply(const CLinkReply& reply);
+    // An unexpected reply at step 8, 9 or 10: after ten the step restarts, the third restart gives up.
+    void CountUnexpectedCommandTransferReply(int nRestartStep);
+    // The network's silence in the output and a box; the closing step still runs.
+    void GiveUpCommandTransfer();
+    // The PLC's refusal in a box; a download that stopped the PLC goes on to offer RUN again.
+    void EndCommandTransferRefused(int nCommand, int nCode);
+    void DecideCommandRunStop(BOOL bRunning);
+    void FailCommandDownloadBlock();
+    void HandleCommandTransferBlock(const CLinkReply& reply);
+    void TakeCommandUploadedSettings(CNetworkConfig& network, const CLinkReply& reply);
 
     // Carrying the mailbox's explicit message to the scanner (TessarinViewMonitor.cpp): one exchange per tick.
     void StepMonitorModbusFamily();

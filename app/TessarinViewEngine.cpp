@@ -83,6 +83,7 @@ void CTessarinView::OnEngineTick()
         m_nStatusRetries = 0;
         m_nStep = download ? kRunCheckStep : (doc->m_bCommandFamily ? kCommandFirstBrowseStep : kCoilStep);
         m_nOperationCode = download ? kDownloadSettingsCode : kUploadSettingsCode;
+        m_bIconTableReported = FALSE;
         if (!SelectTransferNetwork())
             EndTransferFailed(download ? IDS_DOWNLOAD_FAILED_BOX : IDS_COMMUNICATION_ERROR);
     }
@@ -184,24 +185,13 @@ void CTessarinView::StepOnlineFamily()
     StepCommandFamily();
 }
 
-void CTessarinView::RefuseCommandFamily()
-{
-    // The command-code family's transfers are not built: such an operation ends as a refused one.
-    EndOnlineFailed();
-    m_bTransferRunning = 0;
-    CString text;
-    text.LoadString(IDS_MPU_UNSUPPORTED);
-    AddOutputMessage(107, text);
-    AfxMessageBox(IDS_MPU_UNSUPPORTED);
-}
-
 void CTessarinView::StepTransferFamily()
 {
     if (!GetDocument()->m_bCommandFamily) {
         StepTransferModbusFamily();
         return;
     }
-    RefuseCommandFamily();
+    StepTransferCommandFamily();
 }
 
 void CTessarinView::StepMailbox()

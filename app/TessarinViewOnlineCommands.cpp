@@ -67,16 +67,22 @@ constexpr int kClosingStep = 14;
 constexpr int kUploadClosingStep = 1;
 constexpr int kMaxEntrySize = 255;
 
-// The first node of the network's scan list whose Poll or Change-of-State size a node entry cannot carry; -1 none.
-int OversizedNode(const CNetworkConfig& network)
+// The command-code family's node entry carries Poll and COS sizes in two bytes.
+constexpr int kMaxWideEntrySize = 0xFFFF;
+
+// The first node of the network's scan list whose Poll, Change-of-State or Strobe size a node entry cannot carry;
+// -1 none.
+int OversizedNode(const CNetworkConfig& network, bool bWideSizes)
 {
+    const int limit = bWideSizes ? kMaxWideEntrySize : kMaxEntrySize;
     for (int mac = 0; mac < CNetworkConfig::kNodeCount; ++mac) {
         const CNodeConfig& node = network.m_nodes[mac];
         if (!node.m_bInScanList)
             continue;
-        for (int size : { node.m_nPollInSize, node.m_nPollOutSize, node.m_nCosInSize, node.m_nCosOutSize,
-                          node.m_nStrobeInSize })
-            if (size > kMaxEntrySize)
+        if (node.m_nStrobeInSize > kMaxEntrySize)
+            return mac;
+        for (int size : { node.m_nPollInSize, node.m_nPollOutSize, node.m_nCosInSize, node.m_nCosOutSize })
+            if (size > limit)
                 return mac;
     }
     return -1;
@@ -109,16 +115,18 @@ BOOL CTessarinView::ChooseTransferModules(BOOL bUpload)
 BOOL CTessarinView::DropOversizedModules()
 {
     CTessarinDoc* doc = GetDocument();
+    const bool wide = doc->m_bCommandFamily != 0;
     std::vector<int> kept;
     for (int index : m_transferModules) {
         const CNetworkConfig* network = doc->GetNetwork(index);
-        const int mac = network != nullptr ? OversizedNode(*network) : -1;
+        const int mac = network != nullptr ? OversizedNode(*network, wide) : -1;
         if (mac < 0) {
             kept.push_back(index);
             continue;
         }
         CString text;
-        text.Format(CString(MAKEINTRESOURCE(IDS_IO_SIZE_TOO_LARGE)), static_cast<const char*>(network->m_strName), mac);
+        text.Format(CString(MAKEINTRESOURCE(wide ? IDS_IO_SIZE_TOO_LARGE_COMMAND : IDS_IO_SIZE_TOO_LARGE)),
+                    static_cast<const char*>(network->m_strName), mac);
         AddOutputMessage(kStoppedCode, text);
         AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
     }
@@ -138,11 +146,14 @@ void CTessarinView::RunDownload()
     m_nDownloadStartTicks = 1;
     m_nStepRestarts = 0;
     op.ClearOutcome();
+    // The block sequence of each family: the document's, or the view's in the command-code family.
     const BYTE firstSeq = GetDocument()->m_nRequestSeq;
+    const BYTE firstBlockSeq = m_nSequence;
     const INT_PTR result = progress.DoModal();
     m_nDownloadStartTicks = 0;
     // Stopped part-way after blocks were written: the scanner holds a partial configuration.
-    if (!op.finished && m_nOperationCode != 0 && GetDocument()->m_nRequestSeq != firstSeq)
+    if (!op.finished && m_nOperationCode != 0
+        && (GetDocument()->m_nRequestSeq != firstSeq || m_nSequence != firstBlockSeq))
         AddOutputMessage(kStoppedCode, CString(MAKEINTRESOURCE(IDS_DOWNLOAD_STOPPED)));
     m_bStepReady = 1;
     m_nStep = kClosingStep;

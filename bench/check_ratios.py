@@ -47,9 +47,18 @@ RATIOS = {
         ('BM_ListPaint20000Rows', 'BM_ListPaint100Rows', 1.5),
     ],
     'bench_tree_sort': [('BM_TreeInsertSortChildren', 'BM_VectorSortStrings', 3.0)],
-    # A browse of 8 devices against the ticks its exchanges need on an idle 10 ms timer: about 1.0-1.3.
-    'bench_online_browse': [('BM_OnlineBrowse8', 'BM_IdleTimerTicks8', 1.5)],
+    # A browse of 8 devices against the ticks its exchanges need on an idle 10 ms timer: about 1.0-1.3 in the
+    # Modbus-code family, about 1.0 in the command-code family when first measured.
+    'bench_online_browse': [
+        ('BM_OnlineBrowse8', 'BM_IdleTimerTicks8', 1.5),
+        ('BM_CommandOnlineBrowse8', 'BM_CommandIdleTimerTicks8', 1.5),
+    ],
+    # The RTU IO Mapping dialog's opening at its limits against the same row texts from a table in memory (4.2x at
+    # the first release measurement; the limit is the 5x asked).
+    'bench_rtu_io_mapping': [('BM_IoMappingOpenAtLimits', 'BM_IoMappingRowsFromMemory', 5.0)],
     'bench_idle_pass': [('BM_IdlePassOverBars', 'BM_BareUpdateRouting', 3.0)],
+    # The "Office XP" painter's tool bar against the platform's own flat bar: at most 3x (limit 4.5x).
+    'bench_cool_toolbar': [('BM_OfficeXpBarPaint', 'BM_PlainFlatBarPaint', 4.5)],
     'bench_frame_layout': [('BM_FrameLayoutAfterResize', 'BM_MoveSameWindowsDirectly', 2.0)],
     # Save and open at most 2x the plain write and read of the same bytes (limit 3x); the 20-network projects at
     # most 4x the 5-network ones, as linear growth gives (limit 5x).

@@ -1,9 +1,10 @@
-// One browse of MAC IDs 0..63 of a Modbus-code network, the program against kelvor on the real clock with no added
-// latency. The engine sends one exchange per 10 ms tick of its timer, so the browse cannot take less than its
-// exchanges' ticks: the baseline is that many ticks of an idle 10 ms window timer on the same platform. A sound
-// engine sends in the tick it is due and adds only the loopback round trip and the completion of each device
-// found (EDS walk, icon table, paint). Counters: the exchanges kelvor logged, the tick-bound minimum 257 + 16k for
-// k devices present, and the longest single tick.
+// One browse of MAC IDs 0..63 of a network, the program against kelvor on the real clock with no added latency, in
+// each request family: a Modbus-code PLC (station 1) and a command-code PLC (station 2) behind one driver. The engine
+// sends one exchange per 10 ms tick of its timer, so the browse cannot take less than its exchanges' ticks: the
+// baseline is that many ticks of an idle 10 ms window timer on the same platform. A sound engine sends in the tick it
+// is due and adds only the loopback round trip and the completion of each device found (EDS walk, icon table,
+// paint). Counters: the exchanges kelvor logged, the tick-bound minimum for k devices present (257 + 16k in the
+// Modbus-code family, 192 + 12k in the command-code family, which has no closing requests), and the longest tick.
 #include "afx/afx.h"
 #include "app/MainFrame.h"
 #include "app/TessarinApp.h"
@@ -51,8 +52,12 @@ void Cleanup()
     std::filesystem::remove_all(g_root, ec);
 }
 
-// A scanner unit whose network holds `devices` devices: nodes at MAC IDs 0.. and the scanner itself at 63.
-std::string ScannerJson(int devices)
+enum Family { kModbus = 0, kCommand = 1 };
+constexpr int kMasterModuleId = 0x58C1;
+
+// A scanner unit whose network holds `devices` devices: nodes at MAC IDs 0.. and the scanner itself at 63; in the
+// command-code family the module table names it by its module id.
+std::string ScannerJson(int devices, Family family)
 {
     std::ostringstream nodes;
     for (int mac = 0; mac < devices && mac < 63; ++mac)
@@ -61,13 +66,22 @@ std::string ScannerJson(int devices)
               << R"(", "icon": 1 })";
     std::ostringstream s;
     s << R"({ "scanner": { "mode": 0, "macId": 63, "crcSupport": true, "latency": { "blockPolls": 0,
-          "presentPolls": 0, "absentPolls": 0 }, "nodes": [ )"
-      << nodes.str() << " ] } }";
+          "presentPolls": 0, "absentPolls": 0 }, )";
+    if (family == kCommand)
+        s << R"("moduleId": )" << kMasterModuleId << ", ";
+    s << R"("nodes": [ )" << nodes.str() << " ] } }";
     return s.str();
 }
 
 // Devices that answer a browse of the network with `devices` nodes configured: the scanner counts once.
 int Present(int devices) { return devices >= 64 ? 64 : devices + 1; }
+
+// The exchanges, and so the ticks, a browse of network `network` needs at best.
+int MinimumTicks(Family family, int network)
+{
+    const int k = Present(kNetworks[network]);
+    return family == kModbus ? 257 + 16 * k : 192 + 12 * k;
+}
 
 bool LaunchKelvor(const std::string& config, const std::string& program, const std::string& log)
 {
@@ -133,6 +147,24 @@ long long LoggedRequests(const std::string& log)
 }
 
 std::string g_log;
+Family g_online = kModbus;
+
+// Online with the PLC of the family (its station), the networks of the other family's PLC deleted first.
+bool GoOnline(CTessarinView* v, Family family)
+{
+    CTessarinDoc* doc = v->GetDocument();
+    doc->DeleteAllNetworks();
+    doc->m_bOnline = 0;
+    doc->m_bCommandFamily = 0;
+    doc->m_comm.m_nStation = family == kModbus ? 1 : 2;
+    OnlineOperationState.ClearOutcome();
+    v->m_nIdentityAttribute = 1;
+    v->m_nOnlineStartTicks = 1;
+    Pump([] { return OnlineOperationState.finished != 0; }, 30);
+    g_online = family;
+    return doc->m_bOnline && doc->m_bCommandFamily == (family == kCommand)
+        && doc->m_networks.size() == std::size(kNetworks);
+}
 
 // The program started once beside kelvor, the driver chosen, online with the scanners of kNetworks.
 CTessarinView* Program()
@@ -158,7 +190,10 @@ CTessarinView* Program()
         config << R"({ "drivers": [ { "id": 2, "name": "SIM-SYS-1", "commInterface": 1, "plcs": [ { "station": 1,
             "family": "modbus", "run": true, "units": [ )";
         for (size_t i = 0; i < std::size(kNetworks); ++i)
-            config << (i ? "," : "") << ScannerJson(kNetworks[i]);
+            config << (i ? "," : "") << ScannerJson(kNetworks[i], kModbus);
+        config << R"( ] }, { "station": 2, "family": "command", "run": true, "cpuType": 0, "moduleTable": [ )";
+        for (size_t i = 0; i < std::size(kNetworks); ++i)
+            config << (i ? "," : "") << ScannerJson(kNetworks[i], kCommand);
         config << " ] } ] } ] }";
         const std::string configPath = g_root + "/kelvor.json";
         std::ofstream(configPath) << config.str();
@@ -192,35 +227,30 @@ CTessarinView* Program()
         frame->m_pSelectedDriver = &drivers.drivers[0];
         CTessarinDoc* doc = v->GetDocument();
         doc->m_nInterfaceType = 1;
-        doc->m_comm.m_nStation = 1;
         if (v->ConnectManager() != 1)
             return nullptr;
-        OnlineOperationState.ClearOutcome();
-        v->m_nIdentityAttribute = 1;
-        v->m_nOnlineStartTicks = 1;
-        Pump([] { return OnlineOperationState.finished != 0; }, 30);
-        if (!doc->m_bOnline || doc->m_networks.size() != std::size(kNetworks))
-            return nullptr;
-        return v;
+        return GoOnline(v, kModbus) ? v : nullptr;
     }();
     return view;
 }
 
-CTessarinView* ViewOrSkip(benchmark::State& state)
+CTessarinView* ViewOrSkip(benchmark::State& state, Family family)
 {
     CTessarinView* view = Program();
+    if (view != nullptr && g_online != family && !GoOnline(view, family))
+        view = nullptr;
     if (view == nullptr)
         state.SkipWithError("the program did not go online beside kelvor");
     return view;
 }
 
-void BM_OnlineBrowse(benchmark::State& state, int network)
+void BM_OnlineBrowse(benchmark::State& state, Family family, int network)
 {
-    CTessarinView* view = ViewOrSkip(state);
+    CTessarinView* view = ViewOrSkip(state, family);
     if (view == nullptr)
         return;
     g_selectedNetwork = network;
-    const int minimum = 257 + 16 * Present(kNetworks[network]);
+    const int minimum = MinimumTicks(family, network);
     double longest = 0;
     long long exchanges = 0;
     for (auto _ : state) {
@@ -244,12 +274,12 @@ void BM_OnlineBrowse(benchmark::State& state, int network)
 }
 
 // `minimum` ticks of an idle 10 ms window timer: the fastest a browse can be.
-void BM_IdleTimerTicks(benchmark::State& state, int network)
+void BM_IdleTimerTicks(benchmark::State& state, Family family, int network)
 {
-    CTessarinView* view = ViewOrSkip(state);
+    CTessarinView* view = ViewOrSkip(state, family);
     if (view == nullptr)
         return;
-    const int minimum = 257 + 16 * Present(kNetworks[network]);
+    const int minimum = MinimumTicks(family, network);
     constexpr UINT_PTR kIdleTimer = 77;
     for (auto _ : state) {
         int ticks = 0;
@@ -278,14 +308,18 @@ void RegisterAll()
 {
     // CI's brief run takes the network of 8 devices only.
     const bool quick = std::getenv("VELTRANE_BENCH_QUICK") != nullptr;
-    for (int i = 0; i < static_cast<int>(std::size(kNetworks)); ++i) {
-        if (quick && kNetworks[i] != 8)
-            continue;
-        const std::string k = std::to_string(kNetworks[i]);
-        benchmark::RegisterBenchmark(("BM_OnlineBrowse" + k).c_str(), BM_OnlineBrowse, i)
-            ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
-        benchmark::RegisterBenchmark(("BM_IdleTimerTicks" + k).c_str(), BM_IdleTimerTicks, i)
-            ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+    // The Modbus-code family's first, then the command-code family's: the program goes online once more between.
+    for (const Family family : { kModbus, kCommand }) {
+        const std::string prefix = family == kModbus ? "" : "Command";
+        for (int i = 0; i < static_cast<int>(std::size(kNetworks)); ++i) {
+            if (quick && kNetworks[i] != 8)
+                continue;
+            const std::string k = std::to_string(kNetworks[i]);
+            benchmark::RegisterBenchmark(("BM_" + prefix + "OnlineBrowse" + k).c_str(), BM_OnlineBrowse, family, i)
+                ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+            benchmark::RegisterBenchmark(("BM_" + prefix + "IdleTimerTicks" + k).c_str(), BM_IdleTimerTicks, family, i)
+                ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+        }
     }
 }
 

@@ -15,6 +15,8 @@ public:
     int nModeIndex{};     // ASCII, RTU
     int nParityIndex{};   // none, even, odd
     int nStopBitsIndex{}; // 1, 2
+    // The number of enabled stations among the first eight, as the gateway dialog's OK counts them; the RTU
+    // exchange and the IO mapping show no gateway data while it is 0. Its name is the file layout's.
     int nSpare{};
     CModbusGatewayStation stations[kStations];
 };

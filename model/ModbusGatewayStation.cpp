@@ -29,8 +29,8 @@ void CModbusGatewayStation::SetDefaults(int index)
         strName.Format("Slave%d", index + 1);
     nStationId = 1;
     nReadLinks = 0;
-    for (CModbusGatewayLink& link : readLinks)
+    for (GatewayLink& link : readLinks)
         link = {0, 1};
-    for (CModbusGatewayLink& link : writeLinks)
+    for (GatewayLink& link : writeLinks)
         link = {0, 1};
 }

@@ -4,7 +4,7 @@
 #include "afx/afx.h"
 
 // A read or write link: a register address and a length.
-class CModbusGatewayLink {
+class GatewayLink {
 public:
     int nAddress{};
     BYTE nLength{}; // 1..20
@@ -22,6 +22,6 @@ public:
     int nStationId{}; // 1..255
     int nReadLinks{};  // 0..8
     int nWriteLinks{}; // 0..8
-    CModbusGatewayLink readLinks[kLinks];
-    CModbusGatewayLink writeLinks[kLinks];
+    GatewayLink readLinks[kLinks];
+    GatewayLink writeLinks[kLinks];
 };

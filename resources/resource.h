@@ -356,6 +356,10 @@
 #define IDS_IO_SIZE_TOO_LARGE 40991 // the program's own: a network whose node sizes a scanner cannot hold (code 109)
 #define IDS_DOWNLOAD_STOPPED 40992  // the program's own: a download stopped part-way (code 109)
 
+// The command-code family's transfers.
+#define IDS_UPLOAD_ADDRESS_DIFFERS 61691
+#define IDS_IO_SIZE_TOO_LARGE_COMMAND 40997 // the program's own: as IDS_IO_SIZE_TOO_LARGE with this family's widths
+
 // ---- scanner.rc: the Scanner Setting dialog and the scan interval calculation ----
 #define IDD_SCANNER_SETTING 150
 #define IDC_MASTER_MODE 1012
@@ -557,6 +561,42 @@
 #define IDC_RTU_DIGITAL_INPUTS IDC_SCAN_TIME // edit 1081
 #define IDC_RTU_DIGITAL_OUTPUTS IDC_EDS_PRODUCT_NAME // edit 1082
 
+// ---- rtu.rc: the Modbus gateway and the RTU IO mapping ----
+#define IDD_RTU_IO_MAPPING 279
+#define IDD_MODBUS_GATEWAY 371
+
+#define IDS_IOMAP_ID 61562
+#define IDS_IOMAP_DESCRIPTION 61563
+#define IDS_IOMAP_WORD 61564
+#define IDS_IOMAP_BYTE 61565
+#define IDS_GATEWAY_READ_LINK 61619
+#define IDS_GATEWAY_WRITE_LINK 61620
+#define IDS_GATEWAY_LENGTH 61621
+#define IDS_GATEWAY_LINK_TOTAL 61625
+#define IDS_GATEWAY_LENGTH_RANGE 61626
+#define IDS_GATEWAY_ADDRESS_INVALID 61931 // ours: an address of other characters than hexadecimal digits
+#define IDS_GATEWAY_LENGTH_INVALID 61932 // ours: a length of other characters than decimal digits
+
+// Modbus Gateway Setup (371); its link editor is created at run time inside the link list.
+#define IDC_GATEWAY_READ_COUNT IDC_CODE // edit 1080
+#define IDC_GATEWAY_WRITE_COUNT IDC_SCAN_TIME // edit 1081
+#define IDC_GATEWAY_ENABLE IDC_KEY_VENDOR // check box 1154
+#define IDC_GATEWAY_STATIONS 1185
+#define IDC_GATEWAY_LINKS 1186
+#define IDC_GATEWAY_MODE 1187
+#define IDC_GATEWAY_STOP_BITS 1188
+#define IDC_GATEWAY_PARITY 1189
+#define IDC_GATEWAY_DATA_BITS 1190
+#define IDC_GATEWAY_BAUD_RATE 1191
+#define IDC_GATEWAY_STATION_ID 1192
+#define IDC_GATEWAY_NAME 1193
+#define IDC_GATEWAY_LINK_EDIT 61617
+
+// RTU IO Mapping (279).
+#define IDC_RTU_INPUT_MAPPING IDC_RTU_INPUT_LINK8 // list 1148
+#define IDC_RTU_OUTPUT_MAPPING 1149
+#define IDC_RTU_EXPORT_FILE 1150
+
 // Explicit messages: the Send Explicit Message dialog's field errors and its link failure.
 #define IDS_MAC_ID_INVALID 61490
 #define IDS_SERVICE_CODE_INVALID 61491
@@ -578,3 +618,48 @@
 #define IDC_EXPLICIT_SEND 1056
 #define IDC_EXPLICIT_ATTRIBUTE 1075
 #define IDC_EXPLICIT_ATTRIBUTE_ID 1410
+
+// ---- remoteio.rc: the station editor, its tab pages and the dialogs it owns ----
+#define IDS_STATION_SLOT 40067
+#define IDS_ERROR_CODE 40069
+#define IDS_STATUS 40070
+#define IDS_DESCRIPTION 40095
+#define IDS_INPUT 40096
+#define IDS_OUTPUT 40097
+#define IDS_COMMENT 40098
+#define IDS_START_MONITOR 40170
+#define IDS_STOP_MONITOR 40171
+#define IDS_FIRMWARE 61692
+#define IDC_STATION_MODULE_DRAG 244 // cursor
+#define IDC_STATION_RACK_DRAG 391 // cursor
+#define IDI_STATION_MISSING_MODULE 477 // status image 1: a configured module the adapter did not report
+#define IDI_STATION_OTHER_MODULE 478 // status image 0: the adapter reported another module
+#define IDI_STATION_FOUND_MODULE 481 // status image 2: a module reported in an empty slot
+// ZRRTU-DNET Configuration (377); its status list is IDC_MODULE_LIST (1244).
+#define IDD_REMOTE_IO_CONFIG 377
+#define IDC_STATION_RACK_INFO_LIST 1222
+#define IDC_STATION_SCROLL 1223
+#define IDC_STATION_TABS 1267
+#define IDC_STATION_RULE 1281
+#define IDC_STATION_SCAN 1282
+#define IDC_STATION_UPLOAD 1283
+#define IDC_STATION_DOWNLOAD 1284
+#define IDC_STATION_CLEAR_CONFIG 1285
+#define IDC_STATION_RESET 1286
+#define IDC_STATION_MONITOR 1287
+#define IDC_STATION_PANEL_TOGGLE 1288
+#define IDC_STATION_AUTO_ADDR 1361
+#define IDC_STATION_CLEAR_ADDR 1362
+#define IDC_STATION_DOWNLOAD_SCM 1368
+#define IDC_STATION_ACTIVITY 1386
+// Rack Information (431) and I/O mapping (432) pages.
+#define IDD_RACK_INFO_PAGE 431
+#define IDD_IO_MAPPING_PAGE 432
+#define IDC_RACK_INFO_TITLE 1238
+#define IDC_IO_MAPPING_LIST 1297
+// The dialogs the editor owns: adapter setup (406), Module Configuration (410), Monitor (418), serial-module
+// download information (442).
+#define IDD_STATION_ADAPTER_SETUP 406
+#define IDD_MODULE_CONFIG 410
+#define IDD_MODULE_MONITOR 418
+#define IDD_SCM_DOWNLOAD_INFO 442

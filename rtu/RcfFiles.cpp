@@ -1,14 +1,58 @@
 #include "rtu/RcfFiles.h"
 
 #include "devices/EdsReader.h"
+#include "devices/EdsStrings.h"
+#include "devices/EdsTextCache.h"
+#include "devices/EdsTextRules.h"
 #include "win/fileapi.h"
 
+#include <memory>
+#include <string>
 #include <string_view>
+#include <unordered_map>
 
 namespace {
 
 const TCHAR kDeviceInfo[] = "[DeviceInfo]";
 const TCHAR kCrInfo[] = "[CRInfo]";
+
+// Every key of one section in one pass, upper-cased, by the rules of CEdsReader::GetIniValue (the section entered at
+// the line equal to its name and left at the next line holding a bracket, the last occurrence of a key counting), so
+// that a table of hundreds of CR entries does not read the file once per entry. Empty when the file cannot be read,
+// the cache having reported it.
+class SectionValues {
+public:
+    SectionValues(const CString& path, std::string_view section)
+        : m_text(CEdsTextCache::Load(path))
+    {
+        if (!m_text)
+            return;
+        const std::string wanted = eds::Upper(section);
+        bool inSection = false;
+        for (size_t i = 0; i < m_text->GetLineCount(); ++i) {
+            const std::string_view line = eds::StripToSemicolon(m_text->GetLine(i));
+            if (inSection) {
+                if (line.find_first_of("[]") != std::string_view::npos)
+                    break;
+                const size_t equals = line.find('=');
+                if (equals != std::string_view::npos)
+                    m_values[eds::Upper(line.substr(0, equals))] = eds::StripToSemicolon(line.substr(equals + 1));
+            }
+            if (eds::Upper(line) == wanted)
+                inSection = true;
+        }
+    }
+
+    CString Get(std::string_view key) const
+    {
+        const auto found = m_values.find(eds::Upper(key));
+        return found == m_values.end() ? CString() : eds::ToCString(found->second);
+    }
+
+private:
+    std::shared_ptr<const CEdsText> m_text; // owns the lines the values view
+    std::unordered_map<std::string, std::string_view> m_values;
+};
 
 } // namespace
 
@@ -92,13 +136,13 @@ void CRcfTable::Read(int nCode)
     m_nLinkLen[rcf::Input] = reader.ParseIniNumber(reader.GetIniValue(kDeviceInfo, path, "InLinkLen"));
     m_nLinkCr[rcf::Output] = reader.ParseIniNumber(reader.GetIniValue(kDeviceInfo, path, "OutLinkCR"));
     m_nLinkLen[rcf::Output] = reader.ParseIniNumber(reader.GetIniValue(kDeviceInfo, path, "OutLinkLen"));
-    int count = reader.ParseIniNumber(reader.GetIniValue(kCrInfo, path, "CRNumber"));
+    const SectionValues crInfo(path, kCrInfo);
+    int count = reader.ParseIniNumber(crInfo.Get("CRNumber"));
     if (count > rcf::kMaxCrKeys)
         count = rcf::kMaxCrKeys;
     for (int i = 0; i < count; ++i) {
-        CString key;
-        key.Format("C%d", i);
-        const CString entry = reader.GetIniValue(kCrInfo, path, key);
+        const std::string key = "C" + std::to_string(i);
+        const CString entry = crInfo.Get(key);
         m_entries.push_back({ rcf::SplitCrField(entry, 0), reader.ParseIniNumber(rcf::SplitCrField(entry, 1)),
             rcf::SplitCrField(entry, 2) });
     }

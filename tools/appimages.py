@@ -154,11 +154,12 @@ HAND = [
 ]
 
 
-def cursor_bytes():
+def cursor_bytes(pattern=HAND, hot=(5, 0)):
+    """A 32 x 32 monochrome cursor from rows of X (black), o (white) and anything else (transparent)."""
     size = 32
     xor_rows, and_rows = [], []
     for y in range(size - 1, -1, -1):  # bottom-up
-        line = HAND[y] if y < len(HAND) else ""
+        line = pattern[y] if y < len(pattern) else ""
         xor_bits, and_bits = 0, 0
         for x in range(size):
             c = line[x] if x < len(line) else '.'
@@ -169,7 +170,7 @@ def cursor_bytes():
     header = struct.pack('<IiiHHIIiiII', 40, size, size * 2, 1, 1, 0, 0, 0, 0, 2, 0)
     palette = bytes((0, 0, 0, 0, 255, 255, 255, 0))
     image = header + palette + b''.join(xor_rows) + b''.join(and_rows)
-    directory = struct.pack('<HHH', 0, 2, 1) + struct.pack('<BBBBHHII', size, size, 2, 0, 5, 0, len(image), 22)
+    directory = struct.pack('<HHH', 0, 2, 1) + struct.pack('<BBBBHHII', size, size, 2, 0, hot[0], hot[1], len(image), 22)
     return directory + image
 
 

@@ -150,6 +150,8 @@ INT_PTR CDialog::DoModal()
         && m_bContinueModal)
         RunModalLoop();
     m_bContinueModal = false;
+    if (m_hWnd)
+        win::DropEndedDialogFocus(m_hWnd);
 
     // The owner comes back before the dialog goes, so it is the window activated next.
     if (m_hWnd)

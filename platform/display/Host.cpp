@@ -172,11 +172,10 @@ protected:
 
     void mouseMoveEvent(QMouseEvent* e) override { QueueMouse(HostEvent::Kind::MouseMove, e, 0); }
     void mousePressEvent(QMouseEvent* e) override { QueueMouse(HostEvent::Kind::MouseDown, e, ButtonNumber(e->button())); }
-    void mouseDoubleClickEvent(QMouseEvent* e) override
-    {
-        // The layer tells double clicks itself, by class style.
-        QueueMouse(HostEvent::Kind::MouseDown, e, ButtonNumber(e->button()));
-    }
+    // The toolkit delivers the second press of a double click as a press already; the layer tells double clicks
+    // itself, by class style. Passing this event on as well would press a third time, into whatever the double
+    // click opened (an in-place editor under the mouse losing its selected text).
+    void mouseDoubleClickEvent(QMouseEvent*) override { }
     void mouseReleaseEvent(QMouseEvent* e) override { QueueMouse(HostEvent::Kind::MouseUp, e, ButtonNumber(e->button())); }
 
     void wheelEvent(QWheelEvent* e) override

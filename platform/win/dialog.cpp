@@ -375,15 +375,7 @@ INT_PTR RunDialogModal(HINSTANCE instance, const DialogTemplate& d, HWND parent,
     };
     if (!state->ended)
         RunModalLoop(loop);
-    // A closing dialog takes its focus along without WM_KILLFOCUS: an edit's kill-focus check must not run (and
-    // open boxes) for a dialog already ended, as after Enter on the default button.
-    if (IsWindow(hwnd)) {
-        const auto q = CurrentQueue();
-        if (q->focus && (q->focus == hwnd || IsChild(hwnd, q->focus))) {
-            HideCaret(nullptr);
-            q->focus = nullptr;
-        }
-    }
+    DropEndedDialogFocus(hwnd);
     // The owner is enabled before the dialog goes, so activation returns to it.
     if (disableOwner)
         EnableWindow(owner, TRUE);
@@ -432,6 +424,17 @@ bool IsModalDialogRunning(HWND dialog)
 {
     const auto state = FindDialogState(dialog);
     return state && state->modal && !state->ended;
+}
+
+void DropEndedDialogFocus(HWND dialog)
+{
+    if (!IsWindow(dialog))
+        return;
+    const auto q = CurrentQueue();
+    if (q->focus && (q->focus == dialog || IsChild(dialog, q->focus))) {
+        HideCaret(nullptr);
+        q->focus = nullptr;
+    }
 }
 
 } // namespace win

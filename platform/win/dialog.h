@@ -76,5 +76,9 @@ namespace win {
 SIZE DialogBaseUnits(HWND dialog);
 // The modal dialogs and boxes open on this thread (for the tests' scripts): innermost last.
 bool IsModalDialogRunning(HWND dialog);
+// A modal dialog whose loop has ended takes its focus along without WM_KILLFOCUS, so that an edit's kill-focus
+// check does not run (and open boxes) for a dialog already ended; the dialog manager's and the framework's modal
+// loops both end so.
+void DropEndedDialogFocus(HWND dialog);
 
 } // namespace win

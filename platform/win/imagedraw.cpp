@@ -1,6 +1,7 @@
 // Icons as objects: drawing (AND mask, then XOR image; per-pixel alpha where the image has it), copying,
 // GetIconInfo, CreateIconIndirect, DestroyIcon.
 #include "display/ImageCodec.h"
+#include "win/drawstate.h"
 #include "win/errors.h"
 #include "win/gdiblt.h"
 #include "win/handles.h"
@@ -185,6 +186,56 @@ BOOL DrawIconEx(HDC dc, int x, int y, HICON icon, int cx, int cy, UINT step, HBR
     BlitRaster(*d, target, maskSource, SRCAND);
     // The image's transparent pixels keep their colour for the XOR (black leaves the screen as it is).
     return BlitRaster(*d, target, colorSource, SRCINVERT);
+}
+
+namespace {
+
+// The icon's shape in one colour: its covered pixels in colour, the rest fully transparent.
+display::Raster Silhouette(const Icon& icon, COLORREF colour)
+{
+    display::Raster out = icon.color;
+    const uint32_t solid = display::Argb(255, GetRValue(colour), GetGValue(colour), GetBValue(colour));
+    for (size_t k = 0; k < out.pixels.size(); ++k) {
+        const bool covered = (icon.mask.pixels[k] & 0xFFFFFF) == 0;
+        out.pixels[k] = covered ? solid : 0u;
+    }
+    return out;
+}
+
+COLORREF BrushColour(HBRUSH brush)
+{
+    auto record = brush ? FindObjectOf<Brush>(brush, ObjectType::Brush) : nullptr;
+    if (!record)
+        return RGB(0, 0, 0);
+    return record->sysColor >= 0 ? GetSysColor(record->sysColor) : record->color;
+}
+
+} // namespace
+
+BOOL DrawState(HDC dc, HBRUSH brush, DRAWSTATEPROC, LPARAM lData, WPARAM, int x, int y, int cx, int cy, UINT flags)
+{
+    if ((flags & 0x000F) != DST_ICON)
+        return FALSE;
+    auto found = FindIcon(reinterpret_cast<HICON>(lData));
+    std::shared_ptr<DeviceContext> d = FindDC(dc);
+    if (!found || !d)
+        return FALSE;
+    if (cx == 0)
+        cx = found->color.width;
+    if (cy == 0)
+        cy = found->color.height;
+    const RECT target { x, y, x + cx, y + cy };
+    if (flags & DSS_MONO) {
+        Blend(*d, target, Silhouette(*found, BrushColour(brush)));
+        return TRUE;
+    }
+    if (flags & DSS_DISABLED) {
+        const RECT below { x + 1, y + 1, x + 1 + cx, y + 1 + cy };
+        Blend(*d, below, Silhouette(*found, GetSysColor(COLOR_BTNHIGHLIGHT)));
+        Blend(*d, target, Silhouette(*found, GetSysColor(COLOR_BTNSHADOW)));
+        return TRUE;
+    }
+    return DrawIconEx(dc, x, y, reinterpret_cast<HICON>(lData), cx, cy, 0, nullptr, DI_NORMAL);
 }
 
 BOOL DrawIcon(HDC dc, int x, int y, HICON icon)

@@ -65,6 +65,26 @@ BOOL Paint(DeviceContext& dc, const RECT& logical, const display::Raster& image)
     return DrawOver(dc, logical, image, over) ? TRUE : FALSE;
 }
 
+// ILD_ROP: the rendered image goes through a memory bitmap so that BitBlt applies the raster operation (with the
+// destination's selected brush as the pattern).
+BOOL RopBlit(HDC target, const RECT& r, const display::Raster& image, DWORD rop)
+{
+    const int w = r.right - r.left, h = r.bottom - r.top;
+    const HDC mem = CreateCompatibleDC(target);
+    const HBITMAP bitmap = CreateCompatibleBitmap(target, w, h);
+    const HGDIOBJ old = SelectObject(mem, bitmap);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const uint32_t p = image.pixels[static_cast<size_t>(y) * static_cast<size_t>(image.width) + static_cast<size_t>(x)];
+            SetPixelV(mem, x, y, RGB(display::RedOf(p), display::GreenOf(p), display::BlueOf(p)));
+        }
+    const BOOL ok = BitBlt(target, r.left, r.top, w, h, mem, 0, 0, rop);
+    SelectObject(mem, old);
+    DeleteObject(bitmap);
+    DeleteDC(mem);
+    return ok;
+}
+
 } // namespace
 
 namespace win::imagelist {
@@ -125,6 +145,8 @@ BOOL ImageList_DrawIndirect(IMAGELISTDRAWPARAMS* params)
     display::Raster part(w, h, 0u);
     display::CopyRect(part, 0, 0, full, x0, y0, w, h);
     const RECT target { params->x, params->y, params->x + w, params->y + h };
+    if (params->fStyle & ILD_ROP)
+        return RopBlit(params->hdcDst, target, part, params->dwRop);
     return Paint(*dc, target, part);
 }
 

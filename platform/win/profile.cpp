@@ -256,3 +256,13 @@ bool ReadProfileValue(const char* section, const char* key, const char* fileName
 }
 
 } // namespace win
+
+UINT GetProfileInt(LPCSTR lpAppName, LPCSTR lpKeyName, INT nDefault)
+{
+    return GetPrivateProfileInt(lpAppName, lpKeyName, nDefault, "win.ini");
+}
+
+BOOL WriteProfileString(LPCSTR lpAppName, LPCSTR lpKeyName, LPCSTR lpString)
+{
+    return WritePrivateProfileString(lpAppName, lpKeyName, lpString, "win.ini");
+}

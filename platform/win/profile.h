@@ -16,6 +16,10 @@ DWORD GetPrivateProfileSectionNames(LPSTR lpszReturnBuffer, DWORD nSize, LPCSTR 
 BOOL WritePrivateProfileString(LPCSTR lpAppName, LPCSTR lpKeyName, LPCSTR lpString, LPCSTR lpFileName);
 BOOL WritePrivateProfileSection(LPCSTR lpAppName, LPCSTR lpString, LPCSTR lpFileName);
 
+// The system's own profile (win.ini in the Windows folder).
+UINT GetProfileInt(LPCSTR lpAppName, LPCSTR lpKeyName, INT nDefault);
+BOOL WriteProfileString(LPCSTR lpAppName, LPCSTR lpKeyName, LPCSTR lpString);
+
 #define GetPrivateProfileStringA GetPrivateProfileString
 #define GetPrivateProfileIntA GetPrivateProfileInt
 #define WritePrivateProfileStringA WritePrivateProfileString

@@ -4,7 +4,10 @@
 
 #include "model/NetworkConfig.h"
 #include "online/OnlineOperationState.h"
+#include "support/Harness.h"
 #include "support/MessageBoxScript.h"
+
+#include <filesystem>
 
 namespace {
 
@@ -12,30 +15,17 @@ using namespace apptest;
 using namespace onlinetest;
 using testsupport::MessageBoxScript;
 
-constexpr int kModularMaster = 0x58C1;
-constexpr int kModularSlave = 0x58C2;
-constexpr const char* kHeader = "01 00 00 02 00 00 00 00 00 00 01 ";
+// Station 1, DriverID 2, the target 127.0.0.11:502.
+constexpr const char* kHeader = "01 00 00 02 7F 00 00 0B 01 F6 01 ";
 
-json ModuleScanner(int mode, int macId, const json& nodes = json::array())
-{
-    json s = Scanner(mode, macId, nodes);
-    s["scanner"]["moduleId"] = mode == 0 ? kModularMaster : kModularSlave;
-    s["scanner"].erase("crcSupport");
-    return s;
-}
-
-// SIM-SYS-1 with a command-code PLC of station 1: CPU type 2 (six records), a master (MAC ID 5) in slot 0 and a
-// slave (MAC ID 9) in slot 3.
+// CPU type 2 (six records), a master (MAC ID 5) in slot 0 and a slave (MAC ID 9) in slot 3.
 json CommandConfig(const json& masterNodes = json::array(), int cpuType = 2, int tableStatus = 1)
 {
-    const json table = json { ModuleScanner(0, 5, masterNodes), 0x4132, 0, ModuleScanner(1, 9), 0, 0 };
-    return json { { "drivers",
-                    { { { "id", 2 },
-                        { "name", "SIM-SYS-1" },
-                        { "commInterface", 1 },
-                        { "plcs",
-                          { { { "station", 1 }, { "family", "command" }, { "run", true }, { "cpuType", cpuType },
-                              { "tableStatus", tableStatus }, { "moduleTable", table } } } } } } } };
+    json config = CommandPlcConfig(json { ModuleScanner(0, 5, masterNodes), 0x4132, 0, ModuleScanner(1, 9), 0, 0 });
+    json& plc = config["drivers"][0]["plcs"][0];
+    plc["cpuType"] = cpuType;
+    plc["tableStatus"] = tableStatus;
+    return config;
 }
 
 class CommandOnlineTest : public OnlineTest {
@@ -88,6 +78,7 @@ TEST_F(CommandOnlineTest, GoingOnlineReadsTheTableAndAsksEachScannerItsModeAndMa
     // The identification, the table, then six exchanges per scanner module.
     ASSERT_EQ(requests.size(), 2u + 6u * 2u);
     EXPECT_EQ(Command(requests[1]), 0x4255);
+    EXPECT_EQ(requests[1].value("request", "").substr(0, std::string(kHeader).size()), kHeader);
     EXPECT_EQ(Data(requests[1]), "42 55 00 04 01 01 00 00");
     EXPECT_EQ(Data(requests[2]).substr(0, 42), "42 53 00 0C 01 01 00 05 00 00 00 01 00 05 ") << "word count 5";
     EXPECT_EQ(Data(requests[2]).substr(45), "67");
@@ -150,13 +141,35 @@ TEST_F(CommandOnlineTest, TheSeventhRefusalIsActedOn)
     ASSERT_EQ(Doc()->m_bOnline, 1);
     Frame()->SendMessage(WM_COMMAND, ID_NETWORK_ONLINE, 0);
 
-    // During the module scan: each seventh refusal skips one module; the last skipped still ends online.
-    Fault({ { "command", 0x4253 } }, { { "plcError", 0x8532 } }, 14);
-    Arm();
-    RunToEnd();
-    EXPECT_EQ(Doc()->m_bOnline, 1);
-    EXPECT_EQ(OnlineOperationState.failed, 0);
-    ASSERT_EQ(Doc()->m_networks.size(), 2u);
+    // During the module scan: six refusals are written again, the seventh skips the module; after the last module
+    // going online ends all the same.
+    struct Case {
+        int slot;
+        int refusals;
+        int masterAddress;
+        int slaveAddress;
+    } const cases[] = { { 0, 6, 5, 9 }, { 0, 7, -1, 9 }, { 3, 6, 5, 9 }, { 3, 7, 5, -1 }, { -1, 14, -1, -1 } };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "slot " << c.slot << " x" << c.refusals);
+        Doc()->DeleteAllNetworks();
+        json match { { "command", 0x4253 } };
+        if (c.slot >= 0)
+            match["scanner"] = c.slot;
+        Fault(match, { { "plcError", 0x8532 } }, c.refusals);
+        Arm();
+        RunToEnd();
+        EXPECT_EQ(Doc()->m_bOnline, 1);
+        EXPECT_EQ(OnlineOperationState.failed, 0);
+        EXPECT_TRUE(OutputLines().empty());
+        ASSERT_EQ(view->m_foundModules.size(), 2u);
+        EXPECT_EQ(view->m_foundModules[0].nodeAddress, c.masterAddress);
+        EXPECT_EQ(view->m_foundModules[1].nodeAddress, c.slaveAddress);
+        EXPECT_EQ(view->m_nErrorReplyRetries, c.refusals % 7);
+        Frame()->SendMessage(WM_COMMAND, ID_NETWORK_ONLINE, 0);
+        kelvor.ClearFaults();
+    }
+    GoOnline();
+    ASSERT_EQ(Doc()->m_bOnline, 1);
     Requests();
 
     // A browse: six refused block writes are sent again, the seventh ends it with the PLC's text, also with good
@@ -246,6 +259,56 @@ TEST_F(CommandOnlineTest, BrowseFaults)
     RunToEnd();
     EXPECT_EQ(MessageBoxScript::PendingCount(), 0u);
     EXPECT_EQ(OnlineOperationState.failed, 1);
+}
+
+TEST_F(CommandOnlineTest, AnAnswerForAnotherMacIdAsksTheSameAttributeAgain)
+{
+    Start(CommandConfig(json { Node(0, 1001, 1, "Block A") }));
+    GoOnline();
+    ASSERT_EQ(Doc()->m_bOnline, 1);
+    Requests();
+    Fault({ { "part", "replyRead" } }, { { "wrongMac", 9 } }, 1);
+    Doc()->m_bOnline = 0;
+    ArmBrowse();
+    view->m_scanned[0].nVendorId = 0;
+    // Write, poll, read: the answer for MAC ID 9 is not taken, but the document is marked online by it.
+    for (int i = 0; i < 3; ++i)
+        Tick();
+    EXPECT_EQ(view->m_scanned[0].nVendorId, 0);
+    EXPECT_EQ(Doc()->m_bOnline, 1);
+    for (int i = 0; i < 3; ++i)
+        Tick();
+    std::vector<int> attributes;
+    for (const json& r : Requests())
+        if (Command(r) == 0x4253)
+            attributes.push_back(r["decoded"].value("mac", -1) * 100 + r["decoded"].value("attribute", -1));
+    EXPECT_EQ(attributes, (std::vector<int> { 1, 1 })) << "MAC ID 0, vendor id twice";
+    EXPECT_EQ(view->m_scanned[0].nVendorId, 1001);
+    view->m_nBrowseRunning = 0;
+    view->m_nStep = 0;
+}
+
+TEST_F(CommandOnlineTest, WithoutTheIconTableDevicesTakeTheDefaultIconAndOneBoxTellsWhy)
+{
+    json a = Node(2, 1001, 1, "Block A");
+    a["icon"] = 5;
+    json b = Node(3, 1001, 2, "Block B");
+    b["icon"] = 6;
+    Start(CommandConfig(json { a, b }));
+    GoOnline();
+    ASSERT_EQ(Doc()->m_bOnline, 1);
+    std::filesystem::remove(testsupport::Folders().program + "/SYS/deviceicon.cfg");
+    MessageBoxScript::ExpectContaining("deviceicon.cfg");
+    ArmBrowse();
+    EXPECT_EQ(RunToEnd(), 192 + 12 * 3);
+    EXPECT_EQ(MessageBoxScript::Shown().size(), 1u);
+    EXPECT_EQ(OnlineOperationState.failed, 0);
+    const CNetworkConfig& network = *Doc()->m_networks[0];
+    for (const int mac : { 2, 3 }) {
+        EXPECT_EQ(std::string(network.m_nodes[mac].m_strIcon), "99999");
+        EXPECT_EQ(network.m_nodes[mac].m_nStatus, 2);
+    }
+    EXPECT_EQ(std::string(network.m_nodes[2].m_strName), "Block A");
 }
 
 TEST_F(CommandOnlineTest, AMacIdAbove63IsNoNodeAddress)

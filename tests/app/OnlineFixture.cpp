@@ -74,6 +74,27 @@ json Config(const json& units)
                         { "plcs", { { { "station", 1 }, { "family", "modbus" }, { "run", true }, { "units", units } } } } } } } };
 }
 
+json ModuleScanner(int mode, int macId, const json& nodes)
+{
+    json s = Scanner(mode, macId, nodes);
+    s["scanner"]["moduleId"] = mode == 0 ? 0x58C1 : 0x58C2;
+    s["scanner"].erase("crcSupport");
+    return s;
+}
+
+json CommandPlcConfig(const json& moduleTable)
+{
+    return json { { "drivers",
+                    { { { "id", 2 },
+                        { "name", "SIM-ETH-1" },
+                        { "commInterface", 3 },
+                        { "netInfo", { { "MACAddr", "02:00:00:00:00:01" }, { "LocalIPAddr", "127.0.0.1" } } },
+                        { "targets", { { { "ip", "127.0.0.11" }, { "port", 502 } } } },
+                        { "plcs",
+                          { { { "station", 1 }, { "family", "command" }, { "run", true }, { "cpuType", 2 },
+                              { "moduleTable", moduleTable } } } } } } } };
+}
+
 void OnlineTest::Start(const json& config, const std::string& station)
 {
     std::vector<std::string> args { "--register-app-path", "--write-driver-list", "--write-eds",
@@ -88,15 +109,26 @@ void OnlineTest::Start(const json& config, const std::string& station)
     VirtualClock::Advance(3000);
     // The frame greeted as it was created.
     ASSERT_TRUE(AwaitManagerPort());
+    // The configuration's first driver; an Ethernet driver (interface 3) with its first target.
+    std::string driver = "SIM-SYS-1";
+    std::string target;
+    if (!config.is_null() && !config.value("drivers", json::array()).empty()) {
+        const json& first = config["drivers"][0];
+        driver = first.value("name", driver);
+        if (first.value("commInterface", 1) == 3)
+            target = first["targets"][0].value("ip", "");
+    }
     Frame()->SendMessage(WM_COMMAND, ID_SETUP_COMMUNICATION, 0);
     DialogScript::Expect("Communication Setting", [&](DialogScript& d) {
-        d.Pick(IDC_DRIVER_COMBO, "SIM-SYS-1");
+        d.Pick(IDC_DRIVER_COMBO, driver);
         d.Type(IDC_STATION_EDIT, station);
+        if (!target.empty())
+            d.Pick(IDC_IP_COMBO, target);
         d.Ok();
     });
     VirtualClock::Advance(100);
     ASSERT_EQ(Doc()->m_comm.m_nStation, std::stoi(station));
-    ASSERT_EQ(Doc()->m_nInterfaceType, 1);
+    ASSERT_EQ(Doc()->m_nInterfaceType, target.empty() ? 1 : 2);
     Requests();
 }
 
@@ -117,14 +149,23 @@ int OnlineTest::GoOnline(int maxTicks, int pressOkAt)
     return ticks;
 }
 
-int OnlineTest::Browse(int maxTicks, int pressOkAt)
+int OnlineTest::Browse(int maxTicks, int pressOkAt) { return RunUnderProgress(ID_NETWORK_SCAN, maxTicks, pressOkAt); }
+
+void OnlineTest::ExpectProgress(int maxTicks, int pressOkAt, int* pTicks)
+{
+    DialogScript::Expect([this, maxTicks, pressOkAt, pTicks](DialogScript& d) {
+        ++dialogs;
+        const int ticks = RunEngine(d, maxTicks, pressOkAt);
+        if (pTicks != nullptr)
+            *pTicks = ticks;
+    });
+}
+
+int OnlineTest::RunUnderProgress(UINT id, int maxTicks, int pressOkAt)
 {
     int ticks = -1;
-    DialogScript::Expect([&](DialogScript& d) {
-        ++dialogs;
-        ticks = RunEngine(d, maxTicks, pressOkAt);
-    });
-    Frame()->SendMessage(WM_COMMAND, ID_NETWORK_SCAN, 0);
+    ExpectProgress(maxTicks, pressOkAt, &ticks);
+    Frame()->SendMessage(WM_COMMAND, id, 0);
     return ticks;
 }
 

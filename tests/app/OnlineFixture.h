@@ -1,5 +1,5 @@
-// The online engine against kelvor: a Modbus-code PLC behind the driver SIM-SYS-1 (station 1), the program started
-// after it, a driver chosen, and operations run under their progress dialog one 10 ms tick at a time.
+// The online engine against kelvor: a PLC behind the driver SIM-SYS-1 (station 1) or an Ethernet driver, the program
+// started after it, a driver chosen, and operations run under their progress dialog one 10 ms tick at a time.
 #pragma once
 
 #include "StartupFixture.h"
@@ -29,11 +29,17 @@ json Scanner(int mode, int macId, const json& nodes = json::array(), bool crcSup
 // kelvor's configuration: SIM-SYS-1 with a Modbus-code PLC of station 1 holding the units (8 unit slots: an int is a
 // plain unit identifier, an object a scanner).
 json Config(const json& units);
+// A scanner module of the command-code family (module id 0x58C1 for a master, 0x58C2 for a slave).
+json ModuleScanner(int mode, int macId, const json& nodes = json::array());
+// kelvor's configuration: the Ethernet driver SIM-ETH-1 reaching a command-code PLC of station 1 at 127.0.0.11, CPU
+// type 2, in RUN, with the module table given (an int is a plain module id, an object a scanner).
+json CommandPlcConfig(const json& moduleTable);
 
 class OnlineTest : public apptest::StartupTest {
 protected:
-    // kelvor (with --write-eds into the program folder; a null config runs its demo), the program, SIM-SYS-1
-    // chosen with the station given.
+    // kelvor (with --write-eds into the program folder; a null config runs its demo), the program, the
+    // configuration's first driver chosen (SIM-SYS-1 for the demo) with the station given, or an Ethernet driver
+    // with its first target.
     void Start(const json& config, const std::string& station = "1");
     // Network > Online: the connect tick, then the progress dialog with the engine run to its end (at most
     // maxTicks ticks), or its OK pressed after pressOkAt ticks. The ticks the engine ran while the dialog was open.
@@ -41,6 +47,11 @@ protected:
     // A browse of the selected network armed as the Scan command arms it, under its progress dialog, run as GoOnline
     // runs it. Ends as the command does (the browse is switched off).
     int Browse(int maxTicks = 5000, int pressOkAt = -1);
+    // The next dialog is a progress dialog, run as GoOnline runs it; its ticks go to *pTicks when given. Scripts
+    // of the questions asked under it follow.
+    void ExpectProgress(int maxTicks = 5000, int pressOkAt = -1, int* pTicks = nullptr);
+    // A command that runs a progress dialog (Download, Upload ...), the dialog run as GoOnline runs it. The ticks.
+    int RunUnderProgress(UINT id, int maxTicks = 5000, int pressOkAt = -1);
     // Advances one engine tick outside any dialog.
     void Tick();
 

@@ -25,25 +25,7 @@ using testsupport::Pump;
 namespace {
 
 // The library's frame under a skinned application ("Office XP" current).
-struct SkinnedApp {
-    CUISkinnedApp app;
-    CUikitFrame* frame = nullptr;
-    SkinnedApp()
-    {
-        ::InitCommonControls();
-        frame = new CUikitFrame;
-        EXPECT_TRUE(frame->Create(nullptr, "Skinned Test", WS_OVERLAPPEDWINDOW, CRect(0, 0, 800, 600)));
-        app.m_pMainWnd = frame;
-        frame->ShowWindow(SW_SHOW);
-        frame->UpdateWindow();
-        Pump();
-    }
-    ~SkinnedApp()
-    {
-        if (app.m_pMainWnd != nullptr)
-            app.m_pMainWnd->DestroyWindow();
-        Pump();
-    }
+struct SkinnedApp : SkinnedUikitApp {
     CUIStatusBar& bar() { return frame->m_wndStatusBar; }
 };
 

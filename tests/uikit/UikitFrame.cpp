@@ -87,22 +87,30 @@ int CUikitFrame::OnCreate(LPCREATESTRUCT lpCreateStruct)
     return 0;
 }
 
+BOOL CUikitFrame::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult)
+{
+    if (m_onNotify && m_onNotify(reinterpret_cast<NMHDR*>(lParam), pResult))
+        return TRUE;
+    return CFrameWnd::OnNotify(wParam, lParam, pResult);
+}
+
 void CUikitFrame::OnFileNew() { m_log.push_back("new"); }
 void CUikitFrame::OnViewDeviceList() { m_log.push_back("device list"); }
 void CUikitFrame::OnEditAdd() { m_log.push_back("add"); }
 
-UikitApp::UikitApp()
+CUikitFrame* ShowUikitFrame(CWinApp& app)
 {
     ::InitCommonControls();
-    frame = new CUikitFrame;
+    auto* frame = new CUikitFrame;
     EXPECT_TRUE(frame->Create(nullptr, "Uikit Test", WS_OVERLAPPEDWINDOW, CRect(0, 0, 800, 600)));
     app.m_pMainWnd = frame;
     frame->ShowWindow(SW_SHOW);
     frame->UpdateWindow();
     testsupport::Pump();
+    return frame;
 }
 
-UikitApp::~UikitApp()
+void CloseUikitFrame(CWinApp& app)
 {
     if (app.m_pMainWnd != nullptr)
         app.m_pMainWnd->DestroyWindow();

@@ -8,9 +8,11 @@
 #include "afx/WinApp.h"
 #include "resources/resource.h"
 #include "uikit/menus/FrameMenuManager.h"
+#include "uikit/skins/UISkinnedApp.h"
 #include "uikit/skins/UIStatusBar.h"
 #include "uikit/toolbars/UICoolToolBar.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -33,6 +35,10 @@ public:
     CUIStatusBar m_wndStatusBar;
     CFrameMenuManager m_menuManager;
     std::vector<std::string> m_log; // commands that reached the frame ("new", "add" ...)
+    // Sees every WM_NOTIFY first; true when it handled the notification.
+    std::function<bool(NMHDR*, LRESULT*)> m_onNotify;
+
+    BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
 
     afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
     afx_msg void OnFileNew();
@@ -41,12 +47,22 @@ public:
     DECLARE_MESSAGE_MAP()
 };
 
-// The application with the frame as its main window, shown 800 x 600 and pumped until idle.
+// Makes the frame app's main window, shown 800 x 600 and pumped until idle; and closes it again.
+CUikitFrame* ShowUikitFrame(CWinApp& app);
+void CloseUikitFrame(CWinApp& app);
+
+// The application with the frame as its main window.
 struct UikitApp {
     CWinApp app { "Uikit Test" };
-    CUikitFrame* frame = nullptr;
-    UikitApp();
-    ~UikitApp();
+    CUikitFrame* frame = ShowUikitFrame(app);
+    ~UikitApp() { CloseUikitFrame(app); }
+};
+
+// The same under a skinned application ("Office XP" current).
+struct SkinnedUikitApp {
+    CUISkinnedApp app;
+    CUikitFrame* frame = ShowUikitFrame(app);
+    ~SkinnedUikitApp() { CloseUikitFrame(app); }
 };
 
 // A 16 x 16 image list of icon resources in the order given.

@@ -8,6 +8,7 @@
 #include "uikit/skins/ShortcutBarSkin.h"
 #include "uikit/skins/StatusBarSkin.h"
 #include "uikit/skins/TabSkin.h"
+#include "uikit/skins/ToolBarSkin.h"
 #include "uikit/skins/ViewSkin.h"
 #include "win/input.h"
 #include "win/resources.h"
@@ -37,6 +38,8 @@ CSkin::~CSkin()
 {
     delete m_pTabSkin;
     delete m_pShortcutBarSkin;
+    delete m_pToolbarSkin;
+    delete m_pSecondToolbarSkin;
     delete m_pStatusBarSkin;
     delete m_pViewSkin;
 }
@@ -46,6 +49,8 @@ CSkinClassic::CSkinClassic()
     m_strName = "Classic";
     m_pTabSkin = new CTabSkinClassic;
     m_pShortcutBarSkin = new CShortcutBarSkinClassic;
+    m_pToolbarSkin = new CToolBarSkinClassic;
+    m_pSecondToolbarSkin = new CToolBarSkinClassic;
     m_pStatusBarSkin = new CStatusBarSkinClassic;
     m_pViewSkin = new CViewSkinClassic;
 }
@@ -55,6 +60,8 @@ CSkinXP::CSkinXP()
     m_strName = "Office XP";
     m_pTabSkin = new CTabSkinXP(this);
     m_pShortcutBarSkin = new CShortcutBarSkinXP(this);
+    m_pToolbarSkin = new CToolBarSkinXP(this);
+    m_pSecondToolbarSkin = new CToolBarSkinXP(this);
     m_pStatusBarSkin = new CStatusBarSkinXP(this);
     m_pViewSkin = new CViewSkinXP(this);
 }
@@ -275,6 +282,8 @@ CSkin2003::CSkin2003()
     m_strName = "Office 2003";
     m_pTabSkin = new CTabSkin2003(this);
     m_pShortcutBarSkin = new CShortcutBarSkin2003(this);
+    m_pToolbarSkin = new CToolBarSkin2003(this);
+    m_pSecondToolbarSkin = new CToolBarSkin2003(this);
     m_pStatusBarSkin = new CStatusBarSkin2003(this);
     m_pViewSkin = new CViewSkin2003(this);
     m_hMsimg32 = ::LoadLibraryA("Msimg32.dll");

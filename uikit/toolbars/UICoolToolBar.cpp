@@ -1,8 +1,140 @@
 #include "uikit/toolbars/UICoolToolBar.h"
 
+#include "afx/AfxResources.h"
+#include "afx/Dc.h"
+#include "afx/DockBar.h"
 #include "afx/DockContext.h"
+#include "afx/FrameWnd.h"
+#include "afx/GdiObject.h"
+#include "afx/Menu.h"
+#include "afx/WinApp.h"
+#include "uikit/skins/SkinLookup.h"
+#include "uikit/skins/ToolBarSkin.h"
+#include "win/input.h"
+#include "win/menu.h"
+#include "win/resources.h"
+#include "win/shlwapi.h"
+#include "win/sysparams.h"
+
+#include <algorithm>
+
+BEGIN_MESSAGE_MAP(CUICoolToolBar, CMFCToolBar)
+    ON_WM_NCPAINT()
+    ON_WM_NCCALCSIZE()
+    ON_WM_ERASEBKGND()
+    ON_WM_WINDOWPOSCHANGED()
+    ON_WM_SETTINGCHANGE()
+    ON_WM_LBUTTONDOWN()
+    ON_WM_LBUTTONUP()
+    ON_WM_LBUTTONDBLCLK()
+    ON_WM_MOUSEMOVE()
+    ON_MESSAGE(TB_INSERTBUTTON, &CUICoolToolBar::OnInsertButton)
+    ON_MESSAGE(TB_DELETEBUTTON, &CUICoolToolBar::OnDeleteButton)
+    ON_MESSAGE(TB_MOVEBUTTON, &CUICoolToolBar::OnMoveButton)
+    ON_MESSAGE(WM_IDLEUPDATECMDUI, &CUICoolToolBar::OnIdleUpdateCmdUI)
+    ON_NOTIFY_REFLECT(NM_CUSTOMDRAW, &CUICoolToolBar::OnCustomDraw)
+    ON_NOTIFY_REFLECT_EX(TBN_DROPDOWN, &CUICoolToolBar::OnDropDown)
+    ON_NOTIFY_REFLECT_EX(TBN_TOOLBARCHANGE, &CUICoolToolBar::OnToolBarChange)
+    ON_NOTIFY_REFLECT_EX(TBN_ENDDRAG, &CUICoolToolBar::OnEndDrag)
+    ON_NOTIFY_REFLECT(TBN_QUERYINSERT, &CUICoolToolBar::OnQueryInsertOrDelete)
+    ON_NOTIFY_REFLECT(TBN_QUERYDELETE, &CUICoolToolBar::OnQueryInsertOrDelete)
+END_MESSAGE_MAP()
 
 IMPLEMENT_DYNAMIC(CUICoolToolBar, CMFCToolBar)
+
+namespace {
+
+// Read once by the first bar constructed; 0 until then.
+DWORD s_comCtlVersion = 0;
+
+} // namespace
+
+HRESULT GetComCtlVersion(DWORD* pdwMajor, DWORD* pdwMinor)
+{
+    if (pdwMajor == nullptr || pdwMinor == nullptr)
+        return E_INVALIDARG;
+    HMODULE hModule = ::GetModuleHandle("comctl32.dll");
+    const bool loadedHere = hModule == nullptr;
+    if (loadedHere)
+        hModule = ::LoadLibrary("comctl32.dll");
+    if (hModule == nullptr)
+        return E_FAIL;
+    HRESULT hr = S_OK;
+    auto pfn = reinterpret_cast<DLLGETVERSIONPROC>(::GetProcAddress(hModule, "DllGetVersion"));
+    if (pfn == nullptr) {
+        // Libraries older than the version call are 4.0.
+        *pdwMajor = 4;
+        *pdwMinor = 0;
+    } else {
+        DLLVERSIONINFO info {};
+        info.cbSize = sizeof info;
+        hr = pfn(&info);
+        if (hr >= 0) {
+            *pdwMajor = info.dwMajorVersion;
+            *pdwMinor = info.dwMinorVersion;
+        } else {
+            hr = E_FAIL;
+        }
+    }
+    if (loadedHere)
+        ::FreeLibrary(hModule);
+    return hr;
+}
+
+void CCoolToolBarCmdUI::Apply(UINT nClear, UINT nSet)
+{
+    auto* pBar = static_cast<CToolBar*>(m_pOther);
+    const LRESULT old = pBar->SendMessage(TB_GETSTATE, m_nID);
+    if (old == -1)
+        return;
+    const UINT state = (static_cast<UINT>(old) & ~nClear) | nSet;
+    if (state != static_cast<UINT>(old))
+        pBar->SendMessage(TB_SETSTATE, m_nID, MAKELONG(state, 0));
+}
+
+void CCoolToolBarCmdUI::Enable(BOOL bOn)
+{
+    m_bEnableChanged = TRUE;
+    Apply(TBSTATE_ENABLED, bOn ? TBSTATE_ENABLED : 0);
+}
+
+void CCoolToolBarCmdUI::SetCheck(int nCheck)
+{
+    Apply(TBSTATE_CHECKED | TBSTATE_INDETERMINATE,
+        nCheck == 1 ? TBSTATE_CHECKED : nCheck == 2 ? TBSTATE_INDETERMINATE : 0);
+}
+
+CUICoolToolBar::CUICoolToolBar()
+{
+    std::fill(std::begin(m_colours), std::end(m_colours), CLR_DEFAULT);
+    if (s_comCtlVersion == 0) {
+        DWORD major = 0, minor = 0;
+        s_comCtlVersion = SUCCEEDED(GetComCtlVersion(&major, &minor)) ? MAKELONG(minor, major) : 0x40000;
+    }
+    m_nDropDownArrowWidth = MeasureDropDownArrowWidth();
+}
+
+CUICoolToolBar::~CUICoolToolBar()
+{
+    delete m_pPrivateSkin;
+}
+
+DWORD CUICoolToolBar::GetComCtlVersionValue() { return s_comCtlVersion; }
+
+void CUICoolToolBar::ResetComCtlVersionForTest() { s_comCtlVersion = 0; }
+
+int CUICoolToolBar::MeasureDropDownArrowWidth()
+{
+    CFont font;
+    if (!font.CreateFont(::GetSystemMetrics(SM_CYMENUCHECK), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
+            SYMBOL_CHARSET, 0, 0, 0, 0, "Marlett"))
+        return 0;
+    CClientDC dc(nullptr);
+    CFont* pOld = dc.SelectObject(&font);
+    const CSize size = dc.GetTextExtent("6", 1);
+    dc.SelectObject(pOld);
+    return size.cx;
+}
 
 void CUICoolToolBar::EnableDocking(DWORD dwDockStyle, BOOL bOption)
 {
@@ -11,4 +143,519 @@ void CUICoolToolBar::EnableDocking(DWORD dwDockStyle, BOOL bOption)
     if (m_pDockContext == nullptr)
         m_pDockContext = new CDockContext(this);
     m_bDockingOption = bOption;
+}
+
+void CUICoolToolBar::SetDragOffset(int x, int y)
+{
+    CRect window;
+    GetWindowRect(&window);
+    ScreenToClient(&window);
+    m_ptDragOffset = CPoint(x - window.left, y - window.top);
+}
+
+CFrameWnd* CUICoolToolBar::GetParentFrame() const
+{
+    for (HWND h = ::GetParent(m_hWnd); h != nullptr; h = ::GetParent(h)) {
+        if (auto* pFrame = dynamic_cast<CFrameWnd*>(CWnd::FromHandlePermanent(h)))
+            return pFrame;
+    }
+    return nullptr;
+}
+
+CToolBarSkin* CUICoolToolBar::GetToolbarSkin()
+{
+    return LookupSkinPainter<CToolBarSkin, CToolBarSkinClassic>(&CSkin::GetToolbarSkin, m_pPrivateSkin);
+}
+
+void CUICoolToolBar::SetStateColour(int n, COLORREF cr)
+{
+    if (n >= 0 && n < clrCount)
+        m_colours[n] = cr;
+}
+
+void CUICoolToolBar::SetCustomizedButton(int nIndex)
+{
+    const int old = m_nCustomizedButton;
+    m_nCustomizedButton = nIndex;
+    if (old != nIndex && m_hWnd != nullptr) {
+        RedrawButton(old);
+        RedrawButton(nIndex);
+    }
+}
+
+BOOL CUICoolToolBar::IsCustomizable(BOOL bAdvanced)
+{
+    if (bAdvanced)
+        return m_bAdvancedCustomization;
+    return (GetStyle() & CCS_ADJUSTABLE) != 0;
+}
+
+// ---- texts and arrows ----
+
+CString CUICoolToolBar::TextFor(UINT nID, int nType) const
+{
+    if (nType == 0 || nType == 1) {
+        CString full;
+        if (!full.LoadString(nID))
+            return CString();
+        const int newline = full.Find('\n');
+        if (nType == 0)
+            return newline < 0 ? full : full.Left(newline);
+        return newline < 0 ? CString() : full.Mid(newline + 1);
+    }
+    if (nType == 2) {
+        CWnd* pMain = AfxGetMainWnd();
+        CMenu* pMenu = pMain != nullptr ? pMain->GetMenu() : nullptr;
+        if (pMenu == nullptr)
+            return CString();
+        CString text;
+        pMenu->GetMenuString(nID, text, MF_BYCOMMAND);
+        const int tab = text.Find('\t');
+        return tab < 0 ? text : text.Left(tab);
+    }
+    return CString();
+}
+
+void CUICoolToolBar::SetButtonTextType(UINT nFirst, UINT nLast, int nType)
+{
+    m_nTextType = std::min(nType, 4);
+    if (m_nTextType == 3 || m_hWnd == nullptr)
+        return;
+    const int count = ButtonCount();
+    for (int i = 0; i < count; ++i) {
+        TBBUTTON b {};
+        if (!GetButton(i, &b) || (b.fsStyle & TBSTYLE_SEP))
+            continue;
+        const UINT nID = static_cast<UINT>(b.idCommand);
+        if (nID < nFirst || nID > nLast)
+            continue;
+        SetButtonText(i, TextFor(nID, m_nTextType));
+    }
+}
+
+void CUICoolToolBar::SetDropDownArrow(BOOL bOn)
+{
+    m_bDropDownArrow = bOn;
+    if (!IsNewComCtl() || m_hWnd == nullptr)
+        return;
+    const DWORD ex = GetToolBarCtrl().GetExtendedStyle();
+    SendMessage(TB_SETEXTENDEDSTYLE, 0, bOn ? (ex | TBSTYLE_EX_DRAWDDARROWS) : (ex & ~TBSTYLE_EX_DRAWDDARROWS));
+}
+
+BOOL CUICoolToolBar::IsDropDownArrow()
+{
+    if (!IsNewComCtl() || m_hWnd == nullptr)
+        return m_bDropDownArrow;
+    return (GetToolBarCtrl().GetExtendedStyle() & TBSTYLE_EX_DRAWDDARROWS) != 0;
+}
+
+// ---- painting and the non-client area ----
+
+void CUICoolToolBar::OnNcPaint()
+{
+    CWindowDC dc(this);
+    CRect client;
+    GetClientRect(&client);
+    ClientToScreen(&client);
+    CRect window;
+    GetWindowRect(&window);
+    client.OffsetRect(-window.left, -window.top);
+    dc.ExcludeClipRect(&client);
+    window.OffsetRect(-window.left, -window.top);
+    GetToolbarSkin()->DrawNonClientArea(&dc, window, this);
+    if (m_bCool)
+        Default();
+    else if ((GetStyle() & TBSTYLE_FLAT) && (m_dwStyle & CBRS_GRIPPER))
+        DrawGripper(&dc, window);
+    if (m_hIcon != nullptr)
+        DrawIcon(&dc, window);
+    DrawNonClientExtra(&dc, window);
+}
+
+void CUICoolToolBar::DrawGripper(CDC* pDC, const CRect& rect) { GetToolbarSkin()->DrawGripper(pDC, rect, this); }
+
+void CUICoolToolBar::DrawSeparator(CDC* pDC, const RECT& rect) { GetToolbarSkin()->DrawSeparator(pDC, rect, this); }
+
+void CUICoolToolBar::DrawCustomizeFrame(CDC* pDC, const RECT& rect)
+{
+    GetToolbarSkin()->DrawCustomizeFrame(pDC, rect, this);
+}
+
+void CUICoolToolBar::DrawIcon(CDC* pDC, RECT& rect)
+{
+    if (m_hIcon == nullptr)
+        return;
+    const int cx = ::GetSystemMetrics(SM_CXSMICON), cy = ::GetSystemMetrics(SM_CYSMICON);
+    const bool floating = IsFloating() != FALSE;
+    int x = 0, y = 0;
+    if (m_dwStyle & CBRS_ORIENT_HORZ) {
+        if (floating || rect.left != 0) {
+            x = rect.left + 3;
+            y = 3;
+        } else {
+            x = rect.left + 10;
+            y = (rect.bottom - rect.top - cy) / 2;
+        }
+    } else {
+        x = (rect.right - rect.left - cx) / 2;
+        y = (floating || rect.top != 0) ? rect.top + 3 : rect.top + 10;
+    }
+    m_rcIcon = CRect(x, y, x + cx, y + cy);
+    ::DrawIconEx(pDC->GetSafeHdc(), x, y, m_hIcon, cx, cy, 0, nullptr, DI_NORMAL);
+    if (m_dwStyle & CBRS_ORIENT_HORZ)
+        rect.left = m_rcIcon.right + 1;
+    else
+        rect.top = m_rcIcon.bottom + 1;
+}
+
+void CUICoolToolBar::GetExtraMargins(RECT*, DWORD) { }
+
+void CUICoolToolBar::DrawNonClientExtra(CDC*, const RECT&) { }
+
+void CUICoolToolBar::EraseNonClient()
+{
+    CWindowDC dc(this);
+    CRect client;
+    GetClientRect(&client);
+    ClientToScreen(&client);
+    CRect window;
+    GetWindowRect(&window);
+    client.OffsetRect(-window.left, -window.top);
+    window.OffsetRect(-window.left, -window.top);
+    if (!m_bCool) {
+        DrawBorders(&dc, window);
+        if (!(m_dwStyle & CBRS_BORDER_3D))
+            window.InflateRect(1, 1);
+    }
+    dc.IntersectClipRect(&window);
+    dc.ExcludeClipRect(&client);
+    SendMessage(WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc.GetSafeHdc()));
+}
+
+void CUICoolToolBar::OnNcCalcSize(BOOL bCalcValidRects, NCCALCSIZE_PARAMS* lpncsp)
+{
+    RECT& rc = lpncsp->rgrc[0];
+    const bool horz = (m_dwStyle & CBRS_ORIENT_HORZ) != 0;
+    if (m_bCool) {
+        Default();
+        if (GetStyle() & TBSTYLE_FLAT) {
+            if (horz) {
+                rc.top += 2;
+                rc.bottom += 2;
+            } else {
+                rc.left += 2;
+                rc.right += 2;
+            }
+        }
+    } else {
+        CMFCToolBar::OnNcCalcSize(bCalcValidRects, lpncsp);
+    }
+    CRect inside(rc);
+    AddIconAndMargins(inside, horz);
+    rc = inside;
+}
+
+void CUICoolToolBar::CalcInsideRect(CRect& rect, BOOL bHorz) const
+{
+    CMFCToolBar::CalcInsideRect(rect, bHorz);
+    AddIconAndMargins(rect, bHorz);
+}
+
+void CUICoolToolBar::AddIconAndMargins(CRect& rect, BOOL bHorz) const
+{
+    if (m_hIcon != nullptr) {
+        if (bHorz)
+            rect.left += ::GetSystemMetrics(SM_CXSMICON) + 2;
+        else
+            rect.top += ::GetSystemMetrics(SM_CYSMICON) + 2;
+    }
+    RECT margins {};
+    const_cast<CUICoolToolBar*>(this)->GetExtraMargins(&margins, bHorz ? LM_HORZ : 0);
+    rect.DeflateRect(&margins);
+}
+
+BOOL CUICoolToolBar::OnEraseBkgnd(CDC* pDC)
+{
+    if (GetToolbarSkin()->IsDefaultBackground() == 1)
+        return CMFCToolBar::OnEraseBkgnd(pDC);
+    return FALSE; // the Office painters fill the whole client area in their custom draw
+}
+
+void CUICoolToolBar::OnCustomDraw(NMHDR* pNMHDR, LRESULT* pResult)
+{
+    GetToolbarSkin()->OnCustomDraw(pNMHDR, pResult, this);
+}
+
+BOOL CUICoolToolBar::OnDropDown(NMHDR* pNMHDR, LRESULT*)
+{
+    m_nDroppedDownCommand = reinterpret_cast<NMTOOLBAR*>(pNMHDR)->iItem;
+    return FALSE; // the parent opens the menu
+}
+
+BOOL CUICoolToolBar::OnToolBarChange(NMHDR*, LRESULT*)
+{
+    SetButtonTextType(0, 0xFFFF, m_nTextType);
+    return FALSE;
+}
+
+BOOL CUICoolToolBar::OnEndDrag(NMHDR*, LRESULT* pResult)
+{
+    *pResult = 0;
+    return FALSE;
+}
+
+void CUICoolToolBar::OnQueryInsertOrDelete(NMHDR*, LRESULT* pResult) { *pResult = TRUE; }
+
+// ---- docking state and idle work ----
+
+void CUICoolToolBar::OnWindowPosChanged(WINDOWPOS* lpwndpos)
+{
+    if (m_pDockContext != nullptr)
+        m_pDockContext->m_bDragging = FALSE;
+    CMFCToolBar::OnWindowPosChanged(lpwndpos);
+    const int floating = IsFloating() ? 1 : 0;
+    if (floating != m_nLastFloating) {
+        m_nLastFloating = floating;
+        OnFloatingChanged(floating);
+    } else if ((m_dwStyle & CBRS_ALIGN_ANY) != m_dwLastDockAlignment) {
+        m_dwLastDockAlignment = m_dwStyle & CBRS_ALIGN_ANY;
+        OnDockAlignmentChanged(m_dwLastDockAlignment);
+    }
+    m_dwPendingIdleWork |= 2;
+    SendMessage(WM_NCPAINT);
+}
+
+void CUICoolToolBar::OnFloatingChanged(BOOL) { }
+
+void CUICoolToolBar::OnDockAlignmentChanged(DWORD) { }
+
+LRESULT CUICoolToolBar::OnIdleUpdateCmdUI(WPARAM wParam, LPARAM lParam)
+{
+    if (GetStyle() & WS_VISIBLE) {
+        if (m_dwPendingIdleWork & 1)
+            RecalcLayout(TRUE, TRUE);
+        m_dwPendingIdleWork = 0;
+    }
+    return CMFCToolBar::OnIdleUpdateCmdUI(wParam, lParam);
+}
+
+void CUICoolToolBar::OnSettingChange(UINT uFlags, LPCTSTR lpszSection)
+{
+    m_nDropDownArrowWidth = MeasureDropDownArrowWidth();
+    RecalcLayout(TRUE, FALSE);
+    CMFCToolBar::OnSettingChange(uFlags, lpszSection);
+}
+
+void CUICoolToolBar::OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler)
+{
+    CCoolToolBarCmdUI state;
+    state.m_pOther = this;
+    state.m_nIndexMax = static_cast<UINT>(ButtonCount());
+    for (state.m_nIndex = 0; state.m_nIndex < state.m_nIndexMax; ++state.m_nIndex) {
+        TBBUTTON b {};
+        if (!GetButton(static_cast<int>(state.m_nIndex), &b))
+            continue;
+        if ((b.fsStyle & TBSTYLE_SEP) && !HasCustomControl(static_cast<int>(state.m_nIndex)))
+            continue;
+        state.m_nID = static_cast<UINT>(b.idCommand);
+        // The bar's own update handlers answer first; the frame's route the rest.
+        if (!CWnd::OnCmdMsg(state.m_nID, static_cast<int>(CN_UPDATE_COMMAND_UI), &state, nullptr))
+            state.DoUpdate(pTarget, bDisableIfNoHndler);
+    }
+    UpdateDialogControls(pTarget, bDisableIfNoHndler);
+}
+
+// ---- layout ----
+
+CSize CUICoolToolBar::CalcFixedLayout(BOOL bStretch, BOOL bHorz)
+{
+    return CalcLayout((bStretch ? LM_STRETCH : 0) | (bHorz ? LM_HORZ : 0), -1);
+}
+
+CSize CUICoolToolBar::CalcDynamicLayout(int nLength, DWORD nMode)
+{
+    if (nLength == -1 && !(nMode & (LM_MRUWIDTH | LM_COMMIT)) && (nMode & (LM_HORZDOCK | LM_VERTDOCK)))
+        return CalcFixedLayout((nMode & LM_STRETCH) != 0, (nMode & LM_HORZDOCK) != 0);
+    return CalcLayout(nMode, nLength);
+}
+
+CSize CUICoolToolBar::CalcLayout(DWORD dwMode, int nLength)
+{
+    if (m_hWnd != nullptr && ButtonCount() == 0) {
+        // An empty bar keeps a grip's worth of room: half a button along its side.
+        const CSize button = GetToolBarCtrl().GetButtonSize();
+        if (IsFloating())
+            return button;
+        return (dwMode & LM_HORZ) ? CSize(button.cx / 2, button.cy) : CSize(button.cx, button.cy / 2);
+    }
+    const BOOL delayed = m_bDelayedButtonLayout;
+    CSize size = CToolBar::CalcLayout(dwMode, nLength);
+    if (dwMode & LM_COMMIT)
+        m_bDelayedButtonLayout = delayed;
+    return size;
+}
+
+void CUICoolToolBar::RecalcLayout(BOOL bRecalcFrame, BOOL bRedraw)
+{
+    if (m_bInternalChange || m_hWnd == nullptr)
+        return;
+    if (!(GetStyle() & WS_VISIBLE))
+        return;
+    if (bRecalcFrame) {
+        if (CFrameWnd* pFrame = GetParentFrame())
+            pFrame->RecalcLayout();
+        if (!bRedraw)
+            return;
+        const int count = ButtonCount();
+        for (int i = 0; i < count; ++i) {
+            RedrawButton(i);
+            CRect r;
+            if (GetToolBarCtrl().GetItemRect(i, &r))
+                ValidateRect(&r);
+        }
+        return;
+    }
+    if (!bRedraw) {
+        RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+        return;
+    }
+    SetWindowPos(nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_FRAMECHANGED);
+}
+
+void CUICoolToolBar::RedrawButton(int nIndex)
+{
+    if (m_hWnd == nullptr || nIndex < 0 || nIndex >= ButtonCount())
+        return;
+    CRect r;
+    if (GetToolBarCtrl().GetItemRect(nIndex, &r))
+        RedrawWindow(&r, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+}
+
+BOOL CUICoolToolBar::MoveButton(int nFrom, int nTo)
+{
+    if (!SendMessage(TB_MOVEBUTTON, static_cast<WPARAM>(nFrom), nTo))
+        return FALSE;
+    if (HasCustomControl(nTo))
+        RecalcLayout(FALSE, TRUE);
+    return TRUE;
+}
+
+// ---- inserting, deleting and moving buttons ----
+
+LRESULT CUICoolToolBar::OnInsertButton(WPARAM wParam, LPARAM)
+{
+    const int at = static_cast<int>(wParam);
+    const LRESULT result = Default();
+    if (result) {
+        ValidateRect(nullptr);
+        if (m_nCustomizedButton >= at)
+            SetCustomizedButton(m_nCustomizedButton + 1);
+        if (m_nDraggedButton >= at)
+            ++m_nDraggedButton;
+    }
+    RecalcLayout(TRUE, TRUE);
+    return result;
+}
+
+LRESULT CUICoolToolBar::OnDeleteButton(WPARAM wParam, LPARAM)
+{
+    const int at = static_cast<int>(wParam);
+    const int countBefore = ButtonCount();
+    const LRESULT result = Default();
+    if (result) {
+        ValidateRect(nullptr);
+        if (m_nCustomizedButton == at)
+            SetCustomizedButton(-1);
+        else if (m_nCustomizedButton > at)
+            SetCustomizedButton(m_nCustomizedButton - 1);
+        if (m_nDraggedButton == at)
+            m_nDraggedButton = -1;
+        else if (m_nDraggedButton > at)
+            --m_nDraggedButton;
+        // No separator may stay at an end of the bar.
+        auto isBareSeparator = [this](int i) {
+            TBBUTTON b {};
+            return GetButton(i, &b) && (b.fsStyle & TBSTYLE_SEP) && !HasCustomControl(i);
+        };
+        const int count = ButtonCount();
+        m_bInternalChange = TRUE;
+        if (at == countBefore - 1 && count > 0 && isBareSeparator(count - 1))
+            SendMessage(TB_DELETEBUTTON, static_cast<WPARAM>(count - 1));
+        else if (at == 0 && count > 0 && isBareSeparator(0))
+            SendMessage(TB_DELETEBUTTON, 0);
+        m_bInternalChange = FALSE;
+    }
+    RecalcLayout(TRUE, TRUE);
+    return result;
+}
+
+LRESULT CUICoolToolBar::OnMoveButton(WPARAM, LPARAM)
+{
+    // Hosted controls would move with their buttons here; the bar hosts none yet.
+    return Default();
+}
+
+// ---- the mouse ----
+
+int CUICoolToolBar::HitButton(CPoint point) const { return GetToolBarCtrl().HitTest(&point); }
+
+void CUICoolToolBar::OnLButtonDown(UINT nFlags, CPoint point)
+{
+    const int hit = HitButton(point);
+    if (!m_bClickAnywhere && hit < 0)
+        return;
+    CWnd* pMain = AfxGetMainWnd();
+    const LRESULT sizeDocking = pMain != nullptr ? pMain->SendMessage(WM_QUERYSIZEDOCKING) : 0;
+    if (sizeDocking == 0) {
+        CMFCToolBar::OnLButtonDown(nFlags, point);
+        return;
+    }
+    if (m_pDockBar != nullptr && OnToolHitTest(point, nullptr) == -1) {
+        SetDragOffset(point.x, point.y);
+        m_bMovingBar = TRUE;
+        SetCapture();
+        ::SetCursor(::LoadCursor(nullptr, IDC_SIZEALL));
+        return;
+    }
+    Default();
+}
+
+void CUICoolToolBar::OnMouseMove(UINT nFlags, CPoint point)
+{
+    if (!m_bMovingBar) {
+        CMFCToolBar::OnMouseMove(nFlags, point);
+        return;
+    }
+    auto* pFrame = dynamic_cast<CFrameWnd*>(AfxGetMainWnd());
+    if (!(nFlags & MK_LBUTTON) || pFrame == nullptr) {
+        m_bMovingBar = FALSE;
+        ReleaseCapture();
+        return;
+    }
+    CPoint cursor = point;
+    ClientToScreen(&cursor);
+    // Docking into size-docking bars comes with them; until then the bar floats where it is dragged.
+    pFrame->FloatControlBar(this, cursor - m_ptDragOffset, CBRS_ALIGN_TOP);
+}
+
+void CUICoolToolBar::OnLButtonUp(UINT nFlags, CPoint point)
+{
+    if (m_bMovingBar) {
+        m_bMovingBar = FALSE;
+        ReleaseCapture();
+        return;
+    }
+    const HWND hWnd = m_hWnd;
+    Default();
+    // The buttons show their command state at once, not at the next idle time.
+    if (::IsWindow(hWnd))
+        SendMessage(WM_IDLEUPDATECMDUI, TRUE);
+    (void)nFlags;
+    (void)point;
+}
+
+void CUICoolToolBar::OnLButtonDblClk(UINT nFlags, CPoint point)
+{
+    if (m_bClickAnywhere || HitButton(point) >= 0)
+        CMFCToolBar::OnLButtonDblClk(nFlags, point);
 }

@@ -1,20 +1,163 @@
-// CUICoolToolBar: the library's flat tool bar. Until its skin painters arrive it looks and behaves as the
-// framework's tool bar; what it adds here is docking with a kept option.
+// CUICoolToolBar: the library's flat, skinnable tool bar. Everything it paints goes through the current skin's
+// tool-bar painter; on top of the framework's bar it keeps per-state colours, button texts from the string table or
+// the menu, drop-down arrows and an indent, and keeps its layout when buttons are inserted, deleted or moved.
 #pragma once
 
+#include "afx/CmdUI.h"
 #include "uikit/toolbars/MFCToolBar.h"
+
+class CToolBarSkin;
+class CToolBarSkinClassic;
+
+// The private message a bar sends its main window before the bar is dragged: a frame that docks with size-docking
+// bars answers nonzero.
+constexpr UINT WM_QUERYSIZEDOCKING = 0x045C;
+
+// The common controls' version as major and minor; E_INVALIDARG for a null pointer, E_FAIL when the library or its
+// version call fails; without a version call 4.0.
+HRESULT GetComCtlVersion(DWORD* pdwMajor, DWORD* pdwMinor);
+
+// The command-UI object of the bar's buttons: a state goes to the control only when it changes.
+class CCoolToolBarCmdUI : public CCmdUI {
+public:
+    void Enable(BOOL bOn = TRUE) override;
+    void SetCheck(int nCheck = 1) override;
+
+private:
+    void Apply(UINT nClear, UINT nSet);
+};
 
 class CUICoolToolBar : public CMFCToolBar {
     DECLARE_DYNAMIC(CUICoolToolBar)
 public:
-    CUICoolToolBar() = default;
-    ~CUICoolToolBar() override = default;
+    // The twelve state colours, in the bar's order.
+    enum StateColour {
+        clrDefaultText, clrHotText, clrSelectedText, clrCheckedText,
+        clrDefaultBack, clrHotBack, clrSelectedBack, clrCheckedBack,
+        clrDefaultBorder, clrHotBorder, clrSelectedBorder, clrCheckedBorder,
+        clrCount
+    };
+    // Indexes into one of the three colour groups above.
+    enum ColourState { stateDefault, stateHot, stateSelected, stateChecked };
+
+    CUICoolToolBar();
+    ~CUICoolToolBar() override;
 
     // Lets the bar dock on the CBRS_ALIGN_ sides given: makes its drag context when it has none, makes its parent
     // its owner when it has no owner yet, and keeps bOption with the bar.
     void EnableDocking(DWORD dwDockStyle, BOOL bOption);
     BOOL GetDockingOption() const { return m_bDockingOption; }
+    // Client point of a press that starts moving the bar; kept as the offset from the window's top-left corner.
+    void SetDragOffset(int x, int y);
+    CPoint GetDragOffset() const { return m_ptDragOffset; }
+
+    // The nearest frame window among the bar's parents (the mini frame while floating).
+    CFrameWnd* GetParentFrame() const;
+
+    // The current skin's painter, else the bar's own Classic one.
+    CToolBarSkin* GetToolbarSkin();
+
+    // 0 prompt, 1 tip, 2 menu text up to its tab, 3 texts as they are, 4 none (above 4 is stored as 4).
+    void SetButtonTextType(UINT nFirst, UINT nLast, int nType);
+    int GetButtonTextType() const { return m_nTextType; }
+    void SetDropDownArrow(BOOL bOn);
+    BOOL IsDropDownArrow();
+    int GetDropDownArrowWidth() const { return m_nDropDownArrowWidth; }
+    // The '6' glyph of the "Marlett" symbol font at the menu check height; 0 without the font.
+    static int MeasureDropDownArrowWidth();
+
+    COLORREF GetStateColour(int n) const { return n >= 0 && n < clrCount ? m_colours[n] : CLR_DEFAULT; }
+    void SetStateColour(int n, COLORREF cr);
+    BOOL GetSeparatorFlag() const { return m_bSeparators; }
+    BOOL IsCool() const { return m_bCool; }
+    void SetClickAnywhere(BOOL bOn) { m_bClickAnywhere = bOn; }
+    BOOL GetClickAnywhere() const { return m_bClickAnywhere; }
+    int GetCustomizedButton() const { return m_nCustomizedButton; }
+    void SetCustomizedButton(int nIndex);
+    // The drop-down button whose menu is open; the Office painters draw it open once and then forget it.
+    int GetDroppedDownCommand() const { return m_nDroppedDownCommand; }
+    void ResetDroppedDownCommand() { m_nDroppedDownCommand = -1; }
+    BOOL HasCustomControl(int) const { return FALSE; } // hosted controls come with the custom buttons
+    DWORD GetPendingIdleWork() const { return m_dwPendingIdleWork; }
+
+    // 0x40047 (4.71) and above count as new common controls.
+    static DWORD GetComCtlVersionValue();
+    static BOOL IsNewComCtl() { return GetComCtlVersionValue() >= 0x40047; }
+    // Test hook: the next bar constructed reads the version again.
+    static void ResetComCtlVersionForTest();
+
+    void RecalcLayout(BOOL bRecalcFrame = TRUE, BOOL bRedraw = TRUE);
+    void RedrawButton(int nIndex);
+    BOOL MoveButton(int nFrom, int nTo);
+
+    CSize CalcFixedLayout(BOOL bStretch, BOOL bHorz) override;
+    CSize CalcDynamicLayout(int nLength, DWORD nMode) override;
+    void OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler) override;
+
+    virtual BOOL IsCustomizable(BOOL bAdvanced);
+    virtual CSize CalcLayout(DWORD dwMode, int nLength = -1);
+    void DrawGripper(CDC* pDC, const CRect& rect) override;
+    virtual void DrawSeparator(CDC* pDC, const RECT& rect);
+    virtual void DrawIcon(CDC* pDC, RECT& rect);
+    virtual void DrawCustomizeFrame(CDC* pDC, const RECT& rect);
+    virtual void GetExtraMargins(RECT* pMargins, DWORD dwMode);
+    virtual void DrawNonClientExtra(CDC* pDC, const RECT& rect);
+    virtual void OnFloatingChanged(BOOL bFloating);
+    virtual void OnDockAlignmentChanged(DWORD dwAlignment);
+    virtual void EraseNonClient();
+    void CalcInsideRect(CRect& rect, BOOL bHorz) const override;
+
+protected:
+    afx_msg void OnNcPaint();
+    afx_msg void OnNcCalcSize(BOOL bCalcValidRects, NCCALCSIZE_PARAMS* lpncsp);
+    afx_msg BOOL OnEraseBkgnd(CDC* pDC);
+    afx_msg void OnWindowPosChanged(WINDOWPOS* lpwndpos);
+    afx_msg void OnSettingChange(UINT uFlags, LPCTSTR lpszSection);
+    afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
+    afx_msg void OnLButtonUp(UINT nFlags, CPoint point);
+    afx_msg void OnLButtonDblClk(UINT nFlags, CPoint point);
+    afx_msg void OnMouseMove(UINT nFlags, CPoint point);
+    afx_msg LRESULT OnInsertButton(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnDeleteButton(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnMoveButton(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnIdleUpdateCmdUI(WPARAM wParam, LPARAM lParam);
+    afx_msg void OnCustomDraw(NMHDR* pNMHDR, LRESULT* pResult);
+    afx_msg BOOL OnDropDown(NMHDR* pNMHDR, LRESULT* pResult);
+    afx_msg BOOL OnToolBarChange(NMHDR* pNMHDR, LRESULT* pResult);
+    afx_msg void OnQueryInsertOrDelete(NMHDR* pNMHDR, LRESULT* pResult);
+    afx_msg BOOL OnEndDrag(NMHDR* pNMHDR, LRESULT* pResult);
+    DECLARE_MESSAGE_MAP()
 
 private:
+    // The button text for a command under text types 0, 1, 2 and 4.
+    CString TextFor(UINT nID, int nType) const;
+    int HitButton(CPoint point) const;
+    // Room for the bar icon and a derived bar's extra margins, taken off a client or inside rectangle.
+    void AddIconAndMargins(CRect& rect, BOOL bHorz) const;
+
+    int m_nTextType = 3;
+    BOOL m_bCool = FALSE;
+    BOOL m_bSeparators = TRUE;
+    BOOL m_bDropDownArrow = FALSE;
+    int m_nIndent = 0;
+    int m_nMinButtonWidth = -1;
+    int m_nMaxButtonWidth = -1;
+    COLORREF m_colours[clrCount];
+    int m_nLastFloating = 3;
+    DWORD m_dwLastDockAlignment = static_cast<DWORD>(-1);
+    HICON m_hIcon = nullptr;
+    CRect m_rcIcon;
+    int m_nCustomizedButton = -1;
+    BOOL m_bAdvancedCustomization = FALSE;
+    BOOL m_bCustomizing = FALSE;
+    int m_nDraggedButton = -1;
     BOOL m_bDockingOption = FALSE;
+    BOOL m_bMovingBar = FALSE;
+    BOOL m_bInternalChange = FALSE;
+    DWORD m_dwPendingIdleWork = 0; // bit 0: recalculate the layout; bit 1: reposition hosted controls
+    BOOL m_bClickAnywhere = TRUE;
+    int m_nDroppedDownCommand = -1;
+    CPoint m_ptDragOffset;
+    CToolBarSkinClassic* m_pPrivateSkin = nullptr;
+    int m_nDropDownArrowWidth = 0;
 };

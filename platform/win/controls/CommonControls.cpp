@@ -1,7 +1,37 @@
 // Registers every common control class of the layer.
 #include "win/commctrl.h"
 
+#include "win/resources.h"
+#include "win/shlwapi.h"
+
+#include <atomic>
 #include <mutex>
+
+namespace {
+
+std::atomic<DWORD> s_comCtlMajor { 5 };
+std::atomic<DWORD> s_comCtlMinor { 82 };
+std::atomic<int> s_comCtlCalls { 0 };
+
+HRESULT ComCtlDllGetVersion(DLLVERSIONINFO* info)
+{
+    ++s_comCtlCalls;
+    if (info == nullptr || info->cbSize != sizeof(DLLVERSIONINFO))
+        return E_INVALIDARG;
+    info->dwMajorVersion = s_comCtlMajor;
+    info->dwMinorVersion = s_comCtlMinor;
+    info->dwBuildNumber = 0;
+    info->dwPlatformID = DLLVER_PLATFORM_WINDOWS;
+    return S_OK;
+}
+
+// The common controls are a library a program can ask for its version, as it asks the real one.
+const bool s_comctl32 = [] {
+    win::RegisterPseudoModule("comctl32.dll", { { "DllGetVersion", &ComCtlDllGetVersion } });
+    return true;
+}();
+
+} // namespace
 
 void InitCommonControls()
 {
@@ -34,5 +64,13 @@ void EnsureCommonControls()
         RegisterStatusBarClass();
     });
 }
+
+void SetComCtlVersion(DWORD major, DWORD minor)
+{
+    s_comCtlMajor = major;
+    s_comCtlMinor = minor;
+}
+
+int ComCtlVersionCalls() { return s_comCtlCalls; }
 
 } // namespace win

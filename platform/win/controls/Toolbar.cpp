@@ -335,6 +335,17 @@ std::optional<LRESULT> OnButtonListMessage(HWND hwnd, State& s, UINT msg, WPARAM
                              reinterpret_cast<const TBBUTTON*>(lParam), 1);
     }
     case TB_DELETEBUTTON: return DeleteButton(hwnd, s, wParam);
+    case TB_MOVEBUTTON: {
+        if (!Valid(s, wParam) || !Valid(s, static_cast<WPARAM>(lParam)))
+            return FALSE;
+        const Button moved = s.buttons[wParam];
+        s.buttons.erase(s.buttons.begin() + static_cast<std::ptrdiff_t>(wParam));
+        s.buttons.insert(s.buttons.begin() + lParam, moved);
+        s.hot = -1;
+        s.pressed = -1;
+        Changed(hwnd);
+        return TRUE;
+    }
     case TB_BUTTONCOUNT: return static_cast<LRESULT>(s.buttons.size());
     case TB_GETBUTTON: {
         auto* tb = reinterpret_cast<TBBUTTON*>(lParam);
@@ -437,6 +448,26 @@ std::optional<LRESULT> OnGeometryMessage(HWND hwnd, State& s, UINT msg, WPARAM w
         s.indent = static_cast<int>(wParam);
         Changed(hwnd);
         return TRUE;
+    case TB_SETBUTTONWIDTH:
+        s.minButtonWidth = LOWORD(lParam);
+        s.maxButtonWidth = HIWORD(lParam);
+        Changed(hwnd);
+        return TRUE;
+    case TB_SETMAXTEXTROWS:
+        s.maxTextRows = std::max(0, static_cast<int>(wParam));
+        Changed(hwnd);
+        return TRUE;
+    case TB_GETTEXTROWS: return s.maxTextRows;
+    case TB_SETINSERTMARK: {
+        const auto* mark = reinterpret_cast<const TBINSERTMARK*>(lParam);
+        s.insertMark = mark != nullptr ? *mark : TBINSERTMARK {-1, 0};
+        Redraw(hwnd);
+        return 0;
+    }
+    case TB_GETINSERTMARK:
+        if (auto* mark = reinterpret_cast<TBINSERTMARK*>(lParam))
+            *mark = s.insertMark;
+        return 0;
     case TB_GETROWS: {
         int rows = s.buttons.empty() ? 0 : 1;
         for (const Button& b : s.buttons)

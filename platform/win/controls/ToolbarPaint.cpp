@@ -178,6 +178,18 @@ LRESULT CustomDraw(HWND hwnd, HDC dc, DWORD stage, const RECT& rc, const Button*
     return SendNotify(hwnd, NM_CUSTOMDRAW, &cd.nmcd.hdr);
 }
 
+// A 2-pixel bar in the text colour at the marked button's left or right edge.
+void DrawInsertMark(HDC dc, const State& s)
+{
+    const int i = s.insertMark.iButton;
+    if (i < 0 || static_cast<size_t>(i) >= s.buttons.size())
+        return;
+    const RECT& r = s.buttons[static_cast<size_t>(i)].rect;
+    const int x = (s.insertMark.dwFlags & TBIMHT_AFTER) ? r.right - 1 : r.left - 1;
+    const RECT mark {x, r.top, x + 2, r.bottom};
+    FillRect(dc, &mark, GetSysColorBrush(COLOR_WINDOWTEXT));
+}
+
 } // namespace
 
 void Paint(HWND hwnd, HDC dc)
@@ -217,6 +229,7 @@ void Paint(HWND hwnd, HDC dc)
             CustomDraw(hwnd, dc, CDDS_ITEMPOSTPAINT, b.rect, &b, ItemState(*s, b, index));
     }
     SelectObject(dc, oldFont);
+    DrawInsertMark(dc, *s);
     if (pre & CDRF_NOTIFYPOSTPAINT)
         CustomDraw(hwnd, dc, CDDS_POSTPAINT, client, nullptr, 0);
 }

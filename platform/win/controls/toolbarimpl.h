@@ -43,6 +43,10 @@ struct State {
     HFONT font = nullptr;
     int indent = 0;
     bool hotTimer = false;
+    TBINSERTMARK insertMark {-1, 0}; // TB_SETINSERTMARK
+    int maxTextRows = 1;             // TB_SETMAXTEXTROWS
+    int minButtonWidth = 0;          // TB_SETBUTTONWIDTH
+    int maxButtonWidth = 0;
 };
 
 // A drop-down button of a bar with TBSTYLE_EX_DRAWDDARROWS has its arrow in a part of its own, this wide, at its

@@ -318,6 +318,19 @@ TEST(ModalState, ARangeErrorBoxStaysAboveItsDialogThroughADoubleOkAndCaptionClic
     EXPECT_EQ(testsupport::PendingModalSteps(), 0u);
 }
 
+TEST(ModalState, EscWithARefusedFieldClosesWithoutItsCheck)
+{
+    // The ended dialog takes its focus along without WM_KILLFOCUS, as the dialog manager's own modal loop does.
+    ModalFamily f;
+    CNumberDlg dlg;
+    DialogScript::Expect("Scanner", [](DialogScript& d) {
+        d.Type(kNumber, "ab");
+        d.Key("Esc");
+    });
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+    EXPECT_TRUE(dlg.m_events.empty());
+}
+
 // A modeless dialog of the frame, as the program keeps its tool windows.
 class CToolDlg : public CDialog {
 public:

@@ -43,4 +43,11 @@ HWND CreatePageWindow(const char* className, WNDPROC proc, const char* title, DW
     return CreateWindowEx(0, className, title, style, x, y, cx, cy, owner, nullptr, nullptr, nullptr);
 }
 
+HWND CreatePageChild(HWND page, const char* className, const char* text, DWORD style, int x, int y, int cx, int cy,
+                     int id)
+{
+    return CreateWindowEx(0, className, text, WS_CHILD | WS_VISIBLE | style, x, y, cx, cy, page,
+        reinterpret_cast<HMENU>(static_cast<intptr_t>(id)), nullptr, nullptr);
+}
+
 } // namespace gallery

@@ -8,7 +8,15 @@
 
 #include <vector>
 
+class CUISkinnedApp;
+
 namespace gallery {
+
+// The skinned application the skinned pages share ("Office XP" when made); made on first use.
+CUISkinnedApp& SkinnedApp();
+// A frame page's own loop with the framework's idle passes, until the frame closes (false) or the gallery is ending
+// while it is open (true: the caller destroys the frame and posts the quit message again with *exitCode).
+bool RunFrameLoop(HWND frame, int* exitCode);
 
 struct Page {
     UINT key = 0;             // VK_F5 ...
@@ -24,5 +32,8 @@ const std::vector<Page>& Pages();
 // A page's top-level window, not yet shown; its class (face-coloured background) is registered on first use.
 HWND CreatePageWindow(const char* className, WNDPROC proc, const char* title, DWORD style, int x, int y, int cx, int cy,
                       HWND owner);
+// A visible child control of a page, with its control id.
+HWND CreatePageChild(HWND page, const char* className, const char* text, DWORD style, int x, int y, int cx, int cy,
+                     int id);
 
 } // namespace gallery

@@ -4,7 +4,6 @@
 // and "Office 2003", turns the stand-in visual style on and off, and changes the highlight colour, so every window
 // can be seen following at once. The page runs its own loop until the frame is closed.
 #include "support/gallery/GalleryPages.h"
-#include "support/gallery/GallerySkins.h"
 
 #include "afx/CmdUI.h"
 #include "afx/CreateContext.h"
@@ -23,7 +22,44 @@
 #include "win/win32.h"
 
 
+namespace gallery {
+
+CUISkinnedApp& SkinnedApp()
+{
+    // The theme module must exist when "Office 2003" loads it, so the stand-in is switched on once before the
+    // skins are built and off again; the skins page's menu turns it on and off from then on.
+    static CUISkinnedApp* const app = [] {
+        win::SetFakeTheme(true, win::FakeTheme { RGB(49, 106, 197), RGB(0, 84, 227) });
+        win::SetFakeTheme(false);
+        return new CUISkinnedApp;
+    }();
+    return *app;
+}
+
+bool RunFrameLoop(HWND frame, int* exitCode)
+{
+    // Its WM_NCDESTROY posts the quit message, which ends this loop only.
+    MSG msg {};
+    for (;;) {
+        AfxRunIdlePass();
+        if (::GetMessage(&msg, nullptr, 0, 0) <= 0)
+            break;
+        AfxPumpRetrievedMessage(msg);
+        if (!::IsWindow(frame)) {
+            // The frame is gone: a quit message its destruction posted was this loop's, not the gallery's.
+            ::PeekMessage(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE);
+            return false;
+        }
+    }
+    *exitCode = static_cast<int>(msg.wParam);
+    return ::IsWindow(frame) != FALSE;
+}
+
+} // namespace gallery
+
 namespace {
+
+using gallery::SkinnedApp;
 
 constexpr UINT ID_SKIN_CLASSIC = 33811;
 constexpr UINT ID_SKIN_XP = 33812;
@@ -37,24 +73,6 @@ constexpr COLORREF kOtherHighlight = RGB(0, 128, 64);
 
 bool g_themeOn = false;
 COLORREF g_savedHighlight = CLR_INVALID; // the highlight colour before the page changed it
-
-} // namespace
-
-CUISkinnedApp& gallery::SkinnedApp()
-{
-    // The theme module must exist when "Office 2003" loads it, so the stand-in is switched on once before the
-    // skins are built and off again; the menu turns it on and off from then on.
-    static CUISkinnedApp* const app = [] {
-        win::SetFakeTheme(true, kThemeColours);
-        win::SetFakeTheme(false);
-        return new CUISkinnedApp;
-    }();
-    return *app;
-}
-
-namespace {
-
-using gallery::SkinnedApp;
 
 CString CurrentSkinName()
 {
@@ -259,22 +277,9 @@ void Open(HWND)
     if (CProgressCtrl* pProgress = pFrame->m_wndStatusBar.GetPaneProgressCtrl(2))
         pProgress->SetPos(60);
 
-    // The frame's own loop, until it closes: its WM_NCDESTROY posts the quit message, which ends this loop only.
     const HWND frame = pFrame->m_hWnd;
-    MSG msg {};
-    for (;;) {
-        AfxRunIdlePass();
-        if (::GetMessage(&msg, nullptr, 0, 0) <= 0)
-            break;
-        AfxPumpRetrievedMessage(msg);
-        if (!::IsWindow(frame)) {
-            // The frame is gone: a quit message its destruction posted was this loop's, not the gallery's.
-            ::PeekMessage(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE);
-            msg.message = 0;
-            break;
-        }
-    }
-    const bool galleryEnding = ::IsWindow(frame) != FALSE;
+    int exitCode = 0;
+    const bool galleryEnding = gallery::RunFrameLoop(frame, &exitCode);
     if (!galleryEnding)
         app.m_pMainWnd = nullptr; // the object went with its window
     // The colours, the theme and the skin go back as they were.
@@ -287,7 +292,7 @@ void Open(HWND)
     if (galleryEnding) {
         app.m_pMainWnd = nullptr;
         ::DestroyWindow(frame);
-        ::PostQuitMessage(static_cast<int>(msg.wParam));
+        ::PostQuitMessage(exitCode);
     }
 }
 

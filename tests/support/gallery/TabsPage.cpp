@@ -3,7 +3,6 @@
 // whose pages switch by mouse and keyboard, and a skinned spin control on its own. Its Skin menu switches between
 // "Classic", "Office XP" and "Office 2003" live. The page runs its own loop until the frame is closed.
 #include "support/gallery/GalleryPages.h"
-#include "support/gallery/GallerySkins.h"
 
 #include "afx/CmdUI.h"
 #include "afx/Edit.h"
@@ -145,28 +144,14 @@ void Open(HWND)
     pFrame->ShowWindow(SW_SHOW);
     pFrame->UpdateWindow();
 
-    // The frame's own loop, until it closes: its WM_NCDESTROY posts the quit message, which ends this loop only.
     const HWND frame = pFrame->m_hWnd;
-    MSG msg {};
-    for (;;) {
-        AfxRunIdlePass();
-        if (::GetMessage(&msg, nullptr, 0, 0) <= 0)
-            break;
-        if (CWnd::WalkPreTranslateTree(frame, &msg) || ::IsDialogMessage(frame, &msg))
-            continue;
-        AfxPumpRetrievedMessage(msg);
-        if (!::IsWindow(frame)) {
-            ::PeekMessage(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE);
-            msg.message = 0;
-            break;
-        }
-    }
-    const bool galleryEnding = ::IsWindow(frame) != FALSE;
+    int exitCode = 0;
+    const bool galleryEnding = gallery::RunFrameLoop(frame, &exitCode);
     app.m_pMainWnd = nullptr;
     app.SetCurrentSkin("Office XP");
     if (galleryEnding) {
         ::DestroyWindow(frame);
-        ::PostQuitMessage(static_cast<int>(msg.wParam));
+        ::PostQuitMessage(exitCode);
     }
 }
 

@@ -1,0 +1,634 @@
+// Downloads and uploads of scanner configurations in the command-code family. Every block travels as in going online:
+// written into the scanner's request area (0x4253), the status word polled (0x4254, word 0) until it reads 1, the
+// reply block read back (0x4254, 19 words from word 1). A download first reads the PLC's RUN state (coil 16599) and,
+// with the user's consent, stops it with 0x4224; the closing step offers to start it again. The peer writes and reads
+// different layouts: the settings come back with 24-bit start addresses, an entry with one-byte COS sizes.
+#include "afx/afx.h"
+
+#include "app/TessarinView.h"
+
+#include "app/WarningDlg.h"
+#include "model/HostLaunchInfo.h"
+#include "model/NetworkConfig.h"
+#include "model/TessarinDoc.h"
+#include "online/CommLink.h"
+#include "online/CommRequestBuilder.h"
+#include "online/OnlineOperationState.h"
+#include "resources/resource.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr int kWriteWords = 0x4253;
+constexpr int kReadWords = 0x4254;
+constexpr int kRunStop = 0x4224;
+constexpr int kErrorReplyBit = 0x8000;
+constexpr int kRunCoil = 16599;
+constexpr BYTE kReadCoils = 1;
+
+constexpr BYTE kDataArea = 5;
+constexpr int kRequestArea = 1;
+constexpr int kQueryWords = 5;
+// The settings block is ten words; the scanner takes it with a count of eleven.
+constexpr int kSettingsWords = 11;
+constexpr int kEntryWords = 20;
+constexpr int kReplyBlockWords = 19;
+
+// In the reply frame: station, command (or function), error code (or the coil byte); block byte k is frame byte
+// 11 + k.
+constexpr int kStationByte = 2;
+constexpr int kCommandByte = 3;
+constexpr int kErrorCodeByte = 5;
+constexpr int kCoilByte = 5;
+constexpr int kBlockStart = 11;
+
+constexpr BYTE kEntryBlock = 0x64;
+constexpr BYTE kEntryReadBlock = 0x65;
+constexpr BYTE kSettingsBlock = 0x66;
+constexpr BYTE kSettingsReadBlock = 0x67;
+constexpr BYTE kIdentityBlock = 0x68;
+
+constexpr int kStepPollLimit = 10;
+constexpr int kStatusPollLimit = 500;
+// Steps 8, 9, 10 and 3 give up at their third restart, the closing step at its second.
+constexpr int kMaxRestarts = 2;
+constexpr int kMaxClosingRestarts = 1;
+constexpr int kLastNode = 63;
+constexpr int kNoNetworkResponseCode = 103;
+constexpr int kDownloadFailedCode = 109;
+
+enum Step { kIdle = 0, kStatusPoll = 3, kRunCheck = 8, kStop = 9, kBlockWrite = 10, kReplyRead = 13, kClosing = 14 };
+enum Operation { kOver = 0, kDownloadSettings = 2, kDownloadEntries = 3, kUploadSettings = 4, kUploadEntries = 5,
+                 kUploadIdentity = 6 };
+// m_bTransferFlag: the PLC acknowledged this download's STOP; the user agreed to RUN and it is being sent.
+enum TransferFlag : BYTE { kNotStopped = 0, kStoppedByDownload = 1, kRunAgreed = 2 };
+
+const BYTE kStopData[6] = { 0, 2, 0, 0, 0, 0 };
+const BYTE kRunData[6] = { 0, 1, 0, 0, 0, 0 };
+
+void PutWord(BYTE* p, int value)
+{
+    p[0] = static_cast<BYTE>(value >> 8);
+    p[1] = static_cast<BYTE>(value);
+}
+
+// The connection flags of a node entry: Cyclic and Change of State share one enable.
+BYTE ConnectionFlags(const CNodeConfig& node)
+{
+    return static_cast<BYTE>((node.m_bPolled ? 0x02 : 0) | (node.m_bStrobed ? 0x04 : 0)
+                             | (node.m_bCosCyclic ? (node.m_bCyclic ? 0x20 : 0x10) : 0));
+}
+
+// A node entry of the scan list: the master's own nodes, not the scanner itself.
+bool GetsEntry(const CNetworkConfig& network, int mac)
+{
+    const CNodeConfig& node = network.m_nodes[mac];
+    return network.m_nScannerMode == 0 && mac != network.m_nScannerAddress && node.m_bInScanList
+        && node.m_nOwnerScanner == network.m_nScannerAddress;
+}
+
+} // namespace
+
+void CTessarinView::StepTransferCommandFamily()
+{
+    m_nExpectedReplyLength = 255;
+    const int length = BuildTransferCommandRequest();
+    if (length <= 0)
+        return;
+    if (!ExchangeEngineRequest(length)) {
+        // A link give-up or manager error ends the transfer as it stands: the PLC cannot be reached.
+        if (m_nStep == kIdle)
+            m_bTransferFlag = kNotStopped;
+        return;
+    }
+    HandleTransferCommandReply(static_cast<BYTE>(m_nRxLength), m_rxBuffer);
+    m_nShortReplies = 0;
+}
+
+int CTessarinView::BuildTransferCommandRequest()
+{
+    CTessarinDoc* doc = GetDocument();
+    CCommRequestBuilder builder;
+    const auto command = [&](int nCommand, const BYTE* pData, int nLength, int nWords) {
+        m_nExpectedReplyLength = builder.GetReplyLength(doc->m_comm.m_nMode, nCommand, nWords);
+        return builder.BuildCommandRequest(doc->m_comm.m_nStation, doc->m_comm.m_nMode, nCommand, nLength, pData,
+                                           m_txBuffer, sizeof m_txBuffer);
+    };
+    switch (m_nStep) {
+    case kIdle:
+        return 0;
+    case kRunCheck:
+        m_nExpectedReplyLength = builder.GetReplyLength(doc->m_comm.m_nMode, kReadCoils, 1);
+        return builder.BuildRegisterRequest(doc->m_comm.m_nStation, doc->m_comm.m_nMode, kReadCoils, kRunCoil, 1,
+                                            m_txBuffer, sizeof m_txBuffer);
+    case kStop:
+        return command(kRunStop, kStopData, sizeof kStopData, 0);
+    case kClosing:
+        if (m_bTransferFlag == kStoppedByDownload) {
+            m_bTransferRunning = 0;
+            m_nStep = kIdle;
+            CWarningDlg dlg(this);
+            dlg.m_strLine1.LoadString(IDS_BACK_TO_RUN);
+            // Asked once: a RUN request that goes again after an unexpected reply does not ask again.
+            if (dlg.DoModal() != IDOK) {
+                m_bTransferFlag = kNotStopped;
+                return 0;
+            }
+            m_bTransferFlag = kRunAgreed;
+            m_nStepPolls = 0;
+        } else if (m_bTransferFlag != kRunAgreed) {
+            m_bTransferRunning = 0;
+            m_nStep = kIdle;
+            return 0;
+        }
+        m_nStep = kClosing;
+        m_bTransferRunning = 1;
+        return command(kRunStop, kRunData, sizeof kRunData, 0);
+    case kStatusPoll:
+    case kReplyRead:
+    case kBlockWrite:
+        break;
+    default:
+        m_nStep = kIdle;
+        return 0;
+    }
+
+    const CNetworkConfig* network = GetTransferNetwork();
+    if (network == nullptr) {
+        EndTransferFailed(OnlineOperationState.operationKind == OnlineOperationStateRecord::kDownload
+                              ? IDS_DOWNLOAD_FAILED_BOX
+                              : IDS_COMMUNICATION_ERROR);
+        m_nStep = kIdle;
+        return 0;
+    }
+    BYTE data[10 + 2 * kEntryWords] {};
+    data[0] = network->m_nRack;
+    data[1] = static_cast<BYTE>(network->m_nSlot + 1);
+    data[3] = kDataArea;
+    if (m_nStep == kStatusPoll) {
+        m_bAwaitingReply = 1;
+        data[9] = 1;
+        return command(kReadWords, data, 10, 1);
+    }
+    data[7] = kRequestArea;
+    if (m_nStep == kReplyRead) {
+        data[9] = kReplyBlockWords;
+        return command(kReadWords, data, 10, kReplyBlockWords);
+    }
+    const int words = BuildTransferCommandBlock(*network, data + 10);
+    if (words <= 0)
+        return 0;
+    PutWord(data + 8, words);
+    const int blockBytes = data[11] == kSettingsBlock ? 20 : data[11] == kEntryBlock ? 40
+        : data[11] == kEntryReadBlock                 ? 4
+                                                      : 2;
+    return command(kWriteWords, data, 10 + blockBytes, words);
+}
+
+int CTessarinView::BuildTransferCommandBlock(const CNetworkConfig& network, BYTE* pBlock)
+{
+    OnlineOperationStateRecord& op = OnlineOperationState;
+    switch (m_nOperationCode) {
+    case kDownloadSettings:
+        pBlock[0] = ++m_nSequence;
+        pBlock[1] = kSettingsBlock;
+        pBlock[2] = network.m_nScannerMode;
+        PutWord(pBlock + 3, network.m_nScanInterval);
+        PutWord(pBlock + 5, network.m_nExpectedPacketRate);
+        PutWord(pBlock + 7, network.m_nPolledOutputSize);
+        PutWord(pBlock + 9, network.m_nPolledInputSize);
+        pBlock[11] = static_cast<BYTE>(network.m_bExtBaudEnable);
+        pBlock[12] = static_cast<BYTE>(network.m_nExtBaudIndex);
+        pBlock[14] = network.m_nSlaveInDevice;
+        PutWord(pBlock + 15, network.m_nSlaveInStart);
+        pBlock[17] = network.m_nSlaveOutDevice;
+        PutWord(pBlock + 18, network.m_nSlaveOutStart);
+        return kSettingsWords;
+    case kDownloadEntries: {
+        // Nodes that are not this master's scan-list entries cost a tick each and no exchange.
+        const int mac = op.currentNode;
+        if (mac > kLastNode || !GetsEntry(network, mac)) {
+            NextCommandDownloadNode();
+            return 0;
+        }
+        const CNodeConfig& node = network.m_nodes[mac];
+        pBlock[0] = ++m_nSequence;
+        pBlock[1] = kEntryBlock;
+        pBlock[2] = m_nTransferBlock;
+        pBlock[3] = static_cast<BYTE>(mac);
+        PutWord(pBlock + 4, node.m_nVendorId);
+        PutWord(pBlock + 6, node.m_nDeviceType);
+        PutWord(pBlock + 8, node.m_nProductCode);
+        pBlock[10] = node.m_nMajorRev;
+        pBlock[11] = node.m_nMinorRev;
+        pBlock[12] = ConnectionFlags(node);
+        pBlock[13] = static_cast<BYTE>(node.m_nStrobeInSize);
+        PutWord(pBlock + 14, node.m_nStrobeInStart);
+        PutWord(pBlock + 16, node.m_nPollInStart);
+        PutWord(pBlock + 18, node.m_nPollOutStart);
+        PutWord(pBlock + 20, node.m_nPollInSize);
+        PutWord(pBlock + 22, node.m_nPollOutSize);
+        PutWord(pBlock + 24, node.m_nCosInStart);
+        PutWord(pBlock + 26, node.m_nCosOutStart);
+        PutWord(pBlock + 28, node.m_nCosInSize);
+        PutWord(pBlock + 30, node.m_nCosOutSize);
+        PutWord(pBlock + 32, node.m_nHeartbeat);
+        PutWord(pBlock + 34, node.m_nAckTimeout);
+        PutWord(pBlock + 36, node.m_nInhibitTime);
+        pBlock[38] = node.m_nKeyMask;
+        return kEntryWords;
+    }
+    case kUploadSettings:
+    case kUploadIdentity:
+        pBlock[0] = ++m_nSequence;
+        pBlock[1] = m_nOperationCode == kUploadSettings ? kSettingsReadBlock : kIdentityBlock;
+        return kQueryWords;
+    case kUploadEntries:
+        if (m_nTransferBlock >= m_nTransferTotal) {
+            NextCommandUploadModule(kIdle);
+            return 0;
+        }
+        pBlock[0] = ++m_nSequence;
+        pBlock[1] = kEntryReadBlock;
+        pBlock[2] = m_nTransferBlock;
+        return kQueryWords;
+    default:
+        m_nStep = kIdle;
+        return 0;
+    }
+}
+
+void CTessarinView::NextCommandDownloadNode()
+{
+    OnlineOperationStateRecord& op = OnlineOperationState;
+    if (op.currentNode < kLastNode) {
+        ++op.currentNode;
+        return;
+    }
+    ++m_nTransferModuleIndex;
+    if (m_nTransferModuleIndex < static_cast<int>(m_transferModules.size())) {
+        op.currentNode = 0;
+        m_nTransferBlock = 0;
+        m_nOperationCode = kDownloadSettings;
+        m_nStep = kBlockWrite;
+        SelectTransferNetwork();
+        return;
+    }
+    // The last network stays the one the progress dialog names.
+    --m_nTransferModuleIndex;
+    m_nOperationCode = kOver;
+    m_nStep = kClosing;
+    op.finished = 1;
+}
+
+void CTessarinView::NextCommandUploadModule(int nEndStep)
+{
+    OnlineOperationStateRecord& op = OnlineOperationState;
+    ++m_nTransferModuleIndex;
+    if (m_nTransferModuleIndex < static_cast<int>(m_transferModules.size())) {
+        op.currentNode = 0;
+        m_nTransferBlock = 0;
+        m_nOperationCode = kUploadSettings;
+        m_nStep = kBlockWrite;
+        SelectTransferNetwork();
+        return;
+    }
+    --m_nTransferModuleIndex;
+    m_bTransferRunning = 0;
+    op.currentNode = kLastNode;
+    m_nOperationCode = kOver;
+    m_nStep = nEndStep;
+    op.finished = 1;
+    Invalidate();
+}
+
+void CTessarinView::HandleTransferCommandReply(BYTE nLength, const BYTE* pReply)
+{
+    const CTessarinDoc* doc = GetDocument();
+    const CLinkReply reply(pReply, nLength);
+    // A reply of another station, or over a channel that names none, is not this request's answer: it goes again.
+    const bool stationOk = doc->m_nInterfaceType == 2
+        || (doc->m_nInterfaceType == 1 && reply.Byte(kStationByte) == doc->m_comm.m_nStation);
+    if (stationOk)
+        JudgeTransferCommandReply(reply);
+    m_bStepReady = 1;
+}
+
+void CTessarinView::JudgeTransferCommandReply(const CLinkReply& reply)
+{
+    OnlineOperationStateRecord& op = OnlineOperationState;
+    const int command = reply.Word(kCommandByte);
+    const int code = reply.Word(kErrorCodeByte);
+    switch (m_nStep) {
+    case kRunCheck:
+        if (reply.Byte(kCommandByte) == kReadCoils)
+            DecideCommandRunStop(reply.Byte(kCoilByte) > 0 && (reply.Byte(kCoilByte) & 1));
+        else
+            CountUnexpectedCommandTransferReply(kRunCheck);
+        return;
+    case kStop:
+        if (command == kRunStop) {
+            // Only an acknowledged STOP is one the closing step offers to undo.
+            m_bTransferFlag = kStoppedByDownload;
+            m_nStepPolls = 0;
+            m_nStep = kBlockWrite;
+        } else if (command == (kRunStop | kErrorReplyBit)) {
+            EndCommandTransferRefused(command, code);
+        } else {
+            CountUnexpectedCommandTransferReply(kStop);
+        }
+        return;
+    case kBlockWrite:
+        if (command == kWriteWords) {
+            m_nStepPolls = 0;
+            m_nStep = kStatusPoll;
+        } else if (command == (kWriteWords | kErrorReplyBit)) {
+            EndCommandTransferRefused(command, code);
+        } else {
+            CountUnexpectedCommandTransferReply(kBlockWrite);
+        }
+        return;
+    case kStatusPoll:
+        if (command == (kReadWords | kErrorReplyBit)) {
+            EndCommandTransferRefused(command, code);
+            return;
+        }
+        if (command != kReadWords)
+            return;
+        if (reply.Word(kBlockStart) == 1) {
+            m_bAwaitingReply = 0;
+            m_nStepRestarts = 0;
+            m_nStepPolls = 0;
+            m_nStep = kReplyRead;
+            return;
+        }
+        if (++m_nStepPolls <= kStatusPollLimit)
+            return;
+        m_nStepPolls = 0;
+        m_nStep = kBlockWrite;
+        if (++m_nStepRestarts > kMaxRestarts)
+            GiveUpCommandTransfer();
+        return;
+    case kReplyRead:
+        // The read's own refusal ends the transfer too, or it would be read again without end.
+        if (command == kReadWords)
+            HandleCommandTransferBlock(reply);
+        else if (command == (kWriteWords | kErrorReplyBit) || command == (kReadWords | kErrorReplyBit))
+            EndCommandTransferRefused(command, code);
+        return;
+    case kClosing:
+        if (command == kRunStop) {
+            m_nStep = kIdle;
+            m_bTransferRunning = 0;
+            m_bTransferFlag = kNotStopped;
+            m_nStepPolls = 0;
+            op.finished = 1;
+            return;
+        }
+        // A refusal here only counts: the RUN request goes again.
+        if (++m_nStepPolls <= kStepPollLimit)
+            return;
+        m_nStepPolls = 0;
+        m_nStep = kClosing;
+        if (++m_nStepRestarts <= kMaxClosingRestarts)
+            return;
+        // The PLC stays in STOP.
+        m_nStepRestarts = 0;
+        m_bTransferFlag = kNotStopped;
+        m_bTransferRunning = 0;
+        EndOnlineFailed();
+        AddOutputMessage(kNoNetworkResponseCode, CString(MAKEINTRESOURCE(IDS_NO_NETWORK_RESPONSE)));
+        ShowEngineFailure(IDS_NO_SCANNER_RESPONSE_BOX);
+        return;
+    default:
+        return;
+    }
+}
+
+void CTessarinView::CountUnexpectedCommandTransferReply(int nRestartStep)
+{
+    if (++m_nStepPolls <= kStepPollLimit)
+        return;
+    m_nStepPolls = 0;
+    m_nStep = nRestartStep;
+    if (++m_nStepRestarts > kMaxRestarts)
+        GiveUpCommandTransfer();
+}
+
+void CTessarinView::GiveUpCommandTransfer()
+{
+    m_nStepRestarts = 0;
+    m_bTransferRunning = 0;
+    EndOnlineFailed();
+    AddOutputMessage(kNoNetworkResponseCode, CString(MAKEINTRESOURCE(IDS_NO_NETWORK_RESPONSE)));
+    ShowEngineFailure(IDS_NO_SCANNER_RESPONSE_BOX);
+    // The closing step still runs: a PLC this download stopped is offered RUN again.
+    m_nStep = kClosing;
+    m_bTransferRunning = 1;
+}
+
+void CTessarinView::EndCommandTransferRefused(int nCommand, int nCode)
+{
+    const BOOL download = OnlineOperationState.operationKind == OnlineOperationStateRecord::kDownload;
+    const CString text = ReportPlcError(nCommand, nCode);
+    EndOnlineFailed();
+    m_bTransferRunning = 0;
+    if (m_bLogExchanges)
+        WriteErrorCodeLog(m_txBuffer, m_rxBuffer);
+    AfxMessageBox(text);
+    if (download && m_bTransferFlag == kStoppedByDownload) {
+        m_nStep = kClosing;
+        m_bTransferRunning = 1;
+    }
+}
+
+void CTessarinView::DecideCommandRunStop(BOOL bRunning)
+{
+    OnlineOperationStateRecord& op = OnlineOperationState;
+    m_nStepPolls = 0;
+    m_bTransferFlag = kNotStopped;
+    if (!bRunning) {
+        m_nStep = kBlockWrite;
+        return;
+    }
+    m_bTransferRunning = 0;
+    CWarningDlg dlg(this);
+    dlg.m_strLine1.LoadString(IDS_PLC_IN_RUN_MODE);
+    dlg.m_strLine2.LoadString(IDS_AFFECT_PLC_STATE);
+    if (dlg.DoModal() == IDOK) {
+        m_nStep = kStop;
+        m_bTransferRunning = 1;
+        return;
+    }
+    // Nothing written, nothing to report: the download simply did not happen.
+    m_nStep = kIdle;
+    op.currentNode = kLastNode;
+    op.EndFailed();
+}
+
+void CTessarinView::FailCommandDownloadBlock()
+{
+    AddOutputMessage(kDownloadFailedCode, CString(MAKEINTRESOURCE(IDS_DOWNLOAD_FAILED)));
+    EndTransferFailed(IDS_DOWNLOAD_FAILED_BOX);
+}
+
+void CTessarinView::HandleCommandTransferBlock(const CLinkReply& reply)
+{
+    OnlineOperationStateRecord& op = OnlineOperationState;
+    const auto block = [&](int k) { return reply.Byte(kBlockStart + k); };
+    const auto word = [&](int k) { return reply.Word(kBlockStart + k); };
+    const int type = block(1);
+    switch (m_nOperationCode) {
+    case kDownloadSettings:
+        // The download phases do not compare the sequence echo.
+        if (type != kSettingsBlock) {
+            FailCommandDownloadBlock();
+            return;
+        }
+        m_nOperationCode = kDownloadEntries;
+        m_nStep = kBlockWrite;
+        return;
+    case kDownloadEntries:
+        if (type != kEntryBlock) {
+            FailCommandDownloadBlock();
+            if (m_bLogExchanges)
+                WriteErrorCodeLog(m_txBuffer, m_rxBuffer);
+            return;
+        }
+        if (block(2) != m_nTransferBlock || block(3) != op.currentNode) {
+            // The same entry again, a bounded number of times.
+            CountBlockRetry();
+            return;
+        }
+        m_nStatusRetries = 0;
+        m_nStep = kBlockWrite;
+        if (op.currentNode < kLastNode) {
+            ++op.currentNode;
+            ++m_nTransferBlock;
+        } else {
+            NextCommandDownloadNode();
+        }
+        return;
+    case kUploadSettings:
+    case kUploadIdentity:
+    case kUploadEntries:
+        break;
+    default:
+        return;
+    }
+
+    // The upload phases take only the block asked for, under its sequence; anything else asks again, bounded.
+    const int wanted = m_nOperationCode == kUploadSettings ? kSettingsReadBlock
+        : m_nOperationCode == kUploadIdentity              ? kIdentityBlock
+                                                           : kEntryReadBlock;
+    const bool macOk = wanted == kSettingsReadBlock || (block(3) >= 0 && block(3) <= kLastNode);
+    CNetworkConfig* network = GetTransferNetwork();
+    if (block(0) != m_nSequence || type != wanted || !macOk || !reply.Has(kBlockStart + 2 * kReplyBlockWords - 1)
+        || network == nullptr) {
+        CountBlockRetry();
+        return;
+    }
+    m_nStatusRetries = 0;
+    if (m_nOperationCode == kUploadSettings) {
+        TakeCommandUploadedSettings(*network, reply);
+        return;
+    }
+    const BYTE mac = static_cast<BYTE>(block(3));
+    op.currentNode = mac;
+    ScannedNodeInfo& entry = m_scanned[mac];
+    entry.nVendorId = word(4);
+    entry.nDeviceType = word(6);
+    entry.nProductCode = word(8);
+    entry.nMajorRev = static_cast<BYTE>(block(10));
+    entry.nMinorRev = static_cast<BYTE>(block(11));
+    // The entry carries the node's connections: the EDS default is not consulted.
+    if (LookupScannedDevice(entry).IsEmpty())
+        entry.strName = "Unknown Device";
+
+    if (m_nOperationCode == kUploadIdentity) {
+        m_nTransferMac = mac;
+        // The scanner's own identity makes the placement assume master defaults: the uploaded settings stay.
+        const BYTE mode = network->m_nScannerMode;
+        const int rate = network->m_nExpectedPacketRate;
+        const int interval = network->m_nScanInterval;
+        MatchNodeWithEds(mac, TRUE);
+        network->m_nScannerMode = mode;
+        network->m_nExpectedPacketRate = rate;
+        network->m_nScanInterval = interval;
+        m_nOperationCode = kUploadEntries;
+        m_bTransferFlag = kNotStopped;
+        m_nStep = kBlockWrite;
+        return;
+    }
+
+    CNodeConfig& node = network->m_nodes[mac];
+    const int flags = block(12);
+    if (flags & 0x02)
+        node.m_bPolled = 1;
+    if (flags & 0x04)
+        node.m_bStrobed = 1;
+    if (flags & 0x20) {
+        node.m_bCyclic = 1;
+        node.m_bCosCyclic = 1;
+    } else if (flags & 0x10) {
+        node.m_bCyclic = 0;
+        node.m_bCosCyclic = 1;
+    }
+    node.m_nStrobeInSize = block(13);
+    node.m_nStrobeInStart = word(14);
+    node.m_nPollInStart = word(16);
+    node.m_nPollOutStart = word(18);
+    node.m_nPollInSize = word(20);
+    node.m_nPollOutSize = word(22);
+    node.m_nCosInStart = word(24);
+    node.m_nCosOutStart = word(26);
+    node.m_nCosInSize = block(28);
+    node.m_nCosOutSize = block(29);
+    node.m_nHeartbeat = word(30);
+    node.m_nAckTimeout = word(32);
+    node.m_nInhibitTime = word(34);
+    node.m_nKeyMask = static_cast<BYTE>(block(36));
+    node.m_bInScanList = 1;
+    node.m_nOwnerScanner = m_nTransferMac;
+    node.m_nNodeFlag = 0;
+    MatchNodeWithEds(mac, TRUE);
+    if (m_nTransferBlock + 1 < m_nTransferTotal) {
+        ++m_nTransferBlock;
+        m_nStep = kBlockWrite;
+        return;
+    }
+    NextCommandUploadModule(kClosing);
+}
+
+void CTessarinView::TakeCommandUploadedSettings(CNetworkConfig& network, const CLinkReply& reply)
+{
+    const auto block = [&](int k) { return reply.Byte(kBlockStart + k); };
+    const auto word = [&](int k) { return reply.Word(kBlockStart + k); };
+    network.m_nScannerMode = static_cast<BYTE>(block(2));
+    network.m_nScanInterval = word(3);
+    network.m_nExpectedPacketRate = word(5);
+    network.m_nPolledOutputSize = word(7);
+    network.m_nPolledInputSize = word(9);
+    m_nTransferTotal = static_cast<BYTE>(block(11));
+    network.m_bExtBaudEnable = block(12);
+    network.m_nExtBaudIndex = block(13);
+    // The peer sends the starts as 24-bit values where the settings write has a device byte and 16 bits.
+    const int inStart = (block(14) << 16) | word(15);
+    const int outStart = (block(17) << 16) | word(18);
+    if (!HostLaunchInfo.launchedByHost) {
+        network.m_nSlaveInStart = inStart;
+        network.m_nSlaveOutStart = outStart;
+    } else if (inStart != network.m_nSlaveInStart || outStart != network.m_nSlaveOutStart) {
+        // The host's hardware configuration holds its own starts: the user chooses, with the transfer paused.
+        m_bTransferRunning = 0;
+        if (AfxMessageBox(IDS_UPLOAD_ADDRESS_DIFFERS, MB_OKCANCEL | MB_ICONQUESTION) == IDOK) {
+            network.m_nSlaveInStart = inStart;
+            network.m_nSlaveOutStart = outStart;
+        }
+        m_bTransferRunning = 1;
+    }
+    m_nOperationCode = kUploadIdentity;
+    m_bTransferFlag = kNotStopped;
+    m_nStep = kBlockWrite;
+}

@@ -1,0 +1,8 @@
+#include "afx/afx.h"
+
+#include "remoteio/ModuleMonitorDlg.h"
+
+CModuleMonitorDlg::CModuleMonitorDlg(CWnd* pParent)
+    : CDialog(IDD, pParent)
+{
+}

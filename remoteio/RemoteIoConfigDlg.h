@@ -1,0 +1,206 @@
+// The editor of one remote-I/O station: its racks and modules, its lower panel of tab pages, its online work.
+//
+// The dialog edits its own copy of a node's station: the opener copies the station in, runs the dialog and copies
+// it back only after OK (RunOn does the whole contract). The object also serves without a window: construction
+// resets its station, and the station operations forward to CStationOperations.
+//
+// Layout model: rack position 0 is the main rack (power module, adapter, I/O slots), positions 1-7 extension racks
+// (power module, I/O slots); present racks stay contiguous from 0. The 68 module records are one flat array in rack
+// order. Eight racks of twelve slots would name 96 positions, so every walk and every index the layout gives stops
+// at record 67: an index beyond it answers "no record".
+#pragma once
+
+#include "afx/Button.h"
+#include "afx/Dialog.h"
+#include "afx/GdiObject.h"
+#include "afx/ImageList.h"
+#include "afx/ListCtrl.h"
+#include "afx/ScrollBar.h"
+#include "afx/Static.h"
+#include "afx/TabCtrl.h"
+#include "model/RemoteIoStation.h"
+#include "remoteio/IoMappingPage.h"
+#include "remoteio/ModuleConfigDlg.h"
+#include "remoteio/ModuleMonitorDlg.h"
+#include "remoteio/RackInfoPage.h"
+#include "remoteio/RtuSetupDlg.h"
+#include "remoteio/SerialModuleDownloadInfoDlg.h"
+#include "resources/resource.h"
+
+#include <vector>
+
+class CTessarinDoc;
+
+// One explicit request of the serial-module download list.
+struct CModuleRequestItem {
+    int nInstance = 0;
+    BYTE nAttribute = 0;
+    BYTE bWrite = 0;
+    std::vector<BYTE> data;
+};
+
+class CRemoteIoConfigDlg : public CDialog {
+public:
+    enum { IDD = IDD_REMOTE_IO_CONFIG };
+
+    static constexpr int kModuleCount = CRemoteIoStation::kModuleCount;
+    static constexpr int kRackCount = CRemoteIoStation::kRackCount;
+    static constexpr int kNoRack = CRackRecord::kNone;
+    static constexpr int kNoRecord = -1;
+    // The type a reset station carries for its main rack until the first online-state check makes it 8 slots.
+    static constexpr int kUncheckedRackType = 8;
+    static constexpr int kAttributeFlags = 46;
+
+    static constexpr UINT_PTR kRequestTimer = 0;
+    static constexpr UINT kRequestMs = 20;
+    static constexpr UINT_PTR kMonitorTimer = 1;
+    static constexpr UINT_PTR kStateTimer = 2;
+    static constexpr UINT kStateMs = 100;
+
+    explicit CRemoteIoConfigDlg(CWnd* pParent = nullptr);
+    ~CRemoteIoConfigDlg() override;
+
+    // The opener's contract: the node's station copied in, its MAC ID and D bases set, the dialog run, the edited
+    // station copied back on IDOK. Returns the dialog's result.
+    INT_PTR RunOn(CRemoteIoStation& station, int nMacId, int nInputBase, int nOutputBase);
+
+    // Station operations, on any station (the view uses them without a window).
+    static CRemoteIoStation* ResetRemoteIoStation(CRemoteIoStation* pStation);
+    static void ClearStationAttributeTable(CRemoteIoStation* pStation);
+    static void ClearIoModuleRecord(CIoModuleRecord* pModule);
+    static BOOL CopyIoModuleRecord(CIoModuleRecord* pDest, const CIoModuleRecord* pSource);
+    static BOOL CopyRemoteIoStation(CRemoteIoStation* pDest, const CRemoteIoStation* pSource);
+
+    // Layout model (StationLayout.cpp), on the edited station.
+    // Slots of a rack type: 0, 1, 2, 3 give 12, 8, 6, 4; anything else (255 no rack) 0.
+    static int GetRackSlotCount(int nType);
+    // Slots of rack positions first ... last inclusive (positions outside 0-7 count nothing).
+    int CountSlots(int nFirst, int nLast) const;
+    // Slots of all eight positions: may exceed the 68 records.
+    int CountAllSlots() const;
+    // Where slot walks end: CountAllSlots, never past the last record.
+    int SlotWalkEnd() const;
+    int CountPresentRacks() const;
+    // The slot in its rack and the rack's row (present racks counted from 0) of a record index; FALSE beyond the
+    // last present rack or the last record.
+    BOOL ModuleIndexToSlot(int nIndex, int& nSlot, int& nRow) const;
+    // The record of a cell column of a rack row, or kNoRecord when that is not a record (outside the racks'
+    // numbering or beyond record 67).
+    int SlotColumnToModuleIndex(int nRack, int nColumn) const;
+    // The program's folder without a trailing backslash.
+    static CString GetAppDir();
+
+    // Lower panel and control enabling (StationPanel.cpp).
+    void SetupLowerTabs();
+    void ShowLowerTab();
+    void EnableEditorControls(BOOL bPanelCollapsed, BOOL bOnline);
+    void EnableOnlineButtons(BOOL bEnable);
+
+    // Online state (StationOnline.cpp): the mailbox given up (a request the engine has taken finishes there and its
+    // reply is dropped), the request state 0, monitoring and its start stopped.
+    BOOL EndOnlineOperation();
+    // One step of the request machine; run by timer 0 only.
+    void PumpRequest();
+    // An open progress dialog run to its end and closed with OK.
+    void FinishProgress();
+
+    // The project document of the main frame, or null (no frame, no document).
+    CTessarinDoc* GetDocument() const;
+    BOOL IsDocumentOnline() const;
+
+    // Scan buffer, filled by a scan before it is compared with the station.
+    CIoModuleRecord m_scanModules[kModuleCount];
+    CRackRecord m_scanRacks[kRackCount];
+    // Status icons: 0 another module reported, 1 configured module missing, 2 a module in an empty slot.
+    CImageList m_statusImages;
+    CRect m_rcActivity;
+    int m_nActivityWidth = 0;
+    COLORREF m_crActivity = 0x14FF14;
+    CPoint m_ptButtonDown;
+    CPoint m_ptButtonUp;
+    int m_nSelectionKind = 0;
+    int m_nSelectionIndex = 0;
+    // Module clipboard: 0 empty, 1 copied, 2 cut.
+    int m_nClipboardMode = 0;
+    CIoModuleRecord m_clipboardModule;
+    CPoint m_ptCutCell;
+    CIoModuleRecord* m_pClipboardSource = nullptr;
+    CRackInfoPage m_rackInfoPage;
+    CIoMappingPage m_ioMappingPage;
+    CModuleConfigDlg m_moduleConfigDlg;
+    CRtuSetupDlg m_rtuSetupDlg;
+    CModuleMonitorDlg m_moduleMonitorDlg;
+    CSerialModuleDownloadInfoDlg m_serialDownloadInfoDlg;
+    std::vector<CModuleRequestItem> m_serialRequests;
+    int m_nSerialRequestPos = 0;
+    CModuleRequestItem m_serialRequest;
+    int m_nRequestState = 0;
+    int m_nSavedState = 0;
+    int m_nNextState = 0;
+    BYTE m_attributeFlags[kAttributeFlags] {};
+    int m_nReplyWait = 0;
+    BYTE m_bTimeoutShown = 0;
+    int m_nMacId = 0;
+    BYTE m_bMonitorStarting = 0;
+    BYTE m_bMonitoring = 0;
+    CDialog* m_pProgressDlg = nullptr;
+    BYTE m_bButtonPressed = 0;
+    BYTE m_bPanelCollapsed = 0;
+    HCURSOR m_hRackDragCursor = nullptr;
+    HCURSOR m_hModuleDragCursor = nullptr;
+    CRect m_rcPicture { 8, 2, 458, 270 };
+    CRgn m_rgnPicture;
+    CRgn m_rgnSelection;
+    int m_nDragSource = kNoRecord;
+    int m_nDragTarget = kNoRecord;
+    int m_nSelectedRack = 0;
+    int m_nNewRackType = 0;
+    CPoint m_curCell { -1, -1 };
+    CPoint m_prevCell { -1, -1 };
+    CPoint m_anchorCell { -1, -1 };
+    CRemoteIoStation m_station;
+    BYTE m_bNoRackQuestion = 0;
+    BYTE m_bSlotConfigured = 0;
+    BYTE m_bUpdateRequested = 0;
+    SCROLLINFO m_scrollInfo {};
+    int m_nCurrentAttribute = 0;
+    BYTE m_nCurrentSlot = 0;
+    int m_nSavedSlot = 0;
+    int m_nSavedAttribute = 0;
+    CButton m_btnScan;
+    CButton m_btnUpload;
+    CButton m_btnDownload;
+    CButton m_btnDownloadScm;
+    CButton m_btnReset;
+    CButton m_btnClearConfig;
+    CButton m_btnMonitor;
+    CButton m_btnAutoAddr;
+    CButton m_btnClearAddr;
+    CButton m_btnPanelToggle;
+    CScrollBar m_scrollPicture;
+    CStatic m_rule;
+    CTabCtrl m_tabLower;
+    CListCtrl m_listModuleStatus;
+    CStatic m_activityFrame;
+
+protected:
+    void DoDataExchange(CDataExchange* pDX) override;
+    BOOL OnInitDialog() override;
+    void OnOK() override;
+    void OnCancel() override;
+    afx_msg void OnClose();
+    afx_msg void OnTimer(UINT_PTR nIDEvent);
+    afx_msg void OnLowerTabChanged(NMHDR* pNMHDR, LRESULT* pResult);
+    DECLARE_MESSAGE_MAP()
+
+private:
+    void CheckOnlineState();
+    void SetupModuleStatusList();
+    void ClearStatusMarks();
+    // Monitoring stopped, the online state ended, the regions and the status images released. Once.
+    void CloseEditor();
+    void RedrawPicture();
+
+    CTessarinDoc* m_pDoc = nullptr;
+    BOOL m_bClosed = FALSE;
+};

@@ -1,0 +1,8 @@
+#include "afx/afx.h"
+
+#include "remoteio/RtuSetupDlg.h"
+
+CRtuSetupDlg::CRtuSetupDlg(CWnd* pParent)
+    : CDialog(IDD, pParent)
+{
+}

@@ -1,0 +1,84 @@
+#include "afx/afx.h"
+
+#include "rtu/RtuIoMappingDlg.h"
+
+#include "devices/EdsErrorScope.h"
+#include "rtu/IoMappingRows.h"
+
+namespace {
+
+void SetUpColumns(CListCtrl& list)
+{
+    list.SetExtendedStyle(list.GetExtendedStyle() | LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT | LVS_EX_FLATSB);
+    const struct {
+        UINT nText;
+        int nWidth;
+    } columns[] = { { IDS_IOMAP_ID, 60 }, { IDS_IOMAP_DESCRIPTION, 130 }, { IDS_IOMAP_WORD, 30 },
+        { IDS_IOMAP_BYTE, 30 } };
+    int index = 0;
+    for (const auto& column : columns) {
+        CString text;
+        text.LoadString(column.nText);
+        list.InsertColumn(index++, text, LVCFMT_LEFT, column.nWidth);
+    }
+}
+
+void Fill(CListCtrl& list, const std::vector<IoMappingRow>& rows)
+{
+    list.SetRedraw(FALSE);
+    for (size_t w = 0; w < rows.size(); ++w) {
+        const int item = list.InsertItem(static_cast<int>(w), rows[w].strId);
+        list.SetItemText(item, 1, rows[w].strDescription);
+        CString number;
+        number.Format("%d", static_cast<int>(w));
+        list.SetItemText(item, 2, number);
+        number.Format("%d", static_cast<int>(2 * w));
+        list.SetItemText(item, 3, number);
+    }
+    list.SetRedraw(TRUE);
+}
+
+} // namespace
+
+CRtuIoMappingDlg::CRtuIoMappingDlg(CWnd* pParent)
+    : CDialog(IDD, pParent)
+    , m_nNodeAddress(0)
+    , m_nDiPoints(0)
+    , m_nDoPoints(0)
+    , m_nSpecialModules(0)
+    , m_bControlStatusWords(0)
+    , m_nMajorRevision(0)
+    , m_nMinorRevision(0)
+{
+}
+
+void CRtuIoMappingDlg::DoDataExchange(CDataExchange* pDX)
+{
+    CDialog::DoDataExchange(pDX);
+    DDX_Control(pDX, IDC_RTU_OUTPUT_MAPPING, m_listOutput);
+    DDX_Control(pDX, IDC_RTU_INPUT_MAPPING, m_listInput);
+}
+
+BOOL CRtuIoMappingDlg::OnInitDialog()
+{
+    CDialog::OnInitDialog();
+    SetUpColumns(m_listInput);
+    SetUpColumns(m_listOutput);
+
+    IoMappingSource source;
+    source.nDiPoints = m_nDiPoints;
+    source.nDoPoints = m_nDoPoints;
+    source.nSpecialModules = m_nSpecialModules;
+    source.bControlStatusWords = m_bControlStatusWords;
+    source.pModules = m_modules;
+    // The gateway's enabled-station count is what its dialog's OK wrote.
+    if (iomap::HasGateway(m_nMajorRevision, m_nMinorRevision) && m_gateway.nSpare != 0)
+        source.pGateway = &m_gateway;
+
+    // The opening is one action: a module whose file cannot be read is reported once and its rows stay unnamed.
+    CEdsErrorScope scope;
+    CRcfTables tables;
+    Fill(m_listInput, iomap::BuildRows(source, rcf::Input, tables));
+    Fill(m_listOutput, iomap::BuildRows(source, rcf::Output, tables));
+    return TRUE;
+}
