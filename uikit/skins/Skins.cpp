@@ -5,7 +5,9 @@
 #include "afx/Dc.h"
 #include "afx/GdiObject.h"
 #include "afx/Wnd.h"
+#include "uikit/skins/ShortcutBarSkin.h"
 #include "uikit/skins/StatusBarSkin.h"
+#include "uikit/skins/TabSkin.h"
 #include "uikit/skins/ToolBarSkin.h"
 #include "uikit/skins/ViewSkin.h"
 #include "win/input.h"
@@ -34,6 +36,8 @@ CSkin::CSkin()
 // Only the slots whose painter classes exist are ever filled; the others stay null.
 CSkin::~CSkin()
 {
+    delete m_pTabSkin;
+    delete m_pShortcutBarSkin;
     delete m_pToolbarSkin;
     delete m_pSecondToolbarSkin;
     delete m_pStatusBarSkin;
@@ -43,6 +47,8 @@ CSkin::~CSkin()
 CSkinClassic::CSkinClassic()
 {
     m_strName = "Classic";
+    m_pTabSkin = new CTabSkinClassic;
+    m_pShortcutBarSkin = new CShortcutBarSkinClassic;
     m_pToolbarSkin = new CToolBarSkinClassic;
     m_pSecondToolbarSkin = new CToolBarSkinClassic;
     m_pStatusBarSkin = new CStatusBarSkinClassic;
@@ -52,6 +58,8 @@ CSkinClassic::CSkinClassic()
 CSkinXP::CSkinXP()
 {
     m_strName = "Office XP";
+    m_pTabSkin = new CTabSkinXP(this);
+    m_pShortcutBarSkin = new CShortcutBarSkinXP(this);
     m_pToolbarSkin = new CToolBarSkinXP(this);
     m_pSecondToolbarSkin = new CToolBarSkinXP(this);
     m_pStatusBarSkin = new CStatusBarSkinXP(this);
@@ -272,6 +280,8 @@ CSkin2003::CSkin2003()
     : CSkinXP(NoPainters {})
 {
     m_strName = "Office 2003";
+    m_pTabSkin = new CTabSkin2003(this);
+    m_pShortcutBarSkin = new CShortcutBarSkin2003(this);
     m_pToolbarSkin = new CToolBarSkin2003(this);
     m_pSecondToolbarSkin = new CToolBarSkin2003(this);
     m_pStatusBarSkin = new CStatusBarSkin2003(this);

@@ -1,5 +1,6 @@
 #include "afx/afx.h"
 #include "StaticInit.h"
+#include "uikit/skins/TabSkin.h"
 #include "uikit/skins/UISkinnedApp.h"
 
 namespace {
@@ -54,6 +55,13 @@ void staticinit::CheckAlpha()
         Fail("alpha: the Office 2003 skin made before main found no GradientFill");
     if (g_skinnedApp.GetCurrentSkin() == nullptr || g_skinnedApp.GetCurrentSkin()->GetViewSkin() == nullptr)
         Fail("alpha: the skinned application made before main has no current skin with a view painter");
+    void* pXP = nullptr;
+    CTabSkinXP* pTabs = g_skinnedApp.GetSkins().Lookup("Office XP", pXP)
+        ? dynamic_cast<CTabSkinXP*>(static_cast<CSkin*>(pXP)->GetTabSkin())
+        : nullptr;
+    LOGFONT font {};
+    if (pTabs == nullptr || pTabs->GetTabFont().GetLogFont(&font) == 0 || font.lfHeight == 0)
+        Fail("alpha: the Office XP tab painter made before main has no usable tab font");
     if (g_alphaMessage < 0xC000 || g_alphaMessage != ::RegisterWindowMessage("_UIPREPARE_BITMAP_"))
         Fail("alpha: the message registered before main has another number now");
     if (g_alphaTitle != "%1 was not found. (alpha)")
