@@ -196,8 +196,8 @@ void CRemoteIoConfigDlg::CheckOnlineState()
     if (!online || (!m_bMonitoring && !m_bMonitorStarting)) {
         m_btnMonitor.SetWindowText(CString(MAKEINTRESOURCE(IDS_START_MONITOR)));
         EnableOnlineButtons(online);
-        m_btnAutoAddr.EnableWindow(TRUE);
-        m_btnClearAddr.EnableWindow(TRUE);
+        EnableButton(m_btnAutoAddr, TRUE);
+        EnableButton(m_btnClearAddr, TRUE);
         m_listModuleStatus.ShowWindow(SW_HIDE);
         // A collapsed panel stays collapsed: its tab control comes back when the panel is expanded.
         if (!m_bPanelCollapsed) {

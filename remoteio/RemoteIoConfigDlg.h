@@ -95,6 +95,9 @@ public:
     void ShowLowerTab();
     void EnableEditorControls(BOOL bPanelCollapsed, BOOL bOnline);
     void EnableOnlineButtons(BOOL bEnable);
+    // A button is enabled only when this dialog handles its click: until then it stays grey whatever the state asks.
+    BOOL HasButtonHandler(UINT nID);
+    void EnableButton(CWnd& button, BOOL bEnable);
 
     // Online state (StationOnline.cpp): the mailbox given up (a request the engine has taken finishes there and its
     // reply is dropped), the request state 0, monitoring and its start stopped.

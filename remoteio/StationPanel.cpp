@@ -88,8 +88,9 @@ void CRemoteIoConfigDlg::EnableEditorControls(BOOL bPanelCollapsed, BOOL bOnline
     }
     const BOOL enable = bOnline ? FALSE : TRUE;
     for (CWnd* pWnd : std::initializer_list<CWnd*> { &m_btnScan, &m_btnUpload, &m_btnDownload, &m_btnDownloadScm,
-             &m_btnReset, &m_btnClearConfig, &m_btnAutoAddr, &m_btnClearAddr, &m_tabLower })
-        pWnd->EnableWindow(enable);
+             &m_btnReset, &m_btnClearConfig, &m_btnAutoAddr, &m_btnClearAddr })
+        EnableButton(*pWnd, enable);
+    m_tabLower.EnableWindow(enable);
     m_btnMonitor.SetWindowText(CString(MAKEINTRESOURCE(bOnline ? IDS_STOP_MONITOR : IDS_START_MONITOR)));
 }
 
@@ -97,5 +98,16 @@ void CRemoteIoConfigDlg::EnableOnlineButtons(BOOL bEnable)
 {
     for (CButton* pButton : { &m_btnClearConfig, &m_btnDownload, &m_btnUpload, &m_btnReset, &m_btnScan,
              &m_btnMonitor, &m_btnDownloadScm })
-        pButton->EnableWindow(bEnable);
+        EnableButton(*pButton, bEnable);
+}
+
+BOOL CRemoteIoConfigDlg::HasButtonHandler(UINT nID)
+{
+    AFX_CMDHANDLERINFO info {};
+    return OnCmdMsg(nID, BN_CLICKED, nullptr, &info);
+}
+
+void CRemoteIoConfigDlg::EnableButton(CWnd& button, BOOL bEnable)
+{
+    button.EnableWindow(bEnable && HasButtonHandler(static_cast<UINT>(button.GetDlgCtrlID())));
 }

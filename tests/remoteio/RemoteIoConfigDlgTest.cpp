@@ -131,6 +131,19 @@ TEST(StationEditorObjectTest, ResetsCopiesAndEndsWithoutAWindow)
     dlg.reset(); // with a serial configuration still held: the leak check sees its release
 }
 
+// An editor whose buttons all have click handlers, so that their states show the rules, not the greying of buttons
+// without one.
+class CHandledEditor : public CRemoteIoConfigDlg {
+public:
+    using CRemoteIoConfigDlg::CRemoteIoConfigDlg;
+    afx_msg void OnButton(UINT) { }
+    DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(CHandledEditor, CRemoteIoConfigDlg)
+    ON_COMMAND_RANGE(IDC_STATION_SCAN, IDC_STATION_MONITOR, &CHandledEditor::OnButton)
+    ON_COMMAND_RANGE(IDC_STATION_AUTO_ADDR, IDC_STATION_DOWNLOAD_SCM, &CHandledEditor::OnButton)
+END_MESSAGE_MAP()
+
 // The dialog in the running program, opened on a node's station as its opener does.
 class StationEditorTest : public apptest::StartupTest {
 protected:
@@ -154,7 +167,13 @@ protected:
     {
         return std::make_unique<CRemoteIoConfigDlg>(apptest::Frame());
     }
+    std::unique_ptr<CRemoteIoConfigDlg> MakeHandledEditor()
+    {
+        return std::make_unique<CHandledEditor>(apptest::Frame());
+    }
 };
+
+
 
 TEST_F(StationEditorTest, TheFirstCheckGivesTheDefaultMainRackEightSlotsUnlessARequestRuns)
 {
@@ -213,7 +232,7 @@ TEST_F(StationEditorTest, OfflineTheOnlineButtonsAreGreyAndOnlineTheyAreNot)
 {
     const int online[] = { IDC_STATION_CLEAR_CONFIG, IDC_STATION_DOWNLOAD, IDC_STATION_UPLOAD, IDC_STATION_RESET,
         IDC_STATION_SCAN, IDC_STATION_MONITOR, IDC_STATION_DOWNLOAD_SCM };
-    auto dlg = MakeEditor();
+    auto dlg = MakeHandledEditor();
     CRemoteIoStation node;
     CStationOperations::ResetRemoteIoStation(&node);
     std::vector<std::string> failures;
@@ -273,6 +292,27 @@ POINT CloseBoxPoint(HWND hwnd)
             return POINT { x - 3, y };
     ADD_FAILURE() << "no close box";
     return POINT { r.right - 10, y };
+}
+
+// Nothing a user can click does nothing: until their handlers exist the buttons stay grey, online or not.
+TEST_F(StationEditorTest, ButtonsWithoutAHandlerStayGrey)
+{
+    auto dlg = MakeEditor();
+    CRemoteIoStation node;
+    CStationOperations::ResetRemoteIoStation(&node);
+    SetOnline(1);
+    std::vector<int> enabled;
+    DialogScript::Expect(kCaption, [&](DialogScript& d) {
+        for (const int id : { IDC_STATION_CLEAR_CONFIG, IDC_STATION_DOWNLOAD, IDC_STATION_UPLOAD, IDC_STATION_RESET,
+                 IDC_STATION_SCAN, IDC_STATION_MONITOR, IDC_STATION_DOWNLOAD_SCM, IDC_STATION_AUTO_ADDR,
+                 IDC_STATION_CLEAR_ADDR })
+            if (d.Enabled(id) != dlg->HasButtonHandler(static_cast<UINT>(id)))
+                enabled.push_back(id);
+        d.Ok();
+    });
+    EXPECT_EQ(dlg->RunOn(node, 3, 0, 0), IDOK);
+    EXPECT_TRUE(enabled.empty()) << enabled.size() << " buttons enabled without a handler (or grey with one)";
+    SetOnline(0);
 }
 
 TEST_F(StationEditorTest, ClosingEndsMonitoringAndTheRequestAndGivesTheMailboxUp)
