@@ -5,6 +5,7 @@
 #include "grid/GridHScrollBar.h"
 #include "grid/GridHintWnd.h"
 #include "grid/GridMemDataSource.h"
+#include "grid/GridPrintLayout.h"
 #include "grid/GridPtrList.h"
 #include "grid/GridSelection.h"
 #include "grid/GridSettings.h"
@@ -50,6 +51,7 @@ CGridWnd::CGridWnd()
     , m_pHScrollBar(std::make_unique<CGridHScrollBar>())
     , m_pHintWnd(std::make_unique<CGridHintWnd>())
     , m_pSheetTabs(std::make_unique<CGridSheetTabs>())
+    , m_pPrintLayout(std::make_unique<CGridPrintLayout>())
 {
     for (auto& list : m_pSpareLists)
         list = std::make_unique<CGridPtrList>();
@@ -89,6 +91,7 @@ void CGridWnd::ShareSettings()
     m_pVScrollBar->SetGrid(this, m_pSettings);
     m_pHScrollBar->SetGrid(this, m_pSettings);
     m_pSheetTabs->SetGrid(this, m_pSettings);
+    m_pPrintLayout->SetGrid(this, m_pSettings);
     m_textEdit.SetGrid(this, m_pSettings);
     m_maskedEdit.SetGrid(this, m_pSettings);
 }

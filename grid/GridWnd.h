@@ -26,6 +26,7 @@ class CGridCellType;
 class CGridCornerButton;
 class CGridHintWnd;
 class CGridHScrollBar;
+class CGridPrintLayout;
 class CGridPtrList;
 class CGridRedrawRegion;
 class CGridSettings;
@@ -187,6 +188,7 @@ public:
     CGridSideHeading* GetSideHeading() const { return m_pSideHeading.get(); }
     CGridCornerButton* GetCornerButton() const { return m_pCornerButton.get(); }
     CGridSheetTabs* GetSheetTabs() const { return m_pSheetTabs.get(); }
+    CGridPrintLayout* GetPrintLayout() const { return m_pPrintLayout.get(); }
     CGridVScrollBar* GetVScrollBar() const { return m_pVScrollBar.get(); }
     CGridHScrollBar* GetHScrollBar() const { return m_pHScrollBar.get(); }
     CGridHintWnd* GetHintWnd() const { return m_pHintWnd.get(); }
@@ -347,6 +349,7 @@ private:
     std::unique_ptr<CGridHScrollBar> m_pHScrollBar;
     std::unique_ptr<CGridHintWnd> m_pHintWnd;
     std::unique_ptr<CGridSheetTabs> m_pSheetTabs;
+    std::unique_ptr<CGridPrintLayout> m_pPrintLayout;
     CWnd* m_pTrackingWnd = nullptr;
 
     CGridTextEdit m_textEdit;
