@@ -101,6 +101,8 @@ void CGridWnd::LayoutPanesOnce()
         place(m_pSheetTabs.get(), s.m_rcTabs);
         UpdateMaxTopRow();
         UpdateMaxLeftCol();
+        m_pVScrollBar->Update();
+        m_pHScrollBar->Update();
         RefreshAll();
     }
 
@@ -433,8 +435,11 @@ void CGridWnd::ApplyViewMove()
         OnLeftColChange(s.m_nPrevLeftCol, s.m_nLeftCol);
     if (s.m_nTopRow != s.m_nPrevTopRow)
         OnTopRowChange(s.m_nPrevTopRow, s.m_nTopRow);
-    if (s.m_bInitialised)
+    if (s.m_bInitialised) {
+        m_pVScrollBar->Update();
+        m_pHScrollBar->Update();
         RefreshAll();
+    }
     s.m_nPrevLeftCol = s.m_nLeftCol;
     s.m_nPrevTopRow = s.m_nTopRow;
 }

@@ -35,6 +35,8 @@ BEGIN_MESSAGE_MAP(CGridWnd, CWnd)
     ON_WM_ERASEBKGND()
     ON_WM_GETDLGCODE()
     ON_WM_SYSCOLORCHANGE()
+    ON_WM_VSCROLL()
+    ON_WM_HSCROLL()
     ON_WM_DESTROY()
     ON_MESSAGE(WM_GRID_CELLTYPE, &CGridWnd::OnCellTypeMessage)
     ON_REGISTERED_MESSAGE(s_findReplaceMessage, &CGridWnd::OnFindReplace)
@@ -228,4 +230,15 @@ BOOL CGridWnd::OnCommand(WPARAM wParam, LPARAM lParam)
     if (id >= kFirstMenuCommand)
         OnMenuCommand(m_nMenuCol, m_nMenuRow, m_nMenuSection, static_cast<int>(id));
     return CWnd::OnCommand(wParam, lParam);
+}
+
+// The bars notify the grid, their parent; each bar turns its codes into view moves.
+void CGridWnd::OnVScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar)
+{
+    m_pVScrollBar->HandleScroll(nSBCode, nPos);
+}
+
+void CGridWnd::OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar)
+{
+    m_pHScrollBar->HandleScroll(nSBCode, nPos);
 }

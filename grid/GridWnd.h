@@ -140,9 +140,11 @@ public:
     int SetRowSelect(BOOL on, int focusWidth = 1);
     // The cells the cell area still has to repaint (the selection adds to them); null before the cell area exists.
     CGridRedrawRegion* GetCellRedrawRegion();
+    int IsEditOpen() const { return m_bEditing; }
 
     // ---- layout and scrolling (GridLayout.cpp) ----
     void LayoutPanes();
+    bool IsLayingOut() const { return m_nLayoutDepth > 0; }
     // 0 moved or unchanged; 2 refused by OnCanViewMove. The row (column) is kept between the locked ones and the
     // largest top row (left column).
     int SetTopRow(int row);
@@ -287,6 +289,8 @@ protected:
     afx_msg BOOL OnEraseBkgnd(CDC* pDC);
     afx_msg UINT OnGetDlgCode();
     afx_msg void OnSysColorChange();
+    afx_msg void OnVScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar);
+    afx_msg void OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar);
     afx_msg void OnDestroy();
     afx_msg LRESULT OnCellTypeMessage(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnFindReplace(WPARAM wParam, LPARAM lParam);
