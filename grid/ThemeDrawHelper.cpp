@@ -3,6 +3,7 @@
 #include "win/commctrl.h"
 #include "win/process.h"
 #include "win/resources.h"
+#include "win/shlwapi.h"
 
 #include <map>
 #include <memory>

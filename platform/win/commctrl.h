@@ -128,18 +128,6 @@ struct INITCOMMONCONTROLSEX {
 };
 typedef INITCOMMONCONTROLSEX* LPINITCOMMONCONTROLSEX;
 
-// The version record of a system library's DllGetVersion ("comctl32.dll" answers 5.82: the common controls of the
-// classic look). cbSize must be set by the caller.
-struct DLLVERSIONINFO {
-    DWORD cbSize;
-    DWORD dwMajorVersion;
-    DWORD dwMinorVersion;
-    DWORD dwBuildNumber;
-    DWORD dwPlatformID;
-};
-#define DLLVER_PLATFORM_WINDOWS 0x00000001
-#define DLLVER_PLATFORM_NT 0x00000002
-
 // The classes are registered at start-up already; these exist for programs that call them.
 void InitCommonControls();
 BOOL InitCommonControlsEx(const INITCOMMONCONTROLSEX* icc);

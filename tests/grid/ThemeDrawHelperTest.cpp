@@ -13,6 +13,7 @@
 #include "win/errors.h"
 #include "win/process.h"
 #include "win/resources.h"
+#include "win/shlwapi.h"
 
 #include <gtest/gtest.h>
 

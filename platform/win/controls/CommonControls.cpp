@@ -2,6 +2,7 @@
 #include "win/commctrl.h"
 
 #include "win/resources.h"
+#include "win/shlwapi.h"
 
 #include <mutex>
 
