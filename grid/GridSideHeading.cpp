@@ -2,6 +2,7 @@
 
 #include "grid/GridCellArea.h"
 #include "grid/GridCellType.h"
+#include "grid/GridHeadingClicks.h"
 #include "grid/GridSettings.h"
 #include "grid/GridWnd.h"
 
@@ -269,11 +270,8 @@ void CGridSideHeading::OnLButtonDown(UINT nFlags, CPoint point)
     }
     int col = -1, row = -1;
     RECT rect = {};
-    if (HitTest(point, &col, &row, &rect) == 0) {
-        POINT p = point;
-        const int handled = m_pGrid->GetCellType(col, row)->OnLClicked(col, row, 1, &rect, &p);
-        m_pGrid->OnSH_LClicked(col, row, 1, &rect, &p, handled);
-    }
+    if (HitTest(point, &col, &row, &rect) == 0)
+        PassHeadingClick(*m_pGrid, 3, WM_LBUTTONDOWN, col, row, &rect, point);
 }
 
 void CGridSideHeading::OnLButtonUp(UINT nFlags, CPoint point)
@@ -284,11 +282,8 @@ void CGridSideHeading::OnLButtonUp(UINT nFlags, CPoint point)
     if (!m_bSizing) {
         int col = -1, row = -1;
         RECT rect = {};
-        if (HitTest(point, &col, &row, &rect) == 0) {
-            POINT p = point;
-            const int handled = m_pGrid->GetCellType(col, row)->OnLClicked(col, row, 0, &rect, &p);
-            m_pGrid->OnSH_LClicked(col, row, 0, &rect, &p, handled);
-        }
+        if (HitTest(point, &col, &row, &rect) == 0)
+            PassHeadingClick(*m_pGrid, 3, WM_LBUTTONUP, col, row, &rect, point);
         return;
     }
     m_bSizing = 0;
@@ -313,9 +308,6 @@ void CGridSideHeading::OnLButtonDblClk(UINT nFlags, CPoint point)
         return;
     int col = -1, row = -1;
     RECT rect = {};
-    if (HitTest(point, &col, &row, &rect) == 0) {
-        POINT p = point;
-        const int handled = m_pGrid->GetCellType(col, row)->OnDClicked(col, row, &rect, &p);
-        m_pGrid->OnSH_DClicked(col, row, &rect, &p, handled);
-    }
+    if (HitTest(point, &col, &row, &rect) == 0)
+        PassHeadingClick(*m_pGrid, 3, WM_LBUTTONDBLCLK, col, row, &rect, point);
 }

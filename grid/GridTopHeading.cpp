@@ -2,6 +2,7 @@
 
 #include "grid/GridCellArea.h"
 #include "grid/GridCellType.h"
+#include "grid/GridHeadingClicks.h"
 #include "grid/GridSettings.h"
 #include "grid/GridWnd.h"
 
@@ -346,9 +347,7 @@ void CGridTopHeading::OnLButtonDown(UINT nFlags, CPoint point)
         if (HitTest(point, &col, &row, &rect) == 0) {
             if (m_pSettings->m_bColumnMoving && m_pGrid->OnCanDragCol(col))
                 m_nDragSourceCol = col;
-            POINT p = point;
-            const int handled = m_pGrid->GetCellType(col, row)->OnLClicked(col, row, 1, &rect, &p);
-            m_pGrid->OnTH_LClicked(col, row, 1, &rect, &p, handled);
+            PassHeadingClick(*m_pGrid, 2, WM_LBUTTONDOWN, col, row, &rect, point);
         }
     }
     SetCapture();
@@ -376,11 +375,8 @@ void CGridTopHeading::OnLButtonUp(UINT nFlags, CPoint point)
     } else {
         int col = -1, row = -1;
         RECT rect = {};
-        if (HitTest(point, &col, &row, &rect) == 0) {
-            POINT p = point;
-            const int handled = m_pGrid->GetCellType(col, row)->OnLClicked(col, row, 0, &rect, &p);
-            m_pGrid->OnTH_LClicked(col, row, 0, &rect, &p, handled);
-        }
+        if (HitTest(point, &col, &row, &rect) == 0)
+            PassHeadingClick(*m_pGrid, 2, WM_LBUTTONUP, col, row, &rect, point);
     }
     m_nDragSourceCol = m_nDropTargetCol = -1;
     if (GetCapture() == this)
@@ -405,11 +401,8 @@ void CGridTopHeading::OnLButtonDblClk(UINT nFlags, CPoint point)
         return;
     int col = -1, row = -1;
     RECT rect = {};
-    if (HitTest(point, &col, &row, &rect) == 0) {
-        POINT p = point;
-        const int handled = m_pGrid->GetCellType(col, row)->OnDClicked(col, row, &rect, &p);
-        m_pGrid->OnTH_DClicked(col, row, &rect, &p, handled);
-    }
+    if (HitTest(point, &col, &row, &rect) == 0)
+        PassHeadingClick(*m_pGrid, 2, WM_LBUTTONDBLCLK, col, row, &rect, point);
 }
 
 void CGridTopHeading::OnRButtonDown(UINT nFlags, CPoint point)
@@ -420,11 +413,8 @@ void CGridTopHeading::OnRButtonDown(UINT nFlags, CPoint point)
         m_pGrid->GetCellArea()->SetFocus();
     int col = -1, row = -1;
     RECT rect = {};
-    if (HitTest(point, &col, &row, &rect) == 0) {
-        POINT p = point;
-        const int handled = m_pGrid->GetCellType(col, row)->OnRClicked(col, row, 1, &rect, &p);
-        m_pGrid->OnTH_RClicked(col, row, 1, &rect, &p, handled);
-    }
+    if (HitTest(point, &col, &row, &rect) == 0)
+        PassHeadingClick(*m_pGrid, 2, WM_RBUTTONDOWN, col, row, &rect, point);
 }
 
 void CGridTopHeading::OnRButtonUp(UINT nFlags, CPoint point)
@@ -433,9 +423,6 @@ void CGridTopHeading::OnRButtonUp(UINT nFlags, CPoint point)
         return;
     int col = -1, row = -1;
     RECT rect = {};
-    if (HitTest(point, &col, &row, &rect) == 0) {
-        POINT p = point;
-        const int handled = m_pGrid->GetCellType(col, row)->OnRClicked(col, row, 0, &rect, &p);
-        m_pGrid->OnTH_RClicked(col, row, 0, &rect, &p, handled);
-    }
+    if (HitTest(point, &col, &row, &rect) == 0)
+        PassHeadingClick(*m_pGrid, 2, WM_RBUTTONUP, col, row, &rect, point);
 }

@@ -37,6 +37,15 @@ public:
     {
         calls.push_back("OnColSized " + std::to_string(col) + " " + std::to_string(*pWidth));
     }
+    void OnTH_LClicked(int col, int row, int updn, RECT*, POINT*, int processed) override
+    {
+        calls.push_back("OnTH_LClicked " + std::to_string(col) + " " + std::to_string(row) + " "
+            + std::to_string(updn) + " " + std::to_string(processed));
+    }
+    void OnSH_DClicked(int col, int row, RECT*, POINT*, int processed) override
+    {
+        calls.push_back("OnSH_DClicked " + std::to_string(col) + " " + std::to_string(row));
+    }
     int FitColumnWidths(int firstCol, int lastCol, int rowsToScan, int flags) override
     {
         calls.push_back("Fit " + std::to_string(firstCol) + " " + std::to_string(lastCol) + " "
@@ -120,6 +129,15 @@ TEST_F(HeadingFixture, HeadingCellsArePaintedThroughTheirTypes)
     EXPECT_GT(Ink(Side(), side, cell.GetBackColor()), 10);
 }
 
+TEST_F(HeadingFixture, ClicksOnHeadingCellsReachTheGrid)
+{
+    Input::Click(Input::At(Top(), 90, 10));
+    Input::DoubleClick(Input::At(Side(), 20, 50));
+    testsupport::Pump();
+    EXPECT_EQ(grid->calls, (std::vector<std::string> {"OnTH_LClicked 1 -1 1 0", "OnTH_LClicked 1 -1 0 0",
+                               "OnSH_DClicked -1 2"}));
+}
+
 TEST_F(HeadingFixture, AColumnEdgeDraggedSizesTheColumn)
 {
     DragFrom(Top(), {119, 10}, {149, 10});
@@ -143,7 +161,8 @@ TEST_F(HeadingFixture, SizingModeZeroNeverArms)
     s->m_nSizingMode = 0;
     DragFrom(Top(), {119, 10}, {149, 10});
     EXPECT_EQ(Width(1), 60);
-    EXPECT_TRUE(grid->calls.empty());
+    // The press and release are a click on the heading cell, nothing more.
+    EXPECT_EQ(grid->calls, (std::vector<std::string> {"OnTH_LClicked 1 -1 1 0", "OnTH_LClicked 1 -1 0 0"}));
 }
 
 TEST_F(HeadingFixture, DoubleClickOnAnEdgeFitsFromTwentyRowsAndTheHeadings)
