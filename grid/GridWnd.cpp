@@ -37,6 +37,7 @@ BEGIN_MESSAGE_MAP(CGridWnd, CWnd)
     ON_WM_SYSCOLORCHANGE()
     ON_WM_VSCROLL()
     ON_WM_HSCROLL()
+    ON_MESSAGE(WM_SETFOCUS, &CGridWnd::OnFocusGained)
     ON_WM_DESTROY()
     ON_MESSAGE(WM_GRID_CELLTYPE, &CGridWnd::OnCellTypeMessage)
     ON_REGISTERED_MESSAGE(s_findReplaceMessage, &CGridWnd::OnFindReplace)
@@ -241,4 +242,15 @@ void CGridWnd::OnVScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar)
 void CGridWnd::OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar)
 {
     m_pHScrollBar->HandleScroll(nSBCode, nPos);
+}
+
+// WM_SETFOCUS (OnSetFocus is the grid's notification hook).
+LRESULT CGridWnd::OnFocusGained(WPARAM, LPARAM)
+{
+    // Keys belong to the cells: the cell area takes the focus and shows it.
+    if (!m_pCellArea->m_hWnd)
+        return 0;
+    m_pCellArea->SetFocus();
+    m_pCellArea->Invalidate(FALSE);
+    return 0;
 }

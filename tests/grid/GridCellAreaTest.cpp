@@ -206,3 +206,47 @@ TEST_F(CellAreaFixture, TheHorizontalRangeByPagesOfTheDefaultWidth)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(CellAreaFixture, ClicksOnTheBarsArrowsScroll)
+{
+    Make(100);
+    CRect bar;
+    grid->GetVScrollBar()->GetClientRect(&bar);
+    Input::Click(Input::At(grid->GetVScrollBar()->m_hWnd, bar.Width() / 2, bar.bottom - 3));
+    testsupport::Pump();
+    EXPECT_EQ(grid->GetTopRow(), 1);
+}
+
+} // namespace
+
+namespace {
+
+TEST(GridAttachedBars, ClicksOnTheBarOfAnAttachedGridScroll)
+{
+    gridtest::GridDialog dlg;
+    ASSERT_TRUE(dlg.Open());
+    dlg.ShowWindow(SW_SHOW);
+    CGridWnd& grid = dlg.Grid();
+    grid.SetColumnCount(3);
+    grid.SetRowCount(60);
+    grid.LayoutPanes();
+    testsupport::Pump();
+    CRect bar;
+    grid.GetVScrollBar()->GetClientRect(&bar);
+    ASSERT_GT(bar.Height(), 20);
+    EXPECT_GT(grid.GetSettings()->m_nMaxTopRow, 0);
+    grid.SendMessage(WM_VSCROLL, MAKEWPARAM(SB_LINEDOWN, 0), 0);
+    EXPECT_EQ(grid.GetTopRow(), 1) << "direct";
+    EXPECT_EQ(grid.SetTopRow(0), 0);
+    Input::Click(Input::At(grid.GetVScrollBar()->m_hWnd, bar.Width() / 2, bar.bottom - 3));
+    testsupport::Pump();
+    EXPECT_EQ(grid.GetTopRow(), 1);
+    Input::Wheel(Input::At(grid.GetCellArea()->m_hWnd, 30, 30), -1);
+    testsupport::Pump();
+    EXPECT_EQ(grid.GetTopRow(), 4);
+    dlg.DestroyWindow();
+}
+
+} // namespace
