@@ -98,6 +98,8 @@ RATIOS = {
     # One page of the paint's cell reads (22 rows of 4 cells, with defaults and selection) alternately at row 2,000
     # and the top of a 4,096-row sheet: measured 1.0x the same in a 100-row sheet (cap 1.5x).
     'bench_grid_access': [('BM_GridAccessPage4096Rows', 'BM_GridAccessPage100Rows', 1.5)],
+    # The drawing share of a paint: a view deep in 4,096 rows measured at 0.94x the same in 100 rows (the cap, 1.5x).
+    'bench_grid_draw': [('BM_GridDraw4096Rows', 'BM_GridDraw100Rows', 1.5)],
     'bench_output_list': [
         ('BM_OutputListAppendLast1000', 'BM_OutputListAppendFirst1000', 1.5),
         ('BM_OutputListPaint20000Lines', 'BM_OutputListPaint100Lines', 2.0),

@@ -1,12 +1,28 @@
 #include "grid/GridCellArea.h"
 
+#include "grid/GridCellType.h"
+#include "grid/GridHScrollBar.h"
+#include "grid/GridSelection.h"
 #include "grid/GridSettings.h"
+#include "grid/GridSideHeading.h"
+#include "grid/GridVScrollBar.h"
 #include "grid/GridWnd.h"
+#include "grid/ThemeDrawHelper.h"
 
 #include "afx/Dc.h"
 
+#include <algorithm>
+
 BEGIN_MESSAGE_MAP(CGridCellArea, CWnd)
     ON_WM_PAINT()
+    ON_WM_ERASEBKGND()
+    ON_WM_SIZE()
+    ON_WM_SETCURSOR()
+    ON_WM_MOUSEACTIVATE()
+    ON_WM_MOUSEWHEEL()
+    ON_WM_VSCROLL()
+    ON_WM_HSCROLL()
+    ON_MESSAGE(WM_THEMECHANGED, &CGridCellArea::OnThemeChanged)
 END_MESSAGE_MAP()
 
 BOOL CGridCellArea::PreCreateWindow(CREATESTRUCT& cs)
@@ -15,14 +31,315 @@ BOOL CGridCellArea::PreCreateWindow(CREATESTRUCT& cs)
     return CWnd::PreCreateWindow(cs);
 }
 
+CScrollBar* CGridCellArea::GetScrollBarCtrl(int nBar) const
+{
+    if (!m_pGrid)
+        return nullptr;
+    if (nBar == SB_VERT)
+        return m_pGrid->GetVScrollBar();
+    if (nBar == SB_HORZ)
+        return m_pGrid->GetHScrollBar();
+    return nullptr;
+}
+
+void CGridCellArea::RedrawCell(int col, int row)
+{
+    m_redrawRegion.AddCellRect(col, row);
+    UpdateCells();
+}
+
+void CGridCellArea::RedrawRange(int left, int top, int right, int bottom)
+{
+    m_redrawRegion.AddRect(left, top, right, bottom);
+    UpdateCells();
+}
+
+void CGridCellArea::AddCurrent(int col, int row)
+{
+    if (m_pSettings->m_bRowMode)
+        m_redrawRegion.AddRect(0, row, m_pSettings->m_nColumnCount, row);
+    else
+        m_redrawRegion.AddCellRect(col, row);
+}
+
+// ---- painting ----
+
 void CGridCellArea::OnPaint()
 {
-    CPaintDC dc(this);
-    // What was to be repainted has been; a sheet not yet set up shows nothing.
-    m_redrawRegion.Clear();
-    if (m_pGrid == nullptr || m_pSettings == nullptr || !m_pSettings->m_bInitialised)
+    if (!m_pGrid || !m_pSettings || !m_pSettings->m_bInitialised) {
+        CPaintDC dc(this);
         return;
+    }
+    CRect update;
+    const BOOL any = GetUpdateRect(&update, FALSE);
+    // The whole pane counts as painted, its (empty) frame included.
+    RedrawWindow(nullptr, nullptr, RDW_VALIDATE | RDW_NOFRAME | RDW_NOINTERNALPAINT | RDW_NOCHILDREN);
+    if (!any)
+        return;
+    CGridSettings& s = *m_pSettings;
+    CClientDC dc(this);
+    if (!update.IsRectEmpty()) {
+        int left = 0, top = 0, right = s.m_nColumnCount, bottom = s.m_nRowCount;
+        int col = 0, row = 0;
+        if (m_pGrid->CellFromPoint(update.left, update.top, &col, &row) == 0) {
+            left = col;
+            top = row;
+        }
+        if (m_pGrid->CellFromPoint(update.right - 1, update.bottom - 1, &col, &row) == 0) {
+            // A joined cell answers its range's first cell: take in the whole range.
+            int endCol = col, endRow = row;
+            int startCol = col, startRow = row;
+            if (m_pGrid->GetJoinRange(&startCol, &startRow, &endCol, &endRow) == 0) {
+                col = endCol;
+                row = endRow;
+            }
+            right = col;
+            bottom = row;
+        }
+        m_redrawRegion.AddRect(left, top, right, bottom);
+        if (!(left == right && top == bottom && left == s.m_nCurrentCol && top == s.m_nCurrentRow))
+            AddCurrent(s.m_nCurrentCol, s.m_nCurrentRow);
+    } else {
+        m_redrawRegion.AddRect(0, 0, s.m_nColumnCount, s.m_nRowCount);
+    }
+    if (m_nDoubleBuffer && m_backBuffer.GetSafeHandle()) {
+        CDC memDC;
+        if (memDC.CreateCompatibleDC(&dc)) {
+            CBitmap* old = memDC.SelectObject(&m_backBuffer);
+            DrawCells(&dc, &memDC);
+            memDC.SelectObject(old);
+            m_redrawRegion.Clear();
+            return;
+        }
+    }
+    DrawCells(&dc, nullptr);
+    m_redrawRegion.Clear();
+}
+
+void CGridCellArea::DrawCells(CDC* pDC, CDC* pMemDC)
+{
+    CGridSettings& s = *m_pSettings;
+    CGridWnd& grid = *m_pGrid;
+    CDC* dc = pMemDC ? pMemDC : pDC;
+    CFont* oldFont = s.m_pDefaultFont ? dc->SelectObject(s.m_pDefaultFont) : nullptr;
+    grid.OnScreenDCSetup(pDC, pMemDC, 1);
+    s.m_nRightCol = s.m_nColumnCount;
+    s.m_nBottomRow = s.m_nRowCount;
+
+    const int width = s.m_nCellAreaWidth;
+    const int height = s.m_nCellAreaHeight;
+    const bool hasFocus = GetFocus() == this && !grid.IsEditOpen();
+    CGridSelection* selection = s.m_pSelection.get();
+    RECT focus = {0, 0, 0, 0};
+    bool focusSeen = false;
+    int endX = -1;
+    int endY = -1;
+    int y = 0;
+    bool rowsFitted = true;
+    const int firstScrolledRow = std::max(s.m_nTopRow, s.m_nLockedRowCount);
+    const int firstScrolledCol = std::max(s.m_nLeftCol, s.m_nLockedColCount);
+    for (int row = 0; row < s.m_nRowCount; ++row) {
+        if (row == s.m_nLockedRowCount && row < firstScrolledRow)
+            row = firstScrolledRow;
+        if (row >= s.m_nRowCount)
+            break;
+        const int h = s.m_bUniformRows ? s.m_nDefaultRowHeight : s.RowHeight(row);
+        if (h == 0)
+            continue;
+        int x = 0;
+        bool colsFitted = true;
+        for (int col = 0; col < s.m_nColumnCount; ++col) {
+            if (col == s.m_nLockedColCount && col < firstScrolledCol)
+                col = firstScrolledCol;
+            if (col >= s.m_nColumnCount)
+                break;
+            const int w = s.m_columns[col].width;
+            if (w == 0)
+                continue;
+            RECT rect = {x, y, x + w, y + h};
+            const bool current = s.m_bRowMode ? row == s.m_nCurrentRow
+                                              : col == s.m_nCurrentCol && row == s.m_nCurrentRow;
+            if (m_redrawRegion.ContainsInRect(col, row) || m_redrawRegion.ContainsCell(col, row)) {
+                int drawCol = col, drawRow = row;
+                m_cell.Clear();
+                grid.GetCellWithDefaults(col, row, &m_cell);
+                bool skip = false;
+                if (m_cell.IsPropertySet(GCP_JOIN) && s.m_bJoinedCells) {
+                    // A joined range is drawn once, in its whole rectangle, as its first cell.
+                    grid.GetCellRect(&drawCol, &drawRow, &rect);
+                    skip = m_redrawRegion.ContainsCell(drawCol, drawRow);
+                    if (!skip) {
+                        m_redrawRegion.AddCell(drawCol, drawRow);
+                        if (drawCol != col || drawRow != row) {
+                            m_cell.Clear();
+                            grid.GetCellWithDefaults(drawCol, drawRow, &m_cell);
+                        }
+                    }
+                }
+                if (!skip) {
+                    const int index = m_cell.IsPropertySet(GCP_CELLTYPE) ? m_cell.GetCellTypeIndex() : 0;
+                    CGridCellType* type = grid.GetCellTypeObject(index);
+                    int selected = 0;
+                    if (!current && selection) {
+                        int block = 0;
+                        if (selection->IsCellSelected(col, row, &block))
+                            selected = block + 1;
+                    }
+                    const int saved = dc->SaveDC();
+                    type->OnDraw(dc, &rect, drawCol, drawRow, &m_cell, current ? 0 : selected, current ? 1 : 0);
+                    // The edges of the locked columns and rows.
+                    if (s.m_nLockedColCount > 0 || s.m_nLockedRowCount > 0)
+                        ::SelectObject(dc->GetSafeHdc(), GetStockObject(BLACK_PEN));
+                    if (s.m_nLockedColCount > 0) {
+                        const int lockedRight = s.m_nLockedColWidth - 1;
+                        if (rect.left <= lockedRight && lockedRight < rect.right) {
+                            dc->MoveTo(lockedRight, rect.top);
+                            dc->LineTo(lockedRight, rect.bottom + 1);
+                        }
+                    }
+                    if (s.m_nLockedRowCount > 0) {
+                        const int lockedBottom = s.m_nLockedRowHeight - 1;
+                        if (rect.top <= lockedBottom && lockedBottom < rect.bottom) {
+                            dc->MoveTo(rect.left, lockedBottom);
+                            dc->LineTo(rect.right + 1, lockedBottom);
+                        }
+                    }
+                    dc->RestoreDC(saved);
+                }
+            }
+            if (current) {
+                const RECT cellRect = {x, y, x + w, y + h};
+                if (!focusSeen)
+                    focus = cellRect;
+                else
+                    focus.right = cellRect.right;
+                focusSeen = true;
+            }
+            x += w;
+            if (x > width) {
+                s.m_nRightCol = col;
+                colsFitted = false;
+                break;
+            }
+        }
+        if (colsFitted)
+            endX = x;
+        y += h;
+        if (y > height) {
+            s.m_nBottomRow = row;
+            rowsFitted = false;
+            break;
+        }
+    }
+    m_redrawRegion.Clear();
+    if (rowsFitted)
+        endY = y;
+    const COLORREF back = grid.OnGetDefBackColor(1);
+    if (endX >= 0 && endX < width)
+        dc->FillSolidRect(endX, 0, width - endX, height, back);
+    if (endY >= 0 && endY < height)
+        dc->FillSolidRect(0, endY, width, height - endY, back);
+    if (oldFont)
+        dc->SelectObject(oldFont);
+    if (pMemDC)
+        pDC->BitBlt(0, 0, width, height, pMemDC, 0, 0, SRCCOPY);
+    if (hasFocus && focusSeen) {
+        if (s.m_bRowMode) {
+            focus.left = 0;
+            if (focus.right > width) {
+                focus.right = width;
+                if (s.m_nRowModeFocusWidth == 0) {
+                    int sum = 0;
+                    for (int col = firstScrolledCol; col < s.m_nColumnCount; ++col)
+                        sum += s.m_columns[col].width;
+                    focus.right = sum;
+                }
+            }
+        }
+        grid.OnDrawFocusRect(pDC, &focus);
+    }
+}
+
+void CGridCellArea::UpdateCells()
+{
+    if (!m_hWnd || !m_pSettings || !m_pSettings->m_bInitialised || !m_pGrid->GetRedraw())
+        return;
+    // Nothing else is scrolled yet: the pane repaints what it holds.
+    Invalidate(FALSE);
+    UpdateWindow();
+}
+
+int CGridCellArea::SetDoubleBuffer(int mode)
+{
+    if (m_backBuffer.GetSafeHandle())
+        m_backBuffer.DeleteObject();
+    m_nDoubleBuffer = mode;
+    if (mode != 1 || !m_hWnd)
+        return 0;
     CRect client;
     GetClientRect(&client);
-    dc.FillSolidRect(&client, m_pGrid->OnGetDefBackColor(1));
+    CClientDC dc(this);
+    if (!m_backBuffer.CreateCompatibleBitmap(&dc, std::max(1, client.Width()), std::max(1, client.Height()))) {
+        m_nDoubleBuffer = 0;
+        return 1;
+    }
+    return 0;
+}
+
+BOOL CGridCellArea::OnEraseBkgnd(CDC* pDC)
+{
+    return ThemeHelperIsThemed();
+}
+
+void CGridCellArea::OnSize(UINT nType, int cx, int cy)
+{
+    CWnd::OnSize(nType, cx, cy);
+    if (m_nDoubleBuffer)
+        SetDoubleBuffer(1);
+}
+
+BOOL CGridCellArea::OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message)
+{
+    if (!m_pSettings)
+        return CWnd::OnSetCursor(pWnd, nHitTest, message);
+    ::SetCursor(m_pSettings->m_hArrowCursor);
+    return TRUE;
+}
+
+int CGridCellArea::OnMouseActivate(CWnd* pDesktopWnd, UINT nHitTest, UINT message)
+{
+    CWnd::OnMouseActivate(pDesktopWnd, nHitTest, message);
+    return MA_ACTIVATE;
+}
+
+BOOL CGridCellArea::OnMouseWheel(UINT nFlags, short zDelta, CPoint pt)
+{
+    if (m_pGrid && m_pSettings) {
+        m_pSettings->m_nMoveSource = 4;
+        // Whole notches only: a partial one scrolls nothing.
+        m_pGrid->SetTopRow(m_pSettings->m_nTopRow - (zDelta / WHEEL_DELTA) * 3);
+        if (m_pGrid->GetSideHeading()->m_hWnd)
+            m_pGrid->GetSideHeading()->Invalidate(FALSE);
+    }
+    return CWnd::OnMouseWheel(nFlags, zDelta, pt);
+}
+
+void CGridCellArea::OnVScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar)
+{
+    if (m_pGrid)
+        m_pGrid->SendMessage(WM_VSCROLL, MAKEWPARAM(nSBCode, nPos),
+            reinterpret_cast<LPARAM>(pScrollBar ? pScrollBar->m_hWnd : nullptr));
+}
+
+void CGridCellArea::OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar)
+{
+    if (m_pGrid)
+        m_pGrid->SendMessage(WM_HSCROLL, MAKEWPARAM(nSBCode, nPos),
+            reinterpret_cast<LPARAM>(pScrollBar ? pScrollBar->m_hWnd : nullptr));
+}
+
+LRESULT CGridCellArea::OnThemeChanged(WPARAM, LPARAM)
+{
+    ThemeHelperCleanup();
+    return 0;
 }

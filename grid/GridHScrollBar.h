@@ -6,4 +6,15 @@
 #include "afx/ScrollBar.h"
 
 class CGridHScrollBar : public CScrollBar, public CGridPaneLink {
+public:
+    // Range and thumb after a change of the view or the sizes.
+    void Update();
+    // A scroll code the grid received from this bar.
+    void HandleScroll(UINT code, UINT pos);
+
+    int m_nTrackedCol = 0;
+
+private:
+    int m_nLastMaxLeftCol = -1;
+    int m_nLastLockedCols = -1;
 };

@@ -9,6 +9,7 @@
 #include "grid/GridSideHeading.h"
 #include "grid/GridTopHeading.h"
 #include "grid/GridVScrollBar.h"
+#include "grid/ThemeDrawHelper.h"
 
 #include "afx/Dc.h"
 #include "win/sysparams.h"
@@ -100,6 +101,8 @@ void CGridWnd::LayoutPanesOnce()
         place(m_pSheetTabs.get(), s.m_rcTabs);
         UpdateMaxTopRow();
         UpdateMaxLeftCol();
+        m_pVScrollBar->Update();
+        m_pHScrollBar->Update();
         RefreshAll();
     }
 
@@ -117,12 +120,12 @@ void CGridWnd::OnPaint()
     if (!s.m_bInitialised)
         return;
     // The panes cover everything but the box where the two bars meet; the children are clipped, so only the part
-    // no pane covers shows. There is no theme engine here: the box is always drawn the classic way.
+    // no pane covers shows.
     CRect client;
     GetClientRect(&client);
-    const RECT box = {client.right - s.m_nVScrollWidth, client.bottom - s.m_nHScrollHeight, client.right,
-        client.bottom};
-    FillRect(dc.GetSafeHdc(), &box, GetSysColorBrush(COLOR_BTNFACE));
+    RECT box = {client.right - s.m_nVScrollWidth, client.bottom - s.m_nHScrollHeight, client.right, client.bottom};
+    if (!ThemeHelperIsThemed() || !ThemeHelperDrawFrameControl(m_hWnd, dc.GetSafeHdc(), THK_FRAME, 1, &box, nullptr))
+        FillRect(dc.GetSafeHdc(), &box, GetSysColorBrush(COLOR_BTNFACE));
     LayoutPanes();
 }
 
@@ -432,8 +435,11 @@ void CGridWnd::ApplyViewMove()
         OnLeftColChange(s.m_nPrevLeftCol, s.m_nLeftCol);
     if (s.m_nTopRow != s.m_nPrevTopRow)
         OnTopRowChange(s.m_nPrevTopRow, s.m_nTopRow);
-    if (s.m_bInitialised)
+    if (s.m_bInitialised) {
+        m_pVScrollBar->Update();
+        m_pHScrollBar->Update();
         RefreshAll();
+    }
     s.m_nPrevLeftCol = s.m_nLeftCol;
     s.m_nPrevTopRow = s.m_nTopRow;
 }

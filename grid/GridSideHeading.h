@@ -1,6 +1,8 @@
-// CGridSideHeading: the row headings left of the cells (id 3).
+// CGridSideHeading: the row headings left of the cells (id 3). It draws the side columns through the cell types, lets
+// the user size a row by its bottom edge and a side column by its right edge, and follows the cell area's rows.
 #pragma once
 
+#include "grid/GridCell.h"
 #include "grid/GridPane.h"
 #include "grid/GridRedrawRegion.h"
 
@@ -8,6 +10,38 @@
 
 class CGridSideHeading : public CWnd, public CGridPaneLink {
 public:
+    // A side cell's rectangle: x from the leftmost side column, y as the cell area places the row; 1 when the row is
+    // out of view or the column is not a side column.
+    int GetCellRect(int col, int row, RECT* pRect);
+    // The side cell under a point and its rectangle; 1 and -1, -1 when none.
+    int HitTest(POINT point, int* pCol, int* pRow, RECT* pRect);
+    // The leftmost side column takes what the others leave of the pane's width; then the pane repaints.
+    void RepaintFit();
+
     // The heading cells the next drawing pass paints.
     CGridRedrawRegion m_redrawRegion;
+
+protected:
+    afx_msg void OnPaint();
+    afx_msg BOOL OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message);
+    afx_msg void OnMouseMove(UINT nFlags, CPoint point);
+    afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
+    afx_msg void OnLButtonUp(UINT nFlags, CPoint point);
+    afx_msg void OnLButtonDblClk(UINT nFlags, CPoint point);
+    DECLARE_MESSAGE_MAP()
+
+private:
+    void Arm(CPoint point);
+    void Size(CPoint point);
+
+    CGridCell m_cell;
+    int m_nLastDrawnRow = 0;
+    int m_bSizing = 0;
+    int m_bArmed = 0;
+    int m_bRowSizing = 0;
+    int m_nSizedIndex = 0;
+    int m_nStartSize = 0;
+    int m_nStartPos = 0;
+    int m_nStartHeadingWidth = 0;
+    int m_nRowsAbove = 0;
 };

@@ -3,6 +3,7 @@
 
 #include "grid/GridCellType.h"
 #include "grid/GridSettings.h"
+#include "grid/GridVScrollBar.h"
 
 #include <algorithm>
 #include <cmath>
@@ -226,5 +227,6 @@ int CGridWnd::GetHScrollHeight() const
 int CGridWnd::SetVScrollMode(int mode)
 {
     m_pSettings->m_nVScrollMode = mode;
+    m_pVScrollBar->Update();
     return 0;
 }

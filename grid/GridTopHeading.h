@@ -1,6 +1,9 @@
-// CGridTopHeading: the column headings above the cells (id 2).
+// CGridTopHeading: the column headings above the cells (id 2). It draws the heading rows through the cell types and
+// lets the user size a column by its right edge (a double click fits it to its contents) and a heading row by its
+// bottom edge.
 #pragma once
 
+#include "grid/GridCell.h"
 #include "grid/GridPane.h"
 #include "grid/GridRedrawRegion.h"
 
@@ -8,6 +11,47 @@
 
 class CGridTopHeading : public CWnd, public CGridPaneLink {
 public:
+    BOOL PreCreateWindow(CREATESTRUCT& cs) override;
+
+    // A heading cell's rectangle: x as the cell area places the column, y from the topmost heading row; a joined
+    // cell gets its whole range. 1 when the column is out of view or the row is not a heading row.
+    int GetCellRect(int col, int row, RECT* pRect);
+    // The heading cell under a point (a joined cell's first cell) and its rectangle; 1 and -1, -1 when none.
+    int HitTest(POINT point, int* pCol, int* pRow, RECT* pRect);
+    // The topmost heading row takes what the others leave of the pane's height; then the pane repaints.
+    void RepaintFit();
+    void RepaintOnScroll();
+
     // The heading cells the next drawing pass paints.
     CGridRedrawRegion m_redrawRegion;
+
+protected:
+    afx_msg void OnPaint();
+    afx_msg BOOL OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message);
+    afx_msg void OnMouseMove(UINT nFlags, CPoint point);
+    afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
+    afx_msg void OnLButtonUp(UINT nFlags, CPoint point);
+    afx_msg void OnLButtonDblClk(UINT nFlags, CPoint point);
+    afx_msg void OnRButtonDown(UINT nFlags, CPoint point);
+    afx_msg void OnRButtonUp(UINT nFlags, CPoint point);
+    DECLARE_MESSAGE_MAP()
+
+private:
+    void Arm(CPoint point);
+    void Size(CPoint point);
+    // The column sized, told to the cell types and the grid, and the view laid out again.
+    void EndColumnSizing();
+    void MoveSizingLine(int x);
+
+    CGridCell m_cell;
+    int m_bSizing = 0;
+    int m_bArmed = 0;
+    int m_bHeightSizing = 0;
+    int m_nSizedIndex = 0;
+    int m_nStartSize = 0;
+    int m_nStartPos = 0;
+    int m_nStartHeadingHeight = 0;
+    RECT m_rcDragLine = {-1, 0, -1, 0};
+    int m_nDragSourceCol = -1;
+    int m_nDropTargetCol = -1;
 };

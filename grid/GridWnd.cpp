@@ -5,6 +5,7 @@
 #include "grid/GridHScrollBar.h"
 #include "grid/GridHintWnd.h"
 #include "grid/GridMemDataSource.h"
+#include "grid/GridPrintLayout.h"
 #include "grid/GridPtrList.h"
 #include "grid/GridSelection.h"
 #include "grid/GridSettings.h"
@@ -34,6 +35,9 @@ BEGIN_MESSAGE_MAP(CGridWnd, CWnd)
     ON_WM_ERASEBKGND()
     ON_WM_GETDLGCODE()
     ON_WM_SYSCOLORCHANGE()
+    ON_WM_VSCROLL()
+    ON_WM_HSCROLL()
+    ON_MESSAGE(WM_SETFOCUS, &CGridWnd::OnFocusGained)
     ON_WM_DESTROY()
     ON_MESSAGE(WM_GRID_CELLTYPE, &CGridWnd::OnCellTypeMessage)
     ON_REGISTERED_MESSAGE(s_findReplaceMessage, &CGridWnd::OnFindReplace)
@@ -50,6 +54,7 @@ CGridWnd::CGridWnd()
     , m_pHScrollBar(std::make_unique<CGridHScrollBar>())
     , m_pHintWnd(std::make_unique<CGridHintWnd>())
     , m_pSheetTabs(std::make_unique<CGridSheetTabs>())
+    , m_pPrintLayout(std::make_unique<CGridPrintLayout>())
 {
     for (auto& list : m_pSpareLists)
         list = std::make_unique<CGridPtrList>();
@@ -89,6 +94,7 @@ void CGridWnd::ShareSettings()
     m_pVScrollBar->SetGrid(this, m_pSettings);
     m_pHScrollBar->SetGrid(this, m_pSettings);
     m_pSheetTabs->SetGrid(this, m_pSettings);
+    m_pPrintLayout->SetGrid(this, m_pSettings);
     m_textEdit.SetGrid(this, m_pSettings);
     m_maskedEdit.SetGrid(this, m_pSettings);
 }
@@ -225,4 +231,26 @@ BOOL CGridWnd::OnCommand(WPARAM wParam, LPARAM lParam)
     if (id >= kFirstMenuCommand)
         OnMenuCommand(m_nMenuCol, m_nMenuRow, m_nMenuSection, static_cast<int>(id));
     return CWnd::OnCommand(wParam, lParam);
+}
+
+// The bars notify the grid, their parent; each bar turns its codes into view moves.
+void CGridWnd::OnVScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar)
+{
+    m_pVScrollBar->HandleScroll(nSBCode, nPos);
+}
+
+void CGridWnd::OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar)
+{
+    m_pHScrollBar->HandleScroll(nSBCode, nPos);
+}
+
+// WM_SETFOCUS (OnSetFocus is the grid's notification hook).
+LRESULT CGridWnd::OnFocusGained(WPARAM, LPARAM)
+{
+    // Keys belong to the cells: the cell area takes the focus and shows it.
+    if (!m_pCellArea->m_hWnd)
+        return 0;
+    m_pCellArea->SetFocus();
+    m_pCellArea->Invalidate(FALSE);
+    return 0;
 }

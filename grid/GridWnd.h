@@ -26,6 +26,7 @@ class CGridCellType;
 class CGridCornerButton;
 class CGridHintWnd;
 class CGridHScrollBar;
+class CGridPrintLayout;
 class CGridPtrList;
 class CGridRedrawRegion;
 class CGridSettings;
@@ -139,9 +140,11 @@ public:
     int SetRowSelect(BOOL on, int focusWidth = 1);
     // The cells the cell area still has to repaint (the selection adds to them); null before the cell area exists.
     CGridRedrawRegion* GetCellRedrawRegion();
+    int IsEditOpen() const { return m_bEditing; }
 
     // ---- layout and scrolling (GridLayout.cpp) ----
     void LayoutPanes();
+    bool IsLayingOut() const { return m_nLayoutDepth > 0; }
     // 0 moved or unchanged; 2 refused by OnCanViewMove. The row (column) is kept between the locked ones and the
     // largest top row (left column).
     int SetTopRow(int row);
@@ -187,6 +190,7 @@ public:
     CGridSideHeading* GetSideHeading() const { return m_pSideHeading.get(); }
     CGridCornerButton* GetCornerButton() const { return m_pCornerButton.get(); }
     CGridSheetTabs* GetSheetTabs() const { return m_pSheetTabs.get(); }
+    CGridPrintLayout* GetPrintLayout() const { return m_pPrintLayout.get(); }
     CGridVScrollBar* GetVScrollBar() const { return m_pVScrollBar.get(); }
     CGridHScrollBar* GetHScrollBar() const { return m_pHScrollBar.get(); }
     CGridHintWnd* GetHintWnd() const { return m_pHintWnd.get(); }
@@ -285,6 +289,9 @@ protected:
     afx_msg BOOL OnEraseBkgnd(CDC* pDC);
     afx_msg UINT OnGetDlgCode();
     afx_msg void OnSysColorChange();
+    afx_msg LRESULT OnFocusGained(WPARAM wParam, LPARAM lParam);
+    afx_msg void OnVScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar);
+    afx_msg void OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar);
     afx_msg void OnDestroy();
     afx_msg LRESULT OnCellTypeMessage(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnFindReplace(WPARAM wParam, LPARAM lParam);
@@ -347,6 +354,7 @@ private:
     std::unique_ptr<CGridHScrollBar> m_pHScrollBar;
     std::unique_ptr<CGridHintWnd> m_pHintWnd;
     std::unique_ptr<CGridSheetTabs> m_pSheetTabs;
+    std::unique_ptr<CGridPrintLayout> m_pPrintLayout;
     CWnd* m_pTrackingWnd = nullptr;
 
     CGridTextEdit m_textEdit;

@@ -226,8 +226,11 @@ void CGridWnd::RedrawCell(int col, int row)
 
 void CGridWnd::RedrawRange(int startCol, int startRow, int endCol, int endRow)
 {
-    m_pCellArea->m_redrawRegion.AddRect(startCol, startRow, endCol, endRow);
-    Repaint(m_pCellArea.get());
+    if (!m_bRedraw || !m_pCellArea->m_hWnd) {
+        m_pCellArea->m_redrawRegion.AddRect(startCol, startRow, endCol, endRow);
+        return;
+    }
+    m_pCellArea->RedrawRange(startCol, startRow, endCol, endRow);
 }
 
 CGridRedrawRegion* CGridWnd::GetCellRedrawRegion()

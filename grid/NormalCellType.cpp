@@ -1,15 +1,18 @@
 #include "grid/NormalCellType.h"
 
 #include "grid/GridCell.h"
+#include "grid/GridPrintLayout.h"
 #include "grid/GridRedrawRegion.h"
 #include "grid/GridSettings.h"
 #include "grid/GridWnd.h"
+#include "grid/ThemeDrawHelper.h"
 
 #include "afx/Dc.h"
 #include "afx/GdiObject.h"
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 const BYTE* CNormalCellType::GetTypeId()
 {
@@ -83,7 +86,7 @@ void CNormalCellType::OnDraw(CDC* pDC, RECT* pRect, int col, int row, CGridCell*
 {
     if (!m_bThemeFixed)
         m_bTheme = pCell->GetThemed();
-    if (pDC->GetDeviceCaps(TECHNOLOGY) == DT_RASPRINTER) {
+    if (IsPrinting(pDC)) {
         OnPrintDraw(pDC, pRect, col, row, pCell, selected, current);
         return;
     }
@@ -134,14 +137,24 @@ int CNormalCellType::GetSpillSource(CDC* pDC, int col, int row, int* pSourceCol,
     if (reached != col)
         return 0;
     *pSourceCol = source;
-    m_dPrintScale = 1.0;
+    if (!IsPrinting(pDC))
+        m_dPrintScale = 1.0;
     return -static_cast<int>(sum * m_dPrintScale);
+}
+
+HWND CNormalCellType::ThemeWindow() const
+{
+    return m_pGrid ? m_pGrid->GetSafeHwnd() : nullptr;
 }
 
 void CNormalCellType::DrawBorder(CDC* pDC, RECT* pRect, RECT* pInner, CGridCell* pCell)
 {
     *pInner = *pRect;
     const bool hasBorder = pCell->IsPropertySet(GCP_BORDER);
+    if (m_bTheme
+        && ThemeHelperDrawEdge(ThemeWindow(), pDC->GetSafeHdc(), pCell->GetHeadingStyle(), 1, pRect,
+            hasBorder ? pCell->GetBorder() : 0, BF_RECT, pInner))
+        return;
     const CGridSettings* s = m_pGrid ? m_pGrid->GetSettings() : nullptr;
     const bool gridLinesOn = s && s->m_bGridLines;
     if (!hasBorder && !gridLinesOn)
@@ -201,28 +214,66 @@ void CNormalCellType::DrawBorder(CDC* pDC, RECT* pRect, RECT* pInner, CGridCell*
 void CNormalCellType::DrawBackground(CDC* pDC, RECT* pRect, COLORREF back, int col, int row, CGridCell* pCell,
     int selected, int current)
 {
+    if (pCell && m_bTheme && ThemeBackground(pDC, pRect, col, row, pCell, selected, current))
+        return;
     pDC->FillSolidRect(pRect, back);
     pDC->SetBkMode(TRANSPARENT);
 }
 
+bool CNormalCellType::ThemeBackground(CDC* pDC, RECT* pRect, int col, int row, CGridCell* pCell, int selected,
+    int current)
+{
+    const DWORD state = ThemeHelperStateFromFlags(selected, current);
+    RECT rect = *pRect;
+    if (col != -1 && row != -1) {
+        // Under text that runs in from the left, the styled background spans the columns between.
+        int sourceCol = col;
+        CGridCell source;
+        const int offset = GetSpillSource(pDC, col, row, &sourceCol, &source);
+        if (offset != 0)
+            rect.left += offset;
+    }
+    const int kind = pCell->GetHeadingStyle();
+    if (!ThemeHelperDrawFrameControl(ThemeWindow(), pDC->GetSafeHdc(), kind, state, &rect, pRect))
+        return false;
+    if (kind == 32 || kind == 64 || kind == 128)
+        return ThemeHelperDrawEdge(ThemeWindow(), pDC->GetSafeHdc(), kind, state, &rect, 0, BF_TOP | BF_RIGHT,
+            nullptr);
+    ThemeHelperDrawEdge(ThemeWindow(), pDC->GetSafeHdc(), kind, state, &rect,
+        pCell->IsPropertySet(GCP_BORDER) ? pCell->GetBorder() : 0, BF_RECT, nullptr);
+    return true;
+}
+
+bool CNormalCellType::ThemeText(CDC* pDC, CGridCell* pCell, int selected, int current, LPCTSTR text, int length,
+    UINT format, RECT* pRect)
+{
+    return m_bTheme
+        && ThemeHelperDrawText(ThemeWindow(), pDC->GetSafeHdc(), pCell->GetHeadingStyle(),
+            ThemeHelperStateFromFlags(selected, current), text, length, format, pRect);
+}
+
 int CNormalCellType::DrawBitmap(CDC* pDC, CBitmap* pBitmap, RECT* pRect, COLORREF back)
 {
-    constexpr int margin = 2;
     BITMAP picture = {};
-    if (!pRect)
+    if (!pRect || !pBitmap || !pBitmap->GetBitmap(&picture))
         return 0;
+    // On paper the margin and the picture grow with the print scale.
+    const bool printing = IsPrinting(pDC);
+    const double scale = printing ? m_dPrintScale : 1.0;
+    const int margin = static_cast<int>(2 * scale);
+    const int pictureWidth = static_cast<int>(picture.bmWidth * scale);
+    const int pictureHeight = static_cast<int>(picture.bmHeight * scale);
     const int cellHeight = pRect->bottom - pRect->top;
     // A row too low for the margins, or a picture without height, leaves no room to draw in.
-    if (!pBitmap || !pBitmap->GetBitmap(&picture) || picture.bmHeight <= 0 || picture.bmWidth <= 0
-        || cellHeight <= 2 * margin)
+    if (pictureHeight <= 0 || pictureWidth <= 0 || cellHeight <= 2 * margin)
         return 0;
-    int width = picture.bmWidth;
-    int height = picture.bmHeight;
+    int width = pictureWidth;
+    int height = pictureHeight;
     int y = pRect->top + (cellHeight - height) / 2;
     const bool shrink = height > cellHeight - 2 * margin;
     if (shrink) {
-        const int percent = (cellHeight - 2 * margin) * 100 / picture.bmHeight;
-        width = picture.bmWidth * percent / 100;
+        const int percent = (cellHeight - 2 * margin) * 100 / pictureHeight;
+        width = pictureWidth * percent / 100;
         height = cellHeight - 2 * margin;
         y = pRect->top + margin;
     }
@@ -232,15 +283,19 @@ int CNormalCellType::DrawBitmap(CDC* pDC, CBitmap* pBitmap, RECT* pRect, COLORRE
         return 0;
     const RECT strip = {pRect->left, pRect->top, pRect->left + 2 * margin + width, pRect->bottom};
     pDC->FillSolidRect(&strip, back);
+    const int x = pRect->left + margin;
+    const int sourceWidth = picture.bmWidth * width / fullWidth;
+    if (printing) {
+        PrintBitmap(pDC, pBitmap, x, y, width, height, sourceWidth);
+        return width + 2 * margin;
+    }
     CDC memory;
     if (memory.CreateCompatibleDC(pDC)) {
         CBitmap* old = memory.SelectObject(pBitmap);
-        const int x = pRect->left + margin;
         if (shrink) {
             // Whole source pixels, not the monochrome AND of the default mode, keep a picture's colours.
             const int oldMode = pDC->SetStretchBltMode(COLORONCOLOR);
-            pDC->StretchBlt(x, y, width, height, &memory, 0, 0, picture.bmWidth * width / fullWidth,
-                picture.bmHeight, SRCCOPY);
+            pDC->StretchBlt(x, y, width, height, &memory, 0, 0, sourceWidth, picture.bmHeight, SRCCOPY);
             pDC->SetStretchBltMode(oldMode);
         } else {
             pDC->BitBlt(x, y, width, height, &memory, 0, 0, SRCCOPY);
@@ -248,6 +303,31 @@ int CNormalCellType::DrawBitmap(CDC* pDC, CBitmap* pBitmap, RECT* pRect, COLORRE
         memory.SelectObject(old);
     }
     return width + 2 * margin;
+}
+
+void CNormalCellType::PrintBitmap(CDC* pDC, CBitmap* pBitmap, int x, int y, int width, int height, int sourceWidth)
+{
+    BITMAP picture = {};
+    pBitmap->GetBitmap(&picture);
+    // Printers take device-independent bits: a monochrome picture as it is, colours as 24 bits.
+    const int bits = picture.bmBitsPixel * picture.bmPlanes;
+    const WORD bitCount = bits <= 1 ? 1 : bits <= 4 ? 4 : bits <= 8 ? 8 : 24;
+    std::vector<BYTE> info(sizeof(BITMAPINFOHEADER) + 256 * sizeof(RGBQUAD), 0);
+    auto* header = reinterpret_cast<BITMAPINFO*>(info.data());
+    header->bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    header->bmiHeader.biWidth = picture.bmWidth;
+    header->bmiHeader.biHeight = picture.bmHeight;
+    header->bmiHeader.biPlanes = 1;
+    header->bmiHeader.biBitCount = bitCount;
+    header->bmiHeader.biCompression = BI_RGB;
+    const size_t stride = ((static_cast<size_t>(picture.bmWidth) * bitCount + 31) / 32) * 4;
+    std::vector<BYTE> pixels(stride * static_cast<size_t>(picture.bmHeight));
+    CClientDC screen(nullptr);
+    if (!GetDIBits(screen.GetSafeHdc(), static_cast<HBITMAP>(pBitmap->GetSafeHandle()), 0,
+            static_cast<UINT>(picture.bmHeight), pixels.data(), header, DIB_RGB_COLORS))
+        return;
+    StretchDIBits(pDC->GetSafeHdc(), x, y, width, height, 0, 0, sourceWidth, picture.bmHeight, pixels.data(), header,
+        DIB_RGB_COLORS, SRCCOPY);
 }
 
 void CNormalCellType::DrawCellText(CDC* pDC, RECT* pRect, int offset, int col, int row, CGridCell* pCell,
@@ -312,27 +392,80 @@ void CNormalCellType::DrawCellText(CDC* pDC, RECT* pRect, int offset, int col, i
         } else {
             r.left += offset + margin;
         }
-        pDC->DrawText(text, length, &r, format);
+        if (!ThemeText(pDC, pCell, selected, current, text, length, format, &r))
+            pDC->DrawText(text, length, &r, format);
     } else if (style & 4) {
         r.top = y;
         r.left += 3;
-        pDC->DrawText(text, length, &r, DT_END_ELLIPSIS | DT_NOPREFIX | DT_SINGLELINE);
+        const UINT format = DT_END_ELLIPSIS | DT_NOPREFIX | DT_SINGLELINE;
+        if (!ThemeText(pDC, pCell, selected, current, text, length, format, &r))
+            pDC->DrawText(text, length, &r, format);
     } else {
         RECT clip = *pRect;
         if (offset < 0)
             clip.left -= 1;
-        pDC->ExtTextOut(x, y, ETO_CLIPPED, &clip, text, length, nullptr);
+        RECT at = {x, y, clip.right, clip.bottom};
+        if (!ThemeText(pDC, pCell, selected, current, text, length, DT_SINGLELINE | DT_NOPREFIX, &at))
+            pDC->ExtTextOut(x, y, ETO_CLIPPED, &clip, text, length, nullptr);
     }
     if (oldFont)
         pDC->SelectObject(oldFont);
 }
 
+bool CNormalCellType::IsPrinting(CDC* pDC)
+{
+    return pDC->GetDeviceCaps(TECHNOLOGY) == DT_RASPRINTER;
+}
+
 void CNormalCellType::OnPrintDraw(CDC* pDC, RECT* pRect, int col, int row, CGridCell* pCell, int selected,
     int current)
 {
-    RECT inner = *pRect;
-    DrawBorder(pDC, pRect, &inner, pCell);
+    const CGridPrintLayout* layout = m_pGrid ? m_pGrid->GetPrintLayout() : nullptr;
+    m_dPrintScale = layout ? layout->m_fPrintScale : 1.0;
+    RECT rect = *pRect;
+    if (m_pGrid && m_pGrid->GetSettings()->m_bTextSpill && SpillApplies(pCell) && col >= 0) {
+        if (pCell->GetTextLength() == 0) {
+            // The cell on the left prints its text across this one.
+            int sourceCol = col;
+            CGridCell source;
+            if (GetSpillSource(pDC, col, row, &sourceCol, &source) != 0)
+                return;
+        } else if (layout) {
+            WidenOverEmptyPageColumns(pDC, col, row, pCell, *layout, &rect);
+        }
+    }
+    RECT inner = rect;
+    DrawBorder(pDC, &rect, &inner, pCell);
     DrawCellText(pDC, &inner, 0, col, row, pCell, selected, current);
+}
+
+void CNormalCellType::WidenOverEmptyPageColumns(CDC* pDC, int col, int row, CGridCell* pCell,
+    const CGridPrintLayout& layout, RECT* pRect)
+{
+    CFont* oldFont = pCell->IsPropertySet(GCP_FONT) && pCell->GetFont() ? pDC->SelectObject(pCell->GetFont()) : nullptr;
+    const int margin = static_cast<int>(m_pGrid->GetSettings()->m_nTextMargin * m_dPrintScale);
+    LPCTSTR text = pCell->GetText();
+    int textWidth = pDC->GetTextExtent(text, static_cast<int>(strlen(text))).cx + margin;
+    if (oldFont)
+        pDC->SelectObject(oldFont);
+    if (textWidth <= static_cast<int>(m_pGrid->DataColumnWidth(col) * m_dPrintScale))
+        return;
+    const int first = layout.m_bHeadings ? m_pGrid->GetSettings()->m_nSideColCount : 0;
+    const INT_PTR count = layout.m_pageColumns.GetSize();
+    INT_PTR page = first + col;
+    if (page < 0 || page >= count)
+        return;
+    textWidth -= layout.m_pageColumns[page].right - layout.m_pageColumns[page].left;
+    CGridCell next;
+    for (int c = col + 1; textWidth > 0 && ++page < count; ++c) {
+        next.Clear();
+        m_pGrid->GetCellWithDefaults(c, row, &next);
+        if (next.GetTextLength() > 0)
+            break;
+        const RECT& column = layout.m_pageColumns[page];
+        pRect->right += column.right - column.left;
+        textWidth -= column.right - column.left;
+    }
 }
 
 void CNormalCellType::OnPrint(CDC* pDC, RECT* pRect, int col, int row, CGridCell* pCell)

@@ -3,6 +3,8 @@
 
 #include "grid/GridCellType.h"
 
+class CGridPrintLayout;
+
 class CNormalCellType : public CGridCellType {
 public:
     LPCTSTR GetName() override { return "Normal Cell Type (default)"; }
@@ -32,4 +34,18 @@ public:
     int m_bLabelMode = 0;
     int m_bSpill = 1;
     double m_dPrintScale = 1.0;
+
+protected:
+    static bool IsPrinting(CDC* pDC);
+    HWND ThemeWindow() const;
+    // A printed cell's rectangle grows over the empty cells on its right, page column by page column, as far as its
+    // text reaches.
+    void WidenOverEmptyPageColumns(CDC* pDC, int col, int row, CGridCell* pCell, const CGridPrintLayout& layout,
+        RECT* pRect);
+    // The picture as a device-independent bitmap stretched onto the printer.
+    void PrintBitmap(CDC* pDC, CBitmap* pBitmap, int x, int y, int width, int height, int sourceWidth);
+    // The styled background (and a heading's edge); false when the theme helper drew nothing.
+    bool ThemeBackground(CDC* pDC, RECT* pRect, int col, int row, CGridCell* pCell, int selected, int current);
+    bool ThemeText(CDC* pDC, CGridCell* pCell, int selected, int current, LPCTSTR text, int length, UINT format,
+        RECT* pRect);
 };

@@ -47,8 +47,8 @@ constexpr UINT kNonClientDown[] = { 0, WM_NCLBUTTONDOWN, WM_NCRBUTTONDOWN, WM_NC
 constexpr int kButtonKey[] = { 0, VK_LBUTTON, VK_RBUTTON, VK_MBUTTON };
 
 // The deepest visible, enabled child of parent under pt whose hit test is not HTTRANSPARENT, with its hit code; a
-// transparent child (a group box) lets the siblings beneath it take the point, as Windows does. Null when no child
-// takes it.
+// transparent child (a group box) lets its own children, then the siblings beneath it take the point, as Windows
+// does. Null when no child takes it.
 HWND ChildAt(HWND parent, POINT pt, LRESULT& hit)
 {
     POINT local = pt;
@@ -60,13 +60,17 @@ HWND ChildAt(HWND parent, POINT pt, LRESULT& hit)
         RECT r;
         if (!IsWindowVisible(child) || !IsWindowEnabled(child) || !GetWindowRect(child, &r) || !PtInRect(&r, pt))
             continue;
+        // The child's own children come first, as Windows hit-tests them: controls placed on a transparent
+        // window (a static used as a container) still take the point.
+        if (HWND deeper = ChildAt(child, pt, hit))
+            return deeper;
+        if (!IsWindow(child) || !IsWindow(parent))
+            return nullptr;
         const LRESULT code = SendMessage(child, WM_NCHITTEST, 0, MAKELPARAM(pt.x, pt.y));
         if (!IsWindow(child) || !IsWindow(parent))
             return nullptr;
         if (code == HTTRANSPARENT)
             continue;
-        if (HWND deeper = ChildAt(child, pt, hit))
-            return deeper;
         hit = code;
         return child;
     }

@@ -1,10 +1,10 @@
-// The version record system libraries hand out through their "DllGetVersion" export, and the test switches of the
-// layer's "comctl32.dll" pseudo-module.
+// The version record system libraries hand out through their "DllGetVersion" export ("comctl32.dll" answers 5.82,
+// the common controls of the classic look), and the test switches of the layer's "comctl32.dll" pseudo-module.
 #pragma once
 
 #include "win/wintypes.h"
 
-// cbSize must be 20 (this record).
+// The caller sets cbSize (at least the size of this record).
 struct DLLVERSIONINFO {
     DWORD cbSize;
     DWORD dwMajorVersion;
@@ -13,6 +13,7 @@ struct DLLVERSIONINFO {
     DWORD dwPlatformID;
 };
 #define DLLVER_PLATFORM_WINDOWS 0x00000001
+#define DLLVER_PLATFORM_NT 0x00000002
 using DLLGETVERSIONPROC = HRESULT (*)(DLLVERSIONINFO*);
 
 namespace win {

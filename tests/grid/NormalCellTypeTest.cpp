@@ -4,6 +4,9 @@
 
 #include "afx/Dc.h"
 #include "afx/GdiObject.h"
+#include "grid/GridPrintLayout.h"
+#include "support/Harness.h"
+#include "support/PrintCapture.h"
 #include "win/printer.h"
 #include "win/sysparams.h"
 
@@ -244,6 +247,68 @@ TEST_F(CellDrawFixture, APrintersDeviceContextDrawsThePrintWay)
     EXPECT_EQ(type.printDraws, 1);
     printerDC.Detach();
     DeleteDC(printer);
+}
+
+// A page printed at twice the screen's size: text wider than its column runs over the empty page columns on its
+// right (and the empty cell it runs into prints nothing over it), and a picture goes to paper at the print scale.
+TEST_F(CellDrawFixture, APrintedRowRunsOverEmptyPageColumnsAndScalesItsPicture)
+{
+    grid.SetCellText(0, 0, "WWWWWWWWWWWWWWWWWWWW");
+    CGridPrintLayout& layout = *grid.GetPrintLayout();
+    layout.m_fPrintScale = 2.0f;
+    for (int col = 0; col < 4; ++col)
+        layout.m_pageColumns.Add(RECT {col * 120, 0, col * 120 + 120, 40});
+    CBitmap picture;
+    ASSERT_TRUE(picture.CreateCompatibleBitmap(&screen, 6, 6));
+    {
+        CDC fill;
+        fill.CreateCompatibleDC(&screen);
+        CBitmap* old = fill.SelectObject(&picture);
+        fill.FillSolidRect(0, 0, 6, 6, kRed);
+        fill.SelectObject(old);
+    }
+    grid.SetCellBitmap(0, 1, &picture);
+
+    const HDC printer = CreateDC(win::printer::kDriverName, win::printer::kDeviceName, nullptr, nullptr);
+    ASSERT_NE(printer, nullptr);
+    const std::string pdf = testsupport::Folders().home + "/cells.pdf";
+    DOCINFO doc = {sizeof(DOCINFO), "Cells", pdf.c_str(), nullptr, 0};
+    ASSERT_GT(StartDoc(printer, &doc), 0);
+    StartPage(printer);
+    CDC printerDC;
+    printerDC.Attach(printer);
+    for (int row = 0; row < 2; ++row)
+        for (int col = 0; col < 4; ++col) {
+            CGridCell cell;
+            CellOf(col, row, cell);
+            RECT rect = {col * 120, row * 40, col * 120 + 120, row * 40 + 40};
+            grid.GetCellType(col, row)->OnDraw(&printerDC, &rect, col, row, &cell, 0, 0);
+        }
+    printerDC.Detach();
+    EndPage(printer);
+    EndDoc(printer);
+    DeleteDC(printer);
+
+    const auto& pages = testsupport::PrintCapture::Pages();
+    ASSERT_EQ(pages.size(), 1u);
+    const testsupport::CapturedPage& page = pages[0];
+    const int off = (250 * testsupport::kTestDpi + 500) / 1000;
+    const auto inkIn = [&](int left, int top, int right, int bottom) {
+        int ink = 0;
+        for (int y = top; y < bottom; ++y)
+            for (int x = left; x < right; ++x) {
+                const COLORREF c = page.At(x, y, off, off);
+                ink += GetRValue(c) < 128 && GetGValue(c) < 128 && GetBValue(c) < 128;
+            }
+        return ink;
+    };
+    EXPECT_GT(inkIn(120, 2, 238, 36), 20) << "the text goes on over the second page column";
+    EXPECT_GT(inkIn(240, 2, 358, 36), 20) << "and the third";
+    // The picture: 6 x 6 at scale 2 is 12 x 12 at a margin of 4, centred in the row (39 inside its grid line).
+    EXPECT_EQ(page.At(4, 53, off, off), kRed);
+    EXPECT_EQ(page.At(15, 64, off, off), kRed);
+    EXPECT_NE(page.At(17, 59, off, off), kRed);
+    EXPECT_NE(page.At(10, 66, off, off), kRed);
 }
 
 TEST_F(CellDrawFixture, BestSizeOfAnEmptyCell)

@@ -13,21 +13,23 @@ std::atomic<DWORD> s_comCtlMajor { 5 };
 std::atomic<DWORD> s_comCtlMinor { 82 };
 std::atomic<int> s_comCtlCalls { 0 };
 
+// A larger record (as later versions define) is answered too; a smaller one is refused.
 HRESULT ComCtlDllGetVersion(DLLVERSIONINFO* info)
 {
     ++s_comCtlCalls;
-    if (info == nullptr || info->cbSize != sizeof(DLLVERSIONINFO))
+    if (info == nullptr || info->cbSize < sizeof(DLLVERSIONINFO))
         return E_INVALIDARG;
     info->dwMajorVersion = s_comCtlMajor;
     info->dwMinorVersion = s_comCtlMinor;
-    info->dwBuildNumber = 0;
-    info->dwPlatformID = DLLVER_PLATFORM_WINDOWS;
+    info->dwBuildNumber = 2900;
+    info->dwPlatformID = DLLVER_PLATFORM_NT;
     return S_OK;
 }
 
-// The common controls are a library a program can ask for its version, as it asks the real one.
+// The common controls are a library a program can ask for its version by name, as it asks the real one; it stays
+// loaded for the process.
 const bool s_comctl32 = [] {
-    win::RegisterPseudoModule("comctl32.dll", { { "DllGetVersion", &ComCtlDllGetVersion } });
+    win::RegisterPseudoModule("comctl32.dll", { { "DllGetVersion", &ComCtlDllGetVersion } }, { .resident = true });
     return true;
 }();
 

@@ -1,5 +1,5 @@
-// The gallery's grid page (Shift+F5): a grid attached to a dialog's placeholder, with its panes laid out (they are empty
-// until the grid paints its cells) and a strip for sheet tabs.
+// The gallery's grid page (Shift+F5): a grid shaped as the parameter grid attached to a sizable dialog's placeholder:
+// headings, cells, scroll bars and a strip for sheet tabs, following the dialog's size.
 #include "support/gallery/GalleryPages.h"
 
 #include "grid/GridSettings.h"
@@ -21,13 +21,25 @@ class GridPageGrid : public CGridWnd {
 public:
     void OnSetup() override
     {
+        static const char* const kHeadings[] = {"No.", "R/W", "Name", "Value"};
+        static const char* const kNames[] = {"Output Frequency", "Motor Current", "Acceleration Time", "Deceleration Time"};
+        static const char* const kValues[] = {"50.0 Hz", "2.4 A", "10.0 s", "10.0 s"};
+        static const int kWidths[] = {30, 40, 155, 220};
         SetSheetCount(2);
         SetColumnCount(4);
         SetRowCount(40);
         GetSettings()->m_nTabWidth = 120;
+        for (int col = 0; col < 4; ++col) {
+            SetColumnWidth(col, kWidths[col]);
+            SetCellText(col, -1, kHeadings[col]);
+        }
         for (int row = 0; row < 40; ++row) {
-            const std::string name = "Parameter " + std::to_string(row + 1);
-            SetCellText(0, row, name.c_str());
+            const std::string number = std::to_string(row + 1);
+            SetCellText(-1, row, number.c_str());
+            SetCellText(0, row, number.c_str());
+            SetCellText(1, row, row % 3 ? "R/W" : "R");
+            SetCellText(2, row, kNames[row % 4]);
+            SetCellText(3, row, kValues[row % 4]);
         }
     }
 };
@@ -36,7 +48,7 @@ class GridPageDialog : public CDialog {
 public:
     GridPageDialog(CWnd* owner)
     {
-        win::DialogTemplate d = testsupport::Dialog(DS_CENTER, 260, 170,
+        win::DialogTemplate d = testsupport::Dialog(DS_CENTER | WS_THICKFRAME, 260, 170,
             {
                 testsupport::Item("Static", "", kPlaceholder, WS_VISIBLE | WS_BORDER | WS_TABSTOP, 7, 7, 246, 136),
                 testsupport::Item("Button", "OK", IDOK, WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, 149, 149, 50, 14),
@@ -50,13 +62,48 @@ public:
     {
         CDialog::OnInitDialog();
         m_grid.AttachToDialogItem(kPlaceholder, this);
+        CRect client;
+        GetClientRect(&client);
+        CRect grid;
+        m_grid.GetWindowRect(&grid);
+        ScreenToClient(&grid);
+        m_margins = CRect(grid.left, grid.top, client.right - grid.right, client.bottom - grid.bottom);
+        m_lastSize = CSize(client.Width(), client.Height());
         return TRUE;
     }
+
+protected:
+    // The grid takes the dialog's new room; the buttons keep to the bottom-right corner.
+    afx_msg void OnSize(UINT nType, int cx, int cy)
+    {
+        CDialog::OnSize(nType, cx, cy);
+        if (!m_grid.m_hWnd)
+            return;
+        m_grid.MoveWindow(m_margins.left, m_margins.top, cx - m_margins.left - m_margins.right,
+            cy - m_margins.top - m_margins.bottom);
+        for (const int id : {IDOK, IDCANCEL}) {
+            CWnd* button = GetDlgItem(id);
+            CRect rect;
+            button->GetWindowRect(&rect);
+            ScreenToClient(&rect);
+            const int fromRight = m_lastSize.cx - rect.left;
+            const int fromBottom = m_lastSize.cy - rect.top;
+            button->SetWindowPos(nullptr, cx - fromRight, cy - fromBottom, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+        }
+        m_lastSize = CSize(cx, cy);
+    }
+    DECLARE_MESSAGE_MAP()
 
 private:
     std::vector<BYTE> m_template;
     GridPageGrid m_grid;
+    CRect m_margins;
+    CSize m_lastSize {0, 0};
 };
+
+BEGIN_MESSAGE_MAP(GridPageDialog, CDialog)
+    ON_WM_SIZE()
+END_MESSAGE_MAP()
 
 void Open(HWND owner)
 {

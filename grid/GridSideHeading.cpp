@@ -1,0 +1,313 @@
+#include "grid/GridSideHeading.h"
+
+#include "grid/GridCellArea.h"
+#include "grid/GridCellType.h"
+#include "grid/GridHeadingClicks.h"
+#include "grid/GridSettings.h"
+#include "grid/GridWnd.h"
+
+#include "afx/Dc.h"
+
+#include <algorithm>
+
+BEGIN_MESSAGE_MAP(CGridSideHeading, CWnd)
+    ON_WM_PAINT()
+    ON_WM_SETCURSOR()
+    ON_WM_MOUSEMOVE()
+    ON_WM_LBUTTONDOWN()
+    ON_WM_LBUTTONUP()
+    ON_WM_LBUTTONDBLCLK()
+END_MESSAGE_MAP()
+
+namespace {
+
+int RowHeightShown(const CGridSettings& s, int row)
+{
+    return s.m_bUniformRows ? s.m_nDefaultRowHeight : s.RowHeight(row);
+}
+
+// The rows in the order the view shows them, with their tops: the locked ones, then from the top row.
+template <class F>
+void ForVisibleRows(const CGridSettings& s, F&& visit)
+{
+    int y = 0;
+    for (int row = 0; row < s.m_nLockedRowCount && row < s.m_nRowCount; ++row) {
+        if (!visit(row, y))
+            return;
+        y += RowHeightShown(s, row);
+    }
+    for (int row = std::max(s.m_nTopRow, s.m_nLockedRowCount); row < s.m_nRowCount; ++row) {
+        if (!visit(row, y))
+            return;
+        y += RowHeightShown(s, row);
+    }
+}
+
+// Entry k of the side columns is column -(k + 1); the leftmost comes first.
+int SideColWidth(const CGridSettings& s, int col)
+{
+    const int entry = -col - 1;
+    return entry >= 0 && entry < static_cast<int>(s.m_sideColWidths.size()) ? s.m_sideColWidths[entry] : 0;
+}
+
+int SideColLeft(const CGridSettings& s, int col)
+{
+    int x = 0;
+    for (int c = -s.m_nSideColCount; c < col; ++c)
+        x += SideColWidth(s, c);
+    return x;
+}
+
+} // namespace
+
+int CGridSideHeading::GetCellRect(int col, int row, RECT* pRect)
+{
+    const CGridSettings& s = *m_pSettings;
+    if (col >= 0 || col < -s.m_nSideColCount || row < 0 || row >= s.m_nRowCount)
+        return 1;
+    int top = -1;
+    ForVisibleRows(s, [&](int r, int y) {
+        if (r == row)
+            top = y;
+        return r != row && y <= s.m_nCellAreaHeight;
+    });
+    if (top < 0)
+        return 1;
+    const int left = SideColLeft(s, col);
+    *pRect = {left, top, left + SideColWidth(s, col), top + RowHeightShown(s, row)};
+    return 0;
+}
+
+int CGridSideHeading::HitTest(POINT point, int* pCol, int* pRow, RECT* pRect)
+{
+    const CGridSettings& s = *m_pSettings;
+    *pCol = *pRow = -1;
+    int col = 0;
+    for (int c = -s.m_nSideColCount, x = 0; c < 0; ++c) {
+        const int w = SideColWidth(s, c);
+        if (w > 0 && point.x >= x && point.x < x + w) {
+            col = c;
+            break;
+        }
+        x += w;
+    }
+    int row = -1;
+    ForVisibleRows(s, [&](int r, int y) {
+        const int h = RowHeightShown(s, r);
+        if (h > 0 && point.y >= y && point.y < y + h)
+            row = r;
+        return row < 0 && y <= s.m_nCellAreaHeight;
+    });
+    if (col == 0 || row < 0)
+        return 1;
+    *pCol = col;
+    *pRow = row;
+    if (pRect)
+        GetCellRect(col, row, pRect);
+    return 0;
+}
+
+void CGridSideHeading::RepaintFit()
+{
+    CGridSettings& s = *m_pSettings;
+    int others = 0;
+    for (int entry = 0; entry + 1 < s.m_nSideColCount; ++entry)
+        others += s.m_sideColWidths[entry];
+    if (s.m_nSideColCount > 0)
+        m_pGrid->SetSideHeadingColWidth(-s.m_nSideColCount, std::max(0, s.m_nSideHeadingWidth - others));
+    if (m_hWnd) {
+        Invalidate(FALSE);
+        UpdateWindow();
+    }
+}
+
+void CGridSideHeading::OnPaint()
+{
+    CPaintDC dc(this);
+    if (!m_pGrid || !m_pSettings || !m_pSettings->m_bInitialised)
+        return;
+    CGridSettings& s = *m_pSettings;
+    CGridWnd& grid = *m_pGrid;
+    m_redrawRegion.AddRect(-s.m_nSideColCount, 0, 0, s.m_nRowCount);
+    grid.OnScreenDCSetup(&dc, nullptr, 3);
+    CFont* oldFont = s.m_pDefaultFont ? dc.SelectObject(s.m_pDefaultFont) : nullptr;
+    int bottom = 0;
+    ForVisibleRows(s, [&](int row, int y) {
+        const int h = RowHeightShown(s, row);
+        if (h == 0)
+            return true;
+        int x = 0;
+        for (int col = -s.m_nSideColCount; col < 0; ++col) {
+            const int w = SideColWidth(s, col);
+            if (w > 0 && (m_redrawRegion.ContainsInRect(col, row) || m_redrawRegion.ContainsCell(col, row))) {
+                RECT rect = {x, y, x + w, y + h};
+                m_cell.Clear();
+                grid.GetCellWithDefaults(col, row, &m_cell);
+                const int index = m_cell.IsPropertySet(GCP_CELLTYPE) ? m_cell.GetCellTypeIndex() : 0;
+                grid.GetCellTypeObject(index)->OnDraw(&dc, &rect, col, row, &m_cell, 0, 0);
+            }
+            x += w;
+        }
+        m_nLastDrawnRow = row;
+        bottom = y + h;
+        return bottom <= s.m_nCellAreaHeight;
+    });
+    m_redrawRegion.Clear();
+    if (bottom < s.m_nCellAreaHeight) {
+        CRect client;
+        GetClientRect(&client);
+        dc.FillSolidRect(0, bottom, client.right, s.m_nCellAreaHeight - bottom, grid.OnGetDefBackColor(3));
+    }
+    if (oldFont)
+        dc.SelectObject(oldFont);
+}
+
+// ---- sizing by the edges ----
+
+void CGridSideHeading::Arm(CPoint point)
+{
+    CGridSettings& s = *m_pSettings;
+    m_bArmed = 0;
+    if (s.m_nSizingMode == 0)
+        return;
+    int edge = s.m_nSideHeadingWidth;
+    for (int entry = 0; entry < s.m_nSideColCount; ++entry) {
+        if (edge - 3 < point.x && point.x < edge + 3 && m_pGrid->OnCanSizeSideHdg()) {
+            m_bArmed = 1;
+            m_bRowSizing = 0;
+            m_nSizedIndex = entry;
+            m_nStartSize = s.m_sideColWidths[entry];
+            m_nStartPos = point.x;
+            m_nStartHeadingWidth = s.m_nSideHeadingWidth;
+            ::SetCursor(s.m_hSizeWECursor);
+            return;
+        }
+        edge -= s.m_sideColWidths[entry];
+    }
+    if (s.m_nRowCount == 0)
+        return;
+    int candidate = -1;
+    ForVisibleRows(s, [&](int row, int y) {
+        const int rowBottom = y + RowHeightShown(s, row);
+        if (rowBottom - 3 < point.y && point.y < rowBottom + 3) {
+            candidate = row;
+            // A hidden row below the edge is the one pulled open.
+            if (row + 1 < s.m_nRowCount && RowHeightShown(s, row + 1) == 0)
+                candidate = row + 1;
+            return false;
+        }
+        return rowBottom <= s.m_nCellAreaHeight;
+    });
+    if (candidate < 0 || !m_pGrid->OnCanSizeRow(candidate))
+        return;
+    m_bArmed = 1;
+    m_bRowSizing = 1;
+    m_nSizedIndex = candidate;
+    m_nStartSize = RowHeightShown(s, candidate);
+    m_nStartPos = point.y;
+    m_nRowsAbove = s.m_bUniformRows && s.m_nDefaultRowHeight != 0 ? point.y / s.m_nDefaultRowHeight : 0;
+    ::SetCursor(s.m_hSizeNSCursor);
+}
+
+void CGridSideHeading::Size(CPoint point)
+{
+    CGridSettings& s = *m_pSettings;
+    CGridWnd& grid = *m_pGrid;
+    if (!m_bRowSizing) {
+        const int delta = point.x - m_nStartPos;
+        s.m_sideColWidths[m_nSizedIndex] = std::max(0, m_nStartSize + delta);
+        int width = std::max(0, m_nStartHeadingWidth + delta);
+        // The answer does not stop the pane from following the drag.
+        grid.OnSideHdgSizing(&width);
+        s.m_nSideHeadingWidth = width;
+        grid.LayoutPanes();
+        return;
+    }
+    const int row = m_nSizedIndex;
+    int height = s.m_bUniformRows && m_nRowsAbove > 0 ? std::max(1, static_cast<int>(point.y)) / m_nRowsAbove
+                                                     : m_nStartSize + (point.y - m_nStartPos);
+    height = std::max(0, height);
+    for (int col = -s.m_nSideColCount; col < 0; ++col)
+        grid.GetCellType(col, row)->OnRowSizing(col, row, &height);
+    grid.OnRowSizing(row, &height);
+    grid.SetRowHeight(row, height);
+    if (s.m_nSizingMode == 1)
+        RepaintFit();
+    grid.RedrawAll();
+}
+
+BOOL CGridSideHeading::OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message)
+{
+    if (!m_pSettings)
+        return CWnd::OnSetCursor(pWnd, nHitTest, message);
+    const CGridSettings& s = *m_pSettings;
+    ::SetCursor(!m_bArmed ? s.m_hArrowCursor : m_bRowSizing ? s.m_hSizeNSCursor : s.m_hSizeWECursor);
+    return TRUE;
+}
+
+void CGridSideHeading::OnMouseMove(UINT nFlags, CPoint point)
+{
+    if (!m_pGrid || !m_pSettings)
+        return;
+    if (m_bSizing) {
+        Size(point);
+        return;
+    }
+    if (!(nFlags & MK_LBUTTON))
+        Arm(point);
+}
+
+void CGridSideHeading::OnLButtonDown(UINT nFlags, CPoint point)
+{
+    if (!m_pGrid || !m_pSettings)
+        return;
+    if (m_pGrid->GetCellArea()->m_hWnd)
+        m_pGrid->GetCellArea()->SetFocus();
+    if (m_bArmed) {
+        m_bSizing = 1;
+        SetCapture();
+        return;
+    }
+    int col = -1, row = -1;
+    RECT rect = {};
+    if (HitTest(point, &col, &row, &rect) == 0)
+        PassHeadingClick(*m_pGrid, 3, WM_LBUTTONDOWN, col, row, &rect, point);
+}
+
+void CGridSideHeading::OnLButtonUp(UINT nFlags, CPoint point)
+{
+    if (!m_pGrid || !m_pSettings)
+        return;
+    CGridSettings& s = *m_pSettings;
+    if (!m_bSizing) {
+        int col = -1, row = -1;
+        RECT rect = {};
+        if (HitTest(point, &col, &row, &rect) == 0)
+            PassHeadingClick(*m_pGrid, 3, WM_LBUTTONUP, col, row, &rect, point);
+        return;
+    }
+    m_bSizing = 0;
+    if (GetCapture() == this)
+        ReleaseCapture();
+    if (m_bRowSizing) {
+        const int row = m_nSizedIndex;
+        int height = RowHeightShown(s, row);
+        for (int col = -s.m_nSideColCount; col < 0; ++col)
+            m_pGrid->GetCellType(col, row)->OnRowSized(col, row, &height);
+        m_pGrid->OnRowSized(row, &height);
+        m_pGrid->SetRowHeight(row, height);
+    } else {
+        m_pGrid->OnSideHdgSized(&s.m_nSideHeadingWidth);
+    }
+    m_pGrid->LayoutPanes();
+}
+
+void CGridSideHeading::OnLButtonDblClk(UINT nFlags, CPoint point)
+{
+    if (!m_pGrid || !m_pSettings)
+        return;
+    int col = -1, row = -1;
+    RECT rect = {};
+    if (HitTest(point, &col, &row, &rect) == 0)
+        PassHeadingClick(*m_pGrid, 3, WM_LBUTTONDBLCLK, col, row, &rect, point);
+}
