@@ -138,8 +138,9 @@ private:
 
 CWinApp* AfxGetApp();
 
-// Facilities the program switches on at start-up; here they need nothing and succeed.
+// Initialises automation for the thread (win/ole/oleauto.h).
 BOOL AfxOleInit();
+// Facilities the program switches on at start-up; here they need nothing and succeed.
 void AfxEnableControlContainer();
 BOOL AfxInitRichEdit();
 BOOL AfxInitRichEdit2();

@@ -9,6 +9,7 @@
 #include "win/crt.h"
 #include "win/fileapi.h"
 #include "win/hostfs.h"
+#include "win/ole/oleauto.h"
 #include "win/process.h"
 #include "win/registry.h"
 
@@ -310,7 +311,7 @@ void CWinApp::WinHelp(DWORD_PTR dwData, UINT nCmd)
 
 BOOL AfxOleInit()
 {
-    return TRUE;
+    return SUCCEEDED(OleInitialize(nullptr));
 }
 
 void AfxEnableControlContainer()
