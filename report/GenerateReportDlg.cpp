@@ -136,25 +136,30 @@ void CGenerateReportDlg::OnOK()
         AfxMessageBox(IDS_NO_NODE_SELECTED);
         return;
     }
+    if (BuildReport(*network))
+        CDialog::OnOK();
+}
+
+BOOL CGenerateReportDlg::BuildReport(const CNetworkConfig& network)
+{
     // Every warning comes before the spreadsheet application is started.
-    const std::vector<NodeBlock> nodes = CollectNodes(*network);
+    const std::vector<NodeBlock> nodes = CollectNodes(network);
 
     CExcelDriver application;
     if (!application.CreateDispatch(_T("excel.application"))) {
         AfxMessageBox(IDS_REPORT_NO_SPREADSHEET);
-        return;
+        return FALSE;
     }
     try {
-        WriteReport(application, *network, nodes);
+        WriteReport(application, network, nodes);
     } catch (CException* e) {
         // The drivers of the sheet, its ranges and collections are gone with the stack; the application's goes on
-        // return, and with it what was written is kept. The dialog stays open.
+        // return, and with it what was written is kept.
         e->ReportError();
         e->Delete();
-        return;
+        return FALSE;
     }
-    application.ReleaseDispatch();
-    CDialog::OnOK();
+    return TRUE;
 }
 
 std::vector<CGenerateReportDlg::NodeBlock> CGenerateReportDlg::CollectNodes(const CNetworkConfig& network)

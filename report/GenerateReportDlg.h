@@ -10,6 +10,7 @@
 #include <vector>
 
 class CExcelDriver;
+class CNetworkConfig;
 class CNodeConfig;
 
 // One EDS parameter as the report reads it.
@@ -40,6 +41,9 @@ public:
     explicit CGenerateReportDlg(CWnd* pParent = nullptr);
     ~CGenerateReportDlg() override;
 
+    // Reports the network's selected nodes as m_nReportType says: warnings for nodes without their EDS file, then
+    // the workbook. FALSE after telling the user why it could not be started or finished.
+    BOOL BuildReport(const CNetworkConfig& network);
     // Reads one node's EDS file: its [Params] entries into m_params (m_nParamCount the largest number read) and its
     // [EnumPar] texts. FALSE after the framework's file-error box when the file cannot be opened.
     BOOL ReadNodeParams(const CString& path, const CNodeConfig& node);
@@ -71,8 +75,8 @@ private:
 
     void ClearParams();
     // The nodes to report, in canvas order, after a warning for each whose EDS file is not installed.
-    std::vector<NodeBlock> CollectNodes(const class CNetworkConfig& network);
-    void WriteReport(CExcelDriver& application, const class CNetworkConfig& network,
+    std::vector<NodeBlock> CollectNodes(const CNetworkConfig& network);
+    void WriteReport(CExcelDriver& application, const CNetworkConfig& network,
         const std::vector<NodeBlock>& nodes);
 
     std::map<int, CString> m_enumTexts; // [EnumPar] entry text by parameter number, of the node being read

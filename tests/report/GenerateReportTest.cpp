@@ -459,4 +459,39 @@ TEST_F(GenerateReportTest, NoProgramToOpenTheWorkbookNamesTheSavedFile)
     EXPECT_EQ(Read(2).At("A3").text, "Node 07 Brief information");
 }
 
+TEST_F(GenerateReportTest, TheDialogHoldsItsOptionsAndCancelOrEscWriteNothing)
+{
+    Install("EDS/" + EdsName(1), Device("1"));
+    CNetworkConfig& net = NewNetwork();
+    Place(net, 0, 7, 1);
+    for (const char* how : { "click Cancel", "Esc" }) {
+        SCOPED_TRACE(how);
+        DialogScript::Expect("Generate Report", [&](DialogScript& d) {
+            std::vector<std::string> texts;
+            for (HWND child = ::GetWindow(d.Dialog(), GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT))
+                texts.push_back(WindowText(child));
+            EXPECT_EQ(texts, (std::vector<std::string> { "OK", "Cancel",
+                                 "Select the radio button to define the region of report you wish to generate",
+                                 "Options", "Generate detailed  report for  the  selected device",
+                                 "Generate brief report for selected device" }));
+            EXPECT_EQ(d.Checked(IDC_REPORT_DETAILED), 1u);
+            EXPECT_EQ(d.Checked(IDC_REPORT_BRIEF), 0u);
+            // 197 x 88 dialog units.
+            RECT client;
+            ::GetClientRect(d.Dialog(), &client);
+            RECT units = { 0, 0, 197, 88 };
+            ::MapDialogRect(d.Dialog(), &units);
+            EXPECT_EQ(client.right, units.right);
+            EXPECT_EQ(client.bottom, units.bottom);
+            if (std::string(how) == "Esc")
+                d.Key("Esc");
+            else
+                d.Cancel();
+        });
+        Keys("Ctrl+R");
+    }
+    EXPECT_FALSE(std::filesystem::exists(HostPath("C:\\Documents\\Book1.xlsx")));
+    EXPECT_EQ(win::ole::spreadsheet::LiveObjects(), 0);
+}
+
 } // namespace
