@@ -10,6 +10,7 @@
 #include "report/ExcelDriver.h"
 #include "report/GenerateReportDlg.h"
 #include "win/ole/spreadsheet.h"
+#include "win/shell.h"
 
 #include <benchmark/benchmark.h>
 #include <xlsxwriter.h>
@@ -53,6 +54,8 @@ public:
         eds_ = root_ / "program" / "EDS" / "00010002000300010001.eds";
         std::ofstream(eds_, std::ios::binary) << text;
         documents_ = root_ / "home" / "drive_c" / "Documents";
+        // The report opens its workbook; a benchmark opens nothing.
+        win::SetShellExecuteSink([](const win::ShellExecuteCall&) {});
     }
     ~Folders()
     {

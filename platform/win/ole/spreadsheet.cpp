@@ -164,6 +164,16 @@ protected:
     static Failure NotFound() { return { DISP_E_MEMBERNOTFOUND, {} }; }
     static Failure Mismatch() { return { DISP_E_TYPEMISMATCH, {} }; }
     static Failure BadCount() { return { DISP_E_BADPARAMCOUNT, {} }; }
+    enum CallKind { kGetter, kMethodCall };
+    // A member of that kind called with exactly count arguments; else not found, or a bad count.
+    static Failure Expect(WORD flags, CallKind kind, const Args& args, size_t count)
+    {
+        if (kind == kGetter ? !Get(flags) || Put(flags) : !Method(flags))
+            return NotFound();
+        if (args.Count() != count)
+            return BadCount();
+        return Found();
+    }
     // Hands an object out in result, owning the one reference it was made with.
     static void Hand(VARIANT& result, Object* object)
     {
@@ -342,10 +352,8 @@ HRESULT Object::Invoke(DISPID dispid, REFIID riid, LCID, WORD flags, DISPPARAMS*
 
 Failure Object::ApplicationMember(WORD flags, const Args& args, VARIANT& result)
 {
-    if (!Get(flags) || Put(flags))
-        return NotFound();
-    if (args.Count() != 0)
-        return BadCount();
+    if (const Failure f = Expect(flags, kGetter, args, 0); f.hr != S_OK)
+        return f;
     m_pApp->AddRef();
     Hand(result, m_pApp);
     return Found();
@@ -364,10 +372,8 @@ Failure Application::Member(DISPID dispid, WORD flags, const Args& args, VARIANT
     case kApplication:
         return ApplicationMember(flags, args, result);
     case kWorkbooks:
-        if (!Get(flags) || Put(flags))
-            return NotFound();
-        if (args.Count() != 0)
-            return BadCount();
+        if (const Failure f = Expect(flags, kGetter, args, 0); f.hr != S_OK)
+            return f;
         Hand(result, new Workbooks(this));
         return Found();
     case kVisible:
@@ -386,10 +392,8 @@ Failure Application::Member(DISPID dispid, WORD flags, const Args& args, VARIANT
         result.boolVal = m_model.visible ? VARIANT_TRUE : VARIANT_FALSE;
         return Found();
     case kSheets: {
-        if (!Get(flags) || Put(flags))
-            return NotFound();
-        if (args.Count() != 0)
-            return BadCount();
+        if (const Failure f = Expect(flags, kGetter, args, 0); f.hr != S_OK)
+            return f;
         Book* book = m_model.ActiveBook();
         if (book == nullptr)
             return Raise("No workbook is open.");
@@ -429,17 +433,13 @@ Failure Workbook::Member(DISPID dispid, WORD flags, const Args& args, VARIANT& r
     case kApplication:
         return ApplicationMember(flags, args, result);
     case kSheets:
-        if (!Get(flags) || Put(flags))
-            return NotFound();
-        if (args.Count() != 0)
-            return BadCount();
+        if (const Failure f = Expect(flags, kGetter, args, 0); f.hr != S_OK)
+            return f;
         Hand(result, new Sheets(m_pApp, m_pBook));
         return Found();
     case kActivate:
-        if (!Method(flags))
-            return NotFound();
-        if (args.Count() != 0)
-            return BadCount();
+        if (const Failure f = Expect(flags, kMethodCall, args, 0); f.hr != S_OK)
+            return f;
         m_pApp->TheModel().Activate(m_pBook);
         return Found();
     default:
@@ -453,10 +453,8 @@ Failure Sheets::Member(DISPID dispid, WORD flags, const Args& args, VARIANT& res
     case kApplication:
         return ApplicationMember(flags, args, result);
     case kItem: {
-        if (!Get(flags) || Put(flags))
-            return NotFound();
-        if (args.Count() != 1)
-            return BadCount();
+        if (const Failure f = Expect(flags, kGetter, args, 1); f.hr != S_OK)
+            return f;
         const VARIANT& index = *args.list[0];
         Sheet* sheet = nullptr;
         if (index.vt == VT_BSTR) {
@@ -483,10 +481,8 @@ Failure Worksheet::Member(DISPID dispid, WORD flags, const Args& args, VARIANT& 
     case kApplication:
         return ApplicationMember(flags, args, result);
     case kActivate:
-        if (!Method(flags))
-            return NotFound();
-        if (args.Count() != 0)
-            return BadCount();
+        if (const Failure f = Expect(flags, kMethodCall, args, 0); f.hr != S_OK)
+            return f;
         m_pApp->TheModel().Activate(m_pBook);
         m_pBook->active = m_pSheet;
         return Found();
