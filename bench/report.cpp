@@ -1,4 +1,4 @@
-// The detailed report of 64 nodes sharing one EDS file of 2,000 parameters (500 of them with enumeration texts),
+// The detailed report of 64 nodes (one in CI's brief run) sharing one EDS file of 2,000 parameters (500 of them with enumeration texts),
 // through the report's automation driver and the program's spreadsheet server to a written workbook, against reading
 // that file 64 times and writing the same cells straight with the workbook library. Beside it, a million value puts
 // through the server and one write, against the library alone.
@@ -24,7 +24,10 @@
 
 namespace {
 
-constexpr int kNodes = 64;
+// CI's brief run reports one node and puts 50,000 values.
+const bool kQuick = std::getenv("VELTRANE_BENCH_QUICK") != nullptr;
+const int kNodes = kQuick ? 1 : 64;
+const int kPutRows = kQuick ? 12500 : 250000;
 constexpr int kParams = 2000;
 constexpr int kEnums = 500;
 
@@ -171,7 +174,7 @@ void BM_MillionValuePutsThroughTheServer(benchmark::State& state)
         CExcelDriver sheet(sheets.GetItem(COleVariant(static_cast<short>(1), VT_I2)));
         const COleVariant value("x");
         char name[16];
-        for (int r = 1; r <= 250000; ++r) {
+        for (int r = 1; r <= kPutRows; ++r) {
             for (char c = 'A'; c <= 'D'; ++c) {
                 std::snprintf(name, sizeof name, "%c%d", c, r);
                 const COleVariant cell(name);
@@ -188,7 +191,7 @@ void BM_MillionValuesWithTheLibrary(benchmark::State& state)
     for (auto _ : state) {
         lxw_workbook* workbook = workbook_new(folders.Scratch().c_str());
         lxw_worksheet* sheet = workbook_add_worksheet(workbook, "Sheet1");
-        for (int r = 0; r < 250000; ++r)
+        for (int r = 0; r < kPutRows; ++r)
             for (int c = 0; c < 4; ++c)
                 worksheet_write_string(sheet, r, c, "x", nullptr);
         workbook_close(workbook);

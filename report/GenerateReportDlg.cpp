@@ -115,14 +115,18 @@ BOOL CGenerateReportDlg::OnInitDialog()
     CDialog::OnInitDialog();
     m_nReportType = 0;
     UpdateData(FALSE);
-    ClearParams();
+    for (ReportParamEntry& entry : m_params)
+        entry.Reset();
+    m_nParamCount = 0;
+    m_enumTexts.clear();
     return TRUE;
 }
 
 void CGenerateReportDlg::ClearParams()
 {
-    for (ReportParamEntry& entry : m_params)
-        entry.Reset();
+    // Only entries up to the count are ever filled: the rest are still as the dialog started.
+    for (int k = 0; k < m_nParamCount; ++k)
+        m_params[k].Reset();
     m_nParamCount = 0;
     m_enumTexts.clear();
 }

@@ -161,10 +161,34 @@ std::string CellText(const std::string& bytes)
 
 const Area* Sheet::MergeHolding(int r, int c) const
 {
-    for (const Area& merge : merges)
-        if (merge.Holds(r, c))
-            return &merge;
+    auto it = m_mergeOf.find(Key(r, c));
+    if (it != m_mergeOf.end())
+        return &merges[it->second];
+    for (const size_t k : m_largeMerges)
+        if (merges[k].Holds(r, c))
+            return &merges[k];
     return nullptr;
+}
+
+void Sheet::IndexMerges()
+{
+    m_mergeOf.clear();
+    m_largeMerges.clear();
+    for (size_t k = 0; k < merges.size(); ++k)
+        IndexMerge(k);
+}
+
+void Sheet::IndexMerge(size_t k)
+{
+    constexpr int64_t kListed = 4096;
+    const Area& merge = merges[k];
+    if (merge.Cells() > kListed) {
+        m_largeMerges.push_back(k);
+        return;
+    }
+    for (int r = merge.r1; r <= merge.r2; ++r)
+        for (int c = merge.c1; c <= merge.c2; ++c)
+            m_mergeOf[Key(r, c)] = k;
 }
 
 bool Sheet::SetValue(const Area& area, const CellValue& value, std::string& error)
@@ -205,6 +229,7 @@ void Sheet::Merge(const Area& area, bool across)
     }
     for (Area merged : wanted) {
         // Areas it meets are taken in, and the grown area may meet more.
+        bool tookIn = false;
         for (bool grew = true; grew;) {
             grew = false;
             for (auto it = merges.begin(); it != merges.end();) {
@@ -213,12 +238,17 @@ void Sheet::Merge(const Area& area, bool across)
                         std::max(merged.c2, it->c2) };
                     it = merges.erase(it);
                     grew = true;
+                    tookIn = true;
                 } else {
                     ++it;
                 }
             }
         }
         merges.push_back(merged);
+        if (tookIn)
+            IndexMerges(); // the areas after an erased one moved
+        else
+            IndexMerge(merges.size() - 1);
         // The first cell keeps its value; the cells the area hides lose theirs.
         for (auto it = cells.lower_bound(Key(merged.r1, 0)); it != cells.end() && RowOf(it->first) <= merged.r2; ++it) {
             const int r = RowOf(it->first);

@@ -72,6 +72,13 @@ public:
 
     // The merged area holding the cell, or nullptr.
     const Area* MergeHolding(int r, int c) const;
+
+private:
+    // Merged areas by the cells they cover, for areas small enough to list; larger ones are looked through.
+    void IndexMerges();
+    void IndexMerge(size_t k);
+    std::map<uint64_t, size_t> m_mergeOf;
+    std::vector<size_t> m_largeMerges;
 };
 
 struct Book {
