@@ -138,9 +138,8 @@ private:
 
 CWinApp* AfxGetApp();
 
-// Initialises automation for the thread (win/ole/oleauto.h).
-BOOL AfxOleInit();
 // Facilities the program switches on at start-up; here they need nothing and succeed.
+BOOL AfxOleInit();
 void AfxEnableControlContainer();
 BOOL AfxInitRichEdit();
 BOOL AfxInitRichEdit2();

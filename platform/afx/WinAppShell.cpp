@@ -309,6 +309,7 @@ void CWinApp::WinHelp(DWORD_PTR dwData, UINT nCmd)
     ++m_nWinHelpCalls;
 }
 
+// Initialises automation for the thread.
 BOOL AfxOleInit()
 {
     return SUCCEEDED(OleInitialize(nullptr));
