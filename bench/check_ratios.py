@@ -37,6 +37,12 @@ RATIOS = {
     'bench_xproc': [('BM_CrossProcessPostAnswer', 'BM_LocalDatagramRoundTrip', 3.0)],
     'bench_xml': [('BM_DriverListLoad', 'BM_PugixmlParse', 2.0)],
     'bench_combo': [('BM_ComboAddSorted', 'BM_VectorSort', 3.0)],
+    # The detailed report through the driver and the spreadsheet server at most 3x reading its EDS file and writing
+    # the cells with the workbook library alone (limit 4.5x); value puts through the server at most 2x (limit 3x).
+    'bench_report': [
+        ('BM_DetailedReport64Nodes', 'BM_ReadAndWriteDirectly', 4.5),
+        ('BM_MillionValuePutsThroughTheServer', 'BM_MillionValuesWithTheLibrary', 3.0),
+    ],
     # Each user action on files the reader has not read at most 3x the plain read of their bytes (limit 4.5x).
     'bench_devices': [
         (f'BM_Eds{action}', f'BM_Eds{action}PlainRead', 4.5)

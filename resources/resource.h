@@ -236,7 +236,13 @@
 
 // ---- canvascommands.rc: the canvas commands' dialogs ----
 #define IDD_PARAM_EDIT 154
+
+// ---- report.rc: the Generate Report dialog and the report's messages ----
 #define IDD_GENERATE_REPORT IDI_CATALOG_FOLDER // dialog 130 carries the folder icon's number
+#define IDC_REPORT_DETAILED IDC_ADDRESS        // 1000, the radio group's first button
+#define IDC_REPORT_BRIEF IDC_VENDOR_ID         // 1001
+#define IDS_REPORT_EDS_MISSING 41200
+#define IDS_REPORT_NO_SPREADSHEET 41201
 
 // ---- output.rc: the Message Output window's line dialog and the Warning confirmation ----
 #define IDD_ERROR_MESSAGE_INFO 351

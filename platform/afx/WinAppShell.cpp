@@ -9,6 +9,7 @@
 #include "win/crt.h"
 #include "win/fileapi.h"
 #include "win/hostfs.h"
+#include "win/ole/oleauto.h"
 #include "win/process.h"
 #include "win/registry.h"
 
@@ -308,9 +309,10 @@ void CWinApp::WinHelp(DWORD_PTR dwData, UINT nCmd)
     ++m_nWinHelpCalls;
 }
 
+// Initialises automation for the thread.
 BOOL AfxOleInit()
 {
-    return TRUE;
+    return SUCCEEDED(OleInitialize(nullptr));
 }
 
 void AfxEnableControlContainer()

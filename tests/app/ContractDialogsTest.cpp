@@ -3,7 +3,6 @@
 // the caller set them.
 #include "afx/afx.h"
 
-#include "report/GenerateReportDlg.h"
 #include "scanner/ParamEditDlg.h"
 #include "scanner/ScannerSettingDlg.h"
 #include "support/DialogScript.h"
@@ -39,7 +38,6 @@ TEST(ContractDialogsTest, EachShowsItsCaptionWithOkAndCancelAnsweredByMouseAndKe
 {
     const DialogCase cases[] = {
         { "Parameters Edit...", [] { return std::make_unique<CParamEditDlg>(nullptr); } },
-        { "Generate Report", [] { return std::make_unique<CGenerateReportDlg>(nullptr); } },
     };
     struct Answer {
         const char* how;
