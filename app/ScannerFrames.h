@@ -57,4 +57,11 @@ inline constexpr int kWordsStart = 11;
 
 inline constexpr int kLastNode = 63;
 
+// A reply answers the request when it names the station asked (system channel, interface type 1), or comes over
+// Ethernet (2), whose replies are not compared; any other is sent again.
+inline bool IsRequestedStation(int nInterfaceType, int nStation, int nReplyStation)
+{
+    return nInterfaceType == 2 || (nInterfaceType == 1 && nReplyStation == nStation);
+}
+
 } // namespace scannerframes

@@ -199,8 +199,7 @@ void CTessarinView::HandleModbusFamilyReply(BYTE nLength, const BYTE* pReply)
     const CLinkReply reply(pReply, nLength);
     const int restart = m_nStep == kStatusPoll ? kBlockWrite : m_nStep;
     // A reply of another station (or over a channel that names none) is not this request's answer.
-    const bool stationOk = doc->m_nInterfaceType == 2
-        || (doc->m_nInterfaceType == 1 && reply.Byte(kStationByte) == doc->m_comm.m_nStation);
+    const bool stationOk = IsRequestedStation(doc->m_nInterfaceType, doc->m_comm.m_nStation, reply.Byte(kStationByte));
     if (!stationOk) {
         CountUnexpectedReply(restart);
         return;

@@ -312,8 +312,7 @@ void CTessarinView::HandleTransferModbusReply(BYTE nLength, const BYTE* pReply)
     OnlineOperationStateRecord& op = OnlineOperationState;
     const CLinkReply reply(pReply, nLength);
     const int restart = m_nStep == kStatusPoll ? kBlockWrite : m_nStep;
-    const bool stationOk = doc->m_nInterfaceType == 2
-        || (doc->m_nInterfaceType == 1 && reply.Byte(kStationByte) == doc->m_comm.m_nStation);
+    const bool stationOk = IsRequestedStation(doc->m_nInterfaceType, doc->m_comm.m_nStation, reply.Byte(kStationByte));
     const int function = stationOk ? reply.Byte(kFunctionByte) : -1;
     const auto expect = [&](int wanted) {
         if (function == wanted) {

@@ -143,8 +143,7 @@ void CTessarinView::HandleMonitorModbusReply(BYTE nLength, const BYTE* pReply)
     CTessarinDoc* doc = GetDocument();
     const CLinkReply reply(pReply, nLength);
     // A reply of another station (or over a channel that names none) is not this request's answer: sent again.
-    const bool stationOk = doc->m_nInterfaceType == 2
-        || (doc->m_nInterfaceType == 1 && reply.Byte(kStationByte) == doc->m_comm.m_nStation);
+    const bool stationOk = IsRequestedStation(doc->m_nInterfaceType, doc->m_comm.m_nStation, reply.Byte(kStationByte));
     if (!stationOk) {
         m_bStepReady = 1;
         return;
@@ -341,8 +340,7 @@ void CTessarinView::HandleMonitorCommandReply(BYTE nLength, const BYTE* pReply)
 {
     const CTessarinDoc* doc = GetDocument();
     const CLinkReply reply(pReply, nLength);
-    const bool stationOk = doc->m_nInterfaceType == 2
-        || (doc->m_nInterfaceType == 1 && reply.Byte(kStationByte) == doc->m_comm.m_nStation);
+    const bool stationOk = IsRequestedStation(doc->m_nInterfaceType, doc->m_comm.m_nStation, reply.Byte(kStationByte));
     if (!stationOk) {
         m_bStepReady = 1;
         return;

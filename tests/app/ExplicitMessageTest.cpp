@@ -59,6 +59,15 @@ protected:
         }
         return ticks;
     }
+    // A request to the MAC ID where no node is: the node's error response, "no device" with no additional code.
+    void ExpectAbsentNodeAnswer()
+    {
+        ASSERT_TRUE(PostGet(kAbsent));
+        RunMailbox();
+        ASSERT_EQ(ExplicitMailbox::Poll(), ExplicitRequestRecord::kReplyReady);
+        EXPECT_EQ(ExplicitReplyBlock.service, 0x94);
+        EXPECT_EQ(ReplyData(), "20 00");
+    }
     static std::vector<std::string> Frames(const std::vector<json>& requests)
     {
         std::vector<std::string> out;
@@ -114,11 +123,7 @@ TEST_F(ExplicitMessageTest, BlocksOfOddLengthArePaddedAndAnAbsentNodeAnswersWith
     EXPECT_EQ(frames[1], std::string(kHeader) + "10 9B 42 00 07 0E 07 70 0E 05 00 01 00 01 02 07 00 39 31 00");
 
     ExplicitMailbox::Consume();
-    ASSERT_TRUE(PostGet(kAbsent));
-    RunMailbox();
-    ASSERT_EQ(ExplicitMailbox::Poll(), ExplicitRequestRecord::kReplyReady);
-    EXPECT_EQ(ExplicitReplyBlock.service, 0x94);
-    EXPECT_EQ(ReplyData(), "20 00");
+    ExpectAbsentNodeAnswer();
 }
 
 TEST_F(ExplicitMessageTest, AnExceptionAtAnyStepFailsTheRequestAndTheDocumentStaysOnline)
@@ -297,11 +302,8 @@ TEST_F(ExplicitMessageTest, WithdrawnWhileItsReplyIsHeldTheReadIsCompletedAndThe
     ASSERT_FALSE(requests.empty());
     EXPECT_EQ(requests.back().value("request", "").substr(33), "03 9A 48 00 14") << "the read was completed";
 
-    ASSERT_TRUE(PostGet(kAbsent));
-    RunMailbox();
-    ASSERT_EQ(ExplicitMailbox::Poll(), ExplicitRequestRecord::kReplyReady);
-    EXPECT_EQ(ExplicitReplyBlock.service, 0x94) << "the next requester's own reply";
-    EXPECT_EQ(ReplyData(), "20 00");
+    // The next requester gets its own reply only.
+    ExpectAbsentNodeAnswer();
 }
 
 TEST_F(ExplicitMessageTest, WithoutASelectedNetworkOrWithDataTooLongForAFrameNothingIsSent)
@@ -398,11 +400,7 @@ TEST_F(CommandExplicitTest, TheBlockIsWrittenTheStatusPolledAndFiveWordsRead)
     ExplicitMailbox::Consume();
 
     // An absent node answers with its error code.
-    ASSERT_TRUE(PostGet(kAbsent));
-    RunMailbox();
-    ASSERT_EQ(ExplicitMailbox::Poll(), ExplicitRequestRecord::kReplyReady);
-    EXPECT_EQ(ExplicitReplyBlock.service, 0x94);
-    EXPECT_EQ(ReplyData(), "20 00");
+    ExpectAbsentNodeAnswer();
 }
 
 TEST_F(CommandExplicitTest, ThePlcsRefusalIsSentAgainTenTimesTheEleventhFailsWithItsText)
