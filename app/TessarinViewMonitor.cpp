@@ -45,6 +45,22 @@ constexpr int kCommandLengthAt = 5;
 constexpr int kMaxOtherCommandSends = 7;
 constexpr int kNoNetworkResponseCode = 103;
 
+// The message block as both families write it: sequence, type, service, MAC ID, class and instance (high byte
+// first), the data length and the data.
+void PutMessageBlock(BYTE* pBlock, BYTE nSequence, const ExplicitRequestRecord& box)
+{
+    pBlock[0] = nSequence;
+    pBlock[1] = kExplicitBlock;
+    pBlock[2] = box.service;
+    pBlock[3] = box.macId;
+    pBlock[4] = static_cast<BYTE>(box.classId >> 8);
+    pBlock[5] = static_cast<BYTE>(box.classId);
+    pBlock[6] = static_cast<BYTE>(box.instanceId >> 8);
+    pBlock[7] = static_cast<BYTE>(box.instanceId);
+    pBlock[8] = box.dataLength;
+    std::copy(box.data, box.data + box.dataLength, pBlock + 9);
+}
+
 enum Step { kIdle = 0, kFailedStep = 1, kTrigger = 2, kPoll = 3, kCoilOn = 6, kBlockWrite = 10, kReplyRead = 13 };
 
 } // namespace
@@ -117,16 +133,7 @@ int CTessarinView::BuildMonitorModbusBlock(int nSlot)
     }
     ++m_nStatusRetries;
     BYTE block[kMaxFrame] {};
-    block[0] = ++doc->m_nRequestSeq;
-    block[1] = kExplicitBlock;
-    block[2] = box.service;
-    block[3] = box.macId;
-    block[4] = static_cast<BYTE>(box.classId >> 8);
-    block[5] = static_cast<BYTE>(box.classId);
-    block[6] = static_cast<BYTE>(box.instanceId >> 8);
-    block[7] = static_cast<BYTE>(box.instanceId);
-    block[8] = static_cast<BYTE>(n);
-    std::copy(box.data, box.data + n, block + 9);
+    PutMessageBlock(block, ++doc->m_nRequestSeq, box);
     const WORD crc = CLinkRequestFrame::Crc16(block, 9 + n);
     block[9 + n] = static_cast<BYTE>(crc >> 8);
     block[10 + n] = static_cast<BYTE>(crc);
@@ -300,16 +307,7 @@ void CTessarinView::StepMonitorCommandFamily()
         command = kWriteWords;
         data[7] = kRequestArea;
         BYTE* block = data + kCommandDataHeader;
-        block[0] = ++m_nSequence;
-        block[1] = kExplicitBlock;
-        block[2] = box.service;
-        block[3] = box.macId;
-        block[4] = static_cast<BYTE>(box.classId >> 8);
-        block[5] = static_cast<BYTE>(box.classId);
-        block[6] = static_cast<BYTE>(box.instanceId >> 8);
-        block[7] = static_cast<BYTE>(box.instanceId);
-        block[8] = static_cast<BYTE>(n);
-        std::copy(box.data, box.data + n, block + kCommandBlockHeader);
+        PutMessageBlock(block, ++m_nSequence, box);
         dataLength += blockLength;
         break;
     }
