@@ -460,7 +460,8 @@ private:
     int BuildMonitorModbusBlock(int nSlot);
     // A wrong reply at a step: after nLimit of them the step nRestartStep again; the second restart fails the request.
     void CountMonitorWrongReply(int nRestartStep, int nLimit);
-    // The command-code family's wrong-reply rule: the block again, the second restart gives up (61455, 61470).
+    // The command-code family's wrong-reply rule: the block again; the second restart gives up, the network not
+    // answering.
     void CountMonitorCommandWrongReply(int nLimit);
     // Ends the taken request as failed with the text of nText (after the exchange log when logging is on).
     void FailMonitor(UINT nText);
