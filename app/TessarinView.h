@@ -192,6 +192,8 @@ public:
     afx_msg void OnProjectDownload();
     afx_msg void OnNetworkUpload();
     afx_msg void OnProjectUpload();
+    // Going online under its progress dialog, the Project List rebuilt with nRebuildMode at the end.
+    void RunGoingOnline(UINT nText, int nRebuildMode);
     // m_transferModules := the project's only network, or the networks chosen in the selection dialog; FALSE
     // (nothing to do) when none is chosen, or a download's only network does not match the host.
     BOOL ChooseTransferModules(BOOL bUpload);
@@ -479,6 +481,9 @@ private:
     int BuildMonitorModbusBlock(int nSlot);
     // A wrong reply at a step: after nLimit of them the step nRestartStep again; the second restart fails the request.
     void CountMonitorWrongReply(int nRestartStep, int nLimit);
+    // The command-code family's wrong-reply rule: the block again; the second restart gives up, the network not
+    // answering.
+    void CountMonitorCommandWrongReply(int nLimit);
     // Ends the taken request as failed with the text of nText (after the exchange log when logging is on).
     void FailMonitor(UINT nText);
     // The response block's service, length and data into the reply record: m stated, at most nHeld arrived.

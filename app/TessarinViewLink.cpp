@@ -9,7 +9,6 @@
 #include "model/NetworkConfig.h"
 #include "model/TessarinDoc.h"
 #include "online/OnlineOperationState.h"
-#include "online/OnlineProgressDlg.h"
 
 namespace {
 
@@ -106,22 +105,7 @@ void CTessarinView::GoOnlineOrOffline()
     // A PC interface unit (3) or no channel (100) goes no further.
     if (doc->m_nInterfaceType != 1 && doc->m_nInterfaceType != 2)
         return;
-    COnlineProgressDlg progress(this);
-    progress.m_strText.LoadString(IDS_SCANNING_MODULES);
-    doc->m_bCommandFamily = 0;
-    m_nOnlineStartTicks = 1;
-    m_nStepRestarts = 0;
-    OnlineOperationState.ClearOutcome();
-    m_nErrorReplyRetries = 0;
-    progress.DoModal();
-    // Closing the dialog stops going online, also before the start counter reached its start.
-    m_nOnlineStartTicks = 0;
-    m_bStepReady = 0;
-    m_nStep = 0;
-    OnlineOperationState.moduleScanActive = 0;
-    OnlineOperationState.currentNode = 0;
-    m_bAwaitingReply = 0;
-    m_nStepPolls = 0;
+    RunGoingOnline(IDS_SCANNING_MODULES, 0);
 }
 
 void CTessarinView::RunCommSettingDialog()

@@ -7,6 +7,7 @@
 
 #include "app/TessarinView.h"
 
+#include "app/ScannerFrames.h"
 #include "afx/FileFind.h"
 #include "devices/EdsErrorScope.h"
 #include "devices/EdsReader.h"
@@ -21,40 +22,15 @@
 
 namespace {
 
-// The PLC's registers and coils; a unit's own are 500 registers (one coil) apart.
+using namespace scannerframes;
+
+// The PLC's identification and unit table.
 constexpr int kIdentificationAddress = 18;
 constexpr int kUnitTableAddress = 5482;
-constexpr int kCommandRegister = 39245;
-constexpr int kRequestWindow = 39246;
-constexpr int kReplyWindow = 38996;
-constexpr int kRequestCoil = 45072;
-constexpr int kUnitStride = 500;
-constexpr int kCoilValueOn = 0xFF00;
 constexpr int kUnitCount = 8;
 constexpr int kSlotCount = 12;
 
-constexpr BYTE kReadRegisters = 3;
-constexpr BYTE kWriteCoil = 5;
-constexpr BYTE kWriteRegister = 6;
-constexpr BYTE kWriteRegisters = 16;
 constexpr BYTE kIdentify = 103;
-constexpr BYTE kExceptionBit = 0x80;
-constexpr int kReplyBlockWords = 20;
-
-// In the reply frame: station, function, byte count, then the data.
-constexpr int kStationByte = 2;
-constexpr int kFunctionByte = 3;
-constexpr int kExceptionCodeByte = 4;
-constexpr int kBlockStart = 5;
-constexpr int kBlockBytes = 2 * kReplyBlockWords;
-
-constexpr int kEntryBlock = 100;
-constexpr int kEntryReadBlock = 101;
-constexpr int kSettingsBlock = 102;
-constexpr int kSettingsReadBlock = 103;
-constexpr int kIdentityBlock = 104;
-constexpr int kCrcProbeBlock = 105;
-constexpr int kExplicitBlock = 112;
 
 constexpr BYTE kGetAttributeSingle = 0x0E;
 constexpr int kAttributeReply = 0x8E;
@@ -74,7 +50,6 @@ constexpr int kModularCpu = 0xE0;
 constexpr int kSmallFamilyModel = 1;
 constexpr int kModularModel = 0;
 
-constexpr int kLastNode = 63;
 constexpr int kRefusedCode = 107;
 constexpr int kOnlineRefusedCode = 108;
 constexpr int kNoScannerCode = 110;
@@ -224,8 +199,7 @@ void CTessarinView::HandleModbusFamilyReply(BYTE nLength, const BYTE* pReply)
     const CLinkReply reply(pReply, nLength);
     const int restart = m_nStep == kStatusPoll ? kBlockWrite : m_nStep;
     // A reply of another station (or over a channel that names none) is not this request's answer.
-    const bool stationOk = doc->m_nInterfaceType == 2
-        || (doc->m_nInterfaceType == 1 && reply.Byte(kStationByte) == doc->m_comm.m_nStation);
+    const bool stationOk = IsRequestedStation(doc->m_nInterfaceType, doc->m_comm.m_nStation, reply.Byte(kStationByte));
     if (!stationOk) {
         CountUnexpectedReply(restart);
         return;
@@ -429,7 +403,7 @@ int CTessarinView::CheckBlockCrc(int nType, const BYTE* pReply)
     default: return 0;
     }
     // A length byte that points past the block cannot be checked: the block is taken as damaged.
-    if (covered + 2 > kBlockBytes)
+    if (covered + 2 > kReplyBlockBytes)
         return 0;
     const BYTE* block = pReply + kBlockStart;
     const WORD crc = CLinkRequestFrame::Crc16(block, covered);

@@ -6,6 +6,7 @@
 
 #include "app/TessarinView.h"
 
+#include "app/ScannerFrames.h"
 #include "app/WarningDlg.h"
 #include "model/NetworkConfig.h"
 #include "model/TessarinDoc.h"
@@ -16,33 +17,9 @@
 
 namespace {
 
-constexpr int kCommandRegister = 39245;
-constexpr int kRequestWindow = 39246;
-constexpr int kReplyWindow = 38996;
-constexpr int kRequestCoil = 45072;
-constexpr int kUnitStride = 500;
-constexpr int kRunCoil = 3120;
-constexpr int kCoilOn = 0xFF00;
-constexpr int kReplyBlockWords = 20;
-
-constexpr BYTE kReadCoils = 1;
-constexpr BYTE kReadRegisters = 3;
-constexpr BYTE kWriteCoil = 5;
-constexpr BYTE kWriteRegister = 6;
-constexpr BYTE kWriteRegisters = 16;
-
-constexpr int kStationByte = 2;
-constexpr int kFunctionByte = 3;
-constexpr int kBlockStart = 5;
-
-constexpr int kEntryBlock = 100;
-constexpr int kEntryReadBlock = 101;
-constexpr int kSettingsBlock = 102;
-constexpr int kSettingsReadBlock = 103;
-constexpr int kIdentityBlock = 104;
+using namespace scannerframes;
 
 constexpr int kMaxBlockRetries = 10;
-constexpr int kLastNode = 63;
 constexpr int kDownloadFailedCode = 109;
 
 enum Step {
@@ -98,7 +75,18 @@ BOOL CTessarinView::SelectTransferNetwork()
     if (network == nullptr)
         return FALSE;
     g_selectedNetwork = m_transferModules[at];
-    SelectProjectTreeItem(ProjectTreeCtrl(), m_transferModules[at]);
+    // Selected without taking the focus: the progress dialog keeps it, so Esc still closes it.
+    CTreeCtrl* tree = ProjectTreeCtrl();
+    if (tree != nullptr && tree->GetSafeHwnd() != nullptr) {
+        const DWORD_PTR key = CTessarinDoc::ProjectTreeKey(*network);
+        const HTREEITEM root = tree->GetRootItem();
+        for (HTREEITEM child = root != nullptr ? tree->GetChildItem(root) : nullptr; child != nullptr;
+             child = tree->GetNextSiblingItem(child))
+            if (tree->GetItemData(child) == key) {
+                tree->SelectItem(child);
+                break;
+            }
+    }
     Invalidate();
     return TRUE;
 }
@@ -153,7 +141,7 @@ int CTessarinView::BuildTransferModbusRequest()
             return 0;
         m_nStep = kBackToRun;
         m_bTransferRunning = 1;
-        return request(kWriteCoil, kRunCoil, kCoilOn, 1);
+        return request(kWriteCoil, kRunCoil, kCoilValueOn, 1);
     }
     if (m_nStep == kRunCheck)
         return request(kReadCoils, kRunCoil, 1, 1);
@@ -179,7 +167,7 @@ int CTessarinView::BuildTransferModbusRequest()
         return request(kReadRegisters, kReplyWindow + kUnitStride * slot, 1, 1);
     case kRequestOn:
     case kRequestOff:
-        return request(kWriteCoil, kRequestCoil + slot, m_nStep == kRequestOn ? kCoilOn : 0, 1);
+        return request(kWriteCoil, kRequestCoil + slot, m_nStep == kRequestOn ? kCoilValueOn : 0, 1);
     case kReplyRead:
         return request(kReadRegisters, kReplyWindow + kUnitStride * slot, kReplyBlockWords, kReplyBlockWords);
     case kBlockWrite:
@@ -324,8 +312,7 @@ void CTessarinView::HandleTransferModbusReply(BYTE nLength, const BYTE* pReply)
     OnlineOperationStateRecord& op = OnlineOperationState;
     const CLinkReply reply(pReply, nLength);
     const int restart = m_nStep == kStatusPoll ? kBlockWrite : m_nStep;
-    const bool stationOk = doc->m_nInterfaceType == 2
-        || (doc->m_nInterfaceType == 1 && reply.Byte(kStationByte) == doc->m_comm.m_nStation);
+    const bool stationOk = IsRequestedStation(doc->m_nInterfaceType, doc->m_comm.m_nStation, reply.Byte(kStationByte));
     const int function = stationOk ? reply.Byte(kFunctionByte) : -1;
     const auto expect = [&](int wanted) {
         if (function == wanted) {
@@ -478,8 +465,11 @@ void CTessarinView::HandleTransferBlock(const BYTE* pReply)
     const bool current = BlockByte(pReply, 0) == GetDocument()->m_nRequestSeq;
     const int type = BlockByte(pReply, 1);
     CNetworkConfig* network = GetTransferNetwork();
+    // A MAC ID no node can have makes the identity or entry block a wrong one: it counts toward the retry limit.
+    const bool soundMac = BlockByte(pReply, 3) <= kLastNode;
     const auto expected = [&](int wanted) {
-        if (current && type == wanted) {
+        const bool macBlock = wanted == kIdentityBlock || wanted == kEntryReadBlock;
+        if (current && type == wanted && (soundMac || !macBlock)) {
             m_nStatusRetries = 0;
             return PassTransferCrc(wanted, pReply) != FALSE;
         }
@@ -522,10 +512,6 @@ void CTessarinView::HandleTransferBlock(const BYTE* pReply)
         if (!expected(kIdentityBlock))
             return;
         const int mac = BlockByte(pReply, 3);
-        if (mac > kLastNode) {
-            CountBlockRetry();
-            return;
-        }
         m_nTransferMac = static_cast<BYTE>(mac);
         op.currentNode = static_cast<BYTE>(mac);
         TakeUploadedIdentity(pReply);
@@ -546,10 +532,6 @@ void CTessarinView::HandleTransferBlock(const BYTE* pReply)
         if (!expected(kEntryReadBlock))
             return;
         const int mac = BlockByte(pReply, 3);
-        if (mac > kLastNode) {
-            CountBlockRetry();
-            return;
-        }
         op.currentNode = static_cast<BYTE>(mac);
         TakeUploadedIdentity(pReply);
         CNodeConfig& node = network->m_nodes[mac];

@@ -5,6 +5,7 @@
 
 #include "app/TessarinView.h"
 
+#include "app/ScannerFrames.h"
 #include "model/NetworkConfig.h"
 #include "model/TessarinDoc.h"
 #include "online/CommLink.h"
@@ -19,26 +20,8 @@
 
 namespace {
 
-constexpr int kRequestCoil = 45072;
-constexpr int kCommandRegister = 39245;
-constexpr int kRequestWindow = 39246;
-constexpr int kReplyWindow = 38996;
-constexpr int kUnitStride = 500;
-constexpr int kCoilValueOn = 0xFF00;
-constexpr int kReplyBlockWords = 20;
+using namespace scannerframes;
 
-constexpr BYTE kReadRegisters = 3;
-constexpr BYTE kWriteCoil = 5;
-constexpr BYTE kWriteRegister = 6;
-constexpr BYTE kWriteRegisters = 16;
-constexpr int kExceptionBit = 0x80;
-constexpr BYTE kExplicitBlock = 0x70;
-
-// In a Modbus-code reply frame: station, function, then the data from byte 5.
-constexpr int kStationByte = 2;
-constexpr int kFunctionByte = 3;
-constexpr int kDataStart = 5;
-constexpr int kBlockBytes = 2 * kReplyBlockWords;
 // The response block: sequence, type, service, MAC, length m, then m data bytes.
 constexpr int kModbusLengthAt = 4;
 
@@ -49,6 +32,34 @@ constexpr int kMaxCrcErrors = 5;
 // Header, function, address, count and byte count of a write-multiple frame, before the block's bytes.
 constexpr int kWriteMultipleOverhead = 17;
 constexpr int kMaxFrame = 255;
+
+// Command-code family: the data of a word command starts with 10 bytes (rack, slot, area, address, count); the
+// block's own header is 9 bytes; the frame adds 11 bytes of header, the command and the data length. The reply is
+// read 5 words at a time: sequence, type, service, MAC, -, length m, then at most 4 data bytes.
+constexpr int kCommandDataHeader = 10;
+constexpr int kCommandBlockHeader = 9;
+constexpr int kCommandFrameOverhead = 15;
+constexpr int kCommandReplyWords = 5;
+constexpr int kCommandLengthAt = 5;
+// A reply read answered by another command is tolerated longer than a wrong block.
+constexpr int kMaxOtherCommandSends = 7;
+constexpr int kNoNetworkResponseCode = 103;
+
+// The message block as both families write it: sequence, type, service, MAC ID, class and instance (high byte
+// first), the data length and the data.
+void PutMessageBlock(BYTE* pBlock, BYTE nSequence, const ExplicitRequestRecord& box)
+{
+    pBlock[0] = nSequence;
+    pBlock[1] = kExplicitBlock;
+    pBlock[2] = box.service;
+    pBlock[3] = box.macId;
+    pBlock[4] = static_cast<BYTE>(box.classId >> 8);
+    pBlock[5] = static_cast<BYTE>(box.classId);
+    pBlock[6] = static_cast<BYTE>(box.instanceId >> 8);
+    pBlock[7] = static_cast<BYTE>(box.instanceId);
+    pBlock[8] = box.dataLength;
+    std::copy(box.data, box.data + box.dataLength, pBlock + 9);
+}
 
 enum Step { kIdle = 0, kFailedStep = 1, kTrigger = 2, kPoll = 3, kCoilOn = 6, kBlockWrite = 10, kReplyRead = 13 };
 
@@ -122,16 +133,7 @@ int CTessarinView::BuildMonitorModbusBlock(int nSlot)
     }
     ++m_nStatusRetries;
     BYTE block[kMaxFrame] {};
-    block[0] = ++doc->m_nRequestSeq;
-    block[1] = kExplicitBlock;
-    block[2] = box.service;
-    block[3] = box.macId;
-    block[4] = static_cast<BYTE>(box.classId >> 8);
-    block[5] = static_cast<BYTE>(box.classId);
-    block[6] = static_cast<BYTE>(box.instanceId >> 8);
-    block[7] = static_cast<BYTE>(box.instanceId);
-    block[8] = static_cast<BYTE>(n);
-    std::copy(box.data, box.data + n, block + 9);
+    PutMessageBlock(block, ++doc->m_nRequestSeq, box);
     const WORD crc = CLinkRequestFrame::Crc16(block, 9 + n);
     block[9 + n] = static_cast<BYTE>(crc >> 8);
     block[10 + n] = static_cast<BYTE>(crc);
@@ -148,8 +150,7 @@ void CTessarinView::HandleMonitorModbusReply(BYTE nLength, const BYTE* pReply)
     CTessarinDoc* doc = GetDocument();
     const CLinkReply reply(pReply, nLength);
     // A reply of another station (or over a channel that names none) is not this request's answer: sent again.
-    const bool stationOk = doc->m_nInterfaceType == 2
-        || (doc->m_nInterfaceType == 1 && reply.Byte(kStationByte) == doc->m_comm.m_nStation);
+    const bool stationOk = IsRequestedStation(doc->m_nInterfaceType, doc->m_comm.m_nStation, reply.Byte(kStationByte));
     if (!stationOk) {
         m_bStepReady = 1;
         return;
@@ -190,7 +191,7 @@ void CTessarinView::HandleMonitorModbusReply(BYTE nLength, const BYTE* pReply)
         break;
     case kPoll:
         // The scanner echoes the block's sequence in the status word's high byte once the node has answered.
-        if (reply.Byte(kDataStart) == seq) {
+        if (reply.Byte(kBlockStart) == seq) {
             m_nStep = kReplyRead;
             m_bAwaitingReply = 0;
             m_nStepRestarts = 0;
@@ -200,8 +201,8 @@ void CTessarinView::HandleMonitorModbusReply(BYTE nLength, const BYTE* pReply)
         }
         break;
     case kReplyRead:
-        if (function == kReadRegisters && reply.Byte(kDataStart) == seq
-            && reply.Byte(kDataStart + 1) == kExplicitBlock) {
+        if (function == kReadRegisters && reply.Byte(kBlockStart) == seq
+            && reply.Byte(kBlockStart + 1) == kExplicitBlock) {
             const CNetworkConfig* network = GetSelectedNetwork();
             if (network != nullptr && network->m_nBlockCrc) {
                 if (!CheckBlockCrc(kExplicitBlock, pReply)) {
@@ -216,9 +217,9 @@ void CTessarinView::HandleMonitorModbusReply(BYTE nLength, const BYTE* pReply)
                 m_nCrcErrors = 0;
             }
             m_nStatusRetries = 0;
-            const int held = std::clamp(std::min<int>(nLength, kDataStart + kBlockBytes) - kDataStart, 0,
-                                        kBlockBytes);
-            TakeMonitorReply(pReply + kDataStart, kModbusLengthAt, held);
+            const int held = std::clamp(std::min<int>(nLength, kBlockStart + kReplyBlockBytes) - kBlockStart, 0,
+                                        kReplyBlockBytes);
+            TakeMonitorReply(pReply + kBlockStart, kModbusLengthAt, held);
         } else if (m_nStatusRetries < kMaxBlockSends) {
             m_nStep = kBlockWrite;
         } else {
@@ -274,9 +275,141 @@ void CTessarinView::TakeMonitorReply(const BYTE* pBlock, int nLengthAt, int nHel
 
 void CTessarinView::StepMonitorCommandFamily()
 {
-    // The command-code family's requests are not built yet: the message is refused, the document stays online.
-    m_nStep = kIdle;
-    FailMonitor(IDS_MPU_UNSUPPORTED);
+    const CTessarinDoc* doc = GetDocument();
+    m_nExpectedReplyLength = 255;
+    const CNetworkConfig* network = GetSelectedNetwork();
+    if (network == nullptr) {
+        m_nStep = kIdle;
+        FailMonitor(IDS_NO_SCANNER_RESPONSE_BOX);
+        return;
+    }
+    const ExplicitRequestRecord& box = ExplicitRequestBlock;
+    CCommRequestBuilder builder;
+    // Rack, slot + 1, data area, word address, word count, then the words written.
+    BYTE data[kMaxFrame] {};
+    data[0] = network->m_nRack;
+    data[1] = static_cast<BYTE>(network->m_nSlot + 1);
+    data[3] = kDataArea;
+    int dataLength = kCommandDataHeader;
+    int words = 1;
+    int command = kReadWords;
+    switch (m_nStep) {
+    case kBlockWrite: {
+        const int n = box.dataLength;
+        const int blockLength = (kCommandBlockHeader + n + 1) / 2 * 2;
+        if (kCommandFrameOverhead + kCommandDataHeader + blockLength > kMaxFrame) {
+            m_nStep = kIdle;
+            FailMonitor(IDS_SERVICE_DATA_INVALID);
+            return;
+        }
+        ++m_nStatusRetries;
+        words = blockLength / 2;
+        command = kWriteWords;
+        data[7] = kRequestArea;
+        BYTE* block = data + kCommandDataHeader;
+        PutMessageBlock(block, ++m_nSequence, box);
+        dataLength += blockLength;
+        break;
+    }
+    case kPoll:
+        m_bAwaitingReply = 1;
+        break;
+    case kReplyRead:
+        data[7] = kRequestArea;
+        words = kCommandReplyWords;
+        break;
+    default:
+        // Another operation took the engine over while the request was taken: it starts again.
+        m_nStep = kBlockWrite;
+        m_nStatusRetries = 0;
+        return;
+    }
+    data[9] = static_cast<BYTE>(words);
+    m_nExpectedReplyLength = builder.GetReplyLength(doc->m_comm.m_nMode, command, words);
+    const int length = builder.BuildCommandRequest(doc->m_comm.m_nStation, doc->m_comm.m_nMode, command, dataLength,
+                                                   data, m_txBuffer, sizeof m_txBuffer);
+    if (length <= 0 || !ExchangeEngineRequest(length))
+        return;
+    HandleMonitorCommandReply(static_cast<BYTE>(m_nRxLength), m_rxBuffer);
+    m_nShortReplies = 0;
 }
 
-void CTessarinView::HandleMonitorCommandReply(BYTE, const BYTE*) {}
+void CTessarinView::HandleMonitorCommandReply(BYTE nLength, const BYTE* pReply)
+{
+    const CTessarinDoc* doc = GetDocument();
+    const CLinkReply reply(pReply, nLength);
+    const bool stationOk = IsRequestedStation(doc->m_nInterfaceType, doc->m_comm.m_nStation, reply.Byte(kStationByte));
+    if (!stationOk) {
+        m_bStepReady = 1;
+        return;
+    }
+    const int command = reply.Word(kCommandByte);
+    if (command != CLinkReply::kMissing && (command & kErrorReplyBit)) {
+        // The PLC's refusal is asked again; the eleventh ends the request with its text.
+        if (++m_nStepPolls > kWrongReplyLimit) {
+            m_nStepPolls = 0;
+            m_nStep = kIdle;
+            m_bAwaitingReply = 0;
+            ExplicitMailbox::Fail(ReportPlcError(command, reply.Word(kErrorCodeByte)));
+        } else {
+            m_nStep = kBlockWrite;
+        }
+        m_bStepReady = 1;
+        return;
+    }
+    switch (m_nStep) {
+    case kBlockWrite:
+        if (command == kWriteWords) {
+            m_nStep = kPoll;
+            m_nStepPolls = 0;
+        } else {
+            CountMonitorCommandWrongReply(kWrongReplyLimit);
+        }
+        break;
+    case kPoll:
+        if (command != kReadWords)
+            break;
+        // Word 0 reads 1 once the node's answer is in the block.
+        if (reply.Word(kWordsStart) == 1) {
+            m_nStep = kReplyRead;
+            m_bAwaitingReply = 0;
+            m_nStepRestarts = 0;
+            m_nStepPolls = 0;
+        } else {
+            CountMonitorCommandWrongReply(kPollLimit);
+        }
+        break;
+    case kReplyRead:
+        if (command == kReadWords && reply.Byte(kWordsStart) == m_nSequence
+            && reply.Byte(kWordsStart + 1) == kExplicitBlock) {
+            m_nStatusRetries = 0;
+            const int held = std::clamp(int(nLength) - kWordsStart, 0, 2 * kCommandReplyWords);
+            TakeMonitorReply(pReply + kWordsStart, kCommandLengthAt, held);
+        } else if (m_nStatusRetries < (command == kReadWords ? kMaxBlockSends : kMaxOtherCommandSends)) {
+            m_nStep = kBlockWrite;
+        } else {
+            m_nStep = kIdle;
+            FailMonitor(IDS_COMMUNICATION_ERROR);
+        }
+        break;
+    default:
+        break;
+    }
+    m_bStepReady = 1;
+}
+
+void CTessarinView::CountMonitorCommandWrongReply(int nLimit)
+{
+    if (++m_nStepPolls <= nLimit)
+        return;
+    m_nStepPolls = 0;
+    m_nStep = kBlockWrite;
+    if (++m_nStepRestarts <= 1)
+        return;
+    m_nStepRestarts = 0;
+    m_nStep = kIdle;
+    CString text;
+    text.LoadString(IDS_NO_NETWORK_RESPONSE);
+    AddOutputMessage(kNoNetworkResponseCode, text);
+    FailMonitor(IDS_NO_SCANNER_RESPONSE_BOX);
+}

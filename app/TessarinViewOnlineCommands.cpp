@@ -38,19 +38,26 @@ void CTessarinView::OnScanNetwork()
 
 void CTessarinView::OnProjectUpdate()
 {
-    CTessarinDoc* doc = GetDocument();
-    if (doc == nullptr || AfxMessageBox(IDS_UPDATE_QUESTION, MB_OKCANCEL | MB_ICONQUESTION) != IDOK)
+    if (GetDocument() == nullptr || AfxMessageBox(IDS_UPDATE_QUESTION, MB_OKCANCEL | MB_ICONQUESTION) != IDOK)
         return;
+    RunGoingOnline(IDS_START_BROWSE, 1);
+}
+
+void CTessarinView::RunGoingOnline(UINT nText, int nRebuildMode)
+{
+    CTessarinDoc* doc = GetDocument();
     OnlineOperationStateRecord& op = OnlineOperationState;
     COnlineProgressDlg progress(this);
-    progress.m_strText.LoadString(IDS_START_BROWSE);
+    progress.m_strText.LoadString(nText);
+    // Going online starts with the PLC's identification, which decides the family again.
     doc->m_bCommandFamily = 0;
     m_nOnlineStartTicks = 1;
     m_nStepRestarts = 0;
     op.ClearOutcome();
-    m_nTreeRebuildMode = 1;
+    m_nTreeRebuildMode = nRebuildMode;
     m_nErrorReplyRetries = 0;
     progress.DoModal();
+    // Closing the dialog stops going online, also before the start counter reached its start.
     m_nOnlineStartTicks = 0;
     m_bStepReady = 0;
     m_nStep = 0;
@@ -58,6 +65,8 @@ void CTessarinView::OnProjectUpdate()
     op.currentNode = 0;
     m_bAwaitingReply = 0;
     m_nStepPolls = 0;
+    // Only this run adopts the PLC's modules; a later going online compares again.
+    m_nTreeRebuildMode = 0;
 }
 
 namespace {

@@ -1,10 +1,12 @@
-// One browse of MAC IDs 0..63 of a network, the program against kelvor on the real clock with no added latency, in
-// each request family: a Modbus-code PLC (station 1) and a command-code PLC (station 2) behind one driver. The engine
-// sends one exchange per 10 ms tick of its timer, so the browse cannot take less than its exchanges' ticks: the
-// baseline is that many ticks of an idle 10 ms window timer on the same platform. A sound engine sends in the tick it
-// is due and adds only the loopback round trip and the completion of each device found (EDS walk, icon table,
-// paint). Counters: the exchanges kelvor logged, the tick-bound minimum for k devices present (257 + 16k in the
-// Modbus-code family, 192 + 12k in the command-code family, which has no closing requests), and the longest tick.
+// One browse of MAC IDs 0..63 of a network through Network > Scan DeviceNet Network, the program against kelvor on
+// the real clock with no added latency, in each request family: a Modbus-code PLC (station 1) and a command-code PLC
+// (station 2) behind one driver; from the command to the close of its progress dialog, as the user waits for it.
+// The engine sends one exchange per 10 ms tick of its timer, so the browse cannot take less than its exchanges'
+// ticks: the baseline is that many ticks of an idle 10 ms window timer on the same platform. A sound engine sends
+// in the tick it is due and adds only the loopback round trip, the completion of each device found (EDS walk, icon
+// table, paint) and the dialog's 30 ms poll of the end. Counters: the exchanges kelvor logged, the tick-bound
+// minimum for k devices present (257 + 16k in the Modbus-code family, 192 + 12k in the command-code family, which
+// has no closing requests), and the longest single tick.
 #include "afx/afx.h"
 #include "app/MainFrame.h"
 #include "app/TessarinApp.h"
@@ -13,6 +15,7 @@
 #include "model/TessarinDoc.h"
 #include "online/CommLink.h"
 #include "online/OnlineOperationState.h"
+#include "resources/resource.h"
 #include "win/process.h"
 
 #include <benchmark/benchmark.h>
@@ -166,6 +169,20 @@ bool GoOnline(CTessarinView* v, Family family)
         && doc->m_networks.size() == std::size(kNetworks);
 }
 
+WNDPROC g_viewProc = nullptr;
+double g_longestTick = 0;
+
+// The view's procedure, timing each tick of the engine's timer (also inside the progress dialog's modal loop).
+LRESULT CALLBACK TimedViewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    if (msg != WM_TIMER || wParam != kEngineTimer)
+        return ::CallWindowProc(g_viewProc, hwnd, msg, wParam, lParam);
+    const auto t0 = Clock::now();
+    const LRESULT result = ::CallWindowProc(g_viewProc, hwnd, msg, wParam, lParam);
+    g_longestTick = std::max(g_longestTick, std::chrono::duration<double>(Clock::now() - t0).count());
+    return result;
+}
+
 // The program started once beside kelvor, the driver chosen, online with the scanners of kNetworks.
 CTessarinView* Program()
 {
@@ -229,7 +246,11 @@ CTessarinView* Program()
         doc->m_nInterfaceType = 1;
         if (v->ConnectManager() != 1)
             return nullptr;
-        return GoOnline(v, kModbus) ? v : nullptr;
+        if (!GoOnline(v, kModbus))
+            return nullptr;
+        g_viewProc = reinterpret_cast<WNDPROC>(
+            ::SetWindowLongPtr(v->GetSafeHwnd(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&TimedViewProc)));
+        return v;
     }();
     return view;
 }
@@ -255,14 +276,12 @@ void BM_OnlineBrowse(benchmark::State& state, Family family, int network)
     long long exchanges = 0;
     for (auto _ : state) {
         const long long before = LoggedRequests(g_log);
-        OnlineOperationState.ClearOutcome();
-        view->m_nScanRequested = 1;
+        g_longestTick = 0;
         const auto start = Clock::now();
-        longest = std::max(longest, Pump([] { return OnlineOperationState.finished != 0; }, 120));
+        // The command runs its progress dialog until the engine finished the browse.
+        view->GetParentFrame()->SendMessage(WM_COMMAND, ID_NETWORK_SCAN, 0);
         state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
-        // As the Scan command does once its dialog closed.
-        view->m_nBrowseRunning = 0;
-        view->m_nStep = 0;
+        longest = std::max(longest, g_longestTick);
         exchanges = LoggedRequests(g_log) - before;
         if (!OnlineOperationState.finished || OnlineOperationState.failed)
             state.SkipWithError("the browse did not complete");

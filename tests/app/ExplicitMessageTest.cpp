@@ -7,6 +7,8 @@
 #include "online/OnlineOperationState.h"
 #include "support/MessageBoxScript.h"
 
+#include <thread>
+
 namespace {
 
 using namespace apptest;
@@ -56,6 +58,15 @@ protected:
             ++ticks;
         }
         return ticks;
+    }
+    // A request to the MAC ID where no node is: the node's error response, "no device" with no additional code.
+    void ExpectAbsentNodeAnswer()
+    {
+        ASSERT_TRUE(PostGet(kAbsent));
+        RunMailbox();
+        ASSERT_EQ(ExplicitMailbox::Poll(), ExplicitRequestRecord::kReplyReady);
+        EXPECT_EQ(ExplicitReplyBlock.service, 0x94);
+        EXPECT_EQ(ReplyData(), "20 00");
     }
     static std::vector<std::string> Frames(const std::vector<json>& requests)
     {
@@ -112,11 +123,7 @@ TEST_F(ExplicitMessageTest, BlocksOfOddLengthArePaddedAndAnAbsentNodeAnswersWith
     EXPECT_EQ(frames[1], std::string(kHeader) + "10 9B 42 00 07 0E 07 70 0E 05 00 01 00 01 02 07 00 39 31 00");
 
     ExplicitMailbox::Consume();
-    ASSERT_TRUE(PostGet(kAbsent));
-    RunMailbox();
-    ASSERT_EQ(ExplicitMailbox::Poll(), ExplicitRequestRecord::kReplyReady);
-    EXPECT_EQ(ExplicitReplyBlock.service, 0x94);
-    EXPECT_EQ(ReplyData(), "20 00");
+    ExpectAbsentNodeAnswer();
 }
 
 TEST_F(ExplicitMessageTest, AnExceptionAtAnyStepFailsTheRequestAndTheDocumentStaysOnline)
@@ -270,6 +277,35 @@ TEST_F(ExplicitMessageTest, AWithdrawnRequestNeverLeavesAndATakenOneEndsWithoutI
     EXPECT_EQ(ExplicitReplyBlock.service, 0x94);
 }
 
+TEST_F(ExplicitMessageTest, WithdrawnWhileItsReplyIsHeldTheReadIsCompletedAndTheReplyDropped)
+{
+    Online();
+    Fault({ { "part", "replyRead" } }, { { "hold", true } }, 1);
+    ASSERT_TRUE(PostGet(kNode));
+    // The requester closes while the engine waits for the held reply of the read, then the reply comes.
+    bool withdrawn = false;
+    std::thread requester([&] {
+        if (!kelvor.WaitWithheld())
+            return;
+        withdrawn = ExplicitMailbox::Poll() == ExplicitRequestRecord::kTaken && view->m_nStep == 13;
+        ExplicitMailbox::Withdraw();
+        kelvor.Release();
+    });
+    ExplicitReplyBlock.service = 0;
+    RunMailbox();
+    requester.join();
+    ASSERT_TRUE(withdrawn) << "withdrawn while the read was held";
+    EXPECT_EQ(ExplicitMailbox::Poll(), ExplicitRequestRecord::kIdle);
+    EXPECT_EQ(ExplicitReplyBlock.service, 0) << "the withdrawn request's reply is dropped";
+    EXPECT_EQ(Doc()->m_bOnline, 1);
+    const std::vector<json> requests = Requests();
+    ASSERT_FALSE(requests.empty());
+    EXPECT_EQ(requests.back().value("request", "").substr(33), "03 9A 48 00 14") << "the read was completed";
+
+    // The next requester gets its own reply only.
+    ExpectAbsentNodeAnswer();
+}
+
 TEST_F(ExplicitMessageTest, WithoutASelectedNetworkOrWithDataTooLongForAFrameNothingIsSent)
 {
     Online();
@@ -291,6 +327,146 @@ TEST_F(ExplicitMessageTest, WithoutASelectedNetworkOrWithDataTooLongForAFrameNot
     const std::vector<json> requests = Requests();
     ASSERT_EQ(requests.size(), 1u) << "the coil only";
     EXPECT_EQ(requests[0]["decoded"].value("fc", 0), 5);
+}
+
+// A command-code PLC (CPU type 2) with a master at table position 0 (MAC ID 0) whose node 5 also holds a 6-byte
+// attribute of class 100.
+json CommandConfig()
+{
+    json node = Node(kNode, 1001, 1, "Block");
+    node["attributes"] = { { "100/1/1", { 1, 2, 3, 4, 5, 6 } } };
+    json scanner = Scanner(0, 0, json::array({ node }));
+    scanner["scanner"]["moduleId"] = 0x58C1;
+    scanner["scanner"].erase("crcSupport");
+    return json { { "drivers",
+                    { { { "id", 2 },
+                        { "name", "SIM-SYS-1" },
+                        { "commInterface", 1 },
+                        { "plcs",
+                          { { { "station", 1 }, { "family", "command" }, { "run", true }, { "cpuType", 2 },
+                              { "tableStatus", 1 }, { "moduleTable", json { scanner, 0, 0, 0, 0, 0 } } } } } } } } };
+}
+
+class CommandExplicitTest : public ExplicitMessageTest {
+protected:
+    void OnlineCommand()
+    {
+        Online(CommandConfig());
+        ASSERT_EQ(Doc()->m_bCommandFamily, 1);
+    }
+    static int Command(const json& r) { return r["decoded"].value("command", 0); }
+    // Rack, slot + 1 and data area 5 of the selected network, as the frames carry them.
+    std::string Target()
+    {
+        const CNetworkConfig& network = *Doc()->m_networks[0];
+        char text[16];
+        std::snprintf(text, sizeof text, "%02X %02X 00 05", network.m_nRack, network.m_nSlot + 1);
+        return text;
+    }
+};
+
+TEST_F(CommandExplicitTest, TheBlockIsWrittenTheStatusPolledAndFiveWordsRead)
+{
+    OnlineCommand();
+    view->m_nSequence = 0x10;
+    ASSERT_TRUE(PostGet(kNode));
+    RunMailbox();
+    ASSERT_EQ(ExplicitMailbox::Poll(), ExplicitRequestRecord::kReplyReady);
+    EXPECT_EQ(ExplicitReplyBlock.service, 0x8E);
+    EXPECT_EQ(ReplyData(), "E9 03");
+    const std::vector<std::string> frames = Frames(Requests());
+    ASSERT_GE(frames.size(), 3u);
+    EXPECT_EQ(frames[0], std::string(kHeader) + "42 53 00 14 " + Target() + " 00 00 00 01 00 05 11 70 0E 05 00 01 00 01 01 01");
+    for (size_t i = 1; i + 1 < frames.size(); ++i)
+        EXPECT_EQ(frames[i], std::string(kHeader) + "42 54 00 0A " + Target() + " 00 00 00 00 00 01") << i;
+    EXPECT_EQ(frames.back(), std::string(kHeader) + "42 54 00 0A " + Target() + " 00 00 00 01 00 05");
+    ExplicitMailbox::Consume();
+
+    // Two data bytes: 11 block bytes and a pad, six words.
+    const BYTE two[] = { 0x07, 0x00 };
+    ASSERT_TRUE(ExplicitMailbox::Post(0x0E, kNode, 1, 1, two, 2));
+    RunMailbox();
+    const std::vector<std::string> padded = Frames(Requests());
+    ASSERT_FALSE(padded.empty());
+    EXPECT_EQ(padded[0], std::string(kHeader) + "42 53 00 16 " + Target() + " 00 00 00 01 00 06 12 70 0E 05 00 01 00 01 02 07 00 00");
+    ExplicitMailbox::Consume();
+
+    // Five words hold at most four data bytes of a longer attribute.
+    const BYTE attribute[] = { 1 };
+    ASSERT_TRUE(ExplicitMailbox::Post(0x0E, kNode, 100, 1, attribute, 1));
+    RunMailbox();
+    ASSERT_EQ(ExplicitMailbox::Poll(), ExplicitRequestRecord::kReplyReady);
+    EXPECT_EQ(ReplyData(), "01 02 03 04");
+    ExplicitMailbox::Consume();
+
+    // An absent node answers with its error code.
+    ExpectAbsentNodeAnswer();
+}
+
+TEST_F(CommandExplicitTest, ThePlcsRefusalIsSentAgainTenTimesTheEleventhFailsWithItsText)
+{
+    OnlineCommand();
+    Fault({ { "command", 0x4253 } }, { { "plcError", 0x7402 } }, 10);
+    ASSERT_TRUE(PostGet(kNode));
+    RunMailbox();
+    ASSERT_EQ(ExplicitMailbox::Poll(), ExplicitRequestRecord::kReplyReady) << "ten refusals, then the reply";
+    EXPECT_EQ(ReplyData(), "E9 03");
+    ExplicitMailbox::Consume();
+    Requests();
+
+    Fault({ { "command", 0x4253 } }, { { "plcError", 0x7402 } }, 11);
+    ASSERT_TRUE(PostGet(kNode));
+    RunMailbox();
+    ASSERT_EQ(ExplicitMailbox::Poll(), ExplicitRequestRecord::kFailed);
+    EXPECT_EQ(ExplicitReplyBlock.failureText, CString(MAKEINTRESOURCE(IDS_PLC_PACKET_TOO_LONG)));
+    EXPECT_EQ(view->m_nStep, 0);
+    EXPECT_EQ(Doc()->m_bOnline, 1);
+    int writes = 0;
+    for (const json& r : Requests())
+        writes += Command(r) == 0x4253;
+    EXPECT_EQ(writes, 11);
+}
+
+TEST_F(CommandExplicitTest, AStatusNeverReadyGivesUpAfterTheSecondRestart)
+{
+    OnlineCommand();
+    Fault({ { "part", "statusPoll" } }, { { "statusNeverReady", true } }, 0);
+    ASSERT_TRUE(PostGet(kNode));
+    RunMailbox(5000);
+    ASSERT_EQ(ExplicitMailbox::Poll(), ExplicitRequestRecord::kFailed);
+    EXPECT_EQ(ExplicitReplyBlock.failureText,
+              CString("*** Error: Communication failed. Cannot get response from scanner."));
+    EXPECT_EQ(OutputLines().back(), "103 Cannot get response from network. ");
+    int writes = 0;
+    for (const json& r : Requests())
+        writes += Command(r) == 0x4253;
+    EXPECT_EQ(writes, 2) << "the block, and again at the first restart";
+    EXPECT_EQ(Doc()->m_bOnline, 1);
+}
+
+TEST_F(CommandExplicitTest, AWrongBlockIsSentAgainFiveTimesAnotherCommandSeven)
+{
+    OnlineCommand();
+    Fault({ { "part", "replyRead" } }, { { "wrongType", 0x71 } }, 0);
+    ASSERT_TRUE(PostGet(kNode));
+    RunMailbox();
+    ASSERT_EQ(ExplicitMailbox::Poll(), ExplicitRequestRecord::kFailed);
+    EXPECT_EQ(ExplicitReplyBlock.failureText, CString("Communication error!"));
+    int writes = 0;
+    for (const json& r : Requests())
+        writes += Command(r) == 0x4253;
+    EXPECT_EQ(writes, 5);
+    ExplicitMailbox::Consume();
+    kelvor.ClearFaults();
+
+    Fault({ { "part", "replyRead" } }, { { "wrongCommand", 0x4253 } }, 0);
+    ASSERT_TRUE(PostGet(kNode));
+    RunMailbox();
+    ASSERT_EQ(ExplicitMailbox::Poll(), ExplicitRequestRecord::kFailed);
+    writes = 0;
+    for (const json& r : Requests())
+        writes += Command(r) == 0x4253;
+    EXPECT_EQ(writes, 7);
 }
 
 } // namespace
