@@ -6,6 +6,7 @@
 
 #include "app/TessarinView.h"
 
+#include "app/ScannerFrames.h"
 #include "model/NetworkConfig.h"
 #include "model/TessarinDoc.h"
 #include "online/CommLink.h"
@@ -18,10 +19,19 @@
 
 namespace {
 
-constexpr int kWriteWords = 0x4253;
-constexpr int kReadWords = 0x4254;
-constexpr int kModuleTable = 0x4255;
-constexpr int kErrorReplyBit = 0x8000;
+using scannerframes::kWriteWords;
+using scannerframes::kReadWords;
+using scannerframes::kModuleTable;
+using scannerframes::kErrorReplyBit;
+using scannerframes::kDataArea;
+using scannerframes::kRequestArea;
+using scannerframes::kStationByte;
+using scannerframes::kCommandByte;
+using scannerframes::kErrorCodeByte;
+using scannerframes::kSettingsReadBlock;
+using scannerframes::kIdentityBlock;
+using scannerframes::kExplicitBlock;
+using scannerframes::kLastNode;
 
 // The module table's reply is longer than m_rxBuffer; it is received whole and cut.
 constexpr int kTableBufferSize = 2048;
@@ -31,24 +41,15 @@ constexpr int kTableFirstRecord = 19;
 constexpr int kTableRecordBytes = 10;
 constexpr int kMaxModuleIds = 12;
 
-constexpr BYTE kDataArea = 5;
-constexpr int kRequestArea = 1;
 constexpr int kBlockWords = 5;
 
 // In the reply frame: station, command, error code; block byte k of a reply block is frame byte 11 + k.
-constexpr int kStationByte = 2;
-constexpr int kCommandByte = 3;
-constexpr int kErrorCodeByte = 5;
-constexpr int kBlockStart = 11;
+constexpr int kBlockStart = scannerframes::kWordsStart;
 
-constexpr BYTE kSettingsReadBlock = 0x67;
-constexpr BYTE kIdentityBlock = 0x68;
-constexpr BYTE kExplicitBlock = 0x70;
 constexpr BYTE kGetAttributeSingle = 0x0E;
 // The PLC's refusals before one is acted on.
 constexpr int kIgnoredErrorReplies = 6;
 
-constexpr int kLastNode = 63;
 constexpr int kRefusedCode = 107;
 
 enum Step { kIdle = 0, kBrowseEnd = 1, kStatusPoll = 3, kTable = 5, kBlockWrite = 10, kReplyRead = 13 };

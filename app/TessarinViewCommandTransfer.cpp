@@ -7,6 +7,7 @@
 
 #include "app/TessarinView.h"
 
+#include "app/ScannerFrames.h"
 #include "app/WarningDlg.h"
 #include "model/HostLaunchInfo.h"
 #include "model/NetworkConfig.h"
@@ -20,15 +21,25 @@
 
 namespace {
 
-constexpr int kWriteWords = 0x4253;
-constexpr int kReadWords = 0x4254;
-constexpr int kRunStop = 0x4224;
-constexpr int kErrorReplyBit = 0x8000;
-constexpr int kRunCoil = 16599;
-constexpr BYTE kReadCoils = 1;
+using scannerframes::kWriteWords;
+using scannerframes::kReadWords;
+using scannerframes::kErrorReplyBit;
+using scannerframes::kReadCoils;
+using scannerframes::kDataArea;
+using scannerframes::kRequestArea;
+using scannerframes::kStationByte;
+using scannerframes::kCommandByte;
+using scannerframes::kErrorCodeByte;
+using scannerframes::kEntryBlock;
+using scannerframes::kEntryReadBlock;
+using scannerframes::kSettingsBlock;
+using scannerframes::kSettingsReadBlock;
+using scannerframes::kIdentityBlock;
+using scannerframes::kLastNode;
 
-constexpr BYTE kDataArea = 5;
-constexpr int kRequestArea = 1;
+constexpr int kRunStop = 0x4224;
+constexpr int kRunCoil = 16599;
+
 constexpr int kQueryWords = 5;
 // The settings block is ten words; the scanner takes it with a count of eleven.
 constexpr int kSettingsWords = 11;
@@ -37,24 +48,14 @@ constexpr int kReplyBlockWords = 19;
 
 // In the reply frame: station, command (or function), error code (or the coil byte); block byte k is frame byte
 // 11 + k.
-constexpr int kStationByte = 2;
-constexpr int kCommandByte = 3;
-constexpr int kErrorCodeByte = 5;
 constexpr int kCoilByte = 5;
-constexpr int kBlockStart = 11;
-
-constexpr BYTE kEntryBlock = 0x64;
-constexpr BYTE kEntryReadBlock = 0x65;
-constexpr BYTE kSettingsBlock = 0x66;
-constexpr BYTE kSettingsReadBlock = 0x67;
-constexpr BYTE kIdentityBlock = 0x68;
+constexpr int kBlockStart = scannerframes::kWordsStart;
 
 constexpr int kStepPollLimit = 10;
 constexpr int kStatusPollLimit = 500;
 // Steps 8, 9, 10 and 3 give up at their third restart, the closing step at its second.
 constexpr int kMaxRestarts = 2;
 constexpr int kMaxClosingRestarts = 1;
-constexpr int kLastNode = 63;
 constexpr int kNoNetworkResponseCode = 103;
 constexpr int kDownloadFailedCode = 109;
 
