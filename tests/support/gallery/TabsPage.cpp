@@ -10,6 +10,7 @@
 #include "afx/Static.h"
 #include "afx/WinThread.h"
 #include "uikit/controls/UISkinnedTabCtrl.h"
+#include "uikit/skins/UISkinnedApp.h"
 #include "win/menu.h"
 #include "win/win32.h"
 
