@@ -38,17 +38,6 @@ std::string WithoutTabs(std::string_view text)
     return out;
 }
 
-// The [IO_Info] section: the index of its first line after the header, or the line count when there is none.
-size_t IoInfoStart(const CEdsText& text)
-{
-    for (size_t i = 0; i < text.GetLineCount(); ++i) {
-        const std::string_view line = text.GetLine(i);
-        if (eds::MayBeHeader(line) && !eds::IsCommentLine(line) && eds::StripBlanks(line) == "[IO_Info]")
-            return i + 1;
-    }
-    return text.GetLineCount();
-}
-
 bool EndsSection(std::string_view line)
 {
     return eds::MayBeHeader(line) && !eds::IsCommentLine(line) && eds::IsKnownHeader(eds::StripBlanks(line));
@@ -58,7 +47,7 @@ bool EndsSection(std::string_view line)
 // finding Input10, and the search ends with the section.
 size_t FindIoInfoEntry(const CEdsText& text, std::string_view keyword)
 {
-    for (size_t i = IoInfoStart(text); i < text.GetLineCount(); ++i) {
+    for (size_t i = text.GetIoInfoStart(); i < text.GetLineCount(); ++i) {
         const std::string_view line = text.GetLine(i);
         if (line.empty() || eds::IsCommentLine(line))
             continue;

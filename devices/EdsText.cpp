@@ -2,6 +2,10 @@
 
 #include "devices/EdsTextRules.h"
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 CEdsText::CEdsText(std::string text)
     : m_text(std::move(text))
 {
@@ -11,14 +15,50 @@ CEdsText::CEdsText(std::string text)
 
 void CEdsText::SplitLines()
 {
-    const std::string_view all(m_text);
+    const char* const text = m_text.data();
+    const size_t size = m_text.size();
     size_t start = 0;
-    while (start < all.size()) {
-        size_t end = all.find('\n', start);
-        if (end == std::string_view::npos)
-            end = all.size();
-        m_lines.push_back(all.substr(start, end - start));
-        start = end + 1;
+    bool bracket = false;
+    size_t equals = std::string::npos; // of the line being split, from its start
+    const auto mark = [&](size_t i) {
+        const char c = text[i];
+        if (c == '\n') {
+            if (bracket)
+                m_bracketLines.push_back(static_cast<uint32_t>(m_lines.size()));
+            if (equals != std::string::npos)
+                m_keywordIndexBound += kIndexEntryOverhead + equals + sizeof(uint32_t);
+            m_lines.emplace_back(text + start, i - start);
+            start = i + 1;
+            bracket = false;
+            equals = std::string::npos;
+        } else if (c == '[') {
+            bracket = true;
+        } else if (equals == std::string::npos) {
+            equals = i - start;
+        }
+    };
+    size_t i = 0;
+#ifdef __SSE2__
+    // Sixteen bytes at a time: most hold none of the three characters.
+    for (; i + 16 <= size; i += 16) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
+        auto hits = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(
+            _mm_or_si128(_mm_cmpeq_epi8(chunk, _mm_set1_epi8('\n')), _mm_cmpeq_epi8(chunk, _mm_set1_epi8('['))),
+            _mm_cmpeq_epi8(chunk, _mm_set1_epi8('=')))));
+        for (; hits != 0; hits &= hits - 1)
+            mark(i + static_cast<size_t>(__builtin_ctz(hits)));
+    }
+#endif
+    for (; i < size; ++i)
+        if (text[i] == '\n' || text[i] == '[' || text[i] == '=')
+            mark(i);
+    if (start < size) {
+        // The last line, without a line end.
+        if (bracket)
+            m_bracketLines.push_back(static_cast<uint32_t>(m_lines.size()));
+        if (equals != std::string::npos)
+            m_keywordIndexBound += kIndexEntryOverhead + equals + sizeof(uint32_t);
+        m_lines.emplace_back(text + start, size - start);
     }
 }
 
@@ -40,14 +80,19 @@ void CEdsText::IndexKeywords() const
 // empty and comment lines; the first line of a keyword wins.
 void CEdsText::IndexDeviceSection()
 {
-    bool inSection = false;
-    for (const std::string_view line : m_lines) {
+    // The header is one of the lines holding "[".
+    size_t first = m_lines.size();
+    for (const uint32_t i : m_bracketLines) {
+        const std::string_view line = m_lines[i];
+        if (!eds::IsCommentLine(line) && eds::StripBlanks(line) == "[Device]") {
+            first = i + 1;
+            break;
+        }
+    }
+    for (size_t i = first; i < m_lines.size(); ++i) {
+        const std::string_view line = m_lines[i];
         if (line.empty() || eds::IsCommentLine(line))
             continue;
-        if (!inSection) {
-            inSection = eds::MayBeHeader(line) && eds::StripBlanks(line) == "[Device]";
-            continue;
-        }
         if (eds::MayBeHeader(line)) {
             const std::string stripped = eds::StripBlanks(line);
             if (stripped != "[Device]" && eds::IsKnownHeader(stripped))
@@ -64,17 +109,11 @@ void CEdsText::IndexDeviceSection()
 
 size_t CEdsText::GetMemorySize() const
 {
-    constexpr size_t kNodeOverhead = 64;
-    size_t size = m_text.size() + m_lines.size() * sizeof(std::string_view);
     // The keyword index as it is or will be: at most an entry per line holding "=", its keyword no longer than
     // the text before the "=".
-    for (const std::string_view line : m_lines) {
-        const size_t equals = line.find('=');
-        if (equals != std::string_view::npos)
-            size += kNodeOverhead + equals + sizeof(uint32_t);
-    }
+    size_t size = m_text.size() + m_lines.size() * sizeof(std::string_view) + m_keywordIndexBound;
     for (const auto& [keyword, value] : m_deviceValues)
-        size += kNodeOverhead + keyword.size() + value.size();
+        size += kIndexEntryOverhead + keyword.size() + value.size();
     return size;
 }
 
@@ -93,6 +132,21 @@ const std::vector<uint32_t>& CEdsText::GetKeywordLines(std::string_view keyword)
     std::call_once(m_keywordsIndexed, [this] { IndexKeywords(); });
     const auto it = m_keywordLines.find(keyword);
     return it == m_keywordLines.end() ? none : it->second;
+}
+
+size_t CEdsText::GetIoInfoStart() const
+{
+    std::call_once(m_ioInfoFound, [this] {
+        m_ioInfoStart = m_lines.size();
+        for (const uint32_t i : m_bracketLines) {
+            const std::string_view line = m_lines[i];
+            if (!eds::IsCommentLine(line) && eds::StripBlanks(line) == "[IO_Info]") {
+                m_ioInfoStart = i + 1;
+                break;
+            }
+        }
+    });
+    return m_ioInfoStart;
 }
 
 std::string_view CEdsText::Derived(const std::string& key, const std::function<std::string()>& compute,

@@ -27,6 +27,9 @@ public:
     bool FindDeviceValue(std::string_view keyword, std::string& value) const;
     // The lines whose keyword is keyword, in file order (empty when none).
     const std::vector<uint32_t>& GetKeywordLines(std::string_view keyword) const;
+    // The index of the line after the first [IO_Info] header, or the line count when there is none. Found once:
+    // a device drop asks for several [IO_Info] entries, and a file without the section would be scanned each time.
+    size_t GetIoInfoStart() const;
 
     // A text derived from this one (an entry's joined lines), computed once: it goes with the text when the file
     // changes. The parameter grid asks for the same entries over and over. The view lives as long as this text, or
@@ -44,6 +47,8 @@ private:
     template <class Value>
     using Index = std::unordered_map<std::string, Value, Hash, std::equal_to<>>;
 
+    static constexpr size_t kIndexEntryOverhead = 64; // of an index entry, in the memory bound
+
     void SplitLines();
     // Built at the first keyword question: a catalogue build asks only for [Device] values.
     void IndexKeywords() const;
@@ -51,7 +56,13 @@ private:
 
     std::string m_text;
     std::vector<std::string_view> m_lines;
+    // Found as the lines are split, so no later pass looks at every line again: the lines holding "[" (the only
+    // ones that can be section headers), in order, and the memory bound of the keyword index.
+    std::vector<uint32_t> m_bracketLines;
+    size_t m_keywordIndexBound = 0;
     mutable std::once_flag m_keywordsIndexed;
+    mutable std::once_flag m_ioInfoFound;
+    mutable size_t m_ioInfoStart = 0;
     mutable Index<std::vector<uint32_t>> m_keywordLines;
     Index<std::string> m_deviceValues;
     mutable std::mutex m_derivedMutex;

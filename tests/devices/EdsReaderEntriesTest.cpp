@@ -109,6 +109,30 @@ TEST(EdsReaderIoInfo, DefaultConnectionMasks)
     EXPECT_EQ(reader.GetDefaultConnections(other.c_str()), 0);
 }
 
+// Section headers are found among the lines holding "[", wherever they stand: after a commented-out header and
+// brackets inside values, on the file's last line without a line end, with blanks inside.
+TEST(EdsReaderIoInfo, HeadersAmongLinesWithBrackets)
+{
+    struct Case {
+        const char* text;
+        const char* prodName;
+        int defaults;
+    };
+    const std::vector<Case> cases = {
+        { "$ [IO_Info]\r\nX = [1];\r\n[ IO_Info ]  $ c\r\n\tDefault = 0x0002;", "", 2 },
+        { "[Device]\r\nProdName = \"a[b]\";\r\n[IO_Info]\r\nDefault = 0x0001;\r\n", "a[b]", 1 },
+        { "[File]\r\nProdName = \"file\";\r\n  $ [Device]\r\n[Device]", "", 0 },
+        { "[IO_Info]\r\nDefault = 0x0008;\r\n[Device]\r\nProdName = last", "last", 8 },
+        { "[IO_Info] = 3;\nDefault = 0x0004;\n[Params]\nDefault = 0x0001;\n", "", 0 },
+    };
+    CEdsReader reader;
+    for (const Case& c : cases) {
+        const std::string path = Install("EDS/headers.eds", c.text);
+        EXPECT_EQ(std::string(reader.GetDeviceValue(path.c_str(), "ProdName")), c.prodName) << c.text;
+        EXPECT_EQ(reader.GetDefaultConnections(path.c_str()), c.defaults) << c.text;
+    }
+}
+
 TEST(EdsReaderIoInfo, ConnectionNamesAndSizes)
 {
     const std::string path = InstallFixture("EDS/io.eds", "eds/io-layouts.eds");
