@@ -19,51 +19,57 @@ void CEdsText::SplitLines()
     const size_t size = m_text.size();
     size_t start = 0;
     bool bracket = false;
-    size_t equals = std::string::npos; // of the line being split, from its start
-    const auto mark = [&](size_t i) {
-        const char c = text[i];
-        if (c == '\n') {
-            if (bracket)
-                m_bracketLines.push_back(static_cast<uint32_t>(m_lines.size()));
-            if (equals != std::string::npos)
-                m_keywordIndexBound += kIndexEntryOverhead + equals + sizeof(uint32_t);
-            m_lines.emplace_back(text + start, i - start);
-            start = i + 1;
-            bracket = false;
-            equals = std::string::npos;
-        } else if (c == '[') {
-            bracket = true;
-        } else if (equals == std::string::npos) {
-            equals = i - start;
+    size_t equals = std::string::npos; // the first "=" of the line being split, from its start
+    const auto endLine = [&](size_t end) {
+        if (bracket)
+            m_bracketLines.push_back(static_cast<uint32_t>(m_lines.size()));
+        if (equals != std::string::npos) {
+            m_keywordIndexBound += kIndexEntryOverhead + equals + sizeof(uint32_t);
+            ++m_keywordLineCount;
         }
+        m_lines.emplace_back(text + start, end - start);
+        start = end + 1;
+        bracket = false;
+        equals = std::string::npos;
     };
     size_t i = 0;
 #ifdef __SSE2__
-    // Sixteen bytes at a time: most hold none of the three characters.
+    // Sixteen bytes at a time, as masks of line ends, "[" and "=": the bits before each line end belong to its line.
     for (; i + 16 <= size; i += 16) {
         const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
-        auto hits = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(
-            _mm_or_si128(_mm_cmpeq_epi8(chunk, _mm_set1_epi8('\n')), _mm_cmpeq_epi8(chunk, _mm_set1_epi8('['))),
-            _mm_cmpeq_epi8(chunk, _mm_set1_epi8('=')))));
-        for (; hits != 0; hits &= hits - 1)
-            mark(i + static_cast<size_t>(__builtin_ctz(hits)));
+        auto ends = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, _mm_set1_epi8('\n'))));
+        auto brackets = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, _mm_set1_epi8('['))));
+        auto equalses = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, _mm_set1_epi8('='))));
+        for (; ends != 0; ends &= ends - 1) {
+            const unsigned at = static_cast<unsigned>(__builtin_ctz(ends));
+            const unsigned before = (1u << at) - 1;
+            bracket |= (brackets & before) != 0;
+            if (equals == std::string::npos && (equalses & before) != 0)
+                equals = i + static_cast<size_t>(__builtin_ctz(equalses & before)) - start;
+            endLine(i + at);
+            brackets &= ~before;
+            equalses &= ~before;
+        }
+        bracket |= brackets != 0;
+        if (equals == std::string::npos && equalses != 0)
+            equals = i + static_cast<size_t>(__builtin_ctz(equalses)) - start;
     }
 #endif
-    for (; i < size; ++i)
-        if (text[i] == '\n' || text[i] == '[' || text[i] == '=')
-            mark(i);
-    if (start < size) {
-        // The last line, without a line end.
-        if (bracket)
-            m_bracketLines.push_back(static_cast<uint32_t>(m_lines.size()));
-        if (equals != std::string::npos)
-            m_keywordIndexBound += kIndexEntryOverhead + equals + sizeof(uint32_t);
-        m_lines.emplace_back(text + start, size - start);
+    for (; i < size; ++i) {
+        if (text[i] == '\n')
+            endLine(i);
+        else if (text[i] == '[')
+            bracket = true;
+        else if (text[i] == '=' && equals == std::string::npos)
+            equals = i - start;
     }
+    if (start < size)
+        endLine(size); // the last line, without a line end
 }
 
 void CEdsText::IndexKeywords() const
 {
+    m_keywordLines.reserve(m_keywordLineCount);
     for (size_t i = 0; i < m_lines.size(); ++i) {
         const std::string_view line = m_lines[i];
         const size_t equals = line.find('=');
@@ -129,14 +135,23 @@ bool CEdsText::FindDeviceValue(std::string_view keyword, std::string& value) con
 const std::vector<uint32_t>& CEdsText::GetKeywordLines(std::string_view keyword) const
 {
     static const std::vector<uint32_t> none;
-    std::call_once(m_keywordsIndexed, [this] { IndexKeywords(); });
+    if (!m_keywordsIndexed.load(std::memory_order_acquire)) {
+        std::lock_guard lock(m_lazyMutex);
+        if (!m_keywordsIndexed.load(std::memory_order_relaxed)) {
+            IndexKeywords();
+            m_keywordsIndexed.store(true, std::memory_order_release);
+        }
+    }
     const auto it = m_keywordLines.find(keyword);
     return it == m_keywordLines.end() ? none : it->second;
 }
 
 size_t CEdsText::GetIoInfoStart() const
 {
-    std::call_once(m_ioInfoFound, [this] {
+    if (m_ioInfoFound.load(std::memory_order_acquire))
+        return m_ioInfoStart;
+    std::lock_guard lock(m_lazyMutex);
+    if (!m_ioInfoFound.load(std::memory_order_relaxed)) {
         m_ioInfoStart = m_lines.size();
         for (const uint32_t i : m_bracketLines) {
             const std::string_view line = m_lines[i];
@@ -145,7 +160,8 @@ size_t CEdsText::GetIoInfoStart() const
                 break;
             }
         }
-    });
+        m_ioInfoFound.store(true, std::memory_order_release);
+    }
     return m_ioInfoStart;
 }
 

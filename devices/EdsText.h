@@ -3,6 +3,7 @@
 // for every line holding "=", its keyword (the first token before "=").
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <mutex>
@@ -60,8 +61,12 @@ private:
     // ones that can be section headers), in order, and the memory bound of the keyword index.
     std::vector<uint32_t> m_bracketLines;
     size_t m_keywordIndexBound = 0;
-    mutable std::once_flag m_keywordsIndexed;
-    mutable std::once_flag m_ioInfoFound;
+    size_t m_keywordLineCount = 0; // of the lines holding an equals sign
+    // Built once, at the first question that needs them (a file is shared between threads). Not std::call_once,
+    // whose completion wakes waiters with a system call every time.
+    mutable std::mutex m_lazyMutex;
+    mutable std::atomic<bool> m_keywordsIndexed { false };
+    mutable std::atomic<bool> m_ioInfoFound { false };
     mutable size_t m_ioInfoStart = 0;
     mutable Index<std::vector<uint32_t>> m_keywordLines;
     Index<std::string> m_deviceValues;
