@@ -165,22 +165,37 @@ size_t CEdsText::GetIoInfoStart() const
     return m_ioInfoStart;
 }
 
-std::string_view CEdsText::Derived(const std::string& key, const std::function<std::string()>& compute,
-    std::string& spill) const
+const CEdsText::EntryParts& CEdsText::Entry(std::string_view keyword,
+    const std::function<void(EntryParts&)>& compute, EntryParts& spill) const
 {
+    const EntryParts* last = m_lastEntry.load(std::memory_order_acquire);
+    if (last && last->keyword == keyword)
+        return *last;
     {
         std::lock_guard lock(m_derivedMutex);
-        const auto it = m_derived.find(key);
-        if (it != m_derived.end())
+        const auto it = m_derived.find(keyword);
+        if (it != m_derived.end()) {
+            m_lastEntry.store(&it->second, std::memory_order_release);
             return it->second;
+        }
     }
-    std::string value = compute();
+    EntryParts parts;
+    parts.keyword = std::string(keyword);
+    compute(parts);
+    size_t bytes = parts.keyword.size() + static_cast<size_t>(parts.entry.GetLength());
+    for (const CString& field : parts.fields)
+        bytes += sizeof(CString) + static_cast<size_t>(field.GetLength());
     std::lock_guard lock(m_derivedMutex);
+    const auto it = m_derived.find(keyword);
+    if (it != m_derived.end())
+        return it->second;
     // Callers ask for the keywords of the file; a runaway caller must not grow the memory without end.
-    if (m_derived.size() >= kMaxDerived || m_derivedBytes + value.size() > kMaxDerivedBytes) {
-        spill = std::move(value);
+    if (m_derived.size() >= kMaxDerived || m_derivedBytes + bytes > kMaxDerivedBytes) {
+        spill = std::move(parts);
         return spill;
     }
-    m_derivedBytes += key.size() + value.size();
-    return m_derived.emplace(key, std::move(value)).first->second;
+    m_derivedBytes += bytes;
+    const EntryParts& kept = m_derived.emplace(std::string(keyword), std::move(parts)).first->second;
+    m_lastEntry.store(&kept, std::memory_order_release);
+    return kept;
 }

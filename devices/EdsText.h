@@ -3,6 +3,8 @@
 // for every line holding "=", its keyword (the first token before "=").
 #pragma once
 
+#include "afx/String.h"
+
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -32,11 +34,18 @@ public:
     // a device drop asks for several [IO_Info] entries, and a file without the section would be scanned each time.
     size_t GetIoInfoStart() const;
 
-    // A text derived from this one (an entry's joined lines), computed once: it goes with the text when the file
-    // changes. The parameter grid asks for the same entries over and over. The view lives as long as this text, or
-    // as long as spill where the bound below left the value unkept.
-    std::string_view Derived(const std::string& key, const std::function<std::string()>& compute,
-        std::string& spill) const;
+    // What the reader gives for one entry: its joined lines and the fields of their stripped form, worked out once
+    // for the text (so they go with it when the file changes). The parameter grid asks for the same entries and
+    // fields over and over.
+    struct EntryParts {
+        std::string keyword;
+        CString entry;
+        std::vector<CString> fields; // up to the field the entry's ";" ends
+    };
+    // The parts of keyword's entry, computed by compute on first use. The reference lives as long as this text, or
+    // as long as spill where the bound below left the parts unkept.
+    const EntryParts& Entry(std::string_view keyword, const std::function<void(EntryParts&)>& compute,
+        EntryParts& spill) const;
     static constexpr size_t kMaxDerived = 16384;
     static constexpr size_t kMaxDerivedBytes = 4u << 20;
 
@@ -71,6 +80,9 @@ private:
     mutable Index<std::vector<uint32_t>> m_keywordLines;
     Index<std::string> m_deviceValues;
     mutable std::mutex m_derivedMutex;
-    mutable Index<std::string> m_derived;
+    mutable Index<EntryParts> m_derived;
     mutable size_t m_derivedBytes = 0;
+    // The entry asked for last: a grid asks for an entry's fields one after another. Entries are never removed, so
+    // the pointer stays good while the text lives.
+    mutable std::atomic<const EntryParts*> m_lastEntry { nullptr };
 };

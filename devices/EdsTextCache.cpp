@@ -5,6 +5,7 @@
 #include "win/clock.h"
 #include "win/fileapi.h"
 
+#include <atomic>
 #include <map>
 #include <mutex>
 #include <string>
@@ -24,6 +25,9 @@ struct Cache {
     std::map<std::string, Entry> entries;
     size_t bytes = 0;
     ULONGLONG clock = 0;
+    // Changed with every entry stored or dropped (under the mutex), so a text remembered at one generation is still
+    // the one the cache holds while the generation stands.
+    std::atomic<uint64_t> generation { 1 };
 };
 
 Cache& TheCache()
@@ -40,6 +44,7 @@ void RemoveLocked(Cache& cache, std::map<std::string, Entry>::iterator it)
 {
     cache.bytes -= it->second.bytes;
     cache.entries.erase(it);
+    cache.generation.fetch_add(1, std::memory_order_release);
 }
 
 void StoreLocked(Cache& cache, const std::string& key, const FileStamp& stamp, std::shared_ptr<const CEdsText> text)
@@ -63,6 +68,7 @@ void StoreLocked(Cache& cache, const std::string& key, const FileStamp& stamp, s
     entry.lastUse = ++cache.clock;
     entry.bytes = size;
     cache.bytes += size;
+    cache.generation.fetch_add(1, std::memory_order_release);
 }
 
 // Reads the file in text mode; false after the box when it cannot be opened or read.
@@ -106,6 +112,8 @@ bool ReadText(LPCTSTR path, const FileStamp& stamp, std::string& text)
 std::shared_ptr<const CEdsText> CEdsTextCache::Load(LPCTSTR path)
 {
     Cache& cache = TheCache();
+    if (auto last = CEdsErrorScope::RecallText(path, cache.generation.load(std::memory_order_acquire)))
+        return last;
     const std::string key = path ? path : "";
     // Within a user action a file trusted once stays so: its stamp stands for the rest of the action.
     FileStamp stamp;
@@ -121,6 +129,7 @@ std::shared_ptr<const CEdsText> CEdsTextCache::Load(LPCTSTR path)
         const auto it = cache.entries.find(key);
         if (it != cache.entries.end() && it->second.size == stamp.size && it->second.mtime == stamp.mtime) {
             it->second.lastUse = ++cache.clock;
+            CEdsErrorScope::RememberText(key, cache.generation.load(std::memory_order_relaxed), it->second.text);
             return it->second.text;
         }
     }
@@ -131,6 +140,7 @@ std::shared_ptr<const CEdsText> CEdsTextCache::Load(LPCTSTR path)
     if (trusted) {
         std::lock_guard lock(cache.mutex);
         StoreLocked(cache, key, stamp, text);
+        CEdsErrorScope::RememberText(key, cache.generation.load(std::memory_order_relaxed), text);
     }
     return text;
 }
@@ -162,6 +172,7 @@ void CEdsTextCache::Clear()
     std::lock_guard lock(cache.mutex);
     cache.entries.clear();
     cache.bytes = 0;
+    cache.generation.fetch_add(1, std::memory_order_release);
 }
 
 CEdsTextCache::FileStamp CEdsTextCache::StampOf(LPCTSTR path)

@@ -176,6 +176,8 @@ TEST(EdsReaderParams, FieldsOfEntryTexts)
     const std::vector<ParamCase> cases = {
         { "all fields", head + "\"Help\"" + tail, { 16, 10, 2, 1, 5, 1, 2, 3, 4, 2 } },
         { "help with commas", head + "\"Help, with, commas\"" + tail, { 16, 10, 2, 1, 5, 1, 2, 3, 4, 2 } },
+        { "long help", head + "\"Help, with commas, that, runs on, across several, blocks, of sixteen, bytes\"" + tail,
+            { 16, 10, 2, 1, 5, 1, 2, 3, 4, 2 } },
         { "empty scaling", head + "\"Help\", 0, 1, 0, , , , , , , , , 0;", { 16, 1, 1, 1, 0, 0, 0, 0, 0, 0 } },
         { "30 commas", thirty, { 16, 10, 2, 1, 5, 1, 2, 3, 4, 9 } },
         { "trailing comma", head + "\"Help\", 0, 1, 0, 7, 3, 1, 0, 0x0F, 0, 0, 0,", { 16, 7, 3, 1, 0, 15, 0, 0, 0, 0 } },
