@@ -2,21 +2,26 @@
 
 #include "devices/EdsTextRules.h"
 
+#include <cstring>
+
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
 
-CEdsText::CEdsText(std::string text)
-    : m_text(std::move(text))
+CEdsText::CEdsText(std::unique_ptr<char[]> bytes, size_t size)
+    : m_bytes(std::move(bytes))
+    , m_size(size)
 {
+    if (const void* end = m_size ? std::memchr(m_bytes.get(), 0x1A, m_size) : nullptr)
+        m_size = static_cast<size_t>(static_cast<const char*>(end) - m_bytes.get());
     SplitLines();
     IndexDeviceSection();
 }
 
 void CEdsText::SplitLines()
 {
-    const char* const text = m_text.data();
-    const size_t size = m_text.size();
+    const char* const text = m_bytes.get();
+    const size_t size = m_size;
     size_t start = 0;
     bool bracket = false;
     size_t equals = std::string::npos; // the first "=" of the line being split, from its start
@@ -25,9 +30,11 @@ void CEdsText::SplitLines()
             m_bracketLines.push_back(static_cast<uint32_t>(m_lines.size()));
         if (equals != std::string::npos) {
             m_keywordIndexBound += kIndexEntryOverhead + equals + sizeof(uint32_t);
-            ++m_keywordLineCount;
+            m_equalsLines.push_back(static_cast<uint32_t>(m_lines.size()));
         }
-        m_lines.emplace_back(text + start, end - start);
+        // A line ended by LF drops the CR before it; a CR at the end of the data stays, as text mode reads it.
+        const bool cr = end < size && end > start && text[end - 1] == '\r';
+        m_lines.emplace_back(text + start, end - start - (cr ? 1 : 0));
         start = end + 1;
         bracket = false;
         equals = std::string::npos;
@@ -69,8 +76,8 @@ void CEdsText::SplitLines()
 
 void CEdsText::IndexKeywords() const
 {
-    m_keywordLines.reserve(m_keywordLineCount);
-    for (size_t i = 0; i < m_lines.size(); ++i) {
+    m_keywordLines.reserve(m_equalsLines.size());
+    for (const uint32_t i : m_equalsLines) {
         const std::string_view line = m_lines[i];
         const size_t equals = line.find('=');
         if (equals == std::string_view::npos)
@@ -78,7 +85,7 @@ void CEdsText::IndexKeywords() const
         std::string keyword = eds::TrimToken(line.substr(0, equals));
         if (keyword.empty())
             continue;
-        m_keywordLines[std::move(keyword)].push_back(static_cast<uint32_t>(i));
+        m_keywordLines[std::move(keyword)].push_back(i);
     }
 }
 
@@ -117,7 +124,8 @@ size_t CEdsText::GetMemorySize() const
 {
     // The keyword index as it is or will be: at most an entry per line holding "=", its keyword no longer than
     // the text before the "=".
-    size_t size = m_text.size() + m_lines.size() * sizeof(std::string_view) + m_keywordIndexBound;
+    size_t size = m_size + m_lines.size() * sizeof(std::string_view) + m_equalsLines.size() * sizeof(uint32_t)
+        + m_keywordIndexBound;
     for (const auto& [keyword, value] : m_deviceValues)
         size += kIndexEntryOverhead + keyword.size() + value.size();
     return size;

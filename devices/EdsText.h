@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -16,13 +17,14 @@
 
 class CEdsText {
 public:
-    explicit CEdsText(std::string text);
+    // The file's bytes as read in binary: the text-mode rules apply here (the data ends at a Ctrl-Z, a line's CR LF
+    // reads as LF), so the bytes are not copied once more to drop the CRs.
+    CEdsText(std::unique_ptr<char[]> bytes, size_t size);
     CEdsText(const CEdsText&) = delete;
     CEdsText& operator=(const CEdsText&) = delete;
 
     size_t GetLineCount() const { return m_lines.size(); }
     std::string_view GetLine(size_t index) const { return m_lines[index]; }
-    size_t GetByteSize() const { return m_text.size(); }
     // About what the text and its indexes hold in memory, for the cache's bound.
     size_t GetMemorySize() const;
 
@@ -64,13 +66,14 @@ private:
     void IndexKeywords() const;
     void IndexDeviceSection();
 
-    std::string m_text;
+    std::unique_ptr<char[]> m_bytes;
+    size_t m_size = 0;
     std::vector<std::string_view> m_lines;
     // Found as the lines are split, so no later pass looks at every line again: the lines holding "[" (the only
     // ones that can be section headers), in order, and the memory bound of the keyword index.
     std::vector<uint32_t> m_bracketLines;
     size_t m_keywordIndexBound = 0;
-    size_t m_keywordLineCount = 0; // of the lines holding an equals sign
+    std::vector<uint32_t> m_equalsLines; // the lines holding an equals sign, for the keyword index
     // Built once, at the first question that needs them (a file is shared between threads). Not std::call_once,
     // whose completion wakes waiters with a system call every time.
     mutable std::mutex m_lazyMutex;

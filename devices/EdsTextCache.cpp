@@ -1,11 +1,12 @@
 #include "devices/EdsTextCache.h"
 
-#include "afx/StdioFile.h"
+#include "afx/File.h"
 #include "devices/EdsErrorScope.h"
 #include "win/clock.h"
 #include "win/fileapi.h"
 
 #include <atomic>
+#include <cstring>
 #include <map>
 #include <mutex>
 #include <string>
@@ -71,31 +72,40 @@ void StoreLocked(Cache& cache, const std::string& key, const FileStamp& stamp, s
     cache.generation.fetch_add(1, std::memory_order_release);
 }
 
-// Reads the file in text mode; false after the box when it cannot be opened or read.
-bool ReadText(LPCTSTR path, const FileStamp& stamp, std::string& text)
+// Reads the file's bytes; false after the box when it cannot be opened or read. CEdsText applies text mode.
+bool ReadBytes(LPCTSTR path, const FileStamp& stamp, std::unique_ptr<char[]>& bytes, size_t& size)
 {
-    CStdioFile file;
+    size = 0;
+    CFile file;
     CFileException error;
-    if (!file.Open(path, CFile::modeRead | CFile::shareDenyNone | CFile::typeText, &error)) {
+    if (!file.Open(path, CFile::modeRead | CFile::shareDenyNone, &error)) {
         CEdsErrorScope::ReportFileError(error);
         return false;
     }
     if (stamp.valid && stamp.size > CEdsTextCache::kMaxFileBytes)
         return true;
-    // Text mode only drops bytes, so the file's size is room enough: the text is not moved as it grows.
-    if (stamp.valid)
-        text.reserve(static_cast<size_t>(stamp.size));
+    // Room for the size the caller saw and a byte more, so one read meets the end of an unchanged file.
+    size_t capacity = stamp.valid ? static_cast<size_t>(stamp.size) + 1 : 65536;
+    bytes = std::make_unique_for_overwrite<char[]>(capacity);
     try {
-        char buffer[65536];
         for (;;) {
-            const UINT n = file.Read(buffer, sizeof buffer);
-            if (n == 0)
-                break;
-            if (text.size() + n > CEdsTextCache::kMaxFileBytes) {
-                text.clear();
+            if (size == capacity) {
+                const size_t larger = capacity * 2;
+                auto grown = std::make_unique_for_overwrite<char[]>(larger);
+                std::memcpy(grown.get(), bytes.get(), size);
+                bytes = std::move(grown);
+                capacity = larger;
+            }
+            const UINT wanted = static_cast<UINT>(capacity - size);
+            const UINT n = file.Read(bytes.get() + size, wanted);
+            size += n;
+            if (size > CEdsTextCache::kMaxFileBytes) {
+                size = 0;
                 break;
             }
-            text.append(buffer, n);
+            // A read gives less than asked only at the end of the file.
+            if (n < wanted)
+                break;
         }
         file.Close();
     } catch (CFileException* e) {
@@ -133,10 +143,11 @@ std::shared_ptr<const CEdsText> CEdsTextCache::Load(LPCTSTR path)
             return it->second.text;
         }
     }
-    std::string bytes;
-    if (!ReadText(path, stamp, bytes))
+    std::unique_ptr<char[]> bytes;
+    size_t size = 0;
+    if (!ReadBytes(path, stamp, bytes, size))
         return nullptr;
-    auto text = std::make_shared<const CEdsText>(std::move(bytes));
+    auto text = std::make_shared<const CEdsText>(std::move(bytes), size);
     if (trusted) {
         std::lock_guard lock(cache.mutex);
         StoreLocked(cache, key, stamp, text);
@@ -150,10 +161,11 @@ std::shared_ptr<const CEdsText> CEdsTextCache::Read(LPCTSTR path, ULONGLONG size
     FileStamp stamp;
     stamp.valid = true;
     stamp.size = size;
-    std::string bytes;
-    if (!ReadText(path, stamp, bytes))
+    std::unique_ptr<char[]> bytes;
+    size_t length = 0;
+    if (!ReadBytes(path, stamp, bytes, length))
         return nullptr;
-    return std::make_shared<const CEdsText>(std::move(bytes));
+    return std::make_shared<const CEdsText>(std::move(bytes), length);
 }
 
 void CEdsTextCache::Invalidate(LPCTSTR path)

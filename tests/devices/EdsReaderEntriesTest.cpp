@@ -69,6 +69,26 @@ TEST(EdsReaderEntries, FieldsAreBoundedAt500)
     EXPECT_EQ(Field(open, "Param1", 1), "b");
 }
 
+// The reader reads files as text mode does: CR LF is a line end, a CR elsewhere is a character of its line (at the end
+// of the data too), and a Ctrl-Z ends the data.
+TEST(EdsReaderEntries, TextModeLineEnds)
+{
+    const std::string path = Install("EDS/modes.eds",
+        std::string("Param1 = 0;\r\nParam1 = \"a\",\r\r\n\"b\";\r\n")
+            + "Param2 = 0;\nParam2 = \"c\"\r,\"d\";\r\n"
+            + "Param3 = 0;\r\nParam3 = \"e\";\r\x1A\r\nParam4 = 0;\r\nParam4 = \"f\";\r\n");
+    CEdsReader reader;
+    const std::vector<std::pair<const char*, std::string>> cases = {
+        { "Param1", " \"a\",\r\"b\";" },
+        { "Param2", " \"c\"\r,\"d\";" },
+        { "Param3", " \"e\";\r" },
+        { "Param4", "" },
+    };
+    for (const auto& [keyword, expected] : cases)
+        EXPECT_EQ(std::string(reader.GetEntry(path.c_str(), keyword)), expected) << keyword;
+    EXPECT_EQ(Field(path, "Param2", 0), "c\r");
+}
+
 TEST(EdsReaderIoInfo, FirstFieldOfEachLayout)
 {
     const std::string path = InstallFixture("EDS/io.eds", "eds/io-layouts.eds");
