@@ -12,6 +12,15 @@ struct ScopeState {
     int silent = 0;
     std::set<std::pair<std::string, int>> shown; // file name as given, cause
     std::unordered_map<std::string, CEdsTextCache::FileStamp> stamps; // path as given
+    std::string lastPath;
+    uint64_t lastGeneration = 0;
+    std::shared_ptr<const CEdsText> lastText;
+
+    void ForgetText()
+    {
+        lastPath.clear();
+        lastText.reset();
+    }
 };
 
 ScopeState& State()
@@ -39,6 +48,7 @@ CEdsErrorScope::~CEdsErrorScope()
     if (--state.depth == 0) {
         state.shown.clear();
         state.stamps.clear();
+        state.ForgetText();
     }
 }
 
@@ -71,4 +81,27 @@ void CEdsErrorScope::RememberStamp(const std::string& path, const CEdsTextCache:
         state.stamps[path] = stamp;
 }
 
-void CEdsErrorScope::ForgetStamp(const std::string& path) { State().stamps.erase(path); }
+void CEdsErrorScope::ForgetStamp(const std::string& path)
+{
+    ScopeState& state = State();
+    state.stamps.erase(path);
+    state.ForgetText();
+}
+
+std::shared_ptr<const CEdsText> CEdsErrorScope::RecallText(LPCTSTR path, uint64_t generation)
+{
+    const ScopeState& state = State();
+    if (state.depth == 0 || !state.lastText || state.lastGeneration != generation || !path || state.lastPath != path)
+        return nullptr;
+    return state.lastText;
+}
+
+void CEdsErrorScope::RememberText(const std::string& path, uint64_t generation, std::shared_ptr<const CEdsText> text)
+{
+    ScopeState& state = State();
+    if (state.depth == 0)
+        return;
+    state.lastPath = path;
+    state.lastGeneration = generation;
+    state.lastText = std::move(text);
+}

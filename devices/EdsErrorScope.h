@@ -13,6 +13,8 @@
 #include "devices/EdsTextCache.h"
 #include "win/wintypes.h"
 
+#include <cstdint>
+#include <memory>
 #include <string>
 
 class CEdsErrorScope {
@@ -31,6 +33,11 @@ public:
     // Keeps the trusted stamp of an existing file for the rest of the outermost open scope (nothing outside a scope).
     static void RememberStamp(const std::string& path, const CEdsTextCache::FileStamp& stamp);
     static void ForgetStamp(const std::string& path);
+
+    // The text the reader last gave for path in the open scopes, while the cache is at the same generation (nothing
+    // stored or dropped since): an action's run of calls on one file then skips the cache's look-up. Null otherwise.
+    static std::shared_ptr<const CEdsText> RecallText(LPCTSTR path, uint64_t generation);
+    static void RememberText(const std::string& path, uint64_t generation, std::shared_ptr<const CEdsText> text);
 
 private:
     BOOL m_bSilent;

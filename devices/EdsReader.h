@@ -21,7 +21,7 @@ public:
     CString StripToSemicolon(CString text);
 
     // [Device] values and ini values.
-    CString GetDeviceValue(CString file, CString keyword);
+    CString GetDeviceValue(const CString& file, const CString& keyword);
     CString GetIniValue(CString section, CString file, CString key);
 
     // Numbers: 32-bit, wrapping modulo 2^32.
@@ -37,19 +37,19 @@ public:
     void DeleteLinesContaining(CString file, CString text);
 
     // Entries, [IO_Info] and [Params] (EdsReaderEntries.cpp).
-    CString GetEntry(CString file, CString keyword);
-    CString GetEntryField(CString file, CString keyword, int index);
-    CString GetIoInfoValue(CString file, CString keyword);
-    int GetDefaultConnections(CString file);
-    int GetConnectionEntryNames(CString file, CString connection, CString& inputName, CString& outputName);
-    int GetIoEntrySize(CString file, CString entryName);
-    int GetParamDescriptor(CString text);
-    void GetParamScaling(CString text, int& multiplier, int& divisor, int& base, int& offset);
-    void GetParamScalingLinks(CString text, int& multiplierLink, int& divisorLink, int& baseLink, int& offsetLink);
-    int GetParamPrecision(CString text);
+    CString GetEntry(const CString& file, const CString& keyword);
+    CString GetEntryField(const CString& file, const CString& keyword, int index);
+    CString GetIoInfoValue(const CString& file, const CString& keyword);
+    int GetDefaultConnections(const CString& file);
+    int GetConnectionEntryNames(const CString& file, const CString& connection, CString& inputName, CString& outputName);
+    int GetIoEntrySize(const CString& file, const CString& entryName);
+    int GetParamDescriptor(const CString& text);
+    void GetParamScaling(const CString& text, int& multiplier, int& divisor, int& base, int& offset);
+    void GetParamScalingLinks(const CString& text, int& multiplierLink, int& divisorLink, int& baseLink, int& offsetLink);
+    int GetParamPrecision(const CString& text);
 
     // Identity key and icon table (EdsReaderCatalog.cpp).
-    CString MakeIdentityKey(CString file);
+    CString MakeIdentityKey(const CString& file);
     CString GetIconConfigEntry(CString path, CString key);
     int SetIconConfigEntry(CString path, CString key, CString number);
     // The icon table's rule, for every reader of the table: a line whose first 20 characters are the key gives the

@@ -50,7 +50,7 @@ bool AppendIconLine(LPCTSTR path, const CString& line)
 
 } // namespace
 
-CString CEdsReader::MakeIdentityKey(CString file)
+CString CEdsReader::MakeIdentityKey(const CString& file)
 {
     static const char* const keywords[] = { "VendCode", "ProdType", "ProdCode", "MajRev", "MinRev" };
     CString key;

@@ -8,8 +8,13 @@
 #include "devices/EdsTextRules.h"
 
 #include <array>
+#include <memory>
 #include <string>
 #include <string_view>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -38,17 +43,6 @@ std::string WithoutTabs(std::string_view text)
     return out;
 }
 
-// The [IO_Info] section: the index of its first line after the header, or the line count when there is none.
-size_t IoInfoStart(const CEdsText& text)
-{
-    for (size_t i = 0; i < text.GetLineCount(); ++i) {
-        const std::string_view line = text.GetLine(i);
-        if (eds::MayBeHeader(line) && !eds::IsCommentLine(line) && eds::StripBlanks(line) == "[IO_Info]")
-            return i + 1;
-    }
-    return text.GetLineCount();
-}
-
 bool EndsSection(std::string_view line)
 {
     return eds::MayBeHeader(line) && !eds::IsCommentLine(line) && eds::IsKnownHeader(eds::StripBlanks(line));
@@ -58,7 +52,7 @@ bool EndsSection(std::string_view line)
 // finding Input10, and the search ends with the section.
 size_t FindIoInfoEntry(const CEdsText& text, std::string_view keyword)
 {
-    for (size_t i = IoInfoStart(text); i < text.GetLineCount(); ++i) {
+    for (size_t i = text.GetIoInfoStart(); i < text.GetLineCount(); ++i) {
         const std::string_view line = text.GetLine(i);
         if (line.empty() || eds::IsCommentLine(line))
             continue;
@@ -121,7 +115,27 @@ std::array<size_t, kMaxSeparators + 2> CommasOutsideQuotes(std::string_view text
     std::array<size_t, kMaxSeparators + 2> positions {};
     size_t count = 0;
     bool quoted = false;
-    for (size_t i = 0; i < text.size() && count < limit; ++i) {
+    size_t i = 0;
+#ifdef __SSE2__
+    // Sixteen bytes at a time: a quote toggles the state of the bytes after it, so the quoted bytes are the running
+    // parity of the quotes before them.
+    for (; i + 16 <= text.size() && count < limit; i += 16) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i));
+        const auto quotes = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, _mm_set1_epi8('"'))));
+        auto commas = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, _mm_set1_epi8(','))));
+        unsigned inside = quotes;
+        inside ^= inside << 1;
+        inside ^= inside << 2;
+        inside ^= inside << 4;
+        inside ^= inside << 8;
+        if (quoted)
+            inside = ~inside;
+        quoted = ((inside >> 15) & 1) != 0;
+        for (commas &= ~inside & 0xFFFFu; commas != 0 && count < limit; commas &= commas - 1)
+            positions[++count] = i + static_cast<size_t>(__builtin_ctz(commas));
+    }
+#endif
+    for (; i < text.size() && count < limit; ++i) {
         if (text[i] == '"')
             quoted = !quoted;
         else if (text[i] == ',' && !quoted)
@@ -158,66 +172,72 @@ std::string JoinEntry(const CEdsText& text, std::string_view keyword)
     return entry;
 }
 
+// The entry's joined text, and the fields of its stripped form: fields end at "," or at the entry's ";", and
+// quotes are dropped from a field's text (they do not protect a comma). A field after the ";" is not there.
+void SplitEntry(const CEdsText& text, CEdsText::EntryParts& parts)
+{
+    const std::string joined = JoinEntry(text, parts.keyword);
+    parts.entry = ToCString(joined);
+    const std::string stripped = eds::StripBlanks(joined);
+    size_t start = 0;
+    for (size_t i = 0; parts.fields.size() < kMaxFields; ++i) {
+        const bool last = i == stripped.size();
+        const char c = last ? ';' : stripped[i];
+        if (c != ',' && c != ';')
+            continue;
+        const std::string_view value = std::string_view(stripped).substr(start, i - start);
+        if (!Contains(value, '"')) {
+            parts.fields.push_back(ToCString(value));
+        } else {
+            std::string unquoted;
+            for (const char q : value)
+                if (q != '"')
+                    unquoted += q;
+            parts.fields.push_back(ToCString(unquoted));
+        }
+        if (c == ';')
+            break;
+        start = i + 1;
+    }
+}
+
+const CEdsText::EntryParts* FindEntry(const CString& file, const CString& keyword, CEdsText::EntryParts& spill,
+    std::shared_ptr<const CEdsText>& text)
+{
+    text = CEdsTextCache::Load(file);
+    if (!text)
+        return nullptr;
+    const CEdsText& source = *text;
+    return &source.Entry(View(keyword), [&](CEdsText::EntryParts& parts) { SplitEntry(source, parts); }, spill);
+}
+
 } // namespace
 
 // The second entry carrying the keyword: [Params] comes before [EnumPar] in an EDS, so that is the parameter's
 // enumeration. A file in the other order gives the [Params] entry instead.
-CString CEdsReader::GetEntry(CString file, CString keyword)
+CString CEdsReader::GetEntry(const CString& file, const CString& keyword)
 {
-    const auto text = CEdsTextCache::Load(file);
-    if (!text)
-        return CString();
-    const std::string key(View(keyword));
-    std::string spill;
-    return ToCString(text->Derived("entry\n" + key, [&] { return JoinEntry(*text, key); }, spill));
+    CEdsText::EntryParts spill;
+    std::shared_ptr<const CEdsText> text;
+    const CEdsText::EntryParts* parts = FindEntry(file, keyword, spill, text);
+    return parts ? parts->entry : CString();
 }
 
-CString CEdsReader::GetEntryField(CString file, CString keyword, int index)
+CString CEdsReader::GetEntryField(const CString& file, const CString& keyword, int index)
 {
     if (index < 0 || static_cast<size_t>(index) >= kMaxFields)
         return CString();
-    const auto source = CEdsTextCache::Load(file);
-    if (!source)
+    CEdsText::EntryParts spill;
+    std::shared_ptr<const CEdsText> text;
+    const CEdsText::EntryParts* parts = FindEntry(file, keyword, spill, text);
+    if (!parts || static_cast<size_t>(index) >= parts->fields.size())
         return CString();
-    // The grid asks for each field of an entry in turn: the entry is joined and stripped once.
-    const std::string key(View(keyword));
-    std::string spill;
-    const std::string_view text = source->Derived("fields\n" + key, [&] {
-        std::string entrySpill;
-        return eds::StripBlanks(source->Derived("entry\n" + key, [&] { return JoinEntry(*source, key); }, entrySpill));
-    }, spill);
-    // Fields end at "," or at the entry's ";"; quotes are dropped from the field's text (they do not protect a comma).
-    size_t field = 0;
-    size_t start = 0;
-    size_t end = text.size();
-    for (size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c != ',' && c != ';')
-            continue;
-        if (field == static_cast<size_t>(index)) {
-            end = i;
-            break;
-        }
-        if (c == ';')
-            return CString();
-        ++field;
-        start = i + 1;
-    }
-    if (field != static_cast<size_t>(index))
-        return CString();
-    const std::string_view value = text.substr(start, end - start);
-    if (!Contains(value, '"'))
-        return ToCString(value);
-    std::string unquoted;
-    for (const char c : value)
-        if (c != '"')
-            unquoted += c;
-    return ToCString(unquoted);
+    return parts->fields[static_cast<size_t>(index)];
 }
 
 // The first field of an [IO_Info] entry. Reading stops at the entry's own ";", so an entry on one line gives its own
 // first field, never a field of a later entry.
-CString CEdsReader::GetIoInfoValue(CString file, CString keyword)
+CString CEdsReader::GetIoInfoValue(const CString& file, const CString& keyword)
 {
     const auto text = CEdsTextCache::Load(file);
     if (!text)
@@ -247,7 +267,7 @@ CString CEdsReader::GetIoInfoValue(CString file, CString keyword)
     return CString();
 }
 
-int CEdsReader::GetDefaultConnections(CString file)
+int CEdsReader::GetDefaultConnections(const CString& file)
 {
     const auto text = CEdsTextCache::Load(file);
     std::string entry;
@@ -261,7 +281,7 @@ int CEdsReader::GetDefaultConnections(CString file)
     return eds::ParseDecimal(digits);
 }
 
-int CEdsReader::GetConnectionEntryNames(CString file, CString connection, CString& inputName, CString& outputName)
+int CEdsReader::GetConnectionEntryNames(const CString& file, const CString& connection, CString& inputName, CString& outputName)
 {
     const auto text = CEdsTextCache::Load(file);
     std::string entry;
@@ -279,7 +299,7 @@ int CEdsReader::GetConnectionEntryNames(CString file, CString connection, CStrin
     return 1;
 }
 
-int CEdsReader::GetIoEntrySize(CString file, CString entryName)
+int CEdsReader::GetIoEntrySize(const CString& file, const CString& entryName)
 {
     const auto text = CEdsTextCache::Load(file);
     std::string entry;
@@ -289,7 +309,7 @@ int CEdsReader::GetIoEntrySize(CString file, CString entryName)
     return eds::ParseDecimal(WithoutTabs(eds::TrimSpace(size)));
 }
 
-int CEdsReader::GetParamDescriptor(CString text)
+int CEdsReader::GetParamDescriptor(const CString& text)
 {
     // The descriptor precedes every quoted field, so quotes are not considered.
     const std::string_view entry = View(text);
@@ -303,7 +323,7 @@ int CEdsReader::GetParamDescriptor(CString text)
     return FieldNumber(Field(entry, positions, 3));
 }
 
-void CEdsReader::GetParamScaling(CString text, int& multiplier, int& divisor, int& base, int& offset)
+void CEdsReader::GetParamScaling(const CString& text, int& multiplier, int& divisor, int& base, int& offset)
 {
     const std::string_view entry = View(text);
     const auto positions = CommasOutsideQuotes(entry, kScalingSeparators);
@@ -317,7 +337,7 @@ void CEdsReader::GetParamScaling(CString text, int& multiplier, int& divisor, in
     offset = FieldNumber(Field(entry, positions, 15));
 }
 
-void CEdsReader::GetParamScalingLinks(CString text, int& multiplierLink, int& divisorLink, int& baseLink,
+void CEdsReader::GetParamScalingLinks(const CString& text, int& multiplierLink, int& divisorLink, int& baseLink,
     int& offsetLink)
 {
     const std::string_view entry = View(text);
@@ -328,7 +348,7 @@ void CEdsReader::GetParamScalingLinks(CString text, int& multiplierLink, int& di
     offsetLink = FieldNumber(Field(entry, positions, 19));
 }
 
-int CEdsReader::GetParamPrecision(CString text)
+int CEdsReader::GetParamPrecision(const CString& text)
 {
     const std::string_view entry = View(text);
     const size_t comma = entry.rfind(',');

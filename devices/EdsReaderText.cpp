@@ -55,7 +55,7 @@ CString CEdsReader::StripBlanks(CString text) { return ToCString(eds::StripBlank
 CString CEdsReader::TrimToken(CString text) { return ToCString(eds::TrimToken(View(text))); }
 CString CEdsReader::StripToSemicolon(CString text) { return ToCString(eds::StripToSemicolon(View(text))); }
 
-CString CEdsReader::GetDeviceValue(CString file, CString keyword)
+CString CEdsReader::GetDeviceValue(const CString& file, const CString& keyword)
 {
     const auto text = CEdsTextCache::Load(file);
     std::string value;

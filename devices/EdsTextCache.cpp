@@ -1,10 +1,12 @@
 #include "devices/EdsTextCache.h"
 
-#include "afx/StdioFile.h"
+#include "afx/File.h"
 #include "devices/EdsErrorScope.h"
 #include "win/clock.h"
 #include "win/fileapi.h"
 
+#include <atomic>
+#include <cstring>
 #include <map>
 #include <mutex>
 #include <string>
@@ -24,6 +26,9 @@ struct Cache {
     std::map<std::string, Entry> entries;
     size_t bytes = 0;
     ULONGLONG clock = 0;
+    // Changed with every entry stored or dropped (under the mutex), so a text remembered at one generation is still
+    // the one the cache holds while the generation stands.
+    std::atomic<uint64_t> generation { 1 };
 };
 
 Cache& TheCache()
@@ -40,6 +45,7 @@ void RemoveLocked(Cache& cache, std::map<std::string, Entry>::iterator it)
 {
     cache.bytes -= it->second.bytes;
     cache.entries.erase(it);
+    cache.generation.fetch_add(1, std::memory_order_release);
 }
 
 void StoreLocked(Cache& cache, const std::string& key, const FileStamp& stamp, std::shared_ptr<const CEdsText> text)
@@ -63,33 +69,43 @@ void StoreLocked(Cache& cache, const std::string& key, const FileStamp& stamp, s
     entry.lastUse = ++cache.clock;
     entry.bytes = size;
     cache.bytes += size;
+    cache.generation.fetch_add(1, std::memory_order_release);
 }
 
-// Reads the file in text mode; false after the box when it cannot be opened or read.
-bool ReadText(LPCTSTR path, const FileStamp& stamp, std::string& text)
+// Reads the file's bytes; false after the box when it cannot be opened or read. CEdsText applies text mode.
+bool ReadBytes(LPCTSTR path, const FileStamp& stamp, std::unique_ptr<char[]>& bytes, size_t& size)
 {
-    CStdioFile file;
+    size = 0;
+    CFile file;
     CFileException error;
-    if (!file.Open(path, CFile::modeRead | CFile::shareDenyNone | CFile::typeText, &error)) {
+    if (!file.Open(path, CFile::modeRead | CFile::shareDenyNone, &error)) {
         CEdsErrorScope::ReportFileError(error);
         return false;
     }
     if (stamp.valid && stamp.size > CEdsTextCache::kMaxFileBytes)
         return true;
-    // Text mode only drops bytes, so the file's size is room enough: the text is not moved as it grows.
-    if (stamp.valid)
-        text.reserve(static_cast<size_t>(stamp.size));
+    // Room for the size the caller saw and a byte more, so one read meets the end of an unchanged file.
+    size_t capacity = stamp.valid ? static_cast<size_t>(stamp.size) + 1 : 65536;
+    bytes = std::make_unique_for_overwrite<char[]>(capacity);
     try {
-        char buffer[65536];
         for (;;) {
-            const UINT n = file.Read(buffer, sizeof buffer);
-            if (n == 0)
-                break;
-            if (text.size() + n > CEdsTextCache::kMaxFileBytes) {
-                text.clear();
+            if (size == capacity) {
+                const size_t larger = capacity * 2;
+                auto grown = std::make_unique_for_overwrite<char[]>(larger);
+                std::memcpy(grown.get(), bytes.get(), size);
+                bytes = std::move(grown);
+                capacity = larger;
+            }
+            const UINT wanted = static_cast<UINT>(capacity - size);
+            const UINT n = file.Read(bytes.get() + size, wanted);
+            size += n;
+            if (size > CEdsTextCache::kMaxFileBytes) {
+                size = 0;
                 break;
             }
-            text.append(buffer, n);
+            // A read gives less than asked only at the end of the file.
+            if (n < wanted)
+                break;
         }
         file.Close();
     } catch (CFileException* e) {
@@ -106,6 +122,8 @@ bool ReadText(LPCTSTR path, const FileStamp& stamp, std::string& text)
 std::shared_ptr<const CEdsText> CEdsTextCache::Load(LPCTSTR path)
 {
     Cache& cache = TheCache();
+    if (auto last = CEdsErrorScope::RecallText(path, cache.generation.load(std::memory_order_acquire)))
+        return last;
     const std::string key = path ? path : "";
     // Within a user action a file trusted once stays so: its stamp stands for the rest of the action.
     FileStamp stamp;
@@ -121,16 +139,19 @@ std::shared_ptr<const CEdsText> CEdsTextCache::Load(LPCTSTR path)
         const auto it = cache.entries.find(key);
         if (it != cache.entries.end() && it->second.size == stamp.size && it->second.mtime == stamp.mtime) {
             it->second.lastUse = ++cache.clock;
+            CEdsErrorScope::RememberText(key, cache.generation.load(std::memory_order_relaxed), it->second.text);
             return it->second.text;
         }
     }
-    std::string bytes;
-    if (!ReadText(path, stamp, bytes))
+    std::unique_ptr<char[]> bytes;
+    size_t size = 0;
+    if (!ReadBytes(path, stamp, bytes, size))
         return nullptr;
-    auto text = std::make_shared<const CEdsText>(std::move(bytes));
+    auto text = std::make_shared<const CEdsText>(std::move(bytes), size);
     if (trusted) {
         std::lock_guard lock(cache.mutex);
         StoreLocked(cache, key, stamp, text);
+        CEdsErrorScope::RememberText(key, cache.generation.load(std::memory_order_relaxed), text);
     }
     return text;
 }
@@ -140,10 +161,11 @@ std::shared_ptr<const CEdsText> CEdsTextCache::Read(LPCTSTR path, ULONGLONG size
     FileStamp stamp;
     stamp.valid = true;
     stamp.size = size;
-    std::string bytes;
-    if (!ReadText(path, stamp, bytes))
+    std::unique_ptr<char[]> bytes;
+    size_t length = 0;
+    if (!ReadBytes(path, stamp, bytes, length))
         return nullptr;
-    return std::make_shared<const CEdsText>(std::move(bytes));
+    return std::make_shared<const CEdsText>(std::move(bytes), length);
 }
 
 void CEdsTextCache::Invalidate(LPCTSTR path)
@@ -162,6 +184,7 @@ void CEdsTextCache::Clear()
     std::lock_guard lock(cache.mutex);
     cache.entries.clear();
     cache.bytes = 0;
+    cache.generation.fetch_add(1, std::memory_order_release);
 }
 
 CEdsTextCache::FileStamp CEdsTextCache::StampOf(LPCTSTR path)

@@ -123,10 +123,8 @@ CString CProjectFileReader::ReadText(BYTE lengthByte)
     return text;
 }
 
-CString CProjectFileReader::SharedText(const BYTE* bytes, DWORD length)
+void CProjectFileReader::TextKey(const BYTE* bytes, DWORD length, uint64_t (&key)[kKeyWords])
 {
-    // The text's bytes as whole words, zero past its end (the window has kOverRead bytes to spare after it).
-    uint64_t key[kKeyWords];
     std::memcpy(key, bytes, sizeof key);
     for (DWORD w = 0; w < kKeyWords; ++w) {
         const DWORD first = 8 * w;
@@ -135,6 +133,13 @@ CString CProjectFileReader::SharedText(const BYTE* bytes, DWORD length)
         else if (length < first + 8)
             key[w] &= (uint64_t { 1 } << (8 * (length - first))) - 1;
     }
+}
+
+CString CProjectFileReader::SharedText(const BYTE* bytes, DWORD length)
+{
+    // The window has kOverRead bytes to spare after the text.
+    uint64_t key[kKeyWords];
+    TextKey(bytes, length, key);
     // Mixed both ways: texts that differ only in their high bytes (numbers counting up) still spread over the sets.
     uint64_t hash = (key[0] ^ std::rotl(key[1], 17) ^ std::rotl(key[2], 31) ^ std::rotl(key[3], 47) ^ length)
         * 0x9E3779B97F4A7C15ull;
@@ -176,7 +181,10 @@ CString CProjectFileReader::ReadTextAt(int place)
     if (!m_placed)
         m_placed = std::make_unique<PlacedSlot[]>(kTextPlaces);
     PlacedSlot& slot = m_placed[place];
-    if (slot.text.GetLength() == static_cast<int>(length) && std::memcmp(slot.text.GetString(), bytes, length) == 0) {
+    uint64_t key[kKeyWords];
+    TextKey(bytes, length, key);
+    if (((slot.key[0] ^ key[0]) | (slot.key[1] ^ key[1]) | (slot.key[2] ^ key[2]) | (slot.key[3] ^ key[3])) == 0
+        && slot.text.GetLength() == static_cast<int>(length)) {
         if (!slot.lasting) {
             slot.text = AfxMakeLastingString(slot.text, static_cast<int>(length));
             slot.lasting = true;
@@ -184,6 +192,7 @@ CString CProjectFileReader::ReadTextAt(int place)
         return slot.text;
     }
     slot.text = SharedText(bytes, length);
+    std::memcpy(slot.key, key, sizeof key);
     slot.lasting = false;
     return slot.text;
 }

@@ -165,7 +165,10 @@ private:
         CString text;
     };
     CString SharedText(const BYTE* bytes, DWORD length); // kMaxCachedText bytes readable from bytes
+    // The text's bytes as whole words, zero past its end (kMaxCachedText bytes readable from bytes).
+    static void TextKey(const BYTE* bytes, DWORD length, uint64_t (&key)[kKeyWords]);
     struct PlacedSlot {
+        uint64_t key[kKeyWords] {}; // of text, as TextKey gives it
         CString text;
         bool lasting = false; // made lasting at its second read (or tried to be)
     };

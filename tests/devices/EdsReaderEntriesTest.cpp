@@ -69,6 +69,26 @@ TEST(EdsReaderEntries, FieldsAreBoundedAt500)
     EXPECT_EQ(Field(open, "Param1", 1), "b");
 }
 
+// The reader reads files as text mode does: CR LF is a line end, a CR elsewhere is a character of its line (at the end
+// of the data too), and a Ctrl-Z ends the data.
+TEST(EdsReaderEntries, TextModeLineEnds)
+{
+    const std::string path = Install("EDS/modes.eds",
+        std::string("Param1 = 0;\r\nParam1 = \"a\",\r\r\n\"b\";\r\n")
+            + "Param2 = 0;\nParam2 = \"c\"\r,\"d\";\r\n"
+            + "Param3 = 0;\r\nParam3 = \"e\";\r\x1A\r\nParam4 = 0;\r\nParam4 = \"f\";\r\n");
+    CEdsReader reader;
+    const std::vector<std::pair<const char*, std::string>> cases = {
+        { "Param1", " \"a\",\r\"b\";" },
+        { "Param2", " \"c\"\r,\"d\";" },
+        { "Param3", " \"e\";\r" },
+        { "Param4", "" },
+    };
+    for (const auto& [keyword, expected] : cases)
+        EXPECT_EQ(std::string(reader.GetEntry(path.c_str(), keyword)), expected) << keyword;
+    EXPECT_EQ(Field(path, "Param2", 0), "c\r");
+}
+
 TEST(EdsReaderIoInfo, FirstFieldOfEachLayout)
 {
     const std::string path = InstallFixture("EDS/io.eds", "eds/io-layouts.eds");
@@ -107,6 +127,30 @@ TEST(EdsReaderIoInfo, DefaultConnectionMasks)
     EXPECT_EQ(reader.GetDefaultConnections(none.c_str()), 0);
     const std::string other = Install("EDS/other.eds", "[IO_Info]\r\n\tDefaultX = 0x0001;\r\n$ Default = 0x0002;\r\n");
     EXPECT_EQ(reader.GetDefaultConnections(other.c_str()), 0);
+}
+
+// Section headers are found among the lines holding "[", wherever they stand: after a commented-out header and
+// brackets inside values, on the file's last line without a line end, with blanks inside.
+TEST(EdsReaderIoInfo, HeadersAmongLinesWithBrackets)
+{
+    struct Case {
+        const char* text;
+        const char* prodName;
+        int defaults;
+    };
+    const std::vector<Case> cases = {
+        { "$ [IO_Info]\r\nX = [1];\r\n[ IO_Info ]  $ c\r\n\tDefault = 0x0002;", "", 2 },
+        { "[Device]\r\nProdName = \"a[b]\";\r\n[IO_Info]\r\nDefault = 0x0001;\r\n", "a[b]", 1 },
+        { "[File]\r\nProdName = \"file\";\r\n  $ [Device]\r\n[Device]", "", 0 },
+        { "[IO_Info]\r\nDefault = 0x0008;\r\n[Device]\r\nProdName = last", "last", 8 },
+        { "[IO_Info] = 3;\nDefault = 0x0004;\n[Params]\nDefault = 0x0001;\n", "", 0 },
+    };
+    CEdsReader reader;
+    for (const Case& c : cases) {
+        const std::string path = Install("EDS/headers.eds", c.text);
+        EXPECT_EQ(std::string(reader.GetDeviceValue(path.c_str(), "ProdName")), c.prodName) << c.text;
+        EXPECT_EQ(reader.GetDefaultConnections(path.c_str()), c.defaults) << c.text;
+    }
 }
 
 TEST(EdsReaderIoInfo, ConnectionNamesAndSizes)
@@ -152,6 +196,8 @@ TEST(EdsReaderParams, FieldsOfEntryTexts)
     const std::vector<ParamCase> cases = {
         { "all fields", head + "\"Help\"" + tail, { 16, 10, 2, 1, 5, 1, 2, 3, 4, 2 } },
         { "help with commas", head + "\"Help, with, commas\"" + tail, { 16, 10, 2, 1, 5, 1, 2, 3, 4, 2 } },
+        { "long help", head + "\"Help, with commas, that, runs on, across several, blocks, of sixteen, bytes\"" + tail,
+            { 16, 10, 2, 1, 5, 1, 2, 3, 4, 2 } },
         { "empty scaling", head + "\"Help\", 0, 1, 0, , , , , , , , , 0;", { 16, 1, 1, 1, 0, 0, 0, 0, 0, 0 } },
         { "30 commas", thirty, { 16, 10, 2, 1, 5, 1, 2, 3, 4, 9 } },
         { "trailing comma", head + "\"Help\", 0, 1, 0, 7, 3, 1, 0, 0x0F, 0, 0, 0,", { 16, 7, 3, 1, 0, 15, 0, 0, 0, 0 } },

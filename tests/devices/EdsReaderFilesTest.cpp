@@ -239,4 +239,30 @@ TEST(EdsReaderCache, AUserActionLooksAtASettledFileOnce)
     EXPECT_EQ(std::string(reader.GetDeviceValue(path.c_str(), "VendCode")), "");
 }
 
+// Within one action the reader gives an entry's fields from what it worked out at the first call, going from file to
+// file, and drops them when it rewrites the file itself.
+TEST(EdsReaderCache, AnActionsEntriesFollowTheReadersRewrite)
+{
+    CEdsReader reader;
+    const std::string path = Install("EDS/g.eds",
+        "Param1 = 0;\r\nParam1 = \"Off\", \"On\";\r\nParam2 = 0;\r\nParam2 = \"Low\", \"High\";\r\n");
+    AgeFile("EDS/g.eds");
+    const std::string other = Install("EDS/h.eds", "Param1 = 0;\r\nParam1 = \"No\", \"Yes\";\r\n");
+    AgeFile("EDS/h.eds");
+    const auto field = [&](const std::string& file, const char* keyword, int index) {
+        return std::string(reader.GetEntryField(file.c_str(), keyword, index));
+    };
+    CEdsErrorScope action;
+    EXPECT_EQ(field(path, "Param1", 1), "On");
+    EXPECT_EQ(field(other, "Param1", 1), "Yes");
+    EXPECT_EQ(field(path, "Param1", 1), "On");
+    EXPECT_EQ(field(path, "Param2", 1), "High");
+    EXPECT_EQ(field(path, "Param1", 0), "Off");
+    reader.DeleteLinesContaining(path.c_str(), "\"On\"");
+    EXPECT_EQ(std::string(reader.GetEntry(path.c_str(), "Param1")), "");
+    EXPECT_EQ(field(path, "Param1", 1), "");
+    EXPECT_EQ(field(path, "Param2", 1), "High");
+    EXPECT_EQ(field(other, "Param1", 1), "Yes");
+}
+
 } // namespace
