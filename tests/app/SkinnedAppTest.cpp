@@ -29,7 +29,12 @@ TEST(SkinnedApp, TheApplicationStartsWithThreeSkinsAndOfficeXpCurrent)
     EXPECT_EQ(SkinNames(theApp), (std::set<std::string> { "Classic", "Office XP", "Office 2003" }));
     ASSERT_NE(theApp.GetCurrentSkin(), nullptr);
     EXPECT_EQ(std::string(theApp.GetCurrentSkin()->GetName()), "Office XP");
-    EXPECT_EQ(theApp.GetCurrentSkin()->GetToolbarSkin(), nullptr); // painters come with their controls
+    // Every painter kind whose controls exist is there: the tool bars', the tabs', the status bar's, the view's.
+    EXPECT_NE(theApp.GetCurrentSkin()->GetToolbarSkin(), nullptr);
+    EXPECT_NE(theApp.GetCurrentSkin()->GetTabSkin(), nullptr);
+    EXPECT_NE(theApp.GetCurrentSkin()->GetShortcutBarSkin(), nullptr);
+    EXPECT_NE(theApp.GetCurrentSkin()->GetStatusBarSkin(), nullptr);
+    EXPECT_NE(theApp.GetCurrentSkin()->GetViewSkin(), nullptr);
     EXPECT_TRUE(theApp.IsKindOf(RUNTIME_CLASS(CUISkinnedApp)));
 }
 

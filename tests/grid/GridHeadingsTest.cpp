@@ -161,8 +161,8 @@ TEST_F(HeadingFixture, SizingModeZeroNeverArms)
     s->m_nSizingMode = 0;
     DragFrom(Top(), {119, 10}, {149, 10});
     EXPECT_EQ(Width(1), 60);
-    // The press and release are a click on the heading cell, nothing more.
-    EXPECT_EQ(grid->calls, (std::vector<std::string> {"OnTH_LClicked 1 -1 1 0", "OnTH_LClicked 1 -1 0 0"}));
+    // The press and the release are clicks on the heading cells under them, nothing more.
+    EXPECT_EQ(grid->calls, (std::vector<std::string> {"OnTH_LClicked 1 -1 1 0", "OnTH_LClicked 2 -1 0 0"}));
 }
 
 TEST_F(HeadingFixture, DoubleClickOnAnEdgeFitsFromTwentyRowsAndTheHeadings)
