@@ -5,6 +5,7 @@
 #include "afx/Dc.h"
 #include "afx/GdiObject.h"
 #include "afx/Wnd.h"
+#include "uikit/skins/MiniFrameSkin.h"
 #include "uikit/skins/StatusBarSkin.h"
 #include "uikit/skins/ViewSkin.h"
 #include "win/input.h"
@@ -33,6 +34,7 @@ CSkin::CSkin()
 // Only the slots whose painter classes exist are ever filled; the others stay null.
 CSkin::~CSkin()
 {
+    delete m_pMiniFrameSkin;
     delete m_pStatusBarSkin;
     delete m_pViewSkin;
 }
@@ -40,6 +42,7 @@ CSkin::~CSkin()
 CSkinClassic::CSkinClassic()
 {
     m_strName = "Classic";
+    m_pMiniFrameSkin = new CMiniFrameSkinClassic;
     m_pStatusBarSkin = new CStatusBarSkinClassic;
     m_pViewSkin = new CViewSkinClassic;
 }
@@ -47,6 +50,7 @@ CSkinClassic::CSkinClassic()
 CSkinXP::CSkinXP()
 {
     m_strName = "Office XP";
+    m_pMiniFrameSkin = new CMiniFrameSkinXP(this);
     m_pStatusBarSkin = new CStatusBarSkinXP(this);
     m_pViewSkin = new CViewSkinXP(this);
 }
@@ -265,6 +269,7 @@ CSkin2003::CSkin2003()
     : CSkinXP(NoPainters {})
 {
     m_strName = "Office 2003";
+    m_pMiniFrameSkin = new CMiniFrameSkinXP(this);
     m_pStatusBarSkin = new CStatusBarSkin2003(this);
     m_pViewSkin = new CViewSkin2003(this);
     m_hMsimg32 = ::LoadLibraryA("Msimg32.dll");

@@ -1,5 +1,6 @@
 #include "afx/afx.h"
 #include "StaticInit.h"
+#include "uikit/skins/MiniFrameSkin.h"
 #include "uikit/skins/UISkinnedApp.h"
 
 namespace {
@@ -54,6 +55,14 @@ void staticinit::CheckAlpha()
         Fail("alpha: the Office 2003 skin made before main found no GradientFill");
     if (g_skinnedApp.GetCurrentSkin() == nullptr || g_skinnedApp.GetCurrentSkin()->GetViewSkin() == nullptr)
         Fail("alpha: the skinned application made before main has no current skin with a view painter");
+    for (const char* name : { "Office XP", "Office 2003" }) {
+        void* pSkin = nullptr;
+        auto* pPainter = g_skinnedApp.GetSkins().Lookup(name, pSkin)
+            ? dynamic_cast<CMiniFrameSkinXP*>(static_cast<CSkin*>(pSkin)->GetMiniFrameSkin())
+            : nullptr;
+        if (pPainter == nullptr || pPainter->GetCaptionFont()->GetSafeHandle() == nullptr)
+            Fail(std::string("alpha: the ") + name + " skin made before main has no mini-frame caption font");
+    }
     if (g_alphaMessage < 0xC000 || g_alphaMessage != ::RegisterWindowMessage("_UIPREPARE_BITMAP_"))
         Fail("alpha: the message registered before main has another number now");
     if (g_alphaTitle != "%1 was not found. (alpha)")
