@@ -5,6 +5,8 @@
 #include "afx/Dc.h"
 #include "afx/GdiObject.h"
 #include "afx/Wnd.h"
+#include "uikit/docking/UISizeControlBar.h"
+#include "uikit/skins/CaptionSkin.h"
 #include "uikit/skins/MiniFrameSkin.h"
 #include "uikit/skins/StatusBarSkin.h"
 #include "uikit/skins/ViewSkin.h"
@@ -34,6 +36,7 @@ CSkin::CSkin()
 // Only the slots whose painter classes exist are ever filled; the others stay null.
 CSkin::~CSkin()
 {
+    delete m_pCaptionSkin;
     delete m_pMiniFrameSkin;
     delete m_pStatusBarSkin;
     delete m_pViewSkin;
@@ -42,6 +45,7 @@ CSkin::~CSkin()
 CSkinClassic::CSkinClassic()
 {
     m_strName = "Classic";
+    m_pCaptionSkin = new CCaptionSkinClassic;
     m_pMiniFrameSkin = new CMiniFrameSkinClassic;
     m_pStatusBarSkin = new CStatusBarSkinClassic;
     m_pViewSkin = new CViewSkinClassic;
@@ -50,6 +54,7 @@ CSkinClassic::CSkinClassic()
 CSkinXP::CSkinXP()
 {
     m_strName = "Office XP";
+    m_pCaptionSkin = new CCaptionSkinXP(this);
     m_pMiniFrameSkin = new CMiniFrameSkinXP(this);
     m_pStatusBarSkin = new CStatusBarSkinXP(this);
     m_pViewSkin = new CViewSkinXP(this);
@@ -269,6 +274,7 @@ CSkin2003::CSkin2003()
     : CSkinXP(NoPainters {})
 {
     m_strName = "Office 2003";
+    m_pCaptionSkin = new CCaptionSkin2003(this);
     m_pMiniFrameSkin = new CMiniFrameSkinXP(this);
     m_pStatusBarSkin = new CStatusBarSkin2003(this);
     m_pViewSkin = new CViewSkin2003(this);
@@ -568,6 +574,18 @@ void CSkin2003::DrawFrameButton(CDC* pDC, const RECT& rect, UINT nState, BOOL bT
     CSkinXP::DrawFrameButton(pDC, rect, nState, bTinted, bSecond, crBackground, pWnd);
 }
 
-// The 2003 backgrounds continue the gradients of the docking-bar caption and the menu bar, whose classes come
-// with the docking and menu-bar issues; for every other window nothing is drawn.
-void CSkin2003::DrawFrameButtonBackground(CDC*, const CRect&, COLORREF, CWnd*) { }
+// The 2003 backgrounds continue the gradient of the caption the button sits on: a docking bar's caption strip here;
+// the menu bar's comes with the menu bar. For every other window nothing is drawn.
+void CSkin2003::DrawFrameButtonBackground(CDC* pDC, const CRect& button, COLORREF, CWnd* pWnd)
+{
+    auto* pBar = dynamic_cast<CUISizeControlBar*>(pWnd);
+    if (pDC == nullptr || pBar == nullptr)
+        return;
+    CRect window;
+    pBar->GetWindowRect(&window);
+    pBar->ScreenToClient(&window);
+    CRect caption(pBar->m_rectCaption);
+    caption.OffsetRect(-window.left - button.left, -window.top - button.top);
+    const BOOL horizontal = (pBar->GetBarStyle() & (CBRS_ALIGN_TOP | CBRS_ALIGN_BOTTOM)) != 0;
+    GradientFill(pDC, caption, GetLightAccentColor(), GetDarkAccentColor(), !horizontal);
+}
