@@ -144,7 +144,53 @@ void CUIStatic::DrawBackground(CDC* pDC)
 {
     CRect rect;
     GetClientRect(&rect);
-    pDC->FillSolidRect(&rect, m_crBackground);
+    const int saved = pDC->SaveDC();
+    pDC->IntersectClipRect(&rect);
+    if (m_nBackgroundMode == 0)
+        pDC->FillSolidRect(&rect, m_crBackground);
+    else if (m_nBackgroundMode >= 1 && m_nBackgroundMode <= 3)
+        DrawGradient(pDC, m_nBackgroundMode, rect.left, rect.top, rect.right, rect.bottom, m_crBackground);
+    pDC->RestoreDC(saved);
+}
+
+void CUIStatic::FillStrip(CDC* pDC, int x, int y, int cx, int cy, COLORREF crColor)
+{
+    CBrush brush(crColor);
+    CBrush* pOld = pDC->SelectObject(&brush);
+    pDC->PatBlt(x, y, cx, cy, PATCOPY);
+    pDC->SelectObject(pOld);
+}
+
+void CUIStatic::DrawGradient(CDC* pDC, int nMode, int left, int top, int right, int bottom, COLORREF crColor)
+{
+    const int width = right - left;
+    const int height = bottom - top;
+    if (pDC == nullptr || width <= 0 || height <= 0 || nMode < 1 || nMode > 3)
+        return;
+    // c - d*d*c / D*D per channel; 64 bits, as d*d*c passes 2^31 for widths above about 2,900 pixels.
+    const long long dd = nMode == 2 ? static_cast<long long>(width) * width / 4 : static_cast<long long>(width) * width;
+    auto shade = [&](long long d) {
+        auto channel = [&](long long c) { return static_cast<BYTE>(dd == 0 ? c : c - d * d * c / dd); };
+        return RGB(channel(GetRValue(crColor)), channel(GetGValue(crColor)), channel(GetBValue(crColor)));
+    };
+    const int reach = nMode == 2 ? width / 2 : width;
+    int strip = nMode == 2 ? std::max(reach / 256, 1) : (width < 256 ? 1 : width / 128);
+    strip = std::max(strip, 1);
+    int d = 0;
+    for (; d + strip <= reach; d += strip) {
+        const COLORREF colour = shade(d);
+        if (nMode != 3)
+            FillStrip(pDC, right - d - strip, top, strip, height, colour);
+        if (nMode != 1)
+            FillStrip(pDC, left + d, top, strip, height, colour);
+    }
+    // What the strips leave: the dark end (the middle for mode 2).
+    if (nMode == 1)
+        FillStrip(pDC, left, top, width - d, height, RGB(0, 0, 0));
+    else if (nMode == 3)
+        FillStrip(pDC, left + d, top, width - d, height, RGB(0, 0, 0));
+    else
+        FillStrip(pDC, left + d, top, width - 2 * d, height, RGB(0, 0, 0));
 }
 
 void CUIStatic::FitToText()

@@ -21,6 +21,10 @@ public:
     BOOL IsTextStatic() const;
     void FitToText();
     void DrawBackground(CDC* pDC);
+    // Full-height strips fading quadratically from crColor at the bright edge to black: mode 1 bright at the right
+    // edge, 2 at both edges, 3 at the left edge.
+    static void DrawGradient(CDC* pDC, int nMode, int left, int top, int right, int bottom, COLORREF crColor);
+    static void FillStrip(CDC* pDC, int x, int y, int cx, int cy, COLORREF crColor);
 
 protected:
     void PreSubclassWindow() override;
@@ -36,7 +40,7 @@ protected:
     CRect WindowRectInParent() const;
 
     COLORREF m_crBackground;
-    int m_nBackgroundMode = 0; // 0 solid; the gradient modes are drawn as solid until they are built
+    int m_nBackgroundMode = 0; // 0 solid, 1 to 3 the gradients of DrawGradient, others nothing
     COLORREF m_crText;
     CFont m_font;
     BOOL m_bToolTipEnabled = FALSE;
