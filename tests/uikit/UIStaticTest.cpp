@@ -1,7 +1,8 @@
 // The library static's gradient backgrounds, drawn off screen and read back pixel by pixel.
 #include "afx/Dc.h"
 #include "afx/GdiObject.h"
-#include "uikit/controls/UIStatic.h"
+#include "afx/AfxResources.h"
+#include "uikit/controls/UIStaticHyperLink.h"
 
 #include <gtest/gtest.h>
 
@@ -101,6 +102,47 @@ TEST(UIStaticGradient, NothingDrawnForAnEmptyRectangleOrAnUnknownMode)
     CUIStatic::DrawGradient(&screen, 1, 10, 10, 10, 40, RGB(255, 0, 0)); // zero width: no strips, no division
     CUIStatic::DrawGradient(&screen, 2, 10, 10, 11, 40, RGB(255, 0, 0));
     ::ReleaseDC(nullptr, screen.Detach());
+}
+
+} // namespace
+
+namespace {
+
+// The hyperlink's members without setters, and its tooltip's text, for the test.
+class CTestLink : public CUIStaticHyperLink {
+public:
+    CString TipText()
+    {
+        CString text;
+        if (m_toolTip.m_hWnd != nullptr)
+            m_toolTip.GetText(text, this, 1);
+        return text;
+    }
+    using CUIStatic::m_strToolTipText;
+};
+
+struct LinkWindow {
+    CWnd parent;
+    CTestLink link;
+    LinkWindow()
+    {
+        parent.CreateEx(0, AfxRegisterWndClass(0), "Links", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 300, 200),
+            nullptr, 0);
+        link.Create("Visit the site", WS_CHILD | WS_VISIBLE | SS_LEFT, CRect(10, 10, 200, 30), &parent, 1171);
+    }
+    ~LinkWindow() { parent.DestroyWindow(); }
+};
+
+TEST(UIStaticHyperLinkTip, TheTooltipShowsTheTargetOrElseTheWindowText)
+{
+    LinkWindow w;
+    w.link.SetLinkAction(CLinkAction::actionOpen, "https://example.invalid/veltrane", "", "", SW_SHOWNORMAL, 0,
+        nullptr);
+    EXPECT_EQ(w.link.TipText(), "https://example.invalid/veltrane");
+    w.link.SetLinkAction(CLinkAction::actionOpen, "", "", "", SW_SHOWNORMAL, 0, nullptr);
+    EXPECT_EQ(w.link.TipText(), "Visit the site");
+    w.link.SetWindowText("Another text");
+    EXPECT_EQ(w.link.TipText(), "Another text");
 }
 
 } // namespace

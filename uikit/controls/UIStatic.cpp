@@ -10,6 +10,7 @@ BEGIN_MESSAGE_MAP(CUIStatic, CStatic)
     ON_WM_CTLCOLOR_REFLECT()
     ON_MESSAGE(WM_SETTEXT, &CUIStatic::OnSetText)
     ON_WM_SIZE()
+    ON_WM_DESTROY()
     ON_WM_ERASEBKGND()
 END_MESSAGE_MAP()
 
@@ -21,7 +22,11 @@ CUIStatic::CUIStatic()
 {
 }
 
-CUIStatic::~CUIStatic() = default;
+CUIStatic::~CUIStatic()
+{
+    if (m_toolTip.m_hWnd != nullptr)
+        m_toolTip.DestroyWindow();
+}
 
 void CUIStatic::PreSubclassWindow()
 {
@@ -33,10 +38,49 @@ void CUIStatic::PreSubclassWindow()
 BOOL CUIStatic::InitializeStatic()
 {
     m_rcOriginal = WindowRectInParent();
+    if (m_toolTip.Create(this, 0)) {
+        CRect client;
+        GetClientRect(&client);
+        m_toolTip.AddTool(this, m_strToolTipText, &client, 1);
+    }
     UpdateToolTipText();
     if (!m_bFontCopied && CopyWindowFont())
         m_bFontCopied = TRUE;
     return TRUE;
+}
+
+BOOL CUIStatic::ApplyToolTipText()
+{
+    if (m_toolTip.m_hWnd == nullptr)
+        return FALSE;
+    m_toolTip.UpdateTipText(m_strToolTipText, this, 1);
+    return TRUE;
+}
+
+void CUIStatic::SetToolSize(int cx, int cy)
+{
+    if (m_toolTip.m_hWnd != nullptr) {
+        const CRect rect(0, 0, cx, cy);
+        m_toolTip.SetToolRect(this, 1, &rect);
+    }
+}
+
+BOOL CUIStatic::PreTranslateMessage(MSG* pMsg)
+{
+    if (m_toolTip.m_hWnd != nullptr) {
+        m_toolTip.Activate(m_bToolTipEnabled);
+        m_toolTip.RelayEvent(pMsg);
+    }
+    return CStatic::PreTranslateMessage(pMsg);
+}
+
+void CUIStatic::OnDestroy()
+{
+    if (m_toolTip.m_hWnd != nullptr) {
+        m_toolTip.DelTool(this, 1);
+        m_toolTip.DestroyWindow();
+    }
+    CStatic::OnDestroy();
 }
 
 CRect CUIStatic::WindowRectInParent() const
@@ -85,7 +129,6 @@ BOOL CUIStatic::CopyWindowFont(BOOL bUnderline)
     return created;
 }
 
-// The tooltip itself comes with the library's tooltip support; the text it would show is kept current already.
 BOOL CUIStatic::UpdateToolTipText()
 {
     if (!m_bToolTipEnabled)
@@ -95,7 +138,7 @@ BOOL CUIStatic::UpdateToolTipText()
         if (IsTextStatic() && m_hWnd != nullptr)
             GetWindowText(m_strToolTipText);
     }
-    return FALSE;
+    return ApplyToolTipText();
 }
 
 HBRUSH CUIStatic::CtlColor(CDC* pDC, UINT nCtlColor)
@@ -130,6 +173,7 @@ void CUIStatic::OnSize(UINT nType, int cx, int cy)
         return;
     }
     m_rcOriginal = WindowRectInParent();
+    SetToolSize(cx, cy);
     RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
 }
 
@@ -231,5 +275,6 @@ void CUIStatic::FitToText()
             break;
         }
     }
+    SetToolSize(rect.Width(), rect.Height());
     SetWindowPos(nullptr, rect.left, rect.top, rect.Width(), rect.Height(), SWP_NOZORDER | SWP_NOACTIVATE);
 }

@@ -204,7 +204,7 @@ BOOL CUIStaticHyperLink::UpdateToolTipText()
         if (m_strToolTipText.IsEmpty() && m_bUseWindowText && IsTextStatic() && m_hWnd != nullptr)
             GetWindowText(m_strToolTipText);
     }
-    return FALSE;
+    return ApplyToolTipText();
 }
 
 HBRUSH CUIStaticHyperLink::CtlColor(CDC* pDC, UINT nCtlColor)
