@@ -41,6 +41,17 @@ CRect WindowInClient(CUISizeControlBar* pBar)
     return window;
 }
 
+// Clips the client area out of a window DC; window gets the window rectangle in screen coordinates.
+void ExcludeClient(CDC& dc, CWnd* pWnd, CRect& window)
+{
+    pWnd->GetWindowRect(&window);
+    CRect client;
+    pWnd->GetClientRect(&client);
+    pWnd->ClientToScreen(&client);
+    client.OffsetRect(-window.left, -window.top);
+    dc.ExcludeClipRect(&client);
+}
+
 CString Title(CUISizeControlBar* pBar)
 {
     CString title;
@@ -432,13 +443,8 @@ void CCaptionSkinXP::OnDockBarNcPaint(CUISizeDockBar* pDockBar)
         return;
     CWindowDC dc(pDockBar);
     CRect window;
-    pDockBar->GetWindowRect(&window);
-    CRect client;
-    pDockBar->GetClientRect(&client);
-    pDockBar->ClientToScreen(&client);
-    client.OffsetRect(-window.left, -window.top);
+    ExcludeClient(dc, pDockBar, window);
     window.OffsetRect(-window.left, -window.top);
-    dc.ExcludeClipRect(&client);
     dc.FillSolidRect(&window, m_pScheme->GetFaceColor());
 }
 
@@ -606,12 +612,7 @@ void CCaptionSkin2003::OnDockBarNcPaint(CUISizeDockBar* pDockBar)
         return;
     CWindowDC dc(pDockBar);
     CRect window;
-    pDockBar->GetWindowRect(&window);
-    CRect client;
-    pDockBar->GetClientRect(&client);
-    pDockBar->ClientToScreen(&client);
-    client.OffsetRect(-window.left, -window.top);
-    dc.ExcludeClipRect(&client);
+    ExcludeClient(dc, pDockBar, window);
     CRect frame(window);
     if (CWnd* pParent = pDockBar->GetParent())
         pParent->GetWindowRect(&frame);
