@@ -10,6 +10,7 @@ BEGIN_MESSAGE_MAP(CUIStatic, CStatic)
     ON_WM_CTLCOLOR_REFLECT()
     ON_MESSAGE(WM_SETTEXT, &CUIStatic::OnSetText)
     ON_WM_SIZE()
+    ON_WM_DESTROY()
     ON_WM_ERASEBKGND()
 END_MESSAGE_MAP()
 
@@ -21,7 +22,11 @@ CUIStatic::CUIStatic()
 {
 }
 
-CUIStatic::~CUIStatic() = default;
+CUIStatic::~CUIStatic()
+{
+    if (m_toolTip.m_hWnd != nullptr)
+        m_toolTip.DestroyWindow();
+}
 
 void CUIStatic::PreSubclassWindow()
 {
@@ -33,10 +38,49 @@ void CUIStatic::PreSubclassWindow()
 BOOL CUIStatic::InitializeStatic()
 {
     m_rcOriginal = WindowRectInParent();
+    if (m_toolTip.Create(this, 0)) {
+        CRect client;
+        GetClientRect(&client);
+        m_toolTip.AddTool(this, m_strToolTipText, &client, 1);
+    }
     UpdateToolTipText();
     if (!m_bFontCopied && CopyWindowFont())
         m_bFontCopied = TRUE;
     return TRUE;
+}
+
+BOOL CUIStatic::ApplyToolTipText()
+{
+    if (m_toolTip.m_hWnd == nullptr)
+        return FALSE;
+    m_toolTip.UpdateTipText(m_strToolTipText, this, 1);
+    return TRUE;
+}
+
+void CUIStatic::SetToolSize(int cx, int cy)
+{
+    if (m_toolTip.m_hWnd != nullptr) {
+        const CRect rect(0, 0, cx, cy);
+        m_toolTip.SetToolRect(this, 1, &rect);
+    }
+}
+
+BOOL CUIStatic::PreTranslateMessage(MSG* pMsg)
+{
+    if (m_toolTip.m_hWnd != nullptr) {
+        m_toolTip.Activate(m_bToolTipEnabled);
+        m_toolTip.RelayEvent(pMsg);
+    }
+    return CStatic::PreTranslateMessage(pMsg);
+}
+
+void CUIStatic::OnDestroy()
+{
+    if (m_toolTip.m_hWnd != nullptr) {
+        m_toolTip.DelTool(this, 1);
+        m_toolTip.DestroyWindow();
+    }
+    CStatic::OnDestroy();
 }
 
 CRect CUIStatic::WindowRectInParent() const
@@ -85,7 +129,6 @@ BOOL CUIStatic::CopyWindowFont(BOOL bUnderline)
     return created;
 }
 
-// The tooltip itself comes with the library's tooltip support; the text it would show is kept current already.
 BOOL CUIStatic::UpdateToolTipText()
 {
     if (!m_bToolTipEnabled)
@@ -95,7 +138,7 @@ BOOL CUIStatic::UpdateToolTipText()
         if (IsTextStatic() && m_hWnd != nullptr)
             GetWindowText(m_strToolTipText);
     }
-    return FALSE;
+    return ApplyToolTipText();
 }
 
 HBRUSH CUIStatic::CtlColor(CDC* pDC, UINT nCtlColor)
@@ -130,6 +173,7 @@ void CUIStatic::OnSize(UINT nType, int cx, int cy)
         return;
     }
     m_rcOriginal = WindowRectInParent();
+    SetToolSize(cx, cy);
     RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
 }
 
@@ -144,7 +188,53 @@ void CUIStatic::DrawBackground(CDC* pDC)
 {
     CRect rect;
     GetClientRect(&rect);
-    pDC->FillSolidRect(&rect, m_crBackground);
+    const int saved = pDC->SaveDC();
+    pDC->IntersectClipRect(&rect);
+    if (m_nBackgroundMode == 0)
+        pDC->FillSolidRect(&rect, m_crBackground);
+    else if (m_nBackgroundMode >= 1 && m_nBackgroundMode <= 3)
+        DrawGradient(pDC, m_nBackgroundMode, rect.left, rect.top, rect.right, rect.bottom, m_crBackground);
+    pDC->RestoreDC(saved);
+}
+
+void CUIStatic::FillStrip(CDC* pDC, int x, int y, int cx, int cy, COLORREF crColor)
+{
+    CBrush brush(crColor);
+    CBrush* pOld = pDC->SelectObject(&brush);
+    pDC->PatBlt(x, y, cx, cy, PATCOPY);
+    pDC->SelectObject(pOld);
+}
+
+void CUIStatic::DrawGradient(CDC* pDC, int nMode, int left, int top, int right, int bottom, COLORREF crColor)
+{
+    const int width = right - left;
+    const int height = bottom - top;
+    if (pDC == nullptr || width <= 0 || height <= 0 || nMode < 1 || nMode > 3)
+        return;
+    // c - d*d*c / D*D per channel; 64 bits, as d*d*c passes 2^31 for widths above about 2,900 pixels.
+    const long long dd = nMode == 2 ? static_cast<long long>(width) * width / 4 : static_cast<long long>(width) * width;
+    auto shade = [&](long long d) {
+        auto channel = [&](long long c) { return static_cast<BYTE>(dd == 0 ? c : c - d * d * c / dd); };
+        return RGB(channel(GetRValue(crColor)), channel(GetGValue(crColor)), channel(GetBValue(crColor)));
+    };
+    const int reach = nMode == 2 ? width / 2 : width;
+    int strip = nMode == 2 ? std::max(reach / 256, 1) : (width < 256 ? 1 : width / 128);
+    strip = std::max(strip, 1);
+    int d = 0;
+    for (; d + strip <= reach; d += strip) {
+        const COLORREF colour = shade(d);
+        if (nMode != 3)
+            FillStrip(pDC, right - d - strip, top, strip, height, colour);
+        if (nMode != 1)
+            FillStrip(pDC, left + d, top, strip, height, colour);
+    }
+    // What the strips leave: the dark end (the middle for mode 2).
+    if (nMode == 1)
+        FillStrip(pDC, left, top, width - d, height, RGB(0, 0, 0));
+    else if (nMode == 3)
+        FillStrip(pDC, left + d, top, width - d, height, RGB(0, 0, 0));
+    else
+        FillStrip(pDC, left + d, top, width - 2 * d, height, RGB(0, 0, 0));
 }
 
 void CUIStatic::FitToText()
@@ -185,5 +275,6 @@ void CUIStatic::FitToText()
             break;
         }
     }
+    SetToolSize(rect.Width(), rect.Height());
     SetWindowPos(nullptr, rect.left, rect.top, rect.Width(), rect.Height(), SWP_NOZORDER | SWP_NOACTIVATE);
 }

@@ -7,6 +7,8 @@
 #include "resources/resource.h"
 #include "win/shell.h"
 
+#include <iterator>
+
 void CLinkAction::Reset()
 {
     m_hOwnerWnd = nullptr;
@@ -50,8 +52,9 @@ BOOL CLinkAction::Perform(BOOL bReportErrors)
     case actionNotify: {
         LRESULT result = 0;
         const LPARAM lParam = reinterpret_cast<LPARAM>(this);
+        // "Every top-level window" means this process's: the address in lParam means nothing to another program.
         if (m_hNotifyWnd == reinterpret_cast<HWND>(static_cast<UINT_PTR>(0xFFFF)))
-            result = ::PostMessage(HWND_BROADCAST, m_nNotifyMessage, 0, lParam);
+            result = PostToOwnTopLevelWindows(m_nNotifyMessage, lParam);
         else
             result = ::SendMessage(m_hNotifyWnd, m_nNotifyMessage, 0, lParam);
         bSuccess = result != 0;
@@ -90,10 +93,64 @@ BOOL CLinkAction::Perform(BOOL bReportErrors)
     return bSuccess;
 }
 
-// The texts of the failures come with the library's error messages; until then a failed link only stays
-// unvisited, with its last error kept for the caller.
+BOOL CLinkAction::PostToOwnTopLevelWindows(UINT nMessage, LPARAM lParam)
+{
+    struct Post {
+        UINT message;
+        LPARAM lParam;
+        BOOL ok;
+    } post { nMessage, lParam, TRUE };
+    ::EnumWindows(
+        [](HWND hWnd, LPARAM context) -> BOOL {
+            auto* p = reinterpret_cast<Post*>(context);
+            DWORD process = 0;
+            ::GetWindowThreadProcessId(hWnd, &process);
+            if (process == ::GetCurrentProcessId() && !::PostMessage(hWnd, p->message, 0, p->lParam))
+                p->ok = FALSE;
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&post));
+    return post.ok;
+}
+
+CString CLinkAction::ErrorText(int nError, int nAction)
+{
+    struct Entry {
+        int error;
+        UINT id;
+    };
+    static const Entry kTexts[] = { { -2, IDS_LINK_ERROR_UNKNOWN_ACTION }, { 0, IDS_LINK_ERROR_OUT_OF_RESOURCES },
+        { 2, IDS_LINK_ERROR_FILE_NOT_FOUND }, { 3, IDS_LINK_ERROR_PATH_NOT_FOUND },
+        { 5, IDS_LINK_ERROR_ACCESS_DENIED }, { 8, IDS_LINK_ERROR_OUT_OF_MEMORY }, { 11, IDS_LINK_ERROR_BAD_FORMAT },
+        { 26, IDS_LINK_ERROR_SHARE }, { 27, IDS_LINK_ERROR_ASSOC_INCOMPLETE }, { 28, IDS_LINK_ERROR_DDE_TIMEOUT },
+        { 29, IDS_LINK_ERROR_DDE_FAIL }, { 30, IDS_LINK_ERROR_DDE_BUSY }, { 31, IDS_LINK_ERROR_NO_ASSOC },
+        { 32, IDS_LINK_ERROR_DLL_NOT_FOUND } };
+    CString text;
+    if (nError == -3) {
+        static const UINT kNames[] = { IDS_LINK_ACTION_NONE, IDS_LINK_ACTION_USER, IDS_VERB_OPEN, IDS_VERB_PRINT,
+            IDS_VERB_EXPLORE, IDS_LINK_ACTION_EMAIL };
+        CString name;
+        if (nAction >= 0 && nAction < static_cast<int>(std::size(kNames)))
+            name.LoadString(kNames[nAction]);
+        CString format;
+        format.LoadString(IDS_LINK_ERROR_ACTION_FAILED);
+        text.Format(format, static_cast<LPCTSTR>(name));
+        return text;
+    }
+    UINT id = IDS_LINK_ERROR_UNKNOWN;
+    for (const Entry& entry : kTexts)
+        if (entry.error == nError)
+            id = entry.id;
+    text.LoadString(id);
+    return text;
+}
+
 void CLinkAction::ReportError()
 {
+    if (m_nLastError == -1)
+        return;
+    ::MessageBeep(0);
+    AfxMessageBox(ErrorText(m_nLastError, m_nAction), MB_OK | MB_ICONSTOP);
 }
 
 BEGIN_MESSAGE_MAP(CUIStaticHyperLink, CUIStatic)
@@ -147,7 +204,7 @@ BOOL CUIStaticHyperLink::UpdateToolTipText()
         if (m_strToolTipText.IsEmpty() && m_bUseWindowText && IsTextStatic() && m_hWnd != nullptr)
             GetWindowText(m_strToolTipText);
     }
-    return FALSE;
+    return ApplyToolTipText();
 }
 
 HBRUSH CUIStaticHyperLink::CtlColor(CDC* pDC, UINT nCtlColor)

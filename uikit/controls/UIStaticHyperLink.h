@@ -20,7 +20,10 @@ public:
         UINT nNotifyMessage, HWND hNotifyWnd);
     // FALSE when the action failed; the last error then tells why.
     BOOL Perform(BOOL bReportErrors);
+    // Beeps and shows the last error's text; nothing when there is none.
     virtual void ReportError();
+    // The text ReportError shows for a last error (nAction names the action of a refused notification).
+    static CString ErrorText(int nError, int nAction);
 
     HWND m_hOwnerWnd;
     int m_nAction;
@@ -29,9 +32,13 @@ public:
     CString m_strDirectory;
     int m_nShowCmd;
     UINT m_nNotifyMessage;
-    HWND m_hNotifyWnd; // 0xFFFF: every top-level window
+    HWND m_hNotifyWnd; // 0xFFFF: every top-level window of this process
     int m_nLastError;  // -1 none; a shell result up to 32, -2 an unknown action, -3 a refused notification
     HINSTANCE m_hInstance;
+
+private:
+    // Posts to every top-level window of this process; TRUE when every post succeeded.
+    static BOOL PostToOwnTopLevelWindows(UINT nMessage, LPARAM lParam);
 };
 
 class CUIStaticHyperLink : public CUIStatic {

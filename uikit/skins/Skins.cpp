@@ -5,6 +5,9 @@
 #include "afx/Dc.h"
 #include "afx/GdiObject.h"
 #include "afx/Wnd.h"
+#include "uikit/docking/UISizeControlBar.h"
+#include "uikit/skins/CaptionSkin.h"
+#include "uikit/skins/MiniFrameSkin.h"
 #include "uikit/skins/ShortcutBarSkin.h"
 #include "uikit/skins/StatusBarSkin.h"
 #include "uikit/skins/TabSkin.h"
@@ -40,6 +43,8 @@ CSkin::~CSkin()
     delete m_pShortcutBarSkin;
     delete m_pToolbarSkin;
     delete m_pSecondToolbarSkin;
+    delete m_pCaptionSkin;
+    delete m_pMiniFrameSkin;
     delete m_pStatusBarSkin;
     delete m_pViewSkin;
 }
@@ -51,6 +56,8 @@ CSkinClassic::CSkinClassic()
     m_pShortcutBarSkin = new CShortcutBarSkinClassic;
     m_pToolbarSkin = new CToolBarSkinClassic;
     m_pSecondToolbarSkin = new CToolBarSkinClassic;
+    m_pCaptionSkin = new CCaptionSkinClassic;
+    m_pMiniFrameSkin = new CMiniFrameSkinClassic;
     m_pStatusBarSkin = new CStatusBarSkinClassic;
     m_pViewSkin = new CViewSkinClassic;
 }
@@ -62,6 +69,8 @@ CSkinXP::CSkinXP()
     m_pShortcutBarSkin = new CShortcutBarSkinXP(this);
     m_pToolbarSkin = new CToolBarSkinXP(this);
     m_pSecondToolbarSkin = new CToolBarSkinXP(this);
+    m_pCaptionSkin = new CCaptionSkinXP(this);
+    m_pMiniFrameSkin = new CMiniFrameSkinXP(this);
     m_pStatusBarSkin = new CStatusBarSkinXP(this);
     m_pViewSkin = new CViewSkinXP(this);
 }
@@ -284,6 +293,8 @@ CSkin2003::CSkin2003()
     m_pShortcutBarSkin = new CShortcutBarSkin2003(this);
     m_pToolbarSkin = new CToolBarSkin2003(this);
     m_pSecondToolbarSkin = new CToolBarSkin2003(this);
+    m_pCaptionSkin = new CCaptionSkin2003(this);
+    m_pMiniFrameSkin = new CMiniFrameSkinXP(this);
     m_pStatusBarSkin = new CStatusBarSkin2003(this);
     m_pViewSkin = new CViewSkin2003(this);
     m_hMsimg32 = ::LoadLibraryA("Msimg32.dll");
@@ -582,6 +593,18 @@ void CSkin2003::DrawFrameButton(CDC* pDC, const RECT& rect, UINT nState, BOOL bT
     CSkinXP::DrawFrameButton(pDC, rect, nState, bTinted, bSecond, crBackground, pWnd);
 }
 
-// The 2003 backgrounds continue the gradients of the docking-bar caption and the menu bar, whose classes come
-// with the docking and menu-bar issues; for every other window nothing is drawn.
-void CSkin2003::DrawFrameButtonBackground(CDC*, const CRect&, COLORREF, CWnd*) { }
+// The 2003 backgrounds continue the gradient of the caption the button sits on: a docking bar's caption strip here;
+// the menu bar's comes with the menu bar. For every other window nothing is drawn.
+void CSkin2003::DrawFrameButtonBackground(CDC* pDC, const CRect& button, COLORREF, CWnd* pWnd)
+{
+    auto* pBar = dynamic_cast<CUISizeControlBar*>(pWnd);
+    if (pDC == nullptr || pBar == nullptr)
+        return;
+    CRect window;
+    pBar->GetWindowRect(&window);
+    pBar->ScreenToClient(&window);
+    CRect caption(pBar->m_rectCaption);
+    caption.OffsetRect(-window.left - button.left, -window.top - button.top);
+    const BOOL horizontal = (pBar->GetBarStyle() & (CBRS_ALIGN_TOP | CBRS_ALIGN_BOTTOM)) != 0;
+    GradientFill(pDC, caption, GetLightAccentColor(), GetDarkAccentColor(), !horizontal);
+}

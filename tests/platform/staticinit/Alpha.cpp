@@ -1,5 +1,7 @@
 #include "afx/afx.h"
 #include "StaticInit.h"
+#include "uikit/skins/CaptionSkin.h"
+#include "uikit/skins/MiniFrameSkin.h"
 #include "uikit/skins/TabSkin.h"
 #include "uikit/skins/UISkinnedApp.h"
 
@@ -62,6 +64,24 @@ void staticinit::CheckAlpha()
     LOGFONT font {};
     if (pTabs == nullptr || pTabs->GetTabFont().GetLogFont(&font) == 0 || font.lfHeight == 0)
         Fail("alpha: the Office XP tab painter made before main has no usable tab font");
+    for (const char* name : { "Office XP", "Office 2003" }) {
+        void* pSkin = nullptr;
+        auto* pPainter = g_skinnedApp.GetSkins().Lookup(name, pSkin)
+            ? dynamic_cast<CMiniFrameSkinXP*>(static_cast<CSkin*>(pSkin)->GetMiniFrameSkin())
+            : nullptr;
+        if (pPainter == nullptr || pPainter->GetCaptionFont()->GetSafeHandle() == nullptr)
+            Fail(std::string("alpha: the ") + name + " skin made before main has no mini-frame caption font");
+    }
+    for (const char* name : { "Classic", "Office XP", "Office 2003" }) {
+        void* pSkin = nullptr;
+        auto* pPainter = g_skinnedApp.GetSkins().Lookup(name, pSkin)
+            ? dynamic_cast<CCaptionSkinClassic*>(static_cast<CSkin*>(pSkin)->GetCaptionSkin())
+            : nullptr;
+        auto* pXP = dynamic_cast<CCaptionSkinXP*>(pPainter);
+        if (pPainter == nullptr || pPainter->GetCaptionFont()->GetSafeHandle() == nullptr
+            || (pXP != nullptr && pXP->GetBoldFont()->GetSafeHandle() == nullptr))
+            Fail(std::string("alpha: the ") + name + " skin made before main has no caption-painter fonts");
+    }
     if (g_alphaMessage < 0xC000 || g_alphaMessage != ::RegisterWindowMessage("_UIPREPARE_BITMAP_"))
         Fail("alpha: the message registered before main has another number now");
     if (g_alphaTitle != "%1 was not found. (alpha)")
