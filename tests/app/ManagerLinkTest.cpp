@@ -92,6 +92,19 @@ protected:
         return n;
     }
 
+    // Until the link's socket holds at least `bytes` unread bytes (real time, bounded): kelvor sends a fault's
+    // surplus as it pleases, possibly after the reply the exchange has already taken.
+    bool AwaitUnread(DWORD bytes)
+    {
+        DWORD waiting = 0;
+        for (int i = 0; i < 500; ++i) {
+            if (Frame()->m_commLink.m_socket.IOCtl(FIONREAD, &waiting) && waiting >= bytes)
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return false;
+    }
+
     // Chooses a driver in the dialog (opened by Setup > Communication Setting) and presses OK.
     void ChooseDriver(const std::string& name)
     {
@@ -304,16 +317,18 @@ TEST_F(ManagerLinkTest, EachExchangeReadsItsOwnReply)
     BYTE clean[255];
     ASSERT_EQ(Exchange(clean, sizeof clean), 51);
 
-    const json faults[] = {
-        { { "extraBytes", 5 } },
-        { { "duplicate", true } },
-        { { "split", { { "sizes", { 5, 11 } }, { "gapMs", 20 } } } },
+    // Each fault with the bytes it leaves behind the reply.
+    const std::pair<json, DWORD> faults[] = {
+        { { { "extraBytes", 5 } }, 5 },
+        { { { "duplicate", true } }, 51 },
+        { { { "split", { { "sizes", { 5, 11 } }, { "gapMs", 20 } } } }, 0 },
     };
-    for (const json& action : faults) {
+    for (const auto& [action, surplus] : faults) {
         SCOPED_TRACE(action.dump());
         kelvor.Fault(json { { "match", { { "fc", 3 } } }, { "action", action }, { "times", 1 } });
         ASSERT_EQ(Exchange(reply, sizeof reply), 51);
         EXPECT_EQ(0, std::memcmp(reply, clean, 51));
+        ASSERT_TRUE(AwaitUnread(surplus)) << "the surplus arrived";
         // The next exchange: the surplus of the last one is gone.
         std::memset(reply, 0xAA, sizeof reply);
         ASSERT_EQ(Exchange(reply, sizeof reply), 51);
