@@ -115,11 +115,10 @@ void CTabSkinXP::DrawTabCtrl(CTabCtrl* pTabCtrl)
     CBitmap* pOldItem = itemDC.SelectObject(&itemBitmap);
 
     // From now on the platform's arrows are painted by this painter.
+    const HWND arrows = FindArrows(pTabCtrl);
     auto* pSkinned = DYNAMIC_DOWNCAST(CUISkinnedTabCtrl, pTabCtrl);
-    if (pSkinned != nullptr && pSkinned->GetSpinCtrl().m_hWnd == nullptr) {
-        if (const HWND arrows = FindArrows(pTabCtrl))
-            pSkinned->GetSpinCtrl().SubclassWindow(arrows);
-    }
+    if (pSkinned != nullptr && pSkinned->GetSpinCtrl().m_hWnd == nullptr && arrows != nullptr)
+        pSkinned->GetSpinCtrl().SubclassWindow(arrows);
 
     FillBackground(&frameDC, client, pTabCtrl);
 
@@ -148,7 +147,6 @@ void CTabSkinXP::DrawTabCtrl(CTabCtrl* pTabCtrl)
 
     const int nCount = pTabCtrl->GetItemCount();
     if (nCount > 0) {
-        const HWND arrows = FindArrows(pTabCtrl);
         const bool bArrows = arrows != nullptr && ::IsWindowVisible(arrows);
         int nArrowLeft = client.right;
         if (bArrows) {

@@ -17,6 +17,9 @@ CUISkinnedApp& SkinnedApp();
 // A frame page's own loop with the framework's idle passes, until the frame closes (false) or the gallery is ending
 // while it is open (true: the caller destroys the frame and posts the quit message again with *exitCode).
 bool RunFrameLoop(HWND frame, int* exitCode);
+// A skinned page's menu bar: "Skin" with the three skins from firstSkinId on, then themeId and highlightId (the
+// stand-in visual style and the highlight colour; 0 leaves both out), then closeId to close the page.
+HMENU BuildSkinMenu(UINT firstSkinId, UINT themeId, UINT highlightId, UINT closeId);
 
 struct Page {
     UINT key = 0;             // VK_F5 ...

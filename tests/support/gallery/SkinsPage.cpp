@@ -55,6 +55,24 @@ bool RunFrameLoop(HWND frame, int* exitCode)
     return ::IsWindow(frame) != FALSE;
 }
 
+HMENU BuildSkinMenu(UINT firstSkinId, UINT themeId, UINT highlightId, UINT closeId)
+{
+    HMENU skin = ::CreatePopupMenu();
+    ::AppendMenu(skin, MF_STRING, firstSkinId, "&Classic");
+    ::AppendMenu(skin, MF_STRING, firstSkinId + 1, "Office &XP");
+    ::AppendMenu(skin, MF_STRING, firstSkinId + 2, "Office &2003");
+    ::AppendMenu(skin, MF_SEPARATOR, 0, nullptr);
+    if (themeId != 0) {
+        ::AppendMenu(skin, MF_STRING, themeId, "&Visual style (stand-in theme)");
+        ::AppendMenu(skin, MF_STRING, highlightId, "Green &highlight colour");
+        ::AppendMenu(skin, MF_SEPARATOR, 0, nullptr);
+    }
+    ::AppendMenu(skin, MF_STRING, closeId, "Close the pag&e");
+    HMENU bar = ::CreateMenu();
+    ::AppendMenu(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(skin), "&Skin");
+    return bar;
+}
+
 } // namespace gallery
 
 namespace {
@@ -194,22 +212,6 @@ void ToggleHighlight()
     }
 }
 
-HMENU BuildMenu()
-{
-    HMENU skin = ::CreatePopupMenu();
-    ::AppendMenu(skin, MF_STRING, ID_SKIN_CLASSIC, "&Classic");
-    ::AppendMenu(skin, MF_STRING, ID_SKIN_XP, "Office &XP");
-    ::AppendMenu(skin, MF_STRING, ID_SKIN_2003, "Office &2003");
-    ::AppendMenu(skin, MF_SEPARATOR, 0, nullptr);
-    ::AppendMenu(skin, MF_STRING, ID_SKIN_THEME, "&Visual style (stand-in theme)");
-    ::AppendMenu(skin, MF_STRING, ID_SKIN_HIGHLIGHT, "Green &highlight colour");
-    ::AppendMenu(skin, MF_SEPARATOR, 0, nullptr);
-    ::AppendMenu(skin, MF_STRING, ID_SKIN_CLOSE, "Close the pag&e");
-    HMENU bar = ::CreateMenu();
-    ::AppendMenu(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(skin), "&Skin");
-    return bar;
-}
-
 class CSkinsFrame : public CFrameWnd {
 public:
     CUIStatusBar m_wndStatusBar;
@@ -271,7 +273,7 @@ void Open(HWND)
     if (!pFrame->Create(nullptr, "Skins page", WS_OVERLAPPEDWINDOW, CRect(20, 40, 1250, 620), nullptr, nullptr, 0,
             &context))
         return; // the frame deleted itself
-    ::SetMenu(pFrame->m_hWnd, BuildMenu());
+    ::SetMenu(pFrame->m_hWnd, gallery::BuildSkinMenu(ID_SKIN_CLASSIC, ID_SKIN_THEME, ID_SKIN_HIGHLIGHT, ID_SKIN_CLOSE));
     app.m_pMainWnd = pFrame; // the re-skin pass starts from the main window
     pFrame->InitialUpdateFrame(nullptr, TRUE);
     if (CProgressCtrl* pProgress = pFrame->m_wndStatusBar.GetPaneProgressCtrl(2))

@@ -26,19 +26,6 @@ constexpr UINT ID_TABS_2003 = 33833;
 constexpr UINT ID_TABS_CLOSE = 33834;
 constexpr const char* kSkinNames[] = { "Classic", "Office XP", "Office 2003" };
 
-HMENU BuildMenu()
-{
-    HMENU skin = ::CreatePopupMenu();
-    ::AppendMenu(skin, MF_STRING, ID_TABS_CLASSIC, "&Classic");
-    ::AppendMenu(skin, MF_STRING, ID_TABS_XP, "Office &XP");
-    ::AppendMenu(skin, MF_STRING, ID_TABS_2003, "Office &2003");
-    ::AppendMenu(skin, MF_SEPARATOR, 0, nullptr);
-    ::AppendMenu(skin, MF_STRING, ID_TABS_CLOSE, "Close the pag&e");
-    HMENU bar = ::CreateMenu();
-    ::AppendMenu(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(skin), "&Skin");
-    return bar;
-}
-
 // A container page: a caption and an edit field, so that Tab can be seen entering the page.
 class CPage : public CWnd {
 public:
@@ -140,7 +127,7 @@ void Open(HWND)
     auto* pFrame = new CTabsFrame;
     if (!pFrame->Create(nullptr, "Tabs page", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, CRect(40, 60, 880, 520)))
         return; // the frame deleted itself
-    ::SetMenu(pFrame->m_hWnd, BuildMenu());
+    ::SetMenu(pFrame->m_hWnd, gallery::BuildSkinMenu(ID_TABS_CLASSIC, 0, 0, ID_TABS_CLOSE));
     app.m_pMainWnd = pFrame;
     pFrame->ShowWindow(SW_SHOW);
     pFrame->UpdateWindow();

@@ -258,19 +258,6 @@ BOOL MakeIconList(CImageList& list, const std::vector<UINT>& icons)
     return TRUE;
 }
 
-HMENU BuildMenu()
-{
-    HMENU skin = ::CreatePopupMenu();
-    ::AppendMenu(skin, MF_STRING, ID_TB_CLASSIC, "&Classic");
-    ::AppendMenu(skin, MF_STRING, ID_TB_XP, "Office &XP");
-    ::AppendMenu(skin, MF_STRING, ID_TB_2003, "Office &2003");
-    ::AppendMenu(skin, MF_SEPARATOR, 0, nullptr);
-    ::AppendMenu(skin, MF_STRING, ID_TB_CLOSE, "Close &page");
-    HMENU bar = ::CreateMenu();
-    ::AppendMenu(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(skin), "&Skin");
-    return bar;
-}
-
 class CToolBarsFrame : public CFrameWnd {
 public:
     CUICoolToolBar m_wndToolBar;
@@ -354,7 +341,7 @@ void Open(HWND)
     auto* pFrame = new CToolBarsFrame;
     if (!pFrame->Create(nullptr, "Tool bars page", WS_OVERLAPPEDWINDOW, CRect(20, 40, 1100, 640)))
         return; // the frame deleted itself
-    ::SetMenu(pFrame->m_hWnd, BuildMenu());
+    ::SetMenu(pFrame->m_hWnd, gallery::BuildSkinMenu(ID_TB_CLASSIC, 0, 0, ID_TB_CLOSE));
     app.m_pMainWnd = pFrame;
     pFrame->ShowWindow(SW_SHOW);
     pFrame->RecalcLayout();
