@@ -28,17 +28,6 @@ using testsupport::VirtualClock;
 
 using Frame16 = std::array<BYTE, CInterfaceUnitTransport::kFrameSize>;
 
-std::string Hex(const BYTE* p, size_t n)
-{
-    std::string out;
-    char hex[4];
-    for (size_t i = 0; i < n; ++i) {
-        std::snprintf(hex, sizeof hex, i ? " %02X" : "%02X", p[i]);
-        out += hex;
-    }
-    return out;
-}
-
 // A received frame: data length, CAN identifier at bytes 6-7, the data from byte 8.
 Frame16 Rx(BYTE length, std::initializer_list<BYTE> data)
 {
@@ -62,7 +51,7 @@ public:
     explicit ScriptedUnit(std::shared_ptr<Shared> shared) : shared_(std::move(shared)) { }
     void Send(const BYTE* pFrame) override
     {
-        shared_->sent.push_back(Hex(pFrame, kFrameSize));
+        shared_->sent.push_back(HexBytes(pFrame, kFrameSize));
         shared_->sentAt.push_back(::GetTickCount64());
     }
     int Receive(Frame* pFrames) override

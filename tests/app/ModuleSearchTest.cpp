@@ -25,29 +25,19 @@
 namespace {
 
 using namespace apptest;
+using onlinetest::HexBytes;
 using nlohmann::json;
 using testsupport::DialogScript;
 using testsupport::Input;
 using testsupport::MessageBoxScript;
 using testsupport::VirtualClock;
 
-std::string Hex(const BYTE* p, int n)
-{
-    std::string out;
-    char hex[4];
-    for (int i = 0; i < n; ++i) {
-        std::snprintf(hex, sizeof hex, i ? " %02X" : "%02X", p[i]);
-        out += hex;
-    }
-    return out;
-}
-
 // The request of a sequence number as it must appear on the wire: 04 05 00 01, the sequence, zeros to 36 bytes.
 std::string RequestHex(DWORD sequence)
 {
     BYTE b[36] = { 0x04, 0x05, 0x00, 0x01, BYTE(sequence >> 24), BYTE(sequence >> 16), BYTE(sequence >> 8),
                    BYTE(sequence) };
-    return Hex(b, 36);
+    return HexBytes(b, 36);
 }
 
 TEST(ModuleSearchPacketTest, RequestBytesSequenceWrapAndReplyLayout)
@@ -55,11 +45,11 @@ TEST(ModuleSearchPacketTest, RequestBytesSequenceWrapAndReplyLayout)
     BYTE out[40];
     std::fill(std::begin(out), std::end(out), BYTE(0xEE));
     ASSERT_EQ(CModuleSearchPacket::BuildSearchRequest(CModuleSearchPacket::SearchRequest(1), out), 36);
-    EXPECT_EQ(Hex(out, 36), RequestHex(1));
-    EXPECT_EQ(Hex(out, 10), "04 05 00 01 00 00 00 01 00 00");
+    EXPECT_EQ(HexBytes(out, 36), RequestHex(1));
+    EXPECT_EQ(HexBytes(out, 10), "04 05 00 01 00 00 00 01 00 00");
     EXPECT_EQ(out[36], 0xEE) << "36 bytes, no more";
     CModuleSearchPacket::BuildSearchRequest(CModuleSearchPacket::SearchRequest(0x12345678), out);
-    EXPECT_EQ(Hex(out, 10), "04 05 00 01 12 34 56 78 00 00");
+    EXPECT_EQ(HexBytes(out, 10), "04 05 00 01 12 34 56 78 00 00");
 
     EXPECT_EQ(CEthernetSettingDlg::NextSearchSequence(0), 1u);
     EXPECT_EQ(CEthernetSettingDlg::NextSearchSequence(1), 2u);
@@ -455,6 +445,11 @@ TEST_F(ModuleSearchTest, OkStoresTheChosenModuleAndWritesTheSixKeys)
     });
     Frame()->SendMessage(WM_COMMAND, ID_SETUP_ETHERNET, 0);
     EXPECT_EQ(comm.m_nModuleAddress, 5);
+    // Online, the setting cannot change: grey and unchecked.
+    Doc()->m_bOnline = 1;
+    EXPECT_FALSE(testsupport::QueryCommandState(ID_SETUP_ETHERNET).enabled);
+    EXPECT_FALSE(testsupport::QueryCommandState(ID_SETUP_ETHERNET).checked);
+    Doc()->m_bOnline = 0;
 }
 
 TEST_F(ModuleSearchTest, ASettingsFileThatCannotBeWrittenIsReportedAndThePathKeptForThisRun)

@@ -50,6 +50,17 @@ bool AwaitManagerPort(int port, int timeoutMs)
         std::chrono::milliseconds(timeoutMs));
 }
 
+std::string HexBytes(const BYTE* p, size_t n)
+{
+    std::string out;
+    char hex[4];
+    for (size_t i = 0; i < n; ++i) {
+        std::snprintf(hex, sizeof hex, i ? " %02X" : "%02X", p[i]);
+        out += hex;
+    }
+    return out;
+}
+
 json Node(int mac, int vendor, int productCode, const std::string& name, int minor)
 {
     return json { { "mac", mac }, { "vendor", vendor }, { "deviceType", 7 }, { "productCode", productCode },
