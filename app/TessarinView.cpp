@@ -3,6 +3,7 @@
 #include "app/TessarinView.h"
 
 #include "app/CanvasPaintCache.h"
+#include "app/InterfaceUnitTransport.h"
 #include "app/MainFrame.h"
 #include "app/TessarinApp.h"
 #include "model/TessarinDoc.h"
@@ -71,6 +72,8 @@ BEGIN_MESSAGE_MAP(CTessarinView, CSkinnedScrollView)
     ON_COMMAND(ID_SETUP_COMMUNICATION, &CTessarinView::OnCommunicationSetting)
     ON_UPDATE_COMMAND_UI(ID_SETUP_COMMUNICATION, &CTessarinView::OnUpdateCommunicationSetting)
     ON_UPDATE_COMMAND_UI(ID_SETUP_PC_INTERFACE, &CTessarinView::OnUpdateInterfaceUnitSetting)
+    ON_COMMAND(ID_SETUP_ETHERNET, &CTessarinView::OnEthernetSetting)
+    ON_UPDATE_COMMAND_UI(ID_SETUP_ETHERNET, &CTessarinView::OnUpdateEthernetSetting)
     // The online operations; the PROJECT menu's own enabling decides Update
     ON_COMMAND(ID_NETWORK_SCAN, &CTessarinView::OnScanNetwork)
     ON_UPDATE_COMMAND_UI(ID_NETWORK_SCAN, &CTessarinView::OnUpdateScanNetwork)
@@ -91,6 +94,7 @@ IMPLEMENT_DYNCREATE(CTessarinView, CScrollView)
 
 CTessarinView::CTessarinView()
     : m_nodeClipboard(std::make_unique<NodeClipboardEntry[]>(kNodeClipboardSize))
+    , m_pUnitTransport(std::make_unique<CNullInterfaceUnitTransport>())
 {
     g_selectedNetwork = -1;
     m_imageSelected.Create(48, 48, ILC_MASK, 1, 1);

@@ -20,6 +20,7 @@
 #include <vector>
 
 class CCanvasPaintCache;
+class CInterfaceUnitTransport;
 class CMainFrame;
 class CNetworkConfig;
 class CNodeConfig;
@@ -179,6 +180,8 @@ public:
     afx_msg void OnUpdateNetworkOnline(CCmdUI* pCmdUI);
     afx_msg void OnCommunicationSetting();
     afx_msg void OnUpdateCommunicationSetting(CCmdUI* pCmdUI);
+    afx_msg void OnEthernetSetting();
+    afx_msg void OnUpdateEthernetSetting(CCmdUI* pCmdUI);
     afx_msg void OnUpdateInterfaceUnitSetting(CCmdUI* pCmdUI);
     // Mapped together with the Upload and Download commands.
     afx_msg void OnUpdateNetworkUpload(CCmdUI* pCmdUI);
@@ -225,6 +228,13 @@ public:
     // At most one exchange: the request of m_nStep, then the reply's handling.
     void StepTransferCommandFamily();
     void HandleTransferCommandReply(BYTE nLength, const BYTE* pReply);
+    // Going online through the PC interface unit (TessarinViewInterfaceUnit.cpp).
+    // The unit's transport; null restores the null transport the program runs with.
+    void SetInterfaceUnitTransport(std::unique_ptr<CInterfaceUnitTransport> pTransport);
+    // Prepares and sends the message of the step in m_nIdentityAttribute for MAC ID currentNode; not ready after it.
+    void BuildInterfaceUnitFrame();
+    // Decodes the frames the unit received since the last call; a receive failure ends the walk with a box.
+    void HandleInterfaceUnitReply();
 
     // ---- state, in this order ----
     int m_nConnectFailures = 0;
@@ -472,6 +482,14 @@ private:
     void HandleCommandTransferBlock(const CLinkReply& reply);
     void TakeCommandUploadedSettings(CNetworkConfig& network, const CLinkReply& reply);
 
+    // The PC interface unit's walk (TessarinViewInterfaceUnit.cpp).
+    // A ready engine prepares the next message, else it looks at what came back.
+    void StepInterfaceUnit();
+    void TakeInterfaceUnitFrame(const BYTE* pFrame);
+    void CompleteInterfaceUnitNode();
+    // The next MAC ID; past 63 the walk ends.
+    void NextInterfaceUnitNode();
+
     // Carrying the mailbox's explicit message to the scanner (TessarinViewMonitor.cpp): one exchange per tick.
     void StepMonitorModbusFamily();
     void HandleMonitorModbusReply(BYTE nLength, const BYTE* pReply);
@@ -490,6 +508,7 @@ private:
     void TakeMonitorReply(const BYTE* pBlock, int nLengthAt, int nHeld);
 
     std::unique_ptr<CCanvasPaintCache> m_pPaintCache;
+    std::unique_ptr<CInterfaceUnitTransport> m_pUnitTransport;
     // A browse reports an icon table that cannot be read once.
     BOOL m_bIconTableReported = FALSE;
 };

@@ -44,6 +44,8 @@ constexpr int kGoOnlineCode = 7;
 constexpr int kDownloadSettingsCode = 2;
 constexpr int kUploadSettingsCode = 4;
 
+constexpr BYTE kUnitInterface = 3;
+
 bool IsLinkChannel(const CTessarinDoc& doc) { return doc.m_nInterfaceType == 1 || doc.m_nInterfaceType == 2; }
 
 } // namespace
@@ -92,19 +94,18 @@ void CTessarinView::OnEngineTick()
         m_nWatchdogTicks = 0;
         m_bStepReady = 1;
         // The interface unit's request got no answer: its scan goes on with the next MAC ID.
-        if (doc->m_nInterfaceType == 3 && op.moduleScanActive) {
-            if (op.currentNode < kLastNode)
-                ++op.currentNode;
-            else
-                op.moduleScanActive = 0;
+        if (doc->m_nInterfaceType == kUnitInterface && op.moduleScanActive) {
             m_nIdentityAttribute = 0;
+            NextInterfaceUnitNode();
         }
     }
 
     // The first line that matches runs; going online has priority over all else.
     if (op.moduleScanActive) {
-        // The interface unit's path has no transport: with interface type 3 nothing is exchanged.
-        if (m_bStepReady && IsLinkChannel(*doc))
+        // The interface unit is not reached through the manager: no request of a family goes out.
+        if (doc->m_nInterfaceType == kUnitInterface)
+            StepInterfaceUnit();
+        else if (m_bStepReady && IsLinkChannel(*doc))
             StepOnlineFamily();
         return;
     }

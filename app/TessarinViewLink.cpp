@@ -1,8 +1,9 @@
 // The link to the communication manager: the connect timer that every online command goes through, Network >
-// Online, Setup > Communication Setting and the states of the online commands.
+// Online, Setup > Communication Setting and Ethernet Setting, and the states of the online commands.
 #include "afx/afx.h"
 
 #include "app/CommSettingDlg.h"
+#include "app/EthernetSettingDlg.h"
 #include "app/MainFrame.h"
 #include "app/TessarinView.h"
 #include "model/HostLaunchInfo.h"
@@ -165,6 +166,40 @@ void CTessarinView::OnUpdateCommunicationSetting(CCmdUI* pCmdUI)
     }
     pCmdUI->Enable(TRUE);
     pCmdUI->SetCheck(doc->m_nInterfaceType == 1 ? 1 : 0);
+}
+
+void CTessarinView::OnEthernetSetting()
+{
+    CTessarinDoc* doc = GetDocument();
+    if (doc == nullptr)
+        return;
+    CEthernetSettingDlg dlg(doc, this);
+    if (doc->m_comm.m_bHasPath) {
+        dlg.m_found[0].strIp = doc->m_comm.m_strIpAddress;
+        dlg.m_found[0].strName = doc->m_comm.m_strDeviceName;
+        dlg.m_found[0].nCode = doc->m_comm.m_nCode;
+        dlg.m_nModbusAddress = doc->m_comm.m_nModuleAddress;
+    }
+    if (dlg.DoModal() != IDOK)
+        return;
+    if (doc->WriteEthernetSettings(dlg.m_nModbusAddress))
+        return;
+    CString text;
+    text.Format(CString(MAKEINTRESOURCE(IDS_COMM_SETTINGS_NOT_WRITTEN)),
+                static_cast<const char*>(CTessarinDoc::GetCommConfigPath()));
+    AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
+}
+
+void CTessarinView::OnUpdateEthernetSetting(CCmdUI* pCmdUI)
+{
+    const CTessarinDoc* doc = GetDocument();
+    if (doc == nullptr || doc->m_bOnline) {
+        pCmdUI->Enable(FALSE);
+        pCmdUI->SetCheck(0);
+        return;
+    }
+    pCmdUI->Enable(TRUE);
+    pCmdUI->SetCheck(doc->m_nInterfaceType == CTessarinDoc::kEthernetInterface ? 1 : 0);
 }
 
 void CTessarinView::OnUpdateInterfaceUnitSetting(CCmdUI* pCmdUI)

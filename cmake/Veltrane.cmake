@@ -36,8 +36,10 @@ endif()
 
 # One test executable per test folder: every .cpp in it, linked with the harness; each test case runs in a
 # process of its own with a per-test time limit, so a hang fails fast.
+# LOCKED <gtest filter> <lock>: the tests the filter names hold the CTest resource lock while they run (tests that
+# bind fixed ports, for one).
 function(veltrane_test_folder name)
-    cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+    cmake_parse_arguments(ARG "" "" "LIBS;LOCKED" ${ARGN})
     file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
     if(NOT sources)
         return()
@@ -46,8 +48,23 @@ function(veltrane_test_folder name)
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
     target_compile_options(${name} PRIVATE ${VELTRANE_WARNINGS})
     target_link_libraries(${name} PRIVATE veltrane_testsupport ${ARG_LIBS})
+    if(NOT ARG_LOCKED)
+        gtest_discover_tests(${name}
+            DISCOVERY_MODE PRE_TEST
+            DISCOVERY_TIMEOUT 60
+            PROPERTIES ${VELTRANE_TEST_PROPERTIES})
+        return()
+    endif()
+    list(GET ARG_LOCKED 0 filter)
+    list(GET ARG_LOCKED 1 lock)
     gtest_discover_tests(${name}
         DISCOVERY_MODE PRE_TEST
         DISCOVERY_TIMEOUT 60
+        TEST_FILTER "-${filter}"
         PROPERTIES ${VELTRANE_TEST_PROPERTIES})
+    gtest_discover_tests(${name}
+        DISCOVERY_MODE PRE_TEST
+        DISCOVERY_TIMEOUT 60
+        TEST_FILTER "${filter}"
+        PROPERTIES ${VELTRANE_TEST_PROPERTIES} RESOURCE_LOCK ${lock})
 endfunction()

@@ -689,3 +689,24 @@
 #define IDD_MODULE_CONFIG 410
 #define IDD_MODULE_MONITOR 418
 #define IDD_SCM_DOWNLOAD_INFO 442
+
+// ---- online.rc: Ethernet Setting (366), the module search and the Modbus TCP address ----
+// Its controls carry the RTU dialog's numbers (above).
+#define IDD_ETHERNET_SETTING 366
+#define IDC_ETHERNET_IP IDC_RTU_OUTPUT_LENGTH8        // control 1173
+#define IDC_ETHERNET_LIST IDC_RTU_OUTPUT_LINK2        // 1174
+#define IDC_ETHERNET_SEARCH IDC_RTU_OUTPUT_LINK3      // 1175
+#define IDC_ETHERNET_BROADCAST IDC_RTU_OUTPUT_LINK4   // 1176
+#define IDC_ETHERNET_PROGRESS IDC_RTU_OUTPUT_LINK5    // 1177
+#define IDC_ETHERNET_MODBUS_ADDRESS IDC_RTU_OUTPUT_LINK6 // 1178
+#define IDS_ETHERNET_ID_COLUMN 61607
+#define IDS_ETHERNET_NAME_COLUMN 61608
+#define IDS_ETHERNET_CODE_COLUMN 61609
+#define IDS_ETHERNET_IP_COLUMN 61610
+#define IDS_NO_MODULE_FOUND 61612
+#define IDS_IP_ADDRESS_INVALID 61614
+#define IDS_SEARCH_PORT_IN_USE 41060      // the program's own: port 20005 cannot be bound
+#define IDS_BROADCAST_REFUSED 41061       // the program's own: the system refuses the broadcast search
+#define IDS_COMM_SETTINGS_NOT_WRITTEN 41062 // the program's own: comcfg.ini could not be written
+// The PC interface unit's path.
+#define IDS_UNIT_COMM_FAILED 61497

@@ -17,17 +17,6 @@ using testsupport::DialogScript;
 using testsupport::MessageBoxScript;
 using testsupport::VirtualClock;
 
-std::string Bytes(const BYTE* p, int n)
-{
-    std::string out;
-    char hex[4];
-    for (int i = 0; i < n; ++i) {
-        std::snprintf(hex, sizeof hex, i ? " %02X" : "%02X", p[i]);
-        out += hex;
-    }
-    return out;
-}
-
 TEST(ExplicitMessageParseTest, ServiceDataAndHexFields)
 {
     const struct {
@@ -46,7 +35,7 @@ TEST(ExplicitMessageParseTest, ServiceDataAndHexFields)
         out[0] = 0xEE; // every parsed byte is written, a trailing blank's last one as 0
         ASSERT_EQ(CExplicitMessageDlg::ParseServiceData(c.text, out), c.ok ? TRUE : FALSE);
         if (c.ok) {
-            EXPECT_EQ(Bytes(out, 3), c.bytes);
+            EXPECT_EQ(HexBytes(out, 3), c.bytes);
         }
     }
     std::string fifty, fiftyOne;

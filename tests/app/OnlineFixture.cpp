@@ -50,6 +50,17 @@ bool AwaitManagerPort(int port, int timeoutMs)
         std::chrono::milliseconds(timeoutMs));
 }
 
+std::string HexBytes(const BYTE* p, size_t n)
+{
+    std::string out;
+    char hex[4];
+    for (size_t i = 0; i < n; ++i) {
+        std::snprintf(hex, sizeof hex, i ? " %02X" : "%02X", p[i]);
+        out += hex;
+    }
+    return out;
+}
+
 json Node(int mac, int vendor, int productCode, const std::string& name, int minor)
 {
     return json { { "mac", mac }, { "vendor", vendor }, { "deviceType", 7 }, { "productCode", productCode },
@@ -112,23 +123,29 @@ void OnlineTest::Start(const json& config, const std::string& station)
     // The configuration's first driver; an Ethernet driver (interface 3) with its first target.
     std::string driver = "SIM-SYS-1";
     std::string target;
+    int interfaceType = 1;
     if (!config.is_null() && !config.value("drivers", json::array()).empty()) {
         const json& first = config["drivers"][0];
         driver = first.value("name", driver);
         if (first.value("commInterface", 1) == 3)
             target = first["targets"][0].value("ip", "");
+        // The PC interface unit's driver (5) takes no station.
+        interfaceType = first.value("commInterface", 1) == 5 ? 3 : target.empty() ? 1 : 2;
     }
     Frame()->SendMessage(WM_COMMAND, ID_SETUP_COMMUNICATION, 0);
     DialogScript::Expect("Communication Setting", [&](DialogScript& d) {
         d.Pick(IDC_DRIVER_COMBO, driver);
-        d.Type(IDC_STATION_EDIT, station);
+        if (interfaceType != 3)
+            d.Type(IDC_STATION_EDIT, station);
         if (!target.empty())
             d.Pick(IDC_IP_COMBO, target);
         d.Ok();
     });
     VirtualClock::Advance(100);
-    ASSERT_EQ(Doc()->m_comm.m_nStation, std::stoi(station));
-    ASSERT_EQ(Doc()->m_nInterfaceType, target.empty() ? 1 : 2);
+    if (interfaceType != 3) {
+        ASSERT_EQ(Doc()->m_comm.m_nStation, std::stoi(station));
+    }
+    ASSERT_EQ(Doc()->m_nInterfaceType, interfaceType);
     Requests();
 }
 

@@ -22,6 +22,9 @@ constexpr int kSlaveUnit = 0x4130;
 // announcement, bounded generously for a loaded machine.
 bool AwaitManagerPort(int port = 0, int timeoutMs = 30000);
 
+// Bytes as kelvor logs them: two hexadecimal digits each, separated by blanks ("04 05 00 01").
+std::string HexBytes(const BYTE* p, size_t n);
+
 // A node on a scanner's network as kelvor's configuration gives it.
 json Node(int mac, int vendor, int productCode, const std::string& name, int minor = 1);
 // A scanner unit with its own MAC ID and the nodes of its network.
