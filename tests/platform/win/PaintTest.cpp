@@ -211,4 +211,53 @@ TEST(PaintChildren, MovingAChildRepaintsWhatItUncovered)
     EXPECT_EQ(Rec().Take(), (Lines { "parent WM_PAINT", "child WM_PAINT" }));
 }
 
+// A window that answers WM_PAINT by validating its whole client area gets one WM_PAINT, also when a frame paint
+// was pending with it; the WM_NCPAINT owed comes with the next BeginPaint unless RDW_NOFRAME drops it.
+TEST(PaintValidate, ValidatingTheWholeClientAreaEndsThePaint)
+{
+    Rec().messages = { WM_PAINT, WM_NCPAINT };
+    const HWND w = Make("validating", WS_POPUP | WS_VISIBLE | WS_BORDER, 0, 0, 120, 80);
+    testsupport::Pump();
+    Rec().Take();
+    int paints = 0;
+    bool beginPaint = false;
+    Rec().handlers["validating"] = [&](HWND hwnd, UINT msg, WPARAM, LPARAM, LRESULT* result) {
+        if (msg != WM_PAINT)
+            return false;
+        ++paints;
+        if (beginPaint) {
+            PAINTSTRUCT ps;
+            BeginPaint(hwnd, &ps);
+            EndPaint(hwnd, &ps);
+        } else {
+            ValidateRect(hwnd, nullptr);
+        }
+        *result = 0;
+        return true;
+    };
+    RedrawWindow(w, nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME);
+    testsupport::Pump(50);
+    EXPECT_EQ(paints, 1);
+    MSG msg {};
+    EXPECT_FALSE(PeekMessage(&msg, w, WM_PAINT, WM_PAINT, PM_NOREMOVE));
+    EXPECT_EQ(Rec().Take(), (Lines { "validating WM_PAINT" }));
+
+    // The frame paint still owed arrives with the next BeginPaint.
+    beginPaint = true;
+    InvalidateRect(w, nullptr, FALSE);
+    testsupport::Pump(50);
+    EXPECT_EQ(Rec().Take(), (Lines { "validating WM_PAINT", "validating WM_NCPAINT" }));
+
+    // RDW_NOFRAME drops it.
+    beginPaint = false;
+    RedrawWindow(w, nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME);
+    RedrawWindow(w, nullptr, nullptr, RDW_VALIDATE | RDW_NOFRAME | RDW_NOCHILDREN);
+    beginPaint = true;
+    InvalidateRect(w, nullptr, FALSE);
+    testsupport::Pump(50);
+    EXPECT_EQ(Rec().Take(), (Lines { "validating WM_PAINT" }));
+    Rec().handlers.erase("validating");
+    DestroyWindow(w);
+}
+
 } // namespace
