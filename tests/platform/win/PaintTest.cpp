@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 using namespace wintest;
 using Lines = std::vector<std::string>;
 
@@ -257,6 +260,39 @@ TEST(PaintValidate, ValidatingTheWholeClientAreaEndsThePaint)
     testsupport::Pump(50);
     EXPECT_EQ(Rec().Take(), (Lines { "validating WM_PAINT" }));
     Rec().handlers.erase("validating");
+    DestroyWindow(w);
+}
+
+// A worker that redraws a window has the window's own thread do it: the paint runs there, and the worker waits.
+TEST(PaintValidate, ARedrawFromAnotherThreadIsCarriedOutOnTheWindowsThread)
+{
+    Rec().messages = { WM_PAINT };
+    const HWND w = Make("redrawn", WS_POPUP | WS_VISIBLE, 0, 0, 80, 60);
+    testsupport::Pump();
+    Rec().Take();
+    const DWORD self = GetCurrentThreadId();
+    std::vector<DWORD> painters;
+    Rec().handlers["redrawn"] = [&](HWND hwnd, UINT msg, WPARAM, LPARAM, LRESULT* result) {
+        if (msg != WM_PAINT)
+            return false;
+        painters.push_back(GetCurrentThreadId());
+        PAINTSTRUCT ps;
+        BeginPaint(hwnd, &ps);
+        EndPaint(hwnd, &ps);
+        *result = 0;
+        return true;
+    };
+    std::atomic<bool> done { false };
+    std::atomic<BOOL> answer { FALSE };
+    std::thread worker([&] {
+        answer = RedrawWindow(w, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+        done = true;
+    });
+    EXPECT_TRUE(testsupport::PumpUntil([&] { return done.load(); }));
+    worker.join();
+    EXPECT_TRUE(answer.load());
+    EXPECT_EQ(painters, std::vector<DWORD> { self });
+    Rec().handlers.erase("redrawn");
     DestroyWindow(w);
 }
 

@@ -107,7 +107,8 @@ public:
         };
         for (const Effect& e : effects) {
             auto pStatic = std::make_unique<CTextEffectStatic>(e.depth, GM_COMPATIBLE, 1, 4);
-            pStatic->Create("", WS_CHILD | WS_VISIBLE, e.rect, this, 0);
+            pStatic->Create("", WS_CHILD | WS_VISIBLE | (e.depth == 0 && e.escapement == 0 ? WS_BORDER : 0), e.rect,
+                this, 0);
             LOGFONT lf {};
             pStatic->GetLogFont(&lf);
             lf.lfHeight = -22;
@@ -123,7 +124,8 @@ public:
         }
         m_effects[2]->Set3dOutline(TRUE, FALSE, RGB(255, 255, 255), RGB(64, 64, 64), FALSE);
         m_effects[2]->SetDottedBorder(TRUE);
-        m_effects[2]->SetTextColor(::GetSysColor(COLOR_BTNFACE), TRUE);
+        // Nearly the face colour: the outline finds the strokes where the text differs from the background.
+        m_effects[2]->SetTextColor(RGB(200, 196, 188), TRUE);
         m_effects[3]->SetScroll(2, 0, 40);
         m_effects[3]->RestartScrollThread(TRUE);
 
@@ -134,6 +136,8 @@ public:
             m_gradients[i].SetGradient(i + 1, colours[i]);
         }
         m_link.Create("Open the project's site", WS_CHILD | WS_VISIBLE | SS_LEFT, CRect(10, 280, 250, 300), this, 1171);
+        m_link.SetFont(CFont::FromHandle(static_cast<HFONT>(::GetStockObject(DEFAULT_GUI_FONT))));
+        m_link.CopyWindowFont();
         m_link.SetLinkAction(CLinkAction::actionOpen, "http://127.0.0.1/", nullptr, nullptr, SW_SHOWNORMAL, 0, nullptr);
         return TRUE;
     }
