@@ -186,6 +186,8 @@ COLORREF CDC::SetBkColor(COLORREF crColor) { return ::SetBkColor(m_hDC, crColor)
 COLORREF CDC::GetBkColor() const { return ::GetBkColor(m_hAttribDC); }
 int CDC::SetBkMode(int nBkMode) { return ::SetBkMode(m_hDC, nBkMode); }
 int CDC::GetBkMode() const { return ::GetBkMode(m_hAttribDC); }
+int CDC::SetGraphicsMode(int nMode) { return ::SetGraphicsMode(m_hDC, nMode); }
+int CDC::GetGraphicsMode() const { return ::GetGraphicsMode(m_hAttribDC); }
 COLORREF CDC::SetTextColor(COLORREF crColor) { return ::SetTextColor(m_hDC, crColor); }
 COLORREF CDC::GetTextColor() const { return ::GetTextColor(m_hAttribDC); }
 int CDC::SetROP2(int nDrawMode) { return ::SetROP2(m_hDC, nDrawMode); }

@@ -60,6 +60,8 @@ public:
     COLORREF GetBkColor() const;
     int SetBkMode(int nBkMode);
     int GetBkMode() const;
+    int SetGraphicsMode(int nMode);
+    int GetGraphicsMode() const;
     virtual COLORREF SetTextColor(COLORREF crColor);
     COLORREF GetTextColor() const;
     int SetROP2(int nDrawMode);

@@ -228,6 +228,18 @@ LPSTR _strdup(LPCSTR psz)
 
 int lstrlen(LPCTSTR psz) { return psz ? static_cast<int>(std::strlen(psz)) : 0; }
 
+LPTSTR CharNext(LPCTSTR psz)
+{
+    if (psz == nullptr || *psz == 0)
+        return const_cast<LPTSTR>(psz);
+    const auto lead = static_cast<unsigned char>(psz[0]);
+    const int length = lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3 : lead >= 0xF0 && lead <= 0xF4 ? 4 : 1;
+    for (int i = 1; i < length; ++i)
+        if ((static_cast<unsigned char>(psz[i]) & 0xC0) != 0x80)
+            return const_cast<LPTSTR>(psz + 1);
+    return const_cast<LPTSTR>(psz + length);
+}
+
 LPTSTR lstrcpy(LPTSTR dest, LPCTSTR src)
 {
     if (dest == nullptr || src == nullptr)

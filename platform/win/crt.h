@@ -89,6 +89,10 @@ LPTSTR lstrcpyn(LPTSTR dest, LPCTSTR src, int iMaxLength); // at most iMaxLength
 LPTSTR lstrcat(LPTSTR dest, LPCTSTR src);
 int lstrcmp(LPCTSTR a, LPCTSTR b);
 int lstrcmpi(LPCTSTR a, LPCTSTR b);
+// The next character of a string in the program's code page (UTF-8): past a whole well-formed sequence, else past
+// one byte; at the terminating zero it stays there.
+LPTSTR CharNext(LPCTSTR psz);
+inline LPSTR CharNextA(LPCSTR psz) { return CharNext(psz); }
 inline int lstrlenA(LPCSTR psz) { return lstrlen(psz); }
 inline LPSTR lstrcpyA(LPSTR dest, LPCSTR src) { return lstrcpy(dest, src); }
 inline LPSTR lstrcpynA(LPSTR dest, LPCSTR src, int n) { return lstrcpyn(dest, src, n); }

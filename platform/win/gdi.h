@@ -375,6 +375,10 @@ constexpr int OPAQUE = 2;
 #define TA_RTLREADING 256
 #define TA_MASK (TA_BASELINE + TA_CENTER + TA_UPDATECP + TA_RTLREADING)
 
+// Graphics modes: in GM_ADVANCED a font's orientation turns its characters apart from its escapement.
+#define GM_COMPATIBLE 1
+#define GM_ADVANCED 2
+
 #define ETO_OPAQUE 0x0002
 #define ETO_CLIPPED 0x0004
 #define ETO_GLYPH_INDEX 0x0010
@@ -617,6 +621,8 @@ UINT SetTextAlign(HDC dc, UINT align);
 UINT GetTextAlign(HDC dc);
 int SetTextCharacterExtra(HDC dc, int extra);
 int GetTextCharacterExtra(HDC dc);
+int SetGraphicsMode(HDC dc, int mode);
+int GetGraphicsMode(HDC dc);
 int SetStretchBltMode(HDC dc, int mode);
 int GetStretchBltMode(HDC dc);
 int SetPolyFillMode(HDC dc, int mode);

@@ -21,6 +21,7 @@ struct DcState {
     int rop2 = R2_COPYPEN;
     UINT textAlign = TA_LEFT | TA_TOP | TA_NOUPDATECP;
     int charExtra = 0;
+    int graphicsMode = GM_COMPATIBLE;
     int stretchMode = BLACKONWHITE;
     int polyFillMode = ALTERNATE;
     int arcDirection = AD_COUNTERCLOCKWISE;

@@ -286,25 +286,23 @@ int Core(HDC dc, LPCTSTR text, int length, LPRECT rect, UINT format, int tabChar
                 run.offsets.push_back(g.offset);
             }
             run.width = line.width;
-            if (!(format & DT_PREFIXONLY))
-                DrawTextLine(canvas, *font, run, canvas.X(x), canvas.Y(y), opaque, clip);
             // Prefixed characters are underlined on the row below the baseline.
-            int penX = x;
+            std::vector<display::RasterRect> underlines;
+            int penX = 0;
             for (const Glyph& g : line.glyphs) {
-                if (g.prefixed) {
-                    const display::RasterRect under { canvas.X(penX), canvas.Y(y + m.ascent + 1), canvas.X(penX + g.advance),
-                        canvas.Y(y + m.ascent + 2) };
-                    const uint32_t ink = canvas.Pixel(d.state.textColor);
-                    for (const display::RasterRect& c : canvas.clip()) {
-                        display::RasterRect r = display::Intersect(under, c);
-                        if (clip)
-                            r = display::Intersect(r, *clip);
-                        display::FillRect(canvas.raster(), r, ink);
-                        canvas.Touch(r);
-                    }
-                }
+                if (g.prefixed)
+                    underlines.push_back({ penX, m.ascent + 1, penX + g.advance, m.ascent + 2 });
                 penX += g.advance;
             }
+            // DT_PREFIXONLY draws the underlines alone.
+            if (format & DT_PREFIXONLY) {
+                run.codes.clear();
+                run.advances.clear();
+                run.offsets.clear();
+            }
+            // A turned font turns each line about its own top-left, as laid out upright.
+            DrawTextLine(canvas, *font, run, canvas.X(x), canvas.Y(y), opaque && !(format & DT_PREFIXONLY), clip,
+                TurnOf(d, canvas.X(x), canvas.Y(y)), underlines);
         }
     }
     if (single && (format & (DT_VCENTER | DT_BOTTOM)))

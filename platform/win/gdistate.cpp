@@ -86,6 +86,16 @@ UINT GetTextAlign(HDC dc) { return Read(dc, &DcState::textAlign, static_cast<UIN
 int SetTextCharacterExtra(HDC dc, int extra) { return Exchange(dc, &DcState::charExtra, extra, static_cast<int>(0x80000000)); }
 int GetTextCharacterExtra(HDC dc) { return Read(dc, &DcState::charExtra, static_cast<int>(0x80000000)); }
 
+int SetGraphicsMode(HDC dc, int mode)
+{
+    if (mode != GM_COMPATIBLE && mode != GM_ADVANCED) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    return Exchange(dc, &DcState::graphicsMode, mode, 0);
+}
+int GetGraphicsMode(HDC dc) { return Read(dc, &DcState::graphicsMode, 0); }
+
 int SetStretchBltMode(HDC dc, int mode)
 {
     if (mode < BLACKONWHITE || mode > HALFTONE) {

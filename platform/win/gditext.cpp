@@ -54,8 +54,141 @@ void MeasureText(display::Font& font, const char* text, int length, int extra, T
     }
 }
 
+namespace {
+
+// Sine and cosine of tenths of a degree, exact at the quarter turns so that turned pixels land on whole pixels.
+void SinCos(int tenths, double& sine, double& cosine)
+{
+    const int t = ((tenths % 3600) + 3600) % 3600;
+    if (t % 900 == 0) {
+        static constexpr int sines[] = { 0, 1, 0, -1 };
+        sine = sines[t / 900];
+        cosine = sines[(t / 900 + 1) % 4];
+        return;
+    }
+    const double a = t * 3.14159265358979323846 / 1800.0;
+    sine = std::sin(a);
+    cosine = std::cos(a);
+}
+
+struct Rotation {
+    double s = 0;
+    double c = 1;
+    // Counter-clockwise on a screen whose y grows downward.
+    void Apply(double x, double y, double& outX, double& outY) const
+    {
+        outX = x * c + y * s;
+        outY = -x * s + y * c;
+    }
+    void Undo(double x, double y, double& outX, double& outY) const
+    {
+        outX = x * c - y * s;
+        outY = x * s + y * c;
+    }
+};
+
+// Copies the covered pixels of the upright cell, columns [u0, u1), turned: the column u0 sits on the baseline at
+// base, the rows run from top (relative to the baseline's point) in the character's own direction.
+void CopyTurned(Canvas& canvas, const display::Raster& cell, int u0, int u1, double baseX, double baseY, double top,
+    const Rotation& r, const std::vector<display::RasterRect>& rects)
+{
+    const double corners[4][2] = { { 0, top }, { double(u1 - u0), top }, { 0, top + cell.height },
+        { double(u1 - u0), top + cell.height } };
+    double minX = 1e18, minY = 1e18, maxX = -1e18, maxY = -1e18;
+    for (const auto& k : corners) {
+        double x = 0, y = 0;
+        r.Apply(k[0], k[1], x, y);
+        minX = std::min(minX, baseX + x);
+        maxX = std::max(maxX, baseX + x);
+        minY = std::min(minY, baseY + y);
+        maxY = std::max(maxY, baseY + y);
+    }
+    const display::RasterRect box { static_cast<int>(std::floor(minX)), static_cast<int>(std::floor(minY)),
+        static_cast<int>(std::ceil(maxX)) + 1, static_cast<int>(std::ceil(maxY)) + 1 };
+    display::Raster& raster = canvas.raster();
+    for (const display::RasterRect& c : rects) {
+        const display::RasterRect area = display::Intersect(display::Intersect(box, c), raster.Bounds());
+        if (area.IsEmpty())
+            continue;
+        display::RasterRect touched { area.right, area.bottom, area.left, area.top };
+        for (int py = area.top; py < area.bottom; ++py) {
+            for (int px = area.left; px < area.right; ++px) {
+                double s = 0, t = 0;
+                r.Undo(px + 0.5 - baseX, py + 0.5 - baseY, s, t);
+                const int u = u0 + static_cast<int>(std::floor(s));
+                const int v = static_cast<int>(std::floor(t - top));
+                if (u < u0 || u >= u1 || v < 0 || v >= cell.height)
+                    continue;
+                const uint32_t p = cell.At(u, v);
+                if (display::AlphaOf(p) == 0)
+                    continue;
+                raster.At(px, py) = p;
+                touched = { std::min(touched.left, px), std::min(touched.top, py), std::max(touched.right, px + 1),
+                    std::max(touched.bottom, py + 1) };
+            }
+        }
+        if (!touched.IsEmpty())
+            canvas.Touch(touched);
+    }
+}
+
+// A turned line: drawn upright into a cell of its own, then copied pixel by pixel at its turn. With escapement and
+// orientation apart, each character turns about its own point on the turned baseline.
+void DrawTurned(Canvas& canvas, display::Font& font, const TextLine& line, int x, int y, bool opaque,
+    const TextTurn& turn, const std::vector<display::RasterRect>& marks, const std::vector<display::RasterRect>& rects)
+{
+    const DcState& s = canvas.dc().state;
+    display::Raster cell;
+    if (line.width <= 0 || !cell.Reset(line.width, font.Metrics().height, 0))
+        return;
+    if (opaque)
+        display::FillRect(cell, cell.Bounds(), canvas.Pixel(s.bkColor));
+    const uint32_t ink = canvas.Pixel(s.textColor);
+    if (!line.codes.empty())
+        font.Draw(cell, 0, 0, line.codes.data(), static_cast<int>(line.codes.size()), line.advances.data(), ink,
+            { cell.Bounds() });
+    for (const display::RasterRect& m : marks)
+        display::FillRect(cell, m, ink);
+
+    Rotation along;
+    SinCos(turn.escapement, along.s, along.c);
+    Rotation each;
+    SinCos(turn.orientation, each.s, each.c);
+    const double left = x - turn.pivotX;
+    const double top = y - turn.pivotY;
+    if ((turn.escapement - turn.orientation) % 3600 == 0) {
+        double bx = 0, by = 0;
+        along.Apply(left, 0, bx, by);
+        CopyTurned(canvas, cell, 0, line.width, turn.pivotX + bx, turn.pivotY + by, top, each, rects);
+        return;
+    }
+    int pen = 0;
+    for (const int advance : line.advances) {
+        double bx = 0, by = 0;
+        along.Apply(left + pen, 0, bx, by);
+        if (advance > 0)
+            CopyTurned(canvas, cell, pen, std::min(pen + advance, line.width), turn.pivotX + bx, turn.pivotY + by, top,
+                each, rects);
+        pen += advance;
+    }
+}
+
+} // namespace
+
+TextTurn TurnOf(const DeviceContext& dc, int pivotX, int pivotY)
+{
+    TextTurn turn;
+    turn.pivotX = pivotX;
+    turn.pivotY = pivotY;
+    if (const Font* font = dc.state.font.as<Font>()) {
+        turn.escapement = font->logFont.lfEscapement;
+        turn.orientation = dc.state.graphicsMode == GM_ADVANCED ? font->logFont.lfOrientation : turn.escapement;
+    }
+    return turn;
+}
+
 void DrawTextLine(Canvas& canvas, display::Font& font, const TextLine& line, int x, int y, bool opaque,
-    const display::RasterRect* clip)
+    const display::RasterRect* clip, const TextTurn& turn, const std::vector<display::RasterRect>& marks)
 {
     std::vector<display::RasterRect> rects;
     for (const display::RasterRect& c : canvas.clip()) {
@@ -65,6 +198,10 @@ void DrawTextLine(Canvas& canvas, display::Font& font, const TextLine& line, int
     }
     if (rects.empty())
         return;
+    if (!turn.Upright()) {
+        DrawTurned(canvas, font, line, x, y, opaque, turn, marks, rects);
+        return;
+    }
     const DcState& s = canvas.dc().state;
     const display::FontMetrics& m = font.Metrics();
     display::Raster& raster = canvas.raster();
@@ -77,10 +214,19 @@ void DrawTextLine(Canvas& canvas, display::Font& font, const TextLine& line, int
             canvas.Touch(r);
         }
     }
+    const uint32_t ink = canvas.Pixel(s.textColor);
+    for (const display::RasterRect& mark : marks) {
+        const display::RasterRect placed { x + mark.left, y + mark.top, x + mark.right, y + mark.bottom };
+        for (const display::RasterRect& c : rects) {
+            const display::RasterRect r = display::Intersect(placed, c);
+            display::FillRect(raster, r, ink);
+            canvas.Touch(r);
+        }
+    }
     if (line.codes.empty())
         return;
     const display::RasterRect touched = font.Draw(raster, x, y, line.codes.data(), static_cast<int>(line.codes.size()),
-        line.advances.data(), canvas.Pixel(s.textColor), rects);
+        line.advances.data(), ink, rects);
     canvas.Touch(touched);
 }
 
@@ -163,12 +309,16 @@ BOOL Output(HDC dc, int x, int y, UINT options, const RECT* rect, LPCTSTR text, 
             if (options & ETO_CLIPPED)
                 clip = &box;
         }
-        DrawTextLine(canvas, *font, line, canvas.X(left), canvas.Y(top), d.state.bkMode == OPAQUE, clip);
+        DrawTextLine(canvas, *font, line, canvas.X(left), canvas.Y(top), d.state.bkMode == OPAQUE, clip,
+            TurnOf(d, canvas.X(ref.x), canvas.Y(ref.y)));
     }
-    if (align & TA_UPDATECP) {
-        const int logicalWidth = ToLogicalX(d, line.width);
-        if ((align & TA_CENTER) != TA_CENTER)
-            d.state.position.x += (align & TA_RIGHT) ? -logicalWidth : logicalWidth;
+    if (align & TA_UPDATECP && (align & TA_CENTER) != TA_CENTER) {
+        // The current position moves along the baseline, turned with the escapement.
+        const int logicalWidth = ToLogicalX(d, line.width) * ((align & TA_RIGHT) ? -1 : 1);
+        const TextTurn turn = TurnOf(d, 0, 0);
+        const double a = turn.escapement * 3.14159265358979323846 / 1800.0;
+        d.state.position.x += static_cast<LONG>(std::lround(logicalWidth * std::cos(a)));
+        d.state.position.y -= static_cast<LONG>(std::lround(logicalWidth * std::sin(a)));
     }
     return TRUE;
 }

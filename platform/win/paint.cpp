@@ -48,6 +48,7 @@ void Invalidate(Window& w, const Region& region, bool erase, bool frame, Childre
         w.eraseNeeded |= erase;
     }
     w.frameNeeded |= frame;
+    w.frameInUpdate |= frame;
     w.internalPaint |= internal;
     Count(w);
     if (!Recurse(w, mode) || region.IsEmpty())
@@ -71,9 +72,12 @@ void Invalidate(Window& w, const Region& region, bool erase, bool frame, Childre
 void Validate(Window& w, const Region* region, Children mode)
 {
     if (region == nullptr) {
+        // The whole window is validated: no WM_PAINT is due any more. A WM_NCPAINT owed stays owed to the next
+        // BeginPaint (RDW_NOFRAME drops it).
         w.update.Clear();
         w.eraseNeeded = false;
         w.internalPaint = false;
+        w.frameInUpdate = false;
     } else {
         w.update.Subtract(*region);
         if (w.update.IsEmpty())
@@ -132,7 +136,7 @@ bool FindIn(const WindowPtr& w, ThreadQueue& q, HWND filter, HWND& out)
 
 } // namespace
 
-bool NeedsPaint(const Window& w) { return !w.update.IsEmpty() || w.frameNeeded || w.internalPaint; }
+bool NeedsPaint(const Window& w) { return !w.update.IsEmpty() || w.frameInUpdate || w.internalPaint; }
 
 bool FindWindowToPaint(ThreadQueue& q, HWND filter, HWND& out)
 {
@@ -158,6 +162,7 @@ void ClearPaintState(Window& w)
     w.update.Clear();
     w.eraseNeeded = false;
     w.frameNeeded = false;
+    w.frameInUpdate = false;
     w.internalPaint = false;
     w.eraseUnhandled = false;
     Count(w);
@@ -202,6 +207,7 @@ void EraseNow(Window& w, bool children)
         return;
     if (self->frameNeeded) {
         self->frameNeeded = false;
+        self->frameInUpdate = false;
         Count(*self);
         SendTo(self, WM_NCPAINT, 1, 0);
         if (Gone(self))
@@ -338,6 +344,7 @@ HDC BeginPaint(HWND hWnd, LPPAINTSTRUCT lpPaint)
     if (!w || lpPaint == nullptr)
         return nullptr;
     HideCaretForPaint(hWnd);
+    w->frameInUpdate = false;
     if (w->frameNeeded) {
         w->frameNeeded = false;
         SendTo(w, WM_NCPAINT, 1, 0);
@@ -392,6 +399,13 @@ BOOL RedrawWindow(HWND hWnd, const RECT* lprcUpdate, HRGN hrgnUpdate, UINT flags
     const WindowPtr w = WindowOrFail(hWnd);
     if (!w)
         return FALSE;
+    if (!IsCurrentThread(*w)) {
+        // Another thread's window: its own thread updates its regions and paints it, while this one waits.
+        const std::optional<RECT> rect = lprcUpdate ? std::optional<RECT>(*lprcUpdate) : std::nullopt;
+        return static_cast<BOOL>(CallOnWindowThread(w, [hWnd, rect, hrgnUpdate, flags] {
+            return static_cast<LRESULT>(RedrawWindow(hWnd, rect ? &*rect : nullptr, hrgnUpdate, flags));
+        }));
+    }
     const Children mode = ChildrenMode(flags);
     Region region(RECT { 0, 0, w->client.right - w->client.left, w->client.bottom - w->client.top });
     if (hrgnUpdate != nullptr) {
@@ -407,8 +421,10 @@ BOOL RedrawWindow(HWND hWnd, const RECT* lprcUpdate, HRGN hrgnUpdate, UINT flags
         Invalidate(*w, Region(), false, false, Children::None, true);
     if (flags & RDW_VALIDATE) {
         Validate(*w, (hrgnUpdate || lprcUpdate) ? &region : nullptr, mode);
-        if (flags & RDW_NOFRAME)
+        if (flags & RDW_NOFRAME) {
             w->frameNeeded = false;
+            w->frameInUpdate = false;
+        }
         if (flags & RDW_NOERASE)
             w->eraseNeeded = false;
         if (flags & RDW_NOINTERNALPAINT)

@@ -187,9 +187,11 @@ bool PeekInternal(ThreadQueue& q, MSG& out, HWND filter, UINT min, UINT max, UIN
 }
 
 LRESULT SendAcrossThreads(const std::shared_ptr<ThreadQueue>& target, HWND hwnd, UINT msg, WPARAM wParam,
-                          LPARAM lParam, bool notify, DWORD timeoutMs, bool* timedOut)
+                          LPARAM lParam, bool notify, DWORD timeoutMs, bool* timedOut,
+                          std::function<LRESULT()> call = nullptr)
 {
     auto sent = std::make_shared<SentMessage>();
+    sent->call = std::move(call);
     sent->hwnd = hwnd;
     sent->message = msg;
     sent->wParam = wParam;
@@ -305,7 +307,7 @@ bool ProcessSentMessages(ThreadQueue& q)
         q.receiving.push_back(s);
         LRESULT result = 0;
         if (const WindowPtr w = FindWindowRecord(s->hwnd); w && IsCurrentThread(*w))
-            result = CallWindowProcedure(w, s->message, s->wParam, s->lParam);
+            result = s->call ? s->call() : CallWindowProcedure(w, s->message, s->wParam, s->lParam);
         q.receiving.pop_back();
         if (s->notify || !s->sender)
             continue;
@@ -316,6 +318,16 @@ bool ProcessSentMessages(ThreadQueue& q)
         }
         s->sender->wake.Signal();
     }
+}
+
+LRESULT CallOnWindowThread(const WindowPtr& w, std::function<LRESULT()> call)
+{
+    if (IsCurrentThread(*w))
+        return call();
+    const auto target = QueueOfThread(w->threadId);
+    if (!target)
+        return 0;
+    return SendAcrossThreads(target, w->handle, WM_NULL, 0, 0, false, INFINITE, nullptr, std::move(call));
 }
 
 bool WaitForQueue(const ModalLoop* loop)

@@ -9,6 +9,7 @@
 #include "win/windowimpl.h"
 
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -37,6 +38,7 @@ struct SentMessage {
     bool notify = false; // SendNotifyMessage: nobody waits
     bool done = false;   // guarded by the sender's queue mutex
     std::shared_ptr<ThreadQueue> sender;
+    std::function<LRESULT()> call; // set: the layer's own work run on the window's thread instead of its procedure
 };
 
 struct ThreadQueue {
@@ -74,6 +76,9 @@ void PostToQueue(ThreadQueue& q, const MSG& msg, bool inputLane);
 void DropQueuedMessages(HWND hwnd); // of a destroyed window: posted and input messages
 // Runs the cross-thread sends waiting for this thread. TRUE when any ran.
 bool ProcessSentMessages(ThreadQueue& q);
+// Runs call on w's thread and returns its result: at once on that thread, else handed over like a sent message
+// while the caller waits (answering what is sent to it meanwhile). 0 when w's thread has ended.
+LRESULT CallOnWindowThread(const WindowPtr& w, std::function<LRESULT()> call);
 // Blocks the calling thread until something may have arrived (or the next timer is due); in tests, asks the idle
 // hook instead of sleeping. FALSE when the hook found nothing left to happen (WM_QUIT has been posted).
 bool WaitForQueue(const ModalLoop* loop);

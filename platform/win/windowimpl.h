@@ -84,7 +84,8 @@ struct Window {
     // Painting: the update region in client coordinates and what BeginPaint still owes.
     Region update;
     bool eraseNeeded = false;
-    bool frameNeeded = false;
+    bool frameNeeded = false;   // a WM_NCPAINT is owed, sent by the next BeginPaint or early erase
+    bool frameInUpdate = false; // the frame is part of the update region: a WM_PAINT is due for it
     bool internalPaint = false;
     bool inPaint = false;
     bool eraseUnhandled = false; // WM_ERASEBKGND sent early returned FALSE: BeginPaint reports fErase TRUE

@@ -2,6 +2,11 @@
 #include "afx/Dc.h"
 #include "afx/GdiObject.h"
 #include "afx/AfxResources.h"
+#include "support/Input.h"
+#include "support/MessageBoxScript.h"
+#include "support/PixelGrab.h"
+#include "support/Pump.h"
+#include "support/ShellRecorder.h"
 #include "uikit/controls/UIStaticHyperLink.h"
 
 #include <gtest/gtest.h>
@@ -143,6 +148,128 @@ TEST(UIStaticHyperLinkTip, TheTooltipShowsTheTargetOrElseTheWindowText)
     EXPECT_EQ(w.link.TipText(), "Visit the site");
     w.link.SetWindowText("Another text");
     EXPECT_EQ(w.link.TipText(), "Another text");
+}
+
+// A click follows the link: an empty target takes the window text, e-mail goes to "mailto:" and the address, and a
+// click that fails is reported and leaves the link unvisited.
+TEST(UIStaticHyperLinkClick, TheClickFollowsTheTargetOrTheWindowText)
+{
+    struct Case {
+        int action;
+        const char* target;
+        const char* opened; // nullptr: the shell refuses it
+    };
+    const Case cases[] = {
+        { CLinkAction::actionOpen, "", "http://127.0.0.1/veltrane" },
+        { CLinkAction::actionMail, "someone@example.invalid", "mailto:someone@example.invalid" },
+        { CLinkAction::actionOpen, "/nonexistent/veltrane-link-target.txt", nullptr },
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.target);
+        LinkWindow w;
+        w.link.SetWindowText("http://127.0.0.1/veltrane");
+        w.link.SetLinkAction(k.action, k.target, "", "", SW_SHOWNORMAL, 0, nullptr);
+        testsupport::Pump();
+        testsupport::ShellRecorder::Clear();
+        if (!k.opened)
+            testsupport::MessageBoxScript::ExpectText("The specified file was not found.");
+        testsupport::Input::Click(testsupport::Input::At(w.link.m_hWnd, 5, 5));
+        testsupport::Pump();
+        const auto calls = testsupport::ShellRecorder::Calls();
+        ASSERT_EQ(calls.size(), 1u);
+        if (k.opened) {
+            EXPECT_EQ(calls[0].file, k.opened);
+            EXPECT_TRUE(w.link.IsVisited());
+        } else {
+            EXPECT_EQ(testsupport::MessageBoxScript::PendingCount(), 0u);
+            EXPECT_FALSE(w.link.IsVisited()); // stays blue
+        }
+    }
+}
+
+} // namespace
+
+namespace {
+
+// The library static's members without setters, for the test.
+class CTestStatic : public CUIStatic {
+public:
+    void Fit(BOOL bFit)
+    {
+        m_bFitToText = bFit;
+        FitToText();
+    }
+    void NoBackground() { m_crBackground = 0xFFFFFFFF; }
+};
+
+struct StaticWindow {
+    CWnd parent;
+    CTestStatic control;
+    explicit StaticWindow(DWORD style, const char* text = "Fit me")
+    {
+        parent.CreateEx(0, AfxRegisterWndClass(0, nullptr, ::CreateSolidBrush(RGB(0, 128, 0))), "Statics",
+            WS_POPUP | WS_VISIBLE, CRect(0, 0, 300, 200), nullptr, 0);
+        control.Create(text, WS_CHILD | WS_VISIBLE | style, CRect(50, 20, 250, 60), &parent, 1);
+    }
+    ~StaticWindow() { parent.DestroyWindow(); }
+    CRect InParent()
+    {
+        CRect r;
+        control.GetWindowRect(&r);
+        parent.ScreenToClient(&r);
+        return r;
+    }
+};
+
+// SS_NOTIFY arrives with the first colouring; only text statics get the own font, colour and fitting.
+TEST(UIStatic, TextStaticsAreColouredAndFittedOthersLeftAlone)
+{
+    StaticWindow text(SS_CENTER);
+    EXPECT_EQ(text.control.GetStyle() & SS_NOTIFY, 0u);
+    text.control.UpdateWindow();
+    CClientDC dc(&text.control);
+    EXPECT_NE(text.control.CtlColor(&dc, CTLCOLOR_STATIC), nullptr);
+    EXPECT_NE(text.control.GetStyle() & SS_NOTIFY, 0u);
+
+    StaticWindow other(SS_LEFT | SS_NOPREFIX, "Not text");
+    EXPECT_FALSE(other.control.IsTextStatic());
+    CClientDC otherDC(&other.control);
+    EXPECT_EQ(other.control.CtlColor(&otherDC, CTLCOLOR_STATIC), nullptr);
+    const CRect before = other.InParent();
+    other.control.Fit(TRUE);
+    EXPECT_EQ(other.InParent(), before);
+}
+
+// Fitted with SS_CENTER, the control shrinks about its centre; switched off, it gets its rectangle back.
+TEST(UIStatic, FittingToTheTextShrinksAboutTheCentreAndSwitchingOffRestores)
+{
+    StaticWindow w(SS_CENTER);
+    const CRect original = w.InParent();
+    w.control.Fit(TRUE);
+    const CRect fitted = w.InParent();
+    EXPECT_LT(fitted.Width(), original.Width());
+    EXPECT_GT(fitted.Width(), 10);
+    EXPECT_NEAR(fitted.CenterPoint().x, original.CenterPoint().x, 1);
+    EXPECT_EQ(fitted.top, original.top);
+    // A text wider than the parent is cut to the parent's width.
+    w.control.SetWindowText(CString('W', 200));
+    EXPECT_LE(w.InParent().Width(), 300);
+    w.control.Fit(FALSE);
+    EXPECT_EQ(w.InParent(), original);
+    // Resized while not fitting, the new rectangle is the one restored next time.
+    w.control.MoveWindow(40, 30, 220, 50);
+    w.control.Fit(TRUE);
+    w.control.Fit(FALSE);
+    EXPECT_EQ(w.InParent(), CRect(40, 30, 260, 80));
+}
+
+TEST(UIStatic, NoBackgroundLeavesTheParentVisible)
+{
+    StaticWindow w(SS_LEFT, "");
+    w.control.NoBackground();
+    w.parent.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    w.control.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    EXPECT_EQ(testsupport::ClientPixel(w.control.m_hWnd, 100, 10), RGB(0, 128, 0));
 }
 
 } // namespace

@@ -4,8 +4,12 @@
 
 #include "afx/Dc.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 const UINT g_uiPrepareBitmapMessage = ::RegisterWindowMessage("_UIPREPARE_BITMAP_");
 
@@ -28,10 +32,31 @@ COLORREF Nearest(COLORREF color) { return color & 0x00FFFFFF; }
 // Half a unit away from zero, then truncated toward zero.
 int RoundedOffset(double value) { return static_cast<int>(value > 0 ? value - 0.5 : value + 0.5); }
 
+// A text position as a pixel, truncated toward zero; positions far outside any control are held at a bound.
+int Pixel(double value)
+{
+    constexpr double limit = 1 << 27;
+    return static_cast<int>(std::clamp(value, -limit, limit));
+}
+
+// The byte offset where each character of UTF-8 text starts, and the text's length in bytes at the end.
+std::vector<int> CharacterStarts(const CString& text)
+{
+    std::vector<int> starts;
+    const char* begin = text;
+    for (const char* p = begin; *p; p = ::CharNext(p))
+        starts.push_back(static_cast<int>(p - begin));
+    starts.push_back(text.GetLength());
+    return starts;
+}
+
+std::atomic<int> g_runningScrollThreads { 0 };
+
 } // namespace
 
 BEGIN_MESSAGE_MAP(CTextEffectStatic, CStatic)
     ON_WM_PAINT()
+    ON_WM_DESTROY()
     ON_WM_ERASEBKGND()
     ON_WM_NCPAINT()
     ON_WM_SIZE()
@@ -60,6 +85,10 @@ CTextEffectStatic::CTextEffectStatic(int nDepth, int nGraphicsMode, int nHorzAli
 
 CTextEffectStatic::~CTextEffectStatic()
 {
+    // WM_DESTROY has stopped the thread; an object deleted with its window still alive stops it here, since the
+    // thread uses the members deleted below.
+    if (m_pScrollThread)
+        RestartScrollThread(FALSE);
     m_pFont->DeleteObject();
     delete m_pFont;
     delete m_pRenderLock;
@@ -222,7 +251,11 @@ void CTextEffectStatic::ShortenText(CDC& dc, const CRect& client)
     const double escapement = (m_logFont.lfEscapement / 10.0) * kPi / 180;
     const int available = client.Width() - static_cast<int>(std::sin(escapement) * (client.Width() / 4));
     const CString text = m_strDisplayed;
-    const int length = text.GetLength();
+    // Characters, not bytes, are counted and cut, so a multi-byte character is never split.
+    const std::vector<int> starts = CharacterStarts(text);
+    const int length = static_cast<int>(starts.size()) - 1;
+    auto first = [&](int n) { return text.Left(starts[static_cast<size_t>(n)]); };
+    auto last = [&](int n) { return text.Mid(starts[static_cast<size_t>(length - n)]); };
     for (int i = 1; i <= length; ++i) {
         SIZE size {};
         if (!::GetTextExtentPoint32(dc.GetSafeHdc(), m_strDisplayed, m_strDisplayed.GetLength(), &size)
@@ -231,13 +264,13 @@ void CTextEffectStatic::ShortenText(CDC& dc, const CRect& client)
         const int n = length - i;
         switch (m_nEllipsisMode) {
         case 4:
-            m_strDisplayed = "..." + text.Right(n);
+            m_strDisplayed = "..." + last(n);
             break;
         case 5:
-            m_strDisplayed = text.Left(n / 2) + "..." + text.Right(n / 2 + n % 2);
+            m_strDisplayed = first(n / 2) + "..." + last(n / 2 + n % 2);
             break;
         case 6:
-            m_strDisplayed = text.Left(n) + "...";
+            m_strDisplayed = first(n) + "...";
             break;
         default:
             return;
@@ -268,6 +301,59 @@ void CTextEffectStatic::DrawTextInto(CDC& dc, CRect rect)
     }
     dc.SetTextColor(Nearest(m_crText));
     dc.TextOut(anchorX(), anchorY(), m_strDisplayed);
+    if (m_b3dOutline)
+        DrawOutline(dc, rect);
+}
+
+void CTextEffectStatic::DrawOutline(CDC& dc, const CRect& rect)
+{
+    const int w = rect.Width();
+    const int h = rect.Height();
+    if (w <= 1 || h <= 1)
+        return;
+    COLORREF above = m_crHighlight;
+    COLORREF below = m_crShadow;
+    if (!m_bRaised)
+        std::swap(above, below);
+    // In a monochrome copy the background turns white and the text black.
+    const COLORREF oldBack = dc.GetBkColor();
+    if (m_crBackground != kNoBackground)
+        dc.SetBkColor(Nearest(m_crBackground));
+    CDC maskDC;
+    CBitmap lowerRight;
+    CBitmap upperLeft;
+    if (!maskDC.CreateCompatibleDC(&dc) || !lowerRight.CreateBitmap(w, h, 1, 1, nullptr)
+        || !upperLeft.CreateBitmap(w, h, 1, 1, nullptr)) {
+        dc.SetBkColor(oldBack);
+        return;
+    }
+    // Black where a background pixel has text at its lower right ...
+    CBitmap* pOldMask = maskDC.SelectObject(&lowerRight);
+    maskDC.PatBlt(0, 0, w, h, WHITENESS);
+    maskDC.BitBlt(0, 0, w - 1, h - 1, &dc, rect.left + 1, rect.top + 1, SRCCOPY);
+    maskDC.BitBlt(0, 0, w, h, &dc, rect.left, rect.top, MERGEPAINT);
+    // ... and where it has text at its upper left.
+    maskDC.SelectObject(&upperLeft);
+    maskDC.PatBlt(0, 0, w, h, WHITENESS);
+    maskDC.BitBlt(1, 1, w - 1, h - 1, &dc, rect.left, rect.top, SRCCOPY);
+    maskDC.BitBlt(0, 0, w, h, &dc, rect.left, rect.top, MERGEPAINT);
+
+    // The brush where the mask is black, the image where it is white.
+    constexpr DWORD kBrushThroughMask = 0x00B8074A;
+    const COLORREF oldText = dc.SetTextColor(RGB(0, 0, 0));
+    dc.SetBkColor(RGB(255, 255, 255));
+    CBrush brushAbove(Nearest(above));
+    CBrush brushBelow(Nearest(below));
+    CBrush* pOldBrush = dc.SelectObject(&brushAbove);
+    maskDC.SelectObject(&lowerRight);
+    dc.BitBlt(rect.left, rect.top, w, h, &maskDC, 0, 0, kBrushThroughMask);
+    dc.SelectObject(&brushBelow);
+    maskDC.SelectObject(&upperLeft);
+    dc.BitBlt(rect.left, rect.top, w, h, &maskDC, 0, 0, kBrushThroughMask);
+    dc.SelectObject(pOldBrush);
+    maskDC.SelectObject(pOldMask);
+    dc.SetTextColor(oldText);
+    dc.SetBkColor(oldBack);
 }
 
 BOOL CTextEffectStatic::RenderImage()
@@ -280,7 +366,7 @@ BOOL CTextEffectStatic::RenderImage()
         return FALSE;
     const int saved = memDC.SaveDC();
     memDC.SetViewportOrg(0, 0);
-    // The graphics mode only chooses the angle (Angle()); the layer draws text unrotated in either.
+    memDC.SetGraphicsMode(m_nGraphicsMode);
     memDC.SelectObject(m_pFont);
     memDC.SetBkMode(TRANSPARENT);
     // An empty text shows the window text.
@@ -297,10 +383,11 @@ BOOL CTextEffectStatic::RenderImage()
     const double a = Angle();
     const double cx = extent.cx;
     const double cy = extent.cy;
+    const int depth = std::max(m_nDepth, 0);
     m_nImageWidth = static_cast<int>(std::fabs(cx * std::cos(a)) + std::fabs(cy * std::sin(a)) + 1.5)
-        + m_nMarginLeft + m_nMarginRight + m_nDepth;
+        + m_nMarginLeft + m_nMarginRight + depth;
     m_nImageHeight = static_cast<int>(std::fabs(cx * std::sin(a)) + std::fabs(cy * std::cos(a)) + 1.5)
-        + m_nMarginTop + m_nMarginBottom + m_nDepth;
+        + m_nMarginTop + m_nMarginBottom + depth;
 
     delete m_pImage;
     m_pImage = new CBitmap;
@@ -357,15 +444,15 @@ void CTextEffectStatic::OnPaint()
         workDC.FillSolidRect(&client, Nearest(m_crBackground));
     if (m_pImage) {
         CBitmap* pOldImage = imageDC.SelectObject(m_pImage);
-        const int x = static_cast<int>(m_dCentreX - m_nImageWidth / 2 + 0.5);
-        const int y = static_cast<int>(m_dCentreY - m_nImageHeight / 2 + 0.5);
+        const int x = Pixel(m_dCentreX - m_nImageWidth / 2 + 0.5);
+        const int y = Pixel(m_dCentreY - m_nImageHeight / 2 + 0.5);
         workDC.BitBlt(x, y, m_nImageWidth, m_nImageHeight, &imageDC, 0, 0, SRCCOPY);
         // Scrolled text that leaves one side re-enters on the other.
         const CRect grown(-m_nSlackX, -m_nSlackY, client.right + m_nSlackX, client.bottom + m_nSlackY);
         if (x + m_nImageWidth >= grown.right || x < grown.left || y + m_nImageHeight >= grown.bottom
             || y < grown.top) {
-            workDC.BitBlt(static_cast<int>(m_dCentreX + m_dWrapX + 0.5) - m_nImageWidth / 2,
-                static_cast<int>(m_dCentreY + m_dWrapY + 0.5) - m_nImageHeight / 2, m_nImageWidth, m_nImageHeight,
+            workDC.BitBlt(Pixel(m_dCentreX + m_dWrapX + 0.5) - m_nImageWidth / 2,
+                Pixel(m_dCentreY + m_dWrapY + 0.5) - m_nImageHeight / 2, m_nImageWidth, m_nImageHeight,
                 &imageDC, 0, 0, SRCCOPY);
         }
         imageDC.SelectObject(pOldImage);
@@ -408,7 +495,170 @@ void CTextEffectStatic::OnNcPaint()
 void CTextEffectStatic::OnSize(UINT nType, int cx, int cy)
 {
     CStatic::OnSize(nType, cx, cy);
+    if (m_pScrollThread)
+        RestartScrollThread(TRUE);
     RebuildImage(TRUE);
+}
+
+void CTextEffectStatic::OnDestroy()
+{
+    CStatic::OnDestroy();
+    RestartScrollThread(FALSE);
+}
+
+BOOL CTextEffectStatic::SetEllipsisMode(int nMode, BOOL bRedraw)
+{
+    if (nMode < 4 || nMode > 7)
+        return FALSE;
+    m_nEllipsisMode = nMode;
+    m_strDisplayed = m_strText; // shortened afresh from the whole text
+    return RebuildImage(bRedraw);
+}
+
+BOOL CTextEffectStatic::Set3dOutline(BOOL bOutline, BOOL bRaised, COLORREF crHighlight, COLORREF crShadow,
+    BOOL bRedraw)
+{
+    m_b3dOutline = bOutline;
+    m_bRaised = bRaised;
+    m_crHighlight = crHighlight;
+    m_crShadow = crShadow;
+    return RebuildImage(bRedraw);
+}
+
+void CTextEffectStatic::SetDottedBorder(BOOL bDotted)
+{
+    m_bDottedBorder = bDotted;
+    if (m_hWnd)
+        RedrawWindow(nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW);
+}
+
+void CTextEffectStatic::SetScroll(int nSpeed, int nDirection, DWORD dwInterval, int nSlackX, int nSlackY)
+{
+    // Beyond these the text leaves the control at every step; the limits keep its position within reach.
+    constexpr int kMaxSpeed = 1000;
+    constexpr int kMaxSlack = 10000;
+    CSingleLock lock(m_pRenderLock, TRUE);
+    m_nScrollSpeed = std::clamp(nSpeed, -kMaxSpeed, kMaxSpeed);
+    m_nScrollDirection = ((nDirection % 360) + 360) % 360;
+    m_dwScrollInterval = std::max(dwInterval, kMinScrollInterval);
+    m_nSlackX = std::clamp(nSlackX, 0, kMaxSlack);
+    m_nSlackY = std::clamp(nSlackY, 0, kMaxSlack);
+    if (m_hWnd)
+        ComputeScrollSteps();
+}
+
+int CTextEffectStatic::RunningScrollThreads() { return g_runningScrollThreads.load(); }
+
+void CTextEffectStatic::GetTextCentre(double& x, double& y) const
+{
+    CSingleLock lock(m_pRenderLock, TRUE);
+    x = m_dCentreX;
+    y = m_dCentreY;
+}
+
+void CTextEffectStatic::GetWrapDistance(double& x, double& y) const
+{
+    CSingleLock lock(m_pRenderLock, TRUE);
+    x = m_dWrapX;
+    y = m_dWrapY;
+}
+
+void CTextEffectStatic::RestartScrollThread(BOOL bStart)
+{
+    if (!m_hWnd && !m_pScrollThread)
+        return;
+    if (m_pScrollThread) {
+        HANDLE thread = m_pScrollThread->m_hThread;
+        if (::WaitForSingleObject(thread, 0) == WAIT_TIMEOUT) {
+            // The thread sends to this window at its start and after each step: keep answering while it ends.
+            m_pStopEvent->SetEvent();
+            bool quit = false;
+            while (::MsgWaitForMultipleObjects(1, &thread, FALSE, INFINITE, QS_ALLINPUT) != WAIT_OBJECT_0) {
+                MSG msg;
+                if (::PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE) && !AfxPumpMessage())
+                    quit = true;
+            }
+            // The application still quits when its WM_QUIT was pumped here.
+            if (quit) {
+                ::PostQuitMessage(0);
+                ::Sleep(200);
+            }
+        }
+        m_pStopEvent->ResetEvent();
+        delete m_pScrollThread;
+        m_pScrollThread = nullptr;
+    }
+    if (!bStart || !m_hWnd)
+        return;
+    {
+        CSingleLock lock(m_pRenderLock, TRUE);
+        CRect client;
+        GetClientRect(&client);
+        m_rcScrollBounds.SetRect(0, 0, client.right + m_nSlackX, client.bottom + m_nSlackY);
+        m_dwScrollInterval = std::max(m_dwScrollInterval, kMinScrollInterval);
+        m_ullScrollStart = ::GetTickCount64();
+    }
+    // Started suspended, so that clearing auto-delete cannot race with the thread's end.
+    CWinThread* pThread = AfxBeginThread(&CTextEffectStatic::ScrollThreadProc, this, THREAD_PRIORITY_NORMAL, 0,
+        CREATE_SUSPENDED);
+    if (!pThread)
+        return;
+    pThread->m_bAutoDelete = FALSE;
+    m_pScrollThread = pThread;
+    pThread->ResumeThread();
+}
+
+UINT CTextEffectStatic::ScrollThreadProc(LPVOID pParam)
+{
+    auto* pControl = static_cast<CTextEffectStatic*>(pParam);
+    ++g_runningScrollThreads;
+    pControl->RebuildImage(TRUE);
+    const HWND hwnd = pControl->m_hWnd;
+    const HANDLE stop = pControl->m_pStopEvent->m_hObject;
+    const DWORD interval = pControl->m_dwScrollInterval;
+    // Steps keep to a schedule of whole intervals from the start, so neither the first rendering nor a slow redraw
+    // stretches an interval.
+    ULONGLONG due = pControl->m_ullScrollStart;
+    for (;;) {
+        due += interval;
+        const ULONGLONG now = ::GetTickCount64();
+        if (now > due + interval)
+            due = now; // far behind: start the schedule again rather than catch up
+        const DWORD wait = due > now ? static_cast<DWORD>(due - now) : 0;
+        if (::WaitForSingleObject(stop, wait) == WAIT_OBJECT_0)
+            break;
+        if (pControl->ScrollStep())
+            ::RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    }
+    --g_runningScrollThreads;
+    return 0;
+}
+
+BOOL CTextEffectStatic::ScrollStep()
+{
+    CSingleLock lock(m_pRenderLock, TRUE);
+    const double oldX = m_dCentreX;
+    const double oldY = m_dCentreY;
+    m_dCentreX += m_dStepX;
+    m_dCentreY += m_dStepY;
+    if (m_dCentreX == oldX && m_dCentreY == oldY)
+        return FALSE;
+    const CRect& bounds = m_rcScrollBounds;
+    const int halfW = m_nImageWidth / 2;
+    const int halfH = m_nImageHeight / 2;
+    auto outside = [&] {
+        return m_dCentreX - halfW >= bounds.right || m_dCentreX + halfW < 0 || m_dCentreY - halfH >= bounds.bottom
+            || m_dCentreY + halfH < 0;
+    };
+    if (outside()) {
+        m_dCentreX += m_dWrapX;
+        m_dCentreY += m_dWrapY;
+        if (outside()) {
+            m_dCentreX -= m_dWrapX;
+            m_dCentreY -= m_dWrapY;
+        }
+    }
+    return TRUE;
 }
 
 LRESULT CTextEffectStatic::OnDisplayChange(WPARAM, LPARAM)

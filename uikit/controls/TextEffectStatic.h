@@ -31,12 +31,34 @@ public:
     BOOL RecreateFont();
     virtual BOOL RebuildImage(BOOL bRedraw);
 
+    // What the wizard leaves at its defaults. The ellipsis mode is 4 (at the start), 5 (in the middle), 6 (at the
+    // end) or 7 (none); any other is refused. The outline edges strokes with the highlight above and left and the
+    // shadow below and right when raised, the other way round when engraved.
+    BOOL SetEllipsisMode(int nMode, BOOL bRedraw = TRUE);
+    BOOL Set3dOutline(BOOL bOutline, BOOL bRaised, COLORREF crHighlight, COLORREF crShadow, BOOL bRedraw = TRUE);
+    void SetDottedBorder(BOOL bDotted);
+    // Scrolling: speed in pixels per step, direction in degrees counter-clockwise from the right (taken modulo
+    // 360), interval in milliseconds (at least kMinScrollInterval: a smaller one would keep the thread busy), and
+    // the slack beyond the client area the text travels before it re-enters. Takes effect at the next start.
+    void SetScroll(int nSpeed, int nDirection, DWORD dwInterval, int nSlackX = 0, int nSlackY = 0);
+    // Stops a running scroll thread (pumping this thread's messages while it ends) and starts a new one when bStart.
+    void RestartScrollThread(BOOL bStart);
+    BOOL IsScrolling() const { return m_pScrollThread != nullptr; }
+    static UINT ScrollThreadProc(LPVOID pParam);
+    static constexpr DWORD kMinScrollInterval = 10;
+    // Scroll threads running in the process, for the tests that check none is left behind.
+    static int RunningScrollThreads();
+
     // Rendered image size and the text centre in client coordinates, for the control's owners and tests.
     CSize GetImageSize() const { return CSize(m_nImageWidth, m_nImageHeight); }
     CString GetDisplayedText() const { return m_strDisplayed; }
+    void GetTextCentre(double& x, double& y) const;
+    void GetWrapDistance(double& x, double& y) const;
+    DWORD GetScrollThreadId() const { return m_pScrollThread ? m_pScrollThread->m_nThreadID : 0; }
 
 protected:
     afx_msg void OnPaint();
+    afx_msg void OnDestroy();
     afx_msg BOOL OnEraseBkgnd(CDC* pDC);
     afx_msg void OnNcPaint();
     afx_msg void OnSize(UINT nType, int cx, int cy);
@@ -50,6 +72,9 @@ private:
     void ComputeScrollSteps();
     void ShortenText(CDC& dc, const CRect& client);
     void DrawTextInto(CDC& dc, CRect rect);
+    void DrawOutline(CDC& dc, const CRect& rect);
+    // One step of the scroll thread under the render lock; TRUE when the text moved.
+    BOOL ScrollStep();
     // Steps 2 to 9 of rendering into a fresh image; FALSE when no DC or bitmap could be made.
     BOOL RenderImage();
 
@@ -95,4 +120,8 @@ private:
     int m_nMarginTop = 0;
     int m_nMarginRight = 2;
     int m_nMarginBottom = 0;
+    // The scroll thread's bounds (client area grown by the slack), taken on this thread when it starts.
+    CRect m_rcScrollBounds;
+    // When the thread was asked to start: its steps fall due at whole intervals from here.
+    ULONGLONG m_ullScrollStart = 0;
 };

@@ -83,19 +83,23 @@ CRect DrawTitle(CDC* pDC, const CString& title, const CRect& caption, bool verti
     const int length = extent.Width();
     const int thickness = extent.Height();
     CRect text;
+    CRect draw;
     if (vertical) {
         const int bottom = caption.bottom - 6;
         const int available = std::max(bottom - caption.top, 0);
-        text.SetRect(caption.left + (caption.Width() - thickness) / 2, bottom - std::min(length, available),
-            caption.left + (caption.Width() - thickness) / 2 + thickness, bottom);
+        const int left = caption.left + (caption.Width() - thickness) / 2;
+        text.SetRect(left, bottom - std::min(length, available), left + thickness, bottom);
+        // DrawText lays a turned line out upright and turns it about the line's top-left: the rectangle it gets
+        // runs along the text (its width is the length available) with the line's top-left at the text's lower end.
+        draw.SetRect(left, bottom - available, left + available, bottom + thickness);
     } else {
         const int left = caption.left + 6;
         const int available = std::max(caption.right - left, 0);
         text.SetRect(left, caption.top + (caption.Height() - thickness) / 2, left + std::min(length, available),
             caption.top + (caption.Height() - thickness) / 2 + thickness);
+        draw = text;
     }
     const int oldMode = pDC->SetBkMode(transparent ? TRANSPARENT : OPAQUE);
-    CRect draw(text);
     pDC->DrawText(title, &draw, DT_END_ELLIPSIS | DT_SINGLELINE | DT_BOTTOM);
     pDC->SetBkMode(oldMode);
     return text;

@@ -121,6 +121,26 @@ TEST(CrtTest, ComparesCopiesAndCases)
     EXPECT_STREQ(lstrcat(lstrcpy(text, "ab"), "cd"), "abcd");
 }
 
+TEST(CrtTest, CharNextStepsOverWholeCharacters)
+{
+    struct Case {
+        const char* text;
+        int step;
+    };
+    const Case cases[] = {
+        { "a", 1 },
+        { "\xC3\xA9t\xC3\xA9", 2 },     // é
+        { "\xE2\x82\xAC", 3 },          // €
+        { "\xF0\x9F\x98\x80", 4 },      // an emoji
+        { "\xE9t\xE9", 1 },              // a Windows-1252 byte alone
+        { "\xE2\x82x", 1 },              // a cut sequence
+        { "", 0 },
+    };
+    for (const Case& k : cases)
+        EXPECT_EQ(CharNext(k.text) - k.text, k.step) << k.text;
+    EXPECT_EQ(CharNext(nullptr), nullptr);
+}
+
 TEST(CrtTest, PrintfFormsAreCheckedAndBounded)
 {
     char buffer[2048];

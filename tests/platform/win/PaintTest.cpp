@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 using namespace wintest;
 using Lines = std::vector<std::string>;
 
@@ -209,6 +212,88 @@ TEST(PaintChildren, MovingAChildRepaintsWhatItUncovered)
     EXPECT_TRUE(EqualRect(&update, &uncovered));
     testsupport::Pump();
     EXPECT_EQ(Rec().Take(), (Lines { "parent WM_PAINT", "child WM_PAINT" }));
+}
+
+// A window that answers WM_PAINT by validating its whole client area gets one WM_PAINT, also when a frame paint
+// was pending with it; the WM_NCPAINT owed comes with the next BeginPaint unless RDW_NOFRAME drops it.
+TEST(PaintValidate, ValidatingTheWholeClientAreaEndsThePaint)
+{
+    Rec().messages = { WM_PAINT, WM_NCPAINT };
+    const HWND w = Make("validating", WS_POPUP | WS_VISIBLE | WS_BORDER, 0, 0, 120, 80);
+    testsupport::Pump();
+    Rec().Take();
+    int paints = 0;
+    bool beginPaint = false;
+    Rec().handlers["validating"] = [&](HWND hwnd, UINT msg, WPARAM, LPARAM, LRESULT* result) {
+        if (msg != WM_PAINT)
+            return false;
+        ++paints;
+        if (beginPaint) {
+            PAINTSTRUCT ps;
+            BeginPaint(hwnd, &ps);
+            EndPaint(hwnd, &ps);
+        } else {
+            ValidateRect(hwnd, nullptr);
+        }
+        *result = 0;
+        return true;
+    };
+    RedrawWindow(w, nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME);
+    testsupport::Pump(50);
+    EXPECT_EQ(paints, 1);
+    MSG msg {};
+    EXPECT_FALSE(PeekMessage(&msg, w, WM_PAINT, WM_PAINT, PM_NOREMOVE));
+    EXPECT_EQ(Rec().Take(), (Lines { "validating WM_PAINT" }));
+
+    // The frame paint still owed arrives with the next BeginPaint.
+    beginPaint = true;
+    InvalidateRect(w, nullptr, FALSE);
+    testsupport::Pump(50);
+    EXPECT_EQ(Rec().Take(), (Lines { "validating WM_PAINT", "validating WM_NCPAINT" }));
+
+    // RDW_NOFRAME drops it.
+    beginPaint = false;
+    RedrawWindow(w, nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME);
+    RedrawWindow(w, nullptr, nullptr, RDW_VALIDATE | RDW_NOFRAME | RDW_NOCHILDREN);
+    beginPaint = true;
+    InvalidateRect(w, nullptr, FALSE);
+    testsupport::Pump(50);
+    EXPECT_EQ(Rec().Take(), (Lines { "validating WM_PAINT" }));
+    Rec().handlers.erase("validating");
+    DestroyWindow(w);
+}
+
+// A worker that redraws a window has the window's own thread do it: the paint runs there, and the worker waits.
+TEST(PaintValidate, ARedrawFromAnotherThreadIsCarriedOutOnTheWindowsThread)
+{
+    Rec().messages = { WM_PAINT };
+    const HWND w = Make("redrawn", WS_POPUP | WS_VISIBLE, 0, 0, 80, 60);
+    testsupport::Pump();
+    Rec().Take();
+    const DWORD self = GetCurrentThreadId();
+    std::vector<DWORD> painters;
+    Rec().handlers["redrawn"] = [&](HWND hwnd, UINT msg, WPARAM, LPARAM, LRESULT* result) {
+        if (msg != WM_PAINT)
+            return false;
+        painters.push_back(GetCurrentThreadId());
+        PAINTSTRUCT ps;
+        BeginPaint(hwnd, &ps);
+        EndPaint(hwnd, &ps);
+        *result = 0;
+        return true;
+    };
+    std::atomic<bool> done { false };
+    std::atomic<BOOL> answer { FALSE };
+    std::thread worker([&] {
+        answer = RedrawWindow(w, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+        done = true;
+    });
+    EXPECT_TRUE(testsupport::PumpUntil([&] { return done.load(); }));
+    worker.join();
+    EXPECT_TRUE(answer.load());
+    EXPECT_EQ(painters, std::vector<DWORD> { self });
+    Rec().handlers.erase("redrawn");
+    DestroyWindow(w);
 }
 
 } // namespace

@@ -327,7 +327,9 @@ int SelfTest()
 // The dialog keys; the results are echoed like any input.
 bool RunDialogForKey(const MSG& msg)
 {
-    if (msg.message != WM_KEYDOWN)
+    // F10 is a system key: it arrives as WM_SYSKEYDOWN.
+    const bool f10 = msg.message == WM_SYSKEYDOWN && msg.wParam == VK_F10;
+    if (msg.message != WM_KEYDOWN && !f10)
         return false;
     for (const auto& page : gallery::Pages()) {
         if (msg.wParam == page.key && page.shift == (GetKeyState(VK_SHIFT) < 0)) {
