@@ -7,6 +7,7 @@
 #include "devices/EdsTextCache.h"
 #include "devices/EdsTextRules.h"
 
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <string>
@@ -179,6 +180,9 @@ void SplitEntry(const CEdsText& text, CEdsText::EntryParts& parts)
     const std::string joined = JoinEntry(text, parts.keyword);
     parts.entry = ToCString(joined);
     const std::string stripped = eds::StripBlanks(joined);
+    // One allocation for the fields: at most one more than the commas.
+    const size_t commas = static_cast<size_t>(std::count(stripped.begin(), stripped.end(), ','));
+    parts.fields.reserve(std::min(commas + 1, kMaxFields));
     size_t start = 0;
     for (size_t i = 0; parts.fields.size() < kMaxFields; ++i) {
         const bool last = i == stripped.size();
@@ -189,11 +193,17 @@ void SplitEntry(const CEdsText& text, CEdsText::EntryParts& parts)
         if (!Contains(value, '"')) {
             parts.fields.push_back(ToCString(value));
         } else {
-            std::string unquoted;
+            // Written straight into the field's own buffer.
+            CString& field = parts.fields.emplace_back();
+            char* out = field.GetBufferSetLength(static_cast<int>(value.size()));
+            int length = 0;
             for (const char q : value)
                 if (q != '"')
-                    unquoted += q;
-            parts.fields.push_back(ToCString(unquoted));
+                    out[length++] = q;
+            if (length == 0)
+                field.Empty();
+            else
+                field.ReleaseBuffer(length);
         }
         if (c == ';')
             break;

@@ -168,33 +168,52 @@ CString CProjectFileReader::SharedText(const BYTE* bytes, DWORD length)
     return set[0].text;
 }
 
-CString CProjectFileReader::ReadTextAt(int place)
+void CProjectFileReader::AssignTextAt(BYTE lengthByte, int place, CString& text)
 {
-    const BYTE lengthByte = ReadByte();
-    if (lengthByte == 0)
-        return CString();
-    if (lengthByte > kMaxCachedText || place < 0 || place >= kTextPlaces)
-        return ReadText(lengthByte);
+    if (lengthByte == 0) {
+        text.Empty();
+        return;
+    }
+    if (lengthByte > kMaxCachedText || place < 0 || place >= kTextPlaces) {
+        text = ReadText(lengthByte);
+        return;
+    }
     const DWORD length = lengthByte;
     Need(length);
     const BYTE* bytes = Take(length);
     if (!m_placed)
         m_placed = std::make_unique<PlacedSlot[]>(kTextPlaces);
     PlacedSlot& slot = m_placed[place];
-    uint64_t key[kKeyWords];
-    TextKey(bytes, length, key);
-    if (((slot.key[0] ^ key[0]) | (slot.key[1] ^ key[1]) | (slot.key[2] ^ key[2]) | (slot.key[3] ^ key[3])) == 0
-        && slot.text.GetLength() == static_cast<int>(length)) {
+    if (slot.length == length && std::memcmp(slot.bytes, bytes, length) == 0) {
         if (!slot.lasting) {
             slot.text = AfxMakeLastingString(slot.text, static_cast<int>(length));
             slot.lasting = true;
         }
-        return slot.text;
+        text = CString(slot.text); // a copy shares, where assigning would first check what text held
+        return;
     }
     slot.text = SharedText(bytes, length);
-    std::memcpy(slot.key, key, sizeof key);
+    std::memcpy(slot.bytes, bytes, length);
+    slot.length = length;
     slot.lasting = false;
-    return slot.text;
+    text = CString(slot.text);
+}
+
+void CProjectFileReader::ReadParamValues(CNodeParamValues& params, int first, int count)
+{
+    for (int i = first; i < first + count; ++i) {
+        // The value and the text's length byte in one step.
+        Need(5);
+        const BYTE* p = Take(5);
+        int nValue;
+        std::memcpy(&nValue, p, sizeof nValue);
+        const BYTE lengthByte = p[4];
+        if (lengthByte == 0 && nValue == 0 && !params.HasStorage(i))
+            continue;
+        CNodeParamValue& value = params[i];
+        value.m_nValue = nValue;
+        AssignTextAt(lengthByte, i, value.m_strText);
+    }
 }
 
 void CProjectFileReader::ReadRaw(void* buffer, UINT length)

@@ -37,10 +37,10 @@ public:
         const BYTE length = ReadByte();
         return length == 0 ? CString() : ReadText(length);
     }
-    // A text where the text read at the same place (0 to kTextPlaces - 1) is often the same: that text is tried
-    // before the table of shared texts.
-    CString ReadTextAt(int place);
-    static constexpr int kTextPlaces = 1024;
+    // A node's parameter values first to first + count - 1: an int and a text each, where the text read at the same
+    // place (parameter k across the nodes of a project) is often the same, so that text is tried before the table of
+    // shared texts. A value read as (0, "") where the array holds no storage makes none.
+    void ReadParamValues(CNodeParamValues& params, int first, int count);
     void ReadRaw(void* buffer, UINT length);
     // Takes the next nBytes when every one of them is 0, and tells whether it did; nothing is taken otherwise.
     bool SkipZeros(UINT nBytes);
@@ -142,6 +142,9 @@ private:
     void CopyOut(BYTE* out, size_t length); // the next length bytes, of any length
     [[noreturn]] void ThrowEndOfFile() const;
     CString ReadText(BYTE lengthByte); // a text whose length starts with a byte other than 0
+    // The text whose length byte was read, at place 0..kTextPlaces-1, into text.
+    void AssignTextAt(BYTE lengthByte, int place, CString& text);
+    static constexpr int kTextPlaces = 1024;
     template <class T>
     T ReadValue()
     {
@@ -168,7 +171,8 @@ private:
     // The text's bytes as whole words, zero past its end (kMaxCachedText bytes readable from bytes).
     static void TextKey(const BYTE* bytes, DWORD length, uint64_t (&key)[kKeyWords]);
     struct PlacedSlot {
-        uint64_t key[kKeyWords] {}; // of text, as TextKey gives it
+        BYTE bytes[kMaxCachedText] {}; // of text
+        DWORD length = 0;
         CString text;
         bool lasting = false; // made lasting at its second read (or tried to be)
     };

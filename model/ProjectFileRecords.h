@@ -44,26 +44,6 @@ struct Flag {
 template <class T>
 Flag(T&) -> Flag<T>;
 
-// A text that often repeats the text read at the same place before (a node's parameter k, across the nodes of a
-// project): a reader that can (ReadTextAt) tries that text first.
-struct PlacedText {
-    CString& text;
-    int place;
-    template <class F, class In>
-    void Read(In& in)
-    {
-        if constexpr (requires { in.ReadTextAt(place); })
-            text = in.ReadTextAt(place);
-        else
-            in.template Field<F>(text);
-    }
-    template <class F, class Out>
-    void Write(Out& out) const
-    {
-        out.template Field<F>(text);
-    }
-};
-
 // A port's mode, which the file counts from 1: 1 is MODBUS, anything else the command protocol (written as 2).
 template <class T>
 struct ModeFromOne {
@@ -420,14 +400,8 @@ void NodeRecord(IO& io, Node& node, Entry& canvasEntry)
                 i += kBlock - 1;
                 continue;
             }
-            int nValue = 0;
-            CString strText;
-            io.Fields(Layout::ParamValue {}, nValue, PlacedText { strText, i });
-            if (nValue != 0 || !strText.IsEmpty() || node.m_params.HasStorage(i)) {
-                CNodeParamValue& value = node.m_params[i];
-                value.m_nValue = nValue;
-                value.m_strText = std::move(strText);
-            }
+            io.ReadParamValues(node.m_params, i, kBlock);
+            i += kBlock - 1;
         }
     }
     io.Fields(Layout::CanvasEntry {}, canvasEntry);

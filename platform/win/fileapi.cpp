@@ -19,6 +19,7 @@ using namespace win;
 using namespace win::detail;
 
 constexpr DWORD kDeleteRight = 0x00010000u; // DELETE
+constexpr DWORD kMaxHostRead = 0x7FFFF000u;   // the most one read() of the host moves
 
 struct FileObject {
     int fd = -1;
@@ -123,7 +124,7 @@ bool OpenExisting(const std::string& host, const HostFile& stat, const OpenReque
         SetLastError(ERROR_ACCESS_DENIED);
         return false;
     }
-    fcntl(fd, F_SETFL, 0); // of the flags F_SETFL changes the open asked only O_NONBLOCK, which a file no longer needs
+    // O_NONBLOCK stays: the host ignores it for a regular file, and clearing it would cost a call on every open.
     if (!RegisterFile(file, opened, request))
         return false;
     return !truncate || HostResult(ftruncate(fd, 0));
@@ -385,7 +386,12 @@ BOOL ReadFile(HANDLE hFile, LPVOID lpBuffer, DWORD nNumberOfBytesToRead, LPDWORD
         }
         if (n == 0)
             break;
+        const DWORD asked = nNumberOfBytesToRead - total;
         total += DWORD(n);
+        // A regular file (the only kind opened here) gives less than asked only at its end, unless the ask was
+        // over what one host read moves: no further read is needed to find the end.
+        if (DWORD(n) < asked && asked < kMaxHostRead)
+            break;
     }
     if (lpNumberOfBytesRead)
         *lpNumberOfBytesRead = total;
