@@ -80,16 +80,18 @@ thread_local size_t t_loopFloor = 0;
 
 // A handler's own PeekMessage loop found nothing: in tests the idle hook gets its turn (a scripted step, or the
 // time budget). A real thread simply goes on: the loop sleeps or spins as it would on Windows.
-void ApplicationLoopIdlePoint()
+// True when the hook had its turn (and may have brought input).
+bool ApplicationLoopIdlePoint()
 {
     if (!IsVirtualClock() || !IdleHook() || t_handlers.size() <= t_loopFloor || HasPendingWork())
-        return;
+        return false;
     ModalLoop loop;
     loop.kind = kApplicationLoopKind;
     loop.window = t_handlers.back().hwnd;
     loop.serial = t_handlers.back().serial;
     if (!IdleHook()(&loop))
         PostQuitMessage(1);
+    return true;
 }
 
 bool InRange(UINT msg, UINT min, UINT max) { return (min == 0 && max == 0) || (msg >= min && msg <= max); }
@@ -652,7 +654,8 @@ BOOL PeekMessage(LPMSG lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFilterMax,
     const auto q = CurrentQueue();
     if (PeekInternal(*q, *lpMsg, hWnd, wMsgFilterMin, wMsgFilterMax, wRemoveMsg))
         return TRUE;
-    ApplicationLoopIdlePoint();
+    if (!ApplicationLoopIdlePoint())
+        return FALSE;
     return PeekInternal(*q, *lpMsg, hWnd, wMsgFilterMin, wMsgFilterMax, wRemoveMsg) ? TRUE : FALSE;
 }
 
