@@ -3,10 +3,12 @@
 #include "grid/GridCellArea.h"
 #include "grid/GridCellType.h"
 #include "grid/GridHeadingClicks.h"
+#include "grid/GridPaneTips.h"
 #include "grid/GridSettings.h"
 #include "grid/GridWnd.h"
 
 #include "afx/Dc.h"
+#include "win/tooltips.h"
 
 #include <algorithm>
 
@@ -19,6 +21,10 @@ BEGIN_MESSAGE_MAP(CGridTopHeading, CWnd)
     ON_WM_LBUTTONDBLCLK()
     ON_WM_RBUTTONDOWN()
     ON_WM_RBUTTONUP()
+    ON_WM_CREATE()
+    ON_NOTIFY_EX(TTN_NEEDTEXTA, 0, &CGridTopHeading::OnToolTipText)
+    ON_MESSAGE(WM_HELPHITTEST, &CGridTopHeading::OnHelpHitTest)
+    ON_MESSAGE(WM_HELP, &CGridTopHeading::OnHelp)
 END_MESSAGE_MAP()
 
 namespace {
@@ -425,4 +431,64 @@ void CGridTopHeading::OnRButtonUp(UINT nFlags, CPoint point)
     RECT rect = {};
     if (HitTest(point, &col, &row, &rect) == 0)
         PassHeadingClick(*m_pGrid, 2, WM_RBUTTONUP, col, row, &rect, point);
+}
+
+// ---- tool tips and help ----
+
+int CGridTopHeading::OnCreate(LPCREATESTRUCT lpCreateStruct)
+{
+    if (CWnd::OnCreate(lpCreateStruct) == -1)
+        return -1;
+    if (m_pSettings && m_pSettings->m_bCellTips)
+        EnableToolTips(TRUE);
+    return 0;
+}
+
+bool CGridTopHeading::CellAt(POINT point, int* pCol, int* pRow) const
+{
+    *pCol = *pRow = -1;
+    if (!m_pGrid || !m_pSettings || !m_pSettings->m_bInitialised)
+        return false;
+    RECT rect;
+    return const_cast<CGridTopHeading*>(this)->HitTest(point, pCol, pRow, &rect) == 0;
+}
+
+INT_PTR CGridTopHeading::OnToolHitTest(CPoint point, TOOLINFOA* pTI) const
+{
+    int col = -1, row = -1;
+    CellAt(point, &col, &row);
+    return m_tips.ToolHitTest(m_hWnd, col, row, pTI);
+}
+
+BOOL CGridTopHeading::OnToolTipText(UINT, NMHDR* pNMHDR, LRESULT* pResult)
+{
+    POINT cursor;
+    ::GetCursorPos(&cursor);
+    ScreenToClient(&cursor);
+    int col = -1, row = -1;
+    if (!CellAt(cursor, &col, &row))
+        return FALSE;
+    *pResult = 0;
+    return m_tips.NeedText(*m_pGrid, 2, col, row, pNMHDR, false);
+}
+
+LRESULT CGridTopHeading::OnHelpHitTest(WPARAM, LPARAM lParam)
+{
+    if (!m_pGrid)
+        return 0;
+    int col = -1, row = -1;
+    CellAt(POINT {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}, &col, &row);
+    return m_pGrid->OnGetContextHelpID(col, row, 2);
+}
+
+LRESULT CGridTopHeading::OnHelp(WPARAM, LPARAM lParam)
+{
+    const auto* info = reinterpret_cast<const HELPINFO*>(lParam);
+    if (!m_pGrid || !info || info->iContextType != HELPINFO_WINDOW)
+        return 0;
+    POINT point = info->MousePos;
+    ScreenToClient(&point);
+    int col = -1, row = -1;
+    CellAt(point, &col, &row);
+    return GridPaneHelp(*m_pGrid, 2, col, row, info, true);
 }
