@@ -494,43 +494,14 @@ bool CGridCellArea::CellAt(POINT point, int* pCol, int* pRow) const
 
 INT_PTR CGridCellArea::OnToolHitTest(CPoint point, TOOLINFOA* pTI) const
 {
-    int col = -1, row = -1;
-    CellAt(point, &col, &row);
-    return m_tips.ToolHitTest(m_hWnd, col, row, pTI);
+    return m_tips.ToolHitTest(m_hWnd, point, pTI);
 }
 
 BOOL CGridCellArea::OnToolTipText(UINT, NMHDR* pNMHDR, LRESULT* pResult)
 {
-    POINT cursor;
-    ::GetCursorPos(&cursor);
-    ScreenToClient(&cursor);
-    int col = -1, row = -1;
-    if (!CellAt(cursor, &col, &row))
-        return FALSE;
-    *pResult = 0;
-    return m_tips.NeedText(*m_pGrid, 1, col, row, pNMHDR, true);
+    return m_tips.NeedText(m_hWnd, m_pGrid, pNMHDR, pResult);
 }
 
-LRESULT CGridCellArea::OnHelpHitTest(WPARAM, LPARAM lParam)
-{
-    if (!m_pGrid)
-        return 0;
-    int col = -1, row = -1;
-    CellAt(POINT {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}, &col, &row);
-    return m_pGrid->OnGetContextHelpID(col, row, 1);
-}
+LRESULT CGridCellArea::OnHelpHitTest(WPARAM, LPARAM lParam) { return m_tips.HelpHitTest(m_pGrid, lParam); }
 
-LRESULT CGridCellArea::OnHelp(WPARAM, LPARAM lParam)
-{
-    const auto* info = reinterpret_cast<const HELPINFO*>(lParam);
-    if (!m_pGrid || !m_pSettings || !info || info->iContextType != HELPINFO_WINDOW)
-        return 0;
-    int col = m_pSettings->m_nCurrentCol, row = m_pSettings->m_nCurrentRow;
-    // F1 still down: help was asked from the keyboard, for the cell being worked on.
-    if (::GetKeyState(VK_F1) >= 0) {
-        POINT point = info->MousePos;
-        ScreenToClient(&point);
-        CellAt(point, &col, &row);
-    }
-    return GridPaneHelp(*m_pGrid, 1, col, row, info);
-}
+LRESULT CGridCellArea::OnHelp(WPARAM, LPARAM lParam) { return m_tips.Help(m_hWnd, m_pGrid, lParam); }

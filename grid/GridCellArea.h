@@ -66,7 +66,7 @@ private:
     // The cell under a client point; false (and -1, -1) off the cells.
     bool CellAt(POINT point, int* pCol, int* pRow) const;
 
-    CGridPaneTips m_tips;
+    CGridPaneTips m_tips {1, [this](POINT point, int* pCol, int* pRow) { return CellAt(point, pCol, pRow); }};
     CBitmap m_backBuffer;
     int m_nDoubleBuffer = 0;
     CGridCell m_cell;

@@ -45,7 +45,7 @@ protected:
 private:
     // The heading cell under a client point; false (and -1, -1) off the cells.
     bool CellAt(POINT point, int* pCol, int* pRow) const;
-    CGridPaneTips m_tips;
+    CGridPaneTips m_tips {3, [this](POINT point, int* pCol, int* pRow) { return CellAt(point, pCol, pRow); }};
     // The cells of the redraw region that are in view, on dc; the part below the rows in the background colour.
     void DrawCells(CDC& dc);
     void Arm(CPoint point);

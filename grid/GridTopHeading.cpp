@@ -455,40 +455,14 @@ bool CGridTopHeading::CellAt(POINT point, int* pCol, int* pRow) const
 
 INT_PTR CGridTopHeading::OnToolHitTest(CPoint point, TOOLINFOA* pTI) const
 {
-    int col = -1, row = -1;
-    CellAt(point, &col, &row);
-    return m_tips.ToolHitTest(m_hWnd, col, row, pTI);
+    return m_tips.ToolHitTest(m_hWnd, point, pTI);
 }
 
 BOOL CGridTopHeading::OnToolTipText(UINT, NMHDR* pNMHDR, LRESULT* pResult)
 {
-    POINT cursor;
-    ::GetCursorPos(&cursor);
-    ScreenToClient(&cursor);
-    int col = -1, row = -1;
-    if (!CellAt(cursor, &col, &row))
-        return FALSE;
-    *pResult = 0;
-    return m_tips.NeedText(*m_pGrid, 2, col, row, pNMHDR, false);
+    return m_tips.NeedText(m_hWnd, m_pGrid, pNMHDR, pResult);
 }
 
-LRESULT CGridTopHeading::OnHelpHitTest(WPARAM, LPARAM lParam)
-{
-    if (!m_pGrid)
-        return 0;
-    int col = -1, row = -1;
-    CellAt(POINT {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}, &col, &row);
-    return m_pGrid->OnGetContextHelpID(col, row, 2);
-}
+LRESULT CGridTopHeading::OnHelpHitTest(WPARAM, LPARAM lParam) { return m_tips.HelpHitTest(m_pGrid, lParam); }
 
-LRESULT CGridTopHeading::OnHelp(WPARAM, LPARAM lParam)
-{
-    const auto* info = reinterpret_cast<const HELPINFO*>(lParam);
-    if (!m_pGrid || !info || info->iContextType != HELPINFO_WINDOW)
-        return 0;
-    POINT point = info->MousePos;
-    ScreenToClient(&point);
-    int col = -1, row = -1;
-    CellAt(point, &col, &row);
-    return GridPaneHelp(*m_pGrid, 2, col, row, info, true);
-}
+LRESULT CGridTopHeading::OnHelp(WPARAM, LPARAM lParam) { return m_tips.Help(m_hWnd, m_pGrid, lParam); }

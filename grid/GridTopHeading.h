@@ -46,7 +46,7 @@ protected:
 private:
     // The heading cell under a client point; false (and -1, -1) off the cells.
     bool CellAt(POINT point, int* pCol, int* pRow) const;
-    CGridPaneTips m_tips;
+    CGridPaneTips m_tips {2, [this](POINT point, int* pCol, int* pRow) { return CellAt(point, pCol, pRow); }};
     void Arm(CPoint point);
     void Size(CPoint point);
     // The column sized, told to the cell types and the grid, and the view laid out again.
