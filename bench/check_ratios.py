@@ -106,6 +106,14 @@ RATIOS = {
     'bench_grid_access': [('BM_GridAccessPage4096Rows', 'BM_GridAccessPage100Rows', 1.5)],
     # The drawing share of a paint: a view deep in 4,096 rows measured at 0.94x the same in 100 rows (the cap, 1.5x).
     'bench_grid_draw': [('BM_GridDraw4096Rows', 'BM_GridDraw100Rows', 1.5)],
+    # A full repaint of the parameter-grid-shaped window through WM_PAINT, at the top and at row 2,000: measured (in
+    # the sanitizer build) 1.09x the same in 100 rows (cap 1.5x) and 1.74x plain GDI drawing the same cells (cap 3x);
+    # 200 page moves with their scrolled repaints 1.01x in 64,000 rows against 1,000 rows (cap 2x).
+    'bench_grid_paint': [
+        ('BM_GridPaint4096Rows', 'BM_GridPaint100Rows', 1.5),
+        ('BM_GridPaint4096Rows', 'BM_PlainGdiPaint', 3.0),
+        ('BM_GridPageMoves64000Rows', 'BM_GridPageMoves1000Rows', 2.0),
+    ],
     'bench_output_list': [
         ('BM_OutputListAppendLast1000', 'BM_OutputListAppendFirst1000', 1.5),
         ('BM_OutputListPaint20000Lines', 'BM_OutputListPaint100Lines', 2.0),

@@ -2,6 +2,7 @@
 
 #include "grid/GridCellType.h"
 #include "grid/GridHScrollBar.h"
+#include "grid/GridPaneTips.h"
 #include "grid/GridSelection.h"
 #include "grid/GridSettings.h"
 #include "grid/GridSideHeading.h"
@@ -10,8 +11,10 @@
 #include "grid/ThemeDrawHelper.h"
 
 #include "afx/Dc.h"
+#include "win/tooltips.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 BEGIN_MESSAGE_MAP(CGridCellArea, CWnd)
     ON_WM_PAINT()
@@ -23,6 +26,10 @@ BEGIN_MESSAGE_MAP(CGridCellArea, CWnd)
     ON_WM_VSCROLL()
     ON_WM_HSCROLL()
     ON_MESSAGE(WM_THEMECHANGED, &CGridCellArea::OnThemeChanged)
+    ON_WM_CREATE()
+    ON_NOTIFY_EX(TTN_NEEDTEXTA, 0, &CGridCellArea::OnToolTipText)
+    ON_MESSAGE(WM_HELPHITTEST, &CGridCellArea::OnHelpHitTest)
+    ON_MESSAGE(WM_HELP, &CGridCellArea::OnHelp)
 END_MESSAGE_MAP()
 
 BOOL CGridCellArea::PreCreateWindow(CREATESTRUCT& cs)
@@ -264,9 +271,126 @@ void CGridCellArea::UpdateCells()
 {
     if (!m_hWnd || !m_pSettings || !m_pSettings->m_bInitialised || !m_pGrid->GetRedraw())
         return;
-    // Nothing else is scrolled yet: the pane repaints what it holds.
-    Invalidate(FALSE);
-    UpdateWindow();
+    const CGridSettings& s = *m_pSettings;
+    // A part still waiting for WM_PAINT, a hint over the pane or a window on top of it would be scrolled along
+    // with the cells: everything is repainted. (Painting only the waiting part would leave the rest of the view
+    // showing the rows it showed before the move.)
+    if (GetUpdateRect(nullptr, FALSE) || s.m_bVScrollHint || s.m_bHScrollHint || IsPartlyCovered()) {
+        Invalidate(FALSE);
+        UpdateWindow();
+        return;
+    }
+    ScrollAndDrawCells();
+}
+
+void CGridCellArea::ScrollAndDrawCells()
+{
+    const CGridSettings& s = *m_pSettings;
+    int dx = ColumnDistance(s.m_nPrevLeftCol, s.m_nLeftCol);
+    int dy = RowDistance(s.m_nPrevTopRow, s.m_nTopRow);
+    if (dx == kFarAway || dy == kFarAway) {
+        m_redrawRegion.AddRect(0, 0, s.m_nColumnCount, s.m_nRowCount);
+        dx = dy = 0;
+    }
+    CClientDC dc(this);
+    CDC memDC;
+    CBitmap* oldBitmap = nullptr;
+    const bool buffered = m_nDoubleBuffer && m_backBuffer.GetSafeHandle() && memDC.CreateCompatibleDC(&dc);
+    if (buffered)
+        oldBitmap = memDC.SelectObject(&m_backBuffer);
+    if (dx != 0 || dy != 0) {
+        // Locked rows stay put while the view moves only up or down, locked columns while it moves only sideways.
+        CRect area(0, 0, s.m_nCellAreaWidth, s.m_nCellAreaHeight);
+        if (dx == 0)
+            area.top = std::min(s.m_nLockedRowHeight, area.bottom);
+        if (dy == 0)
+            area.left = std::min(s.m_nLockedColWidth, area.right);
+        ::ScrollDC(dc.GetSafeHdc(), -dx, -dy, &area, &area, nullptr, nullptr);
+        if (buffered)
+            ::ScrollDC(memDC.GetSafeHdc(), -dx, -dy, &area, &area, nullptr, nullptr);
+        if (dx != 0 && dy != 0) {
+            // Both ways at once moved the locked parts too: they are drawn again.
+            if (s.m_nLockedRowCount > 0)
+                m_redrawRegion.AddRect(0, 0, s.m_nColumnCount, s.m_nLockedRowCount - 1);
+            if (s.m_nLockedColCount > 0)
+                m_redrawRegion.AddRect(0, 0, s.m_nLockedColCount - 1, s.m_nRowCount);
+        }
+        if (dx > 0)
+            m_redrawRegion.AddRect(s.m_nRightCol, 0, s.m_nColumnCount, s.m_nRowCount);
+        else if (dx < 0)
+            m_redrawRegion.AddRect(s.m_nLeftCol, 0, s.m_nPrevLeftCol, s.m_nRowCount);
+        if (dy > 0)
+            m_redrawRegion.AddRect(0, s.m_nBottomRow, s.m_nColumnCount, s.m_nRowCount);
+        else if (dy < 0)
+            m_redrawRegion.AddRect(0, s.m_nTopRow, s.m_nColumnCount, s.m_nPrevTopRow);
+    }
+    if (s.m_nPrevCurrentCol >= 0 && s.m_nPrevCurrentRow >= 0)
+        AddCurrent(s.m_nPrevCurrentCol, s.m_nPrevCurrentRow);
+    AddCurrent(s.m_nCurrentCol, s.m_nCurrentRow);
+    DrawCells(&dc, buffered ? &memDC : nullptr);
+    if (buffered)
+        memDC.SelectObject(oldBitmap);
+    m_redrawRegion.Clear();
+}
+
+int CGridCellArea::ColumnDistance(int from, int to) const
+{
+    const CGridSettings& s = *m_pSettings;
+    const int step = from < to ? 1 : -1;
+    long long sum = 0;
+    for (int col = std::min(from, to); col < std::max(from, to); ++col) {
+        if (col >= 0 && col < s.m_nColumnCount)
+            sum += s.m_columns[col].width;
+        if (sum > s.m_nCellAreaWidth)
+            return kFarAway;
+    }
+    return static_cast<int>(sum) * step;
+}
+
+int CGridCellArea::RowDistance(int from, int to) const
+{
+    const CGridSettings& s = *m_pSettings;
+    const int step = from < to ? 1 : -1;
+    if (s.m_bUniformRows) {
+        const long long sum = static_cast<long long>(std::abs(to - from)) * s.m_nDefaultRowHeight;
+        return sum > s.m_nCellAreaHeight ? kFarAway : static_cast<int>(sum) * step;
+    }
+    long long sum = 0;
+    for (int row = std::min(from, to); row < std::max(from, to); ++row) {
+        sum += s.RowHeight(row);
+        if (sum > s.m_nCellAreaHeight)
+            return kFarAway;
+    }
+    return static_cast<int>(sum) * step;
+}
+
+bool CGridCellArea::IsPartlyCovered() const
+{
+    CRect pane;
+    GetWindowRect(&pane);
+    // Each ancestor level: the windows above it in z-order, and the parent's client area cutting it off.
+    for (HWND level = m_hWnd; level && level != ::GetDesktopWindow(); level = ::GetParent(level)) {
+        for (HWND above = ::GetWindow(level, GW_HWNDPREV); above; above = ::GetWindow(above, GW_HWNDPREV)) {
+            if (!::IsWindowVisible(above))
+                continue;
+            RECT r;
+            ::GetWindowRect(above, &r);
+            RECT both;
+            if (::IntersectRect(&both, &r, &pane))
+                return true;
+        }
+        if (!(::GetWindowLong(level, GWL_STYLE) & WS_CHILD))
+            break;
+        const HWND parent = ::GetParent(level);
+        RECT client;
+        ::GetClientRect(parent, &client);
+        ::MapWindowPoints(parent, nullptr, reinterpret_cast<POINT*>(&client), 2);
+        RECT inside;
+        ::IntersectRect(&inside, &client, &pane);
+        if (!::EqualRect(&inside, &pane))
+            return true;
+    }
+    return false;
 }
 
 int CGridCellArea::SetDoubleBuffer(int mode)
@@ -343,3 +467,41 @@ LRESULT CGridCellArea::OnThemeChanged(WPARAM, LPARAM)
     ThemeHelperCleanup();
     return 0;
 }
+
+// ---- tool tips and help ----
+
+int CGridCellArea::OnCreate(LPCREATESTRUCT lpCreateStruct)
+{
+    if (CWnd::OnCreate(lpCreateStruct) == -1)
+        return -1;
+    if (m_pSettings && m_pSettings->m_bCellTips)
+        EnableToolTips(TRUE);
+    return 0;
+}
+
+bool CGridCellArea::CellAt(POINT point, int* pCol, int* pRow) const
+{
+    *pCol = *pRow = -1;
+    if (!m_pGrid || !m_pSettings || !m_pSettings->m_bInitialised)
+        return false;
+    int col = -1, row = -1;
+    if (m_pGrid->CellFromPoint(point.x, point.y, &col, &row) != 0)
+        return false;
+    *pCol = col;
+    *pRow = row;
+    return true;
+}
+
+INT_PTR CGridCellArea::OnToolHitTest(CPoint point, TOOLINFOA* pTI) const
+{
+    return m_tips.ToolHitTest(m_hWnd, point, pTI);
+}
+
+BOOL CGridCellArea::OnToolTipText(UINT, NMHDR* pNMHDR, LRESULT* pResult)
+{
+    return m_tips.NeedText(m_hWnd, m_pGrid, pNMHDR, pResult);
+}
+
+LRESULT CGridCellArea::OnHelpHitTest(WPARAM, LPARAM lParam) { return m_tips.HelpHitTest(m_pGrid, lParam); }
+
+LRESULT CGridCellArea::OnHelp(WPARAM, LPARAM lParam) { return m_tips.Help(m_hWnd, m_pGrid, lParam); }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "grid/GridCell.h"
+#include "grid/GridPaneTips.h"
 #include "grid/GridPane.h"
 #include "grid/GridRedrawRegion.h"
 
@@ -40,6 +41,12 @@ protected:
     afx_msg void OnVScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar);
     afx_msg void OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar);
     afx_msg LRESULT OnThemeChanged(WPARAM, LPARAM);
+    // Tool tips and context help of the cells.
+    afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
+    INT_PTR OnToolHitTest(CPoint point, TOOLINFOA* pTI) const override;
+    afx_msg BOOL OnToolTipText(UINT id, NMHDR* pNMHDR, LRESULT* pResult);
+    afx_msg LRESULT OnHelpHitTest(WPARAM, LPARAM lParam);
+    afx_msg LRESULT OnHelp(WPARAM, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
 
 private:
@@ -47,10 +54,19 @@ private:
     void AddCurrent(int col, int row);
     // True when another visible window covers part of the pane, so its pixels cannot be trusted to scroll.
     bool IsPartlyCovered() const;
-    // Pixels the columns (rows) between two left columns (top rows) take; past the area's size, -1.
+    // The view's move since the last paint scrolled with ScrollDC; what it uncovers and the previous and current
+    // cells drawn.
+    void ScrollAndDrawCells();
+    // Pixels the columns (rows) between two left columns (top rows) take, negative when to lies before from;
+    // kFarAway past the area's size.
+    static constexpr int kFarAway = 1 << 30;
     int ColumnDistance(int from, int to) const;
     int RowDistance(int from, int to) const;
 
+    // The cell under a client point; false (and -1, -1) off the cells.
+    bool CellAt(POINT point, int* pCol, int* pRow) const;
+
+    CGridPaneTips m_tips {1, [this](POINT point, int* pCol, int* pRow) { return CellAt(point, pCol, pRow); }};
     CBitmap m_backBuffer;
     int m_nDoubleBuffer = 0;
     CGridCell m_cell;

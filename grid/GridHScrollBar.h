@@ -14,6 +14,12 @@ public:
 
     int m_nTrackedCol = 0;
 
+protected:
+    afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
+    afx_msg LRESULT OnHelpHitTest(WPARAM, LPARAM);
+    afx_msg LRESULT OnHelp(WPARAM, LPARAM lParam);
+    DECLARE_MESSAGE_MAP()
+
 private:
     int m_nLastMaxLeftCol = -1;
     int m_nLastLockedCols = -1;

@@ -428,6 +428,17 @@ void CGridWnd::ScrollRequestedColIntoView()
     s.m_nLeftCol = std::max(left, s.m_nLockedColCount);
 }
 
+void CGridWnd::UpdatePanesAfterMove()
+{
+    if (!m_bRedraw)
+        return;
+    // Each pane brings itself up to date, moving the pixels it already shows where it can.
+    m_pCellArea->UpdateCells();
+    if (m_pTopHeading->m_hWnd)
+        m_pTopHeading->RepaintOnScroll();
+    m_pSideHeading->ScrollRows();
+}
+
 void CGridWnd::ApplyViewMove()
 {
     CGridSettings& s = *m_pSettings;
@@ -438,7 +449,7 @@ void CGridWnd::ApplyViewMove()
     if (s.m_bInitialised) {
         m_pVScrollBar->Update();
         m_pHScrollBar->Update();
-        RefreshAll();
+        UpdatePanesAfterMove();
     }
     s.m_nPrevLeftCol = s.m_nLeftCol;
     s.m_nPrevTopRow = s.m_nTopRow;

@@ -7,7 +7,63 @@
 #include "grid/GridVScrollBar.h"
 #include "grid/GridWnd.h"
 
+#include "grid/GridPaneTips.h"
+
 #include <algorithm>
+
+BEGIN_MESSAGE_MAP(CGridVScrollBar, CScrollBar)
+    ON_WM_CREATE()
+    ON_MESSAGE(WM_HELPHITTEST, &CGridVScrollBar::OnHelpHitTest)
+    ON_MESSAGE(WM_HELP, &CGridVScrollBar::OnHelp)
+END_MESSAGE_MAP()
+
+BEGIN_MESSAGE_MAP(CGridHScrollBar, CScrollBar)
+    ON_WM_CREATE()
+    ON_MESSAGE(WM_HELPHITTEST, &CGridHScrollBar::OnHelpHitTest)
+    ON_MESSAGE(WM_HELP, &CGridHScrollBar::OnHelp)
+END_MESSAGE_MAP()
+
+namespace {
+
+// A bar's help is the current cell's, asked with the bar's section.
+LRESULT BarHelpId(CGridWnd* grid, const CGridSettings* s, int section)
+{
+    return grid && s ? grid->OnGetContextHelpID(s->m_nCurrentCol, s->m_nCurrentRow, section) : 0;
+}
+
+LRESULT BarHelp(CGridWnd* grid, const CGridSettings* s, int section, LPARAM lParam)
+{
+    if (!grid || !s)
+        return 0;
+    return GridPaneHelp(*grid, section, s->m_nCurrentCol, s->m_nCurrentRow, reinterpret_cast<const HELPINFO*>(lParam),
+        true);
+}
+
+} // namespace
+
+int CGridVScrollBar::OnCreate(LPCREATESTRUCT lpCreateStruct)
+{
+    if (CScrollBar::OnCreate(lpCreateStruct) == -1)
+        return -1;
+    if (m_pSettings && m_pSettings->m_bVScrollHint)
+        EnableToolTips(TRUE);
+    return 0;
+}
+
+LRESULT CGridVScrollBar::OnHelpHitTest(WPARAM, LPARAM) { return BarHelpId(m_pGrid, m_pSettings, 6); }
+LRESULT CGridVScrollBar::OnHelp(WPARAM, LPARAM lParam) { return BarHelp(m_pGrid, m_pSettings, 6, lParam); }
+
+int CGridHScrollBar::OnCreate(LPCREATESTRUCT lpCreateStruct)
+{
+    if (CScrollBar::OnCreate(lpCreateStruct) == -1)
+        return -1;
+    if (m_pSettings && m_pSettings->m_bHScrollHint)
+        EnableToolTips(TRUE);
+    return 0;
+}
+
+LRESULT CGridHScrollBar::OnHelpHitTest(WPARAM, LPARAM) { return BarHelpId(m_pGrid, m_pSettings, 5); }
+LRESULT CGridHScrollBar::OnHelp(WPARAM, LPARAM lParam) { return BarHelp(m_pGrid, m_pSettings, 5, lParam); }
 
 void CGridVScrollBar::Update()
 {
@@ -114,6 +170,8 @@ void CGridHScrollBar::Update()
         info.nMax = s.m_nMaxLeftCol - s.m_nLockedColCount + page - 1;
         info.nPage = static_cast<UINT>(page);
         SetScrollInfo(&info, FALSE);
+        // Set without drawing: the thumb is drawn anew once the bar paints.
+        Invalidate(FALSE);
         if (s.m_rcHScroll.bottom == s.m_rcHScroll.top && !m_pGrid->IsLayingOut())
             m_pGrid->LayoutPanes();
     }

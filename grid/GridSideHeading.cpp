@@ -3,10 +3,12 @@
 #include "grid/GridCellArea.h"
 #include "grid/GridCellType.h"
 #include "grid/GridHeadingClicks.h"
+#include "grid/GridPaneTips.h"
 #include "grid/GridSettings.h"
 #include "grid/GridWnd.h"
 
 #include "afx/Dc.h"
+#include "win/tooltips.h"
 
 #include <algorithm>
 
@@ -17,6 +19,10 @@ BEGIN_MESSAGE_MAP(CGridSideHeading, CWnd)
     ON_WM_LBUTTONDOWN()
     ON_WM_LBUTTONUP()
     ON_WM_LBUTTONDBLCLK()
+    ON_WM_CREATE()
+    ON_NOTIFY_EX(TTN_NEEDTEXTA, 0, &CGridSideHeading::OnToolTipText)
+    ON_MESSAGE(WM_HELPHITTEST, &CGridSideHeading::OnHelpHitTest)
+    ON_MESSAGE(WM_HELP, &CGridSideHeading::OnHelp)
 END_MESSAGE_MAP()
 
 namespace {
@@ -126,9 +132,56 @@ void CGridSideHeading::OnPaint()
     CPaintDC dc(this);
     if (!m_pGrid || !m_pSettings || !m_pSettings->m_bInitialised)
         return;
+    m_redrawRegion.AddRect(-m_pSettings->m_nSideColCount, 0, 0, m_pSettings->m_nRowCount);
+    DrawCells(dc);
+}
+
+void CGridSideHeading::ScrollRows()
+{
+    if (!m_hWnd || !m_pSettings || !m_pSettings->m_bInitialised)
+        return;
+    const CGridSettings& s = *m_pSettings;
+    if (s.m_nTopRow == s.m_nPrevTopRow && s.m_nCurrentRow == s.m_nPrevCurrentRow)
+        return;
+    if (GetUpdateRect(nullptr, FALSE)) {
+        // Painting only the waiting part would leave the other rows as they were before the move.
+        Invalidate(FALSE);
+        UpdateWindow();
+        return;
+    }
+    // The pixels of the rows scrolled past, positive when the view moved down.
+    long long distance = 0;
+    for (int row = std::min(s.m_nPrevTopRow, s.m_nTopRow); row < std::max(s.m_nPrevTopRow, s.m_nTopRow); ++row) {
+        distance += RowHeightShown(s, row);
+        if (distance > s.m_nCellAreaHeight)
+            break;
+    }
+    if (s.m_nTopRow < s.m_nPrevTopRow)
+        distance = -distance;
+    CClientDC dc(this);
+    if (distance > s.m_nCellAreaHeight || -distance > s.m_nCellAreaHeight) {
+        m_redrawRegion.AddRect(-s.m_nSideColCount, 0, 0, s.m_nRowCount);
+    } else if (distance != 0) {
+        CRect client;
+        GetClientRect(&client);
+        client.top = std::min(s.m_nLockedRowHeight, client.bottom);
+        ::ScrollDC(dc.GetSafeHdc(), 0, static_cast<int>(-distance), &client, &client, nullptr, nullptr);
+        if (distance > 0)
+            m_redrawRegion.AddRect(-s.m_nSideColCount, m_nLastDrawnRow, 0, s.m_nRowCount);
+        else
+            m_redrawRegion.AddRect(-s.m_nSideColCount, 0, 0, s.m_nPrevTopRow);
+    }
+    if (s.m_nPrevCurrentRow >= 0)
+        m_redrawRegion.AddRect(-s.m_nSideColCount, s.m_nPrevCurrentRow, -1, s.m_nPrevCurrentRow);
+    if (s.m_nCurrentRow >= 0)
+        m_redrawRegion.AddRect(-s.m_nSideColCount, s.m_nCurrentRow, -1, s.m_nCurrentRow);
+    DrawCells(dc);
+}
+
+void CGridSideHeading::DrawCells(CDC& dc)
+{
     CGridSettings& s = *m_pSettings;
     CGridWnd& grid = *m_pGrid;
-    m_redrawRegion.AddRect(-s.m_nSideColCount, 0, 0, s.m_nRowCount);
     grid.OnScreenDCSetup(&dc, nullptr, 3);
     CFont* oldFont = s.m_pDefaultFont ? dc.SelectObject(s.m_pDefaultFont) : nullptr;
     int bottom = 0;
@@ -311,3 +364,37 @@ void CGridSideHeading::OnLButtonDblClk(UINT nFlags, CPoint point)
     if (HitTest(point, &col, &row, &rect) == 0)
         PassHeadingClick(*m_pGrid, 3, WM_LBUTTONDBLCLK, col, row, &rect, point);
 }
+
+// ---- tool tips and help ----
+
+int CGridSideHeading::OnCreate(LPCREATESTRUCT lpCreateStruct)
+{
+    if (CWnd::OnCreate(lpCreateStruct) == -1)
+        return -1;
+    if (m_pSettings && m_pSettings->m_bCellTips)
+        EnableToolTips(TRUE);
+    return 0;
+}
+
+bool CGridSideHeading::CellAt(POINT point, int* pCol, int* pRow) const
+{
+    *pCol = *pRow = -1;
+    if (!m_pGrid || !m_pSettings || !m_pSettings->m_bInitialised)
+        return false;
+    RECT rect;
+    return const_cast<CGridSideHeading*>(this)->HitTest(point, pCol, pRow, &rect) == 0;
+}
+
+INT_PTR CGridSideHeading::OnToolHitTest(CPoint point, TOOLINFOA* pTI) const
+{
+    return m_tips.ToolHitTest(m_hWnd, point, pTI);
+}
+
+BOOL CGridSideHeading::OnToolTipText(UINT, NMHDR* pNMHDR, LRESULT* pResult)
+{
+    return m_tips.NeedText(m_hWnd, m_pGrid, pNMHDR, pResult);
+}
+
+LRESULT CGridSideHeading::OnHelpHitTest(WPARAM, LPARAM lParam) { return m_tips.HelpHitTest(m_pGrid, lParam); }
+
+LRESULT CGridSideHeading::OnHelp(WPARAM, LPARAM lParam) { return m_tips.Help(m_hWnd, m_pGrid, lParam); }

@@ -3,10 +3,13 @@
 #pragma once
 
 #include "grid/GridCell.h"
+#include "grid/GridPaneTips.h"
 #include "grid/GridPane.h"
 #include "grid/GridRedrawRegion.h"
 
 #include "afx/Wnd.h"
+
+class CDC;
 
 class CGridSideHeading : public CWnd, public CGridPaneLink {
 public:
@@ -17,6 +20,9 @@ public:
     int HitTest(POINT point, int* pCol, int* pRow, RECT* pRect);
     // The leftmost side column takes what the others leave of the pane's width; then the pane repaints.
     void RepaintFit();
+    // Follows a change of the top row or the current row: the painted rows move with ScrollDC, and only what that
+    // uncovers and the previous and current rows are drawn.
+    void ScrollRows();
 
     // The heading cells the next drawing pass paints.
     CGridRedrawRegion m_redrawRegion;
@@ -28,9 +34,20 @@ protected:
     afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
     afx_msg void OnLButtonUp(UINT nFlags, CPoint point);
     afx_msg void OnLButtonDblClk(UINT nFlags, CPoint point);
+    // Tool tips and context help of the heading cells.
+    afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
+    INT_PTR OnToolHitTest(CPoint point, TOOLINFOA* pTI) const override;
+    afx_msg BOOL OnToolTipText(UINT id, NMHDR* pNMHDR, LRESULT* pResult);
+    afx_msg LRESULT OnHelpHitTest(WPARAM, LPARAM lParam);
+    afx_msg LRESULT OnHelp(WPARAM, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
 
 private:
+    // The heading cell under a client point; false (and -1, -1) off the cells.
+    bool CellAt(POINT point, int* pCol, int* pRow) const;
+    CGridPaneTips m_tips {3, [this](POINT point, int* pCol, int* pRow) { return CellAt(point, pCol, pRow); }};
+    // The cells of the redraw region that are in view, on dc; the part below the rows in the background colour.
+    void DrawCells(CDC& dc);
     void Arm(CPoint point);
     void Size(CPoint point);
 

@@ -3,10 +3,12 @@
 #include "grid/GridCellArea.h"
 #include "grid/GridCellType.h"
 #include "grid/GridHeadingClicks.h"
+#include "grid/GridPaneTips.h"
 #include "grid/GridSettings.h"
 #include "grid/GridWnd.h"
 
 #include "afx/Dc.h"
+#include "win/tooltips.h"
 
 #include <algorithm>
 
@@ -19,6 +21,10 @@ BEGIN_MESSAGE_MAP(CGridTopHeading, CWnd)
     ON_WM_LBUTTONDBLCLK()
     ON_WM_RBUTTONDOWN()
     ON_WM_RBUTTONUP()
+    ON_WM_CREATE()
+    ON_NOTIFY_EX(TTN_NEEDTEXTA, 0, &CGridTopHeading::OnToolTipText)
+    ON_MESSAGE(WM_HELPHITTEST, &CGridTopHeading::OnHelpHitTest)
+    ON_MESSAGE(WM_HELP, &CGridTopHeading::OnHelp)
 END_MESSAGE_MAP()
 
 namespace {
@@ -426,3 +432,37 @@ void CGridTopHeading::OnRButtonUp(UINT nFlags, CPoint point)
     if (HitTest(point, &col, &row, &rect) == 0)
         PassHeadingClick(*m_pGrid, 2, WM_RBUTTONUP, col, row, &rect, point);
 }
+
+// ---- tool tips and help ----
+
+int CGridTopHeading::OnCreate(LPCREATESTRUCT lpCreateStruct)
+{
+    if (CWnd::OnCreate(lpCreateStruct) == -1)
+        return -1;
+    if (m_pSettings && m_pSettings->m_bCellTips)
+        EnableToolTips(TRUE);
+    return 0;
+}
+
+bool CGridTopHeading::CellAt(POINT point, int* pCol, int* pRow) const
+{
+    *pCol = *pRow = -1;
+    if (!m_pGrid || !m_pSettings || !m_pSettings->m_bInitialised)
+        return false;
+    RECT rect;
+    return const_cast<CGridTopHeading*>(this)->HitTest(point, pCol, pRow, &rect) == 0;
+}
+
+INT_PTR CGridTopHeading::OnToolHitTest(CPoint point, TOOLINFOA* pTI) const
+{
+    return m_tips.ToolHitTest(m_hWnd, point, pTI);
+}
+
+BOOL CGridTopHeading::OnToolTipText(UINT, NMHDR* pNMHDR, LRESULT* pResult)
+{
+    return m_tips.NeedText(m_hWnd, m_pGrid, pNMHDR, pResult);
+}
+
+LRESULT CGridTopHeading::OnHelpHitTest(WPARAM, LPARAM lParam) { return m_tips.HelpHitTest(m_pGrid, lParam); }
+
+LRESULT CGridTopHeading::OnHelp(WPARAM, LPARAM lParam) { return m_tips.Help(m_hWnd, m_pGrid, lParam); }

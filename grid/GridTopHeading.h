@@ -4,6 +4,7 @@
 #pragma once
 
 #include "grid/GridCell.h"
+#include "grid/GridPaneTips.h"
 #include "grid/GridPane.h"
 #include "grid/GridRedrawRegion.h"
 
@@ -34,9 +35,18 @@ protected:
     afx_msg void OnLButtonDblClk(UINT nFlags, CPoint point);
     afx_msg void OnRButtonDown(UINT nFlags, CPoint point);
     afx_msg void OnRButtonUp(UINT nFlags, CPoint point);
+    // Tool tips and context help of the heading cells.
+    afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
+    INT_PTR OnToolHitTest(CPoint point, TOOLINFOA* pTI) const override;
+    afx_msg BOOL OnToolTipText(UINT id, NMHDR* pNMHDR, LRESULT* pResult);
+    afx_msg LRESULT OnHelpHitTest(WPARAM, LPARAM lParam);
+    afx_msg LRESULT OnHelp(WPARAM, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
 
 private:
+    // The heading cell under a client point; false (and -1, -1) off the cells.
+    bool CellAt(POINT point, int* pCol, int* pRow) const;
+    CGridPaneTips m_tips {2, [this](POINT point, int* pCol, int* pRow) { return CellAt(point, pCol, pRow); }};
     void Arm(CPoint point);
     void Size(CPoint point);
     // The column sized, told to the cell types and the grid, and the view laid out again.

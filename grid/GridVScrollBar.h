@@ -17,6 +17,12 @@ public:
     double m_dRowScale = 1.0;
     int m_nTrackedRow = 0;
 
+protected:
+    afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
+    afx_msg LRESULT OnHelpHitTest(WPARAM, LPARAM);
+    afx_msg LRESULT OnHelp(WPARAM, LPARAM lParam);
+    DECLARE_MESSAGE_MAP()
+
 private:
     int m_nLastMaxTopRow = -2;
     int m_nLastMode = -2;

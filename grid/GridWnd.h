@@ -307,6 +307,8 @@ private:
     void LayoutPanesOnce();
     // Tells the application the view moved and repaints; the navigation's full move applies cells as well.
     void ApplyViewMove();
+    // After a move: the cell area, both headings (the bars are updated by the caller).
+    void UpdatePanesAfterMove();
     void UpdateMaxTopRow();
     void UpdateMaxLeftCol();
     void UpdateLockedSizes();

@@ -671,6 +671,10 @@ BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC src, int xSrc, in
 BOOL StretchBlt(HDC dest, int x, int y, int width, int height, HDC src, int xSrc, int ySrc, int srcWidth,
     int srcHeight, DWORD rop);
 COLORREF SetPixel(HDC dc, int x, int y, COLORREF color);
+// Moves the pixels of scroll (logical; null: the whole surface) by dx, dy device units, only within clip (logical;
+// null: no limit) and the DC's clipping. What the move left to repaint, sources that were clipped away included,
+// goes to hrgnUpdate and its bounds to prcUpdate, both in device (client) coordinates.
+BOOL ScrollDC(HDC dc, int dx, int dy, const RECT* prcScroll, const RECT* prcClip, HRGN hrgnUpdate, LPRECT prcUpdate);
 
 // ---- Gradients (msimg32) ----
 typedef USHORT COLOR16;

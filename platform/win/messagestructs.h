@@ -210,3 +210,16 @@ struct COMPAREITEMSTRUCT {
     DWORD dwLocaleId;
 };
 typedef COMPAREITEMSTRUCT* LPCOMPAREITEMSTRUCT;
+
+// WM_HELP's lParam: what help was asked for, and where the mouse was (screen coordinates).
+#define HELPINFO_WINDOW 0x0001
+#define HELPINFO_MENUITEM 0x0002
+struct HELPINFO {
+    UINT cbSize;
+    int iContextType;
+    int iCtrlId;
+    HANDLE hItemHandle;
+    DWORD_PTR dwContextId;
+    POINT MousePos;
+};
+typedef HELPINFO* LPHELPINFO;

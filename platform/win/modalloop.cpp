@@ -7,8 +7,16 @@ namespace {
 
 struct LoopScope {
     std::shared_ptr<ThreadQueue> q;
-    explicit LoopScope(ModalLoop& loop) : q(CurrentQueue()) { q->loops.push_back(&loop); }
-    ~LoopScope() { q->loops.pop_back(); }
+    size_t floor; // handlers running when the loop started: its own peeks are no application loop's
+    explicit LoopScope(ModalLoop& loop) : q(CurrentQueue()), floor(SetApplicationLoopFloor(HandlerDepth()))
+    {
+        q->loops.push_back(&loop);
+    }
+    ~LoopScope()
+    {
+        q->loops.pop_back();
+        SetApplicationLoopFloor(floor);
+    }
 };
 
 bool Done(const ModalLoop& loop) { return loop.done && loop.done(); }

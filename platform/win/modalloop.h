@@ -27,7 +27,14 @@ struct ModalLoop {
     bool cancelCapture = false;
     // Free for the loop's owner (the dialog record, the menu state) and the tests' scripts.
     void* owner = nullptr;
+    // Application loops only: tells one handler's loop from the next (the idle points of one handler share it).
+    unsigned long long serial = 0;
 };
+
+// The kind of an application's own PeekMessage loop inside a handler. In tests, a PeekMessage there that finds
+// the queue empty is an idle point: the idle hook runs a step scripted for this kind, or lets the loop go on
+// (its Sleep moves the virtual clock) until the harness's time budget runs out.
+inline constexpr const char kApplicationLoopKind[] = "application";
 
 enum class ModalResult {
     Done,  // done() held

@@ -69,6 +69,31 @@ TraceHook& Tracer()
 
 thread_local bool t_dispatching = false;
 
+// The handlers running on this thread (window and serial), for the idle points of an application's own loops.
+struct RunningHandler {
+    HWND hwnd;
+    unsigned long long serial;
+};
+thread_local std::vector<RunningHandler> t_handlers;
+thread_local unsigned long long t_handlerSerial = 0;
+thread_local size_t t_loopFloor = 0;
+
+// A handler's own PeekMessage loop found nothing: in tests the idle hook gets its turn (a scripted step, or the
+// time budget). A real thread simply goes on: the loop sleeps or spins as it would on Windows.
+// True when the hook had its turn (and may have brought input).
+bool ApplicationLoopIdlePoint()
+{
+    if (!IsVirtualClock() || !IdleHook() || t_handlers.size() <= t_loopFloor || HasPendingWork())
+        return false;
+    ModalLoop loop;
+    loop.kind = kApplicationLoopKind;
+    loop.window = t_handlers.back().hwnd;
+    loop.serial = t_handlers.back().serial;
+    if (!IdleHook()(&loop))
+        PostQuitMessage(1);
+    return true;
+}
+
 bool InRange(UINT msg, UINT min, UINT max) { return (min == 0 && max == 0) || (msg >= min && msg <= max); }
 
 bool IsMouseMessage(UINT m)
@@ -447,6 +472,7 @@ LRESULT CallWindowProcedure(const WindowPtr& w, UINT msg, WPARAM wParam, LPARAM 
         Tracer()(TraceEntry { w->handle, msg, wParam, lParam, !t_dispatching });
     const bool wasDispatching = t_dispatching;
     t_dispatching = false;
+    t_handlers.push_back(RunningHandler { w->handle, ++t_handlerSerial });
     if (AnyHook(WH_CALLWNDPROC)) {
         CWPSTRUCT cwp { lParam, wParam, msg, w->handle };
         CallHooks(WH_CALLWNDPROC, HC_ACTION, 0, reinterpret_cast<LPARAM>(&cwp));
@@ -457,9 +483,14 @@ LRESULT CallWindowProcedure(const WindowPtr& w, UINT msg, WPARAM wParam, LPARAM 
         CWPRETSTRUCT ret { result, lParam, wParam, msg, w->handle };
         CallHooks(WH_CALLWNDPROCRET, HC_ACTION, 0, reinterpret_cast<LPARAM>(&ret));
     }
+    t_handlers.pop_back();
     t_dispatching = wasDispatching;
     return result;
 }
+
+size_t HandlerDepth() { return t_handlers.size(); }
+
+size_t SetApplicationLoopFloor(size_t depth) { return std::exchange(t_loopFloor, depth); }
 
 // The dispatch of one message: DispatchMessage marks it so the trace tells dispatched from sent messages.
 LRESULT DispatchToWindow(const WindowPtr& w, const MSG& msg)
@@ -632,7 +663,12 @@ BOOL PeekMessage(LPMSG lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFilterMax,
         return FALSE;
     if (hWnd != nullptr && hWnd != reinterpret_cast<HWND>(static_cast<intptr_t>(-1)) && !WindowOrFail(hWnd))
         return FALSE;
-    return PeekInternal(*CurrentQueue(), *lpMsg, hWnd, wMsgFilterMin, wMsgFilterMax, wRemoveMsg) ? TRUE : FALSE;
+    const auto q = CurrentQueue();
+    if (PeekInternal(*q, *lpMsg, hWnd, wMsgFilterMin, wMsgFilterMax, wRemoveMsg))
+        return TRUE;
+    if (!ApplicationLoopIdlePoint())
+        return FALSE;
+    return PeekInternal(*q, *lpMsg, hWnd, wMsgFilterMin, wMsgFilterMax, wRemoveMsg) ? TRUE : FALSE;
 }
 
 BOOL GetMessage(LPMSG lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFilterMax)

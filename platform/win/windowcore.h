@@ -82,6 +82,10 @@ LRESULT CallOnWindowThread(const WindowPtr& w, std::function<LRESULT()> call);
 // Blocks the calling thread until something may have arrived (or the next timer is due); in tests, asks the idle
 // hook instead of sleeping. FALSE when the hook found nothing left to happen (WM_QUIT has been posted).
 bool WaitForQueue(const ModalLoop* loop);
+// Window procedures running on this thread, outermost first. A peek is an application loop's idle point only
+// while more handlers run than when the innermost layer loop started (the floor); the setter returns the old one.
+size_t HandlerDepth();
+size_t SetApplicationLoopFloor(size_t depth);
 bool MessageMatches(const MSG& msg, HWND filter, UINT min, UINT max);
 
 // Timers (timer.cpp).

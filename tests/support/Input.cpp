@@ -108,6 +108,14 @@ void Input::Key(int vk)
     KeyUp(vk);
 }
 
+void Input::HoldKey(int vk, int repeats)
+{
+    KeyDown(vk);
+    for (int i = 0; i < repeats; ++i)
+        win::input::KeyDown(vk, false, true);
+    KeyUp(vk);
+}
+
 int Input::KeyCode(const std::string& name)
 {
     const std::string n = Upper(name);

@@ -32,6 +32,9 @@ public:
     static void KeyDown(int vk);
     static void KeyUp(int vk);
     static void Key(int vk); // down and up
+    // A key held down long enough for repeats auto-repeats (each a WM_KEYDOWN with the previous-state bit set and a
+    // repeat count of 1, as Windows sends them to a program that keeps up), then released.
+    static void HoldKey(int vk, int repeats);
     // A chord such as "Alt+F", "Ctrl+X", "Shift+F10", "RCtrl+A", "Ctrl+Shift+End": modifiers pressed in order,
     // the key pressed and released, the modifiers released in reverse order.
     static void Chord(const std::string& chord);

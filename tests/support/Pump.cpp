@@ -4,14 +4,19 @@
 #include "support/WindowDump.h"
 #include "win/tickclock.h"
 #include "win/windowimpl.h"
+#include "win/input.h"
+#include "win/inputinternal.h"
 
 #include "afx/WinThread.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <deque>
 #include <map>
 #include <sstream>
+#include <string_view>
 
 namespace testsupport {
 namespace {
@@ -37,6 +42,7 @@ std::deque<TraceRecord>& Trace()
 struct Step {
     std::function<bool(const win::ModalLoop&)> matches;
     std::function<void(win::ModalLoop&)> run;
+    std::string kind; // when given by kind: application loops take only the steps named for them
 };
 
 std::deque<Step>& Steps()
@@ -52,6 +58,21 @@ std::map<const win::ModalLoop*, unsigned long long>& TimeUsed()
     return used;
 }
 
+// An application loop (a handler's own PeekMessage loop) by its serial: the virtual time when it first went idle
+// and its idle points since, so a loop that no input ever ends fails instead of spinning for ever.
+struct ApplicationLoopUse {
+    ULONGLONG since = 0;
+    unsigned long long idlePoints = 0;
+    bool failed = false;
+};
+std::map<unsigned long long, ApplicationLoopUse>& ApplicationLoops()
+{
+    static std::map<unsigned long long, ApplicationLoopUse> loops;
+    return loops;
+}
+// A loop that never sleeps does not move the clock: it is stopped after this many idle points instead.
+constexpr unsigned long long kApplicationLoopIdlePoints = 1000000;
+
 void Record(const win::TraceEntry& e)
 {
     char cls[64] = "";
@@ -62,8 +83,53 @@ void Record(const win::TraceEntry& e)
         trace.pop_front();
 }
 
+bool ApplicationLoopIdle(win::ModalLoop& loop)
+{
+    auto& steps = Steps();
+    auto [it, fresh] = ApplicationLoops().try_emplace(loop.serial);
+    ApplicationLoopUse& use = it->second;
+    if (fresh)
+        use.since = win::TickNow();
+    if (!steps.empty() && steps.front().kind == win::kApplicationLoopKind) {
+        const Step step = std::move(steps.front());
+        steps.pop_front();
+        step.run(loop);
+        use.since = win::TickNow();
+        use.idlePoints = 0;
+        return true;
+    }
+    ++use.idlePoints;
+    if (win::TickNow() - use.since <= kModalTimeBudgetMs && use.idlePoints <= kApplicationLoopIdlePoints)
+        return true;
+    if (use.failed) {
+        // The loop ignored the released button and WM_QUIT: stopping the process is all that is left.
+        std::fprintf(stderr, "An application loop went on after the test failed it; stopping.\n");
+        std::fflush(stderr);
+        std::abort();
+    }
+    use.failed = true;
+    ADD_FAILURE() << "An application's own message loop (in a handler of " << loop.window
+                  << ") got no input within the time budget.\n"
+                  << DumpWindowTree(nullptr) << "Last messages:\n"
+                  << TraceTail();
+    // What a user does when a program seems stuck in a drag: let go of the mouse.
+    const POINT at = win::CursorScreenPos();
+    constexpr struct {
+        int vk;
+        win::input::Button button;
+    } buttons[] = { { VK_LBUTTON, win::input::Button::Left }, { VK_RBUTTON, win::input::Button::Right },
+        { VK_MBUTTON, win::input::Button::Middle } };
+    for (const auto& b : buttons)
+        if (GetAsyncKeyState(b.vk) & 0x8000)
+            win::input::MouseUp(at, b.button);
+    ReleaseCapture();
+    return false;
+}
+
 bool IdleWait(const win::ModalLoop* loop)
 {
+    if (loop != nullptr && loop->serial != 0 && std::string_view(loop->kind) == win::kApplicationLoopKind)
+        return ApplicationLoopIdle(*const_cast<win::ModalLoop*>(loop));
     // Work the caller's filter does not let through (GetMessage for one window) must not keep it spinning here.
     static int pendingInARow = 0;
     if (win::HasPendingWork() && ++pendingInARow < 1000)
@@ -103,6 +169,7 @@ const PerTestHook pumpHook(
         Trace().clear();
         Steps().clear();
         TimeUsed().clear();
+        ApplicationLoops().clear();
         win::SetTraceHook(Record);
         win::SetIdleWaitHook(IdleWait);
     },
@@ -174,12 +241,13 @@ std::string TraceTail(size_t count)
 
 void ScriptModalStep(std::function<bool(const win::ModalLoop&)> matches, std::function<void(win::ModalLoop&)> step)
 {
-    Steps().push_back(Step { std::move(matches), std::move(step) });
+    Steps().push_back(Step { std::move(matches), std::move(step), {} });
 }
 
 void ScriptModalStep(const std::string& kind, std::function<void(win::ModalLoop&)> step)
 {
-    ScriptModalStep([kind](const win::ModalLoop& loop) { return kind == loop.kind; }, std::move(step));
+    Steps().push_back(
+        Step { [kind](const win::ModalLoop& loop) { return kind == loop.kind; }, std::move(step), kind });
 }
 
 size_t PendingModalSteps() { return Steps().size(); }

@@ -30,7 +30,9 @@ std::string TraceTail(size_t count = 40);
 // A loop idle with no step for it moves virtual time to the next timer (up to kModalTimeBudgetMs in one loop), and
 // with neither fails the test with a dump of its window; the layer then posts WM_QUIT so the loops end.
 void ScriptModalStep(std::function<bool(const win::ModalLoop&)> matches, std::function<void(win::ModalLoop&)> step);
-// A step for the next idle loop whose kind is kind ("dialog", "messagebox", "menu" ...).
+// A step for the next idle loop whose kind is kind ("dialog", "messagebox", "menu" ...). A handler's own
+// PeekMessage loop (win::kApplicationLoopKind) runs only steps given by that kind: a loop with nothing scripted goes
+// on, its Sleep moving the virtual clock, until kModalTimeBudgetMs pass and the test fails with a window dump.
 void ScriptModalStep(const std::string& kind, std::function<void(win::ModalLoop&)> step);
 size_t PendingModalSteps();
 constexpr unsigned long long kModalTimeBudgetMs = 600000;
