@@ -30,6 +30,16 @@ void CGridDropListBox::SetOpenCell(CGridCellType* pType, int typeIndex, int* pOp
     m_pOpenRow = pOpenRow;
 }
 
+void CGridDropListBox::Close()
+{
+    // Destroying the focused list sends it WM_KILLFOCUS, which closes it again: one destruction only.
+    if (m_bClosing || !m_hWnd)
+        return;
+    m_bClosing = 1;
+    DestroyWindow();
+    m_bClosing = 0;
+}
+
 void CGridDropListBox::OnSetFocus(CWnd* pOldWnd)
 {
     CListBox::OnSetFocus(pOldWnd);
@@ -44,7 +54,7 @@ void CGridDropListBox::OnKillFocus(CWnd* pNewWnd)
     if (GetCapture() == this)
         ReleaseCapture();
     CListBox::OnKillFocus(pNewWnd);
-    DestroyWindow();
+    Close();
     if (!m_bChosen && m_pOpenCol && m_pOpenRow) {
         *m_pOpenCol = -2;
         *m_pOpenRow = -2;
@@ -67,11 +77,11 @@ void CGridDropListBox::OnLButtonUp(UINT nFlags, CPoint point)
 void CGridDropListBox::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags)
 {
     if (nChar == VK_ESCAPE) {
-        DestroyWindow();
+        Close();
     } else if (nChar == VK_RETURN) {
         if (GetCurSel() == LB_ERR) {
             m_bOpen = 0;
-            DestroyWindow();
+            Close();
         } else {
             Choose();
         }

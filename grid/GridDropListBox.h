@@ -27,10 +27,13 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
+    void Close();
+
     CGridCellType* m_pType = nullptr;
     int m_nTypeIndex = -1;
     int* m_pOpenCol = nullptr;
     int* m_pOpenRow = nullptr;
     int m_bOpen = 0;
     int m_bChosen = 0;
+    int m_bClosing = 0;
 };

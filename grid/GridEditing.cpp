@@ -133,10 +133,15 @@ void CGridWnd::ContinueTarget(int* pCol, int* pRow) const
                 row = startRow;
         }
     }
-    if (col < 0)
+    // Past the last column the edit goes on in the next row's first column, before the first in the previous row's
+    // last; rows wrap round the sheet.
+    if (col < 0) {
         col = s.m_nColumnCount - 1;
-    else if (col >= s.m_nColumnCount)
+        --row;
+    } else if (col >= s.m_nColumnCount) {
         col = 0;
+        ++row;
+    }
     if (row < 0)
         row = s.m_nRowCount - 1;
     else if (row >= s.m_nRowCount)
