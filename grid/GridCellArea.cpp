@@ -677,6 +677,7 @@ bool CGridCellArea::DragStep()
             grid.GotoCell(col, row);
         }
     }
+    const int requestedCol = s.m_nRequestedCol, requestedRow = s.m_nRequestedRow;
     const int accel = s.m_nDragAcceleration;
     const int colWidth = std::max(1, s.m_nDefaultColWidth);
     const int rowHeight = std::max(1, s.m_nDefaultRowHeight);
@@ -722,6 +723,9 @@ bool CGridCellArea::DragStep()
             grid.MoveCurrentRow(1);
         }
     }
+    // At the sheet's end there is nothing more to scroll: the next mouse move starts the loop again.
+    if (s.m_nRequestedCol == requestedCol && s.m_nRequestedRow == requestedRow)
+        return false;
     // Slow steps wait between them; fast ones (an accelerated drag far outside) do not.
     if (scrolled && (accel == 0 || step <= 1) && s.m_nDragStepDelay > 0)
         Sleep(static_cast<DWORD>(s.m_nDragStepDelay));
