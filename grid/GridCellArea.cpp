@@ -1,6 +1,8 @@
 #include "grid/GridCellArea.h"
 
 #include "grid/GridCellType.h"
+#include "grid/GridDragLoop.h"
+#include "grid/GridHeadingClicks.h"
 #include "grid/GridHScrollBar.h"
 #include "grid/GridSelection.h"
 #include "grid/GridSettings.h"
@@ -502,35 +504,40 @@ void CGridCellArea::OnChar(UINT nChar, UINT nRepCnt, UINT nFlags)
 
 // ---- the mouse ----
 
+int CGridCellArea::PassClick(UINT message, CPoint point, int* pCol, int* pRow)
+{
+    int col = -1, row = -1;
+    RECT rect = {};
+    if (m_pGrid->CellFromPoint(point.x, point.y, &col, &row, &rect) != 0)
+        col = row = -1;
+    // A press moves the current cell there first.
+    if (col >= 0 && (message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN))
+        m_pGrid->GotoCell(col, row);
+    if (pCol)
+        *pCol = col;
+    if (pRow)
+        *pRow = row;
+    return PassHeadingClick(*m_pGrid, 1, message, col, row, &rect, point);
+}
+
 void CGridCellArea::OnLButtonDown(UINT nFlags, CPoint point)
 {
     if (!m_pGrid || !m_pSettings)
         return;
     SetFocus();
-    CGridWnd& grid = *m_pGrid;
-    if (grid.IsEditOpen())
+    if (m_pGrid->IsEditOpen())
         return;
     SetCapture();
     CGridSettings& s = *m_pSettings;
     s.m_nMoveSource = 1;
     s.m_nMouseKeyFlags = nFlags;
     int col = -1, row = -1;
-    RECT rect = {};
-    POINT at = point;
-    int handled = 0;
-    if (grid.CellFromPoint(point.x, point.y, &col, &row, &rect) == 0) {
-        grid.GotoCell(col, row);
-        handled = grid.GetCellType(col, row)->OnLClicked(col, row, 1, &rect, &at);
-        // A type that takes the click (a check box) gets the moves that follow, not the selection.
-        if (handled) {
-            m_bCapturedByType = 1;
-            m_nCapturedCol = col;
-            m_nCapturedRow = row;
-        }
-    } else {
-        col = row = -1;
+    // A type that takes the click (a check box) gets the moves that follow, not the selection.
+    if (PassClick(WM_LBUTTONDOWN, point, &col, &row) && col >= 0) {
+        m_bCapturedByType = 1;
+        m_nCapturedCol = col;
+        m_nCapturedRow = row;
     }
-    grid.OnLClicked(col, row, 1, &rect, &at, handled);
     s.m_nMoveSource = 0;
     m_bButtonDown = 1;
 }
@@ -539,16 +546,7 @@ void CGridCellArea::OnLButtonUp(UINT nFlags, CPoint point)
 {
     if (!m_pGrid || !m_pSettings || !m_bButtonDown)
         return;
-    CGridWnd& grid = *m_pGrid;
-    int col = -1, row = -1;
-    RECT rect = {};
-    POINT at = point;
-    int handled = 0;
-    if (grid.CellFromPoint(point.x, point.y, &col, &row, &rect) == 0)
-        handled = grid.GetCellType(col, row)->OnLClicked(col, row, 0, &rect, &at);
-    else
-        col = row = -1;
-    grid.OnLClicked(col, row, 0, &rect, &at, handled);
+    PassClick(WM_LBUTTONUP, point, nullptr, nullptr);
     if (GetCapture() == this)
         ReleaseCapture();
     m_pSettings->m_nRequestedCol = m_pSettings->m_nCurrentCol;
@@ -559,44 +557,24 @@ void CGridCellArea::OnLButtonUp(UINT nFlags, CPoint point)
 
 void CGridCellArea::OnLButtonDblClk(UINT nFlags, CPoint point)
 {
-    if (!m_pGrid || !m_pSettings)
-        return;
-    CGridWnd& grid = *m_pGrid;
-    int col = -1, row = -1;
-    RECT rect = {};
-    POINT at = point;
-    int handled = 0;
-    if (grid.CellFromPoint(point.x, point.y, &col, &row, &rect) == 0)
-        handled = grid.GetCellType(col, row)->OnDClicked(col, row, &rect, &at);
-    else
-        col = row = -1;
-    grid.OnDClicked(col, row, &rect, &at, handled);
+    if (m_pGrid && m_pSettings)
+        PassClick(WM_LBUTTONDBLCLK, point, nullptr, nullptr);
 }
 
 void CGridCellArea::OnRButtonDown(UINT nFlags, CPoint point)
 {
     if (!m_pGrid || !m_pSettings || m_pGrid->IsEditOpen())
         return;
-    CGridWnd& grid = *m_pGrid;
     CGridSettings& s = *m_pSettings;
     s.m_nMoveSource = 2;
     s.m_nMouseKeyFlags = nFlags;
     int col = -1, row = -1;
-    RECT rect = {};
-    POINT at = point;
-    int handled = 0;
-    if (grid.CellFromPoint(point.x, point.y, &col, &row, &rect) == 0) {
-        grid.GotoCell(col, row);
-        handled = grid.GetCellType(col, row)->OnRClicked(col, row, 1, &rect, &at);
-    } else {
-        col = row = -1;
-    }
-    grid.OnRClicked(col, row, 1, &rect, &at, handled);
+    PassClick(WM_RBUTTONDOWN, point, &col, &row);
     s.m_nMoveSource = 0;
     if (s.m_bPopupMenu) {
         POINT screen = point;
         ClientToScreen(&screen);
-        grid.ShowPopupMenu(col, row, &screen, 1);
+        m_pGrid->ShowPopupMenu(col, row, &screen, 1);
     }
     m_bButtonDown = 1;
 }
@@ -605,16 +583,7 @@ void CGridCellArea::OnRButtonUp(UINT nFlags, CPoint point)
 {
     if (!m_pGrid || !m_pSettings || !m_bButtonDown)
         return;
-    CGridWnd& grid = *m_pGrid;
-    int col = -1, row = -1;
-    RECT rect = {};
-    POINT at = point;
-    int handled = 0;
-    if (grid.CellFromPoint(point.x, point.y, &col, &row, &rect) == 0)
-        handled = grid.GetCellType(col, row)->OnRClicked(col, row, 0, &rect, &at);
-    else
-        col = row = -1;
-    grid.OnRClicked(col, row, 0, &rect, &at, handled);
+    PassClick(WM_RBUTTONUP, point, nullptr, nullptr);
     m_pSettings->m_nRequestedCol = m_pSettings->m_nCurrentCol;
     m_pSettings->m_nRequestedRow = m_pSettings->m_nCurrentRow;
     m_bButtonDown = 0;
@@ -735,25 +704,7 @@ bool CGridCellArea::DragStep()
 void CGridCellArea::DragLoop()
 {
     const HWND self = m_hWnd;
-    while (DragStep()) {
-        MSG msg;
-        if (::PeekMessage(&msg, nullptr, WM_MOUSEMOVE, WM_MOUSEMOVE, PM_NOREMOVE)
-            || ::PeekMessage(&msg, nullptr, WM_LBUTTONUP, WM_LBUTTONUP, PM_NOREMOVE))
-            break;
-        while (::PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE)) {
-            if (msg.message == WM_MOUSEMOVE || msg.message == WM_LBUTTONUP)
-                break;
-            ::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE);
-            if (msg.message == WM_QUIT) {
-                ::PostQuitMessage(static_cast<int>(msg.wParam));
-                return;
-            }
-            ::TranslateMessage(&msg);
-            ::DispatchMessage(&msg);
-        }
-        // The pane may be gone, or have lost the capture or the button with no message left to say so.
-        if (!::IsWindow(self) || ::GetCapture() != self || GetKeyState(VK_LBUTTON) >= 0)
-            break;
+    while (DragStep() && DragLoopContinues(self)) {
     }
     if (::IsWindow(self) && m_pSettings)
         m_pSettings->m_nMoveSource = 0;

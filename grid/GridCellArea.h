@@ -64,6 +64,9 @@ private:
     int ColumnDistance(int from, int to) const;
     int RowDistance(int from, int to) const;
 
+    // The cell under a point (-1, -1 off the cells) and the click passed to its type and the grid; a press moves
+    // there first. The type's answer.
+    int PassClick(UINT message, CPoint point, int* pCol, int* pRow);
     // The step of a held key: q^3 + 1 with q the repeats so far divided by the acceleration divisor.
     int KeyStep();
     // Left or Up (delta < 0), Right or Down (delta > 0) by step cells, over joined ranges.

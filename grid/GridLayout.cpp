@@ -4,6 +4,7 @@
 #include "grid/GridCellArea.h"
 #include "grid/GridCornerButton.h"
 #include "grid/GridHScrollBar.h"
+#include "grid/GridPageWalk.h"
 #include "grid/GridSettings.h"
 #include "grid/GridSheetTabs.h"
 #include "grid/GridSideHeading.h"
@@ -313,26 +314,15 @@ int CGridWnd::MoveTopRow(int kind)
             for (++r; r < last && s.RowHeight(r) == 0;)
                 ++r;
         break;
-    case 2: {
+    case 2:
         // Heights are at least the default (1 or more) once the walk leaves the rows, so it ends.
-        const auto height = [&](int row) { return row < 0 ? s.m_nDefaultRowHeight : s.RowHeight(row); };
-        for (int rest = viewHeight; rest >= 0;) {
-            rest -= height(r--);
-            if (rest < height(r))
-                break;
-        }
+        r = WalkRowPage(r, viewHeight, -1, [&](int row) { return row < 0 ? s.m_nDefaultRowHeight : s.RowHeight(row); });
         break;
-    }
-    case 3: {
+    case 3:
         // Rows past the largest top row count as the default height: the last page need not be full.
-        const auto height = [&](int row) { return row >= s.m_nMaxTopRow ? s.m_nDefaultRowHeight : s.RowHeight(row); };
-        for (int rest = viewHeight; rest >= 0;) {
-            rest -= height(r++);
-            if (rest < height(r))
-                break;
-        }
+        r = WalkRowPage(r, viewHeight, 1,
+            [&](int row) { return row >= s.m_nMaxTopRow ? s.m_nDefaultRowHeight : s.RowHeight(row); });
         break;
-    }
     case 4:
         r = 0;
         break;
@@ -351,7 +341,9 @@ int CGridWnd::MoveLeftCol(int kind)
     if (s.m_nColumnCount == 0)
         return 1;
     const int viewWidth = s.m_nCellAreaWidth - s.m_nLockedColWidth;
-    const auto width = [&](int col) { return col < 0 ? s.m_nDefaultColWidth : s.m_columns[col].width; };
+    const auto width = [&](int col) {
+        return col < 0 || col >= s.m_nColumnCount ? s.m_nDefaultColWidth : s.m_columns[col].width;
+    };
     int c = s.m_nLeftCol;
     switch (kind) {
     case 0:
@@ -361,12 +353,11 @@ int CGridWnd::MoveLeftCol(int kind)
         ++c;
         break;
     case 2:
-        for (int rest = viewWidth; rest >= 0 && c < s.m_nColumnCount;)
-            rest -= width(c--);
+        c = WalkColumnPage(c, viewWidth, -1, width);
         break;
     case 3:
-        for (int rest = viewWidth; rest >= 0 && c < s.m_nColumnCount;)
-            rest -= width(c++);
+        // Past the last column the walk goes on at the default width; SetLeftCol keeps the result in range.
+        c = WalkColumnPage(c, viewWidth, 1, width);
         break;
     case 4:
         c = 0;

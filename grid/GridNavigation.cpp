@@ -5,6 +5,7 @@
 #include "grid/GridCellArea.h"
 #include "grid/GridCellType.h"
 #include "grid/GridHScrollBar.h"
+#include "grid/GridPageWalk.h"
 #include "grid/GridSelection.h"
 #include "grid/GridSettings.h"
 #include "grid/GridSideHeading.h"
@@ -19,6 +20,22 @@
 namespace {
 
 bool KeyHeld(int vk) { return GetKeyState(vk) < 0; }
+
+// A target in a joined range spanning first..last along the move: entered from before, it is the range's first;
+// from inside, moving on, the one after it; moving back from inside, the one before it.
+int SkipJoined(int target, int from, int first, int last, int count)
+{
+    if (first == last)
+        return target;
+    if (target > from) {
+        if (from < first)
+            return first;
+        return last + 1 < count ? last + 1 : target;
+    }
+    if (target < from && last >= from && first - 1 >= 0)
+        return first - 1;
+    return target;
+}
 
 } // namespace
 
@@ -88,17 +105,8 @@ int CGridWnd::AdjustRowTarget(int* pRow)
     row = std::max(row, 0);
     if (s.m_bJoinedCells && row < s.m_nRowCount) {
         int startCol = s.m_nRequestedCol, startRow = row, endCol = 0, endRow = 0;
-        if (GetJoinRange(&startCol, &startRow, &endCol, &endRow) == 0 && startRow != endRow) {
-            const int from = s.m_nRequestedRow;
-            if (row > from) {
-                if (from < startRow)
-                    row = startRow;
-                else if (endRow + 1 < s.m_nRowCount)
-                    row = endRow + 1;
-            } else if (row < from && endRow >= from && startRow - 1 >= 0) {
-                row = startRow - 1;
-            }
-        }
+        if (GetJoinRange(&startCol, &startRow, &endCol, &endRow) == 0)
+            row = SkipJoined(row, s.m_nRequestedRow, startRow, endRow, s.m_nRowCount);
     }
     *pRow = row;
     return 0;
@@ -116,17 +124,8 @@ int CGridWnd::AdjustColTarget(int* pCol)
     col = std::max(col, 0);
     if (s.m_bJoinedCells && col < s.m_nColumnCount) {
         int startCol = col, startRow = s.m_nRequestedRow, endCol = 0, endRow = 0;
-        if (GetJoinRange(&startCol, &startRow, &endCol, &endRow) == 0 && startCol != endCol) {
-            const int from = s.m_nRequestedCol;
-            if (col > from) {
-                if (from < startCol)
-                    col = startCol;
-                else if (endCol + 1 < s.m_nColumnCount)
-                    col = endCol + 1;
-            } else if (col < from && endCol >= from && startCol - 1 >= 0) {
-                col = startCol - 1;
-            }
-        }
+        if (GetJoinRange(&startCol, &startRow, &endCol, &endRow) == 0)
+            col = SkipJoined(col, s.m_nRequestedCol, startCol, endCol, s.m_nColumnCount);
     }
     *pCol = col;
     return 0;
@@ -186,25 +185,14 @@ int CGridWnd::MoveCurrentRow(int kind)
     case 1:
         ++r;
         break;
-    case 2: {
-        // Heights are at least the default (1 or more) once the walk leaves the rows, so it ends.
-        const auto height = [&](int row) { return row < 0 ? s.m_nDefaultRowHeight : s.RowHeight(row); };
-        for (int rest = viewHeight; rest >= 0;) {
-            rest -= height(r--);
-            if (rest < height(r))
-                break;
-        }
+    case 2:
+        r = WalkRowPage(r, viewHeight, -1, [&](int row) { return row < 0 ? s.m_nDefaultRowHeight : s.RowHeight(row); });
         break;
-    }
-    case 3: {
-        const auto height = [&](int row) { return row >= s.m_nRowCount ? s.m_nDefaultRowHeight : s.RowHeight(row); };
-        for (int rest = viewHeight; rest >= 0;) {
-            rest -= height(r++);
-            if (rest < height(r))
-                break;
-        }
+    case 3:
+        // Rows past the end count as the default height; GotoRow asks for them and stops on the last.
+        r = WalkRowPage(r, viewHeight, 1,
+            [&](int row) { return row >= s.m_nRowCount ? s.m_nDefaultRowHeight : s.RowHeight(row); });
         break;
-    }
     case 4:
         r = 0;
         break;
@@ -229,20 +217,12 @@ int CGridWnd::MoveCurrentCol(int kind)
     case 1:
         ++c;
         break;
-    case 2: {
-        const auto width = [&](int col) { return col < 0 ? s.m_nDefaultColWidth : s.m_columns[col].width; };
-        for (int rest = viewWidth; rest >= 0;)
-            rest -= width(c--);
-        break;
-    }
-    case 3: {
-        const auto width = [&](int col) {
+    case 2:
+    case 3:
+        c = WalkColumnPage(c, viewWidth, kind == 2 ? -1 : 1, [&](int col) {
             return col < 0 || col >= s.m_nColumnCount ? s.m_nDefaultColWidth : s.m_columns[col].width;
-        };
-        for (int rest = viewWidth; rest >= 0;)
-            rest -= width(c++);
+        });
         break;
-    }
     case 4:
         c = 0;
         break;

@@ -2,6 +2,7 @@
 
 #include "grid/GridCellArea.h"
 #include "grid/GridCellType.h"
+#include "grid/GridDragLoop.h"
 #include "grid/GridHeadingClicks.h"
 #include "grid/GridSettings.h"
 #include "grid/GridWnd.h"
@@ -534,24 +535,7 @@ void CGridTopHeading::ColumnScrollLoop(int kind)
         const int left = m_pSettings->m_nLeftCol;
         m_pGrid->MoveLeftCol(kind);
         // At the end of the columns there is nothing to wait for: the next mouse move starts the loop again.
-        if (!::IsWindow(self) || m_pSettings->m_nLeftCol == left)
-            return;
-        MSG msg;
-        if (::PeekMessage(&msg, nullptr, WM_MOUSEMOVE, WM_MOUSEMOVE, PM_NOREMOVE)
-            || ::PeekMessage(&msg, nullptr, WM_LBUTTONUP, WM_LBUTTONUP, PM_NOREMOVE))
-            return;
-        while (::PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE)) {
-            if (msg.message == WM_MOUSEMOVE || msg.message == WM_LBUTTONUP)
-                return;
-            ::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE);
-            if (msg.message == WM_QUIT) {
-                ::PostQuitMessage(static_cast<int>(msg.wParam));
-                return;
-            }
-            ::TranslateMessage(&msg);
-            ::DispatchMessage(&msg);
-        }
-        if (!::IsWindow(self) || ::GetCapture() != self || GetKeyState(VK_LBUTTON) >= 0)
+        if (!::IsWindow(self) || m_pSettings->m_nLeftCol == left || !DragLoopContinues(self))
             return;
         if (m_pSettings->m_nDragStepDelay > 0)
             Sleep(static_cast<DWORD>(m_pSettings->m_nDragStepDelay));
