@@ -335,40 +335,35 @@ int CGridWnd::MoveTopRow(int kind)
     return SetTopRow(r);
 }
 
-int CGridWnd::MoveLeftCol(int kind)
+int CGridWnd::ColumnStepTarget(int kind, int from) const
 {
-    CGridSettings& s = *m_pSettings;
-    if (s.m_nColumnCount == 0)
-        return 1;
-    const int viewWidth = s.m_nCellAreaWidth - s.m_nLockedColWidth;
-    const auto width = [&](int col) {
-        return col < 0 || col >= s.m_nColumnCount ? s.m_nDefaultColWidth : s.m_columns[col].width;
-    };
-    int c = s.m_nLeftCol;
+    const CGridSettings& s = *m_pSettings;
     switch (kind) {
     case 0:
-        --c;
-        break;
+        return from - 1;
     case 1:
-        ++c;
-        break;
+        return from + 1;
     case 2:
-        c = WalkColumnPage(c, viewWidth, -1, width);
-        break;
     case 3:
-        // Past the last column the walk goes on at the default width; SetLeftCol keeps the result in range.
-        c = WalkColumnPage(c, viewWidth, 1, width);
-        break;
+        // Past the last column the walk goes on at the default width; the mover keeps the result in range.
+        return WalkColumnPage(from, s.m_nCellAreaWidth - s.m_nLockedColWidth, kind == 2 ? -1 : 1, [&](int col) {
+            return col < 0 || col >= s.m_nColumnCount ? s.m_nDefaultColWidth : s.m_columns[col].width;
+        });
     case 4:
-        c = 0;
-        break;
-    case 5:
-        c = s.m_nColumnCount - 1;
-        break;
-    default:
         return 0;
+    case 5:
+        return s.m_nColumnCount - 1;
+    default:
+        return kNoStep;
     }
-    return SetLeftCol(c);
+}
+
+int CGridWnd::MoveLeftCol(int kind)
+{
+    if (m_pSettings->m_nColumnCount == 0)
+        return 1;
+    const int c = ColumnStepTarget(kind, m_pSettings->m_nLeftCol);
+    return c == kNoStep ? 0 : SetLeftCol(c);
 }
 
 void CGridWnd::ScrollRequestedRowIntoView()

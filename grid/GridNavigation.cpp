@@ -207,32 +207,8 @@ int CGridWnd::MoveCurrentRow(int kind)
 
 int CGridWnd::MoveCurrentCol(int kind)
 {
-    const CGridSettings& s = *m_pSettings;
-    const int viewWidth = s.m_nCellAreaWidth - s.m_nLockedColWidth;
-    int c = s.m_nRequestedCol;
-    switch (kind) {
-    case 0:
-        --c;
-        break;
-    case 1:
-        ++c;
-        break;
-    case 2:
-    case 3:
-        c = WalkColumnPage(c, viewWidth, kind == 2 ? -1 : 1, [&](int col) {
-            return col < 0 || col >= s.m_nColumnCount ? s.m_nDefaultColWidth : s.m_columns[col].width;
-        });
-        break;
-    case 4:
-        c = 0;
-        break;
-    case 5:
-        c = s.m_nColumnCount - 1;
-        break;
-    default:
-        return 0;
-    }
-    return GotoCol(c);
+    const int c = ColumnStepTarget(kind, m_pSettings->m_nRequestedCol);
+    return c == kNoStep ? 0 : GotoCol(c);
 }
 
 // ---- applying a move ----

@@ -351,6 +351,9 @@ private:
     std::vector<int> VisibleRows() const;
     std::vector<int> VisibleCols() const;
     bool SizingNotifies() const;
+    // The column a step of kind 0..5 (see MoveLeftCol) from a column reaches; kNoStep for another kind.
+    static constexpr int kNoStep = -0x7fffffff;
+    int ColumnStepTarget(int kind, int from) const;
     // Navigation helpers: a cell past the view's edges (locked cells never are); the panes' step of taking the
     // current cell from the selection's anchor; target adjustment (1: no move).
     bool IsOutsideView(int col, int row) const;
