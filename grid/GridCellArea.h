@@ -47,6 +47,20 @@ protected:
     afx_msg BOOL OnToolTipText(UINT id, NMHDR* pNMHDR, LRESULT* pResult);
     afx_msg LRESULT OnHelpHitTest(WPARAM, LPARAM lParam);
     afx_msg LRESULT OnHelp(WPARAM, LPARAM lParam);
+
+    // Keys and the mouse: the grid's moves.
+    afx_msg void OnSetFocus(CWnd* pOldWnd);
+    afx_msg void OnKillFocus(CWnd* pNewWnd);
+    afx_msg UINT OnGetDlgCode();
+    afx_msg void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags);
+    afx_msg void OnKeyUp(UINT nChar, UINT nRepCnt, UINT nFlags);
+    afx_msg void OnChar(UINT nChar, UINT nRepCnt, UINT nFlags);
+    afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
+    afx_msg void OnLButtonUp(UINT nFlags, CPoint point);
+    afx_msg void OnLButtonDblClk(UINT nFlags, CPoint point);
+    afx_msg void OnRButtonDown(UINT nFlags, CPoint point);
+    afx_msg void OnRButtonUp(UINT nFlags, CPoint point);
+    afx_msg void OnMouseMove(UINT nFlags, CPoint point);
     DECLARE_MESSAGE_MAP()
 
 private:
@@ -67,6 +81,28 @@ private:
     bool CellAt(POINT point, int* pCol, int* pRow) const;
 
     CGridPaneTips m_tips {1, [this](POINT point, int* pCol, int* pRow) { return CellAt(point, pCol, pRow); }};
+
+    // The cell under a point (-1, -1 off the cells) and the click passed to its type and the grid; a press moves
+    // there first. The type's answer.
+    int PassClick(UINT message, CPoint point, int* pCol, int* pRow);
+    // The step of a held key: q^3 + 1 with q the repeats so far divided by the acceleration divisor.
+    int KeyStep();
+    // Left or Up (delta < 0), Right or Down (delta > 0) by step cells, over joined ranges.
+    void StepColumns(int step);
+    void StepRows(int step);
+    // Auto-scrolling while the left button is held: a Windows program's own loop over the queue. It ends when the
+    // pointer moves on or the button comes up (their messages then wait), and when the capture or the button is
+    // gone without a message (a box opened by a timer takes the capture).
+    void DragLoop();
+    // One step of it at the pointer; false when the view need not scroll on.
+    bool DragStep();
+
+    int m_bButtonDown = 0;
+    int m_nKeyRepeat = 0;
+    int m_bHasFocus = 0;
+    int m_bCapturedByType = 0;
+    int m_nCapturedCol = -1;
+    int m_nCapturedRow = -1;
     CBitmap m_backBuffer;
     int m_nDoubleBuffer = 0;
     CGridCell m_cell;

@@ -55,8 +55,9 @@ public:
     virtual int OnSysColorChange() { return 0; }
     // The grid's WM_USER+100 with this type's index: lParam comes here, the answer goes back.
     virtual LRESULT OnMessage(LPARAM data) { return 0; }
-    // A type reaches the application only through here: the grid's OnCellTypeNotify.
-    virtual int NotifyGrid(int typeIndex, int col, int row, int message, int param);
+    // A type reaches the application only through here: the grid's OnCellTypeNotify. param may carry a pointer
+    // (a chosen text), so it is pointer-wide.
+    virtual int NotifyGrid(int typeIndex, int col, int row, int message, LPARAM param);
 
 protected:
     CGridWnd* m_pGrid = nullptr;

@@ -4,6 +4,7 @@
 #include "grid/GridCellArea.h"
 #include "grid/GridCornerButton.h"
 #include "grid/GridHScrollBar.h"
+#include "grid/GridPageWalk.h"
 #include "grid/GridSettings.h"
 #include "grid/GridSheetTabs.h"
 #include "grid/GridSideHeading.h"
@@ -313,26 +314,15 @@ int CGridWnd::MoveTopRow(int kind)
             for (++r; r < last && s.RowHeight(r) == 0;)
                 ++r;
         break;
-    case 2: {
+    case 2:
         // Heights are at least the default (1 or more) once the walk leaves the rows, so it ends.
-        const auto height = [&](int row) { return row < 0 ? s.m_nDefaultRowHeight : s.RowHeight(row); };
-        for (int rest = viewHeight; rest >= 0;) {
-            rest -= height(r--);
-            if (rest < height(r))
-                break;
-        }
+        r = WalkRowPage(r, viewHeight, -1, [&](int row) { return row < 0 ? s.m_nDefaultRowHeight : s.RowHeight(row); });
         break;
-    }
-    case 3: {
+    case 3:
         // Rows past the largest top row count as the default height: the last page need not be full.
-        const auto height = [&](int row) { return row >= s.m_nMaxTopRow ? s.m_nDefaultRowHeight : s.RowHeight(row); };
-        for (int rest = viewHeight; rest >= 0;) {
-            rest -= height(r++);
-            if (rest < height(r))
-                break;
-        }
+        r = WalkRowPage(r, viewHeight, 1,
+            [&](int row) { return row >= s.m_nMaxTopRow ? s.m_nDefaultRowHeight : s.RowHeight(row); });
         break;
-    }
     case 4:
         r = 0;
         break;
@@ -345,39 +335,35 @@ int CGridWnd::MoveTopRow(int kind)
     return SetTopRow(r);
 }
 
-int CGridWnd::MoveLeftCol(int kind)
+int CGridWnd::ColumnStepTarget(int kind, int from) const
 {
-    CGridSettings& s = *m_pSettings;
-    if (s.m_nColumnCount == 0)
-        return 1;
-    const int viewWidth = s.m_nCellAreaWidth - s.m_nLockedColWidth;
-    const auto width = [&](int col) { return col < 0 ? s.m_nDefaultColWidth : s.m_columns[col].width; };
-    int c = s.m_nLeftCol;
+    const CGridSettings& s = *m_pSettings;
     switch (kind) {
     case 0:
-        --c;
-        break;
+        return from - 1;
     case 1:
-        ++c;
-        break;
+        return from + 1;
     case 2:
-        for (int rest = viewWidth; rest >= 0 && c < s.m_nColumnCount;)
-            rest -= width(c--);
-        break;
     case 3:
-        for (int rest = viewWidth; rest >= 0 && c < s.m_nColumnCount;)
-            rest -= width(c++);
-        break;
+        // Past the last column the walk goes on at the default width; the mover keeps the result in range.
+        return WalkColumnPage(from, s.m_nCellAreaWidth - s.m_nLockedColWidth, kind == 2 ? -1 : 1, [&](int col) {
+            return col < 0 || col >= s.m_nColumnCount ? s.m_nDefaultColWidth : s.m_columns[col].width;
+        });
     case 4:
-        c = 0;
-        break;
-    case 5:
-        c = s.m_nColumnCount - 1;
-        break;
-    default:
         return 0;
+    case 5:
+        return s.m_nColumnCount - 1;
+    default:
+        return kNoStep;
     }
-    return SetLeftCol(c);
+}
+
+int CGridWnd::MoveLeftCol(int kind)
+{
+    if (m_pSettings->m_nColumnCount == 0)
+        return 1;
+    const int c = ColumnStepTarget(kind, m_pSettings->m_nLeftCol);
+    return c == kNoStep ? 0 : SetLeftCol(c);
 }
 
 void CGridWnd::ScrollRequestedRowIntoView()

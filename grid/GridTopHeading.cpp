@@ -2,6 +2,7 @@
 
 #include "grid/GridCellArea.h"
 #include "grid/GridCellType.h"
+#include "grid/GridDragLoop.h"
 #include "grid/GridHeadingClicks.h"
 #include "grid/GridPaneTips.h"
 #include "grid/GridSettings.h"
@@ -9,6 +10,9 @@
 
 #include "afx/Dc.h"
 #include "win/tooltips.h"
+
+#include "win/input.h"
+#include "win/tickclock.h"
 
 #include <algorithm>
 
@@ -337,6 +341,8 @@ void CGridTopHeading::OnMouseMove(UINT nFlags, CPoint point)
     }
     if (!(nFlags & MK_LBUTTON))
         Arm(point);
+    else if (m_nDragSourceCol >= 0 && m_pSettings->m_bColumnMoving)
+        DragColumn(point);
 }
 
 void CGridTopHeading::OnLButtonDown(UINT nFlags, CPoint point)
@@ -383,7 +389,10 @@ void CGridTopHeading::OnLButtonUp(UINT nFlags, CPoint point)
         RECT rect = {};
         if (HitTest(point, &col, &row, &rect) == 0)
             PassHeadingClick(*m_pGrid, 2, WM_LBUTTONUP, col, row, &rect, point);
+        if (m_nDragSourceCol >= 0 && m_pSettings->m_bColumnMoving)
+            DropColumn();
     }
+    EraseDragLine();
     m_nDragSourceCol = m_nDropTargetCol = -1;
     if (GetCapture() == this)
         ReleaseCapture();
@@ -466,3 +475,110 @@ BOOL CGridTopHeading::OnToolTipText(UINT, NMHDR* pNMHDR, LRESULT* pResult)
 LRESULT CGridTopHeading::OnHelpHitTest(WPARAM, LPARAM lParam) { return m_tips.HelpHitTest(m_pGrid, lParam); }
 
 LRESULT CGridTopHeading::OnHelp(WPARAM, LPARAM lParam) { return m_tips.Help(m_hWnd, m_pGrid, lParam); }
+
+// ---- column moving ----
+
+int CGridTopHeading::ColumnAt(int x, RECT* pRect) const
+{
+    const CGridSettings& s = *m_pSettings;
+    int left = 0;
+    int found = -1;
+    ForVisibleColumns(s, [&](int col) {
+        const int w = s.m_columns[col].width;
+        if (w > 0 && x >= left && x < left + w) {
+            found = col;
+            *pRect = {left, 0, left + w, s.m_nTopHeadingHeight};
+            return false;
+        }
+        left += w;
+        return left <= s.m_nCellAreaWidth;
+    });
+    return found;
+}
+
+void CGridTopHeading::EraseDragLine()
+{
+    if (m_rcDragLine.left < 0)
+        return;
+    CGridCellArea* area = m_pGrid->GetCellArea();
+    if (area->m_hWnd) {
+        CClientDC dc(area);
+        dc.DrawFocusRect(&m_rcDragLine);
+    }
+    m_rcDragLine = {-1, 0, -1, 0};
+}
+
+void CGridTopHeading::MoveDropLine(int x)
+{
+    EraseDragLine();
+    CGridCellArea* area = m_pGrid->GetCellArea();
+    if (!area->m_hWnd)
+        return;
+    CClientDC dc(area);
+    m_rcDragLine = {x, 0, x + 2, m_pSettings->m_nCellAreaHeight};
+    dc.DrawFocusRect(&m_rcDragLine);
+}
+
+void CGridTopHeading::DragColumn(CPoint point)
+{
+    const CGridSettings& s = *m_pSettings;
+    if (point.x < 0 || point.x > s.m_nCellAreaWidth) {
+        EraseDragLine();
+        ColumnScrollLoop(point.x < 0 ? 0 : 1);
+        return;
+    }
+    RECT rect = {};
+    const int col = ColumnAt(point.x, &rect);
+    if (col < 0 || (col == m_nDragSourceCol && m_nDropTargetCol < 0))
+        return;
+    int target = col;
+    int lineX = rect.left;
+    // Past a column's middle the drop goes after it.
+    if ((rect.right - rect.left) / 2 < point.x - rect.left) {
+        target = col + 1;
+        lineX = rect.right;
+    }
+    const bool first = m_nDropTargetCol < 0;
+    m_nDropTargetCol = std::min(target, s.m_nColumnCount);
+    if (first) {
+        EraseDragLine();
+        RepaintFit(); // the source shows selected from now on
+    }
+    MoveDropLine(lineX);
+}
+
+void CGridTopHeading::DropColumn()
+{
+    CGridWnd& grid = *m_pGrid;
+    const int source = m_nDragSourceCol;
+    const int target = m_nDropTargetCol;
+    const int destination = target < 0 ? -1 : source < target ? target - 1 : target;
+    EraseDragLine();
+    if (grid.OnCanMoveColTo(source, destination)) {
+        grid.MoveColumn(source, target, TRUE);
+        grid.OnColMoved(source, destination);
+        if (target < 0) {
+            Invalidate(FALSE);
+        } else {
+            m_nDropTargetCol = -1;
+            grid.RedrawAll();
+        }
+    } else {
+        m_nDropTargetCol = -1;
+        grid.RedrawAll();
+    }
+}
+
+void CGridTopHeading::ColumnScrollLoop(int kind)
+{
+    const HWND self = m_hWnd;
+    for (;;) {
+        const int left = m_pSettings->m_nLeftCol;
+        m_pGrid->MoveLeftCol(kind);
+        // At the end of the columns there is nothing to wait for: the next mouse move starts the loop again.
+        if (!::IsWindow(self) || m_pSettings->m_nLeftCol == left || !DragLoopContinues(self))
+            return;
+        if (m_pSettings->m_nDragStepDelay > 0)
+            Sleep(static_cast<DWORD>(m_pSettings->m_nDragStepDelay));
+    }
+}

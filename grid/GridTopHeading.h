@@ -52,6 +52,16 @@ private:
     // The column sized, told to the cell types and the grid, and the view laid out again.
     void EndColumnSizing();
     void MoveSizingLine(int x);
+    // Column moving: the drop target under the pointer, the line that marks it, the drop, and the loop that scrolls
+    // the view while the pointer is beyond the cell area's sides (a Windows program's own loop over the queue; it
+    // ends when the pointer moves on or the button comes up, and when the capture or the button is gone).
+    void DragColumn(CPoint point);
+    void DropColumn();
+    void MoveDropLine(int x);
+    void EraseDragLine();
+    void ColumnScrollLoop(int kind);
+    // The visible column whose span holds x, and its rectangle; -1 when none.
+    int ColumnAt(int x, RECT* pRect) const;
 
     CGridCell m_cell;
     int m_bSizing = 0;

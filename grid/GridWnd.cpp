@@ -220,11 +220,6 @@ LRESULT CGridWnd::OnCellTypeMessage(WPARAM wParam, LPARAM lParam)
     return GetCellTypeObject(static_cast<int>(wParam))->OnMessage(lParam);
 }
 
-LRESULT CGridWnd::OnFindReplace(WPARAM wParam, LPARAM lParam)
-{
-    return 0;
-}
-
 BOOL CGridWnd::OnCommand(WPARAM wParam, LPARAM lParam)
 {
     const UINT id = LOWORD(wParam);

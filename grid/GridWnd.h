@@ -184,6 +184,43 @@ public:
     int GetJoinStartCell(int* pCol, int* pRow);
     int GetJoinRange(int* pCol, int* pRow, int* pEndCol, int* pEndRow);
 
+    // ---- navigation (GridNavigation.cpp); 0 done or nothing to do, 1 not possible, 2 refused by a hook ----
+    int GotoCell(int col, int row);
+    int GotoCol(int col);
+    int GotoRow(int row);
+    // Kinds: 0 back one, 1 on one, 2 a page back, 3 a page on, 4 the first, 5 the last.
+    int MoveCurrentCol(int kind);
+    int MoveCurrentRow(int kind);
+    // Makes the requested cell current and tells the data source, the application and the cell types.
+    void ApplyMove();
+    int ClearSelection();
+    int SelectCell(int col, int row);
+    // 0 shown, 1 the popup-menu option is off, 2 refused by OnMenuStart, 3 the menu could not be tracked.
+    int ShowPopupMenu(int col, int row, POINT* pPoint, int section);
+    // Moves a column's record before position target (before) or after it; nothing is redrawn or notified.
+    int MoveColumn(int col, int target, BOOL before);
+    void PositionTrackingWindow();
+    // A window kept beside the current cell; none by default.
+    void SetTrackingWindow(CWnd* pWnd);
+    CWnd* GetTrackingWindow() const { return m_pTrackingWnd; }
+
+    // ---- in-cell editing (GridEditing.cpp) ----
+    // 0 opened, 1 not editable or refused, 2 the move to the cell was refused. A key above 0 arrives as typed.
+    int StartEdit(int col, int row, UINT key);
+    int StartEditCurrent();
+    // 1 closed (or continued into the next cell), 0 refused: the editor stays open with its text.
+    int FinishEdit(LPCTSTR pszText, BOOL cancelled, BOOL continueEdit, int nextCol, int nextRow);
+    int GetEditCol() const { return m_nEditCol; }
+    int GetEditRow() const { return m_nEditRow; }
+    CWnd* GetEditWnd() const { return m_pEditWnd; }
+    CWnd* GetEditParent() const { return m_pEditParent; }
+    CGridCell* GetEditCell() { return &m_editCell; }
+    // True while FinishEdit runs: the editor's own focus loss then does not finish a second time.
+    bool IsFinishingEdit() const { return m_bFinishing; }
+    // The find-and-replace dialog the grid answers ("commdlg_FindReplace"); none by default. With allColumns the
+    // search runs across every column, else down the current one.
+    void SetFindReplaceDialog(CWnd* pDialog, BOOL allColumns = FALSE);
+
     // ---- children ----
     CGridCellArea* GetCellArea() const { return m_pCellArea.get(); }
     CGridTopHeading* GetTopHeading() const { return m_pTopHeading.get(); }
@@ -252,7 +289,7 @@ public:
     virtual void OnGetCell(int col, int row, CGridCell* pCell);
     virtual void OnSetCell(int col, int row, CGridCell* pCell);
     virtual void OnReservedHook3(int, int, int);
-    virtual int OnCellTypeNotify(int typeIndex, int col, int row, int message, int param);
+    virtual int OnCellTypeNotify(int typeIndex, int col, int row, int message, LPARAM param);
     virtual int OnEditStart(int col, int row, CWnd** ppEditor);
     virtual int OnEditVerify(int col, int row, CWnd* pEditor, UINT* pKey);
     virtual int OnEditFinish(int col, int row, CWnd* pEditor, LPCTSTR pszText, BOOL cancelled);
@@ -316,6 +353,24 @@ private:
     std::vector<int> VisibleRows() const;
     std::vector<int> VisibleCols() const;
     bool SizingNotifies() const;
+    // The column a step of kind 0..5 (see MoveLeftCol) from a column reaches; kNoStep for another kind.
+    static constexpr int kNoStep = -0x7fffffff;
+    int ColumnStepTarget(int kind, int from) const;
+    // Navigation helpers: a cell past the view's edges (locked cells never are); the panes' step of taking the
+    // current cell from the selection's anchor; target adjustment (1: no move).
+    bool IsOutsideView(int col, int row) const;
+    void TakeCurrentFromAnchor();
+    int AdjustRowTarget(int* pRow);
+    int AdjustColTarget(int* pCol);
+    // The cell types along the edges the view moved past, then the current cell's type, hear OnCellRefresh.
+    void RefreshViewEdges(int rightBefore, int bottomBefore);
+    // The editor's rectangle and parent pane for a cell; 1 for a cell of no pane.
+    int EditorPlace(int col, int row, RECT* pRect, CWnd** ppParent);
+    // FinishEdit's continue target: joined ranges skipped, wrapped around the sheet.
+    void ContinueTarget(int* pCol, int* pRow) const;
+    void RepaintIfTextSpills(CWnd* pEditor, LPCTSTR pszText);
+    // The grid column that shows a data-source column; -1 when none does.
+    int GridColumnOf(int dataSourceCol) const;
 
     int m_bConstructFailed = 0;
     int m_nLayoutDepth = 0;
@@ -367,10 +422,12 @@ private:
     CWnd* m_pEditWnd = nullptr;
     CWnd* m_pEditParent = nullptr;
     CGridCell m_editCell;
+    bool m_bFinishing = false;
 
     CPen m_highlightPen;
     CPen m_shadowPen;
 
     CWnd* m_pFindDialog = nullptr;
+    // [0]: the search runs across every column.
     int m_nFindFlags[3] = {};
 };

@@ -53,7 +53,7 @@ void CGridWnd::OnCharDown(UINT* pKey, int processed) { }
 void CGridWnd::OnGetCell(int col, int row, CGridCell* pCell) { }
 void CGridWnd::OnSetCell(int col, int row, CGridCell* pCell) { }
 void CGridWnd::OnReservedHook3(int, int, int) { }
-int CGridWnd::OnCellTypeNotify(int typeIndex, int col, int row, int message, int param) { return 1; }
+int CGridWnd::OnCellTypeNotify(int typeIndex, int col, int row, int message, LPARAM param) { return 1; }
 int CGridWnd::OnEditStart(int col, int row, CWnd** ppEditor) { return 1; }
 int CGridWnd::OnEditVerify(int col, int row, CWnd* pEditor, UINT* pKey) { return 1; }
 int CGridWnd::OnEditFinish(int col, int row, CWnd* pEditor, LPCTSTR pszText, BOOL cancelled) { return 1; }

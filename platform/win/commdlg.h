@@ -128,6 +128,34 @@ inline BOOL GetOpenFileNameA(LPOPENFILENAME ofn) { return GetOpenFileName(ofn); 
 inline BOOL GetSaveFileNameA(LPOPENFILENAME ofn) { return GetSaveFileName(ofn); }
 DWORD CommDlgExtendedError();
 
+// The find-and-replace dialog's answer to its owner: the registered message FINDMSGSTRING with lParam pointing at
+// the dialog's FINDREPLACE. The dialog itself is not part of the layer; a program answers the message.
+typedef UINT_PTR(CALLBACK* LPFRHOOKPROC)(HWND, UINT, WPARAM, LPARAM);
+struct FINDREPLACE {
+    DWORD lStructSize;
+    HWND hwndOwner;
+    HINSTANCE hInstance;
+    DWORD Flags;
+    LPSTR lpstrFindWhat;
+    LPSTR lpstrReplaceWith;
+    WORD wFindWhatLen;
+    WORD wReplaceWithLen;
+    LPARAM lCustData;
+    LPFRHOOKPROC lpfnHook;
+    LPCSTR lpTemplateName;
+};
+typedef FINDREPLACE* LPFINDREPLACE;
+typedef FINDREPLACE FINDREPLACEA;
+
+#define FINDMSGSTRING "commdlg_FindReplace"
+#define FR_DOWN 0x00000001
+#define FR_WHOLEWORD 0x00000002
+#define FR_MATCHCASE 0x00000004
+#define FR_FINDNEXT 0x00000008
+#define FR_REPLACE 0x00000010
+#define FR_REPLACEALL 0x00000020
+#define FR_DIALOGTERM 0x00000040
+
 namespace win {
 
 // The modal loop of a file dialog has this kind (for the tests' scripts).

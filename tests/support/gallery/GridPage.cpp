@@ -41,6 +41,25 @@ public:
             SetCellText(2, row, kNames[row % 4]);
             SetCellText(3, row, kValues[row % 4]);
         }
+        // The first rows' values take a time of the form 12:30 through the masked editor.
+        for (int row = 0; row < 4; ++row) {
+            CGridCell cell;
+            GetCell(3, row, &cell);
+            cell.SetText("12:30");
+            cell.SetMaskText("00:00");
+            SetCell(3, row, &cell);
+        }
+    }
+    // Editing starts as in the parameter grid: a double click, or a character typed on the current cell.
+    void OnDClicked(int col, int row, RECT*, POINT*, int processed) override
+    {
+        if (!processed && col >= 0 && row >= 0)
+            StartEdit(col, row, 0);
+    }
+    void OnCharDown(UINT* pKey, int processed) override
+    {
+        if (!processed && !IsEditOpen() && *pKey >= ' ')
+            StartEdit(GetCurrentCol(), GetCurrentRow(), *pKey);
     }
 };
 
