@@ -163,6 +163,7 @@ MenuPtr Find(HMENU menu, bool fail)
 HMENU Issue(bool popup)
 {
     EnsureHooks();
+    RegisterPopupClass(); // a program may read the class (GetClassInfo) before the first pop-up shows
     auto m = std::make_shared<Menu>();
     m->popup = popup;
     const HMENU handle = IssueHandle<HMENU>(HandleKind::Menu, m);
