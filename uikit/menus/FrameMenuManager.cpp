@@ -679,9 +679,9 @@ void CFrameMenuManager::PrepareMenuItems(CUIBitmapMenu* pMenu, BOOL bNewlyWrappe
         set.fMask = MIIM_DATA;
         set.dwItemData = reinterpret_cast<ULONG_PTR>(pData);
         if (!(info.fType & MFT_OWNERDRAW)) {
-            set.fMask |= MIIM_TYPE;
+            // The type alone: the item keeps its string, so GetMenuString and scripts still read its text.
+            set.fMask |= MIIM_FTYPE;
             set.fType = info.fType | MFT_OWNERDRAW;
-            set.dwTypeData = reinterpret_cast<LPTSTR>(pData);
         }
         ::SetMenuItemInfo(hMenu, static_cast<UINT>(i), TRUE, &set);
         const int amp = strText.Find('&');

@@ -23,9 +23,9 @@ struct SavedDC {
 
 void FrameWithPen(CDC* pDC, const CRect& rect, COLORREF crPen, COLORREF crBrush)
 {
-    SavedDC keep(pDC);
-    CPen pen(PS_SOLID, 1, crPen);
+    CPen pen(PS_SOLID, 1, crPen); // made before the DC is saved, so they are deselected before deletion
     CBrush brush(crBrush);
+    SavedDC keep(pDC);
     pDC->SelectObject(&pen);
     pDC->SelectObject(&brush);
     pDC->Rectangle(&rect);
@@ -117,7 +117,6 @@ void CMenuSkin::DrawTextColumns(CDC* pDC, const CString& strText, const CRect& r
 
 void CMenuSkin::DrawMarlett(CDC* pDC, const CRect& rect, LPCTSTR lpszGlyph, COLORREF color)
 {
-    SavedDC keep(pDC);
     LOGFONT lf {};
     lf.lfHeight = ::GetSystemMetrics(SM_CYMENUCHECK);
     lf.lfWeight = 400;
@@ -125,6 +124,7 @@ void CMenuSkin::DrawMarlett(CDC* pDC, const CRect& rect, LPCTSTR lpszGlyph, COLO
     std::strcpy(lf.lfFaceName, "Marlett");
     CFont font;
     font.CreateFontIndirect(&lf);
+    SavedDC keep(pDC);
     pDC->SelectObject(&font);
     pDC->SetTextColor(color);
     pDC->SetBkMode(TRANSPARENT);
@@ -331,8 +331,8 @@ void CMenuSkinXP::DrawImage(CDC* pDC, UINT nState, const MenuCommandImage* pImag
     }
     // The hot look: the image lifted by a pixel over its own shadow.
     {
-        SavedDC keep(pDC);
         CBrush shadow(::GetSysColor(COLOR_BTNSHADOW));
+        SavedDC keep(pDC);
         pDC->SelectObject(&shadow);
         pDC->SetBkColor(RGB(255, 255, 255));
         IMAGELISTDRAWPARAMS params {};

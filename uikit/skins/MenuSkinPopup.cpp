@@ -161,6 +161,17 @@ LRESULT CMenuSkinXP::PopupWindowProc(WNDPROC pfnPrevious, HWND hWnd, UINT messag
         return pfnPrevious != nullptr ? ::CallWindowProc(pfnPrevious, hWnd, message, wParam, lParam)
                                       : ::DefWindowProc(hWnd, message, wParam, lParam);
     };
+    switch (message) {
+    case WM_CREATE:
+    case WM_DESTROY:
+    case WM_ERASEBKGND:
+    case WM_WINDOWPOSCHANGING:
+    case WM_NCPAINT:
+    case WM_PRINT:
+        break;
+    default:
+        return previous(); // MN_GETHMENU among them: the menu is asked through this very procedure
+    }
     if (message == WM_DESTROY) {
         // Found by window across every bitmap menu: the menu tracked now may not be the one that made it.
         CUIBitmapMenu* pOwner = nullptr;
