@@ -14,6 +14,7 @@
 #include "uikit/skins/MenuSkin.h"
 #include "uikit/skins/SkinColorScheme.h"
 #include "uikit/skins/Skins.h"
+#include "uikit/toolbars/MFCToolBar.h"
 #include "win/crt.h"
 #include "win/globalmem.h"
 #include "win/sysparams.h"
@@ -512,6 +513,33 @@ TEST(BitmapMenu, DroppedCommandBlocksInsertTheirChainAndTruncatedOnesAreRefused)
     }
     EXPECT_EQ(::GetMenuItemCount(target.m_hMenu), 3);
     ::GlobalFree(good);
+}
+
+TEST(BitmapMenu, DragDataTakesABitmapMenusTextsFromItsRecords)
+{
+    SkinnedUikitApp a;
+    CUikitFrame& f = *a.frame;
+    HMENU menu = ::CreatePopupMenu();
+    ::AppendMenu(menu, MF_STRING, ID_FILE_NEW, "&New\tCtrl+N");
+    TrackWith(f, menu, 100, 100, [&](HWND) {});
+    ASSERT_NE(dynamic_cast<CUIBitmapMenu*>(CMenu::FromHandlePermanent(menu)), nullptr);
+    // The item's own string goes stale; the record holds the text the menu shows.
+    MENUITEMINFO info {};
+    info.cbSize = sizeof info;
+    info.fMask = MIIM_STRING;
+    char stale[] = "Stale";
+    info.dwTypeData = stale;
+    ::SetMenuItemInfo(menu, 0, TRUE, &info);
+    std::unique_ptr<COleDataSource> source(CMFCToolBar::CreateCommandButtonData("Menu", -1, -1, 0, menu));
+    const HGLOBAL hData = source->FindGlobalData(CMFCToolBar::GetCommandButtonFormat());
+    ASSERT_NE(hData, nullptr);
+    const auto* p = static_cast<const BYTE*>(::GlobalLock(hData));
+    const auto records = CommandButtonDragData::Read(p, ::GlobalSize(hData));
+    ::GlobalUnlock(hData);
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[1].strText, "&New\tCtrl+N");
+    f.m_menuManager.Reset(TRUE);
+    ::DestroyMenu(menu);
 }
 
 } // namespace

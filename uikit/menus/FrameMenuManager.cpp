@@ -563,7 +563,8 @@ LRESULT CFrameMenuManager::OnInitMenuPopup(CMenu* pMenu, UINT nIndex, BOOL bSysM
     if (pWrapper == nullptr) {
         if (CMenu::FromHandlePermanent(hMenu) != nullptr)
             return 0; // owned by another menu object: not ours to take over
-        pMenu->Detach();
+        // The temporary object keeps the handle until it is freed at idle time (it never destroys the menu); the
+        // permanent wrapper is found first from now on.
         pWrapper = new CUIBitmapMenu;
         pWrapper->Attach(hMenu);
         m_wrappedMenus.push_back(pWrapper);
