@@ -91,6 +91,11 @@ CMenu* FindPopupMenuFromID(HMENU hMenu, UINT_PTR nID, int depth = 0)
     return nullptr;
 }
 
+CString RecentlyUsedSection(LPCTSTR lpszSection)
+{
+    return lpszSection != nullptr && *lpszSection != '\0' ? CString(lpszSection) : CString("RecentlyUsedSubmenuItems");
+}
+
 } // namespace
 
 CFrameMenuManager::CFrameMenuManager() { CreateCheckMarkImages(0, 0, 0, 0); }
@@ -903,8 +908,7 @@ BOOL CFrameMenuManager::SaveRecentlyUsedState(HMENU hRoot, LPCTSTR lpszSection)
     CWinApp* pApp = AfxGetApp();
     if (pApp == nullptr)
         return FALSE;
-    const CString section = lpszSection != nullptr && *lpszSection != '\0' ? CString(lpszSection)
-                                                                           : CString("RecentlyUsedSubmenuItems");
+    const CString section = RecentlyUsedSection(lpszSection);
     CMemFile file(1024);
     {
         CArchive ar(&file, CArchive::store, 4096);
@@ -924,8 +928,7 @@ BOOL CFrameMenuManager::LoadRecentlyUsedState(HMENU hRoot, LPCTSTR lpszSection)
     CWinApp* pApp = AfxGetApp();
     if (pApp == nullptr)
         return FALSE;
-    const CString section = lpszSection != nullptr && *lpszSection != '\0' ? CString(lpszSection)
-                                                                           : CString("RecentlyUsedSubmenuItems");
+    const CString section = RecentlyUsedSection(lpszSection);
     const int declared = static_cast<int>(pApp->GetProfileInt(section, "RUItemsDataSize", -1));
     if (declared == -1)
         return TRUE;

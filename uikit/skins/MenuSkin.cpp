@@ -31,6 +31,15 @@ void FrameWithPen(CDC* pDC, const CRect& rect, COLORREF crPen, COLORREF crBrush)
     pDC->Rectangle(&rect);
 }
 
+// An image of a list drawn through DrawState as an icon (disabled or in one colour).
+void DrawIconState(CDC* pDC, HIMAGELIST list, int index, const CRect& rect, HBRUSH brush, UINT nDrawState)
+{
+    HICON icon = ImageList_GetIcon(list, index, ILD_NORMAL);
+    ::DrawState(pDC->m_hDC, brush, nullptr, reinterpret_cast<LPARAM>(icon), 0, rect.left, rect.top, rect.Width(),
+        rect.Height(), DST_ICON | nDrawState);
+    ::DestroyIcon(icon);
+}
+
 void FillDither(CDC* pDC, const CRect& rect)
 {
     HBRUSH brush = CreateDitherBrush(::GetSysColor(COLOR_MENU), ::GetSysColor(COLOR_BTNHIGHLIGHT));
@@ -204,10 +213,7 @@ void CMenuSkinClassic::DrawImage(CDC* pDC, UINT nState, const MenuCommandImage* 
     const HIMAGELIST list = pImage->pImageList->m_hImageList;
     const int index = ImageIndex(nState, pImage);
     if (nState & (ODS_DISABLED | ODS_GRAYED)) {
-        HICON icon = ImageList_GetIcon(list, index, ILD_NORMAL);
-        ::DrawState(pDC->m_hDC, nullptr, nullptr, reinterpret_cast<LPARAM>(icon), 0, rcImage.left, rcImage.top,
-            rcImage.Width(), rcImage.Height(), DST_ICON | DSS_DISABLED);
-        ::DestroyIcon(icon);
+        DrawIconState(pDC, list, index, rcImage, nullptr, DSS_DISABLED);
         return;
     }
     ImageList_Draw(list, index, pDC->m_hDC, rcImage.left, rcImage.top, ILD_TRANSPARENT);
@@ -317,12 +323,9 @@ void CMenuSkinXP::DrawImage(CDC* pDC, UINT nState, const MenuCommandImage* pImag
     const HIMAGELIST list = pImage->pImageList->m_hImageList;
     const int index = ImageIndex(nState, pImage);
     if (nState & (ODS_DISABLED | ODS_GRAYED)) {
-        HICON icon = ImageList_GetIcon(list, index, ILD_NORMAL);
         HBRUSH brush = ::CreateSolidBrush(::GetSysColor(COLOR_BTNSHADOW));
-        ::DrawState(pDC->m_hDC, brush, nullptr, reinterpret_cast<LPARAM>(icon), 0, rcImage.left, rcImage.top,
-            rcImage.Width(), rcImage.Height(), DST_ICON | DSS_MONO);
+        DrawIconState(pDC, list, index, rcImage, brush, DSS_MONO);
         ::DeleteObject(brush);
-        ::DestroyIcon(icon);
         return;
     }
     if (!(nState & ODS_SELECTED) || (nState & ODS_CHECKED)) {

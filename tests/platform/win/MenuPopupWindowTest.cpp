@@ -227,4 +227,29 @@ TEST(MenuPopupWindowTest, DesktopReadsSeeWhatLiesBehindANewWindow)
     UnregisterClass("UnpaintedTopLevel", nullptr);
 }
 
+TEST(MenuPopupWindowTest, OwnerDrawnItemsAreDrawnInTheMenuFont)
+{
+    const HWND owner = MakeOwner();
+    LOGFONT drawn {};
+    TheOwner().handler = [&](UINT msg, WPARAM, LPARAM lp, LRESULT* result) {
+        if (msg != WM_DRAWITEM)
+            return false;
+        const auto* dis = reinterpret_cast<const DRAWITEMSTRUCT*>(lp);
+        GetObject(GetCurrentObject(dis->hDC, OBJ_FONT), sizeof drawn, &drawn);
+        *result = TRUE;
+        return true;
+    };
+    const HMENU popup = CreatePopupMenu();
+    AppendMenu(popup, MF_OWNERDRAW, 401, nullptr);
+    ScriptModalStep("menu", [&](win::ModalLoop&) { Input::Key(VK_ESCAPE); });
+    TrackPopupMenu(popup, 0, 150, 150, 0, owner, nullptr);
+    TheOwner().handler = nullptr;
+    NONCLIENTMETRICS metrics {};
+    metrics.cbSize = sizeof metrics;
+    SystemParametersInfo(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);
+    EXPECT_STREQ(drawn.lfFaceName, metrics.lfMenuFont.lfFaceName);
+    EXPECT_EQ(drawn.lfHeight, metrics.lfMenuFont.lfHeight);
+    DestroyMenu(popup);
+}
+
 } // namespace
