@@ -107,10 +107,15 @@ BOOL CCmdUI::DoUpdate(CCmdTarget* pTarget, BOOL bDisableIfNoHndler)
 
 void CCmdUI::UpdateMenu(HMENU hMenu, CCmdTarget* pTarget, BOOL bAutoMenuEnable)
 {
+    CCmdUI state;
+    UpdateMenu(hMenu, pTarget, bAutoMenuEnable, state);
+}
+
+void CCmdUI::UpdateMenu(HMENU hMenu, CCmdTarget* pTarget, BOOL bAutoMenuEnable, CCmdUI& state)
+{
     if (!pTarget || !::IsMenu(hMenu))
         return;
     CMenu* pMenu = CMenu::FromHandle(hMenu);
-    CCmdUI state;
     state.m_pMenu = pMenu;
     state.m_nIndexMax = static_cast<UINT>(std::max(0, ::GetMenuItemCount(hMenu)));
     for (state.m_nIndex = 0; state.m_nIndex < state.m_nIndexMax; ++state.m_nIndex) {

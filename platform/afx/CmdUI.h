@@ -40,6 +40,8 @@ public:
     // submenu are updated by their own id when they have one, else by the first item of the submenu; they are
     // never disabled for want of a handler, and neither are system commands (0xF000 and above).
     static void UpdateMenu(HMENU hMenu, CCmdTarget* pTarget, BOOL bAutoMenuEnable);
+    // The same pass with a command-UI object of the caller's class (one that stores texts its own way).
+    static void UpdateMenu(HMENU hMenu, CCmdTarget* pTarget, BOOL bAutoMenuEnable, CCmdUI& state);
 
 private:
     // The item's own id when the menu item at m_nIndex is the one being updated (not routed through its submenu).

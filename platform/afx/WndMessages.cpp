@@ -1,5 +1,6 @@
 // CWnd: message dispatch through the maps, commands and notifications, reflection to child controls, the walk of
 // PreTranslateMessage, and CWnd's own map.
+#include "afx/Menu.h"
 #include "afx/Wnd.h"
 
 #include "afx/ThreadState.h"
@@ -311,6 +312,13 @@ HBRUSH CWnd::OnCtlColor(CDC*, CWnd* pWnd, UINT)
 
 void CWnd::OnDrawItem(int, LPDRAWITEMSTRUCT lpDrawItemStruct)
 {
+    // An owner-drawn menu item goes to the permanent menu object of its menu, when there is one.
+    if (lpDrawItemStruct && lpDrawItemStruct->CtlType == ODT_MENU) {
+        if (CMenu* pMenu = CMenu::FromHandlePermanent(reinterpret_cast<HMENU>(lpDrawItemStruct->hwndItem))) {
+            pMenu->DrawItem(lpDrawItemStruct);
+            return;
+        }
+    }
     // Menus are drawn by the frame; a control's own DrawItem goes first.
     if (lpDrawItemStruct && lpDrawItemStruct->CtlType != ODT_MENU && lpDrawItemStruct->hwndItem
         && ReflectLastMsg(lpDrawItemStruct->hwndItem))

@@ -1,5 +1,5 @@
-// DrawState: an image drawn normal, in one colour or embossed as disabled. Only icons (DST_ICON) are drawn by
-// this layer.
+// DrawState: an image drawn normal, in one colour or embossed as disabled. Icons (DST_ICON) and one-line texts
+// (DST_TEXT, DST_PREFIXTEXT) are drawn by this layer.
 #pragma once
 
 #include "win/wintypes.h"
@@ -18,6 +18,8 @@
 using DRAWSTATEPROC = BOOL (*)(HDC, LPARAM, WPARAM, int, int);
 
 // DST_ICON: lData is the HICON; cx/cy 0 take the icon's size. DSS_MONO paints the icon's shape with brush (black
-// without one), DSS_DISABLED embosses it in the 3-D highlight and shadow colours. FALSE for the other kinds.
+// without one), DSS_DISABLED embosses it in the 3-D highlight and shadow colours. DST_TEXT / DST_PREFIXTEXT: lData
+// is the text, wData its length (0: up to the NUL), cx/cy 0 measure it; DST_PREFIXTEXT underlines the character
+// after '&'. FALSE for the other kinds.
 BOOL DrawState(HDC dc, HBRUSH brush, DRAWSTATEPROC proc, LPARAM lData, WPARAM wData, int x, int y, int cx, int cy,
     UINT flags);

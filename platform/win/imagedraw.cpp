@@ -9,6 +9,7 @@
 #include "win/sysparams.h"
 
 #include <algorithm>
+#include <cstring>
 
 using namespace win::gdi;
 
@@ -212,9 +213,53 @@ COLORREF BrushColour(HBRUSH brush)
 
 } // namespace
 
-BOOL DrawState(HDC dc, HBRUSH brush, DRAWSTATEPROC, LPARAM lData, WPARAM, int x, int y, int cx, int cy, UINT flags)
+// DST_TEXT / DST_PREFIXTEXT: one line at (x, y) in the DC's font. Normal: the DC's text colour and background mode;
+// DSS_MONO: the brush's colour; DSS_DISABLED: embossed, a highlight copy one pixel down and right under the shadow.
+BOOL DrawStateText(HDC dc, HBRUSH brush, LPCSTR text, int length, int x, int y, int cx, int cy, UINT flags)
 {
-    if ((flags & 0x000F) != DST_ICON)
+    if (text == nullptr)
+        return FALSE;
+    if (length <= 0)
+        length = static_cast<int>(std::strlen(text));
+    const UINT format = DT_LEFT | DT_TOP | DT_SINGLELINE | ((flags & 0x000F) == DST_TEXT ? DT_NOPREFIX : 0);
+    if (cx == 0 || cy == 0) {
+        RECT measured {};
+        DrawText(dc, text, length, &measured, format | DT_CALCRECT);
+        if (cx == 0)
+            cx = measured.right - measured.left;
+        if (cy == 0)
+            cy = measured.bottom - measured.top;
+    }
+    auto draw = [&](int left, int top) {
+        RECT r { left, top, left + cx, top + cy };
+        DrawText(dc, text, length, &r, format);
+    };
+    if (!(flags & (DSS_MONO | DSS_DISABLED))) {
+        draw(x, y);
+        return TRUE;
+    }
+    const COLORREF oldText = GetTextColor(dc);
+    const int oldMode = SetBkMode(dc, TRANSPARENT);
+    if (flags & DSS_MONO) {
+        SetTextColor(dc, brush ? BrushColour(brush) : oldText);
+        draw(x, y);
+    } else {
+        SetTextColor(dc, GetSysColor(COLOR_BTNHIGHLIGHT));
+        draw(x + 1, y + 1);
+        SetTextColor(dc, GetSysColor(COLOR_BTNSHADOW));
+        draw(x, y);
+    }
+    SetTextColor(dc, oldText);
+    SetBkMode(dc, oldMode);
+    return TRUE;
+}
+
+BOOL DrawState(HDC dc, HBRUSH brush, DRAWSTATEPROC, LPARAM lData, WPARAM wData, int x, int y, int cx, int cy, UINT flags)
+{
+    const UINT kind = flags & 0x000F;
+    if (kind == DST_TEXT || kind == DST_PREFIXTEXT)
+        return DrawStateText(dc, brush, reinterpret_cast<LPCSTR>(lData), static_cast<int>(wData), x, y, cx, cy, flags);
+    if (kind != DST_ICON)
         return FALSE;
     auto found = FindIcon(reinterpret_cast<HICON>(lData));
     std::shared_ptr<DeviceContext> d = FindDC(dc);

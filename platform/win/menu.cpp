@@ -163,6 +163,7 @@ MenuPtr Find(HMENU menu, bool fail)
 HMENU Issue(bool popup)
 {
     EnsureHooks();
+    RegisterPopupClass(); // a program may read the class (GetClassInfo) before the first pop-up shows
     auto m = std::make_shared<Menu>();
     m->popup = popup;
     const HMENU handle = IssueHandle<HMENU>(HandleKind::Menu, m);
@@ -311,7 +312,8 @@ int GetMenuString(HMENU hMenu, UINT uIDItem, LPSTR lpString, int cchMax, UINT fl
     const Item* item = Locate(hMenu, uIDItem, (flags & MF_BYPOSITION) != 0);
     if (lpString && cchMax > 0)
         lpString[0] = '\0';
-    if (!item || item->IsSeparator() || (item->type & (MFT_BITMAP | MFT_OWNERDRAW)))
+    // An owner-drawn item given its type alone (MIIM_FTYPE) keeps its string, which is read as any other.
+    if (!item || item->IsSeparator() || (item->type & MFT_BITMAP))
         return 0;
     if (!lpString || cchMax <= 0)
         return static_cast<int>(item->text.size());

@@ -275,6 +275,7 @@ void DrawOwnerDrawn(HWND owner, HMENU menu, const Item& item, HDC dc, const RECT
     dis.rcItem = rect;
     dis.itemData = item.data;
     const int saved = SaveDC(dc);
+    SelectObject(dc, MenuFont()); // the owner draws in the menu font, as it measured its items
     SendMessage(owner, WM_DRAWITEM, 0, reinterpret_cast<LPARAM>(&dis));
     RestoreDC(dc, saved);
 }

@@ -81,6 +81,8 @@ void RedrawBar(HWND hwnd);
 void SetBarSelection(HWND hwnd, int item, bool open);
 
 // ---- pop-up windows (menupopup.cpp) ----
+// The layer's class "#32768", once per process.
+void RegisterPopupClass();
 // Measures the menu's items for hwndOwner (WM_MEASUREITEM) and returns the natural size of its window.
 SIZE MeasurePopup(HMENU menu, HWND owner);
 HWND CreatePopupWindow(HMENU menu, HWND owner, int x, int y, SIZE size);

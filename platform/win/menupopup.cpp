@@ -1,5 +1,7 @@
 // Pop-up menu windows (class "#32768"): top-level, topmost, never activated. Sized from their measured items; a menu
-// taller than the desktop scrolls between two arrow strips.
+// taller than the desktop scrolls between two arrow strips. The raised border is the window's non-client frame, so a
+// program that subclasses the class can draw a frame of its own and grow the window (WM_WINDOWPOSCHANGING) without
+// the items moving.
 #include "win/menuimpl.h"
 
 #include "win/classicpainter.h"
@@ -29,6 +31,7 @@ struct PopupState {
     bool scrolls = false;
     int scrollTop = 0;     // pixels of content above the viewport
     int contentHeight = 0; // items' height
+    int contentWidth = 0;  // items' width: the client beyond it belongs to whoever grew the window
 };
 
 std::map<HWND, PopupState>& Popups()
@@ -100,14 +103,13 @@ SIZE ItemSize(HWND owner, HDC dc, const Item& item, int textHeight)
     return SIZE { kCheckArea + label + accelWidth + kArrowArea, textHeight };
 }
 
-// The content's top in client coordinates: below the border and the upper scroll strip.
-int ContentTop(const PopupState& s) { return kBorder + (s.scrolls ? kScrollStrip : 0) - s.scrollTop; }
+// The content's top in client coordinates: below the upper scroll strip.
+int ContentTop(const PopupState& s) { return (s.scrolls ? kScrollStrip : 0) - s.scrollTop; }
 
 RECT Viewport(HWND popup, const PopupState& s)
 {
     RECT client {};
     GetClientRect(popup, &client);
-    InflateRect(&client, -kBorder, -kBorder);
     if (s.scrolls) {
         client.top += kScrollStrip;
         client.bottom -= kScrollStrip;
@@ -118,7 +120,7 @@ RECT Viewport(HWND popup, const PopupState& s)
 RECT ClientItemRect(const PopupState& s, const Item& item)
 {
     RECT r = item.rect;
-    OffsetRect(&r, 0, ContentTop(s) - kBorder);
+    OffsetRect(&r, 0, ContentTop(s));
     return r;
 }
 
@@ -211,7 +213,6 @@ void PaintScrollStrips(HWND popup, const PopupState& s, HDC dc)
         return;
     RECT client {};
     GetClientRect(popup, &client);
-    InflateRect(&client, -kBorder, -kBorder);
     const RECT up { client.left, client.top, client.right, client.top + kScrollStrip };
     const RECT down { client.left, client.bottom - kScrollStrip, client.right, client.bottom };
     FillRect(dc, &up, GetSysColorBrush(COLOR_MENU));
@@ -234,25 +235,68 @@ void WithViewportClip(HWND popup, const PopupState& s, HDC dc, F draw)
     RestoreDC(dc, saved);
 }
 
+// The items' area only: the client beyond the items is left to whoever made the window larger than they need.
+void PaintClient(HWND popup, HDC dc)
+{
+    const PopupState* s = StateOf(popup);
+    if (!dc || !s)
+        return;
+    RECT client {};
+    GetClientRect(popup, &client);
+    RECT content = client;
+    content.right = std::min<LONG>(content.right, s->contentWidth);
+    if (!s->scrolls)
+        content.bottom = std::min<LONG>(content.bottom, s->contentHeight);
+    FillRect(dc, &content, GetSysColorBrush(COLOR_MENU));
+    const int count = std::max(GetMenuItemCount(s->menu), 0);
+    WithViewportClip(popup, *s, dc, [&] {
+        for (int i = 0; i < count; ++i)
+            PaintItem(popup, *s, dc, i, ODA_DRAWENTIRE);
+    });
+    PaintScrollStrips(popup, *s, dc);
+}
+
 void Paint(HWND popup)
 {
     PAINTSTRUCT ps {};
     HDC dc = BeginPaint(popup, &ps);
-    const PopupState* s = StateOf(popup);
-    if (dc && s) {
-        RECT client {};
-        GetClientRect(popup, &client);
-        FillRect(dc, &client, GetSysColorBrush(COLOR_MENU));
-        RECT edge = client;
-        DrawEdge(dc, &edge, EDGE_RAISED, BF_RECT);
-        const int count = std::max(GetMenuItemCount(s->menu), 0);
-        WithViewportClip(popup, *s, dc, [&] {
-            for (int i = 0; i < count; ++i)
-                PaintItem(popup, *s, dc, i, ODA_DRAWENTIRE);
-        });
-        PaintScrollStrips(popup, *s, dc);
-    }
+    PaintClient(popup, dc);
     EndPaint(popup, &ps);
+}
+
+// The frame: a raised edge and one pixel of menu colour, drawn at the window's top-left of dc.
+void PaintFrame(HWND popup, HDC dc)
+{
+    RECT window {};
+    GetWindowRect(popup, &window);
+    RECT frame { 0, 0, window.right - window.left, window.bottom - window.top };
+    const int saved = SaveDC(dc);
+    ExcludeClipRect(dc, kBorder, kBorder, frame.right - kBorder, frame.bottom - kBorder);
+    FillRect(dc, &frame, GetSysColorBrush(COLOR_MENU));
+    DrawEdge(dc, &frame, EDGE_RAISED, BF_RECT);
+    RestoreDC(dc, saved);
+}
+
+// WM_PRINT: the frame and the client composed into dc, the client at its place inside the frame.
+void Print(HWND popup, HDC dc, LPARAM flags)
+{
+    if ((flags & PRF_CHECKVISIBLE) && !IsWindowVisible(popup))
+        return;
+    if (flags & PRF_NONCLIENT)
+        PaintFrame(popup, dc);
+    if (flags & (PRF_CLIENT | PRF_ERASEBKGND)) {
+        RECT window {};
+        GetWindowRect(popup, &window);
+        POINT origin { 0, 0 };
+        ClientToScreen(popup, &origin);
+        POINT old {};
+        OffsetViewportOrgEx(dc, origin.x - window.left, origin.y - window.top, &old);
+        if (flags & PRF_ERASEBKGND)
+            SendMessage(popup, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
+        if (flags & PRF_CLIENT)
+            SendMessage(popup, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), flags);
+        SetViewportOrgEx(dc, old.x, old.y, nullptr);
+    }
 }
 
 void RepaintItems(HWND popup, std::initializer_list<int> items)
@@ -277,6 +321,32 @@ LRESULT CALLBACK PopupProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
     case WM_PAINT:
         Paint(hwnd);
         return 0;
+    case WM_NCCREATE:
+        if (const auto* cs = reinterpret_cast<const CREATESTRUCT*>(lParam); cs && cs->lpCreateParams)
+            Popups()[hwnd] = *static_cast<const PopupState*>(cs->lpCreateParams);
+        break;
+    case WM_NCCALCSIZE: {
+        auto* r = reinterpret_cast<RECT*>(lParam); // rgrc[0] of NCCALCSIZE_PARAMS, or the RECT itself
+        InflateRect(r, -kBorder, -kBorder);
+        r->right = std::max(r->right, r->left);
+        r->bottom = std::max(r->bottom, r->top);
+        return 0;
+    }
+    case WM_NCPAINT:
+        if (IsWindowVisible(hwnd)) {
+            HDC dc = GetWindowDC(hwnd);
+            PaintFrame(hwnd, dc);
+            ReleaseDC(hwnd, dc);
+        }
+        return 0;
+    case WM_NCHITTEST:
+        return HTCLIENT; // the frame belongs to the menu: a click there hits no item but stays in the menu
+    case WM_PRINT:
+        Print(hwnd, reinterpret_cast<HDC>(wParam), lParam);
+        return 0;
+    case WM_PRINTCLIENT:
+        PaintClient(hwnd, reinterpret_cast<HDC>(wParam));
+        return 0;
     case WM_ERASEBKGND:
         return 1; // painting fills everything
     case WM_MOUSEACTIVATE:
@@ -288,8 +358,11 @@ LRESULT CALLBACK PopupProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
         return reinterpret_cast<LRESULT>(PopupMenuOf(hwnd));
     case WM_NCDESTROY:
         if (const PopupState* s = StateOf(hwnd)) {
-            if (const MenuPtr m = Find(s->menu, false); m && m->shownIn == hwnd)
+            if (const MenuPtr m = Find(s->menu, false); m && m->shownIn == hwnd) {
                 m->shownIn = nullptr;
+                for (Item& item : m->items)
+                    item.state &= ~static_cast<UINT>(MFS_HILITE);
+            }
         }
         Popups().erase(hwnd);
         break;
@@ -298,6 +371,8 @@ LRESULT CALLBACK PopupProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
     }
     return DefWindowProc(hwnd, message, wParam, lParam);
 }
+
+} // namespace
 
 void RegisterPopupClass()
 {
@@ -314,8 +389,6 @@ void RegisterPopupClass()
     }();
     (void)registered;
 }
-
-} // namespace
 
 SIZE MeasurePopup(HMENU menu, HWND owner)
 {
@@ -348,14 +421,11 @@ SIZE MeasurePopup(HMENU menu, HWND owner)
             y = 0;
         }
         item.rect = RECT { x, y, x + size.cx, y + size.cy };
-        OffsetRect(&item.rect, kBorder, kBorder);
         y += size.cy;
         height = std::max(height, y);
         columnWidth = std::max<int>(columnWidth, size.cx);
     }
     closeColumn(m->items.size());
-    for (Item& item : m->items)
-        item.rect.right += kBorder;
     SelectObject(dc, oldFont);
     ReleaseDC(nullptr, dc);
     return SIZE { std::max(x, 16) + 2 * kBorder, height + 2 * kBorder };
@@ -371,17 +441,18 @@ HWND CreatePopupWindow(HMENU menu, HWND owner, int x, int y, SIZE size)
     state.menu = menu;
     state.owner = owner;
     state.contentHeight = size.cy - 2 * kBorder;
+    state.contentWidth = size.cx - 2 * kBorder;
     const SIZE desktop = DesktopSize();
     if (size.cy > desktop.cy) {
         state.scrolls = true;
         size.cy = desktop.cy;
     }
     size.cx = std::min(size.cx, desktop.cx); // columns beyond the desktop are cut, never an unbounded window
+    // The window knows its menu from WM_NCCREATE on, so a subclass can ask it (MN_GETHMENU) at every message.
     const HWND popup = CreateWindowEx(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, "#32768", "", WS_POPUP | WS_CLIPSIBLINGS, x, y,
-        size.cx, size.cy, owner, nullptr, nullptr, nullptr);
+        size.cx, size.cy, owner, nullptr, nullptr, &state);
     if (!popup)
         return nullptr;
-    Popups()[popup] = state;
     m->shownIn = popup;
     SetWindowPos(popup, HWND_TOPMOST, x, y, size.cx, size.cy, SWP_SHOWWINDOW | SWP_NOACTIVATE);
     UpdateWindow(popup);
@@ -407,6 +478,14 @@ void SetPopupSelection(HWND popup, int item)
         return;
     const int previous = s->selected;
     s->selected = item;
+    // The highlighted item carries MFS_HILITE, as GetMenuItemInfo reports it while the menu is open.
+    if (const MenuPtr m = Find(s->menu, false)) {
+        for (int i : { previous, item })
+            if (i >= 0 && i < static_cast<int>(m->items.size())) {
+                Item& it = m->items[static_cast<size_t>(i)];
+                it.state = i == item ? (it.state | MFS_HILITE) : (it.state & ~static_cast<UINT>(MFS_HILITE));
+            }
+    }
     if (item >= 0 && s->scrolls)
         EnsurePopupItemVisible(popup, item);
     RepaintItems(popup, { previous, item });

@@ -263,6 +263,18 @@ void ResizeRaster(Window& w)
     w.raster = std::move(raster);
 }
 
+void CopyBehind(Window& w, const display::Raster& desktop)
+{
+    if (!w.raster)
+        return;
+    RECT part = w.rect;
+    const RECT screen { 0, 0, desktop.width, desktop.height };
+    if (!IntersectRect(&part, &part, &screen))
+        return;
+    display::CopyRect(*w.raster, part.left - w.rect.left, part.top - w.rect.top, desktop, part.left, part.top,
+                      part.right - part.left, part.bottom - part.top);
+}
+
 // A DC on w's raster: the client area (or the whole window), clipped to where w shows.
 HDC MakeWindowDC(const WindowPtr& w, bool whole, bool clipChildren, const Region* intersect, const Region* exclude)
 {

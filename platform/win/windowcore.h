@@ -112,6 +112,8 @@ void EraseNow(Window& w, bool children);
 void UpdateNow(Window& w, bool children);
 // Keeps the top-level backing raster the size of the window.
 void ResizeRaster(Window& w);
+// Fills a top-level window's raster with the desktop's pixels under its rectangle.
+void CopyBehind(Window& w, const display::Raster& desktop);
 
 // Windows (window*.cpp).
 std::vector<WindowPtr> ChildrenOf(const Window& w); // z-order snapshot, live records only

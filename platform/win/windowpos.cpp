@@ -172,12 +172,21 @@ BOOL SetWindowPos(HWND hWnd, HWND hWndInsertAfter, int X, int Y, int cx, int cy,
         ApplyZOrder(*w, pos.hwndInsertAfter);
     const bool showing = (pos.flags & SWP_SHOWWINDOW) && !w->IsVisibleStyle();
     const bool hiding = (pos.flags & SWP_HIDEWINDOW) && w->IsVisibleStyle();
+    // A top-level window's backing starts as what lies behind it: a part it never paints shows the desktop as it
+    // was, and a program reading the desktop's pixels there (a drawn shadow) reads what is behind the window.
+    std::shared_ptr<display::Raster> behind;
+    if (showing && !wasShown && IsTopLevel(*w))
+        behind = DesktopDrawingRaster(); // composed before the window counts as shown
     if (showing)
         w->style |= WS_VISIBLE;
     if (hiding)
         w->style &= ~WS_VISIBLE;
     if (sizeChanged)
         ResizeRaster(*w);
+    if (behind && IsShownOnScreen(*w)) {
+        ResizeRaster(*w);
+        CopyBehind(*w, *behind);
+    }
     const bool isShown = IsShownOnScreen(*w);
 
     if (!(pos.flags & SWP_NOACTIVATE) && isShown && CanActivate(*w)) {

@@ -7,6 +7,7 @@
 #include "afx/Wnd.h"
 #include "uikit/docking/UISizeControlBar.h"
 #include "uikit/skins/CaptionSkin.h"
+#include "uikit/skins/MenuSkin.h"
 #include "uikit/skins/MiniFrameSkin.h"
 #include "uikit/skins/ShortcutBarSkin.h"
 #include "uikit/skins/StatusBarSkin.h"
@@ -47,6 +48,7 @@ CSkin::~CSkin()
     delete m_pMiniFrameSkin;
     delete m_pStatusBarSkin;
     delete m_pViewSkin;
+    delete m_pMenuSkin;
 }
 
 CSkinClassic::CSkinClassic()
@@ -60,6 +62,7 @@ CSkinClassic::CSkinClassic()
     m_pMiniFrameSkin = new CMiniFrameSkinClassic;
     m_pStatusBarSkin = new CStatusBarSkinClassic;
     m_pViewSkin = new CViewSkinClassic;
+    m_pMenuSkin = new CMenuSkinClassic;
 }
 
 CSkinXP::CSkinXP()
@@ -73,6 +76,7 @@ CSkinXP::CSkinXP()
     m_pMiniFrameSkin = new CMiniFrameSkinXP(this);
     m_pStatusBarSkin = new CStatusBarSkinXP(this);
     m_pViewSkin = new CViewSkinXP(this);
+    m_pMenuSkin = new CMenuSkinXP(this);
 }
 
 COLORREF CSkinXP::ShiftColor(COLORREF color, int dR, int dG, int dB)
@@ -297,6 +301,7 @@ CSkin2003::CSkin2003()
     m_pMiniFrameSkin = new CMiniFrameSkinXP(this);
     m_pStatusBarSkin = new CStatusBarSkin2003(this);
     m_pViewSkin = new CViewSkin2003(this);
+    m_pMenuSkin = new CMenuSkin2003(this);
     m_hMsimg32 = ::LoadLibraryA("Msimg32.dll");
     if (m_hMsimg32 != nullptr)
         m_pfnGradientFill = reinterpret_cast<GradientFillProc>(::GetProcAddress(m_hMsimg32, "GradientFill"));

@@ -1,6 +1,7 @@
 #include "uikit/toolbars/MFCToolBar.h"
 
 #include "afx/WinApp.h"
+#include "uikit/menus/BitmapMenu.h"
 #include "uikit/menus/FrameMenuManager.h"
 #include "win/globalmem.h"
 #include "win/menu.h"
@@ -72,7 +73,15 @@ CLIPFORMAT CMFCToolBar::GetCommandButtonFormat() { return s_cfCommandButton; }
 
 CString CMFCToolBar::MenuItemText(HMENU hMenu, int nPos)
 {
-    // Bitmap menus keep each item's text in its data record; they come with the menus.
+    // A bitmap menu keeps each item's full text in its data record.
+    if (dynamic_cast<CUIBitmapMenu*>(CMenu::FromHandlePermanent(hMenu)) != nullptr) {
+        MENUITEMINFO info {};
+        info.cbSize = sizeof info;
+        info.fMask = MIIM_DATA;
+        if (::GetMenuItemInfo(hMenu, static_cast<UINT>(nPos), TRUE, &info) && info.dwItemData != 0)
+            return reinterpret_cast<const MenuItemData*>(info.dwItemData)->strText;
+        return CString();
+    }
     const int length = ::GetMenuString(hMenu, static_cast<UINT>(nPos), nullptr, 0, MF_BYPOSITION);
     if (length <= 0)
         return CString();

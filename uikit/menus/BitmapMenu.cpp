@@ -1,0 +1,637 @@
+#include "uikit/menus/BitmapMenu.h"
+
+#include "afx/CmdUI.h"
+#include "afx/Dc.h"
+#include "afx/FrameWnd.h"
+#include "afx/GdiObject.h"
+#include "afx/AfxResources.h"
+#include "afx/WinApp.h"
+#include "uikit/skins/MenuSkin.h"
+#include "uikit/skins/SkinLookup.h"
+#include "win/globalmem.h"
+#include "win/sysparams.h"
+
+#include <algorithm>
+#include <cstring>
+#include <set>
+
+IMPLEMENT_DYNAMIC(CUIBitmapMenu, CMenu)
+
+namespace {
+
+constexpr int kMaxItemText = 300;
+
+// Every live bitmap menu: shadow caches are found by window across all of them.
+std::set<CUIBitmapMenu*>& LiveMenus()
+{
+    static std::set<CUIBitmapMenu*> menus;
+    return menus;
+}
+
+CMenuSkinClassic*& PrivateSkin()
+{
+    static CMenuSkinClassic* skin = nullptr;
+    return skin;
+}
+
+WNDPROC& SystemPopupProc()
+{
+    static WNDPROC proc = nullptr;
+    return proc;
+}
+
+CFrameMenuManager* MainManager()
+{
+    CWnd* pMain = AfxGetMainWnd();
+    return pMain != nullptr ? CFrameMenuManager::FromHandle(pMain->m_hWnd) : nullptr;
+}
+
+bool IsSeparatorId(UINT nID) { return nID == 0 || LOWORD(nID) == 0xFFFF; }
+
+// The command-UI object of a bitmap menu's pass: an owner-drawn item keeps its text in its record.
+class CBitmapMenuCmdUI : public CCmdUI {
+public:
+    void SetText(LPCTSTR lpszText) override
+    {
+        if (m_pMenu == nullptr || lpszText == nullptr || m_pSubMenu != nullptr)
+            return;
+        MENUITEMINFO info {};
+        info.cbSize = sizeof info;
+        info.fMask = MIIM_TYPE | MIIM_DATA;
+        if (!::GetMenuItemInfo(m_pMenu->m_hMenu, m_nIndex, TRUE, &info))
+            return;
+        if (info.fType == MFT_OWNERDRAW) {
+            if (auto* pData = reinterpret_cast<MenuItemData*>(info.dwItemData))
+                pData->strText = lpszText;
+            return;
+        }
+        CCmdUI::SetText(lpszText);
+    }
+};
+
+} // namespace
+
+CUIBitmapMenu::CUIBitmapMenu()
+{
+    RegisterMenuPopupClass(AfxGetInstanceHandle());
+    LiveMenus().insert(this);
+}
+
+CUIBitmapMenu::~CUIBitmapMenu()
+{
+    LiveMenus().erase(this);
+    m_mnemonics.clear();
+    m_itemData.clear();
+    // The shared private painter goes with every bitmap menu and is made again at the next lookup.
+    delete PrivateSkin();
+    PrivateSkin() = nullptr;
+    m_shadowCaches.clear();
+}
+
+CMenuSkin* CUIBitmapMenu::GetMenuSkin() { return LookupSkinPainter(&CSkin::GetMenuSkin, PrivateSkin()); }
+
+void CUIBitmapMenu::AddItemData(MenuItemData* pData) { m_itemData.emplace_back(pData); }
+
+void CUIBitmapMenu::CalcExtents()
+{
+    m_nImageWidth = 0;
+    m_nTextWidth = 0;
+    m_nShortcutWidth = 0;
+    const MenuSkinMetrics* pMetrics = GetMenuSkin()->GetMetrics();
+    NONCLIENTMETRICS metrics {};
+    metrics.cbSize = sizeof metrics;
+    ::SystemParametersInfo(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);
+    CFont plain;
+    plain.CreateFontIndirect(&metrics.lfMenuFont);
+    metrics.lfMenuFont.lfWeight = 700;
+    CFont bold;
+    bold.CreateFontIndirect(&metrics.lfMenuFont);
+
+    CWnd* pMain = AfxGetMainWnd();
+    const HWND hWndDC = pMain != nullptr ? pMain->m_hWnd : nullptr;
+    CDC dc;
+    dc.Attach(::GetDC(hWndDC));
+    const UINT nDefault = ::GetMenuDefaultItem(m_hMenu, TRUE, GMDI_USEDISABLED);
+    const int count = ::GetMenuItemCount(m_hMenu);
+    for (int i = 0; i < count; ++i) {
+        CFont* pOld = dc.SelectObject(static_cast<UINT>(i) == nDefault ? &bold : &plain);
+        char text[kMaxItemText + 1] = "";
+        MENUITEMINFO info {};
+        info.cbSize = sizeof info;
+        info.fMask = MIIM_TYPE | MIIM_SUBMENU | MIIM_DATA;
+        info.dwTypeData = text;
+        info.cch = kMaxItemText;
+        if (!::GetMenuItemInfo(m_hMenu, static_cast<UINT>(i), TRUE, &info) || (info.fType & MFT_SEPARATOR)) {
+            dc.SelectObject(pOld);
+            continue;
+        }
+        CString strText = text;
+        if ((info.fType & MFT_OWNERDRAW) && info.dwItemData != 0) {
+            const auto* pData = reinterpret_cast<const MenuItemData*>(info.dwItemData);
+            if (pData->pImage != nullptr && pData->pImage->pImageList != nullptr) {
+                IMAGEINFO image {};
+                ImageList_GetImageInfo(pData->pImage->pImageList->m_hImageList, pData->pImage->nImage, &image);
+                const int width = std::max<int>(image.rcImage.right - image.rcImage.left, pMetrics->nMinImageWidth);
+                m_nImageWidth = std::max(m_nImageWidth, width);
+            }
+            strText = pData->strText;
+        }
+        const int tab = strText.Find('\t');
+        const CString label = tab >= 0 ? strText.Left(tab) : strText;
+        const CString shortcut = tab >= 0 ? strText.Mid(tab + 1) : (info.hSubMenu != nullptr ? CString("W") : CString());
+        CRect rcLabel;
+        ::DrawText(dc.m_hDC, label, -1, &rcLabel, DT_CALCRECT | DT_SINGLELINE);
+        m_nTextWidth = std::max<int>(m_nTextWidth, rcLabel.Width());
+        if (!shortcut.IsEmpty()) {
+            CRect rcShortcut;
+            ::DrawText(dc.m_hDC, shortcut, -1, &rcShortcut, DT_CALCRECT | DT_SINGLELINE);
+            m_nShortcutWidth = std::max<int>(m_nShortcutWidth, rcShortcut.Width());
+        }
+        dc.SelectObject(pOld);
+    }
+    m_nImageWidth = std::max(m_nImageWidth, pMetrics->nMinImageWidth);
+    // The text height comes from the main window's own DC font, not the menu font: items come out taller than the
+    // menu font needs, which is the look the menus have always had.
+    SIZE size {};
+    ::GetTextExtentPoint32(dc.m_hDC, "A", 1, &size);
+    m_nTextHeight = size.cy;
+    ::ReleaseDC(hWndDC, dc.Detach());
+}
+
+void CUIBitmapMenu::UpdateMenuCmdUI(CWnd* pTarget, UINT, BOOL bSysMenu)
+{
+    if (bSysMenu || pTarget == nullptr)
+        return;
+    auto* pFrame = dynamic_cast<CFrameWnd*>(pTarget);
+    CBitmapMenuCmdUI state;
+    CCmdUI::UpdateMenu(m_hMenu, pTarget, pFrame != nullptr ? pFrame->m_bAutoMenuEnable : FALSE, state);
+}
+
+void CUIBitmapMenu::MeasureItem(LPMEASUREITEMSTRUCT lpMeasureItemStruct)
+{
+    const auto* pData = reinterpret_cast<const MenuItemData*>(lpMeasureItemStruct->itemData);
+    const MenuSkinMetrics* m = GetMenuSkin()->GetMetrics();
+    const UINT nID = lpMeasureItemStruct->itemID;
+    if (pData == nullptr) {
+        if (IsPopupItem(nID))
+            lpMeasureItemStruct->itemHeight = static_cast<UINT>(m_nTextHeight + m->nTextExtra);
+        return;
+    }
+    int width = m_nTextWidth + m->nRightMargin + m->nImageTextGap + m_nImageWidth + m->nLeftMargin + m_nShortcutWidth;
+    if (m_nShortcutWidth != 0)
+        width += m->nTextShortcutGap;
+    lpMeasureItemStruct->itemWidth = static_cast<UINT>(width);
+    if (IsSeparatorId(nID)) {
+        lpMeasureItemStruct->itemHeight = static_cast<UINT>(m->nSeparatorHeight);
+        return;
+    }
+    int image = 0;
+    if (pData->pImage != nullptr && pData->pImage->pImageList != nullptr) {
+        IMAGEINFO info {};
+        ImageList_GetImageInfo(pData->pImage->pImageList->m_hImageList, pData->pImage->nImage, &info);
+        image = info.rcImage.bottom - info.rcImage.top + 2;
+    }
+    UINT height = static_cast<UINT>(std::max(m_nTextHeight + m->nTextExtra, image + m->nImageExtra));
+    if (LOWORD(nID) == kMenuExpandCommand)
+        GetMenuSkin()->AdjustExpandItemHeight(&height, this);
+    lpMeasureItemStruct->itemHeight = height;
+}
+
+int CUIBitmapMenu::HitTestItem(CPoint point, BOOL* pUpperHalf)
+{
+    int total = 0;
+    const int count = ::GetMenuItemCount(m_hMenu);
+    for (int i = 0; i < count; ++i) {
+        MENUITEMINFO info {};
+        info.cbSize = sizeof info;
+        info.fMask = MIIM_DATA | MIIM_ID | MIIM_SUBMENU;
+        ::GetMenuItemInfo(m_hMenu, static_cast<UINT>(i), TRUE, &info);
+        MEASUREITEMSTRUCT measure {};
+        measure.CtlType = ODT_MENU;
+        measure.itemID = info.hSubMenu != nullptr ? static_cast<UINT>(reinterpret_cast<UINT_PTR>(info.hSubMenu))
+                                                  : info.wID;
+        measure.itemData = info.dwItemData;
+        MeasureItem(&measure);
+        total += static_cast<int>(measure.itemHeight);
+        if (total >= point.y) {
+            if (pUpperHalf != nullptr)
+                *pUpperHalf = total - static_cast<int>(measure.itemHeight) / 2 >= point.y;
+            return i;
+        }
+    }
+    return -1;
+}
+
+BOOL CUIBitmapMenu::IsPopupItem(UINT nID)
+{
+    if (nID == static_cast<UINT>(-1))
+        return TRUE;
+    const int count = ::GetMenuItemCount(m_hMenu);
+    for (int i = 0; i < count; ++i) {
+        const HMENU hSub = ::GetSubMenu(m_hMenu, i);
+        if (hSub != nullptr ? static_cast<UINT>(reinterpret_cast<UINT_PTR>(hSub)) == nID
+                            : ::GetMenuItemID(m_hMenu, i) == nID)
+            return hSub != nullptr;
+    }
+    return FALSE;
+}
+
+void CUIBitmapMenu::DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct)
+{
+    CDC dc;
+    dc.Attach(lpDrawItemStruct->hDC);
+    const auto* pData = reinterpret_cast<const MenuItemData*>(lpDrawItemStruct->itemData);
+    const UINT nID = lpDrawItemStruct->itemID;
+    const CRect rcItem(lpDrawItemStruct->rcItem);
+    UINT nState = lpDrawItemStruct->itemState;
+    const CString strText = pData != nullptr ? pData->strText : CString();
+    const MenuCommandImage* pImage = pData != nullptr ? pData->pImage : nullptr;
+    CRect rcButton;
+    CRect rcImage;
+    CRect rcText;
+    CRect rcShortcut;
+    if (!IsSeparatorId(nID))
+        CalcItemLayout(nState, pImage, rcItem, &rcButton, &rcImage, &rcText, &rcShortcut);
+    const int nPos = HitTestItem(rcItem.CenterPoint());
+    CFrameMenuManager* pManager = MainManager();
+    if (pManager != nullptr && pManager->IsRecentlyUsedEnabled() && !pManager->IsItemShown(this, nPos)) {
+        nState |= kMenuStateRarelyUsed;
+        const int count = ::GetMenuItemCount(m_hMenu);
+        if (nPos > 0 && pManager->IsItemShown(this, nPos - 1))
+            nState |= kMenuStateAboveShown;
+        if (nPos + 1 < count && pManager->IsItemShown(this, nPos + 1))
+            nState |= kMenuStateBelowShown;
+    }
+    if (IsSeparatorId(nID)) {
+        DrawSeparator(&dc, rcItem);
+    } else if (pData == nullptr) {
+        // An item the manager never gave a record: its text only.
+        char text[kMaxItemText + 1] = "";
+        ::GetMenuString(m_hMenu, static_cast<UINT>(std::max(nPos, 0)), text, sizeof text, MF_BYPOSITION);
+        DrawText(&dc, nState, CString(text), rcText, rcShortcut);
+    } else if (IsPopupItem(nID)) {
+        DrawSubmenuItem(&dc, nState, strText, pImage, rcItem, rcButton, rcText, rcShortcut);
+    } else {
+        DrawBackground(&dc, nState, pImage, rcItem, rcButton);
+        DrawButton(&dc, nState, pImage, rcButton);
+        DrawImage(&dc, nState, pImage, rcImage);
+        if (LOWORD(nID) == kMenuExpandCommand)
+            DrawExpandItem(&dc, rcItem, nState);
+        else
+            DrawText(&dc, nState, strText, rcText, rcShortcut);
+    }
+    if (m_nCustomizeItem >= 0 && ::GetMenuItemID(m_hMenu, m_nCustomizeItem) == nID && nPos == m_nCustomizeItem)
+        DrawCustomizeFrame(&dc, rcItem);
+    if (m_nDropInsertPos >= 0) {
+        const int count = ::GetMenuItemCount(m_hMenu);
+        const int marked = m_nDropInsertPos == count ? m_nDropInsertPos - 1 : m_nDropInsertPos;
+        if (nPos == marked)
+            DrawInsertMark(&dc, rcItem, m_nDropInsertPos < count);
+    }
+    dc.Detach();
+}
+
+// ---- painter forwarding ----
+
+void CUIBitmapMenu::CalcItemLayout(UINT nState, const MenuCommandImage* pImage, const CRect& rcItem, CRect* pButton,
+    CRect* pImageRect, CRect* pText, CRect* pShortcut)
+{
+    GetMenuSkin()->CalcItemLayout(nState, pImage, rcItem, pButton, pImageRect, pText, pShortcut, this);
+}
+
+void CUIBitmapMenu::DrawBackground(CDC* pDC, UINT nState, const MenuCommandImage* pImage, const CRect& rcItem,
+    const CRect& rcButton)
+{
+    GetMenuSkin()->DrawBackground(pDC, nState, pImage, rcItem, rcButton, this);
+}
+
+void CUIBitmapMenu::DrawButton(CDC* pDC, UINT nState, const MenuCommandImage* pImage, const CRect& rcButton)
+{
+    GetMenuSkin()->DrawButton(pDC, nState, pImage, rcButton, this);
+}
+
+void CUIBitmapMenu::DrawImage(CDC* pDC, UINT nState, const MenuCommandImage* pImage, const CRect& rcImage)
+{
+    GetMenuSkin()->DrawImage(pDC, nState, pImage, rcImage, this);
+}
+
+void CUIBitmapMenu::DrawText(CDC* pDC, UINT nState, CString strText, const CRect& rcText, const CRect& rcShortcut)
+{
+    GetMenuSkin()->DrawText(pDC, nState, strText, rcText, rcShortcut, this);
+}
+
+void CUIBitmapMenu::DrawSeparator(CDC* pDC, const CRect& rcItem) { GetMenuSkin()->DrawSeparator(pDC, rcItem, this); }
+
+void CUIBitmapMenu::DrawCustomizeFrame(CDC* pDC, const CRect& rcItem)
+{
+    GetMenuSkin()->DrawCustomizeFrame(pDC, rcItem, this);
+}
+
+void CUIBitmapMenu::DrawInsertMark(CDC* pDC, const CRect& rcItem, BOOL bBefore)
+{
+    GetMenuSkin()->DrawInsertMark(pDC, rcItem, bBefore, this);
+}
+
+void CUIBitmapMenu::DrawSubmenuItem(CDC* pDC, UINT nState, CString strText, const MenuCommandImage* pImage,
+    const CRect& rcItem, const CRect& rcButton, const CRect& rcText, const CRect& rcShortcut)
+{
+    GetMenuSkin()->DrawSubmenuItem(pDC, nState, strText, pImage, rcItem, rcButton, rcText, rcShortcut, this);
+}
+
+void CUIBitmapMenu::DrawExpandItem(CDC* pDC, const CRect& rcGlyph, UINT nState)
+{
+    GetMenuSkin()->DrawExpandItem(pDC, rcGlyph, nState, this);
+}
+
+// ---- customisation ----
+
+int CUIBitmapMenu::SetCustomizeItem(int nItem)
+{
+    const int previous = m_nCustomizeItem;
+    m_nCustomizeItem = nItem;
+    if (m_pPopupWnd != nullptr && ::IsWindow(m_pPopupWnd->m_hWnd)) {
+        if (previous != nItem)
+            m_pPopupWnd->Invalidate();
+        SendCustomizeNotify(kMenuCustomizeItemChanged);
+    }
+    return previous;
+}
+
+int CUIBitmapMenu::SetDropInsertPos(int nPos)
+{
+    if (nPos == m_nDropInsertPos)
+        return nPos;
+    const int previous = m_nDropInsertPos;
+    m_nDropInsertPos = nPos;
+    if (m_pPopupWnd != nullptr && ::IsWindow(m_pPopupWnd->m_hWnd))
+        m_pPopupWnd->Invalidate();
+    SendCustomizeNotify(kMenuCustomizeInsertPosChanged);
+    return previous;
+}
+
+void CUIBitmapMenu::Refresh()
+{
+    if (CFrameMenuManager* pManager = MainManager())
+        pManager->PrepareMenuItems(this, FALSE);
+    else
+        CalcExtents();
+    if (m_pPopupWnd != nullptr && ::IsWindow(m_pPopupWnd->m_hWnd))
+        m_pPopupWnd->Invalidate();
+}
+
+LRESULT CUIBitmapMenu::SendCustomizeNotify(int nOperation)
+{
+    HWND hTarget = m_hWndNotify;
+    if (hTarget == nullptr)
+        if (CWnd* pMain = AfxGetMainWnd())
+            hTarget = pMain->m_hWnd;
+    if (hTarget == nullptr || !::IsWindow(hTarget))
+        return 0;
+    MenuCustomizeNotify notify {};
+    notify.hdr.hwndFrom = m_pPopupWnd != nullptr ? m_pPopupWnd->m_hWnd : nullptr;
+    notify.hdr.idFrom = static_cast<UINT_PTR>(::GetDlgCtrlID(hTarget));
+    notify.hdr.code = kMenuCustomizeNotify;
+    notify.nOperation = nOperation;
+    return ::SendMessage(hTarget, WM_NOTIFY, notify.hdr.idFrom, reinterpret_cast<LPARAM>(&notify));
+}
+
+BOOL CUIBitmapMenu::ShowCustomizeMenu(int nItem, int x, int y)
+{
+    MENUITEMINFO info {};
+    info.cbSize = sizeof info;
+    info.fMask = MIIM_ID | MIIM_SUBMENU | MIIM_TYPE | MIIM_DATA;
+    if (!::GetMenuItemInfo(m_hMenu, static_cast<UINT>(nItem), TRUE, &info))
+        return FALSE;
+    const UINT nID = info.wID;
+    if ((nID >= 0xE110 && nID <= 0xE11F) || (nID >= 0xFF00 && info.hSubMenu == nullptr))
+        return FALSE;
+    auto text = [](UINT nString, LPCTSTR lpszDefault) {
+        CString s;
+        return s.LoadString(nString) ? s : CString(lpszDefault);
+    };
+    CMenu menu;
+    menu.CreatePopupMenu();
+    menu.AppendMenu(MF_STRING, kMenuCustomizeDelete, text(26531, "Delete"));
+    if (!(info.fType & MFT_SEPARATOR) && !IsSeparatorId(nID)) {
+        const int count = ::GetMenuItemCount(m_hMenu);
+        menu.AppendMenu(MF_SEPARATOR);
+        menu.AppendMenu(MF_STRING, kMenuCustomizeAppearance, text(26532, "Appearance..."));
+        menu.AppendMenu(MF_SEPARATOR);
+        CFrameMenuManager* pManager = MainManager();
+        if (pManager != nullptr && pManager->IsRecentlyUsedEnabled()) {
+            menu.AppendMenu(MF_STRING | (pManager->IsItemShown(this, nItem) ? MF_CHECKED : 0),
+                kMenuCustomizeRecentlyUsed, text(26533, "Recently Used"));
+            menu.AppendMenu(MF_SEPARATOR);
+        }
+        const bool first = nItem == 0 || ::GetMenuItemID(m_hMenu, nItem - 1) == 0;
+        const bool last = nItem == count - 1 || ::GetMenuItemID(m_hMenu, nItem + 1) == 0;
+        menu.AppendMenu(MF_STRING | (first ? MF_GRAYED : 0), kMenuCustomizeSeparatorBefore,
+            text(26534, "Put Separator Before"));
+        menu.AppendMenu(MF_STRING | (last ? MF_GRAYED : 0), kMenuCustomizeSeparatorAfter,
+            text(26535, "Put Separator After"));
+    }
+    CWnd* pOwner = m_pPopupWnd != nullptr && ::IsWindow(m_pPopupWnd->m_hWnd) ? m_pPopupWnd : AfxGetMainWnd();
+    menu.TrackPopupMenu(TPM_RIGHTBUTTON, x, y, pOwner);
+    menu.DestroyMenu();
+    return TRUE;
+}
+
+void CUIBitmapMenu::DeleteCustomizeItem()
+{
+    ::DeleteMenu(m_hMenu, static_cast<UINT>(m_nCustomizeItem), MF_BYPOSITION);
+    SetCustomizeItem(-1);
+    Refresh();
+}
+
+void CUIBitmapMenu::OnCustomizeDelete()
+{
+    if (SendCustomizeNotify(kMenuCustomizeDelete) != 0 || m_nCustomizeItem < 0)
+        return;
+    DeleteCustomizeItem();
+}
+
+void CUIBitmapMenu::OnCustomizeAppearance() { SendCustomizeNotify(kMenuCustomizeAppearance); }
+
+void CUIBitmapMenu::OnCustomizeSeparatorBefore()
+{
+    if (SendCustomizeNotify(kMenuCustomizeSeparatorBefore) != 0 || m_nCustomizeItem < 0)
+        return;
+    const int old = m_nCustomizeItem;
+    ::InsertMenu(m_hMenu, static_cast<UINT>(old), MF_BYPOSITION | MF_SEPARATOR, 0, nullptr);
+    Refresh();
+    SetCustomizeItem(old + 1);
+}
+
+void CUIBitmapMenu::OnCustomizeSeparatorAfter()
+{
+    if (SendCustomizeNotify(kMenuCustomizeSeparatorAfter) != 0 || m_nCustomizeItem < 0)
+        return;
+    ::InsertMenu(m_hMenu, static_cast<UINT>(m_nCustomizeItem + 1), MF_BYPOSITION | MF_SEPARATOR, 0, nullptr);
+    Refresh();
+}
+
+void CUIBitmapMenu::OnCustomizeRecentlyUsed()
+{
+    if (SendCustomizeNotify(kMenuCustomizeRecentlyUsed) != 0 || m_nCustomizeItem < 0)
+        return;
+    if (CFrameMenuManager* pManager = MainManager()) {
+        if (pManager->IsItemShown(this, m_nCustomizeItem))
+            pManager->HideItem(this, m_nCustomizeItem);
+        else
+            pManager->ShowItem(this, m_nCustomizeItem);
+    }
+    Refresh();
+}
+
+namespace {
+
+// One level of a command-button block, every read bounded by the block's size.
+struct DropReader {
+    const BYTE* p;
+    const BYTE* end;
+
+    bool Read32(DWORD& value)
+    {
+        if (end - p < 4)
+            return false;
+        value = static_cast<DWORD>(p[0]) | static_cast<DWORD>(p[1]) << 8 | static_cast<DWORD>(p[2]) << 16
+            | static_cast<DWORD>(p[3]) << 24;
+        p += 4;
+        return true;
+    }
+    bool ReadText(CString& text)
+    {
+        const void* nul = std::memchr(p, 0, static_cast<size_t>(end - p));
+        if (nul == nullptr)
+            return false;
+        text = CString(reinterpret_cast<const char*>(p));
+        p = static_cast<const BYTE*>(nul) + 1;
+        return true;
+    }
+};
+
+struct DroppedItem {
+    int nID = 0;
+    CString strText;
+    std::vector<DroppedItem> children;
+};
+
+// Parses one level; false for a malformed chain (short block, missing NUL, bad link word, too deep).
+bool ParseLevel(DropReader& r, std::vector<DroppedItem>& out, int depth)
+{
+    if (depth > 16)
+        return false;
+    for (;;) {
+        DroppedItem item;
+        DWORD id = 0;
+        DWORD image = 0;
+        DWORD link = 0;
+        if (!r.Read32(id) || !r.ReadText(item.strText) || !r.Read32(image) || r.end - r.p < 1)
+            return false;
+        ++r.p; // the style byte
+        if (!r.Read32(link) || link > 2)
+            return false;
+        item.nID = static_cast<int>(id);
+        if (item.nID == -1 && link != 0 && !ParseLevel(r, item.children, depth + 1))
+            return false;
+        out.push_back(std::move(item));
+        if (link == 0 || link == 2)
+            return true;
+    }
+}
+
+void InsertLevel(HMENU hMenu, int nPos, const std::vector<DroppedItem>& items, CFrameMenuManager* pManager)
+{
+    for (const DroppedItem& item : items) {
+        CString text = item.strText;
+        if (text.IsEmpty() && item.nID != 0 && item.nID != -1) {
+            text.LoadString(static_cast<UINT>(item.nID));
+            if (const int nl = text.Find('\n'); nl >= 0)
+                text = text.Mid(nl + 1);
+        }
+        if (item.nID == -1) {
+            const HMENU hPopup = ::CreatePopupMenu();
+            if (pManager != nullptr)
+                pManager->AddCreatedMenu(hPopup);
+            ::InsertMenu(hMenu, static_cast<UINT>(nPos), MF_BYPOSITION | MF_POPUP,
+                reinterpret_cast<UINT_PTR>(hPopup), text);
+            InsertLevel(hPopup, 0, item.children, pManager);
+        } else if (item.nID == 0) {
+            ::InsertMenu(hMenu, static_cast<UINT>(nPos), MF_BYPOSITION | MF_SEPARATOR, 0, nullptr);
+        } else {
+            ::InsertMenu(hMenu, static_cast<UINT>(nPos), MF_BYPOSITION | MF_STRING, static_cast<UINT_PTR>(item.nID),
+                text);
+        }
+        ++nPos;
+    }
+}
+
+} // namespace
+
+BOOL CUIBitmapMenu::InsertDroppedItems(HGLOBAL hData, HMENU hMenu, int nPos)
+{
+    const SIZE_T size = hData != nullptr ? ::GlobalSize(hData) : 0;
+    const auto* pBlock = size > 0 ? static_cast<const BYTE*>(::GlobalLock(hData)) : nullptr;
+    if (pBlock == nullptr)
+        return FALSE;
+    DropReader reader { pBlock, pBlock + size };
+    std::vector<DroppedItem> items;
+    const bool ok = ParseLevel(reader, items, 0);
+    ::GlobalUnlock(hData);
+    if (!ok)
+        return FALSE; // a truncated or foreign block inserts nothing
+    CFrameMenuManager* pManager = MainManager();
+    InsertLevel(hMenu, nPos, items, pManager);
+    if (pManager != nullptr && dynamic_cast<CUIBitmapMenu*>(CMenu::FromHandlePermanent(hMenu)) == nullptr)
+        pManager->OnInitMenuPopup(CMenu::FromHandle(hMenu), 0, FALSE);
+    if (auto* pTarget = dynamic_cast<CUIBitmapMenu*>(CMenu::FromHandlePermanent(hMenu)))
+        pTarget->Refresh();
+    return TRUE;
+}
+
+// ---- pop-up windows ----
+
+CUIBitmapMenu* CUIBitmapMenu::FromPopupWindow(HWND hWnd)
+{
+    const auto hMenu = reinterpret_cast<HMENU>(::SendMessage(hWnd, MN_GETHMENU, 0, 0));
+    if (hMenu == nullptr)
+        return nullptr;
+    auto* pMenu = dynamic_cast<CUIBitmapMenu*>(CMenu::FromHandlePermanent(hMenu));
+    return pMenu != nullptr && LiveMenus().count(pMenu) != 0 ? pMenu : nullptr;
+}
+
+MenuShadowCache* CUIBitmapMenu::FindShadowCache(HWND hWnd, CUIBitmapMenu** ppOwner)
+{
+    for (CUIBitmapMenu* pMenu : LiveMenus())
+        for (const auto& cache : pMenu->m_shadowCaches)
+            if (cache->hWnd == hWnd) {
+                if (ppOwner != nullptr)
+                    *ppOwner = pMenu;
+                return cache.get();
+            }
+    return nullptr;
+}
+
+BOOL RegisterMenuPopupClass(HINSTANCE hInstance)
+{
+    static const BOOL registered = [hInstance] {
+        WNDCLASS wc {};
+        if (!::GetClassInfo(hInstance, "#32768", &wc))
+            return FALSE;
+        if (wc.lpfnWndProc != MenuPopupClassWndProc) {
+            SystemPopupProc() = wc.lpfnWndProc;
+            wc.style = (wc.style | CS_SAVEBITS) & ~0x00020000u; // no system drop shadow: the painters draw theirs
+            wc.lpfnWndProc = MenuPopupClassWndProc;
+            wc.hInstance = hInstance;
+            ::RegisterClass(&wc);
+        }
+        WNDCLASS check {};
+        return ::GetClassInfo(hInstance, "#32768", &check);
+    }();
+    return registered;
+}
+
+LRESULT CALLBACK MenuPopupClassWndProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return CUIBitmapMenu::GetMenuSkin()->PopupWindowProc(SystemPopupProc(), hWnd, message, wParam, lParam);
+}

@@ -1,0 +1,141 @@
+// CUIBitmapMenu: an owner-drawn pop-up menu that the frame menu manager has taken over. Each item carries a
+// MenuItemData record (image and full text); the menu measures and draws its items through the current menu
+// painter, so a pop-up shows tool-bar images beside their commands, texts and shortcut texts in columns, check
+// marks, separators and the expand item of recently-used menus.
+#pragma once
+
+#include "afx/Geometry.h"
+#include "afx/Menu.h"
+#include "afx/String.h"
+#include "uikit/menus/FrameMenuManager.h"
+#include "uikit/menus/MenuToolTipWnd.h"
+
+#include <map>
+#include <memory>
+#include <vector>
+
+class CDC;
+class CMenuSkin;
+class CWnd;
+
+// Notification code and operations of the customisation notifications (WM_NOTIFY to the notification window).
+constexpr UINT kMenuCustomizeNotify = 0x8072;
+enum MenuCustomizeOperation : int {
+    kMenuCustomizeItemChanged = 32873,
+    kMenuCustomizeDeleteDragged = 32874,
+    kMenuCustomizeInsertDropped = 32875,
+    kMenuCustomizeInsertPosChanged = 32876,
+    kMenuCustomizeDelete = 32877,
+    kMenuCustomizeAppearance = 32878,
+    kMenuCustomizeSeparatorBefore = 32879,
+    kMenuCustomizeSeparatorAfter = 32880,
+    kMenuCustomizeRecentlyUsed = 32881,
+};
+
+struct MenuCustomizeNotify {
+    NMHDR hdr;
+    int nOperation;
+};
+
+// The colours the Office painters drew for one pop-up window's shadow, with the geometry they were drawn for.
+struct MenuShadowCache {
+    HWND hWnd = nullptr;
+    CRect rcWindow;               // the window rectangle the colours belong to
+    std::vector<COLORREF> colors; // empty until the first frame paint records them
+};
+
+class CUIBitmapMenu : public CMenu {
+    DECLARE_DYNAMIC(CUIBitmapMenu)
+public:
+    CUIBitmapMenu();
+    ~CUIBitmapMenu() override;
+
+    void DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct) override;
+    void MeasureItem(LPMEASUREITEMSTRUCT lpMeasureItemStruct) override;
+
+    // The current skin's menu painter, else a private Classic painter shared by every bitmap menu.
+    static CMenuSkin* GetMenuSkin();
+
+    // Widest image, label and shortcut text and the text height, from the items as they are now.
+    void CalcExtents();
+    void AddItemData(MenuItemData* pData);
+    // The command-UI pass of a popup: texts set by update handlers of owner-drawn items go into their records.
+    void UpdateMenuCmdUI(CWnd* pTarget, UINT nIndex, BOOL bSysMenu);
+    // The item at a point of the popup's client area, -1 below the last; *pUpperHalf TRUE at or above its middle.
+    int HitTestItem(CPoint point, BOOL* pUpperHalf = nullptr);
+    int SetCustomizeItem(int nItem);
+    int GetCustomizeItem() const { return m_nCustomizeItem; }
+    int SetDropInsertPos(int nPos);
+    void Refresh();
+    LRESULT SendCustomizeNotify(int nOperation);
+    BOOL IsPopupItem(UINT nID);
+
+    virtual BOOL IsCustomizable() { return m_bCustomizable; }
+    virtual BOOL ShowCustomizeMenu(int nItem, int x, int y);
+    virtual CWnd* GetPopupWnd() { return m_pPopupWnd; }
+    virtual void CalcItemLayout(UINT nState, const MenuCommandImage* pImage, const CRect& rcItem, CRect* pButton,
+        CRect* pImageRect, CRect* pText, CRect* pShortcut);
+    virtual void DrawBackground(CDC* pDC, UINT nState, const MenuCommandImage* pImage, const CRect& rcItem,
+        const CRect& rcButton);
+    virtual void DrawButton(CDC* pDC, UINT nState, const MenuCommandImage* pImage, const CRect& rcButton);
+    virtual void DrawImage(CDC* pDC, UINT nState, const MenuCommandImage* pImage, const CRect& rcImage);
+    virtual void DrawText(CDC* pDC, UINT nState, CString strText, const CRect& rcText, const CRect& rcShortcut);
+    virtual void DrawSeparator(CDC* pDC, const CRect& rcItem);
+    virtual void DrawCustomizeFrame(CDC* pDC, const CRect& rcItem);
+    virtual void DrawInsertMark(CDC* pDC, const CRect& rcItem, BOOL bBefore);
+    virtual void DrawSubmenuItem(CDC* pDC, UINT nState, CString strText, const MenuCommandImage* pImage,
+        const CRect& rcItem, const CRect& rcButton, const CRect& rcText, const CRect& rcShortcut);
+    virtual void DrawExpandItem(CDC* pDC, const CRect& rcGlyph, UINT nState);
+    // Inserts the records of a command-button drag block at nPos; FALSE for a malformed block (nothing inserted).
+    virtual BOOL InsertDroppedItems(HGLOBAL hData, HMENU hMenu, int nPos);
+    virtual void OnCustomizeDelete();
+    virtual void OnCustomizeAppearance();
+    virtual void OnCustomizeSeparatorBefore();
+    virtual void OnCustomizeSeparatorAfter();
+    virtual void OnCustomizeRecentlyUsed();
+
+    int GetImageWidth() const { return m_nImageWidth; }
+    int GetTextHeight() const { return m_nTextHeight; }
+    int GetShortcutWidth() const { return m_nShortcutWidth; }
+    int GetTextWidth() const { return m_nTextWidth; }
+    BOOL IsCustomizeMode() const { return m_bCustomizeMode; }
+    const CRect& GetButtonRect() const { return m_rcButton; }
+    void SetButtonRect(const CRect& rect) { m_rcButton = rect; }
+    std::vector<std::unique_ptr<MenuShadowCache>>& GetShadowCaches() { return m_shadowCaches; }
+    int GetItemDataCount() const { return static_cast<int>(m_itemData.size()); }
+
+    // The bitmap menu whose pop-up window hWnd is, found through the window's menu; null for other windows.
+    static CUIBitmapMenu* FromPopupWindow(HWND hWnd);
+    // The shadow cache of a pop-up window in whichever bitmap menu holds it; null when none.
+    static MenuShadowCache* FindShadowCache(HWND hWnd, CUIBitmapMenu** ppOwner = nullptr);
+
+    // Filled by the frame menu manager.
+    std::map<char, int> m_mnemonics;
+
+protected:
+    friend class CFrameMenuManager;
+    void DeleteCustomizeItem();
+
+    int m_nImageWidth = 0;
+    int m_nTextHeight = 0;
+    int m_nShortcutWidth = 0;
+    int m_nTextWidth = 0;
+    std::vector<std::unique_ptr<MenuItemData>> m_itemData;
+    BOOL m_bCustomizable = FALSE;
+    int m_nCustomizeItem = -1;
+    BOOL m_bCustomizeMode = FALSE;
+    HWND m_hWndNotify = nullptr;
+    BOOL m_bDraggingOut = FALSE;
+    BOOL m_bDragOver = FALSE;
+    CWnd* m_pPopupWnd = nullptr; // the library's own popup window; none is made yet
+    int m_nDropInsertPos = -1;
+    int m_nDraggedPos = -1;
+    CRect m_rcButton;
+    std::vector<std::unique_ptr<MenuShadowCache>> m_shadowCaches;
+    CMenuToolTipWnd m_toolTip;
+};
+
+// The popup-menu window class of the program: the system's class with CS_SAVEBITS, without the system shadow, and
+// every message through the current painter. Once per process; TRUE when the class can be read back.
+BOOL RegisterMenuPopupClass(HINSTANCE hInstance);
+LRESULT CALLBACK MenuPopupClassWndProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
