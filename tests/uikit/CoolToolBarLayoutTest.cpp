@@ -6,6 +6,7 @@
 
 #include "afx/AfxResources.h"
 #include "afx/DockBar.h"
+#include "support/PixelGrab.h"
 #include "support/Pump.h"
 #include "win/shlwapi.h"
 
@@ -317,6 +318,50 @@ TEST(CoolToolBarLayout, AnOwnerChosenBeforeCreationGetsTheNotificationsUnlessThe
         EXPECT_EQ(placed, CRect(3, 4, 123, 34));
         bar.DestroyWindow();
         owner.DestroyWindow();
+    }
+}
+
+// Bad input in every skin: buttons without images or texts, an image index far beyond the bar's list (hot and
+// disabled too), and a bar squeezed to nothing. Each paints what it can and measures sensibly.
+TEST(CoolToolBarLayout, BarsWithoutImagesWithBadImagesOrOfNoSizePaintInEverySkin)
+{
+    for (const char* skin : { "Classic", "Office XP", "Office 2003" }) {
+        SCOPED_TRACE(skin);
+        SkinnedUikitApp a;
+        ASSERT_TRUE(a.app.SetCurrentSkin(skin));
+        CUICoolToolBar bare; // no image list, no texts
+        MakeBar(*a.frame, bare, { ID_EDIT_ADD, ID_SEPARATOR, ID_EDIT_REMOVE });
+        CUICoolToolBar wrong; // the network bar's images, one button pointing far past them
+        MakeBar(*a.frame, wrong, { ID_EDIT_ADD, ID_EDIT_REMOVE });
+        wrong.SendMessage(TB_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(a.frame->m_imageNetToolbar.m_hImageList));
+        wrong.SendMessage(TB_CHANGEBITMAP, ID_EDIT_ADD, 999);
+        a.frame->RecalcLayout();
+        Pump();
+        CRect item;
+        wrong.GetToolBarCtrl().GetItemRect(0, &item);
+        for (const BYTE state : { BYTE(TBSTATE_ENABLED), BYTE(0) }) {
+            wrong.SendMessage(TB_SETSTATE, ID_EDIT_ADD, MAKELONG(state, 0));
+            wrong.SendMessage(TB_SETHOTITEM, state ? 0 : static_cast<WPARAM>(-1));
+            for (CUICoolToolBar* pBar : { &bare, &wrong })
+                pBar->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_UPDATENOW);
+            Pump();
+            // Nothing drawn where the image would be: the button's own fill throughout.
+            EXPECT_EQ(testsupport::ClientPixel(wrong.m_hWnd, item.CenterPoint().x, item.CenterPoint().y),
+                testsupport::ClientPixel(wrong.m_hWnd, item.left + 3, item.CenterPoint().y));
+        }
+        const CSize size = bare.CalcDynamicLayout(-1, LM_HORZ | LM_HORZDOCK);
+        EXPECT_GT(size.cx, 0);
+        EXPECT_GT(size.cy, 0);
+
+        // Squeezed to nothing: painting, redrawing a button and the layout still answer.
+        bare.SetWindowPos(nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        bare.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_UPDATENOW);
+        bare.RedrawButton(0);
+        bare.RedrawButton(7);
+        EXPECT_EQ(bare.CalcDynamicLayout(-1, LM_HORZ | LM_HORZDOCK), size);
+        wrong.SendMessage(TB_SETIMAGELIST, 0, 0);
+        bare.DestroyWindow();
+        wrong.DestroyWindow();
     }
 }
 
