@@ -199,6 +199,18 @@ TEST(CoolToolBarLayout, TheBarCommitsItsRowsDockedFloatingAndResized)
     bar.GetClientRect(&client);
     EXPECT_EQ(last.bottom, client.bottom) << "the control's rows fill the bar exactly";
 
+    // A button inserted or deleted while docked there keeps the bar one column wide.
+    TBBUTTON inserted {};
+    inserted.idCommand = ID_FILE_OPEN;
+    inserted.fsState = TBSTATE_ENABLED;
+    inserted.iBitmap = 0;
+    ASSERT_TRUE(bar.SendMessage(TB_INSERTBUTTON, 1, reinterpret_cast<LPARAM>(&inserted)));
+    Pump();
+    EXPECT_EQ(Wraps(Buttons(bar)), (std::vector<int> { 1, 1, 0, 1, 1, 1, 0 }));
+    ASSERT_TRUE(bar.SendMessage(TB_DELETEBUTTON, 1));
+    Pump();
+    EXPECT_EQ(Wraps(Buttons(bar)), (std::vector<int> { 1, 0, 1, 1, 1, 0 }));
+
     // Back on top: one row again.
     a.frame->DockControlBar(&bar, AFX_IDW_DOCKBAR_TOP);
     a.frame->RecalcLayout();

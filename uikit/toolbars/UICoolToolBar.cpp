@@ -849,6 +849,8 @@ LRESULT CUICoolToolBar::OnInsertButton(WPARAM wParam, LPARAM)
     const LRESULT result = Default();
     if (result) {
         ValidateRect(nullptr);
+        // The rows are broken again at the next paint, so a docked column or a floating block keeps its shape.
+        m_bDelayedButtonLayout = TRUE;
         if (m_nCustomizedButton >= at)
             SetCustomizedButton(m_nCustomizedButton + 1);
         if (m_nDraggedButton >= at)
@@ -865,6 +867,7 @@ LRESULT CUICoolToolBar::OnDeleteButton(WPARAM wParam, LPARAM)
     const LRESULT result = Default();
     if (result) {
         ValidateRect(nullptr);
+        m_bDelayedButtonLayout = TRUE;
         if (m_nCustomizedButton == at)
             SetCustomizedButton(-1);
         else if (m_nCustomizedButton > at)
