@@ -6,6 +6,7 @@
 
 #include "afx/AfxResources.h"
 #include "afx/DockBar.h"
+#include "support/Input.h"
 #include "support/PixelGrab.h"
 #include "support/Pump.h"
 #include "win/shlwapi.h"
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 
 using namespace uikittest;
+using testsupport::Input;
 using testsupport::Pump;
 
 namespace {
@@ -229,6 +231,29 @@ TEST(CoolToolBarLayout, TheBarCommitsItsRowsDockedFloatingAndResized)
     // By height: one row is the shortest the bar gets.
     bar.CalcDynamicLayout(button.cy - inside.Height(), LM_HORZ | LM_LENGTHY | LM_COMMIT);
     EXPECT_EQ(Wraps(Buttons(bar)), (std::vector<int>(6, 0)));
+}
+
+TEST(CoolToolBarLayout, ResizingTheFloatingFrameByItsEdgeBreaksTheBarIntoRows)
+{
+    UikitApp a;
+    CUICoolToolBar bar;
+    MakeBar(*a.frame, bar, { ID_EDIT_ADD, ID_EDIT_REMOVE, ID_SEPARATOR, ID_NETWORK_ONLINE, ID_NETWORK_SCAN, ID_FILE_NEW });
+    a.frame->FloatControlBar(&bar, CPoint(200, 200));
+    Pump();
+    CWnd* pMini = bar.GetParentFrame();
+    ASSERT_NE(pMini, nullptr);
+    ASSERT_NE(pMini, a.frame);
+    CRect before;
+    pMini->GetWindowRect(&before);
+    const int w = bar.GetToolBarCtrl().GetButtonSize().cx;
+    const POINT edge { before.right - 1, before.CenterPoint().y };
+    Input::Drag({ edge, POINT { edge.x - w, edge.y }, POINT { edge.x - 2 * w, edge.y }, POINT { edge.x - 2 * w, edge.y } });
+    Pump();
+    EXPECT_EQ(Wraps(Buttons(bar)), (std::vector<int> { 0, 0, 1, 0, 0, 0 }));
+    CRect after;
+    pMini->GetWindowRect(&after);
+    EXPECT_LT(after.Width(), before.Width());
+    EXPECT_GT(after.Height(), before.Height());
 }
 
 TEST(CoolToolBarLayout, TextTypesSizeTheButtonsAndNoTextSizesThemBack)
