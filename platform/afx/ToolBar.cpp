@@ -106,6 +106,7 @@ bool ReadToolBarResource(HINSTANCE module, LPCTSTR name, ToolBarResource& out)
 IMPLEMENT_DYNAMIC(CToolBar, CControlBar)
 
 BEGIN_MESSAGE_MAP(CToolBar, CControlBar)
+    ON_WM_NCCREATE()
     ON_WM_NCCALCSIZE()
     ON_WM_NCPAINT()
     ON_WM_ERASEBKGND()
@@ -148,6 +149,17 @@ BOOL CToolBar::CreateEx(CWnd* pParentWnd, DWORD dwCtrlStyle, DWORD dwStyle, CRec
     SendMessage(TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON));
     SetSizes(m_sizeButton, m_sizeImage);
     SetBorders(rcBorders);
+    return TRUE;
+}
+
+BOOL CToolBar::OnNcCreate(LPCREATESTRUCT lpCreateStruct)
+{
+    if (!CControlBar::OnNcCreate(lpCreateStruct))
+        return FALSE;
+    // An owner chosen before the window existed receives the control's notifications from the start.
+    if (m_hWndOwner != nullptr)
+        DefWindowProc(TB_SETPARENT, reinterpret_cast<WPARAM>(m_hWndOwner), 0);
+    DefWindowProc(TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON), 0);
     return TRUE;
 }
 
@@ -244,7 +256,7 @@ BOOL CToolBar::SetButtons(const UINT* lpIDArray, int nIDCount)
         return FALSE;
     m_nCount = nIDCount;
     m_bDelayedButtonLayout = TRUE;
-    ApplyWraps();
+    Layout();
     return TRUE;
 }
 
@@ -378,6 +390,7 @@ CSize CToolBar::MeasureRows(const std::vector<bool>& wraps) const
     const int cx = LOWORD(extent);
     const int cy = HIWORD(extent);
     int x = 0, y = 0, right = 0, bottom = 0;
+    const bool flat = (GetStyle() & TBSTYLE_FLAT) != 0;
     const int count = ButtonCount();
     for (int i = 0; i < count; ++i) {
         TBBUTTON b {};
@@ -385,9 +398,11 @@ CSize CToolBar::MeasureRows(const std::vector<bool>& wraps) const
             continue;
         const bool sep = (b.fsStyle & TBSTYLE_SEP) != 0;
         const bool wrap = static_cast<size_t>(i) < wraps.size() && wraps[static_cast<size_t>(i)];
+        // A flat bar's separator between rows is as high as it is wide; others take two thirds of it.
+        const int gap = flat ? SeparatorWidth(b) : SeparatorWidth(b) * 2 / 3;
         if (sep && wrap && x == 0) {
             right = std::max(right, cx);
-            y += SeparatorWidth(b) * 2 / 3;
+            y += gap;
             bottom = std::max(bottom, y);
             continue;
         }
@@ -404,7 +419,7 @@ CSize CToolBar::MeasureRows(const std::vector<bool>& wraps) const
         bottom = std::max(bottom, y + cy);
         if (wrap) {
             x = 0;
-            y += cy + (sep ? SeparatorWidth(b) * 2 / 3 : 0);
+            y += cy + (sep ? gap : 0);
         }
     }
     return CSize(right, bottom);
@@ -543,7 +558,7 @@ void CToolBar::OnBarStyleChange(DWORD dwOldStyle, DWORD dwNewStyle)
         return;
     const DWORD layoutBits = CBRS_ORIENT_ANY | CBRS_FLOATING | CBRS_BORDER_ANY | CBRS_GRIPPER;
     if ((dwOldStyle ^ dwNewStyle) & layoutBits) {
-        ApplyWraps();
+        Layout();
         EraseNonClient();
     }
 }
@@ -596,7 +611,7 @@ BOOL CToolBar::OnEraseBkgnd(CDC*)
 void CToolBar::OnPaint()
 {
     if (m_bDelayedButtonLayout)
-        ApplyWraps();
+        Layout();
     Default();
 }
 

@@ -57,6 +57,7 @@ public:
     HBITMAP m_hbmImageWell = nullptr; // the bitmap given to SetBitmap / loaded by LoadBitmap
     BOOL m_bDelayedButtonLayout = TRUE;
 
+    afx_msg BOOL OnNcCreate(LPCREATESTRUCT lpCreateStruct);
     afx_msg void OnNcCalcSize(BOOL bCalcValidRects, NCCALCSIZE_PARAMS* lpncsp);
     afx_msg void OnNcPaint();
     afx_msg BOOL OnEraseBkgnd(CDC* pDC);
@@ -70,6 +71,9 @@ protected:
     std::vector<bool> WrapsFor(DWORD nMode, int nWidth) const;
     // Gives the control the row breaks of the bar's current place (docked side or floating width).
     void ApplyWraps();
+    // The delayed button layout, run when the buttons or the bar's place change and before a paint that finds it
+    // pending; a derived bar with a layout of its own commits that layout here.
+    virtual void Layout() { ApplyWraps(); }
     CSize BarSize(CSize buttons, BOOL bHorz) const;
     int ButtonCount() const;
     BOOL GetButton(int nIndex, TBBUTTON* pButton) const;

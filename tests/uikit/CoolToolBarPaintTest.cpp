@@ -3,7 +3,9 @@
 // custom-draw protocol and the GDI balance of repainting.
 #include "UikitFrame.h"
 
+#include "afx/ComboBox.h"
 #include "afx/Dc.h"
+#include "afx/Edit.h"
 #include "afx/GdiObject.h"
 #include "support/Input.h"
 #include "support/PixelGrab.h"
@@ -317,6 +319,114 @@ bool Near(COLORREF a, COLORREF b)
 
 // The gradient direction inside a button: the sum of the channels at the top and at the bottom of its frame.
 int Brightness(COLORREF c) { return GetRValue(c) + GetGValue(c) + GetBValue(c); }
+
+// Controls hosted in a bar: the combo box and the edit frame over the bar's background, flat until the cursor or
+// the focus makes them hot; "Office 2003" continues the bar's gradient behind them and fills the combo's button with
+// its gradients.
+TEST(CoolToolBarPaint, HostedComboAndEditSitFlatOnTheBarsBackground)
+{
+    for (const bool office2003 : { false, true }) {
+        SCOPED_TRACE(office2003 ? "Office 2003" : "Office XP");
+        win::SetFakeTheme(office2003, win::FakeTheme { RGB(49, 106, 197), RGB(0, 84, 227) });
+        SkinnedUikitApp a;
+        ASSERT_TRUE(a.app.SetCurrentSkin(office2003 ? "Office 2003" : "Office XP"));
+        CUICoolToolBar& bar = a.frame->m_wndNetworkToolBar;
+        auto* pScheme = dynamic_cast<CSkinColorScheme*>(a.app.GetCurrentSkin());
+        ASSERT_NE(pScheme, nullptr);
+        CToolBarSkin* pPainter = bar.GetToolbarSkin();
+        CRect client;
+        bar.GetClientRect(&client);
+        CComboBox combo;
+        ASSERT_TRUE(combo.Create(WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST, CRect(client.right - 230, 1,
+            client.right - 130, 120), &bar, 4712));
+        CEdit edit;
+        ASSERT_TRUE(edit.CreateEx(WS_EX_CLIENTEDGE, "Edit", "", WS_CHILD | WS_VISIBLE,
+            CRect(client.right - 120, 1, client.right - 20, client.Height() - 1), &bar, 4713));
+        Pump();
+        CRect box;
+        combo.GetClientRect(&box);
+        const int button = ::GetSystemMetrics(SM_CXVSCROLL);
+        const CPoint arrow = CRect(box.right - button, box.top + 1, box.right - 1, box.bottom - 1).CenterPoint();
+        const CPoint inButton(box.right - button + 1, box.top + 2);
+        const CPoint inButtonLow(box.right - button + 1, box.bottom - 3);
+        // Where the bar itself shows its background, just left of the combo box, at the combo's first and last row.
+        CRect placed;
+        combo.GetWindowRect(&placed);
+        bar.ScreenToClient(&placed);
+        const COLORREF barTop = At(bar, placed.left - 2, placed.top + box.top);
+        const COLORREF barBottom = At(bar, placed.left - 2, placed.top + box.bottom - 1);
+        if (office2003) {
+            EXPECT_NE(barTop, barBottom) << "the bar's gradient shows";
+        } else {
+            EXPECT_EQ(barTop, kXpBackground);
+        }
+
+        a.frame->SetFocus();
+        Input::Move(Input::At(bar.m_hWnd, 2, 2));
+        pPainter->DrawComboBox(&combo);
+        EXPECT_TRUE(Near(At(combo, 0, box.top), barTop));
+        EXPECT_TRUE(Near(At(combo, 0, box.bottom - 1), barBottom));
+        EXPECT_EQ(At(combo, 3, box.Height() / 2), ::GetSysColor(COLOR_WINDOW));
+        EXPECT_EQ(At(combo, inButton.x, inButton.y), ::GetSysColor(COLOR_WINDOW));
+        EXPECT_EQ(At(combo, arrow.x, arrow.y), ::GetSysColor(COLOR_BTNTEXT));
+        EXPECT_EQ(At(combo, arrow.x, arrow.y + 1), ::GetSysColor(COLOR_BTNTEXT));
+
+        // Hot under the cursor, and with the focus: the button part filled, both parts outlined.
+        for (const bool byFocus : { false, true }) {
+            SCOPED_TRACE(byFocus ? "focus" : "cursor");
+            if (byFocus) {
+                combo.SetFocus();
+                Input::Move(Input::At(bar.m_hWnd, 2, 2));
+            } else {
+                Input::Move(Input::At(combo.m_hWnd, 5, 3));
+            }
+            pPainter->DrawComboBox(&combo);
+            EXPECT_EQ(At(combo, 1, box.Height() / 2), pScheme->GetHotItemBorderColor());
+            EXPECT_EQ(At(combo, box.right - 2, box.Height() / 2), pScheme->GetHotItemBorderColor());
+            if (office2003)
+                EXPECT_GT(Brightness(At(combo, inButton.x, inButton.y)), Brightness(At(combo, inButtonLow.x, inButtonLow.y)));
+            else
+                EXPECT_EQ(At(combo, inButton.x, inButton.y), pScheme->GetHotItemColor());
+            EXPECT_EQ(At(combo, arrow.x, arrow.y), ::GetSysColor(COLOR_BTNTEXT));
+        }
+        a.frame->SetFocus();
+        Input::Move(Input::At(bar.m_hWnd, 2, 2));
+
+        // Dropped: the pressed fill and a highlight-text arrow.
+        combo.SendMessage(CB_SHOWDROPDOWN, TRUE);
+        ASSERT_TRUE(combo.SendMessage(CB_GETDROPPEDSTATE));
+        pPainter->DrawComboBox(&combo);
+        if (office2003)
+            EXPECT_LT(Brightness(At(combo, inButton.x, inButton.y)), Brightness(At(combo, inButtonLow.x, inButtonLow.y)));
+        else
+            EXPECT_EQ(At(combo, inButton.x, inButton.y), pScheme->GetPressedItemColor());
+        EXPECT_EQ(At(combo, arrow.x, arrow.y), ::GetSysColor(COLOR_HIGHLIGHTTEXT));
+        combo.SendMessage(CB_SHOWDROPDOWN, FALSE);
+        a.frame->SetFocus();
+
+        // The edit frame: the bar's background outside, the window colour inside, a hot border with the focus.
+        CRect editWindow;
+        edit.GetWindowRect(&editWindow);
+        bar.ScreenToClient(&editWindow);
+        const COLORREF editTop = At(bar, editWindow.left - 2, editWindow.top);
+        const COLORREF editBottom = At(bar, editWindow.left - 2, editWindow.bottom - 1);
+        pPainter->DrawEditFrame(&edit);
+        EXPECT_TRUE(Near(WindowAt(edit, 0, 0), editTop));
+        EXPECT_TRUE(Near(WindowAt(edit, 0, editWindow.Height() - 1), editBottom));
+        EXPECT_EQ(WindowAt(edit, 1, editWindow.Height() / 2), ::GetSysColor(COLOR_WINDOW));
+        edit.SetFocus();
+        pPainter->DrawEditFrame(&edit);
+        EXPECT_EQ(WindowAt(edit, 0, editWindow.Height() / 2), pScheme->GetHotItemBorderColor());
+        a.frame->SetFocus();
+        Input::Move(Input::At(edit.m_hWnd, 3, 3));
+        pPainter->DrawEditFrame(&edit);
+        EXPECT_EQ(WindowAt(edit, 0, editWindow.Height() / 2), pScheme->GetHotItemBorderColor());
+        Input::Move(Input::At(bar.m_hWnd, 2, 2));
+        combo.DestroyWindow();
+        edit.DestroyWindow();
+    }
+    win::SetFakeTheme(false, {});
+}
 
 TEST(CoolToolBarPaint, Office2003ButtonsAreGradientsAndTheBandRunsAcrossTheFrame)
 {

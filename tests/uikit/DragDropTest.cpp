@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cstring>
 
 using namespace uikittest;
@@ -307,11 +309,12 @@ TEST(DragDropAdapters, EdgeScrollingFollowsTheClockAndTheUsableBars)
 class SourceWnd : public CWnd {
 public:
     DROPEFFECT m_result = 0xDEAD;
+    CLIPFORMAT m_cf = CMFCToolBar::GetCommandButtonFormat(); // what the drag offers
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
     {
         if (message == WM_LBUTTONDOWN) {
             COleDataSource source;
-            const CLIPFORMAT cf = CMFCToolBar::GetCommandButtonFormat();
+            const CLIPFORMAT cf = m_cf;
             HGLOBAL hData = ::GlobalAlloc(GMEM_MOVEABLE, 5);
             std::memcpy(::GlobalLock(hData), "text", 5);
             ::GlobalUnlock(hData);
@@ -426,6 +429,20 @@ TEST(DragLoop, EscCancelsAndLeavingTheTargetTellsIt)
     Pump();
     EXPECT_EQ(s.source.m_result, DROPEFFECT_NONE);
     EXPECT_TRUE(s.target.m_calls.empty());
+}
+
+TEST(DragLoop, AFormatTheTargetDoesNotKnowIsRefusedAndTheDragEndsCleanly)
+{
+    DragScene s;
+    s.source.m_cf = static_cast<CLIPFORMAT>(::RegisterClipboardFormat("Nobody's format"));
+    Input::Drag({ s.From(), s.Between(), s.Over(), s.Over() });
+    Pump();
+    EXPECT_EQ(s.source.m_result, DROPEFFECT_NONE);
+    EXPECT_TRUE(s.target.m_dropped.empty());
+    ASSERT_FALSE(s.target.m_calls.empty());
+    EXPECT_EQ(s.target.m_calls.front(), "enter");
+    EXPECT_EQ(std::count(s.target.m_calls.begin(), s.target.m_calls.end(), "drop"), 0);
+    EXPECT_EQ(::GetCapture(), nullptr);
 }
 
 TEST(DragLoop, TheTargetWindowGoingAwayEndsTheDragAndFreesTheCapture)

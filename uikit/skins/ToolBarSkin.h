@@ -100,6 +100,11 @@ protected:
     void DrawButtonText(CDC* pDC, const TBBUTTON& button, DWORD dwExStyle, const RECT& rect, COLORREF crText,
         CUICoolToolBar* pBar);
     virtual COLORREF DisabledTextColor();
+    // Behind a control hosted in a bar: the bar's background over rect, where nParentTop and nParentHeight place
+    // the bar's window in the same coordinates.
+    virtual void FillHostedBackground(CDC* pDC, const CRect& rect, int nParentTop, int nParentHeight);
+    // A combo box's button part while its list is dropped (bPressed) or while it is hot.
+    virtual void FillComboButton(CDC* pDC, const CRect& rect, BOOL bPressed);
     // The gripper's strip inside the window rectangle, before the 2003 painter's shift.
     CRect GripperStrip(const RECT& rect, CUICoolToolBar* pBar, int nWidth, int nShift);
 
@@ -117,6 +122,8 @@ public:
     void FillButtonBackground(CDC*, const RECT&) override { }
 
 protected:
+    void FillHostedBackground(CDC* pDC, const CRect& rect, int nParentTop, int nParentHeight) override;
+    void FillComboButton(CDC* pDC, const CRect& rect, BOOL bPressed) override;
     void DrawButtonFrame(CDC* pDC, const TBBUTTON& button, DWORD dwExStyle, const RECT& rect, Frame frame,
         CUICoolToolBar* pBar) override;
     COLORREF DisabledTextColor() override;

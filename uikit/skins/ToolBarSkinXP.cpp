@@ -10,11 +10,13 @@
 #include "uikit/toolbars/UICoolToolBar.h"
 #include "win/drawstate.h"
 #include "win/image.h"
+#include "win/input.h"
 #include "win/imagelist.h"
 #include "win/process.h"
 #include "win/sysparams.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -149,30 +151,69 @@ void CToolBarSkinXP::OnComboBoxPaint(CWnd* pCombo)
     DrawComboBox(pCombo);
 }
 
+namespace {
+
+// The cursor over the window, or the focus in it or in one of its children: a hosted control looks hot.
+bool IsHotControl(CWnd* pWnd)
+{
+    POINT cursor {};
+    CRect window;
+    pWnd->GetWindowRect(&window);
+    if (::GetCursorPos(&cursor) && window.PtInRect(cursor))
+        return true;
+    const HWND focus = ::GetFocus();
+    return focus != nullptr && (focus == pWnd->m_hWnd || ::IsChild(pWnd->m_hWnd, focus));
+}
+
+// The top of the control's parent window, and its height, in coordinates whose origin is the screen point origin.
+std::pair<int, int> ParentBand(CWnd* pWnd, CPoint origin)
+{
+    CRect parent;
+    if (CWnd* pParent = pWnd->GetParent())
+        pParent->GetWindowRect(&parent);
+    else
+        pWnd->GetWindowRect(&parent);
+    return { parent.top - origin.y, parent.Height() };
+}
+
+} // namespace
+
+void CToolBarSkinXP::FillHostedBackground(CDC* pDC, const CRect& rect, int, int)
+{
+    pDC->FillSolidRect(&rect, m_pScheme->GetToolbarBackgroundColor());
+}
+
+void CToolBarSkinXP::FillComboButton(CDC* pDC, const CRect& rect, BOOL bPressed)
+{
+    pDC->FillSolidRect(&rect, bPressed ? m_pScheme->GetPressedItemColor() : m_pScheme->GetHotItemColor());
+}
+
 void CToolBarSkinXP::DrawComboBox(CWnd* pCombo)
 {
-    if (pCombo == nullptr)
+    if (pCombo == nullptr || pCombo->m_hWnd == nullptr)
         return;
     CClientDC dc(pCombo);
     CRect client;
     pCombo->GetClientRect(&client);
-    dc.FillSolidRect(&client, m_pScheme->GetToolbarBackgroundColor());
+    CPoint origin(0, 0);
+    pCombo->ClientToScreen(&origin);
+    const auto [parentTop, parentHeight] = ParentBand(pCombo, origin);
+    FillHostedBackground(&dc, client, parentTop, parentHeight);
+    // The edit part and the button part as flat boxes, one pixel inside the bar's background.
     const int button = ::GetSystemMetrics(SM_CXVSCROLL);
-    CRect edit(client.left + 1, client.top + 1, client.right - button - 1, client.bottom - 1);
-    CRect drop(client.right - button, client.top + 1, client.right - 1, client.bottom - 1);
+    const CRect edit(client.left + 1, client.top + 1, client.right - button - 1, client.bottom - 1);
+    const CRect drop(client.right - button, client.top + 1, client.right - 1, client.bottom - 1);
     dc.FillSolidRect(&edit, Sys(COLOR_WINDOW));
-    const bool dropped = pCombo->SendMessage(CB_GETDROPPEDSTATE) != 0;
+    dc.FillSolidRect(&drop, Sys(COLOR_WINDOW));
     COLORREF arrow = Sys(COLOR_BTNTEXT);
-    if (dropped) {
-        dc.FillSolidRect(&drop, m_pScheme->GetPressedItemColor());
+    if (pCombo->SendMessage(CB_GETDROPPEDSTATE) != 0) {
+        FillComboButton(&dc, drop, TRUE);
         arrow = Sys(COLOR_HIGHLIGHTTEXT);
-    } else if (::GetFocus() == pCombo->m_hWnd || ::IsChild(pCombo->m_hWnd, ::GetFocus())) {
-        dc.FillSolidRect(&drop, m_pScheme->GetHotItemColor());
+    } else if (IsHotControl(pCombo)) {
+        FillComboButton(&dc, drop, FALSE);
         CBrush border(m_pScheme->GetHotItemBorderColor());
         dc.FrameRect(&edit, &border);
         dc.FrameRect(&drop, &border);
-    } else {
-        dc.FillSolidRect(&drop, Sys(COLOR_BTNFACE));
     }
     const CPoint c = drop.CenterPoint();
     dc.FillSolidRect(c.x - 2, c.y - 1, 5, 1, arrow);
@@ -182,24 +223,24 @@ void CToolBarSkinXP::DrawComboBox(CWnd* pCombo)
 
 void CToolBarSkinXP::DrawEditFrame(CWnd* pEdit)
 {
-    if (pEdit == nullptr)
+    if (pEdit == nullptr || pEdit->m_hWnd == nullptr)
         return;
     CWindowDC dc(pEdit);
-    CRect window;
-    pEdit->GetWindowRect(&window);
-    window.OffsetRect(-window.left, -window.top);
+    CRect screen;
+    pEdit->GetWindowRect(&screen);
+    CRect window(screen);
+    window.OffsetRect(-screen.left, -screen.top);
     CRect client;
     pEdit->GetClientRect(&client);
     pEdit->ClientToScreen(&client);
-    CRect screen;
-    pEdit->GetWindowRect(&screen);
     client.OffsetRect(-screen.left, -screen.top);
     dc.ExcludeClipRect(&client);
-    dc.FillSolidRect(&window, m_pScheme->GetToolbarBackgroundColor());
+    const auto [parentTop, parentHeight] = ParentBand(pEdit, screen.TopLeft());
+    FillHostedBackground(&dc, window, parentTop, parentHeight);
     CRect inside(window);
     inside.DeflateRect(1, 1);
     dc.FillSolidRect(&inside, Sys(COLOR_WINDOW));
-    if (::GetFocus() == pEdit->m_hWnd) {
+    if (IsHotControl(pEdit)) {
         CBrush border(m_pScheme->GetHotItemBorderColor());
         dc.FrameRect(&window, &border);
     }
@@ -547,6 +588,29 @@ void CToolBarSkin2003::DrawSeparator(CDC* pDC, const RECT& rect, CUICoolToolBar*
     pDC->FillSolidRect(&line, m_pScheme->GetSeparatorColor());
     line.OffsetRect(1, 1);
     pDC->FillSolidRect(&line, RGB(255, 255, 255));
+}
+
+void CToolBarSkin2003::FillHostedBackground(CDC* pDC, const CRect& rect, int nParentTop, int nParentHeight)
+{
+    // The bar's gradient runs over the bar's whole height, so a control shows the part behind it.
+    const CRect band(rect.left, nParentTop, rect.right, nParentTop + nParentHeight);
+    CRect visible;
+    if (!visible.IntersectRect(&band, &rect))
+        return;
+    pDC->SaveDC();
+    pDC->IntersectClipRect(&visible);
+    m_pSkin->GradientFill(pDC, band, m_pSkin->GetBarGradientLightColor(), m_pSkin->GetBarGradientDarkColor(), TRUE);
+    pDC->RestoreDC(-1);
+}
+
+void CToolBarSkin2003::FillComboButton(CDC* pDC, const CRect& rect, BOOL bPressed)
+{
+    if (bPressed)
+        m_pSkin->GradientFill(pDC, rect, m_pSkin->GetPressedGradientDarkColor(),
+            m_pSkin->GetPressedGradientLightColor(), TRUE);
+    else
+        m_pSkin->GradientFill(pDC, rect, m_pSkin->GetHotGradientLightColor(), m_pSkin->GetHotGradientDarkColor(),
+            TRUE);
 }
 
 void CToolBarSkin2003::FillBackground(CDC* pDC, CUICoolToolBar* pBar)

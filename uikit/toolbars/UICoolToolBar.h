@@ -6,6 +6,8 @@
 #include "afx/CmdUI.h"
 #include "uikit/toolbars/MFCToolBar.h"
 
+#include <vector>
+
 class CToolBarSkin;
 class CToolBarSkinClassic;
 
@@ -70,6 +72,11 @@ public:
     void SetStateColour(int n, COLORREF cr);
     BOOL GetSeparatorFlag() const { return m_bSeparators; }
     BOOL IsCool() const { return m_bCool; }
+    // The cool flag leaves creation, sizing, painting and position changes to the control alone; set it before
+    // the bar is created.
+    void SetCool(BOOL bCool) { m_bCool = bCool; }
+    int GetIndent() const { return m_nIndent; }
+    void SetIndent(int nIndent);
     void SetClickAnywhere(BOOL bOn) { m_bClickAnywhere = bOn; }
     BOOL GetClickAnywhere() const { return m_bClickAnywhere; }
     int GetCustomizedButton() const { return m_nCustomizedButton; }
@@ -96,6 +103,13 @@ public:
 
     virtual BOOL IsCustomizable(BOOL bAdvanced);
     virtual CSize CalcLayout(DWORD dwMode, int nLength = -1);
+    // The size of the buttons as pData breaks them into rows (TBSTATE_WRAP after a row's last button).
+    virtual CSize CalcSize(TBBUTTON* pData, int nCount);
+    // Breaks pData into rows no wider than nWidth, at a separator where one ends the row; the number of rows.
+    virtual int WrapToolBar(TBBUTTON* pData, int nCount, int nWidth);
+    // The breaks for a length: the narrowest width with as many rows as nLength allows, or with bVert the
+    // layout whose height comes closest to nLength.
+    virtual void SizeToolBar(TBBUTTON* pData, int nCount, int nLength, BOOL bVert = FALSE);
     void DrawGripper(CDC* pDC, const CRect& rect) override;
     virtual void DrawSeparator(CDC* pDC, const RECT& rect);
     virtual void DrawIcon(CDC* pDC, RECT& rect);
@@ -108,6 +122,12 @@ public:
     void CalcInsideRect(CRect& rect, BOOL bHorz) const override;
 
 protected:
+    // Commits the layout of the bar's place: its docked side or its floating width.
+    void Layout() override;
+
+    afx_msg BOOL OnNcCreate(LPCREATESTRUCT lpCreateStruct);
+    afx_msg void OnWindowPosChanging(WINDOWPOS* lpwndpos);
+    afx_msg void OnPaint();
     afx_msg void OnNcPaint();
     afx_msg void OnNcCalcSize(BOOL bCalcValidRects, NCCALCSIZE_PARAMS* lpncsp);
     afx_msg BOOL OnEraseBkgnd(CDC* pDC);
@@ -132,6 +152,13 @@ private:
     // The button text for a command under text types 0, 1, 2 and 4.
     CString TextFor(UINT nID, int nType) const;
     int HitButton(CPoint point) const;
+    // The width a button takes in a row.
+    int ButtonWidth(int nIndex, const TBBUTTON& b, int cxButton, bool bArrows) const;
+    // Every button of the control, hidden ones included.
+    std::vector<TBBUTTON> ReadButtons() const;
+    // Writes the row breaks of pData back to the control and moves the child windows of separator slots with
+    // their slots.
+    void CommitWraps(const std::vector<TBBUTTON>& buttons);
     // Room for the bar icon and a derived bar's extra margins, taken off a client or inside rectangle.
     void AddIconAndMargins(CRect& rect, BOOL bHorz) const;
 
@@ -160,4 +187,5 @@ private:
     CPoint m_ptDragOffset;
     CToolBarSkinClassic* m_pPrivateSkin = nullptr;
     int m_nDropDownArrowWidth = 0;
+    bool m_bInLayout = false;
 };

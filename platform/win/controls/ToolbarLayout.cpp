@@ -49,6 +49,13 @@ bool HasSplitArrow(const State& s, const Button& b)
 
 int SeparatorWidth(const Button& b) { return b.image > 0 ? b.image : 8; }
 
+// Between rows a flat bar draws its separator as a line across the full separator width; other bars leave two
+// thirds of it.
+int RowGap(HWND hwnd, const Button& b)
+{
+    return (controls::StyleOf(hwnd) & TBSTYLE_FLAT) ? SeparatorWidth(b) : SeparatorWidth(b) * 2 / 3;
+}
+
 SIZE ButtonExtent(HWND hwnd, const State& s)
 {
     SIZE size = s.buttonSize;
@@ -92,8 +99,8 @@ void Layout(HWND hwnd)
         const bool sep = (b.style & BTNS_SEP) != 0;
         const bool wrap = (b.state & TBSTATE_WRAP) != 0;
         if (sep && wrap && x == s->indent) {
-            // A separator alone in its row is a gap between rows, two thirds of its width high.
-            b.rect = RECT {x, y, x + extent.cx, y + SeparatorWidth(b) * 2 / 3};
+            // A separator alone in its row is a gap between rows.
+            b.rect = RECT {x, y, x + extent.cx, y + RowGap(hwnd, b)};
             y = b.rect.bottom;
             continue;
         }
@@ -103,7 +110,7 @@ void Layout(HWND hwnd)
         if (wrap) {
             x = s->indent;
             // A separator that ends a row leaves that gap below it.
-            y += extent.cy + (sep ? SeparatorWidth(b) * 2 / 3 : 0);
+            y += extent.cy + (sep ? RowGap(hwnd, b) : 0);
         }
     }
 }

@@ -72,6 +72,7 @@ void CheckInGroup(HWND hwnd, State& s, int index);
 void Layout(HWND hwnd);
 SIZE ButtonExtent(HWND hwnd, const State& s);
 int SeparatorWidth(const Button& b);
+int RowGap(HWND hwnd, const Button& b); // the gap below a separator that ends a row
 int HitTest(const State& s, POINT pt); // index of the button under pt; -1 - index of a separator; -1 - count when none
 bool ListStyle(HWND hwnd);             // TBSTYLE_LIST: the text beside the image, not below it
 bool HasSplitArrow(const State& s, const Button& b);

@@ -352,12 +352,12 @@ TEST(Docking, AToolBarDockedAtTheSideStandsInAColumn)
     f.Layout();
     EXPECT_EQ(f.Rows(AFX_IDW_DOCKBAR_LEFT), "| device | std |");
     EXPECT_EQ(f.Rows(AFX_IDW_DOCKBAR_TOP), "| net |");
-    // One button a row; the separator is a gap two thirds of its width high.
+    // One button a row; the separator of this flat bar is a gap as high as it is wide.
     struct Case {
         int index;
         CRect rect;
     };
-    for (const Case& c : { Case { 0, CRect(0, 0, 23, 22) }, Case { 2, CRect(0, 26, 23, 48) }, Case { 3, CRect(0, 48, 23, 70) } }) {
+    for (const Case& c : { Case { 0, CRect(0, 0, 23, 22) }, Case { 2, CRect(0, 28, 23, 50) }, Case { 3, CRect(0, 50, 23, 72) } }) {
         SCOPED_TRACE(c.index);
         CRect r;
         f.standard.GetItemRect(c.index, &r);
