@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -129,58 +130,50 @@ const std::string kExtensionPower = Row({ "", "PWR-PLAIN", "", "Plain 5 V 1 A po
 
 TEST_F(StationPagesTest, RackInformationRowsFollowTheNodesPlace)
 {
-    const std::string din = "16-point digital input, 24 V DC sink";
-    const std::string ain = "4-channel analog input, 16 bit";
-    const std::string scm = "Serial communication module";
-    const std::string dout = "8-point relay output";
+    // The input and output cells of the configured records 0, 2, 3 (main rack) and 4, 5 (extension rack).
+    using Cells = std::array<std::string, 2>;
     const struct {
         const char* name;
         int flag;
         int productCode; // 0: not placed
         int pollIn, pollOut;
-        std::vector<std::string> main; // the slot rows of rack 0 after its two head rows
-        std::vector<std::string> extension;
+        Cells ranges[5];
     } cases[] = {
         { "packed, not placed", 0, 0, 0, 0,
-            { Row({ "0", "ZRDIN16-A", "1.000", din, "##+1", "" }, 7), Row({ "1" }, 7),
-                Row({ "2", "ZRAIN4-A", "-", ain, "##+2 ~ ##+5", "" }, 7),
-                Row({ "3", "ZR40SCM-3C", "1.000", scm, "##+6 ~ ##+25", "##+1 ~ ##+20" }, 7) },
-            { Row({ "0", "ZRDOUT8-A", "1.000", dout, "", "##+21" }, 7), Row({ "1", "ZR40SCM-3C", "1.000", scm,
-                "##+26", "" }, 7), Row({ "2" }, 7), Row({ "3" }, 7) } },
+            { { "##+1", "" }, { "##+2 ~ ##+5", "" }, { "##+6 ~ ##+25", "##+1 ~ ##+20" }, { "", "##+21" },
+                { "##+26", "" } } },
         { "packed, under the modular scanner", 0, 0x42, 8, 4,
-            { Row({ "0", "ZRDIN16-A", "1.000", din, "D1010", "" }, 7), Row({ "1" }, 7),
-                Row({ "2", "ZRAIN4-A", "-", ain, "D1011 ~ D1014", "" }, 7),
-                Row({ "3", "ZR40SCM-3C", "1.000", scm, "D1015 ~ D1034", "D2008 ~ D2027" }, 7) },
-            { Row({ "0", "ZRDOUT8-A", "1.000", dout, "", "D2028" }, 7), Row({ "1", "ZR40SCM-3C", "1.000", scm,
-                "D1035", "" }, 7), Row({ "2" }, 7), Row({ "3" }, 7) } },
+            { { "D1010", "" }, { "D1011 ~ D1014", "" }, { "D1015 ~ D1034", "D2008 ~ D2027" }, { "", "D2028" },
+                { "D1035", "" } } },
         { "packed, under another scanner: from D6038 + Poll start / 2", 0, 0x40, 8, 4,
-            { Row({ "0", "ZRDIN16-A", "1.000", din, "D6042", "" }, 7), Row({ "1" }, 7),
-                Row({ "2", "ZRAIN4-A", "-", ain, "D6043 ~ D6046", "" }, 7),
-                Row({ "3", "ZR40SCM-3C", "1.000", scm, "D6047 ~ D6066", "D6290 ~ D6309" }, 7) },
-            { Row({ "0", "ZRDOUT8-A", "1.000", dout, "", "D6310" }, 7), Row({ "1", "ZR40SCM-3C", "1.000", scm,
-                "D6067", "" }, 7), Row({ "2" }, 7), Row({ "3" }, 7) } },
-        { "packed, beyond the scanner's tables: input Undefined, output empty", 0, 0x40, 230, 230,
-            { Row({ "0", "ZRDIN16-A", "1.000", din, "D6153", "" }, 7), Row({ "1" }, 7),
-                Row({ "2", "ZRAIN4-A", "-", ain, "D6154 ~ D6157", "" }, 7),
-                Row({ "3", "ZR40SCM-3C", "1.000", scm, "Undefined", "" }, 7) },
-            // Beyond the table even without input words.
-            { Row({ "0", "ZRDOUT8-A", "1.000", dout, "Undefined", "" }, 7), Row({ "1", "ZR40SCM-3C", "1.000", scm,
-                "Undefined", "" }, 7), Row({ "2" }, 7), Row({ "3" }, 7) } },
+            { { "D6042", "" }, { "D6043 ~ D6046", "" }, { "D6047 ~ D6066", "D6290 ~ D6309" }, { "", "D6310" },
+                { "D6067", "" } } },
+        // Beyond the scanner's tables the input cell says so, even without input words, and the output cell is
+        // empty.
+        { "packed, beyond the scanner's tables", 0, 0x40, 230, 230,
+            { { "D6153", "" }, { "D6154 ~ D6157", "" }, { "Undefined", "" }, { "Undefined", "" },
+                { "Undefined", "" } } },
         { "sized, not placed: unmapped modules with words are Undefined", 1, 0, 0, 0,
-            { Row({ "0", "ZRDIN16-A", "1.000", din, "##+7", "" }, 7), Row({ "1" }, 7),
-                Row({ "2", "ZRAIN4-A", "-", ain, "Undefined", "" }, 7),
-                Row({ "3", "ZR40SCM-3C", "1.000", scm, "Undefined", "Undefined" }, 7) },
-            { Row({ "0", "ZRDOUT8-A", "1.000", dout, "", "##+3" }, 7), Row({ "1", "ZR40SCM-3C", "1.000", scm,
-                "Undefined", "" }, 7), Row({ "2" }, 7), Row({ "3" }, 7) } },
+            { { "##+7", "" }, { "Undefined", "" }, { "Undefined", "Undefined" }, { "", "##+3" },
+                { "Undefined", "" } } },
         { "sized, under the modular scanner", 1, 0x42, 8, 4,
-            { Row({ "0", "ZRDIN16-A", "1.000", din, "D1016", "" }, 7), Row({ "1" }, 7),
-                Row({ "2", "ZRAIN4-A", "-", ain, "Undefined", "" }, 7),
-                Row({ "3", "ZR40SCM-3C", "1.000", scm, "Undefined", "Undefined" }, 7) },
-            { Row({ "0", "ZRDOUT8-A", "1.000", dout, "", "D2010" }, 7), Row({ "1", "ZR40SCM-3C", "1.000", scm,
-                "Undefined", "" }, 7), Row({ "2" }, 7), Row({ "3" }, 7) } },
+            { { "D1016", "" }, { "Undefined", "" }, { "Undefined", "Undefined" }, { "", "D2010" },
+                { "Undefined", "" } } },
     };
+    // Slot, name, firmware and brief of the configured records, in the same order.
+    const std::array<std::string, 4> modules[5] = {
+        { "0", "ZRDIN16-A", "1.000", "16-point digital input, 24 V DC sink" },
+        { "2", "ZRAIN4-A", "-", "4-channel analog input, 16 bit" },
+        { "3", "ZR40SCM-3C", "1.000", "Serial communication module" },
+        { "0", "ZRDOUT8-A", "1.000", "8-point relay output" },
+        { "1", "ZR40SCM-3C", "1.000", "Serial communication module" } };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        std::string rows[5];
+        for (int r = 0; r < 5; ++r) {
+            const auto& m = modules[r];
+            rows[r] = Row({ m[0], m[1], m[2], m[3], c.ranges[r][0], c.ranges[r][1] }, 7);
+        }
         m_station.bOffsetMapping = c.flag;
         m_station.modules[0].nInputDOffset = 7;
         m_station.modules[4].nOutputDOffset = 3;
@@ -189,16 +182,15 @@ TEST_F(StationPagesTest, RackInformationRowsFollowTheNodesPlace)
             Place(c.productCode, c.pollIn, c.pollOut);
         Run([&](CRemoteIoConfigDlg& dlg) {
             const HWND list = dlg.m_rackInfoPage.m_list.GetSafeHwnd();
-            // Opened on the main rack, nothing selected.
-            std::vector<std::string> expected { kMainPower, kAdapter };
-            expected.insert(expected.end(), c.main.begin(), c.main.end());
-            EXPECT_EQ(Rows(list), expected) << testsupport::DumpList(list);
+            // Opened on the main rack, nothing selected; an empty slot shows its number only.
+            const std::vector<std::string> main { kMainPower, kAdapter, rows[0], Row({ "1" }, 7), rows[1], rows[2] };
+            EXPECT_EQ(Rows(list), main) << testsupport::DumpList(list);
             EXPECT_EQ(dlg.m_rackInfoPage.m_nSelectedRow, -1);
 
             dlg.FillRackInfoList(1, 2);
-            expected = { kExtensionPower };
-            expected.insert(expected.end(), c.extension.begin(), c.extension.end());
-            EXPECT_EQ(Rows(list), expected) << testsupport::DumpList(list);
+            const std::vector<std::string> extension { kExtensionPower, rows[3], rows[4], Row({ "2" }, 7),
+                Row({ "3" }, 7) };
+            EXPECT_EQ(Rows(list), extension) << testsupport::DumpList(list);
             EXPECT_EQ(dlg.m_rackInfoPage.m_nFirstIndex, 4);
             EXPECT_EQ(dlg.m_rackInfoPage.m_nSelectedRow, 1);
         });
