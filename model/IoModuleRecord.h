@@ -37,6 +37,21 @@ public:
     CString strParamText;
     int nParamWordC{};
     CParamUnionPair unionPairs[kUnionPairs];
+
+    // The words the value takes in the module's I/O data by the plain rule, mapped or not: 1 for types 2 and 3,
+    // 2 for types 4, 5 and 6, 0 for any other. Every count of a module's mapped words uses it, so that the
+    // station's sizes and the module dialogs agree.
+    int PlainWords() const
+    {
+        switch (nParameterType) {
+        case 2:
+        case 3: return 1;
+        case 4:
+        case 5:
+        case 6: return 2;
+        default: return 0;
+        }
+    }
 };
 
 // One version block of a module description.

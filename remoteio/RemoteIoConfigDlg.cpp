@@ -143,6 +143,7 @@ BOOL CRemoteIoConfigDlg::OnInitDialog()
     EnableOnlineButtons(IsDocumentOnline());
 
     m_curCell = m_prevCell = m_anchorCell = CPoint(-1, -1);
+    FillRackInfoList(-1, 0); // shows the main rack
 
     m_statusImages.DeleteImageList();
     m_statusImages.Create(kStatusIcon, kStatusIcon, ILC_MASK | ILC_COLOR8, 0, 4);

@@ -30,6 +30,7 @@
 #include <vector>
 
 class CTessarinDoc;
+class ModuleDescription;
 
 // One explicit request of the serial-module download list.
 struct CModuleRequestItem {
@@ -89,6 +90,69 @@ public:
     int SlotColumnToModuleIndex(int nRack, int nColumn) const;
     // The program's folder without a trailing backslash.
     static CString GetAppDir();
+
+    // Where the edited station's node sits: in a scanner's scan list or not, and the D registers its images start
+    // at. Looked up in the selected network of the main frame's document on every call (the document may change
+    // while the editor is open); no document, network or node reads as not placed.
+    struct CStationPlacement {
+        BOOL bPlaced = FALSE;
+        // The registers the scanner's input and output tables begin at, and the last register of each.
+        int nInputBase = 0;
+        int nOutputBase = 0;
+        int nInputLimit = 0;
+        int nOutputLimit = 0;
+        // The node's Poll input and output starts in its scanner's tables, bytes.
+        int nPollInStart = 0;
+        int nPollOutStart = 0;
+    };
+    CStationPlacement GetStationPlacement() const;
+
+    // Module data look-ups (RemoteIoModuleData.cpp): names from the "\zrrtuconf\" files of the program folder, at
+    // most 31 characters, empty when the file or the key is missing.
+    static CString GetModuleName(int nModuleId);
+    static CString GetPowerName(int nPowerId);
+    // The bitmap file of a power module's name; FALSE for a blank name.
+    static BOOL GetPowerBitmapName(const CString& strName, CString& strFile);
+    // Whether the module catalogue lists the name (exactly, case and all).
+    static BOOL IsModuleInCatalogue(const CString& strName);
+    // A firmware or version word as "d.ddd"; "0.000" for a value of more than four hexadecimal digits.
+    static CString FormatFirmwareVersion(int nVersion);
+    // Fills a module record from the module attributes a scan read into the station's attribute table.
+    BOOL FillModuleFromScan(CIoModuleRecord* pModule);
+    // Refills the Rack Information page with a rack's head rows and slots and selects row nColumn - 1.
+    void FillRackInfoList(int nRack, int nColumn);
+    // The power row, and on the main rack the adapter row; returns how many rows it added.
+    int FillRackHeadRows(CListCtrl& list, int nRack);
+
+    // Word arithmetic of the station's images (RemoteIoSizes.cpp). Module offsets count 16-bit words from 1.
+    // Enumeration-aware words of one parameter (mapped or not): bit unions of types 2, 4 and 6 take none.
+    static int GetParamWords(const CModuleParamRecord& param);
+    static int SumMappedParamWords(const CIoModuleRecord& module);
+    static int SumMappedParamWordsByField(const CIoModuleRecord& module);
+    // The serial input words when bInput is set, else the serial output words; 0 without a configuration.
+    static int GetSerialModuleWords(const CSerialModuleConfig* pSerial, BOOL bInput);
+    static int GetModuleInputWords(const CIoModuleRecord& module);
+    static int GetModuleOutputWords(const CIoModuleRecord& module);
+    // Module words of records 0 ... nCount - 1.
+    int SumInputLength(int nCount) const;
+    int SumOutputLength(int nCount) const;
+    // The station's image sizes in bytes: even, at least 2.
+    int GetStationInputSize() const;
+    int GetStationOutputSize() const;
+    // Auto-Addr: every configured module laid out after the words of the records before it.
+    static void AutoAssignIoOffsets(CRemoteIoStation* pStation);
+    // Whether every configured module with words has its offsets (a download needs it).
+    BOOL IsIoMappingComplete() const;
+    // Fills a module record from its loaded description; nothing changes unless the record is configured with the
+    // description's module. bKeepVersion keeps the record's version entry, otherwise the newest one is taken.
+    void FillModuleFromLibrary(CIoModuleRecord* pModule, const ModuleDescription& desc, BOOL bKeepVersion);
+    // Refills the I/O mapping page: one row per serial module.
+    void FillIoMappingList(int nUnused = 0);
+    // A run of words: "##+S ~ ##+E" in the station's own image, "DS ~ DE" in the PLC's registers; one word shows its
+    // start alone, an end before the start nothing.
+    static CString FormatIoRange(long long nStart, long long nEnd, BOOL bRegisters);
+    // The index of a record of the edited station or of the scan buffer; kNoRecord for any other.
+    int FindModuleIndex(const CIoModuleRecord* pModule) const;
 
     // Lower panel and control enabling (StationPanel.cpp).
     void SetupLowerTabs();

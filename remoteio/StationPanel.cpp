@@ -46,6 +46,8 @@ void CRemoteIoConfigDlg::ShowLowerTab()
 void CRemoteIoConfigDlg::OnLowerTabChanged(NMHDR*, LRESULT* pResult)
 {
     ShowLowerTab();
+    if (m_tabLower.GetCurSel() == 1)
+        FillIoMappingList(0);
     *pResult = 0;
 }
 

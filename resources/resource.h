@@ -646,6 +646,7 @@
 #define IDC_EXPLICIT_ATTRIBUTE_ID 1410
 
 // ---- remoteio.rc: the station editor, its tab pages and the dialogs it owns ----
+#define IDS_UNDEFINED 40060
 #define IDS_STATION_SLOT 40067
 #define IDS_ERROR_CODE 40069
 #define IDS_STATUS 40070

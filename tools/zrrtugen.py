@@ -305,11 +305,15 @@ def edge_modules():
     return files
 
 
+# A module name longer than the 31 characters the station editor reads.
+LONG_NAME = "EDGE-LONG-NAME-" + "X" * 21 + "TAIL"
+
+
 def fixture_files():
     files = {f"zrrtuconf/{k}": v for k, v in edge_modules().items()}
     ids = [("0X1002", "EDGE-IDMISMATCH"), ("0X1003", "ZRAMISS-A"), ("0X1F01", "EDGE-TYPES"),
            ("0X1F02", "EDGE-BOUNDS"), ("0X1F03", "EDGE-NOCLASS"), ("0X1F04", "EDGE-OVERLAY"), ("0x1f05", "EDGE-TYPES"),
-           ("ZRAMISS-A", "0x1003"), ("EDGE-TYPES", "0x1F01")]
+           ("0X1F06", LONG_NAME), ("ZRAMISS-A", "0x1003"), ("EDGE-TYPES", "0x1F01")]
     files["zrrtuconf/Module/Module_ID.ini"] = ini_text([
         ("Module", ids), ("Power", [("0X0001", "ZRPWR1-A")]),
         ("Main Rack", [("ZRBASE12-A", "0x0000")]),
@@ -322,6 +326,9 @@ def fixture_files():
         ("Extension Rack", [("Count", "2"), ("ModName0", "ZREXT12-X"), ("ModName1", "ZREXT8-A")]),
         ("Analog I/O Module", [("Count", "3"), ("ModName0", "ZRAMISS-A"), ("ModName1", "NOIDMOD-A"),
                                ("ModName2", "EDGE-IDMISMATCH")]),
+        # A damaged count before the section that lists the module: the reader gives up on it in time.
+        ("Temperature Module", [("Count", "1000000000"), ("ModName0", "ZRTEMP-X"), ("ModName4095", "ZRTEMP-LAST"),
+                                ("ModName4096", "ZRTEMP-BEYOND")]),
         ("Network Module", [("Count", "1"), ("ModName0", "EDGE-TYPES")])])
     files["zrrtuconf/Module/ModuleDesc_ENG.ini"] = CRLF.join([
         "[Brief]", "// ZRAIN4-A=commented out, never shown", "ZRAIN4-AB=the longer name, listed first",

@@ -1,14 +1,16 @@
-// The gallery's station page (Shift+F7): the remote-I/O station editor on a sample station (the default main rack
-// and a 6-slot extension rack) that keeps what OK gave back, so opening again shows it. The gallery has no project
-// document, so the editor runs offline.
+// The gallery's station page (Shift+F7): the remote-I/O station editor on a sample station (an 8-slot main rack
+// and a 6-slot extension rack with modules of the sample module data) that keeps what OK gave back, so opening
+// again shows it. The gallery has no project document, so the editor runs offline.
 #include "support/gallery/GalleryPages.h"
 
 #include "model/StationOperations.h"
+#include "remoteio/ModuleLibrary.h"
 #include "remoteio/RemoteIoConfigDlg.h"
 
 #include "win/win32.h"
 
 #include <cstdio>
+#include <memory>
 
 namespace {
 
@@ -16,14 +18,33 @@ constexpr int kOpen = 711;
 constexpr int kSummary = 712;
 constexpr int kMacId = 9;
 
+// Modules of the sample data placed from their descriptions, as the Select Module dialog places them, and laid
+// out by Auto-Addr: record, module id.
+constexpr int kSampleModules[][2] = { { 0, 0x0801 }, { 2, 0x1001 }, { 3, 0x5841 }, { 8, 0x0802 }, { 9, 0x1002 } };
+
 CRemoteIoStation& Sample()
 {
     static CRemoteIoStation station;
     static const bool made = [] {
-        CStationOperations::ResetRemoteIoStation(&station);
-        station.racks[1].nRackId = 2;
-        station.racks[1].nPowerId = 1;
-        station.nRackCount = 2;
+        // An editor object without a window fills the records.
+        auto filler = std::make_unique<CRemoteIoConfigDlg>();
+        CRemoteIoStation& edited = filler->m_station;
+        edited.racks[0].nRackId = 1;
+        edited.racks[1].nRackId = 2;
+        edited.racks[1].nPowerId = 2;
+        edited.nRackCount = 2;
+        edited.nFirmwareVersion = 0x1203;
+        CModuleLibrary library;
+        for (const auto& [m, id] : kSampleModules) {
+            CIoModuleRecord& module = edited.modules[m];
+            module.nModuleId = module.nConfigModuleId = id;
+            std::snprintf(module.szName, sizeof module.szName, "%s",
+                static_cast<LPCTSTR>(CRemoteIoConfigDlg::GetModuleName(id)));
+            library.LoadModule(id);
+            filler->FillModuleFromLibrary(&module, library.GetDescription(), FALSE);
+        }
+        CRemoteIoConfigDlg::AutoAssignIoOffsets(&edited);
+        CStationOperations::CopyRemoteIoStation(&station, &edited);
         return true;
     }();
     (void)made;
