@@ -134,6 +134,8 @@ TEST_F(InputFixture, AClickSetsTheCurrentCellUnlessTheCellsTypeKeepsTheMoves)
     EXPECT_GE(type.moves, 2);
     EXPECT_FALSE(selection.IsCellSelected(6, 6));
     EXPECT_FALSE(selection.IsCellSelected(7, 7));
+    // The type must outlive the grid's windows: losing the focus on the way out still draws the current cell.
+    grid->DestroyWindow();
 }
 
 TEST_F(InputFixture, ADragBelowTheAreaStepsDownUntilTheNextMessageWaits)
