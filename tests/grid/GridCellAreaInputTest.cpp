@@ -26,6 +26,17 @@ struct InputFixture : NavFixture {
     {
         Input::Chord(chord);
         Pump();
+    }    // A box that a timer opens after ms while the user still drags: it takes the capture.
+    void BoxFromTimer(UINT ms)
+    {
+        static HWND owner = nullptr;
+        owner = parent.m_hWnd;
+        const UINT_PTR timer = ::SetTimer(nullptr, 0, ms, [](HWND, UINT, UINT_PTR id, DWORD) {
+            ::KillTimer(nullptr, id);
+            ::MessageBox(owner, "Connection lost", "Veltrane", MB_OK);
+        });
+        ASSERT_NE(timer, 0u);
+        testsupport::MessageBoxScript::ExpectText("Connection lost");
     }
 };
 
@@ -199,14 +210,7 @@ TEST_F(DragFixture, ADragWhoseCaptureABoxFromATimerTookEnds)
 {
     Make(60);
     s->m_bSelectionEnabled = 1;
-    static HWND owner = nullptr;
-    owner = parent.m_hWnd;
-    const UINT_PTR timer = ::SetTimer(nullptr, 0, 3 * s->m_nDragStepDelay, [](HWND, UINT, UINT_PTR id, DWORD) {
-        ::KillTimer(nullptr, id);
-        ::MessageBox(owner, "Connection lost", "Veltrane", MB_OK);
-    });
-    ASSERT_NE(timer, 0u);
-    testsupport::MessageBoxScript::ExpectText("Connection lost");
+    BoxFromTimer(3 * s->m_nDragStepDelay);
     const POINT below = Input::At(Area(), 100, s->m_nCellAreaHeight + 30);
     Input::Press(CellPoint(1, 2));
     Input::Move(below);
@@ -301,6 +305,26 @@ TEST_F(MovingFixture, AColumnHeldBeyondTheRightSideScrollsTheColumnsAndDropsAmon
     EXPECT_EQ(Order(), std::vector<int>({1, 2, 3, 4, 0, 5, 6, 7, 8, 9}));
     EXPECT_EQ(gridtest::Join(grid->calls), "OnCanMoveColTo 0 4 | OnColMoved 0 4");
     EXPECT_EQ(::GetCapture(), nullptr);
+}
+
+TEST_F(MovingFixture, AColumnScrollWhoseCaptureABoxFromATimerTookEnds)
+{
+    Make(5, 30);
+    s->m_bColumnMoving = 1;
+    BoxFromTimer(3 * s->m_nDragStepDelay);
+    Input::Press(HeadingPoint(20));
+    Input::Move(HeadingPoint(s->m_nCellAreaWidth + 20));
+    Pump(); // without the loop's own check the columns scroll to their end
+    EXPECT_EQ(testsupport::MessageBoxScript::PendingCount(), 0u);
+    EXPECT_NE(::GetCapture(), Heading());
+    const int left = s->m_nLeftCol;
+    EXPECT_GE(left, 1);
+    EXPECT_LE(left, 5) << "the loop stopped soon after the box";
+    win::AdvanceVirtualClock(10 * s->m_nDragStepDelay);
+    Pump();
+    EXPECT_EQ(s->m_nLeftCol, left);
+    Input::Release(HeadingPoint(20));
+    Pump();
 }
 
 } // namespace
