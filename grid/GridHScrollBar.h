@@ -16,6 +16,7 @@ public:
 
 protected:
     afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
+    afx_msg void OnRButtonDown(UINT nFlags, CPoint point);
     afx_msg LRESULT OnHelpHitTest(WPARAM, LPARAM);
     afx_msg LRESULT OnHelp(WPARAM, LPARAM lParam);
     DECLARE_MESSAGE_MAP()

@@ -13,12 +13,14 @@
 
 BEGIN_MESSAGE_MAP(CGridVScrollBar, CScrollBar)
     ON_WM_CREATE()
+    ON_WM_RBUTTONDOWN()
     ON_MESSAGE(WM_HELPHITTEST, &CGridVScrollBar::OnHelpHitTest)
     ON_MESSAGE(WM_HELP, &CGridVScrollBar::OnHelp)
 END_MESSAGE_MAP()
 
 BEGIN_MESSAGE_MAP(CGridHScrollBar, CScrollBar)
     ON_WM_CREATE()
+    ON_WM_RBUTTONDOWN()
     ON_MESSAGE(WM_HELPHITTEST, &CGridHScrollBar::OnHelpHitTest)
     ON_MESSAGE(WM_HELP, &CGridHScrollBar::OnHelp)
 END_MESSAGE_MAP()
@@ -39,6 +41,16 @@ LRESULT BarHelp(CGridWnd* grid, const CGridSettings* s, int section, LPARAM lPar
         true);
 }
 
+// A right click on a bar opens the grid's popup menu for the bar's section.
+void BarPopupMenu(CWnd& bar, CGridWnd* grid, int section, CPoint point)
+{
+    if (!grid)
+        return;
+    POINT screen = point;
+    bar.ClientToScreen(&screen);
+    grid->ShowPopupMenu(0, 0, &screen, section);
+}
+
 } // namespace
 
 int CGridVScrollBar::OnCreate(LPCREATESTRUCT lpCreateStruct)
@@ -48,6 +60,12 @@ int CGridVScrollBar::OnCreate(LPCREATESTRUCT lpCreateStruct)
     if (m_pSettings && m_pSettings->m_bVScrollHint)
         EnableToolTips(TRUE);
     return 0;
+}
+
+void CGridVScrollBar::OnRButtonDown(UINT nFlags, CPoint point)
+{
+    BarPopupMenu(*this, m_pGrid, 6, point);
+    CScrollBar::OnRButtonDown(nFlags, point);
 }
 
 LRESULT CGridVScrollBar::OnHelpHitTest(WPARAM, LPARAM) { return BarHelpId(m_pGrid, m_pSettings, 6); }
@@ -60,6 +78,12 @@ int CGridHScrollBar::OnCreate(LPCREATESTRUCT lpCreateStruct)
     if (m_pSettings && m_pSettings->m_bHScrollHint)
         EnableToolTips(TRUE);
     return 0;
+}
+
+void CGridHScrollBar::OnRButtonDown(UINT nFlags, CPoint point)
+{
+    BarPopupMenu(*this, m_pGrid, 5, point);
+    CScrollBar::OnRButtonDown(nFlags, point);
 }
 
 LRESULT CGridHScrollBar::OnHelpHitTest(WPARAM, LPARAM) { return BarHelpId(m_pGrid, m_pSettings, 5); }

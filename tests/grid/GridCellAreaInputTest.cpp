@@ -4,6 +4,9 @@
 
 #include "grid/GridSelection.h"
 #include "grid/GridTopHeading.h"
+#include "support/MessageBoxScript.h"
+#include "win/modalloop.h"
+#include "win/tickclock.h"
 
 namespace {
 
@@ -23,6 +26,17 @@ struct InputFixture : NavFixture {
     {
         Input::Chord(chord);
         Pump();
+    }    // A box that a timer opens after ms while the user still drags: it takes the capture.
+    void BoxFromTimer(UINT ms)
+    {
+        static HWND owner = nullptr;
+        owner = parent.m_hWnd;
+        const UINT_PTR timer = ::SetTimer(nullptr, 0, ms, [](HWND, UINT, UINT_PTR id, DWORD) {
+            ::KillTimer(nullptr, id);
+            ::MessageBox(owner, "Connection lost", "Veltrane", MB_OK);
+        });
+        ASSERT_NE(timer, 0u);
+        testsupport::MessageBoxScript::ExpectText("Connection lost");
     }
 };
 
@@ -131,6 +145,8 @@ TEST_F(InputFixture, AClickSetsTheCurrentCellUnlessTheCellsTypeKeepsTheMoves)
     EXPECT_GE(type.moves, 2);
     EXPECT_FALSE(selection.IsCellSelected(6, 6));
     EXPECT_FALSE(selection.IsCellSelected(7, 7));
+    // The type must outlive the grid's windows: losing the focus on the way out still draws the current cell.
+    grid->DestroyWindow();
 }
 
 TEST_F(InputFixture, ADragBelowTheAreaStepsDownUntilTheNextMessageWaits)
@@ -147,6 +163,68 @@ TEST_F(InputFixture, ADragBelowTheAreaStepsDownUntilTheNextMessageWaits)
     EXPECT_EQ(bottom, 3) << "one step for the one move";
     EXPECT_EQ(Current(), std::make_pair(1, 2)) << "the anchor stays current";
     EXPECT_EQ(::GetCapture(), nullptr);
+}
+
+// The drag loop on the virtual clock: each idle point of the loop comes after one step and its wait.
+struct DragFixture : InputFixture {
+    std::vector<int> bottoms;
+    int Bottom()
+    {
+        int left = 0, top = 0, right = 0, bottom = 0;
+        return s->m_pSelection->GetCurrentBlock(&left, &top, &right, &bottom) == 0 ? bottom : -1;
+    }
+    // Records the block's bottom at each of n idle points of the loop.
+    void RecordSteps(int n)
+    {
+        for (int i = 0; i < n; ++i)
+            testsupport::ScriptModalStep(win::kApplicationLoopKind, [this](win::ModalLoop&) { bottoms.push_back(Bottom()); });
+    }
+};
+
+TEST_F(DragFixture, ADragHeldBelowTheAreaScrollsOneRowPerStepUntilTheButtonIsReleased)
+{
+    Make(60);
+    s->m_bSelectionEnabled = 1;
+    const POINT below = Input::At(Area(), 100, s->m_nCellAreaHeight + 30);
+    RecordSteps(5);
+    testsupport::ScriptModalStep(win::kApplicationLoopKind, [below](win::ModalLoop&) { Input::Release(below); });
+    const ULONGLONG start = ::GetTickCount64();
+    Input::Press(CellPoint(1, 6));
+    Input::Move(below);
+    Pump();
+    EXPECT_EQ(bottoms, std::vector<int>({7, 8, 9, 10, 11}));
+    EXPECT_EQ(Bottom(), 12) << "six steps in all, the last before the release";
+    EXPECT_EQ(::GetTickCount64() - start, 6u * static_cast<ULONGLONG>(s->m_nDragStepDelay));
+    EXPECT_GT(s->m_nTopRow, 0) << "the view followed the block";
+    EXPECT_EQ(Current(), std::make_pair(1, 6));
+    EXPECT_EQ(::GetCapture(), nullptr);
+    EXPECT_EQ(testsupport::PendingModalSteps(), 0u);
+
+    // Released: time passing scrolls nothing more.
+    win::AdvanceVirtualClock(10 * s->m_nDragStepDelay);
+    Pump();
+    EXPECT_EQ(Bottom(), 12);
+}
+
+TEST_F(DragFixture, ADragWhoseCaptureABoxFromATimerTookEnds)
+{
+    Make(60);
+    s->m_bSelectionEnabled = 1;
+    BoxFromTimer(3 * s->m_nDragStepDelay);
+    const POINT below = Input::At(Area(), 100, s->m_nCellAreaHeight + 30);
+    Input::Press(CellPoint(1, 2));
+    Input::Move(below);
+    Pump(); // without the loop's own check this runs until the time budget fails the test
+    EXPECT_EQ(testsupport::MessageBoxScript::PendingCount(), 0u);
+    EXPECT_NE(::GetCapture(), Area());
+    const int bottom = Bottom();
+    EXPECT_GE(bottom, 3);
+    EXPECT_LE(bottom, 6) << "the loop stopped soon after the box";
+    win::AdvanceVirtualClock(10 * s->m_nDragStepDelay);
+    Pump();
+    EXPECT_EQ(Bottom(), bottom);
+    Input::Release(below);
+    Pump();
 }
 
 class MovingGrid : public NavGrid {
@@ -196,6 +274,57 @@ TEST_F(MovingFixture, AColumnDraggedPastAMiddleGoesAfterItAndAClickMovesNothing)
     EXPECT_EQ(Order(), std::vector<int>({1, 4, 2, 0, 3}));
     EXPECT_EQ(gridtest::Join(grid->calls), "OnCanMoveColTo 1 -1 | OnColMoved 1 -1");
     EXPECT_EQ(::GetCapture(), nullptr);
+}
+
+TEST_F(MovingFixture, AColumnHeldBeyondTheRightSideScrollsTheColumnsAndDropsAmongTheScrolledOnes)
+{
+    Make(5, 10);
+    s->m_bColumnMoving = 1;
+    ASSERT_LT(s->m_nCellAreaWidth, 10 * 60);
+    std::vector<int> lefts;
+    for (int i = 0; i < 2; ++i)
+        testsupport::ScriptModalStep(win::kApplicationLoopKind,
+            [&](win::ModalLoop&) { lefts.push_back(s->m_nLeftCol); });
+    testsupport::ScriptModalStep(win::kApplicationLoopKind, [&](win::ModalLoop&) {
+        lefts.push_back(s->m_nLeftCol);
+        grid->calls.clear();
+        // Back over the heading, past the middle of the second column shown (column 4): the drop goes after it.
+        Input::Move(HeadingPoint(100));
+    });
+    const ULONGLONG start = ::GetTickCount64();
+    Input::Press(HeadingPoint(20));
+    Input::Move(HeadingPoint(40));
+    Input::Move(HeadingPoint(s->m_nCellAreaWidth + 20));
+    Pump();
+    EXPECT_EQ(lefts, std::vector<int>({1, 2, 3}));
+    EXPECT_EQ(::GetTickCount64() - start, 2u * static_cast<ULONGLONG>(s->m_nDragStepDelay));
+    EXPECT_EQ(testsupport::PendingModalSteps(), 0u);
+    Input::Release(HeadingPoint(100));
+    Pump();
+    EXPECT_EQ(s->m_nLeftCol, 3);
+    EXPECT_EQ(Order(), std::vector<int>({1, 2, 3, 4, 0, 5, 6, 7, 8, 9}));
+    EXPECT_EQ(gridtest::Join(grid->calls), "OnCanMoveColTo 0 4 | OnColMoved 0 4");
+    EXPECT_EQ(::GetCapture(), nullptr);
+}
+
+TEST_F(MovingFixture, AColumnScrollWhoseCaptureABoxFromATimerTookEnds)
+{
+    Make(5, 30);
+    s->m_bColumnMoving = 1;
+    BoxFromTimer(3 * s->m_nDragStepDelay);
+    Input::Press(HeadingPoint(20));
+    Input::Move(HeadingPoint(s->m_nCellAreaWidth + 20));
+    Pump(); // without the loop's own check the columns scroll to their end
+    EXPECT_EQ(testsupport::MessageBoxScript::PendingCount(), 0u);
+    EXPECT_NE(::GetCapture(), Heading());
+    const int left = s->m_nLeftCol;
+    EXPECT_GE(left, 1);
+    EXPECT_LE(left, 5) << "the loop stopped soon after the box";
+    win::AdvanceVirtualClock(10 * s->m_nDragStepDelay);
+    Pump();
+    EXPECT_EQ(s->m_nLeftCol, left);
+    Input::Release(HeadingPoint(20));
+    Pump();
 }
 
 } // namespace

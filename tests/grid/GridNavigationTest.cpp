@@ -2,9 +2,12 @@
 // records and the tracking window.
 #include "GridNavTestSupport.h"
 
+#include "grid/GridHScrollBar.h"
 #include "grid/GridSelection.h"
+#include "grid/GridVScrollBar.h"
 
 #include "support/MenuScript.h"
+#include "win/tickclock.h"
 
 namespace {
 
@@ -196,6 +199,45 @@ TEST_F(NavFixture, PopupMenuOptionHookAndCommands)
     testsupport::Pump();
     EXPECT_TRUE(grid->Called("OnMenuStart 3 3 1")) << "a joined cell's range start";
     EXPECT_TRUE(grid->Called("OnMenuCommand 3 3 1 1001")) << gridtest::Join(grid->calls);
+}
+
+TEST_F(NavFixture, ARightClickOnAScrollBarOpensThePopupMenuForTheBarsSection)
+{
+    Make(60);
+    grid->fillMenu = [](CMenu* menu) {
+        while (menu->GetMenuItemCount() > 0)
+            menu->DeleteMenu(0, MF_BYPOSITION);
+        menu->AppendMenu(MF_STRING, 1001, "Copy");
+    };
+    const auto rightClick = [](CWnd* bar) {
+        ASSERT_TRUE(bar->m_hWnd && bar->IsWindowVisible());
+        CRect rect;
+        bar->GetClientRect(&rect);
+        // Far enough apart that the bar's class sees no double click.
+        win::AdvanceVirtualClock(::GetDoubleClickTime() + 1);
+        Input::Click(Input::At(bar->m_hWnd, rect.Width() / 2, rect.Height() / 2), testsupport::MouseButton::Right);
+        testsupport::Pump();
+    };
+    CWnd* const vertical = grid->GetVScrollBar();
+    CWnd* const horizontal = grid->GetHScrollBar();
+    rightClick(vertical);
+    EXPECT_FALSE(grid->Called("OnMenuStart")) << "the option is off by default";
+
+    s->m_bPopupMenu = 1;
+    struct Case {
+        CWnd* bar;
+        int section;
+    } cases[] = {{vertical, 6}, {horizontal, 5}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.section);
+        grid->calls.clear();
+        testsupport::MenuScript::ChooseId(1001);
+        rightClick(c.bar);
+        const std::string calls = gridtest::Join(grid->calls);
+        EXPECT_TRUE(grid->Called("OnMenuStart 0 0" + gridtest::NavGrid::Args({c.section}))) << calls;
+        EXPECT_TRUE(grid->Called("OnMenuCommand 0 0" + gridtest::NavGrid::Args({c.section, 1001}))) << calls;
+    }
+    EXPECT_EQ(::GetCapture(), nullptr);
 }
 
 TEST_F(NavFixture, MoveColumnMovesTheRecordAndNothingElse)
