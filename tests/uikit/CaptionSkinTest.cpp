@@ -199,6 +199,23 @@ TEST(CaptionSkin, BarsDockedAtTheTopOrBottomGetAVerticalCaptionStrip)
     }
 }
 
+TEST(CaptionSkin, ClientLosesFivePixelsPerSideAndTheCaptionOnTop)
+{
+    struct Case {
+        const char* skin;
+        int caption;
+    };
+    for (const Case c : { Case { "Classic", 16 }, Case { "Office XP", 16 }, Case { "Office 2003", 24 } }) {
+        SCOPED_TRACE(c.skin);
+        DockFrame f(c.skin);
+        CUISizeControlBar* bar = f.Dock(0, "Devices");
+        EXPECT_EQ(Insets(bar), CRect(5, 5 + c.caption, 5, 5));
+        CRect client;
+        bar->GetClientRect(&client);
+        EXPECT_EQ(client.Size(), CSize(160 - 10, 240 - 10 - c.caption));
+    }
+}
+
 TEST(CaptionSkin, ClassicPressedCodesDrawTheButtonsPushed)
 {
     DockFrame f("Classic");
@@ -302,7 +319,7 @@ TEST(CaptionSkin, SplittersOfEachSkin)
         int orientation;
     };
     for (const Case c : { Case { "Classic", 1 }, Case { "Classic", 2 }, Case { "Office XP", 1 },
-             Case { "Office XP", 2 }, Case { "Office 2003", 1 } }) {
+             Case { "Office XP", 2 }, Case { "Office 2003", 1 }, Case { "Office 2003", 2 } }) {
         SCOPED_TRACE(std::string(c.skin) + " " + std::to_string(c.orientation));
         DockFrame f(c.skin);
         f.Dock(0, "Devices");
@@ -356,17 +373,32 @@ TEST(CaptionSkin, Office2003BandContinuesAcrossTwoDockBars)
 
 TEST(CaptionSkin, Office2003ButtonBackgroundContinuesTheCaptionGradient)
 {
-    DockFrame f("Office 2003");
-    CUISizeControlBar* bar = f.Dock(0, "Devices");
-    Input::Move(CPoint(790, 590));
-    Pump();
-    f.Repaint();
-    const display::Raster shown = Shown(bar);
-    const CRect close = InWindow(bar, bar->m_rectClose);
-    // A left bar's caption runs top to bottom in colour: each row of the button matches the strip beside it.
-    for (const int y : { close.top, close.bottom - 1 })
-        EXPECT_EQ(testsupport::PixelOf(shown, close.left, y), testsupport::PixelOf(shown, close.left - 3, y)) << y;
-    EXPECT_NE(testsupport::PixelOf(shown, close.left, close.top), testsupport::PixelOf(shown, close.left, close.bottom));
+    // A left bar's caption runs in colour from top to bottom, a top bar's from left to right: each line of the
+    // button across that run matches the strip beside the button.
+    for (const UINT side : { AFX_IDW_DOCKBAR_LEFT, AFX_IDW_DOCKBAR_TOP }) {
+        const bool top = side == AFX_IDW_DOCKBAR_TOP;
+        SCOPED_TRACE(top ? "top" : "left");
+        DockFrame f("Office 2003");
+        CUISizeControlBar* bar = f.Dock(0, "Devices", side, nullptr, CSize(300, 120));
+        ASSERT_EQ(bar->IsHorzDocked(), top);
+        Input::Move(CPoint(790, 590));
+        Pump();
+        f.Repaint();
+        const display::Raster shown = Shown(bar);
+        const CRect close = InWindow(bar, bar->m_rectClose);
+        if (top) {
+            for (const int x : { close.left, close.right - 1 })
+                EXPECT_EQ(testsupport::PixelOf(shown, x, close.top), testsupport::PixelOf(shown, x, close.top - 3)) << x;
+            EXPECT_NE(testsupport::PixelOf(shown, close.left, close.top),
+                testsupport::PixelOf(shown, close.right, close.top));
+        } else {
+            for (const int y : { close.top, close.bottom - 1 })
+                EXPECT_EQ(testsupport::PixelOf(shown, close.left, y), testsupport::PixelOf(shown, close.left - 3, y))
+                    << y;
+            EXPECT_NE(testsupport::PixelOf(shown, close.left, close.top),
+                testsupport::PixelOf(shown, close.left, close.bottom));
+        }
+    }
 }
 
 } // namespace
