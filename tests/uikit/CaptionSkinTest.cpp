@@ -58,7 +58,9 @@ struct DockFrame {
         auto* bar = new CUISizeControlBar(sizeBarStyle);
         bar->m_bAutoDelete = TRUE;
         const bool across = side == AFX_IDW_DOCKBAR_TOP || side == AFX_IDW_DOCKBAR_BOTTOM;
-        const DWORD align = side == AFX_IDW_DOCKBAR_TOP ? CBRS_TOP : side == AFX_IDW_DOCKBAR_BOTTOM ? CBRS_BOTTOM : CBRS_LEFT;
+        DWORD align = CBRS_LEFT;
+        if (across)
+            align = side == AFX_IDW_DOCKBAR_TOP ? CBRS_TOP : CBRS_BOTTOM;
         // The vertical docked size is the created rectangle turned: width and height exchanged.
         EXPECT_TRUE(bar->Create(frame, title, 0xE900 + static_cast<UINT>(++m_nBars), WS_CHILD | WS_VISIBLE | align,
             across ? CRect(0, 0, size.cx, size.cy) : CRect(0, 0, size.cy, size.cx)));
@@ -388,7 +390,8 @@ TEST(CaptionSkin, Office2003ButtonBackgroundContinuesTheCaptionGradient)
         const CRect close = InWindow(bar, bar->m_rectClose);
         if (top) {
             for (const int x : { close.left, close.right - 1 })
-                EXPECT_EQ(testsupport::PixelOf(shown, x, close.top), testsupport::PixelOf(shown, x, close.top - 3)) << x;
+                EXPECT_EQ(testsupport::PixelOf(shown, x, close.top), testsupport::PixelOf(shown, x, close.top - 3))
+                    << x;
             EXPECT_NE(testsupport::PixelOf(shown, close.left, close.top),
                 testsupport::PixelOf(shown, close.right, close.top));
         } else {

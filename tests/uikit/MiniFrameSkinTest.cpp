@@ -38,7 +38,8 @@ struct FloatingBar {
         frame->m_wndNetworkToolBar.SetWindowText("Network");
         frame->FloatControlBar(&frame->m_wndNetworkToolBar, CPoint(300, 250));
         Pump();
-        mini = dynamic_cast<CSkinnedMiniFrame*>(CWnd::FromHandle(::GetParent(::GetParent(frame->m_wndNetworkToolBar.m_hWnd))));
+        mini = dynamic_cast<CSkinnedMiniFrame*>(
+            CWnd::FromHandle(::GetParent(::GetParent(frame->m_wndNetworkToolBar.m_hWnd))));
         EXPECT_NE(mini, nullptr);
     }
     ~FloatingBar()
