@@ -26,6 +26,7 @@ struct DockFrame {
     CFrameWnd* frame = nullptr;
     CUISizeDockBar* left = nullptr;
     CUISizeDockBar* top = nullptr;
+    CUISizeDockBar* bottom = nullptr;
     explicit DockFrame(const char* skin)
     {
         EXPECT_TRUE(app.SetCurrentSkin(skin));
@@ -37,6 +38,8 @@ struct DockFrame {
         EXPECT_TRUE(left->Create(frame, style | CBRS_ALIGN_LEFT, AFX_IDW_DOCKBAR_LEFT));
         top = new CUISizeDockBar;
         EXPECT_TRUE(top->Create(frame, style | CBRS_ALIGN_TOP, AFX_IDW_DOCKBAR_TOP));
+        bottom = new CUISizeDockBar;
+        EXPECT_TRUE(bottom->Create(frame, style | CBRS_ALIGN_BOTTOM, AFX_IDW_DOCKBAR_BOTTOM));
         frame->EnableDocking(CBRS_ALIGN_ANY);
         frame->ShowWindow(SW_SHOW);
         frame->UpdateWindow();
@@ -54,11 +57,13 @@ struct DockFrame {
     {
         auto* bar = new CUISizeControlBar(sizeBarStyle);
         bar->m_bAutoDelete = TRUE;
-        const DWORD align = side == AFX_IDW_DOCKBAR_TOP ? CBRS_TOP : CBRS_LEFT;
+        const bool across = side == AFX_IDW_DOCKBAR_TOP || side == AFX_IDW_DOCKBAR_BOTTOM;
+        DWORD align = CBRS_LEFT;
+        if (across)
+            align = side == AFX_IDW_DOCKBAR_TOP ? CBRS_TOP : CBRS_BOTTOM;
         // The vertical docked size is the created rectangle turned: width and height exchanged.
-        EXPECT_TRUE(bar->Create(frame, title, 0xE900 + static_cast<UINT>(++m_nBars),
-            WS_CHILD | WS_VISIBLE | align, side == AFX_IDW_DOCKBAR_TOP ? CRect(0, 0, size.cx, size.cy)
-                                                                      : CRect(0, 0, size.cy, size.cx)));
+        EXPECT_TRUE(bar->Create(frame, title, 0xE900 + static_cast<UINT>(++m_nBars), WS_CHILD | WS_VISIBLE | align,
+            across ? CRect(0, 0, size.cx, size.cy) : CRect(0, 0, size.cy, size.cx)));
         bar->EnableDocking(CBRS_ALIGN_ANY);
         frame->DockControlBar(bar, side, at);
         frame->RecalcLayout();
@@ -72,6 +77,15 @@ struct DockFrame {
     }
     int m_nBars = 0;
 };
+
+// The bar's window rectangle in its client coordinates.
+CRect WindowInClient(CWnd* bar)
+{
+    CRect window;
+    bar->GetWindowRect(&window);
+    bar->ScreenToClient(&window);
+    return window;
+}
 
 // A rectangle of the bar's client coordinates in its window coordinates.
 CRect InWindow(CUISizeControlBar* bar, const CRect& rect)
@@ -131,6 +145,77 @@ TEST(CaptionSkin, ClassicCaptionOnALeftBarElevenHighWithCloseAndMaximiseAtItsEnd
     const display::Raster shown = Shown(bar);
     EXPECT_GT(Count(shown, InWindow(bar, caption), ::GetSysColor(COLOR_INACTIVECAPTION)), 5);
     EXPECT_GT(Count(shown, InWindow(bar, close), ::GetSysColor(COLOR_BTNTEXT)), 3);
+}
+
+// A bar docked at the top or bottom keeps its created size, so only its docking changes its frame: the caption is a
+// vertical strip on the left with the buttons at its top and the title reading upwards below them.
+TEST(CaptionSkin, BarsDockedAtTheTopOrBottomGetAVerticalCaptionStrip)
+{
+    struct Case {
+        const char* skin;
+        UINT side;
+    };
+    for (const Case c : { Case { "Classic", AFX_IDW_DOCKBAR_TOP }, Case { "Office XP", AFX_IDW_DOCKBAR_TOP },
+             Case { "Office 2003", AFX_IDW_DOCKBAR_TOP }, Case { "Classic", AFX_IDW_DOCKBAR_BOTTOM },
+             Case { "Office XP", AFX_IDW_DOCKBAR_BOTTOM }, Case { "Office 2003", AFX_IDW_DOCKBAR_BOTTOM } }) {
+        const bool is2003 = std::string(c.skin) == "Office 2003";
+        SCOPED_TRACE(std::string(c.skin) + (c.side == AFX_IDW_DOCKBAR_TOP ? " top" : " bottom"));
+        DockFrame f(c.skin);
+        CUISizeControlBar* bar = f.Dock(0, "Monitor", c.side, nullptr, CSize(300, 120));
+        ASSERT_TRUE(bar->IsHorzDocked());
+        EXPECT_EQ(Insets(bar), CRect(5 + (is2003 ? 24 : 16), 5, 5, 5));
+        const CRect window = WindowInClient(bar);
+        const CRect close = bar->m_rectClose;
+        const CRect max = bar->m_rectMaximize;
+        if (is2003) {
+            EXPECT_EQ(bar->m_rectCaption, CRect(window.left, window.top + 2, window.left + 24, window.bottom - 2));
+            EXPECT_EQ(close, CRect(window.left + 7, window.top + 9, window.left + 18, window.top + 20));
+            EXPECT_EQ(max, CRect(close.left, close.top + 14, close.right, close.bottom + 14));
+        } else {
+            EXPECT_EQ(close, CRect(window.left + 5, window.top + 5, window.left + 16, window.top + 16));
+            const int spacing = *bar->GetCaptionSkin()->GetButtonSpacing(); // 2 Classic, 3 XP
+            EXPECT_EQ(max, CRect(close.left, close.bottom + spacing, close.right, close.bottom + spacing + 11));
+            EXPECT_EQ(bar->m_rectCaption, CRect(close.left, max.bottom + spacing, close.right, window.bottom - 5));
+        }
+
+        // Drawn by pixels: both buttons, and the title upright along the strip (taller than wide) below them.
+        f.Repaint();
+        const display::Raster shown = Shown(bar);
+        const COLORREF face = testsupport::PixelOf(shown, window.Width() - 3, window.Height() - 3);
+        for (const CRect& button : { close, max })
+            EXPECT_GT(button.Width() * button.Height() - Count(shown, InWindow(bar, button), face), 10);
+        const COLORREF title = std::string(c.skin) == "Classic" ? ::GetSysColor(COLOR_INACTIVECAPTION)
+                                                                : ::GetSysColor(COLOR_WINDOWTEXT);
+        const CRect strip = InWindow(bar, bar->m_rectCaption);
+        CRect ink(strip.right, strip.bottom, strip.left, strip.top);
+        for (int y = max.bottom - window.top + 1; y < strip.bottom; ++y)
+            for (int x = strip.left; x < strip.right; ++x)
+                if (testsupport::PixelOf(shown, x, y) == title) {
+                    ink.left = std::min<LONG>(ink.left, x);
+                    ink.right = std::max<LONG>(ink.right, x + 1);
+                    ink.top = std::min<LONG>(ink.top, y);
+                    ink.bottom = std::max<LONG>(ink.bottom, y + 1);
+                }
+        ASSERT_FALSE(ink.IsRectEmpty());
+        EXPECT_GT(ink.Height(), 2 * ink.Width());
+    }
+}
+
+TEST(CaptionSkin, ClientLosesFivePixelsPerSideAndTheCaptionOnTop)
+{
+    struct Case {
+        const char* skin;
+        int caption;
+    };
+    for (const Case c : { Case { "Classic", 16 }, Case { "Office XP", 16 }, Case { "Office 2003", 24 } }) {
+        SCOPED_TRACE(c.skin);
+        DockFrame f(c.skin);
+        CUISizeControlBar* bar = f.Dock(0, "Devices");
+        EXPECT_EQ(Insets(bar), CRect(5, 5 + c.caption, 5, 5));
+        CRect client;
+        bar->GetClientRect(&client);
+        EXPECT_EQ(client.Size(), CSize(160 - 10, 240 - 10 - c.caption));
+    }
 }
 
 TEST(CaptionSkin, ClassicPressedCodesDrawTheButtonsPushed)
@@ -236,7 +321,7 @@ TEST(CaptionSkin, SplittersOfEachSkin)
         int orientation;
     };
     for (const Case c : { Case { "Classic", 1 }, Case { "Classic", 2 }, Case { "Office XP", 1 },
-             Case { "Office XP", 2 }, Case { "Office 2003", 1 } }) {
+             Case { "Office XP", 2 }, Case { "Office 2003", 1 }, Case { "Office 2003", 2 } }) {
         SCOPED_TRACE(std::string(c.skin) + " " + std::to_string(c.orientation));
         DockFrame f(c.skin);
         f.Dock(0, "Devices");
@@ -290,17 +375,33 @@ TEST(CaptionSkin, Office2003BandContinuesAcrossTwoDockBars)
 
 TEST(CaptionSkin, Office2003ButtonBackgroundContinuesTheCaptionGradient)
 {
-    DockFrame f("Office 2003");
-    CUISizeControlBar* bar = f.Dock(0, "Devices");
-    Input::Move(CPoint(790, 590));
-    Pump();
-    f.Repaint();
-    const display::Raster shown = Shown(bar);
-    const CRect close = InWindow(bar, bar->m_rectClose);
-    // A left bar's caption runs top to bottom in colour: each row of the button matches the strip beside it.
-    for (const int y : { close.top, close.bottom - 1 })
-        EXPECT_EQ(testsupport::PixelOf(shown, close.left, y), testsupport::PixelOf(shown, close.left - 3, y)) << y;
-    EXPECT_NE(testsupport::PixelOf(shown, close.left, close.top), testsupport::PixelOf(shown, close.left, close.bottom));
+    // A left bar's caption runs in colour from top to bottom, a top bar's from left to right: each line of the
+    // button across that run matches the strip beside the button.
+    for (const UINT side : { AFX_IDW_DOCKBAR_LEFT, AFX_IDW_DOCKBAR_TOP }) {
+        const bool top = side == AFX_IDW_DOCKBAR_TOP;
+        SCOPED_TRACE(top ? "top" : "left");
+        DockFrame f("Office 2003");
+        CUISizeControlBar* bar = f.Dock(0, "Devices", side, nullptr, CSize(300, 120));
+        ASSERT_EQ(bar->IsHorzDocked(), top);
+        Input::Move(CPoint(790, 590));
+        Pump();
+        f.Repaint();
+        const display::Raster shown = Shown(bar);
+        const CRect close = InWindow(bar, bar->m_rectClose);
+        if (top) {
+            for (const int x : { close.left, close.right - 1 })
+                EXPECT_EQ(testsupport::PixelOf(shown, x, close.top), testsupport::PixelOf(shown, x, close.top - 3))
+                    << x;
+            EXPECT_NE(testsupport::PixelOf(shown, close.left, close.top),
+                testsupport::PixelOf(shown, close.right, close.top));
+        } else {
+            for (const int y : { close.top, close.bottom - 1 })
+                EXPECT_EQ(testsupport::PixelOf(shown, close.left, y), testsupport::PixelOf(shown, close.left - 3, y))
+                    << y;
+            EXPECT_NE(testsupport::PixelOf(shown, close.left, close.top),
+                testsupport::PixelOf(shown, close.left, close.bottom));
+        }
+    }
 }
 
 } // namespace

@@ -2,12 +2,11 @@
 // to the current skin's painter.
 #include "UikitFrame.h"
 
-#include "afx/MiniDockFrameWnd.h"
 #include "support/Input.h"
 #include "support/PixelGrab.h"
 #include "support/Pump.h"
+#include "support/uikit/SkinnedMiniFrame.h"
 #include "uikit/skins/MiniFrameSkin.h"
-#include "uikit/skins/SkinLookup.h"
 #include "uikit/skins/Skins.h"
 #include "uikit/skins/UISkinnedApp.h"
 #include "win/input.h"
@@ -22,53 +21,11 @@ using testsupport::Pump;
 
 namespace {
 
-// A floating frame that routes its non-client messages to the skin's mini-frame painter.
-class CTestMiniFrame : public CMiniDockFrameWnd {
-    DECLARE_DYNCREATE(CTestMiniFrame)
-public:
-    ~CTestMiniFrame() override { delete m_pPrivate; }
-    CMiniFrameSkin* Painter() { return LookupSkinPainter(&CSkin::GetMiniFrameSkin, m_pPrivate); }
-
-protected:
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
-    {
-        switch (message) {
-        case WM_NCPAINT:
-            Painter()->OnNcPaint(this);
-            return 0;
-        case WM_NCACTIVATE:
-            return Painter()->OnNcActivate(static_cast<BOOL>(wParam), this);
-        case WM_SYSCOMMAND:
-            Painter()->DrawCaption(this);
-            break;
-        case WM_NCMOUSEMOVE:
-            Painter()->DrawCaptionButtons(this);
-            break;
-        case WM_NCLBUTTONDOWN:
-            if (wParam == HTCLOSE) {
-                const HMENU sysMenu = ::GetSystemMenu(m_hWnd, FALSE);
-                if (Painter()->DrawCaptionButtons(this) && sysMenu != nullptr && ::GetMenuItemCount(sysMenu) > 0)
-                    return 0;
-                wParam = HTCAPTION;
-            }
-            break;
-        default:
-            break;
-        }
-        return CMiniDockFrameWnd::WindowProc(message, wParam, lParam);
-    }
-
-private:
-    CMiniFrameSkinClassic* m_pPrivate = nullptr;
-};
-
-IMPLEMENT_DYNCREATE(CTestMiniFrame, CMiniDockFrameWnd)
-
 // The library's frame under a skinned application with the network tool bar floating in a test mini frame.
 struct FloatingBar {
     CUISkinnedApp app;
     CUikitFrame* frame = nullptr;
-    CTestMiniFrame* mini = nullptr;
+    CSkinnedMiniFrame* mini = nullptr;
     FloatingBar()
     {
         ::InitCommonControls();
@@ -77,11 +34,12 @@ struct FloatingBar {
         app.m_pMainWnd = frame;
         frame->ShowWindow(SW_SHOW);
         frame->UpdateWindow();
-        frame->m_pFloatingFrameClass = RUNTIME_CLASS(CTestMiniFrame);
+        frame->m_pFloatingFrameClass = RUNTIME_CLASS(CSkinnedMiniFrame);
         frame->m_wndNetworkToolBar.SetWindowText("Network");
         frame->FloatControlBar(&frame->m_wndNetworkToolBar, CPoint(300, 250));
         Pump();
-        mini = dynamic_cast<CTestMiniFrame*>(CWnd::FromHandle(::GetParent(::GetParent(frame->m_wndNetworkToolBar.m_hWnd))));
+        mini = dynamic_cast<CSkinnedMiniFrame*>(
+            CWnd::FromHandle(::GetParent(::GetParent(frame->m_wndNetworkToolBar.m_hWnd))));
         EXPECT_NE(mini, nullptr);
     }
     ~FloatingBar()

@@ -77,6 +77,7 @@ BOOL CUISizeControlBar::Create(CWnd* pParentWnd, LPCTSTR lpszTitle, UINT nID, DW
 CSize CUISizeControlBar::CalcFixedLayout(BOOL bStretch, BOOL bHorz)
 {
     CControlBar::CalcFixedLayout(bStretch, bHorz);
+    SyncFrameToCaption();
     if (IsFloatingBar())
         return m_szFloat;
     return bHorz ? m_szHorz : m_szVert;
@@ -93,6 +94,22 @@ BOOL CUISizeControlBar::CanMaximize()
 }
 
 CCaptionSkin* CUISizeControlBar::GetCaptionSkin() { return LookupSkinPainter(&CSkin::GetCaptionSkin, m_pPrivateSkin); }
+
+int CUISizeControlBar::CaptionSide() const
+{
+    if (!HasCaption())
+        return 0;
+    return IsHorzDocked() ? 2 : 1;
+}
+
+void CUISizeControlBar::SyncFrameToCaption()
+{
+    const int side = CaptionSide();
+    if (m_hWnd == nullptr || side == m_nFrameCaptionSide)
+        return;
+    m_nFrameCaptionSide = side; // no second request from the messages the recomputation sends
+    SetWindowPos(nullptr, 0, 0, 0, 0, SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
 
 void CUISizeControlBar::LayoutCaption() { GetCaptionSkin()->LayoutCaption(this); }
 
@@ -143,6 +160,7 @@ LRESULT CUISizeControlBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam
     switch (message) {
     case WM_NCCALCSIZE: {
         const LRESULT result = CControlBar::WindowProc(message, wParam, lParam);
+        m_nFrameCaptionSide = CaptionSide();
         GetCaptionSkin()->CalcClientRect(static_cast<BOOL>(wParam), reinterpret_cast<NCCALCSIZE_PARAMS*>(lParam),
             this);
         return result;
@@ -177,6 +195,7 @@ LRESULT CUISizeControlBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam
         return TRUE;
     case WM_WINDOWPOSCHANGED: {
         const LRESULT result = CControlBar::WindowProc(message, wParam, lParam);
+        SyncFrameToCaption();
         CRect window;
         GetWindowRect(&window);
         const int floating = IsFloatingBar() ? 1 : 0;

@@ -81,4 +81,12 @@ protected:
     CSize m_sizeDragOffset;
     CPoint m_ptDragStart;
     CCaptionSkinClassic* m_pPrivateSkin = nullptr;
+
+private:
+    // Which caption the non-client area was last computed for: 0 none, 1 on top, 2 on the left.
+    int CaptionSide() const;
+    // Docking changes the caption without resizing the bar (a bar docked at the top keeps its created size), and
+    // Windows recomputes a frame only on a resize: the bar asks for it when the side differs.
+    void SyncFrameToCaption();
+    int m_nFrameCaptionSide = -1;
 };

@@ -7,14 +7,12 @@
 
 #include "afx/CmdUI.h"
 #include "afx/FrameWnd.h"
-#include "afx/MiniDockFrameWnd.h"
 #include "afx/WinThread.h"
+#include "support/uikit/SkinnedMiniFrame.h"
 #include "uikit/controls/TextEffectStatic.h"
 #include "uikit/controls/UIStaticHyperLink.h"
 #include "uikit/docking/UISizeControlBar.h"
 #include "uikit/docking/UISizeDockBar.h"
-#include "uikit/skins/MiniFrameSkin.h"
-#include "uikit/skins/SkinLookup.h"
 #include "uikit/skins/UISkinnedApp.h"
 #include "win/menu.h"
 #include "win/win32.h"
@@ -30,44 +28,6 @@ constexpr UINT ID_STATICS_XP = 33842;
 constexpr UINT ID_STATICS_2003 = 33843;
 constexpr UINT ID_STATICS_CLOSE = 33844;
 constexpr const char* kSkinNames[] = { "Classic", "Office XP", "Office 2003" };
-
-// A floating frame that hands its non-client painting and its close box to the skin's mini-frame painter.
-class CGalleryMiniFrame : public CMiniDockFrameWnd {
-    DECLARE_DYNCREATE(CGalleryMiniFrame)
-public:
-    ~CGalleryMiniFrame() override { delete m_pPrivate; }
-
-protected:
-    CMiniFrameSkin* Painter() { return LookupSkinPainter(&CSkin::GetMiniFrameSkin, m_pPrivate); }
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
-    {
-        switch (message) {
-        case WM_NCPAINT:
-            Painter()->OnNcPaint(this);
-            return 0;
-        case WM_NCACTIVATE:
-            return Painter()->OnNcActivate(static_cast<BOOL>(wParam), this);
-        case WM_NCMOUSEMOVE:
-            Painter()->DrawCaptionButtons(this);
-            break;
-        case WM_NCLBUTTONDOWN:
-            if (wParam == HTCLOSE) {
-                const HMENU sysMenu = ::GetSystemMenu(m_hWnd, FALSE);
-                if (Painter()->DrawCaptionButtons(this) && sysMenu != nullptr && ::GetMenuItemCount(sysMenu) > 0)
-                    return 0;
-                wParam = HTCAPTION;
-            }
-            break;
-        default:
-            break;
-        }
-        return CMiniDockFrameWnd::WindowProc(message, wParam, lParam);
-    }
-
-private:
-    CMiniFrameSkinClassic* m_pPrivate = nullptr;
-};
-IMPLEMENT_DYNCREATE(CGalleryMiniFrame, CMiniDockFrameWnd)
 
 // The library static's gradient modes have no setter: a page-local subclass sets them.
 class CGradientStatic : public CUIStatic {
@@ -163,7 +123,7 @@ public:
         m_pTop = new CUISizeDockBar;
         m_pTop->Create(this, style | CBRS_ALIGN_TOP, AFX_IDW_DOCKBAR_TOP);
         EnableDocking(CBRS_ALIGN_ANY);
-        m_pFloatingFrameClass = RUNTIME_CLASS(CGalleryMiniFrame);
+        m_pFloatingFrameClass = RUNTIME_CLASS(CSkinnedMiniFrame);
         return 0;
     }
     // A resizable bar with a list of lines as its client, docked at a side or floating.
