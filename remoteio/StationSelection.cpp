@@ -16,6 +16,13 @@ bool IsSerial(const CIoModuleRecord& module) { return module.nConfigModuleId == 
 
 bool CtrlHeld() { return (::GetKeyState(VK_CONTROL) & 0x8000) != 0; }
 
+bool IsEditField(HWND hwnd)
+{
+    TCHAR name[32] {};
+    ::GetClassName(hwnd, name, 32);
+    return _tcsicmp(name, _T("Edit")) == 0 || _tcsicmp(name, _T("RichEdit20A")) == 0;
+}
+
 } // namespace
 
 void CRemoteIoConfigDlg::HitTest(CPoint point)
@@ -286,9 +293,9 @@ void CRemoteIoConfigDlg::OnContextMenu(CWnd* pWnd, CPoint point)
 
 BOOL CRemoteIoConfigDlg::PreTranslateMessage(MSG* pMsg)
 {
-    // The picture's keys act while the dialog itself has the focus (after a click in the picture), so that Delete
-    // and the clipboard keys in an edit field of the pages keep their usual meaning.
-    if (pMsg->message == WM_KEYDOWN && pMsg->hwnd == m_hWnd) {
+    // The picture's keys act wherever the focus is in the dialog but in an edit field, where Delete and the clipboard
+    // keys keep their usual meaning.
+    if (pMsg->message == WM_KEYDOWN && !IsEditField(pMsg->hwnd)) {
         const bool ctrl = CtrlHeld();
         switch (pMsg->wParam) {
         case VK_DELETE:
