@@ -358,4 +358,40 @@ TEST_F(StationPictureTest, TheActivityBarGrowsBySixAndWrapsInTheFaultColour)
     EXPECT_EQ(afterWrap, 0xFFFFFF) << "the inside painted white";
 }
 
+// Timer 1: while monitoring it keeps the controls in the monitoring state and draws the bar; once monitoring has
+// ended it puts the idle state back, resets the bar and stops.
+TEST_F(StationPictureTest, TimerOneFollowsMonitoringAndStopsWhenItEnds)
+{
+    SetRacks(dlg->m_station, { 1 });
+    std::string whileMonitoring, afterwards;
+    bool scanGreyWhileMonitoring = false, listShown = false, tabsBack = false;
+    int widthAfter = -1;
+    UINT_PTR timerAgain = 0;
+    Run({ [&](DialogScript& d) {
+        apptest::Doc()->m_bOnline = 1;
+        dlg->m_bMonitoring = 1;
+        dlg->m_nActivityWidth = 30;
+        dlg->SetTimer(CRemoteIoConfigDlg::kMonitorTimer, CRemoteIoConfigDlg::kMonitorMs, nullptr);
+        testsupport::VirtualClock::Advance(50);
+        whileMonitoring = d.Text(IDC_STATION_MONITOR);
+        scanGreyWhileMonitoring = !d.Enabled(IDC_STATION_SCAN);
+        listShown = d.Visible(IDC_MODULE_LIST) && !d.Visible(IDC_STATION_TABS);
+        dlg->m_bMonitoring = 0;
+        testsupport::VirtualClock::Advance(50);
+        afterwards = d.Text(IDC_STATION_MONITOR);
+        tabsBack = !d.Visible(IDC_MODULE_LIST) && d.Visible(IDC_STATION_TABS);
+        widthAfter = dlg->m_nActivityWidth;
+        // Stopped: a new timer 1 of another period would not be confused with it; KillTimer reports none left.
+        timerAgain = ::KillTimer(d.Dialog(), CRemoteIoConfigDlg::kMonitorTimer);
+        apptest::Doc()->m_bOnline = 0;
+    } });
+    EXPECT_EQ(whileMonitoring, "Stop Monitor");
+    EXPECT_TRUE(scanGreyWhileMonitoring);
+    EXPECT_TRUE(listShown);
+    EXPECT_EQ(afterwards, "Start Monitor");
+    EXPECT_TRUE(tabsBack);
+    EXPECT_EQ(widthAfter, 0);
+    EXPECT_EQ(timerAgain, 0u) << "timer 1 was stopped";
+}
+
 } // namespace

@@ -385,3 +385,42 @@ TEST_F(StationPictureTest, KeysReachTheCommandsAndTheMenuKeyOpensThePopupAtTheCo
 }
 
 } // namespace
+
+namespace {
+
+// A layout of more slots than records (a damaged file): the rack move works on the 68 records that exist; what
+// would land beyond them is not kept, and nothing is read or written past the last record.
+TEST(StationRackMoveTest, ALayoutBeyondTheLastRecordMovesOnlyTheRecordsThatExist)
+{
+    auto dlg = std::make_unique<CRemoteIoConfigDlg>();
+    CRemoteIoStation built;
+    CStationOperations::ResetRemoteIoStation(&built);
+    // 12 + 8 + 4 x 12 = 68 records, then rack 6 (6 slots) and rack 7 (12) lie wholly beyond them.
+    SetRacks(built, { 0, 1, 0, 0, 0, 0, 2, 0 });
+    FillModules(built, 0, 67);
+    CStationOperations::CopyRemoteIoStation(&dlg->m_station, &built);
+    CRemoteIoStation before;
+    CStationOperations::CopyRemoteIoStation(&before, &dlg->m_station);
+
+    CRemoteIoConfigDlg::SwapRackEntries(dlg->m_station.racks[1], dlg->m_station.racks[6]);
+    dlg->MoveRackModules(1, 6);
+
+    EXPECT_EQ(dlg->m_station.racks[1].nRackId, 2);
+    EXPECT_EQ(dlg->m_station.racks[6].nRackId, 1);
+    // New rack 1 (6 slots, records 12-17) takes rack 6's old modules: there were none.
+    for (int m = 12; m < 18; ++m)
+        EXPECT_EQ(std::as_const(dlg->m_station.modules)[m].nConfigModuleId, 0) << m;
+    // Racks 2-5 follow the old rack 1: records 20-67 move to 18-65.
+    for (int m = 18; m < 66; ++m)
+        EXPECT_TRUE(testsupport::DumpDifferences(testsupport::DumpModule(std::as_const(dlg->m_station.modules)[m]),
+            testsupport::DumpModule(std::as_const(before.modules)[m + 2])).empty()) << m;
+    // New rack 6 starts at record 66: the old rack 1's first two modules are all that fit.
+    for (int m = 66; m < 68; ++m)
+        EXPECT_TRUE(testsupport::DumpDifferences(testsupport::DumpModule(std::as_const(dlg->m_station.modules)[m]),
+            testsupport::DumpModule(std::as_const(before.modules)[m - 54])).empty()) << m;
+    for (int m = 0; m < 12; ++m)
+        EXPECT_TRUE(testsupport::DumpDifferences(testsupport::DumpModule(std::as_const(dlg->m_station.modules)[m]),
+            testsupport::DumpModule(std::as_const(before.modules)[m])).empty()) << m;
+}
+
+} // namespace
