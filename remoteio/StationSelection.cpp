@@ -370,7 +370,7 @@ void CRemoteIoConfigDlg::EnableRuntimeMenu(CMenu* pMenu)
             enabled = { ID_STATION_RUN, ID_STATION_STOP };
     } else {
         const int rack = std::clamp(m_nSelectedRack, 0, kRackCount - 1);
-        const bool rackUpdate = m_station.racks[rack].slots[0][0].szText[0] != 0;
+        const bool rackUpdate = m_station.racks[rack].nReserved1 != 0; // the scan marked the rack
         const bool pasteable = m_nClipboardMode == 1 || m_nClipboardMode == 2;
         const CIoModuleRecord* pModule = m_nSelectionIndex >= 0 && m_nSelectionIndex < kModuleCount
             ? &std::as_const(m_station.modules)[m_nSelectionIndex]
@@ -378,12 +378,10 @@ void CRemoteIoConfigDlg::EnableRuntimeMenu(CMenu* pMenu)
         switch (kind) {
         case kNone: enabled = { ID_STATION_ADD }; break;
         case kMainRack:
-            enabled = { ID_STATION_CHANGE };
-            if (rackUpdate)
-                enabled.push_back(ID_STATION_UPDATE);
-            break;
         case kExtensionRack:
-            enabled = { ID_STATION_CHANGE, ID_STATION_DELETE };
+            enabled = { ID_STATION_CHANGE };
+            if (kind == kExtensionRack)
+                enabled.push_back(ID_STATION_DELETE); // the main rack stays
             if (rackUpdate)
                 enabled.push_back(ID_STATION_UPDATE);
             break;

@@ -18,10 +18,10 @@ only, so every machine writes the same bytes (the data check regenerates and com
 """
 import argparse
 import os
-import struct
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from appimages import bmp_bytes  # noqa: E402
 from icogen import ico_bytes  # noqa: E402
 import zrrtugen as Z  # noqa: E402
 
@@ -72,20 +72,6 @@ class Picture:
         for i in range(size):
             self.rect(x0 + i, y0 + i, x0 + i + 2, y0 + i + 1, colour)
             self.rect(x0 + size - 1 - i, y0 + i, x0 + size + 1 - i, y0 + i + 1, colour)
-
-
-def bmp_bytes(p):
-    """24-bit bottom-up BMP."""
-    row = (p.width * 3 + 3) & ~3
-    data = bytearray()
-    for y in range(p.height - 1, -1, -1):
-        line = bytearray()
-        for x in range(p.width):
-            r, g, b = p.px[y * p.width + x]
-            line += bytes((b, g, r))
-        data += line + b"\0" * (row - len(line))
-    header = struct.pack("<IiiHHIIiiII", 40, p.width, p.height, 1, 24, 0, len(data), 2835, 2835, 0, 0)
-    return b"BM" + struct.pack("<IHHI", 14 + len(header) + len(data), 0, 0, 14 + len(header)) + header + bytes(data)
 
 
 def icon_bytes(p):

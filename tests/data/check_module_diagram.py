@@ -14,7 +14,7 @@ import subprocess
 import sys
 import tempfile
 
-from datacheck import compare, fail, failures, read
+from datacheck import compare, fail, read, report
 
 SUFFIXES = ("_NS", "_EC", "_ER", "_NR", "_ES", "_EX")
 RACKS = {"12Slot.bmp": 14, "8Slot.bmp": 10, "6Slot.bmp": 8, "4Slot.bmp": 6, "8Slot-1.bmp": 9, "6Slot-1.bmp": 7}
@@ -109,10 +109,7 @@ def main():
         for suffix in SUFFIXES:
             expect(os.path.join(diagram, folder), base + suffix + ".ico", (30, 65), ico_size, f"{label}/{folder}")
     expect(diagram, "unknown.ico", (30, 65), ico_size, label)
-    for message in failures:
-        print("FAIL:", message)
-    print(f"{len(failures)} problem(s)")
-    return 1 if failures else 0
+    return report()
 
 
 if __name__ == "__main__":

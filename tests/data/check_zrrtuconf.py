@@ -13,7 +13,7 @@ import subprocess
 import sys
 import tempfile
 
-from datacheck import compare, fail, failures, listing, read
+from datacheck import compare, fail, listing, read, report
 
 
 def check_crlf(path, label):
@@ -115,10 +115,7 @@ def main():
             if name != "README.md" and not name.startswith("Module_Diagram/"):
                 check_crlf(os.path.join(root, name), f"{label}/{name}")
     check_modules(data)
-    for message in failures:
-        print("FAIL:", message)
-    print(f"{len(failures)} problem(s)")
-    return 1 if failures else 0
+    return report()
 
 
 if __name__ == "__main__":
