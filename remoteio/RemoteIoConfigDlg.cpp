@@ -11,11 +11,18 @@ BEGIN_MESSAGE_MAP(CRemoteIoConfigDlg, CDialog)
     ON_WM_TIMER()
     ON_WM_CLOSE()
     ON_NOTIFY(TCN_SELCHANGE, IDC_STATION_TABS, &CRemoteIoConfigDlg::OnLowerTabChanged)
+    ON_WM_PAINT()
+    ON_WM_VSCROLL()
+    ON_WM_MOUSEWHEEL()
+    ON_WM_LBUTTONDOWN()
+    ON_WM_MOUSEMOVE()
+    ON_WM_LBUTTONUP()
+    ON_WM_RBUTTONDOWN()
+    ON_WM_CONTEXTMENU()
 END_MESSAGE_MAP()
 
 namespace {
 
-constexpr int kScrollRows = 4;
 constexpr int kStatusIcon = 16;
 
 } // namespace
@@ -185,6 +192,8 @@ void CRemoteIoConfigDlg::OnTimer(UINT_PTR nIDEvent)
             ++m_nReplyWait;
             PumpRequest();
         }
+    } else if (nIDEvent == kMonitorTimer) {
+        OnMonitorTimer();
     } else if (nIDEvent == kStateTimer) {
         CheckOnlineState();
     }

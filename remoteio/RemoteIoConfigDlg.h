@@ -15,6 +15,7 @@
 #include "afx/GdiObject.h"
 #include "afx/ImageList.h"
 #include "afx/ListCtrl.h"
+#include "afx/Menu.h"
 #include "afx/ScrollBar.h"
 #include "afx/Static.h"
 #include "afx/TabCtrl.h"
@@ -171,6 +172,74 @@ public:
     // An open progress dialog run to its end and closed with OK.
     void FinishProgress();
 
+    // Station picture (StationDrawing.cpp). Geometry in picture coordinates: rack row n spans y 67n + 3 ... 67n + 68,
+    // cell column 0 x 20 ... 35 and column c >= 1 x 30c + 5 ... 30c + 35; the picture's origin sits scroll position
+    // x 67 pixels down. Painting and hit testing both use these functions.
+    static constexpr int kRowHeight = 67;
+    static constexpr int kPictureColumns = 15;
+    static constexpr int kPictureRows = 8;
+    static constexpr int kScrollRows = 4;
+    static constexpr UINT kMonitorMs = 50;
+    static constexpr int kActivityStep = 6;
+    static CRect CellRect(int nColumn, int nRow);
+    // Columns of a rack: its slots + 2 (power, adapter) on the main rack, + 1 (power) on an extension rack.
+    int RackColumnCount(int nRack) const;
+    // The frame of a whole rack row: x 20 ... 30k + 35 with k the rack's column count, y 67r + 3 ... 67r + 67.
+    CRect RackFrameRect(int nRack, int nRow) const;
+    // The rack position shown on a picture row (present racks counted from 0), or -1.
+    int RowToRack(int nRow) const;
+    int RackToRow(int nRack) const;
+    // The picture point of a client point: moved down by the scroll position.
+    CPoint ClientToPicture(CPoint point) const;
+    static CPoint PointToCell(CPoint point);
+    CPoint CellToRackSlot(CPoint cell) const;
+    BOOL PointToModuleIndex(int& nIndex, int x, int y) const;
+    // The cell of a client point: (column, rack position), or (-1, -1).
+    CPoint ClientPointToRackCell(CPoint point) const;
+    // Repaint region of two cells (column, rack): each cell's frame widened by 2 pixels so that the 3-pixel selection
+    // frame is covered, in client coordinates; a negative column or rack gives no rectangle.
+    void GetTwoCellRegion(CRgn* pRgn, int nColumn1, int nRack1, int nColumn2, int nRack2) const;
+    void SetSelectionRegion(CRgn* pRgn, int nOldColumn, int nOldRack, int nNewColumn, int nNewRack) const;
+
+    BOOL DrawRacks(CDC* pDC);
+    BOOL DrawRackLink(CDC* pDC, int nRow);
+    void DrawPowerModule(CDC* pDC, int nRow, const CRackRecord& rack);
+    void DrawAdapter(CDC* pDC, BYTE nStatus, BOOL bMonitoring);
+    void DrawModules(CDC* pDC);
+    BOOL DrawSelection(CDC* pDC, CPoint anchor, CPoint current);
+    void DrawActivityBar();
+    // One monitor reply: the activity bar grows by 6 pixels and is drawn.
+    void StepActivityBar();
+    static CString GetRackBitmapName(int nRack, int nType);
+    static CString GetAdapterBitmapName(BYTE nStatus, BOOL bMonitoring);
+    // The icon file (without folder) of a configured record; FALSE when its name gives none.
+    static BOOL GetModuleIconName(CString& strName, const CIoModuleRecord& module, BOOL bMonitoring);
+    // "DIO", "AIO", "NIO", "PIO" or "SIO" by bits 11-13 of the configured module id.
+    static CString GetModuleIconFolder(int nConfigModuleId);
+    // The whole picture: off screen, then copied to pDC in one go.
+    void PaintModuleArea(CDC* pDC);
+    // The picture redrawn at once.
+    void RepaintModuleArea();
+    // Any record with status code 4 or above or an error code; sets the activity bar's colour.
+    BOOL HasModuleFault();
+    void SetVScrollPosition(int nPos);
+
+    // Selection and drag and drop (StationSelection.cpp).
+    void HitTest(CPoint point);
+    static void SwapRackEntries(CRackRecord& a, CRackRecord& b);
+    void MoveRackModules(int nLow, int nHigh);
+    // The first tab reads "Rack" and the rack's number.
+    void SetRackTabLabel(int nRack);
+    // Command entry points of the picture's keys and menu; until their commands exist they change nothing.
+    virtual void DeleteSelection();
+    virtual void CutModule();
+    virtual void CopyModule();
+    virtual void PasteModule();
+    // The picture's popup menu: emptied and refilled for the monitoring state, then enabled for the selection.
+    void BuildRuntimeMenu(CMenu* pMenu, BOOL bMonitoring);
+    void EnableRuntimeMenu(CMenu* pMenu);
+    BOOL HasCommandHandler(UINT nID);
+
     // The project document of the main frame, or null (no frame, no document).
     CTessarinDoc* GetDocument() const;
     BOOL IsDocumentOnline() const;
@@ -258,6 +327,17 @@ protected:
     afx_msg void OnClose();
     afx_msg void OnTimer(UINT_PTR nIDEvent);
     afx_msg void OnLowerTabChanged(NMHDR* pNMHDR, LRESULT* pResult);
+    afx_msg void OnPaint();
+    afx_msg void OnVScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar);
+    afx_msg BOOL OnMouseWheel(UINT nFlags, short zDelta, CPoint pt);
+    afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
+    afx_msg void OnMouseMove(UINT nFlags, CPoint point);
+    afx_msg void OnLButtonUp(UINT nFlags, CPoint point);
+    afx_msg void OnRButtonDown(UINT nFlags, CPoint point);
+    afx_msg void OnContextMenu(CWnd* pWnd, CPoint point);
+    BOOL PreTranslateMessage(MSG* pMsg) override;
+    // Timer 1 while monitoring: the controls and the activity bar; when monitoring has ended the timer stops.
+    void OnMonitorTimer();
     DECLARE_MESSAGE_MAP()
 
 private:
@@ -267,6 +347,9 @@ private:
     // Monitoring stopped, the online state ended, the regions and the status images released. Once.
     void CloseEditor();
     void RedrawPicture();
+    // The previous selection, restored by a click on empty space.
+    int m_nPrevSelectionKind = 0;
+    int m_nPrevSelectionIndex = -1;
 
     CTessarinDoc* m_pDoc = nullptr;
     BOOL m_bClosed = FALSE;

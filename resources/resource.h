@@ -690,6 +690,29 @@
 #define IDD_MODULE_CONFIG 410
 #define IDD_MODULE_MONITOR 418
 #define IDD_SCM_DOWNLOAD_INFO 442
+// The station picture's popup menu (445) and its commands; its texts; the serial module's place.
+#define IDR_STATION_POPUP 445
+#define ID_STATION_RUN 4405
+#define ID_STATION_STOP 4406
+#define ID_STATION_CUT 32877
+#define ID_STATION_COPY 32878
+#define ID_STATION_PASTE 32879
+#define ID_STATION_DELETE 32880
+#define ID_STATION_SERIAL_CONFIG 32892
+#define ID_STATION_ADD 32893
+#define ID_STATION_CHANGE 32894
+#define ID_STATION_UPDATE 32913
+#define IDS_STATION_RUN 40075
+#define IDS_STATION_STOP 40076
+#define IDS_STATION_ADD 40078
+#define IDS_STATION_CHANGE 40080
+#define IDS_STATION_CUT 40084
+#define IDS_STATION_COPY 40085
+#define IDS_STATION_PASTE 40086
+#define IDS_STATION_DELETE 40087
+#define IDS_STATION_SERIAL_CONFIG 40088
+#define IDS_SCM_MASTER_RACK_ONLY 40167
+#define IDS_STATION_UPDATE 61683
 
 // ---- online.rc: Ethernet Setting (366), the module search and the Modbus TCP address ----
 // Its controls carry the RTU dialog's numbers (above).

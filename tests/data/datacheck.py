@@ -31,3 +31,11 @@ def compare(made, shipped, label):
     for name in sorted(a & b):
         if read(os.path.join(made, name)) != read(os.path.join(shipped, name)):
             fail(f"{label}/{name} differs from what the generator makes now")
+
+
+def report():
+    """Prints the problems found and gives the check's exit code."""
+    for message in failures:
+        print("FAIL:", message)
+    print(f"{len(failures)} problem(s)")
+    return 1 if failures else 0

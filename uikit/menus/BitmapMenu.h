@@ -21,15 +21,16 @@ class CWnd;
 // Notification code and operations of the customisation notifications (WM_NOTIFY to the notification window).
 constexpr UINT kMenuCustomizeNotify = 0x8072;
 enum MenuCustomizeOperation : int {
+    // Consecutive codes from 32873 to 32881.
     kMenuCustomizeItemChanged = 32873,
-    kMenuCustomizeDeleteDragged = 32874,
-    kMenuCustomizeInsertDropped = 32875,
-    kMenuCustomizeInsertPosChanged = 32876,
-    kMenuCustomizeDelete = 32877,
-    kMenuCustomizeAppearance = 32878,
-    kMenuCustomizeSeparatorBefore = 32879,
-    kMenuCustomizeSeparatorAfter = 32880,
-    kMenuCustomizeRecentlyUsed = 32881,
+    kMenuCustomizeDeleteDragged,
+    kMenuCustomizeInsertDropped,
+    kMenuCustomizeInsertPosChanged,
+    kMenuCustomizeDelete,
+    kMenuCustomizeAppearance,
+    kMenuCustomizeSeparatorBefore,
+    kMenuCustomizeSeparatorAfter,
+    kMenuCustomizeRecentlyUsed,
 };
 
 struct MenuCustomizeNotify {
