@@ -5,7 +5,25 @@
 #include "grid/GridWnd.h"
 #include "grid/ThemeDrawHelper.h"
 
+#include "afx/Dc.h"
+#include "afx/GdiObject.h"
+
 #include "win/input.h"
+
+#include <algorithm>
+#include <string>
+
+BEGIN_MESSAGE_MAP(CGridEdit, CEdit)
+    ON_CONTROL_REFLECT(EN_KILLFOCUS, &CGridEdit::OnKillFocusReflect)
+    ON_WM_CTLCOLOR_REFLECT()
+END_MESSAGE_MAP()
+
+namespace {
+
+// The selected part of a themed line is drawn on this blue.
+constexpr COLORREF kSelectionBack = RGB(0, 0, 208);
+
+} // namespace
 
 void CGridEdit::LinkGrid()
 {
@@ -69,6 +87,11 @@ LRESULT CGridEdit::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_LBUTTONDOWN:
         RedrawThemedFrame();
         break;
+    case WM_PAINT:
+        if (m_bPlainPaint || !ThemeHelperIsThemed())
+            break;
+        PaintThemed();
+        return 1;
     case WM_MOUSEACTIVATE:
         return MA_ACTIVATE;
     case WM_GETDLGCODE:
@@ -184,4 +207,76 @@ void CGridEdit::OnLeaving(HWND newFocus)
     if (::GetCapture())
         ::ReleaseCapture();
     SetFocus();
+}
+
+void CGridEdit::OnKillFocusReflect() { RedrawThemedFrame(); }
+
+HBRUSH CGridEdit::CtlColor(CDC* pDC, UINT)
+{
+    if (!ThemeHelperIsThemed())
+        return nullptr; // the parent's colours
+    pDC->SetBkMode(TRANSPARENT);
+    return static_cast<HBRUSH>(GetStockObject(NULL_BRUSH));
+}
+
+void CGridEdit::PaintThemed()
+{
+    PAINTSTRUCT ps {};
+    HDC dc = ::BeginPaint(m_hWnd, &ps);
+    CRect window;
+    GetWindowRect(&window);
+    window.OffsetRect(-window.left, -window.top);
+    if (!ThemeHelperDrawFrameControl(m_hWnd, dc, 16, 6, &window, nullptr)) {
+        ::EndPaint(m_hWnd, &ps);
+        // Nothing drawn: the edit control paints the whole window now, in the usual way.
+        m_bPlainPaint = true;
+        RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+        m_bPlainPaint = false;
+        return;
+    }
+    CDC* pDC = CDC::FromHandle(dc);
+    CFont* oldFont = pDC->SelectObject(GetFont());
+    pDC->SetBkMode(TRANSPARENT);
+    CRect text(window.left + 2, window.top + 2, window.right, window.bottom);
+    const int first = LOWORD(SendMessage(EM_CHARFROMPOS, 0, MAKELPARAM(text.left, text.top)));
+    int selStart = 0, selEnd = 0;
+    GetSel(selStart, selEnd);
+    const int lines = static_cast<int>(SendMessage(EM_GETLINECOUNT));
+    const COLORREF background = pDC->GetBkColor();
+    const bool password = (GetStyle() & ES_PASSWORD) != 0;
+    const int height = std::max(1, static_cast<int>(pDC->GetTextExtent(_T("Ag"), 2).cy));
+    for (int line = static_cast<int>(SendMessage(EM_GETFIRSTVISIBLELINE)); line < lines && text.top < window.bottom;
+         ++line) {
+        TCHAR buffer[1024] = {};
+        *reinterpret_cast<WORD*>(buffer) = static_cast<WORD>(sizeof buffer - 1);
+        const int length = std::clamp(static_cast<int>(SendMessage(EM_GETLINE, line, reinterpret_cast<LPARAM>(buffer))),
+            0, static_cast<int>(sizeof buffer - 1));
+        std::string shown(buffer, static_cast<size_t>(length));
+        if (password)
+            std::fill(shown.begin(), shown.end(), '*');
+        // A single line scrolled sideways starts at the first character shown.
+        const int lineStart = static_cast<int>(SendMessage(EM_LINEINDEX, line));
+        const int skip = lines == 1 ? std::clamp(first - lineStart, 0, length) : 0;
+        const std::string visible = shown.substr(static_cast<size_t>(skip));
+        CRect r = text;
+        pDC->DrawText(visible.c_str(), static_cast<int>(visible.size()), &r, 0);
+        // The selection ending in this line is drawn again over its blue.
+        const int from = std::max(selStart, lineStart + skip) - lineStart - skip;
+        const int to = std::min(selEnd, lineStart + length) - lineStart - skip;
+        if (selStart != selEnd && to > 0 && from < to && selEnd >= lineStart + skip && selEnd <= lineStart + length) {
+            const int prefix = from > 0 ? pDC->GetTextExtent(visible.c_str(), from).cx : 0;
+            CRect sel = text;
+            sel.left += prefix;
+            pDC->SetBkMode(OPAQUE);
+            pDC->SetBkColor(kSelectionBack);
+            const COLORREF oldText = pDC->SetTextColor(GetSysColor(COLOR_HIGHLIGHTTEXT));
+            pDC->DrawText(visible.c_str() + from, to - from, &sel, 0);
+            pDC->SetTextColor(oldText);
+            pDC->SetBkColor(background);
+            pDC->SetBkMode(TRANSPARENT);
+        }
+        text.top += height;
+    }
+    pDC->SelectObject(oldFont);
+    ::EndPaint(m_hWnd, &ps);
 }

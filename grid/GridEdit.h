@@ -1,6 +1,6 @@
 // CGridEdit: the base of the grid's in-cell editors. Its keys end or continue an edit (the cancel and continue flags
 // and the next cell FinishEdit needs), it hands the edit back to the grid when it loses the focus, and every typed
-// character is vetted by the data source and the grid first.
+// character is vetted by the data source and the grid first. Under a visual style it draws its own frame and text.
 #pragma once
 
 #include "grid/GridPane.h"
@@ -29,10 +29,19 @@ protected:
     void OnLeaving(HWND newFocus);
     void LinkGrid();
     void RedrawThemedFrame();
+    // The themed look: the style's frame and background, then the visible lines over them. When the style draws
+    // nothing, the edit control paints as usual.
+    void PaintThemed();
+
+    // A plain editor's own map; the derived editors chain theirs to the edit control's, past this one.
+    afx_msg void OnKillFocusReflect();
+    afx_msg HBRUSH CtlColor(CDC* pDC, UINT nCtlColor);
+    DECLARE_MESSAGE_MAP()
 
     int m_nNextCol = 0;
     int m_nNextRow = 0;
     BOOL m_bCancelled = FALSE;
     BOOL m_bContinue = FALSE;
     UINT m_nLastKey = 0;
+    bool m_bPlainPaint = false; // the style drew nothing: this paint is the edit control's own
 };

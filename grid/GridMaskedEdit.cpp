@@ -6,7 +6,8 @@
 #include <cctype>
 #include <cstring>
 
-BEGIN_MESSAGE_MAP(CGridMaskedEdit, CGridEdit)
+// Past CGridEdit's own map, which serves a plain editor only.
+BEGIN_MESSAGE_MAP(CGridMaskedEdit, CEdit)
     ON_WM_SETFOCUS()
     ON_WM_KILLFOCUS()
     ON_WM_CHAR()

@@ -13,7 +13,8 @@
 
 #include <algorithm>
 
-BEGIN_MESSAGE_MAP(CGridTextEdit, CGridEdit)
+// Past CGridEdit's own map, which serves a plain editor only.
+BEGIN_MESSAGE_MAP(CGridTextEdit, CEdit)
     ON_WM_SETFOCUS()
     ON_WM_SETCURSOR()
     ON_CONTROL_REFLECT(EN_UPDATE, &CGridTextEdit::OnUpdate)

@@ -1,6 +1,7 @@
 // FormatMessage: message texts with %1..%99 inserts, from a string or from the layer's table of system messages.
 #pragma once
 
+#include "win/nls.h"
 #include "win/wintypes.h"
 
 #include <cstdarg>
@@ -20,10 +21,8 @@
 #define ERROR_MR_MID_NOT_FOUND 317L
 #endif
 
-#define LANG_NEUTRAL 0x00
-#define SUBLANG_DEFAULT 0x01
-#define SUBLANG_NEUTRAL 0x00
-constexpr WORD MAKELANGID(WORD primary, WORD sub) { return static_cast<WORD>((sub << 10) | primary); }
+// The language ids (MAKELANGID, LANG_NEUTRAL ...) are the national-language header's, so the two headers go together
+// in either order.
 
 // Inserts come from Arguments as an array of DWORD_PTR (FORMAT_MESSAGE_ARGUMENT_ARRAY: pass the array cast to
 // va_list*), which must hold every index the text names, as on Windows; a string insert is a pointer to text, a

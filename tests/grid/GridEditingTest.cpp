@@ -1,10 +1,14 @@
 // Editing in place through the running grid: opening and closing the editor, its keys, the growing text editor,
 // the masked editor, the drop list box and the answer to a find-and-replace dialog.
+#include "FakeThemeLibrary.h"
 #include "GridNavTestSupport.h"
 
 #include "grid/GridDropListBox.h"
 #include "grid/GridMaskedEdit.h"
 #include "grid/GridTextEdit.h"
+#include "grid/ThemeDrawHelper.h"
+
+#include "afx/Dc.h"
 
 #include "support/MessageBoxScript.h"
 
@@ -223,6 +227,62 @@ TEST_F(EditFixture, EditorKeysLeaveOrStay)
     Input::Key(VK_DELETE);
     Pump();
     EXPECT_EQ(EditorText(), "rap");
+}
+
+// Under a visual style the editor lets the style draw its frame and background and draws its lines over them, the
+// selection on blue; without one (or when the style draws nothing) the edit control paints as usual.
+TEST_F(EditFixture, ThemedEditorDrawsItsTextOverTheStylesBackground)
+{
+    constexpr COLORREF kStyle = RGB(200, 240, 200);
+    constexpr COLORREF kSelection = RGB(0, 0, 208);
+    gridtest::RegisterFakeLibrary();
+    gridtest::Seen().fill = kStyle;
+    ThemeHelperEnable(TRUE);
+    ASSERT_TRUE(ThemeHelperIsThemed());
+    Make();
+    Open(1, 1, "Wide text");
+    struct Pixels {
+        int style = 0, selection = 0, other = 0;
+    };
+    auto count = [this] {
+        Editor()->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+        Pump();
+        Pixels p;
+        CClientDC dc(Editor());
+        CRect r;
+        Editor()->GetClientRect(&r);
+        for (int y = 0; y < r.bottom; ++y)
+            for (int x = 0; x < r.right; ++x) {
+                const COLORREF c = dc.GetPixel(x, y);
+                (c == kStyle ? p.style : c == kSelection ? p.selection : p.other)++;
+            }
+        return p;
+    };
+
+    // Opening selects the whole text: it shows on the blue, over the style's background.
+    Pixels p = count();
+    EXPECT_GT(p.style, 0);
+    EXPECT_GT(p.selection, 0);
+    EXPECT_GT(p.other, 0) << "the text itself";
+    EXPECT_GE(gridtest::Seen().background, 1);
+    const ThemePartInfo* part = ThemeHelperLookupPart(16, 6);
+    ASSERT_NE(part, nullptr);
+    EXPECT_EQ(gridtest::Seen().backgroundParts.back(), std::make_pair(part->part, part->state));
+
+    // Nothing selected: no blue, the text still drawn over the style.
+    Editor()->SendMessage(EM_SETSEL, 2, 2);
+    p = count();
+    EXPECT_EQ(p.selection, 0);
+    EXPECT_GT(p.style, 0);
+    EXPECT_GT(p.other, 0);
+
+    // Styles off: the edit control's own painting, none of the style's colour.
+    ThemeHelperEnable(FALSE);
+    p = count();
+    EXPECT_EQ(p.style, 0);
+    EXPECT_GT(p.other, 0);
+    grid->GetCellArea()->SetFocus();
+    Pump();
 }
 
 TEST_F(EditFixture, CancelOnLeavingCancelsForAnotherControlNotForTheGrid)

@@ -2,6 +2,8 @@
 // neither a registered library nor the helper's process-wide state reaches the next one.
 #include "grid/ThemeDrawHelper.h"
 
+#include "FakeThemeLibrary.h"
+
 #include "grid/GridCell.h"
 #include "grid/GridCellType.h"
 #include "grid/GridWnd.h"
@@ -23,83 +25,8 @@
 
 namespace {
 
-struct Counts {
-    int openTheme = 0;
-    int closeTheme = 0;
-    int background = 0;
-    int text = 0;
-    int edge = 0;
-    BOOL partlyTransparent = FALSE;
-    std::vector<std::string> classes; // the class of every theme opened
-    std::vector<std::pair<int, int>> backgroundParts;
-    std::vector<UINT> edges;
-    std::u16string lastText;
-};
-
-Counts& Seen()
-{
-    static Counts counts;
-    return counts;
-}
-
-BOOL FakeIsAppThemed() { return TRUE; }
-BOOL FakeIsThemeActive() { return TRUE; }
-
-HTHEME FakeOpenThemeData(HWND, LPCWSTR name)
-{
-    ++Seen().openTheme;
-    std::string narrow;
-    for (const WCHAR* p = name; *p; ++p)
-        narrow += static_cast<char>(*p);
-    Seen().classes.push_back(narrow);
-    return reinterpret_cast<HTHEME>(static_cast<uintptr_t>(0x5000 + Seen().openTheme));
-}
-
-HRESULT FakeCloseThemeData(HTHEME)
-{
-    ++Seen().closeTheme;
-    return S_OK;
-}
-
-HRESULT FakeDrawThemeBackground(HTHEME, HDC, int part, int state, const RECT*, const RECT*)
-{
-    ++Seen().background;
-    Seen().backgroundParts.emplace_back(part, state);
-    return S_OK;
-}
-
-BOOL FakeIsThemeBackgroundPartiallyTransparent(HTHEME, int, int) { return Seen().partlyTransparent; }
-
-HRESULT FakeDrawThemeText(HTHEME, HDC, int, int, LPCWSTR text, int, DWORD, DWORD, const RECT*)
-{
-    ++Seen().text;
-    Seen().lastText = text;
-    return E_FAIL; // the helper answers "drawn" whatever the library says
-}
-
-HRESULT FakeDrawThemeEdge(HTHEME, HDC, int, int, const RECT* rect, UINT edge, UINT, RECT* content)
-{
-    ++Seen().edge;
-    Seen().edges.push_back(edge);
-    if (content)
-        *content = {rect->left + 2, rect->top + 2, rect->right - 2, rect->bottom - 2};
-    return S_OK;
-}
-
-void RegisterFakeLibrary()
-{
-    win::RegisterPseudoModule("uxtheme.dll",
-        {
-            {"IsAppThemed", &FakeIsAppThemed},
-            {"IsThemeActive", &FakeIsThemeActive},
-            {"OpenThemeData", &FakeOpenThemeData},
-            {"CloseThemeData", &FakeCloseThemeData},
-            {"DrawThemeBackground", &FakeDrawThemeBackground},
-            {"IsThemeBackgroundPartiallyTransparent", &FakeIsThemeBackgroundPartiallyTransparent},
-            {"DrawThemeText", &FakeDrawThemeText},
-            {"DrawThemeEdge", &FakeDrawThemeEdge},
-        });
-}
+using gridtest::RegisterFakeLibrary;
+using gridtest::Seen;
 
 RECT Box() { return {0, 0, 20, 20}; }
 
