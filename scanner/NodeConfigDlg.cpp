@@ -214,7 +214,7 @@ void CNodeConfigDlg::EditStation(CNetworkConfig& network, CNodeConfig& node)
     int nOutputBase = 0;
     if (node.m_bInScanList != 0) {
         const CNodeConfig* pOwner = network.GetNode(node.m_nOwnerScanner);
-        if (pOwner != nullptr && pOwner->m_nProductCode == CScanListWorkingCopy::kLargeScannerProduct) {
+        if (pOwner != nullptr && pOwner->m_nProductCode == ScanListWorkingCopy::kLargeScannerProduct) {
             // The network's names are crossed: its "slave out" start is where the scanner's input table lies.
             nInputBase = network.m_nSlaveOutStart + node.m_nPollInStart;
             nOutputBase = network.m_nSlaveInStart + node.m_nPollOutStart;

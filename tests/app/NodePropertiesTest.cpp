@@ -363,8 +363,11 @@ TEST_F(NodePropertiesTest, TheEditedStationGoesIntoTheNodeAndItsSizesIntoTheDial
             auto& editor = Opened<CRemoteIoConfigDlg>(d);
             CIoModuleRecord& module = editor.m_station.modules[0];
             module.nConfigModuleId = module.nModuleId = 0x2222;
-            module.nConfigInputLength = 3;  // words: 3 + the status word = 8 bytes
-            module.nConfigOutputLength = 1; // 4 bytes
+            // Mapped after the adapter's word: 1 + 3 input words = 8 bytes, 1 + 1 output words = 4 bytes.
+            module.nInputDOffset = 1;
+            module.nOutputDOffset = 1;
+            module.nConfigInputLength = 3;
+            module.nConfigOutputLength = 1;
             edited = DumpStation(editor.m_station);
             d.Ok();
         });
