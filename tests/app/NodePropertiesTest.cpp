@@ -391,6 +391,35 @@ TEST_F(NodePropertiesTest, TheEditedStationGoesIntoTheNodeAndItsSizesIntoTheDial
     }
 }
 
+// A station from a damaged file (modules configured on absent racks, offsets far out of range) opens and closes;
+// the size it gives is refused by the Poll size range at OK like a typed one, and Cancel still leaves.
+TEST_F(NodePropertiesTest, ADamagedStationOpensAndItsSizeMeetsTheRange)
+{
+    CNodeConfig& node = Adapter(0, 5, CNodeConfig::kProductRemoteIoAdapter);
+    CStationOperations::ResetRemoteIoStation(&node.m_station);
+    for (const int m : { 40, 67 }) {
+        CIoModuleRecord& module = node.m_station.modules[m];
+        module.nConfigModuleId = module.nModuleId = 0x3333;
+        module.nInputDOffset = 2000000000;
+        module.nConfigInputLength = 2000000000;
+        module.nOutputDOffset = -7;
+        module.nConfigOutputLength = 1;
+    }
+    std::string shownIn;
+    PressIoConfigure();
+    DialogScript::Expect(kStationCaption, [](DialogScript& d) { d.Ok(); });
+    DialogScript::Expect(kCaption, [&](DialogScript& d) {
+        shownIn = d.Text(IDC_POLL_IN_SIZE);
+        MessageBoxScript::ExpectText("Please enter an integer between 0 and 1000.");
+        d.Ok();
+    });
+    DialogScript::Expect(kCaption, [](DialogScript& d) { d.Cancel(); });
+    m_pView->OnEditProperties();
+    EXPECT_GT(std::stoll(shownIn), 1000);
+    EXPECT_EQ(node.m_station.modules[67].nConfigModuleId, 0x3333);
+    EXPECT_EQ(node.m_nPollInSize, 4);
+}
+
 // The RTU dialog gets the node's address and RTU block; after its OK the block is the node's at once, and sizes
 // that differ from the node's Poll sizes take the node out of the scan list, even when the node dialog is cancelled.
 TEST_F(NodePropertiesTest, TheRtuDialogsSizesBecomeTheNodesPollSizesAtOnce)
