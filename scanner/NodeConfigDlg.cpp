@@ -51,7 +51,8 @@ CNodeConfigDlg::CNodeConfigDlg(CWnd* pParent)
 
 BOOL CNodeConfigDlg::HasIoConfiguration(UINT nVendorId, UINT nDeviceType, UINT nProductCode)
 {
-    const bool maker = nVendorId == static_cast<UINT>(kHomeVendorId) || nVendorId == static_cast<UINT>(kAlternateVendorId);
+    const bool maker
+        = nVendorId == static_cast<UINT>(kHomeVendorId) || nVendorId == static_cast<UINT>(kAlternateVendorId);
     return maker && nDeviceType == kAdapterDeviceType && nProductCode >= kFirstAdapterProduct
         && nProductCode <= kLastAdapterProduct;
 }
