@@ -239,10 +239,10 @@ void CNodeConfigDlg::EditRtuBlock(CNodeConfig& node)
     CRtuConfigDlg dlg(this);
     dlg.m_nMacId = m_nMacId;
     dlg.SetFromConfig(node.m_rtu);
-    if (dlg.DoModal() == IDOK) {
-        dlg.CopyToConfig(node.m_rtu);
-        MarkProjectModified();
-    }
+    if (dlg.DoModal() != IDOK)
+        return;
+    dlg.CopyToConfig(node.m_rtu);
+    MarkProjectModified();
     // The adapter's size bytes are its Poll sizes; a node whose sizes change no longer matches its scan list.
     if (node.m_rtu.nInputLength != node.m_nPollInSize || node.m_rtu.nOutputLength != node.m_nPollOutSize) {
         node.m_bInScanList = 0;
@@ -251,7 +251,6 @@ void CNodeConfigDlg::EditRtuBlock(CNodeConfig& node)
         node.m_nPollOutSize = node.m_rtu.nOutputLength;
         m_nPollInSize = node.m_rtu.nInputLength;
         m_nPollOutSize = node.m_rtu.nOutputLength;
-        MarkProjectModified();
         UpdateData(FALSE);
     }
 }

@@ -426,6 +426,7 @@ TEST_F(NodePropertiesTest, TheRtuDialogsSizesBecomeTheNodesPollSizesAtOnce)
 {
     struct Case {
         const char* what;
+        int stored;      // the block's input size byte before
         int in, out;     // the sizes the user's edit leaves in the RTU dialog
         bool rtuOk;
         BYTE inListAfter;
@@ -433,16 +434,18 @@ TEST_F(NodePropertiesTest, TheRtuDialogsSizesBecomeTheNodesPollSizesAtOnce)
         const char* shownIn;
     };
     const Case cases[] = {
-        { "6/4 after OK", 6, 4, true, 0, 6, 4, "6" },
-        { "unchanged sizes", 2, 2, true, 1, 2, 2, "2" },
-        { "Cancel", 6, 4, false, 1, 2, 2, "2" },
+        { "6/4 after OK", 2, 6, 4, true, 0, 6, 4, "6" },
+        { "unchanged sizes", 2, 2, 2, true, 1, 2, 2, "2" },
+        { "Cancel", 2, 6, 4, false, 1, 2, 2, "2" },
+        // Only the dialog's OK hands sizes over, even where the stored block already differs.
+        { "Cancel on a differing block", 6, 6, 4, false, 1, 2, 2, "2" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         CNodeConfig& node = Adapter(0, 5, CNodeConfig::kProductRtuAdapter);
         node.m_rtu.SetDefaults();
         node.m_rtu.ClearSpecialModules();
-        node.m_rtu.nInputLength = 2;
+        node.m_rtu.nInputLength = static_cast<BYTE>(c.stored);
         node.m_rtu.nOutputLength = 2;
         node.m_rtu.nDiagInterval = 9;
         node.m_rtu.specialModules[7].nCode = 0x11;
@@ -476,7 +479,7 @@ TEST_F(NodePropertiesTest, TheRtuDialogsSizesBecomeTheNodesPollSizesAtOnce)
         EXPECT_EQ(macId, 5);
         EXPECT_EQ(diag, 9);
         EXPECT_EQ(code, 0x11);
-        EXPECT_EQ(node.m_rtu.nInputLength, c.rtuOk ? c.in : 2);
+        EXPECT_EQ(node.m_rtu.nInputLength, c.rtuOk ? c.in : c.stored);
         EXPECT_EQ(node.m_rtu.specialModules[0].nCode, c.rtuOk ? 0x22 : 0);
         EXPECT_EQ(node.m_rtu.nSpecialModules, c.rtuOk ? 1 : 0);
         EXPECT_EQ(node.m_rtu.specialModules[7].nCode, 0x11);
