@@ -209,10 +209,7 @@ void CTessarinView::OnEditProperties()
     if (n != a) {
         if (n >= CNetworkConfig::kNodeCount || !IsNodeAddressFree(n)) {
             const bool invalid = n >= CNetworkConfig::kNodeCount;
-            CString number;
-            number.Format("%d", n);
-            const CString text = CString(MAKEINTRESOURCE(IDS_DEVICE_ADDRESS)) + number
-                + CString(MAKEINTRESOURCE(invalid ? IDS_ADDRESS_INVALID : IDS_ADDRESS_USED)) + number;
+            const CString text = CNodeConfigDlg::AddressRefusalText(n);
             AddOutputMessage(invalid ? kCodeAddressInvalid : kCodeAddressUsed, text);
             AfxMessageBox(text);
         } else {

@@ -522,6 +522,7 @@
 #define IDS_READ_EDS_FAILED 61481
 
 // ---- rtu.rc: the RTU adapter's special modules, setup and digital points ----
+#define IDD_RTU_CONFIG 266
 #define IDD_RTU_IO_SETUP 271
 #define IDD_SPECIAL_MODULE_CONFIG 272
 #define IDD_DIGITAL_POINTS 476

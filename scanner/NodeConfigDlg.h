@@ -1,6 +1,11 @@
 // The Node Configuration dialog: one node's identity (shown), its name, its I/O connections with their sizes and
 // timings, and which identity fields count as key parameters. The caller fills the members from a node record,
 // runs the dialog and reads them back after OK.
+//
+// For a remote-I/O or RTU adapter, "IO Configure..." opens the station editor or the RTU Configuration dialog on
+// the node record of the selected network (the main frame's document) and writes their result into that record at
+// once, whatever this dialog ends with; the Poll sizes they give reach the node only through the caller's write-back,
+// except on the RTU path, which sets them in the node too.
 #pragma once
 
 #include "afx/Button.h"
@@ -8,6 +13,9 @@
 #include "afx/Edit.h"
 #include "afx/Static.h"
 #include "resources/resource.h"
+
+class CNetworkConfig;
+class CNodeConfig;
 
 class CNodeConfigDlg : public CDialog {
 public:
@@ -21,6 +29,13 @@ public:
     static constexpr BYTE kKeyMinorRev = 0x10;
 
     explicit CNodeConfigDlg(CWnd* pParent = nullptr);
+
+    // Whether "IO Configure..." serves a node of this identity: the maker's adapters (home or alternate vendor,
+    // device type 12, product codes 0x3000-0x30FF).
+    static BOOL HasIoConfiguration(UINT nVendorId, UINT nDeviceType, UINT nProductCode);
+    // The text that refuses moving a node to nMacId: "Device address #n" and " is invalid, ..." (above 63) or
+    // " had used, ..." (taken), then the address again.
+    static CString AddressRefusalText(BYTE nMacId);
 
     int m_nCosOutSize = 0; // kept outside the data exchange: its edit follows it through its change handler
     BYTE m_nKeyMask = 0;
@@ -57,5 +72,19 @@ protected:
     BOOL OnInitDialog() override;
     void OnOK() override;
     afx_msg void OnCosOutputChange();
+    afx_msg void OnPolled();
+    afx_msg void OnCos();
+    afx_msg void OnCyclic();
+    afx_msg void OnIoConfigure();
     DECLARE_MESSAGE_MAP()
+
+private:
+    // Edit 1064 follows Polled: "0" and grey while it is checked.
+    void ShowPolledCosOutput();
+    void EditStation(CNetworkConfig& network, CNodeConfig& node);
+    void EditRtuBlock(CNodeConfig& node);
+    // The project counts as changed: IO Configure writes into the node whatever this dialog ends with.
+    static void MarkProjectModified();
+
+    BYTE m_nOpenedMacId = 0; // the address the dialog was opened with
 };

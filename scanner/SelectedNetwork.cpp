@@ -5,9 +5,14 @@
 #include "afx/FrameWnd.h"
 #include "model/TessarinDoc.h"
 
-CNetworkConfig* SelectedNetwork()
+CTessarinDoc* SelectedDocument()
 {
     auto* pFrame = dynamic_cast<CFrameWnd*>(AfxGetMainWnd());
-    const auto* pDoc = pFrame != nullptr ? dynamic_cast<CTessarinDoc*>(pFrame->GetActiveDocument()) : nullptr;
+    return pFrame != nullptr ? dynamic_cast<CTessarinDoc*>(pFrame->GetActiveDocument()) : nullptr;
+}
+
+CNetworkConfig* SelectedNetwork()
+{
+    CTessarinDoc* pDoc = SelectedDocument();
     return pDoc != nullptr ? pDoc->GetNetwork(g_selectedNetwork) : nullptr;
 }

@@ -2,6 +2,9 @@
 #pragma once
 
 class CNetworkConfig;
+class CTessarinDoc;
 
+// The main frame's active project document; null when there is no main frame or no document.
+CTessarinDoc* SelectedDocument();
 // Null when there is no main frame, no document or no selected network.
 CNetworkConfig* SelectedNetwork();

@@ -3,6 +3,7 @@
 // the caller set them.
 #include "afx/afx.h"
 
+#include "rtu/RtuConfigDlg.h"
 #include "scanner/ParamEditDlg.h"
 #include "scanner/ScannerSettingDlg.h"
 #include "support/DialogScript.h"
@@ -38,6 +39,7 @@ TEST(ContractDialogsTest, EachShowsItsCaptionWithOkAndCancelAnsweredByMouseAndKe
 {
     const DialogCase cases[] = {
         { "Parameters Edit...", [] { return std::make_unique<CParamEditDlg>(nullptr); } },
+        { "RTU Configuration", [] { return std::make_unique<CRtuConfigDlg>(nullptr); } },
     };
     struct Answer {
         const char* how;
@@ -98,6 +100,46 @@ TEST(ContractDialogsTest, MembersComeBackAsTheCallerSetThem)
     EXPECT_EQ(std::string(edit.m_strEdsFile), "03E90007002A0001001C.eds");
     EXPECT_EQ(edit.m_nNodeMacId, 63);
     EXPECT_EQ(edit.m_nValueScope, 1);
+
+    // The RTU block's header and special modules go through; the gateway stays the receiver's own.
+    CRtuConfig source;
+    source.nInputLength = 6;
+    source.nOutputLength = 4;
+    source.nDiPoints = 16;
+    source.nDoPoints = 8;
+    source.nSpecialModules = 1;
+    source.nAdapterValue1 = 0x1234;
+    source.nAdapterValue2 = 9;
+    source.nDiagInterval = 65;
+    source.nOfflineTreatment = CRtuConfig::Alarm;
+    source.nErrorTreatment = CRtuConfig::StopDeviceNetIo;
+    source.bControlStatusWords = 1;
+    source.specialModules[3].nCode = 0x2A;
+    source.specialModules[3].links[7].nOutputLength = 16;
+    source.gateway.nBaudIndex = 6;
+    CRtuConfigDlg rtu(nullptr);
+    rtu.m_nMacId = 63;
+    rtu.SetFromConfig(source);
+    DialogScript::Expect("RTU Configuration", [](DialogScript& d) { d.Ok(); });
+    ASSERT_EQ(rtu.DoModal(), IDOK);
+    EXPECT_EQ(rtu.m_nMacId, 63);
+    CRtuConfig back;
+    back.gateway.nBaudIndex = 2;
+    rtu.CopyToConfig(back);
+    EXPECT_EQ(back.nInputLength, 6);
+    EXPECT_EQ(back.nOutputLength, 4);
+    EXPECT_EQ(back.nDiPoints, 16);
+    EXPECT_EQ(back.nDoPoints, 8);
+    EXPECT_EQ(back.nSpecialModules, 1);
+    EXPECT_EQ(back.nAdapterValue1, 0x1234);
+    EXPECT_EQ(back.nAdapterValue2, 9);
+    EXPECT_EQ(back.nDiagInterval, 65);
+    EXPECT_EQ(back.nOfflineTreatment, CRtuConfig::Alarm);
+    EXPECT_EQ(back.nErrorTreatment, CRtuConfig::StopDeviceNetIo);
+    EXPECT_EQ(back.bControlStatusWords, 1);
+    EXPECT_EQ(back.specialModules[3].nCode, 0x2A);
+    EXPECT_EQ(back.specialModules[3].links[7].nOutputLength, 16);
+    EXPECT_EQ(back.gateway.nBaudIndex, 2);
 }
 
 } // namespace

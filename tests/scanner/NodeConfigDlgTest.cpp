@@ -1,7 +1,9 @@
 // The Node Configuration dialog as its callers use it: members in, a modal run, members out after OK; the data
-// exchange's ranges and the COS/CC output check keep it open on a bad value.
+// exchange's ranges and the COS/CC output check keep it open on a bad value; the controls that follow Polled, the
+// COS/CC choice and the node's identity.
 #include "scanner/NodeConfigDlg.h"
 
+#include "model/VendorIds.h"
 #include "resources/resource.h"
 #include "support/DialogScript.h"
 #include "support/MessageBoxScript.h"
@@ -27,8 +29,8 @@ void FillLikeANode(CNodeConfigDlg& dlg)
     dlg.m_nMajorRev = 2;
     dlg.m_nMinorRev = 7;
     dlg.m_strName = "Valve island";
-    dlg.m_bPolled = TRUE;
-    dlg.m_bStrobed = FALSE;
+    dlg.m_bPolled = FALSE; // a polled node's COS/CC output shows 0
+    dlg.m_bStrobed = TRUE;
     dlg.m_bCosCyclic = TRUE;
     dlg.m_nCosOrCyclic = 1;
     dlg.m_nPollInSize = 1000;
@@ -52,7 +54,7 @@ TEST(NodeConfigDlgTest, TheTemplateShowsTheNodeAndReturnsItUnchangedOnOk)
         EXPECT_EQ(d.Text(IDC_VENDOR_ID), "3855");
         EXPECT_EQ(d.Text(IDC_PRODUCT_CODE), "12304");
         EXPECT_EQ(d.Text(IDC_COS_OUT_SIZE), "200");
-        EXPECT_EQ(d.Text(IDC_TIMING_LABEL), "Heartbeat:");
+        EXPECT_EQ(d.Text(IDC_TIMING_LABEL), "Cyclic:");
         EXPECT_EQ(d.Checked(IDC_CYCLIC), static_cast<UINT>(BST_CHECKED));
         // Mask 0x15: vendor, product code and minor revision are left out of the key.
         EXPECT_EQ(d.Checked(IDC_KEY_VENDOR), static_cast<UINT>(BST_UNCHECKED));
@@ -60,7 +62,10 @@ TEST(NodeConfigDlgTest, TheTemplateShowsTheNodeAndReturnsItUnchangedOnOk)
         EXPECT_EQ(d.Checked(IDC_KEY_PRODUCT_CODE), static_cast<UINT>(BST_UNCHECKED));
         EXPECT_EQ(d.Checked(IDC_KEY_MAJOR_REV), static_cast<UINT>(BST_CHECKED));
         EXPECT_EQ(d.Checked(IDC_KEY_MINOR_REV), static_cast<UINT>(BST_UNCHECKED));
-        EXPECT_FALSE(d.Enabled(IDC_IO_CONFIGURE));
+        // A remote-I/O adapter: its station gives the Poll sizes.
+        EXPECT_TRUE(d.Enabled(IDC_IO_CONFIGURE));
+        EXPECT_FALSE(d.Enabled(IDC_POLL_IN_SIZE));
+        EXPECT_FALSE(d.Enabled(IDC_POLL_OUT_SIZE));
         for (int id = IDC_VENDOR_ID; id <= static_cast<int>(IDC_MINOR_REV); ++id)
             EXPECT_NE(::GetWindowLong(d.Item(id), GWL_STYLE) & ES_READONLY, 0) << id;
         for (const UINT id : { IDC_POLL_IN_SIZE, IDC_POLL_OUT_SIZE,
@@ -206,6 +211,88 @@ TEST(NodeConfigDlgTest, ValuesOutOfRangeGetTheFrameworkMessageOnce)
         EXPECT_EQ(std::to_string(value), c.good);
     }
     EXPECT_EQ(MessageBoxScript::Shown().size(), std::size(cases));
+}
+
+TEST(NodeConfigDlgTest, IoConfigureServesOnlyTheMakersAdapters)
+{
+    struct Case {
+        UINT vendor;
+        UINT type;
+        UINT product;
+        bool enabled;
+    };
+    const Case cases[] = {
+        { kHomeVendorId, 12, 0x3000, true },
+        { kAlternateVendorId, 12, 0x30FF, true },
+        { kHomeVendorId, 12, 0x3010, true },
+        { kHomeVendorId, 12, 0x3100, false },
+        { kHomeVendorId, 12, 0x2FFF, false },
+        { 1001, 12, 0x3010, false },
+        { kHomeVendorId, 7, 0x3010, false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.vendor) + "/" + std::to_string(c.type) + "/" + std::to_string(c.product));
+        CNodeConfigDlg dlg;
+        dlg.m_nVendorId = c.vendor;
+        dlg.m_nDeviceType = c.type;
+        dlg.m_nProductCode = c.product;
+        bool enabled = !c.enabled;
+        DialogScript::Expect(kCaption, [&](DialogScript& d) {
+            enabled = d.Enabled(IDC_IO_CONFIGURE);
+            d.Cancel();
+        });
+        dlg.DoModal();
+        EXPECT_EQ(enabled, c.enabled);
+    }
+}
+
+TEST(NodeConfigDlgTest, TheCosCcOutputFollowsPolledAndTheLabelFollowsTheChoice)
+{
+    CNodeConfigDlg dlg;
+    dlg.m_nCosOutSize = 7;
+    dlg.m_nCosOrCyclic = 0;
+    DialogScript::Expect(kCaption, [](DialogScript& d) {
+        EXPECT_EQ(d.Text(IDC_COS_OUT_SIZE), "7");
+        EXPECT_TRUE(d.Enabled(IDC_COS_OUT_SIZE));
+        EXPECT_EQ(d.Text(IDC_TIMING_LABEL), "Heartbeat:");
+        d.Click(IDC_POLLED);
+    });
+    DialogScript::Expect(kCaption, [](DialogScript& d) {
+        EXPECT_EQ(d.Text(IDC_COS_OUT_SIZE), "0");
+        EXPECT_FALSE(d.Enabled(IDC_COS_OUT_SIZE));
+        d.Click(IDC_POLLED);
+    });
+    DialogScript::Expect(kCaption, [](DialogScript& d) {
+        EXPECT_EQ(d.Text(IDC_COS_OUT_SIZE), "0");
+        EXPECT_TRUE(d.Enabled(IDC_COS_OUT_SIZE));
+        d.Click(IDC_CYCLIC);
+    });
+    DialogScript::Expect(kCaption, [](DialogScript& d) {
+        EXPECT_EQ(d.Text(IDC_TIMING_LABEL), "Cyclic:");
+        d.Click(IDC_COS);
+    });
+    DialogScript::Expect(kCaption, [](DialogScript& d) {
+        EXPECT_EQ(d.Text(IDC_TIMING_LABEL), "Heartbeat:");
+        d.Ok();
+    });
+    ASSERT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_EQ(dlg.m_nCosOutSize, 0);
+    EXPECT_EQ(dlg.m_bPolled, FALSE);
+    EXPECT_EQ(dlg.m_nCosOrCyclic, 0);
+
+    // Opened on a polled node with Cyclic chosen: the box shows 0 and is grey, the label says Cyclic.
+    CNodeConfigDlg polled;
+    polled.m_bPolled = TRUE;
+    polled.m_nCosOutSize = 9;
+    polled.m_nCosOrCyclic = 1;
+    DialogScript::Expect(kCaption, [](DialogScript& d) {
+        EXPECT_EQ(d.Text(IDC_COS_OUT_SIZE), "0");
+        EXPECT_FALSE(d.Enabled(IDC_COS_OUT_SIZE));
+        EXPECT_EQ(d.Text(IDC_TIMING_LABEL), "Cyclic:");
+        d.Ok();
+    });
+    ASSERT_EQ(polled.DoModal(), IDOK);
+    EXPECT_EQ(polled.m_nCosOutSize, 0);
 }
 
 TEST(NodeConfigDlgTest, CancelEndsWithoutOk)
