@@ -260,7 +260,7 @@ void CUIBitmapMenu::DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct)
     CRect rcShortcut;
     if (!IsSeparatorId(nID))
         CalcItemLayout(nState, pImage, rcItem, &rcButton, &rcImage, &rcText, &rcShortcut);
-    const int nPos = HitTestItem(rcItem.CenterPoint());
+    const int nPos = ItemPositionOf(*lpDrawItemStruct);
     CFrameMenuManager* pManager = MainManager();
     if (pManager != nullptr && pManager->IsRecentlyUsedEnabled() && !pManager->IsItemShown(this, nPos)) {
         nState |= kMenuStateRarelyUsed;
@@ -277,7 +277,7 @@ void CUIBitmapMenu::DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct)
         char text[kMaxItemText + 1] = "";
         ::GetMenuString(m_hMenu, static_cast<UINT>(std::max(nPos, 0)), text, sizeof text, MF_BYPOSITION);
         DrawText(&dc, nState, CString(text), rcText, rcShortcut);
-    } else if (IsPopupItem(nID)) {
+    } else if (nID == static_cast<UINT>(-1) || (nPos >= 0 && ::GetSubMenu(m_hMenu, nPos) != nullptr)) {
         DrawSubmenuItem(&dc, nState, strText, pImage, rcItem, rcButton, rcText, rcShortcut);
     } else {
         DrawBackground(&dc, nState, pImage, rcItem, rcButton);
@@ -297,6 +297,37 @@ void CUIBitmapMenu::DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct)
             DrawInsertMark(&dc, rcItem, m_nDropInsertPos < count);
     }
     dc.Detach();
+}
+
+int CUIBitmapMenu::ItemPositionOf(const DRAWITEMSTRUCT& dis)
+{
+    // Every record is one item's own, so its position identifies the item; a position found before is checked
+    // against the menu and looked up again when items moved. Painting a popup stays linear in its items.
+    const ULONG_PTR data = dis.itemData;
+    if (data != 0) {
+        auto matches = [&](int nPos) {
+            MENUITEMINFO info {};
+            info.cbSize = sizeof info;
+            info.fMask = MIIM_DATA;
+            return ::GetMenuItemInfo(m_hMenu, static_cast<UINT>(nPos), TRUE, &info) && info.dwItemData == data;
+        };
+        const auto it = m_recordPositions.find(data);
+        if (it != m_recordPositions.end() && matches(it->second))
+            return it->second;
+        m_recordPositions.clear();
+        const int count = ::GetMenuItemCount(m_hMenu);
+        for (int i = 0; i < count; ++i) {
+            MENUITEMINFO info {};
+            info.cbSize = sizeof info;
+            info.fMask = MIIM_DATA;
+            if (::GetMenuItemInfo(m_hMenu, static_cast<UINT>(i), TRUE, &info) && info.dwItemData != 0)
+                m_recordPositions[info.dwItemData] = i;
+        }
+        const auto found = m_recordPositions.find(data);
+        if (found != m_recordPositions.end())
+            return found->second;
+    }
+    return HitTestItem(CRect(dis.rcItem).CenterPoint());
 }
 
 // ---- painter forwarding ----
