@@ -1,4 +1,4 @@
-// The gallery's menus page (F10): a frame of a skinned application whose menus are the library's bitmap menus. The
+// The gallery's menus page (Shift+F12): a frame of a skinned application whose menus are the library's bitmap menus. The
 // frame's menu manager takes the pictures of its tool bar, so File and Edit show them beside their commands; View has
 // check marks and a submenu; More has rarely used commands behind its expand item (the double arrow) and a rarely
 // used submenu; a right click in the frame opens a context menu. The Skin menu switches between "Classic",
@@ -18,6 +18,7 @@
 #include "win/image.h"
 #include "win/menu.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,7 @@ using gallery::SkinnedApp;
 
 constexpr UINT ID_SKIN_CLASSIC = 0x7A00, ID_SKIN_XP = 0x7A01, ID_SKIN_2003 = 0x7A02, ID_PAGE_CLOSE = 0x7A03;
 constexpr UINT ID_MORE_FIRST = 0x7A10; // the More menu's commands
+constexpr UINT ID_MENUS_NO_HANDLER = 0x7A30;
 constexpr UINT ID_VIEW_GRID = 0x7A20, ID_VIEW_ZOOM_SMALL = 0x7A21, ID_VIEW_ZOOM_LARGE = 0x7A22;
 const char* const kSkinNames[] = { "Classic", "Office XP", "Office 2003" };
 
@@ -67,7 +69,7 @@ public:
                          { ID_FILE_OPEN, "&Open...\tCtrl+O" }, { ID_FILE_SAVE, "&Save\tCtrl+S" },
                          { ID_FILE_SAVE_AS, "Save &As..." }, { 0, nullptr }, { ID_FILE_PRINT, "&Print...\tCtrl+P" },
                          { ID_FILE_PRINT_PREVIEW, "Print Pre&view" }, { ID_FILE_PRINT_SETUP, "P&rint Setup..." },
-                         { 0, nullptr }, { ID_APP_EXIT, "E&xit (grey: no handler here)" } })),
+                         { 0, nullptr }, { ID_MENUS_NO_HANDLER, "No &handler (grey)" } })),
             "&File");
         ::AppendMenu(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(Popup({ { ID_EDIT_CUT, "Cu&t\tCtrl+X" },
                          { ID_EDIT_COPY, "&Copy\tCtrl+C" }, { ID_EDIT_PASTE, "&Paste\tCtrl+V" } })),
@@ -138,7 +140,9 @@ public:
             char text[128] = "";
             if (::GetMenuString(::GetMenu(m_hWnd), nID, text, sizeof text, MF_BYCOMMAND) <= 0)
                 ::GetMenuString(m_hContext, nID, text, sizeof text, MF_BYCOMMAND);
-            Say(std::string("Chosen: ") + text);
+            std::string label(text);
+            label.erase(std::remove(label.begin(), label.end(), '&'), label.end());
+            Say("Chosen: " + label.substr(0, label.find('\t')));
         }
         return CFrameWnd::OnCommand(wParam, lParam);
     }
@@ -214,6 +218,6 @@ void Open(HWND)
 }
 
 const bool registered = gallery::RegisterPage(
-    { VK_F10, "F10 menus: bitmap menus with tool-bar pictures, check marks, the expand item, a context menu", &Open });
+    { VK_F12, "menus: bitmap menus with tool-bar pictures, check marks, the expand item, a context menu", &Open, true });
 
 } // namespace
