@@ -76,6 +76,21 @@ void TrackWith(CUikitFrame& f, HMENU menu, int x, int y, std::function<void(HWND
     Pump();
 }
 
+// The measure of the item at pos, as the menu answers WM_MEASUREITEM for it.
+MEASUREITEMSTRUCT MeasureAt(CUIBitmapMenu& menu, int pos)
+{
+    MENUITEMINFO info {};
+    info.cbSize = sizeof info;
+    info.fMask = MIIM_DATA | MIIM_ID;
+    ::GetMenuItemInfo(menu.m_hMenu, static_cast<UINT>(pos), TRUE, &info);
+    MEASUREITEMSTRUCT mis {};
+    mis.CtlType = ODT_MENU;
+    mis.itemID = info.wID;
+    mis.itemData = info.dwItemData;
+    menu.MeasureItem(&mis);
+    return mis;
+}
+
 COLORREF Darken(COLORREF c, int a)
 {
     return RGB(::MulDiv(GetRValue(c), 255 - a, 255), ::MulDiv(GetGValue(c), 255 - a, 255),
@@ -310,15 +325,7 @@ TEST(BitmapMenu, ItemsMeasureWithTheOfficeMetrics)
             out.shortcut = pMenu->GetShortcutWidth();
             out.textHeight = pMenu->GetTextHeight();
             for (int i = 0; i < ::GetMenuItemCount(menu); ++i) {
-                MENUITEMINFO info {};
-                info.cbSize = sizeof info;
-                info.fMask = MIIM_DATA | MIIM_ID;
-                ::GetMenuItemInfo(menu, static_cast<UINT>(i), TRUE, &info);
-                MEASUREITEMSTRUCT mis {};
-                mis.CtlType = ODT_MENU;
-                mis.itemID = info.wID;
-                mis.itemData = info.dwItemData;
-                pMenu->MeasureItem(&mis);
+                const MEASUREITEMSTRUCT mis = MeasureAt(*pMenu, i);
                 out.width = static_cast<int>(mis.itemWidth);
                 out.heights.push_back(mis.itemHeight);
             }
@@ -555,22 +562,14 @@ struct DrawnMenu {
     {
         int top = 0;
         for (int i = 0; i < ::GetMenuItemCount(menu.m_hMenu); ++i) {
-            MENUITEMINFO info {};
-            info.cbSize = sizeof info;
-            info.fMask = MIIM_DATA | MIIM_ID;
-            ::GetMenuItemInfo(menu.m_hMenu, static_cast<UINT>(i), TRUE, &info);
-            MEASUREITEMSTRUCT mis {};
-            mis.CtlType = ODT_MENU;
-            mis.itemID = info.wID;
-            mis.itemData = info.dwItemData;
-            menu.MeasureItem(&mis);
+            const MEASUREITEMSTRUCT mis = MeasureAt(menu, i);
             DRAWITEMSTRUCT dis {};
             dis.CtlType = ODT_MENU;
-            dis.itemID = info.wID;
+            dis.itemID = mis.itemID;
             dis.itemAction = ODA_DRAWENTIRE;
             dis.hDC = dc;
             dis.rcItem = RECT { 0, top, 220, top + static_cast<int>(mis.itemHeight) };
-            dis.itemData = info.dwItemData;
+            dis.itemData = mis.itemData;
             menu.DrawItem(&dis);
             items.emplace_back(dis.rcItem);
             top += static_cast<int>(mis.itemHeight);

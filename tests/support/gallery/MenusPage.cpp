@@ -204,17 +204,7 @@ void Open(HWND)
     pFrame->ShowWindow(SW_SHOW);
     pFrame->UpdateWindow();
 
-    const HWND frame = pFrame->m_hWnd;
-    int exitCode = 0;
-    const bool galleryEnding = gallery::RunFrameLoop(frame, &exitCode);
-    if (!galleryEnding)
-        app.m_pMainWnd = nullptr; // the object went with its window
-    app.SetCurrentSkin("Office XP");
-    if (galleryEnding) {
-        app.m_pMainWnd = nullptr;
-        ::DestroyWindow(frame);
-        ::PostQuitMessage(exitCode);
-    }
+    gallery::RunSkinnedFramePage(pFrame->m_hWnd);
 }
 
 const bool registered = gallery::RegisterPage(
