@@ -65,6 +65,12 @@ RATIOS = {
     'bench_idle_pass': [('BM_IdlePassOverBars', 'BM_BareUpdateRouting', 3.0)],
     # The "Office XP" painter's tool bar against the platform's own flat bar: at most 3x (limit 4.5x).
     'bench_cool_toolbar': [('BM_OfficeXpBarPaint', 'BM_PlainFlatBarPaint', 4.5)],
+    # Opening and painting a 200-item bitmap-menu pop-up: per item at most 3x a 20-item one (limit 4.5x); so is
+    # repainting the large one scrolled to its end, per item drawn.
+    'bench_bitmap_menu': [
+        ('BM_BitmapMenuPopup200', 'BM_BitmapMenuPopup20', 4.5),
+        ('BM_BitmapMenuRepaintEnd200', 'BM_BitmapMenuRepaint20', 4.5),
+    ],
     'bench_frame_layout': [('BM_FrameLayoutAfterResize', 'BM_MoveSameWindowsDirectly', 2.0)],
     # Save and open at most 2x the plain write and read of the same bytes (limit 3x); the 20-network projects at
     # most 4x the 5-network ones, as linear growth gives (limit 5x).

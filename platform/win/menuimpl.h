@@ -118,7 +118,11 @@ struct Tracker {
     bool mouseDown = false;
     RECT exclude {};
     ModalLoop* loop = nullptr;
+    HWND activeAtStart = nullptr; // the loop ends when activation moves away from it
 };
+
+// Ends the loop tracked for owner (WM_CANCELMODE's default); false when no loop of this thread has that owner.
+bool CancelFor(HWND owner);
 
 // The loop's steps, shared by its files (menuloop.cpp, menumouse.cpp).
 Item* ItemAt(HMENU menu, int index);

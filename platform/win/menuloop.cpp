@@ -377,7 +377,11 @@ void Run(Tracker& t)
     loop.kind = "menu";
     loop.window = t.owner;
     loop.owner = &t;
-    loop.done = [&t] { return t.done || !IsWindow(t.owner) || t.levels.empty(); };
+    // Activation moving to another window (the user switched away) closes the menu, as a click elsewhere does.
+    t.activeAtStart = GetActiveWindow();
+    loop.done = [&t] {
+        return t.done || !IsWindow(t.owner) || t.levels.empty() || GetActiveWindow() != t.activeAtStart;
+    };
     loop.filter = [&t](MSG& msg) { return Filter(t, msg); };
     loop.idle = [&t] {
         const HWND inner = t.levels.empty() ? nullptr : t.levels.back().window;
@@ -629,6 +633,16 @@ BOOL TrackPopupMenu(HMENU hMenu, UINT uFlags, int x, int y, int, HWND hWnd, cons
 {
     (void)prcRect; // ignored, as documented
     return TrackPopupMenuEx(hMenu, uFlags, x, y, hWnd, nullptr);
+}
+
+bool win::menu::CancelFor(HWND owner)
+{
+    for (Tracker* t : Trackers())
+        if (t->owner == owner) {
+            t->done = true;
+            return true;
+        }
+    return false;
 }
 
 BOOL EndMenu()

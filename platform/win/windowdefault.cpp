@@ -1,6 +1,7 @@
 // The core of default window processing; DefWindowProc (the non-client area, input, the classic look) passes the
 // rest here.
 #include "win/errors.h"
+#include "win/menuimpl.h"
 #include "win/windowcore.h"
 
 #include <algorithm>
@@ -62,6 +63,7 @@ LRESULT CoreDefWindowProc(const WindowPtr& w, UINT msg, WPARAM wParam, LPARAM lP
             SetFocus(hwnd);
         return 0;
     case WM_CANCELMODE:
+        win::menu::CancelFor(hwnd); // a menu tracked for this window closes
         if (GetCapture() == hwnd)
             ReleaseCapture();
         return 0;

@@ -23,7 +23,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <set>
 
 using namespace uikittest;
 using testsupport::Input;
@@ -72,6 +74,21 @@ void TrackWith(CUikitFrame& f, HMENU menu, int x, int y, std::function<void(HWND
     });
     ::TrackPopupMenu(menu, 0, x, y, 0, f.m_hWnd, nullptr);
     Pump();
+}
+
+// The measure of the item at pos, as the menu answers WM_MEASUREITEM for it.
+MEASUREITEMSTRUCT MeasureAt(CUIBitmapMenu& menu, int pos)
+{
+    MENUITEMINFO info {};
+    info.cbSize = sizeof info;
+    info.fMask = MIIM_DATA | MIIM_ID;
+    ::GetMenuItemInfo(menu.m_hMenu, static_cast<UINT>(pos), TRUE, &info);
+    MEASUREITEMSTRUCT mis {};
+    mis.CtlType = ODT_MENU;
+    mis.itemID = info.wID;
+    mis.itemData = info.dwItemData;
+    menu.MeasureItem(&mis);
+    return mis;
 }
 
 COLORREF Darken(COLORREF c, int a)
@@ -308,15 +325,7 @@ TEST(BitmapMenu, ItemsMeasureWithTheOfficeMetrics)
             out.shortcut = pMenu->GetShortcutWidth();
             out.textHeight = pMenu->GetTextHeight();
             for (int i = 0; i < ::GetMenuItemCount(menu); ++i) {
-                MENUITEMINFO info {};
-                info.cbSize = sizeof info;
-                info.fMask = MIIM_DATA | MIIM_ID;
-                ::GetMenuItemInfo(menu, static_cast<UINT>(i), TRUE, &info);
-                MEASUREITEMSTRUCT mis {};
-                mis.CtlType = ODT_MENU;
-                mis.itemID = info.wID;
-                mis.itemData = info.dwItemData;
-                pMenu->MeasureItem(&mis);
+                const MEASUREITEMSTRUCT mis = MeasureAt(*pMenu, i);
                 out.width = static_cast<int>(mis.itemWidth);
                 out.heights.push_back(mis.itemHeight);
             }
@@ -540,6 +549,225 @@ TEST(BitmapMenu, DragDataTakesABitmapMenusTextsFromItsRecords)
     EXPECT_EQ(records[1].strText, "&New\tCtrl+N");
     f.m_menuManager.Reset(TRUE);
     ::DestroyMenu(menu);
+}
+
+// Draws every item of a wrapped menu stacked from the top of a 220-pixel-wide memory bitmap, through the menu's
+// own DrawItem; pixels are read back with At.
+struct DrawnMenu {
+    HDC dc = ::CreateCompatibleDC(nullptr);
+    HBITMAP bitmap = ::CreateBitmap(220, 400, 1, 32, nullptr);
+    HGDIOBJ old = ::SelectObject(dc, bitmap);
+    std::vector<CRect> items;
+    DrawnMenu(CUIBitmapMenu& menu)
+    {
+        int top = 0;
+        for (int i = 0; i < ::GetMenuItemCount(menu.m_hMenu); ++i) {
+            const MEASUREITEMSTRUCT mis = MeasureAt(menu, i);
+            DRAWITEMSTRUCT dis {};
+            dis.CtlType = ODT_MENU;
+            dis.itemID = mis.itemID;
+            dis.itemAction = ODA_DRAWENTIRE;
+            dis.hDC = dc;
+            dis.rcItem = RECT { 0, top, 220, top + static_cast<int>(mis.itemHeight) };
+            dis.itemData = mis.itemData;
+            menu.DrawItem(&dis);
+            items.emplace_back(dis.rcItem);
+            top += static_cast<int>(mis.itemHeight);
+        }
+    }
+    ~DrawnMenu()
+    {
+        ::SelectObject(dc, old);
+        ::DeleteObject(bitmap);
+        ::DeleteDC(dc);
+    }
+    COLORREF At(int x, int y) const { return ::GetPixel(dc, x, y); }
+};
+
+// The frame's manager wraps menu; then the commands in rare become rarely used, so they are drawn, not hidden.
+CUIBitmapMenu* WrapThenHide(CUikitFrame& f, HMENU menu, std::initializer_list<UINT> rare)
+{
+    f.m_menuManager.OnInitMenuPopup(CMenu::FromHandle(menu), 0, FALSE);
+    for (UINT nID : rare)
+        f.m_menuManager.HideCommand(nID);
+    return dynamic_cast<CUIBitmapMenu*>(CMenu::FromHandlePermanent(menu));
+}
+
+TEST(BitmapMenu, ClassicDithersRarelyUsedItemsWithEdgesTowardsTheShownOnes)
+{
+    SkinnedUikitApp a;
+    a.app.SetCurrentSkin("Classic");
+    CUikitFrame& f = *a.frame;
+    HMENU menu = ::CreatePopupMenu();
+    for (UINT nID : { kA, kB, kC, kD })
+        ::AppendMenu(menu, MF_STRING, nID, "Item");
+    CUIBitmapMenu* pMenu = WrapThenHide(f, menu, { kB, kC });
+    ASSERT_NE(pMenu, nullptr);
+    const DrawnMenu d(*pMenu);
+    const COLORREF menuColor = ::GetSysColor(COLOR_MENU);
+    const COLORREF light = ::GetSysColor(COLOR_BTNHIGHLIGHT);
+    ASSERT_NE(menuColor, light);
+    // A shown item is plain; a rarely used one a checkerboard of the menu colour and the highlight.
+    const int x = 150;
+    EXPECT_EQ(d.At(x, d.items[0].CenterPoint().y), menuColor);
+    EXPECT_EQ(d.At(x + 1, d.items[0].CenterPoint().y), menuColor);
+    for (int i : { 1, 2 }) {
+        const int y = d.items[static_cast<size_t>(i)].CenterPoint().y;
+        const COLORREF p = d.At(x, y);
+        EXPECT_TRUE(p == menuColor || p == light) << i;
+        EXPECT_NE(d.At(x + 1, y), p) << i;
+        EXPECT_NE(d.At(x, y + 1), p) << i;
+        EXPECT_EQ(d.At(x + 1, y + 1), p) << i;
+    }
+    // Beta, below a shown item, has the shadow line on top; Gamma, above one, the light line at its bottom; none
+    // between the two.
+    const COLORREF shadow = ::GetSysColor(COLOR_BTNSHADOW);
+    for (int dx = 0; dx < 2; ++dx) {
+        EXPECT_EQ(d.At(x + dx, d.items[1].top), shadow);
+        EXPECT_NE(d.At(x + dx, d.items[1].bottom - 1), shadow);
+        EXPECT_EQ(d.At(x + dx, d.items[2].bottom - 1), light);
+        EXPECT_NE(d.At(x + dx, d.items[2].top), shadow);
+    }
+    std::set<COLORREF> seam { d.At(x, d.items[1].bottom - 1), d.At(x + 1, d.items[1].bottom - 1) };
+    EXPECT_EQ(seam, (std::set<COLORREF> { menuColor, light })); // still dithered
+    f.m_menuManager.Reset(TRUE);
+    ::DestroyMenu(menu);
+}
+
+TEST(BitmapMenu, Office2003DarkensTheGutterOfRarelyUsedItems)
+{
+    SkinnedUikitApp a;
+    a.app.SetCurrentSkin("Office 2003");
+    CUikitFrame& f = *a.frame;
+    HMENU menu = ::CreatePopupMenu();
+    for (UINT nID : { kA, kB })
+        ::AppendMenu(menu, MF_STRING, nID, "Item");
+    CUIBitmapMenu* pMenu = WrapThenHide(f, menu, { kB });
+    ASSERT_NE(pMenu, nullptr);
+    const DrawnMenu d(*pMenu);
+    const int gutterRight = pMenu->GetImageWidth() + 3;
+    auto near = [](COLORREF got, COLORREF want) {
+        return std::abs(GetRValue(got) - GetRValue(want)) <= 1 && std::abs(GetGValue(got) - GetGValue(want)) <= 1
+            && std::abs(GetBValue(got) - GetBValue(want)) <= 1;
+    };
+    for (int x : { 2, gutterRight / 2, gutterRight - 2 }) {
+        SCOPED_TRACE(x);
+        const COLORREF shown = d.At(x, d.items[0].CenterPoint().y);
+        const COLORREF rare = d.At(x, d.items[1].CenterPoint().y);
+        EXPECT_NE(shown, rare);
+        EXPECT_TRUE(near(rare, CSkinXP::ScaleColor(shown, 0.93f, 0.93f, 0.93f)))
+            << std::hex << rare << " from " << shown;
+    }
+    // Beyond the gutter both items have the menu's background.
+    EXPECT_EQ(d.At(200, d.items[0].CenterPoint().y), d.At(200, d.items[1].CenterPoint().y));
+    f.m_menuManager.Reset(TRUE);
+    ::DestroyMenu(menu);
+}
+
+TEST(BitmapMenu, TheExpandItemOfABarMenuShowsEveryItemInPlaceUntilTheLoopEnds)
+{
+    SkinnedUikitApp a;
+    CUikitFrame& f = *a.frame;
+    CFrameMenuManager& m = f.m_menuManager;
+    HMENU file = ::GetSubMenu(::GetMenu(f.m_hWnd), 0);
+    ::AppendMenu(file, MF_STRING, kA, "&Alpha");
+    ::AppendMenu(file, MF_STRING, kB, "&Beta");
+    m.HideCommand(kA);
+    for (const bool mouse : { false, true }) {
+        SCOPED_TRACE(mouse ? "mouse" : "keyboard");
+        const size_t hooks = win::HandleTable::Instance().LiveCount(win::HandleKind::Hook);
+        std::vector<UINT> first, expanded;
+        testsupport::ScriptModalStep("menu", [&](win::ModalLoop&) {
+            first = Ids(file);
+            EXPECT_TRUE(m.AreHooksInstalled());
+            if (mouse) {
+                const HWND popup = PopupWindowOf(file);
+                ASSERT_NE(popup, nullptr);
+                RECT item {};
+                ::GetMenuItemRect(f.m_hWnd, file, static_cast<UINT>(::GetMenuItemCount(file) - 1), &item);
+                Input::Click(POINT { (item.left + item.right) / 2, (item.top + item.bottom) / 2 });
+            } else {
+                Input::Key(VK_UP); // from the first item round to the last: the expand item
+                Input::Key(VK_RETURN);
+            }
+        });
+        testsupport::ScriptModalStep("menu", [&](win::ModalLoop&) {
+            expanded = Ids(file);
+            EXPECT_NE(PopupWindowOf(file), nullptr); // open again
+            Input::Key(VK_ESCAPE);
+            Input::Key(VK_ESCAPE);
+        });
+        Input::Chord("Alt+F");
+        Pump();
+        EXPECT_EQ(first, (std::vector<UINT> { ID_FILE_NEW, kB, kMenuExpandCommand }));
+        EXPECT_EQ(expanded, (std::vector<UINT> { ID_FILE_NEW, kA, kB }));
+        EXPECT_EQ(Ids(file), (std::vector<UINT> { ID_FILE_NEW, kA, kB }));
+        EXPECT_EQ(f.m_log, std::vector<std::string> {}); // the expand item ran no command
+        EXPECT_EQ(win::HandleTable::Instance().LiveCount(win::HandleKind::Hook), hooks);
+        // Alpha stays rarely used: the next opening hides it again.
+        std::vector<UINT> again;
+        testsupport::ScriptModalStep("menu", [&](win::ModalLoop&) {
+            again = Ids(file);
+            Input::Key(VK_ESCAPE);
+            Input::Key(VK_ESCAPE);
+        });
+        Input::Chord("Alt+F");
+        Pump();
+        EXPECT_EQ(again, (std::vector<UINT> { ID_FILE_NEW, kB, kMenuExpandCommand }));
+    }
+}
+
+TEST(BitmapMenu, TheHooksGoHoweverTheLoopEndsAndATopmostWindowChangesNothing)
+{
+    SkinnedUikitApp a;
+    CUikitFrame& f = *a.frame;
+    const char* const endings[] = { "command", "escape", "click outside", "focus loss", "cancel mode" };
+    for (const std::string ending : endings) {
+        SCOPED_TRACE(ending);
+        f.m_log.clear();
+        CWnd other;
+        ASSERT_TRUE(other.CreateEx(0, AfxRegisterWndClass(0), "Other", WS_POPUP | WS_CAPTION | WS_VISIBLE,
+            CRect(900, 600, 1100, 700), nullptr, 0));
+        f.SetActiveWindow();
+        CWnd tip;
+        HMENU menu = ::CreatePopupMenu();
+        ::AppendMenu(menu, MF_STRING, ID_FILE_NEW, "&New");
+        ::AppendMenu(menu, MF_STRING, kA, "&Alpha");
+        f.m_menuManager.HideCommand(kA);
+        const size_t hooks = win::HandleTable::Instance().LiveCount(win::HandleKind::Hook);
+        bool installed = false;
+        testsupport::ScriptModalStep("menu", [&](win::ModalLoop&) {
+            // A topmost tool tip over the popup is never taken for it.
+            tip.CreateEx(WS_EX_TOPMOST, AfxRegisterWndClass(0), "", WS_POPUP, CRect(110, 110, 160, 130), nullptr, 0);
+            tip.SetWindowPos(&CWnd::wndTopMost, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+            Input::Key(VK_DOWN);
+        });
+        testsupport::ScriptModalStep("menu", [&](win::ModalLoop&) {
+            installed = f.m_menuManager.AreHooksInstalled();
+            if (ending == "command")
+                Input::Key(VK_RETURN);
+            else if (ending == "escape")
+                Input::Key(VK_ESCAPE);
+            else if (ending == "click outside")
+                Input::Click(Input::At(f.m_hWnd, 600, 400));
+            else if (ending == "focus loss")
+                other.SetActiveWindow();
+            else
+                f.SendMessage(WM_CANCELMODE);
+        });
+        ::TrackPopupMenu(menu, 0, 100, 100, 0, f.m_hWnd, nullptr);
+        Pump();
+        EXPECT_TRUE(installed);
+        EXPECT_EQ(testsupport::PendingModalSteps(), 0u);
+        EXPECT_EQ(PopupWindowOf(menu), nullptr);
+        EXPECT_EQ(win::HandleTable::Instance().LiveCount(win::HandleKind::Hook), hooks);
+        EXPECT_FALSE(f.m_menuManager.AreHooksInstalled());
+        EXPECT_EQ(f.m_log, ending == "command" ? std::vector<std::string> { "new" } : std::vector<std::string> {});
+        f.m_menuManager.Reset(TRUE);
+        ::DestroyMenu(menu);
+        tip.DestroyWindow();
+        other.DestroyWindow();
+    }
 }
 
 } // namespace

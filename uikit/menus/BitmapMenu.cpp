@@ -8,6 +8,7 @@
 #include "afx/WinApp.h"
 #include "uikit/skins/MenuSkin.h"
 #include "uikit/skins/SkinLookup.h"
+#include "uikit/toolbars/MFCToolBar.h"
 #include "win/globalmem.h"
 #include "win/sysparams.h"
 
@@ -48,6 +49,12 @@ CFrameMenuManager* MainManager()
 
 bool IsSeparatorId(UINT nID) { return nID == 0 || LOWORD(nID) == 0xFFFF; }
 
+// Items a user may customise: not the recent-file entries, and no command from 0xFF00 up unless it opens a submenu.
+bool IsCustomizableId(UINT nID, HMENU hSubMenu)
+{
+    return !(nID >= 0xE110 && nID <= 0xE11F) && (nID < 0xFF00 || hSubMenu != nullptr);
+}
+
 // The command-UI object of a bitmap menu's pass: an owner-drawn item keeps its text in its record.
 class CBitmapMenuCmdUI : public CCmdUI {
 public:
@@ -80,6 +87,7 @@ CUIBitmapMenu::CUIBitmapMenu()
 CUIBitmapMenu::~CUIBitmapMenu()
 {
     LiveMenus().erase(this);
+    m_dropTarget.Revoke();
     m_mnemonics.clear();
     m_itemData.clear();
     // The shared private painter goes with every bitmap menu and is made again at the next lookup.
@@ -252,7 +260,7 @@ void CUIBitmapMenu::DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct)
     CRect rcShortcut;
     if (!IsSeparatorId(nID))
         CalcItemLayout(nState, pImage, rcItem, &rcButton, &rcImage, &rcText, &rcShortcut);
-    const int nPos = HitTestItem(rcItem.CenterPoint());
+    const int nPos = ItemPositionOf(*lpDrawItemStruct);
     CFrameMenuManager* pManager = MainManager();
     if (pManager != nullptr && pManager->IsRecentlyUsedEnabled() && !pManager->IsItemShown(this, nPos)) {
         nState |= kMenuStateRarelyUsed;
@@ -269,7 +277,7 @@ void CUIBitmapMenu::DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct)
         char text[kMaxItemText + 1] = "";
         ::GetMenuString(m_hMenu, static_cast<UINT>(std::max(nPos, 0)), text, sizeof text, MF_BYPOSITION);
         DrawText(&dc, nState, CString(text), rcText, rcShortcut);
-    } else if (IsPopupItem(nID)) {
+    } else if (nID == static_cast<UINT>(-1) || (nPos >= 0 && ::GetSubMenu(m_hMenu, nPos) != nullptr)) {
         DrawSubmenuItem(&dc, nState, strText, pImage, rcItem, rcButton, rcText, rcShortcut);
     } else {
         DrawBackground(&dc, nState, pImage, rcItem, rcButton);
@@ -289,6 +297,37 @@ void CUIBitmapMenu::DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct)
             DrawInsertMark(&dc, rcItem, m_nDropInsertPos < count);
     }
     dc.Detach();
+}
+
+int CUIBitmapMenu::ItemPositionOf(const DRAWITEMSTRUCT& dis)
+{
+    // Every record is one item's own, so its position identifies the item; a position found before is checked
+    // against the menu and looked up again when items moved. Painting a popup stays linear in its items.
+    const ULONG_PTR data = dis.itemData;
+    if (data != 0) {
+        auto matches = [&](int nPos) {
+            MENUITEMINFO info {};
+            info.cbSize = sizeof info;
+            info.fMask = MIIM_DATA;
+            return ::GetMenuItemInfo(m_hMenu, static_cast<UINT>(nPos), TRUE, &info) && info.dwItemData == data;
+        };
+        const auto it = m_recordPositions.find(data);
+        if (it != m_recordPositions.end() && matches(it->second))
+            return it->second;
+        m_recordPositions.clear();
+        const int count = ::GetMenuItemCount(m_hMenu);
+        for (int i = 0; i < count; ++i) {
+            MENUITEMINFO info {};
+            info.cbSize = sizeof info;
+            info.fMask = MIIM_DATA;
+            if (::GetMenuItemInfo(m_hMenu, static_cast<UINT>(i), TRUE, &info) && info.dwItemData != 0)
+                m_recordPositions[info.dwItemData] = i;
+        }
+        const auto found = m_recordPositions.find(data);
+        if (found != m_recordPositions.end())
+            return found->second;
+    }
+    return HitTestItem(CRect(dis.rcItem).CenterPoint());
 }
 
 // ---- painter forwarding ----
@@ -403,7 +442,7 @@ BOOL CUIBitmapMenu::ShowCustomizeMenu(int nItem, int x, int y)
     if (!::GetMenuItemInfo(m_hMenu, static_cast<UINT>(nItem), TRUE, &info))
         return FALSE;
     const UINT nID = info.wID;
-    if ((nID >= 0xE110 && nID <= 0xE11F) || (nID >= 0xFF00 && info.hSubMenu == nullptr))
+    if (!IsCustomizableId(nID, info.hSubMenu))
         return FALSE;
     auto text = [](UINT nString, LPCTSTR lpszDefault) {
         CString s;
@@ -430,10 +469,44 @@ BOOL CUIBitmapMenu::ShowCustomizeMenu(int nItem, int x, int y)
         menu.AppendMenu(MF_STRING | (last ? MF_GRAYED : 0), kMenuCustomizeSeparatorAfter,
             text(26535, "Put Separator After"));
     }
-    CWnd* pOwner = m_pPopupWnd != nullptr && ::IsWindow(m_pPopupWnd->m_hWnd) ? m_pPopupWnd : AfxGetMainWnd();
-    menu.TrackPopupMenu(TPM_RIGHTBUTTON, x, y, pOwner);
+    if (m_pPopupWnd != nullptr && ::IsWindow(m_pPopupWnd->m_hWnd)) {
+        // The popup window receives the chosen command and runs it.
+        menu.TrackPopupMenu(TPM_RIGHTBUTTON, x, y, m_pPopupWnd);
+    } else if (CWnd* pMain = AfxGetMainWnd()) {
+        // No window of this menu to receive the command: the menu runs it itself, and the main window's
+        // command handling never sees the context menu's ids.
+        SetCustomizeItem(nItem);
+        const UINT nChosen = static_cast<UINT>(
+            menu.TrackPopupMenu(TPM_RIGHTBUTTON | TPM_RETURNCMD | TPM_NONOTIFY, x, y, pMain));
+        menu.DestroyMenu();
+        RunCustomizeCommand(nChosen);
+        return TRUE;
+    }
     menu.DestroyMenu();
     return TRUE;
+}
+
+BOOL CUIBitmapMenu::RunCustomizeCommand(UINT nID)
+{
+    switch (nID) {
+    case kMenuCustomizeDelete:
+        OnCustomizeDelete();
+        return TRUE;
+    case kMenuCustomizeAppearance:
+        OnCustomizeAppearance();
+        return TRUE;
+    case kMenuCustomizeSeparatorBefore:
+        OnCustomizeSeparatorBefore();
+        return TRUE;
+    case kMenuCustomizeSeparatorAfter:
+        OnCustomizeSeparatorAfter();
+        return TRUE;
+    case kMenuCustomizeRecentlyUsed:
+        OnCustomizeRecentlyUsed();
+        return TRUE;
+    default:
+        return FALSE;
+    }
 }
 
 void CUIBitmapMenu::DeleteCustomizeItem()
@@ -481,6 +554,131 @@ void CUIBitmapMenu::OnCustomizeRecentlyUsed()
             pManager->ShowItem(this, m_nCustomizeItem);
     }
     Refresh();
+}
+
+// ---- dragging items out and command buttons in ----
+
+CDragDropSource* CUIBitmapMenu::GetDropSource(CWnd* pOwner)
+{
+    m_dropSource.m_pOwner = pOwner;
+    return &m_dropSource;
+}
+
+void CUIBitmapMenu::BeginDragItem(int nPos)
+{
+    m_bDraggingOut = TRUE;
+    char text[kMaxItemText + 1] = "";
+    MENUITEMINFO info {};
+    info.cbSize = sizeof info;
+    info.fMask = MIIM_ID | MIIM_SUBMENU | MIIM_TYPE | MIIM_DATA;
+    info.dwTypeData = text;
+    info.cch = kMaxItemText;
+    if (!::GetMenuItemInfo(m_hMenu, static_cast<UINT>(nPos), TRUE, &info) || !IsCustomizableId(info.wID, info.hSubMenu)) {
+        m_bDraggingOut = FALSE;
+        return;
+    }
+    const auto* pData = (info.fType & MFT_OWNERDRAW) ? reinterpret_cast<const MenuItemData*>(info.dwItemData) : nullptr;
+    const CString strText = pData != nullptr ? pData->strText : CString(text);
+    const int nImage = pData != nullptr && pData->pImage != nullptr && pData->pImage->nCheckMark == 0
+        ? pData->pImage->nImage : -1;
+    const int nCommand = info.hSubMenu != nullptr ? -1 : static_cast<int>(info.wID);
+    std::unique_ptr<COleDataSource> pSource(
+        CMFCToolBar::CreateCommandButtonData(strText, nImage, nCommand, 0, info.hSubMenu));
+    m_bDragOver = TRUE;
+    m_nDraggedPos = nPos;
+    const DROPEFFECT effect = CMFCToolBar::DragCommandButton(pSource.get(), GetDropSource(m_pPopupWnd));
+    const bool buttonUp = (::GetAsyncKeyState(VK_LBUTTON) & 0x8000) == 0;
+    if (m_nDraggedPos >= 0
+        && (effect == DROPEFFECT_MOVE || (effect == DROPEFFECT_NONE && buttonUp && !m_bDragOver))
+        && SendCustomizeNotify(kMenuCustomizeDeleteDragged) == 0) {
+        ::DeleteMenu(m_hMenu, static_cast<UINT>(m_nDraggedPos), MF_BYPOSITION);
+        SetCustomizeItem(-1);
+        Refresh();
+    }
+    m_nDraggedPos = -1;
+    pSource.reset();
+    m_bDraggingOut = FALSE;
+}
+
+DROPEFFECT CUIBitmapMenu::OnDragEnter(COleDataObject* pDataObject, DWORD dwKeyState, CPoint point)
+{
+    if (!IsCustomizable())
+        return DROPEFFECT_NONE;
+    m_bDragOver = TRUE;
+    return OnDragOver(pDataObject, dwKeyState, point);
+}
+
+DROPEFFECT CUIBitmapMenu::OnDragOver(COleDataObject* pDataObject, DWORD dwKeyState, CPoint point)
+{
+    if (!IsCustomizable() || pDataObject == nullptr
+        || !pDataObject->IsDataAvailable(CMFCToolBar::GetCommandButtonFormat()))
+        return DROPEFFECT_NONE;
+    BOOL bUpper = FALSE;
+    int nPos = HitTestItem(point, &bUpper);
+    if (nPos >= 0 && !bUpper)
+        ++nPos;
+    SetDropInsertPos(nPos);
+    return (dwKeyState & MK_CONTROL) ? DROPEFFECT_COPY : DROPEFFECT_MOVE;
+}
+
+void CUIBitmapMenu::OnDragLeave()
+{
+    if (!IsCustomizable())
+        return;
+    SetDropInsertPos(-1);
+    m_bDragOver = FALSE;
+}
+
+BOOL CUIBitmapMenu::OnDrop(COleDataObject* pDataObject, DROPEFFECT dropEffect, CPoint)
+{
+    if (!IsCustomizable())
+        return FALSE;
+    m_bDragOver = FALSE;
+    const int count = ::GetMenuItemCount(m_hMenu);
+    if (pDataObject == nullptr || (dropEffect != DROPEFFECT_COPY && dropEffect != DROPEFFECT_MOVE)
+        || (m_nDropInsertPos < 0 && count > 0))
+        return FALSE;
+    const HGLOBAL hData = pDataObject->GetGlobalData(CMFCToolBar::GetCommandButtonFormat());
+    if (hData == nullptr)
+        return FALSE;
+    const int nPos = m_nDropInsertPos >= 0 ? m_nDropInsertPos : count;
+    BOOL bDone = FALSE;
+    if (SendCustomizeNotify(kMenuCustomizeInsertDropped) == 0 && InsertDroppedItems(hData, m_hMenu, nPos)) {
+        bDone = TRUE;
+        // A drop into the menu the item came from: the positions after the new item move down by one.
+        if (m_bDraggingOut) {
+            if (m_nCustomizeItem >= nPos)
+                ++m_nCustomizeItem;
+            if (m_nDraggedPos >= nPos)
+                ++m_nDraggedPos;
+        }
+    }
+    ::GlobalFree(hData);
+    SetDropInsertPos(-1);
+    return bDone;
+}
+
+BOOL CUIBitmapMenu::OnDragMessage(UINT message, OleDropTargetParams* pParams)
+{
+    if (pParams == nullptr)
+        return FALSE;
+    const CPoint point(pParams->x, pParams->y);
+    switch (message) {
+    case DDM_DRAGENTER:
+        pParams->lResult = OnDragEnter(pParams->pDataObject, pParams->dwKeyState, point);
+        return TRUE;
+    case DDM_DRAGOVER:
+        pParams->lResult = OnDragOver(pParams->pDataObject, pParams->dwKeyState, point);
+        return TRUE;
+    case DDM_DRAGLEAVE:
+        OnDragLeave();
+        return TRUE;
+    case DDM_DROP:
+        pParams->lResult = OnDrop(pParams->pDataObject, pParams->dropEffect, point);
+        return TRUE;
+    default:
+        return FALSE;
+    }
 }
 
 namespace {

@@ -9,6 +9,7 @@
 #include "afx/String.h"
 #include "uikit/menus/FrameMenuManager.h"
 #include "uikit/menus/MenuToolTipWnd.h"
+#include "uikit/toolbars/DragDropTarget.h"
 
 #include <map>
 #include <memory>
@@ -69,11 +70,21 @@ public:
     int SetDropInsertPos(int nPos);
     void Refresh();
     LRESULT SendCustomizeNotify(int nOperation);
+    // Answers one DDM_DRAGENTER, DDM_DRAGOVER, DDM_DRAGLEAVE or DDM_DROP block of the window showing the menu with
+    // the operation of the same name; FALSE (unanswered) for other messages.
+    BOOL OnDragMessage(UINT message, OleDropTargetParams* pParams);
     BOOL IsPopupItem(UINT nID);
 
     virtual BOOL IsCustomizable() { return m_bCustomizable; }
     virtual BOOL ShowCustomizeMenu(int nItem, int x, int y);
     virtual CWnd* GetPopupWnd() { return m_pPopupWnd; }
+    // The drop source of drags out of this menu, its owner set to pOwner (the popup window, or null).
+    virtual CDragDropSource* GetDropSource(CWnd* pOwner);
+    // The drop target the window showing this menu registers; its DDM_ messages go to OnDragMessage.
+    virtual CDragDropTarget* GetDropTarget() { return &m_dropTarget; }
+    // Drags the item at nPos out as a command button; a move (or a drop nowhere once the drag has left the menu)
+    // deletes it here.
+    virtual void BeginDragItem(int nPos);
     virtual void CalcItemLayout(UINT nState, const MenuCommandImage* pImage, const CRect& rcItem, CRect* pButton,
         CRect* pImageRect, CRect* pText, CRect* pShortcut);
     virtual void DrawBackground(CDC* pDC, UINT nState, const MenuCommandImage* pImage, const CRect& rcItem,
@@ -87,6 +98,12 @@ public:
     virtual void DrawSubmenuItem(CDC* pDC, UINT nState, CString strText, const MenuCommandImage* pImage,
         const CRect& rcItem, const CRect& rcButton, const CRect& rcText, const CRect& rcShortcut);
     virtual void DrawExpandItem(CDC* pDC, const CRect& rcGlyph, UINT nState);
+    // Drops of command buttons, points in the client coordinates of the window showing the menu. Nothing is
+    // accepted unless the menu is customisable.
+    virtual DROPEFFECT OnDragEnter(COleDataObject* pDataObject, DWORD dwKeyState, CPoint point);
+    virtual DROPEFFECT OnDragOver(COleDataObject* pDataObject, DWORD dwKeyState, CPoint point);
+    virtual void OnDragLeave();
+    virtual BOOL OnDrop(COleDataObject* pDataObject, DROPEFFECT dropEffect, CPoint point);
     // Inserts the records of a command-button drag block at nPos; FALSE for a malformed block (nothing inserted).
     virtual BOOL InsertDroppedItems(HGLOBAL hData, HMENU hMenu, int nPos);
     virtual void OnCustomizeDelete();
@@ -94,12 +111,16 @@ public:
     virtual void OnCustomizeSeparatorBefore();
     virtual void OnCustomizeSeparatorAfter();
     virtual void OnCustomizeRecentlyUsed();
+    // Runs the customisation command nID (an id of the context menu); FALSE for any other id.
+    BOOL RunCustomizeCommand(UINT nID);
 
     int GetImageWidth() const { return m_nImageWidth; }
     int GetTextHeight() const { return m_nTextHeight; }
     int GetShortcutWidth() const { return m_nShortcutWidth; }
     int GetTextWidth() const { return m_nTextWidth; }
     BOOL IsCustomizeMode() const { return m_bCustomizeMode; }
+    int GetDropInsertPos() const { return m_nDropInsertPos; }
+    BOOL IsDraggingOut() const { return m_bDraggingOut; }
     const CRect& GetButtonRect() const { return m_rcButton; }
     void SetButtonRect(const CRect& rect) { m_rcButton = rect; }
     std::vector<std::unique_ptr<MenuShadowCache>>& GetShadowCaches() { return m_shadowCaches; }
@@ -116,6 +137,9 @@ public:
 protected:
     friend class CFrameMenuManager;
     void DeleteCustomizeItem();
+    // The position of the item a draw request is for: its record's position when the record is where it was last
+    // found, else the hit test of the item's middle.
+    int ItemPositionOf(const DRAWITEMSTRUCT& dis);
 
     int m_nImageWidth = 0;
     int m_nTextHeight = 0;
@@ -126,6 +150,8 @@ protected:
     int m_nCustomizeItem = -1;
     BOOL m_bCustomizeMode = FALSE;
     HWND m_hWndNotify = nullptr;
+    CDragDropSource m_dropSource;
+    CDragDropTarget m_dropTarget;
     BOOL m_bDraggingOut = FALSE;
     BOOL m_bDragOver = FALSE;
     CWnd* m_pPopupWnd = nullptr; // the library's own popup window; none is made yet
@@ -134,6 +160,7 @@ protected:
     CRect m_rcButton;
     std::vector<std::unique_ptr<MenuShadowCache>> m_shadowCaches;
     CMenuToolTipWnd m_toolTip;
+    std::map<ULONG_PTR, int> m_recordPositions; // item data -> position, a cache checked at each use
 };
 
 // The popup-menu window class of the program: the system's class with CS_SAVEBITS, without the system shadow, and

@@ -17,6 +17,10 @@ CUISkinnedApp& SkinnedApp();
 // A frame page's own loop with the framework's idle passes, until the frame closes (false) or the gallery is ending
 // while it is open (true: the caller destroys the frame and posts the quit message again with *exitCode).
 bool RunFrameLoop(HWND frame, int* exitCode);
+// Runs a skinned page whose frame is the skinned application's main window until it closes, then gives the
+// application back without a main window and in "Office XP"; when the gallery is ending meanwhile, destroys the
+// frame and posts the quit message again.
+void RunSkinnedFramePage(HWND frame);
 // A skinned page's menu bar: "Skin" with the three skins from firstSkinId on, then themeId and highlightId (the
 // stand-in visual style and the highlight colour; 0 leaves both out), then closeId to close the page.
 HMENU BuildSkinMenu(UINT firstSkinId, UINT themeId, UINT highlightId, UINT closeId);

@@ -55,6 +55,18 @@ bool RunFrameLoop(HWND frame, int* exitCode)
     return ::IsWindow(frame) != FALSE;
 }
 
+void RunSkinnedFramePage(HWND frame)
+{
+    int exitCode = 0;
+    const bool galleryEnding = RunFrameLoop(frame, &exitCode);
+    SkinnedApp().m_pMainWnd = nullptr; // the object went with its window, or is about to
+    SkinnedApp().SetCurrentSkin("Office XP");
+    if (galleryEnding) {
+        ::DestroyWindow(frame);
+        ::PostQuitMessage(exitCode);
+    }
+}
+
 HMENU BuildSkinMenu(UINT firstSkinId, UINT themeId, UINT highlightId, UINT closeId)
 {
     HMENU skin = ::CreatePopupMenu();
