@@ -133,6 +133,9 @@ RATIOS = {
     # The parameter table's three passes over a 2,000-parameter EDS, each reopening it in text mode: measured 4.5x
     # to 5.1x one ReadString pass over the same file on a loaded machine (cap 5x; twice that would pass the cap).
     'bench_param_table': [('BM_ParamTableThreePasses', 'BM_ParamTableBaselineReadString', 5.0)],
+    # A full station's work file (68 modules of 32 parameters, 856 kB) saved and read back through the editor: measured
+    # 12.7x one plain write of the same bytes and a line-by-line read of them (cap 100x; the limit is twice the figure).
+    'bench_station_file': [('BM_StationFileSaveLoad', 'BM_StationFileBaselineWriteRead', 25.0)],
 }
 
 # Per executable: (benchmark name, counter name, at most this value)

@@ -161,9 +161,13 @@ int CLinkRequestFrame::GetWordWriteReplyLength(int nCommand, int a, int b)
 
 WORD CLinkRequestFrame::Crc16(const BYTE* pData, int nLength)
 {
-    WORD crc = 0xFFFF;
-    const int count = nLength & 0xFF;
-    for (int i = 0; i < count; ++i) {
+    return UpdateCrc16(0xFFFF, pData, static_cast<size_t>(nLength & 0xFF));
+}
+
+WORD CLinkRequestFrame::UpdateCrc16(WORD nCrc, const BYTE* pData, size_t nLength)
+{
+    WORD crc = nCrc;
+    for (size_t i = 0; i < nLength; ++i) {
         crc ^= pData[i];
         for (int bit = 0; bit < 8; ++bit)
             crc = (crc & 1) ? static_cast<WORD>((crc >> 1) ^ 0xA001) : static_cast<WORD>(crc >> 1);

@@ -46,4 +46,7 @@ public:
 
     // CRC-16 of the serial-line standard over the low 8 bits of nLength bytes.
     static WORD Crc16(const BYTE* pData, int nLength);
+    // The same register carried on over nLength more bytes (all of them): start with 0xFFFF for a fresh CRC, or
+    // with the value a previous block left to continue it.
+    static WORD UpdateCrc16(WORD nCrc, const BYTE* pData, size_t nLength);
 };

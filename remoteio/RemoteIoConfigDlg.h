@@ -28,17 +28,23 @@
 #include "remoteio/SerialModuleDownloadInfoDlg.h"
 #include "resources/resource.h"
 
+#include <string>
 #include <vector>
 
 class CTessarinDoc;
 class ModuleDescription;
+struct ExplicitReplyRecord;
 
-// One explicit request of the serial-module download list.
+// One explicit request of the serial-module download list: a Set carrying the first nCount data bytes, or a Get
+// that reads back. The instance's high byte is the module's position, its low byte the object number.
 struct CModuleRequestItem {
+    static constexpr int kDataSize = 128;
+
+    BOOL bWrite = FALSE;
     int nInstance = 0;
-    BYTE nAttribute = 0;
-    BYTE bWrite = 0;
-    std::vector<BYTE> data;
+    int nAttribute = 0;
+    int nCount = 0;
+    BYTE data[kDataSize] {};
 };
 
 class CRemoteIoConfigDlg : public CDialog {
@@ -244,6 +250,70 @@ public:
     CTessarinDoc* GetDocument() const;
     BOOL IsDocumentOnline() const;
 
+    // Station work file (StationWorkFile.cpp): "<program>\temp\<MacID>.tmp", what the adapter holds after a
+    // committed download or a finished upload. Neither needs a window.
+    static CString GetStationFilePath(int nMacId);
+    // The file's bytes: [RTU], then per configured module its section and its parameter sections.
+    static std::string ComposeStationFile(const CRemoteIoStation& station);
+    // Writes the file whole through a temporary file and a rename; FALSE when it could not be written.
+    static BOOL SaveStationFile(const CRemoteIoStation* pStation);
+    // Resets the station and fills it from the file of nMacId; a missing file or section leaves the reset values.
+    static BOOL LoadStationFile(CRemoteIoStation* pStation, int nMacId);
+    // SaveStationFile on the edited station; a failure is told in a message naming the file.
+    BOOL WriteStationFile();
+
+    // Module attribute images and the download handshake (ModuleAttributeImage.cpp). Entry k of the station's
+    // attribute table holds attribute k.
+    static constexpr int kFirstParamAttribute = 16;
+    static constexpr int kMaxListedParamWords = 25; // attributes 16 ... 40, below the offsets at 41
+    static constexpr int kMaxParamImageWords = 253; // entries 2 ... 254 after the count in entry 1
+    static constexpr int kHandshakeReady = 0x55;
+    // The attributes a module download writes, into m_attributeFlags.
+    void BuildModuleAttributeList(const CIoModuleRecord& module);
+    // The next flagged attribute after nAttribute, 0 when none.
+    int NextModuleAttribute(int nAttribute) const;
+    // Enumeration-aware words of all parameters, mapped or not.
+    static int SumParamWords(const CIoModuleRecord& module);
+    // Parameters plus those of types 4, 5 and 6: the entries their values take when read back.
+    static int CountDoubleWordParams(const CIoModuleRecord& module);
+    // Entry 1 the total words, the values from entry 2 on (at most to entry 254); returns the value words the
+    // module's parameters make, which may exceed what the table holds.
+    static int BuildParameterImage(CIoModuleRecord& module, int* pTable);
+    // The values of a read-back image (entries from 2) into the module's parameters.
+    static void ParseParameterImage(CIoModuleRecord& module, const int* pTable);
+    // Whether the module's download fits the adapter's attribute numbers and table; FALSE after a message.
+    BOOL CheckModuleDownloadLimits(int nIndex);
+    void BuildModuleFromAttributes(CIoModuleRecord* pModule);
+    void BuildAdapterAttributeTable();
+    void BuildModuleAttributeTable(const CIoModuleRecord* pModule);
+    // Opens a download: the adapter image built, the handshake state 15 set, the download proper saved to resume
+    // at state 2 on the first configured slot's number and attribute 8. FALSE when a module cannot be downloaded.
+    BOOL StartStationDownload();
+    // Reply handlers of the handshake (15, 16), the commit (17), the discard (18), the parameter upload (14) and
+    // of states 4 and 8.
+    void OnHandshakeOpenReply(const ExplicitReplyRecord& reply);
+    void OnHandshakeReadyReply(const ExplicitReplyRecord& reply);
+    void OnCommitReply(const ExplicitReplyRecord& reply);
+    void OnDiscardReply(const ExplicitReplyRecord& reply);
+    void OnParameterUploadReply(const ExplicitReplyRecord& reply);
+    void OnResumeSavedReply(const ExplicitReplyRecord& reply);
+    // The end of an upload: operation ended, table cleared, work file written, progress closed.
+    void FinishUpload();
+    void CloseProgress() { FinishProgress(); }
+
+    // Serial-module download list (SerialModuleDownload.cpp).
+    // Pads an odd list with a 0 byte, then exchanges the bytes of every pair.
+    static void SwapBytePairs(std::vector<BYTE>& bytes);
+    // The list of the serial module at nIndex into m_serialRequests; FALSE after a message when a limit is exceeded.
+    BOOL BuildSerialModuleDownload(int nIndex);
+    // The list as "<program>\temp\SCM<n>.txt", one section per request.
+    void DumpSerialModuleDownload(int nIndex);
+    // Per port: bit 31 protocol mode, bit 0 mode object built, MODBUS bits 2/4/6/8 lists present, protocol bit 2
+    // sequence present. The group flag's bit 0: groups present.
+    DWORD m_nCom1Summary = 0;
+    DWORD m_nCom2Summary = 0;
+    DWORD m_nGroupSummary = 0;
+
     // Scan buffer, filled by a scan before it is compared with the station.
     CIoModuleRecord m_scanModules[kModuleCount];
     CRackRecord m_scanRacks[kRackCount];
@@ -341,6 +411,9 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
+    // Operation ended, table cleared, work file written, progress closed: the end of a commit and of an upload.
+    void EndWithWorkFile();
+    void ReportStationFileFailure();
     void CheckOnlineState();
     void SetupModuleStatusList();
     void ClearStatusMarks();

@@ -658,6 +658,12 @@
 #define IDS_START_MONITOR 40170
 #define IDS_STOP_MONITOR 40171
 #define IDS_FIRMWARE 61692
+#define IDS_SCM_TX_PACKET_TOO_LONG 40014
+#define IDS_SCM_RX_PACKET_TOO_LONG 40015
+#define IDS_SCM_GROUPS_TOO_LONG 40016
+#define IDS_STATION_FILE_NOT_WRITTEN 61951 // ours: the work file after a commit or an upload
+#define IDS_MODULE_DOWNLOAD_TOO_LARGE 61952 // ours: more parameter words than the adapter's attributes hold
+#define IDS_SCM_OBJECT_TOO_LONG 61953 // ours: a serial-module object beyond attribute 254
 #define IDC_STATION_MODULE_DRAG 244 // cursor
 #define IDC_STATION_RACK_DRAG 391 // cursor
 #define IDI_STATION_MISSING_MODULE 477 // status image 1: a configured module the adapter did not report

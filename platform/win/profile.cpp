@@ -87,6 +87,29 @@ UINT ParseProfileInt(std::string_view v)
     return negative ? 0u - result : result;
 }
 
+// One key's value into the caller's buffer, or the default (trailing blanks stripped, as Windows does).
+DWORD CopyKeyValue(const IniDocument& doc, LPCSTR section, LPCSTR key, LPCSTR lpDefault, LPSTR out, DWORD size)
+{
+    if (const IniLine* line = FindKey(doc, section, key))
+        return CopyString(IniDocument::Value(*line), out, size);
+    std::string_view def = lpDefault ? lpDefault : "";
+    while (!def.empty() && (def.back() == ' ' || def.back() == '\t'))
+        def.remove_suffix(1);
+    const DWORD copied = CopyString(def, out, size);
+    if (GetLastError() == ERROR_SUCCESS)
+        SetLastError(ERROR_FILE_NOT_FOUND);
+    return copied;
+}
+
+UINT KeyInt(const IniDocument& doc, LPCSTR section, LPCSTR key, INT nDefault)
+{
+    const IniLine* line = FindKey(doc, section, key);
+    const std::string_view value = line ? IniDocument::Value(*line) : std::string_view();
+    if (value.empty())
+        return static_cast<UINT>(nDefault);
+    return ParseProfileInt(value);
+}
+
 // One write: resolve, check the folder, edit the current parse, write the whole file through a temporary file.
 BOOL ApplyEdit(LPCSTR fileName, const std::function<std::optional<std::string>(const IniDocument&)>& edit)
 {
@@ -153,17 +176,7 @@ DWORD GetPrivateProfileString(LPCSTR lpAppName, LPCSTR lpKeyName, LPCSTR lpDefau
         }
         return CopyList(names, lpReturnedString, nSize);
     }
-    if (const IniLine* line = FindKey(doc, lpAppName, lpKeyName))
-        return CopyString(IniDocument::Value(*line), lpReturnedString, nSize);
-
-    // Windows strips trailing blanks from the default.
-    std::string_view def = lpDefault ? lpDefault : "";
-    while (!def.empty() && (def.back() == ' ' || def.back() == '\t'))
-        def.remove_suffix(1);
-    const DWORD copied = CopyString(def, lpReturnedString, nSize);
-    if (GetLastError() == ERROR_SUCCESS)
-        SetLastError(ERROR_FILE_NOT_FOUND);
-    return copied;
+    return CopyKeyValue(doc, lpAppName, lpKeyName, lpDefault, lpReturnedString, nSize);
 }
 
 UINT GetPrivateProfileInt(LPCSTR lpAppName, LPCSTR lpKeyName, INT nDefault, LPCSTR lpFileName)
@@ -171,11 +184,7 @@ UINT GetPrivateProfileInt(LPCSTR lpAppName, LPCSTR lpKeyName, INT nDefault, LPCS
     if (!lpAppName || !lpKeyName)
         return static_cast<UINT>(nDefault);
     const LoadedProfile loaded = Load(lpFileName);
-    const IniLine* line = FindKey(*loaded.doc, lpAppName, lpKeyName);
-    const std::string_view value = line ? IniDocument::Value(*line) : std::string_view();
-    if (value.empty())
-        return static_cast<UINT>(nDefault);
-    return ParseProfileInt(value);
+    return KeyInt(*loaded.doc, lpAppName, lpKeyName, nDefault);
 }
 
 DWORD GetPrivateProfileSection(LPCSTR lpAppName, LPSTR lpReturnedString, DWORD nSize, LPCSTR lpFileName)
@@ -242,6 +251,35 @@ BOOL WritePrivateProfileSection(LPCSTR lpAppName, LPCSTR lpString, LPCSTR lpFile
 }
 
 namespace win {
+
+ProfileFileView::ProfileFileView(const char* fileName)
+{
+    const LoadedProfile loaded = Load(fileName);
+    doc_ = loaded.doc;
+    exists_ = loaded.exists;
+}
+
+ProfileFileView::~ProfileFileView() = default;
+
+bool ProfileFileView::HasSection(const char* section) const
+{
+    return section != nullptr && doc_->FindSection(CleanName(section)) != nullptr;
+}
+
+DWORD ProfileFileView::GetString(const char* section, const char* key, const char* defaultValue, char* out,
+    DWORD size) const
+{
+    if (!out || size == 0 || !section || !key)
+        return 0;
+    return CopyKeyValue(*doc_, section, key, defaultValue, out, size);
+}
+
+UINT ProfileFileView::GetInt(const char* section, const char* key, INT defaultValue) const
+{
+    if (!section || !key)
+        return static_cast<UINT>(defaultValue);
+    return KeyInt(*doc_, section, key, defaultValue);
+}
 
 bool ReadProfileValue(const char* section, const char* key, const char* fileName, std::string& value)
 {

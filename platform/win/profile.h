@@ -6,6 +6,7 @@
 
 #include "win/wintypes.h"
 
+#include <memory>
 #include <string>
 
 DWORD GetPrivateProfileString(LPCSTR lpAppName, LPCSTR lpKeyName, LPCSTR lpDefault, LPSTR lpReturnedString,
@@ -29,6 +30,32 @@ namespace win {
 // The layer's own reads, without a buffer limit: the value of a key, or false when the file, section or key is
 // missing (the application profile reads long strings and binary data through it).
 bool ReadProfileValue(const char* section, const char* key, const char* fileName, std::string& value);
+
+namespace detail {
+class IniDocument;
+}
+
+// One reading of an ini file kept for many look-ups, with the rules of the calls above. The profile calls revalidate
+// the file on each call, and a file written within the last seconds is read again every time (its time stamp cannot
+// yet tell a rewrite apart): a program that reads thousands of keys of a file it has just written takes one view.
+class ProfileFileView {
+public:
+    explicit ProfileFileView(const char* fileName);
+    ~ProfileFileView();
+    ProfileFileView(const ProfileFileView&) = delete;
+    ProfileFileView& operator=(const ProfileFileView&) = delete;
+
+    // Whether the file existed (and was readable) when the view was taken.
+    bool Exists() const { return exists_; }
+    bool HasSection(const char* section) const;
+    // GetPrivateProfileString and GetPrivateProfileInt for one key of the view.
+    DWORD GetString(const char* section, const char* key, const char* defaultValue, char* out, DWORD size) const;
+    UINT GetInt(const char* section, const char* key, INT defaultValue) const;
+
+private:
+    std::shared_ptr<const detail::IniDocument> doc_;
+    bool exists_ = false;
+};
 
 // Benchmarks turn the cache off to measure a parse per call.
 void SetProfileCacheEnabledForTesting(bool enabled);

@@ -301,3 +301,52 @@ TEST(Profile, ConcurrentWritersLoseNothing)
 }
 
 } // namespace
+
+namespace {
+
+TEST(ProfileFileView, AnswersAsTheProfileCallsDo)
+{
+    const std::string ini = WriteProgramFile("SYS/view.ini",
+        kHostIni + "[I]\r\nhex=0x1F\r\nneg=-1\r\nmixed=12abc\r\nquoted=\"42\"\r\nempty=\r\n");
+    const win::ProfileFileView view(ini.c_str());
+    ASSERT_TRUE(view.Exists());
+    const struct {
+        const char* section;
+        const char* key;
+        const char* def;
+        DWORD size;
+    } strings[] = { { "General", "Name", "-", 255 }, { " general ", " NAME ", "-", 255 }, { "General", "Quoted", "-", 255 },
+        { "General", "Half", "-", 255 }, { "General", "Hidden", "dflt", 255 }, { "General", "Dup", "-", 255 },
+        { "General", "Late", "dflt", 255 }, { "Missing", "Name", "abc   ", 255 }, { "General", "Long", "-", 10 },
+        { "General", "Missing", nullptr, 10 } };
+    for (const auto& c : strings) {
+        char viewed[300] = {};
+        const DWORD n = view.GetString(c.section, c.key, c.def, viewed, c.size);
+        DWORD expectedCount = 0;
+        EXPECT_EQ(std::string(viewed), Get(c.section, c.key, c.def, c.size, ini, &expectedCount))
+            << c.section << "/" << c.key;
+        EXPECT_EQ(n, expectedCount) << c.section << "/" << c.key;
+    }
+    for (const char* key : { "hex", "neg", "mixed", "quoted", "empty", "missing" })
+        EXPECT_EQ(view.GetInt("I", key, 5), GetPrivateProfileInt("I", key, 5, ini.c_str())) << key;
+    EXPECT_TRUE(view.HasSection(" NETWORK "));
+    EXPECT_FALSE(view.HasSection("Nowhere"));
+}
+
+TEST(ProfileFileView, KeepsTheFileAsItWasReadAndTellsAMissingFile)
+{
+    const std::string ini = WriteProgramFile("SYS/view.ini", "[A]\r\nKey=1\r\n");
+    const win::ProfileFileView view(ini.c_str());
+    ASSERT_TRUE(WritePrivateProfileString("A", "Key", "2", ini.c_str()));
+    EXPECT_EQ(view.GetInt("A", "Key", 7), 1u);
+    EXPECT_EQ(win::ProfileFileView(ini.c_str()).GetInt("A", "Key", 7), 2u) << "a new view sees the write";
+    char value[16] = {};
+
+    const win::ProfileFileView missing((ini + ".gone").c_str());
+    EXPECT_FALSE(missing.Exists());
+    EXPECT_FALSE(missing.HasSection("A"));
+    EXPECT_EQ(missing.GetString("A", "Key", "dflt", value, sizeof value), 4u);
+    EXPECT_STREQ(value, "dflt");
+}
+
+} // namespace

@@ -1,0 +1,22 @@
+// Ini files the station editor writes whole: composed in memory with the bytes that profile writes into an emptied
+// file would leave (sections in order, "key=value" lines, CR LF breaks, a value ending at its first line break), then
+// written once through a temporary file in the target's folder and renamed over the target.
+#pragma once
+
+#include "afx/afx.h"
+
+#include <string>
+
+class CProfileText {
+public:
+    void Section(LPCTSTR pszName);
+    void Key(LPCTSTR pszKey, LPCTSTR pszValue);
+    void Key(LPCTSTR pszKey, int nValue);
+    const std::string& Text() const { return m_text; }
+
+    // The folder is made when it is missing; FALSE when the file could not be written (the old one then stays).
+    BOOL WriteFile(const CString& strPath, const CString& strFolder) const;
+
+private:
+    std::string m_text;
+};
