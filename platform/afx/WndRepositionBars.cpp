@@ -32,12 +32,8 @@ void AfxRepositionWindow(AFX_SIZEPARENTPARAMS* lpLayout, HWND hWnd, LPCRECT lpRe
         return; // only asking
     RECT old {};
     ::GetWindowRect(hWnd, &old);
-    if (HWND hWndParent = ::GetParent(hWnd)) {
-        POINT corners[2] = { { old.left, old.top }, { old.right, old.bottom } };
-        ::ScreenToClient(hWndParent, &corners[0]);
-        ::ScreenToClient(hWndParent, &corners[1]);
-        old = { corners[0].x, corners[0].y, corners[1].x, corners[1].y };
-    }
+    if (HWND hWndParent = ::GetParent(hWnd))
+        ::MapWindowPoints(nullptr, hWndParent, reinterpret_cast<LPPOINT>(&old), 2);
     if (::EqualRect(&old, lpRect))
         return; // unchanged windows are not touched (nothing repaints)
     if (lpLayout) {

@@ -49,11 +49,9 @@ LRESULT CalcSize(HWND hwnd, WPARAM wp, LPARAM lp)
 LRESULT HitTestAt(HWND hwnd, LPARAM lp)
 {
     nc::Geometry g;
-    RECT r {};
-    if (!nc::LayoutOf(hwnd, g) || !GetWindowRect(hwnd, &r))
+    if (!nc::LayoutOf(hwnd, g) || !IsWindow(hwnd))
         return HTNOWHERE;
-    const POINT p { GET_X_LPARAM(lp) - r.left, GET_Y_LPARAM(lp) - r.top };
-    return nc::HitTest(hwnd, g, p);
+    return nc::HitTest(hwnd, g, nc::WindowPoint(hwnd, POINT { GET_X_LPARAM(lp), GET_Y_LPARAM(lp) }));
 }
 
 LRESULT SetCursorDefault(HWND hwnd, WPARAM wp, LPARAM lp)

@@ -555,7 +555,18 @@ typedef DRAWTEXTPARAMS* LPDRAWTEXTPARAMS;
 #define DFCS_MONO 0x8000
 
 // ---- Device contexts ----
+// Layouts (SetLayout): a right-to-left DC measures x from its right edge; bitmaps blitted into it are reflected
+// unless their orientation is preserved.
+#define LAYOUT_LTR 0x00000000u
+#define LAYOUT_RTL 0x00000001u
+#define LAYOUT_BITMAPORIENTATIONPRESERVED 0x00000008u
+#define NOMIRRORBITMAP 0x80000000u
+
+// A memory DC made compatible with a mirrored DC is mirrored too.
 HDC CreateCompatibleDC(HDC dc);
+DWORD GetLayout(HDC dc);
+// The previous layout, or GDI_ERROR.
+DWORD SetLayout(HDC dc, DWORD layout);
 BOOL DeleteDC(HDC dc);
 int SaveDC(HDC dc);
 BOOL RestoreDC(HDC dc, int savedDC);

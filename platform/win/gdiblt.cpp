@@ -18,9 +18,12 @@ BOOL BlitRaster(DeviceContext& dest, const RECT& destLogical, const BlitSource& 
     Canvas canvas(dest);
     if (!canvas.Ok())
         return TRUE;
-    // Destination corners in raster coordinates; a negative extent mirrors.
-    const POINT a = dest.ToDevice(destLogical.left, destLogical.top);
-    const POINT b = dest.ToDevice(destLogical.right, destLogical.bottom);
+    // Destination corners in raster coordinates; a negative extent mirrors. A mirrored DC reflects the image too,
+    // unless it preserves bitmaps' orientation (or the operation asks for no mirroring).
+    POINT a = dest.ToDeviceEdge(destLogical.left, destLogical.top);
+    POINT b = dest.ToDeviceEdge(destLogical.right, destLogical.bottom);
+    if (dest.Mirrored() && ((dest.layout & LAYOUT_BITMAPORIENTATIONPRESERVED) || (rop & NOMIRRORBITMAP)))
+        std::swap(a.x, b.x);
     const long dw = static_cast<long>(b.x) - a.x, dh = static_cast<long>(b.y) - a.y;
     const long sw = static_cast<long>(source.rect.right) - source.rect.left;
     const long sh = static_cast<long>(source.rect.bottom) - source.rect.top;
@@ -121,8 +124,10 @@ bool PrepareSource(DeviceContext& src, DeviceContext& dest, int x, int y, int w,
         return false;
     if (Bitmap* bitmap = src.SelectedBitmap())
         PullDibBits(*bitmap);
-    const POINT a = src.ToDevice(x, y);
-    const POINT b = src.ToDevice(x + w, y + h);
+    POINT a = src.ToDeviceEdge(x, y);
+    POINT b = src.ToDeviceEdge(x + w, y + h);
+    if (src.Mirrored() && (src.layout & LAYOUT_BITMAPORIENTATIONPRESERVED))
+        std::swap(a.x, b.x);
     RECT rect { a.x + src.origin.x, a.y + src.origin.y, b.x + src.origin.x, b.y + src.origin.y };
     out.blit.mono = src.IsMono();
     out.blit.bkColor = src.state.bkColor;

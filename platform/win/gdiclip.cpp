@@ -149,14 +149,16 @@ int ExtSelectClipRgn(HDC dc, HRGN region, int mode)
     auto r = Rgn(region);
     if (!r)
         return ERROR;
-    // The DC keeps its own copy: the program may change or delete the region afterwards.
+    // The DC keeps its own copy: the program may change or delete the region afterwards. A mirrored DC reflects it
+    // as it reflects everything drawn.
     win::Region current = s.hasClip ? s.clip : VisibleDevice(*found);
+    const win::Region given = found->MirrorRegion(r->region);
     switch (mode) {
-    case RGN_COPY: current = r->region; break;
-    case RGN_AND: current.Intersect(r->region); break;
-    case RGN_OR: current.Union(r->region); break;
-    case RGN_XOR: current.Xor(r->region); break;
-    case RGN_DIFF: current.Subtract(r->region); break;
+    case RGN_COPY: current = given; break;
+    case RGN_AND: current.Intersect(given); break;
+    case RGN_OR: current.Union(given); break;
+    case RGN_XOR: current.Xor(given); break;
+    case RGN_DIFF: current.Subtract(given); break;
     default: SetLastError(ERROR_INVALID_PARAMETER); return ERROR;
     }
     s.clip = std::move(current);
@@ -219,9 +221,7 @@ int GetClipBox(HDC dc, LPRECT rect)
     if (!found || !rect)
         return ERROR;
     const win::Region visible = VisibleDevice(*found);
-    const RECT b = visible.Bounds();
-    const POINT p0 = found->ToLogical(b.left, b.top), p1 = found->ToLogical(b.right, b.bottom);
-    *rect = visible.IsEmpty() ? RECT { 0, 0, 0, 0 } : Normalised(p0.x, p0.y, p1.x, p1.y);
+    *rect = visible.IsEmpty() ? RECT { 0, 0, 0, 0 } : found->ToLogicalRect(visible.Bounds());
     return visible.Kind();
 }
 
@@ -233,7 +233,7 @@ int GetClipRgn(HDC dc, HRGN region)
         return -1;
     if (!found->state.hasClip)
         return 0;
-    r->region = found->state.clip;
+    r->region = found->MirrorRegion(found->state.clip);
     return 1;
 }
 

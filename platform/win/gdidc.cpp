@@ -105,7 +105,31 @@ const std::vector<display::RasterRect>& DeviceContext::Clip()
     return clip_;
 }
 
+LONG DeviceContext::MirrorWidth() const
+{
+    if (!memory)
+        return surfaceWidth;
+    const display::Raster* raster = Target();
+    return raster ? raster->width : 0;
+}
+
 POINT DeviceContext::ToDevice(LONG x, LONG y) const
+{
+    POINT p = ToDeviceEdge(x, y);
+    if (Mirrored())
+        p.x -= 1;
+    return p;
+}
+
+POINT DeviceContext::ToDeviceEdge(LONG x, LONG y) const
+{
+    POINT p = Unmirrored(x, y);
+    if (Mirrored())
+        p.x = ClampCoord(static_cast<long long>(MirrorWidth()) - p.x);
+    return p;
+}
+
+POINT DeviceContext::Unmirrored(LONG x, LONG y) const
 {
     const DcState& s = state;
     if (s.mapMode == MM_TEXT)
@@ -116,6 +140,13 @@ POINT DeviceContext::ToDevice(LONG x, LONG y) const
 }
 
 POINT DeviceContext::ToLogical(LONG x, LONG y) const
+{
+    if (Mirrored())
+        x = ClampCoord(static_cast<long long>(MirrorWidth()) - 1 - x);
+    return UnmirroredToLogical(x, y);
+}
+
+POINT DeviceContext::UnmirroredToLogical(LONG x, LONG y) const
 {
     const DcState& s = state;
     if (s.mapMode == MM_TEXT)
@@ -141,9 +172,38 @@ double DeviceContext::ScaleY() const
 
 RECT DeviceContext::ToDeviceRect(const RECT& logical) const
 {
-    const POINT a = ToDevice(logical.left, logical.top);
-    const POINT b = ToDevice(logical.right, logical.bottom);
+    const POINT a = ToDeviceEdge(logical.left, logical.top);
+    const POINT b = ToDeviceEdge(logical.right, logical.bottom);
     return RECT { std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y) };
+}
+
+RECT DeviceContext::ToLogicalRect(const RECT& device) const
+{
+    RECT d = device;
+    if (Mirrored()) {
+        // Edges back to pixels: the rectangle's last pixel column maps to its first logical one.
+        const LONG w = MirrorWidth();
+        d.left = ClampCoord(static_cast<long long>(w) - device.right);
+        d.right = ClampCoord(static_cast<long long>(w) - device.left);
+    }
+    const POINT a = UnmirroredToLogical(d.left, d.top);
+    const POINT b = UnmirroredToLogical(d.right, d.bottom);
+    return RECT { std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y) };
+}
+
+Region DeviceContext::ToLogicalRegion(const Region& device) const
+{
+    Region out;
+    for (const RECT& r : device.Rects())
+        out.Union(ToLogicalRect(r));
+    return out;
+}
+
+Region DeviceContext::MirrorRegion(const Region& region) const
+{
+    if (!Mirrored())
+        return region;
+    return Region(region).MirrorX(MirrorWidth());
 }
 
 Canvas::Canvas(DeviceContext& dc)
@@ -194,6 +254,14 @@ HDC CreateSurfaceDC(HWND hwnd, std::shared_ptr<display::Raster> raster, POINT or
     return IssueHandle<HDC>(HandleKind::DeviceContext, dc);
 }
 
+void SetSurfaceLayout(HDC dc, DWORD layout, LONG width)
+{
+    if (const std::shared_ptr<DeviceContext> found = FindDC(dc); found && !found->memory) {
+        found->layout = layout;
+        found->surfaceWidth = width;
+    }
+}
+
 void ReleaseSurfaceDC(HDC dc)
 {
     std::shared_ptr<DeviceContext> found = FindDC(dc);
@@ -235,11 +303,29 @@ HDC CreateCompatibleDC(HDC dc)
     auto memory = std::make_shared<DeviceContext>();
     memory->memory = true;
     memory->state = DefaultState();
+    if (const auto reference = FindDC(dc))
+        memory->layout = reference->layout;
     memory->state.bitmap = Selection(StockBitmapHandle(), StockBitmap());
     HDC handle = win::IssueHandle<HDC>(win::HandleKind::DeviceContext, memory);
     if (!handle)
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
     return handle;
+}
+
+DWORD GetLayout(HDC dc)
+{
+    const std::shared_ptr<DeviceContext> found = FindDCOrFail(dc);
+    return found ? found->layout : GDI_ERROR;
+}
+
+DWORD SetLayout(HDC dc, DWORD layout)
+{
+    const std::shared_ptr<DeviceContext> found = FindDCOrFail(dc);
+    if (!found)
+        return GDI_ERROR;
+    const DWORD previous = found->layout;
+    found->layout = layout & (LAYOUT_RTL | LAYOUT_BITMAPORIENTATIONPRESERVED);
+    return previous;
 }
 
 BOOL DeleteDC(HDC dc)

@@ -46,6 +46,10 @@ struct DeviceContext {
     Region surfaceClip;                      // raster coordinates (surface DCs)
     DcState state;
     std::vector<DcState> saved;
+    // Mirrored layout (SetLayout): LAYOUT_RTL measures x from the right edge of the device area, whose width is
+    // surfaceWidth for a window DC and the selected bitmap's width for a memory DC.
+    DWORD layout = 0;
+    LONG surfaceWidth = 0;
 
     // The raster drawn on: the surface, or the bitmap selected into a memory DC.
     display::Raster* Target() const;
@@ -55,16 +59,33 @@ struct DeviceContext {
     const std::vector<display::RasterRect>& Clip();
     void InvalidateClip() { clipValid_ = false; }
 
-    // Logical to device coordinates and back, with Windows' rounding.
+    bool Mirrored() const { return (layout & LAYOUT_RTL) != 0; }
+    // Width of the device area a mirrored DC reflects x about.
+    LONG MirrorWidth() const;
+    // Logical to device coordinates and back, with Windows' rounding. These map pixels: in a mirrored DC logical
+    // pixel x is device pixel (width - 1 - x).
     POINT ToDevice(LONG x, LONG y) const;
     POINT ToLogical(LONG x, LONG y) const;
+    // A rectangle's edge (between pixels) in device coordinates: in a mirrored DC edge x is device edge (width - x),
+    // so a rectangle covers the mirror image of the pixels it covers unmirrored. Unnormalised, so a caller sees the
+    // reflection as a negative extent.
+    POINT ToDeviceEdge(LONG x, LONG y) const;
     // Scale factors of the mapping (device units per logical unit).
     double ScaleX() const;
     double ScaleY() const;
     // A logical rectangle in device coordinates, normalised.
     RECT ToDeviceRect(const RECT& logical) const;
+    // A device rectangle in logical coordinates, normalised; and a device region (DC coordinates) likewise.
+    RECT ToLogicalRect(const RECT& device) const;
+    Region ToLogicalRegion(const Region& device) const;
+    // A region given in device units to a mirrored DC (clip regions) is reflected about its width.
+    Region MirrorRegion(const Region& region) const;
 
 private:
+    // The mapping mode's transform alone.
+    POINT Unmirrored(LONG x, LONG y) const;
+    POINT UnmirroredToLogical(LONG x, LONG y) const;
+
     bool clipValid_ = false;
     std::vector<display::RasterRect> clip_;
 };

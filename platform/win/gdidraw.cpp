@@ -54,6 +54,12 @@ struct Draw {
         const POINT d = canvas.dc().ToDevice(x, y);
         return POINT { canvas.X(d.x), canvas.Y(d.y) };
     }
+    // A bounding rectangle's corner (edges lie between pixels, which matters in a mirrored DC).
+    POINT RasterEdge(LONG x, LONG y)
+    {
+        const POINT d = canvas.dc().ToDeviceEdge(x, y);
+        return POINT { canvas.X(d.x), canvas.Y(d.y) };
+    }
 };
 
 // Outlines: 1-pixel lines through PlotLine (dashes, gaps painted in the background colour when OPAQUE), wide ones
@@ -301,7 +307,7 @@ BOOL ArcShape(HDC dc, int l, int t, int r, int b, int xs, int ys, int xe, int ye
     Draw draw(*found);
     if (!draw.canvas.Ok())
         return TRUE;
-    const POINT p0 = draw.Raster(l, t), p1 = draw.Raster(r, b);
+    const POINT p0 = draw.RasterEdge(l, t), p1 = draw.RasterEdge(r, b);
     const RECT box = Normalised(p0.x, p0.y, p1.x, p1.y);
     if (box.right - box.left < 2 || box.bottom - box.top < 2)
         return TRUE;
@@ -434,7 +440,7 @@ BOOL Rectangle(HDC dc, int left, int top, int right, int bottom)
     Draw draw(*found);
     if (!draw.canvas.Ok())
         return TRUE;
-    const POINT a = draw.Raster(left, top), b = draw.Raster(right, bottom);
+    const POINT a = draw.RasterEdge(left, top), b = draw.RasterEdge(right, bottom);
     RECT r = Normalised(a.x, a.y, b.x, b.y);
     const PenInfo pen = ResolvePen(draw.canvas);
     if (pen.insideFrame && pen.width > 1) {
@@ -481,7 +487,7 @@ BOOL Ellipse(HDC dc, int left, int top, int right, int bottom)
     Draw draw(*found);
     if (!draw.canvas.Ok())
         return TRUE;
-    const POINT a = draw.Raster(left, top), b = draw.Raster(right, bottom);
+    const POINT a = draw.RasterEdge(left, top), b = draw.RasterEdge(right, bottom);
     const RECT r = Normalised(a.x, a.y, b.x, b.y);
     if (r.right - r.left < 1 || r.bottom - r.top < 1)
         return TRUE;
@@ -519,7 +525,7 @@ BOOL RoundRect(HDC dc, int left, int top, int right, int bottom, int width, int 
     Draw draw(*found);
     if (!draw.canvas.Ok())
         return TRUE;
-    const POINT a = draw.Raster(left, top), b = draw.Raster(right, bottom);
+    const POINT a = draw.RasterEdge(left, top), b = draw.RasterEdge(right, bottom);
     const RECT r = Normalised(a.x, a.y, b.x, b.y);
     if (r.right - r.left < 1 || r.bottom - r.top < 1)
         return TRUE;

@@ -273,11 +273,12 @@ int Core(HDC dc, LPCTSTR text, int length, LPRECT rect, UINT format, int tabChar
         const display::FontMetrics& m = font->Metrics();
         for (int i = 0; i < lines; ++i) {
             const Line& line = layout.lines[static_cast<size_t>(i)];
-            int x = box.left;
+            // A mirrored DC keeps the glyphs readable and reflects the alignment: its left is the device's right.
+            int x = d.Mirrored() ? box.right - line.width : box.left;
             if (format & DT_CENTER)
                 x = box.left + (boxWidth - line.width) / 2;
             else if (format & DT_RIGHT)
-                x = box.right - line.width;
+                x = d.Mirrored() ? box.left : box.right - line.width;
             const int y = top + i * layout.lineHeight;
             TextLine run;
             for (const Glyph& g : line.glyphs) {

@@ -22,6 +22,8 @@ namespace gdi {
 // drawing call; SelectClipRgn and friends narrow it further, in DC coordinates as usual. The DC reports what it
 // draws through NoteRasterChanged. NULL when the raster is null or the handle table is full.
 HDC CreateSurfaceDC(HWND hwnd, std::shared_ptr<display::Raster> raster, POINT origin, const Region& clip);
+// Gives a surface DC a layout (LAYOUT_RTL for a mirrored window) and the width of the area it mirrors about.
+void SetSurfaceLayout(HDC dc, DWORD layout, LONG width);
 // Frees a surface DC (the objects selected into it stay alive with their own handles). Stale handles are ignored.
 void ReleaseSurfaceDC(HDC dc);
 

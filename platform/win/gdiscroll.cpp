@@ -31,6 +31,9 @@ BOOL ScrollDC(HDC dc, int dx, int dy, const RECT* prcScroll, const RECT* prcClip
     if (!found)
         return FALSE;
     DeviceContext& ctx = *found;
+    // A mirrored DC moves its pixels the other way on the device; what is left over is reported reflected back.
+    if (ctx.Mirrored())
+        dx = -dx;
     const RECT whole { -kWhole, -kWhole, kWhole, kWhole };
     // In device coordinates: the pixels that may move, where drawing may go, where they land, and what is left.
     win::Region scrolled(prcScroll ? ctx.ToDeviceRect(*prcScroll) : whole);
@@ -64,9 +67,10 @@ BOOL ScrollDC(HDC dc, int dx, int dy, const RECT* prcScroll, const RECT* prcClip
             canvas.Touch(at);
         }
     }
+    const win::Region reported = ctx.MirrorRegion(uncovered);
     if (hrgnUpdate)
-        CopyRegionTo(hrgnUpdate, uncovered);
+        CopyRegionTo(hrgnUpdate, reported);
     if (prcUpdate)
-        *prcUpdate = uncovered.Bounds();
+        *prcUpdate = reported.Bounds();
     return TRUE;
 }

@@ -281,10 +281,20 @@ BOOL Output(HDC dc, int x, int y, UINT options, const RECT* rect, LPCTSTR text, 
     const POINT ref = (align & TA_UPDATECP) ? d.ToDevice(d.state.position.x, d.state.position.y) : d.ToDevice(x, y);
     const display::FontMetrics& m = font->Metrics();
     int left = ref.x;
-    if ((align & TA_CENTER) == TA_CENTER)
+    if (d.Mirrored()) {
+        // Glyphs stay readable; the text's box is reflected: TA_LEFT's text runs from the point towards device left.
+        const int edge = ref.x + 1;
+        if ((align & TA_CENTER) == TA_CENTER)
+            left = edge - (line.width - line.width / 2);
+        else if (align & TA_RIGHT)
+            left = edge;
+        else
+            left = edge - line.width;
+    } else if ((align & TA_CENTER) == TA_CENTER) {
         left = ref.x - line.width / 2;
-    else if (align & TA_RIGHT)
+    } else if (align & TA_RIGHT) {
         left = ref.x - line.width;
+    }
     int top = ref.y;
     if ((align & TA_BASELINE) == TA_BASELINE)
         top = ref.y - m.ascent;

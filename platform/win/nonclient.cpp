@@ -138,6 +138,15 @@ bool LayoutAt(HWND hwnd, int width, int height, Geometry& out)
     return true;
 }
 
+POINT WindowPoint(HWND hwnd, POINT screen)
+{
+    RECT r {};
+    GetWindowRect(hwnd, &r);
+    if (GetWindowLongPtr(hwnd, GWL_EXSTYLE) & WS_EX_LAYOUTRTL)
+        return POINT { r.right - 1 - screen.x, screen.y - r.top };
+    return POINT { screen.x - r.left, screen.y - r.top };
+}
+
 LRESULT HitTest(HWND hwnd, const Geometry& g, POINT p)
 {
     if (!PtInRect(&g.window, p))

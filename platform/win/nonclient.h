@@ -40,6 +40,8 @@ bool LayoutOf(HWND hwnd, Geometry& out);
 
 // WM_NCHITTEST's answer for a point in window coordinates.
 LRESULT HitTest(HWND hwnd, const Geometry& g, POINT windowPoint);
+// A screen point in the coordinates of hwnd's window rectangle, whose x a mirrored window measures from its right edge.
+POINT WindowPoint(HWND hwnd, POINT screen);
 
 // Whether the caption shows the active look (set by WM_NCACTIVATE).
 bool CaptionActive(HWND hwnd);

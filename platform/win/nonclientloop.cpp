@@ -23,10 +23,9 @@ bool IsMouse(UINT m)
 LRESULT HitAtScreen(HWND hwnd, POINT screen)
 {
     Geometry g;
-    RECT r {};
-    if (!LayoutOf(hwnd, g) || !GetWindowRect(hwnd, &r))
+    if (!LayoutOf(hwnd, g) || !IsWindow(hwnd))
         return HTNOWHERE;
-    return HitTest(hwnd, g, POINT { screen.x - r.left, screen.y - r.top });
+    return HitTest(hwnd, g, WindowPoint(hwnd, screen));
 }
 
 // The window's rectangle in its parent's client coordinates (the screen for top-level windows).

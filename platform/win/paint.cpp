@@ -36,6 +36,18 @@ bool Recurse(const Window& w, Children mode)
     return mode == Children::All || (mode == Children::Default && !(w.style & WS_CLIPCHILDREN));
 }
 
+// A region of parent's client area in the client coordinates of its child c: reflected when one of them is mirrored
+// and the other not.
+Region ToChildClient(const Window& parent, const Window& c, const Region& region)
+{
+    const RECT client = ClientRectInParent(c);
+    Region part = region;
+    part.Offset(-client.left, -client.top);
+    if (IsMirrored(parent) != IsMirrored(c))
+        part.MirrorX(client.right - client.left);
+    return part;
+}
+
 // region: client coordinates of w.
 void Invalidate(Window& w, const Region& region, bool erase, bool frame, Children mode, bool internal)
 {
@@ -61,11 +73,9 @@ void Invalidate(Window& w, const Region& region, bool erase, bool frame, Childre
         part.Intersect(c->rect);
         if (part.IsEmpty())
             continue;
-        const bool touchesFrame = !Region(part).Subtract(RECT { c->rect.left + c->client.left, c->rect.top + c->client.top,
-                                                                c->rect.left + c->client.right, c->rect.top + c->client.bottom })
-                                       .IsEmpty();
-        part.Offset(-(c->rect.left + c->client.left), -(c->rect.top + c->client.top));
-        Invalidate(*c, part, erase, frame || touchesFrame, mode == Children::None ? Children::None : mode, false);
+        const bool touchesFrame = !Region(part).Subtract(ClientRectInParent(*c)).IsEmpty();
+        Invalidate(*c, ToChildClient(w, *c, part), erase, frame || touchesFrame,
+                   mode == Children::None ? Children::None : mode, false);
     }
 }
 
@@ -91,8 +101,7 @@ void Validate(Window& w, const Region* region, Children mode)
             Validate(*c, nullptr, mode);
             continue;
         }
-        Region part = *region;
-        part.Offset(-(c->rect.left + c->client.left), -(c->rect.top + c->client.top));
+        const Region part = ToChildClient(w, *c, *region);
         Validate(*c, &part, mode);
     }
 }
@@ -200,6 +209,12 @@ void RepaintAfterMove(Window& w, const RECT& oldRect, bool sizeChanged, bool was
     Invalidate(w, Region(ClientBounds(w)), true, true, Children::All, false);
 }
 
+void MirroringChanged(Window& w)
+{
+    w.update.MirrorX(ClientWidth(w));
+    Invalidate(w, Region(ClientBounds(w)), true, true, Children::All, false);
+}
+
 void EraseNow(Window& w, bool children)
 {
     const WindowPtr self = FindWindowRecord(w.handle);
@@ -287,17 +302,14 @@ HDC MakeWindowDC(const WindowPtr& w, bool whole, bool clipChildren, const Region
     const RECT frame = whole ? WindowRectInRaster(*w) : ClientRectInRaster(*w);
     const POINT origin { frame.left, frame.top };
     Region clip = VisibleRegion(*w, !whole, clipChildren);
-    if (intersect) {
-        Region r = *intersect;
-        r.Offset(origin.x, origin.y);
-        clip.Intersect(r);
-    }
-    if (exclude) {
-        Region r = *exclude;
-        r.Offset(origin.x, origin.y);
-        clip.Subtract(r);
-    }
-    return gdi::CreateSurfaceDC(w->handle, top->raster, origin, clip);
+    if (intersect)
+        clip.Intersect(ClientRegionToRaster(*w, *intersect, whole));
+    if (exclude)
+        clip.Subtract(ClientRegionToRaster(*w, *exclude, whole));
+    const HDC dc = gdi::CreateSurfaceDC(w->handle, top->raster, origin, clip);
+    if (dc && IsMirrored(*w))
+        gdi::SetSurfaceLayout(dc, LAYOUT_RTL, frame.right - frame.left);
+    return dc;
 }
 
 } // namespace win

@@ -187,6 +187,15 @@ Region& Region::Offset(LONG dx, LONG dy)
     return *this;
 }
 
+Region& Region::MirrorX(LONG width)
+{
+    Region out;
+    for (const RECT& r : rects_)
+        out.Union(RECT { width - r.right, r.top, width - r.left, r.bottom });
+    *this = std::move(out);
+    return *this;
+}
+
 bool Region::operator==(const Region& other) const
 {
     if (rects_.size() != other.rects_.size())

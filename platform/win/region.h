@@ -34,6 +34,8 @@ public:
     Region& Subtract(const RECT& rect);
     Region& Xor(const Region& other);
     Region& Offset(LONG dx, LONG dy);
+    // Reflected left to right within [0, width): a rectangle [l, r) becomes [width - r, width - l).
+    Region& MirrorX(LONG width);
     void Clear() { rects_.clear(); }
 
     bool operator==(const Region& other) const;

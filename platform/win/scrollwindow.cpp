@@ -54,8 +54,7 @@ int ScrollWindowEx(HWND hWnd, int dx, int dy, const RECT* prcScroll, const RECT*
     // In client coordinates: the pixels that may move, where they land, and what is left to repaint.
     const win::Region scrolled = win::Region(area).Intersect(clip);
     const RECT clientInRaster = win::ClientRectInRaster(*w);
-    win::Region visible = win::VisibleRegion(*w, true, false);
-    visible.Offset(-clientInRaster.left, -clientInRaster.top);
+    const win::Region visible = win::RasterRegionToClient(*w, win::VisibleRegion(*w, true, false));
     win::Region source = win::Region(scrolled).Intersect(visible);
     win::Region landed = win::Region(source).Offset(dx, dy).Intersect(scrolled).Intersect(visible);
     win::Region uncovered = win::Region(scrolled).Subtract(landed);
@@ -64,16 +63,19 @@ int ScrollWindowEx(HWND hWnd, int dx, int dy, const RECT* prcScroll, const RECT*
     const win::WindowPtr top = win::TopLevelOf(*w);
     if (top && top->raster && !landed.IsEmpty() && (dx != 0 || dy != 0)) {
         display::Raster& raster = *top->raster;
+        // On the raster a mirrored window's pixels move the other way.
+        const int rx = win::IsMirrored(*w) ? -dx : dx;
+        const win::Region moved = win::IsMirrored(*w) ? win::Region(landed).MirrorX(win::ClientWidth(*w)) : landed;
         // The sources of several pieces may overlap other pieces' destinations: copy them aside first.
-        const RECT from = win::Region(landed).Offset(-dx, -dy).Bounds();
+        const RECT from = win::Region(moved).Offset(-rx, -dy).Bounds();
         const LONG ox = from.left + clientInRaster.left;
         const LONG oy = from.top + clientInRaster.top;
         display::Raster saved(from.right - from.left, from.bottom - from.top);
         display::CopyRect(saved, 0, 0, raster, ox, oy, saved.width, saved.height);
-        for (const RECT& r : landed.Rects()) {
+        for (const RECT& r : moved.Rects()) {
             const RECT at { r.left + clientInRaster.left, r.top + clientInRaster.top, r.right + clientInRaster.left,
                 r.bottom + clientInRaster.top };
-            display::CopyRect(raster, at.left, at.top, saved, at.left - dx - ox, at.top - dy - oy,
+            display::CopyRect(raster, at.left, at.top, saved, at.left - rx - ox, at.top - dy - oy,
                 at.right - at.left, at.bottom - at.top);
             win::NoteRasterChanged(&raster, at);
         }

@@ -43,14 +43,6 @@ const WindowPtr& DesktopRecord()
     return desktop;
 }
 
-POINT ParentClientOrigin(const Window& w)
-{
-    const WindowPtr parent = FindWindowRecord(w.parent);
-    if (!parent || IsDesktop(parent->handle) || parent == MessageRoot())
-        return POINT { 0, 0 };
-    return ClientOriginOnScreen(*parent);
-}
-
 void SendParentNotify(const WindowPtr& child, UINT event)
 {
     // To the parent and on up through every ancestor, as long as the windows on the way are children that have
@@ -172,16 +164,78 @@ POINT ClientOriginOnScreen(const Window& w)
 {
     if (IsDesktop(w.handle))
         return POINT { 0, 0 };
-    const POINT p = ParentClientOrigin(w);
-    return POINT { p.x + w.rect.left + w.client.left, p.y + w.rect.top + w.client.top };
+    // The client rectangle's offsets are in the window's own coordinates, measured from the right in a mirrored one.
+    const RECT r = WindowRectOnScreen(w);
+    if (IsMirrored(w))
+        return POINT { r.right - w.client.right, r.top + w.client.top };
+    return POINT { r.left + w.client.left, r.top + w.client.top };
 }
 
 RECT WindowRectOnScreen(const Window& w)
 {
     if (IsDesktop(w.handle))
         return w.rect;
-    const POINT p = ParentClientOrigin(w);
-    return RECT { p.x + w.rect.left, p.y + w.rect.top, p.x + w.rect.right, p.y + w.rect.bottom };
+    const WindowPtr parent = FindWindowRecord(w.parent);
+    if (!parent || IsDesktop(parent->handle) || parent == MessageRoot())
+        return w.rect;
+    // A mirrored parent places its children from the right edge of its client area.
+    const RECT c = ClientRectOnScreen(*parent);
+    if (IsMirrored(*parent))
+        return RECT { c.right - w.rect.right, c.top + w.rect.top, c.right - w.rect.left, c.top + w.rect.bottom };
+    return RECT { c.left + w.rect.left, c.top + w.rect.top, c.left + w.rect.right, c.top + w.rect.bottom };
+}
+
+bool IsMirrored(const Window& w) { return (w.exStyle & WS_EX_LAYOUTRTL) != 0 && !IsDesktop(w.handle); }
+
+LONG ClientWidth(const Window& w) { return w.client.right - w.client.left; }
+
+RECT ClientRectInParent(const Window& w)
+{
+    RECT c = ClientRectOnScreen(w);
+    const WindowPtr parent = FindWindowRecord(w.parent);
+    if (!parent || IsDesktop(parent->handle) || parent == MessageRoot())
+        return c;
+    const RECT p = ClientRectOnScreen(*parent);
+    if (IsMirrored(*parent))
+        return RECT { p.right - c.right, c.top - p.top, p.right - c.left, c.bottom - p.top };
+    OffsetRect(&c, -p.left, -p.top);
+    return c;
+}
+
+POINT ClientPointToScreen(const Window& w, POINT p)
+{
+    const POINT o = ClientOriginOnScreen(w);
+    if (IsMirrored(w))
+        return POINT { o.x + ClientWidth(w) - 1 - p.x, o.y + p.y };
+    return POINT { o.x + p.x, o.y + p.y };
+}
+
+POINT ScreenPointToClient(const Window& w, POINT p)
+{
+    const POINT o = ClientOriginOnScreen(w);
+    if (IsMirrored(w))
+        return POINT { o.x + ClientWidth(w) - 1 - p.x, p.y - o.y };
+    return POINT { p.x - o.x, p.y - o.y };
+}
+
+Region ClientRegionToRaster(const Window& w, const Region& client, bool whole)
+{
+    Region r = client;
+    if (IsMirrored(w))
+        r.MirrorX(whole ? w.Width() : ClientWidth(w));
+    const RECT frame = whole ? WindowRectInRaster(w) : ClientRectInRaster(w);
+    r.Offset(frame.left, frame.top);
+    return r;
+}
+
+Region RasterRegionToClient(const Window& w, const Region& raster)
+{
+    Region r = raster;
+    const RECT frame = ClientRectInRaster(w);
+    r.Offset(-frame.left, -frame.top);
+    if (IsMirrored(w))
+        r.MirrorX(ClientWidth(w));
+    return r;
 }
 
 RECT ClientRectOnScreen(const Window& w)

@@ -107,6 +107,9 @@ void InvalidateWindowArea(Window& w, const RECT* clientRect, bool erase, bool fr
 // A shown, moved or resized window: its own area and what it uncovered in its parent (rectangles in the parent's
 // client coordinates; oldRect may be empty).
 void RepaintAfterMove(Window& w, const RECT& oldRect, bool sizeChanged, bool wasShown, bool isShown);
+// WS_EX_LAYOUTRTL was switched on or off: what was due to be painted stays where it is on the screen, and the window
+// with its children (now placed from the other edge) is repainted.
+void MirroringChanged(Window& w);
 // Sends WM_NCPAINT / WM_ERASEBKGND now to the window (and its children when children) if they are owed.
 void EraseNow(Window& w, bool children);
 void UpdateNow(Window& w, bool children);

@@ -125,6 +125,20 @@ RECT ClientRectOnScreen(const Window& w);
 POINT ClientOriginOnScreen(const Window& w);
 RECT WindowRectInRaster(const Window& w);
 RECT ClientRectInRaster(const Window& w);
+// Mirrored layout (WS_EX_LAYOUTRTL): the window's client x is measured from the right edge of its client area, its
+// children are placed from there, and its DCs are mirrored. Window records keep their parent's client coordinates
+// (mirrored ones under a mirrored parent) and update regions their own client coordinates.
+bool IsMirrored(const Window& w);
+LONG ClientWidth(const Window& w);
+// The client area in the parent's client coordinates.
+RECT ClientRectInParent(const Window& w);
+// Client pixels to the screen and back.
+POINT ClientPointToScreen(const Window& w, POINT p);
+POINT ScreenPointToClient(const Window& w, POINT p);
+// A region of the client area (of the whole window when whole) in raster coordinates, and a raster region in client
+// coordinates.
+Region ClientRegionToRaster(const Window& w, const Region& client, bool whole);
+Region RasterRegionToClient(const Window& w, const Region& raster);
 // Visible and not minimised, with every ancestor visible.
 bool IsShownOnScreen(const Window& w);
 // The part of the window (client area only when clientOnly) where its drawing shows, in raster coordinates: inside

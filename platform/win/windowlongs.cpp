@@ -40,6 +40,8 @@ LONG_PTR SetStyle(const WindowPtr& w, int index, DWORD value)
         w->style = ss.styleNew;
     else
         w->exStyle = ss.styleNew;
+    if (index == GWL_EXSTYLE && ((old ^ w->exStyle) & WS_EX_LAYOUTRTL))
+        MirroringChanged(*w);
     SendTo(w, WM_STYLECHANGED, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&ss));
     return static_cast<LONG_PTR>(static_cast<LONG>(old));
 }

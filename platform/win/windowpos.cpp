@@ -339,9 +339,7 @@ BOOL ClientToScreen(HWND hWnd, LPPOINT lpPoint)
     const win::WindowPtr w = win::WindowOrFail(hWnd);
     if (!w || lpPoint == nullptr)
         return FALSE;
-    const POINT o = win::ClientOriginOnScreen(*w);
-    lpPoint->x += o.x;
-    lpPoint->y += o.y;
+    *lpPoint = win::ClientPointToScreen(*w, *lpPoint);
     return TRUE;
 }
 
@@ -350,36 +348,45 @@ BOOL ScreenToClient(HWND hWnd, LPPOINT lpPoint)
     const win::WindowPtr w = win::WindowOrFail(hWnd);
     if (!w || lpPoint == nullptr)
         return FALSE;
-    const POINT o = win::ClientOriginOnScreen(*w);
-    lpPoint->x -= o.x;
-    lpPoint->y -= o.y;
+    *lpPoint = win::ScreenPointToClient(*w, *lpPoint);
     return TRUE;
 }
 
 int MapWindowPoints(HWND hWndFrom, HWND hWndTo, LPPOINT lpPoints, UINT cPoints)
 {
-    POINT from { 0, 0 };
-    POINT to { 0, 0 };
-    if (hWndFrom != nullptr) {
-        const win::WindowPtr w = win::WindowOrFail(hWndFrom);
-        if (!w)
-            return 0;
-        from = win::ClientOriginOnScreen(*w);
-    }
-    if (hWndTo != nullptr) {
-        const win::WindowPtr w = win::WindowOrFail(hWndTo);
-        if (!w)
-            return 0;
-        to = win::ClientOriginOnScreen(*w);
-    }
-    const LONG dx = from.x - to.x;
-    const LONG dy = from.y - to.y;
-    for (UINT i = 0; lpPoints != nullptr && i < cPoints; ++i) {
-        lpPoints[i].x += dx;
-        lpPoints[i].y += dy;
+    win::WindowPtr from;
+    win::WindowPtr to;
+    if (hWndFrom != nullptr && !(from = win::WindowOrFail(hWndFrom)))
+        return 0;
+    if (hWndTo != nullptr && !(to = win::WindowOrFail(hWndTo)))
+        return 0;
+    const bool fromMirrored = from && win::IsMirrored(*from);
+    const bool toMirrored = to && win::IsMirrored(*to);
+    auto map = [&](POINT p) {
+        if (from)
+            p = win::ClientPointToScreen(*from, p);
+        return to ? win::ScreenPointToClient(*to, p) : p;
+    };
+    // Every point maps as p.x' = sign * p.x + dx.
+    const POINT origin = map(POINT { 0, 0 });
+    const bool reflected = fromMirrored != toMirrored;
+    if (lpPoints != nullptr && cPoints == 2 && (fromMirrored || toMirrored)) {
+        // Two points are a rectangle: its edges map, and left and right are swapped back into order.
+        RECT& r = *reinterpret_cast<RECT*>(lpPoints);
+        const POINT a = map(POINT { r.left, r.top });
+        const POINT b = map(POINT { r.right, r.bottom });
+        if (reflected)
+            r = RECT { b.x + 1, a.y, a.x + 1, b.y };
+        else
+            r = RECT { a.x, a.y, b.x, b.y };
+    } else {
+        for (UINT i = 0; lpPoints != nullptr && i < cPoints; ++i)
+            lpPoints[i] = map(lpPoints[i]);
     }
     SetLastError(0);
-    return MAKELONG(static_cast<WORD>(dx), static_cast<WORD>(dy));
+    // Documented: the offset added to x, the result negated when exactly one side is mirrored.
+    const LONG dx = reflected ? -origin.x : origin.x;
+    return MAKELONG(static_cast<WORD>(dx), static_cast<WORD>(origin.y));
 }
 
 BOOL IsIconic(HWND hWnd)

@@ -1,5 +1,6 @@
 // The gallery's grid page (Shift+F5): a grid shaped as the parameter grid attached to a sizable dialog's placeholder:
-// headings, cells, scroll bars and a strip for sheet tabs, following the dialog's size.
+// headings, cells, scroll bars and a strip for sheet tabs, following the dialog's size; a check box lays it out
+// right to left.
 #include "support/gallery/GalleryPages.h"
 
 #include "grid/GridSettings.h"
@@ -16,6 +17,7 @@
 namespace {
 
 constexpr int kPlaceholder = 100;
+constexpr int kRightToLeft = 101;
 
 class GridPageGrid : public CGridWnd {
 public:
@@ -70,6 +72,8 @@ public:
         win::DialogTemplate d = testsupport::Dialog(DS_CENTER | WS_THICKFRAME, 260, 170,
             {
                 testsupport::Item("Static", "", kPlaceholder, WS_VISIBLE | WS_BORDER | WS_TABSTOP, 7, 7, 246, 136),
+                testsupport::Item("Button", "Right to left", kRightToLeft,
+                    WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX, 7, 150, 80, 12),
                 testsupport::Item("Button", "OK", IDOK, WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, 149, 149, 50, 14),
                 testsupport::Item("Button", "Cancel", IDCANCEL, WS_VISIBLE | WS_TABSTOP, 203, 149, 50, 14),
             });
@@ -100,17 +104,21 @@ protected:
             return;
         m_grid.MoveWindow(m_margins.left, m_margins.top, cx - m_margins.left - m_margins.right,
             cy - m_margins.top - m_margins.bottom);
-        for (const int id : {IDOK, IDCANCEL}) {
+        for (const int id : {IDOK, IDCANCEL, kRightToLeft}) {
             CWnd* button = GetDlgItem(id);
             CRect rect;
             button->GetWindowRect(&rect);
             ScreenToClient(&rect);
             const int fromRight = m_lastSize.cx - rect.left;
             const int fromBottom = m_lastSize.cy - rect.top;
-            button->SetWindowPos(nullptr, cx - fromRight, cy - fromBottom, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+            // The check box keeps to the bottom-left corner.
+            const int x = id == kRightToLeft ? rect.left : cx - fromRight;
+            button->SetWindowPos(nullptr, x, cy - fromBottom, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
         }
         m_lastSize = CSize(cx, cy);
     }
+    // The grid and its panes mirrored, or back.
+    afx_msg void OnRightToLeft() { m_grid.SetRightToLeftLayout(IsDlgButtonChecked(kRightToLeft) ? TRUE : FALSE); }
     DECLARE_MESSAGE_MAP()
 
 private:
@@ -122,6 +130,7 @@ private:
 
 BEGIN_MESSAGE_MAP(GridPageDialog, CDialog)
     ON_WM_SIZE()
+    ON_BN_CLICKED(kRightToLeft, &GridPageDialog::OnRightToLeft)
 END_MESSAGE_MAP()
 
 void Open(HWND owner)
