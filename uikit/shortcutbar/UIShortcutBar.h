@@ -95,6 +95,8 @@ public:
     // callers copy the LOGFONT at once.
     const LOGFONT* GetGroupItemFont(UINT hGroup) const;
     const LOGFONT* GetGroupHeaderFont(UINT hGroup) const;
+    // The header font as drawn: with SCBS_BOLDEXPANDED the expanded group's is 300 heavier (at most 1000).
+    LOGFONT GetHeaderDrawFont(UINT hGroup) const;
 
     // ---- places ----
     // The group at a client point and where: SCBHT_CHILD (the expanded group's child area), SCBHT_HEADER, or

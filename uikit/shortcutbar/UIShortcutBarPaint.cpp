@@ -306,9 +306,7 @@ void CUIShortcutBar::DrawHeader(DRAWITEMSTRUCT* pDIS)
         pDC->SetBkMode(TRANSPARENT);
         COLORREF crText = GetGroupHeaderTextColor(hGroup);
         pDC->SetTextColor(bDragged ? InvertColorChannels(crText) : crText);
-        LOGFONT lf = *GetGroupHeaderFont(hGroup);
-        if ((m_dwBarStyle & SCBS_BOLDEXPANDED) && hGroup == m_hExpandedGroup)
-            lf.lfWeight = std::min<LONG>((lf.lfWeight == 0 ? FW_NORMAL : lf.lfWeight) + 300, 1000);
+        const LOGFONT lf = GetHeaderDrawFont(hGroup);
         CFont font;
         font.CreateFontIndirect(&lf);
         CFont* pOld = pDC->SelectObject(&font);
@@ -317,6 +315,16 @@ void CUIShortcutBar::DrawHeader(DRAWITEMSTRUCT* pDIS)
     }
     if (m_hDraggedGroup != 0 && hGroup == m_hDropTargetGroup && hGroup != m_hDraggedGroup)
         DrawDropMarker(pDC, pDIS->rcItem, crFace, GetGroupOrder(hGroup) < GetGroupOrder(m_hDraggedGroup));
+}
+
+LOGFONT CUIShortcutBar::GetHeaderDrawFont(UINT hGroup) const
+{
+    LOGFONT lf {};
+    if (const LOGFONT* pFont = GetGroupHeaderFont(hGroup))
+        lf = *pFont;
+    if ((m_dwBarStyle & SCBS_BOLDEXPANDED) && hGroup != 0 && hGroup == m_hExpandedGroup)
+        lf.lfWeight = std::min<LONG>((lf.lfWeight == 0 ? FW_NORMAL : lf.lfWeight) + 300, 1000);
+    return lf;
 }
 
 // A frame and two arrows in the corners, pointing to where the dragged header would go.
