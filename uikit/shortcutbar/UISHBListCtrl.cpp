@@ -753,6 +753,10 @@ BOOL CUISHBListCtrl::OnListMessage(UINT message, WPARAM wParam, LPARAM lParam, L
         if (result)
             Relayout();
         return TRUE;
+    case LVM_SETIMAGELIST:
+        result = DefWindowProc(message, wParam, lParam);
+        Relayout();
+        return TRUE;
     case LVM_SORTITEMS:
         result = DefWindowProc(message, wParam, lParam);
         if (result) {
