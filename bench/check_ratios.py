@@ -65,6 +65,8 @@ RATIOS = {
     'bench_idle_pass': [('BM_IdlePassOverBars', 'BM_BareUpdateRouting', 3.0)],
     # The "Office XP" painter's tool bar against the platform's own flat bar: at most 3x (limit 4.5x).
     'bench_cool_toolbar': [('BM_OfficeXpBarPaint', 'BM_PlainFlatBarPaint', 4.5)],
+    # Laying out and painting a shortcut-bar list: the cost per item of 5,000 items at most 1.5x that of 500.
+    'bench_shortcut_list': [('BM_ShortcutListLarge', 'BM_ShortcutListSmall', 1.5)],
     'bench_frame_layout': [('BM_FrameLayoutAfterResize', 'BM_MoveSameWindowsDirectly', 2.0)],
     # Save and open at most 2x the plain write and read of the same bytes (limit 3x); the 20-network projects at
     # most 4x the 5-network ones, as linear growth gives (limit 5x).

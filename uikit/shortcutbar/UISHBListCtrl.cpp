@@ -269,6 +269,8 @@ CRect CUISHBListCtrl::CalcLabelRect(CDC* pDC, const CString& text, CRect& icon, 
 
 void CUISHBListCtrl::CalculateBoundRects()
 {
+    if (m_bRedrawOff)
+        return;
     const int nCount = m_hWnd != nullptr ? GetItemCount() : 0;
     m_boxes.assign(static_cast<size_t>(nCount), ItemBox {});
     m_rectUpButton.SetRectEmpty();
@@ -703,6 +705,14 @@ LRESULT CUISHBListCtrl::OnBarStyleChanged(WPARAM, LPARAM lParam)
 LRESULT CUISHBListCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     LRESULT result = 0;
+    if (message == WM_SETREDRAW) {
+        // With redrawing off, insertions and deletions leave the layout for the moment it comes back on.
+        m_bRedrawOff = !wParam;
+        result = CListCtrl::WindowProc(message, wParam, lParam);
+        if (wParam)
+            Relayout();
+        return result;
+    }
     if (message >= LVM_FIRST && message < LVM_FIRST + 0x100 && m_hWnd != nullptr
         && OnListMessage(message, wParam, lParam, result))
         return result;

@@ -130,6 +130,7 @@ protected:
     UINT_PTR m_nScrollTimer = 0;
     UINT_PTR m_nHoverTimer = 0;
     int m_nInsertPos = -1;
+    BOOL m_bRedrawOff = FALSE;
 
 private:
     // Layout: one entry per item; the item in content coordinates, icon cell and label relative to its top-left.

@@ -4,6 +4,7 @@
 #include "afx/afx.h"
 
 #include "afx/Menu.h"
+#include "resources/resource.h"
 #include "uikit/shortcutbar/UISHBListCtrl.h"
 #include "uikit/shortcutbar/UIShortcutBar.h"
 
@@ -14,8 +15,6 @@ namespace {
 constexpr UINT_PTR kScrollTimer = 1;
 constexpr UINT_PTR kHoverTimer = 275;
 constexpr UINT kHoverPeriod = 200;
-constexpr UINT kTextRenameItem = 26846;
-constexpr UINT kTextRemoveItem = 26845;
 
 bool LeftButtonDown() { return (::GetKeyState(VK_LBUTTON) & 0x8000) != 0; }
 
@@ -258,8 +257,8 @@ LRESULT CUISHBListCtrl::OnAppendContextMenu(WPARAM, LPARAM lParam)
         return 0;
     if (pBlock->pMenu->GetMenuItemCount() > 0)
         pBlock->pMenu->AppendMenu(MF_SEPARATOR);
-    pBlock->pMenu->AppendMenu(MF_STRING, ID_SCB_RENAMEITEM, MenuText(kTextRenameItem, "Rename Item"));
-    pBlock->pMenu->AppendMenu(MF_STRING, ID_SCB_REMOVEITEM, MenuText(kTextRemoveItem, "Remove Item"));
+    pBlock->pMenu->AppendMenu(MF_STRING, ID_SCB_RENAMEITEM, MenuText(IDS_SCB_RENAMEITEM, "Rename Item"));
+    pBlock->pMenu->AppendMenu(MF_STRING, ID_SCB_REMOVEITEM, MenuText(IDS_SCB_REMOVEITEM, "Remove Item"));
     return 0;
 }
 
