@@ -119,19 +119,7 @@ LRESULT CUISHBListCtrl::SendNotify(UINT nCode, int nItem, LPARAM lParam)
 {
     if (m_pBar != nullptr && m_pBar->m_hWnd != nullptr)
         return m_pBar->SendNotify(nCode, m_hGroup, nItem, lParam);
-    if (m_hWnd == nullptr)
-        return 0;
-    ShortcutBarNotifyBlock block {};
-    block.hdr.hwndFrom = m_hWnd;
-    block.hdr.idFrom = static_cast<UINT_PTR>(::GetDlgCtrlID(m_hWnd));
-    block.hdr.code = nCode;
-    block.hGroup = m_hGroup;
-    block.iItem = nItem;
-    block.lParam = lParam;
-    CWnd* pTarget = GetOwner();
-    if (pTarget == nullptr || pTarget->m_hWnd == nullptr)
-        return 0;
-    return pTarget->SendMessage(WM_NOTIFY, block.hdr.idFrom, reinterpret_cast<LPARAM>(&block));
+    return CUIShortcutBar::NotifyOwner(this, nCode, m_hGroup, nItem, lParam);
 }
 
 // ---- options, colours, fonts ------------------------------------------------------------------------------------

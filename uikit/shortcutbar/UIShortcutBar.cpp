@@ -141,16 +141,21 @@ CImageList* CUIShortcutBar::SetImageList(CImageList* pImageList)
 
 LRESULT CUIShortcutBar::SendNotify(UINT nCode, UINT hGroup, int nItem, LPARAM lParam)
 {
-    if (m_hWnd == nullptr)
+    return NotifyOwner(this, nCode, hGroup, nItem, lParam);
+}
+
+LRESULT CUIShortcutBar::NotifyOwner(CWnd* pSender, UINT nCode, UINT hGroup, int nItem, LPARAM lParam)
+{
+    if (pSender == nullptr || pSender->m_hWnd == nullptr)
         return 0;
     ShortcutBarNotifyBlock block {};
-    block.hdr.hwndFrom = m_hWnd;
-    block.hdr.idFrom = static_cast<UINT_PTR>(::GetDlgCtrlID(m_hWnd));
+    block.hdr.hwndFrom = pSender->m_hWnd;
+    block.hdr.idFrom = static_cast<UINT_PTR>(::GetDlgCtrlID(pSender->m_hWnd));
     block.hdr.code = nCode;
     block.hGroup = hGroup;
     block.iItem = nItem;
     block.lParam = lParam;
-    CWnd* pTarget = GetOwner();
+    CWnd* pTarget = pSender->GetOwner();
     if (pTarget == nullptr || pTarget->m_hWnd == nullptr)
         return 0;
     return pTarget->SendMessage(WM_NOTIFY, block.hdr.idFrom, reinterpret_cast<LPARAM>(&block));
@@ -583,6 +588,18 @@ BOOL CUIShortcutBar::GetGroupInfo(UINT hGroup, ShortcutGroupInfo* pInfo) const
 
 BOOL CUIShortcutBar::SetOneField(UINT hGroup, ShortcutGroupInfo info) { return SetGroupInfo(hGroup, &info, FALSE); }
 
+// Stops at the first group that refuses.
+BOOL CUIShortcutBar::SetFieldOfEveryGroup(const ShortcutGroupInfo& info)
+{
+    std::vector<UINT> handles;
+    for (const auto& entry : m_groups)
+        handles.push_back(entry.first);
+    for (const UINT h : handles)
+        if (!SetOneField(h, info))
+            return FALSE;
+    return TRUE;
+}
+
 CString CUIShortcutBar::GetGroupText(UINT hGroup) const
 {
     const ShortcutGroupInfo* pInfo = FindInfo(hGroup);
@@ -602,17 +619,10 @@ BOOL CUIShortcutBar::SetGroupText(UINT hGroup, LPCSTR lpszText)
 
 int CUIShortcutBar::GetGroupImage(UINT hGroup) const
 {
-    const ShortcutGroupInfo* pInfo = FindInfo(hGroup);
-    return pInfo != nullptr && (pInfo->uMask & SCBGI_IMAGE) ? pInfo->iImage : -1;
+    return GetField(hGroup, SCBGI_IMAGE, &ShortcutGroupInfo::iImage, int(-1));
 }
 
-BOOL CUIShortcutBar::SetGroupImage(UINT hGroup, int nImage)
-{
-    ShortcutGroupInfo info {};
-    info.uMask = SCBGI_IMAGE;
-    info.iImage = nImage;
-    return SetOneField(hGroup, info);
-}
+BOOL CUIShortcutBar::SetGroupImage(UINT hGroup, int nImage) { return SetField(hGroup, SCBGI_IMAGE, &ShortcutGroupInfo::iImage, nImage); }
 
 int CUIShortcutBar::GetGroupExpandedImage(UINT hGroup) const
 {
@@ -622,41 +632,21 @@ int CUIShortcutBar::GetGroupExpandedImage(UINT hGroup) const
     return (pInfo->uMask & SCBGI_EXPANDEDIMAGE) ? pInfo->iExpandedImage : GetGroupImage(hGroup);
 }
 
-BOOL CUIShortcutBar::SetGroupExpandedImage(UINT hGroup, int nImage)
-{
-    ShortcutGroupInfo info {};
-    info.uMask = SCBGI_EXPANDEDIMAGE;
-    info.iExpandedImage = nImage;
-    return SetOneField(hGroup, info);
-}
+BOOL CUIShortcutBar::SetGroupExpandedImage(UINT hGroup, int nImage) { return SetField(hGroup, SCBGI_EXPANDEDIMAGE, &ShortcutGroupInfo::iExpandedImage, nImage); }
 
 LPARAM CUIShortcutBar::GetGroupData(UINT hGroup) const
 {
-    const ShortcutGroupInfo* pInfo = FindInfo(hGroup);
-    return pInfo != nullptr && (pInfo->uMask & SCBGI_DATA) ? pInfo->lParam : 0;
+    return GetField(hGroup, SCBGI_DATA, &ShortcutGroupInfo::lParam, LPARAM(0));
 }
 
-BOOL CUIShortcutBar::SetGroupData(UINT hGroup, LPARAM lParam)
-{
-    ShortcutGroupInfo info {};
-    info.uMask = SCBGI_DATA;
-    info.lParam = lParam;
-    return SetOneField(hGroup, info);
-}
+BOOL CUIShortcutBar::SetGroupData(UINT hGroup, LPARAM lParam) { return SetField(hGroup, SCBGI_DATA, &ShortcutGroupInfo::lParam, lParam); }
 
 int CUIShortcutBar::GetGroupOrder(UINT hGroup) const
 {
-    const ShortcutGroupInfo* pInfo = FindInfo(hGroup);
-    return pInfo != nullptr && (pInfo->uMask & SCBGI_ORDER) ? pInfo->iOrder : -1;
+    return GetField(hGroup, SCBGI_ORDER, &ShortcutGroupInfo::iOrder, int(-1));
 }
 
-BOOL CUIShortcutBar::SetGroupOrder(UINT hGroup, int nOrder)
-{
-    ShortcutGroupInfo info {};
-    info.uMask = SCBGI_ORDER;
-    info.iOrder = nOrder;
-    return SetOneField(hGroup, info);
-}
+BOOL CUIShortcutBar::SetGroupOrder(UINT hGroup, int nOrder) { return SetField(hGroup, SCBGI_ORDER, &ShortcutGroupInfo::iOrder, nOrder); }
 
 int CUIShortcutBar::GetGroupView(UINT hGroup) const
 {
@@ -671,15 +661,7 @@ BOOL CUIShortcutBar::SetGroupView(UINT hGroup, int nView)
     ShortcutGroupInfo info {};
     info.uMask = SCBGI_VIEW;
     info.iView = nView;
-    if (hGroup != 0)
-        return SetOneField(hGroup, info);
-    std::vector<UINT> handles;
-    for (const auto& entry : m_groups)
-        handles.push_back(entry.first);
-    for (const UINT h : handles)
-        if (!SetOneField(h, info))
-            return FALSE;
-    return TRUE;
+    return hGroup != 0 ? SetOneField(hGroup, info) : SetFieldOfEveryGroup(info);
 }
 
 BOOL CUIShortcutBar::SetGroupAppearance(UINT hGroup, const GroupAppearance* pAppearance)
@@ -687,15 +669,7 @@ BOOL CUIShortcutBar::SetGroupAppearance(UINT hGroup, const GroupAppearance* pApp
     ShortcutGroupInfo info {};
     info.uMask = SCBGI_APPEARANCE;
     info.pAppearance = const_cast<GroupAppearance*>(pAppearance);
-    if (hGroup != 0)
-        return SetOneField(hGroup, info);
-    std::vector<UINT> handles;
-    for (const auto& entry : m_groups)
-        handles.push_back(entry.first);
-    for (const UINT h : handles)
-        if (!SetOneField(h, info))
-            return FALSE;
-    return TRUE;
+    return hGroup != 0 ? SetOneField(hGroup, info) : SetFieldOfEveryGroup(info);
 }
 
 BOOL CUIShortcutBar::SetAppearanceFields(UINT hGroup, const GroupAppearance& fields)

@@ -115,6 +115,8 @@ public:
 
     // WM_NOTIFY with a zeroed block naming the bar, to its owner or else its parent; the reply.
     LRESULT SendNotify(UINT nCode, UINT hGroup, int nItem, LPARAM lParam);
+    // The same from any window of the bar's family (a list standing alone names itself).
+    static LRESULT NotifyOwner(CWnd* pSender, UINT nCode, UINT hGroup, int nItem, LPARAM lParam);
     // Fills a tool tip's text request (TTN_NEEDTEXTA or TTN_NEEDTEXTW) from the parent's InfoTipBlock.
     static void FillToolTipText(NMHDR* pHdr, const InfoTipBlock& block);
 
@@ -173,6 +175,19 @@ private:
     const GroupAppearance* AppearanceOf(UINT hGroup, UINT uBit) const;
     BOOL SetAppearanceFields(UINT hGroup, const GroupAppearance& fields);
     BOOL SetOneField(UINT hGroup, ShortcutGroupInfo info);
+    BOOL SetFieldOfEveryGroup(const ShortcutGroupInfo& info);
+    template <class T> BOOL SetField(UINT hGroup, UINT uBit, T ShortcutGroupInfo::*pField, T value)
+    {
+        ShortcutGroupInfo info {};
+        info.uMask = uBit;
+        info.*pField = value;
+        return SetOneField(hGroup, info);
+    }
+    template <class T> T GetField(UINT hGroup, UINT uBit, T ShortcutGroupInfo::*pField, T none) const
+    {
+        const ShortcutGroupInfo* pInfo = FindInfo(hGroup);
+        return pInfo != nullptr && (pInfo->uMask & uBit) ? pInfo->*pField : none;
+    }
     BOOL EnsureGroupList(UINT hGroup);
     void SlideHeaders(UINT hPrevious, UINT hGroup);
     void PaintHeader(CDC* pDC, UINT hGroup, const CRect& rect);
