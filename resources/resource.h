@@ -35,6 +35,9 @@
 #define IDS_LINK_ERROR_OUT_OF_MEMORY 26643
 #define IDS_LINK_ERROR_SHARE 26644
 #define IDP_SOCKETS_INIT_FAILED 61613
+// The shortcut bar's item commands in its context menu.
+#define IDS_SCB_REMOVEITEM 26845
+#define IDS_SCB_RENAMEITEM 26846
 
 #define IDD_ABOUTBOX 100
 #define IDC_WEB_LINK 1171

@@ -12,6 +12,7 @@ IMPLEMENT_DYNAMIC(CSimpleException, CException)
 IMPLEMENT_DYNAMIC(CMemoryException, CSimpleException)
 IMPLEMENT_DYNAMIC(CNotSupportedException, CSimpleException)
 IMPLEMENT_DYNAMIC(CUserException, CSimpleException)
+IMPLEMENT_DYNAMIC(CResourceException, CSimpleException)
 
 namespace {
 
@@ -22,6 +23,7 @@ LPCTSTR FallbackText(UINT nID)
     case AFX_IDP_NO_ERROR_AVAILABLE: return "No error message is available.";
     case AFX_IDS_MEMORY_EXCEPTION: return "Out of memory.";
     case AFX_IDS_NOT_SUPPORTED_EXCEPTION: return "An unsupported operation was attempted.";
+    case AFX_IDS_RESOURCE_EXCEPTION: return "A required resource was unavailable.";
     default: return "";
     }
 }
@@ -93,6 +95,11 @@ CNotSupportedException::CNotSupportedException(BOOL bAutoDelete)
 
 CUserException::CUserException(BOOL bAutoDelete) : CSimpleException(bAutoDelete, 0) { }
 
+CResourceException::CResourceException(BOOL bAutoDelete)
+    : CSimpleException(bAutoDelete, AFX_IDS_RESOURCE_EXCEPTION)
+{
+}
+
 int CUserException::ReportError(UINT, UINT) { return IDOK; }
 
 void AfxThrowMemoryException()
@@ -105,3 +112,5 @@ void AfxThrowMemoryException()
 void AfxThrowNotSupportedException() { throw new CNotSupportedException; }
 
 void AfxThrowUserException() { throw new CUserException; }
+
+void AfxThrowResourceException() { throw new CResourceException; }

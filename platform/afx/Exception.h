@@ -10,6 +10,7 @@
 #define AFX_IDP_NO_ERROR_AVAILABLE 61840
 #define AFX_IDS_MEMORY_EXCEPTION 61841
 #define AFX_IDS_NOT_SUPPORTED_EXCEPTION 61842
+#define AFX_IDS_RESOURCE_EXCEPTION 61843
 
 class CException : public CObject {
     DECLARE_DYNAMIC(CException)
@@ -51,6 +52,13 @@ public:
     explicit CNotSupportedException(BOOL bAutoDelete = TRUE);
 };
 
+// A system resource (a font, a brush, a window) could not be made.
+class CResourceException : public CSimpleException {
+    DECLARE_DYNAMIC(CResourceException)
+public:
+    explicit CResourceException(BOOL bAutoDelete = TRUE);
+};
+
 // Ends an operation after the user has been told why: the catcher shows nothing.
 class CUserException : public CSimpleException {
     DECLARE_DYNAMIC(CUserException)
@@ -62,3 +70,4 @@ public:
 [[noreturn]] void AfxThrowMemoryException();
 [[noreturn]] void AfxThrowNotSupportedException();
 [[noreturn]] void AfxThrowUserException();
+[[noreturn]] void AfxThrowResourceException();

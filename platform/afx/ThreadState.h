@@ -10,6 +10,7 @@ class CWinThread;
 struct AFX_THREAD_STATE {
     MSG m_lastSentMsg {};            // the message the innermost window procedure is handling (Default uses it)
     CWnd* m_pWndInit = nullptr;      // the object CreateEx attaches when the creation hook sees its window
+    CWnd* m_pWndCreating = nullptr;  // that object while its PreSubclassWindow runs inside the creation hook
     HHOOK m_hHookOldCbtFilter = nullptr;
     HHOOK m_hHookMsgFilter = nullptr;
     HWND m_hLockoutNotifyWindow = nullptr; // notifications to this window are swallowed (while it sets its controls)

@@ -61,7 +61,10 @@ LRESULT CALLBACK CbtFilterHook(int code, WPARAM wParam, LPARAM lParam)
     state.m_pWndInit = nullptr;
     if (!pWndInit->Attach(hWnd))
         return ::CallNextHookEx(state.m_hHookOldCbtFilter, code, wParam, lParam);
+    CWnd* const pOuterCreating = state.m_pWndCreating;
+    state.m_pWndCreating = pWndInit;
     pWndInit->PreSubclassWindow();
+    state.m_pWndCreating = pOuterCreating;
     WNDPROC* super = pWndInit->GetSuperWndProcAddr();
     const WNDPROC old = reinterpret_cast<WNDPROC>(
         ::SetWindowLongPtr(hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&AfxWndProc)));

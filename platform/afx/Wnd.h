@@ -76,6 +76,8 @@ public:
         CWnd* pParentWnd, UINT nID, LPVOID lpParam = nullptr);
     virtual BOOL DestroyWindow();
     virtual BOOL PreCreateWindow(CREATESTRUCT& cs);
+    // Called when a window is attached: inside its creation (the thread state then names it as m_pWndCreating)
+    // or by SubclassWindow.
     virtual void PreSubclassWindow();
     virtual void PostNcDestroy();
     virtual WNDPROC* GetSuperWndProcAddr();

@@ -183,7 +183,8 @@ void Relayout(ListView& lv)
     lv.rowHeight = height;
     if (!lv.header)
         return;
-    const bool hidden = (StyleOf(lv) & LVS_NOCOLUMNHEADER) != 0;
+    // The header belongs to report view: the other views (and a subclass that lays out its own items) show none.
+    const bool hidden = (StyleOf(lv) & LVS_NOCOLUMNHEADER) != 0 || (StyleOf(lv) & LVS_TYPEMASK) != LVS_REPORT;
     const LONG headerStyle = GetWindowLong(lv.header, GWL_STYLE);
     LONG wanted = hidden ? (headerStyle | HDS_HIDDEN) & ~WS_VISIBLE : (headerStyle & ~HDS_HIDDEN) | WS_VISIBLE;
     wanted = (StyleOf(lv) & LVS_NOSORTHEADER) ? wanted & ~HDS_BUTTONS : wanted | HDS_BUTTONS;
@@ -252,7 +253,7 @@ static bool OnCreate(ListView& lv)
     DWORD headerStyle = WS_CHILD | HDS_HORZ | HDS_FULLDRAG;
     if (!(style & LVS_NOSORTHEADER))
         headerStyle |= HDS_BUTTONS;
-    if (style & LVS_NOCOLUMNHEADER)
+    if ((style & LVS_NOCOLUMNHEADER) || (style & LVS_TYPEMASK) != LVS_REPORT)
         headerStyle |= HDS_HIDDEN;
     else
         headerStyle |= WS_VISIBLE;

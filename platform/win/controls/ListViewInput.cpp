@@ -262,7 +262,12 @@ bool OnInputMessage(ListView& lv, UINT msg, WPARAM wParam, LPARAM lParam, LRESUL
     case WM_LBUTTONUP: OnLeftUp(lv); return true;
     case WM_RBUTTONDOWN:
     case WM_RBUTTONDBLCLK: OnRightDown(lv, p); return true;
-    case WM_RBUTTONUP: OnRightUp(lv); return true;
+    case WM_RBUTTONUP:
+        // A release without the control's own press (a subclass took it) gets the default context menu.
+        if (!lv.rightPressed)
+            return false;
+        OnRightUp(lv);
+        return true;
     case WM_CAPTURECHANGED:
         if (reinterpret_cast<HWND>(lParam) != lv.hwnd)
             lv.pressed = false;

@@ -1,0 +1,124 @@
+// A shown frame holding one shortcut bar, for the bar's and its lists' tests: the frame records the bar's
+// notifications (and answers them through a hook) and the context-menu requests that reach it.
+#pragma once
+
+#include "afx/Dc.h"
+#include "afx/FrameWnd.h"
+#include "afx/GdiObject.h"
+#include "afx/ImageList.h"
+#include "support/Pump.h"
+#include "uikit/shortcutbar/UISHBListCtrl.h"
+#include "uikit/shortcutbar/UIShortcutBar.h"
+#include "uikit/skins/UISkinnedApp.h"
+
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace sbtest {
+
+struct Note {
+    UINT code;
+    UINT group;
+    int item;
+    bool operator==(const Note&) const = default;
+};
+
+class NotifyFrame : public CFrameWnd {
+public:
+    std::vector<Note> notes;
+    std::function<LRESULT(ShortcutBarNotifyBlock*)> answer;
+    int contextMenus = 0;
+
+    std::vector<UINT> Codes() const
+    {
+        std::vector<UINT> codes;
+        for (const Note& n : notes)
+            codes.push_back(n.code);
+        return codes;
+    }
+
+protected:
+    BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override
+    {
+        auto* pHdr = reinterpret_cast<NMHDR*>(lParam);
+        if (pHdr->code >= SCBN_DRAGENTER && pHdr->code <= SCBN_CONTEXTMENU) {
+            auto* pBlock = reinterpret_cast<ShortcutBarNotifyBlock*>(lParam);
+            notes.push_back({ pHdr->code, pBlock->hGroup, pBlock->iItem });
+            *pResult = answer ? answer(pBlock) : 0;
+            return TRUE;
+        }
+        return CFrameWnd::OnNotify(wParam, lParam, pResult);
+    }
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == WM_CONTEXTMENU)
+            ++contextMenus;
+        return CFrameWnd::WindowProc(message, wParam, lParam);
+    }
+};
+
+// The bar with its header state open to the tests.
+class TestBar : public CUIShortcutBar {
+public:
+    using CUIShortcutBar::m_hDraggedGroup;
+    using CUIShortcutBar::m_hDropTargetGroup;
+    using CUIShortcutBar::m_hHotHeader;
+    using CUIShortcutBar::m_hPressedGroup;
+};
+
+// A solid square of one colour.
+inline int AddSquare(CImageList& list, int size, COLORREF colour)
+{
+    CClientDC screen(nullptr);
+    CDC mem;
+    mem.CreateCompatibleDC(&screen);
+    CBitmap bitmap;
+    bitmap.CreateCompatibleBitmap(&screen, size, size);
+    CBitmap* pOld = mem.SelectObject(&bitmap);
+    mem.FillSolidRect(0, 0, size, size, colour);
+    mem.SelectObject(pOld);
+    return list.Add(&bitmap, RGB(255, 0, 255));
+}
+
+struct BarHost {
+    CUISkinnedApp app;
+    NotifyFrame* frame = nullptr;
+    TestBar bar;
+    explicit BarHost(const char* skin = "Classic", CRect rect = CRect(10, 10, 130, 250))
+    {
+        ::InitCommonControls();
+        frame = new NotifyFrame;
+        frame->Create(nullptr, "Shortcut bar", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, CRect(0, 0, 420, 340));
+        app.m_pMainWnd = frame;
+        app.SetCurrentSkin(skin);
+        bar.Create(WS_VISIBLE, rect, frame, 50);
+        frame->ShowWindow(SW_SHOW);
+        frame->UpdateWindow();
+        testsupport::Pump();
+    }
+    ~BarHost()
+    {
+        app.m_pMainWnd->DestroyWindow();
+        testsupport::Pump();
+    }
+    UINT Add(const char* text, int order = SCBGO_LAST)
+    {
+        ShortcutGroupInfo info {};
+        info.uMask = SCBGI_TEXT | SCBGI_ORDER;
+        info.pszText = const_cast<char*>(text);
+        info.cchText = static_cast<int>(strlen(text));
+        info.iOrder = order;
+        return bar.InsertGroup(&info);
+    }
+    std::vector<std::string> TextsInOrder() const
+    {
+        std::vector<std::string> texts;
+        for (int i = 0; i < bar.GetGroupCount(); ++i)
+            texts.push_back(static_cast<LPCSTR>(bar.GetGroupText(bar.FindGroupByOrder(i))));
+        return texts;
+    }
+};
+
+} // namespace sbtest
