@@ -124,9 +124,7 @@ int CKitPage::OnCreate(LPCREATESTRUCT lpCreateStruct)
 
 void CKitPage::Caption(const char* what)
 {
-    char caption[160];
-    std::snprintf(caption, sizeof caption, "Control kit - %s", what);
-    SetWindowText(caption);
+    SetWindowText(CString("Control kit - ") + what);
 }
 
 void CKitPage::OnContextMenu(CWnd*, CPoint pos)
