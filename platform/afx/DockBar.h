@@ -47,10 +47,11 @@ public:
     // frames, which are not among them.
     afx_msg LRESULT OnIdleUpdateCmdUI(WPARAM wParam, LPARAM lParam);
 
-protected:
     // Inserts pBar into the row holding ptMid (client point), after the bars left of (above) rect; returns its index.
     int Insert(CControlBar* pBar, CRect rect, CPoint ptMid);
     void AlignBar(CControlBar* pBar); // the bar's style follows this dock bar's side
+
+protected:
     void* EntryAt(INT_PTR nPos) const { return nPos >= 0 && nPos < m_arrBars.GetSize() ? m_arrBars[nPos] : nullptr; }
 
     DECLARE_MESSAGE_MAP()
