@@ -9,6 +9,7 @@
 #include "support/MenuScript.h"
 #include "support/Pump.h"
 #include "support/TabDump.h"
+#include "support/VirtualClock.h"
 #include "uikit/docking/UISizeControlBar.h"
 #include "uikit/docking/UISizeDockBar.h"
 #include "uikit/docking/UISizeToolBar.h"
@@ -139,6 +140,13 @@ POINT Middle(CWnd* bar, const CRect& client)
 
 POINT Offset(POINT p, int dx, int dy) { return POINT { p.x + dx, p.y + dy }; }
 
+// A single click, never the second of a double click.
+void Click(POINT p)
+{
+    testsupport::VirtualClock::Advance(1000);
+    Input::Click(p);
+}
+
 } // namespace
 
 // ---- buttons ----
@@ -180,7 +188,7 @@ TEST(SizeDock, ClosePressHidesOnlyWhenReleasedOnTheButtonAndLooksPressedWhileOnI
     EXPECT_TRUE(bar->IsWindowVisible());
     EXPECT_EQ(::GetCapture(), nullptr);
 
-    Input::Click(close);
+    Click(close);
     Pump();
     EXPECT_FALSE(bar->IsWindowVisible());
 }
@@ -194,19 +202,19 @@ TEST(SizeDock, MaximiseGivesTheNeighbourTwentyOnePixelsAndRestoresAndEndsOnResiz
     const int total = firstHeight + secondHeight;
     ASSERT_TRUE(first->CanMaximize());
 
-    Input::Click(Middle(first, first->m_rectMaximize));
+    Click(Middle(first, first->m_rectMaximize));
     Pump();
     EXPECT_TRUE(first->m_bMaximized);
     EXPECT_EQ(WindowOf(second).Height(), 21);
     EXPECT_EQ(WindowOf(first).Height(), total - 21);
 
-    Input::Click(Middle(first, first->m_rectMaximize));
+    Click(Middle(first, first->m_rectMaximize));
     Pump();
     EXPECT_FALSE(first->m_bMaximized);
     EXPECT_EQ(WindowOf(first).Height(), firstHeight);
     EXPECT_EQ(WindowOf(second).Height(), secondHeight);
 
-    Input::Click(Middle(first, first->m_rectMaximize));
+    Click(Middle(first, first->m_rectMaximize));
     Pump();
     ASSERT_TRUE(first->m_bMaximized);
     f.frame->SetWindowPos(nullptr, 0, 0, 820, 640, SWP_NOMOVE | SWP_NOZORDER);
@@ -537,22 +545,30 @@ TEST(SizeDock, ResizableBarsAndCoolToolBarsDoNotShareADockBar)
     cool.DestroyWindow();
 }
 
-TEST(SizeDock, TwoBarsDroppedAtOnePlaceShareATabStrip)
+namespace {
+// Two bars stacked on the left: the second dropped on the bottom band of the left dock bar, twice, as a drag's steps
+// do (the first step docks it beside the first bar, the second finds both at one place).
+std::pair<CountingBar*, CountingBar*> Stack(DockFixture& f)
 {
-    DockFixture f;
     CountingBar* first = f.Add("First", AFX_IDW_DOCKBAR_LEFT, CSize(240, 160));
     CountingBar* second = f.Add("Second", AFX_IDW_DOCKBAR_RIGHT, CSize(240, 160));
     CUISizeDockBar* left = f.Side(AFX_IDW_DOCKBAR_LEFT);
     const CRect l = WindowOf(left);
-    const CRect w = WindowOf(first);
-    // In the bottom band of the dock bar, at the first bar's left edge: twice, as a drag's steps do.
-    const CRect drop(w.left, l.bottom - 20, w.left + 160, l.bottom - 20 + 240);
-    left->DockControlBar(second, &drop);
-    f.frame->RecalcLayout();
-    Pump();
-    left->DockControlBar(second, &drop);
-    f.frame->RecalcLayout();
-    Pump();
+    const CRect drop(l.left + 4, l.bottom - 20, l.left + 164, l.bottom - 20 + 240);
+    for (int step = 0; step < 2; ++step) {
+        left->DockControlBar(second, &drop);
+        f.frame->RecalcLayout();
+        Pump();
+    }
+    return { first, second };
+}
+} // namespace
+
+TEST(SizeDock, TwoBarsDroppedAtOnePlaceShareATabStrip)
+{
+    DockFixture f;
+    auto [first, second] = Stack(f);
+    CUISizeDockBar* left = f.Side(AFX_IDW_DOCKBAR_LEFT);
     ASSERT_EQ(left->GetTabHeight(), 28);
     const std::vector<std::string> tabs = testsupport::TabItems(left->GetTabStrip()->m_hWnd);
     ASSERT_EQ(tabs.size(), 2u);
@@ -568,12 +584,8 @@ TEST(SizeDock, TwoBarsDroppedAtOnePlaceShareATabStrip)
 TEST(SizeDock, DraggingATabStartsItsBarsDrag)
 {
     DockFixture f;
-    CountingBar* first = f.Add("First", AFX_IDW_DOCKBAR_LEFT, CSize(240, 160));
-    CountingBar* second = f.Add("Second", AFX_IDW_DOCKBAR_RIGHT, CSize(240, 160));
+    auto [first, second] = Stack(f);
     CUISizeDockBar* left = f.Side(AFX_IDW_DOCKBAR_LEFT);
-    left->GetTabStrip()->InsertTab(second, 0, TRUE);
-    f.frame->RecalcLayout();
-    Pump();
     CDockBarTabCtrl* strip = left->GetTabStrip();
     ASSERT_EQ(strip->GetItemCount(), 2);
     CRect tab;

@@ -377,8 +377,11 @@ void CUISizeControlBar::OnButtonDown(UINT nFlags, CPoint point)
         return;
     }
     if (AcceptsSizeDocking()) {
+        // The moves that may start the drag come here, also when the press came from a child (a tool bar's
+        // empty space).
         m_ptDragStart = point;
         m_bDragArmed = TRUE;
+        SetCapture();
         return;
     }
     CControlBar::WindowProc(WM_LBUTTONDOWN, nFlags, MAKELPARAM(point.x, point.y));
@@ -416,6 +419,8 @@ void CUISizeControlBar::OnButtonUp(UINT nFlags, CPoint point)
         EndCaptionDrag();
         return;
     }
+    if (m_bDragArmed && ::GetCapture() == m_hWnd)
+        ::ReleaseCapture();
     m_bDragArmed = FALSE;
     const int tracked = m_nTrackedButton;
     m_nTrackedButton = m_nPressedButton = -1;

@@ -873,7 +873,8 @@ BOOL CUISizeDockBar::TrackSplitter(CDockSplitter* pSplitter, CPoint point)
         ScreenToClient(&limit);
     }
     const bool rowSplitter = (horz && !vertLine) || (!horz && vertLine);
-    const int s = vertLine ? splitter.m_rect.left : splitter.m_rect.top;
+    // Measured from where the tracked rectangle starts, so that the limits are the bars' own.
+    const int s = vertLine ? tracker.m_rect.left : tracker.m_rect.top;
     int rowStart = 0;
     if (rowSplitter) {
         // The row before it for left and top dock bars, after it for right and bottom ones.
