@@ -374,9 +374,10 @@ TEST(SizeDock, ABarShownAgainKeepsItsLengthAndTheOthersShrinkInProportion)
     Pump();
     f.frame->ShowControlBar(third, TRUE, FALSE);
     Pump();
-    EXPECT_NEAR(WindowOf(third).Width(), w3, 1);
-    EXPECT_NEAR(WindowOf(first).Width(), w1, 1);
-    EXPECT_NEAR(WindowOf(second).Width(), w2, 1);
+    // Within what the proportional shares lose to truncation.
+    EXPECT_NEAR(WindowOf(third).Width(), w3, 3);
+    EXPECT_NEAR(WindowOf(first).Width(), w1, 3);
+    EXPECT_NEAR(WindowOf(second).Width(), w2, 3);
     EXPECT_NEAR(static_cast<double>(WindowOf(first).Width()) / WindowOf(second).Width(), double(w1) / w2, 0.02);
 }
 

@@ -153,14 +153,23 @@ LRESULT CUISizeToolBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         FitControl();
         return result;
     }
+    case WM_NOTIFY: {
+        // Before the control bar's own tip answer: this bar's also shows the prompt.
+        LRESULT result = 0;
+        if (OnBarNotify(lParam, &result))
+            return result;
+        return CUISizeControlBar::WindowProc(message, wParam, lParam);
+    }
     default:
         return CUISizeControlBar::WindowProc(message, wParam, lParam);
     }
 }
 
-BOOL CUISizeToolBar::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult)
+BOOL CUISizeToolBar::OnBarNotify(LPARAM lParam, LRESULT* pResult)
 {
     auto* header = reinterpret_cast<NMHDR*>(lParam);
+    if (header == nullptr)
+        return FALSE;
     LRESULT result = 0;
     switch (header->code) {
     case TTN_NEEDTEXTA: {
@@ -185,7 +194,7 @@ BOOL CUISizeToolBar::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult)
     }
     case TBN_GETBUTTONINFOA: {
         if (header->idFrom != kControlId)
-            return CUISizeControlBar::OnNotify(wParam, lParam, pResult);
+            return FALSE;
         auto* info = reinterpret_cast<NMTOOLBARA*>(lParam);
         if (info->iItem < 0 || info->iItem >= m_nButtonCount) {
             result = FALSE; // the end of the customisation list
@@ -218,7 +227,7 @@ BOOL CUISizeToolBar::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult)
     case TBN_TOOLBARCHANGE:
         break;
     default:
-        return CUISizeControlBar::OnNotify(wParam, lParam, pResult);
+        return FALSE;
     }
     if (pResult != nullptr)
         *pResult = result;

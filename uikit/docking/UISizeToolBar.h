@@ -34,7 +34,8 @@ public:
 
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
-    BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
+    // The tips, the customisation queries; FALSE for other notifications.
+    BOOL OnBarNotify(LPARAM lParam, LRESULT* pResult);
     void OnSizeOrDockChanged(int cx, int cy, BOOL bFloating, int nChanges) override;
     void FitControl();
 
