@@ -3,62 +3,22 @@
 // the same frame moving the same windows to the same places directly, from rectangles recorded beforehand; the
 // ratio is the price of the row layout.
 #include "afx/AfxIds.h"
-#include "afx/FrameWnd.h"
 #include "afx/WinApp.h"
 #include "uikit/docking/UISizeControlBar.h"
 #include "uikit/docking/UISizeDockBar.h"
 #include "win/commctrl.h"
+#include "PlacementFrame.h"
 
 #include <benchmark/benchmark.h>
 
-#include <map>
-#include <vector>
-
 namespace {
-
-using Placement = std::map<HWND, CRect>;
-
-class CBenchFrame : public CFrameWnd {
-public:
-    bool m_direct = false; // move the recorded windows instead of laying out
-    const Placement* m_target = nullptr;
-
-    void RecalcLayout(BOOL bNotify = TRUE) override
-    {
-        if (!m_direct || m_target == nullptr) {
-            CFrameWnd::RecalcLayout(bNotify);
-            return;
-        }
-        for (const auto& [hwnd, rect] : *m_target)
-            ::SetWindowPos(hwnd, nullptr, rect.left, rect.top, rect.Width(), rect.Height(), SWP_NOZORDER | SWP_NOACTIVATE);
-    }
-    Placement Record() const
-    {
-        Placement placement;
-        Collect(m_hWnd, placement);
-        return placement;
-    }
-
-private:
-    static void Collect(HWND parent, Placement& out)
-    {
-        for (HWND child = ::GetWindow(parent, GW_CHILD); child != nullptr; child = ::GetWindow(child, GW_HWNDNEXT)) {
-            CRect rect;
-            ::GetWindowRect(child, &rect);
-            ::MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&rect), 2);
-            out[child] = rect;
-            if (DYNAMIC_DOWNCAST(CDockBar, CWnd::FromHandlePermanent(child)) != nullptr)
-                Collect(child, out);
-        }
-    }
-};
 
 const CSize kSizeA(1400, 1000);
 const CSize kSizeB(1560, 1100);
 
 struct Fixture {
     CWinApp app { "Bench" };
-    CBenchFrame* frame = new CBenchFrame;
+    CPlacementFrame* frame = new CPlacementFrame;
     CWnd view;
     Placement atA;
     Placement movesToA;
@@ -97,25 +57,7 @@ struct Fixture {
         }
         frame->RecalcLayout();
         frame->ShowWindow(SW_SHOW);
-        Resize(kSizeB);
-        const Placement atB = frame->Record();
-        Resize(kSizeA);
-        atA = frame->Record();
-        for (const auto& [hwnd, rect] : atA)
-            if (atB.at(hwnd) != rect) {
-                movesToA[hwnd] = rect;
-                movesToB[hwnd] = atB.at(hwnd);
-            }
-    }
-    void Resize(CSize size)
-    {
-        frame->SetWindowPos(nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-    }
-    void Drain()
-    {
-        MSG msg;
-        while (::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE))
-            ::DispatchMessage(&msg);
+        frame->RecordSizes(kSizeA, kSizeB, atA, movesToA, movesToB);
     }
 };
 
@@ -128,21 +70,7 @@ Fixture& Shared()
 void Run(benchmark::State& state, bool direct)
 {
     Fixture& f = Shared();
-    f.frame->m_direct = direct;
-    bool big = false;
-    for (auto _ : state) {
-        big = !big;
-        f.frame->m_target = big ? &f.movesToB : &f.movesToA;
-        f.Resize(big ? kSizeB : kSizeA);
-    }
-    if (big) {
-        f.frame->m_target = &f.movesToA;
-        f.Resize(kSizeA);
-    }
-    f.frame->m_direct = false;
-    f.Drain();
-    if (f.frame->Record() != f.atA)
-        state.counters["violations_layout_differs"] = 1;
+    f.frame->RunResizes(state, direct, kSizeA, kSizeB, f.atA, f.movesToA, f.movesToB);
     state.counters["moved_windows"] = static_cast<double>(f.movesToA.size());
 }
 

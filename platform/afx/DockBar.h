@@ -40,6 +40,8 @@ public:
     void ShowAll(BOOL bShow);
 
     CSize CalcFixedLayout(BOOL bStretch, BOOL bHorz) override;
+    // The room the bars have: the frame's remaining client area during a layout, else the parent's client area.
+    CSize GetLayoutSpace() const;
     void OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler) override;
 
     afx_msg LRESULT OnSizeParent(WPARAM wParam, LPARAM lParam);

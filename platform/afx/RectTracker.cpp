@@ -68,15 +68,20 @@ void CRectTracker::OnChangedRect(const CRect&) { }
 
 void CRectTracker::DrawTrackerRect(LPCRECT lpRect, CWnd* pWndClipTo, CDC* pDC, CWnd* pWnd)
 {
+    DrawFrame(lpRect, pWndClipTo, pDC, pWnd, m_bFinalErase ? CSize(0, 0) : CSize(1, 1));
+}
+
+void CRectTracker::DrawFrame(LPCRECT lpRect, CWnd* pWndClipTo, CDC* pDC, CWnd* pWnd, CSize size)
+{
     CRect rect(lpRect);
     rect.NormalizeRect();
-    // On the screen, in the coordinates of the clip window's client area (else the tracked window's).
-    CWnd* pSpace = pWndClipTo != nullptr ? pWndClipTo : pWnd;
-    if (pWndClipTo != nullptr && pWnd != nullptr)
-        pWnd->ClientToScreen(&rect), pWndClipTo->ScreenToClient(&rect);
-    if (pSpace != nullptr)
+    // A rectangle of the tracked window's client area, clipped to the clip window's, drawn on the screen.
+    if (pWndClipTo != nullptr && pWnd != nullptr) {
+        pWnd->ClientToScreen(&rect);
+        pWndClipTo->ScreenToClient(&rect);
+    }
+    if (CWnd* pSpace = pWndClipTo != nullptr ? pWndClipTo : pWnd)
         pSpace->ClientToScreen(&rect);
-    const CSize size = m_bFinalErase ? CSize(0, 0) : CSize(1, 1);
     pDC->DrawDragRect(&rect, size, m_rectLast.IsRectNull() ? nullptr : &m_rectLast, m_sizeLast);
     m_rectLast = rect;
     m_sizeLast = size;

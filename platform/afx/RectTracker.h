@@ -45,6 +45,10 @@ public:
     int m_nHandleSize = 4;
 
 protected:
+    // Draws the frame of lpRect (the tracked window's client coordinates) size wide on the screen, taking the last
+    // one away; a zero size only takes it away.
+    void DrawFrame(LPCRECT lpRect, CWnd* pWndClipTo, CDC* pDC, CWnd* pWnd, CSize size);
+
     BOOL m_bAllowInvert = FALSE;
     BOOL m_bFinalErase = FALSE; // the drawing that takes the last frame away
     BOOL m_bErase = FALSE;      // DrawTrackerRect is erasing the previous frame

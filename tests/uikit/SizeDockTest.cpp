@@ -255,8 +255,9 @@ TEST(SizeDock, CaptionDragDocksOverADockBarAndFloatsWithCtrl)
     f.frame->ClientToScreen(&client);
     const POINT start = Middle(bar, CRect(bar->m_rectCaption.left + 4, bar->m_rectCaption.top,
                                          bar->m_rectCaption.left + 12, bar->m_rectCaption.bottom));
+    // Over the view it floats, then docks where the drag ends.
     const POINT overRight { client.right - 5, client.top + 100 };
-    Input::Drag({ start, Offset(start, 10, 0), overRight });
+    Input::Drag({ start, Offset(start, 10, 0), POINT { client.CenterPoint().x, client.CenterPoint().y }, overRight });
     Pump();
     EXPECT_EQ(bar->m_pDockBar, right);
     EXPECT_FALSE(bar->IsFloatingBar());
@@ -700,6 +701,15 @@ TEST(SizeDock, SizeToolBarWrapsItsButtonsAsItIsResized)
     const CSize narrow = bar->CalcWrappedSize(80);
     EXPECT_GT(Rows(ctrl), 2);
     EXPECT_GT(narrow.cy, wide.cy);
+
+    // Docked at the top, the bar grows higher as a narrower frame wraps its buttons.
+    f.frame->RecalcLayout();
+    Pump();
+    const int oneRow = WindowOf(bar).Height();
+    f.frame->SetWindowPos(nullptr, 0, 0, 220, 600, SWP_NOMOVE | SWP_NOZORDER);
+    Pump();
+    EXPECT_GT(Rows(ctrl), 1);
+    EXPECT_GT(WindowOf(bar).Height(), oneRow);
 }
 
 TEST(SizeDock, SizeToolBarPressOnASeparatorStartsTheBarsDrag)

@@ -449,8 +449,13 @@ void CUISizeControlBar::DragTo(UINT nFlags, CPoint point)
     }
     if (m_hWnd == nullptr || !m_bDragging)
         return; // a paint ended the drag
+    // Docking or floating re-parents the bar, which may take the capture away: the drag goes on.
+    m_bRelocating = TRUE;
     if (m_pDockContext == nullptr) {
         pFrame->FloatControlBar(this, screen, CBRS_ALIGN_TOP);
+        m_bRelocating = FALSE;
+        if (m_bDragging && ::IsWindow(m_hWnd) && ::GetCapture() != m_hWnd)
+            SetCapture();
         return;
     }
     CDockBar* pTarget = CUISizeDockBar::FindDockBarAtPoint(screen.x, screen.y, this);
@@ -465,7 +470,7 @@ void CUISizeControlBar::DragTo(UINT nFlags, CPoint point)
         const CRect at(screen, window.Size());
         CUISizeDockBar::DockBarInto(pTarget, this, &at);
     }
-    // Docking or floating re-parents the bar; the drag goes on with the capture.
+    m_bRelocating = FALSE;
     if (m_bDragging && ::GetCapture() != m_hWnd && ::IsWindow(m_hWnd))
         SetCapture();
 }
@@ -565,7 +570,7 @@ LRESULT CUISizeControlBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam
         return 0;
     case WM_CAPTURECHANGED:
         // The capture taken away ends a drag or a button press.
-        if (reinterpret_cast<HWND>(lParam) != m_hWnd) {
+        if (reinterpret_cast<HWND>(lParam) != m_hWnd && !m_bRelocating) {
             m_bDragging = FALSE;
             if (m_nTrackedButton != -1) {
                 m_nTrackedButton = m_nPressedButton = -1;

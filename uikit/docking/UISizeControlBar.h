@@ -121,6 +121,7 @@ protected:
     CSize m_sizeDragOffset;
     CPoint m_ptDragStart;
     int m_nTrackedButton = -1; // the button the captured press went down on
+    BOOL m_bRelocating = FALSE; // a drag step is docking or floating the bar
     CCaptionSkinClassic* m_pPrivateSkin = nullptr;
 
     friend class CUISizeDockBar;

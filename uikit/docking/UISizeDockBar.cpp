@@ -128,19 +128,7 @@ void CDockResizeTracker::DrawTrackerRect(LPCRECT lpRect, CWnd* pWndClipTo, CDC* 
 {
     if (!m_bFinalErase && m_bErase)
         return;
-    CRect rect(lpRect);
-    rect.NormalizeRect();
-    if (pWndClipTo != nullptr && pWnd != nullptr) {
-        pWnd->ClientToScreen(&rect);
-        pWndClipTo->ScreenToClient(&rect);
-    }
-    CWnd* pSpace = pWndClipTo != nullptr ? pWndClipTo : pWnd;
-    if (pSpace != nullptr)
-        pSpace->ClientToScreen(&rect);
-    const CSize size = m_bFinalErase ? CSize(0, 0) : CSize(2, 2);
-    pDC->DrawDragRect(&rect, size, m_rectLast.IsRectNull() ? nullptr : &m_rectLast, m_sizeLast);
-    m_rectLast = rect;
-    m_sizeLast = size;
+    DrawFrame(lpRect, pWndClipTo, pDC, pWnd, m_bFinalErase ? CSize(0, 0) : CSize(2, 2));
 }
 
 // ---- the dock bar ----
@@ -683,14 +671,7 @@ CSize CUISizeDockBar::CalcFixedLayout(BOOL bStretch, BOOL bHorz)
         return CDockBar::CalcFixedLayout(bStretch, bHorz);
     }
     const bool horz = IsHorzDock();
-    CSize maxSize;
-    if (!m_rectLayout.IsRectEmpty()) {
-        maxSize = m_rectLayout.Size();
-    } else if (CWnd* parent = GetParent()) {
-        CRect client;
-        parent->GetClientRect(&client);
-        maxSize = client.Size();
-    }
+    const CSize maxSize = GetLayoutSpace();
     const int maxLength = (horz ? maxSize.cx : maxSize.cy) - (horz ? 0 : GetTabHeight());
     AFX_SIZEPARENTPARAMS layout {};
     layout.hDWP = m_bLayoutQuery ? nullptr : m_pLayoutMoves;

@@ -120,6 +120,23 @@ CSize CUISizeToolBar::CalcWrappedSize(int nWidth)
     return CSize(nWidth, bottom);
 }
 
+CSize CUISizeToolBar::CalcFixedLayout(BOOL bStretch, BOOL bHorz)
+{
+    // Floating or along the top or bottom, the bar is as high as its buttons wrapped into its width.
+    if (m_hWnd != nullptr && m_wndToolBar.m_hWnd != nullptr && (IsFloatingBar() || bHorz)) {
+        CRect window;
+        GetWindowRect(&window);
+        CRect client;
+        GetClientRect(&client);
+        const CSize frame(window.Width() - client.Width(), window.Height() - client.Height());
+        CSize& size = IsFloatingBar() ? m_szFloat : m_szHorz;
+        const int height = CalcWrappedSize(std::max(static_cast<int>(size.cx - frame.cx), 1)).cy;
+        if (height > 0)
+            size.cy = height + frame.cy;
+    }
+    return CUISizeControlBar::CalcFixedLayout(bStretch, bHorz);
+}
+
 void CUISizeToolBar::FitControl()
 {
     if (m_wndToolBar.m_hWnd == nullptr)

@@ -31,6 +31,8 @@ public:
     CSizeToolBarCtrl& GetToolBarCtrl() { return m_wndToolBar; }
     // The control's size with its buttons wrapped into a width (its height follows).
     CSize CalcWrappedSize(int nWidth);
+    // Floating or docked at the top or bottom, the height follows the buttons wrapped into the width.
+    CSize CalcFixedLayout(BOOL bStretch, BOOL bHorz) override;
 
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
