@@ -440,8 +440,11 @@ void CUISizeControlBar::OnButtonUp(UINT nFlags, CPoint point)
 
 void CUISizeControlBar::DragTo(UINT nFlags, CPoint point)
 {
-    CPoint screen(point);
-    ClientToScreen(&screen);
+    // Where the message says the cursor was on the screen: the bar itself moves between the steps, so its client
+    // coordinates of an earlier step no longer map back.
+    const DWORD pos = ::GetMessagePos();
+    CPoint screen(GET_X_LPARAM(pos), GET_Y_LPARAM(pos));
+    (void)point;
     auto* pFrame = dynamic_cast<CFrameWnd*>(AfxGetMainWnd());
     if (pFrame == nullptr || !DispatchPendingPaints()) {
         EndCaptionDrag();
