@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <vector>
 
 using testsupport::Input;
@@ -139,6 +140,19 @@ POINT Middle(CWnd* bar, const CRect& client)
 }
 
 POINT Offset(POINT p, int dx, int dy) { return POINT { p.x + dx, p.y + dy }; }
+
+// A press at p and a move to `to` start the drag that `dragging` reports; the release ends it.
+void ExpectDragStarts(POINT p, POINT to, const std::function<bool()>& dragging)
+{
+    testsupport::VirtualClock::Advance(1000);
+    Input::Press(p);
+    Input::Move(to);
+    Pump();
+    EXPECT_TRUE(dragging());
+    Input::Release(to);
+    Pump();
+    EXPECT_FALSE(dragging());
+}
 
 // A single click, never the second of a double click.
 void Click(POINT p)
@@ -597,12 +611,9 @@ TEST(SizeDock, DraggingATabStartsItsBarsDrag)
     Input::Move(Offset(p, 2, 0));
     Pump();
     EXPECT_FALSE(first->IsDragging());
-    Input::Move(Offset(p, 5, 0));
+    Input::Release(Offset(p, 2, 0));
     Pump();
-    EXPECT_TRUE(first->IsDragging());
-    Input::Release(Offset(p, 5, 0));
-    Pump();
-    EXPECT_FALSE(first->IsDragging());
+    ExpectDragStarts(p, Offset(p, 5, 0), [bar = first] { return bar->IsDragging(); });
 }
 
 // ---- the cool tool bar's move ----
@@ -728,14 +739,7 @@ TEST(SizeDock, SizeToolBarPressOnASeparatorStartsTheBarsDrag)
     CRect r;
     ctrl.GetItemRect(separator, &r);
     EXPECT_EQ(ctrl.HitTestButton(r.CenterPoint().x, r.CenterPoint().y), -1);
-    const POINT p = Middle(&ctrl, r);
-    Input::Press(p);
-    Input::Move(Offset(p, 0, 10));
-    Pump();
-    EXPECT_TRUE(bar->IsDragging());
-    Input::Release(Offset(p, 0, 10));
-    Pump();
-    EXPECT_FALSE(bar->IsDragging());
+    ExpectDragStarts(Middle(&ctrl, r), Offset(Middle(&ctrl, r), 0, 10), [bar] { return bar->IsDragging(); });
 }
 
 TEST(SizeDock, SizeToolBarTipsAndPrompts)
