@@ -74,6 +74,8 @@ RATIOS = {
     # Laying out and painting a shortcut-bar list: the cost per item of 5,000 items at most 1.5x that of 500.
     'bench_shortcut_list': [('BM_ShortcutListLarge', 'BM_ShortcutListSmall', 1.5)],
     'bench_frame_layout': [('BM_FrameLayoutAfterResize', 'BM_MoveSameWindowsDirectly', 2.0)],
+    # Four sizing dock bars with 40 resizable bars in 10 rows against moving the same windows directly: at most 3x.
+    'bench_size_dock': [('BM_SizeDockLayoutAfterResize', 'BM_MoveSameBarsDirectly', 3.0)],
     # Save and open at most 2x the plain write and read of the same bytes (limit 3x); the 20-network projects at
     # most 4x the 5-network ones, as linear growth gives (limit 5x).
     'bench_project_file': [

@@ -10,6 +10,7 @@
 #include "afx/WinApp.h"
 #include "win/commctrl.h"
 #include "win/sysparams.h"
+#include "PlacementFrame.h"
 
 #include <benchmark/benchmark.h>
 
@@ -33,9 +34,7 @@ public:
     void OnUpdateCmdUI(CFrameWnd*, BOOL) override { }
 };
 
-using Placement = std::map<HWND, CRect>;
-
-class CBenchFrame : public CFrameWnd {
+class CBenchFrame : public CPlacementFrame {
 public:
     CToolBar m_standard;
     CToolBar m_network;
@@ -43,39 +42,6 @@ public:
     CPaneBar m_device;
     CPaneBar m_output;
     CWnd m_view;
-    bool m_direct = false;         // move the recorded windows instead of laying out
-    const Placement* m_target = nullptr;
-
-    void RecalcLayout(BOOL bNotify = TRUE) override
-    {
-        if (!m_direct || m_target == nullptr) {
-            CFrameWnd::RecalcLayout(bNotify);
-            return;
-        }
-        for (const auto& [hwnd, rect] : *m_target)
-            ::SetWindowPos(hwnd, nullptr, rect.left, rect.top, rect.Width(), rect.Height(), SWP_NOZORDER | SWP_NOACTIVATE);
-    }
-
-    // Where every laid-out window is now (in its parent's client coordinates).
-    Placement Record() const
-    {
-        Placement placement;
-        Collect(m_hWnd, placement);
-        return placement;
-    }
-
-private:
-    static void Collect(HWND parent, Placement& out)
-    {
-        for (HWND child = ::GetWindow(parent, GW_CHILD); child != nullptr; child = ::GetWindow(child, GW_HWNDNEXT)) {
-            CRect rect;
-            ::GetWindowRect(child, &rect);
-            ::MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&rect), 2);
-            out[child] = rect;
-            if (CWnd::FromHandlePermanent(child) != nullptr && DYNAMIC_DOWNCAST(CDockBar, CWnd::FromHandlePermanent(child)))
-                Collect(child, out);
-        }
-    }
 };
 
 const CSize kSizeA(1000, 700);
@@ -85,7 +51,6 @@ struct Fixture {
     CWinApp app { "Bench" };
     CBenchFrame* frame = new CBenchFrame;
     Placement atA;
-    Placement atB;
     Placement movesToA; // only what differs from the other size
     Placement movesToB;
 
@@ -119,26 +84,7 @@ struct Fixture {
         frame->DockControlBar(&frame->m_output, AFX_IDW_DOCKBAR_BOTTOM);
         frame->RecalcLayout();
         frame->ShowWindow(SW_SHOW);
-        Resize(kSizeB);
-        atB = frame->Record();
-        Resize(kSizeA);
-        atA = frame->Record();
-        for (const auto& [hwnd, rect] : atA)
-            if (atB[hwnd] != rect) {
-                movesToA[hwnd] = rect;
-                movesToB[hwnd] = atB[hwnd];
-            }
-    }
-
-    void Resize(CSize size)
-    {
-        frame->SetWindowPos(nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-    }
-    void Drain()
-    {
-        MSG msg;
-        while (::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE))
-            ::DispatchMessage(&msg);
+        frame->RecordSizes(kSizeA, kSizeB, atA, movesToA, movesToB);
     }
 };
 
@@ -151,22 +97,7 @@ Fixture& Shared()
 void Run(benchmark::State& state, bool direct)
 {
     Fixture& f = Shared();
-    f.frame->m_direct = direct;
-    bool big = false;
-    for (auto _ : state) {
-        big = !big;
-        f.frame->m_target = big ? &f.movesToB : &f.movesToA;
-        f.Resize(big ? kSizeB : kSizeA);
-    }
-    if (big) {
-        f.frame->m_target = &f.movesToA;
-        f.Resize(kSizeA);
-    }
-    f.frame->m_direct = false;
-    f.Drain();
-    // Both ways end with the same windows in the same places.
-    if (f.frame->Record() != f.atA)
-        state.counters["violations_layout_differs"] = 1;
+    f.frame->RunResizes(state, direct, kSizeA, kSizeB, f.atA, f.movesToA, f.movesToB);
 }
 
 void BM_FrameLayoutAfterResize(benchmark::State& state) { Run(state, false); }

@@ -744,3 +744,9 @@
 #define IDS_COMM_SETTINGS_NOT_WRITTEN 41062 // the program's own: comcfg.ini could not be written
 // The PC interface unit's path.
 #define IDS_UNIT_COMM_FAILED 61497
+// Docking library: the resizable bars' context menu and the dock bars' splitter cursors.
+#define IDS_ALLOW_DOCKING 26431
+#define IDS_HIDE_BAR 26432
+#define IDS_FLOAT_AS_MDI_WINDOW 26433
+#define IDC_DOCK_SPLIT_WE 30980
+#define IDC_DOCK_SPLIT_NS 30981

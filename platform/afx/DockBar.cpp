@@ -293,17 +293,20 @@ void CDockBar::RemovePlaceHolder(CControlBar* pBar)
         m_arrBars.RemoveAt(pos);
 }
 
+CSize CDockBar::GetLayoutSpace() const
+{
+    if (!m_rectLayout.IsRectEmpty())
+        return m_rectLayout.Size();
+    CRect client(0, 0, 0, 0);
+    if (CWnd* parent = GetParent())
+        parent->GetClientRect(&client);
+    return client.Size();
+}
+
 CSize CDockBar::CalcFixedLayout(BOOL bStretch, BOOL bHorz)
 {
     CSize fixed = CControlBar::CalcFixedLayout(bStretch, bHorz);
-    CSize maxSize;
-    if (!m_rectLayout.IsRectEmpty()) {
-        maxSize = m_rectLayout.Size();
-    } else if (CWnd* parent = GetParent()) {
-        CRect client;
-        parent->GetClientRect(&client);
-        maxSize = client.Size();
-    }
+    const CSize maxSize = GetLayoutSpace();
     // The bars move with the frame's other windows at the end of its layout (the frame's collected moves); outside
     // a frame layout they move at once, and delayed shows wait for the next layout.
     AFX_SIZEPARENTPARAMS layout {};

@@ -40,6 +40,8 @@ public:
     void ShowAll(BOOL bShow);
 
     CSize CalcFixedLayout(BOOL bStretch, BOOL bHorz) override;
+    // The room the bars have: the frame's remaining client area during a layout, else the parent's client area.
+    CSize GetLayoutSpace() const;
     void OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler) override;
 
     afx_msg LRESULT OnSizeParent(WPARAM wParam, LPARAM lParam);
@@ -47,10 +49,11 @@ public:
     // frames, which are not among them.
     afx_msg LRESULT OnIdleUpdateCmdUI(WPARAM wParam, LPARAM lParam);
 
-protected:
     // Inserts pBar into the row holding ptMid (client point), after the bars left of (above) rect; returns its index.
     int Insert(CControlBar* pBar, CRect rect, CPoint ptMid);
     void AlignBar(CControlBar* pBar); // the bar's style follows this dock bar's side
+
+protected:
     void* EntryAt(INT_PTR nPos) const { return nPos >= 0 && nPos < m_arrBars.GetSize() ? m_arrBars[nPos] : nullptr; }
 
     DECLARE_MESSAGE_MAP()

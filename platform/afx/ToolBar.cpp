@@ -73,13 +73,9 @@ void ApplyButtonStyle(CToolBar& bar, int nIndex, const TBBUTTON& b, UINT nStyle)
 }
 
 // The RT_TOOLBAR resource: version 1, image width and height, count, then the ids (0 for a separator).
-struct ToolBarResource {
-    int width = 0;
-    int height = 0;
-    std::vector<UINT> ids;
-};
+} // namespace
 
-bool ReadToolBarResource(HINSTANCE module, LPCTSTR name, ToolBarResource& out)
+bool AfxReadToolBarResource(HINSTANCE module, LPCTSTR name, AfxToolBarResource& out)
 {
     const HRSRC res = ::FindResource(module, name, RT_TOOLBAR);
     if (res == nullptr)
@@ -100,8 +96,6 @@ bool ReadToolBarResource(HINSTANCE module, LPCTSTR name, ToolBarResource& out)
         out.ids.push_back(word(4 + i));
     return true;
 }
-
-} // namespace
 
 IMPLEMENT_DYNAMIC(CToolBar, CControlBar)
 
@@ -195,8 +189,8 @@ void CToolBar::SetHeight(int cyHeight)
 BOOL CToolBar::LoadToolBar(LPCTSTR lpszResourceName)
 {
     HINSTANCE module = AfxFindResourceHandle(lpszResourceName, RT_TOOLBAR);
-    ToolBarResource res;
-    if (m_hWnd == nullptr || !ReadToolBarResource(module, lpszResourceName, res))
+    AfxToolBarResource res;
+    if (m_hWnd == nullptr || !AfxReadToolBarResource(module, lpszResourceName, res))
         return FALSE;
     if (!SetButtons(res.ids.data(), static_cast<int>(res.ids.size())))
         return FALSE;

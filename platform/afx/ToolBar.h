@@ -8,6 +8,15 @@
 
 #include <vector>
 
+// An RT_TOOLBAR resource: the image size and the command ids (0 for a separator).
+struct AfxToolBarResource {
+    int width = 0;
+    int height = 0;
+    std::vector<UINT> ids;
+};
+// FALSE when the resource is missing or damaged.
+bool AfxReadToolBarResource(HINSTANCE module, LPCTSTR name, AfxToolBarResource& out);
+
 class CToolBar : public CControlBar {
     DECLARE_DYNAMIC(CToolBar)
 public:

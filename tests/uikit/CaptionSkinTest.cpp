@@ -212,9 +212,12 @@ TEST(CaptionSkin, ClientLosesFivePixelsPerSideAndTheCaptionOnTop)
         DockFrame f(c.skin);
         CUISizeControlBar* bar = f.Dock(0, "Devices");
         EXPECT_EQ(Insets(bar), CRect(5, 5 + c.caption, 5, 5));
+        // The row layout gives the bar the dock bar's length; the client is what the insets leave of it.
         CRect client;
         bar->GetClientRect(&client);
-        EXPECT_EQ(client.Size(), CSize(160 - 10, 240 - 10 - c.caption));
+        CRect window;
+        bar->GetWindowRect(&window);
+        EXPECT_EQ(client.Size(), CSize(160 - 10, window.Height() - 10 - c.caption));
     }
 }
 
@@ -324,14 +327,18 @@ TEST(CaptionSkin, SplittersOfEachSkin)
              Case { "Office XP", 2 }, Case { "Office 2003", 1 }, Case { "Office 2003", 2 } }) {
         SCOPED_TRACE(std::string(c.skin) + " " + std::to_string(c.orientation));
         DockFrame f(c.skin);
-        f.Dock(0, "Devices");
-        CRect client;
-        f.left->GetClientRect(&client);
-        ASSERT_GT(client.Height(), 300);
-        const CRect r = c.orientation == 1 ? CRect(20, 280, 26, client.bottom) : CRect(0, 280, client.right, 286);
-        f.left->AddSplitter(r, static_cast<BYTE>(c.orientation), 1);
+        // The row splitter on the view side of a left row (a vertical line) or of a top row (a horizontal one).
+        CUISizeDockBar* dock = c.orientation == 1 ? f.left : f.top;
+        f.Dock(0, "Devices", c.orientation == 1 ? AFX_IDW_DOCKBAR_LEFT : AFX_IDW_DOCKBAR_TOP, nullptr, CSize(300, 120));
+        const CDockSplitter* splitter = nullptr;
+        for (INT_PTR i = 0; i < dock->m_arrSplitters.GetSize(); ++i)
+            if (auto* s = static_cast<CDockSplitter*>(dock->m_arrSplitters[i]); s->m_nOrientation == c.orientation)
+                splitter = s;
+        ASSERT_NE(splitter, nullptr);
+        const CRect r = splitter->m_rect;
+        ASSERT_EQ(c.orientation == 1 ? r.Width() : r.Height(), 6);
         f.Repaint();
-        const display::Raster shown = testsupport::GrabWindow(f.left->m_hWnd);
+        const display::Raster shown = testsupport::GrabWindow(dock->m_hWnd);
         auto at = [&](int k) {
             return c.orientation == 1 ? testsupport::PixelOf(shown, r.left + k, r.top + 10)
                                       : testsupport::PixelOf(shown, r.left + 10, r.top + k);
@@ -356,8 +363,11 @@ TEST(CaptionSkin, SplittersOfEachSkin)
 TEST(CaptionSkin, Office2003BandContinuesAcrossTwoDockBars)
 {
     DockFrame f("Office 2003");
-    f.Dock(0, "Devices", AFX_IDW_DOCKBAR_LEFT, nullptr, CSize(300, 200));
-    f.Dock(0, "Monitor", AFX_IDW_DOCKBAR_TOP, nullptr, CSize(100, 80));
+    CUISizeControlBar* left = f.Dock(0, "Devices", AFX_IDW_DOCKBAR_LEFT, nullptr, CSize(300, 200));
+    CUISizeControlBar* top = f.Dock(0, "Monitor", AFX_IDW_DOCKBAR_TOP, nullptr, CSize(100, 80));
+    // The row layout gives the bars their dock bars' whole lengths: out of the way, the backgrounds show.
+    left->ShowWindow(SW_HIDE);
+    top->ShowWindow(SW_HIDE);
     f.Repaint();
     CRect leftClient;
     f.left->GetClientRect(&leftClient);

@@ -1,14 +1,25 @@
 // The library's resizable docking bar: a control bar whose size the user sets, docked in a CUISizeDockBar with a
 // caption strip (title, close and maximise buttons) that the current skin's caption painter draws, or floating in a
-// mini frame that draws the caption instead. This holds what painting needs; dragging, the context menu, tabs and
-// activation come with the rest of the docking library.
+// mini frame that draws the caption instead. Its caption buttons close it and maximise it within its row; its
+// caption drags it between the dock bars of a size-docking frame (one whose main window answers WM_QUERYSIZEDOCKING)
+// or floats it; it offers a context menu and shows in its caption whether the focus is inside it.
+//
+// Bars constructed with SBS_REGISTERED are destroyed and deleted by DestroyBarsOfFrame with their top-level frame:
+// allocate them with new.
 #pragma once
 
+#include "afx/Array.h"
 #include "afx/ControlBar.h"
 
 class CCaptionSkin;
 class CCaptionSkinClassic;
+class CDockBarTabCtrl;
+class CUISizeDockBar;
 struct CCreateContext;
+
+// Private messages of the resizable bars.
+constexpr UINT WM_SIZEBAR_FILLCONTEXTMENU = 0x80CC; // lParam: HMENU to append the bar's items to; returns 1
+constexpr UINT WM_SIZEBAR_FLOATFRAMECHANGED = 0x80CD; // the floating frame decides its mode again; returns 1
 
 // Size-bar style bits (the constructor's argument).
 #define SBS_DELETEONCLOSE 0x0001L
@@ -33,7 +44,35 @@ public:
     BOOL Create(CWnd* pParentWnd, LPCTSTR lpszTitle, UINT nID, DWORD dwStyle, const RECT& rect);
 
     CSize CalcFixedLayout(BOOL bStretch, BOOL bHorz) override;
-    void OnUpdateCmdUI(CFrameWnd*, BOOL) override { }
+    // The active state follows the focus.
+    void OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler) override;
+
+    // The sides the bar may dock on (0: none); makes the dock context and the parent the owner when none is set.
+    void EnableDocking(DWORD dwDockStyle);
+    void SetActive(BOOL bActive, BOOL bDeactivateOthers);
+    // Where the cursor sits in the floating frame a caption drag makes, from a client point; TRUE when floating.
+    BOOL SetDragOffset(int x, int y);
+    CSize GetDragOffset() const { return m_sizeDragOffset; }
+    // Starts the bar's own drag with the capture (the caption drag, or a press on its tab).
+    void BeginCaptionDrag();
+    BOOL IsDragging() const { return m_bDragging; }
+    // Shows or hides the bar with its tab.
+    void ShowBar(BOOL bShow);
+    // The tab strip of the sizing dock bar the bar has a tab on, or null.
+    CDockBarTabCtrl* GetTabStrip() const;
+    // Destroys the registered bars whose top-level frame is pFrame and deletes every registered bar whose window
+    // is gone.
+    static void DestroyBarsOfFrame(CWnd* pFrame);
+    // The registered bars (null while there are none).
+    static const CPtrArray* GetBarList();
+
+    CSize GetFloatSize() const { return m_szFloat; }
+    CSize GetHorzSize() const { return m_szHorz; }
+    CSize GetVertSize() const { return m_szVert; }
+    void SetFloatSize(CSize size) { m_szFloat = size; }
+    void SetHorzSize(CSize size) { m_szHorz = size; }
+    void SetVertSize(CSize size) { m_szVert = size; }
+    DWORD GetSavedDockStyle() const { return m_dwSavedDockStyle; }
 
     // TRUE when docked in a sizing dock bar beside at least one other bar of its row.
     virtual BOOL CanMaximize();
@@ -65,6 +104,7 @@ public:
 
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
 
     CSize m_szFloat;
     CSize m_szHorz;
@@ -80,9 +120,24 @@ protected:
     int m_nSavedTab = -1;
     CSize m_sizeDragOffset;
     CPoint m_ptDragStart;
+    int m_nTrackedButton = -1; // the button the captured press went down on
+    BOOL m_bRelocating = FALSE; // a drag step is docking or floating the bar
     CCaptionSkinClassic* m_pPrivateSkin = nullptr;
 
+    friend class CUISizeDockBar;
+    friend class CDockBarTabCtrl;
+
 private:
+    void OnButtonDown(UINT nFlags, CPoint point);
+    void OnPointerMove(UINT nFlags, CPoint point);
+    void OnButtonUp(UINT nFlags, CPoint point);
+    // One step of the caption drag at a client point.
+    void DragTo(UINT nFlags, CPoint point);
+    void EndCaptionDrag();
+    void FillContextMenu(HMENU hMenu);
+    void ToggleAllowDocking();
+    CFrameWnd* FrameOfBar() const;
+
     // Which caption the non-client area was last computed for: 0 none, 1 on top, 2 on the left.
     int CaptionSide() const;
     // Docking changes the caption without resizing the bar (a bar docked at the top keeps its created size), and

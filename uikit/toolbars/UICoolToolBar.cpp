@@ -1,4 +1,5 @@
 #include "uikit/toolbars/UICoolToolBar.h"
+#include "uikit/docking/UISizeDockBar.h"
 
 #include "afx/AfxResources.h"
 #include "afx/Dc.h"
@@ -938,8 +939,28 @@ void CUICoolToolBar::OnMouseMove(UINT nFlags, CPoint point)
     }
     CPoint cursor = point;
     ClientToScreen(&cursor);
-    // Docking into size-docking bars comes with them; until then the bar floats where it is dragged.
-    pFrame->FloatControlBar(this, cursor - m_ptDragOffset, CBRS_ALIGN_TOP);
+    CRect window;
+    GetWindowRect(&window);
+    window.OffsetRect(cursor - window.TopLeft());
+    // The frame repaints between steps (each window once per step).
+    if (!DispatchPendingPaints()) {
+        m_bMovingBar = FALSE;
+        ReleaseCapture();
+        return;
+    }
+    if (!m_bMovingBar || m_hWnd == nullptr)
+        return;
+    if (m_pDockContext == nullptr) {
+        pFrame->FloatControlBar(this, cursor, CBRS_ALIGN_TOP);
+    } else if (CDockBar* pDock = CUISizeDockBar::FindDockBarAtPoint(cursor.x, cursor.y, this);
+               pDock != nullptr && !(nFlags & MK_CONTROL)) {
+        CUISizeDockBar::DockBarInto(pDock, this, &window);
+    } else {
+        pFrame->FloatControlBar(this, cursor - m_ptDragOffset, CBRS_ALIGN_TOP);
+    }
+    // Docking or floating re-parents the bar; the move goes on with the capture.
+    if (m_bMovingBar && ::IsWindow(m_hWnd) && ::GetCapture() != m_hWnd)
+        SetCapture();
 }
 
 void CUICoolToolBar::OnLButtonUp(UINT nFlags, CPoint point)

@@ -91,6 +91,9 @@ void Layout(HWND hwnd)
     const SIZE extent = ButtonExtent(hwnd, *s);
     int x = s->indent;
     int y = TopOffset(hwnd);
+    // A wrapable tool bar also starts a new row where a button would pass its right edge.
+    RECT client {};
+    const bool wrapable = (controls::StyleOf(hwnd) & TBSTYLE_WRAPABLE) && GetClientRect(hwnd, &client) && client.right > 0;
     for (Button& b : s->buttons) {
         if (b.state & TBSTATE_HIDDEN) {
             b.rect = RECT {x, y, x, y};
@@ -105,6 +108,10 @@ void Layout(HWND hwnd)
             continue;
         }
         const int width = sep ? SeparatorWidth(b) : ButtonWidth(hwnd, *s, b, extent);
+        if (wrapable && x > s->indent && x + width > client.right) {
+            x = s->indent;
+            y += extent.cy;
+        }
         b.rect = RECT {x, y, x + width, y + extent.cy};
         x += width;
         if (wrap) {

@@ -192,16 +192,7 @@ void Open(HWND)
         pFrame->FloatControlBar(pFloating, CPoint(700, 420));
         pFrame->m_pFloating = CWnd::FromHandle(::GetParent(::GetParent(pFloating->m_hWnd)));
     }
-    pFrame->RecalcLayout();
-    // The splitter between the two left bars, as the docking layout would record it.
-    CRect client;
-    pFrame->m_pLeft->GetClientRect(&client);
-    if (pDevices != nullptr) {
-        CRect bar;
-        pDevices->GetWindowRect(&bar);
-        pFrame->m_pLeft->ScreenToClient(&bar);
-        pFrame->m_pLeft->AddSplitter(CRect(client.left, bar.bottom, client.right, bar.bottom + 6), 2, 1);
-    }
+    pFrame->RecalcLayout(); // the dock bars' layout records the splitters
     pFrame->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
 
     const HWND frame = pFrame->m_hWnd;
