@@ -1,4 +1,4 @@
-// The gallery's shortcut-bar page (Shift+F11): a bar of four groups under the current skin. A click on a header
+// The gallery's shortcut-bar page (Shift+F2): a bar of four groups under the current skin. A click on a header
 // expands its group with the slide; the lists show large or small icons with hot frames, scroll with their buttons
 // (held, or hovered) and show info tips; the last activated item shows beside the bar. Its Skin menu switches
 // between "Classic", "Office XP" and "Office 2003" live. The page runs its own loop until the frame is closed.
@@ -177,6 +177,6 @@ void Open(HWND)
 }
 
 const bool registered = gallery::RegisterPage(
-    { VK_F11, "shortcut bar: groups that expand with the slide, icon lists that scroll and show tips", &Open, true });
+    { VK_F2, "shortcut bar: groups that expand with the slide, icon lists that scroll and show tips", &Open, true });
 
 } // namespace
