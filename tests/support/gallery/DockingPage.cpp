@@ -21,8 +21,6 @@ namespace {
 
 constexpr UINT ID_DOCKING_CLASSIC = 33861;
 constexpr UINT ID_DOCKING_CLOSE = 33864;
-constexpr const char* kSkinNames[] = { "Classic", "Office XP", "Office 2003" };
-
 class CDockingFrame : public CFrameWnd {
 public:
     int m_nBars = 0;
@@ -78,14 +76,13 @@ public:
     }
     afx_msg void OnSkin(UINT nID)
     {
-        gallery::SkinnedApp().SetCurrentSkin(kSkinNames[nID - ID_DOCKING_CLASSIC]);
+        gallery::ChooseSkin(nID - ID_DOCKING_CLASSIC);
         RecalcLayout();
         RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
     }
     afx_msg void OnUpdateSkin(CCmdUI* pCmdUI)
     {
-        const CSkin* pSkin = gallery::SkinnedApp().GetCurrentSkin();
-        pCmdUI->SetRadio(pSkin != nullptr && pSkin->GetName() == kSkinNames[pCmdUI->m_nID - ID_DOCKING_CLASSIC]);
+        pCmdUI->SetRadio(gallery::IsCurrentSkin(pCmdUI->m_nID - ID_DOCKING_CLASSIC));
     }
     afx_msg void OnPageClose() { DestroyWindow(); }
     DECLARE_MESSAGE_MAP()
@@ -126,15 +123,7 @@ void Open(HWND)
     pFrame->RecalcLayout();
     pFrame->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
 
-    const HWND frame = pFrame->m_hWnd;
-    int exitCode = 0;
-    const bool galleryEnding = gallery::RunFrameLoop(frame, &exitCode);
-    app.m_pMainWnd = nullptr;
-    app.SetCurrentSkin("Office XP");
-    if (galleryEnding) {
-        ::DestroyWindow(frame);
-        ::PostQuitMessage(exitCode);
-    }
+    gallery::RunSkinnedFramePage(pFrame->m_hWnd);
 }
 
 const bool registered = gallery::RegisterPage(

@@ -21,6 +21,9 @@ bool RunFrameLoop(HWND frame, int* exitCode);
 // application back without a main window and in "Office XP"; when the gallery is ending meanwhile, destroys the
 // frame and posts the quit message again.
 void RunSkinnedFramePage(HWND frame);
+// The Skin menu's choice at index (0 Classic, 1 Office XP, 2 Office 2003), and whether it is the current skin.
+void ChooseSkin(UINT index);
+bool IsCurrentSkin(UINT index);
 // A skinned page's menu bar: "Skin" with the three skins from firstSkinId on, then themeId and highlightId (the
 // stand-in visual style and the highlight colour; 0 leaves both out), then closeId to close the page.
 HMENU BuildSkinMenu(UINT firstSkinId, UINT themeId, UINT highlightId, UINT closeId);

@@ -30,8 +30,6 @@ constexpr UINT ID_SKIN_CLASSIC = 0x7A00, ID_SKIN_XP = 0x7A01, ID_SKIN_2003 = 0x7
 constexpr UINT ID_MORE_FIRST = 0x7A10; // the More menu's commands
 constexpr UINT ID_MENUS_NO_HANDLER = 0x7A30;
 constexpr UINT ID_VIEW_GRID = 0x7A20, ID_VIEW_ZOOM_SMALL = 0x7A21, ID_VIEW_ZOOM_LARGE = 0x7A22;
-const char* const kSkinNames[] = { "Classic", "Office XP", "Office 2003" };
-
 const std::vector<UINT> kIcons = { IDI_NEW, IDI_OPEN, IDI_SAVE, IDI_SAVE_AS, IDI_CUT, IDI_COPY, IDI_PASTE,
     IDI_PRINT_SETUP, IDI_PRINT_PREVIEW, IDI_PRINT, IDI_DEVICE_LIST, IDI_OUTPUT, IDI_ABOUT };
 
@@ -148,11 +146,10 @@ public:
     }
     afx_msg void OnAny() { }
     afx_msg void OnMore(UINT) { }
-    afx_msg void OnSkin(UINT nID) { SkinnedApp().SetCurrentSkin(kSkinNames[nID - ID_SKIN_CLASSIC]); }
+    afx_msg void OnSkin(UINT nID) { gallery::ChooseSkin(nID - ID_SKIN_CLASSIC); }
     afx_msg void OnUpdateSkin(CCmdUI* pCmdUI)
     {
-        CSkin* pSkin = SkinnedApp().GetCurrentSkin();
-        pCmdUI->SetRadio(pSkin != nullptr && pSkin->GetName() == kSkinNames[pCmdUI->m_nID - ID_SKIN_CLASSIC]);
+        pCmdUI->SetRadio(gallery::IsCurrentSkin(pCmdUI->m_nID - ID_SKIN_CLASSIC));
     }
     afx_msg void OnDeviceList() { m_bDeviceList = !m_bDeviceList; }
     afx_msg void OnUpdateDeviceList(CCmdUI* pCmdUI) { pCmdUI->SetCheck(m_bDeviceList); }

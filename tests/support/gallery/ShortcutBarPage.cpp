@@ -28,7 +28,6 @@ constexpr UINT ID_SCB_PAGE_CLASSIC = 33841;
 constexpr UINT ID_SCB_PAGE_XP = 33842;
 constexpr UINT ID_SCB_PAGE_2003 = 33843;
 constexpr UINT ID_SCB_PAGE_CLOSE = 33844;
-constexpr const char* kSkinNames[] = { "Classic", "Office XP", "Office 2003" };
 const std::vector<UINT> kIcons = { IDI_ADD, IDI_REMOVE, IDI_ONLINE, IDI_SCAN, IDI_DOWNLOAD, IDI_UPLOAD,
     IDI_EDS_OPERATION, IDI_SCANNER_SETTING, IDI_COMMUNICATION, IDI_REPORT, IDI_EXPLICIT_MESSAGE, IDI_REFRESH };
 
@@ -134,13 +133,12 @@ public:
     }
     afx_msg void OnSkin(UINT nID)
     {
-        gallery::SkinnedApp().SetCurrentSkin(kSkinNames[nID - ID_SCB_PAGE_CLASSIC]);
+        gallery::ChooseSkin(nID - ID_SCB_PAGE_CLASSIC);
         RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
     }
     afx_msg void OnUpdateSkin(CCmdUI* pCmdUI)
     {
-        const CSkin* pSkin = gallery::SkinnedApp().GetCurrentSkin();
-        pCmdUI->SetRadio(pSkin != nullptr && pSkin->GetName() == kSkinNames[pCmdUI->m_nID - ID_SCB_PAGE_CLASSIC]);
+        pCmdUI->SetRadio(gallery::IsCurrentSkin(pCmdUI->m_nID - ID_SCB_PAGE_CLASSIC));
     }
     afx_msg void OnPageClose() { DestroyWindow(); }
     DECLARE_MESSAGE_MAP()
@@ -165,15 +163,7 @@ void Open(HWND)
     pFrame->ShowWindow(SW_SHOW);
     pFrame->UpdateWindow();
 
-    const HWND frame = pFrame->m_hWnd;
-    int exitCode = 0;
-    const bool galleryEnding = gallery::RunFrameLoop(frame, &exitCode);
-    app.m_pMainWnd = nullptr;
-    app.SetCurrentSkin("Office XP");
-    if (galleryEnding) {
-        ::DestroyWindow(frame);
-        ::PostQuitMessage(exitCode);
-    }
+    gallery::RunSkinnedFramePage(pFrame->m_hWnd);
 }
 
 const bool registered = gallery::RegisterPage(

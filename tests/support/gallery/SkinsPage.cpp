@@ -18,6 +18,8 @@
 #include "uikit/skins/UIStatusBar.h"
 #include "win/menu.h"
 #include "win/sysparams.h"
+
+#include <iterator>
 #include "win/uxtheme.h"
 #include "win/win32.h"
 
@@ -53,6 +55,23 @@ bool RunFrameLoop(HWND frame, int* exitCode)
     }
     *exitCode = static_cast<int>(msg.wParam);
     return ::IsWindow(frame) != FALSE;
+}
+
+namespace {
+// The Skin menu's skins, in its order.
+constexpr const char* kSkinNames[] = { "Classic", "Office XP", "Office 2003" };
+} // namespace
+
+void ChooseSkin(UINT index)
+{
+    if (index < std::size(kSkinNames))
+        SkinnedApp().SetCurrentSkin(kSkinNames[index]);
+}
+
+bool IsCurrentSkin(UINT index)
+{
+    const CSkin* pSkin = SkinnedApp().GetCurrentSkin();
+    return pSkin != nullptr && index < std::size(kSkinNames) && pSkin->GetName() == kSkinNames[index];
 }
 
 void RunSkinnedFramePage(HWND frame)
@@ -97,7 +116,6 @@ constexpr UINT ID_SKIN_2003 = 33813;
 constexpr UINT ID_SKIN_THEME = 33814;
 constexpr UINT ID_SKIN_HIGHLIGHT = 33815;
 constexpr UINT ID_SKIN_CLOSE = 33816;
-constexpr const char* kSkinNames[] = { "Classic", "Office XP", "Office 2003" };
 constexpr win::FakeTheme kThemeColours { RGB(49, 106, 197), RGB(0, 84, 227) };
 constexpr COLORREF kOtherHighlight = RGB(0, 128, 64);
 
@@ -245,11 +263,11 @@ public:
     }
     afx_msg void OnSkin(UINT nID)
     {
-        SkinnedApp().SetCurrentSkin(kSkinNames[nID - ID_SKIN_CLASSIC]);
+        ChooseSkin(nID - ID_SKIN_CLASSIC);
     }
     afx_msg void OnUpdateSkin(CCmdUI* pCmdUI)
     {
-        pCmdUI->SetRadio(CurrentSkinName() == kSkinNames[pCmdUI->m_nID - ID_SKIN_CLASSIC]);
+        pCmdUI->SetRadio(IsCurrentSkin(pCmdUI->m_nID - ID_SKIN_CLASSIC));
     }
     afx_msg void OnTheme()
     {

@@ -27,8 +27,6 @@ constexpr UINT ID_STATICS_CLASSIC = 33841;
 constexpr UINT ID_STATICS_XP = 33842;
 constexpr UINT ID_STATICS_2003 = 33843;
 constexpr UINT ID_STATICS_CLOSE = 33844;
-constexpr const char* kSkinNames[] = { "Classic", "Office XP", "Office 2003" };
-
 // The library static's gradient modes have no setter: a page-local subclass sets them.
 class CGradientStatic : public CUIStatic {
 public:
@@ -143,7 +141,7 @@ public:
     }
     afx_msg void OnSkin(UINT nID)
     {
-        gallery::SkinnedApp().SetCurrentSkin(kSkinNames[nID - ID_STATICS_CLASSIC]);
+        gallery::ChooseSkin(nID - ID_STATICS_CLASSIC);
         RecalcLayout();
         for (CWnd* pWnd : { static_cast<CWnd*>(this), static_cast<CWnd*>(m_pFloating) })
             if (pWnd != nullptr && ::IsWindow(pWnd->m_hWnd))
@@ -153,8 +151,7 @@ public:
     }
     afx_msg void OnUpdateSkin(CCmdUI* pCmdUI)
     {
-        const CSkin* pSkin = gallery::SkinnedApp().GetCurrentSkin();
-        pCmdUI->SetRadio(pSkin != nullptr && pSkin->GetName() == kSkinNames[pCmdUI->m_nID - ID_STATICS_CLASSIC]);
+        pCmdUI->SetRadio(gallery::IsCurrentSkin(pCmdUI->m_nID - ID_STATICS_CLASSIC));
     }
     afx_msg void OnPageClose() { DestroyWindow(); }
     CWnd* m_pFloating = nullptr;
@@ -195,15 +192,7 @@ void Open(HWND)
     pFrame->RecalcLayout(); // the dock bars' layout records the splitters
     pFrame->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
 
-    const HWND frame = pFrame->m_hWnd;
-    int exitCode = 0;
-    const bool galleryEnding = gallery::RunFrameLoop(frame, &exitCode);
-    app.m_pMainWnd = nullptr;
-    app.SetCurrentSkin("Office XP");
-    if (galleryEnding) {
-        ::DestroyWindow(frame);
-        ::PostQuitMessage(exitCode);
-    }
+    gallery::RunSkinnedFramePage(pFrame->m_hWnd);
 }
 
 const bool registered = gallery::RegisterPage(

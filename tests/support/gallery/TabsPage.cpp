@@ -24,8 +24,6 @@ constexpr UINT ID_TABS_CLASSIC = 33831;
 constexpr UINT ID_TABS_XP = 33832;
 constexpr UINT ID_TABS_2003 = 33833;
 constexpr UINT ID_TABS_CLOSE = 33834;
-constexpr const char* kSkinNames[] = { "Classic", "Office XP", "Office 2003" };
-
 // A container page: a caption and an edit field, so that Tab can be seen entering the page.
 class CPage : public CWnd {
 public:
@@ -100,13 +98,12 @@ public:
     }
     afx_msg void OnSkin(UINT nID)
     {
-        gallery::SkinnedApp().SetCurrentSkin(kSkinNames[nID - ID_TABS_CLASSIC]);
+        gallery::ChooseSkin(nID - ID_TABS_CLASSIC);
         RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
     }
     afx_msg void OnUpdateSkin(CCmdUI* pCmdUI)
     {
-        const CSkin* pSkin = gallery::SkinnedApp().GetCurrentSkin();
-        pCmdUI->SetRadio(pSkin != nullptr && pSkin->GetName() == kSkinNames[pCmdUI->m_nID - ID_TABS_CLASSIC]);
+        pCmdUI->SetRadio(gallery::IsCurrentSkin(pCmdUI->m_nID - ID_TABS_CLASSIC));
     }
     afx_msg void OnPageClose() { DestroyWindow(); }
     DECLARE_MESSAGE_MAP()
@@ -132,15 +129,7 @@ void Open(HWND)
     pFrame->ShowWindow(SW_SHOW);
     pFrame->UpdateWindow();
 
-    const HWND frame = pFrame->m_hWnd;
-    int exitCode = 0;
-    const bool galleryEnding = gallery::RunFrameLoop(frame, &exitCode);
-    app.m_pMainWnd = nullptr;
-    app.SetCurrentSkin("Office XP");
-    if (galleryEnding) {
-        ::DestroyWindow(frame);
-        ::PostQuitMessage(exitCode);
-    }
+    gallery::RunSkinnedFramePage(pFrame->m_hWnd);
 }
 
 const bool registered = gallery::RegisterPage(

@@ -32,7 +32,6 @@ constexpr UINT ID_TB_CLASSIC = 33831;
 constexpr UINT ID_TB_XP = 33832;
 constexpr UINT ID_TB_2003 = 33833;
 constexpr UINT ID_TB_CLOSE = 33834;
-constexpr const char* kSkinNames[] = { "Classic", "Office XP", "Office 2003" };
 constexpr int kRow = 18;
 
 const CLIPFORMAT g_cfWord = static_cast<CLIPFORMAT>(::RegisterClipboardFormat("Gallery word"));
@@ -313,11 +312,10 @@ public:
         m_pane.m_left.Changed();
     }
     afx_msg void OnViewRefresh() { m_pane.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN); }
-    afx_msg void OnSkin(UINT nID) { gallery::SkinnedApp().SetCurrentSkin(kSkinNames[nID - ID_TB_CLASSIC]); }
+    afx_msg void OnSkin(UINT nID) { gallery::ChooseSkin(nID - ID_TB_CLASSIC); }
     afx_msg void OnUpdateSkin(CCmdUI* pCmdUI)
     {
-        const CSkin* pSkin = gallery::SkinnedApp().GetCurrentSkin();
-        pCmdUI->SetRadio(pSkin != nullptr && pSkin->GetName() == kSkinNames[pCmdUI->m_nID - ID_TB_CLASSIC]);
+        pCmdUI->SetRadio(gallery::IsCurrentSkin(pCmdUI->m_nID - ID_TB_CLASSIC));
     }
     afx_msg void OnPageClose() { DestroyWindow(); }
     DECLARE_MESSAGE_MAP()
@@ -347,15 +345,7 @@ void Open(HWND)
     pFrame->RecalcLayout();
     pFrame->UpdateWindow();
 
-    const HWND frame = pFrame->m_hWnd;
-    int exitCode = 0;
-    const bool galleryEnding = gallery::RunFrameLoop(frame, &exitCode);
-    app.m_pMainWnd = nullptr;
-    app.SetCurrentSkin("Office XP");
-    if (galleryEnding) {
-        ::DestroyWindow(frame);
-        ::PostQuitMessage(exitCode);
-    }
+    gallery::RunSkinnedFramePage(pFrame->m_hWnd);
 }
 
 const bool registered = gallery::RegisterPage(
