@@ -10,8 +10,6 @@
 
 namespace {
 
-enum SelectionKind { kNone = 0, kMainRack = 1, kExtensionRack = 2, kPower = 3, kAdapter = 4, kEmptySlot = 5, kModule = 6 };
-
 bool IsSerial(const CIoModuleRecord& module) { return module.nConfigModuleId == CIoModuleRecord::kSerialModuleId; }
 
 bool CtrlHeld() { return (::GetKeyState(VK_CONTROL) & 0x8000) != 0; }
@@ -318,12 +316,6 @@ BOOL CRemoteIoConfigDlg::PreTranslateMessage(MSG* pMsg)
     }
     return CDialog::PreTranslateMessage(pMsg);
 }
-
-// Until the rack and module commands are built these keys change nothing.
-void CRemoteIoConfigDlg::DeleteSelection() { }
-void CRemoteIoConfigDlg::CutModule() { }
-void CRemoteIoConfigDlg::CopyModule() { }
-void CRemoteIoConfigDlg::PasteModule() { }
 
 // ---- the run-time menu ----
 

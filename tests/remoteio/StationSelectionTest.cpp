@@ -375,11 +375,8 @@ TEST_F(StationPictureTest, KeysReachTheCommandsAndTheMenuKeyOpensThePopupAtTheCo
     EXPECT_EQ(editor.calls, (std::vector<std::string> { "Delete", "Cut", "Copy", "Paste" }));
     EXPECT_EQ(items, (std::vector<std::string> { "Add", "Change", "Update", "-", "Cut", "Copy", "Paste", "Delete", "-",
                          "Intelligent module configuration..." }));
-    for (size_t i = 0; i < enabled.size(); ++i) {
-        if (items[i] != "-") {
-            EXPECT_FALSE(enabled[i]) << items[i] << ": no handler yet, so grey";
-        }
-    }
+    // A configured module without a mark, nothing on the clipboard: what it can do is enabled.
+    EXPECT_EQ(enabled, (std::vector<bool> { false, true, false, false, true, true, false, true, false, false }));
     EXPECT_EQ(menuAt.x, corner.x);
     EXPECT_EQ(menuAt.y, corner.y);
 }
