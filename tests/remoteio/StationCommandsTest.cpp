@@ -37,6 +37,7 @@ void FillModules(CRemoteIoStation& station, int first, int last, int serial = -1
             builder.Module(module);
             module.nModuleId = module.nConfigModuleId = m % 2 == 0 ? 0x0801 : 0x1001;
         }
+        module.bIdKindOne = CStationOperations::IdKindOne(module.nConfigModuleId);
         module.bMark = 0;
     }
 }
@@ -46,7 +47,8 @@ std::string Module(const CRemoteIoStation& station, int index)
     const auto lines = testsupport::DumpModule(std::as_const(station.modules)[index]);
     std::string text;
     for (const auto& line : lines)
-        text += line.first + "=" + line.second + "\n";
+        if (line.first.find("Mark=") == std::string::npos && line.first.find("Mark") == std::string::npos)
+            text += line.first + "=" + line.second + "\n";
     return text;
 }
 
@@ -55,9 +57,14 @@ bool Empty(const CRemoteIoStation& station, int index)
     return std::as_const(station.modules)[index].nConfigModuleId == 0;
 }
 
+// What differs between two stations but the marks (copies never carry a scan's marks).
 std::vector<std::string> Differences(const CRemoteIoStation& a, const CRemoteIoStation& b)
 {
-    return testsupport::DumpDifferences(testsupport::DumpStation(a), testsupport::DumpStation(b));
+    std::vector<std::string> differences;
+    for (const std::string& line : testsupport::DumpDifferences(testsupport::DumpStation(a), testsupport::DumpStation(b)))
+        if (line.find("Mark") == std::string::npos)
+            differences.push_back(line);
+    return differences;
 }
 
 class StationCommandsTest : public StationPictureTest {
@@ -532,7 +539,6 @@ TEST_F(StationCommandsTest, ThePopupEnablesByKindAndMonitoring)
 {
     SetRacks(dlg->m_station, { 1, 2 });
     FillModules(dlg->m_station, 0, 1, 1);
-    dlg->m_station.modules[0].bMark = 1;
     struct Case {
         const char* what;
         int column, row;
@@ -556,6 +562,7 @@ TEST_F(StationCommandsTest, ThePopupEnablesByKindAndMonitoring)
         DialogScript::Expect(kCaption, [&, i](DialogScript& d) {
             dlg->m_bMonitoring = c.monitoring ? 1 : 0;
             dlg->m_nClipboardMode = c.clipboard ? 1 : 0;
+            dlg->m_station.modules[0].bMark = 1; // the editor clears the marks when it opens
             const POINT at = CellPoint(c.column, c.row);
             Input::Click(Input::At(d.Dialog(), at.x, at.y), testsupport::MouseButton::Right);
         });

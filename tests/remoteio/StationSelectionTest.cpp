@@ -376,7 +376,11 @@ TEST_F(StationPictureTest, KeysReachTheCommandsAndTheMenuKeyOpensThePopupAtTheCo
     EXPECT_EQ(items, (std::vector<std::string> { "Add", "Change", "Update", "-", "Cut", "Copy", "Paste", "Delete", "-",
                          "Intelligent module configuration..." }));
     // A configured module without a mark, nothing on the clipboard: what it can do is enabled.
-    EXPECT_EQ(enabled, (std::vector<bool> { false, true, false, false, true, true, false, true, false, false }));
+    std::vector<std::string> enabledItems;
+    for (size_t i = 0; i < enabled.size(); ++i)
+        if (enabled[i] && items[i] != "-")
+            enabledItems.push_back(items[i]);
+    EXPECT_EQ(enabledItems, (std::vector<std::string> { "Change", "Cut", "Copy", "Delete" }));
     EXPECT_EQ(menuAt.x, corner.x);
     EXPECT_EQ(menuAt.y, corner.y);
 }
