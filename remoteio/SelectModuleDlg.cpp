@@ -79,7 +79,8 @@ BOOL CSelectModuleDlg::ApplyChoice()
 
 void CSelectModuleDlg::OnOK()
 {
-    if (!ApplyChoice())
-        return; // the dialog stays open for another choice or Cancel
+    // Without a choice OK changes nothing; a refused choice keeps the dialog open for another choice or Cancel.
+    if (m_nChoiceKind != kNoChoice && !ApplyChoice())
+        return;
     CDialog::OnOK();
 }

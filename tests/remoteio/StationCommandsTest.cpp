@@ -316,6 +316,24 @@ TEST_F(StationCommandsTest, UpdateOfARackTheScanDidNotFindDeletesItAfterTheQuest
     EXPECT_EQ(dlg->m_station.racks[0].nRackId, 3) << "the scanned type";
 }
 
+TEST_F(StationCommandsTest, ClearAddrZeroesTheOffsetsAndTheSerialStarts)
+{
+    SetRacks(dlg->m_station, { 1 });
+    FillModules(dlg->m_station, 0, 1, 1);
+    dlg->m_station.modules[1].pSerial->nDRange[4] = 12;
+    dlg->m_station.modules[1].pSerial->nDRange[5] = 20;
+    dlg->m_station.modules[1].pSerial->nDRange[6] = 14;
+    dlg->OnClearAddr();
+    for (int m = 0; m < 2; ++m) {
+        EXPECT_EQ(std::as_const(dlg->m_station.modules)[m].nInputDOffset, 0) << m;
+        EXPECT_EQ(std::as_const(dlg->m_station.modules)[m].nOutputDOffset, 0) << m;
+    }
+    const int* range = std::as_const(dlg->m_station.modules)[1].pSerial->nDRange;
+    EXPECT_EQ(range[4], 0);
+    EXPECT_EQ(range[6], 0);
+    EXPECT_EQ(range[5], 20) << "the serial word counts stay";
+}
+
 // ---- run commands ----
 
 TEST_F(StationCommandsTest, RunCommandsSaveTheMachineAndSetTheNextState)
@@ -465,6 +483,10 @@ TEST_F(StationCommandsTest, DoubleClicksOpenTheAdapterSetupSelectModuleAndModule
     DialogScript::Expect("Module Configuration", [&](DialogScript& d) {
         starts[1] = CPoint(dlg->m_moduleConfigDlg.m_nInputStart, dlg->m_moduleConfigDlg.m_nOutputStart);
         dlg->m_moduleConfigDlg.m_module.nErrorProcess = 3;
+        CModuleParamRecord param; // two more mapped words: the old place no longer fits
+        param.nParameterType = 4;
+        param.bMapping = 1;
+        dlg->m_moduleConfigDlg.m_module.params.AddTail(param);
         d.Ok();
     });
     Run({});
@@ -476,6 +498,8 @@ TEST_F(StationCommandsTest, DoubleClicksOpenTheAdapterSetupSelectModuleAndModule
     EXPECT_EQ(starts[0], CPoint(100 + 1 + dlg->SumInputLength(1), 200 + 1 + dlg->SumOutputLength(1)));
     EXPECT_EQ(starts[1], CPoint(109, 204));
     EXPECT_EQ(std::as_const(dlg->m_station.modules)[1].nErrorProcess, 3);
+    EXPECT_EQ(std::as_const(dlg->m_station.modules)[1].nInputDOffset, 0);
+    EXPECT_EQ(std::as_const(dlg->m_station.modules)[1].nOutputDOffset, 0);
 }
 
 TEST_F(StationCommandsTest, MarkedRacksAndModulesAskBeforeTheUpdate)
