@@ -167,6 +167,8 @@ public:
     // A button is enabled only when this dialog handles its click: until then it stays grey whatever the state asks.
     BOOL HasButtonHandler(UINT nID);
     void EnableButton(CWnd& button, BOOL bEnable);
+    // How far the panel toggle moves the separator, the toggle and the picture's bottom: the lower panel's height.
+    int LowerPanelFold();
 
     // Online state (StationOnline.cpp): the mailbox given up (a request the engine has taken finishes there and its
     // reply is dropped), the request state 0, monitoring and its start stopped.

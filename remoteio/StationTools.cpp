@@ -15,8 +15,8 @@ namespace {
 // The serial configuration's D-range entries the opener sets.
 enum SerialRange { kInputDBase = 0, kOutputDBase = 1, kPollInputStart = 2, kPollOutputStart = 3 };
 
-// How far the lower panel folds away, in dialog units.
-constexpr int kPanelFold = 268;
+// The space between the separator line and the tab control, in dialog units.
+constexpr int kPanelGap = 3;
 
 // A byte start as words, counted upward: a start inside a word begins in that word.
 int WordsUpward(int nBytes) { return nBytes / 2 + nBytes % 2; }
@@ -51,9 +51,8 @@ void CRemoteIoConfigDlg::OnConfigureSerialModule()
 void CRemoteIoConfigDlg::OnToggleLowerPanel()
 {
     m_bPanelCollapsed = m_bPanelCollapsed ? 0 : 1;
-    CRect fold(0, 0, 0, kPanelFold);
-    MapDialogRect(&fold);
-    const int shift = m_bPanelCollapsed ? fold.bottom : -fold.bottom;
+    const int fold = LowerPanelFold();
+    const int shift = m_bPanelCollapsed ? fold : -fold;
     const int show = m_bPanelCollapsed ? SW_HIDE : SW_SHOW;
     m_tabLower.ShowWindow(show);
     m_scrollPicture.ShowWindow(show);
@@ -81,6 +80,16 @@ void CRemoteIoConfigDlg::OnToggleLowerPanel()
         m_rcPicture.bottom + 1);
     Invalidate();
     UpdateWindow();
+}
+
+int CRemoteIoConfigDlg::LowerPanelFold()
+{
+    // The panel's own height: the separator and the toggle end just above the buttons, still in the dialog.
+    CRect tabs;
+    m_tabLower.GetWindowRect(&tabs);
+    CRect gap(0, 0, 0, kPanelGap);
+    MapDialogRect(&gap);
+    return tabs.Height() + gap.bottom;
 }
 
 void CRemoteIoConfigDlg::SlotToRack(int nIndex, int& nSlot, int& nRack) const

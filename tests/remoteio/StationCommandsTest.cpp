@@ -653,21 +653,31 @@ TEST_F(StationCommandsTest, CollapsingTheLowerPanelHidesItAndGrowsThePicture)
     struct Seen {
         bool tabs, scroll, rackPage, status;
         int ruleTop, pictureBottom;
+        bool toggleInside;
     };
     std::vector<Seen> seen;
+    auto ToggleInside = [](DialogScript& d) {
+        CRect client, toggle;
+        ::GetClientRect(d.Dialog(), &client);
+        ::GetWindowRect(d.Item(IDC_STATION_PANEL_TOGGLE), &toggle);
+        POINT corner { toggle.right, toggle.bottom };
+        ::ScreenToClient(d.Dialog(), &corner);
+        return corner.y <= client.bottom;
+    };
     auto look = [&](DialogScript& d) {
         CRect rule;
         ::GetWindowRect(d.Item(IDC_STATION_RULE), &rule);
         dlg->ScreenToClient(&rule);
         seen.push_back({ d.Visible(IDC_STATION_TABS), d.Visible(IDC_STATION_SCROLL),
             ::IsWindowVisible(dlg->m_rackInfoPage.GetSafeHwnd()) != FALSE, d.Visible(IDC_MODULE_LIST), rule.top,
-            dlg->m_rcPicture.bottom });
+            dlg->m_rcPicture.bottom, ToggleInside(d) });
     };
     int fold = 0;
     DialogScript::Expect(kCaption, [&](DialogScript& d) {
-        CRect rc(0, 0, 0, 268);
-        dlg->MapDialogRect(&rc);
-        fold = rc.bottom;
+        fold = dlg->LowerPanelFold();
+        CRect tabs;
+        ::GetWindowRect(d.Item(IDC_STATION_TABS), &tabs);
+        EXPECT_GT(fold, tabs.Height()) << "the panel with its gap";
         look(d);
         d.Click(IDC_STATION_PANEL_TOGGLE);
     });
@@ -684,6 +694,7 @@ TEST_F(StationCommandsTest, CollapsingTheLowerPanelHidesItAndGrowsThePicture)
     EXPECT_TRUE(!seen[1].tabs && !seen[1].scroll && !seen[1].rackPage && !seen[1].status);
     EXPECT_EQ(seen[1].ruleTop, seen[0].ruleTop + fold);
     EXPECT_EQ(seen[1].pictureBottom, seen[0].pictureBottom + fold);
+    EXPECT_TRUE(seen[1].toggleInside) << "the toggle stays in the dialog to expand it again";
     EXPECT_TRUE(seen[2].tabs && seen[2].scroll && !seen[2].rackPage && seen[2].status) << "monitoring: the status list";
     EXPECT_EQ(seen[2].ruleTop, seen[0].ruleTop);
     EXPECT_EQ(seen[2].pictureBottom, seen[0].pictureBottom);
