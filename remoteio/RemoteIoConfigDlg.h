@@ -232,6 +232,8 @@ public:
 
     // Selection and drag and drop (StationSelection.cpp).
     void HitTest(CPoint point);
+    // The hit test of a click; on empty space the previous selection is restored and FALSE returned.
+    BOOL HitTestKeepingSelection(CPoint point);
     static void SwapRackEntries(CRackRecord& a, CRackRecord& b);
     void MoveRackModules(int nLow, int nHigh);
     // The first tab reads "Rack" and the rack's number.

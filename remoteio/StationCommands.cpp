@@ -260,15 +260,7 @@ void CRemoteIoConfigDlg::OnLButtonDblClk(UINT nFlags, CPoint point)
         CDialog::OnLButtonDblClk(nFlags, point);
         return;
     }
-    const int previousKind = m_nSelectionKind;
-    const int previousIndex = m_nSelectionIndex;
-    HitTest(point);
-    SetSelectionRegion(&m_rgnSelection, m_prevCell.x, m_prevCell.y, m_curCell.x, m_curCell.y);
-    if (m_nSelectionKind == kNone) {
-        m_nSelectionKind = previousKind;
-        m_nSelectionIndex = previousIndex;
-        m_curCell = m_prevCell;
-        InvalidateRgn(&m_rgnSelection, TRUE);
+    if (!HitTestKeepingSelection(point)) {
         CDialog::OnLButtonDblClk(nFlags, point);
         return;
     }

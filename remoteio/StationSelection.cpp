@@ -61,6 +61,23 @@ void CRemoteIoConfigDlg::HitTest(CPoint point)
         m_nSelectedRack = rack;
 }
 
+BOOL CRemoteIoConfigDlg::HitTestKeepingSelection(CPoint point)
+{
+    const int previousKind = m_nSelectionKind;
+    const int previousIndex = m_nSelectionIndex;
+    HitTest(point);
+    SetSelectionRegion(&m_rgnSelection, m_prevCell.x, m_prevCell.y, m_curCell.x, m_curCell.y);
+    if (m_nSelectionKind != kNone)
+        return TRUE;
+    // A click on empty space keeps the selection.
+    m_nSelectionKind = previousKind;
+    m_nSelectionIndex = previousIndex;
+    m_curCell = m_prevCell;
+    m_anchorCell = CPoint(m_prevCell.x, m_prevCell.y >= 0 ? RackToRow(m_prevCell.y) : -1);
+    InvalidateRgn(&m_rgnSelection, TRUE);
+    return FALSE;
+}
+
 void CRemoteIoConfigDlg::SetRackTabLabel(int nRack)
 {
     if (m_tabLower.GetSafeHwnd() == nullptr)
@@ -81,17 +98,7 @@ void CRemoteIoConfigDlg::OnLButtonDown(UINT nFlags, CPoint point)
     }
     m_ptButtonDown = point;
     SetFocus();
-    const int previousKind = m_nSelectionKind;
-    const int previousIndex = m_nSelectionIndex;
-    HitTest(point);
-    SetSelectionRegion(&m_rgnSelection, m_prevCell.x, m_prevCell.y, m_curCell.x, m_curCell.y);
-    if (m_nSelectionKind == kNone) {
-        // A click on empty space keeps the selection.
-        m_nSelectionKind = previousKind;
-        m_nSelectionIndex = previousIndex;
-        m_curCell = m_prevCell;
-        m_anchorCell = CPoint(m_prevCell.x, m_prevCell.y >= 0 ? RackToRow(m_prevCell.y) : -1);
-        InvalidateRgn(&m_rgnSelection, TRUE);
+    if (!HitTestKeepingSelection(point)) {
         m_bButtonPressed = 0;
     } else {
         if (m_curCell != m_prevCell) {

@@ -24,24 +24,6 @@ using testsupport::Input;
 using testsupport::MessageBoxScript;
 using Kind = CRemoteIoConfigDlg::SelectionKind;
 
-// Modules of their own values in records first ... last (sample ids, so that they have names).
-void FillModules(CRemoteIoStation& station, int first, int last, int serial = -1)
-{
-    testsupport::StationBuilder builder(first * 31 + last);
-    for (int m = first; m <= last; ++m) {
-        CIoModuleRecord& module = station.modules[m];
-        if (m == serial) {
-            builder.SerialModule(module);
-            module.nConfigModuleId = CIoModuleRecord::kSerialModuleId;
-        } else {
-            builder.Module(module);
-            module.nModuleId = module.nConfigModuleId = m % 2 == 0 ? 0x0801 : 0x1001;
-        }
-        module.bIdKindOne = CStationOperations::IdKindOne(module.nConfigModuleId);
-        module.bMark = 0;
-    }
-}
-
 std::string Module(const CRemoteIoStation& station, int index)
 {
     const auto lines = testsupport::DumpModule(std::as_const(station.modules)[index]);

@@ -27,22 +27,6 @@ POINT CellPoint(int column, int row)
     return POINT { rc.CenterPoint().x, rc.top + 20 };
 }
 
-// Modules of their own values in records first ... last, of a sample id so that paints keep their names.
-void FillModules(CRemoteIoStation& station, int first, int last, int serial = -1)
-{
-    testsupport::StationBuilder builder(7);
-    for (int m = first; m <= last; ++m) {
-        CIoModuleRecord& module = station.modules[m];
-        if (m == serial) {
-            builder.SerialModule(module);
-            module.nConfigModuleId = CIoModuleRecord::kSerialModuleId;
-        } else {
-            builder.Module(module);
-            module.nModuleId = module.nConfigModuleId = m % 2 == 0 ? 0x0801 : 0x1001;
-        }
-    }
-}
-
 std::vector<std::string> Differences(const CRemoteIoStation& a, const CRemoteIoStation& b)
 {
     return testsupport::DumpDifferences(testsupport::DumpStation(a), testsupport::DumpStation(b));
