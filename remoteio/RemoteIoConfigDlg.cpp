@@ -19,6 +19,25 @@ BEGIN_MESSAGE_MAP(CRemoteIoConfigDlg, CDialog)
     ON_WM_LBUTTONUP()
     ON_WM_RBUTTONDOWN()
     ON_WM_CONTEXTMENU()
+    ON_WM_LBUTTONDBLCLK()
+    ON_COMMAND(ID_STATION_ADD, &CRemoteIoConfigDlg::OnSelectModule)
+    ON_COMMAND(ID_STATION_CHANGE, &CRemoteIoConfigDlg::OnSelectModule)
+    ON_COMMAND(ID_STATION_ADD_RACK, &CRemoteIoConfigDlg::OnSelectModule)
+    ON_COMMAND(ID_STATION_CHANGE_RACK, &CRemoteIoConfigDlg::OnSelectModule)
+    ON_COMMAND(ID_STATION_ADD_MODULE, &CRemoteIoConfigDlg::OnSelectModule)
+    ON_COMMAND(ID_STATION_CHANGE_MODULE, &CRemoteIoConfigDlg::OnSelectModule)
+    ON_COMMAND(ID_STATION_DELETE, &CRemoteIoConfigDlg::OnDeleteSelection)
+    ON_COMMAND(ID_STATION_REMOVE_RACK, &CRemoteIoConfigDlg::OnDeleteSelection)
+    ON_COMMAND(ID_STATION_REMOVE_MODULE, &CRemoteIoConfigDlg::OnDeleteSelection)
+    ON_COMMAND(ID_STATION_CUT, &CRemoteIoConfigDlg::OnCutModule)
+    ON_COMMAND(ID_STATION_COPY, &CRemoteIoConfigDlg::OnCopyModule)
+    ON_COMMAND(ID_STATION_PASTE, &CRemoteIoConfigDlg::OnPasteModule)
+    ON_COMMAND(ID_STATION_UPDATE, &CRemoteIoConfigDlg::OnUpdateFromScan)
+    ON_COMMAND(ID_STATION_SERIAL_CONFIG, &CRemoteIoConfigDlg::OnConfigureSerialModule)
+    ON_COMMAND_RANGE(ID_STATION_ADAPTER_RUN1, ID_STATION_ADAPTER_RUN4, &CRemoteIoConfigDlg::OnRunCommand)
+    ON_COMMAND_RANGE(ID_STATION_RUN, ID_STATION_MODULE_RUN0, &CRemoteIoConfigDlg::OnRunCommand)
+    ON_BN_CLICKED(IDC_STATION_CLEAR_ADDR, &CRemoteIoConfigDlg::OnClearAddr)
+    ON_BN_CLICKED(IDC_STATION_PANEL_TOGGLE, &CRemoteIoConfigDlg::OnToggleLowerPanel)
 END_MESSAGE_MAP()
 
 namespace {
@@ -35,6 +54,7 @@ CRemoteIoConfigDlg::CRemoteIoConfigDlg(CWnd* pParent)
     , m_rtuSetupDlg(this)
     , m_moduleMonitorDlg(this)
     , m_serialDownloadInfoDlg(this)
+    , m_selectModuleDlg(this)
 {
     m_scrollInfo.cbSize = sizeof m_scrollInfo;
     m_scrollInfo.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
@@ -136,7 +156,7 @@ BOOL CRemoteIoConfigDlg::OnInitDialog()
     m_rgnSelection.CreateRectRgnIndirect(&m_rcPicture);
 
     m_scrollPicture.SetScrollInfo(&m_scrollInfo);
-    m_btnPanelToggle.ShowWindow(SW_HIDE);
+    m_btnPanelToggle.ShowWindow(SW_SHOW);
 
     m_hRackDragCursor = ::LoadCursor(AfxGetResourceHandle(), MAKEINTRESOURCE(IDC_STATION_RACK_DRAG));
     m_hModuleDragCursor = ::LoadCursor(AfxGetResourceHandle(), MAKEINTRESOURCE(IDC_STATION_MODULE_DRAG));

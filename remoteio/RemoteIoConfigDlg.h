@@ -25,6 +25,7 @@
 #include "remoteio/ModuleMonitorDlg.h"
 #include "remoteio/RackInfoPage.h"
 #include "remoteio/RtuSetupDlg.h"
+#include "remoteio/SelectModuleDlg.h"
 #include "remoteio/SerialModuleDownloadInfoDlg.h"
 #include "resources/resource.h"
 
@@ -58,6 +59,9 @@ public:
     // The type a reset station carries for its main rack until the first online-state check makes it 8 slots.
     static constexpr int kUncheckedRackType = 8;
     static constexpr int kAttributeFlags = 46;
+    // What the picture's selection is.
+    enum SelectionKind { kNone = 0, kMainRack = 1, kExtensionRack = 2, kPower = 3, kAdapter = 4, kEmptySlot = 5,
+        kModule = 6 };
 
     static constexpr UINT_PTR kRequestTimer = 0;
     static constexpr UINT kRequestMs = 20;
@@ -169,6 +173,8 @@ public:
     // A button is enabled only when this dialog handles its click: until then it stays grey whatever the state asks.
     BOOL HasButtonHandler(UINT nID);
     void EnableButton(CWnd& button, BOOL bEnable);
+    // How far the panel toggle moves the separator, the toggle and the picture's bottom: the lower panel's height.
+    int LowerPanelFold();
 
     // Online state (StationOnline.cpp): the mailbox given up (a request the engine has taken finishes there and its
     // reply is dropped), the request state 0, monitoring and its start stopped.
@@ -232,15 +238,43 @@ public:
 
     // Selection and drag and drop (StationSelection.cpp).
     void HitTest(CPoint point);
+    // The hit test of a click; on empty space the previous selection is restored and FALSE returned.
+    BOOL HitTestKeepingSelection(CPoint point);
     static void SwapRackEntries(CRackRecord& a, CRackRecord& b);
     void MoveRackModules(int nLow, int nHigh);
     // The first tab reads "Rack" and the rack's number.
     void SetRackTabLabel(int nRack);
-    // Command entry points of the picture's keys and menu; until their commands exist they change nothing.
+    // Rack and module commands (StationCommands.cpp), on the current selection; the picture's keys and menu reach
+    // them.
     virtual void DeleteSelection();
     virtual void CutModule();
     virtual void CopyModule();
     virtual void PasteModule();
+    // The Select Module dialog run for the selection; on OK the sizes, the rack count and the views follow.
+    void SelectModuleForSelection();
+    // Rack nRack takes the type m_nNewRackType, the records after it moving with its slot difference. FALSE with
+    // nothing changed when the user keeps the modules that would go, or when the station would exceed 68 slots.
+    BOOL ChangeRackType(int nRack);
+    // The slot in its rack and the rack index of a record index; (0, 0) beyond the last rack.
+    void SlotToRack(int nIndex, int& nSlot, int& nRack) const;
+    // A module's enumeration-aware mapped parameter words and its input (or output) present length.
+    static int GetParamWordsWithLength(const CIoModuleRecord& module, BOOL bOutput);
+    // The float whose bit pattern is the hexadecimal text; "%X" of the bit pattern of a decimal float text.
+    static float HexTextToFloat(const CString& strText);
+    static CString FloatTextToHex(const CString& strText);
+    // Command handlers: the picture's double click, the popup's and menu 390's items, Update (asks unless an update
+    // was requested), Clear-Addr, the run commands 4400-4407, the serial module editor and the panel toggle.
+    afx_msg void OnLButtonDblClk(UINT nFlags, CPoint point);
+    afx_msg void OnSelectModule();
+    afx_msg void OnDeleteSelection();
+    afx_msg void OnCutModule();
+    afx_msg void OnCopyModule();
+    afx_msg void OnPasteModule();
+    afx_msg void OnUpdateFromScan();
+    afx_msg void OnClearAddr();
+    afx_msg void OnRunCommand(UINT nID);
+    afx_msg void OnConfigureSerialModule();
+    afx_msg void OnToggleLowerPanel();
     // The picture's popup menu: emptied and refilled for the monitoring state, then enabled for the selection.
     void BuildRuntimeMenu(CMenu* pMenu, BOOL bMonitoring);
     void EnableRuntimeMenu(CMenu* pMenu);
@@ -337,6 +371,7 @@ public:
     CRtuSetupDlg m_rtuSetupDlg;
     CModuleMonitorDlg m_moduleMonitorDlg;
     CSerialModuleDownloadInfoDlg m_serialDownloadInfoDlg;
+    CSelectModuleDlg m_selectModuleDlg;
     std::vector<CModuleRequestItem> m_serialRequests;
     int m_nSerialRequestPos = 0;
     CModuleRequestItem m_serialRequest;

@@ -10,8 +10,6 @@
 
 namespace {
 
-enum SelectionKind { kNone = 0, kMainRack = 1, kExtensionRack = 2, kPower = 3, kAdapter = 4, kEmptySlot = 5, kModule = 6 };
-
 bool IsSerial(const CIoModuleRecord& module) { return module.nConfigModuleId == CIoModuleRecord::kSerialModuleId; }
 
 bool CtrlHeld() { return (::GetKeyState(VK_CONTROL) & 0x8000) != 0; }
@@ -63,6 +61,23 @@ void CRemoteIoConfigDlg::HitTest(CPoint point)
         m_nSelectedRack = rack;
 }
 
+BOOL CRemoteIoConfigDlg::HitTestKeepingSelection(CPoint point)
+{
+    const int previousKind = m_nSelectionKind;
+    const int previousIndex = m_nSelectionIndex;
+    HitTest(point);
+    SetSelectionRegion(&m_rgnSelection, m_prevCell.x, m_prevCell.y, m_curCell.x, m_curCell.y);
+    if (m_nSelectionKind != kNone)
+        return TRUE;
+    // A click on empty space keeps the selection.
+    m_nSelectionKind = previousKind;
+    m_nSelectionIndex = previousIndex;
+    m_curCell = m_prevCell;
+    m_anchorCell = CPoint(m_prevCell.x, m_prevCell.y >= 0 ? RackToRow(m_prevCell.y) : -1);
+    InvalidateRgn(&m_rgnSelection, TRUE);
+    return FALSE;
+}
+
 void CRemoteIoConfigDlg::SetRackTabLabel(int nRack)
 {
     if (m_tabLower.GetSafeHwnd() == nullptr)
@@ -83,17 +98,7 @@ void CRemoteIoConfigDlg::OnLButtonDown(UINT nFlags, CPoint point)
     }
     m_ptButtonDown = point;
     SetFocus();
-    const int previousKind = m_nSelectionKind;
-    const int previousIndex = m_nSelectionIndex;
-    HitTest(point);
-    SetSelectionRegion(&m_rgnSelection, m_prevCell.x, m_prevCell.y, m_curCell.x, m_curCell.y);
-    if (m_nSelectionKind == kNone) {
-        // A click on empty space keeps the selection.
-        m_nSelectionKind = previousKind;
-        m_nSelectionIndex = previousIndex;
-        m_curCell = m_prevCell;
-        m_anchorCell = CPoint(m_prevCell.x, m_prevCell.y >= 0 ? RackToRow(m_prevCell.y) : -1);
-        InvalidateRgn(&m_rgnSelection, TRUE);
+    if (!HitTestKeepingSelection(point)) {
         m_bButtonPressed = 0;
     } else {
         if (m_curCell != m_prevCell) {
@@ -318,12 +323,6 @@ BOOL CRemoteIoConfigDlg::PreTranslateMessage(MSG* pMsg)
     }
     return CDialog::PreTranslateMessage(pMsg);
 }
-
-// Until the rack and module commands are built these keys change nothing.
-void CRemoteIoConfigDlg::DeleteSelection() { }
-void CRemoteIoConfigDlg::CutModule() { }
-void CRemoteIoConfigDlg::CopyModule() { }
-void CRemoteIoConfigDlg::PasteModule() { }
 
 // ---- the run-time menu ----
 

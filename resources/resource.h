@@ -723,6 +723,28 @@
 #define IDS_STATION_SERIAL_CONFIG 40088
 #define IDS_SCM_MASTER_RACK_ONLY 40167
 #define IDS_STATION_UPDATE 61683
+// The station editor's rack and module commands: menu 390 and its items, the run commands, the Select Module
+// dialog (389) and the questions.
+#define IDR_STATION_MENU 390
+#define ID_STATION_CHANGE_RACK 32870
+#define ID_STATION_REMOVE_MODULE 32872
+#define ID_STATION_ADD_MODULE 32873
+#define ID_STATION_REMOVE_RACK 32874
+#define ID_STATION_CHANGE_MODULE 32875
+#define ID_STATION_ADD_RACK 32881
+#define ID_STATION_ADAPTER_RUN1 4400
+#define ID_STATION_ADAPTER_RUN4 4403
+#define ID_STATION_MODULE_RUN0 4407
+#define IDS_MODULES_DELETED_QUESTION 40002
+#define IDS_MODULE_OVERWRITE_QUESTION 40003
+#define IDS_MODULE_ABNORMAL_QUESTION 61678
+#define IDS_RACK_DIFFERENT_QUESTION 61679
+#define IDS_STATION_LAYOUT_FULL 40168
+#define IDD_SELECT_MODULE 389
+#define IDC_SELECT_MODULE_TREE 1226
+#define IDC_SELECT_MODULE_DESCRIPTION 1234
+// ---- serialmodule.rc: the serial module editor ----
+#define IDD_SERIAL_MODULE_CONFIG 453
 
 // ---- online.rc: Ethernet Setting (366), the module search and the Modbus TCP address ----
 // Its controls carry the RTU dialog's numbers (above).

@@ -400,13 +400,13 @@ TEST_F(StationEditorTest, InitialisationSetsThePictureThePanelAndClearsTheMarks)
     dlg->m_bNoRackQuestion = 1;
 
     SCROLLINFO si { sizeof si, SIF_ALL, -1, -1, 0, -1, -1 };
-    bool panelHidden = false, rackPageShown = false, mappingPageShown = true, mappingAfterClick = false;
+    bool panelShown = false, rackPageShown = false, mappingPageShown = true, mappingAfterClick = false;
     int images = 0, iconWidth = 0, iconHeight = 0;
     int statusListWidth = 0, rackListWidth = 0, mappingListWidth = 0;
     std::vector<std::string> tabs, statusColumns, rackColumns, mappingColumns;
     DialogScript::Expect(kCaption, [&](DialogScript& d) {
         ::GetScrollInfo(d.Item(IDC_STATION_SCROLL), SB_CTL, &si);
-        panelHidden = !d.Visible(IDC_STATION_PANEL_TOGGLE);
+        panelShown = d.Visible(IDC_STATION_PANEL_TOGGLE);
         images = dlg->m_statusImages.GetImageCount();
         ImageList_GetIconSize(dlg->m_statusImages.GetSafeHandle(), &iconWidth, &iconHeight);
         tabs = testsupport::TabItems(d.Item(IDC_STATION_TABS));
@@ -437,7 +437,7 @@ TEST_F(StationEditorTest, InitialisationSetsThePictureThePanelAndClearsTheMarks)
     EXPECT_EQ(si.nMin, 0);
     EXPECT_EQ(si.nMax, 4);
     EXPECT_EQ(si.nPage, 1u);
-    EXPECT_TRUE(panelHidden);
+    EXPECT_TRUE(panelShown) << "the panel toggle has its handler";
     EXPECT_EQ(images, 3);
     EXPECT_EQ(iconWidth, 16);
     EXPECT_EQ(iconHeight, 16);

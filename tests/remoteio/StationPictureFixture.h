@@ -10,7 +10,9 @@
 #include "support/IconFile.h"
 #include "support/PixelGrab.h"
 #include "support/Pump.h"
+#include "support/StationBuilder.h"
 #include "support/VirtualClock.h"
+#include "model/StationOperations.h"
 
 #include "ModuleDataFixture.h"
 
@@ -121,6 +123,24 @@ inline void Place(CRemoteIoStation& station, int nIndex, int nModuleId)
     module.nModuleId = module.nConfigModuleId = nModuleId;
     std::snprintf(module.szName, sizeof module.szName, "%s",
         static_cast<LPCTSTR>(CRemoteIoConfigDlg::GetModuleName(nModuleId)));
+}
+
+// Modules of their own values in records first ... last (sample ids, so that they have names).
+inline void FillModules(CRemoteIoStation& station, int first, int last, int serial = -1)
+{
+    testsupport::StationBuilder builder(first * 31 + last);
+    for (int m = first; m <= last; ++m) {
+        CIoModuleRecord& module = station.modules[m];
+        if (m == serial) {
+            builder.SerialModule(module);
+            module.nConfigModuleId = CIoModuleRecord::kSerialModuleId;
+        } else {
+            builder.Module(module);
+            module.nModuleId = module.nConfigModuleId = m % 2 == 0 ? 0x0801 : 0x1001;
+        }
+        module.bIdKindOne = CStationOperations::IdKindOne(module.nConfigModuleId);
+        module.bMark = 0;
+    }
 }
 
 // The status images as flat colours, so an overlay shows which image was drawn.

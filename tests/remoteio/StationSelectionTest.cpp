@@ -27,22 +27,6 @@ POINT CellPoint(int column, int row)
     return POINT { rc.CenterPoint().x, rc.top + 20 };
 }
 
-// Modules of their own values in records first ... last, of a sample id so that paints keep their names.
-void FillModules(CRemoteIoStation& station, int first, int last, int serial = -1)
-{
-    testsupport::StationBuilder builder(7);
-    for (int m = first; m <= last; ++m) {
-        CIoModuleRecord& module = station.modules[m];
-        if (m == serial) {
-            builder.SerialModule(module);
-            module.nConfigModuleId = CIoModuleRecord::kSerialModuleId;
-        } else {
-            builder.Module(module);
-            module.nModuleId = module.nConfigModuleId = m % 2 == 0 ? 0x0801 : 0x1001;
-        }
-    }
-}
-
 std::vector<std::string> Differences(const CRemoteIoStation& a, const CRemoteIoStation& b)
 {
     return testsupport::DumpDifferences(testsupport::DumpStation(a), testsupport::DumpStation(b));
@@ -375,11 +359,12 @@ TEST_F(StationPictureTest, KeysReachTheCommandsAndTheMenuKeyOpensThePopupAtTheCo
     EXPECT_EQ(editor.calls, (std::vector<std::string> { "Delete", "Cut", "Copy", "Paste" }));
     EXPECT_EQ(items, (std::vector<std::string> { "Add", "Change", "Update", "-", "Cut", "Copy", "Paste", "Delete", "-",
                          "Intelligent module configuration..." }));
-    for (size_t i = 0; i < enabled.size(); ++i) {
-        if (items[i] != "-") {
-            EXPECT_FALSE(enabled[i]) << items[i] << ": no handler yet, so grey";
-        }
-    }
+    // A configured module without a mark, nothing on the clipboard: what it can do is enabled.
+    std::vector<std::string> enabledItems;
+    for (size_t i = 0; i < enabled.size(); ++i)
+        if (enabled[i] && items[i] != "-")
+            enabledItems.push_back(items[i]);
+    EXPECT_EQ(enabledItems, (std::vector<std::string> { "Change", "Cut", "Copy", "Delete" }));
     EXPECT_EQ(menuAt.x, corner.x);
     EXPECT_EQ(menuAt.y, corner.y);
 }

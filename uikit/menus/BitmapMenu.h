@@ -22,8 +22,8 @@ class CWnd;
 // Notification code and operations of the customisation notifications (WM_NOTIFY to the notification window).
 constexpr UINT kMenuCustomizeNotify = 0x8072;
 enum MenuCustomizeOperation : int {
-    // Consecutive codes from 32873 to 32881.
-    kMenuCustomizeItemChanged = 32873,
+    // Consecutive codes from 0x8069 to 0x8071.
+    kMenuCustomizeItemChanged = 0x8069,
     kMenuCustomizeDeleteDragged,
     kMenuCustomizeInsertDropped,
     kMenuCustomizeInsertPosChanged,

@@ -1,0 +1,134 @@
+// Smaller pieces of the station editor: the serial module editor's command, the lower panel's toggle, the slot of a
+// record and the value texts of the module lists.
+#include "afx/afx.h"
+
+#include "remoteio/RemoteIoConfigDlg.h"
+
+#include "serialmodule/SerialModuleConfigDlg.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <utility>
+
+namespace {
+
+// The serial configuration's D-range entries the opener sets.
+enum SerialRange { kInputDBase = 0, kOutputDBase = 1, kPollInputStart = 2, kPollOutputStart = 3 };
+
+// The space between the separator line and the tab control, in dialog units.
+constexpr int kPanelGap = 3;
+
+// A byte start as words, counted upward: a start inside a word begins in that word.
+int WordsUpward(int nBytes) { return nBytes / 2 + nBytes % 2; }
+
+} // namespace
+
+void CRemoteIoConfigDlg::OnConfigureSerialModule()
+{
+    if (m_nSelectionIndex < 0 || m_nSelectionIndex >= kModuleCount)
+        return;
+    CIoModuleRecord& module = m_station.modules[m_nSelectionIndex];
+    if (module.pSerial == nullptr)
+        return;
+    CSerialModuleConfigDlg dlg(*module.pSerial, this);
+    CSerialModuleConfig& config = dlg.m_config;
+    const CStationPlacement placement = GetStationPlacement();
+    int slot = 0;
+    int rack = 0;
+    SlotToRack(m_nSelectionIndex, slot, rack);
+    config.bAbsoluteAddressing = placement.bPlaced ? 1 : 0;
+    config.nRack = static_cast<BYTE>(rack + 1);
+    config.nSlot = static_cast<BYTE>(slot);
+    config.nDRange[kInputDBase] = placement.nInputBase;
+    config.nDRange[kOutputDBase] = placement.nOutputBase;
+    config.nDRange[kPollInputStart] = WordsUpward(placement.nPollInStart);
+    config.nDRange[kPollOutputStart] = WordsUpward(placement.nPollOutStart);
+    if (dlg.DoModal() == IDOK)
+        *module.pSerial = dlg.m_config;
+    RepaintModuleArea();
+}
+
+void CRemoteIoConfigDlg::OnToggleLowerPanel()
+{
+    m_bPanelCollapsed = m_bPanelCollapsed ? 0 : 1;
+    const int fold = LowerPanelFold();
+    const int shift = m_bPanelCollapsed ? fold : -fold;
+    const int show = m_bPanelCollapsed ? SW_HIDE : SW_SHOW;
+    m_tabLower.ShowWindow(show);
+    m_scrollPicture.ShowWindow(show);
+    if (m_bPanelCollapsed) {
+        for (CWnd* pWnd : std::initializer_list<CWnd*> { &m_rackInfoPage, &m_ioMappingPage, &m_listModuleStatus })
+            if (pWnd->GetSafeHwnd() != nullptr)
+                pWnd->ShowWindow(SW_HIDE);
+    } else if (m_bMonitoring) {
+        m_listModuleStatus.ShowWindow(SW_SHOW);
+        m_rackInfoPage.ShowWindow(SW_HIDE);
+        m_ioMappingPage.ShowWindow(SW_HIDE);
+    } else {
+        ShowLowerTab();
+    }
+    for (CWnd* pWnd : std::initializer_list<CWnd*> { &m_rule, &m_btnPanelToggle }) {
+        CRect rc;
+        pWnd->GetWindowRect(&rc);
+        ScreenToClient(&rc);
+        rc.OffsetRect(0, shift);
+        pWnd->MoveWindow(&rc);
+    }
+    m_rcPicture.bottom += shift;
+    m_rgnPicture.DeleteObject();
+    m_rgnPicture.CreateRectRgn(m_rcPicture.left - 2, m_rcPicture.top - 2, m_rcPicture.right + 2,
+        m_rcPicture.bottom + 1);
+    Invalidate();
+    UpdateWindow();
+}
+
+int CRemoteIoConfigDlg::LowerPanelFold()
+{
+    // The panel's own height: the separator and the toggle end just above the buttons, still in the dialog.
+    CRect tabs;
+    m_tabLower.GetWindowRect(&tabs);
+    CRect gap(0, 0, 0, kPanelGap);
+    MapDialogRect(&gap);
+    return tabs.Height() + gap.bottom;
+}
+
+void CRemoteIoConfigDlg::SlotToRack(int nIndex, int& nSlot, int& nRack) const
+{
+    nSlot = 0;
+    nRack = 0;
+    int first = 0;
+    for (int r = 0; r < kRackCount; ++r) {
+        if (m_station.racks[r].nRackId == kNoRack)
+            continue;
+        const int slots = GetRackSlotCount(m_station.racks[r].nRackId);
+        if (nIndex >= first && nIndex < first + slots) {
+            nSlot = nIndex - first;
+            nRack = r;
+            return;
+        }
+        first += slots;
+    }
+}
+
+int CRemoteIoConfigDlg::GetParamWordsWithLength(const CIoModuleRecord& module, BOOL bOutput)
+{
+    return SumMappedParamWordsByField(module) + (bOutput ? module.nConfigOutputLength : module.nConfigInputLength);
+}
+
+float CRemoteIoConfigDlg::HexTextToFloat(const CString& strText)
+{
+    const auto bits = static_cast<uint32_t>(std::strtoul(static_cast<LPCTSTR>(strText), nullptr, 16));
+    float value = 0;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
+}
+
+CString CRemoteIoConfigDlg::FloatTextToHex(const CString& strText)
+{
+    const float value = std::strtof(static_cast<LPCTSTR>(strText), nullptr);
+    uint32_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    CString strHex;
+    strHex.Format(_T("%X"), bits);
+    return strHex;
+}
