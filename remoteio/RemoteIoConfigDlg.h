@@ -342,6 +342,14 @@ public:
     void OnDiscardReply(const ExplicitReplyRecord& reply);
     void OnParameterUploadReply(const ExplicitReplyRecord& reply);
     void OnResumeSavedReply(const ExplicitReplyRecord& reply);
+    // The download proper (StationDownload.cpp). NextSlot: nSlot when the station has it (the slot-configured flag
+    // set from its record), else 0. DownloadSlot: state 6 on slot nSlot with its image (an empty slot's attribute
+    // 4 = 0), or the commit after the last slot.
+    int NextSlot(int nSlot);
+    void DownloadSlot(int nSlot);
+    void OnDownloadAdapterReply(const ExplicitReplyRecord& reply);
+    void OnDownloadModuleReply(const ExplicitReplyRecord& reply);
+    void OnDownloadParameterReply(const ExplicitReplyRecord& reply);
     // The end of an upload: operation ended, table cleared, work file written, progress closed.
     void FinishUpload();
     void CloseProgress() { FinishProgress(); }

@@ -143,8 +143,11 @@ void CRemoteIoConfigDlg::PumpRequest()
             break;
         }
         switch (m_nRequestState) {
+        case 2: OnDownloadAdapterReply(reply); break;
         case 4:
         case 8: OnResumeSavedReply(reply); break;
+        case 6: OnDownloadModuleReply(reply); break;
+        case 13: OnDownloadParameterReply(reply); break;
         case 14: OnParameterUploadReply(reply); break;
         case 15:
             m_nNotReadyReplies = 0;

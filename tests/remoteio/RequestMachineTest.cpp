@@ -275,4 +275,45 @@ TEST_F(RequestMachineTest, ARunCommandGoesOutAfterTheHeldReplyAndResumesTheSaved
     EXPECT_EQ(Take(), (Request { 0x0E, 0x9D, 69, { 1 } }));
 }
 
+// A download against an engine that accepts everything: the handshake, the adapter's configuration attributes, the
+// configured slot's flagged attributes, attribute 4 = 0 for each empty slot, then the commit.
+TEST_F(RequestMachineTest, ADownloadWritesTheAdapterEachSlotAndCommits)
+{
+    CRemoteIoStation& station = m_dlg->m_station;
+    station.racks[0].nRackId = 3; // 4 slots
+    CIoModuleRecord& module = station.modules[0];
+    module.nModuleId = module.nConfigModuleId = 0x0801;
+    module.nConfigInputLength = 1;
+    ASSERT_TRUE(m_dlg->StartStationDownload());
+    std::vector<std::vector<int>> sent; // class, instance, attribute, value (a Set's first value byte)
+    for (int exchange = 0; exchange < 200 && m_dlg->m_nRequestState != 0; ++exchange) {
+        Tick();
+        const Request r = Take();
+        sent.push_back({ r.classId, r.instance, r.data.empty() ? -1 : r.data[0],
+            r.service == 0x10 && r.data.size() > 1 ? r.data[1] : -1 });
+        Answer(r.service | 0x80, { r.classId == 0x9D && r.service == 0x0E ? BYTE(0x55) : BYTE(0) });
+        Tick();
+    }
+    std::vector<std::vector<int>> expected { { 0x9D, 69, 1, 0x55 }, { 0x9D, 69, 1, -1 } };
+    for (const int a : { 8, 9, 10, 14, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32 }) {
+        const int value = a == 16 ? 1 : a == 17 ? 4 : a <= 24 && a > 17 ? 255 : m_dlg->m_station.attributes[a];
+        expected.push_back({ 0x9A, 1, a, a == 16 || (a >= 17 && a <= 24) ? value : -2 });
+    }
+    for (const int a : { 4, 5, 7, 10, 12, 13, 14, 41 })
+        expected.push_back({ 0x9B, 1, a, -2 });
+    for (const int slot : { 2, 3, 4 })
+        expected.push_back({ 0x9B, slot, 4, 0 });
+    expected.push_back({ 0x9D, 69, 255, 0x55 });
+    ASSERT_EQ(sent.size(), expected.size());
+    for (size_t k = 0; k < sent.size(); ++k) {
+        EXPECT_EQ(sent[k][0], expected[k][0]) << "request " << k;
+        EXPECT_EQ(sent[k][1], expected[k][1]) << "request " << k;
+        EXPECT_EQ(sent[k][2], expected[k][2]) << "request " << k;
+        if (expected[k][3] != -2) {
+            EXPECT_EQ(sent[k][3], expected[k][3]) << "request " << k;
+        }
+    }
+    EXPECT_EQ(m_dlg->m_nRequestState, 0) << "the commit ends the download";
+}
+
 } // namespace
