@@ -211,6 +211,8 @@ void CRemoteIoConfigDlg::OnTimer(UINT_PTR nIDEvent)
         } else if (m_nReplyWait < 1000) {
             ++m_nReplyWait;
             PumpRequest();
+        } else {
+            OnRequestTimeout();
         }
     } else if (nIDEvent == kMonitorTimer) {
         OnMonitorTimer();

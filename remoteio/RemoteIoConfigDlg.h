@@ -179,8 +179,19 @@ public:
     // Online state (StationOnline.cpp): the mailbox given up (a request the engine has taken finishes there and its
     // reply is dropped), the request state 0, monitoring and its start stopped.
     BOOL EndOnlineOperation();
-    // One step of the request machine; run by timer 0 only.
+    // One step of the request machine; run by timer 0 only. An idle mailbox gets the request of the request state
+    // (a next state taking over first); a reply goes to the state's handler, an error response or a failure ends
+    // the operation with its message.
     void PumpRequest();
+    // Requests of the machine, all made pending for the station's node. PostRequest sends the first bytes of
+    // b0 ... b3: three in the states that write a word, else as many as are nonzero.
+    BOOL PostRequest(BYTE nService, int nClassId, int nInstanceId, BYTE b0, BYTE b1, BYTE b2, BYTE b3);
+    BOOL PostItemRequest(BYTE nService, int nClassId, const CModuleRequestItem& item);
+    BOOL PostCommitRequest(BYTE nService, int nClassId, const CModuleRequestItem& item);
+    // No reply in time (or a handshake that never gets ready): the operation ended, 40001 shown, the progress closed.
+    void OnRequestTimeout();
+    // After a failed exchange: an open progress dialog closed and a main rack still unchecked made 8 slots.
+    void CloseProgressAfterFailure(BOOL bResetCell);
     // An open progress dialog run to its end and closed with OK.
     void FinishProgress();
 
@@ -331,6 +342,14 @@ public:
     void OnDiscardReply(const ExplicitReplyRecord& reply);
     void OnParameterUploadReply(const ExplicitReplyRecord& reply);
     void OnResumeSavedReply(const ExplicitReplyRecord& reply);
+    // The download proper (StationDownload.cpp). NextSlot: nSlot when the station has it (the slot-configured flag
+    // set from its record), else 0. DownloadSlot: state 6 on slot nSlot with its image (an empty slot's attribute
+    // 4 = 0), or the commit after the last slot.
+    int NextSlot(int nSlot);
+    void DownloadSlot(int nSlot);
+    void OnDownloadAdapterReply(const ExplicitReplyRecord& reply);
+    void OnDownloadModuleReply(const ExplicitReplyRecord& reply);
+    void OnDownloadParameterReply(const ExplicitReplyRecord& reply);
     // The end of an upload: operation ended, table cleared, work file written, progress closed.
     void FinishUpload();
     void CloseProgress() { FinishProgress(); }
@@ -380,6 +399,8 @@ public:
     int m_nNextState = 0;
     BYTE m_attributeFlags[kAttributeFlags] {};
     int m_nReplyWait = 0;
+    // Consecutive "not ready" answers of the configuration handshake: a handshake that keeps answering times out.
+    int m_nNotReadyReplies = 0;
     BYTE m_bTimeoutShown = 0;
     int m_nMacId = 0;
     BYTE m_bMonitorStarting = 0;

@@ -1,9 +1,46 @@
-// The station editor's online state: the request machine's timer step and the end of an online operation.
+// The station editor's online state: the request machine that hands one explicit message at a time to the online
+// engine through the mailbox, its time-out, and the end of an online operation.
 #include "afx/afx.h"
 
 #include "remoteio/RemoteIoConfigDlg.h"
 
 #include "online/ExplicitRequestBlock.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+constexpr BYTE kGet = 0x0E;
+constexpr BYTE kSet = 0x10;
+constexpr BYTE kErrorResponse = 0x94;
+constexpr int kAdapterClass = 0x9A;
+constexpr int kModuleClass = 0x9B;
+constexpr int kStoredAdapterClass = 0x9C;
+constexpr int kParameterClass = 0x9D;
+constexpr int kMonitorClass = 0x9E;
+constexpr int kSerialClass = 0x9F;
+constexpr int kHandshakeInstance = 69;
+constexpr BYTE kCloseAttribute = 255;
+constexpr BYTE kHandshakeValue = 0x55;
+constexpr int kReplyWaitLimit = 1000;
+// Replies of a handshake still busy that count as long as silence: 500 ticks, as the reply-wait limit.
+constexpr int kNotReadyLimit = kReplyWaitLimit / 2;
+constexpr int kSerialWriteState = 19;
+constexpr int kHandshakeReadyState = 16;
+
+// The states whose request carries a word (attribute, low byte, high byte) whatever its value.
+bool SendsWord(int nState)
+{
+    switch (nState) {
+    case 2: case 4: case 6: case 8: case 13: case 15: case 23: case 24:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
 
 BOOL CRemoteIoConfigDlg::EndOnlineOperation()
 {
@@ -12,14 +49,165 @@ BOOL CRemoteIoConfigDlg::EndOnlineOperation()
     m_nRequestState = 0;
     m_bMonitorStarting = 0;
     m_bMonitoring = 0;
+    m_nNotReadyReplies = 0;
     return TRUE;
+}
+
+BOOL CRemoteIoConfigDlg::PostRequest(BYTE nService, int nClassId, int nInstanceId, BYTE b0, BYTE b1, BYTE b2, BYTE b3)
+{
+    const BYTE data[4] = { b0, b1, b2, b3 };
+    const int length = SendsWord(m_nRequestState)
+        ? 3
+        : static_cast<int>(std::count_if(std::begin(data), std::end(data), [](BYTE b) { return b != 0; }));
+    return ExplicitMailbox::Post(nService, m_station.nMacId, nClassId, nInstanceId, data, length) ? TRUE : FALSE;
+}
+
+BOOL CRemoteIoConfigDlg::PostItemRequest(BYTE nService, int nClassId, const CModuleRequestItem& item)
+{
+    BYTE data[CModuleRequestItem::kDataSize + 1] {};
+    const int count = std::clamp(item.nCount, 0, CModuleRequestItem::kDataSize);
+    data[0] = static_cast<BYTE>(item.nAttribute);
+    std::memcpy(data + 1, item.data, static_cast<size_t>(count));
+    return ExplicitMailbox::Post(nService, m_station.nMacId, nClassId, item.nInstance, data, count + 1) ? TRUE
+                                                                                                         : FALSE;
+}
+
+BOOL CRemoteIoConfigDlg::PostCommitRequest(BYTE nService, int nClassId, const CModuleRequestItem& item)
+{
+    const BYTE data[1] = { kCloseAttribute };
+    return ExplicitMailbox::Post(nService, m_station.nMacId, nClassId, (item.nInstance & 0xFF00) | 0xFF, data, 1)
+        ? TRUE
+        : FALSE;
 }
 
 void CRemoteIoConfigDlg::PumpRequest()
 {
-    // A tick that waits for a reply counts twice toward the time-out. No sequence sets a request state yet, so
-    // there is no request to post and no reply to take.
+    // A tick that waits for a reply counts twice toward the time-out.
     ++m_nReplyWait;
+    switch (ExplicitMailbox::Poll()) {
+    case ExplicitRequestRecord::kIdle: {
+        if (m_nNextState != 0) {
+            m_nRequestState = m_nNextState;
+            m_nNextState = 0;
+        }
+        const BYTE attribute = static_cast<BYTE>(m_nCurrentAttribute);
+        const int entry = std::clamp(m_nCurrentAttribute, 0, CRemoteIoStation::kAttributeCount - 1);
+        const int value = m_station.attributes[entry];
+        const BYTE lo = static_cast<BYTE>(value & 0xFF);
+        const BYTE hi = static_cast<BYTE>((value >> 8) & 0xFF);
+        const int slot = m_nCurrentSlot;
+        switch (m_nRequestState) {
+        case 1: PostRequest(kGet, kAdapterClass, 1, attribute, 0, 0, 0); break;
+        case 2: PostRequest(kSet, kAdapterClass, 1, attribute, lo, hi, 0); break;
+        case 3: PostRequest(kGet, kAdapterClass, 1, 5, 0, 0, 0); break;
+        case 4: PostRequest(kSet, kAdapterClass, 1, 6, lo, 0, 0); break;
+        case 5: PostRequest(kGet, kModuleClass, slot, attribute, 0, 0, 0); break;
+        case 6: PostRequest(kSet, kModuleClass, slot, attribute, lo, hi, 0); break;
+        case 7: PostRequest(kGet, kModuleClass, slot, attribute, 0, 0, 0); break;
+        case 8: PostRequest(kSet, kModuleClass, slot, 6, lo, 0, 0); break;
+        case 9: PostRequest(kGet, kModuleClass, slot, 11, lo, 0, 0); break;
+        case 10: PostRequest(kGet, kModuleClass, slot, attribute, 0, 0, 0); break;
+        case 11: PostRequest(kGet, kStoredAdapterClass, 1, attribute, 0, 0, 0); break;
+        case 13: PostRequest(kSet, kParameterClass, slot, attribute, lo, hi, 0); break;
+        case 14: PostRequest(kGet, kParameterClass, slot, attribute, 0, 0, 0); break;
+        case 15: PostRequest(kSet, kParameterClass, kHandshakeInstance, 1, kHandshakeValue, 0, 0); break;
+        case 16: PostRequest(kGet, kParameterClass, kHandshakeInstance, 1, 0, 0, 0); break;
+        case 17: PostRequest(kSet, kParameterClass, kHandshakeInstance, kCloseAttribute, kHandshakeValue, 0, 0); break;
+        case 18:
+            PostRequest(kSet, kParameterClass, kHandshakeInstance, kCloseAttribute, 0, 0, 0);
+            m_nCurrentSlot = 0;
+            break;
+        case 19: PostItemRequest(kSet, kSerialClass, m_serialRequest); break;
+        case 20: PostItemRequest(kGet, kSerialClass, m_serialRequest); break;
+        case 22: PostCommitRequest(kSet, kSerialClass, m_serialRequest); break;
+        case 23: PostRequest(kSet, kAdapterClass, 1, 12, 10, 0, 0); break;
+        case 24: PostRequest(kSet, kAdapterClass, 1, 13, 11, 0, 0); break;
+        case 25: PostRequest(kGet, kMonitorClass, kHandshakeInstance, 1, 0, 0, 0); break;
+        default: break; // 12, 21: nothing is posted
+        }
+        break;
+    }
+    case ExplicitRequestRecord::kReplyReady: {
+        m_nReplyWait = 0;
+        // The reply taken out of the mailbox first: a handler's message box runs a modal loop in which this timer
+        // ticks again. Bytes beyond the reply's length read as 0, never as a previous reply's.
+        ExplicitReplyRecord reply = ExplicitReplyBlock;
+        std::fill(reply.data + std::min<int>(reply.dataLength, sizeof reply.data), std::end(reply.data), BYTE(0));
+        ExplicitMailbox::Consume();
+        if (reply.service == kErrorResponse) {
+            const UINT text = m_nRequestState == kSerialWriteState ? IDS_SCM_DOWNLOAD_ERROR : IDS_COMMUNICATION_ERROR;
+            // Monitoring stops with the operation; the online-state check gives the controls their idle state.
+            EndOnlineOperation();
+            AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
+            CloseProgressAfterFailure(TRUE);
+            break;
+        }
+        switch (m_nRequestState) {
+        case 2: OnDownloadAdapterReply(reply); break;
+        case 4:
+        case 8: OnResumeSavedReply(reply); break;
+        case 6: OnDownloadModuleReply(reply); break;
+        case 13: OnDownloadParameterReply(reply); break;
+        case 14: OnParameterUploadReply(reply); break;
+        case 15:
+            m_nNotReadyReplies = 0;
+            OnHandshakeOpenReply(reply);
+            break;
+        case 16:
+            OnHandshakeReadyReply(reply);
+            if (m_nRequestState != kHandshakeReadyState) {
+                m_nNotReadyReplies = 0;
+            } else if (++m_nNotReadyReplies >= kNotReadyLimit) {
+                OnRequestTimeout();
+            }
+            break;
+        case 17: OnCommitReply(reply); break;
+        case 18: OnDiscardReply(reply); break;
+        case 21: break; // the state stays: its request goes out again
+        case 23:
+        case 24: EndOnlineOperation(); break;
+        default:
+            EndOnlineOperation();
+            AfxMessageBox(IDS_STATION_COMM_TIMEOUT, MB_OK | MB_ICONINFORMATION);
+            break;
+        }
+        break;
+    }
+    case ExplicitRequestRecord::kFailed: {
+        const CString text = ExplicitReplyBlock.failureText;
+        EndOnlineOperation();
+        AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
+        CloseProgressAfterFailure(TRUE);
+        break;
+    }
+    default: break; // pending or taken: the counter keeps counting
+    }
+}
+
+void CRemoteIoConfigDlg::OnRequestTimeout()
+{
+    if (m_bTimeoutShown)
+        return;
+    m_bTimeoutShown = 1;
+    EndOnlineOperation();
+    AfxMessageBox(IDS_STATION_COMM_TIMEOUT, MB_OK | MB_ICONINFORMATION);
+    m_nReplyWait = 0;
+    m_bTimeoutShown = 0;
+    CloseProgressAfterFailure(FALSE);
+}
+
+void CRemoteIoConfigDlg::CloseProgressAfterFailure(BOOL bResetCell)
+{
+    if (m_pProgressDlg == nullptr)
+        return;
+    FinishProgress();
+    int& mainRack = m_station.racks[0].nRackId;
+    if (mainRack == kUncheckedRackType) {
+        mainRack = 1;
+        if (bResetCell)
+            m_curCell = CPoint(0, 0);
+        RedrawPicture();
+    }
 }
 
 void CRemoteIoConfigDlg::FinishProgress()

@@ -740,6 +740,9 @@
 #define IDS_MODULE_ABNORMAL_QUESTION 61678
 #define IDS_RACK_DIFFERENT_QUESTION 61679
 #define IDS_STATION_LAYOUT_FULL 40168
+// The station editor's request machine: the time-out and the serial-module write's error response.
+#define IDS_STATION_COMM_TIMEOUT 40001
+#define IDS_SCM_DOWNLOAD_ERROR 40169
 #define IDD_SELECT_MODULE 389
 #define IDC_SELECT_MODULE_TREE 1226
 #define IDC_SELECT_MODULE_DESCRIPTION 1234
