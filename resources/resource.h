@@ -739,7 +739,7 @@
 #define IDS_MODULE_OVERWRITE_QUESTION 40003
 #define IDS_MODULE_ABNORMAL_QUESTION 61678
 #define IDS_RACK_DIFFERENT_QUESTION 61679
-#define IDS_STATION_LAYOUT_FULL 40168
+#define IDS_STATION_LAYOUT_FULL 61954 // our own text; 40168 is the upload error's
 // The station editor's request machine: the time-out and the serial-module write's error response.
 #define IDS_STATION_COMM_TIMEOUT 40001
 #define IDS_SCM_DOWNLOAD_ERROR 40169
