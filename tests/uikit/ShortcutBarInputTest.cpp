@@ -284,6 +284,7 @@ TEST(ShortcutBarHeaders, HotHeadersExpandOnReleaseOverTheSameHeaderOtherwiseOnPr
 TEST(ShortcutBarHeaders, DraggingAHeaderOntoAnotherExchangesThem)
 {
     for (const LRESULT reply : { 0, 1 }) {
+        SCOPED_TRACE(reply);
         HeaderHost h(SCBS_HOTHEADERS);
         h.frame->answer = [reply](ShortcutBarNotifyBlock* p) { return p->hdr.code == SCBN_DROPGROUP ? reply : 0; };
         const POINT from = h.Header(h.b);
@@ -294,6 +295,7 @@ TEST(ShortcutBarHeaders, DraggingAHeaderOntoAnotherExchangesThem)
         Pump();
         EXPECT_EQ(h.bar.m_hDraggedGroup, 0u) << "no drag within 100 ms of the press";
         VirtualClock::Advance(100);
+        Pump();
         Input::Move(CPoint(from.x, from.y + 2));
         Pump();
         EXPECT_EQ(h.bar.m_hDraggedGroup, h.b);

@@ -182,7 +182,7 @@ protected:
     UINT_PTR m_nHoverExpandTimer = 0;
     UINT m_hHoverGroup = 0;
     UINT m_hDragCandidate = 0;   // the header pressed with a drag possible
-    BOOL m_bDragStartPending = FALSE; // the drag-start timer runs
+    DWORD m_dwDragPressTime = 0;      // when that header was pressed
     CPoint m_ptDragHotSpot;
     CUISHBInPlaceEdit m_wndEdit;
 

@@ -7,7 +7,6 @@
 
 namespace {
 
-constexpr UINT_PTR kDragStartTimer = 2;
 constexpr UINT kDragStartDelay = 100;
 constexpr UINT_PTR kHoverExpandTimer = 3;
 constexpr UINT_PTR kHotHeaderTimer = 4;
@@ -75,8 +74,7 @@ void CUIShortcutBar::OnLButtonDown(UINT, CPoint point)
             ExpandGroup(hGroup);
         // Expanding may have moved the headers: the drag waits for a press that is still on its header.
         if (!(m_dwBarStyle & SCBS_NODRAGGROUP) && HeaderAt(point) == hGroup) {
-            SetTimer(kDragStartTimer, kDragStartDelay, nullptr);
-            m_bDragStartPending = TRUE;
+            m_dwDragPressTime = ::GetTickCount();
             m_hDragCandidate = hGroup;
             CRect header;
             GetHeaderRect(hGroup, &header);
@@ -89,14 +87,16 @@ void CUIShortcutBar::OnLButtonDown(UINT, CPoint point)
 void CUIShortcutBar::OnMouseMove(UINT, CPoint point)
 {
     const UINT hHeader = HeaderAt(point);
+    // A header drag waits until the press is kDragStartDelay old.
+    const bool bDragWaiting = m_hDragCandidate != 0 && ::GetTickCount() - m_dwDragPressTime < kDragStartDelay;
     SetHotHeader(hHeader);
     ForgetReleasedPress();
     if (m_hDraggedGroup != 0)
         TrackHeaderDrag(point);
-    else if (hHeader != 0 && !m_bDragStartPending && LeftButtonDown() && hHeader == m_hDragCandidate
+    else if (hHeader != 0 && !bDragWaiting && LeftButtonDown() && hHeader == m_hDragCandidate
         && !(m_dwBarStyle & SCBS_NODRAGGROUP))
         BeginHeaderDrag(point);
-    else if (!m_bDragStartPending && !LeftButtonDown() && hHeader != m_hExpandedGroup
+    else if (!bDragWaiting && !LeftButtonDown() && hHeader != m_hExpandedGroup
         && (m_dwBarStyle & SCBS_HOVEREXPAND) && m_hRenamedGroup == 0)
         StartHoverExpand(hHeader, m_nHoverExpandDelay);
     Default();
@@ -228,10 +228,6 @@ void CUIShortcutBar::OnTimer(UINT_PTR nIDEvent)
     ::GetCursorPos(&cursor);
     ScreenToClient(&cursor);
     switch (nIDEvent) {
-    case kDragStartTimer:
-        KillTimer(kDragStartTimer);
-        m_bDragStartPending = FALSE;
-        break;
     case kHoverExpandTimer: {
         KillTimer(kHoverExpandTimer);
         m_nHoverExpandTimer = 0;
@@ -248,7 +244,7 @@ void CUIShortcutBar::OnTimer(UINT_PTR nIDEvent)
 
 void CUIShortcutBar::OnDestroy()
 {
-    for (UINT_PTR id : { kDragStartTimer, kHoverExpandTimer, kHotHeaderTimer })
+    for (UINT_PTR id : { kHoverExpandTimer, kHotHeaderTimer })
         KillTimer(id);
     m_nHoverExpandTimer = 0;
     if (m_pGroupDragImage != nullptr) {
