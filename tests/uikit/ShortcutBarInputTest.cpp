@@ -69,6 +69,24 @@ struct EditHost {
         p.uMask = SCBE_TEXT | SCBE_RECT;
         return edit.StartEdit(&p);
     }
+    // A block with text, rectangle and style (WS_BORDER added), plus what the caller fills.
+    static InPlaceEditParams Block(const char* text, CRect rect, DWORD dwStyle, UINT uExtraMask)
+    {
+        InPlaceEditParams p {};
+        p.pszText = text;
+        p.rect = rect;
+        p.dwStyle = WS_BORDER | dwStyle;
+        p.uMask = SCBE_TEXT | SCBE_RECT | SCBE_STYLE | uExtraMask;
+        return p;
+    }
+    // The edit's window in its parent's client coordinates.
+    CRect WindowRect() const
+    {
+        CRect r;
+        edit.GetWindowRect(&r);
+        parent.ScreenToClient(&r);
+        return r;
+    }
     CString Text() const
     {
         CString text;
@@ -178,54 +196,35 @@ TEST(ShortcutInPlaceEdit, ValidationOfTheBlock)
 TEST(ShortcutInPlaceEdit, EveryStartRecreatesTheWindowWithItsStyleAndMinimumSize)
 {
     EditHost h;
-    InPlaceEditParams p {};
-    p.pszText = "text";
-    p.rect = CRect(10, 10, 60, 30);
+    InPlaceEditParams p = EditHost::Block("text", CRect(10, 10, 60, 30), ES_MULTILINE, SCBE_MINRECT);
     p.rectMin = CRect(10, 10, 120, 60);
-    p.dwStyle = WS_BORDER | ES_MULTILINE;
-    p.uMask = SCBE_TEXT | SCBE_RECT | SCBE_STYLE | SCBE_MINRECT;
     ASSERT_TRUE(h.edit.StartEdit(&p));
     EXPECT_TRUE(h.edit.GetStyle() & ES_MULTILINE);
-    CRect window;
-    h.edit.GetWindowRect(&window);
-    h.parent.ScreenToClient(&window);
-    EXPECT_EQ(window, CRect(10, 10, 120, 60)) << "at least the minimum rectangle";
+    EXPECT_EQ(h.WindowRect(), CRect(10, 10, 120, 60)) << "at least the minimum rectangle";
     h.edit.FinishEdit(TRUE);
 
-    p.dwStyle = WS_BORDER | ES_AUTOHSCROLL;
-    p.uMask = SCBE_TEXT | SCBE_RECT | SCBE_STYLE;
+    p = EditHost::Block("text", CRect(10, 10, 60, 30), ES_AUTOHSCROLL, 0);
     ASSERT_TRUE(h.edit.StartEdit(&p));
     EXPECT_FALSE(h.edit.GetStyle() & ES_MULTILINE);
-    h.edit.GetWindowRect(&window);
-    h.parent.ScreenToClient(&window);
-    EXPECT_EQ(window, CRect(10, 10, 60, 30));
+    EXPECT_EQ(h.WindowRect(), CRect(10, 10, 60, 30));
 }
 
 TEST(ShortcutInPlaceEdit, AutoSizeFollowsTheTextWithinTheBound)
 {
     for (const DWORD style : { static_cast<DWORD>(ES_MULTILINE), static_cast<DWORD>(ES_AUTOHSCROLL) }) {
         EditHost h;
-        InPlaceEditParams p {};
-        p.pszText = "a";
-        p.rect = CRect(10, 10, 40, 30);
+        InPlaceEditParams p
+            = EditHost::Block("a", CRect(10, 10, 40, 30), style, SCBE_BOUNDRECT | SCBE_AUTOSIZE | SCBE_SELECTION);
         p.rectBound = CRect(10, 10, 150, 150);
-        p.dwStyle = WS_BORDER | style;
         p.bAutoSize = TRUE;
         p.nSelEnd = -1;
-        p.uMask = SCBE_TEXT | SCBE_RECT | SCBE_STYLE | SCBE_BOUNDRECT | SCBE_AUTOSIZE | SCBE_SELECTION;
         ASSERT_TRUE(h.edit.StartEdit(&p));
-        auto windowRect = [&] {
-            CRect r;
-            h.edit.GetWindowRect(&r);
-            h.parent.ScreenToClient(&r);
-            return r;
-        };
         Input::Key(VK_BACK);
         Pump();
-        EXPECT_EQ(windowRect(), CRect(10, 10, 40, 30)) << "empty text: back on the base rectangle";
+        EXPECT_EQ(h.WindowRect(), CRect(10, 10, 40, 30)) << "empty text: back on the base rectangle";
         Input::Text("several words of text, far more than the bound rectangle is wide");
         Pump();
-        const CRect grown = windowRect();
+        const CRect grown = h.WindowRect();
         if (style & ES_MULTILINE) {
             EXPECT_LE(grown.Width(), 140);
             EXPECT_GT(grown.Height(), 20) << "the text wraps onto more lines";
