@@ -16,7 +16,7 @@ namespace {
 // The tool tip control of the thread deletes itself with its window (which goes with its owner).
 class CFrameworkToolTip : public CToolTipCtrl {
 protected:
-    void PostNcDestroy() override { delete this; }
+    void PostNcDestroy() override;
 };
 
 struct ToolTipThreadState {
@@ -34,6 +34,18 @@ ToolTipThreadState& State()
 {
     thread_local ToolTipThreadState state;
     return state;
+}
+
+// The thread forgets its control as the control goes, so a later window with a recycled handle is never taken for it.
+void CFrameworkToolTip::PostNcDestroy()
+{
+    ToolTipThreadState& st = State();
+    if (st.tip == this) {
+        st.tip = nullptr;
+        st.tipWnd = nullptr;
+        st.haveLastInfo = false;
+    }
+    delete this;
 }
 
 // The thread's control, NULL once its window went (with its owner).

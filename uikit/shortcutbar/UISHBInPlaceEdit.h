@@ -48,7 +48,26 @@ public:
     BOOL CreateHidden(CWnd* pParent);
     BOOL IsActive() const { return m_bActive; }
 
+    // Shows the edit as the block says and gives it the focus. FALSE with nothing shown when the block is null or
+    // invalid or the window cannot be re-created.
+    virtual BOOL StartEdit(const InPlaceEditParams* pParams);
+    // Ends the edit, tells the parent (SCBN_INPLACEEDITDONE) and hides the window; the text stays for the parent.
+    virtual void FinishEdit(BOOL bAccept);
+    // Whether a block would be accepted: see StartEdit.
+    BOOL ValidateParams(const InPlaceEditParams& params);
+
 protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    afx_msg void OnKillFocus(CWnd* pNewWnd);
+    afx_msg void OnSetFocus(CWnd* pOldWnd);
+    afx_msg void OnUpdate();
+    afx_msg HBRUSH CtlColor(CDC* pDC, UINT nCtlColor);
+    DECLARE_MESSAGE_MAP()
+
+    // Passes a mouse message that landed outside the edit on to the window under it.
+    void ForwardMouse(UINT message, WPARAM wParam, CPoint point);
+    void AutoSize();
+
     InPlaceEditParams* m_pParams = nullptr;
     CFont m_font;
     CBrush m_brush;

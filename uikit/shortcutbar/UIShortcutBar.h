@@ -109,6 +109,10 @@ public:
     UINT GetHoverScrollPeriod() const { return m_nHoverScrollPeriod; }
     // The group whose header is being renamed (0 none).
     UINT GetRenamedGroup() const { return m_hRenamedGroup; }
+    // Starts renaming the group's header in place: the edit, or null without SCBS_EDITGROUPS, when the parent
+    // refuses or when the header is not wholly visible. A rename still running is finished as accepted first.
+    CUISHBInPlaceEdit* EditGroupHeader(UINT hGroup);
+    CUISHBInPlaceEdit* GetEditControl() { return &m_wndEdit; }
 
     // The current skin's shortcut-bar painter, else the bar's own Classic painter (null when it cannot be made).
     CShortcutBarSkin* GetShortcutBarSkin();
@@ -142,7 +146,24 @@ protected:
     afx_msg BOOL OnEraseBkgnd(CDC* pDC);
     afx_msg LRESULT OnNcHitTest(CPoint point);
     afx_msg void OnSize(UINT nType, int cx, int cy);
+    afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
+    afx_msg void OnMouseMove(UINT nFlags, CPoint point);
+    afx_msg void OnLButtonUp(UINT nFlags, CPoint point);
+    afx_msg void OnTimer(UINT_PTR nIDEvent);
+    afx_msg void OnDestroy();
+    BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
     DECLARE_MESSAGE_MAP()
+
+    void SetHotHeader(UINT hGroup);
+    void SetDropTargetGroup(UINT hGroup);
+    void RepaintHeader(UINT hGroup);
+    UINT HeaderAt(CPoint point) const;
+    void ForgetReleasedPress();
+    // Arms the hover-expand timer for a group the cursor rests on (0 stops it).
+    void StartHoverExpand(UINT hGroup, UINT nDelay);
+    void BeginHeaderDrag(CPoint point);
+    void TrackHeaderDrag(CPoint point);
+    void EndHeaderDrag();
 
     void ShowGroupWindow(UINT hGroup, BOOL bRepaint);
     void HideGroupWindow(UINT hGroup);
@@ -160,6 +181,9 @@ protected:
     BOOL m_bDrawingDragImage = FALSE;
     UINT_PTR m_nHoverExpandTimer = 0;
     UINT m_hHoverGroup = 0;
+    UINT m_hDragCandidate = 0;   // the header pressed with a drag possible
+    DWORD m_dwDragPressTime = 0;      // when that header was pressed
+    CPoint m_ptDragHotSpot;
     CUISHBInPlaceEdit m_wndEdit;
 
 private:

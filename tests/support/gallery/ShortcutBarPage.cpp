@@ -42,25 +42,9 @@ void AddIcons(CImageList& list, int size)
     }
 }
 
-// Header clicks expand the group (the bar's full mouse handling is not part of this page).
-class CGalleryBar : public CUIShortcutBar {
-public:
-    afx_msg void OnLButtonUp(UINT, CPoint point)
-    {
-        int place = 0;
-        const UINT group = HitTest(point, &place);
-        if (place == SCBHT_HEADER)
-            ExpandGroup(group);
-    }
-    DECLARE_MESSAGE_MAP()
-};
-BEGIN_MESSAGE_MAP(CGalleryBar, CUIShortcutBar)
-    ON_WM_LBUTTONUP()
-END_MESSAGE_MAP()
-
 class CShortcutFrame : public CFrameWnd {
 public:
-    CGalleryBar m_wndBar;
+    CUIShortcutBar m_wndBar;
     CStatic m_wndLast;
     CImageList m_headerImages;
     CImageList m_largeImages;
@@ -75,7 +59,7 @@ public:
         AddIcons(m_smallImages, 16);
         m_wndBar.Create(WS_VISIBLE | WS_BORDER, CRect(10, 10, 190, 400), this, 201);
         m_wndBar.SetBarStyle(SCBS_ANIMATEEXPAND | SCBS_HOTHEADERS | SCBS_INFOTIPS | SCBS_SHOWACTIVE
-            | SCBS_UNDERLINEHOT | SCBS_HOVERSCROLL | SCBS_BOLDEXPANDED);
+            | SCBS_UNDERLINEHOT | SCBS_HOVERSCROLL | SCBS_BOLDEXPANDED | SCBS_HOVEREXPAND | SCBS_GROUPDRAGIMAGE);
         m_wndBar.SetImageList(&m_headerImages);
         struct Group {
             const char* text;
