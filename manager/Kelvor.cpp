@@ -331,8 +331,10 @@ json Kelvor::Fault(const json& command)
         faults_.Clear();
         return Ok();
     }
+    if (ConfigReader(command, "").Bool("list", false))
+        return Ok(FaultRules::Kinds());
     if (!command.contains("add"))
-        return Fail("fault: give add or clear");
+        return Fail("fault: give add, clear or list");
     int id = 0;
     std::string error;
     if (!faults_.Add(command["add"], error, id))
