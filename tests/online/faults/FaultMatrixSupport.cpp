@@ -164,6 +164,13 @@ void MatrixTest::SetUp()
                 SendMessage(dialog, WM_COMMAND, IDOK, 0);
                 return;
             }
+            // Going online without a driver offers the setting: the user leaves it.
+            if (WindowTextOf(dialog) == "Communication Setting") {
+                if (current_)
+                    current_->questions.push_back("Communication Setting");
+                SendMessage(dialog, WM_COMMAND, IDCANCEL, 0);
+                return;
+            }
             ADD_FAILURE() << "an unexpected dialog \"" << WindowTextOf(dialog) << "\"";
             SendMessage(dialog, WM_COMMAND, IDCANCEL, 0);
         });
