@@ -315,6 +315,11 @@ json Kelvor::Dispatch(const json& command)
         return Simulated(cmd, command);
     if (cmd == "driver")
         return Driver(command);
+    if (cmd == "reply") {
+        // The reply form while kelvor runs: replies padded to their expected length or cut at their body.
+        config_.pad = r.Bool("pad", config_.pad);
+        return Ok(json { { "pad", config_.pad } });
+    }
     if (cmd == "fault")
         return Fault(command);
     if (cmd == "release") {

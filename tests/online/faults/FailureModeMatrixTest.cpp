@@ -1,8 +1,7 @@
-// kelvor's configured failure modes against going online, browse, download and upload in both request families.
-// A mode that lives in kelvor's configuration starts with it; one the manager can take up while it runs (its
-// listener, its connections, the routing of the driver) is switched on just before the operation and off after it.
-// The handshake's own modes break only a connection's start: their rows run Network > Online on a program started
-// against them, then the same manager put right.
+// kelvor's configured failure modes against going online, browse, download, upload and an explicit message in both
+// request families. Each mode is taken up through kelvor's control calls just before the operation and dropped
+// after it, so one program meets them all in turn. The handshake's own modes break only a connection's start: their
+// rows run Network > Online on a program started against them, then against the manager started again as it should be.
 #include "FaultMatrixSupport.h"
 
 #include "support/DialogScript.h"
@@ -19,19 +18,12 @@ namespace {
 using namespace apptest;
 using namespace faultmatrix;
 
-json& ScannerOf(json& config, Family family)
-{
-    json& plc = config["drivers"][0]["plcs"][0];
-    return (family == Family::Modbus ? plc["units"] : plc["moduleTable"])[0]["scanner"];
-}
-
 struct Mode {
     std::string name; // kelvor's name of the mode
-    std::function<void(json&, Family)> config;
-    json on;  // control calls before the operation
-    json off; // control calls that put it right after
+    json on;          // control calls that take it up, just before the operation
+    json off;         // control calls that drop it after
     // The program's side of a mode: a station the manager does not route (true before, false after).
-    std::function<void(bool)> program;
+    std::function<void(bool)> program = {};
 };
 
 json DriverSet(const json& values)
@@ -41,40 +33,56 @@ json DriverSet(const json& values)
     return call;
 }
 
+json ScannerSet(const json& values)
+{
+    json call { { "cmd", "scanner" }, { "driver", 2 }, { "station", 1 }, { "slot", 0 }, { "action", "set" } };
+    call.update(values);
+    return call;
+}
+
+json PlcSet(const json& values)
+{
+    json call { { "cmd", "plc" }, { "driver", 2 }, { "station", 1 }, { "action", "set" } };
+    call.update(values);
+    return call;
+}
+
+json Calls(std::initializer_list<json> calls)
+{
+    json out = json::array();
+    for (const json& call : calls)
+        out.push_back(call);
+    return out;
+}
+
 const std::vector<Mode>& Modes()
 {
+    const json fresh = ScannerSet({ { "latency", { { "blockPolls", 0 }, { "staleWindow", "distinct" } } } });
     static const std::vector<Mode> modes {
-        { "window.create", {}, json::array({ { { "cmd", "window" }, { "action", "destroy" } } }),
-          json::array({ { { "cmd", "window" }, { "action", "create" } } }) },
-        { "listener.close", {},
-          json::array({ { { "cmd", "listener" }, { "action", "close" } }, { { "cmd", "connections" } } }),
-          json::array({ { { "cmd", "listener" }, { "action", "open" } } }) },
-        { "connections.close", {}, json::array({ { { "cmd", "connections" } } }), json::array() },
-        { "route.unknownDriver", {}, json::array({ DriverSet({ { "id", 9 } }) }),
-          json::array({ { { "cmd", "driver" }, { "driver", 9 }, { "action", "set" }, { "id", 2 } } }) },
-        { "route.driverStopped", {}, json::array({ DriverSet({ { "status", 0 } }) }),
-          json::array({ DriverSet({ { "status", 1 } }) }) },
-        { "route.driverError", {}, json::array({ DriverSet({ { "error", true } }) }),
-          json::array({ DriverSet({ { "error", false } }) }) },
-        { "route.unknownTarget", {}, json::array({ DriverSet({ { "hideTargets", true } }) }),
-          json::array({ DriverSet({ { "hideTargets", false } }) }) },
-        { "route.unknownStation", {}, json::array(), json::array(),
-          [](bool on) { Doc()->m_comm.m_nStation = on ? 3 : 1; } },
-        { "scanner.cannotGoOnline", [](json& c, Family f) { ScannerOf(c, f)["cannotGoOnline"] = 0x3C; }, json::array(),
-          json::array() },
-        { "reply.pad", [](json& c, Family) { c["reply"] = { { "pad", false } }; }, json::array(), json::array() },
+        { "window.create", Calls({ { { "cmd", "window" }, { "action", "destroy" } } }),
+          Calls({ { { "cmd", "window" }, { "action", "create" } } }) },
+        { "listener.close", Calls({ { { "cmd", "listener" }, { "action", "close" } }, { { "cmd", "connections" } } }),
+          Calls({ { { "cmd", "listener" }, { "action", "open" } } }) },
+        { "connections.close", Calls({ { { "cmd", "connections" } } }), json::array() },
+        { "route.unknownDriver", Calls({ DriverSet({ { "id", 9 } }) }),
+          Calls({ { { "cmd", "driver" }, { "driver", 9 }, { "action", "set" }, { "id", 2 } } }) },
+        { "route.driverStopped", Calls({ DriverSet({ { "status", 0 } }) }), Calls({ DriverSet({ { "status", 1 } }) }) },
+        { "route.driverError", Calls({ DriverSet({ { "error", true } }) }), Calls({ DriverSet({ { "error", false } }) }) },
+        { "route.unknownTarget", Calls({ DriverSet({ { "hideTargets", true } }) }),
+          Calls({ DriverSet({ { "hideTargets", false } }) }) },
+        { "route.unknownStation", json::array(), json::array(), [](bool on) { Doc()->m_comm.m_nStation = on ? 3 : 1; } },
+        { "reply.pad", Calls({ { { "cmd", "reply" }, { "pad", false } } }), Calls({ { { "cmd", "reply" }, { "pad", true } } }) },
         { "latency.staleWindow.previous",
-          [](json& c, Family f) { ScannerOf(c, f)["latency"] = { { "blockPolls", 2 }, { "staleWindow", "previous" } }; },
-          json::array(), json::array() },
+          Calls({ ScannerSet({ { "latency", { { "blockPolls", 2 }, { "staleWindow", "previous" } } } }) }), Calls({ fresh }) },
         { "latency.staleWindow.zero",
-          [](json& c, Family f) { ScannerOf(c, f)["latency"] = { { "blockPolls", 2 }, { "staleWindow", "zero" } }; },
-          json::array(), json::array() },
-        { "plc.refuseInRun", [](json& c, Family) { c["drivers"][0]["plcs"][0]["refuseInRun"] = true; }, json::array(),
-          json::array() },
-        { "scanner.checkRequestCrc.reject", [](json& c, Family f) { ScannerOf(c, f)["checkRequestCrc"] = "reject"; },
-          json::array(), json::array() },
-        { "scanner.validateEntries", [](json& c, Family f) { ScannerOf(c, f)["validateEntries"] = true; },
-          json::array(), json::array() },
+          Calls({ ScannerSet({ { "latency", { { "blockPolls", 2 }, { "staleWindow", "zero" } } } }) }), Calls({ fresh }) },
+        { "plc.refuseInRun", Calls({ PlcSet({ { "refuseInRun", true } }) }), Calls({ PlcSet({ { "refuseInRun", false } }) }) },
+        { "scanner.cannotGoOnline", Calls({ ScannerSet({ { "cannotGoOnline", 0x3C } }) }),
+          Calls({ ScannerSet({ { "cannotGoOnline", -1 } }) }) },
+        { "scanner.checkRequestCrc.reject", Calls({ ScannerSet({ { "checkRequestCrc", "reject" } }) }),
+          Calls({ ScannerSet({ { "checkRequestCrc", "log" } }) }) },
+        { "scanner.validateEntries", Calls({ ScannerSet({ { "validateEntries", true } }) }),
+          Calls({ ScannerSet({ { "validateEntries", false } }) }) },
     };
     return modes;
 }
@@ -90,16 +98,14 @@ const std::map<std::string, std::string>& Expected()
 struct ModeCase {
     Family family;
     Op op;
-    std::string mode;
 };
 
 std::vector<ModeCase> ModeCases()
 {
     std::vector<ModeCase> cases;
     for (const Family family : { Family::Modbus, Family::Command })
-        for (const Op op : { Op::Online, Op::Browse, Op::Download, Op::Upload })
-            for (const Mode& mode : Modes())
-                cases.push_back({ family, op, mode.name });
+        for (const Op op : { Op::Online, Op::Browse, Op::Download, Op::Upload, Op::Explicit })
+            cases.push_back({ family, op });
     return cases;
 }
 
@@ -125,52 +131,43 @@ protected:
 TEST_P(FailureModeMatrix, EndsReportsAndLeavesACleanState)
 {
     const ModeCase& c = GetParam();
-    const Mode* mode = nullptr;
-    for (const Mode& m : Modes())
-        if (m.name == c.mode)
-            mode = &m;
-    ASSERT_NE(mode, nullptr);
-    const std::string key = std::string(FamilyName(c.family)) + "/" + OpName(c.op) + "/" + c.mode;
-    SCOPED_TRACE(key);
-    StartFamily(c.family, c.op, [&](json& config) {
-        if (mode->config)
-            mode->config(config, c.family);
-    });
+    StartFamily(c.family, c.op);
     if (HasFatalFailure())
         return;
-    Calls(mode->on);
-    if (mode->program)
-        mode->program(true);
-    const Outcome outcome = Run(c.op);
-    if (mode->program)
-        mode->program(false);
-    Calls(mode->off);
-    std::string actual = std::string(outcome.failed ? "F" : "ok") + (outcome.online ? " on" : " off") + " boxes=";
-    for (size_t i = 0; i < outcome.boxes.size(); ++i)
-        actual += (i ? "|" : "") + ShortName(outcome.boxes[i]);
-    if (std::getenv("VELTRANE_FAULT_SURVEY")) {
-        std::cout << "SURVEY { \"" << key << "\", \"" << actual << "\" }," << std::endl;
-    } else {
-        const auto it = Expected().find(key);
-        ASSERT_NE(it, Expected().end()) << "the table has no outcome for " << key << ": it ends in " << actual;
-        EXPECT_EQ(actual, it->second) << outcome.Describe();
+    for (const Mode& mode : Modes()) {
+        const std::string key = std::string(FamilyName(c.family)) + "/" + OpName(c.op) + "/" + mode.name;
+        SCOPED_TRACE(key);
+        Calls(mode.on);
+        if (mode.program)
+            mode.program(true);
+        const Outcome outcome = Run(c.op);
+        if (mode.program)
+            mode.program(false);
+        Calls(mode.off);
+        std::string actual = std::string(outcome.failed ? "F" : "ok") + (outcome.online ? " on" : " off") + " boxes=";
+        for (size_t i = 0; i < outcome.boxes.size(); ++i)
+            actual += (i ? "|" : "") + ShortName(outcome.boxes[i]);
+        if (std::getenv("VELTRANE_FAULT_SURVEY")) {
+            std::cout << "SURVEY { \"" << key << "\", \"" << actual << "\" }," << std::endl;
+        } else {
+            const auto it = Expected().find(key);
+            EXPECT_NE(it, Expected().end()) << "the table has no outcome for " << key << ": it ends in " << actual;
+            if (it != Expected().end()) {
+                EXPECT_EQ(actual, it->second) << outcome.Describe();
+            }
+        }
+        CheckInvariants(c.op, outcome);
+        CheckCleanRun(c.op);
+        if (HasFatalFailure())
+            return;
     }
-    CheckInvariants(c.op, outcome);
-    // A mode of the configuration stays: the clean run is the same operation with the mode taken back where the
-    // manager can take it back.
-    if (mode->config)
-        return;
-    CheckCleanRun(c.op);
 }
 
 INSTANTIATE_TEST_SUITE_P(Grid, FailureModeMatrix, testing::ValuesIn(ModeCases()),
                          [](const testing::TestParamInfo<ModeCase>& info) {
-                             return std::string(FamilyName(info.param.family)) + OpName(info.param.op) + "_" +
-                                 Clean(info.param.mode);
+                             return std::string(FamilyName(info.param.family)) + OpName(info.param.op);
                          });
 
-// The modes of a connection's start: the program starts against a manager in the mode; Network > Online ends with
-// the table's outcome; then the manager, started again without the mode, takes the program online.
 struct ConnectMode {
     std::string name;
     json config;

@@ -1,8 +1,11 @@
 #include "FaultMatrixSupport.h"
 
 #include "model/NetworkConfig.h"
+#include "online/ExplicitRequestBlock.h"
 #include "online/OnlineOperationState.h"
 #include "online/OnlineProgressDlg.h"
+#include "support/DialogScript.h"
+#include "support/Harness.h"
 #include "support/MessageBoxScript.h"
 #include "support/VirtualClock.h"
 
@@ -80,6 +83,7 @@ const char* OpName(Op op)
     case Op::Browse: return "Browse";
     case Op::Download: return "Download";
     case Op::Upload: return "Upload";
+    case Op::Explicit: return "Explicit";
     }
     return "?";
 }
@@ -215,6 +219,30 @@ void MatrixTest::StartFamily(Family family, Op op, const std::function<void(json
     if (patch)
         patch(config);
     Start(config);
+    Prepare(op);
+}
+
+void MatrixTest::RestartManager(Op op, const json& config)
+{
+    ASSERT_TRUE(kelvor.Stop());
+    ASSERT_TRUE(kelvor.Start(config, { "--register-app-path", "--write-driver-list", "--write-eds",
+                                       testsupport::Folders().program }));
+    const json& driver = config["drivers"][0];
+    const std::string target = driver.value("commInterface", 1) == 3 ? driver["targets"][0].value("ip", "") : "";
+    Frame()->SendMessage(WM_COMMAND, ID_SETUP_COMMUNICATION, 0);
+    testsupport::DialogScript::Expect("Communication Setting", [&](testsupport::DialogScript& d) {
+        d.Pick(IDC_DRIVER_COMBO, driver.value("name", ""));
+        d.Type(IDC_STATION_EDIT, "1");
+        if (!target.empty())
+            d.Pick(IDC_IP_COMBO, target);
+        d.Ok();
+    });
+    VirtualClock::Advance(100);
+    Prepare(op);
+}
+
+void MatrixTest::Prepare(Op op)
+{
     g_selectedNetwork = 0;
     if (op == Op::Online)
         return;
@@ -319,6 +347,30 @@ Outcome MatrixTest::Run(Op op)
             Network().m_nodes[mac].m_bInScanList = 0;
         Frame()->SendMessage(WM_COMMAND, family_ == Family::Modbus ? ID_NETWORK_UPLOAD : ID_PROJECT_UPLOAD, 0);
         break;
+    case Op::Explicit: {
+        // A requester asks node 4 for its vendor id through the mailbox, and waits for its end.
+        const BYTE attribute[] = { 1 };
+        if (!ExplicitMailbox::Post(0x0E, 4, 1, 1, attribute, 1))
+            ADD_FAILURE() << "the mailbox refused the request";
+        int ticks = 0;
+        while (ticks < kMaxTicks && (ExplicitMailbox::Poll() == ExplicitRequestRecord::kPending
+                                     || ExplicitMailbox::Poll() == ExplicitRequestRecord::kTaken)) {
+            Tick();
+            ++ticks;
+        }
+        const int state = ExplicitMailbox::Poll();
+        outcome.dialogEnded = state != ExplicitRequestRecord::kPending && state != ExplicitRequestRecord::kTaken;
+        if (state == ExplicitRequestRecord::kReplyReady) {
+            outcome.reply = onlinetest::HexBytes(ExplicitReplyBlock.data, ExplicitReplyBlock.dataLength);
+            if (ExplicitReplyBlock.service != 0x8E)
+                outcome.lines.push_back("response " + std::to_string(ExplicitReplyBlock.service) + " " + outcome.reply);
+        } else if (state == ExplicitRequestRecord::kFailed) {
+            outcome.lines.push_back(ExplicitReplyBlock.failureText.GetString());
+        }
+        outcome.failed = state != ExplicitRequestRecord::kReplyReady || ExplicitReplyBlock.service != 0x8E;
+        ExplicitMailbox::Consume();
+        break;
+    }
     }
     // The closing steps and what the link does after the end.
     for (int i = 0; i < 20; ++i)
@@ -330,8 +382,12 @@ Outcome MatrixTest::Run(Op op)
     const std::vector<std::string> lines = OutputLines();
     for (size_t i = linesBefore; i < lines.size(); ++i)
         outcome.lines.push_back(lines[i]);
+    // The mailbox's own failure texts and node responses count as reports of an explicit message.
     outcome.online = Doc()->m_bOnline != 0;
-    outcome.failed = op == Op::Online ? !outcome.online || OnlineOperationState.failed : OnlineOperationState.failed != 0;
+    if (op == Op::Online)
+        outcome.failed = !outcome.online || OnlineOperationState.failed;
+    else if (op != Op::Explicit)
+        outcome.failed = OnlineOperationState.failed != 0;
     return outcome;
 }
 
@@ -353,13 +409,19 @@ void MatrixTest::CheckInvariants(Op op, const Outcome& outcome, bool data)
     if (!data)
         return;
     if (op == Op::Download) {
-        if (!outcome.failed)
+        if (!outcome.failed) {
             EXPECT_TRUE(ScannerMatchesProject(why)) << "a download reported complete left " << why;
-        if (outcome.online && !PlcRunning())
+        }
+        if (outcome.online && !PlcRunning()) {
             EXPECT_TRUE(outcome.failed && reported) << "the PLC was left stopped without a word";
+        }
     }
-    if (op == Op::Upload && !outcome.failed)
+    if (op == Op::Upload && !outcome.failed) {
         EXPECT_TRUE(ScannerMatchesProject(why)) << "an upload reported complete brought " << why;
+    }
+    if (op == Op::Explicit && !outcome.failed) {
+        EXPECT_EQ(outcome.reply, "E9 03") << "node 4's vendor id";
+    }
 }
 
 void MatrixTest::CheckCleanRun(Op op)

@@ -18,7 +18,7 @@ namespace faultmatrix {
 using nlohmann::json;
 
 enum class Family { Modbus, Command };
-enum class Op { Online, Browse, Download, Upload };
+enum class Op { Online, Browse, Download, Upload, Explicit };
 
 const char* FamilyName(Family family);
 const char* OpName(Op op);
@@ -32,6 +32,7 @@ struct Outcome {
     std::vector<std::string> lines;    // new Message Output lines
     std::vector<std::string> texts;    // every progress text shown
     std::vector<std::string> questions;
+    std::string reply;                 // an explicit message's response data ("E9 03")
     std::string Describe() const;
 };
 
@@ -52,6 +53,11 @@ protected:
     // kelvor with the family's network (config changed by patch first), the program online; for upload a first
     // clean download leaves the project's entries in the scanner.
     void StartFamily(Family family, Op op, const std::function<void(json&)>& patch = {});
+    // The manager quits and starts again with config (its driver list written again); the user chooses its driver
+    // in Communication Setting, and the program is brought to where op starts.
+    void RestartManager(Op op, const json& config);
+    // Online, and for an upload the project's entries downloaded first.
+    void Prepare(Op op);
     // Puts the project and the PLC where op starts from (the entries to download, an emptied scan list before an
     // upload, the PLC in RUN), then runs op to its end under its dialogs.
     Outcome Run(Op op);

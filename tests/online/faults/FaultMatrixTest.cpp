@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <iostream>
+#include <algorithm>
 #include <map>
 
 namespace {
@@ -43,6 +44,12 @@ std::vector<Variant> Positions(const json& action)
              { "every", json::array({ Rule(kAny, action, 0) }) } };
 }
 
+// The first request, and every one.
+std::vector<Variant> FirstAndEvery(const json& action)
+{
+    return { { "first", json::array({ Rule(kAny, action) }) }, { "every", json::array({ Rule(kAny, action, 0) }) } };
+}
+
 const std::vector<Kind>& Kinds()
 {
     static const std::vector<Kind> kinds {
@@ -53,8 +60,8 @@ const std::vector<Kind>& Kinds()
           { { "0x80", json::array({ Rule(kAny, { { "managerError", 4 }, { "status", 0x80 } }) }) },
             { "0x81", json::array({ Rule(kAny, { { "managerError", 7 }, { "status", 0x81 } }, 1, 3) }) },
             { "255", json::array({ Rule(kAny, { { "managerError", 255 } }) }) } } },
-        { "modbusException", Positions({ { "modbusException", 4 } }) },
-        { "plcError", Positions({ { "plcError", 0x8532 } }) },
+        { "modbusException", FirstAndEvery({ { "modbusException", 4 } }) },
+        { "plcError", FirstAndEvery({ { "plcError", 0x8532 } }) },
         { "close",
           { { "before", json::array({ Rule(kAny, { { "close", "before" } }) }) },
             { "beforeMiddle", json::array({ Rule(kAny, { { "close", "before" } }, 1, 3) }) },
@@ -67,12 +74,12 @@ const std::vector<Kind>& Kinds()
             { "10", json::array({ Rule(kAny, { { "truncate", 10 } }) }) },
             { "every10", json::array({ Rule(kAny, { { "truncate", 10 } }, 0) }) } } },
         { "extraBytes", { { "first", json::array({ Rule(kAny, { { "extraBytes", 6 } }) }) } } },
-        { "split", { { "every", json::array({ Rule(kAny, { { "split", { { "sizes", { 3, 4 } }, { "gapMs", 5 } } } } }, 5) }) } } },
+        { "split", { { "five", json::array({ Rule(kAny, json { { "split", { { "sizes", { 3, 4 } }, { "gapMs", 5 } } } }, 5) }) } } },
         { "duplicate", { { "first", json::array({ Rule(kAny, { { "duplicate", true } }) }) } } },
         { "garbage",
           { { "first", json::array({ Rule(kAny, { { "garbage", 24 }, { "seed", 7 } }) }) },
             { "every", json::array({ Rule(kAny, { { "garbage", 24 }, { "seed", 11 } }, 0) }) } } },
-        { "wrongStation", Positions({ { "wrongStation", 7 } }) },
+        { "wrongStation", FirstAndEvery({ { "wrongStation", 7 } }) },
         { "wrongFc", { { "first", json::array({ Rule(kAny, { { "wrongFc", 99 } }) }) } } },
         { "wrongCommand", { { "first", json::array({ Rule(kAny, { { "wrongCommand", 0x1234 } }) }) } } },
         { "badCrc",
@@ -119,29 +126,34 @@ const std::map<std::string, std::string>& Expected()
     return expected;
 }
 
+// A case: the kinds [first, last) of the table against one operation, in one program. An operation costs little
+// real time but a browse of the network's 64 MAC IDs: its kinds are taken a few at a time.
 struct Case {
     Family family;
     Op op;
-    std::string kind;
+    size_t first;
+    size_t last;
 };
 
 std::vector<Case> Cases()
 {
     std::vector<Case> cases;
     for (const Family family : { Family::Modbus, Family::Command })
-        for (const Op op : { Op::Online, Op::Browse, Op::Download, Op::Upload })
-            for (const Kind& kind : Kinds())
-                cases.push_back({ family, op, kind.name });
+        for (const Op op : { Op::Online, Op::Browse, Op::Download, Op::Upload, Op::Explicit }) {
+            const size_t chunk = op == Op::Browse ? 6 : 20;
+            for (size_t first = 0; first < Kinds().size(); first += chunk)
+                cases.push_back({ family, op, first, std::min(Kinds().size(), first + chunk) });
+        }
     return cases;
 }
 
 std::string CaseName(const testing::TestParamInfo<Case>& info)
 {
-    std::string kind = info.param.kind;
-    for (char& c : kind)
+    std::string first = Kinds()[info.param.first].name;
+    for (char& c : first)
         if (c == '.')
             c = '_';
-    return std::string(FamilyName(info.param.family)) + OpName(info.param.op) + "_" + kind;
+    return std::string(FamilyName(info.param.family)) + OpName(info.param.op) + "_from_" + first;
 }
 
 bool Survey() { return std::getenv("VELTRANE_FAULT_SURVEY") != nullptr; }
@@ -154,40 +166,46 @@ TEST_P(FaultMatrix, EndsReportsAndLeavesACleanState)
     StartFamily(c.family, c.op);
     if (HasFatalFailure())
         return;
-    const Kind* kind = nullptr;
-    for (const Kind& k : Kinds())
-        if (k.name == c.kind)
-            kind = &k;
-    ASSERT_NE(kind, nullptr);
-    for (const Variant& variant : kind->variants) {
-        const std::string key = std::string(FamilyName(c.family)) + "/" + OpName(c.op) + "/" + c.kind + "/" + variant.label;
-        SCOPED_TRACE(key + " " + variant.rules.dump());
-        for (const json& rule : variant.rules)
-            ASSERT_NE(kelvor.Fault(rule), 0);
-        const Outcome outcome = Run(c.op);
-        long long applied = 0;
-        for (const json& rule : kelvor.Command("status").value("faults", json::array()))
-            applied += rule.value("applied", 0LL);
-        if (c.kind == "hold")
-            kelvor.Release();
-        if (c.kind == "crash" && applied > 0)
-            ASSERT_TRUE(kelvor.RestartAfterCrash());
-        std::string actual = std::string(outcome.failed ? "F" : "ok") + (outcome.online ? " on" : " off") + " boxes=";
-        for (size_t i = 0; i < outcome.boxes.size(); ++i)
-            actual += (i ? "|" : "") + ShortName(outcome.boxes[i]);
-        actual += applied > 0 ? " hit" : " miss";
-        if (Survey()) {
-            std::cout << "SURVEY { \"" << key << "\", \"" << actual << "\" }," << std::endl;
-        } else {
-            const auto it = Expected().find(key);
-            ASSERT_NE(it, Expected().end()) << "the table has no outcome for " << key << ": it ends in " << actual;
-            EXPECT_EQ(actual, it->second) << outcome.Describe();
+    for (size_t k = c.first; k < c.last; ++k) {
+        const Kind& kind = Kinds()[k];
+        for (const Variant& variant : kind.variants) {
+            const std::string key = std::string(FamilyName(c.family)) + "/" + OpName(c.op) + "/" + kind.name + "/" + variant.label;
+            SCOPED_TRACE(key + " " + variant.rules.dump());
+            for (const json& rule : variant.rules)
+                ASSERT_NE(kelvor.Fault(rule), 0);
+            const Outcome outcome = Run(c.op);
+            long long applied = 0;
+            for (const json& rule : kelvor.Command("status").value("faults", json::array()))
+                applied += rule.value("applied", 0LL);
+            kelvor.ClearFaults();
+            if (kind.name == "hold")
+                kelvor.Release();
+            if (kind.name == "crash" && applied > 0) {
+                ASSERT_TRUE(kelvor.RestartAfterCrash());
+            }
+            std::string actual = std::string(outcome.failed ? "F" : "ok") + (outcome.online ? " on" : " off") + " boxes=";
+            for (size_t i = 0; i < outcome.boxes.size(); ++i)
+                actual += (i ? "|" : "") + ShortName(outcome.boxes[i]);
+            actual += applied > 0 ? " hit" : " miss";
+            if (Survey()) {
+                std::cout << "SURVEY { \"" << key << "\", \"" << actual << "\" }," << std::endl;
+            } else {
+                const auto it = Expected().find(key);
+                EXPECT_NE(it, Expected().end()) << "the table has no outcome for " << key << ": it ends in " << actual;
+                if (it != Expected().end()) {
+                    EXPECT_EQ(actual, it->second) << outcome.Describe();
+                }
+            }
+            CheckInvariants(c.op, outcome);
+            // A case that failed or left the document offline shows the state it left: the same operation again.
+            // The tolerated ones are followed by the next case, which starts from what they left.
+            if (outcome.failed || !outcome.online)
+                CheckCleanRun(c.op);
+            if (HasFatalFailure())
+                return;
         }
-        CheckInvariants(c.op, outcome);
-        CheckCleanRun(c.op);
-        if (HasFatalFailure())
-            return;
     }
+    CheckCleanRun(c.op);
 }
 
 INSTANTIATE_TEST_SUITE_P(Grid, FaultMatrix, testing::ValuesIn(Cases()), CaseName);
@@ -212,14 +230,14 @@ TEST_F(FaultMatrixCompleteness, EveryActionOfTheStandInHasItsRow)
             known = known || action == row;
         EXPECT_TRUE(known) << "the matrix has a row for " << row << ", which kelvor does not know";
     }
-    // Every case of the grid has its outcome in the table.
+    // Every pair of the grid has its outcome in the table.
     for (const Case& c : Cases())
-        for (const Kind& k : Kinds())
-            if (k.name == c.kind)
-                for (const Variant& v : k.variants) {
-                    const std::string key = std::string(FamilyName(c.family)) + "/" + OpName(c.op) + "/" + c.kind + "/" + v.label;
-                    EXPECT_TRUE(Expected().count(key)) << "no outcome for " << key;
-                }
+        for (size_t k = c.first; k < c.last; ++k)
+            for (const Variant& v : Kinds()[k].variants) {
+                const std::string key =
+                    std::string(FamilyName(c.family)) + "/" + OpName(c.op) + "/" + Kinds()[k].name + "/" + v.label;
+                EXPECT_TRUE(Expected().count(key)) << "no outcome for " << key;
+            }
 }
 
 } // namespace

@@ -18,7 +18,7 @@ json HostileAction(std::mt19937& random)
     case 0: return { { "garbage", 1 + static_cast<int>(random() % 40) }, { "seed", static_cast<int>(random() % 1000) } };
     case 1: return { { "truncate", static_cast<int>(random() % 16) } };
     case 2: return { { "extraBytes", 1 + static_cast<int>(random() % 12) } };
-    case 3: return { { "split", { { "sizes", { 1 + static_cast<int>(random() % 8) } }, { "gapMs", static_cast<int>(random() % 10) } } } };
+    case 3: return { { "split", { { "sizes", json::array({ 1 + static_cast<int>(random() % 8) }) }, { "gapMs", static_cast<int>(random() % 10) } } } };
     case 4: return { { "duplicate", true } };
     case 5: return { { "lengthField", 0xFF } };
     case 6: return { { "macField", 200 } };
@@ -37,7 +37,7 @@ std::vector<HostileCase> HostileCases()
 {
     std::vector<HostileCase> cases;
     for (const Family family : { Family::Modbus, Family::Command })
-        for (const Op op : { Op::Online, Op::Browse, Op::Download, Op::Upload })
+        for (const Op op : { Op::Online, Op::Browse, Op::Download, Op::Upload, Op::Explicit })
             for (const unsigned seed : kSeeds)
                 cases.push_back({ family, op, seed });
     return cases;
