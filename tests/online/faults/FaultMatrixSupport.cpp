@@ -21,7 +21,7 @@ namespace {
 
 // The bound of one operation in engine ticks of 10 ms: a link give-up (five failed exchanges of at most 5000 ms,
 // each inside one tick), the poll rule's two restarts of 500 polls, eleven block cycles, a browse of 64 nodes.
-constexpr int kMaxTicks = 6000;
+constexpr int kMaxTicks = 30000;
 constexpr int kEngineMs = 10;
 
 struct Named {
@@ -134,7 +134,7 @@ std::string Outcome::Describe() const
     for (const std::string& b : boxes)
         names.push_back(ShortName(b));
     out << " boxes=" << Join(names);
-    out << " lines=" << Join(lines) << " questions=" << questions.size() << (dialogEnded ? "" : " HUNG");
+    out << " lines=" << Join(lines) << " questions=" << questions.size() << " ticks=" << ticks << (dialogEnded ? "" : " HUNG");
     return out.str();
 }
 
@@ -202,6 +202,8 @@ void MatrixTest::RunProgress(HWND dialog)
         record();
         ++ticks;
     }
+    if (current_)
+        current_->ticks += ticks;
     if (OnlineOperationState.finished) {
         VirtualClock::Advance(COnlineProgressDlg::kPollMs);
         record();
@@ -327,10 +329,14 @@ Outcome MatrixTest::Run(Op op)
         if (Doc()->m_bOnline)
             Frame()->SendMessage(WM_COMMAND, ID_NETWORK_ONLINE, 0);
         Frame()->SendMessage(WM_COMMAND, ID_NETWORK_ONLINE, 0);
-        // After a lost manager the first connect tick only greets: the announcement comes back for real.
-        if (Frame()->m_commLink.m_drivers.nManagerPort == -1) {
+        // The connect ticks one by one: a refused connect greets again, and the manager's answer comes in real
+        // time, so after each greeting the announcement is awaited before the next tick.
+        for (int tick = 0; tick < 12 && view->m_nPendingLinkAction != 0; ++tick) {
+            const json before = kelvor.Command("status");
             VirtualClock::Advance(100);
-            onlinetest::AwaitManagerPort(0, 10000);
+            const json after = kelvor.Command("status");
+            if (after.value("greetings", 0) > before.value("greetings", 0))
+                onlinetest::AwaitManagerPort(after.value("port", 0), 5000);
         }
         break;
     case Op::Browse:

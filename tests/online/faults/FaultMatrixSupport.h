@@ -33,6 +33,7 @@ struct Outcome {
     std::vector<std::string> texts;    // every progress text shown
     std::vector<std::string> questions;
     std::string reply;                 // an explicit message's response data ("E9 03")
+    int ticks = 0;                     // engine ticks under the progress dialogs
     std::string Describe() const;
 };
 

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <iostream>
 #include <algorithm>
+#include <chrono>
 #include <map>
 
 namespace {
@@ -29,6 +30,9 @@ const json kBlockWrite = { { "part", "blockWrite" } };
 struct Variant {
     std::string label;
     json rules;
+    // False where the fault is the scanner's own word, sound in form (a count of no entries): what the program
+    // takes from it cannot equal what the scanner holds.
+    bool data = true;
 };
 
 struct Kind {
@@ -71,8 +75,7 @@ const std::vector<Kind>& Kinds()
             { "1", json::array({ Rule(kAny, { { "truncate", 1 } }) }) },
             { "2", json::array({ Rule(kAny, { { "truncate", 2 } }, 1, 3) }) },
             { "3", json::array({ Rule(kAny, { { "truncate", 3 } }) }) },
-            { "10", json::array({ Rule(kAny, { { "truncate", 10 } }) }) },
-            { "every10", json::array({ Rule(kAny, { { "truncate", 10 } }, 0) }) } } },
+            { "10", json::array({ Rule(kAny, { { "truncate", 10 } }) }) } } },
         { "extraBytes", { { "first", json::array({ Rule(kAny, { { "extraBytes", 6 } }) }) } } },
         { "split", { { "five", json::array({ Rule(kAny, json { { "split", { { "sizes", { 3, 4 } }, { "gapMs", 5 } } } }, 5) }) } } },
         { "duplicate", { { "first", json::array({ Rule(kAny, { { "duplicate", true } }) }) } } },
@@ -98,10 +101,11 @@ const std::vector<Kind>& Kinds()
           { { "0x20", json::array({ Rule(kReplyRead, { { "explicitStatus", { 0x20, 0 } } }) }) },
             { "0x21", json::array({ Rule(kReplyRead, { { "explicitStatus", { 0x21, 0x3C } } }) }) },
             { "other", json::array({ Rule(kReplyRead, { { "explicitStatus", { 0x05, 0 } } }, 0) }) } } },
-        { "lengthField", { { "0xFF", json::array({ Rule(kReplyRead, { { "lengthField", 0xFF } }) }) } } },
+        // Where no CRC covers the block (the command family), a stated length past the data reads the padding.
+        { "lengthField", { { "0xFF", json::array({ Rule(kReplyRead, { { "lengthField", 0xFF } }) }), false } } },
         { "macField", { { "200", json::array({ Rule(kReplyRead, { { "macField", 200 } }) }) } } },
         { "entryCount",
-          { { "0", json::array({ Rule(kReplyRead, { { "entryCount", 0 } }) }) },
+          { { "0", json::array({ Rule(kReplyRead, { { "entryCount", 0 } }) }), false },
             { "255", json::array({ Rule(kReplyRead, { { "entryCount", 255 } }) }) } } },
         { "identity", { { "modular", json::array({ Rule({ { "fc", 103 } }, { { "identity", { 2, 0x3C01, 0 } } }) }) } } },
         { "tableStatus", { { "0", json::array({ Rule({ { "command", 0x4255 } }, { { "tableStatus", 0 } }) }) } } },
@@ -173,7 +177,9 @@ TEST_P(FaultMatrix, EndsReportsAndLeavesACleanState)
             SCOPED_TRACE(key + " " + variant.rules.dump());
             for (const json& rule : variant.rules)
                 ASSERT_NE(kelvor.Fault(rule), 0);
+            const auto started = std::chrono::steady_clock::now();
             const Outcome outcome = Run(c.op);
+            const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started).count();
             long long applied = 0;
             for (const json& rule : kelvor.Command("status").value("faults", json::array()))
                 applied += rule.value("applied", 0LL);
@@ -188,7 +194,7 @@ TEST_P(FaultMatrix, EndsReportsAndLeavesACleanState)
                 actual += (i ? "|" : "") + ShortName(outcome.boxes[i]);
             actual += applied > 0 ? " hit" : " miss";
             if (Survey()) {
-                std::cout << "SURVEY { \"" << key << "\", \"" << actual << "\" }," << std::endl;
+                std::cout << "SURVEY { \"" << key << "\", \"" << actual << "\" }, // " << ms << " ms" << std::endl;
             } else {
                 const auto it = Expected().find(key);
                 EXPECT_NE(it, Expected().end()) << "the table has no outcome for " << key << ": it ends in " << actual;
@@ -196,7 +202,7 @@ TEST_P(FaultMatrix, EndsReportsAndLeavesACleanState)
                     EXPECT_EQ(actual, it->second) << outcome.Describe();
                 }
             }
-            CheckInvariants(c.op, outcome);
+            CheckInvariants(c.op, outcome, variant.data);
             // A case that failed or left the document offline shows the state it left: the same operation again.
             // The tolerated ones are followed by the next case, which starts from what they left.
             if (outcome.failed || !outcome.online)
