@@ -180,15 +180,18 @@ TEST_P(FaultMatrix, EndsReportsAndLeavesACleanState)
             const auto started = std::chrono::steady_clock::now();
             const Outcome outcome = Run(c.op);
             const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started).count();
+            const json status = kelvor.Command("status");
             long long applied = 0;
-            for (const json& rule : kelvor.Command("status").value("faults", json::array()))
+            for (const json& rule : status.value("faults", json::array()))
                 applied += rule.value("applied", 0LL);
+            // A crashed kelvor answers nothing: its rule applied. It starts again, on a new port.
+            if (kind.name == "crash" && !status.value("ok", false)) {
+                applied = 1;
+                ASSERT_TRUE(kelvor.RestartAfterCrash());
+            }
             kelvor.ClearFaults();
             if (kind.name == "hold")
                 kelvor.Release();
-            if (kind.name == "crash" && applied > 0) {
-                ASSERT_TRUE(kelvor.RestartAfterCrash());
-            }
             std::string actual = std::string(outcome.failed ? "F" : "ok") + (outcome.online ? " on" : " off") + " boxes=";
             for (size_t i = 0; i < outcome.boxes.size(); ++i)
                 actual += (i ? "|" : "") + ShortName(outcome.boxes[i]);
