@@ -107,7 +107,7 @@ std::vector<ModeCase> ModeCases()
 {
     std::vector<ModeCase> cases;
     for (const Family family : { Family::Modbus, Family::Command })
-        for (const Op op : { Op::Online, Op::Browse, Op::Download, Op::Upload, Op::Explicit }) {
+        for (const Op op : MatrixOps()) {
             const size_t chunk = op == Op::Browse ? 4 : Modes().size();
             for (size_t first = 0; first < Modes().size(); first += chunk)
                 cases.push_back({ family, op, first, std::min(Modes().size(), first + chunk) });

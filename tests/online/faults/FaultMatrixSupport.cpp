@@ -9,9 +9,30 @@
 #include "support/MessageBoxScript.h"
 #include "support/VirtualClock.h"
 
+#include <cstdlib>
 #include <sstream>
+#include <string_view>
 
 namespace faultmatrix {
+
+const std::vector<Op>& AllOps()
+{
+    static const std::vector<Op> ops { Op::Online, Op::Browse, Op::Download, Op::Upload, Op::Explicit };
+    return ops;
+}
+
+bool FullMatrix()
+{
+    const char* value = std::getenv("VELTRANE_FAULT_MATRIX");
+    return value != nullptr && std::string_view(value) == "full";
+}
+
+const std::vector<Op>& MatrixOps()
+{
+    static const std::vector<Op> plain { Op::Online, Op::Explicit };
+    return FullMatrix() ? AllOps() : plain;
+}
+
 
 using namespace apptest;
 using testsupport::MessageBoxScript;

@@ -23,6 +23,14 @@ enum class Op { Online, Browse, Download, Upload, Explicit };
 const char* FamilyName(Family family);
 const char* OpName(Op op);
 
+// Every operation of the grid.
+const std::vector<Op>& AllOps();
+// The whole grid costs about half an hour of processor time under the sanitizers, more than a test run can give it:
+// a plain run takes going online and explicit messages, in both families, and the first seed of the hostile runs;
+// VELTRANE_FAULT_MATRIX=full takes every operation and seed.
+bool FullMatrix();
+const std::vector<Op>& MatrixOps();
+
 // What one run of an operation showed.
 struct Outcome {
     bool dialogEnded = true;           // every progress dialog reached its end without the OK that stops it

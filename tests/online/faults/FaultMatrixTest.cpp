@@ -139,11 +139,12 @@ struct Case {
     size_t last;
 };
 
-std::vector<Case> Cases()
+// The cases of the operations a run takes, or of all of them.
+std::vector<Case> Cases(bool all = false)
 {
     std::vector<Case> cases;
     for (const Family family : { Family::Modbus, Family::Command })
-        for (const Op op : { Op::Online, Op::Browse, Op::Download, Op::Upload, Op::Explicit }) {
+        for (const Op op : all ? AllOps() : MatrixOps()) {
             const size_t chunk = op == Op::Browse ? 6 : 20;
             for (size_t first = 0; first < Kinds().size(); first += chunk)
                 cases.push_back({ family, op, first, std::min(Kinds().size(), first + chunk) });
@@ -240,7 +241,7 @@ TEST_F(FaultMatrixCompleteness, EveryActionOfTheStandInHasItsRow)
         EXPECT_TRUE(known) << "the matrix has a row for " << row << ", which kelvor does not know";
     }
     // Every pair of the grid has its outcome in the table.
-    for (const Case& c : Cases())
+    for (const Case& c : Cases(true))
         for (size_t k = c.first; k < c.last; ++k)
             for (const Variant& v : Kinds()[k].variants) {
                 const std::string key =

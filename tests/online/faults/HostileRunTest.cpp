@@ -37,9 +37,12 @@ std::vector<HostileCase> HostileCases()
 {
     std::vector<HostileCase> cases;
     for (const Family family : { Family::Modbus, Family::Command })
-        for (const Op op : { Op::Online, Op::Browse, Op::Download, Op::Upload, Op::Explicit })
-            for (const unsigned seed : kSeeds)
+        for (const Op op : MatrixOps())
+            for (const unsigned seed : kSeeds) {
                 cases.push_back({ family, op, seed });
+                if (!FullMatrix())
+                    break;
+            }
     return cases;
 }
 
