@@ -258,6 +258,8 @@ public:
     int m_nErrorReplyRetries = 0;
     BYTE m_bTransferFlag = 0;
     int m_nStepRestarts = 0;
+    // Going online: scanner blocks answered with another block (or another sequence) since the last sound one.
+    int m_nWrongBlocks = 0;
     int m_nWatchdogTicks = 0;
     BYTE m_bAwaitingReply = 0;
     int m_nStepPolls = 0;
@@ -409,6 +411,11 @@ private:
     // An unexpected reply to the current step; after its poll limit the step restarts at nRestartStep, and the
     // second restart gives up: the network's silence in the output and in a box.
     void CountUnexpectedReply(int nRestartStep);
+    // The operation ends because the scanner never gave a sound reply: the output line and the box.
+    void GiveUpNoScannerResponse();
+    // A scanner block of another type or sequence while going online: asked again, the eleventh in a row gives up.
+    // True when it gave up.
+    bool CountWrongBlock();
     // A data block whose CRC did not match: the block again; above five the operation ends with a box.
     void CountCrcError();
     // A give-up's box, after the exchange log when logging is on.
@@ -499,6 +506,8 @@ private:
     int BuildMonitorModbusBlock(int nSlot);
     // A wrong reply at a step: after nLimit of them the step nRestartStep again; the second restart fails the request.
     void CountMonitorWrongReply(int nRestartStep, int nLimit);
+    // A reply of another station to an explicit message: counted as an unexpected one.
+    void CountMonitorForeignReply();
     // The command-code family's wrong-reply rule: the block again; the second restart gives up, the network not
     // answering.
     void CountMonitorCommandWrongReply(int nLimit);

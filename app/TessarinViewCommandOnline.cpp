@@ -361,24 +361,30 @@ void CTessarinView::HandleCommandModuleBlock(const CLinkReply& reply)
     if (m_nModuleScanPhase == kModePhase && type == kSettingsReadBlock) {
         module.scannerMode = reply.Byte(kBlockStart + 2);
         m_nModuleScanPhase = kMacPhase;
+        m_nWrongBlocks = 0;
     } else if (m_nModuleScanPhase == kMacPhase && type == kIdentityBlock) {
         // A node address no DeviceNet node can have is not taken.
         const int address = reply.Byte(kBlockStart + 3);
         module.nodeAddress = address >= 0 && address <= kLastNode ? address : -1;
+        m_nWrongBlocks = 0;
         if (++op.moduleScanCount < static_cast<int>(m_foundModules.size()))
             m_nModuleScanPhase = kModePhase;
         else
             FinishGoingOnline();
+    } else {
+        // Anything else: the same block is written again, within the bound.
+        CountWrongBlock();
     }
-    // Anything else: the same block is written again.
 }
 
 void CTessarinView::HandleCommandBrowseBlock(const CLinkReply& reply)
 {
     m_nStep = kBlockWrite;
-    // Any other block sends the same request again.
-    if (reply.Byte(kBlockStart + 1) != kExplicitBlock)
+    // Any other block sends the same request again, within the bound.
+    if (reply.Byte(kBlockStart + 1) != kExplicitBlock) {
+        CountWrongBlock();
         return;
+    }
     const auto block = [&](int k) { return std::max(0, reply.Byte(kBlockStart + k)); };
     if (!TakeIdentityReply(reply.Byte(kBlockStart) == m_nSequence, block(2), block(3), block(6), block(7)))
         return;

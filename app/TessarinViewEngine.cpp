@@ -130,6 +130,7 @@ void CTessarinView::ResetEngineCounts()
     m_nRequestRetries = 0;
     m_nStepPolls = 0;
     m_nStepRestarts = 0;
+    m_nWrongBlocks = 0;
     m_nCrcErrors = 0;
     m_nShortReplies = 0;
     m_nErrorReplyRetries = 0;
@@ -296,11 +297,28 @@ void CTessarinView::CountUnexpectedReply(int nRestartStep)
     if (++m_nStepRestarts <= 1)
         return;
     m_nStepRestarts = 0;
+    GiveUpNoScannerResponse();
+}
+
+void CTessarinView::GiveUpNoScannerResponse()
+{
     EndOnlineFailed();
     CString text;
     text.LoadString(IDS_NO_NETWORK_RESPONSE);
     AddOutputMessage(kNoNetworkResponseCode, text);
     ShowEngineFailure(IDS_NO_SCANNER_RESPONSE_BOX);
+}
+
+bool CTessarinView::CountWrongBlock()
+{
+    // A status word that says ready clears the poll rule's counts, so a scanner that answers every block wrongly
+    // would be asked for ever without a count of its own.
+    constexpr int kWrongBlockLimit = 10;
+    if (++m_nWrongBlocks <= kWrongBlockLimit)
+        return false;
+    m_nWrongBlocks = 0;
+    GiveUpNoScannerResponse();
+    return true;
 }
 
 void CTessarinView::CountCrcError()

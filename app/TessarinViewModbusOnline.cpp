@@ -424,6 +424,7 @@ void CTessarinView::HandleModuleScanBlock(const BYTE* pReply)
     if (m_nModuleScanPhase == kProbePhase && echoed) {
         module.blockCrc = BlockByte(pReply, 1) == kCrcProbeBlock ? 1 : 0;
         m_nModuleScanPhase = kIdentityPhase;
+        m_nWrongBlocks = 0;
     } else if (m_nModuleScanPhase == kIdentityPhase && echoed && BlockByte(pReply, 1) == kIdentityBlock) {
         if (module.blockCrc) {
             if (!CheckBlockCrc(kIdentityBlock, pReply)) {
@@ -435,12 +436,15 @@ void CTessarinView::HandleModuleScanBlock(const BYTE* pReply)
         // A node address no DeviceNet node can have is not taken.
         const int address = BlockByte(pReply, 3);
         module.nodeAddress = address <= kLastNode ? address : -1;
+        m_nWrongBlocks = 0;
         if (++op.moduleScanCount < static_cast<int>(m_foundModules.size())) {
             m_nModuleScanPhase = kProbePhase;
         } else {
             FinishGoingOnline();
             return;
         }
+    } else if (CountWrongBlock()) {
+        return;
     }
     // Anything else: the same module and phase again, from the coil.
     m_bStepReady = 1;
@@ -467,9 +471,11 @@ void CTessarinView::HandleBrowseBlock(const BYTE* pReply)
         return;
     }
     m_nStep = kBlockWrite;
-    // Any other block sends the same request again.
-    if (BlockByte(pReply, 1) != kExplicitBlock)
+    // Any other block sends the same request again, within the bound.
+    if (BlockByte(pReply, 1) != kExplicitBlock) {
+        CountWrongBlock();
         return;
+    }
     CNetworkConfig* network = GetSelectedNetwork();
     if (network != nullptr && network->m_nBlockCrc) {
         if (!CheckBlockCrc(kExplicitBlock, pReply)) {
@@ -490,7 +496,7 @@ BOOL CTessarinView::TakeIdentityReply(bool bCurrent, int nService, int nMac, int
     OnlineOperationStateRecord& op = OnlineOperationState;
     if (nService == kErrorReply) {
         if (!bCurrent)
-            return TRUE;
+            return CountWrongBlock() ? FALSE : TRUE;
         if (nFirst == kNoDevice) {
             m_nStatusRetries = 0;
             m_nIdentityAttribute = 1;
@@ -520,9 +526,10 @@ BOOL CTessarinView::TakeIdentityReply(bool bCurrent, int nService, int nMac, int
         return TRUE;
     }
     m_nStatusRetries = 0;
-    // An answer for another MAC ID or an earlier request asks the same attribute again.
+    // An answer for another MAC ID or an earlier request asks the same attribute again, within the bound.
     if (nService != kAttributeReply || !bCurrent || nMac != op.currentNode)
-        return TRUE;
+        return CountWrongBlock() ? FALSE : TRUE;
+    m_nWrongBlocks = 0;
     ScannedNodeInfo& entry = m_scanned[op.currentNode];
     const int value = nFirst | (nSecond << 8);
     switch (m_nIdentityAttribute) {

@@ -494,6 +494,12 @@ void CTessarinView::HandleTransferBlock(const BYTE* pReply)
         }
         return;
     case kUploadSettings:
+        // A count of more entries than a scan list holds (every MAC ID but the scanner's) makes it a wrong block:
+        // reading entries that are not there would list empty ones as nodes.
+        if (type == kSettingsReadBlock && BlockByte(pReply, 11) > kLastNode) {
+            CountBlockRetry();
+            return;
+        }
         if (!expected(kSettingsReadBlock))
             return;
         network->m_nScannerMode = BlockByte(pReply, 2);

@@ -152,6 +152,7 @@ void CTessarinView::HandleMonitorModbusReply(BYTE nLength, const BYTE* pReply)
     // A reply of another station (or over a channel that names none) is not this request's answer: sent again.
     const bool stationOk = IsRequestedStation(doc->m_nInterfaceType, doc->m_comm.m_nStation, reply.Byte(kStationByte));
     if (!stationOk) {
+        CountMonitorForeignReply();
         m_bStepReady = 1;
         return;
     }
@@ -244,6 +245,14 @@ void CTessarinView::CountMonitorWrongReply(int nRestartStep, int nLimit)
     m_nStepRestarts = 0;
     m_nStep = kFailedStep;
     FailMonitor(IDS_NO_SCANNER_RESPONSE_BOX);
+}
+
+void CTessarinView::CountMonitorForeignReply()
+{
+    // A reply of another station (or over a channel that names none) is sent again, counted as any unexpected
+    // reply: a channel that never answers for this station ends the request instead of asking for ever.
+    const bool waiting = m_nStep == kPoll || m_nStep == kReplyRead;
+    CountMonitorWrongReply(waiting ? kBlockWrite : m_nStep, waiting ? kPollLimit : kWrongReplyLimit);
 }
 
 void CTessarinView::FailMonitor(UINT nText)
@@ -340,6 +349,7 @@ void CTessarinView::HandleMonitorCommandReply(BYTE nLength, const BYTE* pReply)
     const CLinkReply reply(pReply, nLength);
     const bool stationOk = IsRequestedStation(doc->m_nInterfaceType, doc->m_comm.m_nStation, reply.Byte(kStationByte));
     if (!stationOk) {
+        CountMonitorForeignReply();
         m_bStepReady = 1;
         return;
     }

@@ -323,6 +323,31 @@ json FaultRules::Describe() const
     return out;
 }
 
+json FaultRules::Kinds()
+{
+    json actions = json::array();
+    for (const auto& [name, check] : Actions()) {
+        if (name == "status" || name == "seed")
+            continue;
+        if (name == "udp") {
+            for (const char* field : { "udp.status", "udp.seqOffset", "udp.replyLength", "udp.delayMs", "udp.hold" })
+                actions.push_back(field);
+            continue;
+        }
+        actions.push_back(name);
+    }
+    const json modes = {
+        "window.create",          "handshake.announce",         "handshake.answerAfterGreetings",
+        "handshake.delayMs",      "handshake.portOverride",     "listener.close",
+        "connections.close",      "route.unknownDriver",        "route.driverStopped",
+        "route.driverError",      "route.unknownTarget",        "route.unknownStation",
+        "reply.pad",              "latency.staleWindow.previous", "latency.staleWindow.zero",
+        "plc.refuseInRun",        "scanner.cannotGoOnline",     "scanner.checkRequestCrc.reject",
+        "scanner.validateEntries", "driverListText",
+    };
+    return json { { "actions", actions }, { "modes", modes } };
+}
+
 std::optional<Bytes> FaultRefusal(const json& action, const Request& request, const ReplyForm& form)
 {
     if (action.contains("managerError")) {

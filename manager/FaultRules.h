@@ -35,6 +35,11 @@ public:
     // The rule with a "udp" action that applies to this module-search datagram, if any.
     std::optional<FaultHit> MatchDatagram();
     nlohmann::json Describe() const;
+    // The fault kinds kelvor knows, so a test can check it covers every one: "actions" (each rule action; a udp
+    // action by its fields, "udp.status" ...; the companions "status" and "seed" belong to managerError and garbage)
+    // and "modes" (the configured failure modes and the control calls that break the manager on purpose). A new
+    // action or failure mode is added to these lists with it.
+    static nlohmann::json Kinds();
 
 private:
     struct Rule {

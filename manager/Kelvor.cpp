@@ -10,6 +10,7 @@
 #include "manager/TcpService.h"
 #include "manager/UdpResponder.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -312,6 +313,13 @@ json Kelvor::Dispatch(const json& command)
     }
     if (cmd == "plc" || cmd == "scanner" || cmd == "node")
         return Simulated(cmd, command);
+    if (cmd == "driver")
+        return Driver(command);
+    if (cmd == "reply") {
+        // The reply form while kelvor runs: replies padded to their expected length or cut at their body.
+        config_.pad = r.Bool("pad", config_.pad);
+        return Ok(json { { "pad", config_.pad } });
+    }
     if (cmd == "fault")
         return Fault(command);
     if (cmd == "release") {
@@ -331,13 +339,46 @@ json Kelvor::Fault(const json& command)
         faults_.Clear();
         return Ok();
     }
+    if (ConfigReader(command, "").Bool("list", false))
+        return Ok(FaultRules::Kinds());
     if (!command.contains("add"))
-        return Fail("fault: give add or clear");
+        return Fail("fault: give add, clear or list");
     int id = 0;
     std::string error;
     if (!faults_.Add(command["add"], error, id))
         return Fail(error);
     return Ok(json { { "id", id } });
+}
+
+json Kelvor::Driver(const json& command)
+{
+    const ConfigReader r(command, "");
+    const int id = r.Int("driver", 0, 0xFFFF, 0);
+    auto it = std::find_if(config_.drivers.begin(), config_.drivers.end(), [&](const DriverConfig& d) { return d.id == id; });
+    if (it == config_.drivers.end())
+        return Fail("no driver with that DriverID");
+    const std::string action = r.String("action", "get");
+    if (action == "set") {
+        // Every value is read before one changes. The driver list file keeps what it said at start: these are the
+        // manager's refusals of a driver the program still believes in.
+        const int newId = r.Int("id", 0, 0xFFFF, it->id);
+        const int status = r.Int("status", 0, 1, it->status);
+        const bool error = r.Bool("error", it->error);
+        const bool hideTargets = r.Bool("hideTargets", !hiddenTargets_[it->id].empty());
+        auto& hidden = hiddenTargets_[it->id];
+        if (hideTargets && hidden.empty())
+            hidden.swap(it->targets);
+        else if (!hideTargets && !hidden.empty())
+            it->targets.swap(hidden);
+        if (newId != it->id)
+            hiddenTargets_[newId].swap(hidden);
+        it->id = newId;
+        it->status = status;
+        it->error = error;
+    } else if (action != "get") {
+        return Fail("driver: action is get or set");
+    }
+    return Ok(json { { "id", it->id }, { "status", it->status }, { "error", it->error }, { "targets", it->targets.size() } });
 }
 
 json Kelvor::Simulated(const std::string& cmd, const json& command)

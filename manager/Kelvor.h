@@ -77,9 +77,13 @@ private:
     nlohmann::json LogSince(long long since) const;
     nlohmann::json Dispatch(const nlohmann::json& command);
     nlohmann::json Simulated(const std::string& cmd, const nlohmann::json& command);
+    // The manager's routing of a driver changed while it runs: its DriverID, status, error flag and targets.
+    nlohmann::json Driver(const nlohmann::json& command);
     nlohmann::json Fault(const nlohmann::json& command);
 
     KelvorConfig config_;
+    // The Ethernet targets a driver control call took away, by DriverID, until it gives them back.
+    std::map<int, std::vector<std::array<uint8_t, 6>>> hiddenTargets_;
     Options options_;
     HWND window_ = nullptr;
     std::unique_ptr<Simulation> simulation_;

@@ -268,9 +268,16 @@ bool Scanner::Apply(const json& v, std::string& error)
     LatencyConfig latency;
     std::optional<Bytes> settings;
     std::optional<std::map<int, Bytes>> entries;
+    std::string checkRequestCrc = checkRequestCrc_;
+    int cannotGoOnline = cannotGoOnline_;
+    bool validateEntries = validateEntries_;
     const bool read = ReadChecked(
         [&] {
             const ConfigReader r(v, "");
+            // The failure modes of its configuration, taken up or dropped while it runs.
+            checkRequestCrc = r.Choice("checkRequestCrc", checkRequestCrc_, { "log", "reject", "off" });
+            cannotGoOnline = r.Int("cannotGoOnline", -1, 255, cannotGoOnline_);
+            validateEntries = r.Bool("validateEntries", validateEntries_);
             const bool crc = r.Bool("crcSupport", crcSupport_);
             crcSupport = !command_ && crc; // the command family's blocks carry no CRC
             latency = ReadLatency(r.Object("latency"), latency_);
@@ -297,6 +304,9 @@ bool Scanner::Apply(const json& v, std::string& error)
     mode_ = mode;
     crcSupport_ = crcSupport;
     latency_ = latency;
+    checkRequestCrc_ = checkRequestCrc;
+    cannotGoOnline_ = cannotGoOnline;
+    validateEntries_ = validateEntries;
     if (settings)
         settings_ = *settings;
     if (entries)

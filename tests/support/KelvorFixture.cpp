@@ -1,6 +1,7 @@
 #include "support/KelvorFixture.h"
 
 #include "support/ChildProcess.h"
+#include "support/HangWatchdog.h"
 #include "support/Harness.h"
 #include "support/LineReader.h"
 #include "support/LoopbackPeer.h"
@@ -108,6 +109,7 @@ KelvorFixture::~KelvorFixture() { Stop(); }
 
 bool KelvorFixture::Start(const json& config, const std::vector<std::string>& args)
 {
+    const HangWatchdog::Pause bounded;
     Stop();
     folder_ = Folders().home + "/kelvor";
     args_ = { "--folder", folder_, "--events" };
@@ -164,6 +166,7 @@ void KelvorFixture::ReadOutput()
 
 json KelvorFixture::Call(const json& command, int timeoutMs)
 {
+    const HangWatchdog::Pause bounded;
     if (in_ < 0)
         return json { { "ok", false }, { "error", "kelvor is not running" } };
     const std::string line = command.dump() + "\n";
@@ -181,6 +184,7 @@ json KelvorFixture::Call(const json& command, int timeoutMs)
 std::optional<json> KelvorFixture::WaitEvent(const std::string& name, const std::function<bool(const json&)>& match,
                                              int timeoutMs)
 {
+    const HangWatchdog::Pause bounded;
     std::unique_lock lock(mutex_);
     std::optional<json> found;
     const auto take = [&] {
@@ -199,6 +203,7 @@ std::optional<json> KelvorFixture::WaitEvent(const std::string& name, const std:
 
 bool KelvorFixture::WaitAnnouncementProcessed(HWND frame, int timeoutMs)
 {
+    const HangWatchdog::Pause bounded;
     const auto end = Clock::now() + std::chrono::milliseconds(timeoutMs);
     const auto value = static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(frame));
     if (!WaitEvent("announced", [&](const json& e) { return e.value("hwnd", 0ULL) == value; }, timeoutMs))
@@ -235,6 +240,7 @@ std::optional<json> KelvorFixture::WaitWithheld(int timeoutMs) { return WaitEven
 
 bool KelvorFixture::RestartAfterCrash(int timeoutMs)
 {
+    const HangWatchdog::Pause bounded;
     if (pid_ <= 0)
         return false;
     {
@@ -251,6 +257,7 @@ HWND KelvorFixture::Window() const { return FindWindow(nullptr, "KELVOR"); }
 
 bool KelvorFixture::Reap(int timeoutMs, bool killAtEnd)
 {
+    const HangWatchdog::Pause bounded;
     const auto end = Clock::now() + std::chrono::milliseconds(timeoutMs);
     int status = 0;
     for (;;) {

@@ -46,6 +46,7 @@ struct Recorder {
     std::mutex mutex;
     std::deque<Expectation> script;
     std::vector<ShownMessageBox> shown;
+    std::function<bool(const std::string&)> accepted;
 };
 
 Recorder& TheRecorder()
@@ -72,7 +73,10 @@ int Answer(const win::MessageBoxRequest& box)
     {
         Recorder& recorder = TheRecorder();
         std::lock_guard lock(recorder.mutex);
-        if (recorder.script.empty()) {
+        const bool next = !recorder.script.empty() && recorder.script.front().Matches(box);
+        if (!next && recorder.accepted && recorder.accepted(box.text)) {
+            record.expected = true;
+        } else if (recorder.script.empty()) {
             failure = "unexpected " + Describe(box);
         } else if (!recorder.script.front().Matches(box)) {
             failure = "unexpected " + Describe(box) + "; the script expected " + recorder.script.front().Describe();
@@ -116,6 +120,7 @@ void Reset()
     std::lock_guard lock(recorder.mutex);
     recorder.script.clear();
     recorder.shown.clear();
+    recorder.accepted = nullptr;
 }
 
 const PerTestHook s_hook(
@@ -141,6 +146,13 @@ void MessageBoxScript::ExpectText(const std::string& text, int answer)
 void MessageBoxScript::ExpectContaining(const std::string& fragment, int answer)
 {
     Add({ Expectation::Match::Containing, 0, fragment, answer });
+}
+
+void MessageBoxScript::AcceptWhere(std::function<bool(const std::string& text)> known)
+{
+    Recorder& recorder = TheRecorder();
+    std::lock_guard lock(recorder.mutex);
+    recorder.accepted = std::move(known);
 }
 
 std::vector<ShownMessageBox> MessageBoxScript::Shown()

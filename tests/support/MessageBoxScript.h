@@ -6,6 +6,7 @@
 
 #include "win/messagebox.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,10 @@ public:
     static void Expect(UINT id, int answer = 0);
     static void ExpectText(const std::string& text, int answer = 0);
     static void ExpectContaining(const std::string& fragment, int answer = 0);
+
+    // Boxes whose text known accepts are answered with their default button when the script's next answer is not
+    // for them, for the rest of the test: for runs whose boxes a test cannot know in advance (it reads Shown()).
+    static void AcceptWhere(std::function<bool(const std::string& text)> known);
 
     // The boxes shown so far in this test, in order (boxes a suppression scope held back are not shown).
     static std::vector<ShownMessageBox> Shown();

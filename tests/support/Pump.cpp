@@ -1,6 +1,7 @@
 #include "support/Pump.h"
 
 #include "support/Harness.h"
+#include "support/HangWatchdog.h"
 #include "support/WindowDump.h"
 #include "win/tickclock.h"
 #include "win/windowimpl.h"
@@ -11,12 +12,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
 #include <map>
 #include <sstream>
 #include <string_view>
+#include <vector>
 
 namespace testsupport {
 namespace {
@@ -51,6 +55,18 @@ std::deque<Step>& Steps()
     return steps;
 }
 
+struct Standing {
+    unsigned long long id;
+    std::function<bool(const win::ModalLoop&)> matches;
+    std::function<void(win::ModalLoop&)> run;
+};
+
+std::vector<Standing>& StandingSteps()
+{
+    static std::vector<Standing> steps;
+    return steps;
+}
+
 // Virtual time moved by the idle hook per loop, so a loop waiting for nothing fails instead of running for ever.
 std::map<const win::ModalLoop*, unsigned long long>& TimeUsed()
 {
@@ -73,8 +89,11 @@ std::map<unsigned long long, ApplicationLoopUse>& ApplicationLoops()
 // A loop that never sleeps does not move the clock: it is stopped after this many idle points instead.
 constexpr unsigned long long kApplicationLoopIdlePoints = 1000000;
 
+std::atomic<unsigned long long> g_dispatched { 0 };
+
 void Record(const win::TraceEntry& e)
 {
+    ++g_dispatched;
     char cls[64] = "";
     GetClassName(e.hwnd, cls, sizeof cls);
     auto& trace = Trace();
@@ -141,6 +160,15 @@ bool IdleWait(const win::ModalLoop* loop)
         steps.pop_front();
         step.run(*const_cast<win::ModalLoop*>(loop));
         return true;
+    }
+    if (loop != nullptr) {
+        // A copy: the step may open loops of its own, which stand up or drop standing steps.
+        const std::vector<Standing> standing = StandingSteps();
+        for (auto it = standing.rbegin(); it != standing.rend(); ++it)
+            if (!it->matches || it->matches(*loop)) {
+                it->run(*const_cast<win::ModalLoop*>(loop));
+                return true;
+            }
     }
     ULONGLONG due = 0;
     if (win::NextTimerDue(due)) {
@@ -214,6 +242,7 @@ bool Pump(int budget)
 
 bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds limit)
 {
+    const HangWatchdog::Pause bounded;
     const auto end = std::chrono::steady_clock::now() + limit;
     for (;;) {
         Pump();
@@ -251,5 +280,22 @@ void ScriptModalStep(const std::string& kind, std::function<void(win::ModalLoop&
 }
 
 size_t PendingModalSteps() { return Steps().size(); }
+
+unsigned long long DispatchedMessages() { return g_dispatched; }
+
+StandingModalStep::StandingModalStep(std::function<bool(const win::ModalLoop&)> matches,
+                                     std::function<void(win::ModalLoop&)> step)
+{
+    static unsigned long long next = 1;
+    id_ = next++;
+    StandingSteps().push_back(Standing { id_, std::move(matches), std::move(step) });
+}
+
+StandingModalStep::~StandingModalStep()
+{
+    auto& steps = StandingSteps();
+    steps.erase(std::remove_if(steps.begin(), steps.end(), [this](const Standing& s) { return s.id == id_; }),
+                steps.end());
+}
 
 } // namespace testsupport

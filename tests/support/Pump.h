@@ -35,6 +35,19 @@ void ScriptModalStep(std::function<bool(const win::ModalLoop&)> matches, std::fu
 // on, its Sleep moving the virtual clock, until kModalTimeBudgetMs pass and the test fails with a window dump.
 void ScriptModalStep(const std::string& kind, std::function<void(win::ModalLoop&)> step);
 size_t PendingModalSteps();
+
+// A step that answers every idle modal loop it matches while it lives, after the ordered steps (for loops a test
+// cannot count in advance: the questions a fault may or may not bring). The latest standing step is asked first.
+class StandingModalStep {
+public:
+    StandingModalStep(std::function<bool(const win::ModalLoop&)> matches, std::function<void(win::ModalLoop&)> step);
+    ~StandingModalStep();
+    StandingModalStep(const StandingModalStep&) = delete;
+    StandingModalStep& operator=(const StandingModalStep&) = delete;
+
+private:
+    unsigned long long id_;
+};
 constexpr unsigned long long kModalTimeBudgetMs = 600000;
 
 // The name of a window message ("WM_PAINT", "WM_USER+5", "0xC001").

@@ -1,0 +1,215 @@
+// kelvor's configured failure modes against going online, browse, download, upload and an explicit message in both
+// request families. Each mode is taken up through kelvor's control calls just before the operation and dropped
+// after it, so one program meets them all in turn.
+#include "FaultMatrixSupport.h"
+
+#include "support/DialogScript.h"
+#include "support/Harness.h"
+#include "support/MessageBoxScript.h"
+#include "support/VirtualClock.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <iostream>
+#include <map>
+
+namespace {
+
+using namespace apptest;
+using namespace faultmatrix;
+
+struct Mode {
+    std::string name; // kelvor's name of the mode
+    json on;          // control calls that take it up, just before the operation
+    json off;         // control calls that drop it after
+    // The program's side of a mode: a station the manager does not route (true before, false after).
+    std::function<void(bool)> program = {};
+};
+
+json DriverSet(const json& values)
+{
+    json call { { "cmd", "driver" }, { "driver", 2 }, { "action", "set" } };
+    call.update(values);
+    return call;
+}
+
+json ScannerSet(const json& values)
+{
+    json call { { "cmd", "scanner" }, { "driver", 2 }, { "station", 1 }, { "slot", 0 }, { "action", "set" } };
+    call.update(values);
+    return call;
+}
+
+json PlcSet(const json& values)
+{
+    json call { { "cmd", "plc" }, { "driver", 2 }, { "station", 1 }, { "action", "set" } };
+    call.update(values);
+    return call;
+}
+
+json Calls(std::initializer_list<json> calls)
+{
+    json out = json::array();
+    for (const json& call : calls)
+        out.push_back(call);
+    return out;
+}
+
+const std::vector<Mode>& Modes()
+{
+    const json fresh = ScannerSet({ { "latency", { { "blockPolls", 0 }, { "staleWindow", "distinct" } } } });
+    static const std::vector<Mode> modes {
+        { "window.create", Calls({ { { "cmd", "window" }, { "action", "destroy" } } }),
+          Calls({ { { "cmd", "window" }, { "action", "create" } } }) },
+        { "listener.close", Calls({ { { "cmd", "listener" }, { "action", "close" } }, { { "cmd", "connections" } } }),
+          Calls({ { { "cmd", "listener" }, { "action", "open" } } }) },
+        { "connections.close", Calls({ { { "cmd", "connections" } } }), json::array() },
+        { "route.unknownDriver", Calls({ DriverSet({ { "id", 9 } }) }),
+          Calls({ { { "cmd", "driver" }, { "driver", 9 }, { "action", "set" }, { "id", 2 } } }) },
+        { "route.driverStopped", Calls({ DriverSet({ { "status", 0 } }) }), Calls({ DriverSet({ { "status", 1 } }) }) },
+        { "route.driverError", Calls({ DriverSet({ { "error", true } }) }), Calls({ DriverSet({ { "error", false } }) }) },
+        { "route.unknownTarget", Calls({ DriverSet({ { "hideTargets", true } }) }),
+          Calls({ DriverSet({ { "hideTargets", false } }) }) },
+        { "route.unknownStation", json::array(), json::array(), [](bool on) { Doc()->m_comm.m_nStation = on ? 3 : 1; } },
+        { "reply.pad", Calls({ { { "cmd", "reply" }, { "pad", false } } }), Calls({ { { "cmd", "reply" }, { "pad", true } } }) },
+        { "latency.staleWindow.previous",
+          Calls({ ScannerSet({ { "latency", { { "blockPolls", 2 }, { "staleWindow", "previous" } } } }) }), Calls({ fresh }) },
+        { "latency.staleWindow.zero",
+          Calls({ ScannerSet({ { "latency", { { "blockPolls", 2 }, { "staleWindow", "zero" } } } }) }), Calls({ fresh }) },
+        { "plc.refuseInRun", Calls({ PlcSet({ { "refuseInRun", true } }) }), Calls({ PlcSet({ { "refuseInRun", false } }) }) },
+        { "scanner.cannotGoOnline", Calls({ ScannerSet({ { "cannotGoOnline", 0x3C } }) }),
+          Calls({ ScannerSet({ { "cannotGoOnline", -1 } }) }) },
+        { "scanner.checkRequestCrc.reject", Calls({ ScannerSet({ { "checkRequestCrc", "reject" } }) }),
+          Calls({ ScannerSet({ { "checkRequestCrc", "log" } }) }) },
+        { "scanner.validateEntries", Calls({ ScannerSet({ { "validateEntries", true } }) }),
+          Calls({ ScannerSet({ { "validateEntries", false } }) }) },
+    };
+    return modes;
+}
+
+const std::map<std::string, std::string>& Expected()
+{
+    static const std::map<std::string, std::string> expected {
+#include "FailureModeExpected.inc"
+    };
+    return expected;
+}
+
+// The modes [first, last) against one operation; a browse takes them a few at a time.
+struct ModeCase {
+    Family family;
+    Op op;
+    size_t first;
+    size_t last;
+};
+
+std::vector<ModeCase> ModeCases()
+{
+    std::vector<ModeCase> cases;
+    for (const Family family : { Family::Modbus, Family::Command })
+        for (const Op op : MatrixOps()) {
+            const size_t chunk = op == Op::Browse ? 4 : Modes().size();
+            for (size_t first = 0; first < Modes().size(); first += chunk)
+                cases.push_back({ family, op, first, std::min(Modes().size(), first + chunk) });
+        }
+    return cases;
+}
+
+std::string Clean(std::string name)
+{
+    for (char& c : name)
+        if (c == '.')
+            c = '_';
+    return name;
+}
+
+class FailureModeMatrix : public MatrixTest, public testing::WithParamInterface<ModeCase> {
+protected:
+    void Calls(const json& calls)
+    {
+        for (const json& call : calls) {
+            const json answer = kelvor.Call(call);
+            ASSERT_TRUE(answer.value("ok", false)) << call.dump() << " " << answer.dump();
+        }
+    }
+};
+
+TEST_P(FailureModeMatrix, EndsReportsAndLeavesACleanState)
+{
+    const ModeCase& c = GetParam();
+    StartFamily(c.family, c.op);
+    if (HasFatalFailure())
+        return;
+    for (size_t m = c.first; m < c.last; ++m) {
+        const Mode& mode = Modes()[m];
+        // kelvor does not announce an unpadded reply as cut, so every exchange of a browse of 64 MAC IDs would wait
+        // out its time-out in real time.
+        if (c.op == Op::Browse && mode.name == "reply.pad")
+            continue;
+        const std::string key = std::string(FamilyName(c.family)) + "/" + OpName(c.op) + "/" + mode.name;
+        SCOPED_TRACE(key);
+        Calls(mode.on);
+        if (mode.program)
+            mode.program(true);
+        const Outcome outcome = Run(c.op);
+        if (mode.program)
+            mode.program(false);
+        Calls(mode.off);
+        std::string actual = std::string(outcome.failed ? "F" : "ok") + (outcome.online ? " on" : " off") + " boxes=";
+        for (size_t i = 0; i < outcome.boxes.size(); ++i)
+            actual += (i ? "|" : "") + ShortName(outcome.boxes[i]);
+        if (std::getenv("VELTRANE_FAULT_SURVEY")) {
+            std::cout << "SURVEY { \"" << key << "\", \"" << actual << "\" }," << std::endl;
+        } else {
+            const auto it = Expected().find(key);
+            EXPECT_NE(it, Expected().end()) << "the table has no outcome for " << key << ": it ends in " << actual;
+            if (it != Expected().end()) {
+                EXPECT_EQ(actual, it->second) << outcome.Describe();
+            }
+        }
+        CheckInvariants(c.op, outcome);
+        CheckCleanRun(c.op);
+        if (HasFatalFailure())
+            return;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Grid, FailureModeMatrix, testing::ValuesIn(ModeCases()),
+                         [](const testing::TestParamInfo<ModeCase>& info) {
+                             return std::string(FamilyName(info.param.family)) + OpName(info.param.op) + "_from_" +
+                                 Clean(Modes()[info.param.first].name);
+                         });
+
+// The modes of a connection's start (no announcement, a late or wrong one, a spoiled driver list) break the
+// greeting before any operation: the manager link's tests run them against Network > Online and Communication
+// Setting. They are named here so the check below sees every mode kelvor lists.
+const std::vector<std::string>& ConnectModes()
+{
+    static const std::vector<std::string> modes { "handshake.announce", "handshake.answerAfterGreetings",
+                                                  "handshake.delayMs", "handshake.portOverride", "driverListText" };
+    return modes;
+}
+
+// Every mode kelvor lists has its row here, and every mode here is one kelvor knows.
+TEST(FailureModeCompleteness, EveryModeOfTheStandInHasItsRow)
+{
+    testsupport::KelvorFixture kelvor;
+    ASSERT_TRUE(kelvor.Start(MatrixConfig(Family::Modbus)));
+    const json kinds = kelvor.Call(json { { "cmd", "fault" }, { "list", true } });
+    ASSERT_TRUE(kinds.value("ok", false)) << kinds.dump();
+    std::set<std::string> rows;
+    for (const Mode& m : Modes())
+        rows.insert(m.name);
+    for (const std::string& m : ConnectModes())
+        rows.insert(m);
+    std::set<std::string> listed;
+    for (const json& mode : kinds["modes"])
+        listed.insert(mode.get<std::string>());
+    for (const std::string& mode : listed)
+        EXPECT_TRUE(rows.count(mode)) << "no row for the mode " << mode;
+    for (const std::string& row : rows)
+        EXPECT_TRUE(listed.count(row)) << "a row for " << row << ", which kelvor does not list";
+    EXPECT_TRUE(kelvor.Stop());
+}
+
+} // namespace
