@@ -13,6 +13,7 @@
 #include "grid/GridTextEdit.h"
 #include "grid/GridMaskedEdit.h"
 #include "grid/NormalCellType.h"
+#include "grid/CheckBoxCellType.h"
 
 #include "afx/GdiObject.h"
 #include "afx/Menu.h"
@@ -388,7 +389,7 @@ private:
     // in for them, so that the indexes an application's types get do not move.
     CNormalCellType m_normalType;
     CNormalCellType m_dropListType;
-    CNormalCellType m_checkBoxType;
+    CCheckBoxCellType m_checkBoxType;
     CNormalCellType m_arrowType;
 
     CMenu m_menu;
