@@ -14,6 +14,7 @@
 #include "grid/GridMaskedEdit.h"
 #include "grid/NormalCellType.h"
 #include "grid/CheckBoxCellType.h"
+#include "grid/DropListCellType.h"
 
 #include "afx/GdiObject.h"
 #include "afx/Menu.h"
@@ -388,7 +389,7 @@ private:
     // The built-in types, indexes 0 to 3. Until the drop-list, check-box and arrow types exist the normal type stands
     // in for them, so that the indexes an application's types get do not move.
     CNormalCellType m_normalType;
-    CNormalCellType m_dropListType;
+    CDropListCellType m_dropListType;
     CCheckBoxCellType m_checkBoxType;
     CNormalCellType m_arrowType;
 
