@@ -1,6 +1,7 @@
 #include "GridNavTestSupport.h"
 
 #include "grid/GridHintWnd.h"
+#include "grid/GridVScrollBar.h"
 
 #include <string>
 
@@ -79,6 +80,46 @@ TEST_F(HintFixture, AMinimumWidthWiderThanTheTextCentresIt)
             }
     ASSERT_GE(first, 0) << "the text was painted";
     EXPECT_LE(std::abs((first + last) / 2 - inside.right / 2), 2);
+}
+
+} // namespace
+
+namespace {
+
+class HintGrid : public gridtest::NavGrid {
+public:
+    int OnVScrollHint(int row, CString* pText) override
+    {
+        pText->Format("Row %d", row);
+        return 1;
+    }
+};
+
+struct ThumbHintFixture : HintFixture {
+    void SetUp() override { grid = std::make_unique<HintGrid>(); }
+};
+
+TEST_F(ThumbHintFixture, DraggingTheVerticalThumbShowsTheRowBesideTheBar)
+{
+    Make(100, 3);
+    s->m_bVScrollHint = 1;
+    auto* bar = grid->GetVScrollBar();
+    ASSERT_TRUE(bar && bar->m_hWnd);
+    grid->SendMessage(WM_VSCROLL, MAKEWPARAM(SB_THUMBTRACK, 30), reinterpret_cast<LPARAM>(bar->m_hWnd));
+    Pump();
+    ASSERT_TRUE(Hint()->IsWindowVisible());
+    EXPECT_STREQ(Hint()->GetText(), "Row 30");
+    RECT barRect = {};
+    bar->GetWindowRect(&barRect);
+    ::MapWindowPoints(nullptr, grid->m_hWnd, reinterpret_cast<POINT*>(&barRect), 2);
+    const RECT r = HintRect();
+    EXPECT_EQ(r.right, barRect.left - 1) << "the hint's right edge beside the bar";
+    EXPECT_GE(r.right - r.left, 40);
+
+    grid->SendMessage(WM_VSCROLL, MAKEWPARAM(SB_THUMBPOSITION, 30), reinterpret_cast<LPARAM>(bar->m_hWnd));
+    Pump();
+    EXPECT_FALSE(Hint()->IsWindowVisible());
+    EXPECT_EQ(grid->GetTopRow(), 30);
 }
 
 } // namespace
