@@ -13,6 +13,7 @@
 #include "grid/GridTextEdit.h"
 #include "grid/GridMaskedEdit.h"
 #include "grid/NormalCellType.h"
+#include "grid/ArrowCellType.h"
 #include "grid/CheckBoxCellType.h"
 #include "grid/DropListCellType.h"
 
@@ -391,7 +392,7 @@ private:
     CNormalCellType m_normalType;
     CDropListCellType m_dropListType;
     CCheckBoxCellType m_checkBoxType;
-    CNormalCellType m_arrowType;
+    CArrowCellType m_arrowType;
 
     CMenu m_menu;
     int m_nMenuCol = -1;

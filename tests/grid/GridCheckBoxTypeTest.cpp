@@ -228,3 +228,43 @@ TEST_F(CheckBoxDrawFixture, BestSizes)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(CheckBoxDrawFixture, ArrowCellsTakeTheirWidthsAndLeaveClicksToTheGrid)
+{
+    Prepare();
+    CGridCellType* arrows = grid->GetCellTypeObject(3);
+    EXPECT_STREQ(arrows->GetName(), "Side Arrows");
+    struct Case {
+        int style;
+        int width;
+    };
+    for (const Case c : {Case {0, 10}, Case {0x10, 10}, Case {0x20, 10}, Case {0x40, 14}, Case {0x80, 14}}) {
+        CGridCell cell;
+        cell.SetCellTypeStyle(c.style);
+        SIZE size = {0, 17};
+        arrows->GetBestSize(&dc, &size, &cell);
+        EXPECT_EQ(size.cx, c.width) << c.style;
+        EXPECT_EQ(size.cy, 17);
+    }
+    RECT cell = {0, 0, 60, 20};
+    POINT point = {30, 10};
+    EXPECT_EQ(arrows->OnLClicked(0, 0, 1, &cell, &point), 0);
+
+    // A right arrow's bar one pixel left of the middle, in the text colour.
+    CGridCell drawn;
+    grid->SetCellTypeIndex(0, 0, 3);
+    grid->GetCellWithDefaults(0, 0, &drawn);
+    drawn.SetThemed(0);
+    dc.FillSolidRect(&rect, RGB(1, 2, 3));
+    RECT r = rect, inner = rect;
+    arrows->OnDraw(&dc, &r, 0, 0, &drawn, 0, 0);
+    arrows->DrawBorder(&dc, &r, &inner, &drawn);
+    const int cx = inner.left + (inner.right - inner.left) / 2, cy = inner.top + (inner.bottom - inner.top) / 2;
+    EXPECT_EQ(dc.GetPixel(cx - 1, cy), drawn.GetTextColor());
+    EXPECT_EQ(dc.GetPixel(cx + 2, cy), drawn.GetTextColor()) << "the tip";
+    EXPECT_NE(dc.GetPixel(cx + 4, cy), drawn.GetTextColor());
+}
+
+} // namespace
