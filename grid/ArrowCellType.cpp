@@ -14,11 +14,6 @@ constexpr int kLeft = 0x20;
 constexpr int kTwoRight = 0x40;
 constexpr int kTwoLeft = 0x80;
 
-int StyleOf(const CGridCell& cell)
-{
-    return cell.IsPropertySet(GCP_CELLTYPESTYLE) ? cell.GetCellTypeStyle() : 0;
-}
-
 // One arrow: a 7-pixel bar and a small triangle whose tip is `tip`; dir 1 points right, -1 left.
 void Arrow(CDC* pDC, int bar, int tip, int cy, int dir)
 {

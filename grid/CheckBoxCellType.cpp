@@ -22,17 +22,6 @@ constexpr int kDisabled = 0x4000;
 // Sent to the grid after a click or the space bar stored a new state.
 constexpr int kNotifyToggled = 53;
 
-int StyleOf(const CGridCell& cell)
-{
-    return cell.IsPropertySet(GCP_CELLTYPESTYLE) ? cell.GetCellTypeStyle() : 0;
-}
-
-void Line(CDC* pDC, int x1, int y1, int x2, int y2)
-{
-    pDC->MoveTo(x1, y1);
-    pDC->LineTo(x2, y2);
-}
-
 } // namespace
 
 CCheckBoxCellType::CCheckBoxCellType()

@@ -19,11 +19,6 @@ constexpr int kNotifyOpening = 100;
 constexpr UINT kListId = 123;
 constexpr int kMostItemsShown = 15;
 
-int StyleOf(const CGridCell& cell)
-{
-    return cell.IsPropertySet(GCP_CELLTYPESTYLE) ? cell.GetCellTypeStyle() : 0;
-}
-
 } // namespace
 
 CDropListCellType::CDropListCellType()
