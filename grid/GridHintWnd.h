@@ -15,8 +15,23 @@ public:
     void SetAlignment(WORD alignment) { m_wAlignment = alignment; }
     void SetHintFlags(WORD flags) { m_wFlags = flags; }
     void Hide() { ShowWindow(SW_HIDE); }
+    void SetFont(CFont* pFont) { m_pFont = pFont; }
+    void SetColors(COLORREF text, COLORREF back)
+    {
+        m_crText = text;
+        m_crBack = back;
+    }
+    void SetText(LPCTSTR pszText, BOOL redraw = TRUE);
+    LPCTSTR GetText() const { return m_strText; }
+    // Places the hint by its alignment at (x, y) of the grid's client area, at least minWidth wide, kept inside the
+    // grid, and shows it without taking the activation or the focus.
+    void ShowAt(int x, int y, int minWidth = 0);
+    void ShowIfHidden();
 
 protected:
+    afx_msg void OnPaint();
+    DECLARE_MESSAGE_MAP()
+
     CGridWnd* m_pGrid = nullptr;
     CString m_strText;
     COLORREF m_crText = 0;

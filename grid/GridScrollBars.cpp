@@ -27,6 +27,30 @@ END_MESSAGE_MAP()
 
 namespace {
 
+// The thumb hint: the text at (x, y) of the grid's client area, or at the cursor's x (horizontal) or y (vertical)
+// where those are -1.
+void ShowThumbHint(CGridWnd* grid, WORD alignment, const CString& text, int x, int y, int minWidth)
+{
+    CGridHintWnd* hint = grid->GetHintWnd();
+    if (!hint->m_hWnd)
+        return;
+    const DWORD at = GetMessagePos();
+    POINT cursor = {static_cast<short>(LOWORD(at)), static_cast<short>(HIWORD(at))};
+    grid->ScreenToClient(&cursor);
+    hint->SetAlignment(alignment);
+    hint->SetText(text);
+    hint->ShowAt(x < 0 ? cursor.x : x, y < 0 ? cursor.y : y, minWidth);
+}
+
+// A bar's rectangle in the grid's client coordinates.
+RECT BarRect(CWnd& bar, CGridWnd* grid)
+{
+    RECT r = {};
+    bar.GetWindowRect(&r);
+    ::MapWindowPoints(nullptr, grid->m_hWnd, reinterpret_cast<POINT*>(&r), 2);
+    return r;
+}
+
 // A bar's help is the current cell's, asked with the bar's section.
 LRESULT BarHelpId(CGridWnd* grid, const CGridSettings* s, int section)
 {
@@ -168,6 +192,11 @@ void CGridVScrollBar::HandleScroll(UINT code, UINT pos)
             m_pGrid->SetTopRow(row);
         // The row the view moves to, so that a hint and the view agree.
         m_nTrackedRow = row;
+        if (s.m_bVScrollHint) {
+            CString text;
+            if (m_pGrid->OnVScrollHint(m_nTrackedRow, &text))
+                ShowThumbHint(m_pGrid, 0x22, text, BarRect(*this, m_pGrid).left - 1, -1, 40);
+        }
         break;
     default: break;
     }
@@ -230,6 +259,11 @@ void CGridHScrollBar::HandleScroll(UINT code, UINT pos)
         if (s.m_bHThumbTrack) {
             m_pGrid->SetLeftCol(col);
             m_nTrackedCol = col;
+        }
+        if (s.m_bHScrollHint) {
+            CString text;
+            if (m_pGrid->OnHScrollHint(col, &text))
+                ShowThumbHint(m_pGrid, 0x14, text, -1, BarRect(*this, m_pGrid).top - 1, 20);
         }
         break;
     default: break;

@@ -13,6 +13,9 @@
 #include "grid/GridTextEdit.h"
 #include "grid/GridMaskedEdit.h"
 #include "grid/NormalCellType.h"
+#include "grid/ArrowCellType.h"
+#include "grid/CheckBoxCellType.h"
+#include "grid/DropListCellType.h"
 
 #include "afx/GdiObject.h"
 #include "afx/Menu.h"
@@ -387,9 +390,9 @@ private:
     // The built-in types, indexes 0 to 3. Until the drop-list, check-box and arrow types exist the normal type stands
     // in for them, so that the indexes an application's types get do not move.
     CNormalCellType m_normalType;
-    CNormalCellType m_dropListType;
-    CNormalCellType m_checkBoxType;
-    CNormalCellType m_arrowType;
+    CDropListCellType m_dropListType;
+    CCheckBoxCellType m_checkBoxType;
+    CArrowCellType m_arrowType;
 
     CMenu m_menu;
     int m_nMenuCol = -1;

@@ -68,13 +68,18 @@ int LinesOnSide(WORD border, WORD single)
     return (border & single) ? 1 : 0;
 }
 
-void Line(CDC* pDC, int x1, int y1, int x2, int y2)
+} // namespace
+
+int CNormalCellType::StyleOf(const CGridCell& cell)
+{
+    return CellTypeStyle(&cell);
+}
+
+void CNormalCellType::Line(CDC* pDC, int x1, int y1, int x2, int y2)
 {
     pDC->MoveTo(x1, y1);
     pDC->LineTo(x2, y2);
 }
-
-} // namespace
 
 bool CNormalCellType::SpillApplies(CGridCell* pCell) const
 {

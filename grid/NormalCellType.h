@@ -37,6 +37,9 @@ public:
 
 protected:
     static bool IsPrinting(CDC* pDC);
+    // The cell's type style, 0 when it has none.
+    static int StyleOf(const CGridCell& cell);
+    static void Line(CDC* pDC, int x1, int y1, int x2, int y2);
     HWND ThemeWindow() const;
     // A printed cell's rectangle grows over the empty cells on its right, page column by page column, as far as its
     // text reaches.
