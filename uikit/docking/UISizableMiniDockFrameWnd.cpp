@@ -197,12 +197,15 @@ void CUISizableMiniDockFrameWnd::OnCloseFrame()
                                                                  : dynamic_cast<CUISizeControlBar*>(FirstBar());
     CMiniDockFrameWnd::OnClose();
     if (pSizeBar != nullptr && (pSizeBar->GetSizeBarStyle() & SBS_DELETEONCLOSE)) {
-        // The bar goes for good; its frame closes with it.
+        // The bar goes for good; its frame closes with it (the dock bar may have closed the emptied frame
+        // already, deleting this object).
+        const HWND hSelf = m_hWnd;
         const BOOL autoDelete = pSizeBar->m_bAutoDelete;
         pSizeBar->DestroyWindow();
         if (!autoDelete)
             delete pSizeBar;
-        DestroyWindow();
+        if (::IsWindow(hSelf))
+            ::DestroyWindow(hSelf);
         return;
     }
     m_bClosing = FALSE;
