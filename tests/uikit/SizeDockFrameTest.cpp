@@ -10,6 +10,7 @@
 #include "uikit/docking/UISizableMiniDockFrameWnd.h"
 #include "uikit/docking/UISizeControlBar.h"
 #include "uikit/docking/UISizeDockBar.h"
+#include "uikit/skins/UISkinnedApp.h"
 #include "uikit/toolbars/UICoolToolBar.h"
 #include "win/menu.h"
 #include "win/sysparams.h"
@@ -77,6 +78,33 @@ std::vector<std::pair<UINT, std::string>> MenuItems(HMENU menu)
     }
     return items;
 }
+
+// A floating frame and an owned pop-up that note whether a skin change made them recompute their frames.
+class CNotingMiniFrame : public CUISizableMiniDockFrameWnd {
+    DECLARE_DYNCREATE(CNotingMiniFrame)
+public:
+    bool m_bRecomputed = false;
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        m_bRecomputed |= message == WM_NCCALCSIZE;
+        return CUISizableMiniDockFrameWnd::WindowProc(message, wParam, lParam);
+    }
+};
+IMPLEMENT_DYNCREATE(CNotingMiniFrame, CUISizableMiniDockFrameWnd)
+
+class CNotingPopup : public CWnd {
+public:
+    bool m_bRecomputed = false;
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        m_bRecomputed |= message == WM_NCCALCSIZE;
+        return CWnd::WindowProc(message, wParam, lParam);
+    }
+};
 
 } // namespace
 
@@ -228,4 +256,34 @@ TEST(SizableMiniFrame, FloatFrameChangedMessageMakesTheFrameDecideAgain)
     ASSERT_EQ(mini->InitFrameMode(), CUISizableMiniDockFrameWnd::modeResizable);
     EXPECT_EQ(bar->SendMessage(WM_SIZEBAR_FLOATFRAMECHANGED), 1);
     EXPECT_EQ(mini->GetFrameMode(), CUISizableMiniDockFrameWnd::modeUndecided);
+}
+
+TEST(SizableMiniFrame, SkinChangeRecomputesTheFloatingFramesAndNoOtherTopLevelWindow)
+{
+    CUISkinnedApp app;
+    auto* frame = new CUIFrameWndSizeDock;
+    ASSERT_TRUE(frame->Create(nullptr, "Skinned", WS_OVERLAPPEDWINDOW, CRect(0, 0, 800, 600)));
+    app.m_pMainWnd = frame;
+    frame->EnableSizeDocking(CBRS_ALIGN_ANY);
+    frame->m_pFloatingFrameClass = RUNTIME_CLASS(CNotingMiniFrame);
+    frame->ShowWindow(SW_SHOW);
+    auto* bar = new CUISizeControlBar(0);
+    bar->m_bAutoDelete = TRUE;
+    ASSERT_TRUE(bar->Create(frame, "Bar", 0xE901, WS_CHILD | WS_VISIBLE | CBRS_TOP, CRect(0, 0, 200, 160)));
+    bar->EnableDocking(CBRS_ALIGN_ANY);
+    frame->FloatControlBar(bar, CPoint(300, 200));
+    CNotingPopup popup;
+    ASSERT_TRUE(popup.CreateEx(0, AfxRegisterWndClass(0), "Owned", WS_POPUP | WS_CAPTION | WS_VISIBLE,
+        CRect(50, 50, 200, 150), frame, 0));
+    Pump();
+    auto* mini = dynamic_cast<CNotingMiniFrame*>(bar->GetParent()->GetParent());
+    ASSERT_NE(mini, nullptr);
+    mini->m_bRecomputed = false;
+    popup.m_bRecomputed = false;
+    ASSERT_TRUE(app.SetCurrentSkin("Office 2003"));
+    EXPECT_TRUE(mini->m_bRecomputed);
+    EXPECT_FALSE(popup.m_bRecomputed);
+    popup.DestroyWindow();
+    frame->DestroyWindow();
+    Pump();
 }
