@@ -263,11 +263,11 @@ public:
     }
     afx_msg void OnSkin(UINT nID)
     {
-        ChooseSkin(nID - ID_SKIN_CLASSIC);
+        gallery::ChooseSkin(nID - ID_SKIN_CLASSIC);
     }
     afx_msg void OnUpdateSkin(CCmdUI* pCmdUI)
     {
-        pCmdUI->SetRadio(IsCurrentSkin(pCmdUI->m_nID - ID_SKIN_CLASSIC));
+        pCmdUI->SetRadio(gallery::IsCurrentSkin(pCmdUI->m_nID - ID_SKIN_CLASSIC));
     }
     afx_msg void OnTheme()
     {
