@@ -79,9 +79,9 @@ std::vector<std::pair<UINT, std::string>> MenuItems(HMENU menu)
     return items;
 }
 
-// A floating frame and an owned pop-up that note whether a skin change made them recompute their frames.
-class CNotingMiniFrame : public CUISizableMiniDockFrameWnd {
-    DECLARE_DYNCREATE(CNotingMiniFrame)
+// A window that notes whether a skin change made it recompute its frame.
+template <class Base>
+class NotingNcCalc : public Base {
 public:
     bool m_bRecomputed = false;
 
@@ -89,22 +89,16 @@ protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
     {
         m_bRecomputed |= message == WM_NCCALCSIZE;
-        return CUISizableMiniDockFrameWnd::WindowProc(message, wParam, lParam);
+        return Base::WindowProc(message, wParam, lParam);
     }
+};
+
+class CNotingMiniFrame : public NotingNcCalc<CUISizableMiniDockFrameWnd> {
+    DECLARE_DYNCREATE(CNotingMiniFrame)
 };
 IMPLEMENT_DYNCREATE(CNotingMiniFrame, CUISizableMiniDockFrameWnd)
 
-class CNotingPopup : public CWnd {
-public:
-    bool m_bRecomputed = false;
-
-protected:
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
-    {
-        m_bRecomputed |= message == WM_NCCALCSIZE;
-        return CWnd::WindowProc(message, wParam, lParam);
-    }
-};
+using CNotingPopup = NotingNcCalc<CWnd>;
 
 } // namespace
 
