@@ -773,5 +773,6 @@
 #define IDS_ALLOW_DOCKING 26431
 #define IDS_HIDE_BAR 26432
 #define IDS_FLOAT_AS_MDI_WINDOW 26433
+#define IDS_MINIFRAME_HIDE 61457 // the resizable floating frame's close item
 #define IDC_DOCK_SPLIT_WE 30980
 #define IDC_DOCK_SPLIT_NS 30981

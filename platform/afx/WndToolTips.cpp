@@ -52,7 +52,8 @@ void CFrameworkToolTip::PostNcDestroy()
 CToolTipCtrl* LiveTip()
 {
     ToolTipThreadState& st = State();
-    if (st.tip != nullptr && !::IsWindow(st.tipWnd)) {
+    // A handle of a destroyed tip may already name another window.
+    if (st.tip != nullptr && (!::IsWindow(st.tipWnd) || CWnd::FromHandlePermanent(st.tipWnd) != st.tip)) {
         st.tip = nullptr;
         st.tipWnd = nullptr;
         st.haveLastInfo = false;

@@ -2,6 +2,8 @@
 
 #include "uikit/docking/UISizeControlBar.h"
 
+#include "uikit/docking/UISizableMiniDockFrameWnd.h"
+
 #include "afx/Dc.h"
 #include "afx/DockBar.h"
 #include "afx/DockContext.h"
@@ -613,6 +615,8 @@ LRESULT CUISizeControlBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam
         FillContextMenu(reinterpret_cast<HMENU>(lParam));
         return 1;
     case WM_SIZEBAR_FLOATFRAMECHANGED:
+        if (auto* pFloating = dynamic_cast<CUISizableMiniDockFrameWnd*>(FrameOfBar()))
+            pFloating->ResetFrameMode();
         return 1;
     case WM_NCCALCSIZE: {
         const LRESULT result = CControlBar::WindowProc(message, wParam, lParam);

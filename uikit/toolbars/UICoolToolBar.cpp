@@ -916,13 +916,18 @@ void CUICoolToolBar::OnLButtonDown(UINT nFlags, CPoint point)
         return;
     }
     if (m_pDockBar != nullptr && OnToolHitTest(point, nullptr) == -1) {
-        SetDragOffset(point.x, point.y);
-        m_bMovingBar = TRUE;
-        SetCapture();
-        ::SetCursor(::LoadCursor(nullptr, IDC_SIZEALL));
+        BeginMove(point);
         return;
     }
     Default();
+}
+
+void CUICoolToolBar::BeginMove(CPoint point)
+{
+    SetDragOffset(point.x, point.y);
+    m_bMovingBar = TRUE;
+    SetCapture();
+    ::SetCursor(::LoadCursor(nullptr, IDC_SIZEALL));
 }
 
 void CUICoolToolBar::OnMouseMove(UINT nFlags, CPoint point)

@@ -52,6 +52,8 @@ public:
     // Client point of a press that starts moving the bar; kept as the offset from the window's top-left corner.
     void SetDragOffset(int x, int y);
     CPoint GetDragOffset() const { return m_ptDragOffset; }
+    // Starts moving the bar from a client point: the drag offset, the capture and the moving cursor.
+    void BeginMove(CPoint point);
 
     // The nearest frame window among the bar's parents (the mini frame while floating).
     CFrameWnd* GetParentFrame() const;

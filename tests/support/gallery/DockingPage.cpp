@@ -1,14 +1,14 @@
-// The gallery's docking page (Shift+F11): a frame that docks with sizing dock bars on its four sides and answers the
-// size-docking query, so resizable bars dock on every side, share rows, are resized by their splitters, maximised in
-// their row, dragged by their captions between sides and stacked into tabs (dropped on a dock bar's bottom band),
-// and floated with Ctrl held; a size tool bar at the bottom wraps its buttons as it is resized. The Skin menu switches
+// The gallery's docking page (Shift+F11): a size-docking frame with sizing dock bars on its four sides, so resizable
+// bars dock on every side, share rows, are resized by their splitters, maximised in their row, dragged by their
+// captions between sides and stacked into tabs (dropped on a dock bar's bottom band), and floated with Ctrl held
+// into resizable floating frames (border, caption drag, "&Hide" system menu); a size tool bar at the bottom wraps its buttons as it is resized. The Skin menu switches
 // the skin live. The page runs its own loop until the frame is closed.
 #include "support/gallery/GalleryPages.h"
 
 #include "afx/CmdUI.h"
 #include "afx/FrameWnd.h"
 #include "resources/resource.h"
-#include "support/uikit/SkinnedMiniFrame.h"
+#include "uikit/docking/UIFrameWndSizeDock.h"
 #include "uikit/docking/UISizeControlBar.h"
 #include "uikit/docking/UISizeDockBar.h"
 #include "uikit/docking/UISizeToolBar.h"
@@ -21,20 +21,19 @@ namespace {
 
 constexpr UINT ID_DOCKING_CLASSIC = 33861;
 constexpr UINT ID_DOCKING_CLOSE = 33864;
-class CDockingFrame : public CFrameWnd {
+class CDockingFrame : public CUIFrameWndSizeDock {
 public:
     int m_nBars = 0;
 
     afx_msg int OnCreate(LPCREATESTRUCT lpcs)
     {
-        if (CFrameWnd::OnCreate(lpcs) == -1)
+        if (CUIFrameWndSizeDock::OnCreate(lpcs) == -1)
             return -1;
         const CString face = AfxRegisterWndClass(0, nullptr, reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1));
         auto* pView = new CWnd;
         pView->CreateEx(WS_EX_CLIENTEDGE, face, "", WS_CHILD | WS_VISIBLE, CRect(0, 0, 10, 10), this,
             AFX_IDW_PANE_FIRST);
-        CUISizeDockBar::EnableFrameDocking(this, CBRS_ALIGN_ANY);
-        m_pFloatingFrameClass = RUNTIME_CLASS(CSkinnedMiniFrame);
+        EnableSizeDocking(CBRS_ALIGN_ANY);
         return 0;
     }
     // A resizable bar with an edit box as its client, docked at a side (a new row or the row of a rectangle).
@@ -68,12 +67,6 @@ public:
                                 : CRect(r.left, r.bottom + 4, r.left + size.cy, r.bottom + 4 + size.cx);
         return AddBar(title, side, size, &at);
     }
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
-    {
-        if (message == WM_QUERYSIZEDOCKING)
-            return 1;
-        return CFrameWnd::WindowProc(message, wParam, lParam);
-    }
     afx_msg void OnSkin(UINT nID)
     {
         gallery::ChooseSkin(nID - ID_DOCKING_CLASSIC);
@@ -87,7 +80,7 @@ public:
     afx_msg void OnPageClose() { DestroyWindow(); }
     DECLARE_MESSAGE_MAP()
 };
-BEGIN_MESSAGE_MAP(CDockingFrame, CFrameWnd)
+BEGIN_MESSAGE_MAP(CDockingFrame, CUIFrameWndSizeDock)
     ON_WM_CREATE()
     ON_COMMAND_RANGE(ID_DOCKING_CLASSIC, ID_DOCKING_CLASSIC + 2, &CDockingFrame::OnSkin)
     ON_UPDATE_COMMAND_UI_RANGE(ID_DOCKING_CLASSIC, ID_DOCKING_CLASSIC + 2, &CDockingFrame::OnUpdateSkin)
