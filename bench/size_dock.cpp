@@ -77,8 +77,8 @@ void Run(benchmark::State& state, bool direct)
 void BM_SizeDockLayoutAfterResize(benchmark::State& state) { Run(state, false); }
 void BM_MoveSameBarsDirectly(benchmark::State& state) { Run(state, true); }
 
-BENCHMARK(BM_SizeDockLayoutAfterResize)->Iterations(1000);
-BENCHMARK(BM_MoveSameBarsDirectly)->Iterations(1000);
+BENCHMARK(BM_SizeDockLayoutAfterResize);
+BENCHMARK(BM_MoveSameBarsDirectly);
 
 } // namespace
 
