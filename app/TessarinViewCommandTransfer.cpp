@@ -523,9 +523,11 @@ void CTessarinView::HandleCommandTransferBlock(const CLinkReply& reply)
     const int wanted = m_nOperationCode == kUploadSettings ? kSettingsReadBlock
         : m_nOperationCode == kUploadIdentity              ? kIdentityBlock
                                                            : kEntryReadBlock;
-    // A settings block counting more entries than a scan list holds (every MAC ID but the scanner's) is no sound
-    // block either: reading entries that are not there would list empty ones as nodes.
-    const bool macOk = wanted == kSettingsReadBlock ? block(11) <= kLastNode : block(3) >= 0 && block(3) <= kLastNode;
+    // A settings block counting more entries than a scan list holds (every MAC ID but the scanner's), or naming a
+    // role a scanner cannot have (master 0, slave 1), is no sound block either: reading entries that are not there
+    // would list empty ones as nodes, and a role of neither kind would leave the network unable to transfer again.
+    const bool macOk = wanted == kSettingsReadBlock ? block(11) <= kLastNode && block(2) <= 1
+                                                    : block(3) >= 0 && block(3) <= kLastNode;
     CNetworkConfig* network = GetTransferNetwork();
     if (block(0) != m_nSequence || type != wanted || !macOk || !reply.Has(kBlockStart + 2 * kReplyBlockWords - 1)
         || network == nullptr) {

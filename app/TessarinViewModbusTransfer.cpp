@@ -494,9 +494,10 @@ void CTessarinView::HandleTransferBlock(const BYTE* pReply)
         }
         return;
     case kUploadSettings:
-        // A count of more entries than a scan list holds (every MAC ID but the scanner's) makes it a wrong block:
-        // reading entries that are not there would list empty ones as nodes.
-        if (type == kSettingsReadBlock && BlockByte(pReply, 11) > kLastNode) {
+        // A count of more entries than a scan list holds (every MAC ID but the scanner's), or a role a scanner
+        // cannot have (master 0, slave 1), makes it a wrong block: reading entries that are not there would list
+        // empty ones as nodes, and a role of neither kind would leave the network unable to transfer again.
+        if (type == kSettingsReadBlock && (BlockByte(pReply, 11) > kLastNode || BlockByte(pReply, 2) > 1)) {
             CountBlockRetry();
             return;
         }

@@ -431,6 +431,16 @@ TEST_F(CommandTransferTest, AnUploadThatNeverGetsItsBlockEndsAtTheEleventh)
     kelvor.ClearFaults();
 }
 
+TEST_F(CommandTransferTest, UploadedSettingsOfAnUnknownRoleAreAskedAgain)
+{
+    Fault({ { "part", "replyRead" }, { "blockType", 0x67 } }, { { "wrongIndex", 7 } }, 1);
+    Transfer(ID_PROJECT_UPLOAD);
+    EXPECT_EQ(OnlineOperationState.failed, 0);
+    EXPECT_EQ(BlockWrites(Requests(), 0x67).size(), 2u);
+    EXPECT_EQ(Network().m_nScannerMode, 0);
+    kelvor.ClearFaults();
+}
+
 TEST_F(CommandTransferTest, UnderAHostLaunchDifferentStartsAsk)
 {
     std::vector<int> settings(20, 0);

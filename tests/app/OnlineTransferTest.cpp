@@ -419,6 +419,21 @@ TEST_F(TransferTest, UploadOfNoEntriesReadsTheIdentityOnly)
     EXPECT_EQ(view->m_bTransferRunning, 0);
 }
 
+// A settings block naming a role a scanner cannot have is asked again: taken, it would leave the network in a
+// mode that offers no upload any more.
+TEST_F(TransferTest, UploadedSettingsOfAnUnknownRoleAreAskedAgain)
+{
+    AddEntry(4, 0, 2, 1);
+    Download();
+    Requests();
+    Fault({ { "part", "replyRead" }, { "blockType", 103 } }, { { "wrongIndex", 7 } }, 1);
+    Upload();
+    EXPECT_FALSE(OnlineOperationState.failed);
+    EXPECT_EQ(BlockTypes(Requests()), (std::vector<int> { 103, 103, 104, 101 }));
+    EXPECT_EQ(Network().m_nScannerMode, 0);
+    EXPECT_EQ(Network().m_nodes[4].m_bInScanList, 1);
+}
+
 TEST_F(TransferTest, UploadedFlagsSetTheirEnablesAndAClearBitLeavesItsEnable)
 {
     AddEntry(4, 0, 2, 1);  // 0x02

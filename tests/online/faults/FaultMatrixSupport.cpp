@@ -411,6 +411,7 @@ Outcome MatrixTest::Run(Op op)
         outcome.lines.push_back(lines[i]);
     // The mailbox's own failure texts and node responses count as reports of an explicit message.
     outcome.online = Doc()->m_bOnline != 0;
+    outcome.finished = OnlineOperationState.finished != 0;
     if (op == Op::Online)
         outcome.failed = !outcome.online || OnlineOperationState.failed;
     else if (op != Op::Explicit)
@@ -442,6 +443,9 @@ void MatrixTest::CheckInvariants(Op op, const Outcome& outcome, bool data)
         if (outcome.online && !PlcRunning()) {
             EXPECT_TRUE(outcome.failed && reported) << "the PLC was left stopped without a word";
         }
+    }
+    if ((op == Op::Upload || op == Op::Download) && !outcome.failed) {
+        EXPECT_TRUE(outcome.finished) << "a transfer reported complete that never ran (its command grey?)";
     }
     if (op == Op::Upload && !outcome.failed) {
         EXPECT_TRUE(ScannerMatchesProject(why)) << "an upload reported complete brought " << why;

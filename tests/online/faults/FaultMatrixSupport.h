@@ -35,6 +35,7 @@ const std::vector<Op>& MatrixOps();
 struct Outcome {
     bool dialogEnded = true;           // every progress dialog reached its end without the OK that stops it
     bool failed = false;               // the operation's own flag (going online: the document stayed offline)
+    bool finished = false;             // the operation's end flag: a command refused as grey never sets it
     bool online = false;               // the document afterwards
     std::vector<std::string> boxes;    // texts of the boxes shown, in order
     std::vector<std::string> lines;    // new Message Output lines
