@@ -7,8 +7,8 @@
 #include "model/TessarinDoc.h"
 #include "remoteio/RemoteIoConfigDlg.h"
 
+#include <algorithm>
 #include <climits>
-#include <utility>
 
 namespace {
 
@@ -69,7 +69,8 @@ CAdapterImage CModuleDMapping::GetAdapterImage(const CTessarinDoc* pDoc, int nAd
     image.nPolled = static_cast<int>(static_cast<unsigned>(bInput ? pNode->m_nPollInStart : pNode->m_nPollOutStart) / 2);
     if (image.bModularScanner) {
         // The network's names are crossed: its "slave out" start is where the scanner's input table lies.
-        image.nBase = (bInput ? pNetwork->m_nSlaveOutStart : pNetwork->m_nSlaveInStart) + kModularTableOffset;
+        image.nBase = static_cast<long long>(bInput ? pNetwork->m_nSlaveOutStart : pNetwork->m_nSlaveInStart)
+            + kModularTableOffset;
         image.nLength = CAdapterImage::kModularLength;
     } else {
         image.nBase = bInput ? kSmallInputBase : kSmallOutputBase;
@@ -154,7 +155,7 @@ CString& CModuleDMapping::FormatParameterMapping(CString& out, const CIoModuleRe
     if (bInput && start.bRegister && m_pStation != nullptr && m_pStation->bOffsetMapping == 0) {
         // Past the image the scanner does not carry the words: no address.
         const CAdapterImage image = GetAdapterImage(m_pDoc, m_nAdapterNode, bInput);
-        if (first + words - 1 > static_cast<long long>(image.nBase) + 1 + image.nLength)
+        if (first + words - 1 > image.nBase + 1 + image.nLength)
             return out;
     }
     return FormatWords(out, first, words, start.bRegister);
@@ -183,12 +184,15 @@ CString& CModuleDMapping::FormatOutputChannelMapping(CString& out, const CIoModu
     return FormatChannelMapping(out, module, s, FALSE);
 }
 
+// Damaged lengths saturate rather than wrap.
 int CRemoteIoConfigDlg::GetModuleInputLength(const CIoModuleRecord& module)
 {
-    return SumMappedParamWords(module) + module.nConfigInputLength;
+    return static_cast<int>(std::clamp<long long>(
+        static_cast<long long>(SumMappedParamWords(module)) + module.nConfigInputLength, INT_MIN, INT_MAX));
 }
 
 int CRemoteIoConfigDlg::GetModuleOutputLength(const CIoModuleRecord& module)
 {
-    return SumMappedParamWords(module) + module.nConfigOutputLength;
+    return static_cast<int>(std::clamp<long long>(
+        static_cast<long long>(SumMappedParamWords(module)) + module.nConfigOutputLength, INT_MIN, INT_MAX));
 }

@@ -21,12 +21,12 @@ struct CAdapterImage {
 
     BOOL bInScanList = FALSE;
     BOOL bModularScanner = FALSE; // the owner scanner has product code 0x42; any other counts as the small family's
-    int nBase = 0;                // register of the scanner table's first slave word of the direction
+    long long nBase = 0;          // register of the scanner table's first slave word of the direction
     int nPolled = 0;              // the node's polled start in that table, bytes halved
     int nLength = kSmallLength;   // data words after the status or control word
 
     // The register of image offset 0 (the status or control word).
-    long long FirstRegister() const { return static_cast<long long>(nBase) + nPolled; }
+    long long FirstRegister() const { return nBase + nPolled; }
 };
 
 class CModuleDMapping {

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <functional>
 #include <string>
 #include <vector>
@@ -256,6 +257,37 @@ TEST_F(DeviceMappingDlgTest, TextThatIsNoIntegerGetsTheFrameworksMessage)
                       [](DialogScript& d) { d.Cancel(); } }),
         IDCANCEL);
     EXPECT_EQ(project.m_station.modules[0].nInputDOffset, 4);
+}
+
+} // namespace
+
+namespace {
+
+TEST(DeviceMappingDlg, DamagedNumbersGiveMessagesNotWrongRecords)
+{
+    // Table starts and offsets at the ends of int: the texts saturate, the checks refuse, nothing is stored.
+    dmaptest::Project project;
+    project.Place(dmaptest::kModular, INT_MAX, 0, INT_MAX - 2, 0);
+    CIoModuleRecord& module = project.Module(0, INT_MAX, 0);
+    module.nInputDOffset = INT_MAX;
+    project.Module(1, 5, 0).nInputDOffset = INT_MAX;
+    CDeviceMappingDlg dlg;
+    dlg.m_pDoc = &project.m_doc;
+    dlg.m_nAdapterNode = dmaptest::kAdapterMac;
+    dlg.m_pEditor = project.m_editor.get();
+    dlg.m_pModule = &module;
+    dlg.m_nLength = CRemoteIoConfigDlg::GetModuleInputLength(module);
+    DialogScript::Expect(kCaption, [](DialogScript& d) {
+        EXPECT_EQ(d.Text(IDC_DEVICE_MAPPING_START), std::to_string(INT_MAX));
+        EXPECT_EQ(d.Text(IDC_DEVICE_MAPPING_RANGE),
+            "D3221225473 ~ D3221225962\nStatus word:D" + std::to_string(INT_MAX));
+        MessageBoxScript::ExpectText(kOutOfRange);
+        d.Type(IDC_DEVICE_MAPPING_START, "1");
+        d.Ok();
+    });
+    DialogScript::Expect(kCaption, [](DialogScript& d) { d.Cancel(); });
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+    EXPECT_EQ(module.nInputDOffset, INT_MAX);
 }
 
 } // namespace
