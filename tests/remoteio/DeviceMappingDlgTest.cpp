@@ -70,12 +70,16 @@ TEST_F(DeviceMappingDlgTest, RegistersInTheScanListAreConvertedToOffsets)
                       EXPECT_EQ(d.Text(IDC_DEVICE_MAPPING_START), "0");
                       EXPECT_EQ(d.Text(IDC_DEVICE_MAPPING_LENGTH), "2");
                       EXPECT_FALSE(d.Enabled(IDC_DEVICE_MAPPING_LENGTH));
+                      for (const int id : { IDC_DEVICE_MAPPING_START, IDC_DEVICE_MAPPING_LENGTH })
+                          EXPECT_TRUE(GetWindowLong(d.Item(id), GWL_STYLE) & ES_NUMBER) << id;
                       d.Type(IDC_DEVICE_MAPPING_START, "1516");
                       d.Ok();
                   } }),
         IDOK);
     EXPECT_EQ(project.m_station.modules[0].nInputDOffset, 1);
-    // Reopened it shows the register; the status word's register is offset 0, undefined, and checks nothing.
+    // Reopened it shows the register; the status word's register is offset 0, undefined, and checks nothing: a
+    // neighbour at offset 1 is no conflict.
+    project.Module(1, 2, 0).nInputDOffset = 1;
     ASSERT_EQ(Run(0, 0, false,
                   { [](DialogScript& d) {
                       EXPECT_EQ(d.Text(IDC_DEVICE_MAPPING_START), "1516");
