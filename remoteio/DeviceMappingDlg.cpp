@@ -186,12 +186,11 @@ BOOL CDeviceMappingDlg::CheckConflicts(int nOffset)
             }
             continue;
         }
-        const bool hit = serial ? rangeHit || blockHit
-                                : blockOffset != 0
-                && Overlaps(nOffset, m_nLength, blockOffset,
-                    bInput ? CRemoteIoConfigDlg::GetModuleInputWords(module)
-                           : CRemoteIoConfigDlg::GetModuleOutputWords(module));
-        if (hit) {
+        // Any other module by its whole words.
+        const int wholeWords = bInput ? CRemoteIoConfigDlg::GetModuleInputWords(module)
+                                      : CRemoteIoConfigDlg::GetModuleOutputWords(module);
+        const bool otherHit = blockOffset != 0 && Overlaps(nOffset, m_nLength, blockOffset, wholeWords);
+        if (serial ? rangeHit || blockHit : otherHit) {
             m_nConflictModule = m;
             return FALSE;
         }

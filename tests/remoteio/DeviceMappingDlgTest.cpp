@@ -161,6 +161,12 @@ TEST_F(DeviceMappingDlgTest, RefusalsKeepTheDialogOpenAndStoreNothing)
                 p.Serial(0, 10, 4, 0, 0).params.AddTail(Param(4));
             },
             0, false, "12", nullptr, kSelfConflict },
+        { "another serial module's data range 40 ~ 49",
+            [](dmaptest::Project& p) {
+                p.Module(0, 2, 0);
+                p.Serial(5, 40, 10, 0, 0);
+            },
+            0, false, "48", nullptr, Conflict(1, 5) },
         { "a data range of 101 words",
             [](dmaptest::Project& p) { p.Serial(0, 30, 4, 0, 0); }, 0, true, "40", "101", kTooLong },
         { "the number list on an 8-word module that is not a serial module takes its words",
