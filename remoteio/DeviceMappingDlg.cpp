@@ -62,7 +62,7 @@ int CDeviceMappingDlg::SerialStart(const CIoModuleRecord& module) const
 
 int CDeviceMappingDlg::SerialWords(const CIoModuleRecord& module) const
 {
-    return module.pSerial != nullptr ? module.pSerial->nDRange[IsInput() ? kSerialInWords : kSerialOutWords] : 0;
+    return CRemoteIoConfigDlg::GetSerialModuleWords(module.pSerial.get(), IsInput());
 }
 
 int CDeviceMappingDlg::BlockOffset(const CIoModuleRecord& module) const
