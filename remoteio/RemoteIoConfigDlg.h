@@ -147,6 +147,11 @@ public:
     // Module words of records 0 ... nCount - 1.
     int SumInputLength(int nCount) const;
     int SumOutputLength(int nCount) const;
+    static int SumModuleWords(const CRemoteIoStation& station, int nCount, BOOL bInput);
+    // A module's own block (ModuleDMapping.cpp): its mapped parameter words and its present length, without the
+    // serial words of a serial module.
+    static int GetModuleInputLength(const CIoModuleRecord& module);
+    static int GetModuleOutputLength(const CIoModuleRecord& module);
     // The station's image sizes in bytes: even, at least 2.
     int GetStationInputSize() const;
     int GetStationOutputSize() const;

@@ -157,6 +157,11 @@ int CRemoteIoConfigDlg::GetModuleOutputWords(const CIoModuleRecord& module)
         + (IsSerial(module) ? GetSerialModuleWords(module.pSerial.get(), FALSE) : 0);
 }
 
+int CRemoteIoConfigDlg::SumModuleWords(const CRemoteIoStation& station, int nCount, BOOL bInput)
+{
+    return SumWords(station, nCount, bInput != FALSE);
+}
+
 int CRemoteIoConfigDlg::SumInputLength(int nCount) const { return SumWords(m_station, nCount, true); }
 
 int CRemoteIoConfigDlg::SumOutputLength(int nCount) const { return SumWords(m_station, nCount, false); }
