@@ -173,6 +173,12 @@ struct InfoTipBlock {
     HINSTANCE hInstance;
 };
 
+// SCBN_GETDRAGDATA (the parent fills it; the bytes stay the parent's) and SCBN_DROPDRAGDATA.
+struct ShortcutDragDataBlock {
+    UINT cbData;
+    BYTE* pData;
+};
+
 struct ContextMenuBlock {
     CMenu* pMenu;
     CUIShortcutBar* pBar;

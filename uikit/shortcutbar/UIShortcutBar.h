@@ -15,6 +15,7 @@
 #include <memory>
 #include <vector>
 
+class CCmdUI;
 class CImageList;
 class CShortcutBarSkin;
 class CShortcutBarSkinClassic;
@@ -139,6 +140,13 @@ public:
     virtual BOOL CompareGroupInfo(const ShortcutGroupInfo* pInfo1, const ShortcutGroupInfo* pInfo2) const;
     virtual COleDropTarget* GetDropTarget();
 
+    INT_PTR OnToolHitTest(CPoint point, TOOLINFOA* pTI) const override;
+    BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
+    // Dragged data over the bar (outside a group window): a header it rests on expands after a quarter of the
+    // hover delay. 0 with SCBS_NODROP.
+    LRESULT OnDragOverMessage(WPARAM wParam, LPARAM lParam);
+    LRESULT OnDragLeaveMessage(WPARAM wParam, LPARAM lParam);
+
 protected:
     void PreSubclassWindow() override;
 
@@ -151,6 +159,17 @@ protected:
     afx_msg void OnLButtonUp(UINT nFlags, CPoint point);
     afx_msg void OnTimer(UINT_PTR nIDEvent);
     afx_msg void OnDestroy();
+    afx_msg void OnContextMenu(CWnd* pWnd, CPoint point);
+    afx_msg void OnLargeIcons();
+    afx_msg void OnSmallIcons();
+    afx_msg void OnUpdateLargeIcons(CCmdUI* pCmdUI);
+    afx_msg void OnUpdateSmallIcons(CCmdUI* pCmdUI);
+    afx_msg void OnAddGroup();
+    afx_msg void OnRemoveGroup();
+    afx_msg void OnRenameGroup();
+    afx_msg void OnRemoveItem();
+    afx_msg void OnRenameItem();
+    BOOL OnToolTipText(NMHDR* pHdr, LRESULT* pResult);
     BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
     DECLARE_MESSAGE_MAP()
 
@@ -164,6 +183,8 @@ protected:
     void BeginHeaderDrag(CPoint point);
     void TrackHeaderDrag(CPoint point);
     void EndHeaderDrag();
+    void SetExpandedView(int nView);
+    CUISHBListCtrl* CommandItem(int& nItem) const;
 
     void ShowGroupWindow(UINT hGroup, BOOL bRepaint);
     void HideGroupWindow(UINT hGroup);
