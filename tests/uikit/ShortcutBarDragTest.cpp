@@ -100,37 +100,41 @@ struct DropBlock {
     }
 };
 
-// An 8 x 8 picture: a coloured left half, a transparent right half.
-void AddHalfSquare(CImageList& list, COLORREF colour)
+// An 8 x 8 bitmap painted by paint(dc).
+template <class Paint> void Paint8(CBitmap& bitmap, Paint paint)
 {
     CClientDC screen(nullptr);
     CDC mem;
     mem.CreateCompatibleDC(&screen);
-    CBitmap bitmap;
     bitmap.CreateCompatibleBitmap(&screen, 8, 8);
     CBitmap* pOld = mem.SelectObject(&bitmap);
-    mem.FillSolidRect(0, 0, 8, 8, RGB(255, 0, 255));
-    mem.FillSolidRect(0, 0, 4, 8, colour);
+    paint(mem);
     mem.SelectObject(pOld);
+}
+
+// An 8 x 8 picture: a coloured left half, a transparent right half.
+void AddHalfSquare(CImageList& list, COLORREF colour)
+{
+    CBitmap bitmap;
+    Paint8(bitmap, [colour](CDC& dc) {
+        dc.FillSolidRect(0, 0, 8, 8, RGB(255, 0, 255));
+        dc.FillSolidRect(0, 0, 4, 8, colour);
+    });
     list.Add(&bitmap, RGB(255, 0, 255));
 }
 
 // The picture drawn transparently over a background no picture uses.
 std::vector<COLORREF> Drawn(CImageList& list, int nImage)
 {
-    CClientDC screen(nullptr);
-    CDC mem;
-    mem.CreateCompatibleDC(&screen);
-    CBitmap bitmap;
-    bitmap.CreateCompatibleBitmap(&screen, 8, 8);
-    CBitmap* pOld = mem.SelectObject(&bitmap);
-    mem.FillSolidRect(0, 0, 8, 8, RGB(1, 2, 3));
-    list.Draw(&mem, nImage, CPoint(0, 0), ILD_TRANSPARENT);
     std::vector<COLORREF> pixels;
-    for (int y = 0; y < 8; ++y)
-        for (int x = 0; x < 8; ++x)
-            pixels.push_back(mem.GetPixel(x, y));
-    mem.SelectObject(pOld);
+    CBitmap bitmap;
+    Paint8(bitmap, [&](CDC& dc) {
+        dc.FillSolidRect(0, 0, 8, 8, RGB(1, 2, 3));
+        list.Draw(&dc, nImage, CPoint(0, 0), ILD_TRANSPARENT);
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 8; ++x)
+                pixels.push_back(dc.GetPixel(x, y));
+    });
     return pixels;
 }
 

@@ -11,6 +11,7 @@
 #include "uikit/shortcutbar/UISHBListCtrl.h"
 #include "uikit/shortcutbar/UIShortcutBar.h"
 #include "uikit/skins/UISkinnedApp.h"
+#include "win/tooltips.h"
 
 #include <cstring>
 #include <functional>
@@ -75,6 +76,17 @@ public:
     using CUIShortcutBar::m_hPressedGroup;
 };
 
+// The text of the tool tip on show; empty when none shows.
+inline std::string ShownTipText()
+{
+    const HWND tip = ::FindWindow(TOOLTIPS_CLASS, nullptr);
+    if (tip == nullptr || !::IsWindowVisible(tip))
+        return {};
+    char text[128] = {};
+    ::GetWindowText(tip, text, sizeof text);
+    return text;
+}
+
 // A solid square of one colour.
 inline int AddSquare(CImageList& list, int size, COLORREF colour)
 {
@@ -121,6 +133,17 @@ struct BarHost {
         info.pszText = const_cast<char*>(text);
         info.cchText = static_cast<int>(strlen(text));
         info.iOrder = order;
+        return bar.InsertGroup(&info);
+    }
+    // A group showing the caller's window (created as a hidden child of the bar).
+    UINT AddWindowGroup(CWnd& wnd, const char* text)
+    {
+        wnd.Create(nullptr, text, WS_CHILD, CRect(0, 0, 10, 10), &bar, 77);
+        ShortcutGroupInfo info {};
+        info.uMask = SCBGI_TEXT | SCBGI_WINDOW;
+        info.pszText = const_cast<char*>(text);
+        info.cchText = static_cast<int>(strlen(text));
+        info.hWnd = wnd.m_hWnd;
         return bar.InsertGroup(&info);
     }
     std::vector<std::string> TextsInOrder() const

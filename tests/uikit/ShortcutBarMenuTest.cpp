@@ -5,7 +5,6 @@
 #include "support/Input.h"
 #include "support/MenuScript.h"
 #include "support/VirtualClock.h"
-#include "win/tooltips.h"
 
 #include <gtest/gtest.h>
 
@@ -188,13 +187,7 @@ TEST(ShortcutBarMenu, ItemCommandsActOnTheHotItemOrTheOneHotBeforeIt)
 
     // A group showing the caller's window has no item commands.
     CWnd own;
-    own.Create(nullptr, "own", WS_CHILD, CRect(0, 0, 10, 10), &h.bar, 77);
-    ShortcutGroupInfo info {};
-    info.uMask = SCBGI_WINDOW | SCBGI_TEXT;
-    info.pszText = const_cast<char*>("Own");
-    info.cchText = 3;
-    info.hWnd = own.m_hWnd;
-    h.bar.ExpandGroup(h.bar.InsertGroup(&info));
+    h.bar.ExpandGroup(h.AddWindowGroup(own, "Own"));
     h.bar.SendMessage(WM_COMMAND, ID_SCB_REMOVEITEM);
     EXPECT_EQ(h.list->GetItemCount(), 2);
 }
@@ -217,13 +210,7 @@ TEST(ShortcutBarMenu, CommandsGoToTheParentThenTheBarThenTheGroupWindow)
     std::vector<std::string> log;
     CommandWnd own;
     own.log = &log;
-    own.Create(nullptr, "own", WS_CHILD, CRect(0, 0, 10, 10), &h.bar, 77);
-    ShortcutGroupInfo info {};
-    info.uMask = SCBGI_WINDOW | SCBGI_TEXT;
-    info.pszText = const_cast<char*>("Own");
-    info.cchText = 3;
-    info.hWnd = own.m_hWnd;
-    const UINT ownGroup = h.bar.InsertGroup(&info);
+    const UINT ownGroup = h.AddWindowGroup(own, "Own");
 
     // The parent claims Small Icons: the bar's own handler never runs.
     h.frame->claim = [](UINT id) { return id == ID_SCB_SMALLICONS; };
@@ -262,15 +249,10 @@ TEST(ShortcutBarMenu, HeaderInfoTipsShowTheParentsText)
     EXPECT_EQ(CRect(ti.rect), header);
     EXPECT_EQ(h.bar.OnToolHitTest(CPoint(60, 150), &ti), -1) << "the child area has none";
 
-    auto tip = [] { return ::FindWindow(TOOLTIPS_CLASS, nullptr); };
     Input::Move(HeaderPoint(h.bar, second));
     Pump();
     VirtualClock::Advance(1000);
-    ASSERT_NE(tip(), nullptr);
-    ASSERT_TRUE(::IsWindowVisible(tip()));
-    char text[128] = {};
-    ::GetWindowText(tip(), text, sizeof text);
-    EXPECT_EQ(std::string(text), "About group " + std::to_string(second));
+    EXPECT_EQ(sbtest::ShownTipText(), "About group " + std::to_string(second));
 }
 
 TEST(ShortcutBarMenu, DataDraggedOverAHeaderExpandsItAfterAQuarterOfTheDelay)

@@ -11,7 +11,6 @@
 #include "uikit/skins/ShortcutBarSkin.h"
 #include "win/shlwapi.h"
 #include "win/sysparams.h"
-#include "win/tooltips.h"
 
 #include <gtest/gtest.h>
 
@@ -300,21 +299,16 @@ TEST(ShortcutList, InfoTipsShowTheParentsText)
             snprintf(reinterpret_cast<InfoTipBlock*>(b->lParam)->szText, 80, "About item %d", b->iItem);
         return LRESULT(0);
     };
-    auto tip = [] { return ::FindWindow(TOOLTIPS_CLASS, nullptr); };
     Input::Move(h.IconOf(1));
     Pump();
     VirtualClock::Advance(1000);
-    EXPECT_TRUE(tip() == nullptr || !::IsWindowVisible(tip())) << "no tips without SCBS_INFOTIPS";
+    EXPECT_EQ(sbtest::ShownTipText(), "") << "no tips without SCBS_INFOTIPS";
 
     h.bar.SetBarStyle(SCBS_INFOTIPS);
     Input::Move(h.IconOf(2));
     Pump();
     VirtualClock::Advance(1000);
-    ASSERT_NE(tip(), nullptr);
-    ASSERT_TRUE(::IsWindowVisible(tip()));
-    char text[128] = {};
-    ::GetWindowText(tip(), text, sizeof text);
-    EXPECT_STREQ(text, "About item 2");
+    EXPECT_EQ(sbtest::ShownTipText(), "About item 2");
 }
 
 TEST(ShortcutList, InsideABarTheListTakesTheGroupColours)

@@ -52,6 +52,7 @@ CUISHBListCtrl::CUISHBListCtrl()
     m_rectUpButton.SetRectEmpty();
     m_rectDownButton.SetRectEmpty();
     ComCtlVersion();
+    ShortcutItemDragData::ClipboardFormat();
 }
 
 CUISHBListCtrl::~CUISHBListCtrl()

@@ -7,6 +7,7 @@
 #include "afx/MemFile.h"
 #include "uikit/shortcutbar/UISHBListCtrl.h"
 #include "uikit/shortcutbar/UIShortcutBar.h"
+#include "uikit/toolbars/DropReader.h"
 #include "win/globalmem.h"
 
 #include <algorithm>
@@ -26,17 +27,6 @@ void PutDword(std::vector<BYTE>& bytes, DWORD value)
 {
     for (int i = 0; i < 4; ++i)
         bytes.push_back(static_cast<BYTE>(value >> (8 * i)));
-}
-
-// Reads 32 bits inside [p, end); false past the end.
-bool GetDword(const BYTE*& p, const BYTE* end, DWORD& value)
-{
-    if (end - p < 4)
-        return false;
-    value = static_cast<DWORD>(p[0]) | static_cast<DWORD>(p[1]) << 8 | static_cast<DWORD>(p[2]) << 16
-        | static_cast<DWORD>(p[3]) << 24;
-    p += 4;
-    return true;
 }
 
 } // namespace
@@ -72,34 +62,28 @@ BOOL ShortcutItemDragData::Read(const BYTE* pData, size_t nSize, ShortcutItemDra
     data = ShortcutItemDragData {};
     if (pData == nullptr)
         return FALSE;
-    const BYTE* p = pData;
-    const BYTE* end = pData + nSize;
-    const BYTE* zero = static_cast<const BYTE*>(std::memchr(p, 0, nSize));
-    if (zero == nullptr)
-        return FALSE;
-    data.text.assign(reinterpret_cast<const char*>(p), static_cast<size_t>(zero - p));
-    p = zero + 1;
+    DropReader reader { pData, pData + nSize };
+    CString text;
     DWORD value = 0;
     DWORD nImages = 0;
-    if (!GetDword(p, end, value) || !GetDword(p, end, nImages) || nImages > 2)
+    if (!reader.ReadText(text) || !reader.Read32(value) || !reader.Read32(nImages) || nImages > 2)
         return FALSE;
+    data.text = static_cast<LPCSTR>(text);
     data.lParam = static_cast<LPARAM>(static_cast<LONG>(value));
     for (DWORD i = 0; i < nImages; ++i) {
         Image image;
-        DWORD nKind = 0;
         DWORD nBytes = 0;
-        if (!GetDword(p, end, nKind) || !GetDword(p, end, image.nWhich) || !GetDword(p, end, nBytes)
-            || nBytes > static_cast<size_t>(end - p) || image.nWhich > 1)
+        if (!reader.Read32(image.bKind) || !reader.Read32(image.nWhich) || !reader.Read32(nBytes)
+            || nBytes > reader.Left() || image.nWhich > 1)
             return FALSE;
-        image.bKind = nKind;
-        image.bytes.assign(p, p + nBytes);
-        p += nBytes;
+        image.bytes.assign(reader.p, reader.p + nBytes);
+        reader.p += nBytes;
         data.images.push_back(std::move(image));
     }
     DWORD nExtra = 0;
-    if (!GetDword(p, end, nExtra) || nExtra != static_cast<size_t>(end - p))
+    if (!reader.Read32(nExtra) || nExtra != reader.Left())
         return FALSE;
-    data.extra.assign(p, end);
+    data.extra.assign(reader.p, reader.end);
     return TRUE;
 }
 
@@ -249,17 +233,18 @@ LRESULT CUISHBListCtrl::DoDragItem(int nItem, COleDataSource* pDataSource)
     COleDropSource* pDropSource = GetDropSource();
     m_bDragStarted = TRUE;
     m_nOwnDropPos = -1;
+    bool bPicture = false;
     if (GetOptions() & SCBS_ITEMDRAGIMAGE) {
         delete m_pItemDragImage;
         m_pItemDragImage = CreateItemDragImage(nItem);
-        if (m_pItemDragImage != nullptr)
-            m_pItemDragImage->BeginDrag(0, m_ptDragHotSpot);
+        bPicture = m_pItemDragImage != nullptr && m_pItemDragImage->BeginDrag(0, m_ptDragHotSpot);
     }
     const HWND hWnd = m_hWnd;
     const DROPEFFECT effect = source->DoDragDrop(DROPEFFECT_COPY | DROPEFFECT_MOVE, nullptr, pDropSource);
-    if (m_pItemDragImage != nullptr)
+    if (bPicture)
         CImageList::EndDrag();
-    if (!::IsWindow(hWnd))
+    // The list may have gone with its group during the loop: then nothing of it is touched.
+    if (!::IsWindow(hWnd) || CWnd::FromHandlePermanent(hWnd) != this)
         return 0;
     const bool bOwnDrop = m_nOwnDropPos >= 0;
     if (effect == DROPEFFECT_MOVE) {
