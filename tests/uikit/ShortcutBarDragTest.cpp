@@ -407,3 +407,33 @@ TEST(ShortcutItemDrag, DraggingNearTheBottomEdgeScrollsTheList)
     EXPECT_EQ(h.list->GetOrigin().y, stopped);
     h.list->SendMessage(DDM_DRAGLEAVE, 0, reinterpret_cast<LPARAM>(&params));
 }
+
+TEST(ShortcutItemDrag, AGroupDeletedDuringItsDragEndsTheDragCleanly)
+{
+    ListHost h(3);
+    const UINT second = h.Add("Second");
+    bool deleted = false;
+    h.frame->answer = [&](ShortcutBarNotifyBlock* b) {
+        if (b->hdr.code == SCBN_DRAGOVER && !deleted) {
+            deleted = true;
+            h.bar.DeleteGroup(h.group);
+        }
+        return LRESULT(0);
+    };
+    const POINT start = h.IconOf(0);
+    testsupport::ScriptModalStep("dragstart", [start](win::ModalLoop&) { Input::Move({ start.x + 20, start.y + 20 }); });
+    Input::Press(start);
+    Pump();
+    Input::Move({ start.x + 6, start.y + 6 });
+    Pump();
+    Input::Release({ start.x + 20, start.y + 20 });
+    Pump();
+    EXPECT_TRUE(deleted);
+    EXPECT_EQ(h.bar.GetGroupCount(), 1);
+    EXPECT_EQ(h.bar.GetExpandedGroup(), second);
+    EXPECT_EQ(::GetCapture(), nullptr);
+    // The bar goes on working.
+    CUISHBListCtrl* pList = h.bar.GetGroupListCtrl(second);
+    ASSERT_NE(pList, nullptr);
+    EXPECT_EQ(pList->InsertItem(0, "After"), 0);
+}

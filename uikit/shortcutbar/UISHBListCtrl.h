@@ -177,6 +177,7 @@ protected:
     UINT_PTR m_nHoverTimer = 0;
     int m_nInsertPos = -1;
     int m_nOwnDropPos = -1; // where a drop of this list's own drag inserted its copy
+    BOOL m_bDeleteAfterDrag = FALSE; // the bar let go of the list while its drag loop ran
     BOOL m_bRedrawOff = FALSE;
 
 private:

@@ -243,8 +243,12 @@ LRESULT CUISHBListCtrl::DoDragItem(int nItem, COleDataSource* pDataSource)
     const DROPEFFECT effect = source->DoDragDrop(DROPEFFECT_COPY | DROPEFFECT_MOVE, nullptr, pDropSource);
     if (bPicture)
         CImageList::EndDrag();
-    // The list may have gone with its group during the loop: then nothing of it is touched.
-    if (!::IsWindow(hWnd) || CWnd::FromHandlePermanent(hWnd) != this)
+    // The group may have gone during the loop, taking the window: the bar left the list to end here.
+    if (m_bDeleteAfterDrag) {
+        delete this;
+        return 0;
+    }
+    if (!::IsWindow(hWnd))
         return 0;
     const bool bOwnDrop = m_nOwnDropPos >= 0;
     if (effect == DROPEFFECT_MOVE) {
@@ -352,7 +356,7 @@ LRESULT CUISHBListCtrl::OnDragEnter(WPARAM wParam, OleDropTargetParams* pParams)
         return 0;
     m_bDragOver = TRUE;
     SetHotItem(-1);
-    if (SendNotify(SCBN_DRAGENTER, -1, reinterpret_cast<LPARAM>(pParams)) != 0)
+    if (SendNotify(SCBN_DRAGENTER, -1, reinterpret_cast<LPARAM>(pParams)) != 0 || m_hWnd == nullptr)
         return 1;
     if (m_pItemDragImage != nullptr && m_bDragStarted && pParams != nullptr) {
         CPoint screen(pParams->x, pParams->y);
@@ -366,7 +370,8 @@ LRESULT CUISHBListCtrl::OnDragOver(WPARAM, OleDropTargetParams* pParams)
 {
     if (GetOptions() & SCBS_NODROP)
         return 0;
-    if (SendNotify(SCBN_DRAGOVER, -1, reinterpret_cast<LPARAM>(pParams)) != 0 || pParams == nullptr)
+    if (SendNotify(SCBN_DRAGOVER, -1, reinterpret_cast<LPARAM>(pParams)) != 0 || pParams == nullptr
+        || m_hWnd == nullptr)
         return 1;
     const CPoint point(pParams->x, pParams->y);
     if (m_pItemDragImage != nullptr && m_bDragStarted) {
@@ -423,7 +428,7 @@ LRESULT CUISHBListCtrl::OnDragLeave(WPARAM, OleDropTargetParams* pParams)
 {
     if (GetOptions() & SCBS_NODROP)
         return 0;
-    if (SendNotify(SCBN_DRAGLEAVE, -1, reinterpret_cast<LPARAM>(pParams)) == 0) {
+    if (SendNotify(SCBN_DRAGLEAVE, -1, reinterpret_cast<LPARAM>(pParams)) == 0 && m_hWnd != nullptr) {
         if (m_pItemDragImage != nullptr && m_bDragStarted)
             CImageList::DragLeave(CWnd::GetDesktopWindow());
         SetInsertPos(-1);
@@ -438,7 +443,7 @@ LRESULT CUISHBListCtrl::OnDrop(WPARAM, OleDropTargetParams* pParams)
 {
     if (GetOptions() & SCBS_NODROP)
         return 0;
-    if (SendNotify(SCBN_DROP, -1, reinterpret_cast<LPARAM>(pParams)) != 0) {
+    if (SendNotify(SCBN_DROP, -1, reinterpret_cast<LPARAM>(pParams)) != 0 || m_hWnd == nullptr) {
         m_bDragOver = FALSE;
         return 1;
     }

@@ -80,6 +80,8 @@ CUIShortcutBar::~CUIShortcutBar()
         DeleteAllGroups();
     m_groups.clear();
     m_appearances.clear();
+    for (auto& entry : m_lists)
+        DisposeList(entry.second);
     m_lists.clear();
     delete m_pGroupDragImage;
     if (m_hWnd != nullptr && ::IsWindow(m_hWnd))
@@ -536,8 +538,23 @@ BOOL CUIShortcutBar::DeleteGroup(UINT hGroup)
              &m_hPressedGroup, &m_hHotHeader })
         if (*pState == hGroup)
             *pState = 0;
-    m_lists.erase(hGroup);
+    const auto it = m_lists.find(hGroup);
+    if (it != m_lists.end()) {
+        DisposeList(it->second);
+        m_lists.erase(it);
+    }
     return TRUE;
+}
+
+// A list whose own drag loop is running is only destroyed: the loop ends and the list deletes itself after it.
+void CUIShortcutBar::DisposeList(std::unique_ptr<CUISHBListCtrl>& pList)
+{
+    if (pList == nullptr || !pList->m_bDragStarted)
+        return;
+    pList->m_bDeleteAfterDrag = TRUE;
+    CUISHBListCtrl* pDragging = pList.release();
+    if (pDragging->m_hWnd != nullptr)
+        pDragging->DestroyWindow();
 }
 
 BOOL CUIShortcutBar::DeleteAllGroups()

@@ -234,6 +234,7 @@ private:
         return pInfo != nullptr && (pInfo->uMask & uBit) ? pInfo->*pField : none;
     }
     BOOL EnsureGroupList(UINT hGroup);
+    void DisposeList(std::unique_ptr<CUISHBListCtrl>& pList);
     void SlideHeaders(UINT hPrevious, UINT hGroup);
     void PaintHeader(CDC* pDC, UINT hGroup, const CRect& rect);
     void DrawDropMarker(CDC* pDC, const CRect& rect, COLORREF crFace, BOOL bUp);
