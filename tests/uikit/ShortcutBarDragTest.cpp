@@ -100,13 +100,13 @@ struct DropBlock {
     }
 };
 
-// An 8 x 8 bitmap painted by paint(dc).
-template <class Paint> void Paint8(CBitmap& bitmap, Paint paint)
+// A bitmap painted by paint(dc) (8 x 8 unless said).
+template <class Paint> void Paint8(CBitmap& bitmap, Paint paint, CSize size = CSize(8, 8))
 {
     CClientDC screen(nullptr);
     CDC mem;
     mem.CreateCompatibleDC(&screen);
-    bitmap.CreateCompatibleBitmap(&screen, 8, 8);
+    bitmap.CreateCompatibleBitmap(&screen, size.cx, size.cy);
     CBitmap* pOld = mem.SelectObject(&bitmap);
     paint(mem);
     mem.SelectObject(pOld);
@@ -436,4 +436,33 @@ TEST(ShortcutItemDrag, AGroupDeletedDuringItsDragEndsTheDragCleanly)
     CUISHBListCtrl* pList = h.bar.GetGroupListCtrl(second);
     ASSERT_NE(pList, nullptr);
     EXPECT_EQ(pList->InsertItem(0, "After"), 0);
+}
+
+TEST(ShortcutItemDrag, TheDragPictureIsTheItemsIconAndLabel)
+{
+    ListHost h(2);
+    const CRect bounds = h.Rect(1, LVIR_BOUNDS);
+    const auto hImages = reinterpret_cast<HIMAGELIST>(h.list->SendMessage(LVM_CREATEDRAGIMAGE, 1));
+    ASSERT_NE(hImages, nullptr);
+    CImageList picture;
+    picture.Attach(hImages);
+    int cx = 0;
+    int cy = 0;
+    picture.GetIconSize(&cx, &cy);
+    EXPECT_EQ(CSize(cx, cy), bounds.Size());
+    EXPECT_EQ(picture.GetImageCount(), 1);
+    // The icon shows where it sits in the bounds; the list's background is left transparent.
+    const CRect icon = h.Rect(1, LVIR_ICON);
+    const CPoint centre = icon.CenterPoint() - bounds.TopLeft();
+    CBitmap bitmap;
+    Paint8(
+        bitmap,
+        [&](CDC& dc) {
+            dc.FillSolidRect(0, 0, cx, cy, RGB(1, 2, 3));
+            picture.Draw(&dc, 0, CPoint(0, 0), ILD_TRANSPARENT);
+            EXPECT_EQ(dc.GetPixel(centre.x, centre.y), sbtest::kIcon);
+            EXPECT_EQ(dc.GetPixel(0, cy - 1), RGB(1, 2, 3));
+        },
+        CSize(cx, cy));
+    EXPECT_EQ(h.list->SendMessage(LVM_CREATEDRAGIMAGE, 7), 0) << "no such item";
 }
