@@ -180,6 +180,7 @@ TEST(ShortcutItemDrag, DroppingInTheSameListMovesOrWithCtrlCopies)
          }) {
         SCOPED_TRACE(c.name);
         ListHost h(4);
+        h.bar.SetBarStyle(SCBS_ITEMDRAGIMAGE);
         for (int i = 0; i < 4; ++i)
             h.list->SetItemData(i, 100 + i);
         if (c.ctrl)
@@ -196,6 +197,7 @@ TEST(ShortcutItemDrag, DroppingInTheSameListMovesOrWithCtrlCopies)
         EXPECT_EQ(h.list->GetInsertPos(), -1);
         EXPECT_EQ(h.list->GetDragItem(), -1);
         EXPECT_EQ(::GetCapture(), nullptr);
+        EXPECT_EQ(ImageList_GetDragImage(nullptr, nullptr), nullptr) << "the drag picture is gone";
         const std::vector<UINT> codes = h.frame->Codes();
         EXPECT_NE(std::find(codes.begin(), codes.end(), SCBN_ENDDRAG), codes.end());
     }
