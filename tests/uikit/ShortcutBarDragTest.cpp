@@ -468,3 +468,27 @@ TEST(ShortcutItemDrag, TheDragPictureIsTheItemsIconAndLabel)
         CSize(cx, cy));
     EXPECT_EQ(h.list->SendMessage(LVM_CREATEDRAGIMAGE, 7), 0) << "no such item";
 }
+
+TEST(ShortcutItemDrag, AGroupDeletedAsItsDragIsPreparedEndsItCleanly)
+{
+    for (const UINT code : { SCBN_BEGINDRAGITEM, SCBN_GETDRAGDATA, SCBN_BEGINDRAG }) {
+        SCOPED_TRACE(code);
+        ListHost h(3);
+        const UINT second = h.Add("Second");
+        h.frame->answer = [&](ShortcutBarNotifyBlock* b) {
+            if (b->hdr.code == code && h.bar.GetGroupCount() == 2)
+                h.bar.DeleteGroup(h.group);
+            return LRESULT(0);
+        };
+        const POINT start = h.IconOf(0);
+        Input::Press(start);
+        Pump();
+        Input::Move({ start.x + 6, start.y + 6 });
+        Pump();
+        Input::Release({ start.x + 6, start.y + 6 });
+        Pump();
+        EXPECT_EQ(h.bar.GetGroupCount(), 1);
+        EXPECT_EQ(h.bar.GetExpandedGroup(), second);
+        EXPECT_EQ(::GetCapture(), nullptr);
+    }
+}

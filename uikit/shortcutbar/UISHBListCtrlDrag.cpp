@@ -175,7 +175,7 @@ int CUISHBListCtrl::BeginDragItem(int nItem)
     if (nItem < 0 || !ValidItem(nItem))
         return nOld;
     SendNotify(SCBN_BEGINDRAGITEM, nItem, reinterpret_cast<LPARAM>(&m_ptDragHotSpot));
-    if (m_nDragItem != nItem || !ValidItem(nItem))
+    if (m_hWnd == nullptr || m_nDragItem != nItem || !ValidItem(nItem))
         return nOld;
 
     auto pSource = std::make_unique<COleDataSource>();
@@ -189,6 +189,10 @@ int CUISHBListCtrl::BeginDragItem(int nItem)
     }
     ShortcutDragDataBlock extra {};
     SendNotify(SCBN_GETDRAGDATA, nItem, reinterpret_cast<LPARAM>(&extra));
+    if (m_hWnd == nullptr || !ValidItem(nItem)) {
+        m_nDragItem = -1;
+        return nOld;
+    }
     if (extra.pData != nullptr && extra.cbData > 0)
         data.extra.assign(extra.pData, extra.pData + extra.cbData);
     LVITEM item {};
@@ -221,7 +225,8 @@ int CUISHBListCtrl::BeginDragItem(int nItem)
 LRESULT CUISHBListCtrl::DoDragItem(int nItem, COleDataSource* pDataSource)
 {
     std::unique_ptr<COleDataSource> source(pDataSource);
-    if (source == nullptr || !ValidItem(nItem) || SendNotify(SCBN_BEGINDRAG, nItem, reinterpret_cast<LPARAM>(source.get())) != 0) {
+    if (source == nullptr || !ValidItem(nItem)
+        || SendNotify(SCBN_BEGINDRAG, nItem, reinterpret_cast<LPARAM>(source.get())) != 0 || m_hWnd == nullptr) {
         if (m_nDragItem == nItem)
             m_nDragItem = -1;
         return 0;

@@ -84,6 +84,8 @@ void CUISHBListCtrl::UpdateHotItem()
             const int nItem = m_nDragCandidate;
             m_nDragCandidate = -1;
             BeginDragItem(nItem);
+            if (m_hWnd == nullptr)
+                return; // the parent deleted the group meanwhile
         }
     }
     if (m_bScrollingUp && !m_rectUpButton.PtInRect(point))

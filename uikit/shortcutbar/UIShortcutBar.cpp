@@ -37,6 +37,7 @@ BEGIN_MESSAGE_MAP(CUIShortcutBar, CWnd)
     ON_COMMAND(ID_SCB_RENAMEITEM, &CUIShortcutBar::OnRenameItem)
     ON_MESSAGE(DDM_DRAGOVER, &CUIShortcutBar::OnDragOverMessage)
     ON_MESSAGE(DDM_DRAGLEAVE, &CUIShortcutBar::OnDragLeaveMessage)
+    ON_MESSAGE(SCBM_DISPOSELISTS, &CUIShortcutBar::OnDisposeLists)
 END_MESSAGE_MAP()
 
 namespace {
@@ -546,15 +547,33 @@ BOOL CUIShortcutBar::DeleteGroup(UINT hGroup)
     return TRUE;
 }
 
-// A list whose own drag loop is running is only destroyed: the loop ends and the list deletes itself after it.
+// The list of a deleted group may be inside one of its own handlers (a notification's answer deleted the group):
+// its window goes now, the object once the handlers are done. A list whose own drag loop runs deletes itself after
+// the loop; any other waits for SCBM_DISPOSELISTS. Without a bar window (the bar's end) only a dragging list is
+// left to itself.
 void CUIShortcutBar::DisposeList(std::unique_ptr<CUISHBListCtrl>& pList)
 {
-    if (pList == nullptr || !pList->m_bDragStarted)
+    if (pList == nullptr)
         return;
-    pList->m_bDeleteAfterDrag = TRUE;
-    CUISHBListCtrl* pDragging = pList.release();
-    if (pDragging->m_hWnd != nullptr)
-        pDragging->DestroyWindow();
+    if (pList->m_bDragStarted) {
+        pList->m_bDeleteAfterDrag = TRUE;
+        CUISHBListCtrl* pDragging = pList.release();
+        if (pDragging->m_hWnd != nullptr)
+            pDragging->DestroyWindow();
+        return;
+    }
+    if (m_hWnd == nullptr || !::IsWindow(m_hWnd))
+        return;
+    if (pList->m_hWnd != nullptr)
+        pList->DestroyWindow();
+    m_disposedLists.push_back(std::move(pList));
+    PostMessage(SCBM_DISPOSELISTS);
+}
+
+LRESULT CUIShortcutBar::OnDisposeLists(WPARAM, LPARAM)
+{
+    m_disposedLists.clear();
+    return 0;
 }
 
 BOOL CUIShortcutBar::DeleteAllGroups()

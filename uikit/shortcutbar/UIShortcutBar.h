@@ -235,6 +235,7 @@ private:
     }
     BOOL EnsureGroupList(UINT hGroup);
     void DisposeList(std::unique_ptr<CUISHBListCtrl>& pList);
+    LRESULT OnDisposeLists(WPARAM wParam, LPARAM lParam);
     void SlideHeaders(UINT hPrevious, UINT hGroup);
     void PaintHeader(CDC* pDC, UINT hGroup, const CRect& rect);
     void DrawDropMarker(CDC* pDC, const CRect& rect, COLORREF crFace, BOOL bUp);
@@ -245,6 +246,7 @@ private:
     std::map<UINT, std::unique_ptr<GroupRecord>> m_groups;
     std::vector<std::unique_ptr<GroupAppearance>> m_appearances;
     std::map<UINT, std::unique_ptr<CUISHBListCtrl>> m_lists;
+    std::vector<std::unique_ptr<CUISHBListCtrl>> m_disposedLists; // windows gone, objects deleted on SCBM_DISPOSELISTS
     std::map<UINT, CRect> m_headers;
     CRect m_rectChild;
     int m_nHeaderGap = 0;
