@@ -35,7 +35,12 @@
 #define IDS_LINK_ERROR_OUT_OF_MEMORY 26643
 #define IDS_LINK_ERROR_SHARE 26644
 #define IDP_SOCKETS_INIT_FAILED 61613
-// The shortcut bar's item commands in its context menu.
+// The shortcut bar's context menu.
+#define IDS_SCB_LARGEICONS 26840
+#define IDS_SCB_SMALLICONS 26841
+#define IDS_SCB_ADDGROUP 26842
+#define IDS_SCB_REMOVEGROUP 26843
+#define IDS_SCB_RENAMEGROUP 26844
 #define IDS_SCB_REMOVEITEM 26845
 #define IDS_SCB_RENAMEITEM 26846
 

@@ -6,6 +6,7 @@
 #include "afx/Object.h"
 #include "win/imagelist.h"
 
+class CArchive;
 class CBitmap;
 class CDC;
 class CWnd;
@@ -79,4 +80,15 @@ public:
     {
         return FromHandle(ImageList_GetDragImage(lpPoint, lpPointHotSpot));
     }
+
+    // The list through an archive (see ImageList_Write). Read replaces the list; FALSE leaves none.
+    BOOL Write(CArchive* pArchive);
+    BOOL Read(CArchive* pArchive);
 };
+
+// An image list as a stream: a header (magic, version, image count, growth, image size, background colour, flags)
+// and then, for a list with images, the colour and, when masked, the mask bitmap as 32-bit BMP file images holding
+// the images four to a row. Read refuses anything it did not write or that is larger than a list may be (NULL);
+// the archive then stands just past the part where the fault was found.
+BOOL ImageList_Write(HIMAGELIST himl, CArchive& ar);
+HIMAGELIST ImageList_Read(CArchive& ar);

@@ -1,15 +1,17 @@
 // A shown frame holding one shortcut bar, for the bar's and its lists' tests: the frame records the bar's
-// notifications (and answers them through a hook) and the context-menu requests that reach it.
+// notifications (and answers them through a hook) and the bar's commands routed to it.
 #pragma once
 
 #include "afx/Dc.h"
 #include "afx/FrameWnd.h"
 #include "afx/GdiObject.h"
 #include "afx/ImageList.h"
+#include "support/Input.h"
 #include "support/Pump.h"
 #include "uikit/shortcutbar/UISHBListCtrl.h"
 #include "uikit/shortcutbar/UIShortcutBar.h"
 #include "uikit/skins/UISkinnedApp.h"
+#include "win/tooltips.h"
 
 #include <cstring>
 #include <functional>
@@ -29,7 +31,19 @@ class NotifyFrame : public CFrameWnd {
 public:
     std::vector<Note> notes;
     std::function<LRESULT(ShortcutBarNotifyBlock*)> answer;
-    int contextMenus = 0;
+    // Commands routed to the frame, and whether it claims them.
+    std::vector<UINT> commands;
+    std::function<bool(UINT)> claim;
+
+    BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override
+    {
+        if (nCode == CN_COMMAND && pHandlerInfo == nullptr && nID >= 33014 && nID < 34000) {
+            commands.push_back(nID);
+            if (claim && claim(nID))
+                return TRUE;
+        }
+        return CFrameWnd::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+    }
 
     std::vector<UINT> Codes() const
     {
@@ -51,12 +65,6 @@ protected:
         }
         return CFrameWnd::OnNotify(wParam, lParam, pResult);
     }
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
-    {
-        if (message == WM_CONTEXTMENU)
-            ++contextMenus;
-        return CFrameWnd::WindowProc(message, wParam, lParam);
-    }
 };
 
 // The bar with its header state open to the tests.
@@ -67,6 +75,17 @@ public:
     using CUIShortcutBar::m_hHotHeader;
     using CUIShortcutBar::m_hPressedGroup;
 };
+
+// The text of the tool tip on show; empty when none shows.
+inline std::string ShownTipText()
+{
+    const HWND tip = ::FindWindow(TOOLTIPS_CLASS, nullptr);
+    if (tip == nullptr || !::IsWindowVisible(tip))
+        return {};
+    char text[128] = {};
+    ::GetWindowText(tip, text, sizeof text);
+    return text;
+}
 
 // A solid square of one colour.
 inline int AddSquare(CImageList& list, int size, COLORREF colour)
@@ -102,6 +121,10 @@ struct BarHost {
     {
         app.m_pMainWnd->DestroyWindow();
         testsupport::Pump();
+        // The main window's end posted WM_QUIT: a host made next in the same test must not have its loops quit.
+        MSG msg;
+        while (::PeekMessage(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
+        }
     }
     UINT Add(const char* text, int order = SCBGO_LAST)
     {
@@ -112,12 +135,63 @@ struct BarHost {
         info.iOrder = order;
         return bar.InsertGroup(&info);
     }
+    // A group showing the caller's window (created as a hidden child of the bar).
+    UINT AddWindowGroup(CWnd& wnd, const char* text)
+    {
+        wnd.Create(nullptr, text, WS_CHILD, CRect(0, 0, 10, 10), &bar, 77);
+        ShortcutGroupInfo info {};
+        info.uMask = SCBGI_TEXT | SCBGI_WINDOW;
+        info.pszText = const_cast<char*>(text);
+        info.cchText = static_cast<int>(strlen(text));
+        info.hWnd = wnd.m_hWnd;
+        return bar.InsertGroup(&info);
+    }
     std::vector<std::string> TextsInOrder() const
     {
         std::vector<std::string> texts;
         for (int i = 0; i < bar.GetGroupCount(); ++i)
             texts.push_back(static_cast<LPCSTR>(bar.GetGroupText(bar.FindGroupByOrder(i))));
         return texts;
+    }
+};
+
+constexpr COLORREF kIcon = RGB(0, 0, 200);
+
+// A bar (120 x 240) with one expanded group whose list (110 x 212) holds items with 32 x 32 icons.
+struct ListHost : BarHost {
+    CImageList large;
+    CImageList small;
+    UINT group = 0;
+    CUISHBListCtrl* list = nullptr;
+    explicit ListHost(int nItems, const char* skin = "Classic", CRect rect = CRect(10, 10, 130, 250))
+        : BarHost(skin, rect)
+    {
+        large.Create(32, 32, ILC_COLOR24 | ILC_MASK, 0, 1);
+        sbtest::AddSquare(large, 32, kIcon);
+        small.Create(16, 16, ILC_COLOR24 | ILC_MASK, 0, 1);
+        sbtest::AddSquare(small, 16, kIcon);
+        group = Add("Group");
+        bar.ExpandGroup(group);
+        list = bar.GetGroupListCtrl(group);
+        list->SetImageList(&large, LVSIL_NORMAL);
+        list->SetImageList(&small, LVSIL_SMALL);
+        for (int i = 0; i < nItems; ++i)
+            list->InsertItem(i, ("Item " + std::to_string(i)).c_str(), 0);
+        testsupport::Pump();
+    }
+    CRect Rect(int nItem, int nCode) const
+    {
+        CRect rect;
+        rect.SetRectEmpty();
+        list->GetItemRect(nItem, &rect, nCode);
+        return rect;
+    }
+    POINT At(CPoint client) const { return testsupport::Input::At(list->m_hWnd, client.x, client.y); }
+    POINT IconOf(int nItem) const { return At(Rect(nItem, LVIR_ICON).CenterPoint()); }
+    void Repaint()
+    {
+        bar.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+        testsupport::Pump();
     }
 };
 

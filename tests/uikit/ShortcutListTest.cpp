@@ -5,12 +5,12 @@
 
 #include "afx/Menu.h"
 #include "support/Input.h"
+#include "support/MenuScript.h"
 #include "support/PixelGrab.h"
 #include "support/VirtualClock.h"
 #include "uikit/skins/ShortcutBarSkin.h"
 #include "win/shlwapi.h"
 #include "win/sysparams.h"
-#include "win/tooltips.h"
 
 #include <gtest/gtest.h>
 
@@ -25,44 +25,8 @@ using testsupport::VirtualClock;
 
 namespace {
 
-constexpr COLORREF kIcon = RGB(0, 0, 200);
-
-// A bar (120 x 240) with one expanded group whose list (110 x 212) holds items with 32 x 32 icons.
-struct ListHost : BarHost {
-    CImageList large;
-    CImageList small;
-    UINT group = 0;
-    CUISHBListCtrl* list = nullptr;
-    explicit ListHost(int nItems, const char* skin = "Classic") : BarHost(skin)
-    {
-        large.Create(32, 32, ILC_COLOR24 | ILC_MASK, 0, 1);
-        sbtest::AddSquare(large, 32, kIcon);
-        small.Create(16, 16, ILC_COLOR24 | ILC_MASK, 0, 1);
-        sbtest::AddSquare(small, 16, kIcon);
-        group = Add("Group");
-        bar.ExpandGroup(group);
-        list = bar.GetGroupListCtrl(group);
-        list->SetImageList(&large, LVSIL_NORMAL);
-        list->SetImageList(&small, LVSIL_SMALL);
-        for (int i = 0; i < nItems; ++i)
-            list->InsertItem(i, ("Item " + std::to_string(i)).c_str(), 0);
-        Pump();
-    }
-    CRect Rect(int nItem, int nCode) const
-    {
-        CRect rect;
-        rect.SetRectEmpty();
-        list->GetItemRect(nItem, &rect, nCode);
-        return rect;
-    }
-    POINT At(CPoint client) const { return Input::At(list->m_hWnd, client.x, client.y); }
-    POINT IconOf(int nItem) const { return At(Rect(nItem, LVIR_ICON).CenterPoint()); }
-    void Repaint()
-    {
-        bar.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
-        Pump();
-    }
-};
+using sbtest::kIcon;
+using sbtest::ListHost;
 
 TEST(ShortcutList, LargeIconsStackDownwardsWithCentredIconCells)
 {
@@ -270,9 +234,15 @@ TEST(ShortcutList, ARightClickGivesAContextMenuOnEveryCommonControlsVersion)
         CUISHBListCtrl::ResetComCtlVersionForTest();
         ListHost h(2);
         EXPECT_EQ(CUISHBListCtrl::ComCtlVersion(), MAKELONG(minor, major));
+        // The bar answers with its menu. The layer's native list view sends its request whatever version it reports,
+        // so below 4.71 the list's own request comes as well.
+        const size_t nShown = testsupport::MenuScript::Shown().size();
+        const size_t nMenus = major < 5 ? 2 : 1;
+        for (size_t i = 0; i < nMenus; ++i)
+            testsupport::MenuScript::Cancel();
         Input::Click(h.IconOf(0), testsupport::MouseButton::Right);
         Pump();
-        EXPECT_GE(h.frame->contextMenus, 1);
+        EXPECT_EQ(testsupport::MenuScript::Shown().size(), nShown + nMenus);
         EXPECT_EQ(h.list->GetPressedItem(), -1) << "the right button presses nothing";
     }
     win::SetComCtlVersion(5, 82);
@@ -329,21 +299,16 @@ TEST(ShortcutList, InfoTipsShowTheParentsText)
             snprintf(reinterpret_cast<InfoTipBlock*>(b->lParam)->szText, 80, "About item %d", b->iItem);
         return LRESULT(0);
     };
-    auto tip = [] { return ::FindWindow(TOOLTIPS_CLASS, nullptr); };
     Input::Move(h.IconOf(1));
     Pump();
     VirtualClock::Advance(1000);
-    EXPECT_TRUE(tip() == nullptr || !::IsWindowVisible(tip())) << "no tips without SCBS_INFOTIPS";
+    EXPECT_EQ(sbtest::ShownTipText(), "") << "no tips without SCBS_INFOTIPS";
 
     h.bar.SetBarStyle(SCBS_INFOTIPS);
     Input::Move(h.IconOf(2));
     Pump();
     VirtualClock::Advance(1000);
-    ASSERT_NE(tip(), nullptr);
-    ASSERT_TRUE(::IsWindowVisible(tip()));
-    char text[128] = {};
-    ::GetWindowText(tip(), text, sizeof text);
-    EXPECT_STREQ(text, "About item 2");
+    EXPECT_EQ(sbtest::ShownTipText(), "About item 2");
 }
 
 TEST(ShortcutList, InsideABarTheListTakesTheGroupColours)

@@ -9,6 +9,7 @@
 #include "uikit/skins/MenuSkin.h"
 #include "uikit/skins/SkinLookup.h"
 #include "uikit/toolbars/MFCToolBar.h"
+#include "uikit/toolbars/DropReader.h"
 #include "win/globalmem.h"
 #include "win/sysparams.h"
 
@@ -682,31 +683,6 @@ BOOL CUIBitmapMenu::OnDragMessage(UINT message, OleDropTargetParams* pParams)
 }
 
 namespace {
-
-// One level of a command-button block, every read bounded by the block's size.
-struct DropReader {
-    const BYTE* p;
-    const BYTE* end;
-
-    bool Read32(DWORD& value)
-    {
-        if (end - p < 4)
-            return false;
-        value = static_cast<DWORD>(p[0]) | static_cast<DWORD>(p[1]) << 8 | static_cast<DWORD>(p[2]) << 16
-            | static_cast<DWORD>(p[3]) << 24;
-        p += 4;
-        return true;
-    }
-    bool ReadText(CString& text)
-    {
-        const void* nul = std::memchr(p, 0, static_cast<size_t>(end - p));
-        if (nul == nullptr)
-            return false;
-        text = CString(reinterpret_cast<const char*>(p));
-        p = static_cast<const BYTE*>(nul) + 1;
-        return true;
-    }
-};
 
 struct DroppedItem {
     int nID = 0;

@@ -106,6 +106,7 @@ constexpr UINT SCBM_BARSTYLECHANGED = 33009;   // lParam: the style bits that ch
 constexpr UINT SCBM_GROUPREMOVED = 33010;
 constexpr UINT SCBM_CHECKMOUSEOVER = 33011;
 constexpr UINT SCBM_STARTITEMDRAG = 33012;     // wParam: item, lParam: COleDataSource*
+constexpr UINT SCBM_DISPOSELISTS = 33013;      // to the bar: delete the lists of deleted groups
 
 // ---- context-menu commands ----
 constexpr UINT ID_SCB_LARGEICONS = 33014;
@@ -171,6 +172,12 @@ struct InfoTipBlock {
     LPSTR pszText;
     char szText[80];
     HINSTANCE hInstance;
+};
+
+// SCBN_GETDRAGDATA (the parent fills it; the bytes stay the parent's) and SCBN_DROPDRAGDATA.
+struct ShortcutDragDataBlock {
+    UINT cbData;
+    BYTE* pData;
 };
 
 struct ContextMenuBlock {

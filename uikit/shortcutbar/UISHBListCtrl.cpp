@@ -12,6 +12,7 @@
 #include "uikit/toolbars/UICoolToolBar.h"
 
 #include <algorithm>
+#include <memory>
 
 IMPLEMENT_DYNCREATE(CUISHBListCtrl, CListCtrl)
 
@@ -51,6 +52,7 @@ CUISHBListCtrl::CUISHBListCtrl()
     m_rectUpButton.SetRectEmpty();
     m_rectDownButton.SetRectEmpty();
     ComCtlVersion();
+    ShortcutItemDragData::ClipboardFormat();
 }
 
 CUISHBListCtrl::~CUISHBListCtrl()
@@ -701,6 +703,15 @@ LRESULT CUISHBListCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
             Relayout();
         return result;
     }
+    auto* pDrop = reinterpret_cast<OleDropTargetParams*>(lParam);
+    switch (message) {
+    case DDM_DRAGENTER: return OnDragEnter(wParam, pDrop);
+    case DDM_DRAGOVER: return OnDragOver(wParam, pDrop);
+    case DDM_DRAGLEAVE: return OnDragLeave(wParam, pDrop);
+    case DDM_DROP: return OnDrop(wParam, pDrop);
+    case SCBM_STARTITEMDRAG: return DoDragItem(static_cast<int>(wParam), reinterpret_cast<COleDataSource*>(lParam));
+    default: break;
+    }
     if (message >= LVM_FIRST && message < LVM_FIRST + 0x100 && m_hWnd != nullptr
         && OnListMessage(message, wParam, lParam, result))
         return result;
@@ -803,6 +814,16 @@ BOOL CUISHBListCtrl::OnListMessage(UINT message, WPARAM wParam, LPARAM lParam, L
             if (box.item.bottom > visible.top && box.item.top < visible.bottom)
                 ++n;
         result = n;
+        return TRUE;
+    }
+    case LVM_EDITLABEL: {
+        CUISHBInPlaceEdit* pEdit = EditLabel(nItem);
+        result = reinterpret_cast<LRESULT>(pEdit != nullptr ? pEdit->m_hWnd : nullptr);
+        return TRUE;
+    }
+    case LVM_CREATEDRAGIMAGE: {
+        std::unique_ptr<CImageList> pImage(CreateItemDragImage(nItem));
+        result = reinterpret_cast<LRESULT>(pImage != nullptr ? pImage->Detach() : nullptr);
         return TRUE;
     }
     case LVM_GETEDITCONTROL: result = reinterpret_cast<LRESULT>(m_wndEdit.m_hWnd); return TRUE;

@@ -11,9 +11,33 @@
 #include "uikit/shortcutbar/UISHBInPlaceEdit.h"
 #include "uikit/toolbars/DragDropTarget.h"
 
+#include <string>
 #include <vector>
 
 class CUIShortcutBar;
+
+// The bytes a dragged item carries under ClipboardFormat(): its text (zero-terminated), its item data (32 bits),
+// the number of picture records (0 to 2), each record (kind 0, which list: 0 normal or 1 small, byte count, the
+// picture as a one-image image-list stream), then the parent's extra bytes with their count. All numbers are
+// 32-bit little-endian.
+struct ShortcutItemDragData {
+    struct Image {
+        DWORD bKind = 0;
+        DWORD nWhich = 0;
+        std::vector<BYTE> bytes;
+    };
+    std::string text;
+    LPARAM lParam = 0;
+    std::vector<Image> images;
+    std::vector<BYTE> extra;
+
+    // "Shortcut bar child window item", registered once.
+    static CLIPFORMAT ClipboardFormat();
+    std::vector<BYTE> Write() const;
+    // Reads only inside [pData, pData + nSize): FALSE for a block that is short, has more than two records, a
+    // record or extra count running past its end, or bytes left over.
+    static BOOL Read(const BYTE* pData, size_t nSize, ShortcutItemDragData& data);
+};
 
 class CUISHBListCtrl : public CListCtrl {
     DECLARE_DYNCREATE(CUISHBListCtrl)
@@ -80,6 +104,28 @@ public:
     virtual void CalculateBoundRects();
     virtual void CalcScrollButtonRects();
     virtual COleDropTarget* GetDropTarget();
+    virtual COleDropSource* GetDropSource();
+    virtual LRESULT DoDragItem(int nItem, COleDataSource* pDataSource);
+    virtual LRESULT OnDragEnter(WPARAM wParam, OleDropTargetParams* pParams);
+    virtual LRESULT OnDragOver(WPARAM wParam, OleDropTargetParams* pParams);
+    virtual LRESULT OnDragLeave(WPARAM wParam, OleDropTargetParams* pParams);
+    virtual LRESULT OnDrop(WPARAM wParam, OleDropTargetParams* pParams);
+
+    // Builds the item's drag data and posts SCBM_STARTITEMDRAG; -1 only forgets the drag item. The old drag item.
+    int BeginDragItem(int nItem);
+    int GetDragItem() const { return m_nDragItem; }
+    int GetInsertPos() const { return m_nInsertPos; }
+    // The item's icon and label drawn into a new image list the caller owns; null when it has no bounds.
+    CImageList* CreateItemDragImage(int nItem);
+    // Renames the item's label in place: the edit, or null without SCBS_EDITITEMS, when the parent refuses or the
+    // label is not wholly inside the list. A rename still running is accepted first.
+    CUISHBInPlaceEdit* EditLabel(int nItem);
+    int GetEditedItem() const { return m_nEditedItem; }
+
+    // A picture of an image list as a one-image image-list stream, and back: appended to pImages (made at the
+    // picture's size when it has no list yet); the new index, -1 for a damaged stream.
+    static BOOL SaveImageToBlob(CImageList* pImages, int nImage, std::vector<BYTE>& bytes);
+    static int AddImageFromBlob(CImageList* pImages, const BYTE* pBytes, size_t nCount);
 
     INT_PTR OnToolHitTest(CPoint point, TOOLINFOA* pTI) const override;
 
@@ -130,6 +176,8 @@ protected:
     UINT_PTR m_nScrollTimer = 0;
     UINT_PTR m_nHoverTimer = 0;
     int m_nInsertPos = -1;
+    int m_nOwnDropPos = -1; // where a drop of this list's own drag inserted its copy
+    BOOL m_bDeleteAfterDrag = FALSE; // the bar let go of the list while its drag loop ran
     BOOL m_bRedrawOff = FALSE;
 
 private:
@@ -159,6 +207,12 @@ private:
     void ScrollStep(BOOL bUp);
     BOOL CursorOnButton(BOOL bUp) const;
     BOOL OnListMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
+    CRect MarkerRect(int nPos) const;
+    void SetInsertPos(int nPos);
+    BOOL InsertDropped(COleDataObject* pDataObject, int nPos, bool bOwnDrag);
+    void EndLabelEdit(BOOL bAccepted);
+    static BOOL LoadImageRecord(const BYTE* pBytes, size_t nCount, CImageList& record);
+    static int AddFirstImage(CImageList* pImages, CImageList& record);
 
     std::vector<ItemBox> m_boxes;
     CRect m_rectUpButton;

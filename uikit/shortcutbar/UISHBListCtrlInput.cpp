@@ -15,6 +15,7 @@ namespace {
 constexpr UINT_PTR kScrollTimer = 1;
 constexpr UINT_PTR kHoverTimer = 275;
 constexpr UINT kHoverPeriod = 200;
+constexpr int kDragThreshold = 8; // |dx| + |dy| the cursor must pass with the button held before an item drag
 
 bool LeftButtonDown() { return (::GetKeyState(VK_LBUTTON) & 0x8000) != 0; }
 
@@ -75,6 +76,18 @@ void CUISHBListCtrl::UpdateHotItem()
     SetHotItem(m_bMouseOver && bOnItem ? nItem : -1);
     if (!LeftButtonDown() || m_bDragStarted)
         m_nDragCandidate = -1;
+    if (m_nDragItem < 0 && !(GetOptions() & SCBS_NODRAGITEM) && m_nDragCandidate >= 0
+        && m_nHotItem == m_nDragCandidate) {
+        const CSize moved = point - m_ptPress;
+        if (std::abs(moved.cx) + std::abs(moved.cy) > kDragThreshold) {
+            m_ptDragHotSpot += moved;
+            const int nItem = m_nDragCandidate;
+            m_nDragCandidate = -1;
+            BeginDragItem(nItem);
+            if (m_hWnd == nullptr)
+                return; // the parent deleted the group meanwhile
+        }
+    }
     if (m_bScrollingUp && !m_rectUpButton.PtInRect(point))
         InvalidateRect(m_rectUpButton, FALSE);
     if (m_bScrollingDown && !m_rectDownButton.PtInRect(point))
@@ -284,6 +297,12 @@ INT_PTR CUISHBListCtrl::OnToolHitTest(CPoint point, TOOLINFOA* pTI) const
 BOOL CUISHBListCtrl::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult)
 {
     auto* pHdr = reinterpret_cast<NMHDR*>(lParam);
+    if (pHdr != nullptr && pHdr->code == SCBN_INPLACEEDITDONE && wParam == SCB_EDITCONTROLID
+        && pHdr->hwndFrom == m_wndEdit.m_hWnd) {
+        EndLabelEdit(reinterpret_cast<InPlaceEditResult*>(lParam)->bAccepted);
+        *pResult = 0;
+        return TRUE;
+    }
     if (pHdr == nullptr || (pHdr->code != TTN_NEEDTEXTA && pHdr->code != TTN_NEEDTEXTW))
         return CListCtrl::OnNotify(wParam, lParam, pResult);
     if (pHdr->idFrom == 0) {

@@ -146,6 +146,3 @@ void CUISHBListCtrl::DrawScrollButtons(CDC* pDC)
     draw(m_rectUpButton, DFCS_SCROLLUP, m_bScrollingUp, TRUE);
     draw(m_rectDownButton, DFCS_SCROLLDOWN, m_bScrollingDown, FALSE);
 }
-
-// The insertion marker of an item drop; nothing while no drop is pending.
-void CUISHBListCtrl::DrawPlaceHolder(CDC*) { }

@@ -25,6 +25,19 @@ BEGIN_MESSAGE_MAP(CUIShortcutBar, CWnd)
     ON_WM_LBUTTONUP()
     ON_WM_TIMER()
     ON_WM_DESTROY()
+    ON_WM_CONTEXTMENU()
+    ON_COMMAND(ID_SCB_LARGEICONS, &CUIShortcutBar::OnLargeIcons)
+    ON_COMMAND(ID_SCB_SMALLICONS, &CUIShortcutBar::OnSmallIcons)
+    ON_UPDATE_COMMAND_UI(ID_SCB_LARGEICONS, &CUIShortcutBar::OnUpdateLargeIcons)
+    ON_UPDATE_COMMAND_UI(ID_SCB_SMALLICONS, &CUIShortcutBar::OnUpdateSmallIcons)
+    ON_COMMAND(ID_SCB_ADDGROUP, &CUIShortcutBar::OnAddGroup)
+    ON_COMMAND(ID_SCB_REMOVEGROUP, &CUIShortcutBar::OnRemoveGroup)
+    ON_COMMAND(ID_SCB_RENAMEGROUP, &CUIShortcutBar::OnRenameGroup)
+    ON_COMMAND(ID_SCB_REMOVEITEM, &CUIShortcutBar::OnRemoveItem)
+    ON_COMMAND(ID_SCB_RENAMEITEM, &CUIShortcutBar::OnRenameItem)
+    ON_MESSAGE(DDM_DRAGOVER, &CUIShortcutBar::OnDragOverMessage)
+    ON_MESSAGE(DDM_DRAGLEAVE, &CUIShortcutBar::OnDragLeaveMessage)
+    ON_MESSAGE(SCBM_DISPOSELISTS, &CUIShortcutBar::OnDisposeLists)
 END_MESSAGE_MAP()
 
 namespace {
@@ -68,6 +81,8 @@ CUIShortcutBar::~CUIShortcutBar()
         DeleteAllGroups();
     m_groups.clear();
     m_appearances.clear();
+    for (auto& entry : m_lists)
+        DisposeList(entry.second);
     m_lists.clear();
     delete m_pGroupDragImage;
     if (m_hWnd != nullptr && ::IsWindow(m_hWnd))
@@ -524,8 +539,41 @@ BOOL CUIShortcutBar::DeleteGroup(UINT hGroup)
              &m_hPressedGroup, &m_hHotHeader })
         if (*pState == hGroup)
             *pState = 0;
-    m_lists.erase(hGroup);
+    const auto it = m_lists.find(hGroup);
+    if (it != m_lists.end()) {
+        DisposeList(it->second);
+        m_lists.erase(it);
+    }
     return TRUE;
+}
+
+// The list of a deleted group may be inside one of its own handlers (a notification's answer deleted the group):
+// its window goes now, the object once the handlers are done. A list whose own drag loop runs deletes itself after
+// the loop; any other waits for SCBM_DISPOSELISTS. Without a bar window (the bar's end) only a dragging list is
+// left to itself.
+void CUIShortcutBar::DisposeList(std::unique_ptr<CUISHBListCtrl>& pList)
+{
+    if (pList == nullptr)
+        return;
+    if (pList->m_bDragStarted) {
+        pList->m_bDeleteAfterDrag = TRUE;
+        CUISHBListCtrl* pDragging = pList.release();
+        if (pDragging->m_hWnd != nullptr)
+            pDragging->DestroyWindow();
+        return;
+    }
+    if (m_hWnd == nullptr || !::IsWindow(m_hWnd))
+        return;
+    if (pList->m_hWnd != nullptr)
+        pList->DestroyWindow();
+    m_disposedLists.push_back(std::move(pList));
+    PostMessage(SCBM_DISPOSELISTS);
+}
+
+LRESULT CUIShortcutBar::OnDisposeLists(WPARAM, LPARAM)
+{
+    m_disposedLists.clear();
+    return 0;
 }
 
 BOOL CUIShortcutBar::DeleteAllGroups()

@@ -15,6 +15,7 @@
 #include <memory>
 #include <vector>
 
+class CCmdUI;
 class CImageList;
 class CShortcutBarSkin;
 class CShortcutBarSkinClassic;
@@ -139,6 +140,13 @@ public:
     virtual BOOL CompareGroupInfo(const ShortcutGroupInfo* pInfo1, const ShortcutGroupInfo* pInfo2) const;
     virtual COleDropTarget* GetDropTarget();
 
+    INT_PTR OnToolHitTest(CPoint point, TOOLINFOA* pTI) const override;
+    BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
+    // Dragged data over the bar (outside a group window): a header it rests on expands after a quarter of the
+    // hover delay. 0 with SCBS_NODROP.
+    LRESULT OnDragOverMessage(WPARAM wParam, LPARAM lParam);
+    LRESULT OnDragLeaveMessage(WPARAM wParam, LPARAM lParam);
+
 protected:
     void PreSubclassWindow() override;
 
@@ -151,6 +159,17 @@ protected:
     afx_msg void OnLButtonUp(UINT nFlags, CPoint point);
     afx_msg void OnTimer(UINT_PTR nIDEvent);
     afx_msg void OnDestroy();
+    afx_msg void OnContextMenu(CWnd* pWnd, CPoint point);
+    afx_msg void OnLargeIcons();
+    afx_msg void OnSmallIcons();
+    afx_msg void OnUpdateLargeIcons(CCmdUI* pCmdUI);
+    afx_msg void OnUpdateSmallIcons(CCmdUI* pCmdUI);
+    afx_msg void OnAddGroup();
+    afx_msg void OnRemoveGroup();
+    afx_msg void OnRenameGroup();
+    afx_msg void OnRemoveItem();
+    afx_msg void OnRenameItem();
+    BOOL OnToolTipText(NMHDR* pHdr, LRESULT* pResult);
     BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
     DECLARE_MESSAGE_MAP()
 
@@ -164,6 +183,8 @@ protected:
     void BeginHeaderDrag(CPoint point);
     void TrackHeaderDrag(CPoint point);
     void EndHeaderDrag();
+    void SetExpandedView(int nView);
+    CUISHBListCtrl* CommandItem(int& nItem) const;
 
     void ShowGroupWindow(UINT hGroup, BOOL bRepaint);
     void HideGroupWindow(UINT hGroup);
@@ -213,6 +234,8 @@ private:
         return pInfo != nullptr && (pInfo->uMask & uBit) ? pInfo->*pField : none;
     }
     BOOL EnsureGroupList(UINT hGroup);
+    void DisposeList(std::unique_ptr<CUISHBListCtrl>& pList);
+    LRESULT OnDisposeLists(WPARAM wParam, LPARAM lParam);
     void SlideHeaders(UINT hPrevious, UINT hGroup);
     void PaintHeader(CDC* pDC, UINT hGroup, const CRect& rect);
     void DrawDropMarker(CDC* pDC, const CRect& rect, COLORREF crFace, BOOL bUp);
@@ -223,6 +246,7 @@ private:
     std::map<UINT, std::unique_ptr<GroupRecord>> m_groups;
     std::vector<std::unique_ptr<GroupAppearance>> m_appearances;
     std::map<UINT, std::unique_ptr<CUISHBListCtrl>> m_lists;
+    std::vector<std::unique_ptr<CUISHBListCtrl>> m_disposedLists; // windows gone, objects deleted on SCBM_DISPOSELISTS
     std::map<UINT, CRect> m_headers;
     CRect m_rectChild;
     int m_nHeaderGap = 0;

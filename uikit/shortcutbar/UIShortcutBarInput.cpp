@@ -302,6 +302,8 @@ CUISHBInPlaceEdit* CUIShortcutBar::EditGroupHeader(UINT hGroup)
 BOOL CUIShortcutBar::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult)
 {
     auto* pHdr = reinterpret_cast<NMHDR*>(lParam);
+    if (pHdr != nullptr && (pHdr->code == TTN_NEEDTEXTA || pHdr->code == TTN_NEEDTEXTW))
+        return OnToolTipText(pHdr, pResult);
     if (pHdr == nullptr || pHdr->code != SCBN_INPLACEEDITDONE || wParam != SCB_EDITCONTROLID
         || pHdr->hwndFrom != m_wndEdit.m_hWnd)
         return CWnd::OnNotify(wParam, lParam, pResult);
