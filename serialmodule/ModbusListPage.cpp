@@ -222,13 +222,22 @@ void CModbusListPage::InsertAfterSelection(BOOL bBit, const CModbusItem& item)
 {
     CModbusItemList& list = List(bBit);
     if (list.items.size() >= kMaxItems) {
-        MessageBox(CString(MAKEINTRESOURCE(IDS_SCM_MAX_ITEMS)), "Warning", MB_OK | MB_ICONEXCLAMATION);
+        WarnFull();
         return;
     }
     const int selected = Selected(bBit);
     const int at = selected >= 0 ? selected + 1 : static_cast<int>(list.items.size());
     list.items.insert(list.items.begin() + at, item);
     Fill(bBit, at);
+}
+
+void CModbusListPage::WarnFull()
+{
+    // The list keeps the focus: the next command acts on it again.
+    const HWND focus = ::GetFocus();
+    MessageBox(CString(MAKEINTRESOURCE(IDS_SCM_MAX_ITEMS)), "Warning", MB_OK | MB_ICONEXCLAMATION);
+    if (focus != nullptr && ::IsWindow(focus))
+        ::SetFocus(focus);
 }
 
 void CModbusListPage::OnAddItem()
@@ -238,7 +247,7 @@ void CModbusListPage::OnAddItem()
         return;
     CModbusItemList& list = List(bBit);
     if (list.items.size() >= kMaxItems) {
-        MessageBox(CString(MAKEINTRESOURCE(IDS_SCM_MAX_ITEMS)), "Warning", MB_OK | MB_ICONEXCLAMATION);
+        WarnFull();
         return;
     }
     CModbusItem item;

@@ -73,6 +73,7 @@ private:
     void InsertAfterSelection(BOOL bBit, const CModbusItem& item);
     void RemoveSelected(BOOL bBit, BOOL bToClipboard);
     void ShowPopup(BOOL bBit);
+    void WarnFull();
     void EditItem(BOOL bBit);
     void CheckStatusAddress(BOOL bBit);
 

@@ -84,10 +84,20 @@ inline HTREEITEM FindItem(HWND tree, const std::string& label, HTREEITEM hFrom =
     return nullptr;
 }
 
+// A label, or "parent/child" for a child of that root.
+inline HTREEITEM FindPath(HWND tree, const std::string& path)
+{
+    const size_t slash = path.find('/');
+    if (slash == std::string::npos)
+        return FindItem(tree, path);
+    const HTREEITEM hParent = FindItem(tree, path.substr(0, slash));
+    return hParent == nullptr ? nullptr : FindItem(tree, path.substr(slash + 1), hParent);
+}
+
 inline void ClickItem(DialogScript& d, const std::string& label, MouseButton button = MouseButton::Left)
 {
     const HWND tree = Tree(d);
-    const HTREEITEM hItem = FindItem(tree, label);
+    const HTREEITEM hItem = FindPath(tree, label);
     ASSERT_NE(hItem, nullptr) << label;
     RECT rc {};
     *reinterpret_cast<HTREEITEM*>(&rc) = hItem;
