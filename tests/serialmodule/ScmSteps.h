@@ -148,6 +148,13 @@ inline void ExpectSteps(const std::string& caption, std::vector<Step> steps, siz
     });
 }
 
+// Every step queued at once, for a dialog that opens inside a step of another (whose later steps then follow these).
+inline void ExpectAll(const std::string& caption, std::vector<Step> steps)
+{
+    for (Step& step : steps)
+        DialogScript::Expect(caption, std::move(step));
+}
+
 // Runs the editor on config with the steps, one per idle; after OK the config takes the editor's record.
 inline INT_PTR RunEditor(CSerialModuleConfig& config, std::vector<Step> steps)
 {
