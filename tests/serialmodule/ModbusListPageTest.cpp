@@ -5,6 +5,8 @@
 #include "support/ListDump.h"
 #include "support/MenuScript.h"
 #include "support/MessageBoxScript.h"
+#include "support/StationBuilder.h"
+#include "support/StationDump.h"
 
 #include <gtest/gtest.h>
 
@@ -300,6 +302,80 @@ TEST(ModbusListPage, StatusAddressesAreCheckedWhenTheEditIsLeft)
     EXPECT_EQ(refusedText, "D1012");
     EXPECT_EQ(config.com2Modbus.lists[CModbusPortConfig::ReadBit].wStatusAddress, 5);
     EXPECT_EQ(rows, std::vector<std::string> { "01 | D1010.0 | <== | 0 | H0000 | 1 | D1015.0 | A" });
+}
+
+} // namespace
+
+namespace {
+
+TEST(ModbusListPage, DoubleClickEditsACopyOfTheItem)
+{
+    CSerialModuleConfig config = SmallConfig();
+    config.com2Modbus.lists[CModbusPortConfig::WriteWord].items = { Described(0, "A"), Described(1, "B") };
+    std::vector<std::string> rows;
+    for (bool ok : { false, true }) {
+        RunEditor(config, { [](DialogScript& d) { ClickItem(d, "COM Port 2 (MODBUS)/Write"); },
+                              [ok](DialogScript& d) {
+                                  ExpectAll(kItemCaption, { [](DialogScript& item) {
+                                                               EXPECT_FALSE(item.Visible(IDC_MODBUS_ITEM_CONVERSION));
+                                                               item.Type(IDC_MODBUS_ITEM_SLAVE_ID, "77");
+                                                           },
+                                                              [ok](DialogScript& item) {
+                                                                  if (ok)
+                                                                      item.Ok();
+                                                                  else
+                                                                      item.Cancel();
+                                                              } });
+                                  Input::DoubleClick(RowPoint(WordList(d), 1));
+                              },
+                              [&](DialogScript& d) {
+                                  rows = Rows(WordList(d));
+                                  EXPECT_EQ(SelectedRow(WordList(d)), ok ? 1 : 1);
+                                  d.Ok();
+                              } });
+        ASSERT_EQ(rows.size(), 2u);
+        EXPECT_EQ(rows[1], std::string("02 | D2006 | ==> | ") + (ok ? "77" : "0") + " | H0000 | 1 | D1010.1 | B");
+        EXPECT_EQ(config.com2Modbus.lists[CModbusPortConfig::WriteWord].items[1].nSlaveId, ok ? 77 : 0);
+    }
+}
+
+// Records of old project files with values past the tables and limits: every page and the item dialog show them,
+// and nothing but port 1's status words (rewritten at every opening) and the status fields of shown lists changes.
+TEST(ModbusListPage, OutOfRangeRecordsAreShownUnchanged)
+{
+    testsupport::StationBuilder builder(3);
+    CSerialModuleConfig config = *builder.SerialConfig(4);
+    config.nCom1Mode = CSerialModuleConfig::ModeModbus;
+    config.nDRange[scm::kInputLength] = -7;
+    config.nDRange[scm::kOutputLength] = -1;
+    config.groups.groups[1].wId = 0;
+    config.groups.groups[2].wId = 4000;
+    for (CModbusPortConfig* port : { &config.com1Modbus, &config.com2Modbus })
+        for (CModbusItemList& list : port->lists)
+            list.items.resize(20, list.items[0]); // more than the page allows, types and formats past the tables
+    const CSerialModuleConfig before = config;
+    std::vector<Step> steps;
+    for (const char* item : { "COM Port 1 (MODBUS)/Read", "COM Port 2 (MODBUS)/Read", "COM Port 2 (MODBUS)/Write" }) {
+        steps.push_back([item](DialogScript& d) { ClickItem(d, item); });
+        steps.push_back([](DialogScript& d) {
+            EXPECT_EQ(ListRows(BitList(d)).size(), ShownListPage(d).BitList().items.size());
+            ExpectAll(kItemCaption, { [](DialogScript& item) { item.Cancel(); } });
+            Input::DoubleClick(RowPoint(BitList(d), 0));
+        });
+        steps.push_back([](DialogScript& d) {
+            MessageBoxScript::ExpectText("The maximum number is 16", IDOK);
+            ClickRow(WordList(d), 0);
+        });
+        steps.push_back([](DialogScript& d) { ShownListPage(d).SendMessage(WM_COMMAND, ID_SCM_ADD_ITEM); });
+    }
+    for (const char* item : { "Register Mapping", "Group List" })
+        steps.push_back([item](DialogScript& d) { ClickItem(d, item); });
+    steps.push_back([](DialogScript& d) { d.Ok(); });
+    ASSERT_EQ(RunEditor(config, steps), IDOK);
+    for (const std::string& path : testsupport::DumpDifferences(
+             testsupport::DumpSerialConfig(before), testsupport::DumpSerialConfig(config)))
+        EXPECT_TRUE(path.find("wStatusRegister") != std::string::npos || path.find("nStatusBit") != std::string::npos)
+            << path;
 }
 
 } // namespace
