@@ -348,45 +348,37 @@ int CSerialModuleConfigDlg::SelectedPortRoot() const
     return code == kCom1 ? 1 : code == kCom2 ? 2 : 0;
 }
 
-void CSerialModuleConfigDlg::OnModbusMode()
-{
-    const int port = SelectedPortRoot();
-    if (port == 0 || PortMode(port) != CSerialModuleConfig::ModeProtocol)
-        return;
-    const UINT question = port == 1 ? IDS_SCM_COM1_SEQUENCE_LOST : IDS_SCM_COM2_SEQUENCE_LOST;
-    if (MessageBox(CString(MAKEINTRESOURCE(question)), "Warning", MB_YESNO | MB_ICONEXCLAMATION) != IDYES)
-        return;
-    (port == 1 ? m_config.com1Sequence : m_config.com2Sequence).entries.clear();
-    const HTREEITEM hRoot = PortRoot(port);
-    while (HTREEITEM hChild = m_tree.GetChildItem(hRoot))
-        m_tree.DeleteItem(hChild);
-    PortMode(port) = CSerialModuleConfig::ModeModbus;
-    m_tree.SetItemText(hRoot, PortLabel(port, CSerialModuleConfig::ModeModbus));
-    InsertPortItems(port);
-    const HTREEITEM hRead = m_tree.GetChildItem(hRoot);
-    m_tree.SelectItem(hRead);
-    ShowPageForItem(hRead);
-}
+void CSerialModuleConfigDlg::OnModbusMode() { SwitchPortMode(CSerialModuleConfig::ModeModbus); }
 
-void CSerialModuleConfigDlg::OnZelqornMode()
+void CSerialModuleConfigDlg::OnZelqornMode() { SwitchPortMode(CSerialModuleConfig::ModeProtocol); }
+
+void CSerialModuleConfigDlg::SwitchPortMode(int nMode)
 {
     const int port = SelectedPortRoot();
-    if (port == 0 || PortMode(port) != CSerialModuleConfig::ModeModbus)
+    const bool toModbus = nMode == CSerialModuleConfig::ModeModbus;
+    // Any mode but MODBUS shows as protocol mode, as the tree labels it.
+    if (port == 0 || (PortMode(port) == CSerialModuleConfig::ModeModbus) == toModbus)
         return;
-    const UINT question = port == 1 ? IDS_SCM_COM1_MODBUS_LOST : IDS_SCM_COM2_MODBUS_LOST;
+    const UINT question = toModbus ? (port == 1 ? IDS_SCM_COM1_SEQUENCE_LOST : IDS_SCM_COM2_SEQUENCE_LOST)
+                                   : (port == 1 ? IDS_SCM_COM1_MODBUS_LOST : IDS_SCM_COM2_MODBUS_LOST);
     if (MessageBox(CString(MAKEINTRESOURCE(question)), "Warning", MB_YESNO | MB_ICONEXCLAMATION) != IDYES)
         return;
-    for (CModbusItemList& list : (port == 1 ? m_config.com1Modbus : m_config.com2Modbus).lists)
-        list.items.clear();
+    // What the other mode kept goes; the sequence's text and the lists' status addresses stay.
+    if (toModbus) {
+        (port == 1 ? m_config.com1Sequence : m_config.com2Sequence).entries.clear();
+    } else {
+        for (CModbusItemList& list : (port == 1 ? m_config.com1Modbus : m_config.com2Modbus).lists)
+            list.items.clear();
+    }
     const HTREEITEM hRoot = PortRoot(port);
     while (HTREEITEM hChild = m_tree.GetChildItem(hRoot))
         m_tree.DeleteItem(hChild);
-    PortMode(port) = CSerialModuleConfig::ModeProtocol;
-    m_tree.SetItemText(hRoot, PortLabel(port, CSerialModuleConfig::ModeProtocol));
+    PortMode(port) = nMode;
+    m_tree.SetItemText(hRoot, PortLabel(port, nMode));
     InsertPortItems(port);
-    const HTREEITEM hSequence = m_tree.GetChildItem(hRoot);
-    m_tree.SelectItem(hSequence);
-    ShowPageForItem(hSequence);
+    const HTREEITEM hFirst = m_tree.GetChildItem(hRoot); // Read, or Sequence
+    m_tree.SelectItem(hFirst);
+    ShowPageForItem(hFirst);
 }
 
 void CSerialModuleConfigDlg::AppendGroup(const CProtocolGroup& group)

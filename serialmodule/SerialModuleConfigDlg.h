@@ -81,6 +81,8 @@ protected:
 
 private:
     int& PortMode(int nPort);
+    // The selected port root to nMode, after the question; nothing for another item or the same mode.
+    void SwitchPortMode(int nMode);
     HTREEITEM PortRoot(int nPort) const { return nPort == 1 ? m_hCom1 : m_hCom2; }
     HTREEITEM InsertItem(const CString& label, DWORD code, HTREEITEM hParent);
     void InsertPortItems(int nPort);
