@@ -290,6 +290,8 @@ TEST(ModbusListPage, StatusAddressesAreCheckedWhenTheEditIsLeft)
                           },
                           [&](DialogScript& d) {
                               DialogScript page(ShownListPage(d).m_hWnd);
+                              for (int id : { IDC_MODBUS_BIT_STATUS, IDC_MODBUS_WORD_STATUS })
+                                  EXPECT_EQ(SendMessage(page.Item(id), EM_GETLIMITTEXT, 0, 0), 10) << "both edits";
                               refusedText = page.Text(IDC_MODBUS_BIT_STATUS);
                               EXPECT_EQ(page.Focus(), IDC_MODBUS_BIT_STATUS);
                               page.Type(IDC_MODBUS_BIT_STATUS, " d1015 ");
