@@ -5,8 +5,8 @@
 
 namespace scm {
 
-// A page is a child dialog: Enter and Escape pressed in it would end the page's own dialog loop handling, so the pages
-// swallow their key-downs and the editor stays open.
+// A page is a child dialog: Enter or Escape pressed in it would press the page's own OK or Cancel and end the page,
+// so the pages swallow their key-downs and the editor stays as it is.
 inline bool SwallowsDialogKeys(const MSG* pMsg)
 {
     return pMsg->message == WM_KEYDOWN && (pMsg->wParam == VK_RETURN || pMsg->wParam == VK_ESCAPE);
