@@ -46,6 +46,7 @@ void CRemoteIoConfigDlg::OnConfigureSerialModule()
     if (dlg.DoModal() == IDOK)
         *module.pSerial = dlg.m_config;
     RepaintModuleArea();
+    dlg.FreeGroupClipboard();
 }
 
 void CRemoteIoConfigDlg::OnToggleLowerPanel()

@@ -605,7 +605,7 @@ TEST_F(StationCommandsTest, TheSerialModuleEditorWorksOnACopyWithThePollStartsIn
     dlg->OnConfigureSerialModule(); // not a serial module: nothing opens
     Select(Kind::kModule, 2, 0, 5);
     for (bool ok : { false, true }) {
-        DialogScript::Expect("Intelligent Module Configuration", [&, ok](DialogScript& d) {
+        DialogScript::Expect("SCM Configuration", [&, ok](DialogScript& d) {
             auto* pEditor = dynamic_cast<CSerialModuleConfigDlg*>(CWnd::FromHandlePermanent(d.Dialog()));
             ASSERT_NE(pEditor, nullptr);
             pollIn = pEditor->m_config.nDRange[2];
