@@ -58,7 +58,6 @@ constexpr int kRunAttribute = 6;
 
 void CRemoteIoConfigDlg::SelectModuleForSelection()
 {
-    m_selectModuleDlg.m_nChoiceKind = CSelectModuleDlg::kNoChoice;
     if (m_selectModuleDlg.DoModal() != IDOK)
         return;
     if (m_nSelectionKind == kEmptySlot && m_nSelectionIndex >= 0 && m_nSelectionIndex < kModuleCount

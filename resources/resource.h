@@ -746,6 +746,9 @@
 #define IDD_SELECT_MODULE 389
 #define IDC_SELECT_MODULE_TREE 1226
 #define IDC_SELECT_MODULE_DESCRIPTION 1234
+#define IDS_RACK_LIMIT 40025
+#define IDS_SCM_SMALL_SCANNER 61656
+#define IDS_NAME_WITHOUT_ID 61955 // ours: a catalogue name Module_ID.ini does not list
 // ---- serialmodule.rc: the serial module editor ----
 #define IDD_SERIAL_MODULE_CONFIG 453
 
