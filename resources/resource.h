@@ -749,6 +749,22 @@
 #define IDS_RACK_LIMIT 40025
 #define IDS_SCM_SMALL_SCANNER 61656
 #define IDS_NAME_WITHOUT_ID 61955 // ours: a catalogue name Module_ID.ini does not list
+// The adapter setup's page (404) and the extension-rack page (403), made but never shown.
+#define IDD_RTU_EXT_RACK_PAGE 403
+#define IDD_REMOTE_IO_SETUP_PAGE 404
+#define IDS_PARAMETERS_SETTING 40101
+#define IDC_SOFTWARE_BAUDRATE IDC_KEY_VENDOR // check box 1154
+#define IDC_OUTPUT_START_DEVICE IDC_CODE // edit 1080
+#define IDC_SOFTWARE_BAUD_RATE 1245
+#define IDC_BRUSH_TIME 1248
+#define IDC_DIAGNOSIS_TIME 1264
+#define IDC_INPUT_START_DEVICE 1265
+#define IDC_PLUG_CONTROL_WORD 1266
+#define IDC_OFFLINE_ACTION 1305
+#define IDC_MODULE_ERROR_ACTION 1306
+#define IDC_ADAPTER_FIRMWARE 1365
+#define IDC_EXT_RACK_OFFLINE 1308
+#define IDC_EXT_RACK_ERROR 1309
 // ---- serialmodule.rc: the serial module editor ----
 #define IDD_SERIAL_MODULE_CONFIG 453
 

@@ -437,7 +437,9 @@ TEST_F(StationCommandsTest, DoubleClicksOpenTheAdapterSetupSelectModuleAndModule
     DialogScript::Expect(kCaption, [&](DialogScript& d) { DoubleClickCell(d, 2, 0); });
     DialogScript::Expect("ZR RTU-DNET Setup", [&](DialogScript& d) {
         setupMac = dlg->m_rtuSetupDlg.m_nMacId;
-        dlg->m_rtuSetupDlg.m_station.nSoftwareBaud = 5;
+        const HWND page = dlg->m_rtuSetupDlg.m_page.GetSafeHwnd();
+        ::SendMessage(::GetDlgItem(page, IDC_SOFTWARE_BAUDRATE), BM_CLICK, 0, 0);
+        ::SendMessage(::GetDlgItem(page, IDC_SOFTWARE_BAUD_RATE), CB_SETCURSEL, 5, 0);
         d.Ok();
     });
     DialogScript::Expect(kCaption, [&](DialogScript& d) { DoubleClickCell(d, 4, 0); });
