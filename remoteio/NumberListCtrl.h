@@ -1,19 +1,9 @@
-// The number list: the I/O mapping page's list (1297): rack, slot and the input and output ranges of each module. The list reports its own row height; its in-place editors are made hidden once and
-// moved over the cell being edited.
+// The number list: the I/O mapping page's list (1297), the rack, slot and input and output ranges of each module.
 #pragma once
 
-#include "afx/ListCtrl.h"
+#include "remoteio/StationListCtrl.h"
 
-class CNumberListCtrl : public CListCtrl {
+class CNumberListCtrl : public CStationListCtrl {
 public:
-    static constexpr int kDefaultRowHeight = 20;
-
-    // The height every row is drawn with, in pixels.
-    void SetRowHeight(int nHeight) { m_nRowHeight = nHeight; }
-    int GetRowHeight() const { return m_nRowHeight; }
-    // Makes the list's hidden in-place editors; a list without editable cells makes none.
-    void CreateEditors();
-
-private:
-    int m_nRowHeight = kDefaultRowHeight;
+    void CreateEditors() override;
 };
