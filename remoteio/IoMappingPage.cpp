@@ -37,6 +37,8 @@ BOOL CIoMappingPage::OnInitDialog()
 {
     CDialog::OnInitDialog();
     m_list.SetExtendedStyle(m_list.GetExtendedStyle() | LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT);
+    m_list.SetRowHeight(CStationListCtrl::kDefaultRowHeight);
+    m_list.CreateEditors();
     PlaceList(*this, m_list);
     CRect rc;
     m_list.GetWindowRect(&rc);

@@ -4,6 +4,7 @@
 
 #include "afx/Dialog.h"
 #include "afx/ListCtrl.h"
+#include "remoteio/NumberListCtrl.h"
 #include "resources/resource.h"
 
 class CIoMappingPage : public CDialog {
@@ -17,7 +18,7 @@ public:
     static void PlaceList(CWnd& page, CListCtrl& list);
     static void ColumnWidths(int nListWidth, int (&widths)[kColumnCount]);
 
-    CListCtrl m_list;
+    CNumberListCtrl m_list;
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;

@@ -52,6 +52,8 @@ BOOL CRackInfoPage::OnInitDialog()
 {
     CDialog::OnInitDialog();
     m_list.SetExtendedStyle(m_list.GetExtendedStyle() | LVS_EX_GRIDLINES);
+    m_list.SetRowHeight(CStationListCtrl::kDefaultRowHeight);
+    m_list.CreateEditors();
     CIoMappingPage::PlaceList(*this, m_list);
     CRect rc;
     m_list.GetWindowRect(&rc);

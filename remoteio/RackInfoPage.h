@@ -4,6 +4,7 @@
 
 #include "afx/Dialog.h"
 #include "afx/ListCtrl.h"
+#include "remoteio/ValueListCtrl.h"
 #include "resources/resource.h"
 
 class CRackInfoPage : public CDialog {
@@ -21,7 +22,7 @@ public:
     // Column widths of a list w pixels wide, in column order.
     static void ColumnWidths(int nListWidth, int (&widths)[kColumnCount]);
 
-    CListCtrl m_list;
+    CValueListCtrl m_list;
     CString m_strCaption;
     int m_nFirstIndex = 0; // the first module record of the rack shown
     int m_nSelectedRow = -1;

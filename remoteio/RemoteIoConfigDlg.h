@@ -268,6 +268,8 @@ public:
     virtual void PasteModule();
     // The Select Module dialog run for the selection; on OK the sizes, the rack count and the views follow.
     void SelectModuleForSelection();
+    // The adapter setup dialog on a copy of the station; its OK writes the adapter's settings back.
+    void OpenAdapterSetup();
     // Rack nRack takes the type m_nNewRackType, the records after it moving with its slot difference. FALSE with
     // nothing changed when the user keeps the modules that would go, or when the station would exceed 68 slots.
     BOOL ChangeRackType(int nRack);

@@ -1,34 +1,57 @@
-// The Select Module dialog: the rack type or the module for the station editor's selection. On OK it has applied the
-// choice to the editor's station itself: a rack type through the editor's new-type member and its rack-type change,
-// a module into the selected record. It keeps the station within 8 racks and 68 module slots.
+// The Select Module dialog: a tree of the rack or module names that fit the station editor's selection, read from
+// the module catalogue, with the highlighted name's description. Only the mouse decides what OK applies: the item
+// last clicked or double-clicked; the keyboard moves the highlight and the description alone. On OK the dialog
+// applies the name to the editor's station itself: a new rack, a rack type through the editor's rack-type change,
+// or a module into the selected slot. It keeps the station within 8 racks and 68 module slots.
 #pragma once
 
 #include "afx/Dialog.h"
+#include "afx/RichEditCtrl.h"
+#include "afx/TreeCtrl.h"
 #include "resources/resource.h"
 
 class CRemoteIoConfigDlg;
+class CIoModuleRecord;
 
 class CSelectModuleDlg : public CDialog {
 public:
     enum { IDD = IDD_SELECT_MODULE };
-    enum ChoiceKind { kNoChoice = 0, kRackChoice = 1, kModuleChoice = 2 };
+    // What Module_ID.ini gives a name it does not list.
+    static constexpr int kNoId = -1;
+    static constexpr int kNameSize = 32;
 
     explicit CSelectModuleDlg(CRemoteIoConfigDlg* pEditor);
 
-    // The choice OK applies: a rack type (0-3) for a rack selection or a new rack, a module identifier for a slot.
-    void ChooseRack(int nType);
-    void ChooseModule(int nModuleId);
-    // Applies the choice to the editor's station; FALSE, with nothing changed, when the choice does not fit the
-    // selection or the station (a ninth rack, more than 68 slots, the serial module on an extension rack) or the
-    // user cancelled a question on the way.
+    // The catalogue's categories that fit the editor's selection, each with its names.
+    void FillModuleTree();
+    // Applies the clicked name to the editor's station and closes the dialog with IDOK; returns FALSE, with the
+    // dialog open and nothing changed, for a category, no clicked item, or a name the station refuses.
     BOOL ApplyChoice();
 
-    int m_nChoiceKind = kNoChoice;
-    int m_nChoice = 0;
+    // Ids of a name in Module_ID.ini, read in base 16; kNoId when the name has no entry.
+    static int LookupModuleId(const CString& strName);
+    static int LookupRackId(const CString& strName, int nRack);
+    // Empties what a module description fills in a slot: lengths, version, counts, lists and the serial configuration.
+    static void ClearDescribedFields(CIoModuleRecord& module);
+
+    CTreeCtrl m_tree;
+    CRichEditCtrl m_description;
+    HTREEITEM m_hClicked = nullptr;
+    CRemoteIoConfigDlg* m_pEditor;
 
 protected:
+    void DoDataExchange(CDataExchange* pDX) override;
+    BOOL OnInitDialog() override;
     void OnOK() override;
+    afx_msg void OnSelChangedTree(NMHDR* pNMHDR, LRESULT* pResult);
+    afx_msg void OnClickTree(NMHDR* pNMHDR, LRESULT* pResult);
+    afx_msg void OnDblClkTree(NMHDR* pNMHDR, LRESULT* pResult);
+    DECLARE_MESSAGE_MAP()
 
 private:
-    CRemoteIoConfigDlg* m_pEditor;
+    void AddCategory(const CString& strCategory, const CString& strFile);
+    HTREEITEM ItemUnderCursor() const;
+    BOOL ApplyRack(const CString& strName);
+    BOOL ApplyModule(const CString& strName);
+    void Warn(const CString& strText);
 };

@@ -58,7 +58,6 @@ constexpr int kRunAttribute = 6;
 
 void CRemoteIoConfigDlg::SelectModuleForSelection()
 {
-    m_selectModuleDlg.m_nChoiceKind = CSelectModuleDlg::kNoChoice;
     if (m_selectModuleDlg.DoModal() != IDOK)
         return;
     if (m_nSelectionKind == kEmptySlot && m_nSelectionIndex >= 0 && m_nSelectionIndex < kModuleCount
@@ -308,11 +307,7 @@ void CRemoteIoConfigDlg::OnLButtonDblClk(UINT nFlags, CPoint point)
         }
         break;
     case kAdapter:
-        CopyRemoteIoStation(&m_rtuSetupDlg.m_station, &m_station);
-        m_rtuSetupDlg.m_nMacId = m_station.nMacId;
-        if (m_rtuSetupDlg.DoModal() == IDOK)
-            CopyRemoteIoStation(&m_station, &m_rtuSetupDlg.m_station);
-        RepaintModuleArea();
+        OpenAdapterSetup();
         break;
     case kEmptySlot: SelectModuleForSelection(); break;
     case kModule: {
@@ -448,6 +443,22 @@ void CRemoteIoConfigDlg::OnRunCommand(UINT nID)
         m_nRequestState = kRequestModuleRun;
         RepaintModuleArea();
     }
+}
+
+// ---- adapter setup ----
+
+void CRemoteIoConfigDlg::OpenAdapterSetup()
+{
+    CopyRemoteIoStation(&m_rtuSetupDlg.m_station, &m_station);
+    m_rtuSetupDlg.m_nMacId = m_station.nMacId;
+    m_rtuSetupDlg.m_pEditorStation = &m_station;
+    // Where the adapter's data start: the node's places in its scanner's tables, in words.
+    const CStationPlacement placement = GetStationPlacement();
+    m_rtuSetupDlg.m_starts.bPlaced = placement.bPlaced;
+    m_rtuSetupDlg.m_starts.nInputStart = placement.nInputBase + placement.nPollInStart / 2;
+    m_rtuSetupDlg.m_starts.nOutputStart = placement.nOutputBase + placement.nPollOutStart / 2;
+    m_rtuSetupDlg.DoModal(); // OK has written the settings into the station
+    RepaintModuleArea();
 }
 
 // ---- command entry points ----

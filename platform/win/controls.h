@@ -361,7 +361,9 @@ void RegisterEditClass();
 void RegisterListBoxClass();
 void RegisterComboBoxClass();
 void RegisterScrollBarClass();
-// All six, idempotent. A static library drops control files nobody references, so the dialog manager calls this
+// The rich edit classes (win/richedit.h), registered with the standard ones.
+void RegisterRichEditClass();
+// All of them, idempotent. A static library drops control files nobody references, so the dialog manager calls this
 // before creating a template's items, and every program that includes this header calls it at start-up.
 void EnsureStandardControls();
 } // namespace win

@@ -1,6 +1,7 @@
 // The station editor's rack and module commands: rack type changes, deleting, the module clipboard, Update from a
 // scan, the run commands, double clicks, the popup's enabling, the serial module editor, the panel toggle and the
 // value texts.
+#include "SelectModuleScript.h"
 #include "StationPictureFixture.h"
 
 #include "model/StationOperations.h"
@@ -117,15 +118,7 @@ TEST_F(StationCommandsTest, ARackTypeBeyondSixtyEightSlotsOrANinthRackIsRefused)
     dlg->m_nNewRackType = 0;
     EXPECT_FALSE(dlg->ChangeRackType(5)) << "8 -> 12 slots would push configured records out";
     EXPECT_TRUE(Differences(before, dlg->m_station).empty());
-
-    // Through the Select Module dialog: a new rack after eight is refused with a message, nothing changes.
-    SetRacks(dlg->m_station, { 3, 3, 3, 3, 3, 3, 3, 3 });
-    Snapshot();
-    Select(Kind::kNone, -1, 0, -1);
-    dlg->m_selectModuleDlg.ChooseRack(3);
-    MessageBoxScript::Expect(IDS_STATION_LAYOUT_FULL, IDOK);
-    EXPECT_FALSE(dlg->m_selectModuleDlg.ApplyChoice());
-    EXPECT_TRUE(Differences(before, dlg->m_station).empty());
+    // A ninth rack through the Select Module dialog: SelectModuleTest.
 }
 
 // ---- delete ----
@@ -435,6 +428,7 @@ TEST_F(StationCommandsTest, DoubleClicksOpenTheAdapterSetupSelectModuleAndModule
     SetRacks(dlg->m_station, { 1 });
     Place(dlg->m_station, 0, 0x0801);
     dlg->m_station.nMacId = 7;
+    testsupport::CopyIntoProgramFolder(std::string(VELTRANE_DATA_DIR) + "/zrrtuconf/Language", "zrrtuconf/Language");
     dlg->m_station.bOffsetMapping = 0;
     dlg->m_station.nInputBase = 100;
     dlg->m_station.nOutputBase = 200;
@@ -443,12 +437,14 @@ TEST_F(StationCommandsTest, DoubleClicksOpenTheAdapterSetupSelectModuleAndModule
     DialogScript::Expect(kCaption, [&](DialogScript& d) { DoubleClickCell(d, 2, 0); });
     DialogScript::Expect("ZR RTU-DNET Setup", [&](DialogScript& d) {
         setupMac = dlg->m_rtuSetupDlg.m_nMacId;
-        dlg->m_rtuSetupDlg.m_station.nSoftwareBaud = 5;
+        const HWND page = dlg->m_rtuSetupDlg.m_page.GetSafeHwnd();
+        ::SendMessage(::GetDlgItem(page, IDC_SOFTWARE_BAUDRATE), BM_CLICK, 0, 0);
+        ::SendMessage(::GetDlgItem(page, IDC_SOFTWARE_BAUD_RATE), CB_SETCURSEL, 5, 0);
         d.Ok();
     });
     DialogScript::Expect(kCaption, [&](DialogScript& d) { DoubleClickCell(d, 4, 0); });
     DialogScript::Expect("Select Module", [&](DialogScript& d) {
-        dlg->m_selectModuleDlg.ChooseModule(0x0801);
+        EXPECT_TRUE(selectmodule::Click(d.Dialog(), "ZRDIN16-A"));
         d.Ok();
     });
     DialogScript::Expect(kCaption, [&](DialogScript& d) { DoubleClickCell(d, 4, 0); });

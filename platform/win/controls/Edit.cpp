@@ -750,6 +750,11 @@ LRESULT CALLBACK EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 
 } // namespace
 
+LRESULT CALLBACK controls::EditWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    return EditProc(hwnd, msg, wParam, lParam);
+}
+
 void RegisterEditClass()
 {
     static std::once_flag once;

@@ -348,12 +348,18 @@ void PaintEdit(EditState& s, HDC dc, const RECT& area)
     const DWORD style = EditStyle(s);
     const bool enabled = IsWindowEnabled(s.hwnd) != FALSE;
     const HGDIOBJ oldFont = SelectObject(dc, FontOr(s.font));
-    const UINT colorMsg = (style & ES_READONLY) || !enabled ? WM_CTLCOLORSTATIC : WM_CTLCOLOREDIT;
-    // A read-only or disabled edit asks for the static colours: the button face by default.
-    const HBRUSH brush = ControlColor(s.hwnd, dc, colorMsg);
     RECT client {};
     GetClientRect(s.hwnd, &client);
-    FillRect(dc, &client, brush);
+    if (s.rich) {
+        const HBRUSH own = CreateSolidBrush(s.ownBackground ? s.background : GetSysColor(COLOR_WINDOW));
+        FillRect(dc, &client, own);
+        DeleteObject(own);
+        SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
+    } else {
+        const UINT colorMsg = (style & ES_READONLY) || !enabled ? WM_CTLCOLORSTATIC : WM_CTLCOLOREDIT;
+        // A read-only or disabled edit asks for the static colours: the button face by default.
+        FillRect(dc, &client, ControlColor(s.hwnd, dc, colorMsg));
+    }
     if (!enabled)
         SetTextColor(dc, GetSysColor(COLOR_GRAYTEXT));
     SetBkMode(dc, TRANSPARENT);

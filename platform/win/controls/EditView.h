@@ -35,7 +35,15 @@ struct EditState {
     bool tracking = false;
     std::string pendingChar; // lead and trail bytes of a character arriving as several WM_CHARs
     size_t pendingNeed = 0;
+    // A rich edit paints its own background (the window colour, or the one EM_SETBKGNDCOLOR set) and asks its
+    // parent for no colours.
+    bool rich = false;
+    bool ownBackground = false;
+    COLORREF background = 0;
 };
+
+// The edit control's window procedure, which the rich edit builds on.
+LRESULT CALLBACK EditWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 
 DWORD EditStyle(const EditState& s);
 bool IsMultiLine(const EditState& s);

@@ -11,6 +11,7 @@ void EnsureStandardControls()
     RegisterListBoxClass();
     RegisterComboBoxClass();
     RegisterScrollBarClass();
+    RegisterRichEditClass();
 }
 
 } // namespace win

@@ -1,0 +1,7 @@
+#include "afx/afx.h"
+
+#include "remoteio/NumberListCtrl.h"
+
+void CNumberListCtrl::CreateEditors()
+{
+}

@@ -1,0 +1,7 @@
+#include "afx/afx.h"
+
+#include "remoteio/ValueListCtrl.h"
+
+void CValueListCtrl::CreateEditors()
+{
+}
