@@ -576,6 +576,21 @@
 #define IDC_RTU_OUTPUT_LINK7 1179
 #define IDC_RTU_OUTPUT_LINK8 1180
 
+// RTU Setup (271).
+#define IDC_RTU_INPUT_IO_LENGTH 1116
+#define IDC_RTU_OUTPUT_IO_LENGTH 1117
+#define IDC_RTU_DI_POINTS 1118
+#define IDC_RTU_DO_POINTS 1119
+#define IDC_RTU_SPECIAL_MODULES 1120
+#define IDC_RTU_DIAG_INTERVAL 1121
+#define IDC_RTU_OFFLINE_TREATMENT 1124
+#define IDC_RTU_ERROR_TREATMENT 1125
+#define IDC_RTU_CONTROL_STATUS_WORDS IDC_RTU_INPUT_LINK6 // check box 1146
+
+// Digital Input/Output Points (476).
+#define IDC_RTU_DIGITAL_INPUTS IDC_SCAN_TIME // edit 1081
+#define IDC_RTU_DIGITAL_OUTPUTS IDC_EDS_PRODUCT_NAME // edit 1082
+
 // RTU Configuration (266): the online buttons, the ten picture positions, the diagnostics text.
 #define IDC_RTU_PICTURE1 1102 // the adapter; 1103-1110 the special-module slots 1-8; 1111 the digital I/O
 #define IDC_RTU_PICTURE2 1103
@@ -641,21 +656,6 @@
 #define IDS_RTU_SLAVE_DISABLED 61637
 #define IDS_RTU_SLAVE_UNKNOWN 61638
 #define IDS_RTU_LENGTH_TOO_LARGE 61941 // ours: a data length the node's Poll size cannot hold
-
-// RTU Setup (271).
-#define IDC_RTU_INPUT_IO_LENGTH 1116
-#define IDC_RTU_OUTPUT_IO_LENGTH 1117
-#define IDC_RTU_DI_POINTS 1118
-#define IDC_RTU_DO_POINTS 1119
-#define IDC_RTU_SPECIAL_MODULES 1120
-#define IDC_RTU_DIAG_INTERVAL 1121
-#define IDC_RTU_OFFLINE_TREATMENT 1124
-#define IDC_RTU_ERROR_TREATMENT 1125
-#define IDC_RTU_CONTROL_STATUS_WORDS IDC_RTU_INPUT_LINK6 // check box 1146
-
-// Digital Input/Output Points (476).
-#define IDC_RTU_DIGITAL_INPUTS IDC_SCAN_TIME // edit 1081
-#define IDC_RTU_DIGITAL_OUTPUTS IDC_EDS_PRODUCT_NAME // edit 1082
 
 // ---- rtu.rc: the Modbus gateway and the RTU IO mapping ----
 #define IDD_RTU_IO_MAPPING 279

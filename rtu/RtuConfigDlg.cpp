@@ -178,7 +178,6 @@ BOOL CRtuConfigDlg::OnInitDialog()
     m_nSelection = 0;
     SetTimer(kTimerId, kTimerMs, nullptr);
     m_nDiagnosisWord = 0;
-    RecalcIoLengths();
     return TRUE;
 }
 
