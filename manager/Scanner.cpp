@@ -164,7 +164,7 @@ void Scanner::DescribeAnswered(json& notes) const
     json asked = json::object();
     DescribeBlock(lastBlock_, asked);
     if (block.size() >= 2 && block[1] == 0x70 && asked.value("blockType", 0) == 0x70)
-        for (const char* key : { "service", "mac", "attribute" })
+        for (const char* key : { "service", "mac", "class", "instance", "attribute" })
             notes[key] = asked[key];
     if (block.size() >= 4 && (block[1] == 100 || block[1] == 101 || block[1] == 104))
         notes["mac"] = block[3];
