@@ -8,6 +8,8 @@
 #include "support/Input.h"
 #include "support/MessageBoxScript.h"
 #include "support/PixelGrab.h"
+#include "model/VendorIds.h"
+#include "scanner/NodeConfigDlg.h"
 
 #include <gtest/gtest.h>
 
@@ -300,6 +302,60 @@ TEST_F(RtuConfigTest, GatewayChangesGoIntoTheNodeAtOnceAndSurviveCancel)
     EXPECT_EQ(Node().m_rtu.gateway.stations[0].bEnable, 1) << "was " << before;
     EXPECT_GE(Node().m_rtu.gateway.nSpare, 1);
     EXPECT_EQ(inputAfterGateway, 6) << "the enabled station's read link counts at once";
+}
+
+} // namespace
+
+namespace {
+
+using CaptionedStep = std::pair<std::string, Step>;
+void ExpectChain(std::vector<CaptionedStep> steps, size_t i = 0)
+{
+    if (i >= steps.size())
+        return;
+    DialogScript::Expect(steps[i].first, [steps, i](DialogScript& d) {
+        ExpectChain(steps, i + 1);
+        steps[i].second(d);
+    });
+}
+
+TEST_F(RtuConfigTest, OkThroughNodeConfigurationTakesTheNodeOutOfTheScanListWithTheNewPollSizes)
+{
+    Node().m_bInScanList = 1;
+    Node().m_nPollInSize = 0;
+    Node().m_nPollOutSize = 0;
+    Node().m_rtu.nDiPoints = 0;
+    CNodeConfigDlg node(apptest::Frame());
+    node.m_nMacId = kRtuMac;
+    node.m_nVendorId = kHomeVendorId;
+    node.m_nDeviceType = 12;
+    node.m_nProductCode = CNodeConfig::kProductRtuAdapter;
+    node.m_bInScanList = 1;
+    std::string pollIn;
+    ExpectChain({
+        { "Node Configuration...", [](DialogScript& d) { d.Click(IDC_IO_CONFIGURE); } },
+        { kRtuCaption, [](DialogScript& d) { Input::DoubleClick(ClientPoint(d.Dialog(), 495, 100)); } },
+        { "Digital Input/Output Points",
+            [](DialogScript& d) {
+                d.Type(IDC_RTU_DIGITAL_INPUTS, "24");
+                d.Type(IDC_RTU_DIGITAL_OUTPUTS, "16");
+                d.Ok();
+            } },
+        { kRtuCaption, [](DialogScript& d) { d.Ok(); } },
+        { "Node Configuration...",
+            [&](DialogScript& d) {
+                pollIn = d.Text(IDC_POLL_IN_SIZE);
+                d.Ok();
+            } },
+    });
+    node.DoModal();
+    EXPECT_EQ(Node().m_rtu.nDiPoints, 24);
+    EXPECT_EQ(Node().m_rtu.nInputLength, 3);
+    EXPECT_EQ(Node().m_rtu.nOutputLength, 2);
+    EXPECT_EQ(Node().m_bInScanList, 0);
+    EXPECT_EQ(Node().m_nPollInSize, 3);
+    EXPECT_EQ(Node().m_nPollOutSize, 2);
+    EXPECT_EQ(pollIn, "3");
 }
 
 } // namespace
