@@ -334,22 +334,10 @@ void CRtuConfigDlg::EditSpecialModule(int nSlot)
         return;
     RtuModuleEntry& entry = m_modules[nSlot - 1];
     CSpecialModuleConfigDlg dlg(this);
-    dlg.m_nCode = entry.nCode;
-    dlg.m_nWorkMode = entry.nWorkMode;
-    dlg.m_nInputLength = static_cast<UINT>(entry.nInputLength);
-    dlg.m_nOutputLength = static_cast<UINT>(entry.nOutputLength);
-    dlg.m_nInputLinks = entry.nInputLinks;
-    dlg.m_nOutputLinks = entry.nOutputLinks;
-    std::copy(std::begin(entry.links), std::end(entry.links), std::begin(dlg.m_links));
+    dlg.SetFromEntry(entry);
     if (dlg.DoModal() != IDOK)
         return;
-    entry.nCode = dlg.m_nCode;
-    entry.nWorkMode = static_cast<BYTE>(dlg.m_nWorkMode);
-    entry.nInputLength = static_cast<int>(dlg.m_nInputLength);
-    entry.nOutputLength = static_cast<int>(dlg.m_nOutputLength);
-    entry.nInputLinks = dlg.m_nInputLinks;
-    entry.nOutputLinks = dlg.m_nOutputLinks;
-    std::copy(std::begin(dlg.m_links), std::end(dlg.m_links), std::begin(entry.links));
+    dlg.CopyToEntry(entry);
     m_nSpecialModules = static_cast<BYTE>(std::count_if(std::begin(m_modules), std::end(m_modules),
         [](const RtuModuleEntry& e) { return e.nCode != 0; }));
     RecalcIoLengths();

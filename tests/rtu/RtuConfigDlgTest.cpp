@@ -308,17 +308,6 @@ TEST_F(RtuConfigTest, GatewayChangesGoIntoTheNodeAtOnceAndSurviveCancel)
 
 namespace {
 
-using CaptionedStep = std::pair<std::string, Step>;
-void ExpectChain(std::vector<CaptionedStep> steps, size_t i = 0)
-{
-    if (i >= steps.size())
-        return;
-    DialogScript::Expect(steps[i].first, [steps, i](DialogScript& d) {
-        ExpectChain(steps, i + 1);
-        steps[i].second(d);
-    });
-}
-
 TEST_F(RtuConfigTest, OkThroughNodeConfigurationTakesTheNodeOutOfTheScanListWithTheNewPollSizes)
 {
     Node().m_bInScanList = 1;

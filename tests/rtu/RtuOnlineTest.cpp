@@ -24,6 +24,8 @@ using namespace apptest;
 using namespace onlinetest;
 using testsupport::DialogScript;
 using testsupport::VirtualClock;
+using rtutest::CaptionedStep;
+using rtutest::ExpectChain;
 
 constexpr int kMac = 6;
 constexpr int kAdapter = 0x9A;
@@ -81,18 +83,6 @@ void Add(std::vector<Exchange>& to, int service, int cls, int instance, std::ini
     for (const auto& [from, last] : ranges)
         for (int a = from; a <= last; ++a)
             to.push_back({ service, cls, instance, a });
-}
-
-// Dialog steps in order, each for the dialog of its caption: one per idle of the loop that runs it.
-using CaptionedStep = std::pair<std::string, rtutest::Step>;
-void ExpectChain(std::vector<CaptionedStep> steps, size_t i = 0)
-{
-    if (i >= steps.size())
-        return;
-    DialogScript::Expect(steps[i].first, [steps, i](DialogScript& d) {
-        ExpectChain(steps, i + 1);
-        steps[i].second(d);
-    });
 }
 
 // Presses the button of an operation, confirming the Warning when it asks.
