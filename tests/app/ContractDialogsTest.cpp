@@ -1,6 +1,6 @@
 // The dialogs the canvas commands open, as far as they are built: made without a parent, modal, on top and active,
-// holding their caption with OK and Cancel (only those while still a contract), answered by mouse and keyboard, and handing their members back as
-// the caller set them.
+// holding their caption with OK and Cancel (only those while still a contract), answered by mouse and keyboard, and
+// handing their members back as the caller set them.
 #include "afx/afx.h"
 
 #include "rtu/RtuConfigDlg.h"
