@@ -8,7 +8,7 @@
 #include "app/TessarinView.h"
 
 #include "app/ScannerFrames.h"
-#include "app/WarningDlg.h"
+#include "controls/WarningDlg.h"
 #include "model/HostLaunchInfo.h"
 #include "model/NetworkConfig.h"
 #include "model/TessarinDoc.h"

@@ -7,7 +7,7 @@
 #include "app/TessarinView.h"
 
 #include "app/ScannerFrames.h"
-#include "app/WarningDlg.h"
+#include "controls/WarningDlg.h"
 #include "model/NetworkConfig.h"
 #include "model/TessarinDoc.h"
 #include "online/CommLink.h"

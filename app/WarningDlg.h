@@ -1,19 +1,4 @@
-// Warning: two lines the caller sets, confirmed with OK or refused with Cancel.
+// The Warning confirmation lives with the shared controls, where every dialog library may use it.
 #pragma once
 
-#include "afx/Dialog.h"
-#include "resources/resource.h"
-
-class CWarningDlg : public CDialog {
-public:
-    enum { IDD = IDD_WARNING };
-
-    explicit CWarningDlg(CWnd* pParent = nullptr);
-
-    CString m_strLine1;
-    CString m_strLine2;
-
-protected:
-    void DoDataExchange(CDataExchange* pDX) override;
-    DECLARE_MESSAGE_MAP()
-};
+#include "controls/WarningDlg.h"

@@ -4,7 +4,8 @@ namespace kelvor {
 
 // A system-channel driver with a Modbus-code PLC holding a master and a slave scanner, and an Ethernet driver that
 // reaches a command-code PLC with a master scanner in slot 0 and a slave in slot 3; their networks carry nodes with
-// the identities of the sample EDS files of the program folder (so a browse shows named devices). A driver of
+// the identities of the sample EDS files of the program folder (so a browse shows named devices); the system
+// channel's master network holds an RTU adapter at MAC ID 6 with two special modules and one gateway station. A driver of
 // interface 5 completes the driver list, and two modules answer a module search sent to 127.0.0.1 (when the
 // search's port is taken, the demo goes on without them).
 const std::string& DemoConfigText()
@@ -23,6 +24,13 @@ const std::string& DemoConfigText()
                   "serial": 100002, "name": "EX-IO16 I/O Block", "eds": false, "icon": null },
                 { "mac": 3, "vendor": 1001, "deviceType": 7, "productCode": 2, "revision": [1, 1],
                   "serial": 100003, "name": "EX-IN8 Input Block", "eds": false, "icon": null },
+                { "mac": 6, "vendor": 3855, "deviceType": 12, "productCode": 12288, "revision": [1, 3],
+                  "serial": 100006, "name": "KMQRTU-DNET-LX", "eds": false, "icon": null,
+                  "rtuAdapter": {
+                    "adapter": { "1": 14, "2": 8, "3": 16, "4": 16, "5": 2, "10": 5, "11": 1, "12": 1 },
+                    "modules": { "1": { "1": 2561 }, "2": { "1": 2562 } },
+                    "gateway": { "1": { "1": 2, "2": 1, "3": 1 },
+                                 "2": { "1": 32769, "2": 1, "3": 1, "10": 256, "11": 2, "30": 512, "31": 1 } } } },
                 { "mac": 7, "vendor": 1002, "deviceType": 6, "productCode": 1, "revision": [1, 1],
                   "serial": 100007, "name": "SSW-PE20 Photo Sensor", "eds": false, "icon": null } ] } },
           { "scanner": { "mode": 1, "macId": 10, "crcSupport": true,

@@ -17,7 +17,8 @@ using nlohmann::json;
 const std::set<std::string>& MatchFields()
 {
     static const std::set<std::string> fields { "driver", "station", "plc", "scanner", "fc", "command", "address",
-                                                "count", "blockType", "part", "service", "mac", "attribute", "nth" };
+                                                "count", "blockType", "part", "service", "mac", "class", "instance",
+                                                "attribute", "nth" };
     return fields;
 }
 

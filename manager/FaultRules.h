@@ -6,7 +6,7 @@
 // Match fields (all optional, AND-ed): driver, station, fc, command, address, count (of a register request, or the
 // word address and count of a word command), plc ("modbus" or "command"), scanner (its slot in the unit or module
 // table), part ("blockWrite", "trigger", "statusPoll", "replyRead"; in the command family the block write is the
-// trigger too), blockType (of the block written or answered), service, mac, attribute, and nth (the nth request
+// trigger too), blockType (of the block written or answered), service, mac, class, instance, attribute, and nth (the nth request
 // since the rule was armed). A rule whose action is "udp" matches module-search datagrams, with nth only.
 #pragma once
 

@@ -413,7 +413,11 @@ json Kelvor::Simulated(const std::string& cmd, const json& command)
     }
     if (action == "remove")
         return scanner->RemoveNode(mac) ? Ok() : Fail("no such node");
-    return Fail("node: action is set or remove");
+    if (action == "get") {
+        json node = scanner->DescribeNode(mac);
+        return node.is_null() ? Fail("no such node") : Ok(node);
+    }
+    return Fail("node: action is get, set or remove");
 }
 
 int Kelvor::Run()

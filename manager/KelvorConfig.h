@@ -26,6 +26,7 @@ struct NodeIdentity {
     std::string name;
     std::map<std::string, std::vector<uint8_t>> attributes; // "class/instance/attribute" -> value
     int polls = -1; // status reads before an explicit reply is ready; -1: the scanner's presentPolls
+    bool rtuAdapter = false; // answers as the RTU adapter (manager/RtuAdapter.h)
 };
 
 // A node on a scanner's network, and what --write-eds writes for it.

@@ -1,5 +1,7 @@
 #include "manager/Scanner.h"
 
+#include "manager/RtuAdapter.h"
+
 #include <optional>
 
 namespace kelvor {
@@ -164,7 +166,7 @@ void Scanner::DescribeAnswered(json& notes) const
     json asked = json::object();
     DescribeBlock(lastBlock_, asked);
     if (block.size() >= 2 && block[1] == 0x70 && asked.value("blockType", 0) == 0x70)
-        for (const char* key : { "service", "mac", "attribute" })
+        for (const char* key : { "service", "mac", "class", "instance", "attribute" })
             notes[key] = asked[key];
     if (block.size() >= 4 && (block[1] == 100 || block[1] == 101 || block[1] == 104))
         notes["mac"] = block[3];
@@ -325,6 +327,23 @@ bool Scanner::SetNode(const json& node, std::string& error)
 
 bool Scanner::RemoveNode(int mac) { return nodes_.erase(mac) > 0; }
 
+json Scanner::DescribeNode(int mac) const
+{
+    const auto it = nodes_.find(mac);
+    if (it == nodes_.end())
+        return json();
+    const NodeIdentity& n = it->second;
+    json attributes = json::object();
+    for (const auto& [key, bytes] : n.attributes)
+        attributes[key] = bytes;
+    json out { { "mac", mac }, { "vendor", n.vendor }, { "deviceType", n.deviceType }, { "productCode", n.productCode },
+               { "revision", { n.major, n.minor } }, { "status", n.status }, { "serial", n.serial }, { "name", n.name },
+               { "attributes", attributes } };
+    if (n.rtuAdapter)
+        out["rtuAdapter"] = rtu::DescribeBlock(n.attributes);
+    return out;
+}
+
 Bytes Scanner::Settings(const Bytes& block)
 {
     // A download starts with its settings: the node entries of the previous one go.
@@ -416,7 +435,7 @@ Bytes Scanner::Explicit(const Bytes& block)
             const auto it = node->second.attributes.find(key);
             if (it != node->second.attributes.end())
                 value = it->second;
-            else {
+            else if (!(node->second.rtuAdapter && rtu::AnswerMissing(cls, instance, attribute, status, value))) {
                 status = 0x94;
                 value = { 0x14, 0xFF };
             }
@@ -429,6 +448,8 @@ Bytes Scanner::Explicit(const Bytes& block)
         } else {
             node->second.attributes[key] = Bytes(data.begin() + (data.empty() ? 0 : 1), data.end());
             status = 0x90;
+            if (node->second.rtuAdapter && rtu::IsReset(cls, instance, data))
+                notes_["rtuReset"] = mac;
         }
     } else {
         status = 0x94;

@@ -30,6 +30,9 @@ public:
     // The network changes live: a node appears (or is replaced) or goes.
     bool SetNode(const nlohmann::json& node, std::string& error);
     bool RemoveNode(int mac);
+    // The node's identity and attribute map (and, for an RTU adapter, its "rtuAdapter" block as now held); null
+    // when there is no node at mac.
+    nlohmann::json DescribeNode(int mac) const;
     // A block written and triggered: processed now, ready after the configured number of status reads.
     void Trigger(const Bytes& block);
     // The reply window as a read of count words sees it; a one-word read is a status poll (Modbus-code family).

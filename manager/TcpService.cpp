@@ -192,6 +192,8 @@ void TcpService::Answer(Connection& c, const Bytes& raw)
     Outcome outcome = refusal ? Outcome(*refusal) : simulation_.Answer(request);
     if (!outcome.notes.empty())
         entry["decoded"].update(outcome.notes);
+    if (outcome.notes.contains("rtuReset"))
+        owner_.Event(nlohmann::json { { "event", "rtuReset" }, { "mac", outcome.notes["rtuReset"] } });
     if (!outcome.violation.empty())
         owner_.Violation(c.id, outcome.violation, Hex(raw));
     Bytes reply = std::move(outcome.reply);

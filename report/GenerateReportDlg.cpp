@@ -13,7 +13,7 @@
 #include "scanner/EdsParamEntry.h"
 #include "scanner/ParamEditDlg.h"
 #include "scanner/ParamGridCtrl.h"
-#include "scanner/SelectedNetwork.h"
+#include "model/SelectedNetwork.h"
 
 namespace {
 

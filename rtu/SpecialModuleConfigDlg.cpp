@@ -6,6 +6,9 @@
 #include "devices/EdsErrorScope.h"
 #include "win/crt.h"
 
+#include <algorithm>
+#include <iterator>
+
 BEGIN_MESSAGE_MAP(CSpecialModuleConfigDlg, CDialog)
     ON_EN_CHANGE(IDC_RTU_INPUT_LINK_NUMBER, &CSpecialModuleConfigDlg::OnChangeInputLinkNumber)
     ON_EN_CHANGE(IDC_RTU_OUTPUT_LINK_NUMBER, &CSpecialModuleConfigDlg::OnChangeOutputLinkNumber)
@@ -42,6 +45,28 @@ CSpecialModuleConfigDlg::CSpecialModuleConfigDlg(CWnd* pParent)
     , m_nWorkMode(-1)
     , m_nCode(0)
 {
+}
+
+void CSpecialModuleConfigDlg::SetFromEntry(const RtuModuleEntry& entry)
+{
+    m_nCode = entry.nCode;
+    m_nWorkMode = entry.nWorkMode;
+    m_nInputLength = static_cast<UINT>(entry.nInputLength);
+    m_nOutputLength = static_cast<UINT>(entry.nOutputLength);
+    m_nInputLinks = entry.nInputLinks;
+    m_nOutputLinks = entry.nOutputLinks;
+    std::copy(std::begin(entry.links), std::end(entry.links), std::begin(m_links));
+}
+
+void CSpecialModuleConfigDlg::CopyToEntry(RtuModuleEntry& entry) const
+{
+    entry.nCode = m_nCode;
+    entry.nWorkMode = static_cast<BYTE>(m_nWorkMode);
+    entry.nInputLength = static_cast<int>(m_nInputLength);
+    entry.nOutputLength = static_cast<int>(m_nOutputLength);
+    entry.nInputLinks = m_nInputLinks;
+    entry.nOutputLinks = m_nOutputLinks;
+    std::copy(std::begin(m_links), std::end(m_links), std::begin(entry.links));
 }
 
 void CSpecialModuleConfigDlg::DoDataExchange(CDataExchange* pDX)

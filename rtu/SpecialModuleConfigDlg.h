@@ -18,6 +18,10 @@ public:
 
     explicit CSpecialModuleConfigDlg(CWnd* pParent = nullptr);
 
+    // The slot's code, work mode, data lengths, link counts and eight links in; after IDOK the same fields out.
+    void SetFromEntry(const RtuModuleEntry& entry);
+    void CopyToEntry(RtuModuleEntry& entry) const;
+
     int m_nInputLinks;
     int m_nOutputLinks;
     UINT m_nInputLength;  // 16-bit registers, the sum of the input links' lengths

@@ -10,7 +10,7 @@
 #include "rtu/RtuConfigDlg.h"
 #include "scanner/LeadingNumber.h"
 #include "scanner/ScanListWorkingCopy.h"
-#include "scanner/SelectedNetwork.h"
+#include "model/SelectedNetwork.h"
 
 #include <memory>
 

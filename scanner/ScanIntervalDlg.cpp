@@ -4,7 +4,7 @@
 
 #include "afx/DataExchange.h"
 #include "model/NetworkConfig.h"
-#include "scanner/SelectedNetwork.h"
+#include "model/SelectedNetwork.h"
 
 #include <iterator>
 

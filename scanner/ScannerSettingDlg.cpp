@@ -6,7 +6,7 @@
 #include "model/HostLaunchInfo.h"
 #include "model/NetworkConfig.h"
 #include "scanner/ScanIntervalDlg.h"
-#include "scanner/SelectedNetwork.h"
+#include "model/SelectedNetwork.h"
 
 BEGIN_MESSAGE_MAP(CScannerSettingDlg, CDialog)
     ON_BN_CLICKED(IDC_MASTER_MODE, &CScannerSettingDlg::OnMasterMode)

@@ -1,6 +1,6 @@
 // The dialogs the canvas commands open, as far as they are built: made without a parent, modal, on top and active,
-// holding their caption with OK and Cancel only, answered by mouse and keyboard, and handing their members back as
-// the caller set them.
+// holding their caption with OK and Cancel (only those while still a contract), answered by mouse and keyboard, and
+// handing their members back as the caller set them.
 #include "afx/afx.h"
 
 #include "rtu/RtuConfigDlg.h"
@@ -22,6 +22,7 @@ using testsupport::DialogScript;
 struct DialogCase {
     const char* caption;
     std::function<std::unique_ptr<CDialog>()> make;
+    bool onlyOkAndCancel; // still a contract: no controls but OK and Cancel
 };
 
 std::vector<std::string> ChildTexts(HWND dialog)
@@ -38,8 +39,8 @@ std::vector<std::string> ChildTexts(HWND dialog)
 TEST(ContractDialogsTest, EachShowsItsCaptionWithOkAndCancelAnsweredByMouseAndKeyboard)
 {
     const DialogCase cases[] = {
-        { "Parameters Edit...", [] { return std::make_unique<CParamEditDlg>(nullptr); } },
-        { "RTU Configuration", [] { return std::make_unique<CRtuConfigDlg>(nullptr); } },
+        { "Parameters Edit...", [] { return std::make_unique<CParamEditDlg>(nullptr); }, true },
+        { "RTU Configuration", [] { return std::make_unique<CRtuConfigDlg>(nullptr); }, false },
     };
     struct Answer {
         const char* how;
@@ -59,7 +60,9 @@ TEST(ContractDialogsTest, EachShowsItsCaptionWithOkAndCancelAnsweredByMouseAndKe
             DialogScript::Expect(c.caption, [&](DialogScript& d) {
                 EXPECT_TRUE(::IsWindowVisible(d.Dialog()));
                 EXPECT_EQ(::GetActiveWindow(), d.Dialog());
-                EXPECT_EQ(ChildTexts(d.Dialog()), (std::vector<std::string> { "OK", "Cancel" }));
+                if (c.onlyOkAndCancel) {
+                    EXPECT_EQ(ChildTexts(d.Dialog()), (std::vector<std::string> { "OK", "Cancel" }));
+                }
                 a.act(d);
             });
             EXPECT_EQ(dlg->DoModal(), a.result);

@@ -345,3 +345,92 @@ TEST_F(KelvorScanner, RequestCoilsAreConsecutivePerUnitPosition)
 }
 
 } // namespace
+
+namespace {
+
+// Scanner A with an RTU adapter at MAC ID 6: adapter attribute 3 is 16, slot 2's code 0x0A02, gateway station 1
+// enabled.
+json RtuAdapterConfig()
+{
+    json config = ScannerConfig();
+    config["drivers"][0]["plcs"][0]["units"][2]["scanner"]["nodes"].push_back(json::parse(R"({
+        "mac": 6, "vendor": 3855, "deviceType": 12, "productCode": 12288, "revision": [1, 3],
+        "rtuAdapter": { "adapter": { "3": 16 }, "modules": { "2": { "1": 2562 } },
+                        "gateway": { "2": { "1": 32769 } } } })"));
+    return config;
+}
+
+} // namespace
+
+TEST_F(KelvorScanner, AnRtuAdapterAnswersItsObjectsAndReportsItsReset)
+{
+    Start(RtuAdapterConfig());
+    const struct {
+        unsigned cls, instance;
+        uint8_t attribute;
+        Bytes answer; // status, then the data
+    } cases[] = {
+        { 0x9A, 1, 3, { 0x8E, 16, 0 } },   // as configured, low byte first
+        { 0x9B, 2, 1, { 0x8E, 0x02, 0x0A } },
+        { 0x9D, 2, 1, { 0x8E, 0x01, 0x80 } },
+        { 0x9A, 1, 6, { 0x8E, 0, 0 } },    // an attribute the adapter has, not configured: 0
+        { 0x9B, 8, 65, { 0x8E, 0, 0 } },
+        { 0x9D, 9, 45, { 0x8E, 0, 0 } },
+        { 0x9A, 1, 16, { 0x94, 0x14, 0xFF } }, // no such attribute
+        { 0x9B, 2, 10, { 0x94, 0x14, 0xFF } },
+        { 0x9B, 9, 1, { 0x94, 0x16, 0xFF } },  // no such instance
+        { 0x9D, 10, 1, { 0x94, 0x16, 0xFF } },
+    };
+    uint8_t seq = 0x10;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.cls) + "/" + std::to_string(c.instance) + "/" + std::to_string(c.attribute));
+        const Bytes reply = Cycle(1, Get(seq, 6, c.cls, c.instance, c.attribute), 7);
+        EXPECT_EQ(Bytes(reply.begin() + 2, reply.begin() + 3), Bytes(c.answer.begin(), c.answer.begin() + 1));
+        EXPECT_EQ(Bytes(reply.begin() + 5, reply.begin() + 7), Bytes(c.answer.begin() + 1, c.answer.end()));
+        ++seq;
+    }
+
+    // A Set keeps the generic store; attribute 13 := 10 resets the adapter and says so.
+    EXPECT_EQ(Cycle(1, Get(0x30, 6, 0x9A, 1, 10, 0x10, { 9, 0 }), 3)[2], 0x90);
+    EXPECT_EQ(Cycle(1, Get(0x31, 6, 0x9A, 1, 13, 0x10, { 10, 0 }), 3)[2], 0x90);
+    const auto reset = kelvor_.WaitEvent("rtuReset");
+    ASSERT_TRUE(reset);
+    EXPECT_EQ(reset->value("mac", -1), 6);
+
+    const json node = kelvor_.Call(json { { "cmd", "node" }, { "action", "get" }, { "driver", 2 }, { "station", 1 },
+                                          { "slot", 2 }, { "mac", 6 } });
+    ASSERT_TRUE(node.value("ok", false)) << node.dump();
+    EXPECT_EQ(node["productCode"], 0x3000);
+    EXPECT_EQ(node["rtuAdapter"]["adapter"],
+              (json { { "3", 16 }, { "10", 9 }, { "13", 10 } }));
+    EXPECT_EQ(node["rtuAdapter"]["modules"], (json { { "2", { { "1", 0x0A02 } } } }));
+    EXPECT_EQ(node["rtuAdapter"]["gateway"], (json { { "2", { { "1", 0x8001 } } } }));
+    EXPECT_FALSE(kelvor_.Call(json { { "cmd", "node" }, { "action", "get" }, { "driver", 2 }, { "station", 1 },
+                                     { "slot", 2 }, { "mac", 7 } })
+                     .value("ok", true));
+}
+
+TEST_F(KelvorScanner, AnRtuAdapterBlockWithAnAttributeItsObjectLacksIsRefusedByName)
+{
+    json config = RtuAdapterConfig();
+    config["drivers"][0]["plcs"][0]["units"][2]["scanner"]["nodes"][1]["rtuAdapter"]["modules"]["2"]["10"] = 1;
+    const json node = config["drivers"][0]["plcs"][0]["units"][2]["scanner"]["nodes"][1];
+    Start();
+    const json answer = kelvor_.Call(json { { "cmd", "node" }, { "action", "set" }, { "driver", 2 }, { "station", 1 },
+                                            { "slot", 2 }, { "node", node } });
+    EXPECT_FALSE(answer.value("ok", true));
+    EXPECT_NE(answer.dump().find("rtuAdapter.modules.2.10"), std::string::npos) << answer.dump();
+}
+
+TEST_F(KelvorScanner, FaultRulesMatchTheClassAndInstanceOfAnExplicitMessage)
+{
+    Start(RtuAdapterConfig());
+    ASSERT_NE(kelvor_.Fault(json { { "match", { { "part", "replyRead" }, { "class", 0x9B }, { "instance", 2 } } },
+                                   { "action", { { "explicitStatus", { 0x08, 0xFF } } } }, { "times", 0 } }),
+              0);
+    EXPECT_EQ(Cycle(1, Get(0x40, 6, 0x9B, 1, 1), 3)[2], 0x8E) << "another instance";
+    EXPECT_EQ(Cycle(1, Get(0x41, 6, 0x9D, 2, 1), 3)[2], 0x8E) << "another class";
+    const Bytes refused = Cycle(1, Get(0x42, 6, 0x9B, 2, 1), 7);
+    EXPECT_EQ(refused[2], 0x94);
+    EXPECT_EQ(Bytes(refused.begin() + 4, refused.end()), (Bytes { 0x02, 0x08, 0xFF }));
+}

@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace rtutest {
@@ -21,6 +22,18 @@ inline void ExpectSteps(const std::string& caption, std::vector<Step> steps, siz
     testsupport::DialogScript::Expect(caption, [caption, steps, i](testsupport::DialogScript& d) {
         ExpectSteps(caption, steps, i + 1);
         steps[i](d);
+    });
+}
+
+// Steps for dialogs of different captions in order (a sub-dialog opened by one step, then its opener again).
+using CaptionedStep = std::pair<std::string, Step>;
+inline void ExpectChain(std::vector<CaptionedStep> steps, size_t i = 0)
+{
+    if (i >= steps.size())
+        return;
+    testsupport::DialogScript::Expect(steps[i].first, [steps, i](testsupport::DialogScript& d) {
+        ExpectChain(steps, i + 1);
+        steps[i].second(d);
     });
 }
 

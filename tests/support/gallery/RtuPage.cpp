@@ -71,24 +71,9 @@ void EditSpecialModule(HWND page)
 {
     RtuModuleEntry& slot = Sample().specialModules[0];
     CSpecialModuleConfigDlg dlg(CWnd::FromHandle(page));
-    dlg.m_nCode = slot.nCode;
-    dlg.m_nWorkMode = slot.nWorkMode;
-    dlg.m_nInputLength = static_cast<UINT>(slot.nInputLength);
-    dlg.m_nOutputLength = static_cast<UINT>(slot.nOutputLength);
-    dlg.m_nInputLinks = slot.nInputLinks;
-    dlg.m_nOutputLinks = slot.nOutputLinks;
-    for (int k = 0; k < RtuModuleEntry::kLinks; ++k)
-        dlg.m_links[k] = slot.links[k];
-    if (dlg.DoModal() != IDOK)
-        return;
-    slot.nCode = dlg.m_nCode;
-    slot.nWorkMode = static_cast<BYTE>(dlg.m_nWorkMode);
-    slot.nInputLength = static_cast<int>(dlg.m_nInputLength);
-    slot.nOutputLength = static_cast<int>(dlg.m_nOutputLength);
-    slot.nInputLinks = dlg.m_nInputLinks;
-    slot.nOutputLinks = dlg.m_nOutputLinks;
-    for (int k = 0; k < RtuModuleEntry::kLinks; ++k)
-        slot.links[k] = dlg.m_links[k];
+    dlg.SetFromEntry(slot);
+    if (dlg.DoModal() == IDOK)
+        dlg.CopyToEntry(slot);
 }
 
 void EditSetup(HWND page)

@@ -1,4 +1,4 @@
-// The network the scanner dialogs work on: the one g_selectedNetwork names in the main frame's document.
+// The network the dialogs work on: the one g_selectedNetwork names in the main frame's document.
 #pragma once
 
 class CNetworkConfig;

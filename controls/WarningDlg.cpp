@@ -1,6 +1,6 @@
 #include "afx/afx.h"
 
-#include "app/WarningDlg.h"
+#include "controls/WarningDlg.h"
 
 #include "afx/DataExchange.h"
 

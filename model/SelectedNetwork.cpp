@@ -1,6 +1,6 @@
 #include "afx/afx.h"
 
-#include "scanner/SelectedNetwork.h"
+#include "model/SelectedNetwork.h"
 
 #include "afx/FrameWnd.h"
 #include "model/TessarinDoc.h"
