@@ -189,7 +189,7 @@ TEST_F(RequestMachineTest, AnErrorResponseOrAFailureEndsTheOperationAndClosesThe
         { 19, false, IDS_SCM_DOWNLOAD_ERROR, nullptr },
         { 5, true, 0, "KELVOR:Communication is timeout." },
     };
-    CDialog progress;
+    CProgressDlg progress(m_dlg.get());
     for (const auto& c : cases) {
         ExplicitRequestBlock = {};
         if (c.failed)

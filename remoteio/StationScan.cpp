@@ -1,0 +1,202 @@
+// Scan: the adapter's attributes (state 1) compared with the edited station's racks, then every slot's module
+// (state 5) compared with the station's record of it; differences are marked, modules found in empty slots taken in.
+#include "afx/afx.h"
+
+#include "remoteio/RemoteIoConfigDlg.h"
+
+#include "online/ExplicitRequestBlock.h"
+
+#include <utility>
+
+namespace {
+
+constexpr int kScanAdapterState = 1;
+constexpr int kScanModuleState = 5;
+constexpr int kLastAdapterAttribute = 32;
+constexpr int kFirstSlotCount = 17;
+constexpr int kFirstPowerId = 25;
+constexpr BYTE kMissingMark = 2;
+constexpr BYTE kOtherMark = 1;
+
+} // namespace
+
+int CRemoteIoConfigDlg::SlotCountToRackType(int nSlots)
+{
+    switch (nSlots) {
+    case 12: return 0;
+    case 8: return 1;
+    case 6: return 2;
+    case 4: return 3;
+    default: return kNoRack;
+    }
+}
+
+void CRemoteIoConfigDlg::OnScan() { StartScan(); }
+
+void CRemoteIoConfigDlg::StartScan()
+{
+    for (int r = 1; r < kRackCount; ++r) {
+        CRackRecord& rack = m_scanRacks[r];
+        rack.nRackId = kNoRack;
+        rack.nPowerId = 0;
+        rack.szRackText[0] = 0;
+        rack.slots.Clear();
+    }
+    for (CIoModuleRecord& module : m_scanModules)
+        ClearIoModuleRecord(&module);
+    m_nCurrentAttribute = 1;
+    m_nCurrentSlot = 1;
+    ClearStationAttributeTable(&m_station);
+    BeginRequest(kScanAdapterState);
+    const INT_PTR result = RunProgress(kModuleCount, 0);
+    if (result == IDOK) {
+        // A scan never reaches the download states 2 and 6 (its modal progress keeps the editor's controls
+        // disabled), so this clearing of the configuration is not met in practice.
+        if (m_nRequestState == 2 || m_nRequestState == 6)
+            RequestSetDefault();
+        else
+            EndOnlineOperation();
+    } else {
+        int& mainRack = m_station.racks[0].nRackId;
+        if (mainRack == kUncheckedRackType)
+            mainRack = 1;
+        m_curCell = CPoint(0, 0);
+        RedrawPicture();
+        EndOnlineOperation();
+    }
+    RedrawPicture();
+    if (::IsWindow(GetSafeHwnd()))
+        UpdateWindow();
+}
+
+void CRemoteIoConfigDlg::ApplyAdapterAttributes()
+{
+    const int* table = m_station.attributes;
+    m_station.nInputBytes = table[1];
+    m_station.nOutputBytes = table[2];
+    m_station.nFirmwareVersion = table[3];
+    m_station.nAdapterC = table[4];
+    m_station.nAdapterStatus = static_cast<BYTE>(table[5] & 0xFF);
+    m_station.nRunCommand = table[6];
+    m_station.bSoftwareBaudEnable = static_cast<BYTE>(table[8]);
+    m_station.nSoftwareBaud = static_cast<BYTE>(table[9]);
+    m_station.nOfflineAction = static_cast<BYTE>(table[10]);
+    m_station.nRackCount = static_cast<BYTE>(table[16]);
+    for (int r = 0; r < kRackCount; ++r) {
+        CRackRecord& rack = m_station.racks[r];
+        rack.nReserved1 = 0;
+        rack.nRackId = SlotCountToRackType(table[kFirstSlotCount + r]);
+        rack.nPowerId = table[kFirstPowerId + r];
+    }
+}
+
+void CRemoteIoConfigDlg::OnScanAdapterReply(const ExplicitReplyRecord& reply)
+{
+    StepProgress(IDS_SCANNING_ADAPTER);
+    const int attribute = m_nCurrentAttribute;
+    if (attribute >= 1 && attribute < CRemoteIoStation::kAttributeCount)
+        m_station.attributes[attribute] = ReplyWord(reply);
+    if (attribute < kLastAdapterAttribute) {
+        m_nCurrentAttribute = attribute == 10 ? 14 : attribute == 14 ? 16 : attribute + 1;
+        return;
+    }
+
+    bool same = true;
+    for (int r = 0; r < kRackCount; ++r) {
+        m_scanRacks[r].nRackId = SlotCountToRackType(m_station.attributes[kFirstSlotCount + r]);
+        same = same && m_scanRacks[r].nRackId == m_station.racks[r].nRackId;
+    }
+    if (!same) {
+        // Nothing is posted while the question is open: its modal loop runs this dialog's timer.
+        m_nRequestState = 0;
+        if (AfxMessageBox(IDS_RACK_DIFFERENT_QUESTION, MB_OKCANCEL | MB_ICONQUESTION) != IDOK) {
+            EndOnlineOperation();
+            CloseProgress();
+            return;
+        }
+        m_curCell = CPoint(-1, -1);
+        for (int r = 0; r < kRackCount; ++r) {
+            if (m_scanRacks[r].nRackId == m_station.racks[r].nRackId)
+                continue;
+            // The adapter says what is mounted: modules of vanishing slots go without a question.
+            m_bNoRackQuestion = 1;
+            m_nNewRackType = m_scanRacks[r].nRackId;
+            ChangeRackType(r);
+            m_bNoRackQuestion = 0;
+        }
+    }
+    ApplyAdapterAttributes();
+    RedrawPicture();
+    m_nRequestState = kScanModuleState;
+    m_nCurrentSlot = 1;
+    ClearStationAttributeTable(&m_station);
+    m_nCurrentAttribute = 1;
+    StepProgress(IDS_SCANNING_MODULES);
+    if (m_pProgressDlg != nullptr)
+        m_pProgressDlg->SetCount(SlotWalkEnd(), 1);
+}
+
+void CRemoteIoConfigDlg::OnScanModuleReply(const ExplicitReplyRecord& reply)
+{
+    const int slot = m_nCurrentSlot;
+    StepProgress(IDS_SCANNING_MODULES, slot);
+    const int word = ReplyWord(reply);
+    const int attribute = m_nCurrentAttribute;
+    if (attribute >= 1 && attribute < CRemoteIoStation::kAttributeCount)
+        m_station.attributes[attribute] = word;
+    const int index = slot - 1;
+    if (index < 0 || index >= kModuleCount) {
+        EndOnlineOperation();
+        CloseProgress();
+        return;
+    }
+    const bool configured = std::as_const(m_station.modules)[index].nConfigModuleId != 0;
+    bool slotDone = false;
+    switch (attribute) {
+    case 1:
+        if (word != 0) {
+            m_nCurrentAttribute = 2;
+            break;
+        }
+        // No module in the slot.
+        if (configured) {
+            m_station.modules[index].bMark = kMissingMark;
+            FillModuleFromScan(&m_scanModules[index]);
+            RedrawPicture();
+        }
+        slotDone = true;
+        break;
+    case 2: m_nCurrentAttribute = 3; break;
+    case 3: m_nCurrentAttribute = 8; break;
+    default: {
+        CIoModuleRecord& scanned = m_scanModules[index];
+        FillModuleFromScan(&scanned);
+        if (configured && scanned.nConfigModuleId == m_station.modules[index].nConfigModuleId) {
+            m_station.modules[index].nVersion = scanned.nVersion;
+        } else if (configured) {
+            m_station.modules[index].bMark = scanned.nModuleId == 0 ? kMissingMark : kOtherMark;
+        } else {
+            // The module found in an empty slot is taken into the station.
+            CIoModuleRecord& record = m_station.modules[index];
+            FillModuleFromScan(&record);
+            record.bMark = 0;
+        }
+        RedrawPicture();
+        m_station.nOutputBytes = GetStationOutputSize();
+        m_station.nInputBytes = GetStationInputSize();
+        slotDone = true;
+        break;
+    }
+    }
+    if (!slotDone)
+        return;
+    if (slot + 1 <= SlotWalkEnd()) {
+        m_nCurrentSlot = static_cast<BYTE>(slot + 1);
+        m_nCurrentAttribute = 1;
+        m_nRequestState = kScanModuleState;
+        return;
+    }
+    EndOnlineOperation();
+    FillRackInfoList(m_nSelectedRack, 0);
+    CloseProgress();
+}
