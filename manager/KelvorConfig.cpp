@@ -1,5 +1,7 @@
 #include "manager/KelvorConfig.h"
 
+#include "manager/RemoteIoAdapter.h"
+
 #include "manager/FaultRules.h"
 
 #include <fstream>
@@ -281,6 +283,10 @@ NodeIdentity ReadIdentity(const ConfigReader& r, const NodeIdentity& fallback)
     n.polls = r.Int("polls", -1, 100000, n.polls);
     for (const ConfigReader::Element& a : r.Object("attributes").Members())
         n.attributes[a.key] = ByteListValue(a.value, a.name, 255);
+    if (r.Has("adapter")) {
+        n.adapter = std::make_shared<RemoteIoAdapter>();
+        n.adapter->Read(r.Object("adapter"));
+    }
     return n;
 }
 

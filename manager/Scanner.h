@@ -30,6 +30,12 @@ public:
     // The network changes live: a node appears (or is replaced) or goes.
     bool SetNode(const nlohmann::json& node, std::string& error);
     bool RemoveNode(int mac);
+    // The remote-I/O adapter model of the node at mac, or null.
+    RemoteIoAdapter* AdapterOf(int mac)
+    {
+        const auto node = nodes_.find(mac);
+        return node != nodes_.end() ? node->second.adapter.get() : nullptr;
+    }
     // A block written and triggered: processed now, ready after the configured number of status reads.
     void Trigger(const Bytes& block);
     // The reply window as a read of count words sees it; a one-word read is a status poll (Modbus-code family).
