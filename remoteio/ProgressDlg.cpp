@@ -105,12 +105,12 @@ void CProgressDlg::Unregister()
 void CProgressDlg::OnTimer(UINT_PTR nIDEvent)
 {
     if (nIDEvent == kCycleTimer && m_nTimerMode != 0) {
-        if (m_pEditor == nullptr || m_pEditor->m_bMonitorStarting == 0) {
+        // The monitor start is over once the editor's flag is clear: success, and the dialog ends.
+        if (m_bClosedByTimer == 0 && (m_pEditor == nullptr || m_pEditor->m_bMonitorStarting == 0)) {
             m_bSucceeded = 1;
             m_bClosedByTimer = 1;
             KillTimer(kCycleTimer);
             OnOK();
-            return;
         }
         StepIt();
     }

@@ -10,6 +10,7 @@
 #include "support/Harness.h"
 #include "support/MessageBoxScript.h"
 #include "support/StationDump.h"
+#include "support/VirtualClock.h"
 
 #include <gtest/gtest.h>
 
@@ -25,6 +26,7 @@ namespace {
 
 using testsupport::DialogScript;
 using testsupport::MessageBoxScript;
+using testsupport::VirtualClock;
 
 constexpr int kDigitalIn = moduletest::kDigitalIn;
 constexpr int kAnalogIn = moduletest::kAnalogIn;
@@ -445,6 +447,64 @@ TEST_F(StationSequenceTest, DownloadScmSendsItsListItemByItem)
         EXPECT_EQ(m_adapter.log[k].Attribute(), list[k].nAttribute) << k;
     }
     EXPECT_EQ(m_dlg->m_nRequestState, 0);
+}
+
+struct Bar {
+    int low;
+    int high;
+    int pos;
+    bool operator==(const Bar&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& os, const Bar& b) { return os << b.low << ".." << b.high << " at " << b.pos; }
+
+Bar BarOf(const DialogScript& d)
+{
+    PBRANGE range {};
+    SendMessage(d.Item(IDC_STATION_PROGRESS_BAR), PBM_GETRANGE, FALSE, reinterpret_cast<LPARAM>(&range));
+    return { range.iLow, range.iHigh,
+        static_cast<int>(SendMessage(d.Item(IDC_STATION_PROGRESS_BAR), PBM_GETPOS, 0, 0)) };
+}
+
+// The dialog itself: registered with the editor while open, Cancel only, and Cancel of a monitor start switching
+// the editor out of monitoring; in monitor-start mode its own timer cycles the bar until the start is over.
+TEST(StationProgressDlg, RegistersWithTheEditorAndCancelStopsAMonitorStart)
+{
+    CRemoteIoConfigDlg editor;
+    editor.m_bMonitoring = 1;
+    CProgressDlg progress(&editor);
+    DialogScript::Expect("Progress", [&](DialogScript& d) {
+        EXPECT_EQ(editor.m_pProgressDlg, &progress);
+        EXPECT_FALSE(d.Visible(IDOK));
+        EXPECT_TRUE(d.Visible(IDCANCEL));
+        EXPECT_EQ(BarOf(d), (Bar { 1, 30, 1 }));
+        editor.StepProgress(IDS_UPLOADING_MODULES, 3);
+        EXPECT_EQ(d.Text(IDC_STATION_PROGRESS_TEXT), "Uploading modules 3...");
+        EXPECT_EQ(BarOf(d).pos, 2);
+        d.Cancel();
+    });
+    EXPECT_EQ(progress.DoModal(), IDCANCEL);
+    EXPECT_EQ(editor.m_pProgressDlg, nullptr);
+    EXPECT_EQ(editor.m_bMonitoring, 0);
+}
+
+TEST(StationProgressDlg, AMonitorStartCyclesUntilTheEditorsFlagClears)
+{
+    CRemoteIoConfigDlg editor;
+    editor.m_bMonitorStarting = 1;
+    CProgressDlg progress(&editor, _T("Checking the station"), TRUE);
+    DialogScript::Expect("Checking the station", [&](DialogScript& d) {
+        EXPECT_EQ(BarOf(d), (Bar { 0, 20, 1 })) << "the position the first range gave";
+        VirtualClock::Advance(2 * CProgressDlg::kCycleMs);
+        EXPECT_EQ(BarOf(d).pos, 3);
+        EXPECT_EQ(progress.m_bClosedByTimer, 0);
+        editor.m_bMonitorStarting = 0;
+        VirtualClock::Advance(CProgressDlg::kCycleMs);
+    });
+    EXPECT_EQ(progress.DoModal(), IDOK);
+    EXPECT_EQ(progress.m_bClosedByTimer, 1);
+    EXPECT_EQ(progress.m_bSucceeded, 1);
+    EXPECT_EQ(editor.m_pProgressDlg, nullptr);
 }
 
 } // namespace
