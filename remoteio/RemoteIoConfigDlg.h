@@ -387,6 +387,19 @@ public:
     void OnSerialCloseReply(const ExplicitReplyRecord& reply);
     void ApplyAdapterAttributes();
     void ApplyUploadedAdapterAttributes();
+    // The reply's word stored at the current attribute of the attribute table; the word.
+    int StoreReplyWord(const ExplicitReplyRecord& reply);
+    // The module walk of Scan or Upload: state nState from slot 1 at nAttribute, the progress showing nText and
+    // the (slots, nPos) pair.
+    void BeginModuleWalk(int nState, int nAttribute, UINT nText, int nPos);
+    // What Scan and Upload both take from the adapter's attributes: sizes, firmware, options, racks.
+    void ApplyCommonAdapterAttributes();
+    // A main rack still of the unchecked type becomes 8 slots and is redrawn; FALSE when it was not.
+    BOOL RepairUncheckedMainRack();
+    // After a cancelled Scan or Upload: the main rack repaired, the current cell (0, 0), the picture redrawn.
+    void RepairAfterCancel();
+    // The picture invalidated and painted at once.
+    void RepaintNow();
     // Adapter attribute 17 ... 24's slot count as a rack type: 12, 8, 6, 4 give 0 ... 3, anything else no rack.
     static int SlotCountToRackType(int nSlots);
     // A reply's first two data bytes as a word, little-endian unless asked otherwise; missing bytes read as 0.

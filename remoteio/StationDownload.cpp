@@ -68,11 +68,7 @@ void CRemoteIoConfigDlg::StartDownload()
     if (RunProgress(kModuleCount, 0) != IDOK) {
         // Cancelled: the adapter discards what it was given once the request in flight has its answer.
         m_nNextState = kDiscardState;
-        int& mainRack = m_station.racks[0].nRackId;
-        if (mainRack == kUncheckedRackType) {
-            mainRack = 1;
-            RedrawPicture();
-        }
+        RepairUncheckedMainRack();
     }
     RedrawPicture();
 }
@@ -104,11 +100,7 @@ void CRemoteIoConfigDlg::StartSerialModuleDownload(int nKind, int nIndex)
     if (RunProgress(static_cast<int>(m_serialRequests.size()), 0) == IDOK) {
         EndOnlineOperation();
     } else {
-        int& mainRack = m_station.racks[0].nRackId;
-        if (mainRack == kUncheckedRackType) {
-            mainRack = 1;
-            RedrawPicture();
-        }
+        RepairUncheckedMainRack();
         m_nNextState = kSerialCloseState;
     }
     RedrawPicture();

@@ -208,13 +208,8 @@ void CRemoteIoConfigDlg::CloseProgressAfterFailure(BOOL bResetCell)
     if (m_pProgressDlg == nullptr)
         return;
     FinishProgress();
-    int& mainRack = m_station.racks[0].nRackId;
-    if (mainRack == kUncheckedRackType) {
-        mainRack = 1;
-        if (bResetCell)
-            m_curCell = CPoint(0, 0);
-        RedrawPicture();
-    }
+    if (RepairUncheckedMainRack() && bResetCell)
+        m_curCell = CPoint(0, 0);
 }
 
 void CRemoteIoConfigDlg::FinishProgress()

@@ -57,45 +57,67 @@ void CRemoteIoConfigDlg::StartScan()
         else
             EndOnlineOperation();
     } else {
-        int& mainRack = m_station.racks[0].nRackId;
-        if (mainRack == kUncheckedRackType)
-            mainRack = 1;
-        m_curCell = CPoint(0, 0);
-        RedrawPicture();
+        RepairAfterCancel();
         EndOnlineOperation();
     }
-    RedrawPicture();
-    if (::IsWindow(GetSafeHwnd()))
-        UpdateWindow();
+    RepaintNow();
 }
 
 void CRemoteIoConfigDlg::ApplyAdapterAttributes()
+{
+    ApplyCommonAdapterAttributes();
+    m_station.nAdapterStatus = static_cast<BYTE>(m_station.attributes[5] & 0xFF);
+    for (CRackRecord& rack : m_station.racks)
+        rack.nReserved1 = 0;
+}
+
+void CRemoteIoConfigDlg::ApplyCommonAdapterAttributes()
 {
     const int* table = m_station.attributes;
     m_station.nInputBytes = table[1];
     m_station.nOutputBytes = table[2];
     m_station.nFirmwareVersion = table[3];
     m_station.nAdapterC = table[4];
-    m_station.nAdapterStatus = static_cast<BYTE>(table[5] & 0xFF);
     m_station.nRunCommand = table[6];
     m_station.bSoftwareBaudEnable = static_cast<BYTE>(table[8]);
     m_station.nSoftwareBaud = static_cast<BYTE>(table[9]);
     m_station.nOfflineAction = static_cast<BYTE>(table[10]);
     m_station.nRackCount = static_cast<BYTE>(table[16]);
     for (int r = 0; r < kRackCount; ++r) {
-        CRackRecord& rack = m_station.racks[r];
-        rack.nReserved1 = 0;
-        rack.nRackId = SlotCountToRackType(table[kFirstSlotCount + r]);
-        rack.nPowerId = table[kFirstPowerId + r];
+        m_station.racks[r].nRackId = SlotCountToRackType(table[kFirstSlotCount + r]);
+        m_station.racks[r].nPowerId = table[kFirstPowerId + r];
     }
+}
+
+void CRemoteIoConfigDlg::RepairAfterCancel()
+{
+    RepairUncheckedMainRack();
+    m_curCell = CPoint(0, 0);
+    RedrawPicture();
+}
+
+void CRemoteIoConfigDlg::RepaintNow()
+{
+    RedrawPicture();
+    if (::IsWindow(GetSafeHwnd()))
+        UpdateWindow();
+}
+
+BOOL CRemoteIoConfigDlg::RepairUncheckedMainRack()
+{
+    int& mainRack = m_station.racks[0].nRackId;
+    if (mainRack != kUncheckedRackType)
+        return FALSE;
+    mainRack = 1;
+    RedrawPicture();
+    return TRUE;
 }
 
 void CRemoteIoConfigDlg::OnScanAdapterReply(const ExplicitReplyRecord& reply)
 {
     StepProgress(IDS_SCANNING_ADAPTER);
     const int attribute = m_nCurrentAttribute;
-    if (attribute >= 1 && attribute < CRemoteIoStation::kAttributeCount)
-        m_station.attributes[attribute] = ReplyWord(reply);
+    StoreReplyWord(reply);
     if (attribute < kLastAdapterAttribute) {
         m_nCurrentAttribute = attribute == 10 ? 14 : attribute == 14 ? 16 : attribute + 1;
         return;
@@ -127,23 +149,34 @@ void CRemoteIoConfigDlg::OnScanAdapterReply(const ExplicitReplyRecord& reply)
     }
     ApplyAdapterAttributes();
     RedrawPicture();
-    m_nRequestState = kScanModuleState;
-    m_nCurrentSlot = 1;
+    BeginModuleWalk(kScanModuleState, 1, IDS_SCANNING_MODULES, 1);
+}
+
+void CRemoteIoConfigDlg::BeginModuleWalk(int nState, int nAttribute, UINT nText, int nPos)
+{
     ClearStationAttributeTable(&m_station);
-    m_nCurrentAttribute = 1;
-    StepProgress(IDS_SCANNING_MODULES);
+    m_nRequestState = nState;
+    m_nCurrentSlot = 1;
+    m_nCurrentAttribute = nAttribute;
+    StepProgress(nText);
     if (m_pProgressDlg != nullptr)
-        m_pProgressDlg->SetCount(SlotWalkEnd(), 1);
+        m_pProgressDlg->SetCount(SlotWalkEnd(), nPos);
+}
+
+int CRemoteIoConfigDlg::StoreReplyWord(const ExplicitReplyRecord& reply)
+{
+    const int word = ReplyWord(reply);
+    if (m_nCurrentAttribute >= 1 && m_nCurrentAttribute < CRemoteIoStation::kAttributeCount)
+        m_station.attributes[m_nCurrentAttribute] = word;
+    return word;
 }
 
 void CRemoteIoConfigDlg::OnScanModuleReply(const ExplicitReplyRecord& reply)
 {
     const int slot = m_nCurrentSlot;
     StepProgress(IDS_SCANNING_MODULES, slot);
-    const int word = ReplyWord(reply);
     const int attribute = m_nCurrentAttribute;
-    if (attribute >= 1 && attribute < CRemoteIoStation::kAttributeCount)
-        m_station.attributes[attribute] = word;
+    const int word = StoreReplyWord(reply);
     const int index = slot - 1;
     if (index < 0 || index >= kModuleCount) {
         EndOnlineOperation();

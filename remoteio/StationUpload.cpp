@@ -16,8 +16,6 @@ constexpr int kUploadAdapterState = 11;
 constexpr int kParameterUploadState = 14;
 constexpr int kLastAdapterAttribute = 32;
 constexpr int kMainRackSlotCount = 17;
-constexpr int kFirstSlotCount = 17;
-constexpr int kFirstPowerId = 25;
 constexpr int kModuleIdAttribute = 4;
 constexpr int kParamWordsAttribute = 14;
 constexpr int kFirstParamAttribute = 16;
@@ -44,50 +42,27 @@ void CRemoteIoConfigDlg::StartUpload()
     m_nCurrentAttribute = 1;
     ResetRemoteIoStation(&m_station);
     FillRackInfoList(0, 0);
-    RedrawPicture();
-    if (::IsWindow(GetSafeHwnd()))
-        UpdateWindow();
+    RepaintNow();
     BeginRequest(kUploadAdapterState);
     if (RunProgress(kModuleCount, 0) != IDOK) {
-        int& mainRack = m_station.racks[0].nRackId;
-        if (mainRack == kUncheckedRackType)
-            mainRack = 1;
-        m_curCell = CPoint(0, 0);
-        RedrawPicture();
+        RepairAfterCancel();
     }
     EndOnlineOperation();
-    RedrawPicture();
-    if (::IsWindow(GetSafeHwnd()))
-        UpdateWindow();
+    RepaintNow();
 }
 
 void CRemoteIoConfigDlg::ApplyUploadedAdapterAttributes()
 {
-    const int* table = m_station.attributes;
-    m_station.nInputBytes = table[1];
-    m_station.nOutputBytes = table[2];
-    m_station.nFirmwareVersion = table[3];
-    m_station.nAdapterC = table[4];
-    m_station.nRunCommand = table[6];
-    m_station.nAdapterH = static_cast<BYTE>(table[7]);
-    m_station.bSoftwareBaudEnable = static_cast<BYTE>(table[8]);
-    m_station.nSoftwareBaud = static_cast<BYTE>(table[9]);
-    m_station.nOfflineAction = static_cast<BYTE>(table[10]);
-    m_station.nModuleErrorAction = static_cast<BYTE>(table[14]);
-    m_station.nRackCount = static_cast<BYTE>(table[16]);
-    for (int r = 0; r < kRackCount; ++r) {
-        m_station.racks[r].nRackId = SlotCountToRackType(table[kFirstSlotCount + r]);
-        m_station.racks[r].nPowerId = table[kFirstPowerId + r];
-    }
+    ApplyCommonAdapterAttributes();
+    m_station.nAdapterH = static_cast<BYTE>(m_station.attributes[7]);
+    m_station.nModuleErrorAction = static_cast<BYTE>(m_station.attributes[14]);
 }
 
 void CRemoteIoConfigDlg::OnUploadAdapterReply(const ExplicitReplyRecord& reply)
 {
     StepProgress(IDS_UPLOADING_ADAPTER);
     const int attribute = m_nCurrentAttribute;
-    const int word = ReplyWord(reply);
-    if (attribute >= 1 && attribute < CRemoteIoStation::kAttributeCount)
-        m_station.attributes[attribute] = word;
+    const int word = StoreReplyWord(reply);
     if (attribute == kMainRackSlotCount && word == kNoRack) {
         EndOnlineOperation();
         AfxMessageBox(IDS_UPLOAD_ERROR, MB_OK | MB_ICONINFORMATION);
@@ -102,13 +77,7 @@ void CRemoteIoConfigDlg::OnUploadAdapterReply(const ExplicitReplyRecord& reply)
     }
     ApplyUploadedAdapterAttributes();
     RedrawPicture();
-    ClearStationAttributeTable(&m_station);
-    m_nRequestState = kUploadModuleState;
-    m_nCurrentSlot = 1;
-    m_nCurrentAttribute = kModuleIdAttribute;
-    StepProgress(IDS_UPLOADING_MODULES);
-    if (m_pProgressDlg != nullptr)
-        m_pProgressDlg->SetCount(SlotWalkEnd(), 0);
+    BeginModuleWalk(kUploadModuleState, kModuleIdAttribute, IDS_UPLOADING_MODULES, 0);
 }
 
 void CRemoteIoConfigDlg::OnUploadModuleReply(const ExplicitReplyRecord& reply)
@@ -121,11 +90,9 @@ void CRemoteIoConfigDlg::OnUploadModuleReply(const ExplicitReplyRecord& reply)
         CloseProgress();
         return;
     }
-    int* table = m_station.attributes;
+    const int* table = m_station.attributes;
     const int attribute = m_nCurrentAttribute;
-    const int word = ReplyWord(reply);
-    if (attribute >= 1 && attribute < CRemoteIoStation::kAttributeCount)
-        table[attribute] = word;
+    const int word = StoreReplyWord(reply);
     const auto flag = [this](int a) {
         if (a >= 1 && a <= kAttributeFlags)
             m_attributeFlags[a - 1] = 1;

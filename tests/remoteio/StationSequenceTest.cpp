@@ -3,6 +3,7 @@
 // config, Download SCM's refusals and its list stepped through. The progress dialog runs modally as for a user; a
 // scripted step inside it plays the engine until the sequence closes it.
 #include "ModuleDataFixture.h"
+#include "RequestFixture.h"
 
 #include "online/ExplicitRequestBlock.h"
 #include "remoteio/RemoteIoConfigDlg.h"
@@ -32,18 +33,8 @@ constexpr int kDigitalIn = moduletest::kDigitalIn;
 constexpr int kAnalogIn = moduletest::kAnalogIn;
 constexpr int kDigitalOut = 0x0802;
 
-struct TimedDlg : CRemoteIoConfigDlg {
-    using CRemoteIoConfigDlg::OnTimer;
-};
-
-struct Request {
-    BYTE service;
-    int classId;
-    int instance;
-    std::vector<BYTE> data;
-    int Attribute() const { return data.empty() ? -1 : data[0]; }
-    int Value() const { return (data.size() > 1 ? data[1] : 0) | (data.size() > 2 ? data[2] << 8 : 0); }
-};
+using stationtest::Request;
+using stationtest::TimedDlg;
 
 // The adapter: what is mounted (class 0x9A's live attributes, the modules' identifiers and firmware) and what is
 // stored (the configuration a download writes and an upload reads). Gets answer a little-endian word; parameter
