@@ -1,5 +1,7 @@
 #include "manager/Kelvor.h"
 
+#include "manager/RemoteIoAdapter.h"
+
 #include "manager/ControlChannel.h"
 #include "manager/InstallFiles.h"
 #include "manager/LineOutput.h"
@@ -311,7 +313,7 @@ json Kelvor::Dispatch(const json& command)
         }
         return Fail("listener: action is close or open");
     }
-    if (cmd == "plc" || cmd == "scanner" || cmd == "node")
+    if (cmd == "plc" || cmd == "scanner" || cmd == "node" || cmd == "adapter")
         return Simulated(cmd, command);
     if (cmd == "driver")
         return Driver(command);
@@ -406,6 +408,8 @@ json Kelvor::Simulated(const std::string& cmd, const json& command)
             return Fail(error);
         return Ok(scanner->Describe());
     }
+    if (cmd == "adapter")
+        return Adapter(*scanner, mac, action, command);
     if (action == "set") {
         if (!command.contains("node"))
             return Fail("node: set takes a node object");
@@ -418,6 +422,25 @@ json Kelvor::Simulated(const std::string& cmd, const json& command)
         return node.is_null() ? Fail("no such node") : Ok(node);
     }
     return Fail("node: action is get, set or remove");
+}
+
+json Kelvor::Adapter(Scanner& scanner, int mac, const std::string& action, const json& command)
+{
+    RemoteIoAdapter* adapter = scanner.AdapterOf(mac);
+    if (!adapter)
+        return Fail("no remote-I/O adapter at that MAC ID");
+    if (action == "set") {
+        // Every value is read before one changes: a refused set leaves the hardware as it was.
+        RemoteIoAdapter changed = *adapter;
+        std::string error;
+        const json hardware = command.contains("adapter") ? command["adapter"] : json::object();
+        if (!ReadChecked([&] { changed.SetHardware(ConfigReader(hardware, "adapter")); }, error))
+            return Fail(error);
+        *adapter = changed;
+    } else if (action != "get") {
+        return Fail("adapter: action is get or set");
+    }
+    return Ok(adapter->Describe());
 }
 
 int Kelvor::Run()

@@ -16,6 +16,7 @@
 namespace kelvor {
 
 class LocalControlServer;
+class Scanner;
 class Simulation;
 class TcpService;
 class UdpResponder;
@@ -77,6 +78,8 @@ private:
     nlohmann::json LogSince(long long since) const;
     nlohmann::json Dispatch(const nlohmann::json& command);
     nlohmann::json Simulated(const std::string& cmd, const nlohmann::json& command);
+    // The control channel's `adapter` command on the remote-I/O adapter at mac: get, or set its hardware live.
+    nlohmann::json Adapter(Scanner& scanner, int mac, const std::string& action, const nlohmann::json& command);
     // The manager's routing of a driver changed while it runs: its DriverID, status, error flag and targets.
     nlohmann::json Driver(const nlohmann::json& command);
     nlohmann::json Fault(const nlohmann::json& command);

@@ -1,6 +1,7 @@
 #include "manager/KelvorConfig.h"
 
 #include "manager/RtuAdapter.h"
+#include "manager/RemoteIoAdapter.h"
 
 #include "manager/FaultRules.h"
 
@@ -286,6 +287,10 @@ NodeIdentity ReadIdentity(const ConfigReader& r, const NodeIdentity& fallback)
     if (r.Has("rtuAdapter")) {
         n.rtuAdapter = true;
         rtu::ReadBlock(r.Object("rtuAdapter"), n.attributes);
+    }
+    if (r.Has("adapter")) {
+        n.adapter = std::make_shared<RemoteIoAdapter>();
+        n.adapter->Read(r.Object("adapter"));
     }
     return n;
 }

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -15,6 +16,8 @@
 namespace kelvor {
 
 // A DeviceNet node's identity (Identity 1/1) and the other attributes it answers with.
+class RemoteIoAdapter;
+
 struct NodeIdentity {
     int vendor = 0;
     int deviceType = 0;
@@ -27,6 +30,8 @@ struct NodeIdentity {
     std::map<std::string, std::vector<uint8_t>> attributes; // "class/instance/attribute" -> value
     int polls = -1; // status reads before an explicit reply is ready; -1: the scanner's presentPolls
     bool rtuAdapter = false; // answers as the RTU adapter (manager/RtuAdapter.h)
+    // A remote-I/O adapter answers its classes from this model ("adapter" in the node's entry).
+    std::shared_ptr<RemoteIoAdapter> adapter;
 };
 
 // A node on a scanner's network, and what --write-eds writes for it.

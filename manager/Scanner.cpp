@@ -1,6 +1,7 @@
 #include "manager/Scanner.h"
 
 #include "manager/RtuAdapter.h"
+#include "manager/RemoteIoAdapter.h"
 
 #include <optional>
 
@@ -429,6 +430,8 @@ Bytes Scanner::Explicit(const Bytes& block)
     } else if (mac > 63 || node == nodes_.end()) {
         status = 0x94;
         value = { 0x20, 0x00 };
+    } else if (node->second.adapter && RemoteIoAdapter::Handles(cls)) {
+        status = node->second.adapter->Answer(service, cls, instance, data, value);
     } else if (service == kGetAttributeSingle) {
         const bool identity = cls == 1 && instance == 1 && IdentityAttribute(node->second, attribute, value);
         if (!identity) {

@@ -33,6 +33,12 @@ public:
     // The node's identity and attribute map (and, for an RTU adapter, its "rtuAdapter" block as now held); null
     // when there is no node at mac.
     nlohmann::json DescribeNode(int mac) const;
+    // The remote-I/O adapter model of the node at mac, or null.
+    RemoteIoAdapter* AdapterOf(int mac)
+    {
+        const auto node = nodes_.find(mac);
+        return node != nodes_.end() ? node->second.adapter.get() : nullptr;
+    }
     // A block written and triggered: processed now, ready after the configured number of status reads.
     void Trigger(const Bytes& block);
     // The reply window as a read of count words sees it; a one-word read is a status poll (Modbus-code family).

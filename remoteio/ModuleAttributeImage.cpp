@@ -87,14 +87,6 @@ unsigned UnionBits(const CModuleParamRecord& param)
     return static_cast<unsigned>(_tcstoul(joined, nullptr, 2));
 }
 
-// The reply's first two data bytes as a word, little-endian or big-endian.
-int ReplyWord(const ExplicitReplyRecord& reply, bool bLittleEndian)
-{
-    const int first = reply.dataLength > 0 ? reply.data[0] : 0;
-    const int second = reply.dataLength > 1 ? reply.data[1] : 0;
-    return bLittleEndian ? first | (second << 8) : (first << 8) | second;
-}
-
 } // namespace
 
 void CRemoteIoConfigDlg::BuildModuleAttributeList(const CIoModuleRecord& module)

@@ -23,6 +23,7 @@
 #include "remoteio/IoMappingPage.h"
 #include "remoteio/ModuleConfigDlg.h"
 #include "remoteio/ModuleMonitorDlg.h"
+#include "remoteio/ProgressDlg.h"
 #include "remoteio/RackInfoPage.h"
 #include "remoteio/RtuSetupDlg.h"
 #include "remoteio/SelectModuleDlg.h"
@@ -361,6 +362,56 @@ public:
     void FinishUpload();
     void CloseProgress() { FinishProgress(); }
 
+    // The online sequences' buttons and commands (StationOnline.cpp, StationScan.cpp, StationUpload.cpp,
+    // StationDownload.cpp). The buttons ask first where the commands do not.
+    afx_msg void OnScan();
+    afx_msg void OnUploadButton();
+    afx_msg void OnUpload();
+    afx_msg void OnDownload();
+    afx_msg void OnDownloadScmButton();
+    afx_msg void OnResetButton();
+    afx_msg void OnReset();
+    afx_msg void OnClearConfigButton();
+    afx_msg void OnSetDefault();
+    afx_msg void OnAutoAddrButton();
+    void StartScan();
+    void StartUpload();
+    void StartDownload();
+    void StartSerialModuleDownload(int nKind, int nIndex);
+    void RequestReset();
+    void RequestSetDefault();
+    // A sequence's first state on an idle mailbox (a request the engine still holds is given up) and a fresh wait.
+    void BeginRequest(int nState);
+    // The Progress dialog run modally while the timer drives the states; its result.
+    INT_PTR RunProgress(int nCount, int nPos);
+    // The open progress dialog stepped with its text: the text of nText, followed by "%d..." of nSlot when positive.
+    void StepProgress(UINT nText, int nSlot = 0);
+    void OnScanAdapterReply(const ExplicitReplyRecord& reply);
+    void OnScanModuleReply(const ExplicitReplyRecord& reply);
+    void OnUploadAdapterReply(const ExplicitReplyRecord& reply);
+    void OnUploadModuleReply(const ExplicitReplyRecord& reply);
+    void OnSerialItemReply(const ExplicitReplyRecord& reply);
+    void OnSerialCloseReply(const ExplicitReplyRecord& reply);
+    void ApplyAdapterAttributes();
+    void ApplyUploadedAdapterAttributes();
+    // The reply's word stored at the current attribute of the attribute table; the word.
+    int StoreReplyWord(const ExplicitReplyRecord& reply);
+    // The module walk of Scan or Upload: state nState from slot 1 at nAttribute, the progress showing nText and
+    // the (slots, nPos) pair.
+    void BeginModuleWalk(int nState, int nAttribute, UINT nText, int nPos);
+    // What Scan and Upload both take from the adapter's attributes: sizes, firmware, options, racks.
+    void ApplyCommonAdapterAttributes();
+    // A main rack still of the unchecked type becomes 8 slots and is redrawn; FALSE when it was not.
+    BOOL RepairUncheckedMainRack();
+    // After a cancelled Scan or Upload: the main rack repaired, the current cell (0, 0), the picture redrawn.
+    void RepairAfterCancel();
+    // The picture invalidated and painted at once.
+    void RepaintNow();
+    // Adapter attribute 17 ... 24's slot count as a rack type: 12, 8, 6, 4 give 0 ... 3, anything else no rack.
+    static int SlotCountToRackType(int nSlots);
+    // A reply's first two data bytes as a word, little-endian unless asked otherwise; missing bytes read as 0.
+    static int ReplyWord(const ExplicitReplyRecord& reply, bool bLittleEndian = true);
+
     // Serial-module download list (SerialModuleDownload.cpp).
     // Pads an odd list with a 0 byte, then exchanges the bytes of every pair.
     static void SwapBytePairs(std::vector<BYTE>& bytes);
@@ -412,7 +463,7 @@ public:
     int m_nMacId = 0;
     BYTE m_bMonitorStarting = 0;
     BYTE m_bMonitoring = 0;
-    CDialog* m_pProgressDlg = nullptr;
+    CProgressDlg* m_pProgressDlg = nullptr;
     BYTE m_bButtonPressed = 0;
     BYTE m_bPanelCollapsed = 0;
     HCURSOR m_hRackDragCursor = nullptr;

@@ -5,6 +5,7 @@
 #include "remoteio/RemoteIoConfigDlg.h"
 
 #include "model/StationOperations.h"
+#include "online/ExplicitRequestBlock.h"
 
 #include <utility>
 
@@ -15,6 +16,10 @@ constexpr int kDownloadParameterState = 13;
 constexpr int kCommitState = 17;
 constexpr int kLastAdapterAttribute = 32;
 constexpr int kSlotAttribute = 4;
+constexpr int kSerialWriteState = 19;
+constexpr int kSerialReadState = 20;
+constexpr int kSerialCloseState = 22;
+constexpr int kDiscardState = 18;
 
 } // namespace
 
@@ -47,8 +52,84 @@ void CRemoteIoConfigDlg::DownloadSlot(int nSlot)
     }
 }
 
+void CRemoteIoConfigDlg::OnDownload() { StartDownload(); }
+
+void CRemoteIoConfigDlg::StartDownload()
+{
+    if (m_station.bOffsetMapping != 0 && !IsIoMappingComplete()) {
+        AfxMessageBox(IDS_MAPPING_INCOMPLETE, MB_OK | MB_ICONINFORMATION);
+        return;
+    }
+    if (AfxMessageBox(IDS_DOWNLOAD_QUESTION, MB_YESNO | MB_ICONINFORMATION) != IDYES)
+        return;
+    if (!StartStationDownload())
+        return;
+    BeginRequest(m_nRequestState);
+    if (RunProgress(kModuleCount, 0) != IDOK) {
+        // Cancelled: the adapter discards what it was given once the request in flight has its answer.
+        m_nNextState = kDiscardState;
+        RepairUncheckedMainRack();
+    }
+    RedrawPicture();
+}
+
+void CRemoteIoConfigDlg::OnDownloadScmButton()
+{
+    if (!GetStationPlacement().bPlaced) {
+        AfxMessageBox(IDS_SCM_NO_MASTER, MB_OK | MB_ICONINFORMATION);
+        return;
+    }
+    StartSerialModuleDownload(m_nSelectionKind, m_nSelectionIndex);
+}
+
+void CRemoteIoConfigDlg::StartSerialModuleDownload(int nKind, int nIndex)
+{
+    const bool serial = nKind == kModule && nIndex >= 0 && nIndex < kModuleCount
+        && std::as_const(m_station.modules)[nIndex].nConfigModuleId == CIoModuleRecord::kSerialModuleId;
+    if (!serial) {
+        AfxMessageBox(IDS_SCM_SELECT_MODULE, MB_OK | MB_ICONINFORMATION);
+        return;
+    }
+    if (AfxMessageBox(IDS_SCM_DOWNLOAD_QUESTION, MB_YESNO | MB_ICONINFORMATION) != IDYES)
+        return;
+    if (!BuildSerialModuleDownload(nIndex) || m_serialRequests.empty())
+        return;
+    m_nSerialRequestPos = 0;
+    m_serialRequest = m_serialRequests.front();
+    BeginRequest(m_serialRequest.bWrite ? kSerialWriteState : kSerialReadState);
+    if (RunProgress(static_cast<int>(m_serialRequests.size()), 0) == IDOK) {
+        EndOnlineOperation();
+    } else {
+        RepairUncheckedMainRack();
+        m_nNextState = kSerialCloseState;
+    }
+    RedrawPicture();
+}
+
+void CRemoteIoConfigDlg::OnSerialItemReply(const ExplicitReplyRecord&)
+{
+    if (m_pProgressDlg != nullptr)
+        m_pProgressDlg->StepIt();
+    const size_t next = static_cast<size_t>(m_nSerialRequestPos) + 1;
+    if (next >= m_serialRequests.size()) {
+        EndOnlineOperation();
+        CloseProgress();
+        return;
+    }
+    m_nSerialRequestPos = static_cast<int>(next);
+    m_serialRequest = m_serialRequests[next];
+    m_nRequestState = m_serialRequest.bWrite ? kSerialWriteState : kSerialReadState;
+}
+
+void CRemoteIoConfigDlg::OnSerialCloseReply(const ExplicitReplyRecord&)
+{
+    EndOnlineOperation();
+    CloseProgress();
+}
+
 void CRemoteIoConfigDlg::OnDownloadAdapterReply(const ExplicitReplyRecord&)
 {
+    StepProgress(IDS_DOWNLOADING_ADAPTER);
     const int attribute = m_nCurrentAttribute;
     if (attribute < kLastAdapterAttribute) {
         // Attributes 11 ... 13 and 15 are not the configuration's: 10 goes on at 14, 14 at 16.
@@ -62,6 +143,7 @@ void CRemoteIoConfigDlg::OnDownloadAdapterReply(const ExplicitReplyRecord&)
 void CRemoteIoConfigDlg::OnDownloadModuleReply(const ExplicitReplyRecord&)
 {
     const int next = m_bSlotConfigured ? NextModuleAttribute(m_nCurrentAttribute) : 0;
+    StepProgress(IDS_DOWNLOADING_MODULE, m_nCurrentSlot);
     if (next != 0) {
         m_nCurrentAttribute = next;
         return;
@@ -79,6 +161,8 @@ void CRemoteIoConfigDlg::OnDownloadModuleReply(const ExplicitReplyRecord&)
 
 void CRemoteIoConfigDlg::OnDownloadParameterReply(const ExplicitReplyRecord&)
 {
+    if (m_pProgressDlg != nullptr)
+        m_pProgressDlg->StepIt();
     const int index = m_nCurrentSlot - 1;
     const int count = index >= 0 && index < kModuleCount ? CountDoubleWordParams(m_station.modules[index]) : 0;
     if (m_nCurrentAttribute <= count && m_nCurrentAttribute < CRemoteIoStation::kAttributeCount - 1) {

@@ -143,10 +143,14 @@ void CRemoteIoConfigDlg::PumpRequest()
             break;
         }
         switch (m_nRequestState) {
+        case 1: OnScanAdapterReply(reply); break;
         case 2: OnDownloadAdapterReply(reply); break;
         case 4:
         case 8: OnResumeSavedReply(reply); break;
+        case 5: OnScanModuleReply(reply); break;
         case 6: OnDownloadModuleReply(reply); break;
+        case 10: OnUploadModuleReply(reply); break;
+        case 11: OnUploadAdapterReply(reply); break;
         case 13: OnDownloadParameterReply(reply); break;
         case 14: OnParameterUploadReply(reply); break;
         case 15:
@@ -163,6 +167,9 @@ void CRemoteIoConfigDlg::PumpRequest()
             break;
         case 17: OnCommitReply(reply); break;
         case 18: OnDiscardReply(reply); break;
+        case 19:
+        case 20: OnSerialItemReply(reply); break;
+        case 22: OnSerialCloseReply(reply); break;
         case 21: break; // the state stays: its request goes out again
         case 23:
         case 24: EndOnlineOperation(); break;
@@ -201,19 +208,85 @@ void CRemoteIoConfigDlg::CloseProgressAfterFailure(BOOL bResetCell)
     if (m_pProgressDlg == nullptr)
         return;
     FinishProgress();
-    int& mainRack = m_station.racks[0].nRackId;
-    if (mainRack == kUncheckedRackType) {
-        mainRack = 1;
-        if (bResetCell)
-            m_curCell = CPoint(0, 0);
-        RedrawPicture();
-    }
+    if (RepairUncheckedMainRack() && bResetCell)
+        m_curCell = CPoint(0, 0);
 }
 
 void CRemoteIoConfigDlg::FinishProgress()
 {
-    CDialog* pProgress = m_pProgressDlg;
+    CProgressDlg* pProgress = m_pProgressDlg;
     m_pProgressDlg = nullptr;
-    if (pProgress != nullptr && ::IsWindow(pProgress->GetSafeHwnd()))
-        pProgress->SendMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    if (pProgress != nullptr)
+        pProgress->Complete();
+}
+
+int CRemoteIoConfigDlg::ReplyWord(const ExplicitReplyRecord& reply, bool bLittleEndian)
+{
+    const int first = reply.dataLength > 0 ? reply.data[0] : 0;
+    const int second = reply.dataLength > 1 ? reply.data[1] : 0;
+    return bLittleEndian ? first | (second << 8) : (first << 8) | second;
+}
+
+void CRemoteIoConfigDlg::BeginRequest(int nState)
+{
+    // A request the engine still holds finishes there and its reply is dropped: the new state posts on an idle
+    // mailbox only.
+    ExplicitMailbox::Withdraw();
+    m_nNextState = 0;
+    m_nRequestState = nState;
+    m_nReplyWait = 0;
+    m_nNotReadyReplies = 0;
+}
+
+INT_PTR CRemoteIoConfigDlg::RunProgress(int nCount, int nPos)
+{
+    CProgressDlg progress(this);
+    progress.SetCount(nCount, nPos);
+    const INT_PTR result = progress.DoModal();
+    if (m_pProgressDlg == &progress)
+        m_pProgressDlg = nullptr;
+    return result;
+}
+
+void CRemoteIoConfigDlg::StepProgress(UINT nText, int nSlot)
+{
+    if (m_pProgressDlg == nullptr)
+        return;
+    CString text(MAKEINTRESOURCE(nText));
+    if (nSlot > 0) {
+        CString number;
+        number.Format(_T("%d..."), nSlot);
+        text += number;
+    }
+    m_pProgressDlg->SetText(text);
+    m_pProgressDlg->StepIt();
+}
+
+// Reset and Clear config: one write to the adapter, no progress; the reply ends the operation.
+void CRemoteIoConfigDlg::RequestReset() { BeginRequest(23); }
+
+void CRemoteIoConfigDlg::RequestSetDefault() { BeginRequest(24); }
+
+void CRemoteIoConfigDlg::OnResetButton()
+{
+    if (AfxMessageBox(IDS_RESET_QUESTION, MB_YESNO | MB_ICONINFORMATION) == IDYES)
+        RequestReset();
+}
+
+void CRemoteIoConfigDlg::OnReset() { RequestReset(); }
+
+void CRemoteIoConfigDlg::OnClearConfigButton()
+{
+    if (AfxMessageBox(IDS_SET_DEFAULT_QUESTION, MB_YESNO | MB_ICONINFORMATION) == IDYES)
+        RequestSetDefault();
+}
+
+void CRemoteIoConfigDlg::OnSetDefault() { RequestSetDefault(); }
+
+void CRemoteIoConfigDlg::OnAutoAddrButton()
+{
+    AutoAssignIoOffsets(&m_station);
+    if (::IsWindow(GetSafeHwnd()))
+        UpdateWindow();
+    FillRackInfoList(m_nSelectedRack >= 0 ? m_nSelectedRack : 0, 0);
 }

@@ -302,7 +302,7 @@ TEST_F(ModuleAttributeImageTest, TheCommitWritesTheWorkFileAndTheDiscardDoesNot)
     m_dlg->m_station.nMacId = 12;
     Place(0, kFirstTestModule).params.AddTail(Param(2, 0, "7"));
     const std::string file = testsupport::Folders().program + "/temp/12.tmp";
-    CDialog progress;
+    CProgressDlg progress(m_dlg.get());
     const struct {
         bool commit;
         bool fileWritten;

@@ -1,6 +1,8 @@
 // The station editor's request machine: the request each state posts through the mailbox, the reply dispatch, the
 // error response, the engine's failure, the time-out and a run command slipped between a held request and its reply.
 // The tests play the online engine on the mailbox records.
+#include "RequestFixture.h"
+
 #include "online/ExplicitRequestBlock.h"
 #include "remoteio/RemoteIoConfigDlg.h"
 #include "support/Harness.h"
@@ -15,26 +17,8 @@ namespace {
 
 using testsupport::MessageBoxScript;
 
-struct TimedDlg : CRemoteIoConfigDlg {
-    using CRemoteIoConfigDlg::OnTimer;
-};
-
-struct Request {
-    BYTE service;
-    int classId;
-    int instance;
-    std::vector<BYTE> data;
-
-    bool operator==(const Request&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& os, const Request& r)
-{
-    os << std::hex << "{" << int(r.service) << " " << r.classId << "/" << r.instance << " [";
-    for (BYTE b : r.data)
-        os << " " << int(b);
-    return os << " ]}" << std::dec;
-}
+using stationtest::Request;
+using stationtest::TimedDlg;
 
 class RequestMachineTest : public ::testing::Test {
 protected:
@@ -189,7 +173,7 @@ TEST_F(RequestMachineTest, AnErrorResponseOrAFailureEndsTheOperationAndClosesThe
         { 19, false, IDS_SCM_DOWNLOAD_ERROR, nullptr },
         { 5, true, 0, "KELVOR:Communication is timeout." },
     };
-    CDialog progress;
+    CProgressDlg progress(m_dlg.get());
     for (const auto& c : cases) {
         ExplicitRequestBlock = {};
         if (c.failed)

@@ -15,7 +15,7 @@ class CSkin2003;
 
 // WM_NOTIFY code sent to the bar's frame before a painter draws; a receiver that clears bContinue draws itself and
 // its lResult becomes the custom-draw result.
-constexpr UINT CTBN_CUSTOMDRAW = 32891;
+constexpr UINT CTBN_CUSTOMDRAW = 0x807B; // the library's own number, apart from the program's command ids
 
 // The block of CTBN_CUSTOMDRAW. It never leaves the process, so the record pointer is pointer-sized.
 struct NMCTBCUSTOMDRAW {

@@ -1,0 +1,150 @@
+#include "afx/afx.h"
+
+#include "remoteio/ProgressDlg.h"
+
+#include "remoteio/RemoteIoConfigDlg.h"
+
+namespace {
+
+constexpr short kBarLow = 1;
+constexpr short kBarHigh = 30;
+constexpr short kCycleHigh = 20;
+
+// The editor as the dialog's owner once it has a window; an editor without one (a test's) owns nothing.
+CWnd* OwnerOf(CRemoteIoConfigDlg* pEditor)
+{
+    return pEditor != nullptr && ::IsWindow(pEditor->GetSafeHwnd()) ? pEditor : nullptr;
+}
+
+} // namespace
+
+BEGIN_MESSAGE_MAP(CProgressDlg, CDialog)
+    ON_WM_TIMER()
+    ON_WM_CLOSE()
+    ON_WM_DESTROY()
+END_MESSAGE_MAP()
+
+CProgressDlg::CProgressDlg(CRemoteIoConfigDlg* pEditor, LPCTSTR pszTitle, BOOL bMonitorStart)
+    : CDialog(IDD, OwnerOf(pEditor))
+    , m_nTimerMode(bMonitorStart ? 1 : 0)
+    , m_strCaption(pszTitle != nullptr ? pszTitle : _T(""))
+    , m_pEditor(pEditor)
+{
+}
+
+void CProgressDlg::DoDataExchange(CDataExchange* pDX)
+{
+    CDialog::DoDataExchange(pDX);
+    DDX_Control(pDX, IDC_STATION_PROGRESS_BAR, m_progress);
+}
+
+BOOL CProgressDlg::OnInitDialog()
+{
+    CDialog::OnInitDialog();
+    m_progress.SetRange(kBarLow, kBarHigh);
+    m_progress.SetStep(1);
+    m_nCount = 68;
+    m_nPos = 0;
+    m_bClosedByTimer = 0;
+    m_bSucceeded = 0;
+    if (CWnd* pOk = GetDlgItem(IDOK))
+        pOk->ShowWindow(SW_HIDE);
+    if (CWnd* pCancel = GetDlgItem(IDCANCEL))
+        pCancel->ShowWindow(SW_SHOW);
+    if (m_pEditor != nullptr)
+        m_pEditor->m_pProgressDlg = this;
+    if (m_nTimerMode != 0) {
+        SetWindowText(m_strCaption);
+        SetTimer(kCycleTimer, kCycleMs, nullptr);
+        m_progress.SetRange(0, kCycleHigh);
+        m_progress.SetStep(1);
+    }
+    return TRUE;
+}
+
+void CProgressDlg::StepIt()
+{
+    if (m_progress.GetSafeHwnd() != nullptr)
+        m_progress.StepIt();
+}
+
+void CProgressDlg::SetText(const CString& strText)
+{
+    if (GetSafeHwnd() != nullptr)
+        SetDlgItemText(IDC_STATION_PROGRESS_TEXT, strText);
+}
+
+void CProgressDlg::SetCount(int nCount, int nPos)
+{
+    m_nCount = nCount;
+    m_nPos = nPos;
+}
+
+void CProgressDlg::Complete()
+{
+    if (m_progress.GetSafeHwnd() != nullptr) {
+        int low = 0;
+        int high = 0;
+        m_progress.GetRange(low, high);
+        m_progress.SetPos(high);
+        m_progress.StepIt();
+    }
+    m_nPos = m_nCount;
+    if (::IsWindow(GetSafeHwnd()))
+        SendMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    else
+        Unregister();
+}
+
+void CProgressDlg::Unregister()
+{
+    if (m_pEditor != nullptr && m_pEditor->m_pProgressDlg == this)
+        m_pEditor->m_pProgressDlg = nullptr;
+}
+
+void CProgressDlg::OnTimer(UINT_PTR nIDEvent)
+{
+    if (nIDEvent == kCycleTimer && m_nTimerMode != 0) {
+        // The monitor start is over once the editor's flag is clear: success, and the dialog ends.
+        if (m_bClosedByTimer == 0 && (m_pEditor == nullptr || m_pEditor->m_bMonitorStarting == 0)) {
+            m_bSucceeded = 1;
+            m_bClosedByTimer = 1;
+            KillTimer(kCycleTimer);
+            OnOK();
+        }
+        StepIt();
+    }
+    CDialog::OnTimer(nIDEvent);
+}
+
+void CProgressDlg::OnOK()
+{
+    Unregister();
+    CDialog::OnOK();
+}
+
+void CProgressDlg::OnCancel()
+{
+    // Cancelling a monitor start switches the editor out of monitoring, its controls enabled again.
+    if (m_pEditor != nullptr && m_pEditor->m_bMonitoring != 0) {
+        m_pEditor->m_bMonitoring = 0;
+        if (::IsWindow(m_pEditor->GetSafeHwnd()))
+            m_pEditor->EnableEditorControls(m_pEditor->m_bPanelCollapsed, FALSE);
+    }
+    Unregister();
+    CDialog::OnCancel();
+}
+
+void CProgressDlg::OnClose()
+{
+    Unregister();
+    CDialog::OnClose();
+}
+
+void CProgressDlg::OnDestroy()
+{
+    CDialog::OnDestroy();
+    Unregister();
+    if (CWnd* pOwner = OwnerOf(m_pEditor))
+        pOwner->UpdateWindow();
+}

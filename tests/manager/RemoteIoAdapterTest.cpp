@@ -1,0 +1,220 @@
+// The remote-I/O adapter of the manager stand-in: what each class answers, the configuration handshake guarding
+// every configuration write, a download committed and read back as an upload reads it, and the adapter reached
+// through a scanner's explicit messages and through the control channel.
+#include "ManagerTestSupport.h"
+
+#include "manager/RemoteIoAdapter.h"
+#include "manager/Scanner.h"
+
+#include <gtest/gtest.h>
+
+using namespace managertest;
+using nlohmann::json;
+
+namespace {
+
+using kelvor::RemoteIoAdapter;
+
+// An 8-slot main rack with a digital input in slot 1 and an analog input in slot 3, a 4-slot extension rack.
+json Hardware()
+{
+    return json::parse(R"({ "inputSize": 10, "outputSize": 4, "firmware": 288, "status": 49,
+        "racks": [ { "slots": 8, "power": 1, "modules": [ { "id": 2049, "firmware": 257, "word2": 7 }, 0, 4097 ] },
+                   { "slots": 4, "power": 2 } ] })");
+}
+
+struct Answer {
+    uint8_t status;
+    Bytes data;
+    bool operator==(const Answer&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& os, const Answer& a)
+{
+    os << std::hex << int(a.status) << " [";
+    for (uint8_t b : a.data)
+        os << " " << int(b);
+    return os << " ]" << std::dec;
+}
+
+class RemoteIoAdapterTest : public ::testing::Test {
+protected:
+    RemoteIoAdapterTest()
+    {
+        std::string error;
+        EXPECT_TRUE(kelvor::ReadChecked([&] { adapter_.Read(kelvor::ConfigReader(Hardware(), "adapter")); }, error))
+            << error;
+    }
+    Answer Get(int cls, int instance, int attribute)
+    {
+        Bytes reply;
+        const uint8_t status = adapter_.Answer(0x0E, cls, instance, { static_cast<uint8_t>(attribute) }, reply);
+        return { status, reply };
+    }
+    Answer Set(int cls, int instance, Bytes data)
+    {
+        Bytes reply;
+        const uint8_t status = adapter_.Answer(0x10, cls, instance, data, reply);
+        return { status, reply };
+    }
+
+    RemoteIoAdapter adapter_;
+};
+
+TEST_F(RemoteIoAdapterTest, EachClassAnswersFromTheModel)
+{
+    const struct {
+        int cls, instance, attribute;
+        Answer answer;
+    } cases[] = {
+        { 0x9A, 1, 1, { 0x8E, { 10, 0 } } },        // input size
+        { 0x9A, 1, 3, { 0x8E, { 0x20, 0x01 } } },   // firmware
+        { 0x9A, 1, 5, { 0x8E, { 49, 0 } } },        // status
+        { 0x9A, 1, 16, { 0x8E, { 2, 0 } } },        // racks present
+        { 0x9A, 1, 17, { 0x8E, { 8, 0 } } },        // slot counts
+        { 0x9A, 1, 18, { 0x8E, { 4, 0 } } },
+        { 0x9A, 1, 19, { 0x8E, { 255, 0 } } },      // no rack
+        { 0x9A, 1, 26, { 0x8E, { 2, 0 } } },        // power id
+        { 0x9A, 1, 11, { 0x94, { 0x14, 0xFF } } },  // not an attribute of the adapter
+        { 0x9A, 2, 1, { 0x94, { 0x16, 0xFF } } },   // no such object
+        { 0x9B, 1, 1, { 0x8E, { 0x01, 0x08 } } },   // the mounted module
+        { 0x9B, 1, 2, { 0x8E, { 7, 0 } } },
+        { 0x9B, 1, 8, { 0x8E, { 0x01, 0x01 } } },   // its firmware until a configuration says otherwise
+        { 0x9B, 2, 1, { 0x8E, { 0, 0 } } },         // an empty slot
+        { 0x9B, 3, 1, { 0x8E, { 0x01, 0x10 } } },
+        { 0x9B, 69, 1, { 0x94, { 0x16, 0xFF } } },
+        { 0x9C, 1, 17, { 0x8E, { 8, 0 } } },        // the stored configuration starts as the hardware
+        { 0x9C, 1, 3, { 0x8E, { 0x20, 0x01 } } },
+        { 0x9D, 1, 1, { 0x8E, { 0, 0 } } },         // no parameter words stored
+        { 0x9D, 69, 1, { 0x8E, { 0 } } },           // no handshake open
+        { 0x9E, 69, 1, { 0x8E, { 0xAA } } },
+        { 0x90, 1, 1, { 0x94, { 0x16, 0xFF } } },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Get(c.cls, c.instance, c.attribute), c.answer)
+            << std::hex << c.cls << "/" << std::dec << c.instance << "/" << c.attribute;
+    Bytes reply;
+    EXPECT_EQ(adapter_.Answer(0x05, 0x9A, 1, { 1 }, reply), 0x94);
+    EXPECT_EQ(reply, (Bytes { 0x08, 0xFF })) << "an unknown service";
+}
+
+TEST_F(RemoteIoAdapterTest, ConfigurationIsWrittenOnlyInsideTheHandshakeAndCommitted)
+{
+    EXPECT_EQ(Set(0x9A, 1, { 8, 1, 0 }), (Answer { 0x94, { 0x0C, 0 } })) << "outside a handshake";
+    EXPECT_EQ(Set(0x9B, 1, { 4, 0x01, 0x08 }), (Answer { 0x94, { 0x0C, 0 } }));
+    EXPECT_EQ(Set(0x9B, 1, { 6, 2, 0 }), (Answer { 0x90, {} })) << "a run command is taken any time";
+
+    adapter_.handshakeBusyPolls = 2;
+    EXPECT_EQ(Set(0x9D, 69, { 1, 0x55, 0 }).status, 0x90);
+    EXPECT_EQ(Get(0x9D, 69, 1), (Answer { 0x8E, { 0x54 } }));
+    EXPECT_EQ(Get(0x9D, 69, 1), (Answer { 0x8E, { 0x54 } }));
+    EXPECT_EQ(Get(0x9D, 69, 1), (Answer { 0x8E, { 0x55 } }));
+    EXPECT_EQ(Set(0x9A, 1, { 9, 3, 0 }).status, 0x90);
+    EXPECT_EQ(Set(0x9B, 1, { 4, 0x01, 0x08 }).status, 0x90);
+    EXPECT_EQ(Set(0x9B, 1, { 8, 0x02, 0x01 }).status, 0x90);
+    EXPECT_EQ(Set(0x9B, 1, { 12, 4, 0 }).status, 0x90); // bytes
+    EXPECT_EQ(Set(0x9D, 1, { 1, 1, 0 }).status, 0x90);
+    EXPECT_EQ(Set(0x9D, 1, { 2, 0x34, 0x12 }).status, 0x90);
+    EXPECT_EQ(Get(0x9C, 1, 9), (Answer { 0x8E, { 0, 0 } })) << "pending until the commit";
+    EXPECT_EQ(Set(0x9D, 69, { 255, 0x55 }).status, 0x90);
+
+    EXPECT_EQ(Get(0x9C, 1, 9), (Answer { 0x8E, { 3, 0 } }));
+    EXPECT_EQ(Get(0x9B, 1, 4), (Answer { 0x8E, { 0x01, 0x08 } }));
+    EXPECT_EQ(Get(0x9B, 1, 8), (Answer { 0x8E, { 0x02, 0x01 } })) << "the stored version";
+    EXPECT_EQ(Get(0x9B, 1, 12), (Answer { 0x8E, { 2, 0 } })) << "reported in words";
+    EXPECT_EQ(Get(0x9D, 1, 1), (Answer { 0x8E, { 1, 0 } }));
+    EXPECT_EQ(Get(0x9D, 1, 2), (Answer { 0x8E, { 0x12, 0x34 } })) << "words high byte first";
+    EXPECT_EQ(Get(0x9D, 1, 3).status, 0x94);
+    const json described = adapter_.Describe();
+    EXPECT_EQ(described["lastDownload"].size(), 6u);
+    EXPECT_EQ(described["stored"]["modules"]["1"]["4"], 0x0801);
+
+    // A discarded download leaves the stored configuration.
+    EXPECT_EQ(Set(0x9D, 69, { 1, 0x55, 0 }).status, 0x90);
+    EXPECT_EQ(Set(0x9A, 1, { 9, 5, 0 }).status, 0x90);
+    EXPECT_EQ(Set(0x9D, 69, { 255 }).status, 0x90);
+    EXPECT_EQ(Get(0x9C, 1, 9), (Answer { 0x8E, { 3, 0 } }));
+    EXPECT_EQ(Set(0x9A, 1, { 9, 5, 0 }).status, 0x94) << "closed again";
+
+    // Set default: the stored configuration back to the hardware's.
+    EXPECT_EQ(Set(0x9A, 1, { 13, 11, 0 }).status, 0x90);
+    EXPECT_EQ(Get(0x9C, 1, 9), (Answer { 0x8E, { 0, 0 } }));
+    EXPECT_EQ(Get(0x9B, 1, 4), (Answer { 0x8E, { 0, 0 } }));
+}
+
+TEST_F(RemoteIoAdapterTest, BadHardwareIsRefusedByName)
+{
+    const struct {
+        const char* text;
+        const char* fragment;
+    } cases[] = {
+        { R"({ "racks": [ { "slots": 7 } ] })", "adapter.racks[0].slots" },
+        { R"({ "racks": [ { "slots": 4, "modules": [ 1, 2, 3, 4, 5 ] } ] })", "racks[0].modules" },
+        { R"({ "racks": [ { "slots": 8, "modules": [ "x" ] } ] })", "racks[0].modules[0]" },
+    };
+    for (const auto& c : cases) {
+        RemoteIoAdapter adapter;
+        std::string error;
+        EXPECT_FALSE(kelvor::ReadChecked(
+            [&] { adapter.Read(kelvor::ConfigReader(json::parse(c.text), "adapter")); }, error));
+        EXPECT_NE(error.find(c.fragment), std::string::npos) << error;
+    }
+}
+
+TEST(RemoteIoAdapterNode, AScannerPassesTheAdapterClassesToItsModel)
+{
+    kelvor::Scanner scanner(kelvor::ScannerConfig {}, false);
+    json node { { "mac", 5 }, { "vendor", 3855 }, { "deviceType", 12 }, { "productCode", 0x3010 },
+        { "name", "ZRRTU-DNET-3C" }, { "adapter", Hardware() } };
+    std::string error;
+    ASSERT_TRUE(scanner.SetNode(node, error)) << error;
+    ASSERT_NE(scanner.AdapterOf(5), nullptr);
+    const auto exchange = [&](uint8_t seq, int cls, int attribute) {
+        Bytes block { seq, 0x70, 0x0E, 5 };
+        Put16(block, static_cast<unsigned>(cls));
+        Put16(block, 1);
+        block.push_back(1);
+        block.push_back(static_cast<uint8_t>(attribute));
+        scanner.Trigger(WithCrc(block));
+        scanner.ReadWindow(1);
+        const Bytes window = scanner.ReadWindow(20);
+        return Bytes(window.begin(), window.begin() + 7);
+    };
+    EXPECT_EQ(exchange(1, 0x9A, 17), (Bytes { 1, 0x70, 0x8E, 5, 2, 8, 0 }));
+    EXPECT_EQ(exchange(2, 0x01, 1), (Bytes { 2, 0x70, 0x8E, 5, 2, 0x0F, 0x0F })) << "its identity as before";
+}
+
+class KelvorAdapterControl : public KelvorClientTest {};
+
+TEST_F(KelvorAdapterControl, AdapterGetAndSetThroughTheControlChannel)
+{
+    json config = BasicConfig();
+    json scanner { { "mode", 0 }, { "macId", 0 }, { "crcSupport", true },
+        { "nodes", json::array({ json { { "mac", 5 }, { "vendor", 3855 }, { "deviceType", 12 },
+                       { "productCode", 0x3010 }, { "adapter", Hardware() } } }) } };
+    config["drivers"][0]["plcs"] = json::array(
+        { json { { "station", 1 }, { "units", json::array({ 16690, 0, json { { "scanner", scanner } } }) } } });
+    Start(config);
+    json get { { "cmd", "adapter" }, { "driver", 2 }, { "station", 1 }, { "slot", 2 }, { "mac", 5 } };
+    const json described = kelvor_.Call(get);
+    ASSERT_TRUE(described.value("ok", false)) << described.dump();
+    EXPECT_EQ(described["hardware"]["racks"].size(), 2u);
+    EXPECT_EQ(described["hardware"]["racks"][0]["modules"][0]["id"], 2049);
+    EXPECT_EQ(described["handshakeOpen"], false);
+
+    json set = get;
+    set["action"] = "set";
+    set["adapter"] = json::parse(R"({ "racks": [ { "slots": 12, "modules": [ 2050 ] } ] })");
+    const json changed = kelvor_.Call(set);
+    ASSERT_TRUE(changed.value("ok", false)) << changed.dump();
+    EXPECT_EQ(changed["hardware"]["racks"].size(), 1u);
+    EXPECT_EQ(changed["hardware"]["racks"][0]["modules"][0]["id"], 2050);
+
+    set["adapter"] = json::parse(R"({ "racks": [ { "slots": 5 } ] })");
+    EXPECT_FALSE(kelvor_.Call(set).value("ok", true)) << "refused";
+    EXPECT_EQ(kelvor_.Call(get)["hardware"]["racks"][0]["slots"], 12) << "and nothing changed";
+    get["mac"] = 6;
+    EXPECT_FALSE(kelvor_.Call(get).value("ok", true)) << "no adapter there";
+}
+
+} // namespace
