@@ -305,6 +305,7 @@ IMPLEMENT_DYNCREATE(CMDIChildWnd, CFrameWnd)
 BEGIN_MESSAGE_MAP(CMDIChildWnd, CFrameWnd)
     ON_WM_CREATE()
     ON_WM_SIZE()
+    ON_WM_DESTROY()
     ON_MESSAGE(WM_MDIACTIVATE, &CMDIChildWnd::OnMDIActivate)
 END_MESSAGE_MAP()
 
@@ -392,6 +393,17 @@ void CMDIChildWnd::OnSize(UINT nType, int cx, int cy)
     // Maximised or not, the frame's caption names the document differently.
     if (CMDIFrameWnd* pFrame = GetMDIFrame())
         pFrame->OnUpdateFrameTitle(TRUE);
+}
+
+void CMDIChildWnd::OnDestroy()
+{
+    // A view of this child that the main frame holds as its own active view must not outlive the child there.
+    if (CMDIFrameWnd* pFrame = GetMDIFrame()) {
+        CView* pView = pFrame->GetActiveView();
+        if (pView && (pView->m_hWnd == m_hWnd || ::IsChild(m_hWnd, pView->m_hWnd)))
+            pFrame->SetActiveView(nullptr, FALSE);
+    }
+    CFrameWnd::OnDestroy();
 }
 
 void CMDIChildWnd::ActivateFrame(int nCmdShow)

@@ -92,6 +92,7 @@ public:
 
     afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
     afx_msg void OnSize(UINT nType, int cx, int cy);
+    afx_msg void OnDestroy();
     afx_msg LRESULT OnMDIActivate(WPARAM wParam, LPARAM lParam);
 
     DECLARE_MESSAGE_MAP()
