@@ -134,14 +134,7 @@ BOOL CUIMDIFrameWndSizeDock::OnBarCheckChild(UINT nID)
 
 void CUIMDIFrameWndSizeDock::OnWindowNewChild()
 {
-    CMDIChildWnd* pChild = GetActiveChild();
-    CDocument* pDocument = pChild ? pChild->GetActiveDocument() : nullptr;
-    CDocTemplate* pTemplate = pDocument ? pDocument->GetDocTemplate() : nullptr;
-    if (!pTemplate) {
-        AfxMessageBox(AFX_IDP_COMMAND_FAILURE);
-        return;
-    }
-    OnWindowNew();
+    OnWindowNew(); // the box 61705 without an active child
     RefreshChildActivation();
 }
 
