@@ -5,6 +5,7 @@
 
 #include "win/image.h"
 #include "win/input.h"
+#include "win/mdi.h"
 #include "win/mousetrack.h"
 #include "win/nonclient.h"
 #include "win/rect.h"
@@ -267,6 +268,8 @@ void ProduceMouse(const RawEvent& e)
         return;
     }
     if (down && (!ActivateOnPress(target, hit, plainDown) || !IsWindow(target)))
+        return;
+    if (down && (ActivateMDIChildForPress(target), !IsWindow(target)))
         return;
     SendSetCursor(target, hit, mouseMessage);
     if (!IsWindow(target))

@@ -5,6 +5,7 @@
 #include "win/classicpainter.h"
 #include "win/errors.h"
 #include "win/gdi.h"
+#include "win/image.h"
 #include "win/nonclient.h"
 #include "win/rect.h"
 #include "win/sysparams.h"
@@ -87,8 +88,74 @@ SIZE BitmapSize(HBITMAP bitmap)
     return SIZE { bm.bmWidth, bm.bmHeight };
 }
 
+// The bitmaps the bar draws itself (an MDI frame's maximised child: its system icon and its caption buttons).
+enum class Magic { none, systemIcon, restore, minimize, close };
+
+Magic MagicOf(const Item& item)
+{
+    if (!(item.type & MFT_BITMAP))
+        return Magic::none;
+    switch (reinterpret_cast<intptr_t>(item.bitmap)) {
+    case 1:
+        return Magic::systemIcon;
+    case 2:
+        return Magic::restore;
+    case 3:
+    case 7:
+        return Magic::minimize;
+    case 5:
+    case 6:
+        return Magic::close;
+    default:
+        return Magic::none;
+    }
+}
+
+SIZE MagicSize(Magic magic)
+{
+    if (magic == Magic::systemIcon)
+        return SIZE { GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON) };
+    return SIZE { GetSystemMetrics(SM_CXMENUSIZE) - 2, GetSystemMetrics(SM_CYMENUSIZE) - 4 };
+}
+
+HICON SmallIconOf(HWND window)
+{
+    if (!IsWindow(window))
+        return nullptr;
+    if (auto icon = reinterpret_cast<HICON>(SendMessage(window, WM_GETICON, ICON_SMALL, 0)))
+        return icon;
+    if (auto icon = reinterpret_cast<HICON>(GetClassLongPtr(window, GCLP_HICONSM)))
+        return icon;
+    if (auto icon = reinterpret_cast<HICON>(GetClassLongPtr(window, GCLP_HICON)))
+        return icon;
+    return LoadIcon(nullptr, IDI_APPLICATION);
+}
+
+void PaintMagic(HDC dc, const Item& item, Magic magic, RECT rect, bool pushed)
+{
+    const SIZE size = MagicSize(magic);
+    const int x = rect.left + (rect.right - rect.left - size.cx) / 2;
+    const int y = rect.top + (rect.bottom - rect.top - size.cy) / 2;
+    if (magic == Magic::systemIcon) {
+        if (const HICON icon = SmallIconOf(reinterpret_cast<HWND>(item.data)))
+            DrawIconEx(dc, x, y, icon, size.cx, size.cy, 0, nullptr, DI_NORMAL);
+        return;
+    }
+    RECT box { x, y, x + size.cx, y + size.cy };
+    UINT state = magic == Magic::restore ? DFCS_CAPTIONRESTORE
+        : magic == Magic::minimize       ? DFCS_CAPTIONMIN
+                                         : DFCS_CAPTIONCLOSE;
+    if (pushed)
+        state |= DFCS_PUSHED;
+    if (item.IsGrayed())
+        state |= DFCS_INACTIVE;
+    DrawFrameControl(dc, &box, DFC_CAPTION, state);
+}
+
 int BarItemWidth(HWND hwnd, HDC dc, const Item& item)
 {
+    if (const Magic magic = MagicOf(item); magic != Magic::none)
+        return static_cast<int>(MagicSize(magic).cx) + (magic == Magic::systemIcon ? 2 * kBarPadding : 2);
     if (item.IsOwnerDraw())
         return static_cast<int>(MeasureOwnerDrawn(hwnd, item).cx);
     if (item.IsSeparator())
@@ -131,12 +198,20 @@ void PaintBarItem(HWND hwnd, HMENU menu, HDC dc, const Item& item, RECT rect, bo
     }
     if (item.IsSeparator())
         return;
+    if (const Magic magic = MagicOf(item); magic != Magic::none && magic != Magic::systemIcon) {
+        PaintMagic(dc, item, magic, rect, hilite && open);
+        return;
+    }
     if (hilite) {
         RECT edge = rect;
         DrawEdge(dc, &edge, open ? BDR_SUNKENOUTER : BDR_RAISEDINNER, BF_RECT);
     }
     if (open)
         OffsetRect(&rect, 1, 1);
+    if (MagicOf(item) == Magic::systemIcon) {
+        PaintMagic(dc, item, Magic::systemIcon, rect, false);
+        return;
+    }
     if (item.type & MFT_BITMAP) {
         const SIZE size = BitmapSize(item.bitmap);
         HDC memory = CreateCompatibleDC(dc);

@@ -122,8 +122,15 @@ void MouseDown(Tracker& t, const Hit& hit)
 void MouseUp(Tracker& t, const Hit& hit)
 {
     t.mouseDown = false;
-    if (hit.level < 0 || IsBarLevel(t, static_cast<size_t>(hit.level)) || hit.item < 0)
+    if (hit.level < 0 || hit.item < 0)
         return;
+    if (IsBarLevel(t, static_cast<size_t>(hit.level))) {
+        // A bar item without a submenu is a command of its own (a maximised MDI child's buttons).
+        const Item* item = ItemAt(t.levels[0].menu, hit.item);
+        if (item && !item->submenu && t.levels[0].selected == hit.item)
+            Execute(t, 0, hit.item, true);
+        return;
+    }
     const Item* item = ItemAt(t.levels[static_cast<size_t>(hit.level)].menu, hit.item);
     if (!item || item->submenu)
         return;

@@ -5,6 +5,7 @@
 #include "win/windowcore.h"
 
 #include <algorithm>
+#include <atomic>
 #include <optional>
 
 namespace win {
@@ -127,9 +128,31 @@ Children ChildrenMode(UINT flags)
     return Children::Default;
 }
 
+// The window LockWindowUpdate holds (one in the whole system), null when none; a destroyed one holds nothing.
+std::atomic<HWND>& LockedWindow()
+{
+    static std::atomic<HWND> locked { nullptr };
+    return locked;
+}
+
+// Painting of the locked window and everything inside it waits for the unlock; the invalid areas are kept.
+bool HeldByLock(const Window& w)
+{
+    const HWND locked = LockedWindow().load();
+    if (locked == nullptr)
+        return false;
+    if (!IsWindow(locked)) {
+        LockedWindow().store(nullptr);
+        return false;
+    }
+    return IsDesktop(locked) || SameOrAncestor(locked, w.handle);
+}
+
 bool FindIn(const WindowPtr& w, ThreadQueue& q, HWND filter, HWND& out)
 {
     if (!w->IsVisibleStyle() || (w->style & WS_MINIMIZE && !IsTopLevel(*w)))
+        return false;
+    if (HeldByLock(*w))
         return false;
     if (NeedsPaint(*w) && IsCurrentThread(*w) && (filter == nullptr || SameOrAncestor(filter, w->handle))) {
         out = w->handle;
@@ -250,7 +273,7 @@ void EraseNow(Window& w, bool children)
 void UpdateNow(Window& w, bool children)
 {
     const WindowPtr self = FindWindowRecord(w.handle);
-    if (!self || !IsShownOnScreen(*self))
+    if (!self || !IsShownOnScreen(*self) || HeldByLock(*self))
         return;
     if (NeedsPaint(*self) && IsCurrentThread(*self)) {
         SendTo(self, WM_PAINT, 0, 0);
@@ -520,4 +543,21 @@ BOOL UpdateWindow(HWND hWnd)
     return RedrawWindow(hWnd, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
 }
 
-BOOL LockWindowUpdate(HWND) { return TRUE; }
+// One window at a time (FALSE while another is locked): its painting, and that of every window inside it (all of
+// them for the desktop), waits until LockWindowUpdate(NULL), which lets the kept invalid areas paint. Drawing through
+// a DC of the desktop (GetDCEx with DCX_LOCKWINDOWUPDATE) shows over the held windows meanwhile.
+BOOL LockWindowUpdate(HWND hWndLock)
+{
+    using namespace win;
+    if (hWndLock == nullptr) {
+        // The held painting follows: the invalid areas were kept.
+        const HWND was = LockedWindow().exchange(nullptr);
+        return was != nullptr && IsWindow(was);
+    }
+    if (!WindowOrFail(hWndLock))
+        return FALSE;
+    HWND expected = LockedWindow().load();
+    if (expected != nullptr && IsWindow(expected))
+        return FALSE; // one window at a time
+    return LockedWindow().compare_exchange_strong(expected, hWndLock) ? TRUE : FALSE;
+}

@@ -270,10 +270,11 @@ LRESULT CUISizableMiniDockFrameWnd::WindowProc(UINT message, WPARAM wParam, LPAR
         return result;
     }
     case WM_NCPAINT:
-        GetMiniFrameSkin()->OnNcPaint(this);
-        return 0;
-    case WM_NCACTIVATE:
-        return GetMiniFrameSkin()->OnNcActivate(static_cast<BOOL>(wParam), this);
+    case WM_NCACTIVATE: {
+        LRESULT result = 0;
+        GetMiniFrameSkin()->OnFrameMessage(this, message, wParam, &result);
+        return result;
+    }
     case WM_SETCURSOR:
         return OnSetCursorFrame(LOWORD(lParam));
     case WM_NCLBUTTONDOWN:
@@ -294,10 +295,10 @@ LRESULT CUISizableMiniDockFrameWnd::WindowProc(UINT message, WPARAM wParam, LPAR
         TrackSystemMenu(CPoint(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)));
         return 0;
     case WM_NCMOUSEMOVE:
-        GetMiniFrameSkin()->DrawCaptionButtons(this);
+        GetMiniFrameSkin()->OnFrameMessage(this, message, wParam, nullptr);
         return Default();
     case WM_SYSCOMMAND:
-        GetMiniFrameSkin()->DrawCaption(this);
+        GetMiniFrameSkin()->OnFrameMessage(this, message, wParam, nullptr);
         break;
     case WM_CLOSE:
         OnCloseFrame();

@@ -11,6 +11,7 @@
 #include "afx/Menu.h"
 #include "resources/resource.h"
 #include "uikit/docking/DockBarTabCtrl.h"
+#include "uikit/docking/UIMDIFrameWndSizeDock.h"
 #include "uikit/docking/UISizeDockBar.h"
 #include "uikit/skins/CaptionSkin.h"
 #include "uikit/skins/SkinLookup.h"
@@ -199,6 +200,18 @@ void CUISizeControlBar::SetActive(BOOL bActive, BOOL bDeactivateOthers)
                 static_cast<CControlBar*>(pSite->m_listControlBars.GetNext(pos)));
             if (other != nullptr && other != this && other->m_bActive)
                 other->SetActive(FALSE, FALSE);
+        }
+    }
+    // An MDI size-docking frame remembers the bar with the focus; it forgets it when the focus went into its active
+    // child.
+    if (auto* pMDIFrame = dynamic_cast<CUIMDIFrameWndSizeDock*>(pFrame)) {
+        if (bActive) {
+            pMDIFrame->SetActiveSizeBar(this);
+        } else if (pMDIFrame->GetActiveSizeBar() == this) {
+            CMDIChildWnd* pChild = pMDIFrame->GetActiveChild();
+            const HWND now = ::GetFocus();
+            if (pChild && (now == pChild->m_hWnd || ::IsChild(pChild->m_hWnd, now)))
+                pMDIFrame->SetActiveSizeBar(nullptr);
         }
     }
     CRect caption(m_rectCaption);
@@ -554,10 +567,16 @@ LRESULT CUISizeControlBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam
             AddHookUser();
         return result;
     }
-    case WM_DESTROY:
+    case WM_DESTROY: {
         m_bDragging = m_bDragArmed = FALSE;
         RemoveHookUser();
+        CFrameWnd* pFrame = FrameOfBar();
+        if (pFrame != nullptr && IsFloatingBar())
+            pFrame = pFrame->GetTopLevelFrame();
+        if (auto* pMDIFrame = dynamic_cast<CUIMDIFrameWndSizeDock*>(pFrame); pMDIFrame && pMDIFrame->GetActiveSizeBar() == this)
+            pMDIFrame->SetActiveSizeBar(nullptr);
         break;
+    }
     case WM_LBUTTONDOWN:
         if (IsFloatingBar())
             break;

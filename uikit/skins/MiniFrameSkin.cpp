@@ -164,3 +164,24 @@ BOOL CMiniFrameSkinXP::DrawCaptionButtons(CMiniFrameWnd* pFrame)
     memory.SelectObject(pOldBitmap);
     return TRUE;
 }
+
+BOOL CMiniFrameSkin::OnFrameMessage(CMiniFrameWnd* pFrame, UINT message, WPARAM wParam, LRESULT* pResult)
+{
+    switch (message) {
+    case WM_NCPAINT:
+        OnNcPaint(pFrame);
+        *pResult = 0;
+        return TRUE;
+    case WM_NCACTIVATE:
+        *pResult = OnNcActivate(static_cast<BOOL>(wParam), pFrame);
+        return TRUE;
+    case WM_NCMOUSEMOVE:
+        DrawCaptionButtons(pFrame);
+        return FALSE;
+    case WM_SYSCOMMAND:
+        DrawCaption(pFrame);
+        return FALSE;
+    default:
+        return FALSE;
+    }
+}

@@ -20,6 +20,11 @@ public:
     virtual void DrawCaption(CMiniFrameWnd* pFrame) = 0;
     // Repaints the painter's own caption buttons; TRUE when the painter draws its own close button.
     virtual BOOL DrawCaptionButtons(CMiniFrameWnd* pFrame) = 0;
+
+    // The painter's share of a floating frame's messages: WM_NCPAINT and WM_NCACTIVATE are answered here (TRUE,
+    // *pResult set); the caption buttons before WM_NCMOUSEMOVE and the caption before WM_SYSCOMMAND are drawn, and
+    // those go on to the frame's own processing (FALSE).
+    BOOL OnFrameMessage(CMiniFrameWnd* pFrame, UINT message, WPARAM wParam, LRESULT* pResult);
 };
 
 class CMiniFrameSkinClassic : public CMiniFrameSkin {

@@ -1,14 +1,16 @@
-// The gallery's docking page (Shift+F11): a size-docking frame with sizing dock bars on its four sides, so resizable
+// The gallery's docking page (Shift+F11): an MDI size-docking frame with sizing dock bars on its four sides, so resizable
 // bars dock on every side, share rows, are resized by their splitters, maximised in their row, dragged by their
 // captions between sides and stacked into tabs (dropped on a dock bar's bottom band), and floated with Ctrl held
 // into resizable floating frames (border, caption drag, "&Hide" system menu); a size tool bar at the bottom wraps its buttons as it is resized. The Skin menu switches
-// the skin live. The page runs its own loop until the frame is closed.
+// the skin live. Between the bars the MDI client holds documents (the Window menu opens, arranges and lists them;
+// Ctrl+F6 and Ctrl+F4 go to the next and close). The page runs its own loop until the frame is closed.
 #include "support/gallery/GalleryPages.h"
 
 #include "afx/CmdUI.h"
 #include "afx/FrameWnd.h"
+#include "afx/MDIFrameWnd.h"
 #include "resources/resource.h"
-#include "uikit/docking/UIFrameWndSizeDock.h"
+#include "uikit/docking/UIMDIFrameWndSizeDock.h"
 #include "uikit/docking/UISizeControlBar.h"
 #include "uikit/docking/UISizeDockBar.h"
 #include "uikit/docking/UISizeToolBar.h"
@@ -17,24 +19,57 @@
 #include "win/menu.h"
 #include "win/win32.h"
 
+#include <string>
+
 namespace {
 
 constexpr UINT ID_DOCKING_CLASSIC = 33861;
 constexpr UINT ID_DOCKING_CLOSE = 33864;
-class CDockingFrame : public CUIFrameWndSizeDock {
+constexpr UINT ID_DOCKING_NEW_DOCUMENT = 33865;
+
+// The edit box of a document window; its object goes with its window.
+class CDocumentEdit : public CWnd {
+public:
+    void PostNcDestroy() override { delete this; }
+};
+
+// A document window of the page: a child frame whose pane is an edit box.
+class CDocumentChild : public CMDIChildWnd {
+public:
+    afx_msg int OnCreate(LPCREATESTRUCT lpcs)
+    {
+        if (CMDIChildWnd::OnCreate(lpcs) == -1)
+            return -1;
+        auto* pEdit = new CDocumentEdit;
+        CString text;
+        GetWindowText(text);
+        pEdit->CreateEx(0, "EDIT", text + "\r\nA document window: drag, size, maximise it.",
+            WS_CHILD | WS_VISIBLE | ES_MULTILINE, CRect(0, 0, 10, 10), this, AFX_IDW_PANE_FIRST);
+        return 0;
+    }
+    DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(CDocumentChild, CMDIChildWnd)
+    ON_WM_CREATE()
+END_MESSAGE_MAP()
+
+class CDockingFrame : public CUIMDIFrameWndSizeDock {
 public:
     int m_nBars = 0;
+    int m_nDocuments = 0;
 
     afx_msg int OnCreate(LPCREATESTRUCT lpcs)
     {
-        if (CUIFrameWndSizeDock::OnCreate(lpcs) == -1)
+        if (CUIMDIFrameWndSizeDock::OnCreate(lpcs) == -1)
             return -1;
-        const CString face = AfxRegisterWndClass(0, nullptr, reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1));
-        auto* pView = new CWnd;
-        pView->CreateEx(WS_EX_CLIENTEDGE, face, "", WS_CHILD | WS_VISIBLE, CRect(0, 0, 10, 10), this,
-            AFX_IDW_PANE_FIRST);
         EnableSizeDocking(CBRS_ALIGN_ANY);
         return 0;
+    }
+    afx_msg void OnNewDocument()
+    {
+        auto* pChild = new CDocumentChild;
+        const std::string title = "Document " + std::to_string(++m_nDocuments);
+        pChild->Create(nullptr, title.c_str(), WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW, rectDefault, this);
     }
     // A resizable bar with an edit box as its client, docked at a side (a new row or the row of a rectangle).
     CUISizeControlBar* AddBar(const char* title, UINT side, CSize size, const RECT* at = nullptr)
@@ -80,8 +115,9 @@ public:
     afx_msg void OnPageClose() { DestroyWindow(); }
     DECLARE_MESSAGE_MAP()
 };
-BEGIN_MESSAGE_MAP(CDockingFrame, CUIFrameWndSizeDock)
+BEGIN_MESSAGE_MAP(CDockingFrame, CUIMDIFrameWndSizeDock)
     ON_WM_CREATE()
+    ON_COMMAND(ID_DOCKING_NEW_DOCUMENT, &CDockingFrame::OnNewDocument)
     ON_COMMAND_RANGE(ID_DOCKING_CLASSIC, ID_DOCKING_CLASSIC + 2, &CDockingFrame::OnSkin)
     ON_UPDATE_COMMAND_UI_RANGE(ID_DOCKING_CLASSIC, ID_DOCKING_CLASSIC + 2, &CDockingFrame::OnUpdateSkin)
     ON_COMMAND(ID_DOCKING_CLOSE, &CDockingFrame::OnPageClose)
@@ -95,7 +131,17 @@ void Open(HWND)
     auto* pFrame = new CDockingFrame;
     if (!pFrame->Create(nullptr, "Docking page", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, CRect(30, 40, 1010, 700)))
         return; // the frame deleted itself
-    ::SetMenu(pFrame->m_hWnd, gallery::BuildSkinMenu(ID_DOCKING_CLASSIC, 0, 0, ID_DOCKING_CLOSE));
+    const HMENU bar = gallery::BuildSkinMenu(ID_DOCKING_CLASSIC, 0, 0, ID_DOCKING_CLOSE);
+    const HMENU window = ::CreatePopupMenu();
+    ::AppendMenu(window, MF_STRING, ID_DOCKING_NEW_DOCUMENT, "New &Document");
+    ::AppendMenu(window, MF_SEPARATOR, 0, nullptr);
+    ::AppendMenu(window, MF_STRING, ID_WINDOW_CASCADE, "&Cascade");
+    ::AppendMenu(window, MF_STRING, ID_WINDOW_TILE_HORZ, "Tile &Horizontally");
+    ::AppendMenu(window, MF_STRING, ID_WINDOW_TILE_VERT, "Tile &Vertically");
+    ::AppendMenu(window, MF_STRING, ID_WINDOW_ARRANGE, "&Arrange Icons");
+    ::AppendMenu(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(window), "&Window");
+    pFrame->m_hMenuDefault = bar;
+    pFrame->MDISetMenu(bar, window);
     app.m_pMainWnd = pFrame;
     pFrame->ShowWindow(SW_SHOW);
     pFrame->UpdateWindow();
@@ -114,12 +160,15 @@ void Open(HWND)
         delete pTools;
     }
     pFrame->RecalcLayout();
+    for (int i = 0; i < 3; ++i)
+        pFrame->OnNewDocument();
     pFrame->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
 
     gallery::RunSkinnedFramePage(pFrame->m_hWnd);
 }
 
 const bool registered = gallery::RegisterPage(
-    { VK_F11, "docking: resizable bars on every side, rows, splitters, maximise, tabs, a size tool bar", &Open, true });
+    { VK_F11, "docking: resizable bars on every side, rows, splitters, maximise, tabs, a size tool bar, MDI documents",
+        &Open, true });
 
 } // namespace

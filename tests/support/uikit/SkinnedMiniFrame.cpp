@@ -14,18 +14,10 @@ CMiniFrameSkin* CSkinnedMiniFrame::Painter() { return LookupSkinPainter(&CSkin::
 
 LRESULT CSkinnedMiniFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
+    LRESULT result = 0;
+    if (Painter()->OnFrameMessage(this, message, wParam, &result))
+        return result;
     switch (message) {
-    case WM_NCPAINT:
-        Painter()->OnNcPaint(this);
-        return 0;
-    case WM_NCACTIVATE:
-        return Painter()->OnNcActivate(static_cast<BOOL>(wParam), this);
-    case WM_SYSCOMMAND:
-        Painter()->DrawCaption(this);
-        break;
-    case WM_NCMOUSEMOVE:
-        Painter()->DrawCaptionButtons(this);
-        break;
     case WM_NCLBUTTONDOWN:
         if (wParam == HTCLOSE) {
             const HMENU sysMenu = ::GetSystemMenu(m_hWnd, FALSE);

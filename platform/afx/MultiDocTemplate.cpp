@@ -1,0 +1,119 @@
+#include "afx/MultiDocTemplate.h"
+
+#include "afx/AfxResources.h"
+#include "afx/Document.h"
+#include "afx/FrameWnd.h"
+#include "afx/WinApp.h"
+#include "win/menu.h"
+#include "win/resources.h"
+
+#include <string>
+
+IMPLEMENT_DYNAMIC(CMultiDocTemplate, CDocTemplate)
+
+CMultiDocTemplate::CMultiDocTemplate(UINT nIDResource, CRuntimeClass* pDocClass, CRuntimeClass* pFrameClass,
+    CRuntimeClass* pViewClass)
+    : CDocTemplate(nIDResource, pDocClass, pFrameClass, pViewClass)
+{
+}
+
+CMultiDocTemplate::~CMultiDocTemplate()
+{
+    // Documents still open (the program ends without closing them) only forget their template.
+    while (!m_docList.IsEmpty())
+        CDocTemplate::RemoveDocument(static_cast<CDocument*>(m_docList.RemoveHead()));
+    if (m_hMenuShared && ::IsMenu(m_hMenuShared))
+        ::DestroyMenu(m_hMenuShared);
+    if (m_hAccelTable)
+        ::DestroyAcceleratorTable(m_hAccelTable);
+}
+
+void CMultiDocTemplate::LoadTemplate()
+{
+    CDocTemplate::LoadTemplate();
+    LPCTSTR lpszResource = MAKEINTRESOURCE(m_nIDResource);
+    if (!m_hMenuShared)
+        m_hMenuShared = ::LoadMenu(AfxFindResourceHandle(lpszResource, RT_MENU), lpszResource);
+    if (!m_hAccelTable)
+        m_hAccelTable = ::LoadAccelerators(AfxFindResourceHandle(lpszResource, RT_ACCELERATOR), lpszResource);
+}
+
+POSITION CMultiDocTemplate::GetFirstDocPosition() const
+{
+    return m_docList.GetHeadPosition();
+}
+
+CDocument* CMultiDocTemplate::GetNextDoc(POSITION& rPos) const
+{
+    return static_cast<CDocument*>(m_docList.GetNext(rPos));
+}
+
+void CMultiDocTemplate::AddDocument(CDocument* pDoc)
+{
+    if (!pDoc || m_docList.Find(pDoc))
+        return;
+    m_docList.AddTail(pDoc);
+    CDocTemplate::AddDocument(pDoc);
+}
+
+void CMultiDocTemplate::RemoveDocument(CDocument* pDoc)
+{
+    if (POSITION pos = m_docList.Find(pDoc))
+        m_docList.RemoveAt(pos);
+    CDocTemplate::RemoveDocument(pDoc);
+}
+
+void CMultiDocTemplate::SetDefaultTitle(CDocument* pDocument)
+{
+    CString name;
+    if (GetDocString(name, docName) && !name.IsEmpty()) {
+        name += std::to_string(m_nUntitledCount + 1).c_str();
+    } else {
+        std::string untitled;
+        AfxLoadResourceString(AFX_IDS_UNTITLED, untitled);
+        name = untitled.c_str();
+    }
+    pDocument->SetTitle(name);
+}
+
+CDocument* CMultiDocTemplate::OpenDocumentFile(LPCTSTR lpszPathName, BOOL bMakeVisible)
+{
+    m_bLastOpenFailed = FALSE;
+    CDocument* pDocument = CreateNewDocument();
+    if (!pDocument) {
+        m_bLastOpenFailed = TRUE;
+        AfxMessageBox(AFX_IDP_FAILED_TO_CREATE_DOC);
+        return nullptr;
+    }
+    const BOOL bAutoDelete = pDocument->m_bAutoDelete;
+    pDocument->m_bAutoDelete = FALSE; // a failed frame must not take the document with it
+    CFrameWnd* pFrame = CreateNewFrame(pDocument, nullptr);
+    pDocument->m_bAutoDelete = bAutoDelete;
+    if (!pFrame) {
+        m_bLastOpenFailed = TRUE;
+        AfxMessageBox(AFX_IDP_FAILED_TO_CREATE_DOC);
+        delete pDocument; // leaves the template's list
+        return nullptr;
+    }
+    if (!lpszPathName) {
+        SetDefaultTitle(pDocument);
+        if (!bMakeVisible)
+            pDocument->m_bEmbedded = TRUE;
+        if (!pDocument->OnNewDocument()) {
+            m_bLastOpenFailed = TRUE;
+            pFrame->DestroyWindow(); // takes the document with it
+            return nullptr;
+        }
+        ++m_nUntitledCount;
+    } else {
+        CWaitCursor wait;
+        if (!pDocument->OnOpenDocument(lpszPathName)) {
+            m_bLastOpenFailed = TRUE;
+            pFrame->DestroyWindow();
+            return nullptr;
+        }
+        pDocument->SetPathName(lpszPathName);
+    }
+    InitialUpdateFrame(pFrame, pDocument, bMakeVisible);
+    return pDocument;
+}
