@@ -92,6 +92,21 @@ public:
     {
         Record("OnMenuCommand" + Args({col, row, section, item}));
     }
+    void OnTabSelected(int sheet) override { Record("OnTabSelected" + Args({sheet})); }
+    int OnTopHdgSized(int* pHeight) override
+    {
+        Record("OnTopHdgSized" + Args({*pHeight}));
+        return 1;
+    }
+    int OnSideHdgSized(int* pWidth) override
+    {
+        Record("OnSideHdgSized" + Args({*pWidth}));
+        return 1;
+    }
+    void OnCB_LClicked(int updn, RECT*, POINT*, int processed) override
+    {
+        Record("OnCB_LClicked" + Args({updn, processed}));
+    }
 };
 
 // A 10 x 10 grid of 60 x 20 cells in a 400 x 250 child window of an active popup.
