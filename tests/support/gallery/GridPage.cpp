@@ -63,6 +63,14 @@ public:
     {
         if (sheet != 1)
             return;
+        // The dialog's fonts, as the first sheet has them: registered first, the plain one and the bold one.
+        if (GetFont(0) && GetFont(1)) {
+            SetDefaultFont(0);
+            CGridCell heading;
+            GetHeadingDefaultCell(&heading);
+            heading.SetFont(GetFont(1));
+            SetHeadingDefaultCell(&heading);
+        }
         static const char* const kHeadings[] = {"Setting", "Choice", "On", "State", "Arrow"};
         static const int kWidths[] = {110, 80, 40, 70, 50};
         static const int kArrowStyles[] = {0x10, 0x20, 0x40, 0x80};
