@@ -202,13 +202,7 @@ INT_PTR CGridCornerButton::OnToolHitTest(CPoint point, TOOLINFOA* pTI) const
         CWnd::CancelToolTips();
         return -1;
     }
-    if (pTI) {
-        pTI->uFlags = TTF_IDISHWND | TTF_ALWAYSTIP | TTF_NOTBUTTON;
-        pTI->hwnd = m_hWnd;
-        pTI->uId = reinterpret_cast<UINT_PTR>(m_hWnd);
-        pTI->lpszText = LPSTR_TEXTCALLBACK;
-    }
-    return 1;
+    return GridPaneTool(m_hWnd, pTI);
 }
 
 BOOL CGridCornerButton::OnToolTipText(UINT, NMHDR* pNMHDR, LRESULT* pResult)

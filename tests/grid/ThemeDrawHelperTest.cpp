@@ -32,6 +32,22 @@ using gridtest::Seen;
 
 RECT Box() { return {0, 0, 20, 20}; }
 
+// A memory DC on a screen-compatible bitmap, painted one colour, for drawing cells on.
+struct CellCanvas {
+    CClientDC screen {nullptr};
+    CDC dc;
+    CBitmap bitmap;
+    CBitmap* old = nullptr;
+    CellCanvas(int width, int height, COLORREF fill)
+    {
+        EXPECT_TRUE(dc.CreateCompatibleDC(&screen));
+        EXPECT_TRUE(bitmap.CreateCompatibleBitmap(&screen, width, height));
+        old = dc.SelectObject(&bitmap);
+        dc.FillSolidRect(0, 0, width, height, fill);
+    }
+    ~CellCanvas() { dc.SelectObject(old); }
+};
+
 bool AllDrawingRefused()
 {
     RECT r = Box();
@@ -236,14 +252,9 @@ TEST(ThemeDrawHelper, AThemedCellDrawsThroughTheHelperOnly)
     grid.SetRowCount(2);
     grid.SetColumnWidth(0, 60);
     grid.SetCellText(0, 0, "Themed");
-    CClientDC screen(nullptr);
-    CDC dc;
-    CBitmap canvas;
-    ASSERT_TRUE(dc.CreateCompatibleDC(&screen));
-    ASSERT_TRUE(canvas.CreateCompatibleBitmap(&screen, 60, 20));
-    CBitmap* old = dc.SelectObject(&canvas);
     constexpr COLORREF kCanvas = RGB(1, 2, 3);
-    dc.FillSolidRect(0, 0, 60, 20, kCanvas);
+    CellCanvas canvas(60, 20, kCanvas);
+    CDC& dc = canvas.dc;
     CGridCell cell;
     grid.GetCellWithDefaults(0, 0, &cell);
     RECT rect = {0, 0, 60, 20};
@@ -262,7 +273,6 @@ TEST(ThemeDrawHelper, AThemedCellDrawsThroughTheHelperOnly)
     ThemeHelperEnable(FALSE);
     grid.GetCellType(0, 0)->OnDraw(&dc, &rect, 0, 0, &cell, 0, 0);
     EXPECT_NE(dc.GetPixel(30, 10), kCanvas);
-    dc.SelectObject(old);
     ThemeHelperCleanup();
 }
 
@@ -279,12 +289,8 @@ TEST(ThemeDrawHelper, ThemedCheckBoxCellsAskForTheirBoxByStateAndStyle)
     grid.SetColumnCount(1);
     grid.SetRowCount(1);
     grid.SetColumnWidth(0, 60);
-    CClientDC screen(nullptr);
-    CDC dc;
-    CBitmap canvas;
-    ASSERT_TRUE(dc.CreateCompatibleDC(&screen));
-    ASSERT_TRUE(canvas.CreateCompatibleBitmap(&screen, 60, 20));
-    CBitmap* old = dc.SelectObject(&canvas);
+    CellCanvas canvas(60, 20, kCanvas);
+    CDC& dc = canvas.dc;
     struct Case {
         const char* name;
         int style;
@@ -327,7 +333,6 @@ TEST(ThemeDrawHelper, ThemedCheckBoxCellsAskForTheirBoxByStateAndStyle)
             EXPECT_GT(classic, 20) << "the classic round outline";
         }
     }
-    dc.SelectObject(old);
     ThemeHelperCleanup();
 }
 
@@ -341,13 +346,8 @@ TEST(ThemeDrawHelper, AThemedDropListTakesItsButtonFromTheLibrary)
     grid.SetColumnCount(1);
     grid.SetRowCount(1);
     grid.SetColumnWidth(0, 80);
-    CClientDC screen(nullptr);
-    CDC dc;
-    CBitmap canvas;
-    ASSERT_TRUE(dc.CreateCompatibleDC(&screen));
-    ASSERT_TRUE(canvas.CreateCompatibleBitmap(&screen, 80, 20));
-    CBitmap* old = dc.SelectObject(&canvas);
-    dc.FillSolidRect(0, 0, 80, 20, RGB(1, 2, 3));
+    CellCanvas canvas(80, 20, RGB(1, 2, 3));
+    CDC& dc = canvas.dc;
     CGridCell cell;
     grid.GetCellWithDefaults(0, 0, &cell);
     cell.SetCellTypeIndex(1);
@@ -364,7 +364,6 @@ TEST(ThemeDrawHelper, AThemedDropListTakesItsButtonFromTheLibrary)
     for (int x = 80 - button + 1; x < 78; ++x)
         for (int y = 2; y < 18; ++y)
             ASSERT_EQ(dc.GetPixel(x, y), kThemed) << x << "," << y;
-    dc.SelectObject(old);
     ThemeHelperCleanup();
 }
 
