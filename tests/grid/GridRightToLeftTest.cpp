@@ -3,6 +3,7 @@
 // before once switched back.
 #include "GridTestSupport.h"
 
+#include "grid/GridCornerButton.h"
 #include "grid/GridHScrollBar.h"
 #include "grid/GridSideHeading.h"
 #include "grid/GridTopHeading.h"
@@ -79,12 +80,12 @@ struct RightToLeftFixture : gridtest::GridWindowFixture<TextGrid> {
         grid->LayoutPanes();
         testsupport::Pump();
     }
-    // What the panes that paint themselves show (the corner button draws nothing of its own).
+    // What the panes show.
     std::vector<display::Raster> Panes()
     {
         std::vector<display::Raster> out;
         for (CWnd* pane : std::initializer_list<CWnd*> {grid->GetCellArea(), grid->GetTopHeading(),
-                 grid->GetSideHeading(), grid->GetVScrollBar(), grid->GetHScrollBar()})
+                 grid->GetSideHeading(), grid->GetCornerButton(), grid->GetVScrollBar(), grid->GetHScrollBar()})
             out.push_back(GrabWindow(pane->m_hWnd));
         return out;
     }
