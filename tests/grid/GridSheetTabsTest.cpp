@@ -108,7 +108,18 @@ TEST_F(TabsFixture, ATabPastTheRightEdgeIsScrolledIntoViewWhenPicked)
     EXPECT_EQ(Tabs()->GetScrollOffset(), left + kTabWidth + 19 - kStrip);
     EXPECT_EQ(grid->calls, (std::vector<std::string> {"OnTabSelected 14"}));
 
+    // From an offset that is no multiple of 5 the left button stops at the first tab, not past it.
+    const int picked = Tabs()->GetScrollOffset();
+    ASSERT_NE(picked % 5, 0);
+    for (int i = 0; i < 20; ++i)
+        Tabs()->SendMessage(WM_HSCROLL, SB_LINELEFT, reinterpret_cast<LPARAM>(Tabs()->GetScrollButtons()->m_hWnd));
+    EXPECT_EQ(Tabs()->GetScrollOffset(), 0);
+    EXPECT_EQ(Tabs()->GetTabLeft(0), buttons);
+    ClickAt({left + 10, Height() / 2});
+    EXPECT_EQ(Tabs()->GetScrollOffset(), picked);
+
     // A tab whose left edge is close to the scroll buttons is moved clear of them by 5 pixels.
+    grid->calls.clear();
     Tabs()->SendMessage(WM_HSCROLL, SB_LINERIGHT, reinterpret_cast<LPARAM>(Tabs()->GetScrollButtons()->m_hWnd));
     const int offset = Tabs()->GetScrollOffset();
     const int left1 = Tabs()->GetTabLeft(1);
@@ -119,6 +130,7 @@ TEST_F(TabsFixture, ATabPastTheRightEdgeIsScrolledIntoViewWhenPicked)
     EXPECT_EQ(Tabs()->GetScrollOffset(), offset - (buttons - (left1 - 5)));
     EXPECT_EQ(Tabs()->GetTabLeft(1), buttons + 5);
     EXPECT_EQ(grid->calls, (std::vector<std::string> {"OnTabSelected 11"}));
+
 }
 
 TEST_F(TabsFixture, TheScrollButtonsMoveTheTabsByFiveWithinTheRange)
