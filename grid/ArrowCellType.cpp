@@ -24,6 +24,30 @@ void Arrow(CDC* pDC, int bar, int tip, int cy, int dir)
     pDC->Polyline(head, 5);
 }
 
+struct ArrowPlace {
+    int bar; // from the cell's centre
+    int tip;
+};
+
+// The arrows of a style, as offsets of their bars and tips from the centre; 0 for a style without arrows.
+int ArrowsOf(int style, ArrowPlace places[2])
+{
+    switch (style) {
+    case 0:
+    case kRight: places[0] = {-1, 2}; return 1;
+    case kLeft: places[0] = {1, -2}; return 1;
+    case kTwoRight:
+        places[0] = {2, 5};
+        places[1] = {-4, -1};
+        return 2;
+    case kTwoLeft:
+        places[0] = {4, 1};
+        places[1] = {-2, -5};
+        return 2;
+    default: return 0;
+    }
+}
+
 } // namespace
 
 CArrowCellType::CArrowCellType()
@@ -44,24 +68,28 @@ void CArrowCellType::OnDraw(CDC* pDC, RECT* pRect, int col, int row, CGridCell* 
         selected, current);
     if (rect.right - rect.left <= 3)
         return;
+    const int cx = rect.left + (rect.right - rect.left) / 2, cy = rect.top + (rect.bottom - rect.top) / 2;
+    ArrowPlace places[2];
+    const int count = ArrowsOf(StyleOf(*pCell), places);
+    if (IsPrinting(pDC)) {
+        // On paper each arrow is a black triangle from its bar to just past its tip, at the print scale.
+        TakePrintScale();
+        const double scale = m_dPrintScale;
+        for (int i = 0; i < count; ++i) {
+            const int dir = places[i].tip > places[i].bar ? 1 : -1;
+            const int bar = cx + static_cast<int>(places[i].bar * scale);
+            const int tip = cx + static_cast<int>((places[i].tip + dir) * scale);
+            const int half = static_cast<int>(4 * scale);
+            const POINT corners[] = {{bar, cy - half}, {bar, cy + half}, {tip, cy}};
+            FillPolygonRegion(pDC, corners, 3, RGB(0, 0, 0));
+        }
+        return;
+    }
     CPen pen;
     pen.CreatePen(PS_SOLID, 1, pCell->GetTextColor());
     CPen* oldPen = pDC->SelectObject(&pen);
-    const int cx = rect.left + (rect.right - rect.left) / 2, cy = rect.top + (rect.bottom - rect.top) / 2;
-    switch (StyleOf(*pCell)) {
-    case 0:
-    case kRight: Arrow(pDC, cx - 1, cx + 2, cy, 1); break;
-    case kLeft: Arrow(pDC, cx + 1, cx - 2, cy, -1); break;
-    case kTwoRight:
-        Arrow(pDC, cx + 2, cx + 5, cy, 1);
-        Arrow(pDC, cx - 4, cx - 1, cy, 1);
-        break;
-    case kTwoLeft:
-        Arrow(pDC, cx + 4, cx + 1, cy, -1);
-        Arrow(pDC, cx - 2, cx - 5, cy, -1);
-        break;
-    default: break;
-    }
+    for (int i = 0; i < count; ++i)
+        Arrow(pDC, cx + places[i].bar, cx + places[i].tip, cy, places[i].tip > places[i].bar ? 1 : -1);
     pDC->SelectObject(oldPen);
 }
 

@@ -214,16 +214,20 @@ void CDropListCellType::OnDraw(CDC* pDC, RECT* pRect, int col, int row, CGridCel
 {
     if (!m_bThemeFixed)
         m_bTheme = pCell->GetThemed();
-    if (((StyleOf(*pCell) & kButtonOnCurrentOnly) && !current) || IsPrinting(pDC)) {
+    if ((StyleOf(*pCell) & kButtonOnCurrentOnly) && !current) {
         CNormalCellType::OnDraw(pDC, pRect, col, row, pCell, selected, current);
         return;
     }
+    const bool printing = IsPrinting(pDC);
+    if (printing)
+        TakePrintScale();
+    const int buttonWidth = printing ? static_cast<int>(m_nButtonWidth * m_dPrintScale) : m_nButtonWidth;
     RECT inner = *pRect;
     DrawBorder(pDC, pRect, &inner, pCell);
-    RECT button = {std::max(inner.left, inner.right - m_nButtonWidth), inner.top, inner.right, inner.bottom};
+    RECT button = {std::max(inner.left, inner.right - buttonWidth), inner.top, inner.right, inner.bottom};
 
     bool themed = false;
-    if (m_bTheme) {
+    if (m_bTheme && !printing) {
         RECT themeButton = button;
         themed = ThemeHelperDrawFrameControl(ThemeWindow(), pDC->GetSafeHdc(), 0x100,
             ThemeHelperStateFromFlags(m_bPressed && current, current), &themeButton, &button);
@@ -238,7 +242,10 @@ void CDropListCellType::OnDraw(CDC* pDC, RECT* pRect, int col, int row, CGridCel
         pDC->MoveTo(button.left - 1, button.top);
         pDC->LineTo(button.left - 1, button.bottom);
         pDC->SelectObject(oldPen);
-        DrawArrow(pDC, button, pCell->GetReadOnly() != 0);
+        if (printing)
+            PrintArrow(pDC, button, pCell->GetReadOnly() != 0);
+        else
+            DrawArrow(pDC, button, pCell->GetReadOnly() != 0);
     }
     RECT text = inner;
     text.right = std::max(text.left, button.left - 1);
@@ -257,6 +264,14 @@ void CDropListCellType::DrawArrow(CDC* pDC, const RECT& button, bool readOnly)
     }
     if (readOnly)
         pDC->SetPixel(x + 2, y + 3, RGB(255, 255, 255));
+}
+
+void CDropListCellType::PrintArrow(CDC* pDC, const RECT& button, bool readOnly)
+{
+    const int w = button.right - button.left, h = button.bottom - button.top;
+    const POINT corners[] = {{button.left + w * 3 / 10, button.top + h * 5 / 12},
+        {button.left + w * 7 / 10, button.top + h * 5 / 12}, {button.left + w / 2, button.top + h * 7 / 12}};
+    FillPolygonRegion(pDC, corners, 3, readOnly ? RGB(128, 128, 128) : RGB(0, 0, 0));
 }
 
 void CDropListCellType::GetBestSize(CDC* pDC, SIZE* pSize, CGridCell* pCell)

@@ -37,6 +37,8 @@ public:
 private:
     void CloseList();
     void DrawArrow(CDC* pDC, const RECT& button, bool readOnly);
+    // On paper: a filled triangle between 3/10 and 7/10 of the button's width and 5/12 and 7/12 of its height.
+    void PrintArrow(CDC* pDC, const RECT& button, bool readOnly);
 
     int m_nButtonWidth = 0;
     int m_bPressed = 0;

@@ -1,9 +1,46 @@
-// CGridCornerButton: the button where the two headings meet (id 4).
+// CGridCornerButton: the box where the top heading and the side heading meet (id 4). It paints the corner cell
+// (-1, -1) through its cell type, reports clicks to the grid and lets the user size the heading height by its bottom
+// edge and the side heading width by its right edge.
 #pragma once
 
+#include "grid/GridCell.h"
 #include "grid/GridPane.h"
 
+#include "afx/String.h"
 #include "afx/Wnd.h"
 
 class CGridCornerButton : public CWnd, public CGridPaneLink {
+public:
+    // The whole button invalidated and painted at once.
+    void Redraw();
+    bool IsSizing() const { return m_bSizing != 0; }
+    // The bottom edge (heading height) or the right edge (side heading width) is under the mouse.
+    bool IsBottomEdgeHot() const { return m_bEdgeHot && m_bBottomEdge; }
+    bool IsRightEdgeHot() const { return m_bEdgeHot && m_bRightEdge; }
+
+protected:
+    afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
+    afx_msg void OnPaint();
+    afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
+    afx_msg void OnLButtonUp(UINT nFlags, CPoint point);
+    afx_msg void OnLButtonDblClk(UINT nFlags, CPoint point);
+    afx_msg void OnRButtonDown(UINT nFlags, CPoint point);
+    afx_msg void OnRButtonUp(UINT nFlags, CPoint point);
+    afx_msg void OnMouseMove(UINT nFlags, CPoint point);
+    afx_msg BOOL OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message);
+    INT_PTR OnToolHitTest(CPoint point, TOOLINFOA* pTI) const override;
+    afx_msg BOOL OnToolTipText(UINT id, NMHDR* pNMHDR, LRESULT* pResult);
+    afx_msg LRESULT OnHelpHitTest(WPARAM, LPARAM lParam);
+    afx_msg LRESULT OnHelp(WPARAM, LPARAM lParam);
+    DECLARE_MESSAGE_MAP()
+
+private:
+    CGridCell m_cell;
+    CString m_strTip;
+    int m_bSizing = 0;
+    int m_bEdgeHot = 0;
+    int m_bBottomEdge = 0;
+    int m_bRightEdge = 0;
+    // Set once a showing tip of another tool was cancelled: from then on the button is one tool.
+    mutable bool m_bTipArmed = false;
 };

@@ -23,6 +23,11 @@ INT_PTR CGridPaneTips::ToolHitTest(HWND pane, POINT point, TOOLINFOA* pTI) const
     }
     if (col == -1 && row == -1)
         return -1;
+    return GridPaneTool(pane, pTI);
+}
+
+INT_PTR GridPaneTool(HWND pane, TOOLINFOA* pTI)
+{
     if (pTI) {
         pTI->uFlags = TTF_IDISHWND | TTF_ALWAYSTIP | TTF_NOTBUTTON;
         pTI->hwnd = pane;

@@ -38,6 +38,9 @@ private:
     CString m_strText;
 };
 
+// The whole pane as one tool whose text is asked back (TTN_NEEDTEXTA); 1.
+INT_PTR GridPaneTool(HWND pane, TOOLINFOA* pTI);
+
 // WM_HELP for the cell (col, row): a window request's id goes to the application's help with HELP_CONTEXT; 1 when
 // it did, 0 otherwise (another kind of request, or a zero id unless evenZero).
 LRESULT GridPaneHelp(CGridWnd& grid, int section, int col, int row, const HELPINFO* pInfo, bool evenZero = false);

@@ -422,11 +422,27 @@ bool CNormalCellType::IsPrinting(CDC* pDC)
     return pDC->GetDeviceCaps(TECHNOLOGY) == DT_RASPRINTER;
 }
 
-void CNormalCellType::OnPrintDraw(CDC* pDC, RECT* pRect, int col, int row, CGridCell* pCell, int selected,
-    int current)
+void CNormalCellType::TakePrintScale()
 {
     const CGridPrintLayout* layout = m_pGrid ? m_pGrid->GetPrintLayout() : nullptr;
     m_dPrintScale = layout ? layout->m_fPrintScale : 1.0;
+}
+
+void CNormalCellType::FillPolygonRegion(CDC* pDC, const POINT* points, int count, COLORREF color)
+{
+    HRGN region = ::CreatePolygonRgn(points, count, ALTERNATE);
+    if (!region)
+        return;
+    HBRUSH brush = ::CreateSolidBrush(color);
+    ::FillRgn(pDC->GetSafeHdc(), region, brush);
+    ::DeleteObject(brush);
+    ::DeleteObject(region);
+}
+
+void CNormalCellType::OnPrintDraw(CDC* pDC, RECT* pRect, int col, int row, CGridCell* pCell, int selected,
+    int current)
+{
+    TakePrintScale();
     RECT rect = *pRect;
     if (m_pGrid && m_pGrid->GetSettings()->m_bTextSpill && SpillApplies(pCell) && col >= 0) {
         if (pCell->GetTextLength() == 0) {
@@ -435,7 +451,7 @@ void CNormalCellType::OnPrintDraw(CDC* pDC, RECT* pRect, int col, int row, CGrid
             CGridCell source;
             if (GetSpillSource(pDC, col, row, &sourceCol, &source) != 0)
                 return;
-        } else if (layout) {
+        } else if (const CGridPrintLayout* layout = m_pGrid->GetPrintLayout()) {
             WidenOverEmptyPageColumns(pDC, col, row, pCell, *layout, &rect);
         }
     }

@@ -37,6 +37,10 @@ public:
 
 protected:
     static bool IsPrinting(CDC* pDC);
+    // On a printer: the print layout's scale (1 without a grid), which widths drawn on paper grow by.
+    void TakePrintScale();
+    // A filled polygon as a region, the way marks go to paper.
+    static void FillPolygonRegion(CDC* pDC, const POINT* points, int count, COLORREF color);
     // The cell's type style, 0 when it has none.
     static int StyleOf(const CGridCell& cell);
     static void Line(CDC* pDC, int x1, int y1, int x2, int y2);

@@ -753,6 +753,11 @@ DWORD GetTabbedTextExtent(HDC dc, LPCTSTR text, int length, int tabCount, const 
 // ---- Regions ----
 HRGN CreateRectRgn(int left, int top, int right, int bottom);
 HRGN CreateRectRgnIndirect(const RECT* rect);
+// The pixels the polygon fills with fillMode (ALTERNATE or WINDING), closed from its last point to its first; null
+// for no points or another mode.
+HRGN CreatePolygonRgn(const POINT* points, int count, int fillMode);
+// Several polygons, counts[i] points each, filled as one shape.
+HRGN CreatePolyPolygonRgn(const POINT* points, const INT* counts, int polygons, int fillMode);
 BOOL SetRectRgn(HRGN region, int left, int top, int right, int bottom);
 int CombineRgn(HRGN dest, HRGN src1, HRGN src2, int mode);
 int OffsetRgn(HRGN region, int dx, int dy);

@@ -55,6 +55,31 @@ HRGN CreateRectRgnIndirect(const RECT* rect)
     return CreateRectRgn(rect->left, rect->top, rect->right, rect->bottom);
 }
 
+HRGN CreatePolyPolygonRgn(const POINT* points, const INT* counts, int polygons, int fillMode)
+{
+    if (!points || !counts || polygons <= 0 || (fillMode != ALTERNATE && fillMode != WINDING)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
+    }
+    for (int i = 0; i < polygons; ++i)
+        if (counts[i] < 0) {
+            SetLastError(ERROR_INVALID_PARAMETER);
+            return nullptr;
+        }
+    auto region = std::make_shared<RegionObject>();
+    region->region = win::Region::FromPolygons(points, counts, static_cast<size_t>(polygons), fillMode == WINDING);
+    return static_cast<HRGN>(IssueObject(region));
+}
+
+HRGN CreatePolygonRgn(const POINT* points, int count, int fillMode)
+{
+    if (count <= 0) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
+    }
+    return CreatePolyPolygonRgn(points, &count, 1, fillMode);
+}
+
 BOOL SetRectRgn(HRGN region, int left, int top, int right, int bottom)
 {
     auto r = Rgn(region);

@@ -129,35 +129,9 @@ BOOL Lines(HDC dc, const POINT* points, size_t count, bool closed, bool fill)
             bottom = std::max(bottom, p.y);
         }
         const bool winding = found->state.polyFillMode == WINDING;
-        std::vector<std::pair<double, int>> crossings;
-        for (int y = std::max<int>(top, b.top); y < std::min<int>(bottom, b.bottom); ++y) {
-            crossings.clear();
-            for (size_t i = 0; i < count; ++i) {
-                const POINT& p = raster[i];
-                const POINT& q = raster[(i + 1) % count];
-                if (p.y == q.y)
-                    continue;
-                const bool down = q.y > p.y;
-                const POINT& lo = down ? p : q;
-                const POINT& hi = down ? q : p;
-                // Rows from the upper vertex up to, not including, the lower one: the top-left rule.
-                if (y < lo.y || y >= hi.y)
-                    continue;
-                const double x = lo.x + double(y - lo.y) * (hi.x - lo.x) / double(hi.y - lo.y);
-                crossings.emplace_back(x, down ? 1 : -1);
-            }
-            std::sort(crossings.begin(), crossings.end());
-            int wind = 0;
-            for (size_t k = 0; k + 1 < crossings.size(); ++k) {
-                wind += winding ? crossings[k].second : 1;
-                const bool inside = winding ? wind != 0 : (wind % 2) == 1;
-                if (!inside)
-                    continue;
-                const int x0 = static_cast<int>(std::ceil(crossings[k].first));
-                const int x1 = static_cast<int>(std::ceil(crossings[k + 1].first));
-                painter.Span(y, x0, x1);
-            }
-        }
+        const int n = static_cast<int>(count);
+        win::ForPolygonSpans(raster.data(), &n, 1, winding, std::max<LONG>(top, b.top), std::min<LONG>(bottom, b.bottom),
+            [&](LONG y, LONG left, LONG right) { painter.Span(y, left, right); });
     }
     Outline outline(draw.canvas, pen);
     for (size_t i = 0; i + 1 < count; ++i)

@@ -1,6 +1,8 @@
 #include "win/region.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 namespace win {
 namespace {
@@ -63,6 +65,109 @@ void CombineSpans(const std::vector<Span>& a, const std::vector<Span>& b, Keep k
 }
 
 } // namespace
+
+void ForPolygonSpans(const POINT* points, const int* counts, size_t polygons, bool winding, LONG top, LONG bottom,
+    const std::function<void(LONG y, LONG left, LONG right)>& span)
+{
+    struct Edge {
+        POINT upper;
+        POINT lower;
+        int direction; // 1 drawn downwards, -1 upwards
+    };
+    std::vector<Edge> edges;
+    size_t at = 0;
+    for (size_t k = 0; k < polygons; ++k) {
+        const int count = counts[k];
+        for (int i = 0; i < count; ++i) {
+            const POINT& p = points[at + i];
+            const POINT& q = points[at + (i + 1) % count];
+            if (p.y == q.y)
+                continue;
+            const bool down = q.y > p.y;
+            edges.push_back({down ? p : q, down ? q : p, down ? 1 : -1});
+        }
+        at += static_cast<size_t>(std::max(count, 0));
+    }
+    std::vector<std::pair<double, int>> crossings;
+    for (LONG y = top; y < bottom; ++y) {
+        crossings.clear();
+        for (const Edge& e : edges) {
+            if (y < e.upper.y || y >= e.lower.y)
+                continue;
+            const double x = e.upper.x + double(y - e.upper.y) * (e.lower.x - e.upper.x) / double(e.lower.y - e.upper.y);
+            crossings.emplace_back(x, e.direction);
+        }
+        if (crossings.size() < 2)
+            continue;
+        std::sort(crossings.begin(), crossings.end());
+        int wind = 0;
+        bool open = false;
+        LONG runLeft = 0, runRight = 0;
+        for (size_t k = 0; k + 1 < crossings.size(); ++k) {
+            wind += winding ? crossings[k].second : 1;
+            const bool inside = winding ? wind != 0 : (wind % 2) == 1;
+            if (!inside)
+                continue;
+            const LONG x0 = static_cast<LONG>(std::ceil(crossings[k].first));
+            const LONG x1 = static_cast<LONG>(std::ceil(crossings[k + 1].first));
+            if (x1 <= x0)
+                continue;
+            if (open && x0 <= runRight) {
+                runRight = std::max(runRight, x1);
+                continue;
+            }
+            if (open)
+                span(y, runLeft, runRight);
+            open = true;
+            runLeft = x0;
+            runRight = x1;
+        }
+        if (open)
+            span(y, runLeft, runRight);
+    }
+}
+
+Region Region::FromPolygons(const POINT* points, const int* counts, size_t polygons, bool winding)
+{
+    Region result;
+    size_t total = 0;
+    for (size_t k = 0; k < polygons; ++k)
+        total += static_cast<size_t>(std::max(counts[k], 0));
+    if (total == 0)
+        return result;
+    LONG top = std::numeric_limits<LONG>::max(), bottom = std::numeric_limits<LONG>::min();
+    for (size_t i = 0; i < total; ++i) {
+        top = std::min(top, points[i].y);
+        bottom = std::max(bottom, points[i].y);
+    }
+    // Rows come in order; a row whose runs repeat the band above it lengthens that band.
+    std::vector<Span> row, previous;
+    size_t bandStart = 0;
+    LONG rowY = 0, previousBottom = 0;
+    const auto flush = [&] {
+        if (row.empty())
+            return;
+        if (!previous.empty() && previousBottom == rowY && row == previous) {
+            for (size_t k = bandStart; k < result.rects_.size(); ++k)
+                result.rects_[k].bottom = rowY + 1;
+        } else {
+            bandStart = result.rects_.size();
+            for (const Span& s : row)
+                result.rects_.push_back(RECT { s.left, rowY, s.right, rowY + 1 });
+            previous = row;
+        }
+        previousBottom = rowY + 1;
+        row.clear();
+    };
+    ForPolygonSpans(points, counts, polygons, winding, top, bottom, [&](LONG y, LONG left, LONG right) {
+        if (y != rowY)
+            flush();
+        rowY = y;
+        row.push_back({ left, right });
+    });
+    flush();
+    return result;
+}
 
 Region::Region(const RECT& rect)
 {

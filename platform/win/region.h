@@ -5,9 +5,18 @@
 
 #include "win/wintypes.h"
 
+#include <functional>
 #include <vector>
 
 namespace win {
+
+// The rows top <= y < bottom of one or more closed polygons, taken together, as the GDI fills them. An edge covers
+// the rows from its upper end up to, not including, its lower one; where a row crosses the edges at x0 < x1 < ...,
+// the pixels from ceil(x0) up to, not including, ceil(x1) are inside when the crossings so far are odd (alternate
+// filling) or, winding, when the directions of the edges crossed do not cancel. span(y, left, right) is called for
+// every run of inside pixels, left to right, touching runs merged. counts[i] points make polygon i.
+void ForPolygonSpans(const POINT* points, const int* counts, size_t polygons, bool winding, LONG top, LONG bottom,
+    const std::function<void(LONG y, LONG left, LONG right)>& span);
 
 class Region {
 public:
@@ -15,6 +24,8 @@ public:
     // An empty rectangle gives an empty region.
     explicit Region(const RECT& rect);
     static Region FromRect(LONG left, LONG top, LONG right, LONG bottom);
+    // The pixels polygons fill (ForPolygonSpans): a rectangle's corners give the rectangle's region.
+    static Region FromPolygons(const POINT* points, const int* counts, size_t polygons, bool winding);
 
     bool IsEmpty() const { return rects_.empty(); }
     // The smallest rectangle holding the region; all zero when empty.

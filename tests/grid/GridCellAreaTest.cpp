@@ -36,36 +36,9 @@ public:
     }
 };
 
-// A 10 x 10 grid of 60 x 20 cells in a 400 x 250 child window of an active popup.
-struct CellAreaFixture : ::testing::Test {
-    CWnd parent;
-    std::unique_ptr<MovesGrid> grid = std::make_unique<MovesGrid>();
-    CGridSettings* s = nullptr;
-
-    void Make(int rows, int cols = 10)
-    {
-        ASSERT_TRUE(parent.CreateEx(0, AfxRegisterWndClass(0), "Parent", WS_POPUP | WS_VISIBLE, 0, 0, 420, 280,
-            nullptr, nullptr));
-        ASSERT_TRUE(grid->Create(nullptr, "", WS_CHILD | WS_VISIBLE, CRect(0, 0, 400, 250), &parent, 10));
-        s = grid->GetSettings();
-        grid->SetColumnCount(cols);
-        grid->SetRowCount(rows);
-        for (int col = 0; col < cols; ++col)
-            grid->SetColumnWidth(col, 60);
-        grid->LayoutPanes();
-        parent.SetActiveWindow();
-        grid->GetCellArea()->SetFocus();
-        testsupport::Pump();
-    }
-    void TearDown() override
-    {
-        if (grid->m_hWnd)
-            grid->DestroyWindow();
-        grid.reset();
-        if (parent.m_hWnd)
-            parent.DestroyWindow();
-    }
-    HWND Area() const { return grid->GetCellArea()->m_hWnd; }
+// A grid of 60 x 20 cells in a 400 x 250 child window of an active popup at the desktop's corner.
+struct CellAreaFixture : gridtest::GridWindowFixture<MovesGrid> {
+    CellAreaFixture() { parentAt = {0, 0}; }
     // Pixels of the cell that are neither its background nor its grid lines: its text.
     int InkOf(int col, int row)
     {

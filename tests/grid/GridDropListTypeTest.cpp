@@ -183,6 +183,33 @@ TEST_F(DropListTypeFixture, AClickOnTheButtonOpensAndAMouseChoiceIsStored)
     EXPECT_STREQ(grid->GetCellText(3, 2), "Auto");
 }
 
+// After a list opened by its button is answered from the keyboard, the grid takes the mouse and the keys again.
+TEST_F(DropListTypeFixture, AfterAKeyboardChoiceTheGridTakesClicksAndKeysAgain)
+{
+    Make();
+    MakeList(1, 0, "Off\nOn\nAuto\n");
+    RECT cell = {};
+    grid->GetCellRect(1, 0, &cell);
+    Input::Click(Input::At(Area(), cell.right - 3, (cell.top + cell.bottom) / 2));
+    Pump();
+    ASSERT_TRUE(Open());
+    Input::Key(VK_DOWN);
+    Input::Key(VK_DOWN);
+    Input::Key(VK_RETURN);
+    Pump();
+    EXPECT_FALSE(Open());
+    EXPECT_STREQ(grid->GetCellText(1, 0), "On");
+    EXPECT_EQ(::GetCapture(), nullptr);
+    EXPECT_EQ(Focus(), Area());
+    win::AdvanceVirtualClock(::GetDoubleClickTime() + 1);
+    Input::Click(CellPoint(3, 4));
+    Pump();
+    EXPECT_EQ(Current(), std::make_pair(3, 4));
+    Input::Key(VK_DOWN);
+    Pump();
+    EXPECT_EQ(Current(), std::make_pair(3, 5));
+}
+
 TEST_F(DropListTypeFixture, ALongListShowsFifteenItemsAndStaysInsideTheCellArea)
 {
     Make(40, 5);

@@ -92,38 +92,25 @@ public:
     {
         Record("OnMenuCommand" + Args({col, row, section, item}));
     }
+    void OnTabSelected(int sheet) override { Record("OnTabSelected" + Args({sheet})); }
+    int OnTopHdgSized(int* pHeight) override
+    {
+        Record("OnTopHdgSized" + Args({*pHeight}));
+        return 1;
+    }
+    int OnSideHdgSized(int* pWidth) override
+    {
+        Record("OnSideHdgSized" + Args({*pWidth}));
+        return 1;
+    }
+    void OnCB_LClicked(int updn, RECT*, POINT*, int processed) override
+    {
+        Record("OnCB_LClicked" + Args({updn, processed}));
+    }
 };
 
 // A 10 x 10 grid of 60 x 20 cells in a 400 x 250 child window of an active popup.
-struct NavFixture : ::testing::Test {
-    CWnd parent;
-    std::unique_ptr<NavGrid> grid = std::make_unique<NavGrid>();
-    CGridSettings* s = nullptr;
-
-    void Make(int rows = 10, int cols = 10)
-    {
-        ASSERT_TRUE(parent.CreateEx(0, AfxRegisterWndClass(0), "Parent", WS_POPUP | WS_VISIBLE, 10, 10, 420, 280,
-            nullptr, nullptr));
-        ASSERT_TRUE(grid->Create(nullptr, "", WS_CHILD | WS_VISIBLE, CRect(0, 0, 400, 250), &parent, 10));
-        s = grid->GetSettings();
-        grid->SetColumnCount(cols);
-        grid->SetRowCount(rows);
-        for (int col = 0; col < cols; ++col)
-            grid->SetColumnWidth(col, 60);
-        grid->LayoutPanes();
-        parent.SetActiveWindow();
-        grid->GetCellArea()->SetFocus();
-        testsupport::Pump();
-    }
-    void TearDown() override
-    {
-        if (grid->m_hWnd)
-            grid->DestroyWindow();
-        grid.reset();
-        if (parent.m_hWnd)
-            parent.DestroyWindow();
-    }
-    HWND Area() const { return grid->GetCellArea()->m_hWnd; }
+struct NavFixture : GridWindowFixture<NavGrid> {
     POINT CellPoint(int col, int row)
     {
         RECT r = {};

@@ -40,32 +40,15 @@ public:
     }
 };
 
-struct PaneTipsFixture : ::testing::Test {
+struct PaneTipsFixture : gridtest::GridWindowFixture<HintGrid> {
     CWinApp app {"Tips"};
-    CWnd parent;
-    std::unique_ptr<HintGrid> grid = std::make_unique<HintGrid>();
 
     void SetUp() override
     {
-        ASSERT_TRUE(parent.CreateEx(0, AfxRegisterWndClass(0), "Parent", WS_POPUP | WS_VISIBLE, 0, 0, 420, 280,
-            nullptr, nullptr));
+        parentAt = {0, 0};
+        focusCells = false;
         grid->GetSettings()->m_bCellTips = 1;
-        ASSERT_TRUE(grid->Create(nullptr, "", WS_CHILD | WS_VISIBLE, CRect(0, 0, 400, 250), &parent, 10));
-        grid->SetColumnCount(5);
-        grid->SetRowCount(20);
-        for (int col = 0; col < 5; ++col)
-            grid->SetColumnWidth(col, 60);
-        grid->LayoutPanes();
-        parent.SetActiveWindow();
-        testsupport::Pump();
-    }
-    void TearDown() override
-    {
-        if (grid->m_hWnd)
-            grid->DestroyWindow();
-        grid.reset();
-        if (parent.m_hWnd)
-            parent.DestroyWindow();
+        Make(20, 5);
     }
     static HWND Tip() { return FindWindow(TOOLTIPS_CLASS, nullptr); }
     static bool Shown() { return Tip() != nullptr && IsWindowVisible(Tip()); }

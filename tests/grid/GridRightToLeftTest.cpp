@@ -3,6 +3,7 @@
 // before once switched back.
 #include "GridTestSupport.h"
 
+#include "grid/GridCornerButton.h"
 #include "grid/GridHScrollBar.h"
 #include "grid/GridSideHeading.h"
 #include "grid/GridTopHeading.h"
@@ -68,39 +69,23 @@ display::Raster Ink(RECT screenRect)
     return ink;
 }
 
-struct RightToLeftFixture : ::testing::Test {
-    CWnd parent;
-    std::unique_ptr<TextGrid> grid = std::make_unique<TextGrid>();
-
+struct RightToLeftFixture : gridtest::GridWindowFixture<TextGrid> {
     void SetUp() override
     {
-        ASSERT_TRUE(parent.CreateEx(0, AfxRegisterWndClass(0), "Parent", WS_POPUP | WS_VISIBLE, 0, 0, 420, 280,
-            nullptr, nullptr));
-        ASSERT_TRUE(grid->Create(nullptr, "", WS_CHILD | WS_VISIBLE, CRect(0, 0, 400, 250), &parent, 10));
-        grid->SetColumnCount(20);
-        grid->SetRowCount(200);
-        for (int col = 0; col < 20; ++col)
-            grid->SetColumnWidth(col, 60);
+        parentAt = {0, 0};
+        focusCells = false;
+        Make(200, 20);
         // The side column fills the side heading, so every pixel of the grid is some pane's to paint.
         grid->SetSideHeadingColWidth(-1, 40);
         grid->LayoutPanes();
-        parent.SetActiveWindow();
         testsupport::Pump();
     }
-    void TearDown() override
-    {
-        if (grid->m_hWnd)
-            grid->DestroyWindow();
-        grid.reset();
-        if (parent.m_hWnd)
-            parent.DestroyWindow();
-    }
-    // What the panes that paint themselves show (the corner button draws nothing of its own).
+    // What the panes show.
     std::vector<display::Raster> Panes()
     {
         std::vector<display::Raster> out;
         for (CWnd* pane : std::initializer_list<CWnd*> {grid->GetCellArea(), grid->GetTopHeading(),
-                 grid->GetSideHeading(), grid->GetVScrollBar(), grid->GetHScrollBar()})
+                 grid->GetSideHeading(), grid->GetCornerButton(), grid->GetVScrollBar(), grid->GetHScrollBar()})
             out.push_back(GrabWindow(pane->m_hWnd));
         return out;
     }

@@ -35,33 +35,13 @@ public:
     void ResetCounts() { dataCells = sideCells = 0; }
 };
 
-struct ScrollPaintFixture : ::testing::Test {
-    CWnd parent;
-    std::unique_ptr<TextGrid> grid = std::make_unique<TextGrid>();
-
+struct ScrollPaintFixture : gridtest::GridWindowFixture<TextGrid> {
     void SetUp() override
     {
-        ASSERT_TRUE(parent.CreateEx(0, AfxRegisterWndClass(0), "Parent", WS_POPUP | WS_VISIBLE, 0, 0, 420, 280,
-            nullptr, nullptr));
-        ASSERT_TRUE(grid->Create(nullptr, "", WS_CHILD | WS_VISIBLE, CRect(0, 0, 400, 250), &parent, 10));
+        parentAt = {0, 0};
         // Without text spilling into neighbours only the cells drawn are asked for.
         grid->GetSettings()->m_bTextSpill = 0;
-        grid->SetColumnCount(20);
-        grid->SetRowCount(200);
-        for (int col = 0; col < 20; ++col)
-            grid->SetColumnWidth(col, 60);
-        grid->LayoutPanes();
-        parent.SetActiveWindow();
-        grid->GetCellArea()->SetFocus();
-        testsupport::Pump();
-    }
-    void TearDown() override
-    {
-        if (grid->m_hWnd)
-            grid->DestroyWindow();
-        grid.reset();
-        if (parent.m_hWnd)
-            parent.DestroyWindow();
+        Make(200, 20);
     }
     // The picture the grid shows now, and the one it shows after everything in it is painted afresh.
     void ExpectSameAsFullRepaint(const std::string& what)

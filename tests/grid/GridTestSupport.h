@@ -60,6 +60,7 @@ constexpr LCID kCommaLocale = 0x0407;
 #include "grid/GridSheetTabs.h"
 #include "grid/GridWnd.h"
 #include "support/DialogTemplates.h"
+#include "support/Pump.h"
 
 #include "afx/Dialog.h"
 #include "win/dialogtemplate.h"
@@ -137,6 +138,44 @@ public:
 private:
     int m_attachId;
     std::vector<BYTE> m_template;
+};
+
+// A grid of rows x cols cells 60 pixels wide in a 400 x 250 child window of an active popup at parentAt. Settings
+// the grid reads when its window is made are set on grid before Make.
+template <class Grid>
+struct GridWindowFixture : ::testing::Test {
+    CWnd parent;
+    std::unique_ptr<Grid> grid = std::make_unique<Grid>();
+    CGridSettings* s = nullptr;
+    POINT parentAt = {10, 10};
+    // The cell area takes the focus once the grid is made.
+    bool focusCells = true;
+
+    void Make(int rows = 10, int cols = 10)
+    {
+        ASSERT_TRUE(parent.CreateEx(0, AfxRegisterWndClass(0), "Parent", WS_POPUP | WS_VISIBLE, parentAt.x, parentAt.y,
+            420, 280, nullptr, nullptr));
+        ASSERT_TRUE(grid->Create(nullptr, "", WS_CHILD | WS_VISIBLE, CRect(0, 0, 400, 250), &parent, 10));
+        s = grid->GetSettings();
+        grid->SetColumnCount(cols);
+        grid->SetRowCount(rows);
+        for (int col = 0; col < cols; ++col)
+            grid->SetColumnWidth(col, 60);
+        grid->LayoutPanes();
+        parent.SetActiveWindow();
+        if (focusCells)
+            grid->GetCellArea()->SetFocus();
+        testsupport::Pump();
+    }
+    void TearDown() override
+    {
+        if (grid->m_hWnd)
+            grid->DestroyWindow();
+        grid.reset();
+        if (parent.m_hWnd)
+            parent.DestroyWindow();
+    }
+    HWND Area() const { return grid->GetCellArea()->m_hWnd; }
 };
 
 inline std::string Join(const std::vector<std::string>& lines)

@@ -16,9 +16,11 @@
 #include "win/process.h"
 #include "win/resources.h"
 #include "win/shlwapi.h"
+#include "win/sysparams.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -29,6 +31,22 @@ using gridtest::RegisterFakeLibrary;
 using gridtest::Seen;
 
 RECT Box() { return {0, 0, 20, 20}; }
+
+// A memory DC on a screen-compatible bitmap, painted one colour, for drawing cells on.
+struct CellCanvas {
+    CClientDC screen {nullptr};
+    CDC dc;
+    CBitmap bitmap;
+    CBitmap* old = nullptr;
+    CellCanvas(int width, int height, COLORREF fill)
+    {
+        EXPECT_TRUE(dc.CreateCompatibleDC(&screen));
+        EXPECT_TRUE(bitmap.CreateCompatibleBitmap(&screen, width, height));
+        old = dc.SelectObject(&bitmap);
+        dc.FillSolidRect(0, 0, width, height, fill);
+    }
+    ~CellCanvas() { dc.SelectObject(old); }
+};
 
 bool AllDrawingRefused()
 {
@@ -234,14 +252,9 @@ TEST(ThemeDrawHelper, AThemedCellDrawsThroughTheHelperOnly)
     grid.SetRowCount(2);
     grid.SetColumnWidth(0, 60);
     grid.SetCellText(0, 0, "Themed");
-    CClientDC screen(nullptr);
-    CDC dc;
-    CBitmap canvas;
-    ASSERT_TRUE(dc.CreateCompatibleDC(&screen));
-    ASSERT_TRUE(canvas.CreateCompatibleBitmap(&screen, 60, 20));
-    CBitmap* old = dc.SelectObject(&canvas);
     constexpr COLORREF kCanvas = RGB(1, 2, 3);
-    dc.FillSolidRect(0, 0, 60, 20, kCanvas);
+    CellCanvas canvas(60, 20, kCanvas);
+    CDC& dc = canvas.dc;
     CGridCell cell;
     grid.GetCellWithDefaults(0, 0, &cell);
     RECT rect = {0, 0, 60, 20};
@@ -260,7 +273,97 @@ TEST(ThemeDrawHelper, AThemedCellDrawsThroughTheHelperOnly)
     ThemeHelperEnable(FALSE);
     grid.GetCellType(0, 0)->OnDraw(&dc, &rect, 0, 0, &cell, 0, 0);
     EXPECT_NE(dc.GetPixel(30, 10), kCanvas);
-    dc.SelectObject(old);
+    ThemeHelperCleanup();
+}
+
+// A check-box cell asks the library for its box by state and style; a kind the library has no part for (a disabled
+// radio button) is drawn the classic way instead.
+TEST(ThemeDrawHelper, ThemedCheckBoxCellsAskForTheirBoxByStateAndStyle)
+{
+    RegisterFakeLibrary();
+    ThemeHelperEnable(TRUE);
+    constexpr COLORREF kThemed = RGB(0, 200, 100);
+    constexpr COLORREF kCanvas = RGB(1, 2, 3);
+    Seen().fill = kThemed;
+    CGridWnd grid;
+    grid.SetColumnCount(1);
+    grid.SetRowCount(1);
+    grid.SetColumnWidth(0, 60);
+    CellCanvas canvas(60, 20, kCanvas);
+    CDC& dc = canvas.dc;
+    struct Case {
+        const char* name;
+        int style;
+        int state;
+        int selected;
+        std::pair<int, int> part; // {0, 0}: drawn the classic way
+    };
+    const Case cases[] = {
+        {"unchecked", 0, 0, 0, {3, 1}},
+        {"checked, cross", 0, 1, 0, {3, 9}},
+        {"checked, tick", 0x1000, 1, 0, {3, 5}},
+        {"indeterminate", 0x2000, 2, 0, {3, 12}},
+        {"disabled", 0x4000, 0, 0, {3, 4}},
+        {"radio", 0x400, 0, 0, {2, 1}},
+        {"radio checked, selected", 0x400, 1, 1, {2, 7}},
+        {"radio disabled", 0x4400, 0, 0, {0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CGridCell cell;
+        grid.GetCellWithDefaults(0, 0, &cell);
+        cell.SetCellTypeIndex(2);
+        cell.SetCellTypeStyle(c.style | 0x800);
+        cell.SetNumber(c.state);
+        dc.FillSolidRect(0, 0, 60, 20, kCanvas);
+        Seen().backgroundParts.clear();
+        RECT rect = {0, 0, 60, 20};
+        grid.GetCellTypeObject(2)->OnDraw(&dc, &rect, 0, 0, &cell, c.selected, 0);
+        ASSERT_FALSE(Seen().backgroundParts.empty());
+        // Black in the box's corner of the cell: a classic outline or mark.
+        int classic = 0;
+        for (int y = 2; y < 18; ++y)
+            for (int x = 2; x < 18; ++x)
+                classic += dc.GetPixel(x, y) == RGB(0, 0, 0);
+        if (c.part.first != 0) {
+            EXPECT_EQ(Seen().backgroundParts.back(), c.part);
+            EXPECT_EQ(classic, 0) << "the library drew the box";
+        } else {
+            EXPECT_EQ(Seen().backgroundParts.size(), 1u) << "only the cell's background";
+            EXPECT_GT(classic, 20) << "the classic round outline";
+        }
+    }
+    ThemeHelperCleanup();
+}
+
+// A themed drop-list cell takes its button from the library's combo box and draws no classic arrow.
+TEST(ThemeDrawHelper, AThemedDropListTakesItsButtonFromTheLibrary)
+{
+    RegisterFakeLibrary();
+    ThemeHelperEnable(TRUE);
+    constexpr COLORREF kThemed = RGB(0, 200, 100);
+    CGridWnd grid;
+    grid.SetColumnCount(1);
+    grid.SetRowCount(1);
+    grid.SetColumnWidth(0, 80);
+    CellCanvas canvas(80, 20, RGB(1, 2, 3));
+    CDC& dc = canvas.dc;
+    CGridCell cell;
+    grid.GetCellWithDefaults(0, 0, &cell);
+    cell.SetCellTypeIndex(1);
+    cell.SetText("On");
+    RECT rect = {0, 0, 80, 20};
+    Seen().fill = kThemed;
+    grid.GetCellTypeObject(1)->OnDraw(&dc, &rect, 0, 0, &cell, 0, 0);
+    EXPECT_NE(std::find(Seen().classes.begin(), Seen().classes.end(), "COMBOBOX"), Seen().classes.end());
+    const auto& parts = Seen().backgroundParts;
+    EXPECT_NE(std::find(parts.begin(), parts.end(), std::pair<int, int> {1, 0}), parts.end()) << "the combo box's button";
+    EXPECT_EQ(Seen().lastText, u"On") << "the text beside the button";
+    // Every pixel of the button is the library's: no classic arrow over it.
+    const int button = ::GetSystemMetrics(SM_CXVSCROLL);
+    for (int x = 80 - button + 1; x < 78; ++x)
+        for (int y = 2; y < 18; ++y)
+            ASSERT_EQ(dc.GetPixel(x, y), kThemed) << x << "," << y;
     ThemeHelperCleanup();
 }
 

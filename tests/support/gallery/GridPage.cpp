@@ -1,9 +1,10 @@
 // The gallery's grid page (Shift+F5): a grid shaped as the parameter grid attached to a sizable dialog's placeholder:
-// headings, cells, scroll bars and a strip for sheet tabs, following the dialog's size; a check box lays it out
-// right to left.
+// headings, cells, scroll bars and a strip of two sheet tabs, following the dialog's size; the second sheet shows the
+// drop-list, check-box and arrow cells; a check box lays it out right to left.
 #include "support/gallery/GalleryPages.h"
 
 #include "grid/GridSettings.h"
+#include "grid/GridSheetTabs.h"
 #include "grid/GridWnd.h"
 
 #include "support/DialogTemplates.h"
@@ -51,7 +52,68 @@ public:
             cell.SetMaskText("00:00");
             SetCell(3, row, &cell);
         }
+        // One tab per sheet; a click on a tab shows its sheet.
+        CGridSheetTabs* tabs = GetSheetTabs();
+        tabs->AddTab("Parameters", 80, 0, RGB(0, 0, 0), RGB(230, 230, 230), RGB(0, 0, 0), RGB(255, 255, 255));
+        tabs->AddTab("Options", 60, 1, RGB(0, 0, 0), RGB(230, 230, 230), RGB(0, 0, 0), RGB(255, 255, 255));
     }
+    // The second sheet shows the built-in cell types: drop lists, check boxes (two states, three states with a tick,
+    // radio buttons) and arrows.
+    void OnSheetSetup(int sheet) override
+    {
+        if (sheet != 1)
+            return;
+        // The dialog's fonts, as the first sheet has them: registered first, the plain one and the bold one.
+        if (GetFont(0) && GetFont(1)) {
+            SetDefaultFont(0);
+            CGridCell heading;
+            GetHeadingDefaultCell(&heading);
+            heading.SetFont(GetFont(1));
+            SetHeadingDefaultCell(&heading);
+        }
+        static const char* const kHeadings[] = {"Setting", "Choice", "On", "State", "Arrow"};
+        static const int kWidths[] = {110, 80, 40, 70, 50};
+        static const int kArrowStyles[] = {0x10, 0x20, 0x40, 0x80};
+        SetColumnCount(5);
+        SetRowCount(12);
+        for (int col = 0; col < 5; ++col) {
+            SetColumnWidth(col, kWidths[col]);
+            SetCellText(col, -1, kHeadings[col]);
+        }
+        for (int row = 0; row < 12; ++row) {
+            const std::string number = std::to_string(row + 1);
+            SetCellText(-1, row, number.c_str());
+            SetCellText(0, row, ("Option " + number).c_str());
+            CGridCell cell;
+            GetCell(1, row, &cell);
+            cell.SetCellTypeIndex(1);
+            cell.SetLabelText("Off\nOn\nAuto\n");
+            cell.SetText(row % 2 ? "On" : "Off");
+            cell.SetReadOnly(row == 11 ? 1 : 0);
+            SetCell(1, row, &cell);
+            cell.Clear();
+            GetCell(2, row, &cell);
+            cell.SetCellTypeIndex(2);
+            cell.SetCellTypeStyle(0x800 | (row % 4 == 3 ? 0x400 : 0));
+            cell.SetAlignment(4);
+            cell.SetNumber(row % 2);
+            SetCell(2, row, &cell);
+            cell.Clear();
+            GetCell(3, row, &cell);
+            cell.SetCellTypeIndex(2);
+            cell.SetCellTypeStyle(0x2000 | 0x1000 | (row == 10 ? 0x100 : 0));
+            cell.SetLabelText("Ready");
+            cell.SetNumber(row % 3);
+            cell.SetReadOnly(row == 11 ? 1 : 0);
+            SetCell(3, row, &cell);
+            cell.Clear();
+            GetCell(4, row, &cell);
+            cell.SetCellTypeIndex(3);
+            cell.SetCellTypeStyle(kArrowStyles[row % 4]);
+            SetCell(4, row, &cell);
+        }
+    }
+    void OnTabSelected(int sheet) override { SetCurrentSheet(sheet); }
     // Editing starts as in the parameter grid: a double click, or a character typed on the current cell.
     void OnDClicked(int col, int row, RECT*, POINT*, int processed) override
     {
