@@ -204,7 +204,9 @@ void TcpService::Answer(Connection& c, const Bytes& raw)
     entry["reply"] = action.contains("noReply") ? "" : Hex(reply);
     if (withheld)
         entry[action.contains("hold") ? "held" : "withheld"] = true;
-    const bool cut = applied.contains("cutFrom");
+    // A reply shorter than the request's answer (cut by a rule, or unpadded) leaves the program waiting for bytes
+    // that are not coming, as a withheld one does.
+    const bool cut = applied.contains("cutFrom") || reply.size() < ExpectedReplyLength(request);
     const long long logged = owner_.Log(std::move(entry));
     if (withheld) {
         // The test's clock may now run to the program's time-out: no reply comes until a release, if ever.

@@ -142,10 +142,6 @@ TEST_P(FailureModeMatrix, EndsReportsAndLeavesACleanState)
         return;
     for (size_t m = c.first; m < c.last; ++m) {
         const Mode& mode = Modes()[m];
-        // kelvor does not announce an unpadded reply as cut, so every exchange of a browse of 64 MAC IDs would wait
-        // out its time-out in real time.
-        if (c.op == Op::Browse && mode.name == "reply.pad")
-            continue;
         const std::string key = std::string(FamilyName(c.family)) + "/" + OpName(c.op) + "/" + mode.name;
         SCOPED_TRACE(key);
         Calls(mode.on);

@@ -242,7 +242,8 @@ void MatrixTest::StartFamily(Family family, Op op, const std::function<void(json
     if (patch)
         patch(config);
     Start(config);
-    Prepare(op);
+    if (!testing::Test::HasFatalFailure())
+        Prepare(op);
 }
 
 void MatrixTest::RestartManager(Op op, const json& config)

@@ -25,7 +25,7 @@ const char* OpName(Op op);
 
 // Every operation of the grid.
 const std::vector<Op>& AllOps();
-// The whole grid costs about half an hour of processor time under the sanitizers, more than a test run can give it:
+// The whole grid costs about ten minutes of processor time under the sanitizers, more than a test run can give it:
 // a plain run takes going online and explicit messages, in both families, and the first seed of the hostile runs;
 // VELTRANE_FAULT_MATRIX=full takes every operation and seed.
 bool FullMatrix();

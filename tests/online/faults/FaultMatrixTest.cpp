@@ -75,7 +75,9 @@ const std::vector<Kind>& Kinds()
             { "1", json::array({ Rule(kAny, { { "truncate", 1 } }) }) },
             { "2", json::array({ Rule(kAny, { { "truncate", 2 } }, 1, 3) }) },
             { "3", json::array({ Rule(kAny, { { "truncate", 3 } }) }) },
-            { "10", json::array({ Rule(kAny, { { "truncate", 10 } }) }) } } },
+            { "10", json::array({ Rule(kAny, { { "truncate", 10 } }) }) },
+            // A length below 0 is counted back from the reply's full length (see ArmedRules).
+            { "oneShort", json::array({ Rule(kAny, { { "truncate", -1 } }) }) } } },
         { "extraBytes", { { "first", json::array({ Rule(kAny, { { "extraBytes", 6 } }) }) } } },
         { "split", { { "five", json::array({ Rule(kAny, json { { "split", { { "sizes", { 3, 4 } }, { "gapMs", 5 } } } }, 5) }) } } },
         { "duplicate", { { "first", json::array({ Rule(kAny, { { "duplicate", true } }) }) } } },
@@ -163,7 +165,29 @@ std::string CaseName(const testing::TestParamInfo<Case>& info)
 
 bool Survey() { return std::getenv("VELTRANE_FAULT_SURVEY") != nullptr; }
 
-class FaultMatrix : public MatrixTest, public testing::WithParamInterface<Case> {};
+class FaultMatrix : public MatrixTest, public testing::WithParamInterface<Case> {
+protected:
+    // The rules as kelvor takes them. A truncation given below 0 ends that many bytes short of the reply the rule's
+    // first request gets: the operation runs once clean, and kelvor's log gives that reply's length.
+    json ArmedRules(Op op, const json& rules)
+    {
+        json armed = rules;
+        for (json& rule : armed) {
+            json& action = rule["action"];
+            if (!action.contains("truncate") || action["truncate"].get<int>() >= 0)
+                continue;
+            Requests();
+            Run(op);
+            const std::vector<json> requests = Requests();
+            size_t length = 0;
+            if (!requests.empty())
+                length = (requests.front().value("reply", std::string()).size() + 1) / 3;
+            EXPECT_GT(length, 1u) << "no reply to measure the truncation by";
+            action["truncate"] = std::max<long long>(0, static_cast<long long>(length) + action["truncate"].get<int>());
+        }
+        return armed;
+    }
+};
 
 TEST_P(FaultMatrix, EndsReportsAndLeavesACleanState)
 {
@@ -175,8 +199,9 @@ TEST_P(FaultMatrix, EndsReportsAndLeavesACleanState)
         const Kind& kind = Kinds()[k];
         for (const Variant& variant : kind.variants) {
             const std::string key = std::string(FamilyName(c.family)) + "/" + OpName(c.op) + "/" + kind.name + "/" + variant.label;
-            SCOPED_TRACE(key + " " + variant.rules.dump());
-            for (const json& rule : variant.rules)
+            const json rules = ArmedRules(c.op, variant.rules);
+            SCOPED_TRACE(key + " " + rules.dump());
+            for (const json& rule : rules)
                 ASSERT_NE(kelvor.Fault(rule), 0);
             const auto started = std::chrono::steady_clock::now();
             const Outcome outcome = Run(c.op);

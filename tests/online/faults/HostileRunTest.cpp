@@ -3,6 +3,8 @@
 // state in which the same operation then succeeds. A failing seed is named in the failure, to be replayed alone.
 #include "FaultMatrixSupport.h"
 
+#include <cstdlib>
+#include <iterator>
 #include <random>
 
 namespace {
@@ -30,53 +32,68 @@ json HostileAction(std::mt19937& random)
 struct HostileCase {
     Family family;
     Op op;
-    unsigned seed;
 };
+
+// The seeds a run takes: the first in a plain run, all in the whole grid, one named by VELTRANE_HOSTILE_SEED to
+// replay it.
+std::vector<unsigned> Seeds()
+{
+    if (const char* seed = std::getenv("VELTRANE_HOSTILE_SEED"); seed && *seed)
+        return { static_cast<unsigned>(std::strtoul(seed, nullptr, 10)) };
+    if (!FullMatrix())
+        return { kSeeds[0] };
+    return std::vector<unsigned>(std::begin(kSeeds), std::end(kSeeds));
+}
 
 std::vector<HostileCase> HostileCases()
 {
     std::vector<HostileCase> cases;
     for (const Family family : { Family::Modbus, Family::Command })
         for (const Op op : MatrixOps())
-            for (const unsigned seed : kSeeds) {
-                cases.push_back({ family, op, seed });
-                if (!FullMatrix())
-                    break;
-            }
+            cases.push_back({ family, op });
     return cases;
+}
+
+json StaleWindow(const std::string& window)
+{
+    return json { { "cmd", "scanner" }, { "driver", 2 }, { "station", 1 }, { "slot", 0 }, { "action", "set" },
+                  { "latency", { { "blockPolls", window == "previous" ? 2 : 0 }, { "staleWindow", window } } } };
 }
 
 class HostileRun : public MatrixTest, public testing::WithParamInterface<HostileCase> {};
 
+// The seeds run in turn in one program: each must leave the clean state the next one starts from.
 TEST_P(HostileRun, EndsReportsAndLeavesACleanState)
 {
     const HostileCase& c = GetParam();
-    SCOPED_TRACE("seed " + std::to_string(c.seed));
-    std::mt19937 random(c.seed);
-    // Odd seeds: the scanner's window shows the previous reply until the new one is ready.
-    StartFamily(c.family, c.op, [&](json& config) {
-        if (c.seed % 2 == 0)
-            return;
-        json& units = c.family == Family::Modbus ? config["drivers"][0]["plcs"][0]["units"]
-                                                 : config["drivers"][0]["plcs"][0]["moduleTable"];
-        units[0]["scanner"]["latency"] = { { "blockPolls", 2 }, { "staleWindow", "previous" } };
-    });
+    StartFamily(c.family, c.op);
     if (HasFatalFailure())
         return;
-    // Damage to about one request in six, spread over the operation.
-    for (int i = 0; i < 6; ++i) {
-        const json rule { { "match", json::object() }, { "action", HostileAction(random) },
-                          { "times", 1 + static_cast<int>(random() % 2) }, { "skip", static_cast<int>(random() % 30) } };
-        ASSERT_NE(kelvor.Fault(rule), 0) << rule.dump();
+    for (const unsigned seed : Seeds()) {
+        SCOPED_TRACE("seed " + std::to_string(seed) + " (VELTRANE_HOSTILE_SEED=" + std::to_string(seed) + " replays it)");
+        std::mt19937 random(seed);
+        // Odd seeds: the scanner's window shows the previous reply until the new one is ready.
+        if (seed % 2 != 0) {
+            ASSERT_TRUE(kelvor.Call(StaleWindow("previous")).value("ok", false));
+        }
+        // Damage to about one request in six, spread over the operation.
+        for (int i = 0; i < 6; ++i) {
+            const json rule { { "match", json::object() }, { "action", HostileAction(random) },
+                              { "times", 1 + static_cast<int>(random() % 2) }, { "skip", static_cast<int>(random() % 30) } };
+            ASSERT_NE(kelvor.Fault(rule), 0) << rule.dump();
+        }
+        const Outcome outcome = Run(c.op);
+        CheckInvariants(c.op, outcome, false);
+        CheckCleanRun(c.op);
+        ASSERT_TRUE(kelvor.Call(StaleWindow("distinct")).value("ok", false));
+        if (HasFatalFailure())
+            return;
     }
-    const Outcome outcome = Run(c.op);
-    CheckInvariants(c.op, outcome, false);
-    CheckCleanRun(c.op);
 }
 
 std::string HostileName(const testing::TestParamInfo<HostileCase>& info)
 {
-    return std::string(FamilyName(info.param.family)) + OpName(info.param.op) + "_seed" + std::to_string(info.param.seed);
+    return std::string(FamilyName(info.param.family)) + OpName(info.param.op);
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, HostileRun, testing::ValuesIn(HostileCases()), HostileName);
