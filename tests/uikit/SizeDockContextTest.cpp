@@ -46,8 +46,11 @@ struct DragFixture {
     }
     ~DragFixture()
     {
-        if (app.m_pMainWnd != nullptr && ::IsWindow(app.m_pMainWnd->m_hWnd))
-            app.m_pMainWnd->DestroyWindow();
+        // No longer the main window, so its end posts no WM_QUIT for the next case of a table.
+        CWnd* main = app.m_pMainWnd;
+        app.m_pMainWnd = nullptr;
+        if (main != nullptr && ::IsWindow(main->m_hWnd))
+            main->DestroyWindow();
         Pump();
     }
     // A bar of the given horizontal docked size, docked on a side (into the row of a screen rectangle when given).
@@ -132,6 +135,7 @@ TEST(SizeDockContext, DockingRectangleIsAThirdOfTheWidthForWideBarsAndFullRows)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        testsupport::VirtualClock::Advance(1000); // the press is no double click with the last case's
         DragFixture f;
         if (c.topPair)
             f.TopPair();
@@ -243,6 +247,7 @@ TEST(SizeDockContext, EscOrARightPressCancelsAndTheStatusBarReadsReady)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        testsupport::VirtualClock::Advance(1000); // the press is no double click with the last case's
         DragFixture f;
         CUISizeControlBar* bar = f.Add(AFX_IDW_DOCKBAR_LEFT, CSize(300, 100));
         const CRect before = f.Window(bar);
