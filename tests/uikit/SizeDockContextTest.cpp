@@ -32,14 +32,21 @@ struct DragFixture {
     CStatusBar status;
     int bars = 0;
 
-    DragFixture()
+    // sizeDocking: the frame answers the size-docking query, so the bars drag themselves by their captions;
+    // without it a floating frame's caption press starts the dock context's drag.
+    explicit DragFixture(bool sizeDocking = true)
     {
         frame = new CUIFrameWndSizeDock;
         EXPECT_TRUE(frame->Create(nullptr, "Dragging", WS_OVERLAPPEDWINDOW, CRect(0, 0, 800, 600)));
         app.m_pMainWnd = frame;
         EXPECT_TRUE(status.Create(frame));
         status.SetIndicators(kIndicators, 1);
-        frame->EnableSizeDocking(CBRS_ALIGN_ANY);
+        if (sizeDocking) {
+            frame->EnableSizeDocking(CBRS_ALIGN_ANY);
+        } else {
+            CUISizeDockBar::EnableFrameDocking(frame, CBRS_ALIGN_ANY);
+            frame->m_pFloatingFrameClass = RUNTIME_CLASS(CUISizableMiniDockFrameWnd);
+        }
         frame->ShowWindow(SW_SHOW);
         frame->UpdateWindow();
         Pump();
@@ -271,6 +278,40 @@ TEST(SizeDockContext, EscOrARightPressCancelsAndTheStatusBarReadsReady)
         EXPECT_EQ(f.Window(bar), before);
         ExpectNothingHeld(f.frame->m_hWnd);
     }
+}
+
+TEST(SizeDockContext, FloatingFramesCaptionDragsTheBarBackToASide)
+{
+    DragFixture f(false);
+    CUISizeControlBar* bar = f.Add(AFX_IDW_DOCKBAR_LEFT, CSize(300, 100));
+    f.frame->FloatControlBar(bar, CPoint(300, 200));
+    Pump();
+    ASSERT_TRUE(bar->IsFloating());
+    CWnd* mini = bar->GetParent()->GetParent();
+    const CRect caption = f.Window(mini);
+    const POINT grip { caption.left + 30, caption.top + 8 };
+    ASSERT_EQ(mini->SendMessage(WM_NCHITTEST, 0, MAKELPARAM(grip.x, grip.y)), HTCAPTION);
+    const CRect left = f.Window(f.frame->GetControlBar(AFX_IDW_DOCKBAR_LEFT));
+    // The bar's left edge a little beyond the frame's empty left side.
+    const POINT over { grip.x - (caption.left - left.left) - 20, grip.y };
+    std::string during;
+    DWORD side = 0;
+    testsupport::ScriptModalStep("dockdrag", [&](win::ModalLoop&) { Input::Move(over); });
+    testsupport::ScriptModalStep("dockdrag", [&](win::ModalLoop&) {
+        during = testsupport::StatusPaneText(0, f.frame);
+        side = DragFixture::Context(bar)->m_dwOverDockStyle;
+        Input::Release(over);
+    });
+    Input::Press(grip);
+    Pump();
+    EXPECT_EQ(testsupport::PendingModalSteps(), 0u);
+    EXPECT_EQ(during, "Press Ctrl to prevent docking");
+    EXPECT_EQ(side, static_cast<DWORD>(CBRS_ALIGN_LEFT));
+    EXPECT_FALSE(bar->IsFloating());
+    ASSERT_NE(bar->m_pDockBar, nullptr);
+    EXPECT_EQ(bar->m_pDockBar->GetDlgCtrlID(), static_cast<int>(AFX_IDW_DOCKBAR_LEFT));
+    EXPECT_EQ(testsupport::StatusPaneText(0, f.frame), "Ready");
+    ExpectNothingHeld(f.frame->m_hWnd);
 }
 
 TEST(SizeDockContext, FrameDestroyedDuringTheDragLeavesNoLockCaptureOrOutline)
