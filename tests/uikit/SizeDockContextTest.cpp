@@ -242,7 +242,7 @@ TEST(SizeDockContext, CtrlSwitchesTheOutlineAtOnceAndReleasingDocksOrFloats)
     ExpectNothingHeld(f.frame->m_hWnd);
 }
 
-TEST(SizeDockContext, EscOrARightPressCancelsAndTheStatusBarReadsReady)
+TEST(SizeDockContext, EscARightPressOrQuitCancelsAndTheStatusBarReadsReady)
 {
     struct Case {
         const char* name;
@@ -251,6 +251,7 @@ TEST(SizeDockContext, EscOrARightPressCancelsAndTheStatusBarReadsReady)
     const Case cases[] = {
         { "Esc", [](POINT) { Input::Key(VK_ESCAPE); } },
         { "right press", [](POINT at) { Input::Press(at, testsupport::MouseButton::Right); } },
+        { "WM_QUIT", [](POINT) { ::PostQuitMessage(0); } },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -268,6 +269,8 @@ TEST(SizeDockContext, EscOrARightPressCancelsAndTheStatusBarReadsReady)
         });
         Input::Press(grip);
         DragFixture::Context(bar)->StartDrag(grip);
+        MSG quit;
+        while (::PeekMessage(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) { } // the drag posted it again
         Input::Release(away);
         Input::Release(away, testsupport::MouseButton::Right);
         Pump();
