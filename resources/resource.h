@@ -973,6 +973,7 @@
 // The PC interface unit's path.
 #define IDS_UNIT_COMM_FAILED 61497
 // Docking library: the resizable bars' context menu and the dock bars' splitter cursors.
+#define IDS_PREVENT_DOCKING 26430 // the status text while a resizable bar is dragged
 #define IDS_ALLOW_DOCKING 26431
 #define IDS_HIDE_BAR 26432
 #define IDS_FLOAT_AS_MDI_WINDOW 26433

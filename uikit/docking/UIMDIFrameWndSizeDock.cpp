@@ -9,6 +9,8 @@
 #include "uikit/docking/UISizeControlBar.h"
 #include "uikit/toolbars/UICoolToolBar.h"
 
+const UINT g_uiDockMDIChildMessage = ::RegisterWindowMessage("_DOCK_MDICHILD_");
+
 IMPLEMENT_DYNCREATE(CUIMDIFrameWndSizeDock, CMDIFrameWnd)
 
 BEGIN_MESSAGE_MAP(CUIMDIFrameWndSizeDock, CMDIFrameWnd)

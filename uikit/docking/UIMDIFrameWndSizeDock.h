@@ -8,6 +8,11 @@
 
 class CUISizeControlBar;
 
+// The message registered at start-up whose value, masked to 16 bits, is the command id of the "Dock window" item of
+// the docked-capable MDI children.
+extern const UINT g_uiDockMDIChildMessage;
+inline UINT DockMDIChildCommandId() { return g_uiDockMDIChildMessage & 0xFFFF; }
+
 class CUIMDIFrameWndSizeDock : public CMDIFrameWnd {
     DECLARE_DYNCREATE(CUIMDIFrameWndSizeDock)
 public:

@@ -7,6 +7,7 @@
 #include "afx/Dc.h"
 #include "afx/DockBar.h"
 #include "afx/DockContext.h"
+#include "uikit/docking/SizeDockContext.h"
 #include "afx/FrameWnd.h"
 #include "afx/Menu.h"
 #include "resources/resource.h"
@@ -164,9 +165,10 @@ void CUISizeControlBar::OnUpdateCmdUI(CFrameWnd*, BOOL)
 
 void CUISizeControlBar::EnableDocking(DWORD dwDockStyle)
 {
-    CControlBar::EnableDocking(dwDockStyle);
+    // The library's drag rules, made before the framework would make its own context.
     if (m_pDockContext == nullptr)
-        m_pDockContext = new CDockContext(this);
+        m_pDockContext = new CSizeDockContext(this);
+    CControlBar::EnableDocking(dwDockStyle);
 }
 
 CFrameWnd* CUISizeControlBar::FrameOfBar() const

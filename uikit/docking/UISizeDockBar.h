@@ -74,6 +74,8 @@ public:
     BOOL ResizeAllRows(int nAvailable);
     // Changes whenever bars are shown, hidden, added or moved between rows.
     int GetLayoutSignature() const;
+    // Makes the next layout redistribute the rows, as after a change of bars.
+    void ForgetLayoutSignature() { m_nLayoutSignature = 0; }
     // Makes room in its row for a bar just dropped there.
     void AdjustRowForBar(CControlBar* pBar);
     // The number of live bars other than pBar in the row holding the rectangle's midpoint (screen coordinates).

@@ -1,5 +1,6 @@
 #include "afx/afx.h"
 #include "StaticInit.h"
+#include "uikit/docking/UIMDIFrameWndSizeDock.h"
 #include "uikit/skins/CaptionSkin.h"
 #include "uikit/skins/MiniFrameSkin.h"
 #include "uikit/skins/TabSkin.h"
@@ -46,6 +47,8 @@ struct AlphaProbe {
 CUISkinnedApp g_skinnedApp;
 // A registered window message, as a control library registers its own before main.
 const UINT g_alphaMessage = ::RegisterWindowMessage("_UIPREPARE_BITMAP_");
+// The docking library's own, registered by its global too.
+const UINT g_alphaDockMessage = ::RegisterWindowMessage("_DOCK_MDICHILD_");
 
 } // namespace
 
@@ -84,6 +87,9 @@ void staticinit::CheckAlpha()
     }
     if (g_alphaMessage < 0xC000 || g_alphaMessage != ::RegisterWindowMessage("_UIPREPARE_BITMAP_"))
         Fail("alpha: the message registered before main has another number now");
+    if (g_alphaDockMessage < 0xC000 || g_alphaDockMessage != g_uiDockMDIChildMessage
+        || DockMDIChildCommandId() != (g_alphaDockMessage & 0xFFFF))
+        Fail("alpha: the docking library registered \"_DOCK_MDICHILD_\" as another message");
     if (g_alphaTitle != "%1 was not found. (alpha)")
         Fail("alpha: string resource before main gave \"" + std::string(g_alphaTitle) + "\"");
     if (g_alphaList.GetSize() != 1 || g_alphaList[0] != "alpha")
