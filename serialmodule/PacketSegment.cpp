@@ -4,6 +4,9 @@
 
 #include "serialmodule/ScmAddress.h"
 
+#include <algorithm>
+#include <utility>
+
 namespace scm {
 
 namespace {
@@ -195,6 +198,79 @@ CPacketSegment NewSegment(BYTE nClass, int nSegmentsBefore)
     }
     return s;
 }
+
+int FindChecksum(const CProtocolPacket& packet)
+{
+    for (size_t i = 0; i < packet.segments.size(); ++i)
+        if (packet.segments[i].nClass == ChecksumSegment)
+            return static_cast<int>(i);
+    return -1;
+}
+
+namespace {
+
+// A checksum at position i covers 1..i: its own range set anew, or an older one kept while it still fits.
+void SetChecksumRange(CPacketSegment& checksum, int nBefore, bool bKeepValid)
+{
+    if (checksum.data.size() < 2 || nBefore < 1)
+        return; // short data is never written past; with nothing before it OK is refused instead
+    const int first = checksum.data[0];
+    const int last = checksum.data[1];
+    if (bKeepValid && first >= 1 && first <= last && last <= nBefore)
+        return;
+    checksum.data[0] = 1;
+    checksum.data[1] = static_cast<BYTE>(std::min(nBefore, 255));
+}
+
+void RepairChecksum(CProtocolPacket& packet)
+{
+    const int i = FindChecksum(packet);
+    if (i >= 0)
+        SetChecksumRange(packet.segments[static_cast<size_t>(i)], i, true);
+}
+
+BOOL MoveSegment(CProtocolPacket& packet, int nFrom, int nTo)
+{
+    std::vector<CPacketSegment>& segments = packet.segments;
+    std::swap(segments[static_cast<size_t>(nFrom)], segments[static_cast<size_t>(nTo)]);
+    CPacketSegment& moved = segments[static_cast<size_t>(nTo)];
+    if (moved.nClass == ChecksumSegment && FindChecksum(packet) == nTo)
+        SetChecksumRange(moved, nTo, false);
+    else
+        RepairChecksum(packet);
+    return TRUE;
+}
+
+} // namespace
+
+BOOL MoveSegmentUp(CProtocolPacket& packet, int nPosition)
+{
+    const int count = static_cast<int>(packet.segments.size());
+    if (nPosition < 1 || nPosition >= count)
+        return FALSE;
+    if (packet.segments[static_cast<size_t>(nPosition)].nClass == ChecksumSegment && nPosition <= 1)
+        return FALSE;
+    return MoveSegment(packet, nPosition, nPosition - 1);
+}
+
+BOOL MoveSegmentDown(CProtocolPacket& packet, int nPosition)
+{
+    const int count = static_cast<int>(packet.segments.size());
+    if (nPosition < 0 || nPosition + 1 >= count)
+        return FALSE;
+    return MoveSegment(packet, nPosition, nPosition + 1);
+}
+
+BOOL DeleteSegment(CProtocolPacket& packet, int nPosition)
+{
+    if (nPosition < 0 || nPosition >= static_cast<int>(packet.segments.size()))
+        return FALSE;
+    packet.segments.erase(packet.segments.begin() + nPosition);
+    RepairChecksum(packet);
+    return TRUE;
+}
+
+BOOL ChecksumHasCover(const CProtocolPacket& packet) { return FindChecksum(packet) != 0; }
 
 CString ControlCodeName(BYTE nCode)
 {

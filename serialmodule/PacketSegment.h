@@ -86,6 +86,17 @@ WORD DataWord(const CPacketSegment& segment, size_t nByte);
 // Sets the data bytes at and after nByte, low byte first, growing the data when it is shorter.
 void SetDataWord(CPacketSegment& segment, size_t nByte, WORD wValue);
 
+// The segment-list edits of the packet editor. A checksum covers segments before it: after its own move it covers
+// every one of them; after other segments move or go, its range stays while it lies within them, else it is reset to
+// all of them. Each returns FALSE when it changed nothing (no such row, first or last row, a checksum at No. 1 or 2
+// moved up).
+int FindChecksum(const CProtocolPacket& packet); // position of the first checksum, -1 none
+BOOL MoveSegmentUp(CProtocolPacket& packet, int nPosition);
+BOOL MoveSegmentDown(CProtocolPacket& packet, int nPosition);
+BOOL DeleteSegment(CProtocolPacket& packet, int nPosition);
+// FALSE when the packet's checksum has no segment before it to cover: such a packet is refused on OK.
+BOOL ChecksumHasCover(const CProtocolPacket& packet);
+
 // The control-code picker entry of a code: "STX(0x02)", "DEL(0x7F)"; "NULL(0x00)" for a byte without an entry.
 CString ControlCodeName(BYTE nCode);
 // The code of a picker entry: 0 to 31 as they are, 32 gives 0x7F, any other 0.

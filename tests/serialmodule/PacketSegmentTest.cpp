@@ -171,3 +171,85 @@ TEST(PacketSegment, AsciiBytesRoundTripThroughText)
 }
 
 } // namespace
+
+namespace {
+
+// A packet of hex constants 1..n with a checksum (range first..last) at 0-based position at.
+CProtocolPacket WithChecksum(int n, int at, BYTE first, BYTE last)
+{
+    CProtocolPacket packet;
+    for (int i = 1; i <= n; ++i)
+        packet.segments.push_back(Segment(1, 1, { static_cast<BYTE>(i) }));
+    packet.segments.insert(packet.segments.begin() + at, Segment(6, 0x11, { first, last, 0x34, 0x12 }));
+    return packet;
+}
+
+// The packet as text: "1 2 C(1-3) 3".
+std::string Shape(const CProtocolPacket& packet)
+{
+    std::string text;
+    for (const CPacketSegment& s : packet.segments) {
+        if (!text.empty())
+            text += ' ';
+        text += s.nClass == 6 ? "C(" + std::to_string(s.data[0]) + "-" + std::to_string(s.data[1]) + ")"
+                              : std::to_string(s.data[0]);
+    }
+    return text;
+}
+
+TEST(PacketSegment, MovesAndDeletesKeepTheChecksumRangeValid)
+{
+    enum Op { Up, Down, Delete };
+    struct Case {
+        const char* name;
+        CProtocolPacket packet;
+        Op op;
+        int position;
+        BOOL changed;
+        const char* shape;
+    };
+    const Case cases[] = {
+        { "checksum at 4 down covers 1..4", WithChecksum(4, 3, 1, 2), Down, 3, TRUE, "1 2 3 4 C(1-4)" },
+        { "checksum at 4 up covers 1..2", WithChecksum(4, 3, 1, 3), Up, 3, TRUE, "1 2 C(1-2) 3 4" },
+        { "checksum at 2 never up", WithChecksum(3, 1, 1, 1), Up, 1, FALSE, "1 C(1-1) 2 3" },
+        { "first row never up", WithChecksum(3, 3, 1, 3), Up, 0, FALSE, "1 2 3 C(1-3)" },
+        { "last row never down", WithChecksum(3, 3, 1, 3), Down, 3, FALSE, "1 2 3 C(1-3)" },
+        { "no row", WithChecksum(3, 3, 1, 3), Delete, -1, FALSE, "1 2 3 C(1-3)" },
+        { "moving others keeps a valid range", WithChecksum(3, 3, 2, 3), Up, 2, TRUE, "1 3 2 C(2-3)" },
+        { "moving a segment past it keeps a valid range", WithChecksum(3, 2, 1, 1), Down, 1, TRUE, "1 C(1-1) 2 3" },
+        { "moving a segment past it repairs the range", WithChecksum(3, 2, 1, 2), Down, 1, TRUE, "1 C(1-1) 2 3" },
+        { "deleting before it keeps a valid range", WithChecksum(4, 4, 2, 3), Delete, 0, TRUE, "2 3 4 C(2-3)" },
+        { "deleting before it repairs the range", WithChecksum(4, 3, 1, 3), Delete, 0, TRUE, "2 3 C(1-2) 4" },
+        { "deleting after it", WithChecksum(4, 2, 1, 2), Delete, 4, TRUE, "1 2 C(1-2) 3" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CProtocolPacket packet = c.packet;
+        const BOOL changed = c.op == Up ? MoveSegmentUp(packet, c.position)
+            : c.op == Down              ? MoveSegmentDown(packet, c.position)
+                                        : DeleteSegment(packet, c.position);
+        EXPECT_EQ(changed, c.changed);
+        EXPECT_EQ(Shape(packet), c.shape);
+        const int at = FindChecksum(packet);
+        ASSERT_GE(at, 0);
+        EXPECT_EQ(DataWord(packet.segments[static_cast<size_t>(at)], 2), 0x1234); // the initial value stays
+    }
+}
+
+TEST(PacketSegment, AChecksumWithNothingBeforeItHasNoCover)
+{
+    CProtocolPacket packet = WithChecksum(1, 1, 1, 1);
+    EXPECT_TRUE(ChecksumHasCover(packet));
+    ASSERT_TRUE(DeleteSegment(packet, 0));
+    EXPECT_FALSE(ChecksumHasCover(packet));
+    EXPECT_EQ(Shape(packet), "C(1-1)");
+    packet.segments.clear();
+    EXPECT_TRUE(ChecksumHasCover(packet));
+    // Short data from an old file is never written past.
+    packet.segments = { Segment(1, 1, { 9 }), Segment(6, 0x11, { 5 }) };
+    ASSERT_TRUE(MoveSegmentDown(packet, 0));
+    ASSERT_TRUE(MoveSegmentDown(packet, 0));
+    EXPECT_EQ(packet.segments[1].data, std::vector<BYTE> { 5 });
+}
+
+} // namespace
