@@ -3,6 +3,8 @@
 #include "serialmodule/PacketEditDlg.h"
 
 #include "afx/DataExchange.h"
+#include "serialmodule/ChecksumEditDlg.h"
+#include "serialmodule/LengthEditDlg.h"
 #include "serialmodule/PacketSegment.h"
 
 BEGIN_MESSAGE_MAP(CPacketEditDlg, CCommitOnOkDlg)
@@ -11,15 +13,37 @@ BEGIN_MESSAGE_MAP(CPacketEditDlg, CCommitOnOkDlg)
     ON_BN_CLICKED(IDC_SEGMENT_DELETE, &CPacketEditDlg::OnSegmentDelete)
     ON_NOTIFY(UDN_DELTAPOS, IDC_CHECKSUM_FIRST_SPIN, &CPacketEditDlg::OnChecksumFirstSpin)
     ON_NOTIFY(UDN_DELTAPOS, IDC_CHECKSUM_LAST_SPIN, &CPacketEditDlg::OnChecksumLastSpin)
+    ON_BN_CLICKED(IDC_ADD_LENGTH, &CPacketEditDlg::OnAddLength)
+    ON_BN_CLICKED(IDC_ADD_CHECKSUM, &CPacketEditDlg::OnAddChecksum)
+    ON_NOTIFY(NM_DBLCLK, IDC_PACKET_SEGMENTS, &CPacketEditDlg::OnSegmentDoubleClick)
     ON_EN_KILLFOCUS(IDC_PACKET_NAME, &CPacketEditDlg::OnNameKillFocus)
 END_MESSAGE_MAP()
 
 namespace {
 
-// The segment editors that add segments are opened from these buttons; until they are part of the dialog the
-// buttons stay grey.
-constexpr int kAddButtons[] = { IDC_ADD_MESSAGE_CONSTANT, IDC_ADD_MESSAGE_VARIABLE, IDC_ADD_ADDRESS_CONSTANT,
-    IDC_ADD_ADDRESS_VARIABLE, IDC_ADD_LENGTH, IDC_ADD_CHECKSUM };
+// The constant and variable editors are not part of the dialog yet: their buttons stay grey.
+constexpr int kGreyButtons[] = { IDC_ADD_MESSAGE_CONSTANT, IDC_ADD_MESSAGE_VARIABLE, IDC_ADD_ADDRESS_CONSTANT,
+    IDC_ADD_ADDRESS_VARIABLE };
+
+bool HasClass(const CProtocolPacket& packet, BYTE nClass)
+{
+    for (const CPacketSegment& s : packet.segments)
+        if (s.nClass == nClass)
+            return true;
+    return false;
+}
+
+// Runs the editor on a copy of the segment; TRUE and the edited copy after OK.
+template <class Editor>
+BOOL RunEditor(CWnd* pParent, CPacketSegment& segment)
+{
+    Editor dlg(pParent);
+    dlg.m_segment = segment;
+    if (dlg.DoModal() != IDOK)
+        return FALSE;
+    segment = dlg.m_segment;
+    return TRUE;
+}
 
 } // namespace
 
@@ -57,7 +81,7 @@ BOOL CPacketEditDlg::OnInitDialog()
     m_listSegments.InsertColumn(3, "Segment View", LVCFMT_CENTER, 250);
     m_spinFirst.SetBuddy(GetDlgItem(IDC_CHECKSUM_FIRST));
     m_spinLast.SetBuddy(GetDlgItem(IDC_CHECKSUM_LAST));
-    for (int id : kAddButtons)
+    for (int id : kGreyButtons)
         GetDlgItem(id)->EnableWindow(FALSE);
     m_strView = RefreshSegmentList(-1);
     UpdateData(FALSE);
@@ -79,6 +103,9 @@ CString CPacketEditDlg::RefreshSegmentList(int nRow)
         m_listSegments.SetItemText(row, 3, texts.strView);
     }
     ShowChecksumRange();
+    GetDlgItem(IDC_ADD_LENGTH)->EnableWindow(!HasClass(m_packet, scm::LengthSegment));
+    GetDlgItem(IDC_ADD_CHECKSUM)->EnableWindow(
+        !m_packet.segments.empty() && !HasClass(m_packet, scm::ChecksumSegment));
     if (nRow >= 0 && nRow < m_listSegments.GetItemCount()) {
         m_listSegments.SetItemState(nRow, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
         m_listSegments.EnsureVisible(nRow, FALSE);
@@ -141,6 +168,44 @@ void CPacketEditDlg::OnSegmentDelete()
         return;
     const int count = static_cast<int>(m_packet.segments.size());
     Refresh(row < count ? row : count - 1);
+}
+
+void CPacketEditDlg::AddSegment(BYTE nClass)
+{
+    CPacketSegment segment = scm::NewSegment(nClass, static_cast<int>(m_packet.segments.size()));
+    const BOOL confirmed = nClass == scm::LengthSegment ? RunEditor<CLengthEditDlg>(this, segment)
+                                                        : RunEditor<CChecksumEditDlg>(this, segment);
+    if (!confirmed || segment.data.empty())
+        return;
+    // The limit is tested once the editor was confirmed.
+    if (m_packet.segments.size() >= static_cast<size_t>(scm::kMaxSegments)) {
+        AfxMessageBox(CString(MAKEINTRESOURCE(IDS_SCM_MAX_SEGMENTS)), MB_OK);
+        return;
+    }
+    m_packet.segments.push_back(segment);
+    Refresh(-1);
+}
+
+void CPacketEditDlg::OnAddLength() { AddSegment(scm::LengthSegment); }
+
+void CPacketEditDlg::OnAddChecksum() { AddSegment(scm::ChecksumSegment); }
+
+void CPacketEditDlg::OnSegmentDoubleClick(NMHDR*, LRESULT* pResult)
+{
+    *pResult = 0;
+    const int row = Selected();
+    if (row < 0)
+        return;
+    CPacketSegment segment = m_packet.segments[static_cast<size_t>(row)];
+    BOOL confirmed = FALSE;
+    if (segment.nClass == scm::LengthSegment)
+        confirmed = RunEditor<CLengthEditDlg>(this, segment);
+    else if (segment.nClass == scm::ChecksumSegment)
+        confirmed = RunEditor<CChecksumEditDlg>(this, segment);
+    if (!confirmed)
+        return;
+    m_packet.segments[static_cast<size_t>(row)] = segment;
+    Refresh(row);
 }
 
 void CPacketEditDlg::StepChecksum(int nByte, const NMUPDOWN* pUpDown)

@@ -42,6 +42,9 @@ protected:
     afx_msg void OnSegmentUp();
     afx_msg void OnSegmentDown();
     afx_msg void OnSegmentDelete();
+    afx_msg void OnAddLength();
+    afx_msg void OnAddChecksum();
+    afx_msg void OnSegmentDoubleClick(NMHDR* pNMHDR, LRESULT* pResult);
     afx_msg void OnChecksumFirstSpin(NMHDR* pNMHDR, LRESULT* pResult);
     afx_msg void OnChecksumLastSpin(NMHDR* pNMHDR, LRESULT* pResult);
     afx_msg void OnNameKillFocus();
@@ -50,6 +53,7 @@ protected:
 private:
     int Selected() const;
     void Refresh(int nRow);
+    void AddSegment(BYTE nClass);
     void StepChecksum(int nByte, const NMUPDOWN* pUpDown);
     void ShowChecksumRange();
     BOOL ViewTooLong();

@@ -272,6 +272,14 @@ BOOL DeleteSegment(CProtocolPacket& packet, int nPosition)
 
 BOOL ChecksumHasCover(const CProtocolPacket& packet) { return FindChecksum(packet) != 0; }
 
+const char* const kChecksumKindNames[10] = { "LRC", "LRC 2's", "CRC-CCITT", "CRC-16", "SUM(1Byte)", "SUM(2Bytes)",
+    "SUM 1's(1Byte)", "SUM 1's(2Bytes)", "SUM 2's(1Byte)", "SUM 2's(2Bytes)" };
+
+BOOL ChecksumKindIsTwoBytes(int nKind)
+{
+    return nKind == CrcCcitt || nKind == Crc16 || nKind == Sum2Bytes || nKind == Sum1s2Bytes || nKind == Sum2s2Bytes;
+}
+
 CString ControlCodeName(BYTE nCode)
 {
     CString text;

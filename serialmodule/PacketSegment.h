@@ -97,6 +97,11 @@ BOOL DeleteSegment(CProtocolPacket& packet, int nPosition);
 // FALSE when the packet's checksum has no segment before it to cover: such a packet is refused on OK.
 BOOL ChecksumHasCover(const CProtocolPacket& packet);
 
+// TRUE for the checksum kinds with a 16-bit initial value (CRC-CCITT, CRC-16 and the three two-byte sums).
+BOOL ChecksumKindIsTwoBytes(int nKind);
+// The list texts of the checksum kinds 1 to 10.
+extern const char* const kChecksumKindNames[10];
+
 // The control-code picker entry of a code: "STX(0x02)", "DEL(0x7F)"; "NULL(0x00)" for a byte without an entry.
 CString ControlCodeName(BYTE nCode);
 // The code of a picker entry: 0 to 31 as they are, 32 gives 0x7F, any other 0.

@@ -13,3 +13,17 @@ inline bool SwallowsDialogKeys(const MSG* pMsg)
 }
 
 } // namespace scm
+
+namespace scm {
+
+// A refused field value: the message (OK only), the field's previous text back, the focus and all its text selected.
+inline void RefuseField(CWnd* pDialog, int nID, UINT nMessage, const CString& previousText)
+{
+    AfxMessageBox(CString(MAKEINTRESOURCE(nMessage)), MB_OK);
+    pDialog->SetDlgItemText(nID, previousText);
+    CWnd* pEdit = pDialog->GetDlgItem(nID);
+    pEdit->SetFocus();
+    pEdit->SendMessage(EM_SETSEL, 0, -1);
+}
+
+} // namespace scm

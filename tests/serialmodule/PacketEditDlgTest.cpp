@@ -94,8 +94,8 @@ TEST(PacketEditDlg, OpensWithRowsViewAndTheChecksumRange)
     EXPECT_EQ(view, "[01] + [02] + <Checksum-LRC>");
     EXPECT_EQ(type, "Tx");
     EXPECT_EQ(range, "1~2");
-    EXPECT_FALSE(lengthEnabled); // the segment editors that add are not part of the dialog yet
-    EXPECT_FALSE(checksumEnabled);
+    EXPECT_TRUE(lengthEnabled);
+    EXPECT_FALSE(checksumEnabled); // one checksum per packet
     EXPECT_TRUE(spinEnabled);
 }
 
