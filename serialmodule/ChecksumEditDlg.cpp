@@ -90,24 +90,13 @@ void CChecksumEditDlg::OnReverseClick()
 
 void CChecksumEditDlg::OnInitialValueKillFocus()
 {
-    if (m_bChecking)
-        return;
     const int kind = Kind(m_segment);
-    if (kind < 1 || kind > 10)
+    if (m_bChecking || kind < 1 || kind > 10)
         return;
-    const CString previous = m_strValue;
-    CString text;
-    GetDlgItemText(IDC_SEGMENT_VALUE, text);
-    const long long value = scm::LeadingNumber(text);
-    const bool twoBytes = scm::ChecksumKindIsTwoBytes(kind);
-    if (value < 0 || value > (twoBytes ? 65535 : 255)) {
-        m_bChecking = TRUE;
-        scm::RefuseField(this, IDC_SEGMENT_VALUE, twoBytes ? IDS_SCM_VALUE_RANGE_WORD : IDS_SCM_VALUE_RANGE_BYTE, previous);
-        m_bChecking = FALSE;
+    WORD value = 0;
+    if (!scm::ReadByteOrWordField(
+            this, IDC_SEGMENT_VALUE, scm::ChecksumKindIsTwoBytes(kind), m_strValue, m_bChecking, value))
         return;
-    }
-    m_strValue = text;
-    // The covered range is the packet editor's: only the initial value is written, never past short data.
-    if (m_segment.data.size() >= kInitialValue)
-        scm::SetDataWord(m_segment, kInitialValue, static_cast<WORD>(value));
+    // The covered range is the packet editor's: only the initial value is written.
+    scm::SetDataWord(m_segment, kInitialValue, value);
 }

@@ -61,19 +61,8 @@ void CLengthEditDlg::OnFormatChange()
 
 void CLengthEditDlg::OnValueKillFocus()
 {
-    if (m_bChecking)
-        return;
-    const CString previous = m_strValue;
-    CString text;
-    GetDlgItemText(IDC_SEGMENT_VALUE, text);
-    const long long value = scm::LeadingNumber(text);
-    const bool oneByte = (m_segment.nFormat >> 4) == 1;
-    if (value < 0 || value > (oneByte ? 255 : 65535)) {
-        m_bChecking = TRUE;
-        scm::RefuseField(this, IDC_SEGMENT_VALUE, oneByte ? IDS_SCM_VALUE_RANGE_BYTE : IDS_SCM_VALUE_RANGE_WORD, previous);
-        m_bChecking = FALSE;
-        return;
-    }
-    m_strValue = text;
-    scm::SetDataWord(m_segment, 0, static_cast<WORD>(value));
+    WORD value = 0;
+    if (!m_bChecking
+        && scm::ReadByteOrWordField(this, IDC_SEGMENT_VALUE, (m_segment.nFormat >> 4) != 1, m_strValue, m_bChecking, value))
+        scm::SetDataWord(m_segment, 0, value);
 }

@@ -56,20 +56,6 @@ void ClickSpin(DialogScript& d, int id, bool up)
 
 std::string Range(DialogScript& d) { return d.Text(IDC_CHECKSUM_FIRST) + "~" + d.Text(IDC_CHECKSUM_LAST); }
 
-// Runs the dialog on the packet with the steps; returns the result and leaves the packet as the caller would take it.
-INT_PTR RunPacketEdit(CProtocolPacket& packet, std::vector<Step> steps)
-{
-    CSerialModuleConfig config = SmallConfig();
-    CPacketEditDlg dlg;
-    dlg.m_bTx = 1;
-    dlg.m_pConfig = &config;
-    dlg.m_packet = packet;
-    ExpectSteps(kPacketCaption, std::move(steps));
-    const INT_PTR result = dlg.DoModal();
-    if (result == IDOK)
-        packet = dlg.m_packet;
-    return result;
-}
 
 TEST(PacketEditDlg, OpensWithRowsViewAndTheChecksumRange)
 {

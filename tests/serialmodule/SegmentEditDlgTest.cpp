@@ -150,19 +150,6 @@ TEST(ChecksumEditDlg, ReverseTurnsTheRepresentation)
     EXPECT_EQ(lows, (std::vector<int> { 2, 4, 3, 1 }));
 }
 
-// Packet Edit: adding through the editors.
-INT_PTR RunPacketEdit(CProtocolPacket& packet, std::vector<Step> steps)
-{
-    CSerialModuleConfig config = SmallConfig();
-    CPacketEditDlg dlg;
-    dlg.m_pConfig = &config;
-    dlg.m_packet = packet;
-    ExpectSteps(kPacketCaption, std::move(steps));
-    const INT_PTR result = dlg.DoModal();
-    if (result == IDOK)
-        packet = dlg.m_packet;
-    return result;
-}
 
 TEST(PacketEditDlg, AddsLengthAndChecksumThroughTheirEditors)
 {
