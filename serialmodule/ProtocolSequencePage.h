@@ -3,6 +3,7 @@
 #pragma once
 
 #include "afx/Dialog.h"
+#include "afx/ListCtrl.h"
 #include "model/SerialModuleConfig.h"
 #include "resources/resource.h"
 
@@ -15,9 +16,26 @@ public:
     // Rebuilds the sequence list of the current port; a row other than -1 is selected.
     void FillSequenceList(int nRow);
 
+    // The list text of a group: "%d - " and the name of the first group with that id, "%d - ?" when none has it.
+    static CString GroupText(const CSerialModuleConfig& config, WORD wId);
+
     CSerialModuleConfig* m_pConfig;
     int m_nPort; // 1 or 2
+    CListCtrl m_listSequence;
 
 protected:
+    void DoDataExchange(CDataExchange* pDX) override;
+    BOOL OnInitDialog() override;
     BOOL PreTranslateMessage(MSG* pMsg) override;
+
+    afx_msg void OnAdd();
+    afx_msg void OnDelete();
+    afx_msg void OnDown();
+    afx_msg void OnUp();
+    DECLARE_MESSAGE_MAP()
+
+private:
+    CProtocolSequence& Sequence();
+    int Selected() const;
+    void Swap(int nRow, int nOther);
 };

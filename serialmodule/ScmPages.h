@@ -2,6 +2,8 @@
 #pragma once
 
 #include "afx/afx.h"
+#include "resources/resource.h"
+#include "serialmodule/ScmAddress.h"
 
 namespace scm {
 
@@ -10,6 +12,39 @@ namespace scm {
 inline bool SwallowsDialogKeys(const MSG* pMsg)
 {
     return pMsg->message == WM_KEYDOWN && (pMsg->wParam == VK_RETURN || pMsg->wParam == VK_ESCAPE);
+}
+
+} // namespace scm
+
+namespace scm {
+
+// A refused field value: the message (OK only), the field's previous text back, the focus and all its text selected.
+inline void RefuseField(CWnd* pDialog, int nID, UINT nMessage, const CString& previousText)
+{
+    AfxMessageBox(CString(MAKEINTRESOURCE(nMessage)), MB_OK);
+    pDialog->SetDlgItemText(nID, previousText);
+    CWnd* pEdit = pDialog->GetDlgItem(nID);
+    pEdit->SetFocus();
+    pEdit->SendMessage(EM_SETSEL, 0, -1);
+}
+
+// The value typed into a one- or two-byte field as it loses the focus: its leading number when it fits, else the
+// range message (40141 or 40142) and the field refused. bChecking keeps the box's own focus change from checking again.
+inline BOOL ReadByteOrWordField(CWnd* pDialog, int nID, BOOL bTwoBytes, CString& text, BOOL& bChecking, WORD& wValue)
+{
+    const CString previous = text;
+    CString typed;
+    pDialog->GetDlgItemText(nID, typed);
+    const long long value = LeadingNumber(typed);
+    if (value < 0 || value > (bTwoBytes ? 65535 : 255)) {
+        bChecking = TRUE;
+        RefuseField(pDialog, nID, bTwoBytes ? IDS_SCM_VALUE_RANGE_WORD : IDS_SCM_VALUE_RANGE_BYTE, previous);
+        bChecking = FALSE;
+        return FALSE;
+    }
+    text = typed;
+    wValue = static_cast<WORD>(value);
+    return TRUE;
 }
 
 } // namespace scm

@@ -4,6 +4,7 @@
 
 #include "afx/afx.h"
 #include "rtu/DialogSteps.h"
+#include "serialmodule/PacketEditDlg.h"
 #include "serialmodule/SerialModuleConfigDlg.h"
 #include "serialmodule/ScmAddress.h"
 #include "support/DialogScript.h"
@@ -163,6 +164,21 @@ inline INT_PTR RunEditor(CSerialModuleConfig& config, std::vector<Step> steps)
     const INT_PTR result = dlg.DoModal();
     if (result == IDOK)
         config = dlg.m_config;
+    return result;
+}
+
+// Runs the Packet Edit dialog on a Tx packet of SmallConfig() with the steps; after OK the packet takes the edit.
+inline INT_PTR RunPacketEdit(CProtocolPacket& packet, std::vector<Step> steps)
+{
+    CSerialModuleConfig config = SmallConfig();
+    CPacketEditDlg dlg;
+    dlg.m_bTx = 1;
+    dlg.m_pConfig = &config;
+    dlg.m_packet = packet;
+    ExpectSteps("Packet Edit", std::move(steps));
+    const INT_PTR result = dlg.DoModal();
+    if (result == IDOK)
+        packet = dlg.m_packet;
     return result;
 }
 
