@@ -218,9 +218,14 @@ void CParamGridCtrl::SetParamRow(int row, int index)
     const CEdsParamEntry& entry = m_table[index];
     CString number;
     number.Format(_T("%d"), index + 1);
-    SetCellText(0, row, number);
-    SetCellText(1, row, entry.m_bReadOnly ? _T("R") : _T("R/W"));
-    SetCellText(2, row, entry.m_strName);
+    // Number, access and name are read-only; a cell is stored whole, so each gets its text and flag together.
+    const LPCTSTR fixed[kValueCol] = { number, entry.m_bReadOnly ? _T("R") : _T("R/W"), entry.m_strName };
+    for (int col = 0; col < kValueCol; ++col) {
+        CGridCell cell;
+        cell.SetText(fixed[col]);
+        cell.SetReadOnly(1);
+        SetCell(col, row, &cell);
+    }
     CGridCell cell;
     if (IsEnumerated(entry)) {
         const CString options = GetEnumOptions(index);
@@ -234,9 +239,6 @@ void CParamGridCtrl::SetParamRow(int row, int index)
     // A read-only parameter's value stays as it is, drop list or not.
     cell.SetReadOnly(entry.m_bReadOnly ? 1 : 0);
     SetCell(kValueCol, row, &cell);
-    CGridCell readOnly;
-    readOnly.SetReadOnly(1);
-    SetCellRange(0, row, kValueCol - 1, row, &readOnly);
 }
 
 void CParamGridCtrl::AppendParamRow(int index)
