@@ -8,7 +8,11 @@
 
 #include "afx/Dialog.h"
 #include "resources/resource.h"
+#include "afx/ComboBox.h"
+#include "afx/Edit.h"
+#include "afx/Button.h"
 #include "scanner/EdsParamEntry.h"
+#include "scanner/ParamGridCtrl.h"
 
 #include <vector>
 
@@ -25,6 +29,36 @@ public:
     enum { IDD = IDD_PARAM_EDIT };
 
     explicit CParamEditDlg(CWnd* pParent = nullptr);
+
+    enum Operation { kOpNone = 0, kOpReadOne = 1, kOpReadAll = 2, kOpWriteOne = 3, kOpWriteAll = 4 };
+    static constexpr UINT kExchangeTimer = 2;
+    static constexpr UINT kInfoTimer = 1;
+    static constexpr UINT kTimerPeriod = 50;
+
+    BOOL OnInitDialog() override;
+    void DoDataExchange(CDataExchange* pDX) override;
+    void OnOK() override;
+    void OnCancel() override;
+
+    // Shows the members of the chosen group, or every parameter for "All Parameters".
+    afx_msg void OnGroupChange();
+    // Back to the EDS defaults: the selected row's parameter ("Single Value") or every shown one.
+    afx_msg void OnDefault();
+    afx_msg void OnTimer(UINT_PTR nIDEvent);
+    afx_msg void OnClose();
+
+    int GetSelectedRow() const { return m_grid.GetSelectedRow(); }
+    void SetSelectedRow(int row) { m_grid.SetSelectedRow(row); }
+    // Range, default and help of the selected row in the two boxes.
+    void ShowValueInfo();
+    // The value cell of a row after its value became the default.
+    void ShowDefaultValue(int row);
+    // Every present parameter's name and value into the node with that number of the selected network; answers
+    // whether anything was stored.
+    bool StoreToNode(BYTE nNode);
+    CParamGridCtrl& Grid() { return m_grid; }
+    int GetOperation() const { return m_nOperation; }
+    BOOL IsIdle() const { return m_bIdle; }
 
     // The text after a leading "Param" (exact case) when something follows it; else "".
     static CString StripParamPrefix(CString line);
@@ -57,4 +91,26 @@ public:
     CEdsParamTable m_paramTable;
     // Group k of the group combo is m_groups[k - 1] (position 0 is "All Parameters").
     std::vector<CParamGroup> m_groups;
+
+private:
+    // Withdraws this dialog's explicit request and ends any operation: every way of closing does it.
+    void EndOperation();
+    void EnableCommands(BOOL enable);
+
+    CParamGridCtrl m_grid;
+    int m_nLastShownRow = -1;
+    CButton m_defaultButton;
+    CComboBox m_modeCombo;
+    CButton m_writeButton;
+    CButton m_readButton;
+    CEdit m_helpBox;
+    CEdit m_valueInfoBox;
+    CComboBox m_groupCombo;
+    int m_nOperation = kOpNone;
+    int m_nRequestIndex = 0;
+    int m_nWalkRow = 0;
+    BOOL m_bIdle = FALSE;
+    bool m_bGridShown = false;
+
+    DECLARE_MESSAGE_MAP()
 };

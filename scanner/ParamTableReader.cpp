@@ -581,7 +581,9 @@ BOOL CParamEditDlg::ReadParams(const CNodeConfig& node)
         entry.m_nDefault = number(12);
         numbers.Scaling(entry.m_nMultiplier, entry.m_nDivisor, entry.m_nBase, entry.m_nOffset);
         entry.m_nDecimals = static_cast<BYTE>(numbers.Decimals());
-        if (stored) {
+        // A slot without a name was never stored (the project file keeps only the first slots): the file's name
+        // and default stand for it.
+        if (stored && !node.m_params[index].m_strText.IsEmpty()) {
             const CNodeParamValue& value = node.m_params[index];
             entry.m_strName = value.m_strText;
             entry.m_nValue = value.m_nValue;

@@ -39,7 +39,7 @@ std::vector<std::string> ChildTexts(HWND dialog)
 TEST(ContractDialogsTest, EachShowsItsCaptionWithOkAndCancelAnsweredByMouseAndKeyboard)
 {
     const DialogCase cases[] = {
-        { "Parameters Edit...", [] { return std::make_unique<CParamEditDlg>(nullptr); }, true },
+        { "Parameters Edit...", [] { return std::make_unique<CParamEditDlg>(nullptr); }, false },
         { "RTU Configuration", [] { return std::make_unique<CRtuConfigDlg>(nullptr); }, false },
     };
     struct Answer {

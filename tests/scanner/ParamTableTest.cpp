@@ -173,8 +173,9 @@ TEST(ParamTable, StoredNamesAndValuesWinWhenTheNodeHasThem)
         EXPECT_EQ(Text(speed.m_strName), flag ? "Stored speed" : "Speed");
         EXPECT_EQ(speed.m_nValue, flag ? 4321 : 1500);
         EXPECT_EQ(speed.m_nDefault, 1500);
-        // With the flag every parameter takes its slot, written or not.
-        EXPECT_EQ(Text(r.dlg.m_paramTable[2].m_strName), flag ? "" : "Value 3");
+        // A slot never written (no name) keeps the file's name and default, flag or not.
+        EXPECT_EQ(Text(r.dlg.m_paramTable[2].m_strName), "Value 3");
+        EXPECT_EQ(r.dlg.m_paramTable[2].m_nValue, r.dlg.m_paramTable[2].m_nDefault);
     }
 }
 
