@@ -2,6 +2,8 @@
 
 #include "edswizard/EdsWizardPage.h"
 
+#include "edswizard/EdsDeviceGrid.h"
+
 #include "afx/PropertySheet.h"
 #include "edswizard/EdsWizard.h"
 
@@ -19,6 +21,8 @@ CEdsWizardPage::CEdsWizardPage(UINT nIDTemplate, UINT nIDTitleText, UINT nIDTitl
 BOOL CEdsWizardPage::OnInitDialog()
 {
     CPropertyPage::OnInitDialog();
+    if (m_pDeviceGrid)
+        m_pDeviceGrid->AttachToDialogItem(m_nIDGridPlaceholder, this);
     if (!m_title.SubclassDlgItem(m_nIDTitleControl, this))
         return TRUE;
     CString text;
@@ -54,3 +58,9 @@ void CEdsWizardPage::ShowBackButton(BOOL bShow)
 }
 
 CEdsWizard* CEdsWizardPage::GetWizard() const { return DYNAMIC_DOWNCAST(CEdsWizard, GetSheet()); }
+
+void CEdsWizardPage::SetDeviceGrid(CEdsDeviceGrid* pGrid, UINT nIDPlaceholder)
+{
+    m_pDeviceGrid = pGrid;
+    m_nIDGridPlaceholder = nIDPlaceholder;
+}

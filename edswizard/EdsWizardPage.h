@@ -6,6 +6,8 @@
 #include "afx/PropertyPage.h"
 #include "uikit/controls/TextEffectStatic.h"
 
+class CEdsDeviceGrid;
+
 class CEdsWizard;
 
 class CEdsWizardPage : public CPropertyPage {
@@ -21,8 +23,12 @@ protected:
     void SetWizardButtons(DWORD dwFlags);
     void ShowBackButton(BOOL bShow);
     CEdsWizard* GetWizard() const;
+    // The page's device grid, attached to its placeholder control when the page's window is made.
+    void SetDeviceGrid(CEdsDeviceGrid* pGrid, UINT nIDPlaceholder);
 
 private:
     UINT m_nIDTitleText;
     UINT m_nIDTitleControl;
+    CEdsDeviceGrid* m_pDeviceGrid = nullptr;
+    UINT m_nIDGridPlaceholder = 0;
 };
