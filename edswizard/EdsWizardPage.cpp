@@ -2,10 +2,12 @@
 
 #include "edswizard/EdsWizardPage.h"
 
-#include "edswizard/EdsDeviceGrid.h"
-
 #include "afx/PropertySheet.h"
+#include "edswizard/EdsDeviceGrid.h"
 #include "edswizard/EdsWizard.h"
+
+#include <algorithm>
+#include <string>
 
 IMPLEMENT_DYNAMIC(CEdsWizardPage, CPropertyPage)
 
@@ -63,4 +65,62 @@ void CEdsWizardPage::SetDeviceGrid(CEdsDeviceGrid* pGrid, UINT nIDPlaceholder)
 {
     m_pDeviceGrid = pGrid;
     m_nIDGridPlaceholder = nIDPlaceholder;
+}
+
+void CEdsWizardPage::ClearFindHighlight()
+{
+    if (!m_pDeviceGrid || m_nFindRow < 0 || m_nFindRow >= m_pDeviceGrid->GetRowCount())
+        return;
+    for (const int col : {kEdsVendorCol, kEdsProductCol}) {
+        m_pDeviceGrid->SetCellBackColor(col, m_nFindRow, RGB(0xFF, 0xFF, 0xFF));
+        m_pDeviceGrid->SetCellTextColor(col, m_nFindRow, RGB(0, 0, 0));
+    }
+    if (m_pDeviceGrid->m_hWnd)
+        m_pDeviceGrid->RedrawRange(kEdsVendorCol, m_nFindRow, kEdsProductCol, m_nFindRow);
+}
+
+void CEdsWizardPage::HighlightRow(int row)
+{
+    if (!m_pDeviceGrid || row < 0 || row >= m_pDeviceGrid->GetRowCount())
+        return;
+    for (const int col : {kEdsVendorCol, kEdsProductCol}) {
+        m_pDeviceGrid->SetCellBackColor(col, row, ::GetSysColor(COLOR_HIGHLIGHT));
+        m_pDeviceGrid->SetCellTextColor(col, row, ::GetSysColor(COLOR_HIGHLIGHTTEXT));
+    }
+    if (m_pDeviceGrid->m_hWnd)
+        m_pDeviceGrid->RedrawRange(kEdsVendorCol, row, kEdsProductCol, row);
+}
+
+bool CEdsWizardPage::MatchesKeyword(LPCTSTR pszText, LPCTSTR pszKeyword)
+{
+    const std::string text = pszText ? pszText : "";
+    const std::string keyword = pszKeyword ? pszKeyword : "";
+    if (text.find(keyword) != std::string::npos)
+        return true;
+    const auto upper = [](std::string s) {
+        for (char& c : s)
+            if (c >= 'a' && c <= 'z')
+                c = static_cast<char>(c - 'a' + 'A');
+        return s;
+    };
+    return upper(text).find(upper(keyword)) != std::string::npos;
+}
+
+void CEdsWizardPage::FindNextMatch(LPCTSTR pszKeyword, int down)
+{
+    if (!m_pDeviceGrid || !m_pDeviceGrid->m_hWnd)
+        return;
+    const int rows = m_pDeviceGrid->GetRowCount();
+    const int step = down ? 1 : -1;
+    // A match past the end of a grid that shrank since counts as the end.
+    for (int row = std::min(m_nFindRow, rows) + step; row >= 0 && row < rows; row += step) {
+        if (MatchesKeyword(m_pDeviceGrid->GetCellText(kEdsProductCol, row), pszKeyword)) {
+            m_nFindRow = row;
+            HighlightRow(row);
+            m_pDeviceGrid->GotoRow(row);
+            Invalidate();
+            return;
+        }
+    }
+    m_bFindAtEnd = 1;
 }

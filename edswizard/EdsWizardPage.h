@@ -17,6 +17,19 @@ public:
 
     CTextEffectStatic m_title;
 
+    // The Find Device search over the page's device grid (the uninstall and change-icon pages): the row of the
+    // current match (-1 none yet), and 1 once a search ran off the list without a match.
+    int m_nFindRow = -1;
+    int m_bFindAtEnd = 0;
+    // The current match back to black on white.
+    void ClearFindHighlight();
+    // The next (down) or previous row from the current match whose product name holds the keyword: highlighted and
+    // made current; none arms m_bFindAtEnd. Nothing happens while the grid has no window.
+    void FindNextMatch(LPCTSTR pszKeyword, int down);
+    // The text holds the keyword as typed, or both upper-cased (ASCII letters only).
+    static bool MatchesKeyword(LPCTSTR pszText, LPCTSTR pszKeyword);
+    void HighlightRow(int row);
+
 protected:
     BOOL OnInitDialog() override;
     // The wizard buttons (PSWIZB_ flags); Back's visibility is left to the pages that say so.

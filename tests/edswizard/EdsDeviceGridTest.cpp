@@ -379,3 +379,112 @@ TEST_F(EdsDeviceGridTest, RowTextColourOfTheChangeIconGrid)
 }
 
 } // namespace
+
+// The search of a host page over its grid (the uninstall page's), driven as the Find Device dialog drives it.
+struct FindFixture : ::testing::Test {
+    CEdsWizard wizard;
+    CEdsUninstallDlg& page = wizard.m_uninstallDlg;
+    CEdsUninstallGrid& grid = wizard.m_uninstallDlg.m_grid;
+    CWnd parent;
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(parent.CreateEx(0, AfxRegisterWndClass(0), "Parent", WS_POPUP | WS_VISIBLE, 0, 0, 500, 300, nullptr,
+            nullptr));
+        ASSERT_TRUE(grid.Create(nullptr, "", WS_CHILD | WS_VISIBLE, CRect(0, 0, 480, 280), &parent, 10));
+        grid.SetColumnCount(4);
+        grid.SetRowCount(3);
+        const char* products[] = {"Alpha VALVE", "beta valve", "Gamma"};
+        for (int row = 0; row < 3; ++row)
+            grid.SetRowTexts(row, "Maker", products[row]);
+        Pump();
+    }
+    void TearDown() override
+    {
+        if (grid.m_hWnd)
+            grid.DestroyWindow();
+        parent.DestroyWindow();
+    }
+    // "<current match> <at end> <highlighted rows>"
+    std::string State()
+    {
+        std::string lit;
+        for (int row = 0; row < grid.GetRowCount(); ++row) {
+            CGridCell vendor, product;
+            grid.GetCellWithDefaults(0, row, &vendor);
+            grid.GetCellWithDefaults(1, row, &product);
+            const bool on = product.GetBackColor() == ::GetSysColor(COLOR_HIGHLIGHT)
+                && product.GetTextColor() == ::GetSysColor(COLOR_HIGHLIGHTTEXT)
+                && vendor.GetBackColor() == ::GetSysColor(COLOR_HIGHLIGHT);
+            if (on)
+                lit += std::to_string(row);
+        }
+        return std::to_string(page.m_nFindRow) + " " + std::to_string(page.m_bFindAtEnd) + " [" + lit + "]";
+    }
+    // One Find Next: the highlight removed, then the search.
+    void Next(const char* keyword, int down)
+    {
+        page.ClearFindHighlight();
+        page.FindNextMatch(keyword, down);
+    }
+};
+
+TEST_F(FindFixture, FindNextWalksTheProductNamesBothWays)
+{
+    struct Step {
+        const char* keyword;
+        int down;
+        std::string state;
+    };
+    const Step steps[] = {
+        {"valve", 1, "0 0 [0]"}, // lower case finds capitals
+        {"valve", 1, "1 0 [1]"},
+        {"valve", 1, "1 1 []"},  // off the end: highlight gone, the end armed
+        {"valve", 0, "0 1 [0]"}, // searching up from the last match
+        {"valve", 0, "0 1 []"},
+        {"", 1, "1 1 [1]"},      // an empty keyword takes every row
+        {"", 1, "2 1 [2]"},
+        {"Maker", 1, "2 1 []"},  // the vendor column is not searched
+        {"\xC3\xA9\xE6\x97\xA5 very long keyword past any product name", 0, "2 1 []"},
+    };
+    for (const Step& step : steps) {
+        Next(step.keyword, step.down);
+        EXPECT_EQ(State(), step.state) << step.keyword << (step.down ? " down" : " up");
+    }
+    CGridCell plain;
+    grid.GetCellWithDefaults(1, 0, &plain);
+    EXPECT_EQ(plain.GetBackColor(), RGB(255, 255, 255));
+    EXPECT_EQ(plain.GetTextColor(), RGB(0, 0, 0));
+}
+
+TEST_F(FindFixture, AMatchBecomesTheCurrentRowAndNothingHappensWithoutAWindow)
+{
+    grid.SetRowCount(200);
+    grid.SetRowTexts(150, "Maker", "Far Valve");
+    page.m_nFindRow = 2;
+    Next("far", 1);
+    EXPECT_EQ(grid.GetCurrentRow(), 150);
+    EXPECT_LE(grid.GetTopRow(), 150);
+    EXPECT_GE(grid.GetBottomRow(), 150);
+
+    grid.DestroyWindow();
+    page.m_nFindRow = -1;
+    page.m_bFindAtEnd = 0;
+    page.FindNextMatch("valve", 1);
+    EXPECT_EQ(page.m_nFindRow, -1);
+    EXPECT_EQ(page.m_bFindAtEnd, 0);
+}
+
+TEST(MatchesKeyword, CaseOfAsciiLettersOnly)
+{
+    struct Case {
+        const char* text;
+        const char* keyword;
+        bool match;
+    };
+    const Case cases[] = {{"Alpha VALVE", "valve", true}, {"beta valve", "VALVE", true}, {"Gamma", "", true},
+        {"Gamma", "gammas", false}, {"\xC3\x89t\xC3\xA9", "\xC3\xA9t", false}, {nullptr, "a", false},
+        {"caf\xC3\xA9", "AF\xC3\xA9", true}};
+    for (const Case& c : cases)
+        EXPECT_EQ(CEdsWizardPage::MatchesKeyword(c.text, c.keyword), c.match) << (c.text ? c.text : "(null)");
+}
