@@ -11,6 +11,7 @@ CEdsUninstallDlg::CEdsUninstallDlg()
     : CEdsWizardPage(IDD_EDS_UNINSTALL, IDS_EDS_TITLE_UNINSTALL, IDC_EDS_TITLE_UNINSTALL)
 {
     SetDeviceGrid(&m_grid, IDC_EDS_UNINSTALL_GRID);
+    EnableFindDevice(1);
 }
 
 BOOL CEdsUninstallDlg::OnSetActive()

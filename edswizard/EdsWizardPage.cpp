@@ -3,13 +3,21 @@
 #include "edswizard/EdsWizardPage.h"
 
 #include "afx/PropertySheet.h"
+#include "win/sysparamsinfo.h"
 #include "edswizard/EdsDeviceGrid.h"
 #include "edswizard/EdsWizard.h"
+#include "edswizard/FindDeviceDlg.h"
+#include "resources/resource.h"
 
 #include <algorithm>
 #include <string>
 
 IMPLEMENT_DYNAMIC(CEdsWizardPage, CPropertyPage)
+
+BEGIN_MESSAGE_MAP(CEdsWizardPage, CPropertyPage)
+    ON_BN_CLICKED(IDC_EDS_FIND_DEVICE, &CEdsWizardPage::OnFindDevice)
+    ON_WM_DESTROY()
+END_MESSAGE_MAP()
 
 CEdsWizardPage::CEdsWizardPage(UINT nIDTemplate, UINT nIDTitleText, UINT nIDTitleControl)
     : CPropertyPage(nIDTemplate)
@@ -18,6 +26,8 @@ CEdsWizardPage::CEdsWizardPage(UINT nIDTemplate, UINT nIDTitleText, UINT nIDTitl
     , m_nIDTitleControl(nIDTitleControl)
 {
 }
+
+CEdsWizardPage::~CEdsWizardPage() = default;
 
 // Every page's headline: black bold serif on white, left-aligned and centred vertically; only the last call draws.
 BOOL CEdsWizardPage::OnInitDialog()
@@ -123,4 +133,52 @@ void CEdsWizardPage::FindNextMatch(LPCTSTR pszKeyword, int down)
         }
     }
     m_bFindAtEnd = 1;
+}
+
+BOOL CEdsWizardPage::OnKillActive()
+{
+    HideFindDialog();
+    return CPropertyPage::OnKillActive();
+}
+
+void CEdsWizardPage::OnDestroy()
+{
+    // The wizard ends (Finish or Cancel): the ownerless dialog must not outlive the grid it drives.
+    HideFindDialog();
+    CPropertyPage::OnDestroy();
+}
+
+void CEdsWizardPage::HideFindDialog()
+{
+    if (m_pFindDlg && m_pFindDlg->m_hWnd)
+        m_pFindDlg->ShowWindow(SW_HIDE);
+}
+
+void CEdsWizardPage::OnFindDevice()
+{
+    if (m_nFindHostKind == 0)
+        return;
+    if (!m_pFindDlg) {
+        auto dialog = std::make_unique<CFindDeviceDlg>(this);
+        if (!dialog->Create(IDD_FIND_DEVICE, nullptr))
+            return;
+        m_pFindDlg = std::move(dialog);
+    }
+    m_pFindDlg->SetHostKind(m_nFindHostKind);
+    m_nFindRow = -1;
+    m_pFindDlg->SetDirection(0);
+    m_bFindAtEnd = 0;
+
+    CRect button;
+    if (CWnd* pButton = GetDlgItem(IDC_EDS_FIND_DEVICE))
+        pButton->GetWindowRect(&button);
+    CRect dialog;
+    m_pFindDlg->GetWindowRect(&dialog);
+    RECT work = {};
+    ::SystemParametersInfo(SPI_GETWORKAREA, 0, &work, 0);
+    int x = button.left - 135;
+    int y = button.top - 90;
+    x = std::max(static_cast<int>(work.left), std::min(x, static_cast<int>(work.right) - dialog.Width()));
+    y = std::max(static_cast<int>(work.top), std::min(y, static_cast<int>(work.bottom) - dialog.Height()));
+    m_pFindDlg->SetWindowPos(&CWnd::wndTop, x, y, 0, 0, SWP_NOSIZE | SWP_SHOWWINDOW);
 }
