@@ -79,14 +79,13 @@ void CEdsWizardPage::SetDeviceGrid(CEdsDeviceGrid* pGrid, UINT nIDPlaceholder)
 
 void CEdsWizardPage::ClearFindHighlight()
 {
-    if (!m_pDeviceGrid || m_nFindRow < 0 || m_nFindRow >= m_pDeviceGrid->GetRowCount())
+    if (!m_pDeviceGrid || !m_pDeviceGrid->m_hWnd || m_nFindRow < 0 || m_nFindRow >= m_pDeviceGrid->GetRowCount())
         return;
     for (const int col : {kEdsVendorCol, kEdsProductCol}) {
         m_pDeviceGrid->SetCellBackColor(col, m_nFindRow, RGB(0xFF, 0xFF, 0xFF));
         m_pDeviceGrid->SetCellTextColor(col, m_nFindRow, RGB(0, 0, 0));
     }
-    if (m_pDeviceGrid->m_hWnd)
-        m_pDeviceGrid->RedrawRange(kEdsVendorCol, m_nFindRow, kEdsProductCol, m_nFindRow);
+    m_pDeviceGrid->RedrawRange(kEdsVendorCol, m_nFindRow, kEdsProductCol, m_nFindRow);
 }
 
 void CEdsWizardPage::HighlightRow(int row)

@@ -25,7 +25,7 @@ public:
     // current match (-1 none yet), and 1 once a search ran off the list without a match.
     int m_nFindRow = -1;
     int m_bFindAtEnd = 0;
-    // The current match back to black on white.
+    // The current match back to black on white (nothing while the grid has no window).
     void ClearFindHighlight();
     // The next (down) or previous row from the current match whose product name holds the keyword: highlighted and
     // made current; none arms m_bFindAtEnd. Nothing happens while the grid has no window.
