@@ -1,5 +1,5 @@
-// CEdsChangeIconDlg: the installed devices with their icons, a new icon chosen by double click (Find Device
-// comes later); Next goes to the confirmation.
+// CEdsChangeIconDlg: the installed devices with their icons, Find Device to search them (a new icon by double
+// click comes later); Next goes to the confirmation.
 #pragma once
 
 #include "edswizard/EdsIconGrid.h"

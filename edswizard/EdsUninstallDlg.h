@@ -1,5 +1,5 @@
-// CEdsUninstallDlg: The uninstall page: the installed devices in a grid, each with a box to tick it for removal (Find
-// Device comes later).
+// CEdsUninstallDlg: The uninstall page: the installed devices in a grid, each with a box to tick it for removal, and
+// Find Device to search them.
 #pragma once
 
 #include "edswizard/EdsUninstallGrid.h"
