@@ -118,3 +118,9 @@ CBitmap* CEdsDeviceGrid::GetRowBitmap(int row) const
         return nullptr;
     return m_rowBitmaps[static_cast<size_t>(row)].get();
 }
+
+void CEdsDeviceGrid::OnDClicked(int col, int row, RECT*, POINT*, int)
+{
+    if (col == kEdsIconCol && row >= 0 && row < GetRowCount() && m_onIconDoubleClick)
+        m_onIconDoubleClick(row);
+}

@@ -5,6 +5,7 @@
 
 #include "grid/GridWnd.h"
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -47,6 +48,11 @@ public:
     // when no bitmap could be made (the cell is left as it was).
     BOOL SetRowIcon(int row, HICON hIcon);
     CBitmap* GetRowBitmap(int row) const;
+
+    // Called for a double click on an icon cell (column 2, a data row) of the two grids whose page offers a new icon
+    // there; the owning page sets it and chooses the icon. Any other double click changes nothing.
+    std::function<void(int row)> m_onIconDoubleClick;
+    void OnDClicked(int col, int row, RECT* pRect, POINT* pPoint, int processed) override;
 
     CFont& HeadingFont() { return m_headingFont; }
     int GetIconRowCount() const { return static_cast<int>(m_rowBitmaps.size()); }

@@ -8,17 +8,6 @@ CEdsIconGrid::CEdsIconGrid() : CEdsDeviceGrid(32, {{IDS_EDS_VENDOR_NAME, 170}, {
 {
 }
 
-void CEdsIconGrid::OnDClicked(int col, int row, RECT*, POINT*, int)
-{
-    if (col == kEdsIconCol && row >= 0 && row < GetRowCount() && m_onIconDoubleClick)
-        m_onIconDoubleClick(row);
-}
-
-int CEdsIconGrid::OnCellTypeNotify(int, int, int, int, LPARAM)
-{
-    return 1;
-}
-
 void CEdsIconGrid::SetRowTextColor(int row, COLORREF color)
 {
     if (row < 0 || row >= GetRowCount())
