@@ -11,6 +11,7 @@ IMPLEMENT_DYNAMIC(CEdsChangeIconConfirmDlg, CEdsWizardPage)
 CEdsChangeIconConfirmDlg::CEdsChangeIconConfirmDlg()
     : CEdsWizardPage(IDD_EDS_CHANGE_ICON_CONFIRM, IDS_EDS_TITLE_CHANGE_CONFIRM, IDC_EDS_TITLE_CHANGE_CONFIRM)
 {
+    SetDeviceGrid(&m_list, IDC_EDS_ICON_CONFIRM_LIST);
 }
 
 BOOL CEdsChangeIconConfirmDlg::OnSetActive()

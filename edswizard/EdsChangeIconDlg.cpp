@@ -11,6 +11,8 @@ IMPLEMENT_DYNAMIC(CEdsChangeIconDlg, CEdsWizardPage)
 CEdsChangeIconDlg::CEdsChangeIconDlg()
     : CEdsWizardPage(IDD_EDS_CHANGE_ICON, IDS_EDS_TITLE_SPECIFY_ICONS, IDC_EDS_TITLE_CHANGE_ICON)
 {
+    SetDeviceGrid(&m_grid, IDC_EDS_ICON_GRID);
+    EnableFindDevice(2);
     ClearRowTable(g_changedIconRows);
 }
 

@@ -1,13 +1,16 @@
-// CEdsChangeIconDlg: the installed devices with their icons, a new icon chosen by double click (the grid and Find
-// Device come later); Next goes to the confirmation.
+// CEdsChangeIconDlg: the installed devices with their icons, Find Device to search them (a new icon by double
+// click comes later); Next goes to the confirmation.
 #pragma once
 
+#include "edswizard/EdsIconGrid.h"
 #include "edswizard/EdsWizardPage.h"
 
 class CEdsChangeIconDlg : public CEdsWizardPage {
     DECLARE_DYNAMIC(CEdsChangeIconDlg)
 public:
     CEdsChangeIconDlg();
+
+    CEdsIconGrid m_grid;
 
     // Returns every red-marked row of the list to black.
     void ResetMarkedRows();

@@ -11,6 +11,7 @@ IMPLEMENT_DYNAMIC(CEdsSelMultiIconDlg, CEdsWizardPage)
 CEdsSelMultiIconDlg::CEdsSelMultiIconDlg()
     : CEdsWizardPage(IDD_EDS_SEL_MULTI_ICON, IDS_EDS_TITLE_SPECIFY_ICONS, IDC_EDS_TITLE_MULTI_ICON)
 {
+    SetDeviceGrid(&m_grid, IDC_EDS_MULTI_ICON_GRID);
 }
 
 BOOL CEdsSelMultiIconDlg::OnSetActive()

@@ -10,6 +10,7 @@ IMPLEMENT_DYNAMIC(CEdsUninstallConfirmDlg, CEdsWizardPage)
 CEdsUninstallConfirmDlg::CEdsUninstallConfirmDlg()
     : CEdsWizardPage(IDD_EDS_UNINSTALL_CONFIRM, IDS_EDS_TITLE_UNINSTALL_CONFIRM, IDC_EDS_TITLE_UNINSTALL_CONFIRM)
 {
+    SetDeviceGrid(&m_list, IDC_EDS_UNINSTALL_LIST);
 }
 
 BOOL CEdsUninstallConfirmDlg::OnSetActive()

@@ -10,6 +10,8 @@ IMPLEMENT_DYNAMIC(CEdsUninstallDlg, CEdsWizardPage)
 CEdsUninstallDlg::CEdsUninstallDlg()
     : CEdsWizardPage(IDD_EDS_UNINSTALL, IDS_EDS_TITLE_UNINSTALL, IDC_EDS_TITLE_UNINSTALL)
 {
+    SetDeviceGrid(&m_grid, IDC_EDS_UNINSTALL_GRID);
+    EnableFindDevice(1);
 }
 
 BOOL CEdsUninstallDlg::OnSetActive()

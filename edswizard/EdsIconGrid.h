@@ -1,0 +1,14 @@
+// CEdsIconGrid: the change-icon page's grid: every installed device with its icon; a double click on an icon opens the picker.
+#pragma once
+
+#include "edswizard/EdsDeviceGrid.h"
+
+class CEdsIconGrid : public CEdsDeviceGrid {
+public:
+    CEdsIconGrid();
+
+    // The text colour of the vendor and product cells of a row; GetRowTextColor answers the vendor cell's, the
+    // grid's default text colour when the row sets none.
+    void SetRowTextColor(int row, COLORREF color);
+    COLORREF GetRowTextColor(int row);
+};
