@@ -83,6 +83,7 @@ void CModuleConfigDlg::DoDataExchange(CDataExchange* pDX)
     DDX_Control(pDX, IDC_MODULE_CONFIG_LIST, m_list);
     DDX_Control(pDX, IDC_MODULE_VERSION, m_comboVersion);
     DDX_Control(pDX, IDC_MODULE_CONFIG_TREE, m_tree);
+    DDX_Control(pDX, IDC_MODULE_ERROR_PROCESS, m_comboErrorProcess);
 }
 
 // ---- description lookups, bounded by the description's own counts ----
@@ -102,9 +103,9 @@ const ModuleParamGroup* CModuleConfigDlg::Group(int nVersionIndex) const
     if (pVersion == nullptr)
         return nullptr;
     const int g = pVersion->nFields[1];
-    if (g < 1 || g >= ModuleDescription::kGroups)
+    if (g < 1 || g > ModuleDescription::kGroups)
         return nullptr;
-    return &m_library.GetDescription().groups[g];
+    return &m_library.GetDescription().groups[g - 1]; // section "Groups" + g
 }
 
 int CModuleConfigDlg::GroupEntryCount(const ModuleParamGroup& group) const
@@ -271,17 +272,17 @@ BOOL CModuleConfigDlg::OnInitDialog()
     m_comboAux.ShowWindow(SW_HIDE);
 
     const ModuleDescription& desc = m_library.GetDescription();
-    SetDlgItemText(IDC_MDS_MODULE_NAME, desc.mdsInfo[1].strFirst);
-    SetDlgItemText(IDC_MDS_VERSION, desc.mdsInfo[2].strFirst);
-    SetDlgItemText(IDC_MDS_BUILD_DATE, desc.mdsInfo[3].strFirst);
-    SetDlgItemText(IDC_MDS_DESCRIPTION, desc.devInfo[2].texts[0]);
+    // Lines "Info1" to "Info3" of the MDS information, and the first text of the second device line.
+    SetDlgItemText(IDC_MDS_MODULE_NAME, desc.mdsInfo[0].strSecond);
+    SetDlgItemText(IDC_MDS_VERSION, desc.mdsInfo[1].strSecond);
+    SetDlgItemText(IDC_MDS_BUILD_DATE, desc.mdsInfo[2].strSecond);
+    SetDlgItemText(IDC_MDS_DESCRIPTION, desc.devInfo[1].texts[0]);
 
     m_editAux.Create(WS_CHILD, CRect(0, 0, 0, 0), this, IDC_MODULE_CONFIG_AUX_EDIT);
     m_editAux.SetFont(&m_font);
     m_editAux.ShowWindow(SW_HIDE);
 
-    if (auto* pCombo = static_cast<CComboBox*>(GetDlgItem(IDC_MODULE_ERROR_PROCESS)))
-        pCombo->SetCurSel(m_module.nErrorProcess);
+    m_comboErrorProcess.SetCurSel(m_module.nErrorProcess);
 
     if (CWnd* pLabel = GetDlgItem(IDC_MODULE_VERSION_LABEL))
         pLabel->ShowWindow(SW_HIDE);
@@ -587,11 +588,9 @@ void CModuleConfigDlg::OnListClick(NMHDR* /*pNMHDR*/, LRESULT* pResult) { *pResu
 
 void CModuleConfigDlg::OnErrorProcessChange()
 {
-    if (auto* pCombo = static_cast<CComboBox*>(GetDlgItem(IDC_MODULE_ERROR_PROCESS))) {
-        const int sel = pCombo->GetCurSel();
-        if (sel >= 0)
-            m_module.nErrorProcess = static_cast<BYTE>(sel);
-    }
+    const int sel = m_comboErrorProcess.GetCurSel();
+    if (sel >= 0)
+        m_module.nErrorProcess = static_cast<BYTE>(sel);
 }
 
 void CModuleConfigDlg::OnVersionChange()

@@ -48,6 +48,7 @@ public:
     CTreeCtrl m_tree;
     CListCtrl m_list;
     CComboBox m_comboVersion;
+    CComboBox m_comboErrorProcess;
 
     // The text of a version number: 4321 -> 4.32.1, 105 -> 0.10.5, 5 -> 0.00.5.
     static CString FormatVersionText(int nVersion);
