@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <functional>
 #include <string>
 
 namespace {
@@ -410,16 +411,21 @@ void CModuleConfigDlg::ShowTreeSelection()
     } else {
         ShowParameterView(TRUE);
         if (m_tree.GetPrevSiblingItem(m_hSelected) != nullptr) {
-            const CString text = m_tree.GetItemText(m_hSelected);
-            const int bracket = text.Find('[');
-            m_strGroupText = bracket >= 0 ? text.Left(bracket) : text;
-            AddEntryRows(m_list, m_strGroupText, m_nVersionIndex);
+            ListSelectedEntry();
         } else {
             AddPresentValueRows(m_list, m_nVersionIndex);
         }
     }
     m_comboAux.ShowWindow(SW_HIDE);
     m_list.SetFocus();
+}
+
+void CModuleConfigDlg::ListSelectedEntry()
+{
+    const CString text = m_tree.GetItemText(m_hSelected);
+    const int bracket = text.Find('[');
+    m_strGroupText = bracket >= 0 ? text.Left(bracket) : text;
+    AddEntryRows(m_list, m_strGroupText, m_nVersionIndex);
 }
 
 void CModuleConfigDlg::ShowParameterView(BOOL bShow)
@@ -465,21 +471,29 @@ void CModuleConfigDlg::AddPresentValueRows(CListCtrl& list, int nVersionIndex)
     }
 }
 
-void CModuleConfigDlg::AddEntryRows(CListCtrl& list, const CString& strName, int nVersionIndex)
+void CModuleConfigDlg::ForEachMember(const CString& strName, int nVersionIndex, BOOL bAllForEmpty,
+    const std::function<void(int nMember, int nParam)>& visit) const
 {
     const ModuleParamGroup* pGroup = Group(nVersionIndex);
     if (pGroup == nullptr)
         return;
+    const bool all = bAllForEmpty && strName.IsEmpty();
     const int entries = GroupEntryCount(*pGroup);
     for (int k = 0; k < entries; ++k) {
         const ModuleGroupEntry& entry = pGroup->entries[k];
-        if (entry.strName != strName)
+        if (!all && entry.strName != strName)
             continue;
         const int members = std::clamp(entry.nCount, 0, ModuleGroupEntry::kMembers);
         for (int m = 0; m < members; ++m)
-            AddParameterRows(list, entry.members[m]);
-        return;
+            visit(m, entry.members[m]);
+        if (!all)
+            return;
     }
+}
+
+void CModuleConfigDlg::AddEntryRows(CListCtrl& list, const CString& strName, int nVersionIndex)
+{
+    ForEachMember(strName, nVersionIndex, FALSE, [&](int, int n) { AddParameterRows(list, n); });
 }
 
 void CModuleConfigDlg::AddParameterRows(CListCtrl& list, int n)
@@ -518,7 +532,7 @@ void CModuleConfigDlg::AddParameterRows(CListCtrl& list, int n)
 
 // ---- refreshing after a mapping change ----
 
-void CModuleConfigDlg::UpdateMappingCells(CListCtrl& list, int nRow, int n)
+void CModuleConfigDlg::UpdateMappingCells(CListCtrl& list, int /*nRow*/, int n)
 {
     const CModuleParamRecord* pEntry = ParamEntry(n);
     if (pEntry == nullptr || n > std::clamp(m_library.GetDescription().nMaxParamInst, 0, ModuleDescription::kParams))
@@ -534,25 +548,11 @@ void CModuleConfigDlg::UpdateMappingCells(CListCtrl& list, int nRow, int n)
         list.SetItemText(row, 3, input);
         list.SetItemText(row, 4, output);
     }
-    (void)nRow;
 }
 
 void CModuleConfigDlg::ShowGroupParameters(CListCtrl& list, const CString& strName, int nVersionIndex)
 {
-    const ModuleParamGroup* pGroup = Group(nVersionIndex);
-    if (pGroup == nullptr)
-        return;
-    const int entries = GroupEntryCount(*pGroup);
-    for (int k = 0; k < entries; ++k) {
-        const ModuleGroupEntry& entry = pGroup->entries[k];
-        if (!strName.IsEmpty() && entry.strName != strName)
-            continue;
-        const int members = std::clamp(entry.nCount, 0, ModuleGroupEntry::kMembers);
-        for (int m = 0; m < members; ++m)
-            UpdateMappingCells(list, m, entry.members[m]);
-        if (!strName.IsEmpty())
-            return;
-    }
+    ForEachMember(strName, nVersionIndex, TRUE, [&](int m, int n) { UpdateMappingCells(list, m, n); });
 }
 
 void CModuleConfigDlg::RefreshParameterList()
@@ -572,10 +572,7 @@ void CModuleConfigDlg::RefreshParameterList()
     } else if (m_tree.GetPrevSiblingItem(m_hSelected) == nullptr) {
         AddPresentValueRows(m_list, m_nVersionIndex);
     } else {
-        const CString text = m_tree.GetItemText(m_hSelected);
-        const int bracket = text.Find('[');
-        m_strGroupText = bracket >= 0 ? text.Left(bracket) : text;
-        AddEntryRows(m_list, m_strGroupText, m_nVersionIndex);
+        ListSelectedEntry();
     }
     m_list.SetFocus();
     if (m_list.GetItemCount() > kKeepTopRows)

@@ -16,6 +16,8 @@
 #include "remoteio/ModuleLibrary.h"
 #include "resources/resource.h"
 
+#include <functional>
+
 class CRemoteIoStation;
 class CTessarinDoc;
 
@@ -99,8 +101,14 @@ private:
     CString GetMdsFilePath() const;
     void ShowMdsVersionCaption(const CString& strPath);
     void ShowTreeSelection();
+    // The group text from the selected entry's label (up to its "["), and the entry's rows.
+    void ListSelectedEntry();
     void ShowParameterView(BOOL bShow);
     void AddPresentValueRows(CListCtrl& list, int nVersionIndex);
+    // The members of the entry named strName of the version's group, in order; with bAllForEmpty and an empty name,
+    // those of every entry. Entries end at the first empty name.
+    void ForEachMember(const CString& strName, int nVersionIndex, BOOL bAllForEmpty,
+        const std::function<void(int nMember, int nParam)>& visit) const;
     void AddEntryRows(CListCtrl& list, const CString& strName, int nVersionIndex);
     void AddParameterRows(CListCtrl& list, int n);
     void UpdateMappingCells(CListCtrl& list, int nRow, int n);
