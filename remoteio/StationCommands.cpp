@@ -327,6 +327,7 @@ void CRemoteIoConfigDlg::OnLButtonDblClk(UINT nFlags, CPoint point)
         const int wordsBefore = m_station.bOffsetMapping != 0 ? SumMappedParamWords(module) : 0;
         m_moduleConfigDlg.m_nMacId = m_nMacId;
         m_moduleConfigDlg.m_pStation = &m_station;
+        m_moduleConfigDlg.m_nModuleIndex = index;
         CopyIoModuleRecord(&m_moduleConfigDlg.m_module, &module);
         if (m_station.bOffsetMapping == 0) {
             m_moduleConfigDlg.m_nInputStart = m_station.nInputBase + 1 + SumInputLength(index);

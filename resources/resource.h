@@ -508,8 +508,8 @@
 #define IDC_FIND_UP 1100
 #define IDS_FIND_LAST_MATCH 61501
 #define IDS_FIND_FIRST_MATCH 61502
-#define IDS_FIND_NEXT 61525 // ours: the Find Next button's two texts
-#define IDS_FIND_PREVIOUS 61526
+#define IDS_FIND_NEXT 61957 // ours: the Find Next button's two texts
+#define IDS_FIND_PREVIOUS 61958
 
 #define IDC_EDS_ICON_LIST 1048
 #define IDC_EDS_INSTALL 1076
@@ -1053,3 +1053,31 @@
 #define IDS_PARAM_COL_VALUE 61531
 #define IDS_PARAM_READ 61598
 #define IDS_PARAM_WRITE 61599
+// Module Configuration (410): its tree and list, the two labels above them, exception handling, the hidden version
+// choice, the MDS Information panel, the two hidden controls that measure and serve the list's editors, its texts.
+#define IDC_MODULE_CONFIG_TREE IDC_SELECT_MODULE_TREE
+#define IDC_MODULE_CONFIG_LIST IDC_MODULE_LIST
+#define IDC_MODULE_SELECTION_TEXT 1259
+#define IDC_MODULE_CONFIG_NAME 1268
+#define IDC_MODULE_ERROR_PROCESS 1276
+#define IDC_MODULE_VERSION 1295
+#define IDC_MODULE_VERSION_LABEL IDC_MODBUS_ITEM_DATA_TYPE // static 1382
+#define IDC_MDS_DESCRIPTION_LABEL 1352
+#define IDC_MDS_MODULE_NAME_LABEL IDC_SCM_IMPORT           // static 1378
+#define IDC_MDS_VERSION_LABEL IDC_SCM_CHECK_ADDRESS        // static 1379
+#define IDC_MDS_BUILD_DATE_LABEL IDC_MODBUS_ITEM_BIT       // static 1380
+#define IDC_MDS_MODULE_NAME IDC_MODBUS_ITEM_DEVICE_TYPE    // edit 1381
+#define IDC_MDS_VERSION IDC_CODE                           // edit 1080
+#define IDC_MDS_BUILD_DATE IDC_SCAN_TIME                   // edit 1081
+#define IDC_MDS_GROUP IDC_MODBUS_ITEM_PLC_TYPE             // group box 1383
+#define IDC_MDS_DESCRIPTION IDC_MODBUS_ITEM_MASTER         // edit 1384
+#define IDC_MODULE_CONFIG_AUX_COMBO 105
+#define IDC_MODULE_CONFIG_AUX_EDIT 106
+#define IDS_MODULE_CONFIGURATION_CAPTION 40102
+#define IDS_MAPPING_TO_DEVICE 40104
+#define IDS_PARAMETER_INPUT 40105
+#define IDS_PARAMETER_OUTPUT 40106
+#define IDS_PARAMETER_INDEX 40107
+#define IDS_PARAMETER_INITIAL 40108
+#define IDS_PRESENT_VALUE 40109
+#define IDS_UNKNOWN_PARAMETER_TYPE 40176

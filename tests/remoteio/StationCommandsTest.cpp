@@ -448,7 +448,7 @@ TEST_F(StationCommandsTest, DoubleClicksOpenTheAdapterSetupSelectModuleAndModule
         d.Ok();
     });
     DialogScript::Expect(kCaption, [&](DialogScript& d) { DoubleClickCell(d, 4, 0); });
-    DialogScript::Expect("Module Configuration", [&](DialogScript& d) {
+    DialogScript::Expect("Parameters setting [ MDS Version:1000 ]", [&](DialogScript& d) {
         starts[0] = CPoint(dlg->m_moduleConfigDlg.m_nInputStart, dlg->m_moduleConfigDlg.m_nOutputStart);
         d.Cancel();
     });
@@ -458,7 +458,7 @@ TEST_F(StationCommandsTest, DoubleClicksOpenTheAdapterSetupSelectModuleAndModule
         dlg->m_station.modules[1].nOutputDOffset = 4;
         DoubleClickCell(d, 4, 0);
     });
-    DialogScript::Expect("Module Configuration", [&](DialogScript& d) {
+    DialogScript::Expect("Parameters setting [ MDS Version:1000 ]", [&](DialogScript& d) {
         starts[1] = CPoint(dlg->m_moduleConfigDlg.m_nInputStart, dlg->m_moduleConfigDlg.m_nOutputStart);
         dlg->m_moduleConfigDlg.m_module.nErrorProcess = 3;
         CModuleParamRecord param; // two more mapped words: the old place no longer fits
