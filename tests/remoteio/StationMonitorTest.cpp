@@ -236,20 +236,23 @@ TEST_F(StationMonitorTest, TheStartComparesWithTheWorkFile)
         if (!c.starts)
             MessageBoxScript::Expect(IDS_MONITOR_DOWNLOAD_FIRST);
         bool monitoring = false;
-        Run({ [&](DialogScript&) {
-            DialogScript::Expect(CString(MAKEINTRESOURCE(IDS_START_MONITORING)).GetString(), [&](DialogScript&) {
-                testsupport::PumpUntil([&] { return dlg->m_nRequestState == 25 || !dlg->m_bMonitorStarting; });
-                if (c.starts) {
-                    StepUntilRequests(2);
-                    monitoring = dlg->m_bMonitoring != 0;
-                }
-                testsupport::PumpUntil([&] { return dlg->m_pProgressDlg == nullptr; });
-            });
+        DialogScript::Expect(picturetest::kCaption, [&](DialogScript&) {
             dlg->OnStartStopMonitor();
             EXPECT_EQ(dlg->m_hMonitorThread, nullptr) << "the worker joined";
             if (dlg->m_bMonitoring || dlg->m_bMonitorStarting)
                 dlg->OnStartStopMonitor();
-        } });
+        });
+        DialogScript::Expect(CString(MAKEINTRESOURCE(IDS_START_MONITORING)).GetString(), [&](DialogScript&) {
+            testsupport::PumpUntil([&] { return dlg->m_nRequestState == 25 || !dlg->m_bMonitorStarting; });
+            if (c.starts) {
+                StepUntilRequests(2);
+                monitoring = dlg->m_bMonitoring != 0;
+            }
+            // The start is over: the progress ends on its next tick.
+            testsupport::VirtualClock::Advance(CProgressDlg::kCycleMs);
+        });
+        DialogScript::Expect(picturetest::kCaption, [](DialogScript& d) { d.Cancel(); });
+        dlg->DoModal();
         EXPECT_EQ(monitoring, c.starts);
         MessageBoxScript::CheckAllAnswered();
     }
