@@ -385,24 +385,21 @@ void UpdateModuleRow(CListCtrl& list, int nRack, int nSlot, const CString& strNa
 
 } // namespace
 
-void CRemoteIoConfigDlg::UpdateModuleStatusRow(int nIndex)
+namespace {
+
+void UpdateRowOf(CRemoteIoConfigDlg& dlg, int nIndex, int nColumn)
 {
     int slot = 0, rack = 0;
-    SlotToRack(nIndex, slot, rack);
-    const CIoModuleRecord& module = std::as_const(m_station.modules)[nIndex];
+    dlg.SlotToRack(nIndex, slot, rack);
+    const CIoModuleRecord& module = std::as_const(dlg.m_station.modules)[nIndex];
     CString error;
     error.Format(_T("0x%X"), module.nModuleError);
-    UpdateModuleRow(m_listModuleStatus, rack + 1, slot + 1, GetModuleName(module.nConfigModuleId), kStatusColumn,
-        error, GetModuleStatusText(module.nModuleState));
+    UpdateModuleRow(dlg.m_listModuleStatus, rack + 1, slot + 1, CRemoteIoConfigDlg::GetModuleName(module.nConfigModuleId),
+        nColumn, error, CRemoteIoConfigDlg::GetModuleStatusText(module.nModuleState));
 }
 
-void CRemoteIoConfigDlg::UpdateModuleErrorRow(int nIndex)
-{
-    int slot = 0, rack = 0;
-    SlotToRack(nIndex, slot, rack);
-    const CIoModuleRecord& module = std::as_const(m_station.modules)[nIndex];
-    CString error;
-    error.Format(_T("0x%X"), module.nModuleError);
-    UpdateModuleRow(m_listModuleStatus, rack + 1, slot + 1, GetModuleName(module.nConfigModuleId), kErrorColumn,
-        error, GetModuleStatusText(module.nModuleState));
-}
+} // namespace
+
+void CRemoteIoConfigDlg::UpdateModuleStatusRow(int nIndex) { UpdateRowOf(*this, nIndex, kStatusColumn); }
+
+void CRemoteIoConfigDlg::UpdateModuleErrorRow(int nIndex) { UpdateRowOf(*this, nIndex, kErrorColumn); }

@@ -68,18 +68,7 @@ protected:
     void Step()
     {
         Editor().OnTimer(CRemoteIoConfigDlg::kRequestTimer);
-        if (ExplicitRequestBlock.state != ExplicitRequestRecord::kPending)
-            return;
-        const ExplicitRequestRecord& box = ExplicitRequestBlock;
-        ExplicitRequestBlock.state = ExplicitRequestRecord::kTaken;
-        const Request r { box.service, box.classId, box.instanceId,
-            std::vector<BYTE>(box.data, box.data + box.dataLength) };
-        const std::vector<BYTE> data = adapter.Answer(r);
-        ExplicitReplyBlock.service = BYTE(r.service | 0x80);
-        ExplicitReplyBlock.dataLength = static_cast<BYTE>(data.size());
-        for (size_t k = 0; k < data.size(); ++k)
-            ExplicitReplyBlock.data[k] = data[k];
-        ExplicitMailbox::Complete(ExplicitRequestRecord::kReplyReady);
+        stationtest::ServePending([this](const Request& r) { return adapter.Answer(r); });
     }
 
     void StepUntilRequests(size_t n)
