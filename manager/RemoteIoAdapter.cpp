@@ -16,7 +16,6 @@ constexpr uint8_t kError = 0x94;
 constexpr int kHandshakeInstance = 69;
 constexpr int kReady = 0x55;
 constexpr int kBusy = 0x54;
-constexpr int kMonitorAccept = 0xAA;
 constexpr int kCloseAttribute = 255;
 
 uint8_t Refused(uint8_t code, Bytes& reply, uint8_t additional = 0xFF)
@@ -48,6 +47,7 @@ void RemoteIoAdapter::Read(const ConfigReader& r)
     firmware = r.Int("firmware", 0, 0xFFFF, firmware);
     status = r.Int("status", 0, 0xFF, status);
     handshakeBusyPolls = r.Int("handshakeBusyPolls", 0, 100000, handshakeBusyPolls);
+    monitorAnswer = r.Int("monitorAnswer", 0, 0xFF, monitorAnswer);
     if (r.Has("racks")) {
         racks = {};
         mounted.clear();
@@ -175,7 +175,7 @@ uint8_t RemoteIoAdapter::Answer(uint8_t service, int cls, int instance, const By
     case 0x9E:
         if (instance != kHandshakeInstance || !get || attribute != 1)
             return Refused(kNoAttribute, reply);
-        reply = { static_cast<uint8_t>(kMonitorAccept) };
+        reply = { static_cast<uint8_t>(monitorAnswer) };
         return kGetReply;
     case 0x9F: {
         if (get) {
@@ -333,7 +333,7 @@ uint8_t RemoteIoAdapter::AnswerHandshake(bool get, int attribute, int value, boo
 json RemoteIoAdapter::Describe() const
 {
     json hardware { { "inputSize", inputSize }, { "outputSize", outputSize }, { "firmware", firmware },
-        { "status", status }, { "handshakeBusyPolls", handshakeBusyPolls } };
+        { "status", status }, { "handshakeBusyPolls", handshakeBusyPolls }, { "monitorAnswer", monitorAnswer } };
     json rackList = json::array();
     int slot = 1;
     for (const Rack& rack : racks) {

@@ -60,6 +60,8 @@ public:
     int firmware = 0x0100;
     int status = 0;
     int handshakeBusyPolls = 0;
+    // The monitor acknowledge (class 0x9E instance 69 attribute 1): 0xAA accepts monitoring, anything else refuses.
+    int monitorAnswer = 0xAA;
     std::array<Rack, kRacks> racks {};
     std::map<int, Module> mounted; // by slot number from 1, in rack order
 

@@ -50,6 +50,8 @@ BEGIN_MESSAGE_MAP(CRemoteIoConfigDlg, CDialog)
     ON_BN_CLICKED(IDC_STATION_CLEAR_CONFIG, &CRemoteIoConfigDlg::OnClearConfigButton)
     ON_COMMAND(ID_STATION_ONLINE_SET_DEFAULT, &CRemoteIoConfigDlg::OnSetDefault)
     ON_BN_CLICKED(IDC_STATION_AUTO_ADDR, &CRemoteIoConfigDlg::OnAutoAddrButton)
+    ON_BN_CLICKED(IDC_STATION_MONITOR, &CRemoteIoConfigDlg::OnStartMonitorButton)
+    ON_MESSAGE(kMonitorResultMessage, &CRemoteIoConfigDlg::OnMonitorResult)
 END_MESSAGE_MAP()
 
 namespace {
@@ -78,7 +80,7 @@ CRemoteIoConfigDlg::CRemoteIoConfigDlg(CWnd* pParent)
     ClearStationAttributeTable(&m_station);
 }
 
-CRemoteIoConfigDlg::~CRemoteIoConfigDlg() = default;
+CRemoteIoConfigDlg::~CRemoteIoConfigDlg() { StopMonitorWorker(); }
 
 INT_PTR CRemoteIoConfigDlg::RunOn(CRemoteIoStation& station, int nMacId, int nInputBase, int nOutputBase)
 {
@@ -273,6 +275,7 @@ void CRemoteIoConfigDlg::CloseEditor()
     if (m_bClosed)
         return;
     m_bClosed = TRUE;
+    StopMonitorWorker();
     if (m_bMonitoring) {
         m_bMonitoring = 0;
         RedrawPicture();

@@ -412,6 +412,43 @@ public:
     // A reply's first two data bytes as a word, little-endian unless asked otherwise; missing bytes read as 0.
     static int ReplyWord(const ExplicitReplyRecord& reply, bool bLittleEndian = true);
 
+    // Station monitor (StationMonitor.cpp). Start: the node must sit in a scan list; a worker compares a snapshot
+    // of the edited station with the station's work file and posts its verdict; on a match the monitor acknowledge
+    // (state 25) opens the polling cycle of states 3, 7 and 9.
+    static constexpr UINT kMonitorResultMessage = WM_USER + 72; // wParam: the start's number, lParam: equal
+    static constexpr int kMonitorAccepted = 0xAA;
+    static constexpr int kThreadAttempts = 3;
+    afx_msg void OnStartMonitorButton();
+    void OnStartStopMonitor();
+    afx_msg LRESULT OnMonitorResult(WPARAM wParam, LPARAM lParam);
+    static DWORD MonitorStartThreadProc(LPVOID pParam);
+    // The worker of a start: stopped cooperatively and joined; safe without a worker.
+    void StopMonitorWorker();
+    static CString GetModuleStatusText(int nStatus);
+    // Whether slot nSlot (from 1) lies within the present racks.
+    BOOL SlotInStation(int nSlot) const;
+    static BOOL IsSameStation(const CRemoteIoStation& edited, const CRemoteIoStation& recorded);
+    static BOOL IsSameAdapter(const CRemoteIoStation& edited, const CRemoteIoStation& recorded);
+    static BOOL IsSameRack(const CRackRecord& edited, const CRackRecord& recorded);
+    static BOOL IsSameModule(const CIoModuleRecord& edited, const CIoModuleRecord& recorded);
+    static BOOL IsSameParameter(const CModuleParamRecord& edited, const CModuleParamRecord& recorded);
+    void OnMonitorAcknowledgeReply(const ExplicitReplyRecord& reply);
+    void OnAdapterStateReply(const ExplicitReplyRecord& reply);
+    void OnSlotStateReply(const ExplicitReplyRecord& reply);
+    void OnSlotErrorReply(const ExplicitReplyRecord& reply);
+    void UpdateModuleStatusRow(int nIndex);
+    void UpdateModuleErrorRow(int nIndex);
+    // The slot after the current one, or back to the adapter state when the station has no more.
+    void NextMonitorSlot();
+    void ClearPresence();
+    // Test hook: called on the worker after it has read the work file (a slow read is played there).
+    static void (*s_pfnAfterStationRead)();
+    struct MonitorJob;
+    HANDLE m_hMonitorThread = nullptr;
+    DWORD m_nMonitorThreadId = 0;
+    MonitorJob* m_pMonitorJob = nullptr;
+    UINT m_nMonitorStart = 0;
+
     // Serial-module download list (SerialModuleDownload.cpp).
     // Pads an odd list with a 0 byte, then exchanges the bytes of every pair.
     static void SwapBytePairs(std::vector<BYTE>& bytes);

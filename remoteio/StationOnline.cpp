@@ -173,6 +173,10 @@ void CRemoteIoConfigDlg::PumpRequest()
         case 21: break; // the state stays: its request goes out again
         case 23:
         case 24: EndOnlineOperation(); break;
+        case 25: OnMonitorAcknowledgeReply(reply); break;
+        case 3: OnAdapterStateReply(reply); break;
+        case 7: OnSlotStateReply(reply); break;
+        case 9: OnSlotErrorReply(reply); break;
         default:
             EndOnlineOperation();
             AfxMessageBox(IDS_STATION_COMM_TIMEOUT, MB_OK | MB_ICONINFORMATION);

@@ -751,6 +751,17 @@
 #define IDS_STATION_FILE_NOT_WRITTEN 61951 // ours: the work file after a commit or an upload
 #define IDS_MODULE_DOWNLOAD_TOO_LARGE 61952 // ours: more parameter words than the adapter's attributes hold
 #define IDS_SCM_OBJECT_TOO_LONG 61953 // ours: a serial-module object beyond attribute 254
+// station monitor
+#define IDS_MONITOR_NO_MASTER 40012
+#define IDS_MONITOR_DOWNLOAD_FIRST 40013
+#define IDS_MODULE_DISABLED 40077
+#define IDS_MODULE_RUNNING 40089
+#define IDS_MODULE_STOPPED 40090
+#define IDS_MODULE_OFFLINE 40091
+#define IDS_MODULE_NOT_FIT 40092
+#define IDS_MODULE_STATUS_UNKNOWN 40093
+#define IDS_START_MONITORING 61694
+#define IDS_MONITOR_NO_WORKER 61970 // ours: the station check's worker could not be started
 #define IDC_STATION_MODULE_DRAG 244 // cursor
 #define IDC_STATION_RACK_DRAG 391 // cursor
 #define IDI_STATION_MISSING_MODULE 477 // status image 1: a configured module the adapter did not report

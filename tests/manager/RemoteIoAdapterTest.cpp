@@ -98,6 +98,25 @@ TEST_F(RemoteIoAdapterTest, EachClassAnswersFromTheModel)
     EXPECT_EQ(reply, (Bytes { 0x08, 0xFF })) << "an unknown service";
 }
 
+// The monitor's side: the acknowledge as set, and status and error codes that follow a live change.
+TEST_F(RemoteIoAdapterTest, MonitorReadsFollowLiveChanges)
+{
+    std::string error;
+    ASSERT_TRUE(kelvor::ReadChecked(
+        [&] {
+            adapter_.Read(kelvor::ConfigReader(json::parse(R"({ "monitorAnswer": 0, "status": 7,
+                "racks": [ { "slots": 8, "modules": [ { "id": 2049, "status": 4, "error": 18 } ] } ] })"),
+                "adapter"));
+        },
+        error))
+        << error;
+    EXPECT_EQ(Get(0x9E, 69, 1), (Answer { 0x8E, { 0 } })) << "monitoring refused";
+    EXPECT_EQ(Get(0x9A, 1, 5), (Answer { 0x8E, { 7, 0 } }));
+    EXPECT_EQ(Get(0x9B, 1, 9), (Answer { 0x8E, { 4, 0 } }));
+    EXPECT_EQ(Get(0x9B, 1, 11), (Answer { 0x8E, { 18, 0 } }));
+    EXPECT_EQ(adapter_.Describe()["hardware"]["monitorAnswer"], 0);
+}
+
 TEST_F(RemoteIoAdapterTest, ConfigurationIsWrittenOnlyInsideTheHandshakeAndCommitted)
 {
     EXPECT_EQ(Set(0x9A, 1, { 8, 1, 0 }), (Answer { 0x94, { 0x0C, 0 } })) << "outside a handshake";

@@ -120,18 +120,7 @@ protected:
     // The engine: a pending request taken and answered by the adapter model.
     void Serve()
     {
-        if (ExplicitRequestBlock.state != ExplicitRequestRecord::kPending)
-            return;
-        const ExplicitRequestRecord& box = ExplicitRequestBlock;
-        ExplicitRequestBlock.state = ExplicitRequestRecord::kTaken;
-        const Request r { box.service, box.classId, box.instanceId,
-            std::vector<BYTE>(box.data, box.data + box.dataLength) };
-        const std::vector<BYTE> data = m_adapter.Answer(r);
-        ExplicitReplyBlock.service = m_adapter.errorService != 0 ? m_adapter.errorService : BYTE(r.service | 0x80);
-        ExplicitReplyBlock.dataLength = static_cast<BYTE>(data.size());
-        for (size_t k = 0; k < data.size(); ++k)
-            ExplicitReplyBlock.data[k] = data[k];
-        ExplicitMailbox::Complete(ExplicitRequestRecord::kReplyReady);
+        stationtest::ServePending([this](const Request& r) { return m_adapter.Answer(r); }, m_adapter.errorService);
     }
 
     // Ticks and answers until the operation has ended (or a step limit, which fails).
