@@ -761,7 +761,7 @@
 #define IDS_MODULE_NOT_FIT 40092
 #define IDS_MODULE_STATUS_UNKNOWN 40093
 #define IDS_START_MONITORING 61694
-#define IDS_MONITOR_NO_WORKER 61970 // ours: the station check's worker could not be started
+#define IDS_MONITOR_NO_WORKER 61971 // ours: the station check's worker could not be started
 #define IDC_STATION_MODULE_DRAG 244 // cursor
 #define IDC_STATION_RACK_DRAG 391 // cursor
 #define IDI_STATION_MISSING_MODULE 477 // status image 1: a configured module the adapter did not report
