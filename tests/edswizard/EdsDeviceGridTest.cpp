@@ -196,6 +196,20 @@ TEST_F(EdsDeviceGridTest, RowIconsAreOwnedPerRowAndFreedWithTheGrid)
         testsupport::IconFileBytes({16, 48}, RGB(200, 0, 0), 2));
     const auto icon = static_cast<HICON>(::LoadImage(nullptr, path.c_str(), IMAGE_ICON, 32, 32, LR_LOADFROMFILE));
     ASSERT_NE(icon, nullptr);
+    // A first grid creates what the grid library keeps for the process (its fonts, pens and brushes): the count of
+    // objects this grid owns is taken after it.
+    {
+        CWnd parent;
+        ASSERT_TRUE(parent.CreateEx(0, AfxRegisterWndClass(0), "Parent", WS_POPUP, 0, 0, 500, 300, nullptr, nullptr));
+        CEdsIconGrid warm;
+        ASSERT_TRUE(warm.Create(nullptr, "", WS_CHILD | WS_VISIBLE, CRect(0, 0, 480, 280), &parent, 10));
+        warm.SetColumnCount(3);
+        FillRows(warm, 2);
+        ASSERT_TRUE(warm.SetRowIcon(1, icon));
+        warm.UpdateWindow();
+        warm.DestroyWindow();
+        parent.DestroyWindow();
+    }
     const size_t baseline = win::HandleTable::Instance().LiveCount(win::HandleKind::GdiObject);
     {
         auto grid = std::make_unique<CEdsIconGrid>();
