@@ -1,5 +1,7 @@
 #include "afx/AfxResources.h"
 
+#include "afx/AfxIds.h"
+
 #include "afx/Dialog.h"
 #include "win/synch.h"
 
@@ -122,6 +124,13 @@ BOOL AfxLoadResourceString(UINT nID, std::string& text)
     }
     text.clear();
     return FALSE;
+}
+
+std::string AfxUntitledName()
+{
+    std::string untitled;
+    AfxLoadResourceString(AFX_IDS_UNTITLED, untitled);
+    return untitled;
 }
 
 LPCTSTR AfxGetAppName()

@@ -19,6 +19,8 @@ HINSTANCE AfxFindResourceHandle(LPCTSTR lpszName, LPCTSTR lpszType);
 // String nID from the resource module, else the program, else the framework's own table. FALSE (text emptied)
 // when none holds it.
 BOOL AfxLoadResourceString(UINT nID, std::string& text);
+// The name a document without one is shown by ("Untitled" unless the resources say otherwise).
+std::string AfxUntitledName();
 
 // The application's name, the caption of the framework's boxes: "Veltrane" until the application object sets it.
 LPCTSTR AfxGetAppName();

@@ -456,9 +456,7 @@ BOOL CDocument::SaveModified()
         return TRUE;
     CString name = m_strPathName.IsEmpty() ? m_strTitle : FileNameOf(m_strPathName);
     if (name.IsEmpty()) {
-        std::string untitled;
-        AfxLoadResourceString(AFX_IDS_UNTITLED, untitled);
-        name = untitled.c_str();
+        name = AfxUntitledName().c_str();
     }
     CString prompt;
     AfxFormatString1(prompt, AFX_IDP_ASK_TO_SAVE, name);

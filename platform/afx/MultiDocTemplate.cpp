@@ -69,9 +69,7 @@ void CMultiDocTemplate::SetDefaultTitle(CDocument* pDocument)
     if (GetDocString(name, docName) && !name.IsEmpty()) {
         name += std::to_string(m_nUntitledCount + 1).c_str();
     } else {
-        std::string untitled;
-        AfxLoadResourceString(AFX_IDS_UNTITLED, untitled);
-        name = untitled.c_str();
+        name = AfxUntitledName().c_str();
     }
     pDocument->SetTitle(name);
 }

@@ -61,9 +61,7 @@ void CSingleDocTemplate::SetDefaultTitle(CDocument* pDocument)
 {
     CString name;
     if (!GetDocString(name, docName)) {
-        std::string untitled;
-        AfxLoadResourceString(AFX_IDS_UNTITLED, untitled);
-        name = untitled.c_str();
+        name = AfxUntitledName().c_str();
     }
     pDocument->SetTitle(name);
 }
