@@ -75,6 +75,8 @@ public:
     };
     // The three passes in order, with node's stored names and values merged when its flag is set.
     ReadResult ReadParamTable(const CNodeConfig& node);
+    // Called between the first pass and the second when set (tests take the file away there).
+    static void (*s_pfnBetweenPasses)();
     // [Groups] into m_groups; FALSE, silently, when the file cannot be opened.
     BOOL ReadGroups();
     // [Params] into m_paramTable; FALSE after the file-error box when the file cannot be opened.
