@@ -12,6 +12,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -132,9 +133,12 @@ protected:
         ExplicitReplyBlock = {};
         OnlineTest::TearDown();
     }
-    void Online()
+    void Online(bool commandFamily = false)
     {
-        Start(Config(json { 0x4132, Scanner(0, 0, json::array({ DriveNode() })), 0, 0, 0, 0, 0, 0 }));
+        if (commandFamily)
+            Start(CommandPlcConfig(json { ModuleScanner(0, 0, json::array({ DriveNode() })), 0, 0, 0, 0, 0 }));
+        else
+            Start(Config(json { 0x4132, Scanner(0, 0, json::array({ DriveNode() })), 0, 0, 0, 0, 0, 0 }));
         testsupport::Install(std::string("EDS/") + kEds, Eds());
         GoOnline();
         ASSERT_EQ(Doc()->m_bOnline, 1);
@@ -165,6 +169,9 @@ protected:
             const json& d = r.value("decoded", json::object());
             // The trigger (a single register written) that follows a block names the block's message again.
             if (!d.contains("data") || d.value("fc", 0) == 6)
+                continue;
+            // In the command-code family only the block's write carries the message.
+            if (d.contains("command") && d.value("command", 0) != 0x4253)
                 continue;
             std::string text = std::to_string(d.value("service", 0)) + " " + std::to_string(d.value("instance", 0));
             for (const int b : d["data"])
@@ -254,6 +261,86 @@ TEST_F(ParamEditOnlineTest, ReadAndWriteSingleValuesAndWalks)
     const json node = kelvor.Call(json { { "cmd", "node" }, { "action", "get" }, { "driver", 2 }, { "station", 1 },
         { "slot", 1 }, { "mac", kNode } });
     EXPECT_EQ(node.dump().find("\"15/2/1\":[253,255]") != std::string::npos, true) << node.dump();
+}
+
+// Command-code family. A walk over a group visits its rows in order; "Stop" while the reply is held leaves that reply
+// unapplied, and a Read pressed at once goes out only after the held exchange ended, showing its own value; the
+// project going offline during a walk stops it, and Read, Write and Default stay grey also online again.
+TEST_F(ParamEditOnlineTest, GroupWalkStopWithAHeldReplyAndGoingOffline)
+{
+    Online(true);
+    ASSERT_EQ(Doc()->m_bCommandFamily, 1);
+    CParamEditDlg dlg;
+    Prepare(dlg, 0);
+    CParamGridCtrl& grid = dlg.Grid();
+    const auto idle = [&] { return dlg.IsIdle() && ExplicitMailbox::Poll() == ExplicitRequestRecord::kIdle; };
+    std::vector<int> highlighted;
+    DialogScript::Expect(kCaption, [&](DialogScript& d) { d.Pick(IDC_PARAM_GROUP, "Two"); });
+    DialogScript::Expect(kCaption, [&](DialogScript& d) { d.Click(IDC_PARAM_READ); });
+    DialogScript::Expect(kCaption, [&](DialogScript& d) {
+        EXPECT_TRUE(RunUntil([&] {
+            if (highlighted.empty() || highlighted.back() != grid.GetSelectedRow())
+                highlighted.push_back(grid.GetSelectedRow());
+            return idle();
+        }));
+        EXPECT_EQ(highlighted, (std::vector<int> { 0, 1 }));
+        EXPECT_EQ(Messages(), (std::vector<std::string> { "14 6 1", "14 2 1" }));
+        EXPECT_EQ(Values(grid), (std::vector<std::string> { "305419896", "-2" }));
+        d.Pick(IDC_PARAM_GROUP, "All Parameters");
+    });
+    // Parameter 1 read and stopped before its reply, which kelvor holds; parameter 2 read at once.
+    std::thread releaser;
+    DialogScript::Expect(kCaption, [&](DialogScript& d) {
+        d.Pick(IDC_PARAM_MODE, "Single Value");
+        grid.SetParamValue(0, 42);
+        grid.SetParamValue(1, 43);
+        Fault(json { { "command", 0x4254 }, { "mac", kNode } }, json { { "hold", true } });
+        releaser = std::thread([&] {
+            if (kelvor.WaitWithheld())
+                kelvor.Release();
+        });
+        d.Click(IDC_PARAM_READ);
+    });
+    DialogScript::Expect(kCaption, [&](DialogScript& d) {
+        EXPECT_EQ(d.Text(IDC_PARAM_READ), "Stop");
+        d.Click(IDC_PARAM_READ);
+    });
+    DialogScript::Expect(kCaption, [&](DialogScript& d) {
+        EXPECT_EQ(d.Text(IDC_PARAM_READ), "Read");
+        EXPECT_NE(ExplicitMailbox::Poll(), ExplicitRequestRecord::kIdle) << "the stopped request is still out";
+        grid.HighlightRow(1);
+        d.Click(IDC_PARAM_READ);
+    });
+    DialogScript::Expect(kCaption, [&](DialogScript& d) {
+        EXPECT_TRUE(RunUntil(idle));
+        releaser.join();
+        EXPECT_EQ(Messages(), (std::vector<std::string> { "14 1 1", "14 2 1" }));
+        EXPECT_EQ(grid.ParamEntry(0).m_nValue, 42) << "the stopped request's reply is not applied";
+        EXPECT_EQ(grid.ParamEntry(1).m_nValue, -2);
+        EXPECT_EQ(Values(grid)[1], "-2");
+        d.Pick(IDC_PARAM_MODE, "All Values");
+    });
+    // Offline during a walk.
+    DialogScript::Expect(kCaption, [&](DialogScript& d) { d.Click(IDC_PARAM_READ); });
+    DialogScript::Expect(kCaption, [&](DialogScript& d) {
+        VirtualClock::Advance(60);
+        Frame()->SendMessage(WM_COMMAND, ID_NETWORK_ONLINE, 0);
+        ASSERT_EQ(Doc()->m_bOnline, 0);
+        VirtualClock::Advance(60);
+        EXPECT_EQ(dlg.GetOperation(), CParamEditDlg::kOpNone);
+        for (const int id : { IDC_PARAM_READ, IDC_PARAM_WRITE, IDC_PARAM_DEFAULT, IDC_PARAM_GROUP, IDC_PARAM_MODE })
+            EXPECT_FALSE(d.Enabled(id)) << id;
+        EXPECT_EQ(d.Text(IDC_PARAM_READ), "Read");
+        Doc()->m_bOnline = 1;
+        VirtualClock::Advance(200);
+        for (const int id : { IDC_PARAM_READ, IDC_PARAM_WRITE, IDC_PARAM_DEFAULT })
+            EXPECT_FALSE(d.Enabled(id)) << id;
+        Doc()->m_bOnline = 0;
+        d.Cancel();
+    });
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+    if (releaser.joinable())
+        releaser.join();
 }
 
 } // namespace
