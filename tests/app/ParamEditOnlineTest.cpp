@@ -191,8 +191,9 @@ protected:
 
 // All Values: Read walks every row (the path of another form is reported once and skipped, the 3-byte reply
 // leaves its value with one message); Write skips the read-only row and the 16-byte parameter; Single Value:
-// a write of -3 in two bytes is stored in the node; an error answer to a single read is one box, even over many
-// ticks, and the operation stays until "Stop".
+// a write of -3 in two bytes is stored in the node. Error answers to a single read or write are one box each, shown
+// with the mailbox already idle, and the operation stays until "Stop"; the engine's failure is one box with its text;
+// error answers on two rows of a walk are one box after it.
 TEST_F(ParamEditOnlineTest, ReadAndWriteSingleValuesAndWalks)
 {
     Online();
@@ -252,12 +253,48 @@ TEST_F(ParamEditOnlineTest, ReadAndWriteSingleValuesAndWalks)
         EXPECT_EQ(ExplicitMailbox::Poll(), ExplicitRequestRecord::kIdle);
         d.Click(IDC_PARAM_READ);
     });
+    // A single write answered with an error: the same box (a failed write is not reported as done).
     DialogScript::Expect(kCaption, [&](DialogScript& d) {
+        EXPECT_EQ(d.Text(IDC_PARAM_READ), "Read");
+        Fault(json { { "part", "replyRead" }, { "service", 0x10 }, { "mac", kNode } },
+            json { { "explicitStatus", json::array({ 0x0E, 0xFF }) } });
+        MessageBoxScript::ExpectText("*** Error Code:0E FF");
+        d.Click(IDC_PARAM_WRITE);
+    });
+    DialogScript::Expect(kCaption, [&](DialogScript& d) {
+        EXPECT_TRUE(RunUntil([&] { return MessageBoxScript::Shown().size() == 6u; }));
+        EXPECT_EQ(d.Text(IDC_PARAM_WRITE), "Stop");
+        d.Click(IDC_PARAM_WRITE);
+    });
+    // The engine's failure: its text in one box.
+    DialogScript::Expect(kCaption, [&](DialogScript& d) {
+        Fault(json { { "part", "replyRead" } }, json { { "modbusException", 1 } });
+        MessageBoxScript::ExpectText("MPU does not support this function.");
+        d.Click(IDC_PARAM_READ);
+    });
+    DialogScript::Expect(kCaption, [&](DialogScript& d) {
+        EXPECT_TRUE(RunUntil([&] { return MessageBoxScript::Shown().size() == 7u; }));
+        VirtualClock::Advance(500);
+        EXPECT_EQ(ExplicitMailbox::Poll(), ExplicitRequestRecord::kIdle);
+        d.Click(IDC_PARAM_READ);
+    });
+    // Two rows of a walk answered with errors: no box per row, one after the walk naming the first.
+    DialogScript::Expect(kCaption, [&](DialogScript& d) { d.Pick(IDC_PARAM_MODE, "All Values"); });
+    DialogScript::Expect(kCaption, [&](DialogScript& d) {
+        Fault(json { { "part", "replyRead" }, { "service", 0x0E }, { "mac", kNode } },
+            json { { "explicitStatus", json::array({ 0x08, 0xFF }) } }, 2);
+        MessageBoxScript::ExpectText("The Path on this Parameter instance is invalid");
+        MessageBoxScript::ExpectText("The device answered 3 bytes for parameter 7: the value is left as it was.");
+        MessageBoxScript::ExpectText("*** Error Code:08 FF (parameter 1)");
+        d.Click(IDC_PARAM_READ);
+    });
+    DialogScript::Expect(kCaption, [&](DialogScript& d) {
+        EXPECT_TRUE(RunUntil([&] { return idle() && MessageBoxScript::Shown().size() == 10u; }));
         EXPECT_EQ(d.Text(IDC_PARAM_READ), "Read");
         d.Cancel();
     });
     EXPECT_EQ(dlg.DoModal(), IDCANCEL);
-    EXPECT_EQ(MessageBoxScript::Shown().size(), 5u);
+    EXPECT_EQ(MessageBoxScript::Shown().size(), 10u);
     const json node = kelvor.Call(json { { "cmd", "node" }, { "action", "get" }, { "driver", 2 }, { "station", 1 },
         { "slot", 1 }, { "mac", kNode } });
     EXPECT_EQ(node.dump().find("\"15/2/1\":[253,255]") != std::string::npos, true) << node.dump();
