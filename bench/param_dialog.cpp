@@ -7,6 +7,7 @@
 // per-row work of the grid's hooks shows.
 #include "afx/afx.h"
 
+#include "GridRepaint.h"
 #include "ParamEdsFile.h"
 
 #include "afx/Wnd.h"
@@ -68,15 +69,7 @@ constexpr int kWindowHeight = 400;
 constexpr UINT kPlaceholderId = 100;
 
 // A window holding the grid's placeholder, as the dialog holds it.
-CWnd& Parent()
-{
-    static CWnd parent;
-    if (!parent.m_hWnd) {
-        parent.CreateEx(0, AfxRegisterWndClass(0), "Bench", WS_POPUP | WS_VISIBLE, 0, 0, kWindowWidth + 20,
-            kWindowHeight + 20, nullptr, nullptr);
-    }
-    return parent;
-}
+CWnd& Parent() { return BenchParent(kWindowWidth, kWindowHeight); }
 
 // The parameter grid attached to its placeholder with rows parameters, none enumerated (their rows read no file).
 struct ParamGrid {
@@ -119,14 +112,7 @@ void PaintTopAndDeep(benchmark::State& state, int rows, int deepRow)
         state.SkipWithError("the grid did not make its rows");
         return;
     }
-    bool deep = false;
-    for (auto _ : state) {
-        deep = !deep;
-        state.PauseTiming();
-        painted.grid->SetTopRow(deep ? deepRow : 0);
-        state.ResumeTiming();
-        painted.grid->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
-    }
+    RepaintTopAndDeep(state, *painted.grid, deepRow);
 }
 
 void BM_ParamGridPaint4096Rows(benchmark::State& state) { PaintTopAndDeep(state, 4096, 2000); }
