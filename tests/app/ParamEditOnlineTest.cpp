@@ -193,7 +193,8 @@ protected:
 // leaves its value with one message); Write skips the read-only row and the 16-byte parameter; Single Value:
 // a write of -3 in two bytes is stored in the node. Error answers to a single read or write are one box each, shown
 // with the mailbox already idle, and the operation stays until "Stop"; the engine's failure is one box with its text;
-// error answers on two rows of a walk are one box after it.
+// error answers on two rows of a walk are one box after it. Closed while its request is taken, the dialog leaves the
+// next requester its own reply.
 TEST_F(ParamEditOnlineTest, ReadAndWriteSingleValuesAndWalks)
 {
     Online();
@@ -291,10 +292,29 @@ TEST_F(ParamEditOnlineTest, ReadAndWriteSingleValuesAndWalks)
     DialogScript::Expect(kCaption, [&](DialogScript& d) {
         EXPECT_TRUE(RunUntil([&] { return idle() && MessageBoxScript::Shown().size() == 10u; }));
         EXPECT_EQ(d.Text(IDC_PARAM_READ), "Read");
+        d.Click(IDC_PARAM_READ);
+    });
+    // Closed while the engine holds the next walk's request: the next requester gets its own reply.
+    DialogScript::Expect(kCaption, [&](DialogScript& d) {
+        EXPECT_TRUE(RunUntil([] { return ExplicitMailbox::Poll() == ExplicitRequestRecord::kTaken; }));
         d.Cancel();
     });
     EXPECT_EQ(dlg.DoModal(), IDCANCEL);
     EXPECT_EQ(MessageBoxScript::Shown().size(), 10u);
+    // The abandoned exchange runs to its end and leaves no reply behind.
+    EXPECT_TRUE(RunUntil([] { return ExplicitMailbox::Poll() == ExplicitRequestRecord::kIdle; }));
+    VirtualClock::Advance(1000);
+    EXPECT_EQ(ExplicitMailbox::Poll(), ExplicitRequestRecord::kIdle);
+    std::string response;
+    DialogScript::Expect("Send Explicit Message", [](DialogScript& d) { d.Click(IDC_EXPLICIT_SEND); });
+    DialogScript::Expect([&](DialogScript& d) {
+        RunUntil([&] { return !d.Text(IDC_EXPLICIT_RESPONSE).empty(); });
+        response = d.Text(IDC_EXPLICIT_RESPONSE);
+        d.Ok();
+    });
+    Frame()->SendMessage(WM_COMMAND, ID_TOOLS_EXPLICIT_MESSAGE, 0);
+    // The scanner's own vendor id (MAC ID 0, class 1, attribute 1), not the drive's parameter.
+    EXPECT_EQ(response, "0F 0F [\x0F \x0F ]");
     const json node = kelvor.Call(json { { "cmd", "node" }, { "action", "get" }, { "driver", 2 }, { "station", 1 },
         { "slot", 1 }, { "mac", kNode } });
     EXPECT_EQ(node.dump().find("\"15/2/1\":[253,255]") != std::string::npos, true) << node.dump();
