@@ -137,6 +137,13 @@ RATIOS = {
     # The parameter table's three passes over a 2,000-parameter EDS, each reopening it in text mode: measured 4.5x
     # to 5.1x one ReadString pass over the same file on a loaded machine (cap 5x; twice that would pass the cap).
     'bench_param_table': [('BM_ParamTableThreePasses', 'BM_ParamTableBaselineReadString', 5.0)],
+    # The Parameters Edit dialog opened on that file (2,000 rows, 600 drop lists) with two group changes: measured
+    # 3.5x to 7.3x the three passes alone on a shared, loaded machine (the cap, 10x); the real parameter grid's
+    # repaint at the top and at row 2,000 of 4,096 rows measured 0.9x to 1.1x the same with 100 rows (the cap, 1.5x).
+    'bench_param_dialog': [
+        ('BM_ParamDialogOpenAndTwoGroups', 'BM_ParamDialogThreePasses', 10.0),
+        ('BM_ParamGridPaint4096Rows', 'BM_ParamGridPaint100Rows', 1.5),
+    ],
     # A full station's work file (68 modules of 32 parameters, 856 kB) saved and read back through the editor: measured
     # 12.7x one plain write of the same bytes and a line-by-line read of them (cap 100x; the limit is twice the figure).
     'bench_station_file': [('BM_StationFileSaveLoad', 'BM_StationFileBaselineWriteRead', 25.0)],

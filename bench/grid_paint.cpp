@@ -3,6 +3,8 @@
 // WM_PAINT of the cell area and the headings. Painting must cost by the visible cells: the same repaint of a
 // 100-row sheet, and a plain window drawing the same cells with the layer's GDI alone (fills, grid-line pens,
 // DrawText) are measured beside it. Page moves with their scrolled repaint in 64,000 rows against 1,000 rows too.
+#include "GridRepaint.h"
+
 #include "grid/GridSettings.h"
 #include "grid/GridWnd.h"
 
@@ -29,14 +31,7 @@ constexpr const char* kTexts[][4] = {
     {"14", "R/W", "Acceleration Time", "10.0 s"},
 };
 
-CWnd& Parent()
-{
-    static CWnd parent;
-    if (!parent.m_hWnd)
-        parent.CreateEx(0, AfxRegisterWndClass(0), "Bench", WS_POPUP | WS_VISIBLE, 0, 0, kWindowWidth + 20,
-            kWindowHeight + 20, nullptr, nullptr);
-    return parent;
-}
+CWnd& Parent() { return BenchParent(kWindowWidth, kWindowHeight); }
 
 struct PaintedGrid {
     std::unique_ptr<CGridWnd> grid = std::make_unique<CGridWnd>();
@@ -74,14 +69,7 @@ struct PaintedGrid {
 void PaintTopAndDeep(benchmark::State& state, int rows, int deepRow)
 {
     PaintedGrid painted(rows);
-    bool deep = false;
-    for (auto _ : state) {
-        deep = !deep;
-        state.PauseTiming();
-        painted.grid->SetTopRow(deep ? deepRow : 0);
-        state.ResumeTiming();
-        painted.Repaint();
-    }
+    RepaintTopAndDeep(state, *painted.grid, deepRow);
 }
 
 void BM_GridPaint4096Rows(benchmark::State& state)

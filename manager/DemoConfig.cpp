@@ -8,7 +8,8 @@ namespace kelvor {
 // network has a remote-I/O adapter at MAC ID 5 with two racks of sample modules, for the station editor's online
 // work, and an RTU adapter at MAC ID 6 with two special modules and one gateway station. A driver of interface 5
 // completes the driver list, and two modules answer a module search sent to 127.0.0.1 (when the search's port is
-// taken, the demo goes on without them).
+// taken, the demo goes on without them). The command-code master's drive at MAC ID 9 answers one attribute per
+// parameter of its sample EDS file, at the parameter's link path, holding the parameter's default.
 const std::string& DemoConfigText()
 {
     static const std::string text = R"({
@@ -58,7 +59,18 @@ const std::string& DemoConfigText()
                 { "mac": 4, "vendor": 1002, "deviceType": 7, "productCode": 2, "revision": [1, 1],
                   "serial": 200004, "name": "SSW-CNT2 Counter", "eds": false, "icon": null },
                 { "mac": 9, "vendor": 1003, "deviceType": 2, "productCode": 1, "revision": [3, 2],
-                  "serial": 200009, "name": "DDS-VF40 AC Drive", "eds": false, "icon": null } ] } },
+                  "serial": 200009, "name": "DDS-VF40 AC Drive", "eds": false, "icon": null,
+                  "attributes": {
+                    "15/1/1": [0], "15/2/1": [0, 0], "15/3/1": [0, 0], "15/4/1": [0, 0], "15/5/1": [0, 0],
+                    "15/6/1": [0, 0], "15/7/1": [25, 0], "15/8/1": [0, 0], "15/9/1": [0, 0], "15/10/1": [2],
+                    "15/11/1": [3], "15/12/1": [0], "15/13/1": [0], "15/14/1": [2], "15/15/1": [0, 0],
+                    "15/16/1": [244, 1], "15/17/1": [100, 0], "15/18/1": [100, 0], "15/19/1": [200, 0],
+                    "15/20/1": [200, 0], "15/21/1": [0], "15/22/1": [144, 1], "15/23/1": [90, 0],
+                    "15/24/1": [50, 0], "15/25/1": [170, 5], "15/26/1": [4], "15/27/1": [0], "15/28/1": [0],
+                    "15/29/1": [20, 0], "15/30/1": [1], "15/31/1": [50, 0], "15/32/1": [150, 0],
+                    "15/33/1": [250, 0], "15/34/1": [100, 0], "15/35/1": [0], "15/36/1": [50, 0], "15/37/1": [1],
+                    "15/38/1": [0], "15/39/1": [32, 3], "15/40/1": [0], "15/41/1": [0], "15/42/1": [0, 0, 0, 0],
+                    "15/43/1": [0, 0], "15/44/1": [40, 0] } } ] } },
           16690, 0,
           { "scanner": { "mode": 1, "macId": 20, "moduleId": 22722,
               "identity": { "vendor": 3855, "deviceType": 12, "productCode": 66, "revision": [1, 1],

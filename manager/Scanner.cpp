@@ -55,6 +55,9 @@ void DescribeBlock(const Bytes& block, json& notes)
         notes["class"] = Word(&block[4]);
         notes["instance"] = Word(&block[6]);
         notes["attribute"] = block[9];
+        // The message's data bytes, the attribute id first.
+        const size_t end = std::min(block.size(), static_cast<size_t>(9 + block[8]));
+        notes["data"] = Bytes(block.begin() + 9, block.begin() + static_cast<long>(end));
     } else if (block[1] == 100 && block.size() >= 4) {
         notes["entry"] = block[2];
         notes["mac"] = block[3];

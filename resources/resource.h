@@ -1064,6 +1064,11 @@
 #define IDS_PARAM_COL_VALUE 61531
 #define IDS_PARAM_READ 61598
 #define IDS_PARAM_WRITE 61599
+#define IDS_PARAM_STOP 61600
+#define IDS_PARAM_PATH_INVALID 61482
+#define IDS_PARAM_SIZE_UNSUPPORTED 61972
+#define IDS_PARAM_REPLY_LENGTH 61973
+#define IDS_PARAM_WALK_ERROR 61974
 // Module Configuration (410): its tree and list, the two labels above them, exception handling, the hidden version
 // choice, the MDS Information panel, the two hidden controls that measure and serve the list's editors, its texts.
 #define IDC_MODULE_CONFIG_TREE IDC_SELECT_MODULE_TREE

@@ -13,28 +13,26 @@
 #include "online/ExplicitRequestBlock.h"
 
 BEGIN_MESSAGE_MAP(CParamEditDlg, CDialog)
+    ON_BN_CLICKED(IDC_PARAM_READ, &CParamEditDlg::OnRead)
+    ON_BN_CLICKED(IDC_PARAM_WRITE, &CParamEditDlg::OnWrite)
     ON_CBN_SELCHANGE(IDC_PARAM_GROUP, &CParamEditDlg::OnGroupChange)
     ON_BN_CLICKED(IDC_PARAM_DEFAULT, &CParamEditDlg::OnDefault)
     ON_WM_TIMER()
     ON_WM_CLOSE()
 END_MESSAGE_MAP()
 
-namespace {
-
-bool IsOffline()
+bool CParamEditDlg::IsOffline()
 {
     const CTessarinDoc* pDoc = SelectedDocument();
     return pDoc == nullptr || (pDoc->m_bOnline == 0 && pDoc->m_bOnlineAlt == 0);
 }
 
-CString LoadText(UINT id)
+CString CParamEditDlg::LoadText(UINT id)
 {
     CString text;
     text.LoadString(id);
     return text;
 }
-
-} // namespace
 
 CParamEditDlg::CParamEditDlg(CWnd* pParent)
     : CDialog(IDD, pParent)
@@ -66,7 +64,7 @@ BOOL CParamEditDlg::OnInitDialog()
     m_modeCombo.SetCurSel(m_nValueScope == 1 ? 1 : 0);
     m_groupCombo.AddString(_T("All Parameters"));
     m_groupCombo.SetCurSel(0);
-    // Reading and writing on the device are not built here: the two buttons stay grey.
+    // Read and Write are offered once the table is shown, and only online.
     m_readButton.EnableWindow(FALSE);
     m_writeButton.EnableWindow(FALSE);
 
@@ -94,6 +92,10 @@ BOOL CParamEditDlg::OnInitDialog()
     m_grid.SetParamCount(m_nParamCount);
     m_grid.SetEdsFileName(m_strEdsFile);
     m_bGridShown = m_grid.AttachToDialogItem(IDC_PARAM_GRID, this) != 0;
+    if (m_bGridShown && m_paramTable.CountPresent() > 0 && !IsOffline()) {
+        m_readButton.EnableWindow(TRUE);
+        m_writeButton.EnableWindow(TRUE);
+    }
     m_bIdle = TRUE;
     return TRUE;
 }
@@ -140,6 +142,8 @@ void CParamEditDlg::OnTimer(UINT_PTR nIDEvent)
         m_writeButton.EnableWindow(FALSE);
         m_defaultButton.EnableWindow(FALSE);
     }
+    else if (nIDEvent == kExchangeTimer)
+        ExchangeStep();
     if (nIDEvent == kInfoTimer && m_bGridShown && m_grid.GetRowCount() > 0
         && m_grid.GetSelectedRow() != m_nLastShownRow)
         ShowValueInfo();
@@ -246,6 +250,7 @@ bool CParamEditDlg::StoreToNode(BYTE nNode)
 void CParamEditDlg::EndOperation()
 {
     ExplicitMailbox::Withdraw();
+    m_bAwaiting = m_bStale = m_bPostWanted = false;
     m_nOperation = kOpNone;
 }
 

@@ -46,6 +46,30 @@ public:
     afx_msg void OnDefault();
     afx_msg void OnTimer(UINT_PTR nIDEvent);
     afx_msg void OnClose();
+    // Starts reading from the node (the selected parameter or every row, by the mode), or stops the running
+    // operation when the button reads "Stop".
+    afx_msg void OnRead();
+    // The same for writing the values to the node.
+    afx_msg void OnWrite();
+
+    // ---- online (ParamEditOnline.cpp) ----
+    // Token n (from 1) of an EDS link path: tokens are cut at blanks, a closing double quote also ends one.
+    static CString GetPathToken(CString path, int n);
+    // Class, instance and attribute of a link path "20 cc 24 ii 30 aa" or "20 cc 25 il ih 30 aa"; false for
+    // any other form.
+    static bool ParseLinkPath(const CString& path, int& classId, int& instanceId, int& attribute);
+    // The raw value of a reply's data bytes for a parameter of that data type; false for a length that carries
+    // no value (anything but 1, 2, 4 or 8 bytes).
+    static bool DecodeReplyValue(const BYTE* data, int length, WORD dataType, int& value);
+    // The data of a write: the attribute, then size bytes of the value, least significant first (bytes past the
+    // fourth repeat the sign). Answers the length; 0 for a size that cannot be written (0 or above 8).
+    static int MakeWriteData(BYTE attribute, int value, int size, BYTE* out);
+    // Fill the mailbox for the parameter of index; FALSE (after a message, once per operation) when nothing can
+    // be sent for it.
+    BOOL BuildReadRequest(int index);
+    BOOL BuildWriteRequest(int index);
+    // A value read from the node into the selected row's value cell.
+    void RefreshValueCell(int index);
 
     int GetSelectedRow() const { return m_grid.GetSelectedRow(); }
     void SetSelectedRow(int row) { m_grid.SetSelectedRow(row); }
@@ -75,6 +99,8 @@ public:
     };
     // The three passes in order, with node's stored names and values merged when its flag is set.
     ReadResult ReadParamTable(const CNodeConfig& node);
+    // Called between the first pass and the second when set (tests take the file away there).
+    static void (*s_pfnBetweenPasses)();
     // [Groups] into m_groups; FALSE, silently, when the file cannot be opened.
     BOOL ReadGroups();
     // [Params] into m_paramTable; FALSE after the file-error box when the file cannot be opened.
@@ -93,9 +119,22 @@ public:
     std::vector<CParamGroup> m_groups;
 
 private:
+    // Both online bytes of the document are 0 (or there is no document).
+    static bool IsOffline();
+    static CString LoadText(UINT id);
     // Withdraws this dialog's explicit request and ends any operation: every way of closing does it.
     void EndOperation();
     void EnableCommands(BOOL enable);
+    // One step of the exchange with the node, on timer 2.
+    void ExchangeStep();
+    void StartOperation(bool read);
+    // Back to idle: both buttons with their texts and enabled, Default and the combos enabled.
+    void FinishOperation();
+    BOOL PostRequest(BYTE service, int index, const BYTE* data, int length);
+    // A message box shown while the exchange waits (timer ticks meanwhile do no exchange work).
+    void ShowBox(const CString& text);
+    // A read value into the table, the grid and its cell; a length that carries no value is reported instead.
+    void ApplyReply(const BYTE* data, int length);
 
     CParamGridCtrl m_grid;
     int m_nLastShownRow = -1;
@@ -111,6 +150,19 @@ private:
     int m_nWalkRow = 0;
     BOOL m_bIdle = FALSE;
     bool m_bGridShown = false;
+    // The mailbox's request is this dialog's, for the running operation.
+    bool m_bAwaiting = false;
+    // The mailbox's request is this dialog's, for an operation stopped since: its reply is dropped.
+    bool m_bStale = false;
+    // A single-value request waits for an idle mailbox.
+    bool m_bPostWanted = false;
+    bool m_bInBox = false;
+    // Messages shown once per operation.
+    bool m_bPathReported = false;
+    bool m_bSizeReported = false;
+    bool m_bLengthReported = false;
+    // The first error answer of a walk, shown when the walk ends.
+    CString m_strWalkError;
 
     DECLARE_MESSAGE_MAP()
 };

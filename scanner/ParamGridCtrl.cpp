@@ -265,16 +265,18 @@ void CParamGridCtrl::ShowValueCell(int row)
 void CParamGridCtrl::ShowAllParams()
 {
     CEdsErrorScope scope;
-    for (int i = 0; i < CEdsParamTable::size(); ++i)
-        if (m_table[i].m_bPresent)
-            AppendParamRow(i);
-    RedrawAll();
+    ChangeRows([this] {
+        for (int i = 0; i < CEdsParamTable::size(); ++i)
+            if (m_table[i].m_bPresent)
+                AppendParamRow(i);
+    });
 }
 
 void CParamGridCtrl::ShowParamList(CString list)
 {
     CEdsErrorScope scope;
     CString collected;
+    SetRedraw(FALSE);
     for (int i = 0; i < list.GetLength(); ++i) {
         const char c = list[i];
         if (c != ',' && c != ';') {
@@ -288,15 +290,17 @@ void CParamGridCtrl::ShowParamList(CString list)
         if (CEdsParamTable::IsIndex(index) && m_table[index].m_bPresent)
             AppendParamRow(index);
     }
+    SetRedraw(TRUE);
     RedrawAll();
 }
 
 void CParamGridCtrl::ClearRows()
 {
     ClearSelection();
-    for (int row = GetRowCount() - 1; row >= 0; --row)
-        DeleteRow(row);
-    RedrawAll();
+    ChangeRows([this] {
+        for (int row = GetRowCount() - 1; row >= 0; --row)
+            DeleteRow(row);
+    });
 }
 
 CString CParamGridCtrl::GetRowOptionList(int row)
@@ -379,12 +383,7 @@ void CParamGridCtrl::OnSetup()
     }
     // The rows are made again from the table: the count set above only reserves them.
     SetRowCount(0);
-    {
-        CEdsErrorScope scope;
-        for (int i = 0; i < CEdsParamTable::size(); ++i)
-            if (m_table[i].m_bPresent)
-                AppendParamRow(i);
-    }
+    ShowAllParams();
     HighlightRow(0);
     SetCurrentCellMode(2);
     SetVScrollMode(1);

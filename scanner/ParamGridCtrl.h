@@ -74,6 +74,15 @@ public:
     int OnEditFinish(int col, int row, CWnd* pEditor, LPCTSTR pszText, BOOL cancelled) override;
 
 private:
+    // Rows made or removed one by one, with one repaint at the end instead of one per row.
+    template <class Change>
+    void ChangeRows(Change change)
+    {
+        SetRedraw(FALSE);
+        change();
+        SetRedraw(TRUE);
+        RedrawAll();
+    }
     void SetParamRow(int row, int index);
     void AppendParamRow(int index);
     CString GetEdsPath() const;

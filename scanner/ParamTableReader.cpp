@@ -509,10 +509,14 @@ CString CParamEditDlg::GetParamField(CString entry, int n) { return ToCString(CE
 
 CString CParamEditDlg::GetEdsPath() const { return CEdsReader().GetAppDir() + _T("\\EDS\\") + m_strEdsFile; }
 
+void (*CParamEditDlg::s_pfnBetweenPasses)() = nullptr;
+
 CParamEditDlg::ReadResult CParamEditDlg::ReadParamTable(const CNodeConfig& node)
 {
     if (!ReadGroups())
         return kReadNoFile;
+    if (s_pfnBetweenPasses != nullptr)
+        s_pfnBetweenPasses();
     if (!ReadParams(node) || !ReadEnumPars())
         return kReadFailed;
     return kReadDone;

@@ -2,6 +2,9 @@
 // drop lists, groups, Default, and what OK and Cancel leave in the node.
 #include "app/NodeCommandsFixture.h"
 
+#include "app/CanvasLayout.h"
+#include "app/TessarinApp.h"
+#include "grid/DropListCellType.h"
 #include "grid/GridCellArea.h"
 #include "model/NetworkConfig.h"
 #include "model/TessarinDoc.h"
@@ -11,6 +14,7 @@
 #include "support/DialogScript.h"
 #include "support/FixtureFiles.h"
 #include "support/Input.h"
+#include "support/MenuScript.h"
 #include "support/MessageBoxScript.h"
 #include "support/Pump.h"
 
@@ -24,6 +28,7 @@ namespace {
 
 using testsupport::DialogScript;
 using testsupport::Input;
+using testsupport::MenuScript;
 using testsupport::MessageBoxScript;
 
 constexpr const char* kCaption = "Parameters Edit...";
@@ -229,6 +234,10 @@ TEST_F(ParamEditDlgTest, DropListChoiceSetsTheRawValueAndReadOnlyListDoesNotOpen
 
 TEST_F(ParamEditDlgTest, GroupsListTheirMembersAndAllParametersKeepsEdits)
 {
+    // A help text naming the first group's key before the [Groups] section: the group is still its own entry.
+    std::string eds = SampleEds();
+    eds.replace(eds.find("help 3"), 6, "as Group1 = 9,9,9 says");
+    testsupport::Install(std::string("EDS/") + kEds, eds);
     CParamEditDlg dlg;
     Prepare(dlg);
     CParamGridCtrl& grid = dlg.Grid();
@@ -249,6 +258,14 @@ TEST_F(ParamEditDlgTest, GroupsListTheirMembersAndAllParametersKeepsEdits)
     DialogScript::Expect(kCaption, [&](DialogScript& d) {
         EXPECT_EQ(Column(grid, 0), (std::vector<std::string> { "1", "2", "3", "4", "5", "6" }));
         EXPECT_EQ(Text(grid.GetCellText(3, 0)), "99%");
+        // The file taken away while the dialog is open: one box for the choice, the rows as they were.
+        std::remove((testsupport::Folders().program + "/EDS/" + kEds).c_str());
+        testsupport::ExpectFileError(61858, Text(dlg.GetEdsPath()));
+        d.Pick(IDC_PARAM_GROUP, "Motor");
+    });
+    DialogScript::Expect(kCaption, [&](DialogScript& d) {
+        EXPECT_EQ(MessageBoxScript::Shown().size(), 1u);
+        EXPECT_EQ(Column(grid, 0), (std::vector<std::string> { "1", "2", "3", "4", "5", "6" }));
         d.Cancel();
     });
     EXPECT_EQ(dlg.DoModal(), IDCANCEL);
@@ -324,12 +341,17 @@ TEST_F(ParamEditDlgTest, OpeningWithoutFileOrParamsDisablesTheCommands)
     struct Case {
         const char* name;
         const char* file; // null: no file
-        bool groupEnabled;
+        bool removedAfterFirstPass;
+        bool commandsEnabled; // the group and mode combos
+        bool grid;
     };
     const Case cases[] = {
-        { "no file", nullptr, false },
-        { "no [Params]", "[Groups]\n", false },
+        { "no file", nullptr, false, false, false },
+        { "no [Params]", "[Groups]\n", false, false, true },
+        { "removed between the passes", "[Params]\nParam1 = 0,6,\"p\",0,0xC7,2,\"A\",\"\",\"\",0,9,1,1,1,1,0,0,0,0,0,0;\n",
+            true, true, false },
     };
+    static std::string removed;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         CParamEditDlg dlg;
@@ -337,15 +359,22 @@ TEST_F(ParamEditDlgTest, OpeningWithoutFileOrParamsDisablesTheCommands)
         dlg.m_strEdsFile = c.file ? "0001000100010001000B.eds" : "FFFF0001000100010001.eds";
         if (c.file)
             testsupport::Install("EDS/0001000100010001000B.eds", c.file);
+        removed = testsupport::Folders().program + "/EDS/0001000100010001000B.eds";
+        CParamEditDlg::s_pfnBetweenPasses = c.removedAfterFirstPass ? +[] { std::remove(removed.c_str()); } : nullptr;
+        // Only a file that vanished after the first pass is worth a message: one, not one per pass.
+        if (c.removedAfterFirstPass)
+            testsupport::ExpectFileError(61858, Text(dlg.GetEdsPath()));
         DialogScript::Expect(kCaption, [&](DialogScript& d) {
-            EXPECT_EQ(d.Enabled(IDC_PARAM_GROUP), c.groupEnabled);
-            EXPECT_FALSE(d.Enabled(IDC_PARAM_MODE));
-            EXPECT_FALSE(d.Enabled(IDC_PARAM_DEFAULT));
+            EXPECT_EQ(d.Enabled(IDC_PARAM_GROUP), c.commandsEnabled);
+            EXPECT_EQ(d.Enabled(IDC_PARAM_MODE), c.commandsEnabled);
             EXPECT_FALSE(d.Enabled(IDC_PARAM_READ));
             EXPECT_FALSE(d.Enabled(IDC_PARAM_WRITE));
+            EXPECT_EQ(dlg.Grid().m_hWnd != nullptr, c.grid);
             d.Ok();
         });
         EXPECT_EQ(dlg.DoModal(), IDOK);
+        CParamEditDlg::s_pfnBetweenPasses = nullptr;
+        EXPECT_EQ(MessageBoxScript::Shown().size(), c.removedAfterFirstPass ? 1u : 0u);
         // Nothing stored: the node keeps reading the file.
         EXPECT_EQ(Node().m_nNodeFlag, 0);
         EXPECT_FALSE(apptest::Doc()->IsModified());
@@ -380,6 +409,138 @@ TEST_F(ParamEditDlgTest, StoredNodeWithEmptySlotReadsTheFilesNameAndDefault)
         d.Cancel();
     });
     EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+}
+
+// The sample drive placed on the canvas, as a user meets it: the canvas's pop-up menu opens the dialog, a group is
+// chosen, a value typed (once out of range), an option picked from its list, OK; the project saved and opened again,
+// and the Edit menu opens the dialog on the stored values. A node of a generated file with a parameter past the slots
+// the project file keeps reads that parameter's name and default from the file again.
+TEST_F(ParamEditDlgTest, SampleDriveEditedThroughTheMenusSurvivesSaveAndReopen)
+{
+    constexpr BYTE kDriveMac = 9;
+    testsupport::Install("EDS/03EB0002000100030002.eds",
+        testsupport::ReadHostFile(std::string(VELTRANE_DATA_DIR) + "/EDS/03EB0002000100030002.eds"));
+    testsupport::Install(std::string("EDS/") + kEds,
+        "[Params]\n" + Param(1, 0, "First", "", 0, 100, 5) + Param(1501, 0, "Far", "", 0, 100, 44));
+    const auto place = [](CNetworkConfig& net, int position, BYTE mac, int vendor, int type, int product, BYTE major,
+                           BYTE minor) {
+        net.m_canvasOrder[position] = mac;
+        CNodeConfig& node = net.m_nodes[mac];
+        node.m_strName.Format("Node %d", mac);
+        node.m_nVendorId = vendor;
+        node.m_nDeviceType = type;
+        node.m_nProductCode = product;
+        node.m_nMajorRev = major;
+        node.m_nMinorRev = minor;
+    };
+    place(*m_pNet, 0, kDriveMac, 0x3EB, 2, 1, 3, 2);
+    place(*m_pNet, 1, kMac, 1, 1, 1, 1, 0x0A);
+
+    // The far parameter stored, as OK stores it.
+    CParamEditDlg far;
+    Prepare(far);
+    DialogScript::Expect(kCaption, [&](DialogScript& d) {
+        EXPECT_EQ(Column(far.Grid(), 2), (std::vector<std::string> { "First", "Far" }));
+        far.Grid().SetParamValue(0, 6);
+        far.Grid().SetParamValue(1500, 77);
+        d.Ok();
+    });
+    ASSERT_EQ(far.DoModal(), IDOK);
+    EXPECT_EQ(Node().m_params[1500].m_nValue, 77);
+
+    // The pop-up menu of the drive's box.
+    const auto nodePoint = [this](int position) {
+        CRect client;
+        m_pView->GetClientRect(&client);
+        const POINT anchor = CanvasLayout::Compute(client.Width()).anchors[position];
+        return Input::At(m_pView->m_hWnd, anchor.x + 10, anchor.y + 80);
+    };
+    CParamGridCtrl* pGrid = nullptr;
+    const auto grid = [&](DialogScript& d) -> CParamGridCtrl& {
+        pGrid = &dynamic_cast<CParamEditDlg*>(CWnd::FromHandlePermanent(d.Dialog()))->Grid();
+        return *pGrid;
+    };
+    MenuScript::ChooseId(ID_EDIT_PARAMETER);
+    DialogScript::Expect(kCaption, [&](DialogScript& d) {
+        EXPECT_EQ(grid(d).GetRowCount(), 44);
+        EXPECT_FALSE(d.Enabled(IDC_PARAM_READ));
+        EXPECT_FALSE(d.Enabled(IDC_PARAM_WRITE));
+        d.Pick(IDC_PARAM_GROUP, "Motor Data");
+    });
+    DialogScript::Expect(kCaption, [&](DialogScript&) {
+        EXPECT_EQ(Column(*pGrid, 0), (std::vector<std::string> { "22", "23", "24", "25", "26", "27", "28", "29", "30" }));
+        EXPECT_EQ(Text(pGrid->GetCellText(3, 0)), "400V");
+        Input::Click(CellPoint(*pGrid, 3, 0));
+    });
+    DialogScript::Expect(kCaption, [&](DialogScript& d) {
+        EXPECT_EQ(EditorText(*pGrid), "400");
+        Input::Text("700");
+        MessageBoxScript::ExpectText("Input value exceeds the valid range!");
+        d.Key("Enter");
+    });
+    DialogScript::Expect(kCaption, [&](DialogScript&) {
+        EXPECT_EQ(Text(pGrid->GetCellText(3, 0)), "400V");
+        Input::Click(CellPoint(*pGrid, 3, 0));
+    });
+    DialogScript::Expect(kCaption, [&](DialogScript& d) {
+        Input::Text("460");
+        d.Key("Enter");
+    });
+    // Overload Class, row 5: its list opens on the cell's button; the third option is raw 2.
+    DialogScript::Expect(kCaption, [&](DialogScript&) {
+        EXPECT_EQ(Text(pGrid->GetCellText(3, 0)), "460V");
+        RECT rc {};
+        pGrid->GetCellRect(3, 5, &rc);
+        Input::Click(Input::At(pGrid->GetCellArea()->m_hWnd, rc.right - 3, (rc.top + rc.bottom) / 2));
+    });
+    DialogScript::Expect(kCaption, [&](DialogScript&) {
+        CGridDropListBox* pList = static_cast<CDropListCellType*>(pGrid->GetCellTypeObject(1))->GetListBox();
+        ASSERT_TRUE(::IsWindowVisible(pList->m_hWnd));
+        RECT item {};
+        pList->SendMessage(LB_GETITEMRECT, 2, reinterpret_cast<LPARAM>(&item));
+        Input::Click(Input::At(pList->m_hWnd, item.left + 5, (item.top + item.bottom) / 2));
+    });
+    DialogScript::Expect(kCaption, [&](DialogScript& d) {
+        EXPECT_EQ(Text(pGrid->GetCellText(3, 5)), "Class 30");
+        d.Ok();
+    });
+    Input::Click(nodePoint(0), testsupport::MouseButton::Right);
+    testsupport::Pump();
+    EXPECT_EQ(MenuScript::Chosen(), std::vector<UINT> { ID_EDIT_PARAMETER });
+    EXPECT_TRUE(apptest::Doc()->IsModified());
+
+    const std::string path = apptest::DrivePath("work\\drive.tzd");
+    ASSERT_TRUE(apptest::Doc()->OnSaveDocument(path.c_str()));
+    ASSERT_NE(theApp.OpenDocumentFile(path.c_str()), nullptr);
+    testsupport::Pump();
+    ASSERT_FALSE(apptest::Doc()->m_networks.empty());
+    g_selectedNetwork = 0;
+    CNetworkConfig& net = *apptest::Doc()->m_networks[0];
+    net.m_selection[0] = 0;
+
+    // The Edit menu on the drive: the stored values.
+    MenuScript::ChoosePath("Edit/Parameter Edit...");
+    DialogScript::Expect(kCaption, [&](DialogScript& d) {
+        CParamGridCtrl& g = grid(d);
+        EXPECT_EQ(Text(g.GetCellText(3, 21)), "460V");
+        EXPECT_EQ(Text(g.GetCellText(3, 26)), "Class 30");
+        d.Cancel();
+    });
+    Input::Chord("Alt+E");
+    testsupport::Pump();
+    EXPECT_EQ(MenuScript::Chosen().back(), static_cast<UINT>(ID_EDIT_PARAMETER));
+    EXPECT_EQ(net.m_nodes[kDriveMac].m_params[21].m_nValue, 460);
+    EXPECT_EQ(net.m_nodes[kDriveMac].m_params[26].m_nValue, 2);
+
+    // Slot 1500 is past what the project file keeps: the file's name and default stand for parameter 1501.
+    CParamEditDlg reopened;
+    Prepare(reopened);
+    DialogScript::Expect(kCaption, [&](DialogScript& d) {
+        EXPECT_EQ(Column(reopened.Grid(), 2), (std::vector<std::string> { "First", "Far" }));
+        EXPECT_EQ(Column(reopened.Grid(), 3), (std::vector<std::string> { "6", "44" }));
+        d.Cancel();
+    });
+    EXPECT_EQ(reopened.DoModal(), IDCANCEL);
 }
 
 } // namespace

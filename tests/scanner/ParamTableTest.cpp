@@ -3,6 +3,7 @@
 #include "afx/afx.h"
 
 #include "devices/EdsReader.h"
+#include "manager/DemoConfig.h"
 #include "model/NodeConfig.h"
 #include "resources/resource.h"
 #include "scanner/ParamEditDlg.h"
@@ -11,7 +12,10 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -344,6 +348,39 @@ TEST(ParamTable, LinesLongerThanTheReadsBetweenSections)
     EXPECT_EQ(r.dlg.m_paramTable[2].m_nDefault, 3);
     ASSERT_EQ(r.dlg.m_groups.size(), 1u);
     EXPECT_EQ(Text(r.dlg.m_groups[0].m_strMembers), "1,3;");
+}
+
+// kelvor's demo drive (MAC ID 9 of the command-code master) answers every parameter of its sample EDS file at the
+// parameter's link path, holding the default in the parameter's data size.
+TEST(ParamTable, DemoDriveAttributesAreItsEdsFilesDefaults)
+{
+    const std::string name = "03EB0002000100030002.eds";
+    Reading drive(name, testsupport::ReadHostFile(std::string(VELTRANE_DATA_DIR) + "/EDS/" + name));
+    ASSERT_EQ(drive.Read(), CParamEditDlg::kReadDone);
+    std::map<std::string, std::vector<int>> expected;
+    for (int i = 0; i < CEdsParamTable::size(); ++i) {
+        const CEdsParamEntry& entry = drive.dlg.m_paramTable[i];
+        if (!entry.m_bPresent)
+            continue;
+        int classId = 0, instanceId = 0, attribute = 0;
+        ASSERT_TRUE(CParamEditDlg::ParseLinkPath(entry.m_strLinkPath, classId, instanceId, attribute)) << i + 1;
+        BYTE data[9] = {};
+        const int length = CParamEditDlg::MakeWriteData(static_cast<BYTE>(attribute), entry.m_nDefault,
+            entry.m_nDataSize, data);
+        ASSERT_GT(length, 0) << i + 1;
+        expected[std::to_string(classId) + "/" + std::to_string(instanceId) + "/" + std::to_string(attribute)]
+            = std::vector<int>(data + 1, data + length);
+    }
+    const nlohmann::json demo = nlohmann::json::parse(kelvor::DemoConfigText());
+    std::map<std::string, std::vector<int>> answered;
+    for (const auto& driver : demo["drivers"])
+        for (const auto& plc : driver.value("plcs", nlohmann::json::array()))
+            for (const auto& unit : plc.value("moduleTable", nlohmann::json::array()))
+                if (unit.is_object() && unit["scanner"]["mode"] == 0)
+                    for (const auto& node : unit["scanner"]["nodes"])
+                        if (node["mac"] == 9)
+                            answered = node["attributes"].get<std::map<std::string, std::vector<int>>>();
+    EXPECT_EQ(answered, expected);
 }
 
 } // namespace
