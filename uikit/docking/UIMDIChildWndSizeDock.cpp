@@ -32,6 +32,8 @@ BOOL CUIMDIChildWndSizeDock::SetDocked(BOOL bDock)
     RecalcLayout();
     if (done)
         m_bDocked = bDock;
+    if (const HMENU sysMenu = ::GetSystemMenu(m_hWnd, FALSE))
+        ::CheckMenuItem(sysMenu, DockMDIChildCommandId(), MF_BYCOMMAND | (m_bDocked ? MF_CHECKED : MF_UNCHECKED));
     return done;
 }
 
@@ -191,10 +193,21 @@ void CUIMDIChildWndSizeDock::OnCloseChild()
         return;
     m_bClosing = TRUE;
     CDocument* pDocument = GetActiveDocument();
-    if (pDocument != nullptr && !pDocument->CanCloseFrame(this)) {
+    const BOOL agreed = m_bCloseAgreed;
+    m_bCloseAgreed = FALSE;
+    if (pDocument != nullptr && !agreed && !pDocument->CanCloseFrame(this)) {
         m_bClosing = FALSE;
+        if (!m_bDocked && !IsWindowVisible()) {
+            // Its bar is gone: the child comes back rather than staying hidden without a bar.
+            ShowWindow(SW_SHOW);
+            if (auto* pFrame = dynamic_cast<CUIMDIFrameWndSizeDock*>(GetMDIFrame()))
+                pFrame->ActivateChild(this);
+        }
         return;
     }
+    // The view comes home first: the document closes the frames its views lie in.
+    if (m_bDocked && m_wndViewBar.m_hWnd != nullptr)
+        m_wndViewBar.UndockMDIChild(FALSE);
     if (pDocument != nullptr && pDocument->m_bAutoDelete) {
         // A view in this child's bar counts as the child's own.
         BOOL otherFrame = FALSE;

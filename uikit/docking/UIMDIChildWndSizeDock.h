@@ -45,6 +45,9 @@ public:
     void ActivateFrame(int nCmdShow = -1) override;
     void OnUpdateFrameTitle(BOOL bAddToTitle) override;
 
+    // The document already agreed to the close (the view bar asked): the next WM_CLOSE does not ask again.
+    void SetCloseAgreed() { m_bCloseAgreed = TRUE; }
+
     // Set for the moment by the view bar so that activation treats the child as docked.
     void SetDockedFlag(BOOL bDocked) { m_bDocked = bDocked; }
 
@@ -57,4 +60,5 @@ protected:
     BOOL m_bDocked = FALSE;
     CString m_strDockMenu;
     BOOL m_bClosing = FALSE;
+    BOOL m_bCloseAgreed = FALSE;
 };

@@ -135,7 +135,7 @@ void CUIMDIFrameWndSizeDock::FloatBarInMDIChild(CControlBar* pBar, int x, int y,
 
     CDockBar* pDockBar = pBar->m_pDockBar;
     if (pDockBar != nullptr && pDockBar->m_bFloating && pDockBar->GetDockedCount() == 1
-        && ((pDockBar->m_dwStyle | dwStyle) & CBRS_ALIGN_ANY) == CBRS_ALIGN_ANY) {
+        && (pDockBar->m_dwStyle & dwStyle & CBRS_ALIGN_ANY) != 0) {
         if (auto* pFloat = dynamic_cast<CUIMDIFloatWnd*>(pDockBar->GetParent())) {
             pFloat->SetWindowPos(nullptr, at.x, at.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
             ::SendMessage(m_hWndMDIClient, WM_MDIREFRESHMENU, 0, 0);

@@ -232,8 +232,10 @@ void CUISizableMiniDockFrameWnd::OnCloseFrame()
             pSite->ShowControlBar(pViewBar, FALSE, FALSE);
         if (pViewBar->m_pDockContext != nullptr)
             pViewBar->m_pDockContext->ToggleDocking();
-        if (pChild != nullptr && ::IsWindow(pChild->m_hWnd))
+        if (pChild != nullptr && ::IsWindow(pChild->m_hWnd)) {
+            pChild->SetCloseAgreed(); // asked once, above
             pChild->SendMessage(WM_CLOSE);
+        }
         if (::IsWindow(hSelf))
             m_bClosing = FALSE;
         return;

@@ -82,7 +82,9 @@ void CMDIChildWndDockWrapper::AttachView(CUISizeViewBar* pBar, CWnd* pView)
 
 void CMDIChildWndDockWrapper::ReleaseView()
 {
-    if (m_pView != nullptr && ::IsWindow(m_pView->m_hWnd) && m_pBar != nullptr && m_pBar->m_hWnd != nullptr)
+    // Only a view still inside: one that went back to its child stays there.
+    if (m_pView != nullptr && ::IsWindow(m_pView->m_hWnd) && m_hWnd != nullptr && ::GetParent(m_pView->m_hWnd) == m_hWnd
+        && m_pBar != nullptr && m_pBar->m_hWnd != nullptr)
         m_pView->SetParent(m_pBar);
     if (m_hWnd != nullptr)
         ShowWindow(SW_HIDE);
@@ -129,8 +131,12 @@ LRESULT CMDIChildWndDockWrapper::WindowProc(UINT message, WPARAM wParam, LPARAM 
         return result;
     }
     case WM_CLOSE:
-        if (m_pBar != nullptr && !m_pBar->IsDestroying() && !m_pBar->CanCloseChild())
-            return 0;
+        if (m_pBar != nullptr && !m_pBar->IsDestroying()) {
+            if (!m_pBar->CanCloseChild())
+                return 0;
+            if (m_pBar->HasLiveChild())
+                m_pBar->GetMDIChild()->SetCloseAgreed(); // asked once, here
+        }
         break;
     case WM_NCACTIVATE:
         // Shows active only while the bar's child is the frame's active child.
@@ -243,8 +249,8 @@ BOOL CUISizeViewBar::UndockMDIChild(BOOL bShow)
         pView->SetWindowPos(nullptr, client.left, client.top, client.Width(), client.Height(),
             SWP_NOZORDER | SWP_NOACTIVATE);
     }
+    pChild->SetDockedFlag(FALSE);
     if (bShow) {
-        pChild->SetDockedFlag(FALSE);
         pChild->ShowWindow(SW_SHOW);
         if (pFrame->GetActiveChild() == pChild)
             pFrame->RefreshChildActivation();
