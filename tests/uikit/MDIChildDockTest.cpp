@@ -2,6 +2,7 @@
 // "Float as MDI Window" and its close box; "Dock window", the view moving between child, wrapper and bar, the
 // maximised child giving way, and the floating view bar's close that asks the document.
 #include "MdiDockHost.h"
+#include "afx/CmdUI.h"
 #include "afx/DockContext.h"
 #include "afx/Menu.h"
 #include "support/Pump.h"
@@ -195,6 +196,9 @@ TEST(MDIChildDock, DockWindowMovesTheViewIntoTheBarAndBackWithTheItemCheckedWhil
     again.CreatePopupMenu();
     child->AppendDockMenuItem(again.GetSafeHmenu());
     EXPECT_EQ(ItemState(again.GetSafeHmenu(), dockId), 0);
+    // The child's own command: its menus' update leaves it enabled.
+    CCmdUI::UpdateMenu(again.GetSafeHmenu(), child, TRUE);
+    EXPECT_FALSE(::GetMenuState(again.GetSafeHmenu(), dockId, MF_BYCOMMAND) & MF_GRAYED);
 
     // Docking the maximised active child: the next child takes over maximised, the docked one is restored.
     CMDIChildWnd* other = nullptr;

@@ -1,5 +1,6 @@
 #include "uikit/docking/UIMDIChildWndSizeDock.h"
 
+#include "afx/CmdUI.h"
 #include "afx/Document.h"
 #include "afx/Menu.h"
 #include "afx/PreviewView.h"
@@ -102,6 +103,25 @@ BOOL CUIMDIChildWndSizeDock::Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowNam
     if (::IsWindow(m_hWnd) && (GetStyle() & WS_SYSMENU))
         AppendSystemMenuItems(CMenu::FromHandle(::GetSystemMenu(m_hWnd, FALSE)));
     return TRUE;
+}
+
+BOOL CUIMDIChildWndSizeDock::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo)
+{
+    if (nID == DockMDIChildCommandId() && (nCode == CN_COMMAND || nCode == static_cast<int>(CN_UPDATE_COMMAND_UI))) {
+        if (pHandlerInfo != nullptr) {
+            pHandlerInfo->pTarget = this;
+            pHandlerInfo->pEntry = nullptr; // filled at run time, not an entry of the map
+            return TRUE;
+        }
+        if (nCode == CN_COMMAND) {
+            ToggleDocked();
+        } else if (auto* pCmdUI = static_cast<CCmdUI*>(pExtra)) {
+            pCmdUI->Enable(TRUE);
+            pCmdUI->SetCheck(m_bDocked ? 1 : 0);
+        }
+        return TRUE;
+    }
+    return CMDIChildWnd::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
 }
 
 BOOL CUIMDIChildWndSizeDock::DestroyWindow()

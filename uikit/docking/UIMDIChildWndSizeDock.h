@@ -41,6 +41,8 @@ public:
     BOOL Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName,
         DWORD dwStyle = WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW, const RECT& rect = rectDefault,
         CMDIFrameWnd* pParentWnd = nullptr, CCreateContext* pContext = nullptr) override;
+    // The "Dock window" command is the child's own: enabled, checked while docked.
+    BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
     BOOL DestroyWindow() override;
     void ActivateFrame(int nCmdShow = -1) override;
     void OnUpdateFrameTitle(BOOL bAddToTitle) override;
