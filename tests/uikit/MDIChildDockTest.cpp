@@ -173,6 +173,7 @@ TEST(MDIChildDock, DockWindowMovesTheViewIntoTheBarAndBackWithTheItemCheckedWhil
     EXPECT_EQ(ItemState(context.GetSafeHmenu(), dockId), 1);
     EXPECT_EQ(f.frame->GetActiveChild(), child); // the docked child stays the active one
     EXPECT_EQ(f.frame->GetActiveView(), view);
+    EXPECT_EQ(mdidock::TextOf(f.frame), "MDI - " + mdidock::TextOf(child));
 
     // Floating, the view sits directly in the bar.
     CRect r;
@@ -180,6 +181,7 @@ TEST(MDIChildDock, DockWindowMovesTheViewIntoTheBarAndBackWithTheItemCheckedWhil
     f.frame->FloatControlBar(&bar, CPoint(r.left + 300, r.top + 200));
     Pump();
     EXPECT_EQ(::GetParent(view->m_hWnd), bar.m_hWnd);
+    EXPECT_EQ(mdidock::TextOf(FrameOf(&bar)), mdidock::TextOf(child)); // the floating frame shows the title
     f.frame->DockControlBar(&bar, AFX_IDW_DOCKBAR_BOTTOM);
     Pump();
     EXPECT_EQ(::GetParent(view->m_hWnd), bar.GetWrapper().m_hWnd);

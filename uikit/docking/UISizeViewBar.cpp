@@ -1,6 +1,7 @@
 #include "uikit/docking/UISizeViewBar.h"
 
 #include "afx/CmdTarget.h"
+#include "afx/DockBar.h"
 #include "afx/Document.h"
 #include "afx/Exception.h"
 #include "afx/Menu.h"
@@ -252,6 +253,7 @@ BOOL CUISizeViewBar::UndockMDIChild(BOOL bShow)
     pChild->SetDockedFlag(FALSE);
     if (bShow) {
         pChild->ShowWindow(SW_SHOW);
+        pChild->SetWindowPos(&CWnd::wndTop, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
         if (pFrame->GetActiveChild() == pChild)
             pFrame->RefreshChildActivation();
     }
@@ -383,7 +385,8 @@ LRESULT CUISizeViewBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         }
         break;
     case WM_SETTEXT:
-        if (IsFloatingBar()) {
+        // Only a bar in a floating frame passes its title on (a bar not docked yet has no frame of its own).
+        if (m_pDockBar != nullptr && m_pDockBar->m_bFloating) {
             if (CFrameWnd* pFloating = FrameOfBar(); pFloating != nullptr && pFloating->m_hWnd != nullptr)
                 pFloating->SendMessage(WM_SETTEXT, wParam, lParam);
         } else if (m_wndWrapper.m_hWnd != nullptr) {
