@@ -278,3 +278,36 @@ TEST(MDIChildDock, ClosingTheFloatingViewBarAsksTheDocumentAndClosesTheChild)
 }
 
 } // namespace
+
+namespace {
+
+TEST(MDIChildDock, ACloseDuringPrintPreviewEndsThePreviewAndTheFrameStillCloses)
+{
+    MdiFixture f(true, RUNTIME_CLASS(CUIMDIChildWndSizeDock));
+    f.NewDocument();
+    auto* child = dynamic_cast<CUIMDIChildWndSizeDock*>(f.frame->GetActiveChild());
+    ASSERT_NE(child, nullptr);
+    CView* view = child->GetActiveView();
+    view->OnFilePrintPreview();
+    Pump();
+    ASSERT_NE(child->m_lpfnCloseProc, nullptr);
+    EXPECT_NE(child->GetActiveView(), view);
+
+    // The child's close ends the preview only; the view is back.
+    child->SendMessage(WM_CLOSE);
+    Pump();
+    ASSERT_TRUE(::IsWindow(child->m_hWnd));
+    EXPECT_EQ(child->m_lpfnCloseProc, nullptr);
+    EXPECT_EQ(child->GetActiveView(), view);
+
+    // The main frame closes with a child in preview.
+    view->OnFilePrintPreview();
+    Pump();
+    const HWND hFrame = f.frame->m_hWnd;
+    f.frame->SendMessage(WM_CLOSE);
+    Pump();
+    EXPECT_FALSE(::IsWindow(hFrame));
+    f.app.m_pMainWnd = nullptr;
+}
+
+} // namespace
