@@ -4,7 +4,6 @@
 #include "afx/WinApp.h"
 #include "resources/resource.h"
 #include "win/image.h"
-#include "win/sysparams.h"
 #include "uikit/docking/UISizeControlBar.h"
 
 #include <vector>
@@ -116,12 +115,7 @@ LRESULT CUIMDIFloatWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         auto* pSizeBar = dynamic_cast<CUISizeControlBar*>(FirstBar());
         if (pSizeBar != nullptr && !(m_wndDockBar.m_dwStyle & CBRS_FLOAT_MULTI) && cx != 0 && cy != 0
             && wParam != SIZE_MINIMIZED) {
-            // The bar's floating size is the window's client grown by the bar's borders.
-            const DWORD style = pSizeBar->m_dwStyle;
-            const int border2 = 2 * ::GetSystemMetrics(SM_CXBORDER);
-            const int w = cx + ((style & CBRS_BORDER_LEFT) ? border2 : 0) + ((style & CBRS_BORDER_RIGHT) ? border2 : 0);
-            const int h = cy + ((style & CBRS_BORDER_TOP) ? border2 : 0) + ((style & CBRS_BORDER_BOTTOM) ? border2 : 0);
-            pSizeBar->SetFloatSize(CSize(w, h));
+            pSizeBar->SetFloatSizeFromClient(cx, cy);
         }
         break;
     }

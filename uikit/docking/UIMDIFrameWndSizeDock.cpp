@@ -192,19 +192,9 @@ void CUIMDIFrameWndSizeDock::UndockAllChildren()
     }
 }
 
-CFrameWnd* CUIMDIFrameWndSizeDock::GetActiveFrame()
-{
-    CMDIChildWnd* pChild = GetActiveChild();
-    return pChild ? static_cast<CFrameWnd*>(pChild) : this;
-}
-
 BOOL CUIMDIFrameWndSizeDock::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo)
 {
-    // The active child (a docked one included) first, then the frame's own route.
-    CMDIChildWnd* pActive = GetActiveChild();
-    if (pActive && pActive->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo))
-        return TRUE;
-    if (CFrameWnd::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo))
+    if (CMDIFrameWnd::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo))
         return TRUE;
     // Outside print preview a command nobody took leaves the frame without an active view of its own.
     if (!m_lpfnCloseProc)
@@ -218,75 +208,12 @@ BOOL CUIMDIFrameWndSizeDock::DestroyWindow()
     return CMDIFrameWnd::DestroyWindow();
 }
 
-BOOL CUIMDIFrameWndSizeDock::OnCommand(WPARAM wParam, LPARAM lParam)
-{
-    const HWND hWndFrame = m_hWnd;
-    CMDIChildWnd* pActive = GetActiveChild();
-    if (lParam == 0 && pActive && pActive->SendMessage(WM_COMMAND, wParam, lParam) != 0)
-        return TRUE;
-    if (!::IsWindow(hWndFrame))
-        return TRUE;
-    if (CFrameWnd::OnCommand(wParam, lParam))
-        return TRUE;
-    if (lParam == 0 && (LOWORD(wParam) & 0xF000) == 0xF000 && ::IsWindow(hWndFrame)) {
-        DefWindowProc(WM_COMMAND, wParam, lParam);
-        return TRUE;
-    }
-    return FALSE;
-}
-
-BOOL CUIMDIFrameWndSizeDock::PreTranslateMessage(MSG* pMsg)
-{
-    if (CWnd::PreTranslateMessage(pMsg))
-        return TRUE;
-    if (pMsg->message < WM_KEYFIRST || pMsg->message > WM_KEYLAST || !IsWindowEnabled())
-        return FALSE;
-    CMDIChildWnd* pActive = GetActiveChild();
-    if (pActive && pActive->m_hAccelTable && ::TranslateAccelerator(m_hWnd, pActive->m_hAccelTable, pMsg))
-        return TRUE;
-    if (m_hAccelTable && ::TranslateAccelerator(m_hWnd, m_hAccelTable, pMsg))
-        return TRUE;
-    if (!GetActiveView() && (pMsg->message == WM_KEYDOWN || pMsg->message == WM_SYSKEYDOWN))
-        return ::TranslateMDISysAccel(m_hWndMDIClient, pMsg);
-    return FALSE;
-}
-
 LRESULT CUIMDIFrameWndSizeDock::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     // A docked active child is not merged into the caption: the text is the frame's own.
     if (message == WM_SETTEXT && IsDockedChild(GetActiveChild()))
         return ::DefWindowProc(m_hWnd, message, wParam, lParam);
     return CMDIFrameWnd::DefWindowProc(message, wParam, lParam);
-}
-
-void CUIMDIFrameWndSizeDock::OnUpdateFrameTitle(BOOL bAddToTitle)
-{
-    if ((GetStyle() & FWS_ADDTOTITLE) == 0)
-        return;
-    BOOL maximized = FALSE;
-    CMDIChildWnd* pActive = GetActiveChild(&maximized);
-    CDocument* pDocument = GetActiveDocument();
-    if (!pDocument && pActive)
-        pDocument = pActive->GetActiveDocument();
-    if (bAddToTitle && pActive && !maximized && pDocument) {
-        UpdateFrameTitleForDocument(pDocument->GetTitle());
-        return;
-    }
-    CString childTitle;
-    if (pActive && !maximized)
-        childTitle = pActive->GetTitle();
-    UpdateFrameTitleForDocument(childTitle.IsEmpty() ? nullptr : static_cast<LPCTSTR>(childTitle));
-}
-
-void CUIMDIFrameWndSizeDock::OnUpdateFrameMenu(HMENU hMenuAlt)
-{
-    if (CMDIChildWnd* pActive = GetActiveChild()) {
-        pActive->OnUpdateFrameMenu(TRUE, pActive, hMenuAlt);
-        return;
-    }
-    const HMENU hMenu = hMenuAlt ? hMenuAlt : m_hMenuDefault;
-    if (hMenu)
-        MDISetMenu(hMenu, GetWindowMenuPopup(hMenu));
 }
 
 void CUIMDIFrameWndSizeDock::OnClose()

@@ -23,6 +23,8 @@ public:
     // The docked child activated last, else the MDI client's active child; null when its window is gone.
     // maximized (optional) reports its state (FALSE for a docked child).
     CMDIChildWnd* GetActiveChild(BOOL* pbMaximized = nullptr);
+    // Commands, keys, the title, the menu and the active frame go through GetActiveChild.
+    CMDIChildWnd* GetRoutingChild(BOOL* pbMaximized = nullptr) override { return GetActiveChild(pbMaximized); }
     BOOL IsActiveChildMaximized();
     void SetDockedActiveChild(CUIMDIChildWndSizeDock* pChild);
     BOOL IsDockedChild(CWnd* pWnd) const;
@@ -48,14 +50,9 @@ public:
     void SetActiveSizeBar(CUISizeControlBar* pBar) { m_pActiveSizeBar = pBar; }
     BOOL IsClosing() const { return m_bClosing; }
 
-    CFrameWnd* GetActiveFrame() override;
     BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
     BOOL DestroyWindow() override;
-    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
-    BOOL PreTranslateMessage(MSG* pMsg) override;
     LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
-    void OnUpdateFrameTitle(BOOL bAddToTitle) override;
-    void OnUpdateFrameMenu(HMENU hMenuAlt) override;
 
     afx_msg void OnClose();
     afx_msg void OnActivate(UINT nState, CWnd* pWndOther, BOOL bMinimized);

@@ -303,12 +303,7 @@ LRESULT CUISizableMiniDockFrameWnd::WindowProc(UINT message, WPARAM wParam, LPAR
         auto* pSizeBar = dynamic_cast<CUISizeControlBar*>(FirstBar());
         if (cx != 0 && cy != 0 && !(m_wndDockBar.m_dwStyle & CBRS_FLOAT_MULTI) && pSizeBar != nullptr
             && pSizeBar->IsVisible()) {
-            // The bar's floating size is its window size: the client grown by the bar's borders.
-            const DWORD style = pSizeBar->m_dwStyle;
-            const int border2 = 2 * ::GetSystemMetrics(SM_CXBORDER);
-            const int w = cx + ((style & CBRS_BORDER_LEFT) ? border2 : 0) + ((style & CBRS_BORDER_RIGHT) ? border2 : 0);
-            const int h = cy + ((style & CBRS_BORDER_TOP) ? border2 : 0) + ((style & CBRS_BORDER_BOTTOM) ? border2 : 0);
-            pSizeBar->SetFloatSize(CSize(w, h));
+            pSizeBar->SetFloatSizeFromClient(cx, cy);
         }
         const LRESULT result = CMiniDockFrameWnd::WindowProc(message, wParam, lParam);
         RecalcLayout();

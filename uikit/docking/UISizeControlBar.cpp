@@ -21,6 +21,7 @@
 #include "win/hooks.h"
 #include "win/input.h"
 #include "win/menu.h"
+#include "win/sysparams.h"
 #include "win/messagestructs.h"
 #include "win/resources.h"
 
@@ -352,6 +353,14 @@ void CUISizeControlBar::FillContextMenu(HMENU hMenu)
     CString text;
     text.LoadString(IDS_HIDE_BAR);
     ::AppendMenu(hMenu, MF_STRING, IDS_HIDE_BAR, text);
+}
+
+void CUISizeControlBar::SetFloatSizeFromClient(int cx, int cy)
+{
+    const int border2 = 2 * ::GetSystemMetrics(SM_CXBORDER);
+    const int w = cx + ((m_dwStyle & CBRS_BORDER_LEFT) ? border2 : 0) + ((m_dwStyle & CBRS_BORDER_RIGHT) ? border2 : 0);
+    const int h = cy + ((m_dwStyle & CBRS_BORDER_TOP) ? border2 : 0) + ((m_dwStyle & CBRS_BORDER_BOTTOM) ? border2 : 0);
+    m_szFloat = CSize(w, h);
 }
 
 BOOL CUISizeControlBar::IsInMDIFloatWnd() const

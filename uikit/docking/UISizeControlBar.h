@@ -70,6 +70,8 @@ public:
     CSize GetHorzSize() const { return m_szHorz; }
     CSize GetVertSize() const { return m_szVert; }
     void SetFloatSize(CSize size) { m_szFloat = size; }
+    // The floating size for a frame client of cx by cy: grown by the border on each side the bar draws one.
+    void SetFloatSizeFromClient(int cx, int cy);
     void SetHorzSize(CSize size) { m_szHorz = size; }
     void SetVertSize(CSize size) { m_szVert = size; }
     DWORD GetSavedDockStyle() const { return m_dwSavedDockStyle; }

@@ -361,22 +361,6 @@ LRESULT CUISizeViewBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         m_bDestroying = FALSE; // the object may be used for a new window
         return result;
     }
-    case WM_CONTEXTMENU: {
-        if (!(GetSizeBarStyle() & SBS_CONTEXTMENU) || !HasLiveChild())
-            return 0;
-        CMenu menu;
-        if (!menu.CreatePopupMenu())
-            return 0;
-        m_pChild->AppendDockMenuItem(menu.GetSafeHmenu());
-        CPoint at(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
-        if (lParam == -1) {
-            CRect window;
-            GetWindowRect(&window);
-            at = window.TopLeft();
-        }
-        menu.TrackPopupMenu(TPM_RIGHTBUTTON, at.x, at.y, this);
-        return 0;
-    }
     case WM_COMMAND:
         if (LOWORD(wParam) == DockMDIChildCommandId() && lParam == 0) {
             if (HasLiveChild())
@@ -393,7 +377,7 @@ LRESULT CUISizeViewBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
             m_wndWrapper.SendMessage(WM_SETTEXT, wParam, lParam);
         }
         break;
-    case WM_SIZEBAR_FILLCONTEXTMENU:
+    case WM_SIZEBAR_FILLCONTEXTMENU: // the context menu holds only the child's item
         if (HasLiveChild())
             m_pChild->AppendDockMenuItem(reinterpret_cast<HMENU>(lParam));
         return 1;
