@@ -82,10 +82,7 @@ void CUIMDIFloatWnd::OnCloseFloat()
     if (!multi && pSizeBar != nullptr && (pSizeBar->GetSizeBarStyle() & SBS_DELETEONCLOSE)) {
         // The bar goes for good, and the window with it.
         const HWND hSelf = m_hWnd;
-        const BOOL autoDelete = pSizeBar->m_bAutoDelete;
-        pSizeBar->DestroyWindow();
-        if (!autoDelete)
-            delete pSizeBar;
+        pSizeBar->DestroyAndDelete();
         if (::IsWindow(hSelf))
             OnCloseChild();
         return;

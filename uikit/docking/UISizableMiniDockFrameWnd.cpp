@@ -245,10 +245,7 @@ void CUISizableMiniDockFrameWnd::OnCloseFrame()
         // The bar goes for good; its frame closes with it (the dock bar may have closed the emptied frame
         // already, deleting this object).
         const HWND hSelf = m_hWnd;
-        const BOOL autoDelete = pSizeBar->m_bAutoDelete;
-        pSizeBar->DestroyWindow();
-        if (!autoDelete)
-            delete pSizeBar;
+        pSizeBar->DestroyAndDelete();
         if (::IsWindow(hSelf))
             ::DestroyWindow(hSelf);
         return;

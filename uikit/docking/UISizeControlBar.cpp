@@ -355,6 +355,14 @@ void CUISizeControlBar::FillContextMenu(HMENU hMenu)
     ::AppendMenu(hMenu, MF_STRING, IDS_HIDE_BAR, text);
 }
 
+void CUISizeControlBar::DestroyAndDelete()
+{
+    const BOOL autoDelete = m_bAutoDelete;
+    DestroyWindow();
+    if (!autoDelete)
+        delete this;
+}
+
 void CUISizeControlBar::SetFloatSizeFromClient(int cx, int cy)
 {
     const int border2 = 2 * ::GetSystemMetrics(SM_CXBORDER);

@@ -70,6 +70,8 @@ public:
     CSize GetHorzSize() const { return m_szHorz; }
     CSize GetVertSize() const { return m_szVert; }
     void SetFloatSize(CSize size) { m_szFloat = size; }
+    // A bar deleted on close goes: its window, then the object when it does not delete itself with it.
+    void DestroyAndDelete();
     // The floating size for a frame client of cx by cy: grown by the border on each side the bar draws one.
     void SetFloatSizeFromClient(int cx, int cy);
     void SetHorzSize(CSize size) { m_szHorz = size; }
