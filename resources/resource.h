@@ -1038,6 +1038,7 @@
 #define IDS_HIDE_BAR 26432
 #define IDS_FLOAT_AS_MDI_WINDOW 26433
 #define IDS_MINIFRAME_HIDE 61457 // the resizable floating frame's close item
+#define IDS_DOCK_WINDOW 26965 // the docked-capable MDI children's menu item
 #define IDC_DOCK_SPLIT_WE 30980
 #define IDC_DOCK_SPLIT_NS 30981
 

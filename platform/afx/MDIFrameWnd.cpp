@@ -151,7 +151,7 @@ HMENU CMDIFrameWnd::MDISetMenu(HMENU hFrameMenu, HMENU hWindowMenu)
 
 CFrameWnd* CMDIFrameWnd::GetActiveFrame()
 {
-    CMDIChildWnd* pActive = MDIGetActive();
+    CMDIChildWnd* pActive = GetRoutingChild();
     return pActive ? static_cast<CFrameWnd*>(pActive) : this;
 }
 
@@ -161,7 +161,7 @@ void CMDIFrameWnd::OnUpdateFrameTitle(BOOL bAddToTitle)
         return;
     // A maximised child's name is in the caption already ("App - [Doc]").
     BOOL maximized = FALSE;
-    CMDIChildWnd* pActive = MDIGetActive(&maximized);
+    CMDIChildWnd* pActive = GetRoutingChild(&maximized);
     CDocument* pDocument = GetActiveDocument();
     if (!pDocument && pActive)
         pDocument = pActive->GetActiveDocument();
@@ -177,7 +177,7 @@ void CMDIFrameWnd::OnUpdateFrameTitle(BOOL bAddToTitle)
 
 void CMDIFrameWnd::OnUpdateFrameMenu(HMENU hMenuAlt)
 {
-    if (CMDIChildWnd* pActive = MDIGetActive()) {
+    if (CMDIChildWnd* pActive = GetRoutingChild()) {
         pActive->OnUpdateFrameMenu(TRUE, pActive, hMenuAlt);
         return;
     }
@@ -189,7 +189,7 @@ void CMDIFrameWnd::OnUpdateFrameMenu(HMENU hMenuAlt)
 BOOL CMDIFrameWnd::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo)
 {
     // The active child (its view, its document, itself) first, then the frame's own route.
-    CMDIChildWnd* pActive = MDIGetActive();
+    CMDIChildWnd* pActive = GetRoutingChild();
     if (pActive && pActive->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo))
         return TRUE;
     return CFrameWnd::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
@@ -198,7 +198,7 @@ BOOL CMDIFrameWnd::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINF
 BOOL CMDIFrameWnd::OnCommand(WPARAM wParam, LPARAM lParam)
 {
     const HWND hWndFrame = m_hWnd;
-    CMDIChildWnd* pActive = MDIGetActive();
+    CMDIChildWnd* pActive = GetRoutingChild();
     if (lParam == 0 && pActive && pActive->SendMessage(WM_COMMAND, wParam, lParam) != 0)
         return TRUE;
     if (!::IsWindow(hWndFrame))
@@ -219,7 +219,7 @@ BOOL CMDIFrameWnd::PreTranslateMessage(MSG* pMsg)
         return TRUE;
     if (pMsg->message < WM_KEYFIRST || pMsg->message > WM_KEYLAST || !IsWindowEnabled())
         return FALSE;
-    CMDIChildWnd* pActive = MDIGetActive();
+    CMDIChildWnd* pActive = GetRoutingChild();
     if (pActive && pActive->m_hAccelTable && ::TranslateAccelerator(m_hWnd, pActive->m_hAccelTable, pMsg))
         return TRUE;
     if (m_hAccelTable && ::TranslateAccelerator(m_hWnd, m_hAccelTable, pMsg))
@@ -252,7 +252,7 @@ void CMDIFrameWnd::OnDestroy()
 
 void CMDIFrameWnd::OnWindowNew()
 {
-    CMDIChildWnd* pActive = MDIGetActive();
+    CMDIChildWnd* pActive = GetRoutingChild();
     CDocument* pDocument = pActive ? pActive->GetActiveDocument() : nullptr;
     CDocTemplate* pTemplate = pDocument ? pDocument->GetDocTemplate() : nullptr;
     if (!pTemplate) {

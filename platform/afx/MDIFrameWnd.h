@@ -28,6 +28,9 @@ public:
 
     // ---- the children ----
     CMDIChildWnd* MDIGetActive(BOOL* pbMaximized = nullptr) const;
+    // The child that commands, keys, the title and the menu go through: the MDI client's active child here; a frame
+    // that keeps children outside the client's activation names its own.
+    virtual CMDIChildWnd* GetRoutingChild(BOOL* pbMaximized = nullptr) { return MDIGetActive(pbMaximized); }
     void MDIActivate(CWnd* pWndActivate);
     void MDINext();
     void MDIPrev();

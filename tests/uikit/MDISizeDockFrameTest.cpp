@@ -1,5 +1,6 @@
 // The multiple-document size-docking frame: the size-docking answer, its registered bars, the bar that keeps the
 // focus across the frame's activation, closing as the main window and a second window on a document.
+#include "MdiDockHost.h"
 #include "afx/AfxResources.h"
 #include "afx/Document.h"
 #include "afx/MultiDocTemplate.h"
@@ -18,97 +19,13 @@
 #include <string>
 #include <vector>
 
+using mdidock::CCloseDoc;
+using mdidock::MdiFixture;
+using mdidock::TextOf;
 using testsupport::MessageBoxScript;
 using testsupport::Pump;
 
 namespace {
-
-// A document whose save question can send a second close to the main window while it is being asked.
-class CCloseDoc : public CDocument {
-    DECLARE_DYNCREATE(CCloseDoc)
-public:
-    static int s_questions;
-    static bool s_closeAgain;
-    static bool s_refuse;
-    BOOL SaveModified() override
-    {
-        if (!IsModified())
-            return TRUE;
-        ++s_questions;
-        if (s_closeAgain)
-            AfxGetMainWnd()->SendMessage(WM_CLOSE);
-        return s_refuse ? FALSE : TRUE;
-    }
-};
-IMPLEMENT_DYNCREATE(CCloseDoc, CDocument)
-int CCloseDoc::s_questions = 0;
-bool CCloseDoc::s_closeAgain = false;
-bool CCloseDoc::s_refuse = false;
-
-class CPlainView : public CView {
-    DECLARE_DYNCREATE(CPlainView)
-public:
-    void OnDraw(CDC*) override { }
-};
-IMPLEMENT_DYNCREATE(CPlainView, CView)
-
-struct MdiFixture {
-    CWinApp app { "MDI Size Dock Test" };
-    CUIMDIFrameWndSizeDock* frame = nullptr;
-    CMultiDocTemplate* docTemplate = nullptr;
-
-    explicit MdiFixture(bool sizeDocking = true)
-    {
-        CCloseDoc::s_questions = 0;
-        CCloseDoc::s_closeAgain = false;
-        CCloseDoc::s_refuse = false;
-        docTemplate = new CMultiDocTemplate(9100, RUNTIME_CLASS(CCloseDoc), RUNTIME_CLASS(CMDIChildWnd),
-            RUNTIME_CLASS(CPlainView));
-        docTemplate->m_strDocStrings = "MDI\nDoc\nDoc\n\n\n\n";
-        app.AddDocTemplate(docTemplate);
-        frame = new CUIMDIFrameWndSizeDock;
-        EXPECT_TRUE(frame->Create(nullptr, "MDI", WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE, CRect(0, 0, 800, 600)));
-        app.m_pMainWnd = frame;
-        if (sizeDocking)
-            frame->EnableSizeDocking(CBRS_ALIGN_ANY);
-        frame->ShowWindow(SW_SHOW);
-        frame->UpdateWindow();
-        Pump();
-    }
-    ~MdiFixture()
-    {
-        if (app.m_pMainWnd != nullptr && ::IsWindow(app.m_pMainWnd->m_hWnd)) {
-            for (POSITION pos = docTemplate->GetFirstDocPosition(); pos;)
-                docTemplate->GetNextDoc(pos)->SetModifiedFlag(FALSE);
-            app.m_pMainWnd->SendMessage(WM_CLOSE);
-        }
-        Pump();
-    }
-    CUISizeControlBar* Add(DWORD sizeBarStyle, UINT id, UINT side = AFX_IDW_DOCKBAR_LEFT)
-    {
-        auto* bar = new CUISizeControlBar(sizeBarStyle);
-        bar->m_bAutoDelete = TRUE;
-        EXPECT_TRUE(bar->Create(frame, "Bar", id, WS_CHILD | WS_VISIBLE | CBRS_TOP, CRect(0, 0, 200, 160)));
-        bar->EnableDocking(CBRS_ALIGN_ANY);
-        frame->DockControlBar(bar, side);
-        frame->RecalcLayout();
-        Pump();
-        return bar;
-    }
-    CDocument* NewDocument()
-    {
-        CDocument* pDoc = docTemplate->OpenDocumentFile(nullptr);
-        Pump();
-        return pDoc;
-    }
-};
-
-std::string TextOf(CWnd* pWnd)
-{
-    CString text;
-    pWnd->GetWindowText(text);
-    return static_cast<LPCTSTR>(text);
-}
 
 TEST(MDISizeDockFrame, AnswersTheSizeDockingQueryAndDeletesItsBarsWithItself)
 {

@@ -4,6 +4,7 @@
 #include "afx/WinApp.h"
 #include "resources/resource.h"
 #include "support/Input.h"
+#include "support/PixelGrab.h"
 #include "support/Pump.h"
 #include "support/VirtualClock.h"
 #include "uikit/docking/UIFrameWndSizeDock.h"
@@ -281,3 +282,57 @@ TEST(SizableMiniFrame, SkinChangeRecomputesTheFloatingFramesAndNoOtherTopLevelWi
     frame->DestroyWindow();
     Pump();
 }
+
+namespace {
+
+TEST(SizableMiniFrame, LeavingAFloatingFrameRepaintsItsCloseButtonPlainAlsoAfterAnotherFrameWent)
+{
+    CUISkinnedApp app;
+    ASSERT_TRUE(app.SetCurrentSkin("Office XP"));
+    auto* frame = new CUIFrameWndSizeDock;
+    ASSERT_TRUE(frame->Create(nullptr, "Skinned", WS_OVERLAPPEDWINDOW, CRect(0, 0, 800, 600)));
+    app.m_pMainWnd = frame;
+    frame->EnableSizeDocking(CBRS_ALIGN_ANY);
+    frame->ShowWindow(SW_SHOW);
+    std::vector<CUISizableMiniDockFrameWnd*> minis;
+    for (int i = 0; i < 2; ++i) {
+        auto* bar = new CUISizeControlBar(SBS_DELETEONCLOSE);
+        bar->m_bAutoDelete = TRUE;
+        ASSERT_TRUE(bar->Create(frame, "Bar", 0xE901 + i, WS_CHILD | WS_VISIBLE | CBRS_TOP, CRect(0, 0, 200, 160)));
+        bar->EnableDocking(CBRS_ALIGN_ANY);
+        frame->FloatControlBar(bar, CPoint(300 + 250 * i, 200));
+        Pump();
+        minis.push_back(dynamic_cast<CUISizableMiniDockFrameWnd*>(bar->GetParent()->GetParent()));
+        ASSERT_NE(minis.back(), nullptr);
+    }
+    // The first frame goes: the hook the frames share stays for the other.
+    minis[0]->SendMessage(WM_CLOSE);
+    Pump();
+    CUISizableMiniDockFrameWnd* mini = minis[1];
+    ASSERT_TRUE(::IsWindow(mini->m_hWnd));
+
+    CRect window;
+    mini->GetWindowRect(&window);
+    CPoint close(-1, -1);
+    for (int x = window.right - 1; x > window.left && close.x < 0; --x)
+        for (int y = window.top; y < window.top + 30 && close.x < 0; ++y)
+            if (mini->SendMessage(WM_NCHITTEST, 0, MAKELPARAM(x, y)) == HTCLOSE)
+                close = CPoint(x - 3, y + 3);
+    ASSERT_GE(close.x, 0);
+    const display::Raster plain = testsupport::GrabWindow(mini->m_hWnd, false);
+    Input::Move(close);
+    Pump();
+    EXPECT_FALSE(testsupport::SamePixels(plain, testsupport::GrabWindow(mini->m_hWnd, false))); // hot
+    CRect main;
+    frame->GetClientRect(&main);
+    frame->ClientToScreen(&main);
+    Input::Move(CPoint(main.left + 20, main.bottom - 20));
+    Pump();
+    std::string difference;
+    EXPECT_TRUE(testsupport::SamePixels(plain, testsupport::GrabWindow(mini->m_hWnd, false), &difference))
+        << difference;
+    frame->DestroyWindow();
+    Pump();
+}
+
+} // namespace

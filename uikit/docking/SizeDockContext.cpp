@@ -72,6 +72,13 @@ CRect CSizeDockContext::FloatingFrameRect(CRect rect, DWORD dwAlign) const
     return rect;
 }
 
+void CSizeDockContext::ToggleDocking()
+{
+    if (auto* pSizeBar = dynamic_cast<CUISizeControlBar*>(m_pBar); pSizeBar != nullptr && pSizeBar->IsInMDIFloatWnd())
+        return;
+    CDockContext::ToggleDocking();
+}
+
 void CSizeDockContext::StartDrag(CPoint pt)
 {
     auto* pSizeBar = dynamic_cast<CUISizeControlBar*>(m_pBar);
@@ -79,7 +86,7 @@ void CSizeDockContext::StartDrag(CPoint pt)
         CDockContext::StartDrag(pt);
         return;
     }
-    if (m_bTracking || !BeginDragAt(pt))
+    if (m_bTracking || pSizeBar->IsInMDIFloatWnd() || !BeginDragAt(pt))
         return;
     m_ptDragStart = pt;
     const HWND bar = m_pBar->m_hWnd;

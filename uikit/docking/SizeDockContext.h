@@ -14,6 +14,8 @@ public:
     ~CSizeDockContext() override;
 
     void StartDrag(CPoint pt) override;
+    // The framework's toggle, except for a bar floating in an MDI float window, which stays there.
+    void ToggleDocking() override;
 
     void Move(CPoint pt);
     void OnKey(int nChar, BOOL bDown);

@@ -2,7 +2,10 @@
 
 #include "afx/DockContext.h"
 #include "resources/resource.h"
+#include "uikit/docking/UIMDIChildWndSizeDock.h"
+#include "uikit/docking/UIMDIFrameWndSizeDock.h"
 #include "uikit/docking/UISizeControlBar.h"
+#include "uikit/docking/UISizeViewBar.h"
 #include "uikit/skins/MiniFrameSkin.h"
 #include "uikit/skins/SkinLookup.h"
 #include "uikit/toolbars/UICoolToolBar.h"
@@ -188,6 +191,26 @@ BOOL CUISizableMiniDockFrameWnd::OnNcPress(UINT nHitTest, CPoint point)
     return FALSE;
 }
 
+CUISizeViewBar* CUISizableMiniDockFrameWnd::HeldViewBar() const
+{
+    if (m_wndDockBar.m_dwStyle & CBRS_FLOAT_MULTI)
+        return nullptr;
+    auto* pViewBar = dynamic_cast<CUISizeViewBar*>(FirstBar());
+    return pViewBar != nullptr && pViewBar->HasLiveChild() ? pViewBar : nullptr;
+}
+
+void CUISizableMiniDockFrameWnd::AddDockMenuItem(HMENU hSysMenu)
+{
+    CUISizeViewBar* pViewBar = HeldViewBar();
+    if (pViewBar == nullptr || hSysMenu == nullptr)
+        return;
+    const UINT id = DockMDIChildCommandId();
+    if (::GetMenuState(hSysMenu, id, MF_BYCOMMAND) != static_cast<UINT>(-1))
+        return;
+    ::AppendMenu(hSysMenu, MF_SEPARATOR, 0, nullptr);
+    pViewBar->GetMDIChild()->AppendDockMenuItem(hSysMenu);
+}
+
 void CUISizableMiniDockFrameWnd::OnCloseFrame()
 {
     if (m_bClosing)
@@ -195,15 +218,34 @@ void CUISizableMiniDockFrameWnd::OnCloseFrame()
     m_bClosing = TRUE;
     auto* pSizeBar = (m_wndDockBar.m_dwStyle & CBRS_FLOAT_MULTI) ? nullptr
                                                                  : dynamic_cast<CUISizeControlBar*>(FirstBar());
+    auto* pViewBar = dynamic_cast<CUISizeViewBar*>(pSizeBar);
+    if (pViewBar != nullptr && !(pViewBar->GetSizeBarStyle() & SBS_DELETEONCLOSE) && pViewBar->m_hWnd != nullptr
+        && !pViewBar->IsDestroying()) {
+        // The bar shows a docked document: closing it closes the document's window, after its question.
+        if (!pViewBar->CanCloseChild()) {
+            m_bClosing = FALSE;
+            return;
+        }
+        const HWND hSelf = m_hWnd;
+        CUIMDIChildWndSizeDock* pChild = pViewBar->HasLiveChild() ? pViewBar->GetMDIChild() : nullptr;
+        if (CFrameWnd* pSite = pViewBar->GetDockingFrame())
+            pSite->ShowControlBar(pViewBar, FALSE, FALSE);
+        if (pViewBar->m_pDockContext != nullptr)
+            pViewBar->m_pDockContext->ToggleDocking();
+        if (pChild != nullptr && ::IsWindow(pChild->m_hWnd)) {
+            pChild->SetCloseAgreed(); // asked once, above
+            pChild->SendMessage(WM_CLOSE);
+        }
+        if (::IsWindow(hSelf))
+            m_bClosing = FALSE;
+        return;
+    }
     CMiniDockFrameWnd::OnClose();
     if (pSizeBar != nullptr && (pSizeBar->GetSizeBarStyle() & SBS_DELETEONCLOSE)) {
         // The bar goes for good; its frame closes with it (the dock bar may have closed the emptied frame
         // already, deleting this object).
         const HWND hSelf = m_hWnd;
-        const BOOL autoDelete = pSizeBar->m_bAutoDelete;
-        pSizeBar->DestroyWindow();
-        if (!autoDelete)
-            delete pSizeBar;
+        pSizeBar->DestroyAndDelete();
         if (::IsWindow(hSelf))
             ::DestroyWindow(hSelf);
         return;
@@ -258,12 +300,7 @@ LRESULT CUISizableMiniDockFrameWnd::WindowProc(UINT message, WPARAM wParam, LPAR
         auto* pSizeBar = dynamic_cast<CUISizeControlBar*>(FirstBar());
         if (cx != 0 && cy != 0 && !(m_wndDockBar.m_dwStyle & CBRS_FLOAT_MULTI) && pSizeBar != nullptr
             && pSizeBar->IsVisible()) {
-            // The bar's floating size is its window size: the client grown by the bar's borders.
-            const DWORD style = pSizeBar->m_dwStyle;
-            const int border2 = 2 * ::GetSystemMetrics(SM_CXBORDER);
-            const int w = cx + ((style & CBRS_BORDER_LEFT) ? border2 : 0) + ((style & CBRS_BORDER_RIGHT) ? border2 : 0);
-            const int h = cy + ((style & CBRS_BORDER_TOP) ? border2 : 0) + ((style & CBRS_BORDER_BOTTOM) ? border2 : 0);
-            pSizeBar->SetFloatSize(CSize(w, h));
+            pSizeBar->SetFloatSizeFromClient(cx, cy);
         }
         const LRESULT result = CMiniDockFrameWnd::WindowProc(message, wParam, lParam);
         RecalcLayout();
@@ -299,6 +336,37 @@ LRESULT CUISizableMiniDockFrameWnd::WindowProc(UINT message, WPARAM wParam, LPAR
         return Default();
     case WM_SYSCOMMAND:
         GetMiniFrameSkin()->OnFrameMessage(this, message, wParam, nullptr);
+        if ((wParam & 0xFFFF) == DockMDIChildCommandId()) {
+            if (CUISizeViewBar* pViewBar = HeldViewBar())
+                pViewBar->GetMDIChild()->ToggleDocked();
+            return 0;
+        }
+        break;
+    case WM_INITMENUPOPUP:
+        SendMessageToDescendants(WM_CANCELMODE, 0, 0, TRUE, TRUE);
+        if (HIWORD(lParam))
+            AddDockMenuItem(reinterpret_cast<HMENU>(wParam));
+        else if (reinterpret_cast<HMENU>(wParam) == ::GetSystemMenu(m_hWnd, FALSE))
+            AddDockMenuItem(reinterpret_cast<HMENU>(wParam));
+        break;
+    case WM_ACTIVATE: {
+        const LRESULT result = CMiniDockFrameWnd::WindowProc(message, wParam, lParam);
+        if (CUISizeViewBar* pViewBar = HeldViewBar())
+            pViewBar->SendMessage(WM_SIZEBAR_ACTIVATE, LOWORD(wParam) != WA_INACTIVE, 3);
+        return result;
+    }
+    case WM_MOUSEACTIVATE: {
+        if (CUISizeViewBar* pViewBar = HeldViewBar())
+            pViewBar->SendMessage(WM_SIZEBAR_ACTIVATE, TRUE, 3);
+        const UINT hit = LOWORD(lParam);
+        if (m_nFrameMode == modeResizable && hit >= HTLEFT && hit <= HTBOTTOMRIGHT)
+            return Default();
+        break;
+    }
+    case WM_PARENTNOTIFY:
+        if (LOWORD(wParam) == WM_LBUTTONDOWN || LOWORD(wParam) == WM_RBUTTONDOWN || LOWORD(wParam) == WM_MBUTTONDOWN)
+            if (CUISizeViewBar* pViewBar = HeldViewBar())
+                pViewBar->SendMessage(WM_SIZEBAR_ACTIVATE, TRUE, 3);
         break;
     case WM_CLOSE:
         OnCloseFrame();

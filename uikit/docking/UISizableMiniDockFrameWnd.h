@@ -9,6 +9,7 @@
 
 class CMiniFrameSkin;
 class CMiniFrameSkinClassic;
+class CUISizeViewBar;
 
 class CUISizableMiniDockFrameWnd : public CMiniDockFrameWnd {
     DECLARE_DYNCREATE(CUISizableMiniDockFrameWnd)
@@ -37,5 +38,9 @@ private:
     BOOL OnNcPress(UINT nHitTest, CPoint point);
     void TrackSystemMenu(CPoint point);
     void OnCloseFrame();
+    // The held view bar whose docked child exists, or null.
+    CUISizeViewBar* HeldViewBar() const;
+    // "Dock window" in the system menu of a frame holding such a bar, once.
+    void AddDockMenuItem(HMENU hSysMenu);
     BOOL OnSetCursorFrame(UINT nHitTest);
 };

@@ -12,6 +12,7 @@
 #include "afx/Menu.h"
 #include "resources/resource.h"
 #include "uikit/docking/DockBarTabCtrl.h"
+#include "uikit/docking/UIMDIFloatWnd.h"
 #include "uikit/docking/UIMDIFrameWndSizeDock.h"
 #include "uikit/docking/UISizeDockBar.h"
 #include "uikit/skins/CaptionSkin.h"
@@ -20,6 +21,7 @@
 #include "win/hooks.h"
 #include "win/input.h"
 #include "win/menu.h"
+#include "win/sysparams.h"
 #include "win/messagestructs.h"
 #include "win/resources.h"
 
@@ -334,13 +336,16 @@ void CUISizeControlBar::DestroyBarsOfFrame(CWnd* pFrame)
 
 void CUISizeControlBar::FillContextMenu(HMENU hMenu)
 {
+    const BOOL inFloatWnd = IsInMDIFloatWnd();
     if ((m_dwSizeBarStyle & SBS_MDIFLOAT) && m_pDockContext != nullptr) {
-        // Floating as an MDI window needs an MDI frame that docks with sizing dock bars.
+        // Floating as an MDI window needs a main window that is an MDI size-docking frame.
         CString text;
         text.LoadString(IDS_FLOAT_AS_MDI_WINDOW);
-        ::AppendMenu(hMenu, MF_STRING | MF_GRAYED, IDS_FLOAT_AS_MDI_WINDOW, text);
+        const BOOL possible = dynamic_cast<CUIMDIFrameWndSizeDock*>(AfxGetMainWnd()) != nullptr;
+        ::AppendMenu(hMenu, MF_STRING | (possible ? 0 : MF_GRAYED) | (inFloatWnd ? MF_CHECKED : 0),
+            IDS_FLOAT_AS_MDI_WINDOW, text);
     }
-    if ((m_dwDockStyle & CBRS_ALIGN_ANY) != 0 || m_dwSavedDockStyle != 0) {
+    if (!inFloatWnd && ((m_dwDockStyle & CBRS_ALIGN_ANY) != 0 || m_dwSavedDockStyle != 0)) {
         CString text;
         text.LoadString(IDS_ALLOW_DOCKING);
         ::AppendMenu(hMenu, MF_STRING | ((m_dwDockStyle & CBRS_ALIGN_ANY) ? MF_CHECKED : 0), IDS_ALLOW_DOCKING, text);
@@ -348,6 +353,40 @@ void CUISizeControlBar::FillContextMenu(HMENU hMenu)
     CString text;
     text.LoadString(IDS_HIDE_BAR);
     ::AppendMenu(hMenu, MF_STRING, IDS_HIDE_BAR, text);
+}
+
+void CUISizeControlBar::DestroyAndDelete()
+{
+    const BOOL autoDelete = m_bAutoDelete;
+    DestroyWindow();
+    if (!autoDelete)
+        delete this;
+}
+
+void CUISizeControlBar::SetFloatSizeFromClient(int cx, int cy)
+{
+    const int border2 = 2 * ::GetSystemMetrics(SM_CXBORDER);
+    const int w = cx + ((m_dwStyle & CBRS_BORDER_LEFT) ? border2 : 0) + ((m_dwStyle & CBRS_BORDER_RIGHT) ? border2 : 0);
+    const int h = cy + ((m_dwStyle & CBRS_BORDER_TOP) ? border2 : 0) + ((m_dwStyle & CBRS_BORDER_BOTTOM) ? border2 : 0);
+    m_szFloat = CSize(w, h);
+}
+
+BOOL CUISizeControlBar::IsInMDIFloatWnd() const
+{
+    return m_hWnd != nullptr && dynamic_cast<CUIMDIFloatWnd*>(FrameOfBar()) != nullptr;
+}
+
+void CUISizeControlBar::ToggleFloatAsMDIWindow()
+{
+    auto* pMDIFrame = dynamic_cast<CUIMDIFrameWndSizeDock*>(AfxGetMainWnd());
+    if (pMDIFrame == nullptr)
+        return;
+    if (IsInMDIFloatWnd()) {
+        pMDIFrame->FloatBarOutOfMDIChild(this, CBRS_ALIGN_TOP);
+        return;
+    }
+    const CPoint at = m_pDockContext != nullptr ? m_pDockContext->m_ptMRUFloatPos : CPoint(0, 0);
+    pMDIFrame->FloatBarInMDIChild(this, at.x, at.y, CBRS_ALIGN_TOP, TRUE);
 }
 
 void CUISizeControlBar::ToggleAllowDocking()
@@ -369,8 +408,17 @@ BOOL CUISizeControlBar::OnCommand(WPARAM wParam, LPARAM lParam)
         ToggleAllowDocking();
         return TRUE;
     case IDS_HIDE_BAR:
-        if (CFrameWnd* pFrame = GetDockingFrame())
+        if (auto* pFloat = dynamic_cast<CUIMDIFloatWnd*>(FrameOfBar())) {
+            // The next document window takes over from the float window.
+            pFloat->ShowControlBar(this, FALSE, FALSE);
+            if (auto* pMDIFrame = dynamic_cast<CMDIFrameWnd*>(pFloat->GetTopLevelFrame()))
+                ::SendMessage(pMDIFrame->m_hWndMDIClient, WM_MDINEXT, 0, 0);
+        } else if (CFrameWnd* pFrame = GetDockingFrame()) {
             pFrame->ShowControlBar(this, FALSE, FALSE);
+        }
+        return TRUE;
+    case IDS_FLOAT_AS_MDI_WINDOW:
+        ToggleFloatAsMDIWindow();
         return TRUE;
     default:
         return CControlBar::OnCommand(wParam, lParam);

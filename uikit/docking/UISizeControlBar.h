@@ -70,9 +70,15 @@ public:
     CSize GetHorzSize() const { return m_szHorz; }
     CSize GetVertSize() const { return m_szVert; }
     void SetFloatSize(CSize size) { m_szFloat = size; }
+    // A bar deleted on close goes: its window, then the object when it does not delete itself with it.
+    void DestroyAndDelete();
+    // The floating size for a frame client of cx by cy: grown by the border on each side the bar draws one.
+    void SetFloatSizeFromClient(int cx, int cy);
     void SetHorzSize(CSize size) { m_szHorz = size; }
     void SetVertSize(CSize size) { m_szVert = size; }
     DWORD GetSavedDockStyle() const { return m_dwSavedDockStyle; }
+    // Floating in a CUIMDIFloatWnd inside the MDI client.
+    BOOL IsInMDIFloatWnd() const;
 
     // TRUE when docked in a sizing dock bar beside at least one other bar of its row.
     virtual BOOL CanMaximize();
@@ -124,6 +130,9 @@ protected:
     BOOL m_bRelocating = FALSE; // a drag step is docking or floating the bar
     CCaptionSkinClassic* m_pPrivateSkin = nullptr;
 
+    // The nearest frame above the bar (its floating frame while it floats).
+    CFrameWnd* FrameOfBar() const;
+
     friend class CUISizeDockBar;
     friend class CDockBarTabCtrl;
 
@@ -136,7 +145,8 @@ private:
     void EndCaptionDrag();
     void FillContextMenu(HMENU hMenu);
     void ToggleAllowDocking();
-    CFrameWnd* FrameOfBar() const;
+    // Between an ordinary floating frame and a float window in the MDI client.
+    void ToggleFloatAsMDIWindow();
 
     // Which caption the non-client area was last computed for: 0 none, 1 on top, 2 on the left.
     int CaptionSide() const;

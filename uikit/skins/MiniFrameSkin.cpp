@@ -4,6 +4,9 @@
 
 #include "afx/Dc.h"
 #include "afx/MiniFrameWnd.h"
+#include "uikit/docking/UIMDIChildWndSizeDock.h"
+#include "uikit/docking/UISizableMiniDockFrameWnd.h"
+#include "uikit/docking/UISizeViewBar.h"
 #include "uikit/skins/SkinColorScheme.h"
 #include "win/input.h"
 #include "win/menu.h"
@@ -32,10 +35,20 @@ void CMiniFrameSkinClassic::OnNcPaint(CMiniFrameWnd* pFrame)
         pFrame->DefWindowProc(WM_NCPAINT, 1, 0);
 }
 
-// A floating view bar's own activation rule comes with the view bars; any other content keeps the mini frame's.
 BOOL CMiniFrameSkinClassic::OnNcActivate(BOOL bActive, CMiniFrameWnd* pFrame)
 {
-    return Usable(pFrame) ? pFrame->CMiniFrameWnd::OnNcActivate(bActive) : TRUE;
+    if (!Usable(pFrame))
+        return TRUE;
+    // A floating view bar's frame shows active only while its child is the active one.
+    auto* pFloating = dynamic_cast<CUISizableMiniDockFrameWnd*>(pFrame);
+    auto* pViewBar = pFloating != nullptr ? dynamic_cast<CUISizeViewBar*>(pFloating->GetHeldBar()) : nullptr;
+    if (pViewBar != nullptr && pViewBar->HasLiveChild()) {
+        CUIMDIChildWndSizeDock* pChild = pViewBar->GetMDIChild();
+        if (bActive && pChild->GetDockedWindow() != pChild)
+            return FALSE;
+        return static_cast<BOOL>(pFrame->DefWindowProc(WM_NCACTIVATE, bActive, 0));
+    }
+    return pFrame->CMiniFrameWnd::OnNcActivate(bActive);
 }
 
 CMiniFrameSkinXP::CMiniFrameSkinXP(CSkinColorScheme* pScheme)

@@ -1,15 +1,20 @@
 // The gallery's docking page (Shift+F11): an MDI size-docking frame with sizing dock bars on its four sides, so resizable
 // bars dock on every side, share rows, are resized by their splitters, maximised in their row, dragged by their
-// captions between sides and stacked into tabs (dropped on a dock bar's bottom band), and floated with Ctrl held
-// into resizable floating frames (border, caption drag, "&Hide" system menu); a size tool bar at the bottom wraps its buttons as it is resized. The Skin menu switches
-// the skin live. Between the bars the MDI client holds documents (the Window menu opens, arranges and lists them;
-// Ctrl+F6 and Ctrl+F4 go to the next and close). The page runs its own loop until the frame is closed.
+// captions between sides and stacked into tabs (dropped on a dock bar's bottom band), floated with Ctrl held into
+// resizable floating frames (border, caption drag, "&Hide" system menu) or, from their context menu, into float
+// windows inside the MDI client; a size tool bar at the bottom wraps its buttons as it is resized. The Skin menu
+// switches the skin live. Between the bars the MDI client holds documents (the Window menu opens, arranges and lists
+// them; Ctrl+F6 and Ctrl+F4 go to the next and close), each of which docks into a bar through "Dock window" and
+// back. The page runs its own loop until the frame is closed.
 #include "support/gallery/GalleryPages.h"
 
 #include "afx/CmdUI.h"
 #include "afx/FrameWnd.h"
+#include "afx/Dc.h"
 #include "afx/MDIFrameWnd.h"
+#include "afx/View.h"
 #include "resources/resource.h"
+#include "uikit/docking/UIMDIChildWndSizeDock.h"
 #include "uikit/docking/UIMDIFrameWndSizeDock.h"
 #include "uikit/docking/UISizeControlBar.h"
 #include "uikit/docking/UISizeDockBar.h"
@@ -27,29 +32,42 @@ constexpr UINT ID_DOCKING_CLASSIC = 33861;
 constexpr UINT ID_DOCKING_CLOSE = 33864;
 constexpr UINT ID_DOCKING_NEW_DOCUMENT = 33865;
 
-// The edit box of a document window; its object goes with its window.
-class CDocumentEdit : public CWnd {
+// The view of a document window: its title and what to try.
+class CDocumentView : public CView {
 public:
-    void PostNcDestroy() override { delete this; }
+    void OnDraw(CDC* pDC) override
+    {
+        CRect client;
+        GetClientRect(&client);
+        pDC->FillSolidRect(&client, ::GetSysColor(COLOR_WINDOW));
+        CString text;
+        GetWindowText(text);
+        pDC->SetBkMode(TRANSPARENT);
+        pDC->TextOut(8, 8, text);
+        pDC->TextOut(8, 28, "A document window: drag, size, maximise it;");
+        pDC->TextOut(8, 48, "\"Dock window\" in its system or context menu docks it.");
+    }
 };
 
-// A document window of the page: a child frame whose pane is an edit box.
-class CDocumentChild : public CMDIChildWnd {
+// A document window of the page: a docked-capable child whose pane is a view.
+class CDocumentChild : public CUIMDIChildWndSizeDock {
 public:
     afx_msg int OnCreate(LPCREATESTRUCT lpcs)
     {
-        if (CMDIChildWnd::OnCreate(lpcs) == -1)
+        if (CUIMDIChildWndSizeDock::OnCreate(lpcs) == -1)
             return -1;
-        auto* pEdit = new CDocumentEdit;
+        auto* pView = new CDocumentView;
         CString text;
         GetWindowText(text);
-        pEdit->CreateEx(0, "EDIT", text + "\r\nA document window: drag, size, maximise it.",
-            WS_CHILD | WS_VISIBLE | ES_MULTILINE, CRect(0, 0, 10, 10), this, AFX_IDW_PANE_FIRST);
+        if (!pView->Create(nullptr, text, WS_CHILD | WS_VISIBLE, CRect(0, 0, 10, 10), this, AFX_IDW_PANE_FIRST)) {
+            return -1; // the view deleted itself
+        }
+        SetActiveView(pView, FALSE);
         return 0;
     }
     DECLARE_MESSAGE_MAP()
 };
-BEGIN_MESSAGE_MAP(CDocumentChild, CMDIChildWnd)
+BEGIN_MESSAGE_MAP(CDocumentChild, CUIMDIChildWndSizeDock)
     ON_WM_CREATE()
 END_MESSAGE_MAP()
 
@@ -74,7 +92,7 @@ public:
     // A resizable bar with an edit box as its client, docked at a side (a new row or the row of a rectangle).
     CUISizeControlBar* AddBar(const char* title, UINT side, CSize size, const RECT* at = nullptr)
     {
-        auto* pBar = new CUISizeControlBar(SBS_CONTEXTMENU);
+        auto* pBar = new CUISizeControlBar(SBS_CONTEXTMENU | SBS_MDIFLOAT);
         pBar->m_bAutoDelete = TRUE;
         const bool across = side == AFX_IDW_DOCKBAR_TOP || side == AFX_IDW_DOCKBAR_BOTTOM;
         if (!pBar->Create(this, title, 0xE900 + static_cast<UINT>(++m_nBars), WS_CHILD | WS_VISIBLE | CBRS_TOP,
