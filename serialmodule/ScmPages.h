@@ -19,13 +19,18 @@ inline bool SwallowsDialogKeys(const MSG* pMsg)
 namespace scm {
 
 // A refused field value: the message (OK only), the field's previous text back, the focus and all its text selected.
-inline void RefuseField(CWnd* pDialog, int nID, UINT nMessage, const CString& previousText)
+inline void RefuseField(CWnd* pDialog, int nID, const CString& message, const CString& previousText)
 {
-    AfxMessageBox(CString(MAKEINTRESOURCE(nMessage)), MB_OK);
+    AfxMessageBox(message, MB_OK);
     pDialog->SetDlgItemText(nID, previousText);
     CWnd* pEdit = pDialog->GetDlgItem(nID);
     pEdit->SetFocus();
     pEdit->SendMessage(EM_SETSEL, 0, -1);
+}
+
+inline void RefuseField(CWnd* pDialog, int nID, UINT nMessage, const CString& previousText)
+{
+    RefuseField(pDialog, nID, CString(MAKEINTRESOURCE(nMessage)), previousText);
 }
 
 // The value typed into a one- or two-byte field as it loses the focus: its leading number when it fits, else the
