@@ -245,6 +245,10 @@ void CSegmentVariableDlg::CommitRegister(int nID, size_t nSourceByte, size_t nRe
     CString typed;
     GetDlgItemText(nID, typed);
     typed.Trim();
+    // The text as shown needs no check: a register a changed range no longer holds (an empty range holds none) is
+    // refused by OK, and checking it here would keep the focus in the field for good.
+    if (typed == previous)
+        return;
     const int source = Source(m_segment, nSourceByte);
     CString refusal;
     int value = 0;
