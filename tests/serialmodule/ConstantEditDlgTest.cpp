@@ -28,16 +28,8 @@ CPacketSegment Constant(BYTE nClass, BYTE format, std::vector<BYTE> data)
 
 INT_PTR RunConstant(const char* caption, CPacketSegment& segment, std::vector<Step> steps)
 {
-    CConstantEditDlg dlg;
-    dlg.m_segment = segment;
-    ExpectSteps(caption, std::move(steps));
-    const INT_PTR result = dlg.DoModal();
-    if (result == IDOK)
-        segment = dlg.m_segment;
-    return result;
+    return RunSegmentDlg<CConstantEditDlg>(caption, segment, std::move(steps));
 }
-
-int Count(DialogScript& d, int id) { return static_cast<int>(SendMessage(d.Item(id), CB_GETCOUNT, 0, 0)); }
 
 TEST(ConstantEditDlg, TypedValuesAreCleanedCheckedAndStored)
 {
@@ -132,7 +124,7 @@ TEST(ConstantEditDlg, ControlCodesAndFormats)
     CPacketSegment address = Constant(scm::AddressConstant, scm::ConstantHex, { 1 });
     int formats = 0;
     RunConstant("Address Constant Edit", address, { [&](DialogScript& d) {
-        formats = Count(d, IDC_SEGMENT_FORMAT);
+        formats = ComboCount(d, IDC_SEGMENT_FORMAT);
         d.Cancel();
     } });
     EXPECT_EQ(formats, 2);

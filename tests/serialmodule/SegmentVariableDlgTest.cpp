@@ -33,18 +33,11 @@ CSerialModuleConfig Ranges(BYTE absolute)
 INT_PTR RunVariable(CSerialModuleConfig config, BYTE tx, CPacketSegment& segment, std::vector<Step> steps)
 {
     const char* caption = segment.nClass == scm::MessageVariable ? kCaption : "Address Variable Edit";
-    CSegmentVariableDlg dlg;
-    dlg.m_pConfig = &config;
-    dlg.m_bTx = tx;
-    dlg.m_segment = segment;
-    ExpectSteps(caption, std::move(steps));
-    const INT_PTR result = dlg.DoModal();
-    if (result == IDOK)
-        segment = dlg.m_segment;
-    return result;
+    return RunSegmentDlg<CSegmentVariableDlg>(caption, segment, std::move(steps), [&](CSegmentVariableDlg& dlg) {
+        dlg.m_pConfig = &config;
+        dlg.m_bTx = tx;
+    });
 }
-
-int Count(DialogScript& d, int id) { return static_cast<int>(SendMessage(d.Item(id), CB_GETCOUNT, 0, 0)); }
 
 TEST(SegmentVariableDlg, ANewVariableOpensAsReadDWithConstantLength)
 {
@@ -59,8 +52,8 @@ TEST(SegmentVariableDlg, ANewVariableOpensAsReadDWithConstantLength)
         reverse = d.Checked(IDC_VARIABLE_REVERSE) == BST_CHECKED;
         constantEnabled = d.Enabled(IDC_LENGTH_CONSTANT);
         lengthRegisterEnabled = d.Enabled(IDC_LENGTH_REGISTER);
-        valueFunctions = Count(d, IDC_VALUE_FUNCTION);
-        lengthFunctions = Count(d, IDC_LENGTH_FUNCTION);
+        valueFunctions = ComboCount(d, IDC_VALUE_FUNCTION);
+        lengthFunctions = ComboCount(d, IDC_LENGTH_FUNCTION);
         d.Cancel();
     } });
     EXPECT_EQ(shown, (std::vector<std::string> { "Read R( )", "D Register", "D1000", "Constant", "1", "NULL",
