@@ -6,6 +6,8 @@
 #include "serialmodule/PacketSegment.h"
 #include "serialmodule/ScmPages.h"
 
+#include <algorithm>
+
 BEGIN_MESSAGE_MAP(CConstantEditDlg, CCommitOnOkDlg)
     ON_CBN_SELCHANGE(IDC_SEGMENT_FORMAT, &CConstantEditDlg::OnFormatChange)
     ON_CBN_SELCHANGE(IDC_CONTROL_CODE_PICKER, &CConstantEditDlg::OnPickerChange)
@@ -80,15 +82,18 @@ BOOL CConstantEditDlg::OnInitDialog()
         m_comboPicker.AddString(scm::ControlCodeName(scm::ControlCodeFromPickerIndex(i)));
     m_comboFormat.SetCurSel(m_segment.nFormat - 1);
     m_strValue.Empty();
+    // A constant of an old file beyond 32 bytes shows its first 32, as many as the field holds.
+    const std::vector<BYTE> shown(m_segment.data.begin(),
+        m_segment.data.begin() + static_cast<std::ptrdiff_t>(std::min(m_segment.data.size(), size_t { scm::kMaxConstantBytes })));
     switch (m_segment.nFormat) {
     case scm::ConstantHex:
-        for (BYTE b : m_segment.data) {
+        for (BYTE b : shown) {
             CString digits;
             digits.Format("%02X", b);
             m_strValue += digits;
         }
         break;
-    case scm::ConstantAscii: m_strValue = scm::BytesToText(m_segment.data); break;
+    case scm::ConstantAscii: m_strValue = scm::BytesToText(shown); break;
     case scm::ConstantControlCode:
         if (!m_segment.data.empty()) {
             m_strValue = scm::ControlCodeName(m_segment.data[0]);
@@ -173,9 +178,8 @@ void CConstantEditDlg::OnValueKillFocus()
     if (m_segment.nFormat == scm::ConstantHex) {
         const CString digits = CleanHex(text);
         if (digits.GetLength() % 2 != 0) {
-            m_bChecking = TRUE;
-            scm::RefuseField(this, IDC_SEGMENT_VALUE, IDS_SCM_HEX_DIGITS, previous);
-            m_bChecking = FALSE;
+            scm::RefuseFieldOnce(
+                this, IDC_SEGMENT_VALUE, CString(MAKEINTRESOURCE(IDS_SCM_HEX_DIGITS)), previous, m_bChecking);
             return;
         }
         std::vector<BYTE> bytes;

@@ -264,9 +264,7 @@ void CSegmentVariableDlg::CommitRegister(int nID, size_t nSourceByte, size_t nRe
         refusal = scm::RangeMessage(Config(), AreaOf(source));
     }
     if (!refusal.IsEmpty()) {
-        m_bChecking = TRUE;
-        scm::RefuseField(this, nID, refusal, previous);
-        m_bChecking = FALSE;
+        scm::RefuseFieldOnce(this, nID, refusal, previous, m_bChecking);
         return;
     }
     scm::SetDataWord(m_segment, nRegisterByte, static_cast<WORD>(value));
@@ -329,9 +327,7 @@ void CSegmentVariableDlg::OnConstantKillFocus()
     GetDlgItemText(IDC_LENGTH_CONSTANT, typed);
     const long long number = scm::LeadingNumber(typed);
     if (number < 1 || number > kMaxLengthConstant) {
-        m_bChecking = TRUE;
-        scm::RefuseField(this, IDC_LENGTH_CONSTANT, CString("Constant range is 1 ~ 200"), previous);
-        m_bChecking = FALSE;
+        scm::RefuseFieldOnce(this, IDC_LENGTH_CONSTANT, "Constant range is 1 ~ 200", previous, m_bChecking);
         return;
     }
     scm::SetDataWord(m_segment, scm::kLengthConstant, static_cast<WORD>(number));

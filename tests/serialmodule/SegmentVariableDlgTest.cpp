@@ -2,6 +2,7 @@
 // addressings, the function lists of Tx and Rx packets, and an empty D range.
 #include "ScmSteps.h"
 
+#include "serialmodule/ConstantEditDlg.h"
 #include "serialmodule/PacketEditDlg.h"
 #include "serialmodule/PacketSegment.h"
 #include "serialmodule/SegmentVariableDlg.h"
@@ -214,6 +215,38 @@ TEST(PacketEditDlg, VariablesFromTheAddButtons)
     EXPECT_EQ(scm::DataWord(packet.segments[0], scm::kValueRegister), 7);
     EXPECT_EQ(packet.segments[1].nClass, scm::AddressVariable);
     EXPECT_EQ(scm::PacketViewText(packet, SmallConfig()), "(R(D[2012]), 1) + (R(D[2005]), 1)");
+}
+
+} // namespace
+
+namespace {
+
+TEST(SegmentVariableDlg, ShortAndLongSegmentsOfOldFilesOpen)
+{
+    // A variable holding only its value source: the rest reads 0, and OK gives it its whole layout.
+    CPacketSegment variable { scm::MessageVariable, 1, { scm::Wildcard } };
+    std::string view, function;
+    ASSERT_EQ(RunVariable(Ranges(1), 0, variable, { [&](DialogScript& d) {
+        view = d.Text(IDC_SEGMENT_VALUE);
+        function = d.Text(IDC_VALUE_FUNCTION);
+        d.Ok();
+    } }),
+        IDOK);
+    EXPECT_EQ(view, "#(*, )");
+    EXPECT_EQ(function, "*");
+    EXPECT_EQ(variable.data.size(), static_cast<size_t>(scm::kVariableBytes));
+
+    // A Hex constant of 200 bytes opens with its first 32, as many as the field holds, and no box.
+    CPacketSegment constant { scm::MessageConstant, scm::ConstantHex, std::vector<BYTE>(200, 0xAB) };
+    std::string digits;
+    RunSegmentDlg<CConstantEditDlg>("Message Constant Edit", constant, { [&](DialogScript& d) {
+        digits = d.Text(IDC_SEGMENT_VALUE);
+        d.Cancel();
+    } });
+    std::string first32;
+    for (int i = 0; i < 32; ++i)
+        first32 += "AB";
+    EXPECT_EQ(digits, first32);
 }
 
 } // namespace
