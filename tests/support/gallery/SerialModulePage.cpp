@@ -1,9 +1,10 @@
 // The gallery's serial module page (Shift+F3): the serial module editor on a sample module whose COM2 runs two
-// protocol groups, and the Packet Edit dialog with its segment editors on the first group's Tx and Rx packets. The
-// sample keeps what OK gave back, so opening again shows it; a packet button turns grey once the editor removed the
-// first group or that packet.
+// protocol groups, the Packet Edit dialog with its segment editors on the first group's Tx and Rx packets, and the
+// Command Edit dialog on its command. The sample keeps what OK gave back, so opening again shows it; a packet or
+// command button turns grey once the editor removed the first group or what the button opens.
 #include "support/gallery/GalleryPages.h"
 
+#include "serialmodule/CommandEditDlg.h"
 #include "serialmodule/PacketEditDlg.h"
 #include "serialmodule/PacketSegment.h"
 #include "serialmodule/SerialModuleConfigDlg.h"
@@ -19,6 +20,7 @@ constexpr int kEditor = 721;
 constexpr int kTxPacket = 722;
 constexpr int kRxPacket = 723;
 constexpr int kSummary = 724;
+constexpr int kCommand = 725;
 
 CPacketSegment Segment(BYTE nClass, BYTE format, std::vector<BYTE> data)
 {
@@ -46,6 +48,15 @@ CProtocolGroup SampleGroup(WORD id, const char* name)
         Segment(scm::LengthSegment, 0x11, { 2, 0 }) };
     group.txPackets = { tx };
     group.rxPackets = { rx };
+    CProtocolCommand poll;
+    poll.nType = CProtocolCommand::SendReceive;
+    poll.wSendPacket = 1;
+    poll.wReceivePacket = 1;
+    poll.nRetry = 3;
+    poll.wTimeout = 500;
+    poll.nSuccessAction = CProtocolCommand::End;
+    poll.nFailAction = CProtocolCommand::Abort;
+    group.commands = { poll };
     return group;
 }
 
@@ -91,6 +102,8 @@ void ShowSummary(HWND page)
     SetDlgItemText(page, kSummary, text.c_str());
     EnableWindow(GetDlgItem(page, kTxPacket), FirstPacket(true) != nullptr);
     EnableWindow(GetDlgItem(page, kRxPacket), FirstPacket(false) != nullptr);
+    const std::vector<CProtocolGroup>& groups = Sample().groups.groups;
+    EnableWindow(GetDlgItem(page, kCommand), !groups.empty() && !groups.front().commands.empty());
 }
 
 void EditPacket(HWND page, bool tx)
@@ -108,6 +121,19 @@ void EditPacket(HWND page, bool tx)
         *pPacket = dlg.m_packet;
 }
 
+void EditCommand(HWND page)
+{
+    std::vector<CProtocolGroup>& groups = Sample().groups.groups;
+    if (groups.empty() || groups.front().commands.empty())
+        return;
+    CCommandEditDlg dlg(CWnd::FromHandle(page));
+    dlg.m_nCommandIndex = 0;
+    dlg.m_pGroup = &groups.front();
+    dlg.m_command = groups.front().commands.front();
+    if (dlg.DoModal() == IDOK)
+        groups.front().commands.front() = dlg.m_command;
+}
+
 void EditModule(HWND page)
 {
     CSerialModuleConfigDlg dlg(Sample(), CWnd::FromHandle(page));
@@ -123,6 +149,7 @@ LRESULT CALLBACK PageProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     case kEditor: EditModule(hwnd); break;
     case kTxPacket: EditPacket(hwnd, true); break;
     case kRxPacket: EditPacket(hwnd, false); break;
+    case kCommand: EditCommand(hwnd); break;
     default: return 0;
     }
     ShowSummary(hwnd);
@@ -137,12 +164,13 @@ void Open(HWND owner)
         kEditor);
     gallery::CreatePageChild(page, "Button", "Tx packet...", WS_TABSTOP | BS_PUSHBUTTON, 204, 12, 180, 26, kTxPacket);
     gallery::CreatePageChild(page, "Button", "Rx packet...", WS_TABSTOP | BS_PUSHBUTTON, 396, 12, 180, 26, kRxPacket);
-    gallery::CreatePageChild(page, "Static", "", SS_LEFT, 12, 50, 590, 100, kSummary);
+    gallery::CreatePageChild(page, "Button", "Command 1...", WS_TABSTOP | BS_PUSHBUTTON, 12, 46, 180, 26, kCommand);
+    gallery::CreatePageChild(page, "Static", "", SS_LEFT, 12, 84, 590, 70, kSummary);
     ShowSummary(page);
     ShowWindow(page, SW_SHOW);
 }
 
 const bool registered = gallery::RegisterPage(
-    { VK_F3, "serial module: the editor, and Packet Edit with its segment editors on a sample group", &Open, true });
+    { VK_F3, "serial module: the editor, Packet Edit with its segment editors and Command Edit on a sample group", &Open, true });
 
 } // namespace
