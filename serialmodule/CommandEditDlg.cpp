@@ -220,60 +220,56 @@ void CCommandEditDlg::OnFailChange()
     UpdateData(FALSE);
 }
 
-BOOL CCommandEditDlg::ReadNumber(int nID, CString& text, long long low, long long high, UINT nMessage, long long& value)
+void CCommandEditDlg::CommitNumber(int nField)
 {
+    // By field: its edit, its text, its range (a high of 0 is the group's command count), its message, its store.
+    struct Field {
+        int id;
+        CString CCommandEditDlg::*text;
+        long long low;
+        long long high;
+        UINT message;
+        void (*store)(Command&, WORD);
+    };
+    static const Field fields[] = {
+        { IDC_COMMAND_RETRY, &CCommandEditDlg::m_strRetry, 0, 255, IDS_SCM_RETRY_RANGE,
+            [](Command& c, WORD v) { c.nRetry = static_cast<BYTE>(v); } },
+        { IDC_COMMAND_REPEAT, &CCommandEditDlg::m_strRepeat, 0, 255, IDS_SCM_REPEAT_RANGE,
+            [](Command& c, WORD v) { c.nRepeat = static_cast<BYTE>(v); } },
+        { IDC_COMMAND_SEND_WAIT, &CCommandEditDlg::m_strSendWait, 0, 65535, IDS_SCM_SEND_WAIT_RANGE,
+            [](Command& c, WORD v) { c.wSendWait = v; } },
+        { IDC_COMMAND_TIMEOUT, &CCommandEditDlg::m_strTimeout, 50, 65535, IDS_SCM_TIMEOUT_RANGE,
+            [](Command& c, WORD v) { c.wTimeout = v; } },
+        { IDC_COMMAND_SUCCESS_GOTO, &CCommandEditDlg::m_strSuccessGoto, 1, 0, IDS_SCM_NO_COMMAND,
+            [](Command& c, WORD v) { c.wSuccessGoto = v; } },
+        { IDC_COMMAND_FAIL_GOTO, &CCommandEditDlg::m_strFailGoto, 1, 0, IDS_SCM_NO_COMMAND,
+            [](Command& c, WORD v) { c.wFailGoto = v; } },
+    };
+    const Field& field = fields[nField];
+    CString& text = this->*field.text;
     if (m_bChecking)
-        return FALSE;
+        return;
     const CString previous = text;
     CString typed;
-    GetDlgItemText(nID, typed);
-    value = scm::LeadingNumber(typed);
-    if (value < low || value > high) {
-        scm::RefuseFieldOnce(this, nID, CString(MAKEINTRESOURCE(nMessage)), previous, m_bChecking);
-        return FALSE;
+    GetDlgItemText(field.id, typed);
+    const long long value = scm::LeadingNumber(typed);
+    const long long high = field.high != 0 ? field.high : CommandCount();
+    if (value < field.low || value > high) {
+        scm::RefuseFieldOnce(this, field.id, CString(MAKEINTRESOURCE(field.message)), previous, m_bChecking);
+        return;
     }
     text = typed;
-    return TRUE;
+    field.store(m_command, static_cast<WORD>(value));
 }
 
-void CCommandEditDlg::OnRetryKillFocus()
-{
-    long long value = 0;
-    if (ReadNumber(IDC_COMMAND_RETRY, m_strRetry, 0, 255, IDS_SCM_RETRY_RANGE, value))
-        m_command.nRetry = static_cast<BYTE>(value);
-}
+void CCommandEditDlg::OnRetryKillFocus() { CommitNumber(0); }
 
-void CCommandEditDlg::OnRepeatKillFocus()
-{
-    long long value = 0;
-    if (ReadNumber(IDC_COMMAND_REPEAT, m_strRepeat, 0, 255, IDS_SCM_REPEAT_RANGE, value))
-        m_command.nRepeat = static_cast<BYTE>(value);
-}
+void CCommandEditDlg::OnRepeatKillFocus() { CommitNumber(1); }
 
-void CCommandEditDlg::OnSendWaitKillFocus()
-{
-    long long value = 0;
-    if (ReadNumber(IDC_COMMAND_SEND_WAIT, m_strSendWait, 0, 65535, IDS_SCM_SEND_WAIT_RANGE, value))
-        m_command.wSendWait = static_cast<WORD>(value);
-}
+void CCommandEditDlg::OnSendWaitKillFocus() { CommitNumber(2); }
 
-void CCommandEditDlg::OnTimeoutKillFocus()
-{
-    long long value = 0;
-    if (ReadNumber(IDC_COMMAND_TIMEOUT, m_strTimeout, 50, 65535, IDS_SCM_TIMEOUT_RANGE, value))
-        m_command.wTimeout = static_cast<WORD>(value);
-}
+void CCommandEditDlg::OnTimeoutKillFocus() { CommitNumber(3); }
 
-void CCommandEditDlg::OnSuccessGotoKillFocus()
-{
-    long long value = 0;
-    if (ReadNumber(IDC_COMMAND_SUCCESS_GOTO, m_strSuccessGoto, 1, CommandCount(), IDS_SCM_NO_COMMAND, value))
-        m_command.wSuccessGoto = static_cast<WORD>(value);
-}
+void CCommandEditDlg::OnSuccessGotoKillFocus() { CommitNumber(4); }
 
-void CCommandEditDlg::OnFailGotoKillFocus()
-{
-    long long value = 0;
-    if (ReadNumber(IDC_COMMAND_FAIL_GOTO, m_strFailGoto, 1, CommandCount(), IDS_SCM_NO_COMMAND, value))
-        m_command.wFailGoto = static_cast<WORD>(value);
-}
+void CCommandEditDlg::OnFailGotoKillFocus() { CommitNumber(5); }

@@ -61,8 +61,9 @@ private:
     void ShowGoto(BOOL bSuccess);
     void ShowPackets();
     void EnableNumbers();
-    // The number typed into nID within low..high, stored by store; FALSE when refused with nMessage.
-    BOOL ReadNumber(int nID, CString& text, long long low, long long high, UINT nMessage, long long& value);
+    // Checks the number typed into a field (0 retry, 1 repeat, 2 transfer delay, 3 timeout, 4 and 5 the success and
+    // fail Goto targets) and stores it, or refuses it with the field's message.
+    void CommitNumber(int nField);
 
     BOOL m_bChecking;
 };
