@@ -3,7 +3,9 @@
 #include "serialmodule/ProtocolGroupPage.h"
 
 #include "afx/DataExchange.h"
+#include "afx/Menu.h"
 #include "serialmodule/CommandEditDlg.h"
+#include "serialmodule/GroupEdits.h"
 #include "serialmodule/PacketEditDlg.h"
 #include "serialmodule/PacketSegment.h"
 #include "serialmodule/ScmAddress.h"
@@ -15,11 +17,27 @@ BEGIN_MESSAGE_MAP(CProtocolGroupPage, CDialog)
     ON_NOTIFY(NM_DBLCLK, IDC_PACKET_LIST, &CProtocolGroupPage::OnPacketListDblClk)
     ON_EN_CHANGE(IDC_GROUP_NAME, &CProtocolGroupPage::OnGroupNameChange)
     ON_EN_KILLFOCUS(IDC_GROUP_ID, &CProtocolGroupPage::OnGroupIdKillFocus)
+    ON_COMMAND(ID_SCM_DELETE_ITEM, &CProtocolGroupPage::OnDelete)
+    ON_NOTIFY(LVN_KEYDOWN, IDC_COMMAND_LIST, &CProtocolGroupPage::OnCommandListKeyDown)
+    ON_NOTIFY(LVN_KEYDOWN, IDC_PACKET_LIST, &CProtocolGroupPage::OnPacketListKeyDown)
+    ON_NOTIFY(NM_RCLICK, IDC_COMMAND_LIST, &CProtocolGroupPage::OnCommandListRClick)
+    ON_NOTIFY(NM_RCLICK, IDC_PACKET_LIST, &CProtocolGroupPage::OnPacketListRClick)
 END_MESSAGE_MAP()
 
 namespace {
 
 using Command = CProtocolCommand;
+
+// Popups of IDR_SCM_POPUP.
+constexpr int kCommandPopup = 1;
+constexpr int kPacketPopup = 2;
+
+void Warn(CWnd* pWnd, const CString& text) { pWnd->MessageBox(text, "Warning", MB_OK | MB_ICONEXCLAMATION); }
+
+int Selected(const CListCtrl& list) { return list.GetNextItem(-1, LVNI_SELECTED); }
+
+// After a removal the same row stays selected, or the one before it when the last went; none when empty.
+int RowAfterRemoval(int row, int count) { return row < count ? row : count - 1; }
 
 struct Column {
     UINT heading;
@@ -296,4 +314,95 @@ void CProtocolGroupPage::OnGroupIdKillFocus()
     pGroup->wId = static_cast<WORD>(id);
     if (pEditor != nullptr)
         pEditor->UpdateCurrentGroupItem();
+}
+
+void CProtocolGroupPage::DeleteCommand(CProtocolGroup& group, int nRow)
+{
+    if (nRow < 0 || nRow >= static_cast<int>(group.commands.size()))
+        return;
+    const int holder = scm::FindGotoReference(group, nRow);
+    if (holder >= 0) {
+        CString text;
+        text.Format("[Command No.:%d] reference by [Command No.:%d]", nRow + 1, holder + 1);
+        Warn(this, text);
+        return;
+    }
+    scm::RemoveCommand(group, nRow);
+    FillCommandList(RowAfterRemoval(nRow, static_cast<int>(group.commands.size())));
+}
+
+void CProtocolGroupPage::DeletePacket(CProtocolGroup& group, int nRow)
+{
+    const int tx = static_cast<int>(group.txPackets.size());
+    const BOOL bTx = nRow < tx;
+    const int index = bTx ? nRow : nRow - tx;
+    const std::vector<CProtocolPacket>& packets = bTx ? group.txPackets : group.rxPackets;
+    if (nRow < 0 || index >= static_cast<int>(packets.size()))
+        return;
+    const int holder = scm::FindPacketReference(group, bTx, index);
+    if (holder >= 0) {
+        CString text;
+        text.Format("[%s] reference by [Command No.:%d]", packets[static_cast<size_t>(index)].strName.GetString(),
+            holder + 1);
+        Warn(this, text);
+        return;
+    }
+    scm::RemovePacket(group, bTx, index);
+    FillPacketList(RowAfterRemoval(nRow, static_cast<int>(group.txPackets.size() + group.rxPackets.size())));
+    FillCommandList(Selected(m_listCommand));
+}
+
+void CProtocolGroupPage::OnDelete()
+{
+    CProtocolGroup* pGroup = Group();
+    if (pGroup == nullptr)
+        return;
+    // The list with the keyboard focus; with the focus elsewhere (an edit) nothing happens.
+    const HWND focus = ::GetFocus();
+    if (focus == m_listCommand.m_hWnd)
+        DeleteCommand(*pGroup, Selected(m_listCommand));
+    else if (focus == m_listPacket.m_hWnd)
+        DeletePacket(*pGroup, Selected(m_listPacket));
+}
+
+void CProtocolGroupPage::OnCommandListKeyDown(NMHDR* pNMHDR, LRESULT* pResult)
+{
+    if (reinterpret_cast<const NMLVKEYDOWN*>(pNMHDR)->wVKey == VK_DELETE)
+        SendMessage(WM_COMMAND, ID_SCM_DELETE_ITEM);
+    *pResult = 0;
+}
+
+void CProtocolGroupPage::OnPacketListKeyDown(NMHDR* pNMHDR, LRESULT* pResult)
+{
+    OnCommandListKeyDown(pNMHDR, pResult);
+}
+
+void CProtocolGroupPage::ShowPopup(const CListCtrl& list, int nPopup)
+{
+    CMenu menu;
+    if (!menu.LoadMenu(IDR_SCM_POPUP))
+        return;
+    CMenu* pPopup = menu.GetSubMenu(nPopup);
+    if (pPopup == nullptr)
+        return;
+    const UINT gray = MF_BYCOMMAND | MF_GRAYED;
+    for (UINT id : { ID_SCM_ADD_ITEM, ID_SCM_ADD_TX_PACKET, ID_SCM_ADD_RX_PACKET, ID_SCM_CUT_ITEM, ID_SCM_COPY_ITEM,
+             ID_SCM_PASTE_ITEM })
+        pPopup->EnableMenuItem(id, gray);
+    if (Selected(list) < 0)
+        pPopup->EnableMenuItem(ID_SCM_DELETE_ITEM, gray);
+    const DWORD pos = ::GetMessagePos();
+    pPopup->TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON, GET_X_LPARAM(pos), GET_Y_LPARAM(pos), this);
+}
+
+void CProtocolGroupPage::OnCommandListRClick(NMHDR*, LRESULT* pResult)
+{
+    ShowPopup(m_listCommand, kCommandPopup);
+    *pResult = 0;
+}
+
+void CProtocolGroupPage::OnPacketListRClick(NMHDR*, LRESULT* pResult)
+{
+    ShowPopup(m_listPacket, kPacketPopup);
+    *pResult = 0;
 }

@@ -1,5 +1,6 @@
 // The group page of the serial module editor: one protocol group's name and id, its command list and its Tx/Rx
-// packet list; a double click opens a command in the Command Edit dialog and a packet in the Packet Edit dialog.
+// packet list; a double click opens a command in the Command Edit dialog and a packet in the Packet Edit dialog, and
+// Delete (key or context menu) removes the selected one unless another command refers to it.
 // A child of the editor's tab; the editor sets the record before the window is made and the group index before each
 // showing (-1 when no group is shown).
 #pragma once
@@ -40,11 +41,20 @@ protected:
     afx_msg void OnPacketListDblClk(NMHDR* pNMHDR, LRESULT* pResult);
     afx_msg void OnGroupNameChange();
     afx_msg void OnGroupIdKillFocus();
+    afx_msg void OnDelete();
+    afx_msg void OnCommandListKeyDown(NMHDR* pNMHDR, LRESULT* pResult);
+    afx_msg void OnPacketListKeyDown(NMHDR* pNMHDR, LRESULT* pResult);
+    afx_msg void OnCommandListRClick(NMHDR* pNMHDR, LRESULT* pResult);
+    afx_msg void OnPacketListRClick(NMHDR* pNMHDR, LRESULT* pResult);
     DECLARE_MESSAGE_MAP()
 
 private:
     CProtocolGroup* Group();
     void Refuse(const CString& message, const CString& previousText);
+    void DeleteCommand(CProtocolGroup& group, int nRow);
+    void DeletePacket(CProtocolGroup& group, int nRow);
+    // The list's context menu; only Delete is offered yet, for a selected row.
+    void ShowPopup(const CListCtrl& list, int nPopup);
 
     BOOL m_bChecking;
     BOOL m_bShowing;

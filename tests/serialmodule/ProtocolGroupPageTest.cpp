@@ -1,7 +1,8 @@
 // The group page through a user's input: its header (name and id with their checks), its command and packet lists,
-// and the Command Edit and Packet Edit dialogs opened from them.
+// the Command Edit and Packet Edit dialogs opened from them, and removals with their reference checks.
 #include "ScmSteps.h"
 
+#include "serialmodule/GroupEdits.h"
 #include "support/ListDump.h"
 #include "support/MessageBoxScript.h"
 
@@ -176,6 +177,107 @@ TEST(ProtocolGroupPage, DoubleClicksEditCommandsAndPackets)
     EXPECT_EQ(packetType, "Rx");
     EXPECT_EQ(group.rxPackets[0].strName, "Reply");
     EXPECT_EQ(group.txPackets[0].strName, "Ask");
+}
+
+} // namespace
+
+namespace {
+
+// Commands 1..n, each Send & Receive of Tx/Rx packet 1, Next on success and Abort on failure.
+CProtocolGroup Commands(int n)
+{
+    CProtocolGroup group = Group(1, "G");
+    Command c;
+    c.nType = Command::SendReceive;
+    c.nSuccessAction = Command::Next;
+    c.nFailAction = Command::Abort;
+    group.commands.assign(static_cast<size_t>(n), c);
+    return group;
+}
+
+TEST(GroupEdits, CommandRemovalKeepsGotoTargets)
+{
+    // Command 5 fails to command 3: 3 stays.
+    CProtocolGroup held = Commands(5);
+    held.commands[4].nFailAction = Command::Goto;
+    held.commands[4].wFailGoto = 3;
+    EXPECT_EQ(scm::FindGotoReference(held, 2), 4);
+    // A command naming itself does not hold itself.
+    held.commands[2].nSuccessAction = Command::Goto;
+    held.commands[2].wSuccessGoto = 3;
+    held.commands[4].nFailAction = Command::Abort;
+    EXPECT_EQ(scm::FindGotoReference(held, 2), -1);
+
+    // Command 3 goes while command 5 fails to 4: the former 5, now 4, fails to 3 (mended: it named itself before).
+    CProtocolGroup moved = Commands(5);
+    moved.commands[4].nFailAction = Command::Goto;
+    moved.commands[4].wFailGoto = 4;
+    moved.commands[4].nSuccessAction = Command::Goto;
+    moved.commands[4].wSuccessGoto = 1;
+    scm::RemoveCommand(moved, 2);
+    ASSERT_EQ(moved.commands.size(), 4u);
+    EXPECT_EQ(moved.commands[3].wFailGoto, 3);
+    EXPECT_EQ(moved.commands[3].wSuccessGoto, 1);
+
+    // The last of three goes: the new last one ends instead of going on.
+    CProtocolGroup last = Commands(3);
+    last.commands[1].nFailAction = Command::Next;
+    scm::RemoveCommand(last, 2);
+    EXPECT_EQ(last.commands[1].nSuccessAction, Command::End);
+    EXPECT_EQ(last.commands[1].nFailAction, Command::Abort);
+    EXPECT_EQ(last.commands[0].nSuccessAction, Command::Next);
+}
+
+TEST(GroupEdits, PacketRemovalRenumbersReferences)
+{
+    CProtocolGroup group = Commands(3);
+    group.txPackets.assign(3, CProtocolPacket {});
+    group.txPackets[1].strName = "Tx Packet2";
+    group.commands[0].wSendPacket = 3;
+    group.commands[1].wSendPacket = 0;
+    group.commands[2].wSendPacket = 2;
+    group.commands[2].wReceivePacket = 3;
+    EXPECT_EQ(scm::FindPacketReference(group, TRUE, 1), 2);
+    EXPECT_EQ(scm::FindPacketReference(group, FALSE, 1), -1);
+    group.commands[2].wSendPacket = 1;
+    scm::RemovePacket(group, TRUE, 1);
+    EXPECT_EQ(group.txPackets.size(), 2u);
+    EXPECT_EQ(group.commands[0].wSendPacket, 2); // the same packet
+    EXPECT_EQ(group.commands[1].wSendPacket, 0);
+    EXPECT_EQ(group.commands[2].wSendPacket, 1);
+    EXPECT_EQ(group.commands[2].wReceivePacket, 3); // the Rx list is another list
+}
+
+TEST(ProtocolGroupPage, DeleteKeyRemovesUnlessReferred)
+{
+    CSerialModuleConfig config = GroupConfig();
+    MessageBoxScript::ExpectText("[Command No.:2] reference by [Command No.:1]");
+    MessageBoxScript::ExpectText("[Ask] reference by [Command No.:1]");
+    std::vector<std::string> commands;
+    ASSERT_EQ(RunEditor(config,
+                  { [](DialogScript& d) { ClickItem(d, "Group List/1-Poll"); },
+                      [](DialogScript& d) {
+                          // Command 2 is command 1's fail target.
+                          Input::Click(RowPoint(Page(d).m_listCommand.m_hWnd, 1));
+                          Input::Chord("Delete");
+                      },
+                      [](DialogScript& d) {
+                          // Tx packet "Ask" is sent by command 1.
+                          Input::Click(RowPoint(Page(d).m_listPacket.m_hWnd, 0));
+                          Input::Chord("Delete");
+                      },
+                      [](DialogScript& d) {
+                          Input::Click(RowPoint(Page(d).m_listCommand.m_hWnd, 0));
+                          Input::Chord("Delete");
+                      },
+                      [&](DialogScript& d) {
+                          commands = Cells(Page(d).m_listCommand.m_hWnd);
+                          d.Ok();
+                      } }),
+        IDOK);
+    ASSERT_EQ(config.groups.groups[0].commands.size(), 1u);
+    EXPECT_EQ(commands, (std::vector<std::string> { "1 | Send & Receive |  | Answer | End | Abort | 0 | 0 | 0 | 100" }));
+    EXPECT_EQ(config.groups.groups[0].txPackets.size(), 1u);
 }
 
 } // namespace
