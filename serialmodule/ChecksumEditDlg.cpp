@@ -4,10 +4,9 @@
 
 #include "afx/DataExchange.h"
 #include "serialmodule/PacketSegment.h"
-#include "serialmodule/ScmAddress.h"
 #include "serialmodule/ScmPages.h"
 
-BEGIN_MESSAGE_MAP(CChecksumEditDlg, CCommitOnOkDlg)
+BEGIN_MESSAGE_MAP(CChecksumEditDlg, CSegmentFieldDlg)
     ON_CBN_SELCHANGE(IDC_SEGMENT_CLASS, &CChecksumEditDlg::OnKindChange)
     ON_CBN_SELCHANGE(IDC_SEGMENT_FORMAT, &CChecksumEditDlg::OnFormatChange)
     ON_BN_CLICKED(IDC_CHECKSUM_REVERSE, &CChecksumEditDlg::OnReverseClick)
@@ -23,31 +22,25 @@ int Kind(const CPacketSegment& s) { return s.nFormat >> 4; }
 } // namespace
 
 CChecksumEditDlg::CChecksumEditDlg(CWnd* pParent)
-    : CCommitOnOkDlg(IDD, pParent)
-    , m_bChecking(FALSE)
+    : CSegmentFieldDlg(IDD, pParent)
 {
 }
 
 void CChecksumEditDlg::DoDataExchange(CDataExchange* pDX)
 {
-    CCommitOnOkDlg::DoDataExchange(pDX);
+    CSegmentFieldDlg::DoDataExchange(pDX);
     DDX_Control(pDX, IDC_CHECKSUM_REVERSE, m_checkReverse);
-    DDX_Control(pDX, IDC_SEGMENT_FORMAT, m_comboFormat);
-    DDX_Control(pDX, IDC_SEGMENT_CLASS, m_comboKind);
-    DDX_Text(pDX, IDC_SEGMENT_VALUE, m_strValue);
-    DDV_MaxChars(pDX, m_strValue, kMaxValueChars);
 }
 
 BOOL CChecksumEditDlg::OnInitDialog()
 {
     m_strValue.Format("%d", scm::DataWord(m_segment, kInitialValue));
-    CCommitOnOkDlg::OnInitDialog();
-    SendDlgItemMessage(IDC_SEGMENT_VALUE, EM_LIMITTEXT, kMaxValueChars);
+    CSegmentFieldDlg::OnInitDialog();
     for (const char* name : scm::kChecksumKindNames)
-        m_comboKind.AddString(name);
+        m_comboClass.AddString(name);
     const int kind = Kind(m_segment);
     if (kind >= 1 && kind <= 10)
-        m_comboKind.SetCurSel(kind - 1);
+        m_comboClass.SetCurSel(kind - 1);
     m_comboFormat.AddString("Hex");
     m_comboFormat.AddString("ASCII");
     const int low = m_segment.nFormat & 0x0F;
@@ -60,12 +53,12 @@ BOOL CChecksumEditDlg::OnInitDialog()
 
 void CChecksumEditDlg::OnKindChange()
 {
-    const int kind = m_comboKind.GetCurSel() + 1;
+    const int kind = m_comboClass.GetCurSel() + 1;
     // A one-byte kind cannot start from a 16-bit value: the switch is refused rather than downloaded.
     if (!scm::ChecksumKindIsTwoBytes(kind) && scm::DataWord(m_segment, kInitialValue) > 255) {
         AfxMessageBox(CString(MAKEINTRESOURCE(IDS_SCM_VALUE_RANGE_BYTE)), MB_OK);
         const int previous = Kind(m_segment);
-        m_comboKind.SetCurSel(previous >= 1 && previous <= 10 ? previous - 1 : -1);
+        m_comboClass.SetCurSel(previous >= 1 && previous <= 10 ? previous - 1 : -1);
         return;
     }
     m_segment.nFormat = static_cast<BYTE>(kind << 4 | (m_segment.nFormat & 0x0F));
@@ -91,12 +84,8 @@ void CChecksumEditDlg::OnReverseClick()
 void CChecksumEditDlg::OnInitialValueKillFocus()
 {
     const int kind = Kind(m_segment);
-    if (m_bChecking || kind < 1 || kind > 10)
-        return;
-    WORD value = 0;
-    if (!scm::ReadByteOrWordField(
-            this, IDC_SEGMENT_VALUE, scm::ChecksumKindIsTwoBytes(kind), m_strValue, m_bChecking, value))
+    if (kind < 1 || kind > 10)
         return;
     // The covered range is the packet editor's: only the initial value is written.
-    scm::SetDataWord(m_segment, kInitialValue, value);
+    CommitValue(kInitialValue, scm::ChecksumKindIsTwoBytes(kind));
 }

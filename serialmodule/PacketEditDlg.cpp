@@ -4,8 +4,10 @@
 
 #include "afx/DataExchange.h"
 #include "serialmodule/ChecksumEditDlg.h"
+#include "serialmodule/ConstantEditDlg.h"
 #include "serialmodule/LengthEditDlg.h"
 #include "serialmodule/PacketSegment.h"
+#include "serialmodule/SegmentVariableDlg.h"
 
 BEGIN_MESSAGE_MAP(CPacketEditDlg, CCommitOnOkDlg)
     ON_BN_CLICKED(IDC_SEGMENT_UP, &CPacketEditDlg::OnSegmentUp)
@@ -13,6 +15,10 @@ BEGIN_MESSAGE_MAP(CPacketEditDlg, CCommitOnOkDlg)
     ON_BN_CLICKED(IDC_SEGMENT_DELETE, &CPacketEditDlg::OnSegmentDelete)
     ON_NOTIFY(UDN_DELTAPOS, IDC_CHECKSUM_FIRST_SPIN, &CPacketEditDlg::OnChecksumFirstSpin)
     ON_NOTIFY(UDN_DELTAPOS, IDC_CHECKSUM_LAST_SPIN, &CPacketEditDlg::OnChecksumLastSpin)
+    ON_BN_CLICKED(IDC_ADD_MESSAGE_CONSTANT, &CPacketEditDlg::OnAddMessageConstant)
+    ON_BN_CLICKED(IDC_ADD_MESSAGE_VARIABLE, &CPacketEditDlg::OnAddMessageVariable)
+    ON_BN_CLICKED(IDC_ADD_ADDRESS_CONSTANT, &CPacketEditDlg::OnAddAddressConstant)
+    ON_BN_CLICKED(IDC_ADD_ADDRESS_VARIABLE, &CPacketEditDlg::OnAddAddressVariable)
     ON_BN_CLICKED(IDC_ADD_LENGTH, &CPacketEditDlg::OnAddLength)
     ON_BN_CLICKED(IDC_ADD_CHECKSUM, &CPacketEditDlg::OnAddChecksum)
     ON_NOTIFY(NM_DBLCLK, IDC_PACKET_SEGMENTS, &CPacketEditDlg::OnSegmentDoubleClick)
@@ -20,10 +26,6 @@ BEGIN_MESSAGE_MAP(CPacketEditDlg, CCommitOnOkDlg)
 END_MESSAGE_MAP()
 
 namespace {
-
-// The constant and variable editors are not part of the dialog yet: their buttons stay grey.
-constexpr int kGreyButtons[] = { IDC_ADD_MESSAGE_CONSTANT, IDC_ADD_MESSAGE_VARIABLE, IDC_ADD_ADDRESS_CONSTANT,
-    IDC_ADD_ADDRESS_VARIABLE };
 
 bool HasClass(const CProtocolPacket& packet, BYTE nClass)
 {
@@ -35,9 +37,8 @@ bool HasClass(const CProtocolPacket& packet, BYTE nClass)
 
 // Runs the editor on a copy of the segment; TRUE and the edited copy after OK.
 template <class Editor>
-BOOL RunEditor(CWnd* pParent, CPacketSegment& segment)
+BOOL RunEditor(Editor& dlg, CPacketSegment& segment)
 {
-    Editor dlg(pParent);
     dlg.m_segment = segment;
     if (dlg.DoModal() != IDOK)
         return FALSE;
@@ -46,6 +47,33 @@ BOOL RunEditor(CWnd* pParent, CPacketSegment& segment)
 }
 
 } // namespace
+
+BOOL CPacketEditDlg::EditSegment(CPacketSegment& segment)
+{
+    switch (segment.nClass) {
+    case scm::MessageConstant:
+    case scm::AddressConstant: {
+        CConstantEditDlg dlg(this);
+        return RunEditor(dlg, segment);
+    }
+    case scm::MessageVariable:
+    case scm::AddressVariable: {
+        CSegmentVariableDlg dlg(this);
+        dlg.m_pConfig = m_pConfig;
+        dlg.m_bTx = m_bTx;
+        return RunEditor(dlg, segment);
+    }
+    case scm::LengthSegment: {
+        CLengthEditDlg dlg(this);
+        return RunEditor(dlg, segment);
+    }
+    case scm::ChecksumSegment: {
+        CChecksumEditDlg dlg(this);
+        return RunEditor(dlg, segment);
+    }
+    default: return FALSE;
+    }
+}
 
 CPacketEditDlg::CPacketEditDlg(CWnd* pParent)
     : CCommitOnOkDlg(IDD, pParent)
@@ -81,8 +109,6 @@ BOOL CPacketEditDlg::OnInitDialog()
     m_listSegments.InsertColumn(3, "Segment View", LVCFMT_CENTER, 250);
     m_spinFirst.SetBuddy(GetDlgItem(IDC_CHECKSUM_FIRST));
     m_spinLast.SetBuddy(GetDlgItem(IDC_CHECKSUM_LAST));
-    for (int id : kGreyButtons)
-        GetDlgItem(id)->EnableWindow(FALSE);
     m_strView = RefreshSegmentList(-1);
     UpdateData(FALSE);
     return TRUE;
@@ -103,6 +129,9 @@ CString CPacketEditDlg::RefreshSegmentList(int nRow)
         m_listSegments.SetItemText(row, 3, texts.strView);
     }
     ShowChecksumRange();
+    const BOOL bAddress = HasClass(m_packet, scm::AddressConstant) || HasClass(m_packet, scm::AddressVariable);
+    GetDlgItem(IDC_ADD_ADDRESS_CONSTANT)->EnableWindow(!bAddress);
+    GetDlgItem(IDC_ADD_ADDRESS_VARIABLE)->EnableWindow(!bAddress);
     GetDlgItem(IDC_ADD_LENGTH)->EnableWindow(!HasClass(m_packet, scm::LengthSegment));
     GetDlgItem(IDC_ADD_CHECKSUM)->EnableWindow(
         !m_packet.segments.empty() && !HasClass(m_packet, scm::ChecksumSegment));
@@ -173,9 +202,7 @@ void CPacketEditDlg::OnSegmentDelete()
 void CPacketEditDlg::AddSegment(BYTE nClass)
 {
     CPacketSegment segment = scm::NewSegment(nClass, static_cast<int>(m_packet.segments.size()));
-    const BOOL confirmed = nClass == scm::LengthSegment ? RunEditor<CLengthEditDlg>(this, segment)
-                                                        : RunEditor<CChecksumEditDlg>(this, segment);
-    if (!confirmed || segment.data.empty())
+    if (!EditSegment(segment) || segment.data.empty())
         return;
     // The limit is tested once the editor was confirmed.
     if (m_packet.segments.size() >= static_cast<size_t>(scm::kMaxSegments)) {
@@ -185,6 +212,14 @@ void CPacketEditDlg::AddSegment(BYTE nClass)
     m_packet.segments.push_back(segment);
     Refresh(-1);
 }
+
+void CPacketEditDlg::OnAddMessageConstant() { AddSegment(scm::MessageConstant); }
+
+void CPacketEditDlg::OnAddMessageVariable() { AddSegment(scm::MessageVariable); }
+
+void CPacketEditDlg::OnAddAddressConstant() { AddSegment(scm::AddressConstant); }
+
+void CPacketEditDlg::OnAddAddressVariable() { AddSegment(scm::AddressVariable); }
 
 void CPacketEditDlg::OnAddLength() { AddSegment(scm::LengthSegment); }
 
@@ -197,12 +232,7 @@ void CPacketEditDlg::OnSegmentDoubleClick(NMHDR*, LRESULT* pResult)
     if (row < 0)
         return;
     CPacketSegment segment = m_packet.segments[static_cast<size_t>(row)];
-    BOOL confirmed = FALSE;
-    if (segment.nClass == scm::LengthSegment)
-        confirmed = RunEditor<CLengthEditDlg>(this, segment);
-    else if (segment.nClass == scm::ChecksumSegment)
-        confirmed = RunEditor<CChecksumEditDlg>(this, segment);
-    if (!confirmed)
+    if (!EditSegment(segment))
         return;
     m_packet.segments[static_cast<size_t>(row)] = segment;
     Refresh(row);

@@ -42,6 +42,10 @@ protected:
     afx_msg void OnSegmentUp();
     afx_msg void OnSegmentDown();
     afx_msg void OnSegmentDelete();
+    afx_msg void OnAddMessageConstant();
+    afx_msg void OnAddMessageVariable();
+    afx_msg void OnAddAddressConstant();
+    afx_msg void OnAddAddressVariable();
     afx_msg void OnAddLength();
     afx_msg void OnAddChecksum();
     afx_msg void OnSegmentDoubleClick(NMHDR* pNMHDR, LRESULT* pResult);
@@ -54,6 +58,8 @@ private:
     int Selected() const;
     void Refresh(int nRow);
     void AddSegment(BYTE nClass);
+    // Runs the editor of the segment's class on it; TRUE with the edited segment after OK.
+    BOOL EditSegment(CPacketSegment& segment);
     void StepChecksum(int nByte, const NMUPDOWN* pUpDown);
     void ShowChecksumRange();
     BOOL ViewTooLong();

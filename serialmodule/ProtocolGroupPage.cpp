@@ -2,22 +2,407 @@
 
 #include "serialmodule/ProtocolGroupPage.h"
 
+#include "afx/DataExchange.h"
+#include "afx/Menu.h"
+#include "serialmodule/CommandEditDlg.h"
+#include "serialmodule/GroupEdits.h"
+#include "serialmodule/PacketEditDlg.h"
+#include "serialmodule/PacketSegment.h"
+#include "serialmodule/ScmAddress.h"
 #include "serialmodule/ScmPages.h"
+#include "serialmodule/SerialModuleConfigDlg.h"
+
+BEGIN_MESSAGE_MAP(CProtocolGroupPage, CDialog)
+    ON_NOTIFY(NM_DBLCLK, IDC_COMMAND_LIST, &CProtocolGroupPage::OnCommandListDblClk)
+    ON_NOTIFY(NM_DBLCLK, IDC_PACKET_LIST, &CProtocolGroupPage::OnPacketListDblClk)
+    ON_EN_CHANGE(IDC_GROUP_NAME, &CProtocolGroupPage::OnGroupNameChange)
+    ON_EN_KILLFOCUS(IDC_GROUP_ID, &CProtocolGroupPage::OnGroupIdKillFocus)
+    ON_COMMAND(ID_SCM_DELETE_ITEM, &CProtocolGroupPage::OnDelete)
+    ON_NOTIFY(LVN_KEYDOWN, IDC_COMMAND_LIST, &CProtocolGroupPage::OnCommandListKeyDown)
+    ON_NOTIFY(LVN_KEYDOWN, IDC_PACKET_LIST, &CProtocolGroupPage::OnPacketListKeyDown)
+    ON_NOTIFY(NM_RCLICK, IDC_COMMAND_LIST, &CProtocolGroupPage::OnCommandListRClick)
+    ON_NOTIFY(NM_RCLICK, IDC_PACKET_LIST, &CProtocolGroupPage::OnPacketListRClick)
+END_MESSAGE_MAP()
+
+namespace {
+
+using Command = CProtocolCommand;
+
+// Popups of IDR_SCM_POPUP.
+constexpr int kCommandPopup = 1;
+constexpr int kPacketPopup = 2;
+
+void Warn(CWnd* pWnd, const CString& text) { pWnd->MessageBox(text, "Warning", MB_OK | MB_ICONEXCLAMATION); }
+
+int Selected(const CListCtrl& list) { return list.GetNextItem(-1, LVNI_SELECTED); }
+
+// After a removal the same row stays selected, or the one before it when the last went; none when empty.
+int RowAfterRemoval(int row, int count) { return row < count ? row : count - 1; }
+
+struct Column {
+    UINT heading;
+    int format;
+    int width;
+};
+
+constexpr Column kCommandColumns[] = { { IDS_SCM_INDEX, LVCFMT_LEFT, 35 }, { IDS_SCM_TYPE, LVCFMT_CENTER, 70 },
+    { IDS_SCM_SEND_PACKET, LVCFMT_CENTER, 100 }, { IDS_SCM_RECEIVE_PACKET, LVCFMT_CENTER, 100 },
+    { IDS_SCM_SUCCESS, LVCFMT_CENTER, 60 }, { IDS_SCM_FAIL, LVCFMT_CENTER, 60 }, { IDS_SCM_RETRY, LVCFMT_CENTER, 60 },
+    { IDS_SCM_REPEAT, LVCFMT_LEFT, 60 }, { IDS_SCM_SEND_WAIT, LVCFMT_LEFT, 60 }, { IDS_SCM_TIME_OUT, LVCFMT_LEFT, 60 } };
+constexpr Column kPacketColumns[] = { { IDS_SCM_INDEX, LVCFMT_LEFT, 35 }, { IDS_SCM_TYPE, LVCFMT_CENTER, 50 },
+    { IDS_SCM_PACKET_NAME, LVCFMT_CENTER, 120 }, { IDS_SCM_PACKET_VIEW, LVCFMT_LEFT, 500 } };
+
+template <size_t N>
+void AddColumns(CListCtrl& list, const Column (&columns)[N])
+{
+    list.SetExtendedStyle(list.GetExtendedStyle() | LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
+    for (size_t i = 0; i < N; ++i)
+        list.InsertColumn(static_cast<int>(i), CString(MAKEINTRESOURCE(columns[i].heading)), columns[i].format,
+            columns[i].width);
+}
+
+CString Number(long long value)
+{
+    CString text;
+    text.Format("%lld", value);
+    return text;
+}
+
+// The name of the 1-based packet, empty for 0 and for a number no packet has.
+CString PacketName(const std::vector<CProtocolPacket>& packets, WORD wNumber)
+{
+    return wNumber >= 1 && wNumber <= packets.size() ? packets[wNumber - 1].strName : CString();
+}
+
+CString ActionText(BYTE action, WORD wTarget)
+{
+    switch (action) {
+    case Command::Next: return CString(MAKEINTRESOURCE(IDS_SCM_NEXT));
+    case Command::Goto: {
+        CString text;
+        text.Format("Goto: %d", wTarget);
+        return text;
+    }
+    case Command::End: return CString(MAKEINTRESOURCE(IDS_SCM_END));
+    case Command::Abort: return CString(MAKEINTRESOURCE(IDS_SCM_ABORT));
+    default: return CString();
+    }
+}
+
+CString TypeText(BYTE type)
+{
+    constexpr UINT kTypes[] = { IDS_SCM_SEND, IDS_SCM_RECEIVE, IDS_SCM_SEND_RECEIVE };
+    return type < std::size(kTypes) ? CString(MAKEINTRESOURCE(kTypes[type])) : CString();
+}
+
+void SelectRow(CListCtrl& list, int nRow)
+{
+    if (nRow < 0 || nRow >= list.GetItemCount())
+        return;
+    list.SetItemState(nRow, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    list.EnsureVisible(nRow, FALSE);
+}
+
+} // namespace
 
 CProtocolGroupPage::CProtocolGroupPage()
     : CDialog(IDD)
     , m_pConfig(nullptr)
     , m_nGroupIndex(-1)
+    , m_bChecking(FALSE)
+    , m_bShowing(FALSE)
 {
 }
 
-void CProtocolGroupPage::ShowGroupHeader() {}
+void CProtocolGroupPage::DoDataExchange(CDataExchange* pDX)
+{
+    CDialog::DoDataExchange(pDX);
+    DDX_Control(pDX, IDC_PACKET_LIST, m_listPacket);
+    DDX_Control(pDX, IDC_COMMAND_LIST, m_listCommand);
+    DDX_Text(pDX, IDC_GROUP_ID, m_strGroupId);
+    DDV_MaxChars(pDX, m_strGroupId, kMaxIdChars);
+    DDX_Text(pDX, IDC_GROUP_NAME, m_strGroupName);
+    DDV_MaxChars(pDX, m_strGroupName, kMaxNameChars);
+}
 
-void CProtocolGroupPage::FillCommandList(int /*nRow*/) {}
-
-void CProtocolGroupPage::FillPacketList(int /*nRow*/) {}
+BOOL CProtocolGroupPage::OnInitDialog()
+{
+    CDialog::OnInitDialog();
+    SendDlgItemMessage(IDC_GROUP_ID, EM_LIMITTEXT, kMaxIdChars);
+    SendDlgItemMessage(IDC_GROUP_NAME, EM_LIMITTEXT, kMaxNameChars);
+    AddColumns(m_listCommand, kCommandColumns);
+    AddColumns(m_listPacket, kPacketColumns);
+    return TRUE;
+}
 
 BOOL CProtocolGroupPage::PreTranslateMessage(MSG* pMsg)
 {
     return scm::SwallowsDialogKeys(pMsg) || CDialog::PreTranslateMessage(pMsg);
+}
+
+CProtocolGroup* CProtocolGroupPage::Group()
+{
+    if (m_pConfig == nullptr || m_nGroupIndex < 0 || m_nGroupIndex >= static_cast<int>(m_pConfig->groups.groups.size()))
+        return nullptr;
+    return &m_pConfig->groups.groups[static_cast<size_t>(m_nGroupIndex)];
+}
+
+void CProtocolGroupPage::ShowGroupHeader()
+{
+    const CProtocolGroup* pGroup = Group();
+    if (pGroup == nullptr)
+        return;
+    m_strGroupId = Number(pGroup->wId);
+    m_strGroupName = pGroup->strName;
+    m_bShowing = TRUE;
+    UpdateData(FALSE);
+    m_bShowing = FALSE;
+}
+
+void CProtocolGroupPage::FillCommandList(int nRow)
+{
+    m_listCommand.SetRedraw(FALSE);
+    m_listCommand.DeleteAllItems();
+    if (const CProtocolGroup* pGroup = Group()) {
+        for (size_t i = 0; i < pGroup->commands.size(); ++i) {
+            const Command& c = pGroup->commands[i];
+            const int row = static_cast<int>(i);
+            const CString cells[] = { TypeText(c.nType), PacketName(pGroup->txPackets, c.wSendPacket),
+                PacketName(pGroup->rxPackets, c.wReceivePacket), ActionText(c.nSuccessAction, c.wSuccessGoto),
+                ActionText(c.nFailAction, c.wFailGoto), Number(c.nRetry), Number(c.nRepeat), Number(c.wSendWait),
+                Number(c.wTimeout) };
+            m_listCommand.InsertItem(row, Number(row + 1));
+            for (size_t k = 0; k < std::size(cells); ++k)
+                m_listCommand.SetItemText(row, static_cast<int>(k + 1), cells[k]);
+        }
+    }
+    SelectRow(m_listCommand, nRow);
+    m_listCommand.SetRedraw(TRUE);
+    m_listCommand.Invalidate();
+}
+
+void CProtocolGroupPage::FillPacketList(int nRow)
+{
+    m_listPacket.SetRedraw(FALSE);
+    m_listPacket.DeleteAllItems();
+    if (const CProtocolGroup* pGroup = Group()) {
+        int row = 0;
+        for (const auto& [packets, type] : { std::make_pair(&pGroup->txPackets, "Tx"), std::make_pair(&pGroup->rxPackets, "Rx") }) {
+            for (const CProtocolPacket& packet : *packets) {
+                m_listPacket.InsertItem(row, Number(row + 1));
+                m_listPacket.SetItemText(row, 1, type);
+                m_listPacket.SetItemText(row, 2, packet.strName);
+                m_listPacket.SetItemText(row, 3, scm::PacketViewText(packet, *m_pConfig));
+                ++row;
+            }
+        }
+    }
+    SelectRow(m_listPacket, nRow);
+    m_listPacket.SetRedraw(TRUE);
+    m_listPacket.Invalidate();
+}
+
+void CProtocolGroupPage::OnCommandListDblClk(NMHDR*, LRESULT* pResult)
+{
+    *pResult = 0;
+    CProtocolGroup* pGroup = Group();
+    const int row = m_listCommand.GetNextItem(-1, LVNI_SELECTED);
+    if (pGroup == nullptr || row < 0 || row >= static_cast<int>(pGroup->commands.size()))
+        return;
+    CCommandEditDlg dlg(this);
+    dlg.m_nCommandIndex = row;
+    dlg.m_pGroup = pGroup;
+    dlg.m_command = pGroup->commands[static_cast<size_t>(row)];
+    if (dlg.DoModal() != IDOK)
+        return;
+    pGroup->commands[static_cast<size_t>(row)] = dlg.m_command;
+    FillCommandList(row);
+}
+
+void CProtocolGroupPage::OnPacketListDblClk(NMHDR*, LRESULT* pResult)
+{
+    *pResult = 0;
+    CProtocolGroup* pGroup = Group();
+    const int row = m_listPacket.GetNextItem(-1, LVNI_SELECTED);
+    if (pGroup == nullptr || row < 0)
+        return;
+    // Tx packets come first, then Rx.
+    const int tx = static_cast<int>(pGroup->txPackets.size());
+    const BOOL bTx = row < tx;
+    std::vector<CProtocolPacket>& packets = bTx ? pGroup->txPackets : pGroup->rxPackets;
+    const int index = bTx ? row : row - tx;
+    if (index >= static_cast<int>(packets.size()))
+        return;
+    CPacketEditDlg dlg(this);
+    dlg.m_nPacketIndex = index;
+    dlg.m_bTx = bTx ? 1 : 0;
+    dlg.m_pConfig = m_pConfig;
+    dlg.m_pGroup = pGroup;
+    dlg.m_packet = packets[static_cast<size_t>(index)];
+    if (dlg.DoModal() != IDOK)
+        return;
+    packets[static_cast<size_t>(index)] = dlg.m_packet;
+    FillPacketList(row);
+}
+
+void CProtocolGroupPage::OnGroupNameChange()
+{
+    CProtocolGroup* pGroup = Group();
+    if (pGroup == nullptr || m_bShowing)
+        return;
+    const CString previous = m_strGroupName;
+    CString name;
+    GetDlgItemText(IDC_GROUP_NAME, name);
+    name.Trim();
+    if (name.IsEmpty()) {
+        // The name can never be emptied.
+        m_bShowing = TRUE;
+        SetDlgItemText(IDC_GROUP_NAME, previous);
+        m_bShowing = FALSE;
+        return;
+    }
+    m_strGroupName = name;
+    pGroup->strName = name;
+    if (auto* pEditor = dynamic_cast<CSerialModuleConfigDlg*>(GetTopLevelParent()))
+        pEditor->UpdateCurrentGroupItem();
+}
+
+void CProtocolGroupPage::Refuse(const CString& message, const CString& previousText)
+{
+    m_strGroupId = previousText;
+    scm::RefuseFieldOnce(this, IDC_GROUP_ID, message, previousText, m_bChecking);
+}
+
+void CProtocolGroupPage::OnGroupIdKillFocus()
+{
+    CProtocolGroup* pGroup = Group();
+    if (pGroup == nullptr || m_bChecking)
+        return;
+    const CString previous = m_strGroupId;
+    CString typed;
+    GetDlgItemText(IDC_GROUP_ID, typed);
+    typed.Trim();
+    const long long id = scm::LeadingNumber(typed);
+    if (id < 1 || id > kMaxGroupId) {
+        Refuse("Group ID range is 1~1000", previous);
+        return;
+    }
+    const auto& groups = m_pConfig->groups.groups;
+    for (size_t i = 0; i < groups.size(); ++i) {
+        if (static_cast<int>(i) != m_nGroupIndex && groups[i].wId == id) {
+            Refuse(CString(MAKEINTRESOURCE(IDS_SCM_ID_EXISTS)), previous);
+            return;
+        }
+    }
+    auto* pEditor = dynamic_cast<CSerialModuleConfigDlg*>(GetTopLevelParent());
+    if (id != pGroup->wId && pEditor != nullptr) {
+        // A sequence running the group names it by its id: the id stays while a port in protocol mode runs it.
+        CString label;
+        label.Format("%d-%s", pGroup->wId, pGroup->strName.GetString());
+        m_bChecking = TRUE;
+        const BOOL bFree = pEditor->CheckGroupReferences(pGroup->wId, label);
+        m_bChecking = FALSE;
+        if (!bFree) {
+            m_strGroupId = previous;
+            SetDlgItemText(IDC_GROUP_ID, previous);
+            GetDlgItem(IDC_GROUP_ID)->SetFocus();
+            SendDlgItemMessage(IDC_GROUP_ID, EM_SETSEL, 0, -1);
+            return;
+        }
+    }
+    m_strGroupId = typed;
+    pGroup->wId = static_cast<WORD>(id);
+    if (pEditor != nullptr)
+        pEditor->UpdateCurrentGroupItem();
+}
+
+void CProtocolGroupPage::DeleteCommand(CProtocolGroup& group, int nRow)
+{
+    if (nRow < 0 || nRow >= static_cast<int>(group.commands.size()))
+        return;
+    const int holder = scm::FindGotoReference(group, nRow);
+    if (holder >= 0) {
+        CString text;
+        text.Format("[Command No.:%d] reference by [Command No.:%d]", nRow + 1, holder + 1);
+        Warn(this, text);
+        return;
+    }
+    scm::RemoveCommand(group, nRow);
+    FillCommandList(RowAfterRemoval(nRow, static_cast<int>(group.commands.size())));
+}
+
+void CProtocolGroupPage::DeletePacket(CProtocolGroup& group, int nRow)
+{
+    const int tx = static_cast<int>(group.txPackets.size());
+    const BOOL bTx = nRow < tx;
+    const int index = bTx ? nRow : nRow - tx;
+    const std::vector<CProtocolPacket>& packets = bTx ? group.txPackets : group.rxPackets;
+    if (nRow < 0 || index >= static_cast<int>(packets.size()))
+        return;
+    const int holder = scm::FindPacketReference(group, bTx, index);
+    if (holder >= 0) {
+        CString text;
+        text.Format("[%s] reference by [Command No.:%d]", packets[static_cast<size_t>(index)].strName.GetString(),
+            holder + 1);
+        Warn(this, text);
+        return;
+    }
+    scm::RemovePacket(group, bTx, index);
+    FillPacketList(RowAfterRemoval(nRow, static_cast<int>(group.txPackets.size() + group.rxPackets.size())));
+    FillCommandList(Selected(m_listCommand));
+}
+
+void CProtocolGroupPage::OnDelete()
+{
+    CProtocolGroup* pGroup = Group();
+    if (pGroup == nullptr)
+        return;
+    // The list with the keyboard focus; with the focus elsewhere (an edit) nothing happens.
+    const HWND focus = ::GetFocus();
+    if (focus == m_listCommand.m_hWnd)
+        DeleteCommand(*pGroup, Selected(m_listCommand));
+    else if (focus == m_listPacket.m_hWnd)
+        DeletePacket(*pGroup, Selected(m_listPacket));
+}
+
+void CProtocolGroupPage::OnCommandListKeyDown(NMHDR* pNMHDR, LRESULT* pResult)
+{
+    if (reinterpret_cast<const NMLVKEYDOWN*>(pNMHDR)->wVKey == VK_DELETE)
+        SendMessage(WM_COMMAND, ID_SCM_DELETE_ITEM);
+    *pResult = 0;
+}
+
+void CProtocolGroupPage::OnPacketListKeyDown(NMHDR* pNMHDR, LRESULT* pResult)
+{
+    OnCommandListKeyDown(pNMHDR, pResult);
+}
+
+void CProtocolGroupPage::ShowPopup(const CListCtrl& list, int nPopup)
+{
+    CMenu menu;
+    if (!menu.LoadMenu(IDR_SCM_POPUP))
+        return;
+    CMenu* pPopup = menu.GetSubMenu(nPopup);
+    if (pPopup == nullptr)
+        return;
+    const UINT gray = MF_BYCOMMAND | MF_GRAYED;
+    for (UINT id : { ID_SCM_ADD_ITEM, ID_SCM_ADD_TX_PACKET, ID_SCM_ADD_RX_PACKET, ID_SCM_CUT_ITEM, ID_SCM_COPY_ITEM,
+             ID_SCM_PASTE_ITEM })
+        pPopup->EnableMenuItem(id, gray);
+    if (Selected(list) < 0)
+        pPopup->EnableMenuItem(ID_SCM_DELETE_ITEM, gray);
+    const DWORD pos = ::GetMessagePos();
+    pPopup->TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON, GET_X_LPARAM(pos), GET_Y_LPARAM(pos), this);
+}
+
+void CProtocolGroupPage::OnCommandListRClick(NMHDR*, LRESULT* pResult)
+{
+    ShowPopup(m_listCommand, kCommandPopup);
+    *pResult = 0;
+}
+
+void CProtocolGroupPage::OnPacketListRClick(NMHDR*, LRESULT* pResult)
+{
+    ShowPopup(m_listPacket, kPacketPopup);
+    *pResult = 0;
 }

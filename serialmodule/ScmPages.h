@@ -19,13 +19,26 @@ inline bool SwallowsDialogKeys(const MSG* pMsg)
 namespace scm {
 
 // A refused field value: the message (OK only), the field's previous text back, the focus and all its text selected.
-inline void RefuseField(CWnd* pDialog, int nID, UINT nMessage, const CString& previousText)
+inline void RefuseField(CWnd* pDialog, int nID, const CString& message, const CString& previousText)
 {
-    AfxMessageBox(CString(MAKEINTRESOURCE(nMessage)), MB_OK);
+    AfxMessageBox(message, MB_OK);
     pDialog->SetDlgItemText(nID, previousText);
     CWnd* pEdit = pDialog->GetDlgItem(nID);
     pEdit->SetFocus();
     pEdit->SendMessage(EM_SETSEL, 0, -1);
+}
+
+inline void RefuseField(CWnd* pDialog, int nID, UINT nMessage, const CString& previousText)
+{
+    RefuseField(pDialog, nID, CString(MAKEINTRESOURCE(nMessage)), previousText);
+}
+
+// The same while bChecking is set, so that the focus the box takes and gives back checks nothing again.
+inline void RefuseFieldOnce(CWnd* pDialog, int nID, const CString& message, const CString& previousText, BOOL& bChecking)
+{
+    bChecking = TRUE;
+    RefuseField(pDialog, nID, message, previousText);
+    bChecking = FALSE;
 }
 
 // The value typed into a one- or two-byte field as it loses the focus: its leading number when it fits, else the
@@ -37,9 +50,8 @@ inline BOOL ReadByteOrWordField(CWnd* pDialog, int nID, BOOL bTwoBytes, CString&
     pDialog->GetDlgItemText(nID, typed);
     const long long value = LeadingNumber(typed);
     if (value < 0 || value > (bTwoBytes ? 65535 : 255)) {
-        bChecking = TRUE;
-        RefuseField(pDialog, nID, bTwoBytes ? IDS_SCM_VALUE_RANGE_WORD : IDS_SCM_VALUE_RANGE_BYTE, previous);
-        bChecking = FALSE;
+        RefuseFieldOnce(pDialog, nID, CString(MAKEINTRESOURCE(bTwoBytes ? IDS_SCM_VALUE_RANGE_WORD : IDS_SCM_VALUE_RANGE_BYTE)),
+            previous, bChecking);
         return FALSE;
     }
     text = typed;

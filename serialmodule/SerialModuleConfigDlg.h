@@ -43,6 +43,8 @@ public:
     void ShowPageForItem(HTREEITEM hItem);
     // The group page changed the shown group's name or id: the current item's label and data follow.
     void UpdateCurrentGroupItem();
+    // FALSE, after its message, when a port in protocol mode runs the group.
+    BOOL CheckGroupReferences(WORD wId, const CString& label);
     void FreeGroupClipboard();
     // "Input absolute device range is..." of the address-range label.
     CString RangeLabelText() const;
@@ -93,8 +95,6 @@ private:
     void ShowOnly(CWnd* pPage, UINT nTabLabel);
     void SetTabLabel(const CString& label);
     void AppendGroup(const CProtocolGroup& group);
-    // FALSE, after its message, when a port in protocol mode runs the group.
-    BOOL CheckGroupReferences(WORD wId, const CString& label);
     void RemoveSelectedGroup(int nIndex, HTREEITEM hItem);
     HTREEITEM HitItem() const;
 };

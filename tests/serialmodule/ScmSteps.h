@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -181,6 +182,26 @@ inline INT_PTR RunPacketEdit(CProtocolPacket& packet, std::vector<Step> steps)
         packet = dlg.m_packet;
     return result;
 }
+
+// Runs a segment editor on a copy of the segment with the steps; setup fills its other members first. After OK the
+// segment takes the edit.
+template <class Dlg>
+INT_PTR RunSegmentDlg(const char* caption, CPacketSegment& segment, std::vector<Step> steps,
+    const std::function<void(Dlg&)>& setup = {})
+{
+    Dlg dlg;
+    dlg.m_segment = segment;
+    if (setup)
+        setup(dlg);
+    ExpectSteps(caption, std::move(steps));
+    const INT_PTR result = dlg.DoModal();
+    if (result == IDOK)
+        segment = dlg.m_segment;
+    return result;
+}
+
+// The number of entries of a drop-down list.
+inline int ComboCount(DialogScript& d, int id) { return static_cast<int>(SendMessage(d.Item(id), CB_GETCOUNT, 0, 0)); }
 
 // A cell's centre of a list row.
 inline POINT RowPoint(HWND list, int row) { return rtutest::CellPoint(list, row, 1); }

@@ -23,18 +23,6 @@ constexpr const char* kPacketCaption = "Packet Edit";
 constexpr const char* kByteRange = "Value range is 0~255";
 constexpr const char* kWordRange = "Value range is 0~65535";
 
-template <class Dlg>
-INT_PTR RunSegmentDlg(const char* caption, CPacketSegment& segment, std::vector<Step> steps)
-{
-    Dlg dlg;
-    dlg.m_segment = segment;
-    ExpectSteps(caption, std::move(steps));
-    const INT_PTR result = dlg.DoModal();
-    if (result == IDOK)
-        segment = dlg.m_segment;
-    return result;
-}
-
 // Types the value and leaves the field with Tab.
 Step TypeValue(const std::string& text)
 {
