@@ -434,7 +434,7 @@ TEST_F(SerialModuleDownloadTest, SummaryWordsAndTheGroupFlag)
     ASSERT_TRUE(m_dlg->BuildSerialModuleDownload(kIndex));
     EXPECT_EQ(m_dlg->m_nCom1Summary, 0x1u | 0x4u | 0x100u);
     EXPECT_EQ(m_dlg->m_nCom2Summary, 0x1u | 0x10u | 0x40u);
-    EXPECT_EQ(m_dlg->m_nGroupSummary, 0x2u) << "written only when a group image is built";
+    EXPECT_EQ(m_dlg->m_nGroupSummary, 0u) << "an earlier download's bits do not survive a new list";
     Config().nCom2Mode = CSerialModuleConfig::ModeProtocol;
     ASSERT_TRUE(m_dlg->BuildSerialModuleDownload(kIndex));
     EXPECT_EQ(m_dlg->m_nCom2Summary, 0x80000001u) << "a protocol port without a sequence";
