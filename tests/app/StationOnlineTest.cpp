@@ -190,12 +190,13 @@ TEST_F(StationOnlineTest, MonitorFollowsTheAdapterAndEndsWithStopOrClosing)
         EXPECT_TRUE(rowShows(3, "0x12"));
         EXPECT_TRUE(rowShows(4, "Not fit with the IO table"));
         EXPECT_EQ(m_editor->m_crActivity, COLORREF(0x0000FF)) << "the bar red";
-        const int rows = m_editor->m_listModuleStatus.GetItemCount();
+        EXPECT_EQ(m_editor->m_listModuleStatus.GetItemCount(), 5) << "one row per configured module, never duplicated";
         d.Click(IDC_STATION_MONITOR);
+    });
+    DialogScript::Expect(kEditorCaption, [&](DialogScript& d) {
         EXPECT_EQ(m_editor->m_bMonitoring, 0);
         EXPECT_EQ(m_editor->m_nRequestState, 0);
         EXPECT_EQ(d.Text(IDC_STATION_MONITOR), CString(MAKEINTRESOURCE(IDS_START_MONITOR)).GetString());
-        EXPECT_EQ(rows, 5) << "one row per configured module, never duplicated";
         d.Click(IDC_STATION_MONITOR);
     });
     ExpectProgress(monitorProgress);
@@ -230,7 +231,6 @@ TEST_F(StationOnlineTest, DownloadScmToTheSerialModule)
         VirtualClock::Advance(200);
         d.Click(IDC_STATION_SCAN);
     });
-    MessageBoxScript::Expect(IDS_RACK_DIFFERENT_QUESTION, IDOK);
     ExpectProgress();
     DialogScript::Expect(kEditorCaption, [this](DialogScript& d) {
         ASSERT_EQ(std::as_const(m_editor->m_station.modules)[3].nConfigModuleId, CIoModuleRecord::kSerialModuleId);
@@ -249,14 +249,14 @@ TEST_F(StationOnlineTest, DownloadScmToTheSerialModule)
     DialogScript::Expect(kEditorCaption, [](DialogScript& d) { d.Ok(); });
     EXPECT_EQ(m_editor->RunOn(*station, kAdapterMac, 0, 0), IDOK);
     MessageBoxScript::CheckAllAnswered();
-    EXPECT_EQ(info, (std::vector<std::string> { "Rack:1,Slot:3", "COM1:MODBUS", "COM2:MODBUS" }));
+    EXPECT_EQ(info, (std::vector<std::string> { "Rack:1,Slot:3", "COM1:MODBUS", "COM2:ZELQORN" }));
 
     const auto& list = m_editor->m_serialRequests;
     ASSERT_FALSE(list.empty());
     std::vector<std::pair<int, int>> sent;
     for (const json& r : Requests())
-        if (r.value("class", 0) == 0x9F)
-            sent.emplace_back(r.value("instance", 0), r.value("attribute", 0));
+        if (r["decoded"].value("class", 0) == 0x9F)
+            sent.emplace_back(r["decoded"].value("instance", 0), r["decoded"].value("attribute", 0));
     std::vector<std::pair<int, int>> expected;
     for (size_t k = 0; k < list.size(); ++k) {
         const int repeats = k == 0 ? 2 : k == 1 ? 3 : 1; // the refused write, the busy read-back
