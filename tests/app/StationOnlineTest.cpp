@@ -60,6 +60,15 @@ protected:
         g_selectedNetwork = 0;
         Requests();
     }
+    // The adapter's node in the project, in its master's scan list (as Monitor and Download SCM require).
+    void PlaceAdapterInScanList()
+    {
+        CNodeConfig& node = *Doc()->GetNetwork(g_selectedNetwork)->GetNode(kAdapterMac);
+        node.m_nVendorId = 3855;
+        node.m_nDeviceType = 12;
+        node.m_nProductCode = 0x3010;
+        node.m_bInScanList = 1;
+    }
     // The editor's next progress dialog, run on the virtual clock until the sequence closes it.
     void ExpectProgress(const std::string& caption = "Progress")
     {
@@ -144,11 +153,7 @@ TEST_F(StationOnlineTest, ScanDownloadAndUploadAgainstTheAdapter)
 TEST_F(StationOnlineTest, MonitorFollowsTheAdapterAndEndsWithStopOrClosing)
 {
     Online();
-    CNodeConfig& node = *Doc()->GetNetwork(g_selectedNetwork)->GetNode(kAdapterMac);
-    node.m_nVendorId = 3855;
-    node.m_nDeviceType = 12;
-    node.m_nProductCode = 0x3010;
-    node.m_bInScanList = 1;
+    PlaceAdapterInScanList();
     auto station = std::make_unique<CRemoteIoStation>();
     CRemoteIoConfigDlg::ResetRemoteIoStation(station.get());
     const std::string monitorProgress = CString(MAKEINTRESOURCE(IDS_START_MONITORING)).GetString();
@@ -219,11 +224,7 @@ TEST_F(StationOnlineTest, DownloadScmToTheSerialModule)
     Online(json::parse(R"({ "racks": [ { "slots": 8, "power": 1, "modules": [ 2049, 2050, 4097, 22593 ] } ],
         "serialAnswers": [ { "instance": 5119, "attribute": 1, "service": "set", "codes": [29] },
                            { "instance": 5119, "attribute": 1, "service": "get", "codes": [1, 1, 85] } ] })"));
-    CNodeConfig& node = *Doc()->GetNetwork(g_selectedNetwork)->GetNode(kAdapterMac);
-    node.m_nVendorId = 3855;
-    node.m_nDeviceType = 12;
-    node.m_nProductCode = 0x3010;
-    node.m_bInScanList = 1;
+    PlaceAdapterInScanList();
     auto station = std::make_unique<CRemoteIoStation>();
     CRemoteIoConfigDlg::ResetRemoteIoStation(station.get());
     std::vector<std::string> info;
@@ -254,9 +255,15 @@ TEST_F(StationOnlineTest, DownloadScmToTheSerialModule)
     const auto& list = m_editor->m_serialRequests;
     ASSERT_FALSE(list.empty());
     std::vector<std::pair<int, int>> sent;
-    for (const json& r : Requests())
-        if (r["decoded"].value("class", 0) == 0x9F)
-            sent.emplace_back(r["decoded"].value("instance", 0), r["decoded"].value("attribute", 0));
+    // One request is logged with each frame that carries its block (written, then triggered): once per sequence.
+    int lastSequence = -1;
+    for (const json& r : Requests()) {
+        const json& decoded = r["decoded"];
+        if (decoded.value("class", 0) != 0x9F || decoded.value("sequence", -1) == lastSequence)
+            continue;
+        lastSequence = decoded.value("sequence", -1);
+        sent.emplace_back(decoded.value("instance", 0), decoded.value("attribute", 0));
+    }
     std::vector<std::pair<int, int>> expected;
     for (size_t k = 0; k < list.size(); ++k) {
         const int repeats = k == 0 ? 2 : k == 1 ? 3 : 1; // the refused write, the busy read-back
