@@ -47,18 +47,17 @@ protected:
         EXPECT_TRUE(kelvor::ReadChecked([&] { adapter_.Read(kelvor::ConfigReader(Hardware(), "adapter")); }, error))
             << error;
     }
+    Answer Ask(uint8_t service, int cls, int instance, const Bytes& data)
+    {
+        Bytes reply;
+        const uint8_t status = adapter_.Answer(service, cls, instance, data, reply);
+        return { status, reply };
+    }
     Answer Get(int cls, int instance, int attribute)
     {
-        Bytes reply;
-        const uint8_t status = adapter_.Answer(0x0E, cls, instance, { static_cast<uint8_t>(attribute) }, reply);
-        return { status, reply };
+        return Ask(0x0E, cls, instance, { static_cast<uint8_t>(attribute) });
     }
-    Answer Set(int cls, int instance, Bytes data)
-    {
-        Bytes reply;
-        const uint8_t status = adapter_.Answer(0x10, cls, instance, data, reply);
-        return { status, reply };
-    }
+    Answer Set(int cls, int instance, Bytes data) { return Ask(0x10, cls, instance, data); }
 
     RemoteIoAdapter adapter_;
 };
@@ -168,11 +167,8 @@ TEST_F(RemoteIoAdapterTest, TheEditorsRequestsAreAnsweredInTheFormItsHandlersRea
         { "no such attribute", 0x0E, 0x9A, 1, { 11 }, { 0x94, { 0x14, 0xFF } } },
         { "no such slot", 0x0E, 0x9B, 69, { 1 }, { 0x94, { 0x16, 0xFF } } },
     };
-    for (const auto& c : cases) {
-        Bytes reply;
-        const uint8_t status = adapter_.Answer(c.service, c.cls, c.instance, c.data, reply);
-        EXPECT_EQ((Answer { status, reply }), c.answer) << c.what;
-    }
+    for (const auto& c : cases)
+        EXPECT_EQ(Ask(c.service, c.cls, c.instance, c.data), c.answer) << c.what;
 }
 
 // Run and stop commands, the adapter's for every module and a module's own, change the status a working module
@@ -246,11 +242,8 @@ TEST_F(RemoteIoAdapterTest, ASerialModuleAnswersItsCodes)
         { "no serial module in slot 0", 0x10, 0x10FF, { 1 }, { 0x94, { 0x16, 0x00 } } },
         { "no such rack", 0x0E, 0x23FF, { 1 }, { 0x94, { 0x16, 0x00 } } },
     };
-    for (const auto& c : cases) {
-        Bytes reply;
-        const uint8_t status = adapter_.Answer(c.service, 0x9F, c.instance, c.data, reply);
-        EXPECT_EQ((Answer { status, reply }), c.answer) << c.what;
-    }
+    for (const auto& c : cases)
+        EXPECT_EQ(Ask(c.service, 0x9F, c.instance, c.data), c.answer) << c.what;
     const json described = adapter_.Describe();
     EXPECT_EQ(described["serial"]["4883"]["2"], "01 00 FF");
     EXPECT_EQ(described["closedObjects"], json::array({ 0x13FF }));
