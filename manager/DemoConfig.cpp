@@ -5,8 +5,9 @@ namespace kelvor {
 // A system-channel driver with a Modbus-code PLC holding a master and a slave scanner, and an Ethernet driver that
 // reaches a command-code PLC with a master scanner in slot 0 and a slave in slot 3; their networks carry nodes with
 // the identities of the sample EDS files of the program folder (so a browse shows named devices); the first master's
-// network has a remote-I/O adapter at MAC ID 5 with two racks of sample modules, for the station editor's online
-// work, and an RTU adapter at MAC ID 6 with two special modules and one gateway station. A driver of interface 5
+// network has a remote-I/O adapter at MAC ID 5 with two racks of sample modules (the one in slot 2 not fitting its
+// table, error 0x12; a serial communication module in slot 4, rack 0 slot 3 counted from 0), for the station
+// editor's online work, monitor and serial-module download, and an RTU adapter at MAC ID 6 with two special modules and one gateway station. A driver of interface 5
 // completes the driver list, and two modules answer a module search sent to 127.0.0.1 (when the search's port is
 // taken, the demo goes on without them). The command-code master's drive at MAC ID 9 answers one attribute per
 // parameter of its sample EDS file, at the parameter's link path, holding the parameter's default.
@@ -36,8 +37,11 @@ const std::string& DemoConfigText()
                 { "mac": 5, "vendor": 3855, "deviceType": 12, "productCode": 12304, "revision": [1, 1],
                   "serial": 100005, "name": "ZRRTU-DNET-3C", "eds": false, "icon": null,
                   "adapter": { "inputSize": 14, "outputSize": 6, "firmware": 288,
-                    "racks": [ { "slots": 8, "power": 1, "modules": [ 2049, 2050, 4097, 0, 2049 ] },
-                               { "slots": 4, "power": 1, "modules": [ 4098, 6145 ] } ] } },
+                    "racks": [ { "slots": 8, "power": 1, "modules": [ { "id": 2049, "status": 1 },
+                                   { "id": 2050, "status": 4, "error": 18 }, { "id": 4097, "status": 1 },
+                                   { "id": 22593, "status": 1 }, { "id": 2049, "status": 1 } ] },
+                               { "slots": 4, "power": 1, "modules": [ { "id": 4098, "status": 1 },
+                                   { "id": 6145, "status": 1 } ] } ] } },
                 { "mac": 7, "vendor": 1002, "deviceType": 6, "productCode": 1, "revision": [1, 1],
                   "serial": 100007, "name": "SSW-PE20 Photo Sensor", "eds": false, "icon": null } ] } },
           { "scanner": { "mode": 1, "macId": 10, "crcSupport": true,

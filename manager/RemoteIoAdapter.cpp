@@ -17,6 +17,10 @@ constexpr int kHandshakeInstance = 69;
 constexpr int kReady = 0x55;
 constexpr int kBusy = 0x54;
 constexpr int kCloseAttribute = 255;
+// Run commands (attribute 6) and the module status codes they lead to.
+constexpr int kRun = 1;
+constexpr int kStop = 2;
+constexpr int kOffline = 3;
 
 uint8_t Refused(uint8_t code, Bytes& reply, uint8_t additional = 0xFF)
 {
@@ -48,6 +52,18 @@ void RemoteIoAdapter::Read(const ConfigReader& r)
     status = r.Int("status", 0, 0xFF, status);
     handshakeBusyPolls = r.Int("handshakeBusyPolls", 0, 100000, handshakeBusyPolls);
     monitorAnswer = r.Int("monitorAnswer", 0, 0xFF, monitorAnswer);
+    if (r.Has("serialAnswers")) {
+        serialAnswers.clear();
+        for (const ConfigReader& entry : r.Objects("serialAnswers", 256)) {
+            SerialAnswer a;
+            a.instance = entry.Int("instance", 0, 0xFFFF, 0);
+            a.attribute = entry.Int("attribute", 0, 0xFF, 0);
+            a.set = entry.Choice("service", "set", { "set", "get" }) == "set";
+            for (const uint8_t code : entry.ByteList("codes", 100000))
+                a.codes.push_back(code);
+            serialAnswers.push_back(a);
+        }
+    }
     if (r.Has("racks")) {
         racks = {};
         mounted.clear();
@@ -177,21 +193,53 @@ uint8_t RemoteIoAdapter::Answer(uint8_t service, int cls, int instance, const By
             return Refused(kNoAttribute, reply);
         reply = { static_cast<uint8_t>(monitorAnswer) };
         return kGetReply;
-    case 0x9F: {
-        if (get) {
-            const auto object = serialObjects_.find(instance);
-            if (object == serialObjects_.end() || !object->second.count(attribute))
-                return Refused(kNoAttribute, reply);
-            reply = object->second.at(attribute);
-            return kGetReply;
-        }
-        serialObjects_[instance][attribute] = Bytes(data.begin() + (data.empty() ? 0 : 1), data.end());
-        if (attribute == kCloseAttribute)
-            closedObjects_.push_back(instance);
-        return kSetReply;
-    }
+    case 0x9F: return AnswerSerial(get, instance, data, reply);
     default: return Refused(kNoObject, reply);
     }
+}
+
+int RemoteIoAdapter::SerialSlot(int instance) const
+{
+    const int high = (instance >> 8) & 0xFF;
+    const int rack = (high >> 4) - 1;
+    const int slot = high & 0x0F;
+    if (rack < 0 || rack >= kRacks || racks[static_cast<size_t>(rack)].slots == 255
+        || slot >= racks[static_cast<size_t>(rack)].slots)
+        return 0;
+    int before = 0;
+    for (int r = 0; r < rack; ++r)
+        before += racks[static_cast<size_t>(r)].slots == 255 ? 0 : racks[static_cast<size_t>(r)].slots;
+    return before + slot + 1;
+}
+
+uint8_t RemoteIoAdapter::AnswerSerial(bool get, int instance, const Bytes& data, Bytes& reply)
+{
+    const auto module = mounted.find(SerialSlot(instance));
+    if (module == mounted.end() || module->second.id != kSerialModuleId) {
+        reply = { kNoObject, 0x00 };
+        return kError;
+    }
+    const int attribute = data.empty() ? -1 : data[0];
+    int code = get ? kReady : 0;
+    for (SerialAnswer& scripted : serialAnswers)
+        if (scripted.instance == instance && scripted.attribute == attribute && scripted.set != get
+            && !scripted.codes.empty()) {
+            code = scripted.codes.front();
+            scripted.codes.erase(scripted.codes.begin());
+            break;
+        }
+    if (get) {
+        reply = { static_cast<uint8_t>(code) };
+        return kGetReply;
+    }
+    if ((instance & 0xFF) == 0xFF && attribute == kCloseAttribute) {
+        closedObjects_.push_back(instance);
+        reply = { 0 };
+        return kSetReply;
+    }
+    serialObjects_[instance][attribute] = Bytes(data.begin() + (data.empty() ? 0 : 1), data.end());
+    reply = { static_cast<uint8_t>(code) };
+    return kSetReply;
 }
 
 uint8_t RemoteIoAdapter::AnswerAdapter(bool get, int attribute, int value, bool hasValue, Bytes& reply)
@@ -225,6 +273,16 @@ uint8_t RemoteIoAdapter::AnswerAdapter(bool get, int attribute, int value, bool 
     return Refused(kNoAttribute, reply);
 }
 
+int RemoteIoAdapter::ReportedStatus(int slot, int hardwareStatus) const
+{
+    // A module offline or not fitting its table (3, 4 and above) stays so whatever it is told.
+    if (hardwareStatus >= kOffline)
+        return hardwareStatus;
+    const auto own = moduleRunCommands_.find(slot);
+    const int command = own != moduleRunCommands_.end() && own->second != 0 ? own->second : runCommand_;
+    return command == kRun || command == kStop ? command : hardwareStatus;
+}
+
 uint8_t RemoteIoAdapter::AnswerModule(bool get, int slot, int attribute, int value, Bytes& reply)
 {
     const auto live = mounted.find(slot);
@@ -241,7 +299,7 @@ uint8_t RemoteIoAdapter::AnswerModule(bool get, int slot, int attribute, int val
         case 1: return Word(module.id, reply);
         case 2: return Word(module.word2, reply);
         case 3: return Word(module.word3, reply);
-        case 9: return Word(module.status, reply);
+        case 9: return Word(module.id != 0 ? ReportedStatus(slot, module.status) : module.status, reply);
         case 11: return Word(module.error, reply);
         case 8:
             return Word(config != stored_.modules.end() && config->second.count(8) ? storedValue(8) : module.firmware,
@@ -374,7 +432,7 @@ json RemoteIoAdapter::Describe() const
     for (const auto& [instance, attributes] : serialObjects_) {
         json o = json::object();
         for (const auto& [a, bytes] : attributes)
-            o[std::to_string(a)] = bytes;
+            o[std::to_string(a)] = Hex(bytes);
         serial[std::to_string(instance)] = o;
     }
     return json { { "hardware", hardware }, { "stored", decode(stored_) }, { "handshakeOpen", open_ },

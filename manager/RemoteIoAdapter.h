@@ -64,15 +64,34 @@ public:
     int monitorAnswer = 0xAA;
     std::array<Rack, kRacks> racks {};
     std::map<int, Module> mounted; // by slot number from 1, in rack order
+    // A serial communication module's scripted answer codes (class 0x9F): requests matching instance, attribute
+    // and service take the codes in order, then the default (0 to a Set, 85 to a Get).
+    struct SerialAnswer {
+        int instance = 0;
+        int attribute = 0;
+        bool set = true;
+        std::vector<int> codes;
+    };
+    std::vector<SerialAnswer> serialAnswers;
+    static constexpr int kSerialModuleId = 0x5841;
 
 private:
     int SlotCount() const;
+    // A mounted module's status as read (attribute 9): its own run or stop command (attribute 6 on its slot), else
+    // the adapter's, turn a working module running (1) or stopped (2); without one, or for a module offline or
+    // not fitting (3 and above), the hardware's status.
+    int ReportedStatus(int slot, int hardwareStatus) const;
     int LiveAdapter(int attribute) const;
     void Defaults(Configuration& c) const;
     uint8_t AnswerAdapter(bool get, int attribute, int value, bool hasValue, Bytes& reply);
     uint8_t AnswerModule(bool get, int slot, int attribute, int value, Bytes& reply);
     uint8_t AnswerParameters(bool get, int slot, int attribute, int value, Bytes& reply);
     uint8_t AnswerHandshake(bool get, int attribute, int value, bool hasValue, Bytes& reply);
+    // Class 0x9F: the module addressed by the instance's high byte ((rack + 1) << 4 | slot from 0) answers when it
+    // is a serial communication module; a Set's data is kept by attribute, the closing Set marks the object closed.
+    uint8_t AnswerSerial(bool get, int instance, const Bytes& data, Bytes& reply);
+    // The slot number (from 1) of the instance's high byte, or 0 when that rack or slot does not exist.
+    int SerialSlot(int instance) const;
 
     Configuration stored_;
     Configuration pending_;

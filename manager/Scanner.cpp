@@ -422,6 +422,9 @@ Bytes Scanner::Explicit(const Bytes& block)
     notes_["class"] = cls;
     notes_["instance"] = instance;
     notes_["attribute"] = attribute;
+    // A serial module's objects are written in chunks: the log shows what each carried.
+    if (cls == 0x9F && data.size() > 1)
+        notes_["data"] = Hex(data.data() + 1, data.size() - 1);
 
     uint8_t status = 0x8E;
     Bytes value;

@@ -30,6 +30,7 @@
 #include "remoteio/SerialModuleDownloadInfoDlg.h"
 #include "resources/resource.h"
 
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -228,6 +229,11 @@ public:
     // Repaint region of two cells (column, rack): each cell's frame widened by 2 pixels so that the 3-pixel selection
     // frame is covered, in client coordinates; a negative column or rack gives no rectangle.
     void GetTwoCellRegion(CRgn* pRgn, int nColumn1, int nRack1, int nColumn2, int nRack2) const;
+    // The inside of slot nSlot's cell (from 1, over all racks in order) in client coordinates; empty for a number
+    // outside the station.
+    void GetSlotRegion(CRgn* pRgn, int nSlot) const;
+    // The dialog's background but the picture, which the paint handler fills.
+    afx_msg BOOL OnEraseBkgnd(CDC* pDC);
     void SetSelectionRegion(CRgn* pRgn, int nOldColumn, int nOldRack, int nNewColumn, int nNewRack) const;
 
     BOOL DrawRacks(CDC* pDC);
@@ -390,8 +396,25 @@ public:
     void OnScanModuleReply(const ExplicitReplyRecord& reply);
     void OnUploadAdapterReply(const ExplicitReplyRecord& reply);
     void OnUploadModuleReply(const ExplicitReplyRecord& reply);
-    void OnSerialItemReply(const ExplicitReplyRecord& reply);
-    void OnSerialCloseReply(const ExplicitReplyRecord& reply);
+    // The serial-module download's replies (StationDownload.cpp): a write (state 19), a read-back (20) and the
+    // closing request (22). The module's answer code is the reply's first data byte.
+    void OnSerialItemWritten(const ExplicitReplyRecord& reply);
+    void OnSerialItemChecked(const ExplicitReplyRecord& reply);
+    void OnSerialDownloadClosed(const ExplicitReplyRecord& reply);
+    // The item after the current one becomes current (state 19 or 20, the progress moved on); FALSE at the end.
+    BOOL NextSerialItem();
+    // The end of a download: the operation ended, the progress completed, the information dialog shown.
+    void FinishSerialDownload();
+    // 40017 shown once at a time; the item stays current and is sent again.
+    void ShowSerialException();
+    // A busy (or refused) answer counted; past the limit the download stops with 40169. TRUE when it stopped.
+    BOOL CountSerialBusy();
+    // Sets the "downloaded" bit of an object's closing item (attribute 0xFF) in the port and group words.
+    void MarkObjectDownloaded(const CModuleRequestItem* pItem);
+    static constexpr int kSerialBusyLimit = 200;
+    static constexpr int kSerialAnswerException = 29;
+    static constexpr int kSerialAnswerConfirmed = 85;
+    static constexpr int kSerialAnswerRefused = 170;
     void ApplyAdapterAttributes();
     void ApplyUploadedAdapterAttributes();
     // The reply's word stored at the current attribute of the attribute table; the word.
@@ -441,8 +464,9 @@ public:
     // The slot after the current one, or back to the adapter state when the station has no more.
     void NextMonitorSlot();
     void ClearPresence();
-    // Test hook: called on the worker after it has read the work file (a slow read is played there).
-    static void (*s_pfnAfterStationRead)();
+    // Test hook: called on the worker after it has read the work file, with the start's cancel flag (a slow read
+    // is played there).
+    static void (*s_pfnAfterStationRead)(const std::atomic<bool>& bCancel);
     struct MonitorJob;
     HANDLE m_hMonitorThread = nullptr;
     DWORD m_nMonitorThreadId = 0;
@@ -489,6 +513,13 @@ public:
     std::vector<CModuleRequestItem> m_serialRequests;
     int m_nSerialRequestPos = 0;
     CModuleRequestItem m_serialRequest;
+    int m_nSerialModuleIndex = 0;
+    // Busy answers in a row to the current item; 40017 open; 40018 shown in this download; a serial reply's handler
+    // running (the request timer's ticks then do nothing, so its boxes never see the reply handled again).
+    int m_nSerialBusyReplies = 0;
+    BYTE m_bSerialExceptionOpen = 0;
+    BYTE m_bSerialErrorShown = 0;
+    BYTE m_bInSerialHandler = 0;
     int m_nRequestState = 0;
     int m_nSavedState = 0;
     int m_nNextState = 0;
@@ -498,7 +529,8 @@ public:
     int m_nNotReadyReplies = 0;
     BYTE m_bTimeoutShown = 0;
     int m_nMacId = 0;
-    BYTE m_bMonitorStarting = 0;
+    // Read by the progress dialog's timer; written on the user-interface thread only.
+    std::atomic<BYTE> m_bMonitorStarting { 0 };
     BYTE m_bMonitoring = 0;
     CProgressDlg* m_pProgressDlg = nullptr;
     BYTE m_bButtonPressed = 0;

@@ -282,6 +282,7 @@ BOOL CRemoteIoConfigDlg::BuildSerialModuleDownload(int nIndex)
     m_serialRequests.clear();
     m_nCom1Summary = 0;
     m_nCom2Summary = 0;
+    m_nGroupSummary = 0;
     if (nIndex < 0 || nIndex >= kModuleCount || std::as_const(m_station.modules)[nIndex].pSerial == nullptr)
         return FALSE;
     CSerialModuleConfig& config = *m_station.modules[nIndex].pSerial;

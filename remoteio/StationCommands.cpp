@@ -403,7 +403,8 @@ void CRemoteIoConfigDlg::OnClearAddr()
             module.pSerial->nDRange[kSerialOutStart] = 0;
         }
     }
-    FillRackInfoList(m_curCell.y, m_curCell.x);
+    // The selected rack's list (the main rack's without a selection) from its first row.
+    FillRackInfoList(m_curCell.y, 0);
     if (::IsWindow(m_hWnd)) {
         Invalidate();
         UpdateWindow();

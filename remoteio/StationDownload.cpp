@@ -94,37 +94,165 @@ void CRemoteIoConfigDlg::StartSerialModuleDownload(int nKind, int nIndex)
         return;
     if (!BuildSerialModuleDownload(nIndex) || m_serialRequests.empty())
         return;
+    m_nSerialModuleIndex = nIndex;
     m_nSerialRequestPos = 0;
+    m_nSerialBusyReplies = 0;
+    m_bSerialErrorShown = 0;
     m_serialRequest = m_serialRequests.front();
     BeginRequest(m_serialRequest.bWrite ? kSerialWriteState : kSerialReadState);
-    if (RunProgress(static_cast<int>(m_serialRequests.size()), 0) == IDOK) {
-        EndOnlineOperation();
-    } else {
+    if (RunProgress(static_cast<int>(m_serialRequests.size()), 0) != IDOK && m_nRequestState != 0) {
+        // Cancelled: the module is told to close the object of the current item.
         RepairUncheckedMainRack();
         m_nNextState = kSerialCloseState;
     }
     RedrawPicture();
 }
 
-void CRemoteIoConfigDlg::OnSerialItemReply(const ExplicitReplyRecord&)
+namespace {
+
+// Keeps the request timer's ticks out while a serial reply's handler runs.
+struct SerialHandlerScope {
+    explicit SerialHandlerScope(BYTE& flag) : flag_(flag) { flag_ = 1; }
+    ~SerialHandlerScope() { flag_ = 0; }
+    BYTE& flag_;
+};
+
+} // namespace
+
+BOOL CRemoteIoConfigDlg::NextSerialItem()
 {
-    if (m_pProgressDlg != nullptr)
-        m_pProgressDlg->StepIt();
     const size_t next = static_cast<size_t>(m_nSerialRequestPos) + 1;
-    if (next >= m_serialRequests.size()) {
-        EndOnlineOperation();
-        CloseProgress();
-        return;
-    }
+    if (next >= m_serialRequests.size())
+        return FALSE;
     m_nSerialRequestPos = static_cast<int>(next);
     m_serialRequest = m_serialRequests[next];
     m_nRequestState = m_serialRequest.bWrite ? kSerialWriteState : kSerialReadState;
+    m_nSerialBusyReplies = 0;
+    if (m_pProgressDlg != nullptr) {
+        m_pProgressDlg->SetText(CString(MAKEINTRESOURCE(IDS_SCM_DOWNLOADING)));
+        m_pProgressDlg->SetCount(static_cast<int>(m_serialRequests.size()), m_nSerialRequestPos + 1);
+    }
+    return TRUE;
 }
 
-void CRemoteIoConfigDlg::OnSerialCloseReply(const ExplicitReplyRecord&)
+void CRemoteIoConfigDlg::FinishSerialDownload()
 {
     EndOnlineOperation();
-    CloseProgress();
+    FinishProgress();
+    int slot = 0;
+    int rack = 0;
+    if (!ModuleIndexToSlot(m_nSerialModuleIndex, slot, rack))
+        slot = rack = 0;
+    m_serialDownloadInfoDlg.m_nSlot = slot;
+    m_serialDownloadInfoDlg.m_nRack = rack;
+    m_serialDownloadInfoDlg.m_nCom1Flags = static_cast<int>(m_nCom1Summary);
+    m_serialDownloadInfoDlg.m_nCom2Flags = static_cast<int>(m_nCom2Summary);
+    m_serialDownloadInfoDlg.m_nGroupFlags = static_cast<int>(m_nGroupSummary);
+    m_serialDownloadInfoDlg.DoModal();
+}
+
+void CRemoteIoConfigDlg::ShowSerialException()
+{
+    if (m_bSerialExceptionOpen)
+        return;
+    m_bSerialExceptionOpen = 1;
+    AfxMessageBox(IDS_SCM_EXCEPTION, MB_OK | MB_ICONEXCLAMATION);
+    m_bSerialExceptionOpen = 0;
+}
+
+BOOL CRemoteIoConfigDlg::CountSerialBusy()
+{
+    if (++m_nSerialBusyReplies <= kSerialBusyLimit)
+        return FALSE;
+    m_nSerialBusyReplies = 0;
+    EndOnlineOperation();
+    AfxMessageBox(IDS_SCM_DOWNLOAD_ERROR, MB_OK | MB_ICONEXCLAMATION);
+    FinishProgress();
+    return TRUE;
+}
+
+void CRemoteIoConfigDlg::OnSerialItemWritten(const ExplicitReplyRecord& reply)
+{
+    SerialHandlerScope scope(m_bInSerialHandler);
+    if (m_pProgressDlg != nullptr)
+        m_pProgressDlg->StepIt();
+    if (reply.dataLength == 0) {
+        // No answer code: the module did not take it; the item goes again, within the busy limit.
+        CountSerialBusy();
+        return;
+    }
+    if (reply.data[0] == kSerialAnswerException) {
+        // The item was not taken: it is written again, whether or not the message is already open.
+        m_nSerialBusyReplies = 0;
+        ShowSerialException();
+        return;
+    }
+    if (!NextSerialItem())
+        FinishSerialDownload();
+}
+
+void CRemoteIoConfigDlg::OnSerialItemChecked(const ExplicitReplyRecord& reply)
+{
+    SerialHandlerScope scope(m_bInSerialHandler);
+    const int answer = reply.dataLength > 0 ? reply.data[0] : -1;
+    if (answer == kSerialAnswerException) {
+        m_nSerialBusyReplies = 0;
+        ShowSerialException();
+        return;
+    }
+    if (answer == kSerialAnswerConfirmed) {
+        m_nSerialBusyReplies = 0;
+        MarkObjectDownloaded(&m_serialRequest);
+        if (NextSerialItem()) {
+            if (m_pProgressDlg != nullptr)
+                m_pProgressDlg->StepIt();
+        } else {
+            FinishSerialDownload();
+        }
+        return;
+    }
+    if (answer == kSerialAnswerRefused && !m_bSerialErrorShown) {
+        m_bSerialErrorShown = 1;
+        AfxMessageBox(IDS_SCM_CONFIG_ERROR, MB_OK | MB_ICONEXCLAMATION);
+    }
+    // Busy or refused: the same read-back goes again, at most 200 times in a row.
+    CountSerialBusy();
+}
+
+void CRemoteIoConfigDlg::OnSerialDownloadClosed(const ExplicitReplyRecord&)
+{
+    SerialHandlerScope scope(m_bInSerialHandler);
+    if (m_pProgressDlg != nullptr)
+        m_pProgressDlg->StepIt();
+    EndOnlineOperation();
+    FinishProgress();
+}
+
+void CRemoteIoConfigDlg::MarkObjectDownloaded(const CModuleRequestItem* pItem)
+{
+    if (pItem == nullptr || pItem->nAttribute != 0xFF)
+        return;
+    const struct {
+        int object;
+        DWORD* word;
+        DWORD bit;
+    } table[] = {
+        { 3, &m_nGroupSummary, kGroupDownloaded },
+        { 19, &m_nCom1Summary, kReadBitDownloaded },
+        { 20, &m_nCom1Summary, kReadWordDownloaded },
+        { 21, &m_nCom1Summary, kWriteBitDownloaded },
+        { 22, &m_nCom1Summary, kWriteWordDownloaded },
+        { 27, &m_nCom1Summary, kReadBitDownloaded },
+        { 147, &m_nCom2Summary, kReadBitDownloaded },
+        { 148, &m_nCom2Summary, kReadWordDownloaded },
+        { 149, &m_nCom2Summary, kWriteBitDownloaded },
+        { 150, &m_nCom2Summary, kWriteWordDownloaded },
+        { 155, &m_nCom2Summary, kReadBitDownloaded },
+    };
+    const int object = pItem->nInstance & 0xFF;
+    for (const auto& entry : table)
+        if (entry.object == object)
+            *entry.word |= entry.bit;
 }
 
 void CRemoteIoConfigDlg::OnDownloadAdapterReply(const ExplicitReplyRecord&)

@@ -177,6 +177,48 @@ void CRemoteIoConfigDlg::GetTwoCellRegion(CRgn* pRgn, int nColumn1, int nRack1, 
     pRgn->CombineRgn(pRgn, &other, RGN_OR);
 }
 
+void CRemoteIoConfigDlg::GetSlotRegion(CRgn* pRgn, int nSlot) const
+{
+    // The rack holding slot nSlot (from 1, over all racks in order) and the slot's column in it; an empty rectangle
+    // for a number outside the station.
+    CRect rc(0, 0, 0, 0);
+    int before = 0;
+    for (int r = 0; r < kRackCount && nSlot >= 1; ++r) {
+        const int slots = GetRackSlotCount(m_station.racks[r].nRackId);
+        if (nSlot > before + slots) {
+            before += slots;
+            continue;
+        }
+        const int column = nSlot - before + 1 + (r == 0 ? 1 : 0);
+        const int row = RackToRow(r);
+        rc.SetRect(30 * column + 5, kRowHeight * row + kRowTop, 30 * column + 35, kRowHeight * row + kRowHeight);
+        rc.DeflateRect(2, 2);
+        rc.OffsetRect(0, -m_scrollInfo.nPos * kRowHeight);
+        break;
+    }
+    if (pRgn->GetSafeHandle() == nullptr)
+        pRgn->CreateRectRgnIndirect(&rc);
+    else
+        pRgn->SetRectRgn(&rc);
+}
+
+BOOL CRemoteIoConfigDlg::OnEraseBkgnd(CDC* pDC)
+{
+    // Everything but the picture, which its paint handler fills whole: erasing it too would flicker.
+    CRect clip;
+    pDC->GetClipBox(&clip);
+    CRect picture = m_rcPicture;
+    picture.InflateRect(1, 2, 1, 1);
+    CRgn rest;
+    rest.CreateRectRgnIndirect(&clip);
+    CRgn hole;
+    hole.CreateRectRgnIndirect(&picture);
+    rest.CombineRgn(&rest, &hole, RGN_DIFF);
+    CBrush face(::GetSysColor(COLOR_BTNFACE));
+    pDC->FillRgn(&rest, &face);
+    return TRUE;
+}
+
 void CRemoteIoConfigDlg::SetSelectionRegion(
     CRgn* pRgn, int nOldColumn, int nOldRack, int nNewColumn, int nNewRack) const
 {

@@ -10,7 +10,7 @@
 #include <atomic>
 #include <memory>
 
-void (*CRemoteIoConfigDlg::s_pfnAfterStationRead)() = nullptr;
+void (*CRemoteIoConfigDlg::s_pfnAfterStationRead)(const std::atomic<bool>&) = nullptr;
 
 // What a worker owns: its snapshot of the edited station, where to post its verdict, and its cancel flag. The
 // editor frees it only after the worker has been joined.
@@ -100,7 +100,7 @@ DWORD CRemoteIoConfigDlg::MonitorStartThreadProc(LPVOID pParam)
     auto recorded = std::make_unique<CRemoteIoStation>();
     LoadStationFile(recorded.get(), pJob->nMacId);
     if (s_pfnAfterStationRead != nullptr)
-        s_pfnAfterStationRead();
+        s_pfnAfterStationRead(pJob->bCancel);
     if (pJob->bCancel.load())
         return 1;
     const BOOL same = IsSameStation(*pJob->pSnapshot, *recorded);

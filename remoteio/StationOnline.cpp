@@ -82,6 +82,9 @@ BOOL CRemoteIoConfigDlg::PostCommitRequest(BYTE nService, int nClassId, const CM
 
 void CRemoteIoConfigDlg::PumpRequest()
 {
+    // A serial reply's handler is still deciding (its box is open): the next state is not known yet.
+    if (m_bInSerialHandler)
+        return;
     // A tick that waits for a reply counts twice toward the time-out.
     ++m_nReplyWait;
     switch (ExplicitMailbox::Poll()) {
@@ -167,9 +170,9 @@ void CRemoteIoConfigDlg::PumpRequest()
             break;
         case 17: OnCommitReply(reply); break;
         case 18: OnDiscardReply(reply); break;
-        case 19:
-        case 20: OnSerialItemReply(reply); break;
-        case 22: OnSerialCloseReply(reply); break;
+        case 19: OnSerialItemWritten(reply); break;
+        case 20: OnSerialItemChecked(reply); break;
+        case 22: OnSerialDownloadClosed(reply); break;
         case 21: break; // the state stays: its request goes out again
         case 23:
         case 24: EndOnlineOperation(); break;

@@ -795,6 +795,17 @@
 #define IDD_MODULE_CONFIG 410
 #define IDD_MODULE_MONITOR 418
 #define IDD_SCM_DOWNLOAD_INFO 442
+// Its texts; its controls follow the serial module editor's.
+#define IDS_SCM_EXCEPTION 40017
+#define IDS_SCM_CONFIG_ERROR 40018
+#define IDS_SCM_DOWNLOADING 40094
+#define IDS_SCM_INFO_ITEM 40114
+#define IDS_SCM_INFO_CONFIGURED 40115
+#define IDS_SCM_INFO_DOWNLOAD 40116
+#define IDS_SCM_INFO_READ_BIT 40117
+#define IDS_SCM_INFO_READ_WORD 40118
+#define IDS_SCM_INFO_WRITE_BIT 40119
+#define IDS_SCM_INFO_WRITE_WORD 40120
 // The station picture's popup menu (445) and its commands; its texts; the serial module's place.
 #define IDR_STATION_POPUP 445
 #define ID_STATION_RUN 4405
@@ -921,6 +932,15 @@
 #define IDC_MODBUS_WORD_STATUS 1375
 #define IDC_MODBUS_BIT_LIST 1376
 #define IDC_MODBUS_WORD_LIST 1377
+// The serial-module download information's controls (numbers shared with the editor's).
+#define IDC_SCM_INFO_COM1_LIST IDC_SCM_RANGE_LABEL  // list 1372
+#define IDC_SCM_INFO_COM2_LIST IDC_SCM_EXPORT       // list 1373
+#define IDC_SCM_INFO_COM1_LABEL IDC_MODBUS_BIT_STATUS  // static 1374
+#define IDC_SCM_INFO_COM2_LABEL IDC_MODBUS_WORD_STATUS // static 1375
+#define IDC_SCM_INFO_GROUP_BOX IDC_MODBUS_BIT_LIST   // group box 1376
+#define IDC_SCM_INFO_TITLE IDC_MODBUS_WORD_LIST      // static 1377
+#define IDC_SCM_INFO_GROUP_LIST IDC_SCM_IMPORT       // list 1378
+#define IDC_SCM_INFO_GROUP_LABEL IDC_SCM_CHECK_ADDRESS // static 1379
 #define IDC_MODBUS_ITEM_BIT 1380
 #define IDC_MODBUS_ITEM_DEVICE_TYPE 1381
 #define IDC_MODBUS_ITEM_DATA_TYPE 1382

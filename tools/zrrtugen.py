@@ -368,7 +368,16 @@ def manifest(files):
     out += [f"| Extension Rack | {n} | {r} | {s} slots |" for n, r, s in EXTENSION_RACKS]
     out += [f"| Power | {n} | 0x{p:04X} | `{power_bitmap(n)}` |" for n, p, _ in POWER]
     out += ["", "`Module/ModuleDesc_ENG.ini` describes every module, both power modules and the adapter "
-            f"{ADAPTER[0]}.", "", "## Files", ""]
+            f"{ADAPTER[0]}.", "",
+            "## What the station editor opens", "",
+            "For every module of `Module/Module_ID.ini`: its `ModNameN` entry in `Language/ModuleList_ENG.txt`, its",
+            "description `Module/<folder>/Eng/<name>.mds`, its `[Brief]` line in `Module/ModuleDesc_ENG.ini` and the",
+            "six state icons of its family folder; for every power module its `[Brief]` line and",
+            "`Module_Diagram/CPU/<bitmap>`; the rack bitmaps `Module_Diagram/Rack/12Slot.bmp`, `8Slot.bmp`,",
+            "`6Slot.bmp`, `4Slot.bmp`, `8Slot-1.bmp`, `6Slot-1.bmp`; the adapter bitmaps",
+            "`Module_Diagram/CPU/RTU_DEFAULT.bmp`, `RTU_SD.bmp`, `RTU_RD.bmp`, `RTU_ES.bmp`, `RTU_RE.bmp`; and",
+            "`Module_Diagram/unknown.ico` for a module without its icon. The check `data_module_diagram` finds each.",
+            "", "## Files", ""]
     out += [f"- `{name}`" for name in sorted(files)]
     return "\n".join(out) + "\n"
 

@@ -1,11 +1,13 @@
 // Worker threads: std::thread under a waitable handle. A worker cannot be suspended once running or killed: it is
 // asked to stop and joined, so it never dies holding a lock or half-way through a file.
 #include "win/syncinternal.h"
+#include "win/threadtesting.h"
 
 #include "win/errors.h"
 #include "win/handles.h"
 #include "win/window.h"
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <system_error>
@@ -106,6 +108,22 @@ void RefuseOnWorker(const char* call)
 
 std::shared_ptr<SyncObject> CurrentThreadObject() { return t_self; }
 
+namespace {
+std::atomic<int> g_failingCreations { 0 };
+
+// TRUE when a failure set by FailThreadCreationsForTesting is due; it is then used up.
+bool TakeCreationFailure()
+{
+    int left = g_failingCreations.load();
+    while (left > 0)
+        if (g_failingCreations.compare_exchange_weak(left, left - 1))
+            return true;
+    return false;
+}
+} // namespace
+
+void FailThreadCreationsForTesting(int nCount) { g_failingCreations.store(nCount > 0 ? nCount : 0); }
+
 } // namespace win
 
 using namespace win;
@@ -115,6 +133,10 @@ HANDLE CreateThread(LPSECURITY_ATTRIBUTES, SIZE_T, LPTHREAD_START_ROUTINE lpStar
 {
     if (lpStartAddress == nullptr) {
         SetLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
+    }
+    if (TakeCreationFailure()) {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return nullptr;
     }
     RegisterCloseHandleKind(HandleKind::Event);

@@ -28,13 +28,14 @@ constexpr const char* kEditorCaption = "ZRRTU-DNET Configuration";
 // A master scanner (MAC ID 0) whose network holds the adapter at MAC ID 5: an 8-slot main rack with a digital
 // input, a digital output and an analog input, an empty slot and another digital input, and a 4-slot extension
 // rack with an analog output.
-json AdapterNetwork()
+json AdapterNetwork(const json& changes = json::object())
 {
     json adapter = Node(kAdapterMac, 3855, 0x3010, "ZRRTU-DNET-3C");
     adapter["deviceType"] = 12;
     adapter["adapter"] = json::parse(R"({ "inputSize": 14, "outputSize": 6, "firmware": 288,
         "racks": [ { "slots": 8, "power": 1, "modules": [ 2049, 2050, 4097, 0, 2049 ] },
                    { "slots": 4, "power": 1, "modules": [ 4098 ] } ] })");
+    adapter["adapter"].update(changes);
     return Config(json { 0x4132, Scanner(0, 0, json::array({ adapter })), 0, 0, 0, 0, 0, 0 });
 }
 
@@ -51,18 +52,27 @@ protected:
         ExplicitReplyBlock = {};
         OnlineTest::TearDown();
     }
-    void Online()
+    void Online(const json& changes = json::object())
     {
-        Start(AdapterNetwork());
+        Start(AdapterNetwork(changes));
         GoOnline();
         ASSERT_EQ(Doc()->m_bOnline, 1);
         g_selectedNetwork = 0;
         Requests();
     }
-    // The editor's next progress dialog, run on the virtual clock until the sequence closes it.
-    void ExpectProgress()
+    // The adapter's node in the project, in its master's scan list (as Monitor and Download SCM require).
+    void PlaceAdapterInScanList()
     {
-        DialogScript::Expect("Progress", [this](DialogScript&) {
+        CNodeConfig& node = *Doc()->GetNetwork(g_selectedNetwork)->GetNode(kAdapterMac);
+        node.m_nVendorId = 3855;
+        node.m_nDeviceType = 12;
+        node.m_nProductCode = 0x3010;
+        node.m_bInScanList = 1;
+    }
+    // The editor's next progress dialog, run on the virtual clock until the sequence closes it.
+    void ExpectProgress(const std::string& caption = "Progress")
+    {
+        DialogScript::Expect(caption, [this](DialogScript&) {
             for (int tick = 0; tick < 30000 && m_editor->m_pProgressDlg != nullptr; ++tick)
                 VirtualClock::Advance(10);
             EXPECT_EQ(m_editor->m_pProgressDlg, nullptr) << "the sequence ended";
@@ -136,6 +146,141 @@ TEST_F(StationOnlineTest, ScanDownloadAndUploadAgainstTheAdapter)
     });
     EXPECT_EQ(m_editor->RunOn(*station, kAdapterMac, 0, 0), IDOK);
     MessageBoxScript::CheckAllAnswered();
+}
+
+// As a user: Scan and Download, then Start Monitor. The status list and the picture follow the adapter's live
+// changes; Stop Monitor ends it; started again, closing the editor while monitoring ends it with no worker left.
+TEST_F(StationOnlineTest, MonitorFollowsTheAdapterAndEndsWithStopOrClosing)
+{
+    Online();
+    PlaceAdapterInScanList();
+    auto station = std::make_unique<CRemoteIoStation>();
+    CRemoteIoConfigDlg::ResetRemoteIoStation(station.get());
+    const std::string monitorProgress = CString(MAKEINTRESOURCE(IDS_START_MONITORING)).GetString();
+    // Ticks until the module status list shows the text in the row of rack 1, slot 3.
+    auto rowShows = [this](int column, const CString& text) {
+        for (int tick = 0; tick < 3000; ++tick) {
+            CListCtrl& list = m_editor->m_listModuleStatus;
+            for (int row = 0; row < list.GetItemCount(); ++row)
+                if (list.GetItemText(row, 0) == "1" && list.GetItemText(row, 1) == "3"
+                    && list.GetItemText(row, column) == text)
+                    return true;
+            VirtualClock::Advance(10);
+        }
+        return false;
+    };
+
+    DialogScript::Expect(kEditorCaption, [](DialogScript& d) {
+        VirtualClock::Advance(200);
+        d.Click(IDC_STATION_SCAN);
+    });
+    MessageBoxScript::Expect(IDS_RACK_DIFFERENT_QUESTION, IDOK);
+    ExpectProgress();
+    DialogScript::Expect(kEditorCaption, [](DialogScript& d) {
+        d.Click(IDC_STATION_AUTO_ADDR);
+        d.Click(IDC_STATION_DOWNLOAD);
+    });
+    MessageBoxScript::Expect(IDS_DOWNLOAD_QUESTION, IDYES);
+    ExpectProgress();
+    DialogScript::Expect(kEditorCaption, [](DialogScript& d) { d.Click(IDC_STATION_MONITOR); });
+    ExpectProgress(monitorProgress);
+    DialogScript::Expect(kEditorCaption, [&](DialogScript& d) {
+        EXPECT_EQ(m_editor->m_bMonitoring, 1);
+        EXPECT_TRUE(rowShows(4, "Disable"));
+        json set { { "cmd", "adapter" }, { "driver", 2 }, { "station", 1 }, { "slot", 1 }, { "mac", kAdapterMac },
+            { "action", "set" } };
+        set["adapter"] = json::parse(R"({ "racks": [ { "slots": 8, "power": 1, "modules": [ 2049, 2050,
+            { "id": 4097, "status": 4, "error": 18 }, 0, 2049 ] }, { "slots": 4, "power": 1, "modules": [ 4098 ] } ] })");
+        ASSERT_TRUE(kelvor.Call(set).value("ok", false));
+        EXPECT_TRUE(rowShows(3, "0x12"));
+        EXPECT_TRUE(rowShows(4, "Not fit with the IO table"));
+        EXPECT_EQ(m_editor->m_crActivity, COLORREF(0x0000FF)) << "the bar red";
+        EXPECT_EQ(m_editor->m_listModuleStatus.GetItemCount(), 5) << "one row per configured module, never duplicated";
+        d.Click(IDC_STATION_MONITOR);
+    });
+    DialogScript::Expect(kEditorCaption, [&](DialogScript& d) {
+        EXPECT_EQ(m_editor->m_bMonitoring, 0);
+        EXPECT_EQ(m_editor->m_nRequestState, 0);
+        EXPECT_EQ(d.Text(IDC_STATION_MONITOR), CString(MAKEINTRESOURCE(IDS_START_MONITOR)).GetString());
+        d.Click(IDC_STATION_MONITOR);
+    });
+    ExpectProgress(monitorProgress);
+    DialogScript::Expect(kEditorCaption, [this](DialogScript& d) {
+        EXPECT_EQ(m_editor->m_bMonitoring, 1);
+        d.Cancel();
+    });
+    EXPECT_EQ(m_editor->RunOn(*station, kAdapterMac, 0, 0), IDCANCEL);
+    EXPECT_EQ(m_editor->m_bMonitoring, 0);
+    EXPECT_EQ(m_editor->m_hMonitorThread, nullptr);
+    EXPECT_NE(ExplicitRequestBlock.state, ExplicitRequestRecord::kPending) << "the mailbox withdrawn";
+    MessageBoxScript::CheckAllAnswered();
+}
+
+// As a user: Scan a station with a serial module in rack 0, slot 3, select it and Download SCM. The module refuses
+// the first write once (40017, written again) and is busy twice on the first read-back; the download ends with the
+// information dialog, every item reached the module, the object closes were confirmed, and the dump lists them.
+TEST_F(StationOnlineTest, DownloadScmToTheSerialModule)
+{
+    Online(json::parse(R"({ "racks": [ { "slots": 8, "power": 1, "modules": [ 2049, 2050, 4097, 22593 ] } ],
+        "serialAnswers": [ { "instance": 5119, "attribute": 1, "service": "set", "codes": [29] },
+                           { "instance": 5119, "attribute": 1, "service": "get", "codes": [1, 1, 85] } ] })"));
+    PlaceAdapterInScanList();
+    auto station = std::make_unique<CRemoteIoStation>();
+    CRemoteIoConfigDlg::ResetRemoteIoStation(station.get());
+    std::vector<std::string> info;
+    DialogScript::Expect(kEditorCaption, [](DialogScript& d) {
+        VirtualClock::Advance(200);
+        d.Click(IDC_STATION_SCAN);
+    });
+    ExpectProgress();
+    DialogScript::Expect(kEditorCaption, [this](DialogScript& d) {
+        ASSERT_EQ(std::as_const(m_editor->m_station.modules)[3].nConfigModuleId, CIoModuleRecord::kSerialModuleId);
+        Requests();
+        m_editor->m_nSelectionKind = CRemoteIoConfigDlg::kModule;
+        m_editor->m_nSelectionIndex = 3;
+        d.Click(IDC_STATION_DOWNLOAD_SCM);
+    });
+    MessageBoxScript::Expect(IDS_SCM_DOWNLOAD_QUESTION, IDYES);
+    MessageBoxScript::Expect(IDS_SCM_EXCEPTION);
+    ExpectProgress();
+    DialogScript::Expect("ZR40SCM Download Inforamtion", [&](DialogScript& d) {
+        info = { d.Text(IDC_SCM_INFO_TITLE), d.Text(IDC_SCM_INFO_COM1_LABEL), d.Text(IDC_SCM_INFO_COM2_LABEL) };
+        d.Ok();
+    });
+    DialogScript::Expect(kEditorCaption, [](DialogScript& d) { d.Ok(); });
+    EXPECT_EQ(m_editor->RunOn(*station, kAdapterMac, 0, 0), IDOK);
+    MessageBoxScript::CheckAllAnswered();
+    EXPECT_EQ(info, (std::vector<std::string> { "Rack:1,Slot:3", "COM1:MODBUS", "COM2:ZELQORN" }));
+
+    const auto& list = m_editor->m_serialRequests;
+    ASSERT_FALSE(list.empty());
+    std::vector<std::pair<int, int>> sent;
+    // One request is logged with each frame that carries its block (written, then triggered): once per sequence.
+    int lastSequence = -1;
+    for (const json& r : Requests()) {
+        const json& decoded = r["decoded"];
+        if (decoded.value("class", 0) != 0x9F || decoded.value("sequence", -1) == lastSequence)
+            continue;
+        lastSequence = decoded.value("sequence", -1);
+        sent.emplace_back(decoded.value("instance", 0), decoded.value("attribute", 0));
+    }
+    std::vector<std::pair<int, int>> expected;
+    for (size_t k = 0; k < list.size(); ++k) {
+        const int repeats = k == 0 ? 2 : k == 1 ? 3 : 1; // the refused write, the busy read-back
+        for (int n = 0; n < repeats; ++n)
+            expected.emplace_back(list[k].nInstance, list[k].nAttribute);
+    }
+    EXPECT_EQ(sent, expected) << "each item in order, repeated only where the module asked";
+    for (const CModuleRequestItem& item : list)
+        EXPECT_EQ(item.nInstance >> 8, 0x13) << "rack 0, slot 3";
+    // The dump holds one section per item.
+    const std::string dump = testsupport::Folders().program + "/temp/SCM3.txt";
+    ASSERT_TRUE(std::filesystem::exists(dump));
+    EXPECT_EQ(GetPrivateProfileInt(("Index:" + std::to_string(list.size() - 1)).c_str(), "DataCount", -1,
+                  dump.c_str()),
+        list.back().nCount);
+    const json state = AdapterState();
+    EXPECT_FALSE(state["serial"].empty());
 }
 
 // A request refused by the adapter's side ends the sequence with the editor's message; its progress closes.

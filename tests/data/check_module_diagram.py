@@ -6,7 +6,10 @@
 Regenerates the folder with tools/diagramgen.py and compares it byte for byte; then, with this check's own readers,
 finds every picture the shipped module data implies under its exact name (case and all): the six rack bitmaps, the
 power bitmap of every power module in Module_ID.ini, the five adapter bitmaps, the six state icons of every module of
-the manifest in its family folder, and unknown.ico; bitmaps and icons are read back for their sizes.
+the manifest in its family folder, and unknown.ico; bitmaps and icons are read back for their sizes. Every module of
+the shipped Module_ID.ini (not only the manifest's) then has what the station editor opens for it: its entry in the
+module list, its description file in its category folder, its brief description and its state icons; every power
+module its brief description.
 """
 import os
 import struct
@@ -48,15 +51,71 @@ def module_rows(readme):
     return rows
 
 
-def power_names(module_id_ini):
-    names, section = [], None
-    for line in read(module_id_ini).decode("utf-8").split("\r\n"):
+def ini_entries(path, wanted):
+    """The (key, value) pairs of one section, in file order."""
+    entries, section = [], None
+    for line in read(path).decode("utf-8").split("\r\n"):
         line = line.strip()
         if line.startswith("["):
             section = line[1:-1].strip().upper()
-        elif section == "POWER" and "=" in line:
-            names.append(line.split("=", 1)[1].strip())
-    return names
+        elif section == wanted and "=" in line:
+            key, value = line.split("=", 1)
+            entries.append((key.strip(), value.strip()))
+    return entries
+
+
+def power_names(module_id_ini):
+    return [value for _, value in ini_entries(module_id_ini, "POWER")]
+
+
+def shipped_modules(module_id_ini):
+    """(name, id) of every module Module_ID.ini maps by its id."""
+    return [(value, int(key, 16)) for key, value in ini_entries(module_id_ini, "MODULE") if key.upper().startswith("0X")]
+
+
+def family_of(module_id):
+    return {1: "DIO", 2: "AIO", 3: "NIO", 4: "PIO"}.get((module_id >> 11) & 7, "SIO")
+
+
+def mds_folder_of(module_id):
+    return {1: "DIO", 2: "AIO", 3: "NAIO", 4: "PIO"}.get((module_id >> 11) & 7, "SIO")
+
+
+def icon_base(name, module_id):
+    after = name[name.find("ZR") + 2:]
+    return after[:4] if (module_id >> 11) & 7 in (1, 2) else after.split("-")[0]
+
+
+def check_shipped_modules(data, diagram):
+    """What the station editor opens for each module and power module Module_ID.ini ships."""
+    module_id_ini = os.path.join(data, "Module", "Module_ID.ini")
+    listed = set()
+    section = None
+    for line in read(os.path.join(data, "Language", "ModuleList_ENG.txt")).decode("utf-8").split("\r\n"):
+        line = line.strip()
+        if line.startswith("["):
+            section = line[1:-1]
+        elif section != "ModType" and line.upper().startswith("MODNAME") and "=" in line:
+            listed.add(line.split("=", 1)[1].strip())
+    brief = {key.upper() for key, _ in ini_entries(os.path.join(data, "Module", "ModuleDesc_ENG.ini"), "BRIEF")}
+    modules = shipped_modules(module_id_ini)
+    if not modules:
+        fail("Module_ID.ini ships no module")
+    for name, module_id in modules:
+        if name not in listed:
+            fail(f"{name}: not in Language/ModuleList_ENG.txt")
+        if name.upper() not in brief:
+            fail(f"{name}: no brief description in Module/ModuleDesc_ENG.ini")
+        eng = os.path.join(data, "Module", mds_folder_of(module_id), "Eng")
+        if not exact(eng, name + ".mds"):
+            fail(f"{name}: Module/{mds_folder_of(module_id)}/Eng/{name}.mds is missing")
+        folder = family_of(module_id)
+        for suffix in SUFFIXES:
+            expect(os.path.join(diagram, folder), icon_base(name, module_id) + suffix + ".ico", (30, 65), ico_size,
+                   f"Module_Diagram/{folder}")
+    for name in power_names(module_id_ini):
+        if name.upper() not in brief:
+            fail(f"power module {name}: no brief description in Module/ModuleDesc_ENG.ini")
 
 
 def power_file(name):
@@ -99,16 +158,16 @@ def main():
     if not rows:
         fail("the module data's manifest lists no module")
     for name, module_id, base, family in rows:
-        folder = {1: "DIO", 2: "AIO", 3: "NIO", 4: "PIO"}.get((module_id >> 11) & 7, "SIO")
+        folder = family_of(module_id)
         if family != folder:
             fail(f"{name}: the manifest gives family {family}, bits 11-13 give {folder}")
-        after = name[name.find("ZR") + 2:]
-        rule = after[:4] if (module_id >> 11) & 7 in (1, 2) else after.split("-")[0]
+        rule = icon_base(name, module_id)
         if base != rule:
             fail(f"{name}: the manifest gives icon base {base}, the naming rule {rule}")
         for suffix in SUFFIXES:
             expect(os.path.join(diagram, folder), base + suffix + ".ico", (30, 65), ico_size, f"{label}/{folder}")
     expect(diagram, "unknown.ico", (30, 65), ico_size, label)
+    check_shipped_modules(data, diagram)
     return report()
 
 

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+
 using namespace managertest;
 using nlohmann::json;
 
@@ -45,18 +47,17 @@ protected:
         EXPECT_TRUE(kelvor::ReadChecked([&] { adapter_.Read(kelvor::ConfigReader(Hardware(), "adapter")); }, error))
             << error;
     }
+    Answer Ask(uint8_t service, int cls, int instance, const Bytes& data)
+    {
+        Bytes reply;
+        const uint8_t status = adapter_.Answer(service, cls, instance, data, reply);
+        return { status, reply };
+    }
     Answer Get(int cls, int instance, int attribute)
     {
-        Bytes reply;
-        const uint8_t status = adapter_.Answer(0x0E, cls, instance, { static_cast<uint8_t>(attribute) }, reply);
-        return { status, reply };
+        return Ask(0x0E, cls, instance, { static_cast<uint8_t>(attribute) });
     }
-    Answer Set(int cls, int instance, Bytes data)
-    {
-        Bytes reply;
-        const uint8_t status = adapter_.Answer(0x10, cls, instance, data, reply);
-        return { status, reply };
-    }
+    Answer Set(int cls, int instance, Bytes data) { return Ask(0x10, cls, instance, data); }
 
     RemoteIoAdapter adapter_;
 };
@@ -115,6 +116,137 @@ TEST_F(RemoteIoAdapterTest, MonitorReadsFollowLiveChanges)
     EXPECT_EQ(Get(0x9B, 1, 9), (Answer { 0x8E, { 4, 0 } }));
     EXPECT_EQ(Get(0x9B, 1, 11), (Answer { 0x8E, { 18, 0 } }));
     EXPECT_EQ(adapter_.Describe()["hardware"]["monitorAnswer"], 0);
+}
+
+// What the station editor sends, in the order of a session (scan, download, upload, monitor, run commands, reset),
+// and the reply form each of its handlers reads: words little-endian, the parameter words of 0x9D high byte first,
+// the handshake and the monitor acknowledge one byte, a Set's reply empty, a refusal 0x94 with general and
+// additional status.
+TEST_F(RemoteIoAdapterTest, TheEditorsRequestsAreAnsweredInTheFormItsHandlersRead)
+{
+    const struct {
+        const char* what;
+        uint8_t service;
+        int cls, instance;
+        Bytes data;
+        Answer answer;
+    } cases[] = {
+        { "scan: adapter sizes", 0x0E, 0x9A, 1, { 1 }, { 0x8E, { 10, 0 } } },
+        { "scan: adapter firmware", 0x0E, 0x9A, 1, { 3 }, { 0x8E, { 0x20, 0x01 } } },
+        { "scan: racks present", 0x0E, 0x9A, 1, { 16 }, { 0x8E, { 2, 0 } } },
+        { "scan: rack 1 slots", 0x0E, 0x9A, 1, { 17 }, { 0x8E, { 8, 0 } } },
+        { "scan: rack 2 power", 0x0E, 0x9A, 1, { 26 }, { 0x8E, { 2, 0 } } },
+        { "scan: module id", 0x0E, 0x9B, 1, { 1 }, { 0x8E, { 0x01, 0x08 } } },
+        { "scan: module word 2", 0x0E, 0x9B, 1, { 2 }, { 0x8E, { 7, 0 } } },
+        { "scan: module firmware", 0x0E, 0x9B, 1, { 8 }, { 0x8E, { 0x01, 0x01 } } },
+        { "upload: stored adapter", 0x0E, 0x9C, 1, { 17 }, { 0x8E, { 8, 0 } } },
+        { "download: a write outside the handshake", 0x10, 0x9B, 1, { 4, 1, 8 }, { 0x94, { 0x0C, 0x00 } } },
+        { "download: handshake opened", 0x10, 0x9D, 69, { 1, 0x55, 0 }, { 0x90, {} } },
+        { "download: handshake ready", 0x0E, 0x9D, 69, { 1 }, { 0x8E, { 0x55 } } },
+        { "download: adapter attribute", 0x10, 0x9A, 1, { 17, 8, 0 }, { 0x90, {} } },
+        { "download: module attribute", 0x10, 0x9B, 1, { 4, 1, 8 }, { 0x90, {} } },
+        { "download: module input length", 0x10, 0x9B, 1, { 12, 4, 0 }, { 0x90, {} } },
+        { "download: parameter count", 0x10, 0x9D, 1, { 1, 1, 0 }, { 0x90, {} } },
+        { "download: parameter word", 0x10, 0x9D, 1, { 2, 0x34, 0x12 }, { 0x90, {} } },
+        { "download: committed", 0x10, 0x9D, 69, { 255, 0x55, 0 }, { 0x90, {} } },
+        { "upload: module written", 0x0E, 0x9B, 1, { 4 }, { 0x8E, { 0x01, 0x08 } } },
+        { "upload: input length in words", 0x0E, 0x9B, 1, { 12 }, { 0x8E, { 2, 0 } } },
+        { "upload: parameter count", 0x0E, 0x9D, 1, { 1 }, { 0x8E, { 1, 0 } } },
+        { "upload: parameter word high byte first", 0x0E, 0x9D, 1, { 2 }, { 0x8E, { 0x12, 0x34 } } },
+        { "upload: past the count", 0x0E, 0x9D, 1, { 3 }, { 0x94, { 0x14, 0xFF } } },
+        { "monitor: acknowledge", 0x0E, 0x9E, 69, { 1 }, { 0x8E, { 0xAA } } },
+        { "monitor: adapter state", 0x0E, 0x9A, 1, { 5 }, { 0x8E, { 49, 0 } } },
+        { "monitor: presence", 0x0E, 0x9B, 3, { 1 }, { 0x8E, { 0x01, 0x10 } } },
+        { "monitor: empty slot", 0x0E, 0x9B, 2, { 1 }, { 0x8E, { 0, 0 } } },
+        { "monitor: status", 0x0E, 0x9B, 3, { 9 }, { 0x8E, { 0, 0 } } },
+        { "monitor: error code", 0x0E, 0x9B, 3, { 11 }, { 0x8E, { 0, 0 } } },
+        { "adapter run command", 0x10, 0x9A, 1, { 6, 1 }, { 0x90, {} } },
+        { "module run command", 0x10, 0x9B, 3, { 6, 2 }, { 0x90, {} } },
+        { "reset", 0x10, 0x9A, 1, { 12, 10, 0 }, { 0x90, {} } },
+        { "clear configuration", 0x10, 0x9A, 1, { 13, 11, 0 }, { 0x90, {} } },
+        { "no such attribute", 0x0E, 0x9A, 1, { 11 }, { 0x94, { 0x14, 0xFF } } },
+        { "no such slot", 0x0E, 0x9B, 69, { 1 }, { 0x94, { 0x16, 0xFF } } },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Ask(c.service, c.cls, c.instance, c.data), c.answer) << c.what;
+}
+
+// Run and stop commands, the adapter's for every module and a module's own, change the status a working module
+// reports; a module that does not fit its table keeps its status.
+TEST_F(RemoteIoAdapterTest, RunAndStopCommandsChangeTheReportedStatus)
+{
+    std::string error;
+    ASSERT_TRUE(kelvor::ReadChecked(
+        [&] {
+            adapter_.Read(kelvor::ConfigReader(json::parse(R"({ "racks": [ { "slots": 4, "modules": [
+                { "id": 2049, "status": 1 }, { "id": 2050, "status": 4, "error": 18 }, { "id": 4097 } ] } ] })"),
+                "adapter"));
+        },
+        error))
+        << error;
+    const struct {
+        const char* what;
+        int instance, value;
+        std::array<int, 3> status;
+    } steps[] = {
+        { "as mounted", 0, -1, { 1, 4, 0 } },
+        { "adapter stop", 1, 2, { 2, 4, 2 } },
+        { "module 3 run", 0x9B03, 1, { 2, 4, 1 } },
+        { "adapter run", 1, 1, { 1, 4, 1 } },
+        { "module 3 stop", 0x9B03, 2, { 1, 4, 2 } },
+        { "module 3 back to the adapter's", 0x9B03, 0, { 1, 4, 1 } },
+    };
+    for (const auto& s : steps) {
+        if (s.value >= 0) {
+            EXPECT_EQ(Set(s.instance > 0xFF ? 0x9B : 0x9A, s.instance & 0xFF, { 6, static_cast<uint8_t>(s.value) }),
+                (Answer { 0x90, {} }))
+                << s.what;
+        }
+        for (int slot = 1; slot <= 3; ++slot)
+            EXPECT_EQ(Get(0x9B, slot, 9), (Answer { 0x8E, { static_cast<uint8_t>(s.status[slot - 1]), 0 } }))
+                << s.what << ", slot " << slot;
+    }
+}
+
+// A serial communication module (0x5841) at rack 0, slot 3 (instance high byte 0x13): a Set answers its code (0 by
+// default), a Get its code (85 by default), scripted codes first; the closing Set marks the object closed; a slot
+// without such a module has no object 0x9F.
+TEST_F(RemoteIoAdapterTest, ASerialModuleAnswersItsCodes)
+{
+    std::string error;
+    ASSERT_TRUE(kelvor::ReadChecked(
+        [&] {
+            adapter_.Read(kelvor::ConfigReader(json::parse(R"({ "racks": [ { "slots": 8,
+                "modules": [ 2049, 0, 0, 22593 ] } ], "serialAnswers": [
+                { "instance": 5119, "attribute": 1, "service": "get", "codes": [1, 1, 85] },
+                { "instance": 4883, "attribute": 2, "service": "set", "codes": [29, 0] } ] })"),
+                "adapter"));
+        },
+        error))
+        << error;
+    const struct {
+        const char* what;
+        uint8_t service;
+        int instance;
+        Bytes data;
+        Answer answer;
+    } cases[] = {
+        { "control object written", 0x10, 0x13FF, { 1 }, { 0x90, { 0 } } },
+        { "read back: busy", 0x0E, 0x13FF, { 1 }, { 0x8E, { 1 } } },
+        { "read back: busy again", 0x0E, 0x13FF, { 1 }, { 0x8E, { 1 } } },
+        { "read back: confirmed", 0x0E, 0x13FF, { 1 }, { 0x8E, { 85 } } },
+        { "read back: the default", 0x0E, 0x13FF, { 1 }, { 0x8E, { 85 } } },
+        { "a chunk refused", 0x10, 0x1313, { 2, 0x01, 0x00, 0xFF }, { 0x90, { 29 } } },
+        { "the chunk again", 0x10, 0x1313, { 2, 0x01, 0x00, 0xFF }, { 0x90, { 0 } } },
+        { "closed", 0x10, 0x13FF, { 255 }, { 0x90, { 0 } } },
+        { "no serial module in slot 0", 0x10, 0x10FF, { 1 }, { 0x94, { 0x16, 0x00 } } },
+        { "no such rack", 0x0E, 0x23FF, { 1 }, { 0x94, { 0x16, 0x00 } } },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Ask(c.service, 0x9F, c.instance, c.data), c.answer) << c.what;
+    const json described = adapter_.Describe();
+    EXPECT_EQ(described["serial"]["4883"]["2"], "01 00 FF");
+    EXPECT_EQ(described["closedObjects"], json::array({ 0x13FF }));
 }
 
 TEST_F(RemoteIoAdapterTest, ConfigurationIsWrittenOnlyInsideTheHandshakeAndCommitted)

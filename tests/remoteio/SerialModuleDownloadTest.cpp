@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -434,7 +436,7 @@ TEST_F(SerialModuleDownloadTest, SummaryWordsAndTheGroupFlag)
     ASSERT_TRUE(m_dlg->BuildSerialModuleDownload(kIndex));
     EXPECT_EQ(m_dlg->m_nCom1Summary, 0x1u | 0x4u | 0x100u);
     EXPECT_EQ(m_dlg->m_nCom2Summary, 0x1u | 0x10u | 0x40u);
-    EXPECT_EQ(m_dlg->m_nGroupSummary, 0x2u) << "written only when a group image is built";
+    EXPECT_EQ(m_dlg->m_nGroupSummary, 0u) << "an earlier download's bits do not survive a new list";
     Config().nCom2Mode = CSerialModuleConfig::ModeProtocol;
     ASSERT_TRUE(m_dlg->BuildSerialModuleDownload(kIndex));
     EXPECT_EQ(m_dlg->m_nCom2Summary, 0x80000001u) << "a protocol port without a sequence";
@@ -449,6 +451,74 @@ TEST(SwapBytePairsTest, PadsAnOddListAndExchangesPairs)
         Bytes bytes = c.in;
         CRemoteIoConfigDlg::SwapBytePairs(bytes);
         EXPECT_EQ(bytes, c.out);
+    }
+}
+
+// The dump of a three-item list: the same bytes the profile writes would leave, section by section and key by key,
+// whether the folder is missing or an older, longer dump is there; no temporary file is left beside it.
+TEST_F(SerialModuleDownloadTest, TheDumpHoldsWhatProfileWritesWouldLeave)
+{
+    auto item = [](BOOL write, int instance, int attribute, std::vector<BYTE> data) {
+        CModuleRequestItem out;
+        out.bWrite = write;
+        out.nInstance = instance;
+        out.nAttribute = attribute;
+        out.nCount = static_cast<int>(data.size());
+        std::copy(data.begin(), data.end(), out.data);
+        return out;
+    };
+    const std::vector<CModuleRequestItem> items { item(TRUE, 0x1305, 1, { 0x01, 0x00, 0xFF }),
+        item(FALSE, 0x13FF, 0xFF, {}), item(TRUE, 0x1385, 0x2A, { 0xAB }) };
+    // What the sequence of profile writes gives.
+    const std::string reference = testsupport::Folders().program + "/reference.txt";
+    for (size_t i = 0; i < items.size(); ++i) {
+        const CString section = CString("Index:") + std::to_string(i).c_str();
+        CString text;
+        auto put = [&](LPCTSTR key, const CString& value) {
+            ::WritePrivateProfileString(section, key, value, reference.c_str());
+        };
+        text.Format("%x", items[i].nInstance);
+        put("Instance", text);
+        text.Format("%x", items[i].nAttribute);
+        put("Attributte", text);
+        put("Write", items[i].bWrite ? "true" : "false");
+        text.Format("%d", items[i].nCount);
+        put("DataCount", text);
+        CString data;
+        for (int b = 0; b < items[i].nCount; ++b) {
+            text.Format("%02x ", items[i].data[b]);
+            data += text;
+        }
+        data.Trim();
+        if (!data.IsEmpty())
+            put("Data", data);
+    }
+    const std::string expected = testsupport::ReadHostFile(reference);
+    ASSERT_EQ(expected.rfind("[Index:0]\r\nInstance=1305\r\nAttributte=1\r\nWrite=true\r\nDataCount=3\r\n"
+                             "Data=01 00 ff\r\n[Index:1]\r\nInstance=13ff\r\nAttributte=ff\r\nWrite=false\r\n"
+                             "DataCount=0\r\n[Index:2]",
+                  0),
+        0u)
+        << expected;
+    const std::string folder = testsupport::Folders().program + "/temp";
+    const struct {
+        const char* what;
+        bool folderThere;
+        bool olderDump;
+    } cases[] = { { "no temp folder", false, false }, { "an older, longer dump", true, true } };
+    for (const auto& c : cases) {
+        std::filesystem::remove_all(folder);
+        if (c.folderThere)
+            std::filesystem::create_directories(folder);
+        if (c.olderDump)
+            std::ofstream(folder + "/SCM7.txt", std::ios::binary) << std::string(20000, 'x');
+        m_dlg->m_serialRequests = items;
+        m_dlg->DumpSerialModuleDownload(7);
+        EXPECT_EQ(testsupport::ReadHostFile(folder + "/SCM7.txt"), expected) << c.what;
+        size_t files = 0;
+        for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder))
+            ++files;
+        EXPECT_EQ(files, 1u) << c.what << ": no temporary file left";
     }
 }
 

@@ -250,6 +250,52 @@ TEST(StationGeometryTest, PointsGiveCellsAndCellsGiveRackColumns)
             << c.column << "," << c.row;
 }
 
+// A slot's region: the inside of its cell (2 pixels in), from the rack walk over all racks, less the scroll; a
+// number outside the station gives an empty region.
+TEST(StationGeometryTest, SlotRegionsFollowTheRackWalkAndTheScroll)
+{
+    auto dlg = std::make_unique<CRemoteIoConfigDlg>();
+    SetRacks(dlg->m_station, { 1, 0 }); // 8 and 12 slots
+    const struct {
+        int slot, scroll;
+        RECT box;
+    } cases[] = {
+        { 1, 0, { 97, 5, 123, 65 } },         // column 3 of rack 0: x 95-125, y 3-67
+        { 8, 0, { 307, 5, 333, 65 } },        // the main rack's last
+        { 9, 0, { 67, 72, 93, 132 } },        // column 2 of rack 1: y 70-134
+        { 20, 0, { 397, 72, 423, 132 } },     // the extension rack's last
+        { 9, 1, { 67, 5, 93, 65 } },          // scrolled one rack down
+        { 21, 0, { 0, 0, 0, 0 } },            // past the last slot
+        { 200, 0, { 0, 0, 0, 0 } },
+        { 0, 0, { 0, 0, 0, 0 } },
+    };
+    for (const auto& c : cases) {
+        dlg->m_scrollInfo.nPos = c.scroll;
+        CRgn region;
+        dlg->GetSlotRegion(&region, c.slot);
+        CRect box;
+        region.GetRgnBox(&box);
+        EXPECT_EQ(box, CRect(c.box)) << "slot " << c.slot << ", scroll " << c.scroll;
+    }
+}
+
+// Erasing the background fills the dialog with the button face but leaves the picture as painted.
+TEST_F(StationPictureTest, EraseLeavesThePicture)
+{
+    SetRacks(dlg->m_station, { 1 });
+    COLORREF before = 0, after = 0, outside = 0;
+    Run({ [&](DialogScript& d) {
+        dlg->RepaintModuleArea();
+        before = Pixel(d, 80, 10);
+        CClientDC dc(dlg.get());
+        EXPECT_TRUE(dlg->OnEraseBkgnd(&dc));
+        after = Pixel(d, 80, 10);
+        outside = Pixel(d, dlg->m_rcPicture.left - 4, dlg->m_rcPicture.top + 100);
+    } });
+    EXPECT_EQ(after, before) << "the picture left alone";
+    EXPECT_EQ(outside, ::GetSysColor(COLOR_BTNFACE));
+}
+
 TEST_F(StationPictureTest, TheScrollBarAndTheWheelMoveThePictureByRows)
 {
     SetRacks(dlg->m_station, { 1, 1, 1, 1, 1, 1, 1 });

@@ -5,10 +5,16 @@
 
 #include "online/ExplicitRequestBlock.h"
 #include "support/MessageBoxScript.h"
+#include "support/Pump.h"
+#include "support/VirtualClock.h"
+#include "win/synch.h"
+#include "win/threadtesting.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
+#include <thread>
 #include <functional>
 #include <map>
 #include <vector>
@@ -245,6 +251,114 @@ TEST_F(StationMonitorTest, TheStartComparesWithTheWorkFile)
         EXPECT_EQ(monitoring, c.starts);
         MessageBoxScript::CheckAllAnswered();
     }
+}
+
+// The work file's read made slow: the first start's worker waits in it until its start is cancelled.
+std::atomic<int> g_reads { 0 };
+std::atomic<bool> g_slowFirstRead { false };
+
+void SlowFirstRead(const std::atomic<bool>& bCancel)
+{
+    if (g_reads.fetch_add(1) == 0 && g_slowFirstRead.load())
+        while (!bCancel.load())
+            std::this_thread::yield();
+}
+
+struct SlowReadHook {
+    SlowReadHook()
+    {
+        g_reads = 0;
+        g_slowFirstRead = true;
+        CRemoteIoConfigDlg::s_pfnAfterStationRead = &SlowFirstRead;
+    }
+    ~SlowReadHook()
+    {
+        CRemoteIoConfigDlg::s_pfnAfterStationRead = nullptr;
+        win::FailThreadCreationsForTesting(0);
+    }
+};
+
+// Cancel during a slow start, a start whose worker cannot be created, a start on the third creation attempt, and
+// the editor closed while monitoring and while a start's worker still reads: the worker is cancelled and joined
+// each time, a cancelled start's verdict never applies, and no worker outlives the editor.
+TEST_F(StationMonitorTest, StartWorkersAreCancelledJoinedAndNeverOutliveTheEditor)
+{
+    SetRacks(dlg->m_station, { 3 });
+    Place(dlg->m_station, 0, 0x0801);
+    ASSERT_TRUE(CRemoteIoConfigDlg::SaveStationFile(&dlg->m_station));
+    SlowReadHook hook;
+    const std::string progress = CString(MAKEINTRESOURCE(IDS_START_MONITORING)).GetString();
+    auto idle = [&](const char* what) {
+        SCOPED_TRACE(what);
+        EXPECT_EQ(dlg->m_hMonitorThread, nullptr) << "the worker joined";
+        EXPECT_EQ(dlg->m_bMonitorStarting, 0);
+        EXPECT_EQ(dlg->m_bMonitoring, 0);
+        EXPECT_EQ(dlg->m_nRequestState, 0) << "the operation ended";
+        EXPECT_EQ(ExplicitRequestBlock.state, ExplicitRequestRecord::kIdle);
+    };
+    CString button;
+    UINT cancelled = 0;
+    bool monitoring = false;
+    DialogScript::Expect(picturetest::kCaption, [&](DialogScript&) {
+        // Cancelled while the worker is still reading.
+        dlg->OnStartStopMonitor();
+        idle("cancelled");
+        cancelled = dlg->m_nMonitorStart;
+        dlg->SendMessage(CRemoteIoConfigDlg::kMonitorResultMessage, cancelled, 1);
+        EXPECT_EQ(dlg->m_nRequestState, 0) << "a cancelled start's verdict is dropped";
+
+        // No worker can be made.
+        win::FailThreadCreationsForTesting(CRemoteIoConfigDlg::kThreadAttempts);
+        MessageBoxScript::Expect(IDS_MONITOR_NO_WORKER);
+        dlg->OnStartStopMonitor();
+        MessageBoxScript::CheckAllAnswered();
+        idle("no worker");
+        EXPECT_EQ(g_reads.load(), 1);
+        dlg->m_btnMonitor.GetWindowText(button);
+
+        // The third attempt makes it; only this start's verdict counts.
+        win::FailThreadCreationsForTesting(CRemoteIoConfigDlg::kThreadAttempts - 1);
+        dlg->OnStartStopMonitor();
+        EXPECT_TRUE(monitoring);
+        EXPECT_EQ(dlg->m_nMonitorStart, cancelled + 2);
+        ASSERT_FALSE(adapter.log.empty());
+        EXPECT_EQ(Decoded().front(), Read(0x9E, 69, 1));
+        // The editor is closed next (the online work ended with the document offline).
+    });
+    DialogScript::Expect(progress, [&](DialogScript& d) {
+        testsupport::PumpUntil([] { return g_reads.load() == 1; });
+        d.Cancel();
+    });
+    DialogScript::Expect(progress, [&](DialogScript&) {
+        testsupport::PumpUntil([&] { return dlg->m_nRequestState == 25; });
+        dlg->SendMessage(CRemoteIoConfigDlg::kMonitorResultMessage, cancelled, 0);
+        StepUntilRequests(2);
+        monitoring = dlg->m_bMonitoring != 0;
+        testsupport::VirtualClock::Advance(CProgressDlg::kCycleMs);
+    });
+    DialogScript::Expect(picturetest::kCaption, [](DialogScript& d) { d.Cancel(); });
+    testsupport::VirtualClock::Advance(1000);
+    EXPECT_EQ(dlg->DoModal(), IDCANCEL);
+    idle("closed");
+    EXPECT_EQ(button, CString(MAKEINTRESOURCE(IDS_START_MONITOR)));
+
+    // Closed while a start's worker still reads.
+    g_reads = 0;
+    dlg = std::make_unique<stationtest::TimedDlg>();
+    dlg->m_station.nMacId = 5;
+    SetRacks(dlg->m_station, { 3 });
+    Place(dlg->m_station, 0, 0x0801);
+    DialogScript::Expect(picturetest::kCaption, [&](DialogScript&) {
+        DialogScript::Expect(progress, [&](DialogScript&) {
+            testsupport::PumpUntil([] { return g_reads.load() == 1; });
+            dlg->SendMessage(WM_CLOSE);
+            EXPECT_EQ(dlg->m_hMonitorThread, nullptr) << "joined as the editor closes";
+            testsupport::VirtualClock::Advance(CProgressDlg::kCycleMs);
+        });
+        dlg->OnStartStopMonitor();
+    });
+    EXPECT_EQ(dlg->DoModal(), IDCANCEL);
+    idle("closed while starting");
 }
 
 TEST_F(StationMonitorTest, TheButtonRefusesANodeInNoScanList)

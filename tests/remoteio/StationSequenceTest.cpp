@@ -15,12 +15,14 @@
 
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -49,6 +51,8 @@ struct AdapterModel {
     // A fault: a reply of its own for the request it matches.
     std::function<std::optional<std::vector<BYTE>>(const Request&)> fault;
     BYTE errorService = 0;
+    // The serial module's answer codes by (instance, attribute, Set), taken in order; then 0 to a Set, 85 to a Get.
+    std::map<std::tuple<int, int, bool>, std::deque<int>> serialCodes;
 
     void Mount(int nSlots)
     {
@@ -93,6 +97,15 @@ struct AdapterModel {
             if (a == 1)
                 return word(params[r.instance][a]);
             return { BYTE((params[r.instance][a] >> 8) & 0xFF), BYTE(params[r.instance][a] & 0xFF) };
+        case 0x9F: {
+            std::deque<int>& codes = serialCodes[{ r.instance, a, !get }];
+            int code = get ? 85 : 0;
+            if (!codes.empty()) {
+                code = codes.front();
+                codes.pop_front();
+            }
+            return { BYTE(code) };
+        }
         default: return {};
         }
     }
@@ -416,7 +429,13 @@ TEST_F(StationSequenceTest, DownloadScmSendsItsListItemByItem)
     m_adapter.log.clear();
     MessageBoxScript::Expect(IDS_SCM_DOWNLOAD_QUESTION, IDYES);
     ExpectProgressRun();
+    int progressCount = 0;
+    DialogScript::Expect("ZR40SCM Download Inforamtion", [&](DialogScript& d) {
+        progressCount = static_cast<int>(m_adapter.log.size());
+        d.Ok();
+    });
     m_dlg->StartSerialModuleDownload(CRemoteIoConfigDlg::kModule, 0);
+    EXPECT_EQ(progressCount, static_cast<int>(m_dlg->m_serialRequests.size())) << "the information at the end";
     const auto& list = m_dlg->m_serialRequests;
     ASSERT_FALSE(list.empty());
     ASSERT_EQ(m_adapter.log.size(), list.size()) << "one request per item";
@@ -427,6 +446,170 @@ TEST_F(StationSequenceTest, DownloadScmSendsItsListItemByItem)
         EXPECT_EQ(m_adapter.log[k].Attribute(), list[k].nAttribute) << k;
     }
     EXPECT_EQ(m_dlg->m_nRequestState, 0);
+}
+
+// The module's answers: 29 repeats the item (40017 each time, also for a second 29); 170 to a read-back repeats it
+// (40018 once per download); busy answers repeat it up to 200 in a row, the 201st stops the download with 40169,
+// and 170 counts toward the same limit; a reply without its answer code is busy, never taken as done.
+TEST_F(StationSequenceTest, DownloadScmRepeatsRefusedAndBusyItemsWithinItsLimit)
+{
+    ScanInto({ CIoModuleRecord::kSerialModuleId });
+    const int firstWrite = 0x10FF; // the control object of rack 0, slot 0: written at attribute 1, then read back
+    const struct {
+        const char* what;
+        bool set;
+        std::vector<int> codes;
+        std::vector<UINT> boxes;
+        int extraRequests; // beyond one per item, or -1: stopped after that many requests
+        bool completes;
+    } cases[] = {
+        { "all taken", true, {}, {}, 0, true },
+        { "29 twice to a write", true, { 29, 29 }, { IDS_SCM_EXCEPTION, IDS_SCM_EXCEPTION }, 2, true },
+        { "29 to a read-back", false, { 29 }, { IDS_SCM_EXCEPTION }, 1, true },
+        { "170 twice", false, { 170, 170 }, { IDS_SCM_CONFIG_ERROR }, 2, true },
+        { "200 busy", false, std::vector<int>(200, 1), {}, 200, true },
+        { "201 busy", false, std::vector<int>(201, 1), { IDS_SCM_DOWNLOAD_ERROR }, -1, false },
+        { "170 201 times", false, std::vector<int>(201, 170), { IDS_SCM_CONFIG_ERROR, IDS_SCM_DOWNLOAD_ERROR }, -1,
+            false },
+        { "a write answered without its code, twice", true, { -1, -1 }, {}, 2, true },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_adapter.log.clear();
+        m_adapter.serialCodes.clear();
+        std::deque<int> codes(c.codes.begin(), c.codes.end());
+        m_adapter.serialCodes[{ firstWrite, 1, c.set }] = codes;
+        // A code of -1: the reply carries no data byte.
+        m_adapter.fault = [this](const Request& r) -> std::optional<std::vector<BYTE>> {
+            auto& q = m_adapter.serialCodes[{ r.instance, r.Attribute(), r.service == 0x10 }];
+            if (!q.empty() && q.front() == -1) {
+                q.pop_front();
+                return std::vector<BYTE> {};
+            }
+            return std::nullopt;
+        };
+        MessageBoxScript::Expect(IDS_SCM_DOWNLOAD_QUESTION, IDYES);
+        ExpectProgressRun();
+        for (const UINT box : c.boxes)
+            MessageBoxScript::Expect(box);
+        bool informed = false;
+        if (c.completes)
+            DialogScript::Expect("ZR40SCM Download Inforamtion", [&](DialogScript& d) {
+                informed = true;
+                d.Ok();
+            });
+        m_dlg->StartSerialModuleDownload(CRemoteIoConfigDlg::kModule, 0);
+        MessageBoxScript::CheckAllAnswered();
+        EXPECT_EQ(informed, c.completes);
+        EXPECT_EQ(m_dlg->m_nRequestState, 0);
+        const size_t items = m_dlg->m_serialRequests.size();
+        if (c.extraRequests >= 0)
+            EXPECT_EQ(m_adapter.log.size(), items + static_cast<size_t>(c.extraRequests));
+        else
+            EXPECT_EQ(m_adapter.log.size(), 2u + 200u) << "the write, then 201 read-backs";
+        // The repeated item is the same request each time.
+        for (size_t k = 1; k < m_adapter.log.size() && m_adapter.log[k].instance == firstWrite
+             && m_adapter.log[k].Attribute() == 1 && (m_adapter.log[k].service == 0x10) == c.set;
+             ++k)
+            EXPECT_EQ(m_adapter.log[k], m_adapter.log[c.set ? 0 : 1]);
+    }
+    m_adapter.fault = nullptr;
+}
+
+// Cancel during a download: the module's object is closed (instance low byte 0xFF, attribute 255) and the
+// sequence ends.
+TEST_F(StationSequenceTest, DownloadScmCancelledClosesTheObject)
+{
+    ScanInto({ 0, 0, 0, CIoModuleRecord::kSerialModuleId });
+    m_adapter.log.clear();
+    MessageBoxScript::Expect(IDS_SCM_DOWNLOAD_QUESTION, IDYES);
+    ExpectProgressCancelledAfter(3);
+    m_dlg->StartSerialModuleDownload(CRemoteIoConfigDlg::kModule, 3);
+    RunOperation();
+    ASSERT_GE(m_adapter.log.size(), 4u);
+    const Request& last = m_adapter.log.back();
+    EXPECT_EQ(last.classId, 0x9F);
+    EXPECT_EQ(last.service, 0x10);
+    EXPECT_EQ(last.instance, 0x13FF) << "rack 0, slot 3";
+    EXPECT_EQ(last.Attribute(), 255);
+    EXPECT_EQ(m_dlg->m_nRequestState, 0);
+}
+
+// The "downloaded" bits a confirmed read-back of an object's close sets; other items set none.
+TEST(StationSerialFlags, ConfirmedClosesMarkTheirObjectDownloaded)
+{
+    const struct {
+        int instance, attribute;
+        DWORD com1, com2, group;
+    } cases[] = {
+        { 0x1003, 0xFF, 0, 0, 0x2 },
+        { 0x1013, 0xFF, 0x8, 0, 0 },
+        { 0x1014, 0xFF, 0x20, 0, 0 },
+        { 0x1015, 0xFF, 0x80, 0, 0 },
+        { 0x1016, 0xFF, 0x200, 0, 0 },
+        { 0x101B, 0xFF, 0x8, 0, 0 },
+        { 0x1093, 0xFF, 0, 0x8, 0 },
+        { 0x1094, 0xFF, 0, 0x20, 0 },
+        { 0x1095, 0xFF, 0, 0x80, 0 },
+        { 0x1096, 0xFF, 0, 0x200, 0 },
+        { 0x109B, 0xFF, 0, 0x8, 0 },
+        { 0x1013, 1, 0, 0, 0 },
+        { 0x1004, 0xFF, 0, 0, 0 },
+    };
+    for (const auto& c : cases) {
+        CRemoteIoConfigDlg editor;
+        CModuleRequestItem item;
+        item.nInstance = c.instance;
+        item.nAttribute = c.attribute;
+        editor.MarkObjectDownloaded(&item);
+        EXPECT_EQ(editor.m_nCom1Summary, c.com1) << std::hex << c.instance << "/" << c.attribute;
+        EXPECT_EQ(editor.m_nCom2Summary, c.com2) << std::hex << c.instance << "/" << c.attribute;
+        EXPECT_EQ(editor.m_nGroupSummary, c.group) << std::hex << c.instance << "/" << c.attribute;
+    }
+}
+
+// The information dialog: per port four MODBUS rows or one sequence row, the group row, its title and port modes.
+struct InfoDlgProbe : CSerialModuleDownloadInfoDlg {
+    using CSerialModuleDownloadInfoDlg::m_listCom1;
+    using CSerialModuleDownloadInfoDlg::m_listCom2;
+    using CSerialModuleDownloadInfoDlg::m_listGroup;
+};
+
+std::vector<std::string> RowsOf(CListCtrl& list)
+{
+    std::vector<std::string> rows;
+    for (int r = 0; r < list.GetItemCount(); ++r)
+        rows.push_back(std::string(list.GetItemText(r, 0)) + " " + std::string(list.GetItemText(r, 1)) + " "
+            + std::string(list.GetItemText(r, 2)));
+    return rows;
+}
+
+TEST(StationSerialInfoDlg, ShowsWhatWasConfiguredAndDownloaded)
+{
+    InfoDlgProbe dlg;
+    dlg.m_nRack = 0;
+    dlg.m_nSlot = 3;
+    dlg.m_nCom1Flags = static_cast<int>(0x8000000Cu);
+    dlg.m_nCom2Flags = 0x14;
+    dlg.m_nGroupFlags = 2;
+    DialogScript::Expect("ZR40SCM Download Inforamtion", [&](DialogScript& d) {
+        EXPECT_EQ(d.Text(IDC_SCM_INFO_TITLE), "Rack:1,Slot:3");
+        EXPECT_EQ(d.Text(IDC_SCM_INFO_COM1_LABEL), "COM1:ZELQORN");
+        EXPECT_EQ(d.Text(IDC_SCM_INFO_COM2_LABEL), "COM2:MODBUS");
+        EXPECT_EQ(RowsOf(dlg.m_listCom1), (std::vector<std::string> { "Sequence Y Y" }));
+        EXPECT_EQ(RowsOf(dlg.m_listCom2), (std::vector<std::string> { "Read bit Y N", "Read word Y N",
+                                              "Write bit N N/A", "Write word N N/A" }));
+        EXPECT_EQ(RowsOf(dlg.m_listGroup), (std::vector<std::string> { "GroupList N N/A" }));
+        TCHAR title[32] {};
+        LVCOLUMN column {};
+        column.mask = LVCF_TEXT;
+        column.pszText = title;
+        column.cchTextMax = 32;
+        ASSERT_TRUE(dlg.m_listGroup.GetColumn(2, &column));
+        EXPECT_EQ(std::string(title), "Download");
+        d.Ok();
+    });
+    EXPECT_EQ(dlg.DoModal(), IDOK);
 }
 
 struct Bar {

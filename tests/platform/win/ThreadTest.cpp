@@ -2,6 +2,7 @@
 #include "WindowTestSupport.h"
 
 #include "win/synch.h"
+#include "win/threadtesting.h"
 #include "win/tickclock.h"
 
 #include <gtest/gtest.h>
@@ -84,6 +85,18 @@ TEST(Thread, AWorkerIsAskedToStopAndJoinedNeverKilledOrSuspended)
     EXPECT_TRUE(GetExitCodeThread(h, &code));
     EXPECT_EQ(code, 5u);
     CloseHandle(h);
+
+    // The test switch refuses the next creations, then creation works again.
+    win::FailThreadCreationsForTesting(2);
+    for (int k = 0; k < 2; ++k) {
+        SetLastError(0);
+        EXPECT_EQ(CreateThread(nullptr, 0, &WaitForStop, stop, 0, nullptr), nullptr) << k;
+        EXPECT_EQ(GetLastError(), DWORD(ERROR_NOT_ENOUGH_MEMORY));
+    }
+    const HANDLE again = CreateThread(nullptr, 0, &WaitForStop, stop, 0, nullptr);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(WaitForSingleObject(again, INFINITE), DWORD(WAIT_OBJECT_0));
+    CloseHandle(again);
     CloseHandle(stop);
 }
 
