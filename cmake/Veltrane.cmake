@@ -16,7 +16,9 @@ endfunction()
 
 # Tests start python3 (the project-file tests' layout writer, for one). Where python3 on PATH is a version manager's
 # shim, each start costs seconds; the tests get the interpreter it resolves to first on their PATH instead.
-set(VELTRANE_TEST_PROPERTIES TIMEOUT 120)
+set(VELTRANE_TEST_TIMEOUT 120)
+set(VELTRANE_TEST_PROPERTIES TIMEOUT ${VELTRANE_TEST_TIMEOUT})
+set(VELTRANE_TEST_ENVIRONMENT_MODIFICATION)
 if(VELTRANE_TEST_ENVIRONMENT)
     list(APPEND VELTRANE_TEST_PROPERTIES ENVIRONMENT "${VELTRANE_TEST_ENVIRONMENT}")
 endif()
@@ -29,7 +31,8 @@ if(VELTRANE_PYTHON3)
         file(REAL_PATH ${python_executable} python_real)
         if(NOT python_real STREQUAL python_found)
             get_filename_component(python_dir ${python_executable} DIRECTORY)
-            list(APPEND VELTRANE_TEST_PROPERTIES ENVIRONMENT_MODIFICATION "PATH=path_list_prepend:${python_dir}")
+            set(VELTRANE_TEST_ENVIRONMENT_MODIFICATION "PATH=path_list_prepend:${python_dir}")
+            list(APPEND VELTRANE_TEST_PROPERTIES ENVIRONMENT_MODIFICATION "${VELTRANE_TEST_ENVIRONMENT_MODIFICATION}")
         endif()
     endif()
 endif()
@@ -38,8 +41,11 @@ endif()
 # process of its own with a per-test time limit, so a hang fails fast.
 # LOCKED <gtest filter> <lock>: the tests the filter names hold the CTest resource lock while they run (tests that
 # bind fixed ports, for one).
+# BATCHED: each test suite runs as one test, its cases in one process, which saves the start-up of a process per
+# case. Only for folders whose cases leave no state behind in the process (shown by running the whole executable
+# in shuffled order); each case still gets its own fresh folders from the harness.
 function(veltrane_test_folder name)
-    cmake_parse_arguments(ARG "" "" "LIBS;LOCKED" ${ARGN})
+    cmake_parse_arguments(ARG "BATCHED" "" "LIBS;LOCKED" ${ARGN})
     file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
     if(NOT sources)
         return()
@@ -48,6 +54,13 @@ function(veltrane_test_folder name)
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
     target_compile_options(${name} PRIVATE ${VELTRANE_WARNINGS})
     target_link_libraries(${name} PRIVATE veltrane_testsupport ${ARG_LIBS})
+    if(ARG_BATCHED)
+        if(ARG_LOCKED)
+            message(FATAL_ERROR "${name}: BATCHED and LOCKED do not go together")
+        endif()
+        veltrane_suite_tests(${name})
+        return()
+    endif()
     if(NOT ARG_LOCKED)
         gtest_discover_tests(${name}
             DISCOVERY_MODE PRE_TEST
@@ -67,4 +80,28 @@ function(veltrane_test_folder name)
         DISCOVERY_TIMEOUT 60
         TEST_FILTER "${filter}"
         PROPERTIES ${VELTRANE_TEST_PROPERTIES} RESOURCE_LOCK ${lock})
+endfunction()
+
+# One test per suite of the executable name (see BATCHED above), found when CTest starts, as gtest_discover_tests'
+# PRE_TEST mode does.
+function(veltrane_suite_tests name)
+    set(ctest_file "${CMAKE_CURRENT_BINARY_DIR}/${name}_suites.cmake")
+    set(include_file "${CMAKE_CURRENT_BINARY_DIR}/${name}_suites_include.cmake")
+    set(exe "$<TARGET_FILE:${name}>")
+    file(GENERATE OUTPUT "${include_file}" CONTENT
+"if(EXISTS [==[${exe}]==])
+    if(NOT EXISTS [==[${ctest_file}]==] OR [==[${exe}]==] IS_NEWER_THAN [==[${ctest_file}]==])
+        set(TEST_EXECUTABLE [==[${exe}]==])
+        set(CTEST_FILE [==[${ctest_file}]==])
+        set(TEST_TIMEOUT ${VELTRANE_TEST_TIMEOUT})
+        set(TEST_ENVIRONMENT [==[${VELTRANE_TEST_ENVIRONMENT}]==])
+        set(TEST_ENVIRONMENT_MODIFICATION [==[${VELTRANE_TEST_ENVIRONMENT_MODIFICATION}]==])
+        include([==[${PROJECT_SOURCE_DIR}/cmake/VeltraneSuiteTests.cmake]==])
+    endif()
+    include([==[${ctest_file}]==])
+else()
+    add_test([==[${name}_NOT_BUILT]==] [==[${name}_NOT_BUILT]==])
+endif()
+")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${include_file}")
 endfunction()

@@ -7,6 +7,10 @@
 #include <mutex>
 #include <string_view>
 
+// The leak checker's interface, present only in sanitizer builds.
+extern "C" void __lsan_disable() __attribute__((weak));
+extern "C" void __lsan_enable() __attribute__((weak));
+
 namespace display {
 namespace {
 
@@ -38,6 +42,7 @@ void EnsureQtApplication()
             return;
         }
         ChoosePlatform();
+        const KeptForTheRun kept;
         // The application object lives for the whole run; its arguments must outlive it.
         static int argc = 1;
         static char name[] = "veltrane";
@@ -48,6 +53,18 @@ void EnsureQtApplication()
 }
 
 bool QtApplicationExists() { return g_created.load(); }
+
+KeptForTheRun::KeptForTheRun()
+{
+    if (__lsan_disable)
+        __lsan_disable();
+}
+
+KeptForTheRun::~KeptForTheRun()
+{
+    if (__lsan_enable)
+        __lsan_enable();
+}
 
 } // namespace display
 

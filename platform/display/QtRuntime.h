@@ -11,4 +11,15 @@ void EnsureQtApplication();
 // TRUE once the application object exists.
 bool QtApplicationExists();
 
+// While one lives, this thread's allocations are those the toolkit's font machinery keeps for the whole run
+// (fontconfig's database and caches, which it never frees and partly points to in encoded form): the leak checker
+// of the sanitizer builds does not count them. Unlike a suppression, it needs no symbolised stacks at exit.
+class KeptForTheRun {
+public:
+    KeptForTheRun();
+    ~KeptForTheRun();
+    KeptForTheRun(const KeptForTheRun&) = delete;
+    KeptForTheRun& operator=(const KeptForTheRun&) = delete;
+};
+
 } // namespace display

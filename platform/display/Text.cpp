@@ -125,6 +125,7 @@ const LoadedFile& LoadFile(const std::string& path)
     auto it = files->find(path);
     if (it != files->end())
         return it->second;
+    const KeptForTheRun kept;
     LoadedFile file;
     const int id = path.empty() ? -1 : QFontDatabase::addApplicationFont(QString::fromStdString(path));
     const QStringList families = id < 0 ? QStringList() : QFontDatabase::applicationFontFamilies(id);
@@ -167,6 +168,7 @@ class HostFont : public Font {
 public:
     HostFont(const FontRequest& request)
     {
+        const KeptForTheRun kept;
         const Family family = FamilyFor(request.face, request.pitchAndFamily);
         const bool bold = request.weight >= 600;
         const std::string mainPath = FindFontFile(std::string(FamilyStem(family)) + StyleSuffix(bold, request.italic) + ".ttf");
@@ -294,6 +296,7 @@ private:
                 break;
             }
         }
+        const KeptForTheRun kept;
         const QFont& font = fonts_[index];
         const QString text = QString::fromUcs4(&code, 1);
         const QFontMetrics m(font);
@@ -441,6 +444,7 @@ bool FaceCoversText(const std::string& face, const std::string& utf8)
 {
     EnsureQtApplication();
     std::lock_guard lock(TextMutex());
+    const KeptForTheRun kept;
     // The same chain a font of this face draws with: its own file, then DejaVu Sans, then WenQuanYi Micro Hei.
     std::vector<QRawFont> chain;
     for (const std::string& path : { FontFileForFace(face, 400, false, 0), FindFontFile("DejaVuSans.ttf"),
