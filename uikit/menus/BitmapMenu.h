@@ -16,6 +16,7 @@
 #include <vector>
 
 class CDC;
+class CToolBar;
 class CMenuSkin;
 class CWnd;
 
@@ -125,6 +126,17 @@ public:
     void SetButtonRect(const CRect& rect) { m_rcButton = rect; }
     std::vector<std::unique_ptr<MenuShadowCache>>& GetShadowCaches() { return m_shadowCaches; }
     int GetItemDataCount() const { return static_cast<int>(m_itemData.size()); }
+
+    // A popup's size: the widest measured item plus 18 by the measured heights plus 6 (a menu that is not a bitmap
+    // menu counts 17 for an item of unknown height, 8 for a separator).
+    static CSize CalcPopupSize(CMenu* pMenu);
+    // Where a popup dropped from a button (screen rectangle) of a bar with style dwBarStyle goes, inside the
+    // monitor nearest the button: the point and TrackPopupMenu flags; the result is the side of the button the
+    // popup lies on (kPopupBelow, kPopupRight, kPopupLeft or kPopupAbove).
+    static int CalcPopupPosition(CMenu* pMenu, const CRect& rcButton, DWORD dwBarStyle, CPoint* pPoint, UINT* pFlags);
+    // Tracks this menu from the pressed (else the dropped-down) button of pBar, with the hook window over the
+    // button while it is open; TrackPopupMenu's result.
+    BOOL TrackPopupMenuFromButton(CToolBar* pBar, CWnd* pOwner, LPCRECT lpExclude = nullptr);
 
     // The bitmap menu whose pop-up window hWnd is, found through the window's menu; null for other windows.
     static CUIBitmapMenu* FromPopupWindow(HWND hWnd);
