@@ -591,6 +591,16 @@ BOOL CUIMenuBar::FilterMenuMessage(const MSG& msg)
         ::EndMenu();
         return TRUE;
     };
+    const bool press = msg.message == WM_LBUTTONDOWN || msg.message == WM_LBUTTONDBLCLK
+        || msg.message == WM_NCLBUTTONDOWN || msg.message == WM_NCLBUTTONDBLCLK;
+    if (press && m_nDropped == count && HitTest(msg.pt, hitScreen) == hitIcon
+        && msg.time - m_dwIconPressTime <= ::GetDoubleClickTime()) {
+        // The second click of a double click on the icon, which the open system menu took: the child closes.
+        if (CWnd* pChild = GetMaximizedChild())
+            pChild->PostMessage(WM_SYSCOMMAND, SC_CLOSE);
+        ::EndMenu();
+        return TRUE;
+    }
     if (msg.message == WM_MOUSEMOVE || msg.message == WM_LBUTTONDOWN) {
         CPoint pt = msg.pt;
         ScreenToClient(&pt);
@@ -780,6 +790,7 @@ void CUIMenuBar::OnNcLButtonDown(UINT nHitTest, CPoint point)
     if (GetBarIcon() != nullptr) {
         const int hit = HitTest(point, hitScreen);
         if (hit == hitIcon) {
+            m_dwIconPressTime = static_cast<DWORD>(::GetMessageTime());
             PostMessage(WM_MENUBAR_DROPPOSITION, static_cast<WPARAM>(ItemCount()));
             return;
         }

@@ -118,4 +118,5 @@ private:
     CFont m_font;
     std::map<HMENU, CDocTemplate*> m_templates;
     bool m_bHookUser = false;
+    DWORD m_dwIconPressTime = 0; // when the icon was pressed to open the system menu
 };
