@@ -309,7 +309,10 @@ TEST(MenuBar, AMaximisedChildBringsItsIconAndCaptionButtons)
     MenuScript::ChooseId(SC_RESTORE);
     Input::Click(icon.CenterPoint());
     Pump();
-    EXPECT_NE(shown.Find(SC_CLOSE), nullptr);
+    ASSERT_NE(shown.Find(SC_CLOSE), nullptr);
+    ASSERT_NE(shown.Find(SC_MAXIMIZE), nullptr);
+    EXPECT_TRUE(shown.Find(SC_RESTORE)->enabled);
+    EXPECT_FALSE(shown.Find(SC_MAXIMIZE)->enabled);
     EXPECT_EQ(bar.GetMaximizedChild(), nullptr); // restored through its own system command
     EXPECT_EQ(bar.GetBarIcon(), nullptr);
     EXPECT_TRUE(::IsWindow(child->m_hWnd));

@@ -453,6 +453,16 @@ void CUIMenuBar::DropPosition(int nPos)
         if (pSysMenuOwner != nullptr) {
             CMenu* pSys = pSysMenuOwner->GetSystemMenu(FALSE);
             hPopup = pSys != nullptr ? pSys->m_hMenu : nullptr;
+            if (hPopup != nullptr) {
+                // The states the child's own system menu shows while it is maximised.
+                const DWORD style = pSysMenuOwner->GetStyle();
+                ::EnableMenuItem(hPopup, SC_RESTORE, MF_BYCOMMAND | MF_ENABLED);
+                ::EnableMenuItem(hPopup, SC_MOVE, MF_BYCOMMAND | MF_GRAYED);
+                ::EnableMenuItem(hPopup, SC_SIZE, MF_BYCOMMAND | MF_GRAYED);
+                ::EnableMenuItem(hPopup, SC_MAXIMIZE, MF_BYCOMMAND | MF_GRAYED);
+                ::EnableMenuItem(hPopup, SC_MINIMIZE,
+                    MF_BYCOMMAND | (style & WS_MINIMIZEBOX ? MF_ENABLED : MF_GRAYED));
+            }
         }
     } else if (!(::GetMenuState(m_hMenu, static_cast<UINT>(nPos), MF_BYPOSITION) & (MF_GRAYED | MF_DISABLED))) {
         hPopup = ::GetSubMenu(m_hMenu, nPos);
