@@ -3,7 +3,10 @@
 #include "UikitFrame.h"
 
 #include "afx/Menu.h"
+#include "support/Input.h"
+#include "support/MenuScript.h"
 #include "support/PixelGrab.h"
+#include "support/VirtualClock.h"
 #include "support/Pump.h"
 #include "uikit/menus/BitmapMenu.h"
 #include "uikit/menus/MenuPopupWnd.h"
@@ -169,6 +172,73 @@ TEST(MenuPopup, HookWindowLeavesOpenTheSideTowardThePopup)
         hook.DestroyWindow();
         testsupport::Pump();
     }
+}
+
+} // namespace
+
+namespace {
+
+// The library's own popup window over a customisable menu of the test frame's manager.
+TEST(MenuPopup, ThePopupWindowSelectsDragsAndRunsTheContextMenuOfItsItems)
+{
+    UikitApp a;
+    HMENU menu = ::CreatePopupMenu();
+    ::AppendMenu(menu, MF_STRING, ID_FILE_NEW, "&New");
+    ::AppendMenu(menu, MF_STRING, ID_FILE_OPEN, "&Open");
+    ::AppendMenu(menu, MF_STRING, ID_FILE_SAVE, "&Save");
+    a.frame->m_menuManager.SetCustomizeMode(TRUE);
+    a.frame->m_menuManager.OnInitMenuPopup(CMenu::FromHandle(menu), 0, FALSE);
+    auto* pMenu = dynamic_cast<CUIBitmapMenu*>(CMenu::FromHandlePermanent(menu));
+    ASSERT_NE(pMenu, nullptr);
+    {
+        CUIBitmapMenuPopupWnd wnd;
+        ASSERT_TRUE(wnd.Create(pMenu, CPoint(300, 200), a.frame));
+        testsupport::Pump();
+        EXPECT_EQ(pMenu->GetPopupWnd(), &wnd);
+        ASSERT_EQ(wnd.GetItemCount(), 3);
+        EXPECT_EQ(wnd.GetItemRect(1).top, wnd.GetItemRect(0).bottom);
+        auto itemPoint = [&](int i) {
+            const CPoint c = wnd.GetItemRect(i).CenterPoint();
+            return testsupport::Input::At(wnd.m_hWnd, c.x, c.y);
+        };
+
+        // A press and release within 200 ms selects without a drag.
+        int drags = 0;
+        testsupport::ScriptModalStep(
+            [](const win::ModalLoop& loop) { return std::string(loop.kind).rfind("drag", 0) == 0; },
+            [&](win::ModalLoop&) {
+                ++drags;
+                testsupport::Input::Key(VK_ESCAPE);
+            });
+        testsupport::Input::Press(itemPoint(1));
+        testsupport::Pump();
+        EXPECT_TRUE(wnd.IsDragTimerRunning());
+        EXPECT_EQ(pMenu->GetCustomizeItem(), 1);
+        testsupport::VirtualClock::Advance(100);
+        testsupport::Input::Release(itemPoint(1));
+        testsupport::VirtualClock::Advance(200);
+        EXPECT_EQ(drags, 0);
+        EXPECT_FALSE(wnd.IsDragTimerRunning());
+
+        // Held for 200 ms it starts a drag (cancelled with Esc: the item stays).
+        testsupport::Input::Press(itemPoint(2));
+        testsupport::VirtualClock::Advance(200);
+        testsupport::Input::Release(itemPoint(2));
+        testsupport::Pump();
+        EXPECT_EQ(drags, 1);
+        EXPECT_EQ(::GetMenuItemCount(menu), 3);
+
+        // A right click opens the item's context menu; its Delete comes back to the window and runs on the menu.
+        testsupport::MenuScript::ChooseId(kMenuCustomizeDelete);
+        testsupport::Input::Click(itemPoint(0), testsupport::MouseButton::Right);
+        testsupport::Pump();
+        EXPECT_EQ(::GetMenuItemCount(menu), 2);
+        EXPECT_EQ(::GetMenuItemID(menu, 0), static_cast<UINT>(ID_FILE_OPEN));
+        wnd.DestroyWindow();
+        EXPECT_EQ(pMenu->GetPopupWnd(), nullptr);
+    }
+    a.frame->m_menuManager.Reset(TRUE);
+    ::DestroyMenu(menu);
 }
 
 } // namespace

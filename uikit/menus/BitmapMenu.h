@@ -79,6 +79,8 @@ public:
     virtual BOOL IsCustomizable() { return m_bCustomizable; }
     virtual BOOL ShowCustomizeMenu(int nItem, int x, int y);
     virtual CWnd* GetPopupWnd() { return m_pPopupWnd; }
+    // The library's window showing this menu (null: none).
+    void SetPopupWnd(CWnd* pWnd) { m_pPopupWnd = pWnd; }
     // The drop source of drags out of this menu, its owner set to pOwner (the popup window, or null).
     virtual CDragDropSource* GetDropSource(CWnd* pOwner);
     // The drop target the window showing this menu registers; its DDM_ messages go to OnDragMessage.
@@ -166,7 +168,7 @@ protected:
     CDragDropTarget m_dropTarget;
     BOOL m_bDraggingOut = FALSE;
     BOOL m_bDragOver = FALSE;
-    CWnd* m_pPopupWnd = nullptr; // the library's own popup window; none is made yet
+    CWnd* m_pPopupWnd = nullptr; // the library's own popup window (CUIBitmapMenuPopupWnd), when one shows it
     int m_nDropInsertPos = -1;
     int m_nDraggedPos = -1;
     CRect m_rcButton;

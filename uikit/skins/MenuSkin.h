@@ -13,6 +13,7 @@ class CSkinColorScheme;
 class CSkin2003;
 class CUIBitmapMenu;
 class CMenuPopupHookWnd;
+class CUIBitmapMenuPopupWnd;
 struct MenuCommandImage;
 
 // Item-state bits the bitmap menu adds to the ODS_ bits for rarely used items.
@@ -63,6 +64,8 @@ public:
     // WM_PAINT of the window over the button a popup dropped from: the system's painting unless a painter joins
     // the two.
     virtual void OnHookWndPaint(CMenuPopupHookWnd* pWnd);
+    // WM_NCPAINT of the library's own window showing a bitmap menu.
+    virtual void OnPopupWndNcPaint(CUIBitmapMenuPopupWnd* pWnd);
 
 protected:
     // The layout every painter shares, with the button rectangle chosen by the painter.
@@ -134,6 +137,7 @@ public:
     virtual void DrawButtonJoint(CDC* pDC, const CRect& rect);
     virtual void FillShadowJoint(HDC hDC, const CRect& rect);
     void OnHookWndPaint(CMenuPopupHookWnd* pWnd) override;
+    void OnPopupWndNcPaint(CUIBitmapMenuPopupWnd* pWnd) override;
 
 protected:
     // The button under the hook window (2003 only) and its outline, open toward the popup.

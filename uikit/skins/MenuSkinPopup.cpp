@@ -363,3 +363,21 @@ void CMenuSkinXP::OnHookWndPaint(CMenuPopupHookWnd* pWnd)
     }
     ::ReleaseDC(::GetDesktopWindow(), hScreen);
 }
+
+// ---- the library's own window showing a bitmap menu ----
+
+void CMenuSkin::OnPopupWndNcPaint(CUIBitmapMenuPopupWnd* pWnd) { pWnd->Default(); }
+
+void CMenuSkinXP::OnPopupWndNcPaint(CUIBitmapMenuPopupWnd* pWnd)
+{
+    CWindowDC dc(pWnd);
+    CRect window;
+    pWnd->GetWindowRect(&window);
+    window.OffsetRect(-window.left, -window.top);
+    dc.FillSolidRect(&window, m_pScheme->GetMenuBackgroundColor());
+    const int imageWidth = pWnd->GetBitmapMenu() != nullptr ? pWnd->GetBitmapMenu()->GetImageWidth() : 0;
+    const CRect gutter(0, 2, m_metrics.nLeftMargin + imageWidth + 7, window.Height() - 2);
+    dc.FillSolidRect(&gutter, m_pScheme->GetToolbarBackgroundColor());
+    CBrush frame(::GetSysColor(COLOR_BTNSHADOW));
+    dc.FrameRect(&window, &frame);
+}
