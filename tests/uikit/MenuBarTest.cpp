@@ -4,8 +4,12 @@
 #include "afx/WinApp.h"
 #include "support/Input.h"
 #include "support/MenuScript.h"
+#include "support/PixelGrab.h"
 #include "support/Pump.h"
 #include "uikit/menus/UIMenuBar.h"
+#include "uikit/skins/ToolBarSkin.h"
+#include "uikit/skins/UISkinnedApp.h"
+#include "win/sysparams.h"
 #include "win/image.h"
 #include "win/menu.h"
 
@@ -76,12 +80,13 @@ HMENU MakeMenu()
     return bar;
 }
 
-struct MenuBarApp {
-    CWinApp app { "Menu Bar Test" };
+template <class App>
+struct MenuBarAppOf {
+    App app;
     CBarFrame* frame = new CBarFrame;
     HMENU menu = MakeMenu();
 
-    MenuBarApp()
+    MenuBarAppOf()
     {
         EXPECT_TRUE(frame->Create(nullptr, "Menu Bar", WS_OVERLAPPEDWINDOW, CRect(0, 0, 800, 600)));
         app.m_pMainWnd = frame;
@@ -94,7 +99,7 @@ struct MenuBarApp {
         Pump();
         frame->m_log.clear();
     }
-    ~MenuBarApp()
+    ~MenuBarAppOf()
     {
         if (::IsWindow(frame->m_hWnd))
             frame->DestroyWindow();
@@ -126,6 +131,11 @@ struct MenuBarApp {
         return child;
     }
 };
+
+struct NamedApp : CWinApp {
+    NamedApp() : CWinApp("Menu Bar Test") { }
+};
+using MenuBarApp = MenuBarAppOf<NamedApp>;
 
 // The popup a menu loop shows: the submenu position of the bar's menu, -1 for another menu.
 int OpenPosition(HMENU bar)
@@ -370,6 +380,43 @@ TEST(MenuBar, TheMouseHookStaysWhileAnyBarLives)
         EXPECT_EQ(CUIMenuBar::GetHookUsers(), 1);
     }
     EXPECT_EQ(CUIMenuBar::GetHookUsers(), 0);
+}
+
+// The caption buttons as each skin draws them, and the menu bar's own background in "Office XP".
+TEST(MenuBar, SkinsDrawTheCaptionButtonsAndTheBarsFace)
+{
+    {
+        MenuBarApp a; // no skinned application: the Classic painter
+        CUIMenuBar& bar = a.frame->m_bar;
+        a.MaximisedChild();
+        CRect window;
+        bar.GetWindowRect(&window);
+        CRect close = bar.GetCloseRect();
+        close.OffsetRect(window.TopLeft());
+        const display::Raster released = testsupport::GrabDesktop(&close);
+        Input::Press(close.CenterPoint());
+        Pump();
+        const display::Raster pushed = testsupport::GrabDesktop(&close);
+        EXPECT_FALSE(testsupport::SamePixels(released, pushed)); // DFCS_PUSHED
+        Input::Release(close.CenterPoint());
+        Pump();
+    }
+    {
+        MenuBarAppOf<CUISkinnedApp> a; // "Office XP"
+        CUIMenuBar& bar = a.frame->m_bar;
+        ASSERT_NE(dynamic_cast<CToolBarSkinXP*>(bar.GetToolbarSkin()), nullptr);
+        CRect last;
+        bar.GetItemRect(bar.GetToolBarCtrl().GetButtonCount() - 1, &last);
+        EXPECT_EQ(testsupport::ClientPixel(bar.m_hWnd, last.right + 20, last.CenterPoint().y),
+            ::GetSysColor(COLOR_BTNFACE));
+        a.MaximisedChild();
+        CRect window;
+        bar.GetWindowRect(&window);
+        CRect close = bar.GetCloseRect();
+        close.OffsetRect(window.TopLeft());
+        // Not hot: the button's face is the bar's; the glyph is drawn on it.
+        EXPECT_EQ(testsupport::DesktopPixel(CPoint(close.left + 1, close.top + 1)), ::GetSysColor(COLOR_BTNFACE));
+    }
 }
 
 } // namespace
