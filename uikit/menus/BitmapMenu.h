@@ -132,6 +132,8 @@ public:
     // A popup's size: the widest measured item plus 18 by the measured heights plus 6 (a menu that is not a bitmap
     // menu counts 17 for an item of unknown height, 8 for a separator).
     static CSize CalcPopupSize(CMenu* pMenu);
+    // One item's measured size (the defaults above for a menu that is not a bitmap menu).
+    static CSize MeasurePosition(CMenu* pMenu, int nPos);
     // Where a popup dropped from a button (screen rectangle) of a bar with style dwBarStyle goes, inside the
     // monitor nearest the button: the point and TrackPopupMenu flags; the result is the side of the button the
     // popup lies on (kPopupBelow, kPopupRight, kPopupLeft or kPopupAbove).

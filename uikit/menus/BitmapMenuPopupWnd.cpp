@@ -75,19 +75,10 @@ void CUIBitmapMenuPopupWnd::Relayout()
     m_itemRects.assign(static_cast<size_t>(m_nItems), RECT {});
     int width = 0, y = 0;
     for (int i = 0; i < m_nItems; ++i) {
-        MENUITEMINFO info {};
-        info.cbSize = sizeof info;
-        info.fMask = MIIM_ID | MIIM_DATA;
-        m_pMenu->GetMenuItemInfo(static_cast<UINT>(i), &info, TRUE);
-        MEASUREITEMSTRUCT mis {};
-        mis.CtlType = ODT_MENU;
-        mis.itemID = info.wID;
-        mis.itemData = info.dwItemData;
-        m_pMenu->MeasureItem(&mis);
-        const int height = mis.itemHeight > 0 ? static_cast<int>(mis.itemHeight) : (info.wID == 0 ? 8 : 17);
-        m_itemRects[static_cast<size_t>(i)] = RECT { 0, y, 0, y + height };
-        width = std::max(width, static_cast<int>(mis.itemWidth));
-        y += height;
+        const CSize item = CUIBitmapMenu::MeasurePosition(m_pMenu, i);
+        m_itemRects[static_cast<size_t>(i)] = RECT { 0, y, 0, y + item.cy };
+        width = std::max<int>(width, item.cx);
+        y += item.cy;
     }
     for (RECT& r : m_itemRects)
         r.right = width;

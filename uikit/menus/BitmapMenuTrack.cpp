@@ -12,29 +12,34 @@
 
 #include <algorithm>
 
+CSize CUIBitmapMenu::MeasurePosition(CMenu* pMenu, int nPos)
+{
+    MENUITEMINFO info {};
+    info.cbSize = sizeof info;
+    info.fMask = MIIM_DATA | MIIM_ID;
+    pMenu->GetMenuItemInfo(static_cast<UINT>(nPos), &info, TRUE);
+    MEASUREITEMSTRUCT mis {};
+    mis.CtlType = ODT_MENU;
+    mis.itemID = info.wID;
+    mis.itemData = info.dwItemData;
+    pMenu->MeasureItem(&mis);
+    int height = static_cast<int>(mis.itemHeight);
+    if (dynamic_cast<CUIBitmapMenu*>(pMenu) == nullptr && height == 0)
+        height = info.wID == 0 ? 8 : 17;
+    return CSize(static_cast<int>(mis.itemWidth), height);
+}
+
 CSize CUIBitmapMenu::CalcPopupSize(CMenu* pMenu)
 {
     CSize size(18, 6);
     if (pMenu == nullptr || pMenu->m_hMenu == nullptr)
         return size;
-    const bool bitmapMenu = dynamic_cast<CUIBitmapMenu*>(pMenu) != nullptr;
     const int count = static_cast<int>(pMenu->GetMenuItemCount());
     int widest = 0;
     for (int i = 0; i < count; ++i) {
-        MENUITEMINFO info {};
-        info.cbSize = sizeof info;
-        info.fMask = MIIM_DATA | MIIM_ID;
-        pMenu->GetMenuItemInfo(static_cast<UINT>(i), &info, TRUE);
-        MEASUREITEMSTRUCT mis {};
-        mis.CtlType = ODT_MENU;
-        mis.itemID = info.wID;
-        mis.itemData = info.dwItemData;
-        pMenu->MeasureItem(&mis);
-        int height = static_cast<int>(mis.itemHeight);
-        if (!bitmapMenu && height == 0)
-            height = info.wID == 0 ? 8 : 17;
-        widest = std::max(widest, static_cast<int>(mis.itemWidth));
-        size.cy += height;
+        const CSize item = MeasurePosition(pMenu, i);
+        widest = std::max<int>(widest, item.cx);
+        size.cy += item.cy;
     }
     size.cx += widest;
     return size;

@@ -27,8 +27,6 @@ namespace {
 
 constexpr UINT ID_MENUBAR_CLASSIC = 61992; // and the two Office skins after it
 constexpr UINT ID_MENUBAR_CLOSE = 61995;
-const std::vector<UINT> kIcons = { IDI_NEW, IDI_OPEN, IDI_SAVE, IDI_SAVE_AS, IDI_CUT, IDI_COPY, IDI_PASTE,
-    IDI_PRINT_SETUP, IDI_PRINT_PREVIEW, IDI_PRINT, IDI_DEVICE_LIST, IDI_OUTPUT, IDI_ABOUT };
 
 class CPageEdit : public CWnd {
 public:
@@ -94,21 +92,8 @@ public:
         ::AppendMenu(m_hMenu, MF_POPUP, reinterpret_cast<UINT_PTR>(m_hWindowMenu), "&Window");
         if (!m_wndMenuBar.CreateMenuBar(this) || !m_wndMenuBar.SetMenu(m_hMenu))
             return -1;
-        const DWORD style = WS_CHILD | WS_VISIBLE | CBRS_TOP | CBRS_GRIPPER | CBRS_TOOLTIPS | CBRS_SIZE_DYNAMIC;
-        if (!m_wndToolBar.CreateEx(this, TBSTYLE_FLAT, style, CRect(0, 0, 0, 0), AFX_IDW_TOOLBAR)
-            || !m_wndToolBar.LoadToolBar(IDR_MAINFRAME))
+        if (!gallery::CreatePictureToolBar(this, m_wndToolBar, m_images))
             return -1;
-        m_images.Create(16, 16, ILC_COLOR8 | ILC_MASK, static_cast<int>(kIcons.size()), 0);
-        for (const UINT id : kIcons) {
-            const auto icon = static_cast<HICON>(
-                ::LoadImage(AfxGetResourceHandle(), MAKEINTRESOURCE(id), IMAGE_ICON, 16, 16, 0));
-            m_images.Add(icon);
-            ::DestroyIcon(icon);
-        }
-        m_wndToolBar.SendMessage(TB_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(m_images.m_hImageList));
-        m_wndToolBar.EnableDocking(CBRS_ALIGN_ANY, TRUE);
-        EnableDocking(CBRS_ALIGN_ANY);
-        DockControlBar(&m_wndToolBar);
         m_menuManager.AttachFrame(this);
         m_menuManager.LoadToolBarImages();
         return 0;
