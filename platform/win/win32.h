@@ -32,6 +32,7 @@
 #include "win/synch.h"
 #include "win/commctrl.h"
 #include "win/menu.h"
+#include "win/monitor.h"
 #include "win/printer.h"
 #include "win/numberlocale.h"
 #include "win/variantconvert.h"

@@ -493,7 +493,9 @@ HWND CreateWindowInternal(DWORD exStyle, LPCSTR className, LPCSTR windowName, DW
         EnsureDesktop();
     if (topLevel) {
         style |= WS_CLIPSIBLINGS;
-        if (!(style & WS_POPUP))
+        // An overlapped window always has a caption; a child of the desktop window (WS_CHILD given with the desktop
+        // as its parent) keeps the frame it asked for.
+        if (!(style & (WS_POPUP | WS_CHILD)))
             style |= WS_CAPTION;
         if ((style & (WS_DLGFRAME | WS_THICKFRAME)) || (exStyle & WS_EX_DLGMODALFRAME))
             exStyle |= WS_EX_WINDOWEDGE;

@@ -1,6 +1,7 @@
 #include "afx/afx.h"
 
 #include "uikit/docking/UISizeDockBar.h"
+#include "uikit/menus/UIMenuBar.h"
 
 #include "afx/AfxResources.h"
 #include "afx/Dc.h"
@@ -458,6 +459,21 @@ void CUISizeDockBar::DockBarInto(CDockBar* pDock, CControlBar* pBar, LPCRECT lpR
         CRect rect(lpRect);
         pDock->ScreenToClient(&rect);
         CPoint point(rect.left - 5, rect.top);
+        // The menu bar keeps a row of its own: a point on it moves past it.
+        const bool dockingMenuBar = dynamic_cast<CUIMenuBar*>(pBar) != nullptr;
+        for (INT_PTR i = 0; i < pDock->m_arrBars.GetSize(); ++i) {
+            CControlBar* other = CUISizeDockBar::GetLiveBar(i, pDock->m_arrBars);
+            if (other == nullptr || other == pBar || !other->IsVisible()
+                || (!dockingMenuBar && dynamic_cast<CUIMenuBar*>(other) == nullptr))
+                continue;
+            CRect on;
+            other->GetWindowRect(&on);
+            pDock->ScreenToClient(&on);
+            if (horz && point.y >= on.top && point.y < on.bottom)
+                point.y = on.bottom + 2;
+            else if (!horz && point.x >= on.left && point.x < on.right)
+                point.x = on.right + 2;
+        }
         if (point.x >= -11 && point.x <= -3)
             point.x = -kOverlap;
         if (point.y >= -11 && point.y <= -3)

@@ -16,6 +16,7 @@
 #include <vector>
 
 class CDC;
+class CToolBar;
 class CMenuSkin;
 class CWnd;
 
@@ -78,6 +79,8 @@ public:
     virtual BOOL IsCustomizable() { return m_bCustomizable; }
     virtual BOOL ShowCustomizeMenu(int nItem, int x, int y);
     virtual CWnd* GetPopupWnd() { return m_pPopupWnd; }
+    // The library's window showing this menu (null: none).
+    void SetPopupWnd(CWnd* pWnd) { m_pPopupWnd = pWnd; }
     // The drop source of drags out of this menu, its owner set to pOwner (the popup window, or null).
     virtual CDragDropSource* GetDropSource(CWnd* pOwner);
     // The drop target the window showing this menu registers; its DDM_ messages go to OnDragMessage.
@@ -126,6 +129,19 @@ public:
     std::vector<std::unique_ptr<MenuShadowCache>>& GetShadowCaches() { return m_shadowCaches; }
     int GetItemDataCount() const { return static_cast<int>(m_itemData.size()); }
 
+    // A popup's size: the widest measured item plus 18 by the measured heights plus 6 (a menu that is not a bitmap
+    // menu counts 17 for an item of unknown height, 8 for a separator).
+    static CSize CalcPopupSize(CMenu* pMenu);
+    // One item's measured size (the defaults above for a menu that is not a bitmap menu).
+    static CSize MeasurePosition(CMenu* pMenu, int nPos);
+    // Where a popup dropped from a button (screen rectangle) of a bar with style dwBarStyle goes, inside the
+    // monitor nearest the button: the point and TrackPopupMenu flags; the result is the side of the button the
+    // popup lies on (kPopupBelow, kPopupRight, kPopupLeft or kPopupAbove).
+    static int CalcPopupPosition(CMenu* pMenu, const CRect& rcButton, DWORD dwBarStyle, CPoint* pPoint, UINT* pFlags);
+    // Tracks this menu from the pressed (else the dropped-down) button of pBar, with the hook window over the
+    // button while it is open; TrackPopupMenu's result.
+    BOOL TrackPopupMenuFromButton(CToolBar* pBar, CWnd* pOwner, LPCRECT lpExclude = nullptr);
+
     // The bitmap menu whose pop-up window hWnd is, found through the window's menu; null for other windows.
     static CUIBitmapMenu* FromPopupWindow(HWND hWnd);
     // The shadow cache of a pop-up window in whichever bitmap menu holds it; null when none.
@@ -154,7 +170,7 @@ protected:
     CDragDropTarget m_dropTarget;
     BOOL m_bDraggingOut = FALSE;
     BOOL m_bDragOver = FALSE;
-    CWnd* m_pPopupWnd = nullptr; // the library's own popup window; none is made yet
+    CWnd* m_pPopupWnd = nullptr; // the library's own popup window (CUIBitmapMenuPopupWnd), when one shows it
     int m_nDropInsertPos = -1;
     int m_nDraggedPos = -1;
     CRect m_rcButton;

@@ -557,24 +557,41 @@ void CFrameMenuManager::DropDeadWrappers()
     }
 }
 
+CUIBitmapMenu* CFrameMenuManager::FindOrWrap(HMENU hMenu, BOOL* pbNewlyWrapped)
+{
+    DropDeadWrappers();
+    *pbNewlyWrapped = FALSE;
+    auto* pWrapper = dynamic_cast<CUIBitmapMenu*>(CMenu::FromHandlePermanent(hMenu));
+    if (pWrapper != nullptr)
+        return pWrapper;
+    if (hMenu == nullptr || !::IsMenu(hMenu) || CMenu::FromHandlePermanent(hMenu) != nullptr)
+        return nullptr;
+    // The temporary object keeps the handle until it is freed at idle time (it never destroys the menu); the
+    // permanent wrapper is found first from now on.
+    pWrapper = new CUIBitmapMenu;
+    pWrapper->Attach(hMenu);
+    m_wrappedMenus.push_back(pWrapper);
+    *pbNewlyWrapped = TRUE;
+    return pWrapper;
+}
+
+CUIBitmapMenu* CFrameMenuManager::WrapMenu(HMENU hMenu)
+{
+    BOOL bNewlyWrapped = FALSE;
+    CUIBitmapMenu* pWrapper = FindOrWrap(hMenu, &bNewlyWrapped);
+    if (pWrapper != nullptr)
+        PrepareMenuItems(pWrapper, bNewlyWrapped);
+    return pWrapper;
+}
+
 LRESULT CFrameMenuManager::OnInitMenuPopup(CMenu* pMenu, UINT nIndex, BOOL bSysMenu)
 {
     if (pMenu == nullptr || bSysMenu)
         return 0;
-    DropDeadWrappers();
-    const HMENU hMenu = pMenu->m_hMenu;
-    auto* pWrapper = dynamic_cast<CUIBitmapMenu*>(CMenu::FromHandlePermanent(hMenu));
     BOOL bNewlyWrapped = FALSE;
-    if (pWrapper == nullptr) {
-        if (CMenu::FromHandlePermanent(hMenu) != nullptr)
-            return 0; // owned by another menu object: not ours to take over
-        // The temporary object keeps the handle until it is freed at idle time (it never destroys the menu); the
-        // permanent wrapper is found first from now on.
-        pWrapper = new CUIBitmapMenu;
-        pWrapper->Attach(hMenu);
-        m_wrappedMenus.push_back(pWrapper);
-        bNewlyWrapped = TRUE;
-    }
+    CUIBitmapMenu* pWrapper = FindOrWrap(pMenu->m_hMenu, &bNewlyWrapped);
+    if (pWrapper == nullptr)
+        return 0; // owned by another menu object: not ours to take over
     if (m_pFrame != nullptr)
         pWrapper->UpdateMenuCmdUI(m_pFrame, nIndex, FALSE);
     PrepareMenuItems(pWrapper, bNewlyWrapped);

@@ -89,6 +89,9 @@ public:
     static CFrameMenuManager* FromHandle(HWND hWnd);
 
     virtual LRESULT OnInitMenuPopup(CMenu* pMenu, UINT nIndex, BOOL bSysMenu);
+    // The bitmap menu of a popup, wrapping it (and preparing its items) when it is not one yet; null for a menu
+    // another menu object owns.
+    CUIBitmapMenu* WrapMenu(HMENU hMenu);
     virtual LRESULT OnMenuChar(UINT nChar, UINT nFlags, CMenu* pMenu);
     virtual BOOL OnMeasureItem(int nIDCtl, LPMEASUREITEMSTRUCT lpMeasureItemStruct);
     virtual void PrepareMenuItems(CUIBitmapMenu* pMenu, BOOL bNewlyWrapped);
@@ -140,6 +143,7 @@ private:
     void RemoveHooks();
     HMENU CopyPopupMenu(HMENU hMenu);
     void DropDeadWrappers();
+    CUIBitmapMenu* FindOrWrap(HMENU hMenu, BOOL* pbNewlyWrapped);
     CUIBitmapMenu* FindWrapper(HMENU hMenu) const;
     // The item a mouse hook sees under the cursor in a known popup: its depth in the open-popup stack, or -1.
     int StackIndexOfWindow(HWND hWnd) const;

@@ -12,6 +12,8 @@
 class CSkinColorScheme;
 class CSkin2003;
 class CUIBitmapMenu;
+class CMenuPopupHookWnd;
+class CUIBitmapMenuPopupWnd;
 struct MenuCommandImage;
 
 // Item-state bits the bitmap menu adds to the ODS_ bits for rarely used items.
@@ -59,6 +61,11 @@ public:
     // Button, image, text and shortcut rectangles of an item; without an image record the first two stay as given.
     virtual void CalcItemLayout(UINT nState, const MenuCommandImage* pImage, const CRect& rcItem, CRect* pButton,
         CRect* pImageRect, CRect* pText, CRect* pShortcut, CUIBitmapMenu* pMenu) = 0;
+    // WM_PAINT of the window over the button a popup dropped from: the system's painting unless a painter joins
+    // the two.
+    virtual void OnHookWndPaint(CMenuPopupHookWnd* pWnd);
+    // WM_NCPAINT of the library's own window showing a bitmap menu.
+    virtual void OnPopupWndNcPaint(CUIBitmapMenuPopupWnd* pWnd);
 
 protected:
     // The layout every painter shares, with the button rectangle chosen by the painter.
@@ -129,8 +136,14 @@ public:
     virtual void FillGutter(CDC* pDC, const CRect& rect);
     virtual void DrawButtonJoint(CDC* pDC, const CRect& rect);
     virtual void FillShadowJoint(HDC hDC, const CRect& rect);
+    void OnHookWndPaint(CMenuPopupHookWnd* pWnd) override;
+    void OnPopupWndNcPaint(CUIBitmapMenuPopupWnd* pWnd) override;
 
 protected:
+    // The button under the hook window (2003 only) and its outline, open toward the popup.
+    virtual void PaintHookButton(CDC*, CMenuPopupHookWnd*) { }
+    virtual COLORREF HookOutlineColor();
+
     // The gutter's right edge in popup coordinates: image column, gutter extra and left margin.
     int GutterRight(CUIBitmapMenu* pMenu) const;
     void PaintNonClient(HWND hWnd, HDC hDC, CUIBitmapMenu* pMenu, const CRect& rcWindow, BOOL bPrint);
@@ -153,6 +166,10 @@ public:
     void FillGutter(CDC* pDC, const CRect& rect) override;
     void DrawButtonJoint(CDC* pDC, const CRect& rect) override;
     void FillShadowJoint(HDC, const CRect&) override { }
+
+protected:
+    void PaintHookButton(CDC* pDC, CMenuPopupHookWnd* pWnd) override;
+    COLORREF HookOutlineColor() override;
 
 private:
     void FillGutterGradient(CDC* pDC, const CRect& rcItem, BOOL bRarelyUsed, CUIBitmapMenu* pMenu);

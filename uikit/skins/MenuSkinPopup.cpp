@@ -2,6 +2,11 @@
 // from the desktop pixels behind it, gets a flat 3-pixel border with the image gutter running through it, and
 // meets the tool-bar button that dropped it down without a line between them.
 #include "uikit/menus/BitmapMenu.h"
+#include "uikit/menus/MenuPopupWnd.h"
+#include "uikit/skins/Skins.h"
+#include "uikit/skins/ToolBarSkin.h"
+#include "uikit/toolbars/UICoolToolBar.h"
+#include "afx/Dc.h"
 #include "uikit/skins/MenuSkin.h"
 #include "uikit/skins/SkinColorScheme.h"
 #include "win/gdi.h"
@@ -256,4 +261,123 @@ LRESULT CMenuSkinXP::PopupWindowProc(WNDPROC pfnPrevious, HWND hWnd, UINT messag
     default:
         return previous();
     }
+}
+
+// ---- the window over a dropped-down button ----
+
+void CMenuSkin::OnHookWndPaint(CMenuPopupHookWnd* pWnd) { pWnd->Default(); }
+
+COLORREF CMenuSkinXP::HookOutlineColor() { return ::GetSysColor(COLOR_BTNSHADOW); }
+
+COLORREF CMenuSkin2003::HookOutlineColor() { return m_pScheme->GetMenuBorderColor(); }
+
+void CMenuSkin2003::PaintHookButton(CDC* pDC, CMenuPopupHookWnd* pWnd)
+{
+    auto* pBar = dynamic_cast<CUICoolToolBar*>(pWnd->GetToolBar());
+    if (pBar == nullptr || pBar->m_hWnd == nullptr)
+        return;
+    TBBUTTON button {};
+    CRect rect;
+    if (!pBar->SendMessage(TB_GETBUTTON, static_cast<WPARAM>(pWnd->GetButtonIndex()), reinterpret_cast<LPARAM>(&button))
+        || !pBar->SendMessage(TB_GETITEMRECT, static_cast<WPARAM>(pWnd->GetButtonIndex()), reinterpret_cast<LPARAM>(&rect)))
+        return;
+    pBar->ClientToScreen(&rect);
+    pWnd->ScreenToClient(&rect);
+    m_pSkin->GradientFill(pDC, rect, m_pSkin->GetMenuGradientLightColor(), m_pSkin->GetMenuGradientDarkColor(), TRUE);
+    if (auto* pPainter = dynamic_cast<CToolBarSkinXP*>(pBar->GetToolbarSkin()))
+        pPainter->DrawButton(pDC, button, rect, pBar, FALSE);
+}
+
+void CMenuSkinXP::OnHookWndPaint(CMenuPopupHookWnd* pWnd)
+{
+    CPaintDC dc(pWnd);
+    PaintHookButton(&dc, pWnd);
+    CRect client;
+    pWnd->GetClientRect(&client);
+    const int l = client.left, t = client.top, r = client.right - kShadow, b = client.bottom - kShadow;
+    const int side = pWnd->GetSide();
+    int shown = 0;
+    for (int flag : { kPopupBelow, kPopupRight, kPopupAbove, kPopupLeft })
+        if (side & flag) {
+            shown = flag;
+            break;
+        }
+    if (shown == 0)
+        return;
+    CPen pen(PS_SOLID, 1, HookOutlineColor());
+    CPen* pOld = dc.SelectObject(&pen);
+    const POINT lines[4][4] = {
+        { { l, b }, { l, t }, { r - 1, t }, { r - 1, b + 1 } },         // popup below: open at the bottom
+        { { r, t }, { l, t }, { l, b - 1 }, { r, b - 1 } },             // popup to the right
+        { { l, t }, { l, b - 1 }, { r - 1, b - 1 }, { r - 1, t - 1 } }, // popup above: open at the top
+        { { l, t }, { r, t }, { r, b - 1 }, { l - 1, b - 1 } },         // popup to the left
+    };
+    const int row = shown == kPopupBelow ? 0 : shown == kPopupRight ? 1 : shown == kPopupAbove ? 2 : 3;
+    dc.Polyline(lines[row], 4);
+    dc.SelectObject(pOld);
+
+    // The button's shadow, from the desktop pixels behind the window.
+    CRect s;
+    pWnd->GetWindowRect(&s);
+    const HDC hScreen = ::GetDC(::GetDesktopWindow());
+    const HDC hTarget = dc.GetSafeHdc();
+    auto point = [&](int x, int y, int factor) {
+        const COLORREF c = ::GetPixel(hScreen, x, y);
+        ::SetPixel(hTarget, x - s.left, y - s.top, factor == 0 ? c : Darken(c, factor));
+    };
+    const int L = s.left, T = s.top, R = s.right, B = s.bottom;
+    if (shown != kPopupRight) {
+        for (int k = 1; k <= kShadow; ++k) {
+            const int x = R - k;
+            if (shown == kPopupAbove) {
+                for (int y = T; y <= B - 5; ++y)
+                    point(x, y, 15 * k);
+            } else {
+                for (int y = T; y <= T + 3; ++y)
+                    point(x, y, 0);
+                for (int j = 0; j < 4; ++j)
+                    point(x, T + 7 - j, (12 - 3 * j) * k);
+                for (int y = T + 8; y <= B - 5; ++y)
+                    point(x, y, 15 * k);
+            }
+            if (shown != kPopupBelow)
+                for (int j = 0; j < 4; ++j)
+                    point(x, B - 1 - j, (3 + 3 * j) * k);
+        }
+    }
+    if (shown != kPopupBelow) {
+        for (int k = 1; k <= kShadow; ++k) {
+            const int y = B - k;
+            if (shown == kPopupLeft) {
+                for (int x = L; x <= R - 5; ++x)
+                    point(x, y, 15 * k);
+            } else {
+                for (int x = L + 3; x >= L; --x)
+                    point(x, y, 0);
+                for (int j = 0; j < 4; ++j)
+                    point(L + 7 - j, y, (12 - 3 * j) * k);
+                for (int x = L + 8; x <= R - 5; ++x)
+                    point(x, y, 15 * k);
+            }
+        }
+    }
+    ::ReleaseDC(::GetDesktopWindow(), hScreen);
+}
+
+// ---- the library's own window showing a bitmap menu ----
+
+void CMenuSkin::OnPopupWndNcPaint(CUIBitmapMenuPopupWnd* pWnd) { pWnd->Default(); }
+
+void CMenuSkinXP::OnPopupWndNcPaint(CUIBitmapMenuPopupWnd* pWnd)
+{
+    CWindowDC dc(pWnd);
+    CRect window;
+    pWnd->GetWindowRect(&window);
+    window.OffsetRect(-window.left, -window.top);
+    dc.FillSolidRect(&window, m_pScheme->GetMenuBackgroundColor());
+    const int imageWidth = pWnd->GetBitmapMenu() != nullptr ? pWnd->GetBitmapMenu()->GetImageWidth() : 0;
+    const CRect gutter(0, 2, m_metrics.nLeftMargin + imageWidth + 7, window.Height() - 2);
+    dc.FillSolidRect(&gutter, m_pScheme->GetToolbarBackgroundColor());
+    CBrush frame(::GetSysColor(COLOR_BTNSHADOW));
+    dc.FrameRect(&window, &frame);
 }

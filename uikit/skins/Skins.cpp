@@ -6,6 +6,8 @@
 #include "afx/GdiObject.h"
 #include "afx/Wnd.h"
 #include "uikit/docking/UISizeControlBar.h"
+#include "uikit/menus/UIMenuBar.h"
+#include "afx/FrameWnd.h"
 #include "uikit/skins/CaptionSkin.h"
 #include "uikit/skins/MenuSkin.h"
 #include "uikit/skins/MiniFrameSkin.h"
@@ -599,9 +601,26 @@ void CSkin2003::DrawFrameButton(CDC* pDC, const RECT& rect, UINT nState, BOOL bT
 }
 
 // The 2003 backgrounds continue the gradient of the caption the button sits on: a docking bar's caption strip here;
-// the menu bar's comes with the menu bar. For every other window nothing is drawn.
+// the menu bar's caption band. For every other window nothing is drawn.
 void CSkin2003::DrawFrameButtonBackground(CDC* pDC, const CRect& button, COLORREF, CWnd* pWnd)
 {
+    if (auto* pMenuBar = dynamic_cast<CUIMenuBar*>(pWnd)) {
+        // The menu bar's caption band continued under the button (button in the bar's window coordinates).
+        CFrameWnd* pFrame = pMenuBar->GetParentFrame();
+        if (pDC == nullptr || pFrame == nullptr)
+            return;
+        CRect frame, bar;
+        pFrame->GetWindowRect(&frame);
+        pMenuBar->GetWindowRect(&bar);
+        const int width = std::max(::GetSystemMetrics(SM_CXSCREEN), frame.Width());
+        const int left = frame.left - (bar.left + button.left);
+        const CRect band(left, 0, left + width, button.Height());
+        const CRect half(band.left, band.top, band.left + band.Width() / 2, band.bottom);
+        const CRect rest(half.right, band.top, band.right, band.bottom);
+        GradientFill(pDC, half, GetCaptionGradientDarkColor(), GetCaptionGradientLightColor(), FALSE);
+        pDC->FillSolidRect(&rest, GetCaptionGradientLightColor());
+        return;
+    }
     auto* pBar = dynamic_cast<CUISizeControlBar*>(pWnd);
     if (pDC == nullptr || pBar == nullptr)
         return;

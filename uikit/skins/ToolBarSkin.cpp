@@ -6,6 +6,7 @@
 #include "afx/DockBar.h"
 #include "afx/FrameWnd.h"
 #include "afx/GdiObject.h"
+#include "uikit/menus/UIMenuBar.h"
 #include "uikit/toolbars/UICoolToolBar.h"
 #include "win/sysparams.h"
 
@@ -214,4 +215,24 @@ void CToolBarSkinClassic::OnCustomDraw(NMHDR* pNMHDR, LRESULT* pResult, CUICoolT
     }
     default: return;
     }
+}
+
+void CToolBarSkinClassic::DrawMenuBarButtons(CDC* pDC, CUIMenuBar* pMenuBar)
+{
+    CWnd* pChild = pMenuBar->GetMaximizedChild();
+    if (pDC == nullptr || pChild == nullptr || pMenuBar->GetCloseRect().IsRectEmpty())
+        return;
+    const DWORD style = pChild->GetStyle();
+    const int pressed = pMenuBar->GetPressedCaptionButton();
+    CRect close = pMenuBar->GetCloseRect();
+    pDC->DrawFrameControl(&close, DFC_CAPTION,
+        DFCS_CAPTIONCLOSE | (pressed == CUIMenuBar::hitClose ? DFCS_PUSHED : 0));
+    CRect restore = pMenuBar->GetRestoreRect();
+    if (!restore.IsRectEmpty())
+        pDC->DrawFrameControl(&restore, DFC_CAPTION, DFCS_CAPTIONRESTORE
+                | (style & WS_MAXIMIZEBOX ? 0 : DFCS_INACTIVE) | (pressed == CUIMenuBar::hitRestore ? DFCS_PUSHED : 0));
+    CRect minimize = pMenuBar->GetMinimizeRect();
+    if (!minimize.IsRectEmpty())
+        pDC->DrawFrameControl(&minimize, DFC_CAPTION, DFCS_CAPTIONMIN
+                | (style & WS_MINIMIZEBOX ? 0 : DFCS_INACTIVE) | (pressed == CUIMenuBar::hitMinimize ? DFCS_PUSHED : 0));
 }

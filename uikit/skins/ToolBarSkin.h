@@ -4,6 +4,7 @@
 
 #include "win/commctrl.h"
 #include "win/toolbar.h"
+#include "afx/Geometry.h"
 
 class CDC;
 class CRect;
@@ -41,7 +42,7 @@ public:
     virtual void EmptyHook(CWnd*) { }
     virtual void DrawComboBox(CWnd* pCombo) = 0;
     virtual void DrawEditFrame(CWnd* pEdit) = 0;
-    // The maximised MDI child's buttons on a menu bar; the menu bar comes with the menus.
+    // The maximised MDI child's close, restore and minimise buttons on a menu bar (window DC).
     virtual void DrawMenuBarButtons(CDC* pDC, CUIMenuBar* pMenuBar) = 0;
     // 1: the bar lets the platform erase its background; 0: the painter fills it.
     virtual int IsDefaultBackground() = 0;
@@ -62,7 +63,7 @@ public:
     void OnComboBoxPaint(CWnd* pCombo) override;
     void DrawComboBox(CWnd*) override { }
     void DrawEditFrame(CWnd*) override { }
-    void DrawMenuBarButtons(CDC*, CUIMenuBar*) override { }
+    void DrawMenuBarButtons(CDC* pDC, CUIMenuBar* pMenuBar) override;
     int IsDefaultBackground() override { return 1; }
 };
 
@@ -78,7 +79,7 @@ public:
     void OnComboBoxPaint(CWnd* pCombo) override;
     void DrawComboBox(CWnd* pCombo) override;
     void DrawEditFrame(CWnd* pEdit) override;
-    void DrawMenuBarButtons(CDC*, CUIMenuBar*) override { }
+    void DrawMenuBarButtons(CDC* pDC, CUIMenuBar* pMenuBar) override;
     int IsDefaultBackground() override { return 0; }
     virtual void FillBackground(CDC* pDC, CUICoolToolBar* pBar);
     // bDrawFrame FALSE: image and text only, over what is there.
@@ -127,6 +128,7 @@ protected:
     void DrawButtonFrame(CDC* pDC, const TBBUTTON& button, DWORD dwExStyle, const RECT& rect, Frame frame,
         CUICoolToolBar* pBar) override;
     COLORREF DisabledTextColor() override;
+    BOOL FillCaptionBand(CDC* pDC, CUICoolToolBar* pBar, int nHeight, CPoint offset);
 
 private:
     CSkin2003* m_pSkin;

@@ -7,6 +7,7 @@
 #include "afx/GdiObject.h"
 #include "afx/ImageList.h"
 #include "uikit/skins/Skins.h"
+#include "uikit/menus/UIMenuBar.h"
 #include "uikit/toolbars/UICoolToolBar.h"
 #include "win/drawstate.h"
 #include "win/image.h"
@@ -103,8 +104,8 @@ void CToolBarSkinXP::DrawGripLines(CDC* pDC, const RECT& rect, BOOL bHorizontal)
 void CToolBarSkinXP::DrawNonClientArea(CDC* pDC, const RECT& rect, CUICoolToolBar* pBar)
 {
     CRect r(rect);
-    pDC->FillSolidRect(&r, m_pScheme->GetToolbarBackgroundColor());
-    (void)pBar; // a menu bar's face comes with the menu bar
+    const bool menuBar = dynamic_cast<CUIMenuBar*>(pBar) != nullptr;
+    pDC->FillSolidRect(&r, menuBar ? Sys(COLOR_BTNFACE) : m_pScheme->GetToolbarBackgroundColor());
     const COLORREF face = Sys(COLOR_BTNFACE);
     pDC->Draw3dRect(&r, face, face);
     r.DeflateRect(1, 1);
@@ -250,7 +251,8 @@ void CToolBarSkinXP::FillBackground(CDC* pDC, CUICoolToolBar* pBar)
 {
     CRect client;
     pBar->GetClientRect(&client);
-    pDC->FillSolidRect(&client, m_pScheme->GetToolbarBackgroundColor());
+    const bool menuBar = dynamic_cast<CUIMenuBar*>(pBar) != nullptr;
+    pDC->FillSolidRect(&client, menuBar ? Sys(COLOR_BTNFACE) : m_pScheme->GetToolbarBackgroundColor());
 }
 
 void CToolBarSkinXP::FillButtonBackground(CDC* pDC, const RECT& rect)
@@ -410,7 +412,7 @@ CRect CToolBarSkinXP::GetImageRect(int nCommand, CUICoolToolBar* pBar)
 void CToolBarSkinXP::DrawButtonImage(CDC* pDC, const TBBUTTON& b, DWORD dwExStyle, const RECT& rect, BOOL bShadow,
     BOOL bHotImage, BOOL bDisabledImage, CUICoolToolBar* pBar)
 {
-    if (b.iBitmap == -1)
+    if (b.iBitmap == -1 || dynamic_cast<CUIMenuBar*>(pBar) != nullptr)
         return;
     CRect r(rect);
     if (HasArrows(pBar, b, dwExStyle)) {
@@ -492,7 +494,10 @@ void CToolBarSkinXP::DrawButtonText(CDC* pDC, const TBBUTTON& b, DWORD dwExStyle
     CUICoolToolBar* pBar)
 {
     const int index = pBar->CommandToIndex(static_cast<UINT>(b.idCommand));
-    const CString text = pBar->GetButtonText(index);
+    auto* pMenuBar = dynamic_cast<CUIMenuBar*>(pBar);
+    const CString text = pMenuBar != nullptr && (b.fsStyle & TBSTYLE_DROPDOWN) && !HasArrows(pBar, b, dwExStyle)
+        ? pMenuBar->GetItemText(b.idCommand - 1)
+        : pBar->GetButtonText(index);
     if (text.IsEmpty())
         return;
     CRect r(rect);
@@ -533,31 +538,39 @@ void CToolBarSkin2003::DrawGripper(CDC* pDC, const RECT& rect, CUICoolToolBar* p
     m_pSkin->DrawGripDots(pDC, GripperStrip(rect, pBar, 2, 1), IsHorizontal(pBar));
 }
 
+// The caption band runs across the whole frame so that neighbouring bars join up; dy moves it from window to the
+// coordinates drawn in. FALSE for a bar in no dock bar.
+BOOL CToolBarSkin2003::FillCaptionBand(CDC* pDC, CUICoolToolBar* pBar, int nHeight, CPoint offset)
+{
+    CFrameWnd* pFrame = pBar->GetParentFrame();
+    if (pBar->m_pDockBar == nullptr || pFrame == nullptr)
+        return FALSE;
+    CRect frame;
+    pFrame->GetWindowRect(&frame);
+    CRect bar;
+    pBar->GetWindowRect(&bar);
+    const int width = std::max(::GetSystemMetrics(SM_CXSCREEN), frame.Width());
+    const int left = frame.left - bar.left + offset.x;
+    const CRect band(left, offset.y, left + width, offset.y + nHeight);
+    const CRect half(band.left, band.top, band.left + band.Width() / 2, band.bottom);
+    const CRect rest(half.right, band.top, band.right, band.bottom);
+    const COLORREF dark = m_pSkin->GetCaptionGradientDarkColor();
+    const COLORREF light = m_pSkin->GetCaptionGradientLightColor();
+    if (static_cast<LONG>(::GetVersion()) < 0)
+        m_pSkin->GradientFillBands(pDC, half, dark, light, FALSE);
+    else
+        m_pSkin->GradientFill(pDC, half, dark, light, FALSE);
+    pDC->FillSolidRect(&rest, light);
+    return TRUE;
+}
+
 void CToolBarSkin2003::DrawNonClientArea(CDC* pDC, const RECT& rect, CUICoolToolBar* pBar)
 {
     const CRect r(rect);
-    CFrameWnd* pFrame = pBar->GetParentFrame();
-    if (pBar->m_pDockBar != nullptr && pFrame != nullptr) {
-        // The caption band runs across the whole frame so that neighbouring bars join up.
-        CRect frame;
-        pFrame->GetWindowRect(&frame);
-        CRect bar;
-        pBar->GetWindowRect(&bar);
-        const int width = std::max(::GetSystemMetrics(SM_CXSCREEN), frame.Width());
-        const int left = frame.left - bar.left;
-        const CRect band(left, 0, left + width, r.Height());
-        const CRect half(band.left, band.top, band.left + band.Width() / 2, band.bottom);
-        const CRect rest(half.right, band.top, band.right, band.bottom);
-        const COLORREF dark = m_pSkin->GetCaptionGradientDarkColor();
-        const COLORREF light = m_pSkin->GetCaptionGradientLightColor();
-        if (static_cast<LONG>(::GetVersion()) < 0)
-            m_pSkin->GradientFillBands(pDC, half, dark, light, FALSE);
-        else
-            m_pSkin->GradientFill(pDC, half, dark, light, FALSE);
-        pDC->FillSolidRect(&rest, light);
-    } else {
+    if (!FillCaptionBand(pDC, pBar, r.Height(), CPoint(0, 0)))
         pDC->FillSolidRect(&r, m_pScheme->GetFaceColor());
-    }
+    if (dynamic_cast<CUIMenuBar*>(pBar) != nullptr)
+        return;
     CRect inner(r);
     inner.DeflateRect(2, 2);
     if (inner.IsRectEmpty())
@@ -615,6 +628,12 @@ void CToolBarSkin2003::FillComboButton(CDC* pDC, const CRect& rect, BOOL bPresse
 
 void CToolBarSkin2003::FillBackground(CDC* pDC, CUICoolToolBar* pBar)
 {
+    if (dynamic_cast<CUIMenuBar*>(pBar) != nullptr) {
+        const CRect window = WindowInClient(pBar);
+        if (!FillCaptionBand(pDC, pBar, window.Height(), window.TopLeft()))
+            pDC->FillSolidRect(&window, m_pScheme->GetFaceColor());
+        return;
+    }
     m_pSkin->GradientFill(pDC, WindowInClient(pBar), m_pSkin->GetBarGradientLightColor(),
         m_pSkin->GetBarGradientDarkColor(), IsHorizontal(pBar));
 }
@@ -645,4 +664,14 @@ void CToolBarSkin2003::DrawButtonFrame(CDC* pDC, const TBBUTTON& b, DWORD dwExSt
         const CRect arrow = GetDropDownArrowRect(pDC, r);
         pDC->FrameRect(&arrow, &border);
     }
+}
+
+void CToolBarSkinXP::DrawMenuBarButtons(CDC* pDC, CUIMenuBar* pMenuBar)
+{
+    if (pDC == nullptr || pMenuBar->GetMaximizedChild() == nullptr || pMenuBar->GetCloseRect().IsRectEmpty())
+        return;
+    const COLORREF face = Sys(COLOR_BTNFACE);
+    m_pScheme->DrawFrameButton(pDC, pMenuBar->GetCloseRect(), DFCS_CAPTIONCLOSE, FALSE, FALSE, face, pMenuBar);
+    m_pScheme->DrawFrameButton(pDC, pMenuBar->GetRestoreRect(), DFCS_CAPTIONRESTORE, FALSE, FALSE, face, pMenuBar);
+    m_pScheme->DrawFrameButton(pDC, pMenuBar->GetMinimizeRect(), DFCS_CAPTIONMIN, FALSE, FALSE, face, pMenuBar);
 }

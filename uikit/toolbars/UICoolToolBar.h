@@ -88,6 +88,9 @@ public:
     void ResetDroppedDownCommand() { m_nDroppedDownCommand = -1; }
     BOOL HasCustomControl(int) const { return FALSE; } // hosted controls come with the custom buttons
     DWORD GetPendingIdleWork() const { return m_dwPendingIdleWork; }
+    // The icon drawn in the non-client area before the buttons, and where it was drawn (window coordinates).
+    HICON GetBarIcon() const { return m_hIcon; }
+    const CRect& GetIconRect() const { return m_rcIcon; }
 
     // 0x40047 (4.71) and above count as new common controls.
     static DWORD GetComCtlVersionValue();
@@ -124,6 +127,12 @@ public:
     void CalcInsideRect(CRect& rect, BOOL bHorz) const override;
 
 protected:
+    // A new icon (null: none) empties the icon rectangle until the next non-client paint.
+    void SetBarIcon(HICON hIcon)
+    {
+        m_hIcon = hIcon;
+        m_rcIcon.SetRectEmpty();
+    }
     // Commits the layout of the bar's place: its docked side or its floating width.
     void Layout() override;
 

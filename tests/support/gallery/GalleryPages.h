@@ -8,6 +8,9 @@
 
 #include <vector>
 
+class CFrameWnd;
+class CImageList;
+class CUICoolToolBar;
 class CUISkinnedApp;
 
 namespace gallery {
@@ -27,6 +30,10 @@ bool IsCurrentSkin(UINT index);
 // A skinned page's menu bar: "Skin" with the three skins from firstSkinId on, then themeId and highlightId (the
 // stand-in visual style and the highlight colour; 0 leaves both out), then closeId to close the page.
 HMENU BuildSkinMenu(UINT firstSkinId, UINT themeId, UINT highlightId, UINT closeId);
+
+// The program's main tool bar (IDR_MAINFRAME) as a cool tool bar with the pictures of its commands, docked at the
+// top of frame (which gets docking on every side). False when the bar cannot be made.
+bool CreatePictureToolBar(CFrameWnd* frame, CUICoolToolBar& bar, CImageList& images);
 
 struct Page {
     UINT key = 0;             // VK_F5 ...

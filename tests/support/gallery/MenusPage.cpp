@@ -19,8 +19,30 @@
 #include "win/menu.h"
 
 #include <algorithm>
+#include <iterator>
 #include <string>
 #include <vector>
+
+bool gallery::CreatePictureToolBar(CFrameWnd* frame, CUICoolToolBar& bar, CImageList& images)
+{
+    static const UINT icons[] = { IDI_NEW, IDI_OPEN, IDI_SAVE, IDI_SAVE_AS, IDI_CUT, IDI_COPY, IDI_PASTE,
+        IDI_PRINT_SETUP, IDI_PRINT_PREVIEW, IDI_PRINT, IDI_DEVICE_LIST, IDI_OUTPUT, IDI_ABOUT };
+    const DWORD style = WS_CHILD | WS_VISIBLE | CBRS_TOP | CBRS_GRIPPER | CBRS_TOOLTIPS | CBRS_SIZE_DYNAMIC;
+    if (!bar.CreateEx(frame, TBSTYLE_FLAT, style, CRect(0, 0, 0, 0), AFX_IDW_TOOLBAR) || !bar.LoadToolBar(IDR_MAINFRAME))
+        return false;
+    images.Create(16, 16, ILC_COLOR8 | ILC_MASK, static_cast<int>(std::size(icons)), 0);
+    for (const UINT id : icons) {
+        const auto icon = static_cast<HICON>(
+            ::LoadImage(AfxGetResourceHandle(), MAKEINTRESOURCE(id), IMAGE_ICON, 16, 16, 0));
+        images.Add(icon);
+        ::DestroyIcon(icon);
+    }
+    bar.SendMessage(TB_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(images.m_hImageList));
+    bar.EnableDocking(CBRS_ALIGN_ANY, TRUE);
+    frame->EnableDocking(CBRS_ALIGN_ANY);
+    frame->DockControlBar(&bar);
+    return true;
+}
 
 namespace {
 
@@ -30,8 +52,6 @@ constexpr UINT ID_SKIN_CLASSIC = 0x7A00, ID_SKIN_XP = 0x7A01, ID_SKIN_2003 = 0x7
 constexpr UINT ID_MORE_FIRST = 0x7A10; // the More menu's commands
 constexpr UINT ID_MENUS_NO_HANDLER = 0x7A30;
 constexpr UINT ID_VIEW_GRID = 0x7A20, ID_VIEW_ZOOM_SMALL = 0x7A21, ID_VIEW_ZOOM_LARGE = 0x7A22;
-const std::vector<UINT> kIcons = { IDI_NEW, IDI_OPEN, IDI_SAVE, IDI_SAVE_AS, IDI_CUT, IDI_COPY, IDI_PASTE,
-    IDI_PRINT_SETUP, IDI_PRINT_PREVIEW, IDI_PRINT, IDI_DEVICE_LIST, IDI_OUTPUT, IDI_ABOUT };
 
 HMENU Popup(const std::vector<std::pair<UINT, const char*>>& items)
 {
@@ -102,25 +122,12 @@ public:
     {
         if (CFrameWnd::OnCreate(lpCreateStruct) == -1)
             return -1;
-        const DWORD style = WS_CHILD | WS_VISIBLE | CBRS_TOP | CBRS_GRIPPER | CBRS_TOOLTIPS | CBRS_SIZE_DYNAMIC;
-        if (!m_wndToolBar.CreateEx(this, TBSTYLE_FLAT, style, CRect(0, 0, 0, 0), AFX_IDW_TOOLBAR)
-            || !m_wndToolBar.LoadToolBar(IDR_MAINFRAME))
+        if (!gallery::CreatePictureToolBar(this, m_wndToolBar, m_images))
             return -1;
-        m_images.Create(16, 16, ILC_COLOR8 | ILC_MASK, static_cast<int>(kIcons.size()), 0);
-        for (const UINT id : kIcons) {
-            const auto icon = static_cast<HICON>(
-                ::LoadImage(AfxGetResourceHandle(), MAKEINTRESOURCE(id), IMAGE_ICON, 16, 16, 0));
-            m_images.Add(icon);
-            ::DestroyIcon(icon);
-        }
-        m_wndToolBar.SendMessage(TB_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(m_images.m_hImageList));
         static const UINT indicators[] = { ID_SEPARATOR };
         if (!m_wndStatusBar.Create(this, WS_CHILD | WS_VISIBLE | CBRS_BOTTOM, AFX_IDW_STATUS_BAR)
             || !m_wndStatusBar.SetIndicators(indicators, 1))
             return -1;
-        m_wndToolBar.EnableDocking(CBRS_ALIGN_ANY, TRUE);
-        EnableDocking(CBRS_ALIGN_ANY);
-        DockControlBar(&m_wndToolBar);
         BuildMenus();
         m_menuManager.AttachFrame(this);
         m_menuManager.LoadToolBarImages();

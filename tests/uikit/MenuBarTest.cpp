@@ -1,0 +1,422 @@
+// The menu bar in an MDI frame: its buttons, the popups it drops with the frame's menu-loop messages, the keyboard,
+// and a maximised child's icon and caption buttons.
+#include "afx/MDIFrameWnd.h"
+#include "afx/WinApp.h"
+#include "support/Input.h"
+#include "support/MenuScript.h"
+#include "support/PixelGrab.h"
+#include "support/Pump.h"
+#include "uikit/menus/UIMenuBar.h"
+#include "uikit/skins/ToolBarSkin.h"
+#include "uikit/skins/UISkinnedApp.h"
+#include "win/sysparams.h"
+#include "win/image.h"
+#include "win/menu.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+using testsupport::Input;
+using testsupport::MenuScript;
+using testsupport::MenuSnapshot;
+using testsupport::Pump;
+using testsupport::ScriptModalStep;
+
+namespace {
+
+enum : UINT { kNew = 101, kOpen = 102, kCopy = 201, kTool = 301, kAbout = 401, kTile = 501 };
+
+class CBarFrame : public CMDIFrameWnd {
+public:
+    CUIMenuBar m_bar;
+    std::vector<std::string> m_log;
+
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        switch (message) {
+        case WM_ENTERMENULOOP: m_log.push_back("enter " + std::to_string(wParam)); break;
+        case WM_INITMENU: m_log.push_back("init"); break;
+        case WM_MENUSELECT:
+            m_log.push_back(HIWORD(wParam) == 0xFFFF ? "select none"
+                    : HIWORD(wParam) & MF_SYSMENU    ? "select sys"
+                                                     : "select " + std::to_string(LOWORD(wParam)));
+            break;
+        case WM_EXITMENULOOP: m_log.push_back("exit"); break;
+        case WM_COMMAND:
+            if (LOWORD(wParam) < 1000)
+                m_log.push_back("command " + std::to_string(LOWORD(wParam)));
+            break;
+        case WM_SYSCOMMAND:
+            // The keyboard's way to a menu bar that is no system menu bar.
+            if ((wParam & 0xFFF0) == SC_KEYMENU && m_bar.OnKeyMenu(lParam))
+                return 0;
+            break;
+        default: break;
+        }
+        return CMDIFrameWnd::WindowProc(message, wParam, lParam);
+    }
+};
+
+HMENU MakeMenu()
+{
+    HMENU bar = ::CreateMenu();
+    HMENU file = ::CreatePopupMenu();
+    ::AppendMenu(file, MF_STRING, kNew, "&New");
+    ::AppendMenu(file, MF_STRING, kOpen, "&Open...");
+    HMENU edit = ::CreatePopupMenu();
+    ::AppendMenu(edit, MF_STRING, kCopy, "&Copy");
+    HMENU tools = ::CreatePopupMenu();
+    ::AppendMenu(tools, MF_STRING, kTool, "&Tool");
+    HMENU window = ::CreatePopupMenu();
+    ::AppendMenu(window, MF_STRING, kTile, "&Tile");
+    ::AppendMenu(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(file), "&File");
+    ::AppendMenu(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(edit), "&Edit");
+    ::AppendMenu(bar, MF_POPUP | MF_GRAYED, reinterpret_cast<UINT_PTR>(tools), "&Tools");
+    ::AppendMenu(bar, MF_STRING, kAbout, "&About");
+    ::AppendMenu(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(window), "&Window");
+    return bar;
+}
+
+template <class App>
+struct MenuBarAppOf {
+    App app;
+    CBarFrame* frame = new CBarFrame;
+    HMENU menu = MakeMenu();
+
+    MenuBarAppOf()
+    {
+        EXPECT_TRUE(frame->Create(nullptr, "Menu Bar", WS_OVERLAPPEDWINDOW, CRect(0, 0, 800, 600)));
+        app.m_pMainWnd = frame;
+        frame->m_bAutoMenuEnable = FALSE; // the test's commands have no handlers
+        EXPECT_TRUE(frame->m_bar.CreateMenuBar(frame));
+        EXPECT_TRUE(frame->m_bar.SetMenu(menu));
+        frame->RecalcLayout();
+        frame->ShowWindow(SW_SHOW);
+        frame->UpdateWindow();
+        Pump();
+        frame->m_log.clear();
+    }
+    ~MenuBarAppOf()
+    {
+        if (::IsWindow(frame->m_hWnd))
+            frame->DestroyWindow();
+        Pump();
+        ::DestroyMenu(menu);
+    }
+    // What is done by SendMessage brings no idle pass by itself: a posted message does.
+    void Idle()
+    {
+        frame->PostMessage(WM_NULL);
+        Pump();
+    }
+    // The screen point in the middle of a position's button.
+    POINT ButtonPoint(int nPos)
+    {
+        CRect rect;
+        EXPECT_TRUE(frame->m_bar.GetPositionRect(nPos, &rect));
+        frame->m_bar.ClientToScreen(&rect);
+        return rect.CenterPoint();
+    }
+    CMDIChildWnd* MaximisedChild(LPCTSTR lpszClass = nullptr)
+    {
+        auto* child = new CMDIChildWnd;
+        EXPECT_TRUE(child->Create(lpszClass, "Child", WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW, CRect(0, 0, 300, 200),
+            frame));
+        child->MDIMaximize();
+        Idle();
+        frame->m_log.clear();
+        return child;
+    }
+};
+
+struct NamedApp : CWinApp {
+    NamedApp() : CWinApp("Menu Bar Test") { }
+};
+using MenuBarApp = MenuBarAppOf<NamedApp>;
+
+// The popup a menu loop shows: the submenu position of the bar's menu, -1 for another menu.
+int OpenPosition(HMENU bar)
+{
+    for (HWND h = ::GetTopWindow(nullptr); h != nullptr; h = ::GetWindow(h, GW_HWNDNEXT)) {
+        char cls[16] = "";
+        ::GetClassName(h, cls, sizeof cls);
+        if (std::string(cls) != "#32768" || !::IsWindowVisible(h))
+            continue;
+        const auto shown = reinterpret_cast<HMENU>(::SendMessage(h, MN_GETHMENU, 0, 0));
+        for (int i = 0; i < ::GetMenuItemCount(bar); ++i)
+            if (::GetSubMenu(bar, i) == shown)
+                return i;
+        return -1;
+    }
+    return -2;
+}
+
+TEST(MenuBar, ButtonsFollowTheMenuAndGrayedItemsDisableTheirs)
+{
+    MenuBarApp a;
+    CUIMenuBar& bar = a.frame->m_bar;
+    CToolBarCtrl& ctrl = bar.GetToolBarCtrl();
+    ASSERT_EQ(ctrl.GetButtonCount(), 5);
+    const char* texts[] = { "&File", "&Edit", "&Tools", "&About", "&Window" };
+    for (int i = 0; i < 5; ++i) {
+        SCOPED_TRACE(i);
+        TBBUTTON button {};
+        ctrl.GetButton(i, &button);
+        EXPECT_EQ(button.idCommand, i + 1);
+        EXPECT_TRUE(button.fsStyle & TBSTYLE_DROPDOWN);
+        EXPECT_EQ(std::string(bar.GetItemText(i)), texts[i]);
+        EXPECT_EQ(ctrl.IsButtonEnabled(i + 1) != FALSE, i != 2);
+    }
+    EXPECT_EQ(std::string(bar.GetItemText(9)), "");
+    CRect barRect, client;
+    bar.GetWindowRect(&barRect);
+    a.frame->GetClientRect(&client);
+    a.frame->ClientToScreen(&client);
+    EXPECT_EQ(barRect.top, client.top); // the bar sits at the top of the frame
+    EXPECT_FALSE(bar.SetMenu(reinterpret_cast<HMENU>(0x4321)));
+    EXPECT_EQ(ctrl.GetButtonCount(), 5);
+}
+
+TEST(MenuBar, AClickDropsThePopupInsideTheFramesMenuLoop)
+{
+    MenuBarApp a;
+    MenuSnapshot shown;
+    MenuScript::Inspect([&](const MenuSnapshot& s) { shown = s; });
+    MenuScript::ChooseId(kOpen);
+    Input::Click(a.ButtonPoint(0));
+    Pump();
+    // The bar's loop around the popup's own.
+    const std::vector<std::string> expected { "enter 0", "init", "select 0", "enter 1", "init", "select 102",
+        "select none", "exit", "exit", "command 102" };
+    EXPECT_EQ(a.frame->m_log, expected);
+    ASSERT_EQ(shown.items.size(), 2u);
+    EXPECT_EQ(shown.items[1].id, static_cast<UINT>(kOpen));
+    EXPECT_EQ(a.frame->m_bar.GetDroppedPosition(), -1);
+    EXPECT_FALSE(a.frame->m_bar.GetToolBarCtrl().IsButtonPressed(1));
+
+    // A command item on the bar goes straight to the frame; a grayed one does nothing.
+    a.frame->m_log.clear();
+    Input::Click(a.ButtonPoint(3));
+    Input::Click(a.ButtonPoint(2));
+    Pump();
+    EXPECT_EQ(a.frame->m_log, (std::vector<std::string> { "command 401", "exit" }));
+}
+
+TEST(MenuBar, QueuedDropsCollapseAndAClickOnTheOpenButtonClosesIt)
+{
+    MenuBarApp a;
+    CUIMenuBar& bar = a.frame->m_bar;
+    std::vector<int> opened;
+    ScriptModalStep("menu", [&](win::ModalLoop&) {
+        opened.push_back(OpenPosition(a.menu));
+        Input::Click(a.ButtonPoint(1)); // the open popup's own button
+    });
+    for (int pos : { 0, 4, 1 })
+        bar.PostMessage(WM_MENUBAR_DROPPOSITION, static_cast<WPARAM>(pos));
+    Pump();
+    EXPECT_EQ(opened, std::vector<int> { 1 });
+    EXPECT_EQ(bar.GetDroppedPosition(), -1);
+
+    // The next click opens it again.
+    ScriptModalStep("menu", [&](win::ModalLoop&) {
+        opened.push_back(OpenPosition(a.menu));
+        Input::Key(VK_ESCAPE);
+    });
+    Input::Click(a.ButtonPoint(1));
+    Pump();
+    EXPECT_EQ(opened, (std::vector<int> { 1, 1 }));
+    EXPECT_EQ(testsupport::PendingModalSteps(), 0u);
+}
+
+TEST(MenuBar, TheKeyboardWalksTheBarAndItsPopups)
+{
+    MenuBarApp a;
+    CUIMenuBar& bar = a.frame->m_bar;
+    CToolBarCtrl& ctrl = bar.GetToolBarCtrl();
+    a.frame->SetFocus();
+    Pump();
+
+    struct Step {
+        const char* keys;
+        bool keyboardMode;
+        int hot;
+    };
+    const Step steps[] = {
+        { "Alt", true, 0 },
+        { "Right", true, 1 },
+        { "Left", true, 0 },
+        { "Left", true, 4 },
+        { "Esc", false, -1 },
+        { "F10", true, 0 },
+        { "F10", false, -1 },
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.keys);
+        Input::Chord(s.keys);
+        Pump();
+        EXPECT_EQ(bar.IsKeyboardMode() != FALSE, s.keyboardMode);
+        EXPECT_EQ(ctrl.GetHotItem(), s.hot);
+        EXPECT_EQ(::GetFocus() == bar.m_hWnd, s.keyboardMode);
+    }
+    EXPECT_EQ(a.frame->m_log,
+        (std::vector<std::string> { "enter 0", "init", "select 0", "exit", "enter 0", "init", "select 0", "exit" }));
+
+    // Alt+letter drops that item; Right there opens the neighbour, Left goes back over the grayed and command
+    // items; Esc returns to keyboard mode on the last one, Enter drops it again.
+    std::vector<int> opened;
+    auto record = [&](int vk) {
+        ScriptModalStep("menu", [&opened, &a, vk](win::ModalLoop&) {
+            opened.push_back(OpenPosition(a.menu));
+            Input::Key(vk);
+        });
+    };
+    record(VK_RIGHT);
+    record(VK_RIGHT);
+    record(VK_LEFT);
+    record(VK_ESCAPE);
+    Input::Chord("Alt+E");
+    Pump();
+    EXPECT_EQ(opened, (std::vector<int> { 1, 4, 0, 4 }));
+    EXPECT_TRUE(bar.IsKeyboardMode());
+    EXPECT_EQ(ctrl.GetHotItem(), 4);
+    record(VK_ESCAPE);
+    Input::Key(VK_RETURN);
+    Pump();
+    EXPECT_EQ(opened, (std::vector<int> { 1, 4, 0, 4, 4 }));
+    Input::Key(VK_ESCAPE);
+    Pump();
+    EXPECT_FALSE(bar.IsKeyboardMode());
+    EXPECT_EQ(a.frame->m_log.back(), "exit");
+}
+
+TEST(MenuBar, AMaximisedChildBringsItsIconAndCaptionButtons)
+{
+    MenuBarApp a;
+    CUIMenuBar& bar = a.frame->m_bar;
+    EXPECT_EQ(bar.GetBarIcon(), nullptr);
+    CMDIChildWnd* child = a.MaximisedChild(AfxRegisterWndClass(0)); // a class without icons
+    EXPECT_EQ(bar.GetMaximizedChild(), child);
+    EXPECT_EQ(bar.GetBarIcon(), ::LoadIcon(nullptr, IDI_WINLOGO));
+    const HICON big = ::LoadIcon(nullptr, IDI_QUESTION);
+    const HICON small = ::LoadIcon(nullptr, IDI_WARNING);
+    child->SendMessage(WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big));
+    a.Idle();
+    EXPECT_EQ(bar.GetBarIcon(), big);
+    child->SendMessage(WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small));
+    a.Idle();
+    EXPECT_EQ(bar.GetBarIcon(), small);
+
+    // The icon is position "item count" and opens the child's system menu.
+    CRect icon;
+    ASSERT_TRUE(bar.GetPositionRect(5, &icon));
+    bar.ClientToScreen(&icon);
+    EXPECT_EQ(bar.HitTest(icon.CenterPoint(), CUIMenuBar::hitScreen), CUIMenuBar::hitIcon);
+    MenuSnapshot shown;
+    MenuScript::Inspect([&](const MenuSnapshot& s) { shown = s; });
+    MenuScript::ChooseId(SC_RESTORE);
+    Input::Click(icon.CenterPoint());
+    Pump();
+    ASSERT_NE(shown.Find(SC_CLOSE), nullptr);
+    ASSERT_NE(shown.Find(SC_MAXIMIZE), nullptr);
+    EXPECT_TRUE(shown.Find(SC_RESTORE)->enabled);
+    EXPECT_FALSE(shown.Find(SC_MAXIMIZE)->enabled);
+    EXPECT_EQ(bar.GetMaximizedChild(), nullptr); // restored through its own system command
+    EXPECT_EQ(bar.GetBarIcon(), nullptr);
+    EXPECT_TRUE(::IsWindow(child->m_hWnd));
+    EXPECT_TRUE(bar.GetCloseRect().IsRectEmpty());
+}
+
+TEST(MenuBar, CaptionButtonsActOnlyOnAReleaseOverTheButtonPressed)
+{
+    MenuBarApp a;
+    CUIMenuBar& bar = a.frame->m_bar;
+    CMDIChildWnd* child = a.MaximisedChild();
+    CRect window;
+    bar.GetWindowRect(&window);
+    auto screen = [&](const CRect& r) { return CPoint(window.left + r.CenterPoint().x, window.top + r.CenterPoint().y); };
+    ASSERT_FALSE(bar.GetCloseRect().IsRectEmpty());
+
+    Input::Press(screen(bar.GetCloseRect()));
+    Pump();
+    EXPECT_EQ(bar.GetPressedCaptionButton(), CUIMenuBar::hitClose);
+    Input::Move(screen(bar.GetRestoreRect()));
+    Pump();
+    EXPECT_EQ(bar.GetPressedCaptionButton(), CUIMenuBar::hitNone);
+    Input::Release(screen(bar.GetRestoreRect()));
+    Pump();
+    EXPECT_TRUE(::IsZoomed(child->m_hWnd)); // neither closed nor restored
+
+    Input::Click(screen(bar.GetMinimizeRect()));
+    Pump();
+    EXPECT_TRUE(::IsIconic(child->m_hWnd));
+    child->MDIMaximize();
+    a.Idle();
+    Input::Click(screen(bar.GetRestoreRect()));
+    Pump();
+    EXPECT_FALSE(::IsZoomed(child->m_hWnd));
+    child->MDIMaximize();
+    a.Idle();
+
+    // A double click on the icon closes the child.
+    const HWND hChild = child->m_hWnd;
+    Input::DoubleClick(screen(bar.GetIconRect()));
+    Pump();
+    EXPECT_FALSE(::IsWindow(hChild));
+    EXPECT_EQ(bar.GetBarIcon(), nullptr);
+}
+
+TEST(MenuBar, TheMouseHookStaysWhileAnyBarLives)
+{
+    {
+        MenuBarApp a;
+        EXPECT_EQ(CUIMenuBar::GetHookUsers(), 1);
+        auto second = std::make_unique<CUIMenuBar>();
+        ASSERT_TRUE(second->CreateMenuBar(a.frame, AFX_IDW_TOOLBAR + 0x11));
+        EXPECT_EQ(CUIMenuBar::GetHookUsers(), 2);
+        second->DestroyWindow();
+        EXPECT_EQ(CUIMenuBar::GetHookUsers(), 1);
+    }
+    EXPECT_EQ(CUIMenuBar::GetHookUsers(), 0);
+}
+
+// The caption buttons as each skin draws them, and the menu bar's own background in "Office XP".
+TEST(MenuBar, SkinsDrawTheCaptionButtonsAndTheBarsFace)
+{
+    {
+        MenuBarApp a; // no skinned application: the Classic painter
+        CUIMenuBar& bar = a.frame->m_bar;
+        a.MaximisedChild();
+        CRect window;
+        bar.GetWindowRect(&window);
+        CRect close = bar.GetCloseRect();
+        close.OffsetRect(window.TopLeft());
+        const display::Raster released = testsupport::GrabDesktop(&close);
+        Input::Press(close.CenterPoint());
+        Pump();
+        const display::Raster pushed = testsupport::GrabDesktop(&close);
+        EXPECT_FALSE(testsupport::SamePixels(released, pushed)); // DFCS_PUSHED
+        Input::Release(close.CenterPoint());
+        Pump();
+    }
+    {
+        MenuBarAppOf<CUISkinnedApp> a; // "Office XP"
+        CUIMenuBar& bar = a.frame->m_bar;
+        ASSERT_NE(dynamic_cast<CToolBarSkinXP*>(bar.GetToolbarSkin()), nullptr);
+        CRect last;
+        bar.GetItemRect(bar.GetToolBarCtrl().GetButtonCount() - 1, &last);
+        EXPECT_EQ(testsupport::ClientPixel(bar.m_hWnd, last.right + 20, last.CenterPoint().y),
+            ::GetSysColor(COLOR_BTNFACE));
+        a.MaximisedChild();
+        CRect window;
+        bar.GetWindowRect(&window);
+        CRect close = bar.GetCloseRect();
+        close.OffsetRect(window.TopLeft());
+        // Not hot: the button's face is the bar's; the glyph is drawn on it.
+        EXPECT_EQ(testsupport::DesktopPixel(CPoint(close.left + 1, close.top + 1)), ::GetSysColor(COLOR_BTNFACE));
+    }
+}
+
+} // namespace
