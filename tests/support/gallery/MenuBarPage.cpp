@@ -1,4 +1,4 @@
-// The gallery's menu-bar page (Shift+F3): an MDI frame of a skinned application whose menu bar is the library's menu
+// The gallery's menu-bar page (Shift+F4): an MDI frame of a skinned application whose menu bar is the library's menu
 // bar, a cool tool bar that drops the menus as bitmap menus with the tool bar's pictures. Click a button, or press
 // Alt (or F10) and walk the bar with the arrow keys, Enter or Down opening the hot menu; Alt+letter opens a menu at
 // once, and Left and Right in an open menu move to the neighbouring one. Maximise a document: its icon appears at
@@ -156,6 +156,6 @@ void Open(HWND)
 }
 
 const bool registered = gallery::RegisterPage(
-    { VK_F3, "menu bar: a tool bar as the menu bar, keyboard, MDI icon and caption buttons", &Open, true });
+    { VK_F4, "menu bar: a tool bar as the menu bar, keyboard, MDI icon and caption buttons", &Open, true });
 
 } // namespace
