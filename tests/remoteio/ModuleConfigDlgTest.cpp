@@ -572,7 +572,7 @@ TEST_F(ModuleConfigDlgTest, SelectingRowsSetsTheKindAndPlacesTheEditorsOfThePara
         list.SendMessage(WM_HSCROLL, SB_LINERIGHT);
         list.GetSubItemRect(alpha, 5, LVIR_LABEL, cell);
         EXPECT_EQ(ChildRect(list.m_editDecimal, list).left, cell.left + 2);
-        Input::Wheel(Input::At(list.GetSafeHwnd(), 50, 60), -1);
+        list.SendMessage(WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-WHEEL_DELTA)));
         EXPECT_FALSE(Shown(list.m_editDecimal));
 
         // A click below the last row selects nothing and hides the editors.
@@ -580,9 +580,9 @@ TEST_F(ModuleConfigDlgTest, SelectingRowsSetsTheKindAndPlacesTheEditorsOfThePara
         CRect lastRow;
         list.GetItemRect(list.GetItemCount() - 1, &lastRow, LVIR_BOUNDS);
         Input::Click(Input::At(list.GetSafeHwnd(), 60, lastRow.bottom + 6));
-        DialogScript::Expect([&](DialogScript& next) { // the click arrives once the step returned
-            EXPECT_FALSE(Shown(list.m_editDecimal));
-            d.Cancel();
+        testsupport::Pump();
+        EXPECT_FALSE(Shown(list.m_editDecimal));
+        d.Cancel();
     });
 }
 
@@ -597,22 +597,32 @@ TEST_F(ModuleConfigDlgTest, RowsAreDrawnInAlternatingGreysWithTheFocusedRowMarke
         list.SetItemState(0, LVIS_FOCUSED, LVIS_FOCUSED);
         list.SetItemState(0, 0, LVIS_SELECTED);
         list.HideEditors();
-        list.RedrawWindow();
-        testsupport::Pump();
+        // The list paints itself into a bitmap of its client size.
+        CRect client;
+        list.GetClientRect(&client);
+        const HDC screen = ::GetDC(list.GetSafeHwnd());
+        const HDC dc = ::CreateCompatibleDC(screen);
+        const HBITMAP bitmap = ::CreateCompatibleBitmap(screen, client.Width(), client.Height());
+        const HGDIOBJ old = ::SelectObject(dc, bitmap);
+        list.SendMessage(WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
         CRect row;
         // Column 2 ends far from its short text: the background shows there.
         for (const int r : { 1, 2, 3 }) {
             list.GetItemRect(r, &row, LVIR_BOUNDS);
             CRect cell;
             list.GetSubItemRect(r, 2, LVIR_BOUNDS, cell);
-            EXPECT_EQ(testsupport::ClientPixel(list.GetSafeHwnd(), cell.right - 6, row.top + 3),
-                r % 2 ? RGB(239, 239, 239) : RGB(255, 255, 255)) << r;
+            EXPECT_EQ(::GetPixel(dc, cell.right - 6, row.top + 3), r % 2 ? RGB(239, 239, 239) : RGB(255, 255, 255))
+                << r;
         }
         list.GetItemRect(0, &row, LVIR_BOUNDS);
         CRect cell;
         list.GetSubItemRect(0, 2, LVIR_BOUNDS, cell);
-        EXPECT_EQ(testsupport::ClientPixel(list.GetSafeHwnd(), cell.right - 6, row.top + 4), RGB(196, 196, 196));
-        EXPECT_EQ(testsupport::ClientPixel(list.GetSafeHwnd(), cell.right - 6, row.top), RGB(0, 0, 0));
+        EXPECT_EQ(::GetPixel(dc, cell.right - 6, row.top + 4), RGB(196, 196, 196));
+        EXPECT_EQ(::GetPixel(dc, cell.right - 6, row.top), RGB(0, 0, 0));
+        ::SelectObject(dc, old);
+        ::DeleteObject(bitmap);
+        ::DeleteDC(dc);
+        ::ReleaseDC(list.GetSafeHwnd(), screen);
         d.Cancel();
     });
 }
