@@ -40,14 +40,7 @@ void CCheckHeaderCtrl::CreateCheckBox()
 void CCheckHeaderCtrl::SetRowHeight(int nHeight)
 {
     m_nRowHeight = nHeight;
-    CRect rc;
-    GetWindowRect(&rc);
-    WINDOWPOS pos {};
-    pos.hwnd = m_hWnd;
-    pos.cx = rc.Width();
-    pos.cy = rc.Height();
-    pos.flags = SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOOWNERZORDER;
-    SendMessage(WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&pos));
+    ownerdrawnlist::RemeasureRows(*this);
 }
 
 void CCheckHeaderCtrl::MeasureItem(LPMEASUREITEMSTRUCT lpMeasureItemStruct)

@@ -190,11 +190,16 @@ BEGIN_MESSAGE_MAP(CEditableListCtrl, CListCtrl)
     ON_EN_CHANGE(CEditableListCtrl::kIdCommentEdit & 0xFFFF, &CEditableListCtrl::OnCommentChange)
 END_MESSAGE_MAP()
 
+std::array<CWnd*, 15> CEditableListCtrl::Editors()
+{
+    return { &m_editDecimal, &m_editComment, &m_editFloat, &m_editText, &m_editText8, &m_editBinary, &m_editOctal,
+        &m_editHex, &m_comboChoice, &m_checkMapping, &m_checkFlag, &m_address, &m_editMask, &m_pickerDate,
+        &m_pickerTime };
+}
+
 CEditableListCtrl::~CEditableListCtrl()
 {
-    for (CWnd* pEditor : std::initializer_list<CWnd*> { &m_editDecimal, &m_editComment, &m_editFloat, &m_editText,
-             &m_editText8, &m_editBinary, &m_editOctal, &m_editHex, &m_comboChoice, &m_checkMapping, &m_checkFlag,
-             &m_address, &m_editMask, &m_pickerDate, &m_pickerTime })
+    for (CWnd* pEditor : Editors())
         if (pEditor->GetSafeHwnd() != nullptr)
             pEditor->DestroyWindow();
 }
@@ -256,18 +261,14 @@ void CEditableListCtrl::CreateEditors()
     if (m_pickerTime.GetSafeHwnd() == nullptr)
         m_pickerTime.Create(shown | DTS_TIMEFORMAT, empty, this, kIdTimePicker);
     CFont* pFont = GetFont();
-    for (CWnd* pEditor : std::initializer_list<CWnd*> { &m_editDecimal, &m_editComment, &m_editFloat, &m_editText,
-             &m_editText8, &m_editBinary, &m_editOctal, &m_editHex, &m_comboChoice, &m_checkMapping, &m_checkFlag,
-             &m_address, &m_editMask, &m_pickerDate, &m_pickerTime })
+    for (CWnd* pEditor : Editors())
         if (pEditor->GetSafeHwnd() != nullptr)
             pEditor->SetFont(pFont);
 }
 
 void CEditableListCtrl::HideEditors()
 {
-    for (CWnd* pEditor : std::initializer_list<CWnd*> { &m_editDecimal, &m_editComment, &m_editFloat, &m_editText,
-             &m_editText8, &m_editBinary, &m_editOctal, &m_editHex, &m_comboChoice, &m_checkMapping, &m_checkFlag,
-             &m_address, &m_editMask, &m_pickerDate, &m_pickerTime })
+    for (CWnd* pEditor : Editors())
         if (pEditor->GetSafeHwnd() != nullptr)
             pEditor->ShowWindow(SW_HIDE);
 }

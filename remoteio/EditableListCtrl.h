@@ -17,6 +17,8 @@
 #include "afx/ListCtrl.h"
 #include "remoteio/CheckHeaderCtrl.h"
 
+#include <array>
+
 class CIoModuleRecord;
 class CModuleConfigDlg;
 
@@ -30,7 +32,7 @@ public:
 // 5 pixels in.
 namespace ownerdrawnlist {
 void DrawRow(CListCtrl& list, LPDRAWITEMSTRUCT lpDrawItemStruct);
-// Stores nothing: sends the list WM_WINDOWPOSCHANGED with its own size and the flags 0x216, so that it measures
+// Stores nothing: sends the window WM_WINDOWPOSCHANGED with its own size and the flags 0x216, so that it measures
 // its rows again.
 void RemeasureRows(CWnd& list);
 // Rectangle r moved in by the given pixels on each side.
@@ -144,6 +146,8 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
+    // The fifteen editors in their order.
+    std::array<CWnd*, 15> Editors();
     CModuleConfigDlg* Owner() const;
     // The selected parameter's entry and definition; null unless a parameter row is selected.
     CModuleParamRecord* SelectedEntry() const;
