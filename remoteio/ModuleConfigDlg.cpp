@@ -63,7 +63,7 @@ CString Loaded(UINT nId)
 
 } // namespace
 
-BEGIN_MESSAGE_MAP(CModuleConfigDlg, CDialog)
+BEGIN_MESSAGE_MAP(CModuleConfigDlg, CCommitOnOkDlg)
     ON_WM_CTLCOLOR()
     ON_NOTIFY(TVN_SELCHANGED, IDC_MODULE_CONFIG_TREE, &CModuleConfigDlg::OnTreeSelChanged)
     ON_NOTIFY(NM_CLICK, IDC_MODULE_CONFIG_LIST, &CModuleConfigDlg::OnListClick)
@@ -72,7 +72,7 @@ BEGIN_MESSAGE_MAP(CModuleConfigDlg, CDialog)
 END_MESSAGE_MAP()
 
 CModuleConfigDlg::CModuleConfigDlg(CWnd* pParent)
-    : CDialog(IDD, pParent)
+    : CCommitOnOkDlg(IDD, pParent)
 {
     m_font.CreateFont(14, 0, 0, 0, 100, FALSE, FALSE, FALSE, ANSI_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
         DEFAULT_QUALITY, DEFAULT_PITCH | FF_ROMAN, "Times New Roman");
@@ -80,7 +80,7 @@ CModuleConfigDlg::CModuleConfigDlg(CWnd* pParent)
 
 void CModuleConfigDlg::DoDataExchange(CDataExchange* pDX)
 {
-    CDialog::DoDataExchange(pDX);
+    CCommitOnOkDlg::DoDataExchange(pDX);
     DDX_Control(pDX, IDC_MODULE_CONFIG_LIST, m_list);
     DDX_Control(pDX, IDC_MODULE_VERSION, m_comboVersion);
     DDX_Control(pDX, IDC_MODULE_CONFIG_TREE, m_tree);
@@ -247,7 +247,7 @@ void CModuleConfigDlg::SyncRecordWithDescription(CIoModuleRecord& record, const 
 
 BOOL CModuleConfigDlg::OnInitDialog()
 {
-    CDialog::OnInitDialog();
+    CCommitOnOkDlg::OnInitDialog();
     auto* pFrame = dynamic_cast<CFrameWnd*>(AfxGetMainWnd());
     m_pDoc = pFrame != nullptr ? dynamic_cast<CTessarinDoc*>(pFrame->GetActiveDocument()) : nullptr;
     m_hSelected = nullptr;
@@ -271,6 +271,14 @@ BOOL CModuleConfigDlg::OnInitDialog()
     m_comboAux.GetWindowRect(&rcCombo);
     m_nListRowHeight = rcCombo.Height() + 3;
     m_comboAux.ShowWindow(SW_HIDE);
+    if (CHeaderCtrl* pHeader = m_list.GetHeaderCtrl(); pHeader != nullptr && m_list.m_header.GetSafeHwnd() == nullptr)
+        m_list.m_header.SubclassWindow(pHeader->GetSafeHwnd());
+    m_list.m_header.CreateCheckBox();
+    m_list.m_header.SetRowHeight(25);
+    m_list.m_header.m_checkBox.ShowWindow(SW_HIDE);
+    m_list.SetRowHeight(m_nListRowHeight);
+    m_list.CreateEditors();
+    m_list.HideEditors();
 
     const ModuleDescription& desc = m_library.GetDescription();
     // Lines "Info1" to "Info3" of the MDS information, and the first text of the second device line.
@@ -405,6 +413,8 @@ void CModuleConfigDlg::ShowTreeSelection()
     m_hSelected = m_tree.GetSelectedItem();
     if (m_hSelected == nullptr)
         return;
+    m_list.HideEditors();
+    m_list.m_nCurrentRow = -1;
     m_list.DeleteAllItems();
     if (m_hSelected == m_tree.GetRootItem()) {
         ShowParameterView(FALSE);
@@ -414,6 +424,7 @@ void CModuleConfigDlg::ShowTreeSelection()
             ListSelectedEntry();
         } else {
             AddPresentValueRows(m_list, m_nVersionIndex);
+            m_list.m_header.m_checkBox.ShowWindow(SW_HIDE);
         }
     }
     m_comboAux.ShowWindow(SW_HIDE);
@@ -448,6 +459,16 @@ int CModuleConfigDlg::AppendRow(CListCtrl& list, const CString (&cells)[kColumns
     for (int c = 1; c < kColumns; ++c)
         list.SetItemText(row, c, cells[c]);
     return row;
+}
+
+int CModuleConfigDlg::CountChannelRows(BOOL bInput) const
+{
+    const CModuleIoDescription* pVersion = Version(m_nVersionIndex);
+    if (pVersion == nullptr)
+        return 0;
+    return std::clamp(
+        pVersion->nFields[bInput ? CModuleIoDescription::kInputCountField : CModuleIoDescription::kOutputCountField], 0,
+        CModuleIoDescription::kEntries);
 }
 
 void CModuleConfigDlg::AddPresentValueRows(CListCtrl& list, int nVersionIndex)
@@ -506,6 +527,12 @@ void CModuleConfigDlg::AddParameterRows(CListCtrl& list, int n)
     if (pEntry == nullptr)
         return;
     const ModuleParamDef& def = desc.params[n - 1];
+    if (&list == &m_list) {
+        m_list.m_header.m_nParamNumber = n;
+        m_list.m_header.m_pDef = &def;
+        m_list.m_header.m_pEntry = ParamEntry(n);
+        m_list.m_header.UpdateCheckBox();
+    }
     const bool mapped = pEntry->bMapping != 0;
     CString cells[kColumns] = { mapped ? "*" : "", Number(n) };
     if (mapped) {
@@ -603,7 +630,7 @@ void CModuleConfigDlg::OnVersionChange()
 
 HBRUSH CModuleConfigDlg::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor)
 {
-    const HBRUSH brush = CDialog::OnCtlColor(pDC, pWnd, nCtlColor);
+    const HBRUSH brush = CCommitOnOkDlg::OnCtlColor(pDC, pWnd, nCtlColor);
     if (pWnd != nullptr && pWnd->GetDlgCtrlID() == IDC_MODULE_SELECTION_TEXT)
         pDC->SetTextColor(RGB(0, 0, 0));
     return brush;

@@ -1,18 +1,20 @@
 // The Module Configuration dialog: one module of the station, on a copy of its record. The station editor sets the
 // fields below before the run and copies the record back into the station after IDOK; every edit made here goes
-// into that copy at once, so the dialog has no OK or Cancel handling of its own.
+// into that copy at once, so the dialog has no OK or Cancel handling of its own, except that OK first commits a
+// value still being typed into one of the list's editors.
 //
 // The tree shows the module, its present values and the parameter group entries of its version; selecting the
 // present values or an entry lists their rows, selecting the module shows the MDS Information panel.
 #pragma once
 
 #include "afx/ComboBox.h"
-#include "afx/Dialog.h"
+#include "controls/CommitOnOkDlg.h"
 #include "afx/Edit.h"
 #include "afx/GdiObject.h"
 #include "afx/ListCtrl.h"
 #include "afx/TreeCtrl.h"
 #include "model/IoModuleRecord.h"
+#include "remoteio/EditableListCtrl.h"
 #include "remoteio/ModuleLibrary.h"
 #include "resources/resource.h"
 
@@ -21,7 +23,7 @@
 class CRemoteIoStation;
 class CTessarinDoc;
 
-class CModuleConfigDlg : public CDialog {
+class CModuleConfigDlg : public CCommitOnOkDlg {
 public:
     enum { IDD = IDD_MODULE_CONFIG };
     // Rows of the list above which a refresh keeps the top row in view.
@@ -48,7 +50,7 @@ public:
 
     CModuleLibrary m_library;
     CTreeCtrl m_tree;
-    CListCtrl m_list;
+    CEditableListCtrl m_list; // its header is a CCheckHeaderCtrl
     CComboBox m_comboVersion;
     CComboBox m_comboErrorProcess;
 
@@ -71,6 +73,10 @@ public:
     // Called after a mapping flag changed: refill the list for the tree selection, or rewrite the Input and Output
     // cells of the listed parameters of one entry (all entries for an empty name).
     void RefreshParameterList();
+    // The tree item selected when the tree selection last changed (the list's rows belong to it).
+    HTREEITEM GetRememberedItem() const { return m_hSelected; }
+    // The input or output channel rows the version in use lists (its channel counts, at most 64).
+    int CountChannelRows(BOOL bInput) const;
     void ShowGroupParameters(CListCtrl& list, const CString& strName, int nVersionIndex);
 
 protected:

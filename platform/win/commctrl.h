@@ -142,6 +142,7 @@ void RegisterProgressClass();
 void RegisterUpDownClass();
 void RegisterToolTipsClass();
 void RegisterIpAddressClass();
+void RegisterDateTimePickClass();
 void RegisterToolbarClass();
 void RegisterStatusBarClass();
 // All of them, idempotent; the dialog manager calls it before creating a template's items.
@@ -162,5 +163,6 @@ inline const bool commonControlsRegistered = (EnsureCommonControls(), true);
 #include "win/updown.h"
 #include "win/tooltips.h"
 #include "win/ipaddress.h"
+#include "win/datetimepick.h"
 #include "win/toolbar.h"
 #include "win/statusbar.h"

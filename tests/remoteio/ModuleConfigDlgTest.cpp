@@ -40,8 +40,8 @@ void InstallTestModule(const std::string& captionVersion)
         "Param3=Bits,U16,0,10,*,*,0,0x03,1,-\nParam4=Mode,U16,0,3,*,*,0,0x04,1,-\n"
         "Param5=Big,U32,0,1,*,*,0,0x05,2,-\nParam6=Hexed,U16,0,13,*,*,0,0x06,1,-\n\n"
         "[EnumPar]\nParam4=Off,On,Auto\n\n"
-        "[UnionParam3]\nUParam1=B1,Bit one,0,1\nUParam2=B2,Bit two,0,1\nUParam3=B3,Bit three,1,1\n"
-        "UParam4=B4,Bit four,0,1\nUParam5=B5,Bit five,0,1\n\n"
+        "[UnionParam3]\nUParam1=B1,Bit one,0,0\nUParam2=B2,Bit two,0,0\nUParam3=B3,Bit three,1,0\n"
+        "UParam4=B4,Bit four,0,0\nUParam5=B5,Bit five,0,0\n\n"
         "[Groups1]\nGroup1=Setting,3,3,1,2\nGroup2=More,5,4,5,6,2,1\n\n")
         + Groups2()
         + "\n[MDSInfo]\nInfo1=Module,Test module\nInfo2=Version,1.2\nInfo3=Built,2026-01-01\n\n"
@@ -391,3 +391,342 @@ TEST_F(ModuleConfigDlgTest, ColumnWidthsFollowTheLanguage)
 }
 
 } // namespace
+
+// ---- the list's editors ----
+
+TEST(EditableListCommitTest, TypedTextsAreStoredOrRefusedByEditorAndType)
+{
+    ModuleParamDef open;
+    ModuleParamDef byte;
+    byte.bLimited = 1;
+    byte.nMin = 0;
+    byte.nMax = 255;
+    using L = CEditableListCtrl;
+    const struct {
+        L::Commit commit;
+        bool ok;
+        const char* stored; // or the message id's extra text when refused
+        const char* shown;
+        UINT message;
+    } cases[] = {
+        { L::CommitDecimal("12a", kModuleTypeU16, open), false, "", "", IDS_DECIMAL_NUMBER_REQUIRED },
+        { L::CommitDecimal("300", kModuleTypeU16, byte), false, "0x0 ~ 0xFF.", "", IDS_VALUE_RANGE },
+        { L::CommitDecimal(" 255 ", kModuleTypeU16, byte), true, "ff", "255", 0 },
+        { L::CommitDecimal("70000", kModuleTypeU16, open), false, "0 ~ 65535.", "", IDS_VALUE_RANGE },
+        { L::CommitDecimal("-5", kModuleTypeS16, open), true, "fffb", "-5", 0 },
+        { L::CommitDecimal("-5", kModuleTypeU16, open), false, "", "", IDS_DECIMAL_NUMBER_REQUIRED },
+        { L::CommitDecimal("-2147483648", kModuleTypeS32, open), true, "80000000", "-2147483648", 0 },
+        { L::CommitDecimal("4294967295", kModuleTypeU32, open), true, "ffffffff", "4294967295", 0 },
+        { L::CommitDecimal("4294967296", kModuleTypeU32, open), false, "0 ~ 4294967295.", "", IDS_VALUE_RANGE },
+        { L::CommitDecimal(std::string(1000, '9').c_str(), kModuleTypeU32, open), false, "0 ~ 4294967295.", "",
+            IDS_VALUE_RANGE },
+        { L::CommitDecimal("", kModuleTypeU16, open), false, "", "", IDS_DECIMAL_NUMBER_REQUIRED },
+        { L::CommitFloat("1.5", open), true, "3FC00000", "1.5", 0 },
+        { L::CommitFloat("-0.25", open), true, "BE800000", "-0.25", 0 },
+        { L::CommitFloat("1.2.3", open), false, "", "", IDS_FLOAT_NUMBER_REQUIRED },
+        { L::CommitFloat("-", open), false, "", "", IDS_FLOAT_NUMBER_REQUIRED },
+        { L::CommitFloat(".", open), false, "", "", IDS_FLOAT_NUMBER_REQUIRED },
+        { L::CommitFloat("--1", open), false, "", "", IDS_FLOAT_NUMBER_REQUIRED },
+        { L::CommitFloat("1e5", open), false, "", "", IDS_FLOAT_NUMBER_REQUIRED },
+        { L::CommitDigits("ff", kModuleTypeU16, 13), true, "FF", "[Hex] FF", 0 },
+        { L::CommitDigits("1G", kModuleTypeU16, 13), false, "", "", IDS_HEX_NUMBER_REQUIRED },
+        { L::CommitDigits("12345", kModuleTypeU16, 13), false, "", "", IDS_HEX_NUMBER_REQUIRED },
+        { L::CommitDigits("12345", kModuleTypeU32, 13), true, "12345", "[Hex] 12345", 0 },
+        { L::CommitDigits("101", kModuleTypeU16, 11), true, "5", "[Bin] 101", 0 },
+        { L::CommitDigits("102", kModuleTypeU16, 11), false, "", "", IDS_BINARY_NUMBER_REQUIRED },
+        { L::CommitDigits(std::string(17, '1').c_str(), kModuleTypeU16, 11), false, "", "", IDS_BINARY_NUMBER_REQUIRED },
+        { L::CommitDigits("17", kModuleTypeU16, 12), true, "f", "[Oct] 17", 0 },
+        { L::CommitDigits("200000", kModuleTypeU16, 12), false, "", "", IDS_OCTAL_NUMBER_REQUIRED },
+        { L::CommitDigits("8", kModuleTypeU16, 12), false, "", "", IDS_OCTAL_NUMBER_REQUIRED },
+        { L::CommitAddress("192.168.0.10", "24"), true, "192.168.0.10:24", "192.168.0.10:24", 0 },
+        { L::CommitAddress("192.168.0.10", "256"), false, "", "", IDS_MASK_TOO_LARGE },
+        { L::CommitAddress("192.168.0.10", "2x"), false, "", "", IDS_DECIMAL_NUMBER_REQUIRED },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.stored) + " / " + c.shown);
+        EXPECT_EQ(c.commit.bOk != FALSE, c.ok);
+        EXPECT_EQ(c.commit.nMessage, c.message);
+        if (c.ok) {
+            EXPECT_EQ(std::string(c.commit.strStored), c.stored);
+            EXPECT_EQ(std::string(c.commit.strShown), c.shown);
+        } else {
+            EXPECT_EQ(std::string(c.commit.strExtra), c.stored);
+        }
+    }
+    SYSTEMTIME st {};
+    EXPECT_TRUE(L::ParseDateText("2026/02/28", st));
+    EXPECT_EQ(st.wMonth, 2);
+    EXPECT_FALSE(L::ParseDateText("2026/13/01", st)); // the picker takes the current time instead
+    EXPECT_FALSE(L::ParseDateText("2026/02/29", st));
+    EXPECT_TRUE(L::ParseTimeText("23/59/58", st));
+    EXPECT_FALSE(L::ParseTimeText("24/00/00", st));
+    EXPECT_EQ(std::string(L::GetAddressPart("10.0.0.1:8")), "10.0.0.1");
+    EXPECT_EQ(std::string(L::GetMaskPart("10.0.0.1:8")), "8");
+    EXPECT_EQ(std::string(L::GetMaskPart("10.0.0.1")), "");
+}
+
+namespace {
+
+// Selects row r of the list as the keyboard or a program does (the list hears LVN_ITEMCHANGED).
+void SelectRow(CListCtrl& list, int r)
+{
+    list.SetItemState(r, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    testsupport::Pump();
+}
+
+int RowOf(CListCtrl& list, const char* description)
+{
+    for (int r = 0; r < list.GetItemCount(); ++r)
+        if (list.GetItemText(r, 2) == description)
+            return r;
+    return -1;
+}
+
+bool Shown(CWnd& wnd) { return wnd.IsWindowVisible() != FALSE; }
+
+CRect ChildRect(CWnd& child, CWnd& list)
+{
+    CRect rc;
+    child.GetWindowRect(&rc);
+    list.ScreenToClient(&rc);
+    return rc;
+}
+
+} // namespace
+
+TEST_F(ModuleConfigDlgTest, SelectingRowsSetsTheKindAndPlacesTheEditorsOfTheParameter)
+{
+    InstallTestModule("");
+    PlaceTestModule(dlg->m_station, 0, 0x100, 6);
+    Open([&](DialogScript& d) {
+        CEditableListCtrl& list = Config().m_list;
+        // The rows are as high as the dialog measured, through the owner-drawn list's measure request.
+        CRect r0;
+        CRect r1;
+        Select("Present value");
+        list.GetItemRect(0, &r0, LVIR_BOUNDS);
+        list.GetItemRect(1, &r1, LVIR_BOUNDS);
+        EXPECT_EQ(r1.top - r0.top, list.GetRowHeight());
+        SelectRow(list, 0);
+        EXPECT_EQ(Config().m_nRowKind, 1);
+        EXPECT_EQ(Config().m_nRowNumber, 0);
+        SelectRow(list, 2);
+        EXPECT_EQ(Config().m_nRowKind, 2);
+        EXPECT_EQ(Config().m_nRowNumber, 0);
+        EXPECT_FALSE(Shown(list.m_editComment));
+
+        // The whole module: rows 0-1 inputs, 2 output, then the parameters by their Index (1-based numbers).
+        Select("TESTMOD-A");
+        Config().RefreshParameterList();
+        SelectRow(list, 1);
+        EXPECT_EQ(Config().m_nRowKind, 1);
+        EXPECT_EQ(Config().m_nRowNumber, 2);
+        SelectRow(list, 2);
+        EXPECT_EQ(Config().m_nRowKind, 2);
+        EXPECT_EQ(Config().m_nRowNumber, 1);
+
+        Select("Setting");
+        const int alpha = RowOf(list, "Alpha");
+        SelectRow(list, alpha);
+        EXPECT_EQ(Config().m_nRowKind, 3);
+        EXPECT_EQ(Config().m_nRowNumber, 1);
+        EXPECT_TRUE(Shown(list.m_editDecimal));
+        EXPECT_TRUE(Shown(list.m_checkMapping));
+        EXPECT_TRUE(Shown(list.m_editComment));
+        EXPECT_FALSE(Shown(list.m_checkFlag));
+        EXPECT_FALSE(Shown(list.m_header.m_checkBox));
+        CRect cell;
+        list.GetSubItemRect(alpha, 5, LVIR_LABEL, cell);
+        EXPECT_EQ(ChildRect(list.m_editDecimal, list), CRect(cell.left + 2, cell.top + 1, cell.right - 2, cell.bottom - 2));
+        CRect label;
+        list.GetSubItemRect(alpha, 0, LVIR_LABEL, label);
+        EXPECT_EQ(ChildRect(list.m_checkMapping, list).Width(), 16);
+        EXPECT_EQ(ChildRect(list.m_checkMapping, list).left, label.left);
+
+        // A bit of the bit field: the flag box, no mapping box, and the header's box over item 0's left 15 pixels.
+        const int b2 = RowOf(list, "B2");
+        SelectRow(list, b2);
+        EXPECT_EQ(Config().m_nRowNumber, 3);
+        EXPECT_EQ(list.m_nUnionItem, 1);
+        EXPECT_TRUE(Shown(list.m_checkFlag));
+        EXPECT_FALSE(Shown(list.m_checkMapping));
+        CRect item0;
+        list.m_header.GetItemRect(0, &item0);
+        CRect box;
+        list.m_header.m_checkBox.GetWindowRect(&box);
+        list.m_header.ScreenToClient(&box);
+        EXPECT_TRUE(Shown(list.m_header.m_checkBox));
+        EXPECT_EQ(box, CRect(item0.left, item0.top, item0.left + 15, item0.bottom));
+
+        // The flag box toggles only the selected bit.
+        ::SendMessage(list.m_checkFlag.GetSafeHwnd(), BM_CLICK, 0, 0);
+        testsupport::Pump();
+        EXPECT_EQ(std::string(list.GetItemText(b2, 5)), "* Bit two");
+        EXPECT_EQ(Param(Config().m_module, 3).unionPairs[1].strValue, "1");
+        EXPECT_NE(Param(Config().m_module, 3).unionPairs[0].strValue, "1");
+
+        // Vertical scrolling and the wheel hide the editors; horizontal scrolling puts them back over the row.
+        list.SendMessage(WM_VSCROLL, SB_LINEDOWN);
+        EXPECT_FALSE(Shown(list.m_checkFlag));
+        SelectRow(list, alpha);
+        list.SendMessage(WM_HSCROLL, SB_LINERIGHT);
+        list.GetSubItemRect(alpha, 5, LVIR_LABEL, cell);
+        EXPECT_EQ(ChildRect(list.m_editDecimal, list).left, cell.left + 2);
+        list.SendMessage(WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-WHEEL_DELTA)));
+        EXPECT_FALSE(Shown(list.m_editDecimal));
+
+        // A click below the last row selects nothing and hides the editors.
+        SelectRow(list, alpha);
+        CRect lastRow;
+        list.GetItemRect(list.GetItemCount() - 1, &lastRow, LVIR_BOUNDS);
+        Input::Click(Input::At(list.GetSafeHwnd(), 60, lastRow.bottom + 6));
+        testsupport::Pump();
+        EXPECT_FALSE(Shown(list.m_editDecimal));
+        d.Cancel();
+    });
+}
+
+TEST_F(ModuleConfigDlgTest, RowsAreDrawnInAlternatingGreysWithTheFocusedRowMarked)
+{
+    InstallTestModule("");
+    PlaceTestModule(dlg->m_station, 0, 0x100, 6);
+    Open([&](DialogScript& d) {
+        CEditableListCtrl& list = Config().m_list;
+        Select("Setting");
+        list.SetFocus();
+        list.SetItemState(0, LVIS_FOCUSED, LVIS_FOCUSED);
+        list.SetItemState(0, 0, LVIS_SELECTED);
+        list.HideEditors();
+        // The list paints itself into a bitmap of its client size.
+        CRect client;
+        list.GetClientRect(&client);
+        const HDC screen = ::GetDC(list.GetSafeHwnd());
+        const HDC dc = ::CreateCompatibleDC(screen);
+        const HBITMAP bitmap = ::CreateCompatibleBitmap(screen, client.Width(), client.Height());
+        const HGDIOBJ old = ::SelectObject(dc, bitmap);
+        list.SendMessage(WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
+        CRect row;
+        // Column 2 ends far from its short text: the background shows there.
+        for (const int r : { 1, 2, 3 }) {
+            list.GetItemRect(r, &row, LVIR_BOUNDS);
+            CRect cell;
+            list.GetSubItemRect(r, 2, LVIR_BOUNDS, cell);
+            EXPECT_EQ(::GetPixel(dc, cell.right - 6, row.top + 3), r % 2 ? RGB(239, 239, 239) : RGB(255, 255, 255))
+                << r;
+        }
+        list.GetItemRect(0, &row, LVIR_BOUNDS);
+        CRect cell;
+        list.GetSubItemRect(0, 2, LVIR_BOUNDS, cell);
+        EXPECT_EQ(::GetPixel(dc, cell.right - 6, row.top + 4), RGB(196, 196, 196));
+        EXPECT_EQ(::GetPixel(dc, cell.right - 6, row.top), RGB(0, 0, 0));
+        ::SelectObject(dc, old);
+        ::DeleteObject(bitmap);
+        ::DeleteDC(dc);
+        ::ReleaseDC(list.GetSafeHwnd(), screen);
+        d.Cancel();
+    });
+}
+
+TEST_F(ModuleConfigDlgTest, EditorsStoreAcceptedValuesAndOkCommitsTheFocusedOne)
+{
+    InstallTestModule("");
+    PlaceTestModule(dlg->m_station, 0, 0x100, 6);
+    CIoModuleRecord& module = dlg->m_station.modules[0];
+    module.params.GetAt(module.params.FindIndex(5)).nParameterType = kModuleTypeU16;
+    const auto type = [](CEdit& edit, const char* text) {
+        edit.SetFocus();
+        edit.SetWindowText(text);
+        testsupport::Pump();
+    };
+    std::vector<std::string> rows;
+    testsupport::MessageBoxScript::Expect(IDS_DECIMAL_NUMBER_REQUIRED);
+    testsupport::MessageBoxScript::Expect(IDS_HEX_NUMBER_REQUIRED);
+    testsupport::MessageBoxScript::Expect(IDS_DECIMAL_NUMBER_REQUIRED);
+    bool openAfterRefusal = false;
+    Open([&](DialogScript& d) {
+        CEditableListCtrl& list = Config().m_list;
+        Select("Setting");
+        SelectRow(list, RowOf(list, "Beta"));
+        type(list.m_editDecimal, "-5");
+        list.SetFocus(); // the editor loses the focus, as to a click on the list: stored
+        SelectRow(list, RowOf(list, "Alpha"));
+        type(list.m_editDecimal, "12a");
+        list.SetFocus(); // refused: 40032, nothing stored
+        type(list.m_editComment, " my alpha ");
+        Select("More");
+        SelectRow(list, RowOf(list, "Mode"));
+        list.m_comboChoice.SetCurSel(2);
+        list.SendMessage(WM_COMMAND, MAKEWPARAM(CEditableListCtrl::kIdChoiceCombo, CBN_SELCHANGE),
+            reinterpret_cast<LPARAM>(list.m_comboChoice.GetSafeHwnd()));
+        SelectRow(list, RowOf(list, "Hexed"));
+        type(list.m_editHex, "ff");
+        type(list.m_editHex, "1G"); // refused: 40035, FF kept
+        rows = testsupport::ListRows(list.GetSafeHwnd());
+        // Enter with a refused value in the decimal editor keeps the dialog open.
+        SelectRow(list, RowOf(list, "Alpha"));
+        type(list.m_editDecimal, "x");
+        ::SendMessage(d.Dialog(), WM_COMMAND, IDOK, 0);
+        testsupport::Pump();
+        openAfterRefusal = ::IsWindow(d.Dialog()) && ::IsWindowVisible(d.Dialog());
+        type(list.m_editDecimal, "255");
+        ::SendMessage(d.Dialog(), WM_COMMAND, IDOK, 0);
+    });
+    EXPECT_TRUE(openAfterRefusal);
+    EXPECT_EQ(rows, (std::vector<std::string> {
+                        "   | 4 | Mode |  |  | Auto | Mode",
+                        "   | 5 | Big |  |  | 0 | Big",
+                        "*> | 6 | Hexed |  |  | [Hex] FF | Hexed", // the selected row
+                        "   | 2 | Beta |  |  | -5 | Beta",
+                        "   | 1 | Alpha |  |  | 0 | my alpha",
+                    }));
+    EXPECT_EQ(Param(module, 2).strInitial, "fffb");
+    EXPECT_EQ(Param(module, 1).strInitial, "ff"); // committed by OK
+    EXPECT_EQ(Param(module, 1).strParamText, "my alpha");
+    EXPECT_EQ(Param(module, 4).strInitial, "2");
+    EXPECT_EQ(Param(module, 6).strInitial, "FF");
+}
+
+TEST_F(ModuleConfigDlgTest, MappingStaysWithinTheWordLimitAndNeedsWords)
+{
+    InstallTestModule("");
+    PlaceTestModule(dlg->m_station, 0, 0x100, 6);
+    CIoModuleRecord& module = dlg->m_station.modules[0];
+    // 2 + 2 + 2 + 2 mapped words: the limit of 8 is reached.
+    for (const int n : { 1, 2, 4, 5 }) {
+        Param(module, n).nParameterType = n == 5 ? kModuleTypeU32 : kModuleTypeS32;
+        Param(module, n).bMapping = 1;
+    }
+    Param(module, 6).nParameterType = kModuleTypeU8;
+    testsupport::MessageBoxScript::ExpectText("You shouldn't map  more than 8 words by parameters.");
+    CString text;
+    text.Format("No. %d parameter data type error!", 6);
+    testsupport::MessageBoxScript::ExpectText(std::string(text));
+    std::vector<std::string> rows;
+    Open([&](DialogScript& d) {
+        CEditableListCtrl& list = Config().m_list;
+        Select("Setting");
+        SelectRow(list, RowOf(list, "B1"));
+        ::SendMessage(list.m_header.m_checkBox.GetSafeHwnd(), BM_CLICK, 0, 0); // 9 words: refused
+        EXPECT_EQ(list.m_header.m_checkBox.GetCheck(), BST_UNCHECKED);
+        // Unmapping is always allowed, and every row of the parameter shows it.
+        SelectRow(list, RowOf(list, "Alpha"));
+        ::SendMessage(list.m_checkMapping.GetSafeHwnd(), BM_CLICK, 0, 0);
+        SelectRow(list, RowOf(list, "B1"));
+        ::SendMessage(list.m_header.m_checkBox.GetSafeHwnd(), BM_CLICK, 0, 0); // 7 words now
+        rows = testsupport::ListRows(list.GetSafeHwnd());
+        Select("More");
+        SelectRow(list, RowOf(list, "Hexed"));
+        ::SendMessage(list.m_checkMapping.GetSafeHwnd(), BM_CLICK, 0, 0); // a U8 holds no words
+        d.Ok();
+    });
+    ASSERT_EQ(rows.size(), 6u);
+    for (size_t r = 0; r < 4; ++r) {
+        EXPECT_EQ(rows[r].substr(2, 1), "*") << rows[r];
+        EXPECT_NE(rows[r].find("| 3 | B"), std::string::npos) << rows[r];
+    }
+    EXPECT_EQ(rows[4].substr(0, 3), "   ");
+    EXPECT_EQ(Param(module, 3).bMapping, 1);
+    EXPECT_EQ(Param(module, 1).bMapping, 0);
+    EXPECT_EQ(Param(module, 6).bMapping, 0);
+    EXPECT_EQ(CEditableListCtrl::CountMappedWords(module, 6), 7);
+}

@@ -62,6 +62,7 @@ void EnsureCommonControls()
         RegisterUpDownClass();
         RegisterToolTipsClass();
         RegisterIpAddressClass();
+        RegisterDateTimePickClass();
         RegisterToolbarClass();
         RegisterStatusBarClass();
     });

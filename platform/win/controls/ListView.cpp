@@ -173,14 +173,47 @@ static int ImageHeight(HIMAGELIST images)
     return cy;
 }
 
-void Relayout(ListView& lv)
+static int NaturalRowHeight(const ListView& lv)
 {
     int height = FontHeight(lv) + 2;
     height = std::max(height, ImageHeight(lv.smallImages) + 1);
     height = std::max(height, ImageHeight(lv.stateImages) + 1);
     if (CheckBoxes(lv))
         height = std::max(height, 17);
-    lv.rowHeight = height;
+    return height;
+}
+
+bool OwnerDrawn(const ListView& lv)
+{
+    const DWORD style = StyleOf(lv);
+    return (style & LVS_OWNERDRAWFIXED) && (style & LVS_TYPEMASK) == LVS_REPORT;
+}
+
+void MeasureOwnerRows(ListView& lv)
+{
+    if (!OwnerDrawn(lv))
+        return;
+    MEASUREITEMSTRUCT mis {};
+    mis.CtlType = ODT_LISTVIEW;
+    mis.CtlID = static_cast<UINT>(GetDlgCtrlID(lv.hwnd));
+    mis.itemHeight = static_cast<UINT>(NaturalRowHeight(lv));
+    if (const HWND parent = GetParent(lv.hwnd))
+        SendMessage(parent, WM_MEASUREITEM, mis.CtlID, reinterpret_cast<LPARAM>(&mis));
+    if (!IsWindow(lv.hwnd))
+        return;
+    const int height = std::max(1, static_cast<int>(mis.itemHeight));
+    if (height == lv.ownerRowHeight)
+        return;
+    lv.ownerRowHeight = height;
+    Relayout(lv);
+    lv.top = std::min(lv.top, MaxTop(lv));
+    UpdateScrollBars(lv);
+    InvalidateAll(lv);
+}
+
+void Relayout(ListView& lv)
+{
+    lv.rowHeight = OwnerDrawn(lv) && lv.ownerRowHeight > 0 ? lv.ownerRowHeight : NaturalRowHeight(lv);
     if (!lv.header)
         return;
     // The header belongs to report view: the other views (and a subclass that lays out its own items) show none.
@@ -265,6 +298,7 @@ static bool OnCreate(ListView& lv)
     lv.textBkColor = GetSysColor(COLOR_WINDOW);
     Relayout(lv);
     UpdateScrollBars(lv);
+    MeasureOwnerRows(lv);
     return true;
 }
 
@@ -452,6 +486,12 @@ static LRESULT Dispatch(ListView* lv, HWND hwnd, UINT msg, WPARAM wParam, LPARAM
         UpdateScrollBars(*lv);
         InvalidateAll(*lv);
         return 0;
+    case WM_WINDOWPOSCHANGED:
+        // An owner-drawn list measures its rows again whenever its place is reported, even unchanged.
+        MeasureOwnerRows(*lv);
+        if (!IsWindow(hwnd))
+            return 0;
+        return DefWindowProc(hwnd, msg, wParam, lParam);
     case WM_STYLECHANGED:
         Relayout(*lv);
         UpdateScrollBars(*lv);

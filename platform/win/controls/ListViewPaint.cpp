@@ -165,6 +165,31 @@ void PaintRow(const ListView& lv, HDC dc, int item, LRESULT controlAnswer)
     }
 }
 
+// An owner-drawn row: the parent draws it whole into dc.
+void DrawOwnerRow(const ListView& lv, HDC dc, int item)
+{
+    const Row& r = lv.rows[static_cast<size_t>(item)];
+    DRAWITEMSTRUCT dis {};
+    dis.CtlType = ODT_LISTVIEW;
+    dis.CtlID = static_cast<UINT>(GetDlgCtrlID(lv.hwnd));
+    dis.itemID = static_cast<UINT>(item);
+    dis.itemAction = ODA_DRAWENTIRE;
+    if (r.state & LVIS_SELECTED)
+        dis.itemState |= ODS_SELECTED;
+    if ((r.state & LVIS_FOCUSED) && lv.focused)
+        dis.itemState |= ODS_FOCUS;
+    if (!IsWindowEnabled(lv.hwnd))
+        dis.itemState |= ODS_DISABLED;
+    dis.hwndItem = lv.hwnd;
+    dis.hDC = dc;
+    dis.rcItem = RowBounds(lv, item);
+    dis.itemData = static_cast<ULONG_PTR>(r.lParam);
+    const int saved = SaveDC(dc);
+    if (const HWND parent = GetParent(lv.hwnd))
+        SendMessage(parent, WM_DRAWITEM, dis.CtlID, reinterpret_cast<LPARAM>(&dis));
+    RestoreDC(dc, saved);
+}
+
 void PaintGridLines(const ListView& lv, HDC dc, const RECT& client)
 {
     HPEN pen = CreatePen(PS_SOLID, 1, GetSysColor(COLOR_BTNFACE));
@@ -206,8 +231,14 @@ void Paint(ListView& lv, HDC dc, const RECT& area)
         for (int i = lv.top; i < last && i < Count(lv); ++i) {
             const RECT row = RowBounds(lv, i);
             RECT wanted {};
-            if (IntersectRect(&wanted, &row, &area) || row.right <= row.left)
+            if (!IntersectRect(&wanted, &row, &area) && row.right > row.left)
+                continue;
+            if (OwnerDrawn(lv))
+                DrawOwnerRow(lv, dc, i);
+            else
                 PaintRow(lv, dc, i, answer);
+            if (!IsWindow(lv.hwnd) || i >= Count(lv))
+                break;
         }
         if (lv.exStyle & LVS_EX_GRIDLINES)
             PaintGridLines(lv, dc, client);

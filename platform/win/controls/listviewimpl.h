@@ -53,6 +53,7 @@ struct ListView {
     UINT callbackMask = 0;
     HFONT font = nullptr;
     int rowHeight = 16;
+    int ownerRowHeight = 0; // an owner-drawn list's height from WM_MEASUREITEM; 0 before the owner answers
     int top = 0;     // first visible row
     int scrollX = 0; // pixels scrolled to the right
     int mark = -1;   // selection mark: the anchor of Shift selections
@@ -92,6 +93,9 @@ void InvalidateRow(const ListView& lv, int item);
 void InvalidateAll(const ListView& lv);
 // The header's place and the row height after a font, style or size change.
 void Relayout(ListView& lv);
+// An LVS_OWNERDRAWFIXED report list asks its parent for the row height (WM_MEASUREITEM) and lays out again.
+bool OwnerDrawn(const ListView& lv);
+void MeasureOwnerRows(ListView& lv);
 int MeasureText(const ListView& lv, const std::string& text);
 
 // ---- ListViewModel.cpp: items, columns and their messages ----

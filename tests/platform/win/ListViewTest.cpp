@@ -607,3 +607,55 @@ TEST_F(ListViewTest, ARowInsertedFocusedTakesTheFocusFromTheOthers)
 }
 
 } // namespace
+
+TEST_F(ListViewTest, OwnerDrawnRowsAreMeasuredAndDrawnByTheParent)
+{
+    UINT height = 25;
+    std::vector<std::string> drawn;
+    handle = [&](UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+        if (msg == WM_MEASUREITEM) {
+            auto* mis = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam);
+            EXPECT_EQ(mis->CtlType, static_cast<UINT>(ODT_LISTVIEW));
+            EXPECT_EQ(wParam, 21u);
+            mis->itemHeight = height;
+            result = TRUE;
+            return true;
+        }
+        if (msg != WM_DRAWITEM)
+            return false;
+        const auto* dis = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+        char line[96];
+        std::snprintf(line, sizeof line, "%u %s top=%d h=%d", dis->itemID,
+                      (dis->itemState & ODS_FOCUS) ? "focus" : "-", static_cast<int>(dis->rcItem.top),
+                      static_cast<int>(dis->rcItem.bottom - dis->rcItem.top));
+        drawn.push_back(line);
+        HBRUSH brush = CreateSolidBrush(dis->itemID % 2 ? RGB(0, 0, 255) : RGB(255, 0, 0));
+        FillRect(dis->hDC, &dis->rcItem, brush);
+        DeleteObject(brush);
+        result = TRUE;
+        return true;
+    };
+    MakeList(LVS_OWNERDRAWFIXED, 0, 3);
+    const int top = SubRect(0, 0).top;
+    EXPECT_EQ(SubRect(1, 0).top - top, 25); // measured when created
+
+    // Asked again on every reported place, even an unchanged one (flags 0x216).
+    height = 31;
+    RECT rc {};
+    GetWindowRect(list, &rc);
+    WINDOWPOS pos { list, nullptr, 0, 0, rc.right - rc.left, rc.bottom - rc.top, 0x216 };
+    SendMessage(list, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&pos));
+    EXPECT_EQ(SubRect(1, 0).top - top, 31);
+
+    SetFocus(list);
+    ListView_SetItemState(list, 1, LVIS_FOCUSED | LVIS_SELECTED, LVIS_FOCUSED | LVIS_SELECTED);
+    drawn.clear();
+    InvalidateRect(list, nullptr, TRUE);
+    Pump();
+    EXPECT_TRUE(Logged(drawn, "0 - top=" + std::to_string(top) + " h=31"));
+    EXPECT_TRUE(Logged(drawn, "1 focus top=" + std::to_string(top + 31) + " h=31"));
+    EXPECT_TRUE(Logged(drawn, "2 - top=" + std::to_string(top + 62) + " h=31"));
+    // Whatever the parent drew is what shows; nothing is painted over it.
+    EXPECT_EQ(testsupport::ClientPixel(list, 150, top + 10), RGB(255, 0, 0));
+    EXPECT_EQ(testsupport::ClientPixel(list, 150, top + 41), RGB(0, 0, 255));
+}

@@ -143,6 +143,8 @@ protected:
     std::function<LRESULT(NMHDR*)> answer;
     // Other messages the parent gets (WM_CONTEXTMENU, WM_COMMAND ...), as message numbers.
     std::vector<UINT> others;
+    // Any other message first (WM_MEASUREITEM, WM_DRAWITEM ...): true when it answered in result.
+    std::function<bool(UINT, WPARAM, LPARAM, LRESULT&)> handle;
 
 private:
     static NotifyParentTest*& Self()
@@ -162,6 +164,9 @@ private:
         }
         if (t && (msg == WM_CONTEXTMENU || msg == WM_COMMAND))
             t->others.push_back(msg);
+        LRESULT result = 0;
+        if (t && t->handle && t->handle(msg, wParam, lParam, result))
+            return result;
         return DefWindowProc(hwnd, msg, wParam, lParam);
     }
 };
