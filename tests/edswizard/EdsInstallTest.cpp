@@ -1,0 +1,222 @@
+// Installing EDS files through the wizard: one file with its icon, the numbering of new icons and what is in the
+// library, the refusal of files without an identity, and a folder of files with the work table and its summary box.
+#include "edswizard/EdsInstaller.h"
+#include "edswizard/EdsWizard.h"
+
+#include "devices/EdsReader.h"
+#include "resources/resource.h"
+#include "support/DialogScript.h"
+#include "support/FileDialogScript.h"
+#include "support/Harness.h"
+#include "support/IconFile.h"
+#include "support/MessageBoxScript.h"
+#include "support/Pump.h"
+#include "support/WindowsPath.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+#include <vector>
+
+using testsupport::DialogScript;
+using testsupport::FileDialogScript;
+using testsupport::MessageBoxScript;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Eds(const std::string& vendCode, const std::string& product, bool minRev = true)
+{
+    return "[File]\r\n\tDescText = \"test\";\r\n[Device]\r\n\tVendCode = " + vendCode
+        + ";\r\n\tVendName = \"Test Vendor\";\r\n\tProdType = 12;\r\n\tProdCode = 66;\r\n\tMajRev = 1;\r\n"
+        + (minRev ? "\tMinRev = 2;\r\n" : "") + "\tProdName = \"" + product + "\";\r\n";
+}
+
+std::string Icon(COLORREF colour) { return testsupport::IconFileBytes({32}, colour); }
+
+struct EdsInstallTest : ::testing::Test {
+    CEdsWizard wizard;
+    std::string program;
+    std::string home;
+
+    void SetUp() override
+    {
+        wizard.SetWizardMode();
+        program = testsupport::Folders().program;
+        home = testsupport::Folders().home + "/drive_c";
+        fs::create_directories(program + "/EDS");
+        for (const char* n : {"00000", "00001", "00002", "00003", "00004", "99999"})
+            testsupport::WriteProgramFile(std::string("ICON/") + n + ".ICO", Icon(RGB(0, 0, 255)));
+        testsupport::WriteProgramFile("SYS/deviceicon.cfg", "");
+        fs::create_directories(home);
+    }
+
+    std::string HomeFile(const std::string& name, const std::string& bytes)
+    {
+        const std::string path = home + "/" + name;
+        fs::create_directories(fs::path(path).parent_path());
+        std::ofstream(path, std::ios::binary) << bytes;
+        return testsupport::WindowsPath(path);
+    }
+    std::string Read(const std::string& relative) const { return testsupport::ReadHostFile(program + "/" + relative); }
+    std::set<std::string> Names(const std::string& folder) const
+    {
+        std::set<std::string> names;
+        for (const auto& e : fs::directory_iterator(program + "/" + folder))
+            names.insert(e.path().filename().string());
+        return names;
+    }
+
+    // Page 0 to page 3 in the mode given, the path typed, then Next.
+    void ToSourcePage(int mode, const std::string& path)
+    {
+        DialogScript::Expect([](DialogScript& s) {
+            s.ActivePage().Tick(IDC_EDS_INSTALL);
+            s.Click(ID_WIZNEXT);
+        });
+        DialogScript::Expect([mode, path](DialogScript& s) {
+            s.ActivePage().Tick(mode == 0 ? IDC_EDS_SINGLE_FILE : IDC_EDS_FOLDER);
+            s.ActivePage().Type(IDC_EDS_SOURCE_PATH, path);
+            s.Click(ID_WIZNEXT);
+        });
+    }
+};
+
+constexpr const char* kKey = "0044000C004200010002";
+
+TEST_F(EdsInstallTest, NumberingAndLibraryRules)
+{
+    CEdsInstaller installer;
+    const std::string icons = program + "/ICON/";
+    struct Case {
+        const char* name;
+        std::vector<std::string> remove, add;
+        int next;
+    } const cases[] = {
+        {"gap-free", {}, {}, 5},
+        {"a gap", {"00001.ICO", "00003.ICO", "00004.ICO"}, {}, 3},
+        {"an extra ico", {"00002.ICO"}, {"x.ico"}, 2},
+    };
+    for (const Case& c : cases) {
+        for (const std::string& r : c.remove)
+            fs::remove(icons + r);
+        for (const std::string& a : c.add)
+            std::ofstream(icons + a) << "x";
+        EXPECT_EQ(installer.NextIconNumber(), c.next) << c.name;
+    }
+    const CString library = installer.IconFolder();
+    struct Library {
+        CString path;
+        int number;
+    } const paths[] = {{library + "\\00003.ICO", 3}, {library + "\\00003.ico", 3}, {library + "\\00017-1.ICO", -1},
+        {library + "S\\00003.ICO", -1}, {library + "\\sub\\00003.ICO", -1}, {"Z:\\elsewhere\\00003.ICO", -1}};
+    for (const Library& p : paths)
+        EXPECT_EQ(installer.LibraryNumber(p.path), p.number) << static_cast<LPCTSTR>(p.path);
+}
+
+TEST_F(EdsInstallTest, TheShippedIconFolderNumbersTheNextIcon25)
+{
+    fs::remove_all(program + "/ICON");
+    fs::copy(std::string(VELTRANE_DATA_DIR) + "/ICON", program + "/ICON");
+    EXPECT_EQ(CEdsInstaller().NextIconNumber(), 25);
+}
+
+TEST_F(EdsInstallTest, OneFileWithTheDefaultALibraryOrABrowsedIcon)
+{
+    const std::string source = Eds("0x0044", "Valve One");
+    const std::string edsPath = HomeFile("dev/valve.eds", source);
+    const std::string browsed = HomeFile("pics/mine.ico", Icon(RGB(0, 200, 0)));
+    struct Case {
+        const char* name;
+        std::string icon; // "" none clicked, "library 3" the fourth item, else a file browsed
+        std::string line;
+        std::set<std::string> icons;
+    } const cases[] = {
+        {"default", "", std::string(kKey) + "     99999\r\n",
+            {"00000.ICO", "00001.ICO", "00002.ICO", "00003.ICO", "00004.ICO", "99999.ICO"}},
+        {"library", "library 3", std::string(kKey) + "     00003\r\n",
+            {"00000.ICO", "00001.ICO", "00002.ICO", "00003.ICO", "00004.ICO", "99999.ICO"}},
+        {"browsed", browsed, std::string(kKey) + "     00005\r\n",
+            {"00000.ICO", "00001.ICO", "00002.ICO", "00003.ICO", "00004.ICO", "00005.ICO", "99999.ICO"}},
+    };
+    for (const Case& c : cases) {
+        ToSourcePage(0, edsPath);
+        DialogScript::Expect([&](DialogScript& s) {
+            EXPECT_EQ(wizard.GetActiveIndex(), 5) << c.name;
+            if (c.icon.rfind("library ", 0) == 0) {
+                const HWND list = s.ActivePage().Item(IDC_EDS_ICON_LIST);
+                const int item = std::stoi(c.icon.substr(8));
+                ListView_SetItemState(list, item, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+                s.Click(ID_WIZNEXT);
+            } else if (!c.icon.empty()) {
+                FileDialogScript::Answer(c.icon);
+                s.ActivePage().Click(IDC_EDS_BROWSE);
+            } else {
+                s.Click(ID_WIZNEXT);
+            }
+        });
+        DialogScript::Expect([&](DialogScript& s) {
+            EXPECT_EQ(wizard.GetActiveIndex(), 6) << c.name;
+            EXPECT_EQ(s.ActivePage().Text(IDC_EDS_PRODUCT_NAME), "Valve One") << c.name;
+            EXPECT_EQ(s.ActivePage().Text(IDC_EDS_VENDOR_NAME), "Test Vendor") << c.name;
+            s.Click(ID_WIZFINISH);
+        });
+        EXPECT_EQ(wizard.DoModal(), ID_WIZFINISH) << c.name;
+        EXPECT_EQ(Read(std::string("EDS/") + kKey + ".eds"), source) << c.name;
+        EXPECT_EQ(Read("SYS/deviceicon.cfg"), c.line) << c.name;
+        EXPECT_EQ(Names("ICON"), c.icons) << c.name;
+        EXPECT_EQ(Names("EDS"), std::set<std::string>{std::string(kKey) + ".eds"}) << c.name;
+    }
+    // The installed file chosen as the source stays intact.
+    ToSourcePage(0, testsupport::WindowsPath(program + "/EDS/" + kKey + ".eds"));
+    DialogScript::Expect([](DialogScript& s) { s.Click(ID_WIZNEXT); });
+    DialogScript::Expect([](DialogScript& s) { s.Click(ID_WIZFINISH); });
+    EXPECT_EQ(wizard.DoModal(), ID_WIZFINISH);
+    EXPECT_EQ(Read(std::string("EDS/") + kKey + ".eds"), source);
+}
+
+TEST_F(EdsInstallTest, AFileWithoutAnIdentityIsRefusedOnThePage)
+{
+    const std::string cases[] = {HomeFile("a.eds", Eds("0x0044", "No MinRev", false)),
+        HomeFile("b.eds", Eds("0x12345", "Too big")), testsupport::WindowsPath(home + "/missing.eds")};
+    for (const std::string& path : cases) {
+        ToSourcePage(0, path);
+        MessageBoxScript::ExpectContaining("cannot be installed: its [Device] section");
+        DialogScript::Expect([&](DialogScript& s) {
+            EXPECT_EQ(wizard.GetActiveIndex(), 3) << path;
+            s.Cancel();
+        });
+        EXPECT_EQ(wizard.DoModal(), IDCANCEL) << path;
+        EXPECT_TRUE(Names("EDS").empty()) << path;
+    }
+}
+
+TEST_F(EdsInstallTest, AFolderIsListedAndInstalledWithOneBoxForTheFilesLeftOut)
+{
+    HomeFile("set/one.eds", Eds("0x0001", "First"));
+    HomeFile("set/two.eds", Eds("0x0002", "Second"));
+    HomeFile("set/keyless.eds", Eds("0x0003", "Keyless", false));
+    HomeFile("set/other.xeds", "not listed");
+    fs::create_directories(home + "/set/folder.eds");
+    ToSourcePage(1, testsupport::WindowsPath(home + "/set"));
+    DialogScript::Expect([&](DialogScript& s) {
+        EXPECT_EQ(wizard.GetActiveIndex(), 4);
+        EXPECT_EQ(wizard.m_selMultiIconDlg.m_grid.GetRowCount(), 3);
+        EXPECT_EQ(s.ActivePage().Text(IDC_EDS_COUNT_LINE), "You would install 3 devcies. Are you sure?");
+        EXPECT_TRUE(fs::exists(program + "/SYS/deviceIconTable.ini"));
+        MessageBoxScript::ExpectContaining("1 of the EDS files were not installed");
+        s.Click(ID_WIZFINISH);
+    });
+    EXPECT_EQ(wizard.DoModal(), ID_WIZFINISH);
+    EXPECT_EQ(Names("EDS"), (std::set<std::string>{"0001000C004200010002.eds", "0002000C004200010002.eds"}));
+    const std::string table = Read("SYS/deviceicon.cfg");
+    EXPECT_NE(table.find("0001000C004200010002     99999"), std::string::npos) << table;
+    EXPECT_NE(table.find("0002000C004200010002     99999"), std::string::npos) << table;
+    EXPECT_EQ(MessageBoxScript::Shown().size(), 1u);
+}
+
+} // namespace
