@@ -54,7 +54,7 @@ void CEdsSelIconDlg::OnIconItemChanged(NMHDR* pNMHDR, LRESULT* pResult)
 {
     const auto* pNM = reinterpret_cast<const NMLISTVIEW*>(pNMHDR);
     *pResult = 0;
-    if (pNM->iItem >= 0) {
+    if (pNM->iItem >= 0 && (pNM->uNewState & LVIS_SELECTED)) {
         g_iconSourceFileName.Format("%05d.ICO", static_cast<int>(m_list.GetItemData(pNM->iItem)));
         g_iconSourcePath = IconLibraryFolder() + "\\" + g_iconSourceFileName;
     }

@@ -82,7 +82,8 @@ void CSelectIconDlg::OnItemChanged(NMHDR* pNMHDR, LRESULT* pResult)
 {
     const auto* pNM = reinterpret_cast<const NMLISTVIEW*>(pNMHDR);
     *pResult = 0;
-    if (pNM->iItem < 0)
+    // A choice is an item selected (the focus alone moving to an item chooses nothing).
+    if (pNM->iItem < 0 || !(pNM->uNewState & LVIS_SELECTED))
         return;
     m_strIconFileName.Format("%05d.ICO", static_cast<int>(m_list.GetItemData(pNM->iItem)));
     m_strIconPath = IconLibraryFolder() + "\\" + m_strIconFileName;

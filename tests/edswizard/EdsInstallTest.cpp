@@ -153,12 +153,13 @@ TEST_F(EdsInstallTest, OneFileWithTheDefaultALibraryOrABrowsedIcon)
                 ListView_SetItemState(list, item, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
                 s.Click(ID_WIZNEXT);
             } else if (!c.icon.empty()) {
-                FileDialogScript::Answer(c.icon);
-                s.ActivePage().Click(IDC_EDS_BROWSE);
+                s.ActivePage().Click(IDC_EDS_BROWSE); // accepted, it moves on to the confirmation
             } else {
                 s.Click(ID_WIZNEXT);
             }
         });
+        if (!c.icon.empty() && c.icon.rfind("library ", 0) != 0)
+            FileDialogScript::Answer(c.icon);
         DialogScript::Expect([&](DialogScript& s) {
             EXPECT_EQ(wizard.GetActiveIndex(), 6) << c.name;
             EXPECT_EQ(s.ActivePage().Text(IDC_EDS_PRODUCT_NAME), "Valve One") << c.name;
