@@ -2,7 +2,6 @@
 
 #include "edswizard/EdsSelIconDlg.h"
 
-#include "afx/FileDialog.h"
 #include "afx/PropertySheet.h"
 #include "edswizard/EdsInstaller.h"
 #include "edswizard/EdsWizard.h"
@@ -63,14 +62,9 @@ void CEdsSelIconDlg::OnIconItemChanged(NMHDR* pNMHDR, LRESULT* pResult)
 
 void CEdsSelIconDlg::OnBrowse()
 {
-    CFileDialog dialog(TRUE, nullptr, nullptr, OFN_EXPLORER, "ICON File(*.ico)|*.ico||", this);
-    dialog.m_ofn.Flags = OFN_EXPLORER;
-    dialog.m_ofn.lpstrInitialDir = "C:\\";
-    dialog.m_ofn.nFilterIndex = 0;
-    if (dialog.DoModal() != IDOK)
+    // Cancelled, the earlier choice stays.
+    if (!BrowseIconFile(this, g_iconSourcePath, g_iconSourceFileName))
         return;
-    g_iconSourcePath = dialog.GetPathName();
-    g_iconSourceFileName = dialog.GetFileName();
     g_iconFromLibrary = 0;
     if (CPropertySheet* pSheet = GetSheet())
         pSheet->SetActivePage(&GetWizard()->m_fileIconConfirmDlg);

@@ -91,15 +91,21 @@ void CSelectIconDlg::OnItemChanged(NMHDR* pNMHDR, LRESULT* pResult)
         pOk->EnableWindow(TRUE);
 }
 
-void CSelectIconDlg::OnBrowse()
+BOOL BrowseIconFile(CWnd* pParent, CString& strPath, CString& strFileName)
 {
-    CFileDialog dialog(TRUE, nullptr, nullptr, OFN_EXPLORER, "ICON File(*.ico)|*.ico||", this);
+    CFileDialog dialog(TRUE, nullptr, nullptr, OFN_EXPLORER, "ICON File(*.ico)|*.ico||", pParent);
     dialog.m_ofn.Flags = OFN_EXPLORER;
     dialog.m_ofn.lpstrInitialDir = "C:\\";
     dialog.m_ofn.nFilterIndex = 0;
     if (dialog.DoModal() != IDOK)
-        return;
-    m_strIconFileName = dialog.GetFileName();
-    m_strIconPath = dialog.GetPathName();
-    EndDialog(IDOK);
+        return FALSE;
+    strPath = dialog.GetPathName();
+    strFileName = dialog.GetFileName();
+    return TRUE;
+}
+
+void CSelectIconDlg::OnBrowse()
+{
+    if (BrowseIconFile(this, m_strIconPath, m_strIconFileName))
+        EndDialog(IDOK);
 }

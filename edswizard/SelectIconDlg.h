@@ -14,6 +14,10 @@ int IconLibraryNumber(const CString& fileName);
 // 32 x 32 and shown by an item without text whose data is the icon's number. Returns the items added.
 int FillIconLibraryList(CListCtrl& list, CImageList& images);
 
+// The open-file dialog for an icon file anywhere ("ICON File(*.ico)", starting in "C:\"); TRUE with the file's
+// full path and name when the user picked one.
+BOOL BrowseIconFile(CWnd* pParent, CString& strPath, CString& strFileName);
+
 class CSelectIconDlg : public CDialog {
 public:
     explicit CSelectIconDlg(CWnd* pParent = nullptr);
