@@ -4,6 +4,8 @@
 #include "edswizard/EdsWizard.h"
 
 #include "devices/EdsReader.h"
+#include "grid/GridCellArea.h"
+#include "support/Input.h"
 #include "resources/resource.h"
 #include "support/DialogScript.h"
 #include "support/FileDialogScript.h"
@@ -12,6 +14,8 @@
 #include "support/MessageBoxScript.h"
 #include "support/Pump.h"
 #include "support/WindowsPath.h"
+
+#include "win/listview.h"
 
 #include <gtest/gtest.h>
 
@@ -221,3 +225,77 @@ TEST_F(EdsInstallTest, AFolderIsListedAndInstalledWithOneBoxForTheFilesLeftOut)
 }
 
 } // namespace
+
+namespace {
+
+POINT IconCellPoint(CEdsDeviceGrid& grid, int row)
+{
+    RECT r = {};
+    grid.GetCellRect(kEdsIconCol, row, &r);
+    return testsupport::Input::At(grid.GetCellArea()->m_hWnd, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
+}
+
+// The picker's step: the library icon numbered number clicked into the choice, then OK.
+void PickLibraryIcon(int number)
+{
+    DialogScript::Expect("Select A Icon", [number](DialogScript& s) {
+        const HWND list = s.Item(IDC_ICON_LIBRARY_LIST);
+        const int count = ListView_GetItemCount(list);
+        for (int i = 0; i < count; ++i) {
+            LVITEM item {};
+            item.mask = LVIF_PARAM;
+            item.iItem = i;
+            SendMessage(list, LVM_GETITEM, 0, reinterpret_cast<LPARAM>(&item));
+            if (item.lParam == number)
+                ListView_SetItemState(list, i, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+        }
+        s.Ok();
+    });
+}
+
+} // namespace
+
+TEST_F(EdsInstallTest, IconsChosenForAllDevicesOrOneAndTheCloseBoxMeaningOne)
+{
+    for (int n = 1; n <= 3; ++n)
+        HomeFile("set/d" + std::to_string(n) + ".eds", Eds("0x000" + std::to_string(n), "P" + std::to_string(n)));
+    CEdsMultiIconGrid& grid = wizard.m_selMultiIconDlg.m_grid;
+    std::vector<std::string> keyOfRow;
+    ToSourcePage(1, testsupport::WindowsPath(home + "/set"));
+    // Row 0: icon 3 for all; row 1: icon 1 for itself; row 2: icon 4, "All" ticked but the box closed.
+    const struct {
+        int row;
+        int icon;
+        bool all;
+        bool closeBox;
+    } choices[] = {{0, 3, true, false}, {1, 1, false, false}, {2, 4, true, true}};
+    for (const auto& c : choices) {
+        DialogScript::Expect([&grid, &keyOfRow, c](DialogScript&) {
+            if (keyOfRow.empty())
+                for (int row = 0; row < grid.GetRowCount(); ++row)
+                    keyOfRow.push_back("000" + std::string(grid.GetCellText(1, row)).substr(1)
+                        + "000C004200010002");
+            testsupport::Input::DoubleClick(IconCellPoint(grid, c.row));
+        });
+        PickLibraryIcon(c.icon);
+        DialogScript::Expect("Installed Multi Device ", [c](DialogScript& s) {
+            EXPECT_EQ(s.Checked(IDC_APPLY_SINGLE), 1u);
+            if (c.all)
+                s.Tick(IDC_APPLY_ALL);
+            testsupport::Pump();
+            if (c.closeBox)
+                ::PostMessage(s.Dialog(), WM_SYSCOMMAND, SC_CLOSE, 0);
+            else
+                s.Ok();
+        });
+    }
+    DialogScript::Expect([](DialogScript& s) { s.Click(ID_WIZFINISH); });
+    EXPECT_EQ(wizard.DoModal(), ID_WIZFINISH);
+    ASSERT_EQ(keyOfRow.size(), 3u);
+    const std::string table = Read("SYS/deviceicon.cfg");
+    const char* const expected[] = {"00003", "00001", "00004"};
+    for (int row = 0; row < 3; ++row)
+        EXPECT_NE(table.find(keyOfRow[static_cast<size_t>(row)] + "     " + expected[row]), std::string::npos)
+            << row << "\n" << table;
+    EXPECT_EQ(Names("ICON").size(), 6u) << "library icons are not copied";
+}
