@@ -1,4 +1,4 @@
-// The gallery's wizard-grids page (Shift+F10): the EDS wizard's five device grids filled with sample rows and icons
+// The gallery's wizard-grids page (F10): the EDS wizard's five device grids filled with sample rows and icons
 // of the program's icon library; the uninstall boxes tick by mouse and space bar, and a double click on an icon of the
 // change-icon or folder grid opens "Select A Icon" and shows the icon chosen.
 #include "support/gallery/GalleryPages.h"
@@ -33,13 +33,13 @@ public:
         const struct {
             int id;
             short x, y, cx, cy;
-        } places[] = {{IDC_EDS_ICON_GRID, 7, 7, 272, 110}, {IDC_EDS_MULTI_ICON_GRID, 287, 7, 272, 110},
-            {IDC_EDS_UNINSTALL_GRID, 7, 124, 272, 110}, {IDC_EDS_ICON_CONFIRM_LIST, 287, 124, 272, 52},
-            {IDC_EDS_UNINSTALL_LIST, 287, 182, 272, 52}};
+        } places[] = {{IDC_EDS_ICON_GRID, 7, 7, 292, 110}, {IDC_EDS_MULTI_ICON_GRID, 307, 7, 300, 110},
+            {IDC_EDS_UNINSTALL_GRID, 7, 124, 292, 110}, {IDC_EDS_ICON_CONFIRM_LIST, 307, 124, 300, 52},
+            {IDC_EDS_UNINSTALL_LIST, 307, 182, 300, 52}};
         for (const auto& p : places)
             items.push_back(testsupport::Item("Static", "", p.id, WS_VISIBLE | SS_BLACKFRAME, p.x, p.y, p.cx, p.cy));
-        items.push_back(testsupport::Item("Button", "Close", IDCANCEL, WS_VISIBLE | WS_TABSTOP, 509, 241, 50, 14));
-        win::DialogTemplate d = testsupport::Dialog(DS_CENTER, 566, 262, std::move(items));
+        items.push_back(testsupport::Item("Button", "Close", IDCANCEL, WS_VISIBLE | WS_TABSTOP, 557, 241, 50, 14));
+        win::DialogTemplate d = testsupport::Dialog(DS_CENTER, 614, 262, std::move(items));
         d.caption = "Wizard grids";
         m_template = win::BuildDialogTemplate(d);
         InitModalIndirect(m_template.data(), owner);
@@ -95,6 +95,6 @@ void Open(HWND owner)
 }
 
 const bool registered = gallery::RegisterPage(
-    {VK_F10, "wizard grids: the EDS wizard's device grids, uninstall boxes and the icon picker", &Open, true});
+    {VK_F10, "F10 wizard grids: the EDS wizard's device grids, uninstall boxes and the icon picker", &Open});
 
 } // namespace
