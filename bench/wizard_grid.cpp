@@ -7,8 +7,11 @@
 #include "support/WindowsPath.h"
 
 #include "afx/WinApp.h"
+#include "win/image.h"
 
 #include <benchmark/benchmark.h>
+
+#include <cstdio>
 
 #include <memory>
 #include <string>

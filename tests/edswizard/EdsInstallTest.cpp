@@ -299,3 +299,36 @@ TEST_F(EdsInstallTest, IconsChosenForAllDevicesOrOneAndTheCloseBoxMeaningOne)
             << row << "\n" << table;
     EXPECT_EQ(Names("ICON").size(), 6u) << "library icons are not copied";
 }
+
+TEST_F(EdsInstallTest, FailedCopiesAreReportedAndRecordedSoundly)
+{
+    const std::string edsPath = HomeFile("dev/valve.eds", Eds("0x0044", "Valve One"));
+    // The EDS copy fails (its target is a folder): a box, nothing recorded, the wizard stays on the last page.
+    fs::create_directories(program + "/EDS/" + kKey + ".eds");
+    ToSourcePage(0, edsPath);
+    DialogScript::Expect([](DialogScript& s) { s.Click(ID_WIZNEXT); });
+    MessageBoxScript::ExpectContaining("could not be copied to");
+    DialogScript::Expect([](DialogScript& s) { s.Click(ID_WIZFINISH); });
+    DialogScript::Expect([&](DialogScript& s) {
+        EXPECT_EQ(wizard.GetActiveIndex(), 6);
+        s.Cancel();
+    });
+    EXPECT_EQ(wizard.DoModal(), IDCANCEL);
+    EXPECT_EQ(Read("SYS/deviceicon.cfg"), "");
+    fs::remove_all(program + "/EDS/" + kKey + ".eds");
+
+    // The browsed icon is gone by Finish: the device is installed with the default icon, and a box says so.
+    const std::string browsed = HomeFile("pics/gone.ico", Icon(RGB(0, 200, 0)));
+    ToSourcePage(0, edsPath);
+    DialogScript::Expect([](DialogScript& s) { s.ActivePage().Click(IDC_EDS_BROWSE); });
+    FileDialogScript::Answer(browsed);
+    DialogScript::Expect([&](DialogScript& s) {
+        fs::remove(home + "/pics/gone.ico");
+        MessageBoxScript::ExpectContaining("installed with the default icon");
+        s.Click(ID_WIZFINISH);
+    });
+    EXPECT_EQ(wizard.DoModal(), ID_WIZFINISH);
+    EXPECT_EQ(Read("SYS/deviceicon.cfg"), std::string(kKey) + "     99999\r\n");
+    EXPECT_TRUE(fs::exists(program + "/EDS/" + kKey + ".eds"));
+    EXPECT_EQ(Names("ICON").size(), 6u);
+}
