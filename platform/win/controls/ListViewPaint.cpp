@@ -112,10 +112,11 @@ void DrawCell(const ListView& lv, HDC dc, const RowPaint& row, int column, const
     DrawText(dc, s.c_str(), static_cast<int>(s.size()), &text, format);
 }
 
-void PaintRow(const ListView& lv, HDC dc, int item, LRESULT controlAnswer)
+// The item's custom-draw record and the parent's answer to its prepaint (when the control's answer asks for it).
+LRESULT ItemPrePaint(const ListView& lv, HDC dc, int item, LRESULT controlAnswer, NMLVCUSTOMDRAW& cd)
 {
     const Row& r = lv.rows[static_cast<size_t>(item)];
-    NMLVCUSTOMDRAW cd {};
+    cd = NMLVCUSTOMDRAW {};
     cd.nmcd.hdc = dc;
     cd.nmcd.dwItemSpec = static_cast<DWORD_PTR>(item);
     cd.nmcd.lItemlParam = r.lParam;
@@ -127,9 +128,16 @@ void PaintRow(const ListView& lv, HDC dc, int item, LRESULT controlAnswer)
         cd.nmcd.uItemState |= CDIS_HOT;
     cd.clrText = lv.textColor;
     cd.clrTextBk = lv.textBkColor;
-    LRESULT itemAnswer = CDRF_DODEFAULT;
     if (controlAnswer & CDRF_NOTIFYITEMDRAW)
-        itemAnswer = CustomDraw(lv, cd, CDDS_ITEMPREPAINT, RowBounds(lv, item));
+        return CustomDraw(lv, cd, CDDS_ITEMPREPAINT, RowBounds(lv, item));
+    return CDRF_DODEFAULT;
+}
+
+void PaintRow(const ListView& lv, HDC dc, int item, LRESULT controlAnswer)
+{
+    const Row& r = lv.rows[static_cast<size_t>(item)];
+    NMLVCUSTOMDRAW cd {};
+    const LRESULT itemAnswer = ItemPrePaint(lv, dc, item, controlAnswer, cd);
     if (itemAnswer & CDRF_SKIPDEFAULT || !ValidItem(lv, item))
         return;
     RowPaint row;
@@ -192,18 +200,7 @@ void PaintIcon(const ListView& lv, HDC dc, int item, LRESULT controlAnswer)
 {
     const Row& r = lv.rows[static_cast<size_t>(item)];
     NMLVCUSTOMDRAW cd {};
-    cd.nmcd.hdc = dc;
-    cd.nmcd.dwItemSpec = static_cast<DWORD_PTR>(item);
-    cd.nmcd.lItemlParam = r.lParam;
-    if (r.state & LVIS_SELECTED)
-        cd.nmcd.uItemState |= CDIS_SELECTED;
-    if ((r.state & LVIS_FOCUSED) && lv.focused)
-        cd.nmcd.uItemState |= CDIS_FOCUS;
-    cd.clrText = lv.textColor;
-    cd.clrTextBk = lv.textBkColor;
-    LRESULT itemAnswer = CDRF_DODEFAULT;
-    if (controlAnswer & CDRF_NOTIFYITEMDRAW)
-        itemAnswer = CustomDraw(lv, cd, CDDS_ITEMPREPAINT, RowBounds(lv, item));
+    const LRESULT itemAnswer = ItemPrePaint(lv, dc, item, controlAnswer, cd);
     if (itemAnswer & CDRF_SKIPDEFAULT || !ValidItem(lv, item))
         return;
     const bool showSel = lv.focused || (StyleOf(lv) & LVS_SHOWSELALWAYS);
