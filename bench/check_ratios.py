@@ -37,6 +37,8 @@ RATIOS = {
     'bench_xproc': [('BM_CrossProcessPostAnswer', 'BM_LocalDatagramRoundTrip', 3.0)],
     'bench_xml': [('BM_DriverListLoad', 'BM_PugixmlParse', 2.0)],
     'bench_combo': [('BM_ComboAddSorted', 'BM_VectorSort', 3.0)],
+    # The wizard's folder grid of 2,000 rows with icon pictures: at most 2x loading and drawing those icons alone.
+    'bench_wizard_grid': [('BM_WizardGridFill2000', 'BM_IconsIntoBitmaps2000', 2.0)],
     # The detailed report through the driver and the spreadsheet server at most 3x reading its EDS file and writing
     # the cells with the workbook library alone (limit 4.5x); value puts through the server at most 2x (limit 3x).
     'bench_report': [

@@ -4,6 +4,7 @@
 
 #include "afx/PropertySheet.h"
 #include "edswizard/EdsWizard.h"
+#include "edswizard/SelectIconDlg.h"
 #include "resources/resource.h"
 
 IMPLEMENT_DYNAMIC(CEdsChangeIconDlg, CEdsWizardPage)
@@ -14,10 +15,26 @@ CEdsChangeIconDlg::CEdsChangeIconDlg()
     SetDeviceGrid(&m_grid, IDC_EDS_ICON_GRID);
     EnableFindDevice(2);
     ClearRowTable(g_changedIconRows);
+    m_grid.m_onIconDoubleClick = [this](int row) { OnIconDoubleClick(row); };
 }
 
-// The list has no rows yet, so none is marked.
-void CEdsChangeIconDlg::ResetMarkedRows() {}
+void CEdsChangeIconDlg::ResetMarkedRows()
+{
+    for (int row = 0; row < m_grid.GetRowCount(); ++row)
+        if (m_grid.GetRowTextColor(row) == kEdsMarkedRowColor)
+            m_grid.SetRowTextColor(row, RGB(0, 0, 0));
+}
+
+void CEdsChangeIconDlg::OnIconDoubleClick(int row)
+{
+    m_grid.SetRowTextColor(row, kEdsMarkedRowColor);
+    CSelectIconDlg picker;
+    if (picker.DoModal() != IDOK || !m_grid.SetRowIconFile(row, picker.m_strIconPath))
+        return;
+    if (static_cast<int>(g_changedIconRows.size()) < m_grid.GetRowCount())
+        SizeRowTable(g_changedIconRows, m_grid.GetRowCount());
+    g_changedIconRows[static_cast<size_t>(row)] = row;
+}
 
 BOOL CEdsChangeIconDlg::OnSetActive()
 {

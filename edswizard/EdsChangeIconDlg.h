@@ -1,5 +1,5 @@
-// CEdsChangeIconDlg: the installed devices with their icons, Find Device to search them (a new icon by double
-// click comes later); Next goes to the confirmation.
+// CEdsChangeIconDlg: the installed devices with their icons, Find Device to search them and a new icon for a device
+// by a double click on its icon; Next goes to the confirmation.
 #pragma once
 
 #include "edswizard/EdsIconGrid.h"
@@ -14,6 +14,9 @@ public:
 
     // Returns every red-marked row of the list to black.
     void ResetMarkedRows();
+    // A double click on a row's icon: the row turns red and the picker runs; a choice becomes the row's icon and
+    // marks the row changed.
+    void OnIconDoubleClick(int row);
 
     // 0: the list is built afresh when the page is shown; 1: it is kept.
     int m_bLoaded = 0;

@@ -112,6 +112,19 @@ BOOL CEdsDeviceGrid::SetRowIcon(int row, HICON hIcon)
     return TRUE;
 }
 
+BOOL CEdsDeviceGrid::SetRowIconFile(int row, LPCTSTR pszIconPath)
+{
+    HICON icon = static_cast<HICON>(
+        ::LoadImage(nullptr, pszIconPath, IMAGE_ICON, kEdsIconSize, kEdsIconSize, LR_LOADFROMFILE));
+    if (!icon)
+        return FALSE;
+    const BOOL shown = SetRowIcon(row, icon);
+    ::DestroyIcon(icon);
+    if (shown && m_hWnd)
+        RedrawRange(kEdsIconCol, row, kEdsIconCol, row);
+    return shown;
+}
+
 CBitmap* CEdsDeviceGrid::GetRowBitmap(int row) const
 {
     if (row < 0 || row >= static_cast<int>(m_rowBitmaps.size()))

@@ -48,6 +48,8 @@ public:
     // when no bitmap could be made (the cell is left as it was).
     BOOL SetRowIcon(int row, HICON hIcon);
     CBitmap* GetRowBitmap(int row) const;
+    // The same from an icon file, loaded at 32 x 32; FALSE when the file gives no icon.
+    BOOL SetRowIconFile(int row, LPCTSTR pszIconPath);
 
     // Called for a double click on an icon cell (column 2, a data row) of the two grids whose page offers a new icon
     // there; the owning page sets it and chooses the icon. Any other double click changes nothing.

@@ -1,4 +1,5 @@
-// CEdsFileIconConfirmDlg: The single-file install's confirmation: the new device's vendor, product and icon, installed on Finish (later).
+// CEdsFileIconConfirmDlg: the single-file install's confirmation: the new device's vendor, product and icon; Finish
+// installs the EDS file and its icon.
 #pragma once
 
 #include "edswizard/EdsWizardPage.h"
@@ -7,9 +8,22 @@ class CEdsFileIconConfirmDlg : public CEdsWizardPage {
     DECLARE_DYNAMIC(CEdsFileIconConfirmDlg)
 public:
     CEdsFileIconConfirmDlg();
+    ~CEdsFileIconConfirmDlg() override;
+
+    CString m_strVendorName;
+    CString m_strProductName;
+
+    // The icon, vendor and product of g_edsSourcePath and g_iconSourcePath.
+    void ShowDeviceInfo();
 
 protected:
+    void DoDataExchange(CDataExchange* pDX) override;
+    BOOL OnInitDialog() override;
     BOOL OnSetActive() override;
-    // Accepted; the file work of this page is not built yet.
+    // FALSE (the wizard stays) when the EDS file could not be copied; a failed icon copy installs the device with the
+    // default icon.
     BOOL OnWizardFinish() override;
+
+private:
+    HICON m_hIcon = nullptr;
 };

@@ -3,6 +3,9 @@
 
 #include "edswizard/EdsDeviceGrid.h"
 
+// The text colour of a row whose icon was double-clicked in this visit of the page.
+constexpr COLORREF kEdsMarkedRowColor = RGB(0xFF, 0, 0);
+
 class CEdsIconGrid : public CEdsDeviceGrid {
 public:
     CEdsIconGrid();

@@ -3,6 +3,9 @@
 #include "edswizard/EdsSelFileDlg.h"
 
 #include "afx/PropertySheet.h"
+#include "afx/FileDialog.h"
+#include "controls/FolderPickDialog.h"
+#include "edswizard/EdsInstaller.h"
 #include "edswizard/EdsWizard.h"
 #include "resources/resource.h"
 
@@ -10,6 +13,7 @@ BEGIN_MESSAGE_MAP(CEdsSelFileDlg, CEdsWizardPage)
     ON_BN_CLICKED(IDC_EDS_SINGLE_FILE, &CEdsSelFileDlg::OnSingleFile)
     ON_BN_CLICKED(IDC_EDS_FOLDER, &CEdsSelFileDlg::OnFolder)
     ON_EN_CHANGE(IDC_EDS_SOURCE_PATH, &CEdsSelFileDlg::OnChangeSourcePath)
+    ON_BN_CLICKED(IDC_EDS_BROWSE, &CEdsSelFileDlg::OnBrowse)
 END_MESSAGE_MAP()
 
 IMPLEMENT_DYNAMIC(CEdsSelFileDlg, CEdsWizardPage)
@@ -56,10 +60,48 @@ BOOL CEdsSelFileDlg::OnSetActive()
 
 LRESULT CEdsSelFileDlg::OnWizardBack() { return IDD_EDS_SEL_OPER; }
 
+BOOL CEdsSelFileDlg::OnInitDialog()
+{
+    CEdsWizardPage::OnInitDialog();
+    m_strSourcePath.Empty();
+    if (CWnd* pBrowse = GetDlgItem(IDC_EDS_BROWSE))
+        pBrowse->EnableWindow(TRUE);
+    UpdateData(FALSE);
+    return TRUE;
+}
+
+void CEdsSelFileDlg::OnBrowse()
+{
+    UpdateData(TRUE);
+    if (m_nInstallMode != 0) {
+        CFolderPickDialog picker("C:\\", 0, nullptr);
+        picker.SetViewMode(0);
+        picker.SetTitle("Select Folder");
+        if (picker.DoModal() == IDOK)
+            m_strSourcePath = picker.GetPath();
+    } else {
+        CFileDialog dialog(TRUE, nullptr, nullptr, OFN_EXPLORER, "EDS File(*.eds)|*.eds;|EDS File(*.txt)|*.txt||",
+                           this);
+        dialog.m_ofn.Flags = OFN_EXPLORER;
+        dialog.m_ofn.nFilterIndex = 1;
+        if (dialog.DoModal() == IDOK)
+            m_strSourcePath = dialog.GetPathName();
+    }
+    UpdateData(FALSE);
+    UpdateButtons();
+}
+
 LRESULT CEdsSelFileDlg::OnWizardNext()
 {
     if (!UpdateData(TRUE))
         return -1;
+    // One file is installed by its identity: a file that gives none is refused here, before anything is copied.
+    if (m_nInstallMode != 1 && CEdsInstaller::InstallableKey(m_strSourcePath).IsEmpty()) {
+        CString text;
+        AfxFormatString1(text, IDS_EDS_NO_IDENTITY, m_strSourcePath);
+        AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
+        return -1;
+    }
     g_edsSourcePath = m_strSourcePath;
     return m_nInstallMode == 1 ? IDD_EDS_SEL_MULTI_ICON : IDD_EDS_SEL_ICON;
 }

@@ -18,6 +18,7 @@ public:
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
+    BOOL OnInitDialog() override;
     BOOL OnSetActive() override;
     LRESULT OnWizardBack() override;
     LRESULT OnWizardNext() override;
@@ -25,6 +26,8 @@ protected:
     afx_msg void OnSingleFile();
     afx_msg void OnFolder();
     afx_msg void OnChangeSourcePath();
+    // A file (one-file mode) or a folder (folder mode) chosen in the platform's dialogs becomes the path.
+    afx_msg void OnBrowse();
     DECLARE_MESSAGE_MAP()
 
 private:

@@ -1,6 +1,10 @@
-// CEdsSelIconDlg: The single-file install's icon choice: from the icon library or a file (the choice comes later).
+// CEdsSelIconDlg: the single-file install's icon: one of the icon library (99999 unless another is clicked) or a
+// file browsed for, which moves straight on to the confirmation. The choice goes to g_iconSourceFileName,
+// g_iconSourcePath and g_iconFromLibrary.
 #pragma once
 
+#include "afx/ImageList.h"
+#include "afx/ListCtrl.h"
 #include "edswizard/EdsWizardPage.h"
 
 class CEdsSelIconDlg : public CEdsWizardPage {
@@ -9,7 +13,15 @@ public:
     CEdsSelIconDlg();
 
 protected:
+    BOOL OnInitDialog() override;
     BOOL OnSetActive() override;
     LRESULT OnWizardBack() override;
     LRESULT OnWizardNext() override;
+    afx_msg void OnIconItemChanged(NMHDR* pNMHDR, LRESULT* pResult);
+    afx_msg void OnBrowse();
+    DECLARE_MESSAGE_MAP()
+
+private:
+    CListCtrl m_list;
+    CImageList m_images;
 };

@@ -1,4 +1,6 @@
-// CEdsSelMultiIconDlg: The folder install's last page: an icon for every EDS file of the folder, all installed on Finish (later).
+// CEdsSelMultiIconDlg: the folder install's last page: every EDS file of the folder with the icon it will get (the
+// default icon until another is chosen by a double click, for one device or all); Finish installs them all. The
+// list lives in the work table SYS\deviceIconTable.ini, made anew each time the page is shown.
 #pragma once
 
 #include "edswizard/EdsMultiIconGrid.h"
@@ -10,10 +12,23 @@ public:
     CEdsSelMultiIconDlg();
 
     CEdsMultiIconGrid m_grid;
+    CString m_strCountLine;
+
+    // The work table's path.
+    static CString WorkTablePath();
+    // Lists every "*.eds" file of the folder (folders of that name left out), one row each; returns the rows.
+    int FillFromFolder(const CString& folder);
+    void AddDeviceRow(int row, const CString& path, const CString& vendor, const CString& product);
+    void ShowInstallCount(int count);
+    // A double click on a row's icon: the picker runs, then the choice goes to that row or to every row.
+    void OnIconDoubleClick(int row);
 
 protected:
+    void DoDataExchange(CDataExchange* pDX) override;
     BOOL OnSetActive() override;
     LRESULT OnWizardBack() override;
-    // Accepted; the file work of this page is not built yet.
+    // Installs every row that can be: a file without an identity or whose copy fails is left out, an icon that
+    // cannot be copied gives the default icon; one box at the end names what went wrong. Returns TRUE so the
+    // catalogue is rebuilt for what was installed.
     BOOL OnWizardFinish() override;
 };

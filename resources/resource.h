@@ -510,6 +510,10 @@
 #define IDS_FIND_FIRST_MATCH 61502
 #define IDS_FIND_NEXT 61957 // ours: the Find Next button's two texts
 #define IDS_FIND_PREVIOUS 61958
+#define IDS_EDS_NO_IDENTITY 61996 // ours: an EDS file without an identity key is refused
+#define IDS_EDS_COPY_FAILED 61997 // ours: a copy of an EDS or icon file failed
+#define IDS_EDS_FOLDER_SKIPPED 61998 // ours: the files a folder install left out
+#define IDS_EDS_ICON_NOT_COPIED 61999 // ours: a device installed with the default icon
 
 #define IDC_EDS_ICON_LIST 1048
 #define IDC_EDS_INSTALL 1076
@@ -674,6 +678,13 @@
 #define IDS_RTU_SLAVE_DISABLED 61637
 #define IDS_RTU_SLAVE_UNKNOWN 61638
 #define IDS_RTU_LENGTH_TOO_LARGE 61941 // ours: a data length the node's Poll size cannot hold
+
+// ---- edswizard.rc (after the numbers it shares): Select A Icon, Installed Multi Device ----
+#define IDD_SELECT_ICON 276
+#define IDC_ICON_LIBRARY_LIST IDC_RTU_INPUT_LENGTH8 // list 1141
+#define IDD_INSTALLED_MULTI_DEVICE 277
+#define IDC_APPLY_SINGLE IDC_RTU_INPUT_LINK4 // radio 1144
+#define IDC_APPLY_ALL IDC_RTU_INPUT_LINK5 // radio 1145
 
 // ---- rtu.rc: the Modbus gateway and the RTU IO mapping ----
 #define IDD_RTU_IO_MAPPING 279

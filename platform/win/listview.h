@@ -407,3 +407,21 @@ inline BOOL ListView_EnsureVisible(HWND h, int item, BOOL partialOk)
 {
     return static_cast<BOOL>(SendMessage(h, LVM_ENSUREVISIBLE, static_cast<WPARAM>(item), partialOk));
 }
+inline HIMAGELIST ListView_SetImageList(HWND h, HIMAGELIST images, int which)
+{
+    return reinterpret_cast<HIMAGELIST>(
+        SendMessage(h, LVM_SETIMAGELIST, static_cast<WPARAM>(which), reinterpret_cast<LPARAM>(images)));
+}
+inline BOOL ListView_GetItemPosition(HWND h, int item, POINT* pt)
+{
+    return static_cast<BOOL>(SendMessage(h, LVM_GETITEMPOSITION, static_cast<WPARAM>(item), reinterpret_cast<LPARAM>(pt)));
+}
+inline int ListView_HitTest(HWND h, LVHITTESTINFO* info)
+{
+    return static_cast<int>(SendMessage(h, LVM_HITTEST, 0, reinterpret_cast<LPARAM>(info)));
+}
+// cx in the low word, cy in the high word, -1 for the system's; the previous spacing comes back the same way.
+inline DWORD ListView_SetIconSpacing(HWND h, int cx, int cy)
+{
+    return static_cast<DWORD>(SendMessage(h, LVM_SETICONSPACING, 0, MAKELPARAM(cx, cy)));
+}

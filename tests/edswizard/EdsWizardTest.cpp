@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -78,6 +80,13 @@ protected:
     {
         g_edsSourcePath.Empty();
         m_wizard.SetWizardMode();
+        // The files the moves type: one file is taken on only when it gives an identity.
+        const std::string eds = "[Device]\r\nVendCode = 1;\r\nVendName = \"V\";\r\nProdType = 12;\r\n"
+                                "ProdCode = 66;\r\nMajRev = 1;\r\nMinRev = 1;\r\nProdName = \"P\";\r\n";
+        const std::string drive = testsupport::Folders().home + "/drive_c";
+        std::filesystem::create_directories(drive + "/EDS");
+        std::ofstream(drive + "/EDS/new.eds", std::ios::binary) << eds;
+        std::ofstream(drive + "/a.eds", std::ios::binary) << eds;
     }
     CEdsWizard m_wizard;
 };

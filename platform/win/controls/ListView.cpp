@@ -1,4 +1,4 @@
-// The list view control ("SysListView32") in report mode: its window procedure, notifications, scrolling and the
+// The list view control ("SysListView32") in report and icon view: its window procedure, notifications, scrolling and the
 // column header, a real "SysHeader32" child (id 0) that a program may subclass. Items and columns are in
 // ListViewModel.cpp, geometry in ListViewLayout.cpp, painting in ListViewPaint.cpp, input in ListViewInput.cpp.
 #include "win/controls/listviewimpl.h"
@@ -68,7 +68,10 @@ static bool RedrawOn(const ListView& lv)
     return w && !w->redrawDisabled;
 }
 
-static int MaxTop(const ListView& lv) { return std::max(0, Count(lv) - std::max(1, CountPerPage(lv))); }
+static int MaxTop(const ListView& lv) { return std::max(0, LineCount(lv) - std::max(1, LinesPerPage(lv))); }
+
+// What one line scrolls in pixels: a row, or a line of icons.
+static int LineHeight(const ListView& lv) { return IconView(lv) ? IconSpacing(lv).cy : lv.rowHeight; }
 
 static int ClientWidth(const ListView& lv)
 {
@@ -77,17 +80,18 @@ static int ClientWidth(const ListView& lv)
     return rc.right;
 }
 
-static int MaxScrollX(const ListView& lv) { return std::max(0, TotalWidth(lv) - ClientWidth(lv)); }
+// Icons wrap into lines, so only the report view scrolls sideways.
+static int MaxScrollX(const ListView& lv) { return IconView(lv) ? 0 : std::max(0, TotalWidth(lv) - ClientWidth(lv)); }
 
 void UpdateScrollBars(ListView& lv)
 {
     if ((StyleOf(lv) & LVS_NOSCROLL) || !RedrawOn(lv))
         return;
-    const int page = std::max(1, CountPerPage(lv));
-    SCROLLINFO v { sizeof v, SIF_RANGE | SIF_PAGE | SIF_POS, 0, std::max(0, Count(lv) - 1),
+    const int page = std::max(1, LinesPerPage(lv));
+    SCROLLINFO v { sizeof v, SIF_RANGE | SIF_PAGE | SIF_POS, 0, std::max(0, LineCount(lv) - 1),
         static_cast<UINT>(page), lv.top, 0 };
     SetScrollInfo(lv.hwnd, SB_VERT, &v, TRUE);
-    SCROLLINFO h { sizeof h, SIF_RANGE | SIF_PAGE | SIF_POS, 0, std::max(0, TotalWidth(lv) - 1),
+    SCROLLINFO h { sizeof h, SIF_RANGE | SIF_PAGE | SIF_POS, 0, IconView(lv) ? 0 : std::max(0, TotalWidth(lv) - 1),
         static_cast<UINT>(std::max(1, ClientWidth(lv))), lv.scrollX, 0 };
     SetScrollInfo(lv.hwnd, SB_HORZ, &h, TRUE);
 }
@@ -96,13 +100,15 @@ void InvalidateAll(const ListView& lv) { InvalidateRect(lv.hwnd, nullptr, TRUE);
 
 void InvalidateRow(const ListView& lv, int item)
 {
-    if (item < lv.top || item > lv.top + CountPerPage(lv) + 1)
+    if (!ValidItem(lv, item) || LineOf(lv, item) < lv.top || LineOf(lv, item) > lv.top + LinesPerPage(lv) + 1)
         return;
     RECT rc {};
     GetClientRect(lv.hwnd, &rc);
     RECT row = RowBounds(lv, item);
-    row.left = 0;
-    row.right = rc.right;
+    if (!IconView(lv)) {
+        row.left = 0;
+        row.right = rc.right;
+    }
     InvalidateRect(lv.hwnd, &row, TRUE);
 }
 
@@ -131,11 +137,12 @@ bool EnsureVisible(ListView& lv, int item, bool partialOk)
 {
     if (!ValidItem(lv, item))
         return false;
-    const int page = std::max(1, CountPerPage(lv));
-    if (item < lv.top)
-        SetTop(lv, item);
-    else if (item >= lv.top + page && !(partialOk && item == lv.top + page))
-        SetTop(lv, item - page + 1);
+    const int page = std::max(1, LinesPerPage(lv));
+    const int line = LineOf(lv, item);
+    if (line < lv.top)
+        SetTop(lv, line);
+    else if (line >= lv.top + page && !(partialOk && line == lv.top + page))
+        SetTop(lv, line - page + 1);
     return true;
 }
 
@@ -267,7 +274,7 @@ static LRESULT OnHeaderNotify(ListView& lv, NMHDR* hdr)
 
 static void OnVScroll(ListView& lv, WORD code)
 {
-    const int page = std::max(1, CountPerPage(lv));
+    const int page = std::max(1, LinesPerPage(lv));
     if (const auto top = controls::ScrollCodeTarget(lv.hwnd, SB_VERT, code, lv.top, 1, page, MaxTop(lv)))
         SetTop(lv, *top);
 }
@@ -340,7 +347,7 @@ static bool OnViewMessage(ListView& lv, UINT msg, WPARAM wParam, LPARAM lParam, 
     RECT rc {};
     switch (msg) {
     case LVM_ENSUREVISIBLE: result = EnsureVisible(lv, item, lParam != 0) ? TRUE : FALSE; return true;
-    case LVM_GETTOPINDEX: result = lv.top; return true;
+    case LVM_GETTOPINDEX: result = IconView(lv) ? 0 : lv.top; return true; // no top item in icon view
     case LVM_GETCOUNTPERPAGE: result = CountPerPage(lv); return true;
     case LVM_GETITEMRECT: {
         auto* out = reinterpret_cast<RECT*>(lParam);
@@ -356,6 +363,8 @@ static bool OnViewMessage(ListView& lv, UINT msg, WPARAM wParam, LPARAM lParam, 
         auto* out = reinterpret_cast<POINT*>(lParam);
         result = FALSE;
         if (out && ItemRect(lv, item, LVIR_BOUNDS, rc)) {
+            if (IconView(lv))
+                rc = IconCell(lv, item);
             *out = POINT { rc.left, rc.top };
             result = TRUE;
         }
@@ -390,7 +399,7 @@ static bool OnViewMessage(ListView& lv, UINT msg, WPARAM wParam, LPARAM lParam, 
     case LVM_REDRAWITEMS: {
         const int last = static_cast<int>(lParam);
         result = ValidItem(lv, item) && last >= item ? TRUE : FALSE;
-        for (int i = std::max(item, lv.top); result && i <= last && i <= lv.top + CountPerPage(lv); ++i)
+        for (int i = item; result && i <= last && i < Count(lv); ++i) // rows out of view are skipped there
             InvalidateRow(lv, i);
         return true;
     }
@@ -405,13 +414,43 @@ static bool OnViewMessage(ListView& lv, UINT msg, WPARAM wParam, LPARAM lParam, 
     }
     case LVM_SETEXTENDEDLISTVIEWSTYLE: result = SetExtendedStyle(lv, wParam, lParam); return true;
     case LVM_GETEXTENDEDLISTVIEWSTYLE: result = static_cast<LRESULT>(lv.exStyle); return true;
-    case LVM_SCROLL: // report rows scroll by whole rows
+    case LVM_SCROLL: // by whole rows or lines of icons
         SetScrollX(lv, lv.scrollX + static_cast<int>(static_cast<intptr_t>(wParam)));
-        SetTop(lv, lv.top + static_cast<int>(lParam) / lv.rowHeight);
+        SetTop(lv, lv.top + static_cast<int>(lParam) / LineHeight(lv));
         result = TRUE;
         return true;
-    case LVM_GETORIGIN:
-    case LVM_GETVIEWRECT: result = FALSE; return true; // neither means anything in report mode
+    case LVM_GETORIGIN: { // the view's point at the client's top left; none in report view
+        auto* out = reinterpret_cast<POINT*>(lParam);
+        result = FALSE;
+        if (out && IconView(lv)) {
+            *out = POINT { 0, lv.top * LineHeight(lv) };
+            result = TRUE;
+        }
+        return true;
+    }
+    case LVM_GETVIEWRECT: { // icon view: the rectangle of all items, in client coordinates
+        auto* out = reinterpret_cast<RECT*>(lParam);
+        result = FALSE;
+        if (out && IconView(lv)) {
+            const SIZE spacing = IconSpacing(lv);
+            const int per = std::min(IconsPerLine(lv), std::max(1, Count(lv)));
+            *out = RECT { 0, -lv.top * spacing.cy, per * spacing.cx, (LineCount(lv) - lv.top) * spacing.cy };
+            result = TRUE;
+        }
+        return true;
+    }
+    case LVM_SETICONSPACING: { // cx and cy in the low and high word; -1 for either restores the system's
+        const SIZE old = IconSpacing(lv);
+        const int cx = static_cast<short>(LOWORD(lParam));
+        const int cy = static_cast<short>(HIWORD(lParam));
+        const SIZE system { GetSystemMetrics(SM_CXICONSPACING), GetSystemMetrics(SM_CYICONSPACING) };
+        lv.iconSpacing = SIZE { cx > 0 ? cx : system.cx, cy > 0 ? cy : system.cy };
+        lv.top = std::min(lv.top, MaxTop(lv));
+        UpdateScrollBars(lv);
+        InvalidateAll(lv);
+        result = MAKELONG(old.cx, old.cy);
+        return true;
+    }
     case LVM_GETCOLUMNORDERARRAY: result = SendMessage(lv.header, HDM_GETORDERARRAY, wParam, lParam); return true;
     case LVM_SETCOLUMNORDERARRAY:
         result = SendMessage(lv.header, HDM_SETORDERARRAY, wParam, lParam);

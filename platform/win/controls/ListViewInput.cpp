@@ -151,8 +151,36 @@ void OnRightUp(ListView& lv)
     SendMessage(lv.hwnd, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(lv.hwnd), MAKELPARAM(screen.x, screen.y));
 }
 
+// Icon view: left and right step one icon, up and down one line, the page keys a page of lines; a key that would
+// leave the items stays on the focused one.
+int IconKeyTarget(const ListView& lv, int vk, int focus)
+{
+    const int last = Count(lv) - 1;
+    if (focus < 0)
+        return vk == VK_END ? last : 0;
+    const int per = IconsPerLine(lv);
+    const int page = per * std::max(1, LinesPerPage(lv) - 1);
+    const auto step = [&](int delta) {
+        const int target = focus + delta;
+        return target < 0 || target > last ? focus : target;
+    };
+    switch (vk) {
+    case VK_LEFT: return step(-1);
+    case VK_RIGHT: return step(1);
+    case VK_UP: return step(-per);
+    case VK_DOWN: return step(per);
+    case VK_HOME: return 0;
+    case VK_END: return last;
+    case VK_PRIOR: return std::max(focus % per, focus - page);
+    case VK_NEXT: return focus + page <= last ? focus + page : focus;
+    default: return -1;
+    }
+}
+
 int KeyTarget(const ListView& lv, int vk, int focus)
 {
+    if (IconView(lv))
+        return IconKeyTarget(lv, vk, focus);
     const int last = Count(lv) - 1;
     const int page = std::max(1, CountPerPage(lv) - 1);
     switch (vk) {

@@ -1,4 +1,4 @@
-// Painting the list view: only the rows in view, with custom draw asked first for the whole control, then per item
+// Painting the list view: only the rows (icon view: the icons) in view, with custom draw asked first for the whole control, then per item
 // and per sub-item when the answers ask for it; clrText and clrTextBk of the answers colour the cells.
 #include "win/controls/listviewimpl.h"
 
@@ -112,10 +112,11 @@ void DrawCell(const ListView& lv, HDC dc, const RowPaint& row, int column, const
     DrawText(dc, s.c_str(), static_cast<int>(s.size()), &text, format);
 }
 
-void PaintRow(const ListView& lv, HDC dc, int item, LRESULT controlAnswer)
+// The item's custom-draw record and the parent's answer to its prepaint (when the control's answer asks for it).
+LRESULT ItemPrePaint(const ListView& lv, HDC dc, int item, LRESULT controlAnswer, NMLVCUSTOMDRAW& cd)
 {
     const Row& r = lv.rows[static_cast<size_t>(item)];
-    NMLVCUSTOMDRAW cd {};
+    cd = NMLVCUSTOMDRAW {};
     cd.nmcd.hdc = dc;
     cd.nmcd.dwItemSpec = static_cast<DWORD_PTR>(item);
     cd.nmcd.lItemlParam = r.lParam;
@@ -127,9 +128,16 @@ void PaintRow(const ListView& lv, HDC dc, int item, LRESULT controlAnswer)
         cd.nmcd.uItemState |= CDIS_HOT;
     cd.clrText = lv.textColor;
     cd.clrTextBk = lv.textBkColor;
-    LRESULT itemAnswer = CDRF_DODEFAULT;
     if (controlAnswer & CDRF_NOTIFYITEMDRAW)
-        itemAnswer = CustomDraw(lv, cd, CDDS_ITEMPREPAINT, RowBounds(lv, item));
+        return CustomDraw(lv, cd, CDDS_ITEMPREPAINT, RowBounds(lv, item));
+    return CDRF_DODEFAULT;
+}
+
+void PaintRow(const ListView& lv, HDC dc, int item, LRESULT controlAnswer)
+{
+    const Row& r = lv.rows[static_cast<size_t>(item)];
+    NMLVCUSTOMDRAW cd {};
+    const LRESULT itemAnswer = ItemPrePaint(lv, dc, item, controlAnswer, cd);
     if (itemAnswer & CDRF_SKIPDEFAULT || !ValidItem(lv, item))
         return;
     RowPaint row;
@@ -211,6 +219,38 @@ void PaintGridLines(const ListView& lv, HDC dc, const RECT& client)
     DeleteObject(pen);
 }
 
+// Icon view: the normal icon centred at the top of its cell, blended with the selection colour while the list has
+// the focus, and the label below it on the selection colour when selected.
+void PaintIcon(const ListView& lv, HDC dc, int item, LRESULT controlAnswer)
+{
+    const Row& r = lv.rows[static_cast<size_t>(item)];
+    NMLVCUSTOMDRAW cd {};
+    const LRESULT itemAnswer = ItemPrePaint(lv, dc, item, controlAnswer, cd);
+    if (itemAnswer & CDRF_SKIPDEFAULT || !ValidItem(lv, item))
+        return;
+    const bool showSel = lv.focused || (StyleOf(lv) & LVS_SHOWSELALWAYS);
+    const bool selected = (cd.nmcd.uItemState & CDIS_SELECTED) && showSel;
+    const RECT icon = IconRect(lv, item);
+    const int image = CellImage(lv, item, 0);
+    if (lv.normalImages && image >= 0)
+        ImageList_Draw(lv.normalImages, image, dc, icon.left, icon.top,
+                       ILD_TRANSPARENT | (selected && lv.focused ? ILD_SELECTED : 0));
+    RECT label = LabelRect(lv, item);
+    const std::string s = CellText(lv, item, 0);
+    if (selected)
+        FillColour(dc, label, GetSysColor(lv.focused ? COLOR_HIGHLIGHT : COLOR_BTNFACE));
+    else
+        FillColour(dc, label, cd.clrTextBk);
+    SetTextColor(dc, selected ? GetSysColor(lv.focused ? COLOR_HIGHLIGHTTEXT : COLOR_BTNTEXT)
+                              : (Colour(cd.clrText) ? cd.clrText : lv.textColor));
+    DrawText(dc, s.c_str(), static_cast<int>(s.size()), &label,
+             DT_SINGLELINE | DT_CENTER | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
+    if ((r.state & LVIS_FOCUSED) && lv.focused)
+        classic::DrawFocusRect(dc, label);
+    if (itemAnswer & CDRF_NOTIFYPOSTPAINT)
+        CustomDraw(lv, cd, CDDS_ITEMPOSTPAINT, RowBounds(lv, item));
+}
+
 } // namespace
 
 void Paint(ListView& lv, HDC dc, const RECT& area)
@@ -223,7 +263,18 @@ void Paint(ListView& lv, HDC dc, const RECT& area)
     NMLVCUSTOMDRAW cd {};
     cd.nmcd.hdc = dc;
     const LRESULT answer = CustomDraw(lv, cd, CDDS_PREPAINT, client);
-    if (!(answer & CDRF_SKIPDEFAULT) && IsWindow(lv.hwnd)) {
+    if (!(answer & CDRF_SKIPDEFAULT) && IsWindow(lv.hwnd) && IconView(lv)) {
+        const int per = IconsPerLine(lv);
+        const int last = std::min(Count(lv), (lv.top + LinesPerPage(lv) + 1) * per);
+        for (int i = lv.top * per; i < last && i < Count(lv); ++i) {
+            const RECT cell = RowBounds(lv, i);
+            RECT wanted {};
+            if (IntersectRect(&wanted, &cell, &area))
+                PaintIcon(lv, dc, i, answer);
+        }
+        if (answer & CDRF_NOTIFYPOSTPAINT)
+            CustomDraw(lv, cd, CDDS_POSTPAINT, client);
+    } else if (!(answer & CDRF_SKIPDEFAULT) && IsWindow(lv.hwnd)) {
         // Only the rows in view: a long list paints as fast as a short one.
         const int last = std::min(Count(lv), lv.top + CountPerPage(lv) + 1);
         const int headerBottom = HeaderHeight(lv);

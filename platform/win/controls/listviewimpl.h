@@ -1,6 +1,6 @@
 // The list view's state and what its files share: the window procedure (ListView.cpp), items and columns
 // (ListViewModel.cpp, ListViewColumns.cpp), geometry and hit testing (ListViewLayout.cpp), painting (ListViewPaint.cpp) and the mouse
-// and keyboard (ListViewInput.cpp). Report mode only.
+// and keyboard (ListViewInput.cpp). Report view and icon view (LVS_ICON: items in lines at the icon spacing).
 #pragma once
 
 #include "win/header.h"
@@ -54,7 +54,8 @@ struct ListView {
     HFONT font = nullptr;
     int rowHeight = 16;
     int ownerRowHeight = 0; // an owner-drawn list's height from WM_MEASUREITEM; 0 before the owner answers
-    int top = 0;     // first visible row
+    int top = 0;     // first visible row (icon view: first visible line of icons)
+    SIZE iconSpacing {}; // icon view: each item's cell; {0, 0} until set (the system's spacing)
     int scrollX = 0; // pixels scrolled to the right
     int mark = -1;   // selection mark: the anchor of Shift selections
     int hot = -1;
@@ -77,6 +78,7 @@ inline bool ValidItem(const ListView& lv, intptr_t i) { return i >= 0 && i < Cou
 inline bool FullRow(const ListView& lv) { return (lv.exStyle & LVS_EX_FULLROWSELECT) != 0; }
 inline bool CheckBoxes(const ListView& lv) { return (lv.exStyle & LVS_EX_CHECKBOXES) != 0; }
 inline UINT StateImageOf(UINT state) { return (state & LVIS_STATEIMAGEMASK) >> 12; }
+inline bool IconView(const ListView& lv) { return (StyleOf(lv) & LVS_TYPEMASK) == LVS_ICON; }
 
 // ---- ListView.cpp: notifications, scrolling and the header ----
 LRESULT Notify(const ListView& lv, UINT code, NMHDR* hdr);
@@ -120,6 +122,14 @@ bool OnColumnMessage(ListView& lv, UINT msg, WPARAM wParam, LPARAM lParam, LRESU
 // ---- ListViewLayout.cpp: geometry and hit testing (painting and the mouse use the same functions) ----
 int HeaderHeight(const ListView& lv);
 int CountPerPage(const ListView& lv);
+// Scrolling counts lines: a line is a row in report view and a line of icons in icon view.
+int LineCount(const ListView& lv);
+int LinesPerPage(const ListView& lv);
+int LineOf(const ListView& lv, int item);
+// Icon view: the item's cell at the icon spacing, the spacing itself and the items per line.
+SIZE IconSpacing(const ListView& lv);
+int IconsPerLine(const ListView& lv);
+RECT IconCell(const ListView& lv, int item);
 int TotalWidth(const ListView& lv);
 // Client x range of a column (display order from the header).
 void ColumnSpan(const ListView& lv, int column, int& left, int& right);

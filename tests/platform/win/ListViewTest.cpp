@@ -659,3 +659,148 @@ TEST_F(ListViewTest, OwnerDrawnRowsAreMeasuredAndDrawnByTheParent)
     EXPECT_EQ(testsupport::ClientPixel(list, 150, top + 10), RGB(255, 0, 0));
     EXPECT_EQ(testsupport::ClientPixel(list, 150, top + 41), RGB(0, 0, 255));
 }
+
+// The icon view: 32 x 32 icons at a spacing of 45 x 45, four to a line (with or without the scroll bar), two lines
+// in view.
+class ListViewIconTest : public ListViewTest {
+protected:
+    static constexpr COLORREF kIconColour = RGB(0, 160, 0);
+
+    HWND MakeIconList(int items)
+    {
+        list = Child(WC_LISTVIEW, LVS_ICON | LVS_SINGLESEL, 10, 10, 196, 100, 22);
+        HIMAGELIST images = ImageList_Create(32, 32, ILC_COLOR32, 1, 1);
+        HDC screen = GetDC(nullptr);
+        HDC memory = CreateCompatibleDC(screen);
+        HBITMAP picture = CreateCompatibleBitmap(screen, 32, 32);
+        HGDIOBJ old = SelectObject(memory, picture);
+        HBRUSH brush = CreateSolidBrush(kIconColour);
+        RECT all { 0, 0, 32, 32 };
+        FillRect(memory, &all, brush);
+        SelectObject(memory, old);
+        DeleteObject(brush);
+        DeleteDC(memory);
+        ReleaseDC(nullptr, screen);
+        ImageList_Add(images, picture, nullptr);
+        DeleteObject(picture);
+        ListView_SetImageList(list, images, LVSIL_NORMAL);
+        SendMessage(list, LVM_SETICONSPACING, 0, MAKELPARAM(45, 45));
+        for (int i = 0; i < items; ++i) {
+            LVITEM item {};
+            item.mask = LVIF_TEXT | LVIF_IMAGE | LVIF_PARAM;
+            item.iItem = i;
+            item.pszText = const_cast<char*>("");
+            item.lParam = i;
+            ListView_InsertItem(list, &item);
+        }
+        Pump();
+        Take();
+        return list;
+    }
+
+    RECT ItemIcon(int item) const
+    {
+        RECT rc {};
+        EXPECT_TRUE(ListView_GetItemRect(list, item, &rc, LVIR_ICON)) << item;
+        return rc;
+    }
+
+    POINT Centre(const RECT& rc) const { return POINT { (rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2 }; }
+
+    int Origin() const
+    {
+        POINT origin {};
+        EXPECT_TRUE(SendMessage(list, LVM_GETORIGIN, 0, reinterpret_cast<LPARAM>(&origin)));
+        return origin.y;
+    }
+};
+
+TEST_F(ListViewIconTest, IconsLieInLinesAtTheSpacingAndAreHitThere)
+{
+    MakeIconList(10);
+    struct Case {
+        int item;
+        int left;
+        int top;
+    } const cases[] = { { 0, 0, 0 }, { 1, 45, 0 }, { 3, 135, 0 }, { 4, 0, 45 }, { 6, 90, 45 } };
+    for (const Case& c : cases) {
+        POINT at {};
+        EXPECT_TRUE(ListView_GetItemPosition(list, c.item, &at)) << c.item;
+        EXPECT_EQ(at.x, c.left) << c.item;
+        EXPECT_EQ(at.y, c.top) << c.item;
+        const RECT icon = ItemIcon(c.item);
+        EXPECT_EQ(icon.right - icon.left, 32) << c.item;
+        EXPECT_EQ(icon.left, c.left + (45 - 32) / 2) << c.item;
+        LVHITTESTINFO hit {};
+        hit.pt = Centre(icon);
+        EXPECT_EQ(ListView_HitTest(list, &hit), c.item);
+        EXPECT_EQ(hit.flags, static_cast<UINT>(LVHT_ONITEMICON)) << c.item;
+    }
+    // The column past the last full one, the gap beside an icon and the place of a missing item hit nothing.
+    for (const POINT p : { POINT { 181, 10 }, POINT { 2, 20 }, POINT { 130, 95 } }) {
+        LVHITTESTINFO hit {};
+        hit.pt = p;
+        EXPECT_EQ(ListView_HitTest(list, &hit), -1) << p.x << "," << p.y;
+    }
+    EXPECT_FALSE(SendMessage(list, LVM_GETSUBITEMRECT, 0, 0));
+    EXPECT_EQ(SendMessage(list, LVM_GETCOUNTPERPAGE, 0, 0), 10);
+}
+
+TEST_F(ListViewIconTest, ClicksAndArrowsSelectWithNotificationsAndScrollTheIconIntoView)
+{
+    MakeIconList(20); // five lines, two in view
+    Input::Click(Screen(Centre(ItemIcon(1))));
+    Pump();
+    auto notes = Take();
+    EXPECT_TRUE(Logged(notes, "LVN_ITEMCHANGED 1 new=0x3 old=0x0")) << ::testing::PrintToString(notes);
+    EXPECT_EQ(ListView_GetNextItem(list, -1, LVNI_SELECTED), 1);
+
+    struct Case {
+        int vk;
+        int selected;
+        int origin; // the view's top in pixels
+    } const cases[] = {
+        { VK_RIGHT, 2, 0 }, { VK_DOWN, 6, 0 }, { VK_DOWN, 10, 45 }, { VK_LEFT, 9, 45 }, { VK_DOWN, 13, 90 },
+        { VK_DOWN, 17, 135 }, { VK_DOWN, 17, 135 }, { VK_END, 19, 135 }, { VK_RIGHT, 19, 135 }, { VK_HOME, 0, 0 },
+        { VK_UP, 0, 0 }, { VK_LEFT, 0, 0 },
+    };
+    for (const Case& c : cases) {
+        Input::Key(c.vk);
+        Pump();
+        EXPECT_EQ(ListView_GetNextItem(list, -1, LVNI_SELECTED), c.selected) << c.vk;
+        EXPECT_EQ(Origin(), c.origin) << c.vk;
+    }
+
+    // A program's selection is notified too, and LVM_ENSUREVISIBLE scrolls an item below the view into it.
+    Take();
+    ListView_SetItemState(list, 18, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    EXPECT_TRUE(Logged(Take(), "LVN_ITEMCHANGED 18 new=0x3 old=0x0"));
+    EXPECT_TRUE(ListView_EnsureVisible(list, 18, FALSE));
+    EXPECT_EQ(Origin(), 135);
+    const RECT icon = ItemIcon(18);
+    EXPECT_EQ(icon.top, 2 + 45); // its line is the second in view
+    SCROLLINFO si { sizeof si, SIF_ALL, 0, 0, 0, 0, 0 };
+    ASSERT_TRUE(GetScrollInfo(list, SB_VERT, &si));
+    EXPECT_EQ(si.nMax, 4);
+    EXPECT_EQ(si.nPos, 3);
+    SendMessage(list, WM_VSCROLL, SB_TOP, 0);
+    EXPECT_EQ(Origin(), 0);
+}
+
+TEST_F(ListViewIconTest, ASelectedIconIsDrawnBlendedWithTheSelectionWhileFocused)
+{
+    MakeIconList(3);
+    SetFocus(list);
+    Pump();
+    const RECT plain = ItemIcon(0);
+    EXPECT_EQ(testsupport::ClientPixel(list, plain.left + 16, plain.top + 16), kIconColour);
+    ListView_SetItemState(list, 0, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    Pump();
+    const COLORREF selected = testsupport::ClientPixel(list, plain.left + 16, plain.top + 16);
+    EXPECT_NE(selected, kIconColour);
+    const COLORREF highlight = GetSysColor(COLOR_HIGHLIGHT);
+    // Half way between the icon and the selection colour.
+    EXPECT_NEAR(GetBValue(selected), (GetBValue(kIconColour) + GetBValue(highlight)) / 2, 2);
+    EXPECT_EQ(testsupport::ClientPixel(list, plain.left - 3, plain.top + 16), GetSysColor(COLOR_WINDOW));
+    EXPECT_EQ(testsupport::ClientPixel(list, ItemIcon(1).left + 16, ItemIcon(1).top + 16), kIconColour);
+}
