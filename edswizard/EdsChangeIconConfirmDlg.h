@@ -1,5 +1,6 @@
-// CEdsChangeIconConfirmDlg: The change-icon confirmation: the devices with their new icons, applied on Finish: a library icon keeps
-// its number, any other is copied into the library, and the device's line in the icon table names it.
+// CEdsChangeIconConfirmDlg: The change-icon confirmation: the devices with their new icons, applied on Finish: a
+// library icon keeps its number, any other is copied into the library, and the device's line in the icon table
+// names it.
 #pragma once
 
 #include "edswizard/EdsIconConfirmList.h"

@@ -52,8 +52,14 @@ constexpr COLORREF kWhite = RGB(255, 255, 255);
 
 std::string Line(const std::string& key, const std::string& number) { return key + "     " + number + "\r\n"; }
 
-// The icon table of the fixture; its last line merely contains a part of the renamed file's path.
-const std::string kTable = Line(kA, "00001") + Line(kB, "00002") + Line(kC, "00001") + "; my device EDS\\\r\n";
+// The icon table: A, B and C at these numbers and a last line that merely contains a part of the renamed file's path.
+const std::string kRest = "; my device EDS\\\r\n";
+std::string Table(const char* a, const char* b, const char* c)
+{
+    return Line(kA, a) + Line(kB, b) + Line(kC, c) + kRest;
+}
+// The fixture's table.
+const std::string kTable = Table("00001", "00002", "00001");
 
 struct EdsOperationPagesTest : ::testing::Test {
     CEdsWizard wizard;
@@ -197,7 +203,6 @@ void Pick(const std::string& choice)
 
 TEST_F(EdsOperationPagesTest, UninstallRemovesTheTickedFilesAndTheirLinesOnly)
 {
-    const std::string kRest = "; my device EDS\\\r\n";
     struct Case {
         const char* name;
         std::vector<std::string> ticks;
@@ -302,7 +307,8 @@ TEST_F(EdsOperationPagesTest, ChangedIconsAreRecordedWithTheInstallersRules)
         std::string key;
         std::string icon;
     };
-    const std::set<std::string> library = {"00000.ICO", "00001.ICO", "00002.ICO", "00003.ICO", "00004.ICO", "99999.ICO"};
+    const std::set<std::string> library = {
+        "00000.ICO", "00001.ICO", "00002.ICO", "00003.ICO", "00004.ICO", "99999.ICO"};
     struct Case {
         const char* name;
         std::vector<Choice> choices;
@@ -311,12 +317,12 @@ TEST_F(EdsOperationPagesTest, ChangedIconsAreRecordedWithTheInstallersRules)
         std::string box;                 // a part of the one box Finish shows, "" none
     } const cases[] = {
         {"no change", {}, kTable, {}, ""},
-        {"a library icon", {{kA, "00003"}}, Line(kA, "00003") + Line(kB, "00002") + Line(kC, "00001") + "; my device EDS\\\r\n", {}, ""},
-        {"an outside icon", {{kB, outside}}, Line(kA, "00001") + Line(kB, "00005") + Line(kC, "00001") + "; my device EDS\\\r\n", {"00005.ICO"}, ""},
+        {"a library icon", {{kA, "00003"}}, Table("00003", "00002", "00001"), {}, ""},
+        {"an outside icon", {{kB, outside}}, Table("00001", "00005", "00001"), {"00005.ICO"}, ""},
         {"one outside icon for two", {{kA, outside}, {kC, outside}},
-            Line(kA, "00005") + Line(kB, "00002") + Line(kC, "00006") + "; my device EDS\\\r\n", {"00005.ICO", "00006.ICO"}, ""},
-        {"changed twice", {{kA, "00004"}, {kA, "00002"}}, Line(kA, "00002") + Line(kB, "00002") + Line(kC, "00001") + "; my device EDS\\\r\n", {}, ""},
-        {"the picker cancelled after a choice", {{kA, "00003"}, {kA, ""}}, Line(kA, "00003") + Line(kB, "00002") + Line(kC, "00001") + "; my device EDS\\\r\n", {}, ""},
+            Table("00005", "00002", "00006"), {"00005.ICO", "00006.ICO"}, ""},
+        {"changed twice", {{kA, "00004"}, {kA, "00002"}}, Table("00002", "00002", "00001"), {}, ""},
+        {"the picker cancelled after a choice", {{kA, "00003"}, {kA, ""}}, Table("00003", "00002", "00001"), {}, ""},
         {"a device without a line", {{kNoLine, "00003"}}, kTable + Line(kNoLine, "00003"), {}, ""},
         {"the renamed file", {{kRenamed, "00003"}}, kTable, {}, "my device.eds is not named by its identity key"},
     };
@@ -398,7 +404,7 @@ TEST_F(EdsOperationPagesTest, ChangeIconFlowKeepsOrForgetsChoicesAsTheUserGoes)
         s.Click(ID_WIZFINISH);
     });
     EXPECT_EQ(wizard.DoModal(), ID_WIZFINISH);
-    EXPECT_EQ(Read("SYS/deviceicon.cfg"), Line(kA, "00001") + Line(kB, "00002") + Line(kC, "00004") + "; my device EDS\\\r\n");
+    EXPECT_EQ(Read("SYS/deviceicon.cfg"), Table("00001", "00002", "00004"));
 }
 
 TEST_F(EdsOperationPagesTest, TheOperationPageTurnsRedRowsBlack)
