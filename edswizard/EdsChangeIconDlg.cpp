@@ -2,10 +2,8 @@
 
 #include "edswizard/EdsChangeIconDlg.h"
 
-#include "afx/FileFind.h"
 #include "afx/PropertySheet.h"
 #include "devices/EdsErrorScope.h"
-#include "devices/EdsReader.h"
 #include "edswizard/EdsInstaller.h"
 #include "edswizard/EdsWizard.h"
 #include "edswizard/EdsWorkTable.h"
@@ -29,29 +27,18 @@ int CEdsChangeIconDlg::FillFromInstalled()
 {
     CWaitCursor wait;
     CEdsErrorScope scope; // a missing icon table is reported once for the whole list
-    CEdsReader reader;
     const CEdsInstaller installer;
     const CString table = WorkTablePath();
     CreateEdsWorkTable(table);
-    CFileFind finder;
-    BOOL more = finder.FindFile(installer.EdsFolder() + "\\*.eds");
-    int row = 0;
-    while (more) {
-        more = finder.FindNextFile();
-        if (finder.IsDots() || finder.IsDirectory())
-            continue;
-        const CString path = finder.GetFilePath();
-        const CString key = CEdsInstaller::InstalledKey(path);
-        const CString product = reader.GetDeviceValue(path, "ProdName");
-        const CString vendor = reader.GetDeviceValue(path, "VendName");
-        const CString number = installer.RecordedIcon(key);
-        m_grid.AppendRow();
-        AddDeviceRow(row, vendor, product, number);
-        WriteEdsWorkTable(table, "device", row, key);
-        WriteEdsWorkTable(table, "icon", row, number);
-        ++row;
-    }
-    return row;
+    return ForEachEdsFile(installer.EdsFolder(),
+        [this, &table, &installer](int row, const CString& path, const CString& vendor, const CString& product) {
+            const CString key = CEdsInstaller::InstalledKey(path);
+            const CString number = installer.RecordedIcon(key);
+            m_grid.AppendRow();
+            AddDeviceRow(row, vendor, product, number);
+            WriteEdsWorkTable(table, "device", row, key);
+            WriteEdsWorkTable(table, "icon", row, number);
+        });
 }
 
 void CEdsChangeIconDlg::AddDeviceRow(int row, const CString& vendor, const CString& product, const CString& number)

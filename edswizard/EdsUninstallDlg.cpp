@@ -2,10 +2,8 @@
 
 #include "edswizard/EdsUninstallDlg.h"
 
-#include "afx/FileFind.h"
 #include "afx/PropertySheet.h"
 #include "devices/EdsErrorScope.h"
-#include "devices/EdsReader.h"
 #include "edswizard/EdsInstaller.h"
 #include "edswizard/EdsWizard.h"
 #include "edswizard/EdsWorkTable.h"
@@ -44,25 +42,16 @@ int CEdsUninstallDlg::FillFromInstalled(const CString& folder)
 {
     CWaitCursor wait;
     CEdsErrorScope scope; // a missing icon table is reported once for the whole list
-    CEdsReader reader;
     const CString table = WorkTablePath();
-    CFileFind finder;
-    BOOL more = finder.FindFile(folder + "*.eds");
     CreateEdsWorkTable(table);
-    int row = 0;
-    while (more) {
-        more = finder.FindNextFile();
-        if (finder.IsDots() || finder.IsDirectory())
-            continue;
-        const CString path = finder.GetFilePath();
-        const CString product = reader.GetDeviceValue(path, "ProdName");
-        const CString vendor = reader.GetDeviceValue(path, "VendName");
-        m_grid.AppendRow();
-        AddDeviceRow(row, path, CEdsInstaller::InstalledKey(path), vendor, product);
-        WriteEdsWorkTable(table, "device", row, path);
-        ++row;
-    }
-    return row;
+    CString listed = folder;
+    listed.TrimRight('\\');
+    return ForEachEdsFile(listed,
+        [this, &table](int row, const CString& path, const CString& vendor, const CString& product) {
+            m_grid.AppendRow();
+            AddDeviceRow(row, path, CEdsInstaller::InstalledKey(path), vendor, product);
+            WriteEdsWorkTable(table, "device", row, path);
+        });
 }
 
 void CEdsUninstallDlg::AddDeviceRow(

@@ -2,6 +2,7 @@
 
 #include "edswizard/EdsWorkTable.h"
 
+#include "afx/FileFind.h"
 #include "devices/EdsReader.h"
 #include "win/profile.h"
 
@@ -33,4 +34,21 @@ void WriteEdsWorkTable(const CString& table, LPCTSTR pszSection, int row, const 
     CString key;
     key.Format("%d", row);
     ::WritePrivateProfileString(pszSection, key, value, table);
+}
+
+int ForEachEdsFile(const CString& folder,
+    const std::function<void(int row, const CString& path, const CString& vendor, const CString& product)>& visit)
+{
+    CEdsReader reader;
+    CFileFind finder;
+    BOOL more = finder.FindFile(folder + "\\*.eds");
+    int row = 0;
+    while (more) {
+        more = finder.FindNextFile();
+        if (finder.IsDots() || finder.IsDirectory())
+            continue;
+        const CString path = finder.GetFilePath();
+        visit(row++, path, reader.GetDeviceValue(path, "VendName"), reader.GetDeviceValue(path, "ProdName"));
+    }
+    return row;
 }
