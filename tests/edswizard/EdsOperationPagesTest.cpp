@@ -3,6 +3,7 @@
 // table, also when a file cannot be deleted or a device cannot record an icon.
 #include "edswizard/EdsWizard.h"
 #include "edswizard/EdsWorkTable.h"
+#include "edswizard/FindDeviceDlg.h"
 
 #include "afx/Dc.h"
 #include "grid/CheckBoxCellType.h"
@@ -22,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -433,4 +435,57 @@ TEST_F(EdsOperationPagesTest, TheOperationPageTurnsRedRowsBlack)
     });
     EXPECT_EQ(wizard.DoModal(), ID_WIZFINISH);
     EXPECT_EQ(Read("SYS/deviceicon.cfg"), kTable);
+}
+
+TEST_F(EdsOperationPagesTest, FindDeviceScrollsEachFilledListToEveryMatchInTurn)
+{
+    // 40 installed devices; every seventh is a valve.
+    fs::remove_all(program + "/EDS");
+    std::set<std::string> valves;
+    for (int n = 0; n < 40; ++n) {
+        char key[21] = {};
+        std::snprintf(key, sizeof key, "%04X000C004200010002", n + 1);
+        const std::string product = (n % 7 == 3 ? "Valve " : "Sensor ") + std::to_string(n);
+        if (n % 7 == 3)
+            valves.insert(product);
+        testsupport::WriteProgramFile(std::string("EDS/") + key + ".eds",
+            "[Device]\r\n\tVendName = \"Maker\";\r\n\tProdName = \"" + product + "\";\r\n");
+    }
+    struct Page {
+        UINT radio;
+        CEdsWizardPage* page;
+        CEdsDeviceGrid* grid;
+    } const pages[] = {{IDC_EDS_UNINSTALL, &wizard.m_uninstallDlg, &wizard.m_uninstallDlg.m_grid},
+        {IDC_EDS_CHANGE_ICON, &wizard.m_changeIconDlg, &wizard.m_changeIconDlg.m_grid}};
+    for (const Page& p : pages) {
+        ChooseOperation(p.radio);
+        DialogScript::Expect([&](DialogScript& s) {
+            ASSERT_EQ(p.grid->GetRowCount(), 40);
+            s.ActivePage().Click(IDC_EDS_FIND_DEVICE);
+            testsupport::Pump();
+            ASSERT_TRUE(p.page->GetFindDialog());
+            DialogScript find(p.page->GetFindDialog()->m_hWnd);
+            find.Type(IDC_FIND_KEYWORD, "valve");
+            testsupport::Pump();
+            std::set<std::string> found;
+            int last = -1;
+            for (size_t i = 0; i < valves.size(); ++i) {
+                find.Click(IDC_FIND_NEXT);
+                testsupport::Pump();
+                const int row = p.page->m_nFindRow;
+                EXPECT_GT(row, last) << p.radio;
+                last = row;
+                found.insert(std::string(p.grid->GetCellText(kEdsProductCol, row)));
+                EXPECT_LE(p.grid->GetTopRow(), row) << p.radio;
+                EXPECT_GE(p.grid->GetBottomRow(), row) << p.radio;
+            }
+            EXPECT_EQ(found, valves) << p.radio;
+            s.Click(ID_WIZBACK);
+        });
+        DialogScript::Expect([&](DialogScript& s) {
+            EXPECT_FALSE(::IsWindowVisible(p.page->GetFindDialog()->m_hWnd)) << p.radio << ": hidden by Back";
+            s.Cancel();
+        });
+        EXPECT_EQ(wizard.DoModal(), IDCANCEL);
+    }
 }
