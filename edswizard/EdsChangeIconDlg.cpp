@@ -3,7 +3,10 @@
 #include "edswizard/EdsChangeIconDlg.h"
 
 #include "afx/PropertySheet.h"
+#include "devices/EdsErrorScope.h"
+#include "edswizard/EdsInstaller.h"
 #include "edswizard/EdsWizard.h"
+#include "edswizard/EdsWorkTable.h"
 #include "edswizard/SelectIconDlg.h"
 #include "resources/resource.h"
 
@@ -18,6 +21,33 @@ CEdsChangeIconDlg::CEdsChangeIconDlg()
     m_grid.m_onIconDoubleClick = [this](int row) { OnIconDoubleClick(row); };
 }
 
+CString CEdsChangeIconDlg::WorkTablePath() { return EdsWorkTablePath("changeIconTable.ini"); }
+
+int CEdsChangeIconDlg::FillFromInstalled()
+{
+    CWaitCursor wait;
+    CEdsErrorScope scope; // a missing icon table is reported once for the whole list
+    const CEdsInstaller installer;
+    const CString table = WorkTablePath();
+    CreateEdsWorkTable(table);
+    return ForEachEdsFile(installer.EdsFolder(),
+        [this, &table, &installer](int row, const CString& path, const CString& vendor, const CString& product) {
+            const CString key = CEdsInstaller::InstalledKey(path);
+            const CString number = installer.RecordedIcon(key);
+            m_grid.AppendRow();
+            AddDeviceRow(row, vendor, product, number);
+            WriteEdsWorkTable(table, "device", row, key);
+            WriteEdsWorkTable(table, "icon", row, number);
+        });
+}
+
+void CEdsChangeIconDlg::AddDeviceRow(int row, const CString& vendor, const CString& product, const CString& number)
+{
+    m_grid.SetRowTexts(row, vendor, product);
+    if (number.IsEmpty() || !m_grid.SetRowIconFile(row, CEdsInstaller().IconPath(number)))
+        m_grid.SetRowIcon(row, nullptr);
+}
+
 void CEdsChangeIconDlg::ResetMarkedRows()
 {
     for (int row = 0; row < m_grid.GetRowCount(); ++row)
@@ -25,21 +55,37 @@ void CEdsChangeIconDlg::ResetMarkedRows()
             m_grid.SetRowTextColor(row, RGB(0, 0, 0));
 }
 
+// The row's entry, work-table value and icon change only with a choice that loads, so without one the row returns
+// to its colour and keeps an earlier choice.
 void CEdsChangeIconDlg::OnIconDoubleClick(int row)
 {
+    const COLORREF before = m_grid.GetRowTextColor(row);
     m_grid.SetRowTextColor(row, kEdsMarkedRowColor);
     CSelectIconDlg picker;
-    if (picker.DoModal() != IDOK || !m_grid.SetRowIconFile(row, picker.m_strIconPath))
+    if (picker.DoModal() != IDOK || !m_grid.SetRowIconFile(row, picker.m_strIconPath)) {
+        m_grid.SetRowTextColor(row, before);
         return;
+    }
     if (static_cast<int>(g_changedIconRows.size()) < m_grid.GetRowCount())
         SizeRowTable(g_changedIconRows, m_grid.GetRowCount());
     g_changedIconRows[static_cast<size_t>(row)] = row;
+    WriteEdsWorkTable(WorkTablePath(), "icon", row, picker.m_strIconPath);
 }
 
+// The list is built afresh unless the confirmation sent the user back to it; a new list starts the search again.
 BOOL CEdsChangeIconDlg::OnSetActive()
 {
-    SetWizardButtons(PSWIZB_BACK | PSWIZB_NEXT);
     ShowBackButton(TRUE);
+    if (!m_bLoaded) {
+        m_grid.m_nRowCount = m_grid.GetRowCount();
+        m_grid.DeleteAllRows();
+        const int rows = FillFromInstalled();
+        m_grid.m_nRowCount = rows;
+        SizeRowTable(g_changedIconRows, rows);
+        m_nFindRow = -1;
+        m_bFindAtEnd = 0;
+    }
+    SetWizardButtons(PSWIZB_BACK | PSWIZB_NEXT);
     return CEdsWizardPage::OnSetActive();
 }
 
@@ -51,3 +97,10 @@ LRESULT CEdsChangeIconDlg::OnWizardBack()
 }
 
 LRESULT CEdsChangeIconDlg::OnWizardNext() { return IDD_EDS_CHANGE_ICON_CONFIRM; }
+
+void CEdsChangeIconDlg::OnCancel()
+{
+    HideFindDialog();
+    ClearRowTable(g_changedIconRows);
+    CEdsWizardPage::OnCancel();
+}

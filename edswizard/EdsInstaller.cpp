@@ -2,6 +2,7 @@
 
 #include "edswizard/EdsInstaller.h"
 
+#include "devices/CatalogTables.h"
 #include "devices/EdsReader.h"
 #include "edswizard/SelectIconDlg.h"
 #include "resources/resource.h"
@@ -122,4 +123,21 @@ CString CEdsInstaller::IconNumberFor(const CString& iconPath, CString& strError)
 BOOL CEdsInstaller::RecordIcon(const CString& key, const CString& number) const
 {
     return CEdsReader().SetIconConfigEntry(ConfigPath(), key, number) != 0;
+}
+
+CString CEdsInstaller::InstalledKey(const CString& edsPath) { return CCatalogTables::CatalogKeyFromPath(edsPath); }
+
+BOOL CEdsInstaller::IsTableKey(const CString& key)
+{
+    if (key.GetLength() != CEdsReader::kIdentityKeyLength)
+        return FALSE;
+    for (int i = 0; i < key.GetLength(); ++i)
+        if (!std::isxdigit(static_cast<unsigned char>(key[i])))
+            return FALSE;
+    return TRUE;
+}
+
+CString CEdsInstaller::RecordedIcon(const CString& key) const
+{
+    return IsTableKey(key) ? CEdsReader().GetIconConfigEntry(ConfigPath(), key) : CString();
 }

@@ -34,6 +34,16 @@ public:
     // The device's line in SYS\deviceicon.cfg; FALSE when the table was not written (its box already shown).
     BOOL RecordIcon(const CString& key, const CString& number) const;
 
+    // The identity of an installed EDS file: its name without the final ".eds" (any case), as the catalogue names
+    // its nodes. For a file named by its key this is the key.
+    static CString InstalledKey(const CString& edsPath);
+    // A key the icon table holds lines for: exactly 20 hexadecimal digits.
+    static BOOL IsTableKey(const CString& key);
+    // The number recorded for an installed device, "" when its key is not a table key or it has no line.
+    CString RecordedIcon(const CString& key) const;
+    // The library icon of a number: the icon folder, the number and ".ICO".
+    CString IconPath(const CString& number) const { return IconFolder() + "\\" + number + ".ICO"; }
+
     // The text of a failed copy: "%1 could not be copied to %2: %3".
     static CString CopyFailure(const CString& from, const CString& to);
 

@@ -1,4 +1,5 @@
-// CEdsUninstallConfirmDlg: The uninstall confirmation: the ticked devices, removed on Finish (the removal comes later).
+// CEdsUninstallConfirmDlg: The uninstall confirmation: the ticked devices, removed on Finish: their EDS files and
+// their lines in the icon table go, their icons stay in the library.
 #pragma once
 
 #include "edswizard/EdsUninstallConfirmList.h"
@@ -11,9 +12,14 @@ public:
 
     CEdsUninstallConfirmList m_list;
 
+    // Lists the vendor and product of every ticked row of the uninstall page; the rows listed.
+    int FillMarkedList();
+
 protected:
     BOOL OnSetActive() override;
     LRESULT OnWizardBack() override;
-    // Accepted; the file work of this page is not built yet.
+    // Removes the ticked devices in order. A file that cannot be deleted gets the file-error box and ends the work
+    // there (the devices before it are removed completely, it and the later ones untouched); the wizard ends with
+    // Finish either way, so the catalogue follows what was removed.
     BOOL OnWizardFinish() override;
 };

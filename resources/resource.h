@@ -514,6 +514,8 @@
 #define IDS_EDS_COPY_FAILED 61997 // ours: a copy of an EDS or icon file failed
 #define IDS_EDS_FOLDER_SKIPPED 61998 // ours: the files a folder install left out
 #define IDS_EDS_ICON_NOT_COPIED 61999 // ours: a device installed with the default icon
+#define IDS_EDS_ICON_NOT_CHANGED 61967 // ours: devices whose new icon could not be recorded
+#define IDS_EDS_NOT_KEY_NAMED 61968 // ours: an installed file whose icon cannot be recorded
 
 #define IDC_EDS_ICON_LIST 1048
 #define IDC_EDS_INSTALL 1076

@@ -5,12 +5,19 @@
 #include "NodeCommandsFixture.h"
 
 #include "app/MainFrame.h"
+#include "app/TessarinView.h"
+#include "grid/CheckBoxCellType.h"
+#include "grid/GridCellArea.h"
 #include "resources/resource.h"
 #include "support/CommandState.h"
 #include "support/DialogScript.h"
+#include "support/FileDialogScript.h"
 #include "support/Harness.h"
+#include "support/IconFile.h"
+#include "support/Input.h"
 #include "support/MessageBoxScript.h"
 #include "support/Pump.h"
+#include "support/WindowsPath.h"
 
 #include <gtest/gtest.h>
 
@@ -88,6 +95,76 @@ TEST_F(EdsOperationTest, TheNodeCommandNeedsASelectedNode)
     network.m_selection[0] = 0;
     DialogScript::Expect("EDS Operation", [](DialogScript& s) { s.Cancel(); });
     Command(ID_NODE_EDS_OPERATION);
+}
+
+TEST_F(EdsOperationTest, UninstalledDevicesLeaveTheListAndAChangedIconIsCopiedAndRecorded)
+{
+    InstallCatalogFixture({ kTarvoRev11, kBlockOfExample, kBlockOfSensor });
+    Start();
+    const std::string program = testsupport::Folders().program;
+    const size_t icons = std::distance(std::filesystem::directory_iterator(program + "/ICON"),
+        std::filesystem::directory_iterator());
+    CEdsWizard& wizard = m_pView->m_edsWizard;
+    const auto rowOf = [](CEdsDeviceGrid& grid, const char* vendor) {
+        for (int row = 0; row < grid.GetRowCount(); ++row)
+            if (std::string(grid.GetCellText(kEdsVendorCol, row)) == vendor)
+                return row;
+        ADD_FAILURE() << vendor;
+        return 0;
+    };
+
+    // Uninstall two of the three devices by their boxes.
+    DialogScript::Expect([](DialogScript& s) {
+        s.ActivePage().Tick(IDC_EDS_UNINSTALL);
+        s.Click(ID_WIZNEXT);
+    });
+    DialogScript::Expect([&](DialogScript& s) {
+        CEdsUninstallGrid& grid = wizard.m_uninstallDlg.m_grid;
+        for (const char* vendor : { "Tarvo", "Example Devices" }) {
+            const int row = rowOf(grid, vendor);
+            RECT cell = {};
+            RECT box = {};
+            grid.GetCellRect(kEdsUninstallCol, row, &cell);
+            CCheckBoxCellType::PlaceBox(cell, kEdsCheckBoxStyle, kEdsAlignCentre, &box);
+            testsupport::Input::Click(testsupport::Input::At(
+                grid.GetCellArea()->m_hWnd, (box.left + box.right) / 2, (box.top + box.bottom) / 2));
+            testsupport::Pump();
+        }
+        s.Click(ID_WIZNEXT);
+    });
+    DialogScript::Expect([](DialogScript& s) { s.Click(ID_WIZFINISH); });
+    Command(ID_TOOLS_EDS_OPERATION);
+    EXPECT_EQ(Keys(), (std::multiset<std::string>{ "03EA0007000100010001" }));
+    EXPECT_EQ(static_cast<size_t>(std::distance(std::filesystem::directory_iterator(program + "/ICON"),
+                  std::filesystem::directory_iterator())),
+        icons);
+
+    // The remaining device gets an icon from outside the library.
+    const std::string green = testsupport::Folders().home + "/green.ico";
+    std::ofstream(green, std::ios::binary) << testsupport::IconFileBytes({ 32 }, RGB(0, 255, 0));
+    DialogScript::Expect([](DialogScript& s) {
+        s.ActivePage().Tick(IDC_EDS_CHANGE_ICON);
+        s.Click(ID_WIZNEXT);
+    });
+    DialogScript::Expect([&](DialogScript&) {
+        CEdsIconGrid& grid = wizard.m_changeIconDlg.m_grid;
+        RECT cell = {};
+        grid.GetCellRect(kEdsIconCol, rowOf(grid, "Sample Sensor Works"), &cell);
+        testsupport::Input::DoubleClick(testsupport::Input::At(
+            grid.GetCellArea()->m_hWnd, (cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2));
+    });
+    DialogScript::Expect("Select A Icon", [](DialogScript& s) { s.Click(IDC_EDS_BROWSE); });
+    testsupport::FileDialogScript::Answer(testsupport::WindowsPath(green));
+    DialogScript::Expect([](DialogScript& s) { s.Click(ID_WIZNEXT); });
+    DialogScript::Expect([](DialogScript& s) { s.Click(ID_WIZFINISH); });
+    Command(ID_TOOLS_EDS_OPERATION);
+    // Its line names a copy of the chosen icon in the library.
+    const std::string table = testsupport::ReadHostFile(program + "/SYS/deviceicon.cfg");
+    const size_t line = table.find("03EA0007000100010001     ");
+    ASSERT_NE(line, std::string::npos) << table;
+    const std::string number = table.substr(line + 25, 5);
+    EXPECT_NE(number, "00002") << table;
+    EXPECT_EQ(testsupport::ReadHostFile(program + "/ICON/" + number + ".ICO"), testsupport::ReadHostFile(green));
 }
 
 } // namespace
