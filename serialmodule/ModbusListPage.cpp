@@ -309,17 +309,7 @@ void CModbusListPage::OnPasteItem()
 
 void CModbusListPage::OnListKeyDown(NMHDR* pNMHDR, LRESULT* pResult)
 {
-    const auto* pKey = reinterpret_cast<const NMLVKEYDOWN*>(pNMHDR);
-    const bool ctrl = ::GetKeyState(VK_CONTROL) < 0;
-    UINT command = 0;
-    if (pKey->wVKey == VK_DELETE)
-        command = ID_SCM_DELETE_ITEM;
-    else if (ctrl && pKey->wVKey == 'C')
-        command = ID_SCM_COPY_ITEM;
-    else if (ctrl && pKey->wVKey == 'V')
-        command = ID_SCM_PASTE_ITEM;
-    else if (ctrl && pKey->wVKey == 'X')
-        command = ID_SCM_CUT_ITEM;
+    const UINT command = scm::ListKeyCommand(reinterpret_cast<const NMLVKEYDOWN*>(pNMHDR));
     if (command != 0)
         SendMessage(WM_COMMAND, command);
     *pResult = 0;

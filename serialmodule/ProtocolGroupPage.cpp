@@ -17,6 +17,12 @@ BEGIN_MESSAGE_MAP(CProtocolGroupPage, CDialog)
     ON_NOTIFY(NM_DBLCLK, IDC_PACKET_LIST, &CProtocolGroupPage::OnPacketListDblClk)
     ON_EN_CHANGE(IDC_GROUP_NAME, &CProtocolGroupPage::OnGroupNameChange)
     ON_EN_KILLFOCUS(IDC_GROUP_ID, &CProtocolGroupPage::OnGroupIdKillFocus)
+    ON_COMMAND(ID_SCM_ADD_ITEM, &CProtocolGroupPage::OnAddItem)
+    ON_COMMAND(ID_SCM_ADD_TX_PACKET, &CProtocolGroupPage::OnAddTxPacket)
+    ON_COMMAND(ID_SCM_ADD_RX_PACKET, &CProtocolGroupPage::OnAddRxPacket)
+    ON_COMMAND(ID_SCM_COPY_ITEM, &CProtocolGroupPage::OnCopy)
+    ON_COMMAND(ID_SCM_CUT_ITEM, &CProtocolGroupPage::OnCut)
+    ON_COMMAND(ID_SCM_PASTE_ITEM, &CProtocolGroupPage::OnPaste)
     ON_COMMAND(ID_SCM_DELETE_ITEM, &CProtocolGroupPage::OnDelete)
     ON_NOTIFY(LVN_KEYDOWN, IDC_COMMAND_LIST, &CProtocolGroupPage::OnCommandListKeyDown)
     ON_NOTIFY(LVN_KEYDOWN, IDC_PACKET_LIST, &CProtocolGroupPage::OnPacketListKeyDown)
@@ -109,6 +115,7 @@ CProtocolGroupPage::CProtocolGroupPage()
     : CDialog(IDD)
     , m_pConfig(nullptr)
     , m_nGroupIndex(-1)
+    , m_nClipboardPacketKind(0)
     , m_bChecking(FALSE)
     , m_bShowing(FALSE)
 {
@@ -316,40 +323,52 @@ void CProtocolGroupPage::OnGroupIdKillFocus()
         pEditor->UpdateCurrentGroupItem();
 }
 
-void CProtocolGroupPage::DeleteCommand(CProtocolGroup& group, int nRow)
+BOOL CProtocolGroupPage::CommandListFocused() const { return ::GetFocus() == m_listCommand.m_hWnd; }
+
+BOOL CProtocolGroupPage::PacketListFocused() const { return ::GetFocus() == m_listPacket.m_hWnd; }
+
+BOOL CProtocolGroupPage::DeleteCommand(CProtocolGroup& group, int nRow, BOOL bToClipboard)
 {
     if (nRow < 0 || nRow >= static_cast<int>(group.commands.size()))
-        return;
+        return FALSE;
     const int holder = scm::FindGotoReference(group, nRow);
     if (holder >= 0) {
         CString text;
         text.Format("[Command No.:%d] reference by [Command No.:%d]", nRow + 1, holder + 1);
         Warn(this, text);
-        return;
+        return FALSE;
     }
+    if (bToClipboard)
+        m_pCommandClipboard = std::make_unique<Command>(group.commands[static_cast<size_t>(nRow)]);
     scm::RemoveCommand(group, nRow);
     FillCommandList(RowAfterRemoval(nRow, static_cast<int>(group.commands.size())));
+    return TRUE;
 }
 
-void CProtocolGroupPage::DeletePacket(CProtocolGroup& group, int nRow)
+BOOL CProtocolGroupPage::DeletePacket(CProtocolGroup& group, int nRow, BOOL bToClipboard)
 {
     const int tx = static_cast<int>(group.txPackets.size());
     const BOOL bTx = nRow < tx;
     const int index = bTx ? nRow : nRow - tx;
     const std::vector<CProtocolPacket>& packets = bTx ? group.txPackets : group.rxPackets;
     if (nRow < 0 || index >= static_cast<int>(packets.size()))
-        return;
+        return FALSE;
     const int holder = scm::FindPacketReference(group, bTx, index);
     if (holder >= 0) {
         CString text;
         text.Format("[%s] reference by [Command No.:%d]", packets[static_cast<size_t>(index)].strName.GetString(),
             holder + 1);
         Warn(this, text);
-        return;
+        return FALSE;
+    }
+    if (bToClipboard) {
+        m_pPacketClipboard = std::make_unique<CProtocolPacket>(packets[static_cast<size_t>(index)]);
+        m_nClipboardPacketKind = bTx ? 1 : 0;
     }
     scm::RemovePacket(group, bTx, index);
     FillPacketList(RowAfterRemoval(nRow, static_cast<int>(group.txPackets.size() + group.rxPackets.size())));
     FillCommandList(Selected(m_listCommand));
+    return TRUE;
 }
 
 void CProtocolGroupPage::OnDelete()
@@ -358,17 +377,130 @@ void CProtocolGroupPage::OnDelete()
     if (pGroup == nullptr)
         return;
     // The list with the keyboard focus; with the focus elsewhere (an edit) nothing happens.
-    const HWND focus = ::GetFocus();
-    if (focus == m_listCommand.m_hWnd)
-        DeleteCommand(*pGroup, Selected(m_listCommand));
-    else if (focus == m_listPacket.m_hWnd)
-        DeletePacket(*pGroup, Selected(m_listPacket));
+    if (CommandListFocused())
+        DeleteCommand(*pGroup, Selected(m_listCommand), FALSE);
+    else if (PacketListFocused())
+        DeletePacket(*pGroup, Selected(m_listPacket), FALSE);
+}
+
+void CProtocolGroupPage::OnCut()
+{
+    CProtocolGroup* pGroup = Group();
+    if (pGroup == nullptr)
+        return;
+    if (CommandListFocused())
+        DeleteCommand(*pGroup, Selected(m_listCommand), TRUE);
+    else if (PacketListFocused())
+        DeletePacket(*pGroup, Selected(m_listPacket), TRUE);
+}
+
+void CProtocolGroupPage::OnCopy()
+{
+    CProtocolGroup* pGroup = Group();
+    if (pGroup == nullptr)
+        return;
+    if (CommandListFocused()) {
+        const int row = Selected(m_listCommand);
+        if (row >= 0 && row < static_cast<int>(pGroup->commands.size()))
+            m_pCommandClipboard = std::make_unique<Command>(pGroup->commands[static_cast<size_t>(row)]);
+    } else if (PacketListFocused()) {
+        const int row = Selected(m_listPacket);
+        const int tx = static_cast<int>(pGroup->txPackets.size());
+        const BOOL bTx = row < tx;
+        const std::vector<CProtocolPacket>& packets = bTx ? pGroup->txPackets : pGroup->rxPackets;
+        const int index = bTx ? row : row - tx;
+        if (row < 0 || index >= static_cast<int>(packets.size()))
+            return;
+        m_pPacketClipboard = std::make_unique<CProtocolPacket>(packets[static_cast<size_t>(index)]);
+        m_nClipboardPacketKind = bTx ? 1 : 0;
+    }
+}
+
+void CProtocolGroupPage::OnAddItem()
+{
+    CProtocolGroup* pGroup = Group();
+    if (pGroup == nullptr || !CommandListFocused())
+        return;
+    std::vector<Command>& commands = pGroup->commands;
+    if (commands.size() >= scm::kMaxGroupItems) {
+        Warn(this, CString(MAKEINTRESOURCE(IDS_SCM_MAX_COMMANDS)));
+        return;
+    }
+    const int row = Selected(m_listCommand);
+    if (row >= 0 && row < static_cast<int>(commands.size())) {
+        // A copy right after the selected command; the copy's Goto targets move with the others.
+        scm::InsertCommand(*pGroup, row + 1, commands[static_cast<size_t>(row)], TRUE);
+        FillCommandList(row + 1);
+        return;
+    }
+    Command added = commands.empty() ? scm::DefaultCommand() : commands.back();
+    added.nSuccessAction = Command::End;
+    scm::InsertCommand(*pGroup, static_cast<int>(commands.size()), added, TRUE);
+    FillCommandList(static_cast<int>(commands.size()) - 1);
+}
+
+void CProtocolGroupPage::PlacePacket(CProtocolGroup& group, BOOL bTx, const CProtocolPacket* pGiven)
+{
+    std::vector<CProtocolPacket>& packets = bTx ? group.txPackets : group.rxPackets;
+    if (packets.size() >= scm::kMaxGroupItems) {
+        Warn(this, CString(MAKEINTRESOURCE(bTx ? IDS_SCM_MAX_TX_PACKETS : IDS_SCM_MAX_RX_PACKETS)));
+        return;
+    }
+    const int index = scm::PacketInsertIndex(group, bTx, Selected(m_listPacket));
+    CProtocolPacket packet;
+    if (pGiven != nullptr) {
+        packet = *pGiven;
+    } else {
+        // A copy of the packet before the new one's place, or one without segments at the top of its list.
+        if (index > 0)
+            packet = packets[static_cast<size_t>(index - 1)];
+        packet.strName = scm::NewPacketName(packets, bTx);
+    }
+    scm::InsertPacket(group, bTx, index, std::move(packet));
+    FillPacketList(bTx ? index : static_cast<int>(group.txPackets.size()) + index);
+    FillCommandList(Selected(m_listCommand));
+}
+
+void CProtocolGroupPage::OnAddTxPacket()
+{
+    if (CProtocolGroup* pGroup = Group(); pGroup != nullptr && PacketListFocused())
+        PlacePacket(*pGroup, TRUE, nullptr);
+}
+
+void CProtocolGroupPage::OnAddRxPacket()
+{
+    if (CProtocolGroup* pGroup = Group(); pGroup != nullptr && PacketListFocused())
+        PlacePacket(*pGroup, FALSE, nullptr);
+}
+
+void CProtocolGroupPage::OnPaste()
+{
+    CProtocolGroup* pGroup = Group();
+    if (pGroup == nullptr)
+        return;
+    if (CommandListFocused()) {
+        const int n = static_cast<int>(pGroup->commands.size());
+        if (static_cast<size_t>(n) >= scm::kMaxGroupItems) {
+            Warn(this, CString(MAKEINTRESOURCE(IDS_SCM_MAX_COMMANDS)));
+            return;
+        }
+        if (m_pCommandClipboard == nullptr)
+            return;
+        int row = Selected(m_listCommand);
+        if (row >= n)
+            row = -1;
+        const int index = row < 0 ? n : row + 1;
+        scm::InsertCommand(*pGroup, index, scm::PastedCommand(*m_pCommandClipboard, n, index == n), FALSE);
+        FillCommandList(index);
+    } else if (PacketListFocused() && m_pPacketClipboard != nullptr) {
+        PlacePacket(*pGroup, m_nClipboardPacketKind != 0, m_pPacketClipboard.get());
+    }
 }
 
 void CProtocolGroupPage::OnCommandListKeyDown(NMHDR* pNMHDR, LRESULT* pResult)
 {
-    if (reinterpret_cast<const NMLVKEYDOWN*>(pNMHDR)->wVKey == VK_DELETE)
-        SendMessage(WM_COMMAND, ID_SCM_DELETE_ITEM);
+    if (const UINT command = scm::ListKeyCommand(reinterpret_cast<const NMLVKEYDOWN*>(pNMHDR)); command != 0)
+        SendMessage(WM_COMMAND, command);
     *pResult = 0;
 }
 
@@ -386,11 +518,12 @@ void CProtocolGroupPage::ShowPopup(const CListCtrl& list, int nPopup)
     if (pPopup == nullptr)
         return;
     const UINT gray = MF_BYCOMMAND | MF_GRAYED;
-    for (UINT id : { ID_SCM_ADD_ITEM, ID_SCM_ADD_TX_PACKET, ID_SCM_ADD_RX_PACKET, ID_SCM_CUT_ITEM, ID_SCM_COPY_ITEM,
-             ID_SCM_PASTE_ITEM })
-        pPopup->EnableMenuItem(id, gray);
+    const BOOL bClipboard = nPopup == kCommandPopup ? m_pCommandClipboard != nullptr : m_pPacketClipboard != nullptr;
+    if (!bClipboard)
+        pPopup->EnableMenuItem(ID_SCM_PASTE_ITEM, gray);
     if (Selected(list) < 0)
-        pPopup->EnableMenuItem(ID_SCM_DELETE_ITEM, gray);
+        for (UINT id : { ID_SCM_CUT_ITEM, ID_SCM_COPY_ITEM, ID_SCM_DELETE_ITEM })
+            pPopup->EnableMenuItem(id, gray);
     const DWORD pos = ::GetMessagePos();
     pPopup->TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON, GET_X_LPARAM(pos), GET_Y_LPARAM(pos), this);
 }

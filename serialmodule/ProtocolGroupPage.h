@@ -1,6 +1,8 @@
 // The group page of the serial module editor: one protocol group's name and id, its command list and its Tx/Rx
-// packet list; a double click opens a command in the Command Edit dialog and a packet in the Packet Edit dialog, and
-// Delete (key or context menu) removes the selected one unless another command refers to it.
+// packet list; a double click opens a command in the Command Edit dialog and a packet in the Packet Edit dialog. The
+// context menus and the keys Delete, Ctrl+C, Ctrl+X and Ctrl+V add, copy, cut, paste and delete commands and packets
+// of the focused list; a removal is refused while another command refers to the item. The page's clipboards (one
+// command, one packet with its kind) outlive switches between groups.
 // A child of the editor's tab; the editor sets the record before the window is made and the group index before each
 // showing (-1 when no group is shown).
 #pragma once
@@ -9,6 +11,8 @@
 #include "afx/ListCtrl.h"
 #include "model/SerialModuleConfig.h"
 #include "resources/resource.h"
+
+#include <memory>
 
 class CProtocolGroupPage : public CDialog {
 public:
@@ -27,6 +31,9 @@ public:
 
     CSerialModuleConfig* m_pConfig;
     int m_nGroupIndex;
+    std::unique_ptr<CProtocolCommand> m_pCommandClipboard;
+    std::unique_ptr<CProtocolPacket> m_pPacketClipboard;
+    BYTE m_nClipboardPacketKind; // 1 Tx, 0 Rx
     CListCtrl m_listPacket;
     CListCtrl m_listCommand;
     CString m_strGroupId;
@@ -41,6 +48,12 @@ protected:
     afx_msg void OnPacketListDblClk(NMHDR* pNMHDR, LRESULT* pResult);
     afx_msg void OnGroupNameChange();
     afx_msg void OnGroupIdKillFocus();
+    afx_msg void OnAddItem();
+    afx_msg void OnAddTxPacket();
+    afx_msg void OnAddRxPacket();
+    afx_msg void OnCopy();
+    afx_msg void OnCut();
+    afx_msg void OnPaste();
     afx_msg void OnDelete();
     afx_msg void OnCommandListKeyDown(NMHDR* pNMHDR, LRESULT* pResult);
     afx_msg void OnPacketListKeyDown(NMHDR* pNMHDR, LRESULT* pResult);
@@ -51,10 +64,16 @@ protected:
 private:
     CProtocolGroup* Group();
     void Refuse(const CString& message, const CString& previousText);
-    void DeleteCommand(CProtocolGroup& group, int nRow);
-    void DeletePacket(CProtocolGroup& group, int nRow);
-    // The list's context menu; only Delete is offered yet, for a selected row.
+    // Removal after the reference checks; the removed item goes to its clipboard when bToClipboard. FALSE if refused.
+    BOOL DeleteCommand(CProtocolGroup& group, int nRow, BOOL bToClipboard);
+    BOOL DeletePacket(CProtocolGroup& group, int nRow, BOOL bToClipboard);
+    // A packet of the kind placed as Add places it: source is a copy of the packet before its place (none: a packet
+    // without segments) renamed, or the given packet as it is.
+    void PlacePacket(CProtocolGroup& group, BOOL bTx, const CProtocolPacket* pGiven);
+    // The list's context menu, its items greyed as the selection and the clipboard allow.
     void ShowPopup(const CListCtrl& list, int nPopup);
+    BOOL CommandListFocused() const;
+    BOOL PacketListFocused() const;
 
     BOOL m_bChecking;
     BOOL m_bShowing;

@@ -14,6 +14,21 @@ inline bool SwallowsDialogKeys(const MSG* pMsg)
     return pMsg->message == WM_KEYDOWN && (pMsg->wParam == VK_RETURN || pMsg->wParam == VK_ESCAPE);
 }
 
+// The command a key pressed in one of the editor's item lists stands for: Delete, Ctrl+C, Ctrl+V and Ctrl+X; 0 none.
+inline UINT ListKeyCommand(const NMLVKEYDOWN* pKey)
+{
+    const bool ctrl = ::GetKeyState(VK_CONTROL) < 0;
+    if (pKey->wVKey == VK_DELETE)
+        return ID_SCM_DELETE_ITEM;
+    if (ctrl && pKey->wVKey == 'C')
+        return ID_SCM_COPY_ITEM;
+    if (ctrl && pKey->wVKey == 'V')
+        return ID_SCM_PASTE_ITEM;
+    if (ctrl && pKey->wVKey == 'X')
+        return ID_SCM_CUT_ITEM;
+    return 0;
+}
+
 } // namespace scm
 
 namespace scm {
