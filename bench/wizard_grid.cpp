@@ -6,6 +6,8 @@
 
 #include "support/WindowsPath.h"
 
+#include "ParentWindow.h"
+
 #include "afx/WinApp.h"
 #include "win/image.h"
 
@@ -36,20 +38,12 @@ std::vector<std::string> IconPaths()
     return paths;
 }
 
-CWnd& Parent()
-{
-    static CWnd parent;
-    if (!parent.m_hWnd)
-        parent.CreateEx(0, AfxRegisterWndClass(0), "Bench", WS_POPUP | WS_VISIBLE, 0, 0, 440, 220, nullptr, nullptr);
-    return parent;
-}
-
 void BM_WizardGridFill2000(benchmark::State& state)
 {
     const std::vector<std::string> icons = IconPaths();
     for (auto _ : state) {
         auto grid = std::make_unique<CEdsMultiIconGrid>();
-        grid->Create(nullptr, "", WS_CHILD | WS_VISIBLE, CRect(0, 0, 420, 200), &Parent(), 10);
+        grid->Create(nullptr, "", WS_CHILD | WS_VISIBLE, CRect(0, 0, 420, 200), &BenchParentWindow(), 10);
         grid->OnSetup();
         grid->SetRowCount(kRows);
         for (int row = 0; row < kRows; ++row) {

@@ -9,6 +9,8 @@
 #include "grid/CheckBoxCellType.h"
 #include "grid/GridCellArea.h"
 #include "resources/resource.h"
+#include "edswizard/EdsWizard.h"
+#include "grid/GridCellArea.h"
 #include "support/CommandState.h"
 #include "support/DialogScript.h"
 #include "support/FileDialogScript.h"
@@ -29,6 +31,7 @@ namespace {
 using namespace apptest;
 using namespace catalogtest;
 using testsupport::DialogScript;
+using testsupport::FileDialogScript;
 using testsupport::MessageBoxScript;
 
 const char* const kTables[] = { "changeIconTable.ini", "deviceIconTable.ini", "delDeviceTable.ini" };
@@ -49,7 +52,36 @@ protected:
             [f](int serial) { return f->LookupCatalogKey(serial); });
     }
     void Command(UINT nID) { Frame()->SendMessage(WM_COMMAND, nID); }
+    // A file below the user's "C:\", by its Windows path.
+    static std::string HomeFile(const std::string& name, const std::string& bytes)
+    {
+        const std::filesystem::path path = std::filesystem::path(testsupport::Folders().home) / "drive_c" / name;
+        std::filesystem::create_directories(path.parent_path());
+        std::ofstream(path, std::ios::binary) << bytes;
+        return testsupport::WindowsPath(path.string());
+    }
+    // The install pages up to page 3 with the source path typed, then Next.
+    static void ToSourcePage(bool folder, const std::string& path)
+    {
+        DialogScript::Expect("EDS Operation", [](DialogScript& s) {
+            s.ActivePage().Tick(IDC_EDS_INSTALL);
+            s.Click(ID_WIZNEXT);
+        });
+        DialogScript::Expect([folder, path](DialogScript& s) {
+            s.ActivePage().Tick(folder ? IDC_EDS_FOLDER : IDC_EDS_SINGLE_FILE);
+            s.ActivePage().Type(IDC_EDS_SOURCE_PATH, path);
+            s.Click(ID_WIZNEXT);
+        });
+    }
 };
+
+// An EDS file of vendor 1001 ("Example Devices"), type 7, with the product code and name given.
+std::string Eds(int product, const std::string& name)
+{
+    return "[File]\r\n\tDescText = \"" + name + "\";\r\n[Device]\r\n\tVendCode = 1001;\r\n"
+           "\tVendName = \"Example Devices\";\r\n\tProdType = 7;\r\n\tProdCode = " + std::to_string(product)
+        + ";\r\n\tMajRev = 1;\r\n\tMinRev = 1;\r\n\tProdName = \"" + name + "\";\r\n";
+}
 
 TEST_F(EdsOperationTest, CancelKeepsTheListFinishRebuildsItAndTheWorkTablesGo)
 {
@@ -81,6 +113,76 @@ TEST_F(EdsOperationTest, CancelKeepsTheListFinishRebuildsItAndTheWorkTablesGo)
     EXPECT_TRUE(std::filesystem::is_directory(Sys() / "deviceIconTable.ini"));
     EXPECT_FALSE(std::filesystem::exists(Sys() / "changeIconTable.ini"));
     EXPECT_FALSE(std::filesystem::exists(Sys() / "delDeviceTable.ini"));
+    EXPECT_TRUE(MessageBoxScript::Shown().empty());
+}
+
+// One file with a browsed icon, then a folder with one browsed icon for all its devices: after each Finish the new
+// devices stand under both branches of the Device List with their icons, and no work table is left.
+TEST_F(EdsOperationTest, InstalledFilesAndFoldersShowInTheDeviceListWithTheirIcons)
+{
+    InstallCatalogFixture({ kTarvoRev11 });
+    Start();
+    const COLORREF green = RGB(0, 200, 0), blue = RGB(0, 0, 220);
+    const std::string single = HomeFile("dev/valve.eds", Eds(50, "E2E Valve"));
+    const std::string greenIcon = HomeFile("pics/green.ico", testsupport::IconFileBytes({ 16, 32, 48 }, green));
+    const std::string blueIcon = HomeFile("pics/blue.ico", testsupport::IconFileBytes({ 16, 32, 48 }, blue));
+    HomeFile("set/a.eds", Eds(51, "E2E Block A"));
+    HomeFile("set/b.eds", Eds(52, "E2E Block B"));
+    const std::string singleKey = "03E90007003200010001", keyA = "03E90007003300010001", keyB = "03E90007003400010001";
+
+    ToSourcePage(false, single);
+    DialogScript::Expect([](DialogScript& s) { s.ActivePage().Click(IDC_EDS_BROWSE); });
+    FileDialogScript::Answer(greenIcon);
+    DialogScript::Expect([](DialogScript& s) {
+        EXPECT_EQ(s.ActivePage().Text(IDC_EDS_PRODUCT_NAME), "E2E Valve");
+        s.Click(ID_WIZFINISH);
+    });
+    Command(ID_TOOLS_EDS_OPERATION);
+
+    ToSourcePage(true, testsupport::WindowsPath(testsupport::Folders().home + "/drive_c/set"));
+    DialogScript::Expect([](DialogScript& s) {
+        auto* wizard = static_cast<CEdsWizard*>(CWnd::FromHandlePermanent(s.Dialog()));
+        ASSERT_NE(wizard, nullptr);
+        CEdsMultiIconGrid& grid = wizard->m_selMultiIconDlg.m_grid;
+        ASSERT_EQ(grid.GetRowCount(), 2);
+        RECT r = {};
+        grid.GetCellRect(kEdsIconCol, 0, &r);
+        testsupport::Input::DoubleClick(testsupport::Input::At(grid.GetCellArea()->m_hWnd,
+            (r.left + r.right) / 2, (r.top + r.bottom) / 2));
+    });
+    DialogScript::Expect("Select A Icon", [](DialogScript& s) { s.Click(IDC_EDS_BROWSE); });
+    FileDialogScript::Answer(blueIcon);
+    DialogScript::Expect("Installed Multi Device ", [](DialogScript& s) {
+        s.Tick(IDC_APPLY_ALL);
+        s.Ok();
+    });
+    DialogScript::Expect([](DialogScript& s) { s.Click(ID_WIZFINISH); });
+    Command(ID_TOOLS_EDS_OPERATION);
+    testsupport::Pump();
+
+    CMainFrame* f = Frame();
+    CTreeCtrl& tree = f->m_treeDevices;
+    const auto lookup = [f](int serial) { return f->LookupCatalogKey(serial); };
+    for (int branch = 0; branch < 2; ++branch) {
+        const std::multiset<std::string> keys = DeviceKeys(tree, Branch(tree, branch), lookup);
+        for (const std::string& key : { singleKey, keyA, keyB })
+            EXPECT_EQ(keys.count(key), 1u) << key << " in branch " << branch;
+    }
+    const struct {
+        const char* name;
+        COLORREF colour;
+    } shown[] = { { "E2E Valve", green }, { "E2E Block A", blue }, { "E2E Block B", blue } };
+    f->m_tabCtrl.SetActiveTab(1);
+    for (const auto& d : shown) {
+        const HTREEITEM item = FindItem(tree, Branch(tree, 0), d.name);
+        ASSERT_NE(item, nullptr) << d.name;
+        tree.EnsureVisible(item);
+        testsupport::Pump();
+        ASSERT_TRUE(tree.IsWindowVisible());
+        EXPECT_EQ(ImageCentre(tree, item), d.colour) << d.name;
+    }
+    for (const char* table : kTables)
+        EXPECT_FALSE(std::filesystem::exists(Sys() / table)) << table;
     EXPECT_TRUE(MessageBoxScript::Shown().empty());
 }
 

@@ -331,4 +331,19 @@ TEST_F(EdsInstallTest, FailedCopiesAreReportedAndRecordedSoundly)
     EXPECT_EQ(Read("SYS/deviceicon.cfg"), std::string(kKey) + "     99999\r\n");
     EXPECT_TRUE(fs::exists(program + "/EDS/" + kKey + ".eds"));
     EXPECT_EQ(Names("ICON").size(), 6u);
+
+    // The icon table is missing: a folder Finish of three devices installs their files and reports the table once.
+    fs::remove(program + "/SYS/deviceicon.cfg");
+    for (int n = 1; n <= 3; ++n)
+        HomeFile("set/d" + std::to_string(n) + ".eds", Eds("0x000" + std::to_string(n), "P" + std::to_string(n)));
+    const size_t before = MessageBoxScript::Shown().size();
+    ToSourcePage(1, testsupport::WindowsPath(home + "/set"));
+    DialogScript::Expect([](DialogScript& s) {
+        MessageBoxScript::ExpectContaining("deviceicon.cfg");
+        s.Click(ID_WIZFINISH);
+    });
+    EXPECT_EQ(wizard.DoModal(), ID_WIZFINISH);
+    EXPECT_EQ(MessageBoxScript::Shown().size(), before + 1);
+    EXPECT_FALSE(fs::exists(program + "/SYS/deviceicon.cfg"));
+    EXPECT_EQ(Names("EDS").size(), 4u);
 }
