@@ -70,6 +70,9 @@ CRect Cell(CListCtrl& list, int row, int column)
 
 void ClickRow(CListCtrl& list, int row)
 {
+    list.EnsureVisible(row, FALSE);
+    VirtualClock::Advance(1000); // two clicks in a row are two clicks, not a double click
+    testsupport::Pump();
     const CRect name = Cell(list, row, 1);
     Input::Click(Input::At(list.GetSafeHwnd(), name.CenterPoint().x, name.CenterPoint().y));
     testsupport::Pump();
@@ -77,6 +80,7 @@ void ClickRow(CListCtrl& list, int row)
 
 void ClickChild(CWnd& child)
 {
+    VirtualClock::Advance(1000);
     CRect rc;
     child.GetClientRect(&rc);
     Input::Click(Input::At(child.GetSafeHwnd(), rc.CenterPoint().x, rc.CenterPoint().y));
@@ -188,14 +192,21 @@ TEST_F(StationListsTest, ValueListEditsTheModuleOfTheClickedRow)
         }
 
         // A click below the last row leaves the editors where they were.
-        dlg.FillRackInfoList(0, 0);
-        ClickRow(list, 2);
+        dlg.FillRackInfoList(2, 0);
+        while (list.GetItemCount() > 2) // the power row and slot 0
+            list.DeleteItem(list.GetItemCount() - 1);
+        ClickRow(list, 1);
         CRect last;
         list.GetItemRect(list.GetItemCount() - 1, &last, LVIR_BOUNDS);
+        CRect client;
+        list.GetClientRect(&client);
+        ASSERT_LT(last.bottom + 6, client.bottom) << "the list shows both rows";
+        VirtualClock::Advance(1000);
         Input::Click(Input::At(list.GetSafeHwnd(), 60, last.bottom + 6));
         testsupport::Pump();
         EXPECT_EQ(list.m_nCurrentRow, -1);
         EXPECT_TRUE(Shown(list.m_editComment));
+        dlg.FillRackInfoList(0, 0);
 
         // The comment is stored as typed, blanks and all, and shown in its cell.
         ClickRow(list, 2);
