@@ -6,43 +6,12 @@
 #include "remoteio/EditableListCtrl.h"
 #include "remoteio/RemoteIoConfigDlg.h"
 
-BEGIN_MESSAGE_MAP(CStationListCtrl, CListCtrl)
-    ON_WM_CREATE()
-    ON_WM_MEASUREITEM_REFLECT()
-    ON_WM_DRAWITEM_REFLECT()
+BEGIN_MESSAGE_MAP(CStationListCtrl, COwnerDrawnListCtrl)
     ON_WM_KEYUP()
     ON_WM_MOUSEWHEEL()
     ON_WM_HSCROLL()
     ON_WM_VSCROLL()
 END_MESSAGE_MAP()
-
-void CStationListCtrl::PreSubclassWindow()
-{
-    CListCtrl::PreSubclassWindow();
-    ModifyStyle(0, LVS_OWNERDRAWFIXED);
-}
-
-int CStationListCtrl::OnCreate(LPCREATESTRUCT lpCreateStruct)
-{
-    if (CListCtrl::OnCreate(lpCreateStruct) == -1)
-        return -1;
-    ModifyStyle(0, LVS_OWNERDRAWFIXED);
-    return 0;
-}
-
-void CStationListCtrl::SetRowHeight(int nHeight)
-{
-    m_nRowHeight = nHeight;
-    if (GetSafeHwnd() != nullptr)
-        ownerdrawnlist::RemeasureRows(*this);
-}
-
-void CStationListCtrl::MeasureItem(LPMEASUREITEMSTRUCT lpMeasureItemStruct)
-{
-    lpMeasureItemStruct->itemHeight = static_cast<UINT>(m_nRowHeight);
-}
-
-void CStationListCtrl::DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct) { ownerdrawnlist::DrawRow(*this, lpDrawItemStruct); }
 
 CRemoteIoConfigDlg* CStationListCtrl::Editor() const
 {

@@ -5,19 +5,15 @@
 // and Right keys put them back over the current row.
 #pragma once
 
-#include "afx/ListCtrl.h"
+#include "remoteio/EditableListCtrl.h"
 
 class CIoModuleRecord;
 class CRemoteIoConfigDlg;
 
-class CStationListCtrl : public CListCtrl {
+class CStationListCtrl : public COwnerDrawnListCtrl {
 public:
-    static constexpr int kDefaultRowHeight = 20;
     static constexpr int kButtonWidth = 20; // the "..." buttons in the right of their cells
 
-    // The height every row is drawn with, in pixels; the list measures its rows again.
-    void SetRowHeight(int nHeight);
-    int GetRowHeight() const { return m_nRowHeight; }
     // Makes the list's in-place controls, each once, visible over an empty rectangle.
     virtual void CreateEditors() {}
     virtual void HideEditors() {}
@@ -25,9 +21,6 @@ public:
     virtual void PlaceEditors(int /*nRow*/) {}
     // The record of a row's module; null when the row names none.
     virtual CIoModuleRecord* FindRowModule(int nRow) = 0;
-
-    virtual void DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct);
-    virtual void MeasureItem(LPMEASUREITEMSTRUCT lpMeasureItemStruct);
 
     int m_nCurrentRow = -1;
 
@@ -42,8 +35,6 @@ protected:
     // mode the dialog edits the serial module's range and stores its length; otherwise the module's own block.
     void RunDeviceMapping(int nDirection, BOOL bDataRange);
 
-    void PreSubclassWindow() override;
-    afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
     afx_msg void OnKeyUp(UINT nChar, UINT nRepCnt, UINT nFlags);
     afx_msg BOOL OnMouseWheel(UINT nFlags, short zDelta, CPoint pt);
     afx_msg void OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar);
@@ -52,6 +43,4 @@ protected:
 
 private:
     void PutBack();
-
-    int m_nRowHeight = kDefaultRowHeight;
 };
