@@ -163,12 +163,45 @@ void DrawRow(CListCtrl& list, LPDRAWITEMSTRUCT lpDrawItemStruct)
 
 // ---- CEditableListCtrl ----
 
-BEGIN_MESSAGE_MAP(CEditableListCtrl, CListCtrl)
+BEGIN_MESSAGE_MAP(COwnerDrawnListCtrl, CListCtrl)
     ON_WM_CREATE()
-    ON_NOTIFY_REFLECT_EX(LVN_ITEMCHANGED, &CEditableListCtrl::OnItemChanged)
-    ON_NOTIFY_REFLECT_EX(NM_CLICK, &CEditableListCtrl::OnClick)
     ON_WM_MEASUREITEM_REFLECT()
     ON_WM_DRAWITEM_REFLECT()
+END_MESSAGE_MAP()
+
+void COwnerDrawnListCtrl::PreSubclassWindow()
+{
+    CListCtrl::PreSubclassWindow();
+    ModifyStyle(0, LVS_OWNERDRAWFIXED);
+}
+
+int COwnerDrawnListCtrl::OnCreate(LPCREATESTRUCT lpCreateStruct)
+{
+    if (CListCtrl::OnCreate(lpCreateStruct) == -1)
+        return -1;
+    ModifyStyle(0, LVS_OWNERDRAWFIXED);
+    return 0;
+}
+
+void COwnerDrawnListCtrl::SetRowHeight(int nHeight)
+{
+    m_nRowHeight = nHeight;
+    if (GetSafeHwnd() != nullptr)
+        ownerdrawnlist::RemeasureRows(*this);
+}
+
+void COwnerDrawnListCtrl::MeasureItem(LPMEASUREITEMSTRUCT lpMeasureItemStruct)
+{
+    lpMeasureItemStruct->itemHeight = static_cast<UINT>(m_nRowHeight);
+}
+
+void COwnerDrawnListCtrl::DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct) { ownerdrawnlist::DrawRow(*this, lpDrawItemStruct); }
+
+// ---- CEditableListCtrl ----
+
+BEGIN_MESSAGE_MAP(CEditableListCtrl, COwnerDrawnListCtrl)
+    ON_NOTIFY_REFLECT_EX(LVN_ITEMCHANGED, &CEditableListCtrl::OnItemChanged)
+    ON_NOTIFY_REFLECT_EX(NM_CLICK, &CEditableListCtrl::OnClick)
     ON_WM_KEYUP()
     ON_WM_MOUSEWHEEL()
     ON_WM_HSCROLL()
@@ -203,33 +236,6 @@ CEditableListCtrl::~CEditableListCtrl()
         if (pEditor->GetSafeHwnd() != nullptr)
             pEditor->DestroyWindow();
 }
-
-void CEditableListCtrl::PreSubclassWindow()
-{
-    CListCtrl::PreSubclassWindow();
-    ModifyStyle(0, LVS_OWNERDRAWFIXED);
-}
-
-int CEditableListCtrl::OnCreate(LPCREATESTRUCT lpCreateStruct)
-{
-    if (CListCtrl::OnCreate(lpCreateStruct) == -1)
-        return -1;
-    ModifyStyle(0, LVS_OWNERDRAWFIXED);
-    return 0;
-}
-
-void CEditableListCtrl::SetRowHeight(int nHeight)
-{
-    m_nRowHeight = nHeight;
-    ownerdrawnlist::RemeasureRows(*this);
-}
-
-void CEditableListCtrl::MeasureItem(LPMEASUREITEMSTRUCT lpMeasureItemStruct)
-{
-    lpMeasureItemStruct->itemHeight = static_cast<UINT>(m_nRowHeight);
-}
-
-void CEditableListCtrl::DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct) { ownerdrawnlist::DrawRow(*this, lpDrawItemStruct); }
 
 void CEditableListCtrl::CreateEditors()
 {

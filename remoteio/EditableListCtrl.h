@@ -39,7 +39,28 @@ void RemeasureRows(CWnd& list);
 CRect Inset(const CRect& r, int left, int top, int right, int bottom);
 } // namespace ownerdrawnlist
 
-class CEditableListCtrl : public CListCtrl {
+// A report list in the owner-drawn pattern: rows as high as SetRowHeight says, drawn by DrawRow.
+class COwnerDrawnListCtrl : public CListCtrl {
+public:
+    static constexpr int kDefaultRowHeight = 20;
+
+    // The height every row is drawn with, in pixels; the list measures its rows again.
+    void SetRowHeight(int nHeight);
+    int GetRowHeight() const { return m_nRowHeight; }
+
+    virtual void DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct);
+    virtual void MeasureItem(LPMEASUREITEMSTRUCT lpMeasureItemStruct);
+
+protected:
+    void PreSubclassWindow() override;
+    afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
+    DECLARE_MESSAGE_MAP()
+
+private:
+    int m_nRowHeight = kDefaultRowHeight;
+};
+
+class CEditableListCtrl : public COwnerDrawnListCtrl {
 public:
     static constexpr int kBitField = 10;
 
@@ -84,13 +105,8 @@ public:
     CDateTimeCtrl m_pickerDate;
     CDateTimeCtrl m_pickerTime;
 
-    void SetRowHeight(int nHeight);
-    int GetRowHeight() const { return m_nRowHeight; }
     void CreateEditors();
     void HideEditors();
-
-    virtual void DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct);
-    virtual void MeasureItem(LPMEASUREITEMSTRUCT lpMeasureItemStruct);
 
     // Words of the mapped parameters of the record plus those of parameter n, mapped or not.
     static int CountMappedWords(const CIoModuleRecord& record, int n);
@@ -119,8 +135,6 @@ public:
     static CString ComposeAddressText(const CString& address, const CString& mask);
 
 protected:
-    void PreSubclassWindow() override;
-    afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
     afx_msg BOOL OnItemChanged(NMHDR* pNMHDR, LRESULT* pResult);
     afx_msg BOOL OnClick(NMHDR* pNMHDR, LRESULT* pResult);
     afx_msg void OnKeyUp(UINT nChar, UINT nRepCnt, UINT nFlags);
@@ -162,6 +176,5 @@ private:
     void AfterMappingChange();
     void PutBack();
 
-    int m_nRowHeight = 20;
     int m_nPlacing = 0; // editors being filled: their change notifications commit nothing
 };

@@ -130,6 +130,11 @@ public:
     static BOOL IsModuleInCatalogue(const CString& strName);
     // A firmware or version word as "d.ddd"; "0.000" for a value of more than four hexadecimal digits.
     static CString FormatFirmwareVersion(int nVersion);
+    // The firmware text of a list cell: FormatFirmwareVersion, "0.000" shown as "-".
+    static CString FormatFirmwareCell(int nVersion);
+    // The record takes a version block of its description: version value, present lengths and its channel
+    // descriptions (at most 64 of each direction).
+    static void TakeVersionBlock(CIoModuleRecord& module, const CModuleIoDescription& version);
     // Fills a module record from the module attributes a scan read into the station's attribute table.
     BOOL FillModuleFromScan(CIoModuleRecord* pModule);
     // Refills the Rack Information page with a rack's head rows and slots and selects row nColumn - 1.

@@ -43,12 +43,6 @@ CString IdName(LPCTSTR lpszSection, int nId)
         CRemoteIoConfigDlg::GetAppDir() + _T("\\zrrtuconf\\Module\\Module_ID.ini"));
 }
 
-CString FirmwareCell(int nVersion)
-{
-    const CString text = CRemoteIoConfigDlg::FormatFirmwareVersion(nVersion);
-    return text == kNoFirmware ? CString(_T("-")) : text;
-}
-
 // Cells 0 ... n - 1 of a new row at the end of the list.
 void AddRow(CListCtrl& list, std::initializer_list<CString> cells)
 {
@@ -108,6 +102,12 @@ CString CRemoteIoConfigDlg::FormatFirmwareVersion(int nVersion)
     if (digits.GetLength() > 4)
         return kNoFirmware;
     return digits.Left(1) + _T(".") + digits.Mid(1);
+}
+
+CString CRemoteIoConfigDlg::FormatFirmwareCell(int nVersion)
+{
+    const CString text = FormatFirmwareVersion(nVersion);
+    return text == kNoFirmware ? CString(_T("-")) : text;
 }
 
 CRemoteIoConfigDlg::CStationPlacement CRemoteIoConfigDlg::GetStationPlacement() const
@@ -182,7 +182,7 @@ int CRemoteIoConfigDlg::FillRackHeadRows(CListCtrl& list, int nRack)
                      CString(), CString() });
     if (!main)
         return 1;
-    AddRow(list, { CString(), CString(kAdapterName), FirmwareCell(m_station.nFirmwareVersion),
+    AddRow(list, { CString(), CString(kAdapterName), FormatFirmwareCell(m_station.nFirmwareVersion),
                      CRackInfoPage::GetModuleBrief(kAdapterName), CString(), CString() });
     return 2;
 }
@@ -198,7 +198,8 @@ void CRemoteIoConfigDlg::FillRackInfoList(int nRack, int nColumn)
     list.DeleteAllItems();
     const int first = CountSlots(0, nRack - 1);
     m_rackInfoPage.m_nFirstIndex = first;
-    // The page has no in-place editors of its own yet: there are none to hide.
+    m_rackInfoPage.m_list.m_nRackBase = first;
+    m_rackInfoPage.m_list.HideEditors();
 
     FillRackHeadRows(list, nRack);
 
@@ -235,7 +236,7 @@ void CRemoteIoConfigDlg::FillRackInfoList(int nRack, int nColumn)
             continue;
         }
         const CString name(module.szName);
-        AddRow(list, { slot, name, FirmwareCell(module.nVersion), CRackInfoPage::GetModuleBrief(name),
+        AddRow(list, { slot, name, FormatFirmwareCell(module.nVersion), CRackInfoPage::GetModuleBrief(name),
                          range(m, module, true), range(m, module, false), CString() });
     }
 

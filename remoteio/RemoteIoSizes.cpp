@@ -281,21 +281,11 @@ void CRemoteIoConfigDlg::FillModuleFromLibrary(CIoModuleRecord* pModule, const M
                     chosen = v;
                     break;
                 }
-        } else {
-            module.nVersion = desc.versions[chosen].nFields[0];
         }
-        const CModuleIoDescription& version = desc.versions[chosen];
-        module.nConfigInputLength = version.nFields[2];
-        module.nConfigOutputLength = version.nFields[5];
-        // The record's lists hold at most the entries a description has.
-        module.nInputDescCount
-            = std::clamp(version.nFields[CModuleIoDescription::kInputCountField], 0, CModuleIoDescription::kEntries);
-        module.nOutputDescCount
-            = std::clamp(version.nFields[CModuleIoDescription::kOutputCountField], 0, CModuleIoDescription::kEntries);
-        for (int e = 0; e < module.nInputDescCount; ++e)
-            module.inputList.AddTail(version.inputs[e]);
-        for (int e = 0; e < module.nOutputDescCount; ++e)
-            module.outputList.AddTail(version.outputs[e]);
+        const int version = module.nVersion;
+        TakeVersionBlock(module, desc.versions[chosen]);
+        if (bKeepVersion)
+            module.nVersion = version; // kept as it was, matched or not
     }
     const int params = std::clamp(desc.nMaxParamInst, 0, ModuleDescription::kParams);
     module.nModuleE = params;
@@ -320,11 +310,30 @@ void CRemoteIoConfigDlg::FillModuleFromLibrary(CIoModuleRecord* pModule, const M
     }
 }
 
+void CRemoteIoConfigDlg::TakeVersionBlock(CIoModuleRecord& module, const CModuleIoDescription& version)
+{
+    module.nVersion = version.nFields[0];
+    module.nConfigInputLength = version.nFields[2];
+    module.nConfigOutputLength = version.nFields[5];
+    // The record's lists hold at most the entries a description has.
+    module.nInputDescCount
+        = std::clamp(version.nFields[CModuleIoDescription::kInputCountField], 0, CModuleIoDescription::kEntries);
+    module.nOutputDescCount
+        = std::clamp(version.nFields[CModuleIoDescription::kOutputCountField], 0, CModuleIoDescription::kEntries);
+    module.inputList.RemoveAll();
+    module.outputList.RemoveAll();
+    for (int e = 0; e < module.nInputDescCount; ++e)
+        module.inputList.AddTail(version.inputs[e]);
+    for (int e = 0; e < module.nOutputDescCount; ++e)
+        module.outputList.AddTail(version.outputs[e]);
+}
+
 void CRemoteIoConfigDlg::FillIoMappingList(int)
 {
     if (m_ioMappingPage.GetSafeHwnd() == nullptr || m_ioMappingPage.m_list.GetSafeHwnd() == nullptr)
         return;
-    CListCtrl& list = m_ioMappingPage.m_list;
+    CNumberListCtrl& list = m_ioMappingPage.m_list;
+    list.HideEditors();
     list.SetRedraw(FALSE);
     list.DeleteAllItems();
     const CStationPlacement placement = GetStationPlacement();

@@ -1,19 +1,46 @@
-// The station editor's owner-drawn lists: each reports its own row height and makes its in-place editors hidden
-// once, to move them over the cell being edited.
+// The station editor's owner-drawn lists (Rack Information and I/O mapping pages): rows drawn like the Module
+// Configuration list, as high as SetRowHeight says, and a few in-place controls over the clicked row that act on the
+// module of that row. A list keeps no data of its own: it reaches the station through its page and the page host
+// (list, page, tab area, station editor). Vertical scrolling hides the controls; horizontal scrolling and the Left
+// and Right keys put them back over the current row.
 #pragma once
 
-#include "afx/ListCtrl.h"
+#include "remoteio/EditableListCtrl.h"
 
-class CStationListCtrl : public CListCtrl {
+class CIoModuleRecord;
+class CRemoteIoConfigDlg;
+
+class CStationListCtrl : public COwnerDrawnListCtrl {
 public:
-    static constexpr int kDefaultRowHeight = 20;
+    static constexpr int kButtonWidth = 20; // the "..." buttons in the right of their cells
 
-    // The height every row is drawn with, in pixels.
-    void SetRowHeight(int nHeight) { m_nRowHeight = nHeight; }
-    int GetRowHeight() const { return m_nRowHeight; }
-    // Makes the list's hidden in-place editors; a list without editable cells makes none.
+    // Makes the list's in-place controls, each once, visible over an empty rectangle.
     virtual void CreateEditors() {}
+    virtual void HideEditors() {}
+    // Moves the controls over row nRow.
+    virtual void PlaceEditors(int /*nRow*/) {}
+    // The record of a row's module; null when the row names none.
+    virtual CIoModuleRecord* FindRowModule(int nRow) = 0;
+
+    int m_nCurrentRow = -1;
+
+protected:
+    // The station editor the list's page belongs to; null out of it.
+    CRemoteIoConfigDlg* Editor() const;
+    // The rightmost button-wide part of a cell, one pixel below its top and two above its bottom.
+    static CRect ButtonRect(const CRect& cell);
+    // The label rectangle of a cell of the current row; FALSE without one.
+    BOOL CellRect(int nRow, int nColumn, CRect& rc);
+    // Runs the Device Mapping dialog on the module of the current row; nDirection 0 input, 1 output. In data-range
+    // mode the dialog edits the serial module's range and stores its length; otherwise the module's own block.
+    void RunDeviceMapping(int nDirection, BOOL bDataRange);
+
+    afx_msg void OnKeyUp(UINT nChar, UINT nRepCnt, UINT nFlags);
+    afx_msg BOOL OnMouseWheel(UINT nFlags, short zDelta, CPoint pt);
+    afx_msg void OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar);
+    afx_msg void OnVScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar);
+    DECLARE_MESSAGE_MAP()
 
 private:
-    int m_nRowHeight = kDefaultRowHeight;
+    void PutBack();
 };
