@@ -54,6 +54,25 @@ std::vector<BYTE> ReadSizedBinary(CWinApp* pApp, LPCTSTR lpszSection, const CStr
     return std::vector<BYTE>(data, data + bytes);
 }
 
+// "<entry>_<what>": the name of one of the bar's values.
+CString EntryValueName(LPCTSTR lpszEntry, LPCTSTR lpszWhat)
+{
+    CString name;
+    name.Format("%s_%s", lpszEntry, lpszWhat);
+    return name;
+}
+
+// The control's own button state under the profile's root key, sub-key lpszSection, value lpszEntry.
+void SaveRestoreControl(CWnd* pBar, BOOL bSave, LPCTSTR lpszSection, LPCTSTR lpszEntry)
+{
+    HKEY root = AfxGetApp()->GetAppRegistryKey();
+    if (root == nullptr)
+        return;
+    TBSAVEPARAMS params {root, lpszSection, lpszEntry};
+    pBar->SendMessage(TB_SAVERESTORE, bSave, reinterpret_cast<LPARAM>(&params));
+    ::RegCloseKey(root);
+}
+
 } // namespace
 
 void CUICoolToolBar::ResetTemplateSettingsForTest()
@@ -130,9 +149,8 @@ BOOL CUICoolToolBar::SaveBarState(LPCTSTR lpszSection, LPCTSTR lpszEntry, BOOL b
 void CUICoolToolBar::SaveButtons(LPCTSTR lpszSection, LPCTSTR lpszEntry)
 {
     CWinApp* pApp = AfxGetApp();
-    CString buttonsName, positionsName;
-    buttonsName.Format("%s_ButtonsSettings", lpszEntry);
-    positionsName.Format("%s_CustomButtonsPositions", lpszEntry);
+    const CString buttonsName = EntryValueName(lpszEntry, "ButtonsSettings");
+    const CString positionsName = EntryValueName(lpszEntry, "CustomButtonsPositions");
 
     CMemFile buttons;
     {
@@ -160,12 +178,7 @@ void CUICoolToolBar::SaveButtons(LPCTSTR lpszSection, LPCTSTR lpszEntry)
     }
     WriteSizedBinary(pApp, lpszSection, positionsName, positions);
 
-    HKEY root = pApp->GetAppRegistryKey();
-    if (root != nullptr) {
-        TBSAVEPARAMS params {root, lpszSection, lpszEntry};
-        SendMessage(TB_SAVERESTORE, TRUE, reinterpret_cast<LPARAM>(&params));
-        ::RegCloseKey(root);
-    }
+    SaveRestoreControl(this, TRUE, lpszSection, lpszEntry);
 }
 
 void CUICoolToolBar::SaveProperties(const CString& section)
@@ -284,18 +297,11 @@ BOOL CUICoolToolBar::LoadProperties(const CString& section)
 void CUICoolToolBar::LoadButtons(LPCTSTR lpszSection, LPCTSTR lpszEntry)
 {
     CWinApp* pApp = AfxGetApp();
-    CString buttonsName, positionsName;
-    buttonsName.Format("%s_ButtonsSettings", lpszEntry);
-    positionsName.Format("%s_CustomButtonsPositions", lpszEntry);
+    const CString buttonsName = EntryValueName(lpszEntry, "ButtonsSettings");
 
     const BOOL wasInternal = m_bInternalChange;
     m_bInternalChange = TRUE;
-    HKEY root = pApp->GetAppRegistryKey();
-    if (root != nullptr) {
-        TBSAVEPARAMS params {root, lpszSection, lpszEntry};
-        SendMessage(TB_SAVERESTORE, FALSE, reinterpret_cast<LPARAM>(&params));
-        ::RegCloseKey(root);
-    }
+    SaveRestoreControl(this, FALSE, lpszSection, lpszEntry);
 
     std::vector<BYTE> data = ReadSizedBinary(pApp, lpszSection, buttonsName);
     if (!data.empty()) {
