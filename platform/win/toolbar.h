@@ -133,6 +133,15 @@
 #define TB_GETBUTTONINFO TB_GETBUTTONINFOA
 #define TB_SETBUTTONINFO TB_SETBUTTONINFOA
 
+// TB_SAVERESTORE: wParam TRUE saves the buttons to the value pszValueName of the key pszSubKey below hkr, FALSE
+// restores them from there.
+struct TBSAVEPARAMS {
+    HKEY hkr;
+    LPCSTR pszSubKey;
+    LPCSTR pszValueName;
+};
+typedef TBSAVEPARAMS* LPTBSAVEPARAMS;
+
 // TB_SETINSERTMARK / TB_GETINSERTMARK: iButton -1 for no mark; TBIMHT_AFTER puts it after the button.
 struct TBINSERTMARK {
     int iButton;

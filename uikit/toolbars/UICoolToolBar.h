@@ -6,6 +6,7 @@
 #include "afx/CmdUI.h"
 #include "uikit/toolbars/MFCToolBar.h"
 
+#include <map>
 #include <vector>
 
 class CToolBarSkin;
@@ -107,6 +108,20 @@ public:
     void OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler) override;
 
     virtual BOOL IsCustomizable(BOOL bAdvanced);
+    // bAdvanced: the library's own customisation (dragging, the context menu); otherwise the platform's
+    // (CCS_ADJUSTABLE).
+    void SetCustomizable(BOOL bOn, BOOL bAdvanced);
+    // A text the button does not show (image only), kept to show again; empty when there is none.
+    CString GetRememberedText(UINT nID) const;
+    void SetRememberedText(UINT nID, const CString& text);
+
+    // The bar's buttons, texts and hosted-control positions in the profile section lpszSection (a customisable bar
+    // only), and with bProperties its styles, colours and sizes in the section "<section>_<entry>". FALSE when a
+    // customisable bar finds no registry key, profile name or section key. Damaged values are skipped.
+    virtual BOOL SaveBarState(LPCTSTR lpszSection, LPCTSTR lpszEntry, BOOL bProperties);
+    virtual BOOL LoadBarState(LPCTSTR lpszSection, LPCTSTR lpszEntry, BOOL bProperties);
+    // Test hook: the hosted-control templates' settings are written and read once per process.
+    static void ResetTemplateSettingsForTest();
     virtual CSize CalcLayout(DWORD dwMode, int nLength = -1);
     // The size of the buttons as pData breaks them into rows (TBSTATE_WRAP after a row's last button).
     virtual CSize CalcSize(TBBUTTON* pData, int nCount);
@@ -172,6 +187,13 @@ private:
     void CommitWraps(const std::vector<TBBUTTON>& buttons);
     // Room for the bar icon and a derived bar's extra margins, taken off a client or inside rectangle.
     void AddIconAndMargins(CRect& rect, BOOL bHorz) const;
+    // The profile's key of a section, null when the application has none (no registry key or profile name).
+    static HKEY OpenProfileSection(LPCTSTR lpszSection);
+    void SaveProperties(const CString& section);
+    // Applies the saved properties; TRUE when the layout has to be recalculated.
+    BOOL LoadProperties(const CString& section);
+    void SaveButtons(LPCTSTR lpszSection, LPCTSTR lpszEntry);
+    void LoadButtons(LPCTSTR lpszSection, LPCTSTR lpszEntry);
 
     int m_nTextType = 3;
     BOOL m_bCool = FALSE;
@@ -199,4 +221,5 @@ private:
     CToolBarSkinClassic* m_pPrivateSkin = nullptr;
     int m_nDropDownArrowWidth = 0;
     bool m_bInLayout = false;
+    std::map<UINT, CString> m_rememberedTexts;
 };

@@ -2,6 +2,7 @@
 // notifications. Geometry is in ToolbarLayout.cpp, painting in ToolbarPaint.cpp, the mouse in ToolbarInput.cpp.
 #include "win/controls/toolbarimpl.h"
 #include "win/crt.h"
+#include "win/registry.h"
 #include "win/resources.h"
 #include "win/tooltips.h"
 
@@ -120,6 +121,87 @@ BOOL DeleteButton(HWND hwnd, State& s, WPARAM index)
     nm.iItem = s.buttons[index].id;
     SendNotify(hwnd, TBN_DELETINGBUTTON, &nm.hdr);
     s.buttons.erase(s.buttons.begin() + static_cast<std::ptrdiff_t>(index));
+    s.hot = -1;
+    s.pressed = -1;
+    Changed(hwnd);
+    return TRUE;
+}
+
+// TB_SAVERESTORE's value: the 32-bit button count, then per button its command id and image (32-bit each), state,
+// style and two zero bytes.
+constexpr size_t kSavedButtonSize = 12;
+
+BOOL SaveButtons(const State& s, const TBSAVEPARAMS* params)
+{
+    if (params == nullptr || params->hkr == nullptr || params->pszSubKey == nullptr)
+        return FALSE;
+    std::vector<BYTE> data(4 + s.buttons.size() * kSavedButtonSize);
+    const auto count = static_cast<DWORD>(s.buttons.size());
+    std::memcpy(data.data(), &count, 4);
+    BYTE* p = data.data() + 4;
+    for (const Button& b : s.buttons) {
+        std::memcpy(p, &b.id, 4);
+        std::memcpy(p + 4, &b.image, 4);
+        p[8] = b.state;
+        p[9] = b.style;
+        p += kSavedButtonSize;
+    }
+    HKEY key = nullptr;
+    if (RegCreateKeyEx(params->hkr, params->pszSubKey, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_WRITE, nullptr, &key,
+            nullptr) != ERROR_SUCCESS)
+        return FALSE;
+    const LONG result = RegSetValueEx(key, params->pszValueName, 0, REG_BINARY, data.data(),
+        static_cast<DWORD>(data.size()));
+    RegCloseKey(key);
+    return result == ERROR_SUCCESS;
+}
+
+// The saved buttons replace the bar's: a button the bar still has keeps its text, data and width; one it lost
+// comes back without a text. A value of the wrong type or size restores nothing.
+BOOL RestoreButtons(HWND hwnd, State& s, const TBSAVEPARAMS* params)
+{
+    if (params == nullptr || params->hkr == nullptr || params->pszSubKey == nullptr)
+        return FALSE;
+    HKEY key = nullptr;
+    if (RegOpenKeyEx(params->hkr, params->pszSubKey, 0, KEY_READ, &key) != ERROR_SUCCESS)
+        return FALSE;
+    DWORD type = 0, size = 0;
+    std::vector<BYTE> data;
+    LONG result = RegQueryValueEx(key, params->pszValueName, nullptr, &type, nullptr, &size);
+    if (result == ERROR_SUCCESS && type == REG_BINARY && size >= 4) {
+        data.resize(size);
+        result = RegQueryValueEx(key, params->pszValueName, nullptr, &type, data.data(), &size);
+    }
+    RegCloseKey(key);
+    if (result != ERROR_SUCCESS || type != REG_BINARY || data.size() < 4 || size != data.size())
+        return FALSE;
+    DWORD count = 0;
+    std::memcpy(&count, data.data(), 4);
+    if (count > 0x4000 || data.size() != 4 + static_cast<size_t>(count) * kSavedButtonSize)
+        return FALSE;
+    std::vector<Button> old = std::move(s.buttons);
+    std::vector<bool> taken(old.size(), false);
+    s.buttons.clear();
+    const BYTE* p = data.data() + 4;
+    for (DWORD i = 0; i < count; ++i, p += kSavedButtonSize) {
+        Button b;
+        std::memcpy(&b.id, p, 4);
+        std::memcpy(&b.image, p + 4, 4);
+        b.state = p[8];
+        b.style = p[9];
+        if (!(b.style & BTNS_SEP)) {
+            for (size_t j = 0; j < old.size(); ++j) {
+                if (!taken[j] && old[j].id == b.id && !(old[j].style & BTNS_SEP)) {
+                    taken[j] = true;
+                    b.text = old[j].text;
+                    b.data = old[j].data;
+                    b.cx = old[j].cx;
+                    break;
+                }
+            }
+        }
+        s.buttons.push_back(std::move(b));
+    }
     s.hot = -1;
     s.pressed = -1;
     Changed(hwnd);
@@ -347,6 +429,10 @@ std::optional<LRESULT> OnButtonListMessage(HWND hwnd, State& s, UINT msg, WPARAM
         return TRUE;
     }
     case TB_BUTTONCOUNT: return static_cast<LRESULT>(s.buttons.size());
+    case TB_SAVERESTORE: {
+        const auto* params = reinterpret_cast<const TBSAVEPARAMS*>(lParam);
+        return wParam ? SaveButtons(s, params) : RestoreButtons(hwnd, s, params);
+    }
     case TB_GETBUTTON: {
         auto* tb = reinterpret_cast<TBBUTTON*>(lParam);
         if (!Valid(s, wParam) || tb == nullptr)

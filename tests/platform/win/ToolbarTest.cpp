@@ -3,9 +3,11 @@
 #include "ControlTestSupport.h"
 
 #include "support/PixelGrab.h"
+#include "support/RegistryDump.h"
 #include "support/VirtualClock.h"
 #include "win/commctrl.h"
 #include "win/imagelist.h"
+#include "win/registry.h"
 #include "win/sysparams.h"
 #include "win/toolbar.h"
 #include "win/tooltips.h"
@@ -389,6 +391,75 @@ TEST_F(ToolbarTest, BadInputFailsCleanly)
     TBBUTTON more = Button(102, 0);
     EXPECT_TRUE(SendMessage(bar, TB_ADDBUTTONS, 1, reinterpret_cast<LPARAM>(&more)));
     EXPECT_EQ(SendMessage(bar, TB_COMMANDTOINDEX, 102, 0), 1);
+}
+
+// The button order saved by TB_SAVERESTORE comes back; a button the bar still has keeps its text, one it lost
+// returns without one. A value of the wrong type or size restores nothing.
+TEST_F(ToolbarTest, SaveRestoreKeepsTheButtonOrderInTheRegistry)
+{
+    MakeBar(0, {Button(101, 0), Separator(), Button(102, 1, BTNS_CHECK, TBSTATE_ENABLED | TBSTATE_CHECKED),
+                   Button(103, 2)});
+    TBBUTTONINFO info {};
+    info.cbSize = sizeof info;
+    info.dwMask = TBIF_TEXT;
+    info.pszText = const_cast<char*>("Go");
+    SendMessage(bar, TB_SETBUTTONINFO, 101, reinterpret_cast<LPARAM>(&info));
+    TBSAVEPARAMS params {HKEY_CURRENT_USER, "Software\\Bar Tests", "Buttons"};
+    ASSERT_TRUE(SendMessage(bar, TB_SAVERESTORE, TRUE, reinterpret_cast<LPARAM>(&params)));
+    EXPECT_EQ(testsupport::DumpRegistry(HKEY_CURRENT_USER, "Software\\Bar Tests"),
+        "Software\\Bar Tests\n"
+        "  Buttons = REG_BINARY 04 00 00 00 65 00 00 00 00 00 00 00 04 00 00 00 00 00 00 00 00 00 00 00 00 01 00 00 "
+        "66 00 00 00 01 00 00 00 05 02 00 00 67 00 00 00 02 00 00 00 04 00 00 00\n");
+
+    auto ids = [this] {
+        std::vector<int> out;
+        for (int i = 0; i < SendMessage(bar, TB_BUTTONCOUNT, 0, 0); ++i) {
+            TBBUTTON b {};
+            SendMessage(bar, TB_GETBUTTON, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&b));
+            out.push_back(b.idCommand);
+        }
+        return out;
+    };
+    SendMessage(bar, TB_MOVEBUTTON, 0, 3);
+    SendMessage(bar, TB_DELETEBUTTON, 1, 0); // 102
+    ASSERT_EQ(ids(), (std::vector<int> {0, 103, 101}));
+    ASSERT_TRUE(SendMessage(bar, TB_SAVERESTORE, FALSE, reinterpret_cast<LPARAM>(&params)));
+    EXPECT_EQ(ids(), (std::vector<int> {101, 0, 102, 103}));
+    EXPECT_EQ(SendMessage(bar, TB_GETSTATE, 102, 0), TBSTATE_ENABLED | TBSTATE_CHECKED);
+    char text[8] = {};
+    EXPECT_EQ(SendMessage(bar, TB_GETBUTTONTEXT, 101, reinterpret_cast<LPARAM>(text)), 2);
+    EXPECT_STREQ(text, "Go");
+    EXPECT_EQ(SendMessage(bar, TB_GETBUTTONTEXT, 102, 0), 0);
+
+    HKEY key = nullptr;
+    ASSERT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, "Software\\Bar Tests", 0, KEY_WRITE, &key), ERROR_SUCCESS);
+    const BYTE countTwoOneRecord[] = {2, 0, 0, 0, 0x65, 0, 0, 0, 0, 0, 0, 0, 4, 0, 0, 0};
+    const BYTE huge[] = {0xff, 0xff, 0xff, 0xff};
+    const struct {
+        const char* name;
+        DWORD type;
+        const BYTE* data;
+        DWORD size;
+    } damaged[] = {
+        {"a text value", REG_SZ, reinterpret_cast<const BYTE*>("abc"), 4},
+        {"shorter than a count", REG_BINARY, huge, 3},
+        {"a count the records do not fill", REG_BINARY, countTwoOneRecord, sizeof countTwoOneRecord},
+        {"a huge count", REG_BINARY, huge, sizeof huge},
+    };
+    SendMessage(bar, TB_DELETEBUTTON, 0, 0);
+    const std::vector<int> before = ids();
+    for (const auto& c : damaged) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(RegSetValueEx(key, "Buttons", 0, c.type, c.data, c.size), ERROR_SUCCESS);
+        EXPECT_FALSE(SendMessage(bar, TB_SAVERESTORE, FALSE, reinterpret_cast<LPARAM>(&params)));
+        EXPECT_EQ(ids(), before);
+    }
+    RegCloseKey(key);
+    TBSAVEPARAMS missing {HKEY_CURRENT_USER, "Software\\No Such Bar", "Buttons"};
+    EXPECT_FALSE(SendMessage(bar, TB_SAVERESTORE, FALSE, reinterpret_cast<LPARAM>(&missing)));
+    EXPECT_FALSE(SendMessage(bar, TB_SAVERESTORE, TRUE, 0));
+    RegDeleteKey(HKEY_CURRENT_USER, "Software\\Bar Tests");
+    EXPECT_EQ(ids(), before);
 }
 
 } // namespace
