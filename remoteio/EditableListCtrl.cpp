@@ -165,6 +165,10 @@ void DrawRow(CListCtrl& list, LPDRAWITEMSTRUCT lpDrawItemStruct)
 
 BEGIN_MESSAGE_MAP(COwnerDrawnListCtrl, CListCtrl)
     ON_WM_CREATE()
+    ON_WM_KEYUP()
+    ON_WM_MOUSEWHEEL()
+    ON_WM_HSCROLL()
+    ON_WM_VSCROLL()
     ON_WM_MEASUREITEM_REFLECT()
     ON_WM_DRAWITEM_REFLECT()
 END_MESSAGE_MAP()
@@ -173,6 +177,32 @@ void COwnerDrawnListCtrl::PreSubclassWindow()
 {
     CListCtrl::PreSubclassWindow();
     ModifyStyle(0, LVS_OWNERDRAWFIXED);
+}
+
+void COwnerDrawnListCtrl::OnKeyUp(UINT nChar, UINT nRepCnt, UINT nFlags)
+{
+    CListCtrl::OnKeyUp(nChar, nRepCnt, nFlags);
+    if (nChar == VK_LEFT || nChar == VK_RIGHT)
+        PutBack();
+}
+
+void COwnerDrawnListCtrl::OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar)
+{
+    // Scrolled first, so that the editors land over the row where it now is.
+    CListCtrl::OnHScroll(nSBCode, nPos, pScrollBar);
+    PutBack();
+}
+
+void COwnerDrawnListCtrl::OnVScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar)
+{
+    HideEditors();
+    CListCtrl::OnVScroll(nSBCode, nPos, pScrollBar);
+}
+
+BOOL COwnerDrawnListCtrl::OnMouseWheel(UINT nFlags, short zDelta, CPoint pt)
+{
+    HideEditors();
+    return CListCtrl::OnMouseWheel(nFlags, zDelta, pt);
 }
 
 int COwnerDrawnListCtrl::OnCreate(LPCREATESTRUCT lpCreateStruct)
@@ -202,10 +232,6 @@ void COwnerDrawnListCtrl::DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct) { ownerdra
 BEGIN_MESSAGE_MAP(CEditableListCtrl, COwnerDrawnListCtrl)
     ON_NOTIFY_REFLECT_EX(LVN_ITEMCHANGED, &CEditableListCtrl::OnItemChanged)
     ON_NOTIFY_REFLECT_EX(NM_CLICK, &CEditableListCtrl::OnClick)
-    ON_WM_KEYUP()
-    ON_WM_MOUSEWHEEL()
-    ON_WM_HSCROLL()
-    ON_WM_VSCROLL()
     ON_BN_CLICKED(CEditableListCtrl::kIdMappingCheck & 0xFFFF, &CEditableListCtrl::OnMappingCheck)
     ON_BN_CLICKED(CEditableListCtrl::kIdFlagCheck, &CEditableListCtrl::OnFlagCheck)
     ON_EN_KILLFOCUS(CEditableListCtrl::kIdDecimalEdit, &CEditableListCtrl::OnDecimalKillFocus)
@@ -945,28 +971,3 @@ void CEditableListCtrl::PutBack()
     UpdateWindow();
 }
 
-void CEditableListCtrl::OnKeyUp(UINT nChar, UINT nRepCnt, UINT nFlags)
-{
-    CListCtrl::OnKeyUp(nChar, nRepCnt, nFlags);
-    if (nChar == VK_LEFT || nChar == VK_RIGHT)
-        PutBack();
-}
-
-void CEditableListCtrl::OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar)
-{
-    // Scrolled first, so that the editors land over the row where it now is.
-    CListCtrl::OnHScroll(nSBCode, nPos, pScrollBar);
-    PutBack();
-}
-
-void CEditableListCtrl::OnVScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar)
-{
-    HideEditors();
-    CListCtrl::OnVScroll(nSBCode, nPos, pScrollBar);
-}
-
-BOOL CEditableListCtrl::OnMouseWheel(UINT nFlags, short zDelta, CPoint pt)
-{
-    HideEditors();
-    return CListCtrl::OnMouseWheel(nFlags, zDelta, pt);
-}

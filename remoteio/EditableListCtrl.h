@@ -51,9 +51,18 @@ public:
     virtual void DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct);
     virtual void MeasureItem(LPMEASUREITEMSTRUCT lpMeasureItemStruct);
 
+    // The in-place controls over the current row: hidden while the rows scroll vertically, put back over the row
+    // once it has scrolled sideways or Left/Right was released.
+    virtual void HideEditors() {}
+    virtual void PutBack() {}
+
 protected:
     void PreSubclassWindow() override;
     afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
+    afx_msg void OnKeyUp(UINT nChar, UINT nRepCnt, UINT nFlags);
+    afx_msg BOOL OnMouseWheel(UINT nFlags, short zDelta, CPoint pt);
+    afx_msg void OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar);
+    afx_msg void OnVScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar);
     DECLARE_MESSAGE_MAP()
 
 private:
@@ -106,7 +115,7 @@ public:
     CDateTimeCtrl m_pickerTime;
 
     void CreateEditors();
-    void HideEditors();
+    void HideEditors() override;
 
     // Words of the mapped parameters of the record plus those of parameter n, mapped or not.
     static int CountMappedWords(const CIoModuleRecord& record, int n);
@@ -137,10 +146,6 @@ public:
 protected:
     afx_msg BOOL OnItemChanged(NMHDR* pNMHDR, LRESULT* pResult);
     afx_msg BOOL OnClick(NMHDR* pNMHDR, LRESULT* pResult);
-    afx_msg void OnKeyUp(UINT nChar, UINT nRepCnt, UINT nFlags);
-    afx_msg BOOL OnMouseWheel(UINT nFlags, short zDelta, CPoint pt);
-    afx_msg void OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar);
-    afx_msg void OnVScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar);
 
     afx_msg void OnMappingCheck();
     afx_msg void OnFlagCheck();
@@ -174,7 +179,7 @@ private:
     void Apply(const Commit& commit);
     void CommitChangedText(CWnd& edit);
     void AfterMappingChange();
-    void PutBack();
+    void PutBack() override;
 
     int m_nPlacing = 0; // editors being filled: their change notifications commit nothing
 };

@@ -6,13 +6,6 @@
 #include "remoteio/EditableListCtrl.h"
 #include "remoteio/RemoteIoConfigDlg.h"
 
-BEGIN_MESSAGE_MAP(CStationListCtrl, COwnerDrawnListCtrl)
-    ON_WM_KEYUP()
-    ON_WM_MOUSEWHEEL()
-    ON_WM_HSCROLL()
-    ON_WM_VSCROLL()
-END_MESSAGE_MAP()
-
 CRemoteIoConfigDlg* CStationListCtrl::Editor() const
 {
     CWnd* pPage = GetParent();
@@ -56,30 +49,4 @@ void CStationListCtrl::PutBack()
     PlaceEditors(m_nCurrentRow);
     Invalidate(TRUE);
     UpdateWindow();
-}
-
-void CStationListCtrl::OnKeyUp(UINT nChar, UINT nRepCnt, UINT nFlags)
-{
-    if (nChar == VK_LEFT || nChar == VK_RIGHT)
-        PutBack();
-    CListCtrl::OnKeyUp(nChar, nRepCnt, nFlags);
-}
-
-void CStationListCtrl::OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar)
-{
-    // Scrolled first, so that the controls land over the row where it now is.
-    CListCtrl::OnHScroll(nSBCode, nPos, pScrollBar);
-    PutBack();
-}
-
-void CStationListCtrl::OnVScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar)
-{
-    HideEditors();
-    CListCtrl::OnVScroll(nSBCode, nPos, pScrollBar);
-}
-
-BOOL CStationListCtrl::OnMouseWheel(UINT nFlags, short zDelta, CPoint pt)
-{
-    HideEditors();
-    return CListCtrl::OnMouseWheel(nFlags, zDelta, pt);
 }

@@ -16,7 +16,6 @@ public:
 
     // Makes the list's in-place controls, each once, visible over an empty rectangle.
     virtual void CreateEditors() {}
-    virtual void HideEditors() {}
     // Moves the controls over row nRow.
     virtual void PlaceEditors(int /*nRow*/) {}
     // The record of a row's module; null when the row names none.
@@ -35,12 +34,7 @@ protected:
     // mode the dialog edits the serial module's range and stores its length; otherwise the module's own block.
     void RunDeviceMapping(int nDirection, BOOL bDataRange);
 
-    afx_msg void OnKeyUp(UINT nChar, UINT nRepCnt, UINT nFlags);
-    afx_msg BOOL OnMouseWheel(UINT nFlags, short zDelta, CPoint pt);
-    afx_msg void OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar);
-    afx_msg void OnVScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar);
-    DECLARE_MESSAGE_MAP()
 
 private:
-    void PutBack();
+    void PutBack() override;
 };
