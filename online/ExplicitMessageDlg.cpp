@@ -158,8 +158,11 @@ void CExplicitMessageDlg::OnSendData()
     const int size = std::clamp(m_nDataSize, 0, m_bAttribute ? kMaxDataBytes - 1 : kMaxDataBytes);
     const int length = m_bAttribute ? size + 1 : size;
     if (!ExplicitMailbox::Post(static_cast<BYTE>(service), static_cast<BYTE>(m_nMacId), classId, instanceId, data,
-                               length))
+                               length)) {
+        // Another requester (a monitor, the parameter dialog) holds the one mailbox: say so rather than send nothing.
+        AfxMessageBox(IDS_EXPLICIT_MAILBOX_BUSY);
         return;
+    }
     m_bWaiting = TRUE;
     m_strResponse.Empty();
     SetDlgItemText(IDC_EXPLICIT_RESPONSE, m_strResponse);

@@ -733,6 +733,7 @@
 #define IDS_EXPLICIT_LINK_FAILED 61496
 #define IDS_EXPLICIT_ERROR_CODE 40993
 #define IDS_EXPLICIT_FINISHED 40994
+#define IDS_EXPLICIT_MAILBOX_BUSY 61989 // ours: Send while another request holds the explicit-message mailbox
 // Send Explicit Message (179).
 #define IDD_EXPLICIT_MESSAGE 179
 #define IDC_EXPLICIT_MAC_ID 1049

@@ -163,6 +163,20 @@ TEST_F(ExplicitMessageDlgTest, FieldErrorsAreShownAndNothingIsSent)
     for (int i = 0; i < 5; ++i)
         Tick();
     EXPECT_TRUE(Requests().empty());
+    // Another requester holds the mailbox: Send says so and leaves the other request alone.
+    const BYTE other[] = { 0x01 };
+    DialogScript::Expect([&](DialogScript& d) {
+        ASSERT_TRUE(ExplicitMailbox::Post(0x0E, 6, 1, 1, other, 1));
+        d.Click(IDC_EXPLICIT_SEND);
+    });
+    MessageBoxScript::Expect(IDS_EXPLICIT_MAILBOX_BUSY);
+    DialogScript::Expect([&](DialogScript& d) {
+        EXPECT_TRUE(d.Enabled(IDC_EXPLICIT_SEND));
+        EXPECT_EQ(ExplicitRequestBlock.macId, 6);
+        d.Ok();
+    });
+    Frame()->SendMessage(WM_COMMAND, ID_TOOLS_EXPLICIT_MESSAGE, 0);
+    EXPECT_EQ(MessageBoxScript::PendingCount(), 0u);
 }
 
 TEST_F(ExplicitMessageDlgTest, TheTypedSizeDecidesTheBytesSent)
