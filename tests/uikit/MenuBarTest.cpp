@@ -6,6 +6,8 @@
 #include "support/MenuScript.h"
 #include "support/PixelGrab.h"
 #include "support/Pump.h"
+#include "uikit/menus/BitmapMenu.h"
+#include "uikit/menus/FrameMenuManager.h"
 #include "uikit/menus/UIMenuBar.h"
 #include "uikit/skins/ToolBarSkin.h"
 #include "uikit/skins/UISkinnedApp.h"
@@ -80,15 +82,23 @@ HMENU MakeMenu()
     return bar;
 }
 
-template <class App>
+// A frame whose popups the menu manager turns into bitmap menus.
+class CManagedBarFrame : public CBarFrame {
+public:
+    CFrameMenuManager m_manager;
+};
+
+template <class App, class Frame = CBarFrame>
 struct MenuBarAppOf {
     App app;
-    CBarFrame* frame = new CBarFrame;
+    Frame* frame = new Frame;
     HMENU menu = MakeMenu();
+    HWND hFrame = nullptr; // the frame deletes itself with its window
 
     MenuBarAppOf()
     {
         EXPECT_TRUE(frame->Create(nullptr, "Menu Bar", WS_OVERLAPPEDWINDOW, CRect(0, 0, 800, 600)));
+        hFrame = frame->m_hWnd;
         app.m_pMainWnd = frame;
         frame->m_bAutoMenuEnable = FALSE; // the test's commands have no handlers
         EXPECT_TRUE(frame->m_bar.CreateMenuBar(frame));
@@ -101,9 +111,12 @@ struct MenuBarAppOf {
     }
     ~MenuBarAppOf()
     {
-        if (::IsWindow(frame->m_hWnd))
+        if (::IsWindow(hFrame))
             frame->DestroyWindow();
         Pump();
+        // The main window's end posted WM_QUIT: the next case of the process must not have its loops quit.
+        MSG msg;
+        while (::PeekMessage(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) { }
         ::DestroyMenu(menu);
     }
     // What is done by SendMessage brings no idle pass by itself: a posted message does.
@@ -382,6 +395,86 @@ TEST(MenuBar, TheMouseHookStaysWhileAnyBarLives)
     EXPECT_EQ(CUIMenuBar::GetHookUsers(), 0);
 }
 
+// A close request queued when a bitmap menu drops is dispatched before its menu loop starts: a closing child leaves
+// the bar working, a closing frame takes the bar, the manager and the menu's wrapper with it and nothing is touched
+// after them.
+TEST(MenuBar, ACloseRequestMetBeforeThePopupOpensLeavesTheBarSane)
+{
+    for (const bool closeFrame : { false, true }) {
+        SCOPED_TRACE(closeFrame ? "frame" : "child");
+        MenuBarAppOf<NamedApp, CManagedBarFrame> a;
+        ASSERT_TRUE(a.frame->m_manager.AttachFrame(a.frame));
+        CUIMenuBar& bar = a.frame->m_bar;
+        CMDIChildWnd* child = a.MaximisedChild();
+        const HWND hChild = child->m_hWnd;
+        const HWND hBar = bar.m_hWnd;
+        std::vector<int> opened;
+        if (!closeFrame) {
+            ScriptModalStep("menu", [&](win::ModalLoop&) {
+                opened.push_back(OpenPosition(a.menu));
+                Input::Key(VK_ESCAPE);
+            });
+        }
+        (closeFrame ? a.frame->PostMessage(WM_CLOSE) : child->PostMessage(WM_CLOSE));
+        bar.DropPosition(0);
+        if (closeFrame) {
+            EXPECT_FALSE(::IsWindow(a.hFrame));
+            EXPECT_FALSE(::IsWindow(hBar));
+            EXPECT_EQ(CUIMenuBar::GetHookUsers(), 0);
+            EXPECT_EQ(::GetCapture(), nullptr);
+            continue;
+        }
+        EXPECT_FALSE(::IsWindow(hChild));
+        EXPECT_EQ(opened, std::vector<int> { 0 });
+        EXPECT_NE(dynamic_cast<CUIBitmapMenu*>(CMenu::FromHandlePermanent(::GetSubMenu(a.menu, 0))), nullptr);
+        EXPECT_EQ(bar.GetDroppedPosition(), -1);
+        EXPECT_FALSE(bar.GetToolBarCtrl().IsButtonPressed(1));
+        EXPECT_EQ(a.frame->m_log.back(), "exit");
+        a.Idle();
+        EXPECT_EQ(bar.GetBarIcon(), nullptr);
+        // The next click drops the menu as before.
+        ScriptModalStep("menu", [&](win::ModalLoop&) {
+            opened.push_back(OpenPosition(a.menu));
+            Input::Key(VK_ESCAPE);
+        });
+        Input::Click(a.ButtonPoint(1));
+        Pump();
+        EXPECT_EQ(opened, (std::vector<int> { 0, 1 }));
+        EXPECT_EQ(testsupport::PendingModalSteps(), 0u);
+        a.frame->m_manager.Reset(TRUE);
+    }
+}
+
+// The shared mouse hook outlives a destroyed bar: the other bar's caption button still loses its hot look when the
+// mouse leaves the bar.
+TEST(MenuBar, DestroyingOneBarLeavesTheOthersCaptionButtonsHotTracking)
+{
+    MenuBarAppOf<CUISkinnedApp> a; // "Office XP": a hot caption button is filled
+    CUIMenuBar& bar = a.frame->m_bar;
+    {
+        CUIMenuBar second;
+        ASSERT_TRUE(second.CreateMenuBar(a.frame, AFX_IDW_TOOLBAR + 0x11));
+        second.DestroyWindow();
+    }
+    a.MaximisedChild();
+    CRect window;
+    bar.GetWindowRect(&window);
+    CRect close = bar.GetCloseRect();
+    ASSERT_FALSE(close.IsRectEmpty());
+    close.OffsetRect(window.TopLeft());
+    const CPoint probe(close.left + 1, close.top + 1);
+    const COLORREF face = ::GetSysColor(COLOR_BTNFACE);
+    Input::Move(close.CenterPoint());
+    Pump();
+    EXPECT_NE(testsupport::DesktopPixel(probe), face);
+    CRect client;
+    a.frame->GetClientRect(&client);
+    a.frame->ClientToScreen(&client);
+    Input::Move(client.CenterPoint()); // onto the MDI client
+    Pump();
+    EXPECT_EQ(testsupport::DesktopPixel(probe), face);
+}
+
 // The caption buttons as each skin draws them, and the menu bar's own background in "Office XP".
 TEST(MenuBar, SkinsDrawTheCaptionButtonsAndTheBarsFace)
 {
@@ -409,6 +502,7 @@ TEST(MenuBar, SkinsDrawTheCaptionButtonsAndTheBarsFace)
         bar.GetItemRect(bar.GetToolBarCtrl().GetButtonCount() - 1, &last);
         EXPECT_EQ(testsupport::ClientPixel(bar.m_hWnd, last.right + 20, last.CenterPoint().y),
             ::GetSysColor(COLOR_BTNFACE));
+        Input::Move(POINT { 400, 400 }); // the first case left the mouse where this close button comes
         a.MaximisedChild();
         CRect window;
         bar.GetWindowRect(&window);
