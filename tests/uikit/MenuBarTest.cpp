@@ -1,6 +1,8 @@
 // The menu bar in an MDI frame: its buttons, the popups it drops with the frame's menu-loop messages, the keyboard,
 // and a maximised child's icon and caption buttons.
+#include "afx/Document.h"
 #include "afx/MDIFrameWnd.h"
+#include "afx/MultiDocTemplate.h"
 #include "afx/WinApp.h"
 #include "support/Input.h"
 #include "support/MenuScript.h"
@@ -11,6 +13,7 @@
 #include "uikit/menus/UIMenuBar.h"
 #include "uikit/skins/ToolBarSkin.h"
 #include "uikit/skins/UISkinnedApp.h"
+#include "win/registry.h"
 #include "win/sysparams.h"
 #include "win/image.h"
 #include "win/menu.h"
@@ -47,6 +50,10 @@ public:
                                                      : "select " + std::to_string(LOWORD(wParam)));
             break;
         case WM_EXITMENULOOP: m_log.push_back("exit"); break;
+        case 0x8073:
+        case 0x8074:
+            m_log.push_back(std::string(message == 0x8073 ? "save " : "load ") + reinterpret_cast<LPCTSTR>(lParam));
+            break;
         case WM_COMMAND:
             if (LOWORD(wParam) < 1000)
                 m_log.push_back("command " + std::to_string(LOWORD(wParam)));
@@ -473,6 +480,150 @@ TEST(MenuBar, DestroyingOneBarLeavesTheOthersCaptionButtonsHotTracking)
     Input::Move(client.CenterPoint()); // onto the MDI client
     Pump();
     EXPECT_EQ(testsupport::DesktopPixel(probe), face);
+}
+
+class CMenuTestDoc : public CDocument {
+    DECLARE_DYNAMIC(CMenuTestDoc)
+};
+
+} // namespace
+
+IMPLEMENT_DYNAMIC(CMenuTestDoc, CDocument)
+
+namespace {
+
+// Types, ids and texts of a menu tree, one item a line, submenus indented.
+std::string DumpMenu(HMENU menu, const std::string& indent = "")
+{
+    std::string out;
+    for (int i = 0; i < ::GetMenuItemCount(menu); ++i) {
+        char text[64] = "";
+        MENUITEMINFO info {};
+        info.cbSize = sizeof info;
+        info.fMask = MIIM_FTYPE | MIIM_ID | MIIM_SUBMENU | MIIM_STRING;
+        info.dwTypeData = text;
+        info.cch = sizeof text - 1;
+        ::GetMenuItemInfo(menu, static_cast<UINT>(i), TRUE, &info);
+        out += indent + std::to_string(info.fType) + " " + (info.hSubMenu != nullptr ? "popup" : std::to_string(info.wID))
+            + " " + text + "\n";
+        if (info.hSubMenu != nullptr)
+            out += DumpMenu(info.hSubMenu, indent + "  ");
+    }
+    return out;
+}
+
+// A customisable menu bar whose menu is a document template's: deleting buttons takes their items out of the menu;
+// the changed menu is saved under the document's class when the next popup drops, with the frame asked to save its
+// recently-used state beside it, and reads back identical. Damaged saved values are refused without a box.
+TEST(MenuBar, ACustomisedMenuIsSavedUnderItsDocumentClassAndReadBackIdentical)
+{
+    MenuBarAppOf<NamedApp, CManagedBarFrame> a;
+    a.app.SetRegistryKey("Menu Bar Tests");
+    ASSERT_TRUE(a.frame->m_manager.AttachFrame(a.frame));
+    CMenuTestDoc doc;
+    CMultiDocTemplate tmpl(0, RUNTIME_CLASS(CMenuTestDoc), RUNTIME_CLASS(CMDIChildWnd), nullptr);
+    tmpl.AddDocument(&doc);
+    CUIMenuBar& bar = a.frame->m_bar;
+    CToolBarCtrl& ctrl = bar.GetToolBarCtrl();
+    bar.SetMenuTemplate(a.menu, &tmpl);
+    bar.SetCustomizable(TRUE, TRUE);
+    const CString section = "Menu_CMenuTestDoc";
+    EXPECT_EQ(bar.GetMenuSection(a.menu), section);
+    EXPECT_EQ(bar.GetMenuSection(nullptr), CString("Menu_Default~!@#$#$%^"));
+    EXPECT_FALSE(bar.SaveMenuState()); // nothing changed
+
+    // Edit and About go with their buttons; the buttons left stand for the positions left.
+    ASSERT_TRUE(ctrl.DeleteButton(3));
+    ASSERT_TRUE(ctrl.DeleteButton(1));
+    EXPECT_TRUE(bar.IsMenuChanged(a.menu));
+    ASSERT_EQ(::GetMenuItemCount(a.menu), 3);
+    ASSERT_EQ(ctrl.GetButtonCount(), 3);
+    for (int i = 0; i < 3; ++i) {
+        TBBUTTON button {};
+        ctrl.GetButton(i, &button);
+        EXPECT_EQ(button.idCommand, i + 1);
+        EXPECT_EQ(bar.GetButtonText(i), bar.GetItemText(i));
+    }
+    EXPECT_EQ(std::string(bar.GetItemText(1)), "&Tools");
+    // More of the tree: a separator and a nested submenu.
+    HMENU file = ::GetSubMenu(a.menu, 0);
+    ::AppendMenu(file, MF_SEPARATOR, 0, nullptr);
+    HMENU recent = ::CreatePopupMenu();
+    ::AppendMenu(recent, MF_STRING, 0xE110, "&1 net.dnt");
+    ::AppendMenu(file, MF_POPUP, reinterpret_cast<UINT_PTR>(recent), "&Recent");
+    const std::string saved = DumpMenu(a.menu);
+
+    // The next drop saves it first.
+    ScriptModalStep("menu", [](win::ModalLoop&) { Input::Key(VK_ESCAPE); });
+    a.frame->m_log.clear();
+    bar.DropPosition(0);
+    Pump();
+    ASSERT_FALSE(a.frame->m_log.empty());
+    EXPECT_EQ(a.frame->m_log.front(), "save " + std::string(section));
+    EXPECT_FALSE(bar.IsMenuChanged(a.menu));
+    BYTE* pData = nullptr;
+    UINT bytes = 0;
+    ASSERT_TRUE(a.app.GetProfileBinary(section, "MenuItems", &pData, &bytes));
+    const std::vector<BYTE> good(pData, pData + bytes);
+    delete[] pData;
+    EXPECT_EQ(a.app.GetProfileInt(section, "MenuDataSize", -1), static_cast<UINT>(bytes));
+    EXPECT_NE(a.app.GetProfileInt(section + "_RecentlyUsedSubmenuItems", "RUItemsDataSize", 0xFFFF), 0xFFFFu);
+    ASSERT_GE(good.size(), 20u);
+    EXPECT_EQ(good[0], 3); // the item count, then File: type, has-submenu, id -1, text
+    EXPECT_EQ(good[8], 1);
+    EXPECT_EQ(good[12], 0xFF);
+
+    // Read back into a menu changed since: the saved tree, buttons and texts, and the frame loads its state.
+    ASSERT_TRUE(ctrl.DeleteButton(0));
+    a.frame->m_log.clear();
+    ASSERT_TRUE(bar.LoadMenuState());
+    EXPECT_EQ(DumpMenu(a.menu), saved);
+    EXPECT_EQ(ctrl.GetButtonCount(), 3);
+    EXPECT_EQ(bar.GetButtonText(2), CString("&Window"));
+    EXPECT_EQ(a.frame->m_log, std::vector<std::string> { "load " + std::string(section) });
+    EXPECT_FALSE(bar.IsMenuChanged(a.menu));
+
+    // Damaged values are refused and leave the menu as it is; no box is shown (an unscripted one fails the test).
+    auto withByte = [&](size_t at, BYTE value) {
+        std::vector<BYTE> v = good;
+        v[at] = value;
+        return v;
+    };
+    struct Case {
+        const char* name;
+        std::vector<BYTE> items;
+        int size; // "MenuDataSize"; -2 for the items' own size
+    };
+    std::vector<BYTE> trailing = good;
+    trailing.push_back(0);
+    const Case cases[] = {
+        { "size differs", good, static_cast<int>(good.size()) + 1 },
+        { "cut short", std::vector<BYTE>(good.begin(), good.end() - 3), -2 },
+        { "count beyond the bytes", withByte(3, 0x7F), -2 },
+        { "has-submenu flag 7", withByte(8, 7), -2 },
+        { "owner-drawn type", withByte(5, 1), -2 }, // MFT_OWNERDRAW 0x100
+        { "string longer than the rest", withByte(16, 0xFE), -2 },
+        { "a byte after the tree", trailing, -2 },
+        { "nothing", {}, -2 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<BYTE> items = c.items;
+        a.app.WriteProfileBinary(section, "MenuItems", items.data(), static_cast<UINT>(items.size()));
+        a.app.WriteProfileInt(section, "MenuDataSize", c.size == -2 ? static_cast<int>(items.size()) : c.size);
+        ::DeleteMenu(a.menu, 0, MF_BYPOSITION); // a menu unlike the saved one, which a load would replace
+        bar.SetMenu(a.menu);
+        const std::string before = DumpMenu(a.menu);
+        EXPECT_FALSE(bar.LoadMenuState());
+        EXPECT_EQ(DumpMenu(a.menu), before);
+        ::InsertMenu(a.menu, 0, MF_BYPOSITION | MF_POPUP, reinterpret_cast<UINT_PTR>(::CreatePopupMenu()), "&Again");
+    }
+    a.app.WriteProfileString(section, nullptr, nullptr);
+    EXPECT_FALSE(bar.LoadMenuState()); // no saved state
+    a.app.WriteProfileString(section + "_RecentlyUsedSubmenuItems", nullptr, nullptr);
+    ::RegDeleteKey(HKEY_CURRENT_USER, "Software\\Menu Bar Tests\\Menu Bar Test");
+    ::RegDeleteKey(HKEY_CURRENT_USER, "Software\\Menu Bar Tests");
+    tmpl.RemoveDocument(&doc);
 }
 
 // The caption buttons as each skin draws them, and the menu bar's own background in "Office XP".
