@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -249,6 +250,29 @@ TEST(MenuBar, QueuedDropsCollapseAndAClickOnTheOpenButtonClosesIt)
     Pump();
     EXPECT_EQ(opened, (std::vector<int> { 1, 1 }));
     EXPECT_EQ(testsupport::PendingModalSteps(), 0u);
+}
+
+// Only a press closes a popup "by click": one closed from the keyboard while the mouse rests on its button opens
+// again at the next click.
+TEST(MenuBar, APopupClosedFromTheKeyboardUnderTheMouseOpensAtTheNextClick)
+{
+    MenuBarApp a;
+    std::vector<int> opened;
+    for (const int vk : { VK_RETURN, VK_ESCAPE }) {
+        ScriptModalStep("menu", [&opened, &a, vk](win::ModalLoop&) {
+            opened.push_back(OpenPosition(a.menu));
+            if (vk == VK_RETURN)
+                Input::Key(VK_DOWN);
+            Input::Key(vk);
+        });
+    }
+    Input::Click(a.ButtonPoint(0)); // New is chosen with Down and Enter; the mouse stays on File
+    Pump();
+    Input::Click(a.ButtonPoint(0));
+    Pump();
+    EXPECT_EQ(opened, (std::vector<int> { 0, 0 }));
+    EXPECT_EQ(testsupport::PendingModalSteps(), 0u);
+    EXPECT_NE(std::find(a.frame->m_log.begin(), a.frame->m_log.end(), "command 101"), a.frame->m_log.end());
 }
 
 TEST(MenuBar, TheKeyboardWalksTheBarAndItsPopups)

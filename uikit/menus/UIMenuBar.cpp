@@ -542,7 +542,9 @@ void CUIMenuBar::DropPosition(int nPos)
     CPoint cursor;
     ::GetCursorPos(&cursor);
     ScreenToClient(&cursor);
-    if (GetToolBarCtrl().HitTest(&cursor) == CommandToIndex(static_cast<UINT>(m_nDropped + 1)) && m_nDropped < count)
+    // Closed by a press on its own button (still down now), not by the keyboard with the mouse resting there.
+    if (GetToolBarCtrl().HitTest(&cursor) == CommandToIndex(static_cast<UINT>(m_nDropped + 1)) && m_nDropped < count
+        && (::GetKeyState(VK_LBUTTON) & 0x8000) != 0)
         m_nClosedByClick = m_nDropped;
     EndTracking();
 }
