@@ -175,6 +175,16 @@ int OpenPosition(HMENU bar)
     return -2;
 }
 
+// A step for the next menu loop: notes which popup of the bar's menu it shows, then presses the keys.
+void RecordOpenThen(std::vector<int>& opened, HMENU bar, std::vector<int> keys)
+{
+    ScriptModalStep("menu", [&opened, bar, keys](win::ModalLoop&) {
+        opened.push_back(OpenPosition(bar));
+        for (const int vk : keys)
+            Input::Key(vk);
+    });
+}
+
 TEST(MenuBar, ButtonsFollowTheMenuAndGrayedItemsDisableTheirs)
 {
     MenuBarApp a;
@@ -242,10 +252,7 @@ TEST(MenuBar, QueuedDropsCollapseAndAClickOnTheOpenButtonClosesIt)
     EXPECT_EQ(bar.GetDroppedPosition(), -1);
 
     // The next click opens it again.
-    ScriptModalStep("menu", [&](win::ModalLoop&) {
-        opened.push_back(OpenPosition(a.menu));
-        Input::Key(VK_ESCAPE);
-    });
+    RecordOpenThen(opened, a.menu, { VK_ESCAPE });
     Input::Click(a.ButtonPoint(1));
     Pump();
     EXPECT_EQ(opened, (std::vector<int> { 1, 1 }));
@@ -258,14 +265,8 @@ TEST(MenuBar, APopupClosedFromTheKeyboardUnderTheMouseOpensAtTheNextClick)
 {
     MenuBarApp a;
     std::vector<int> opened;
-    for (const int vk : { VK_RETURN, VK_ESCAPE }) {
-        ScriptModalStep("menu", [&opened, &a, vk](win::ModalLoop&) {
-            opened.push_back(OpenPosition(a.menu));
-            if (vk == VK_RETURN)
-                Input::Key(VK_DOWN);
-            Input::Key(vk);
-        });
-    }
+    RecordOpenThen(opened, a.menu, { VK_DOWN, VK_RETURN });
+    RecordOpenThen(opened, a.menu, { VK_ESCAPE });
     Input::Click(a.ButtonPoint(0)); // New is chosen with Down and Enter; the mouse stays on File
     Pump();
     Input::Click(a.ButtonPoint(0));
@@ -311,12 +312,7 @@ TEST(MenuBar, TheKeyboardWalksTheBarAndItsPopups)
     // Alt+letter drops that item; Right there opens the neighbour, Left goes back over the grayed and command
     // items; Esc returns to keyboard mode on the last one, Enter drops it again.
     std::vector<int> opened;
-    auto record = [&](int vk) {
-        ScriptModalStep("menu", [&opened, &a, vk](win::ModalLoop&) {
-            opened.push_back(OpenPosition(a.menu));
-            Input::Key(vk);
-        });
-    };
+    auto record = [&](int vk) { RecordOpenThen(opened, a.menu, { vk }); };
     record(VK_RIGHT);
     record(VK_RIGHT);
     record(VK_LEFT);
@@ -440,12 +436,8 @@ TEST(MenuBar, ACloseRequestMetBeforeThePopupOpensLeavesTheBarSane)
         const HWND hChild = child->m_hWnd;
         const HWND hBar = bar.m_hWnd;
         std::vector<int> opened;
-        if (!closeFrame) {
-            ScriptModalStep("menu", [&](win::ModalLoop&) {
-                opened.push_back(OpenPosition(a.menu));
-                Input::Key(VK_ESCAPE);
-            });
-        }
+        if (!closeFrame)
+            RecordOpenThen(opened, a.menu, { VK_ESCAPE });
         (closeFrame ? a.frame->PostMessage(WM_CLOSE) : child->PostMessage(WM_CLOSE));
         bar.DropPosition(0);
         if (closeFrame) {
@@ -464,10 +456,7 @@ TEST(MenuBar, ACloseRequestMetBeforeThePopupOpensLeavesTheBarSane)
         a.Idle();
         EXPECT_EQ(bar.GetBarIcon(), nullptr);
         // The next click drops the menu as before.
-        ScriptModalStep("menu", [&](win::ModalLoop&) {
-            opened.push_back(OpenPosition(a.menu));
-            Input::Key(VK_ESCAPE);
-        });
+        RecordOpenThen(opened, a.menu, { VK_ESCAPE });
         Input::Click(a.ButtonPoint(1));
         Pump();
         EXPECT_EQ(opened, (std::vector<int> { 0, 1 }));
