@@ -558,8 +558,19 @@ TEST(MenuBar, ACustomisedMenuIsSavedUnderItsDocumentClassAndReadBackIdentical)
         EXPECT_EQ(bar.GetButtonText(i), bar.GetItemText(i));
     }
     EXPECT_EQ(std::string(bar.GetItemText(1)), "&Tools");
+    // Window moved to the front takes its popup along.
+    HMENU window = ::GetSubMenu(a.menu, 2);
+    ASSERT_TRUE(bar.SendMessage(TB_MOVEBUTTON, 2, 0));
+    EXPECT_EQ(::GetSubMenu(a.menu, 0), window);
+    EXPECT_EQ(std::string(bar.GetItemText(0)), "&Window");
+    for (int i = 0; i < 3; ++i) {
+        TBBUTTON button {};
+        ctrl.GetButton(i, &button);
+        EXPECT_EQ(button.idCommand, i + 1);
+        EXPECT_EQ(bar.GetButtonText(i), bar.GetItemText(i));
+    }
     // More of the tree: a separator and a nested submenu.
-    HMENU file = ::GetSubMenu(a.menu, 0);
+    HMENU file = ::GetSubMenu(a.menu, 1);
     ::AppendMenu(file, MF_SEPARATOR, 0, nullptr);
     HMENU recent = ::CreatePopupMenu();
     ::AppendMenu(recent, MF_STRING, 0xE110, "&1 net.dnt");
@@ -569,7 +580,7 @@ TEST(MenuBar, ACustomisedMenuIsSavedUnderItsDocumentClassAndReadBackIdentical)
     // The next drop saves it first.
     ScriptModalStep("menu", [](win::ModalLoop&) { Input::Key(VK_ESCAPE); });
     a.frame->m_log.clear();
-    bar.DropPosition(0);
+    bar.DropPosition(1);
     Pump();
     ASSERT_FALSE(a.frame->m_log.empty());
     EXPECT_EQ(a.frame->m_log.front(), "save " + std::string(section));
@@ -582,7 +593,7 @@ TEST(MenuBar, ACustomisedMenuIsSavedUnderItsDocumentClassAndReadBackIdentical)
     EXPECT_EQ(a.app.GetProfileInt(section, "MenuDataSize", -1), static_cast<UINT>(bytes));
     EXPECT_NE(a.app.GetProfileInt(section + "_RecentlyUsedSubmenuItems", "RUItemsDataSize", 0xFFFF), 0xFFFFu);
     ASSERT_GE(good.size(), 20u);
-    EXPECT_EQ(good[0], 3); // the item count, then File: type, has-submenu, id -1, text
+    EXPECT_EQ(good[0], 3); // the item count, then Window: type, has-submenu, id -1, text
     EXPECT_EQ(good[8], 1);
     EXPECT_EQ(good[12], 0xFF);
 
@@ -592,7 +603,7 @@ TEST(MenuBar, ACustomisedMenuIsSavedUnderItsDocumentClassAndReadBackIdentical)
     ASSERT_TRUE(bar.LoadMenuState());
     EXPECT_EQ(DumpMenu(a.menu), saved);
     EXPECT_EQ(ctrl.GetButtonCount(), 3);
-    EXPECT_EQ(bar.GetButtonText(2), CString("&Window"));
+    EXPECT_EQ(bar.GetButtonText(0), CString("&Window"));
     EXPECT_EQ(a.frame->m_log, std::vector<std::string> { "load " + std::string(section) });
     EXPECT_FALSE(bar.IsMenuChanged(a.menu));
 
@@ -615,7 +626,7 @@ TEST(MenuBar, ACustomisedMenuIsSavedUnderItsDocumentClassAndReadBackIdentical)
         { "count beyond the bytes", withByte(3, 0x7F), -2 },
         { "has-submenu flag 7", withByte(8, 7), -2 },
         { "owner-drawn type", withByte(5, 1), -2 }, // MFT_OWNERDRAW 0x100
-        { "string longer than the rest", withByte(16, 0xFE), -2 },
+        { "string longer than the rest", withByte(16, 0xFE), -2 }, // the length of "&Window"
         { "a byte after the tree", trailing, -2 },
         { "nothing", {}, -2 },
     };

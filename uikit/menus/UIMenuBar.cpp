@@ -78,6 +78,7 @@ BEGIN_MESSAGE_MAP(CUIMenuBar, CUICoolToolBar)
     ON_WM_SETTINGCHANGE()
     ON_WM_SIZE()
     ON_MESSAGE(TB_DELETEBUTTON, &CUIMenuBar::OnDeleteButtonMessage)
+    ON_MESSAGE(TB_MOVEBUTTON, &CUIMenuBar::OnMoveButtonMessage)
 END_MESSAGE_MAP()
 
 CUIMenuBar::CUIMenuBar() { SetStateColour(clrDefaultText, ::GetSysColor(COLOR_MENUTEXT)); }
@@ -1034,6 +1035,49 @@ LRESULT CUIMenuBar::OnDeleteButtonMessage(WPARAM wParam, LPARAM lParam)
         if (ctrl.GetButton(i, &other) && other.idCommand > pos + 1)
             ctrl.SetCmdID(i, static_cast<UINT>(other.idCommand - 1));
     }
+    return result;
+}
+
+bool CUIMenuBar::ButtonsFollowMenu() const
+{
+    CToolBarCtrl& ctrl = const_cast<CUIMenuBar*>(this)->GetToolBarCtrl();
+    const int count = ctrl.GetButtonCount();
+    if (m_hMenu == nullptr || count != ItemCount())
+        return false;
+    for (int i = 0; i < count; ++i) {
+        TBBUTTON button {};
+        if (!ctrl.GetButton(i, &button) || button.idCommand != i + 1)
+            return false;
+    }
+    return true;
+}
+
+LRESULT CUIMenuBar::OnMoveButtonMessage(WPARAM wParam, LPARAM lParam)
+{
+    const int from = static_cast<int>(wParam);
+    const int to = static_cast<int>(lParam);
+    const bool follow = !m_bRebuilding && from != to && ButtonsFollowMenu();
+    const LRESULT result = CUICoolToolBar::OnMoveButton(wParam, lParam);
+    if (!result || !follow)
+        return result;
+    // The item moves with its button (its submenu with it); every button then stands for its new position.
+    if (m_nDropped >= 0)
+        EndTracking();
+    char text[kMaxSavedText + 1] = "";
+    MENUITEMINFO info {};
+    info.cbSize = sizeof info;
+    info.fMask = MIIM_FTYPE | MIIM_STATE | MIIM_ID | MIIM_SUBMENU | MIIM_STRING | MIIM_DATA;
+    info.dwTypeData = text;
+    info.cch = kMaxSavedText;
+    if (::GetMenuItemInfo(m_hMenu, static_cast<UINT>(from), TRUE, &info)
+        && ::RemoveMenu(m_hMenu, static_cast<UINT>(from), MF_BYPOSITION)) {
+        info.dwTypeData = text;
+        ::InsertMenuItem(m_hMenu, static_cast<UINT>(to), TRUE, &info);
+    }
+    m_changedMenus.insert(m_hMenu);
+    CToolBarCtrl& ctrl = GetToolBarCtrl();
+    for (int i = 0; i < ctrl.GetButtonCount(); ++i)
+        ctrl.SetCmdID(i, static_cast<UINT>(i + 1));
     return result;
 }
 

@@ -37,7 +37,7 @@ public:
     void SetMenuTemplate(HMENU hMenu, CDocTemplate* pTemplate) { m_templates[hMenu] = pTemplate; }
 
     // Customisation. Deleting a button (TB_DELETEBUTTON, as the bar's Delete and a drag off the bar do) removes its
-    // top-level item from the menu and marks the menu changed.
+    // top-level item from the menu, moving one (TB_MOVEBUTTON) moves the item, and either marks the menu changed.
     BOOL IsMenuChanged(HMENU hMenu) const { return m_changedMenus.count(hMenu) != 0; }
     // The profile section of a menu's saved state: "Menu_" and the class name of its template's first document.
     CString GetMenuSection(HMENU hMenu) const;
@@ -101,6 +101,7 @@ protected:
     afx_msg void OnSettingChange(UINT uFlags, LPCTSTR lpszSection);
     afx_msg void OnSize(UINT nType, int cx, int cy);
     afx_msg LRESULT OnDeleteButtonMessage(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnMoveButtonMessage(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
 
 private:
@@ -117,6 +118,8 @@ private:
     int ItemCount() const;
     // One button per top-level item of the menu, command id = position + 1.
     void RebuildButtons();
+    // Button i stands for position i (command id i + 1) for every button and item.
+    bool ButtonsFollowMenu() const;
 
     HMENU m_hMenu = nullptr;
     int m_nDropped = -1;
