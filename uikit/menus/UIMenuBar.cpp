@@ -930,6 +930,21 @@ void ReleaseWrappers(HMENU hMenu)
         pManager->RestoreMenu(pWrapped, TRUE);
 }
 
+// Item nPos of hMenu read by position with fMask and its text (kMaxSavedText characters at most); FALSE when there is
+// no such item.
+BOOL ReadItem(HMENU hMenu, int nPos, UINT fMask, MENUITEMINFO& info, char (&text)[kMaxSavedText + 1])
+{
+    text[0] = '\0';
+    info = MENUITEMINFO {};
+    info.cbSize = sizeof info;
+    info.fMask = fMask | MIIM_STRING;
+    info.dwTypeData = text;
+    info.cch = kMaxSavedText;
+    const BOOL ok = ::GetMenuItemInfo(hMenu, static_cast<UINT>(nPos), TRUE, &info);
+    info.dwTypeData = text;
+    return ok;
+}
+
 void StoreMenu(CArchive& ar, HMENU hMenu, int depth)
 {
     const int count = depth < kMaxSavedDepth ? std::max(::GetMenuItemCount(hMenu), 0) : 0;
@@ -940,13 +955,9 @@ void StoreMenu(CArchive& ar, HMENU hMenu, int depth)
     ar << static_cast<DWORD>(kept.size());
     auto* pWrapped = dynamic_cast<CUIBitmapMenu*>(CMenu::FromHandlePermanent(hMenu));
     for (const int i : kept) {
-        char text[kMaxSavedText + 1] = "";
-        MENUITEMINFO info {};
-        info.cbSize = sizeof info;
-        info.fMask = MIIM_FTYPE | MIIM_ID | MIIM_SUBMENU | MIIM_DATA | MIIM_STRING;
-        info.dwTypeData = text;
-        info.cch = kMaxSavedText;
-        ::GetMenuItemInfo(hMenu, static_cast<UINT>(i), TRUE, &info);
+        char text[kMaxSavedText + 1];
+        MENUITEMINFO info;
+        ReadItem(hMenu, i, MIIM_FTYPE | MIIM_ID | MIIM_SUBMENU | MIIM_DATA, info, text);
         CString label(text);
         if ((info.fType & MFT_OWNERDRAW) && pWrapped != nullptr && info.dwItemData != 0)
             label = reinterpret_cast<const MenuItemData*>(info.dwItemData)->strText.Left(kMaxSavedText);
@@ -1063,17 +1074,11 @@ LRESULT CUIMenuBar::OnMoveButtonMessage(WPARAM wParam, LPARAM lParam)
     // The item moves with its button (its submenu with it); every button then stands for its new position.
     if (m_nDropped >= 0)
         EndTracking();
-    char text[kMaxSavedText + 1] = "";
-    MENUITEMINFO info {};
-    info.cbSize = sizeof info;
-    info.fMask = MIIM_FTYPE | MIIM_STATE | MIIM_ID | MIIM_SUBMENU | MIIM_STRING | MIIM_DATA;
-    info.dwTypeData = text;
-    info.cch = kMaxSavedText;
-    if (::GetMenuItemInfo(m_hMenu, static_cast<UINT>(from), TRUE, &info)
-        && ::RemoveMenu(m_hMenu, static_cast<UINT>(from), MF_BYPOSITION)) {
-        info.dwTypeData = text;
+    char text[kMaxSavedText + 1];
+    MENUITEMINFO info;
+    if (ReadItem(m_hMenu, from, MIIM_FTYPE | MIIM_STATE | MIIM_ID | MIIM_SUBMENU | MIIM_DATA, info, text)
+        && ::RemoveMenu(m_hMenu, static_cast<UINT>(from), MF_BYPOSITION))
         ::InsertMenuItem(m_hMenu, static_cast<UINT>(to), TRUE, &info);
-    }
     m_changedMenus.insert(m_hMenu);
     CToolBarCtrl& ctrl = GetToolBarCtrl();
     for (int i = 0; i < ctrl.GetButtonCount(); ++i)
