@@ -1,20 +1,26 @@
 // The menu bar in an MDI frame: its buttons, the popups it drops with the frame's menu-loop messages, the keyboard,
 // and a maximised child's icon and caption buttons.
+#include "afx/Document.h"
 #include "afx/MDIFrameWnd.h"
+#include "afx/MultiDocTemplate.h"
 #include "afx/WinApp.h"
 #include "support/Input.h"
 #include "support/MenuScript.h"
 #include "support/PixelGrab.h"
 #include "support/Pump.h"
+#include "uikit/menus/BitmapMenu.h"
+#include "uikit/menus/FrameMenuManager.h"
 #include "uikit/menus/UIMenuBar.h"
 #include "uikit/skins/ToolBarSkin.h"
 #include "uikit/skins/UISkinnedApp.h"
+#include "win/registry.h"
 #include "win/sysparams.h"
 #include "win/image.h"
 #include "win/menu.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -45,6 +51,10 @@ public:
                                                      : "select " + std::to_string(LOWORD(wParam)));
             break;
         case WM_EXITMENULOOP: m_log.push_back("exit"); break;
+        case 0x8073:
+        case 0x8074:
+            m_log.push_back(std::string(message == 0x8073 ? "save " : "load ") + reinterpret_cast<LPCTSTR>(lParam));
+            break;
         case WM_COMMAND:
             if (LOWORD(wParam) < 1000)
                 m_log.push_back("command " + std::to_string(LOWORD(wParam)));
@@ -80,15 +90,23 @@ HMENU MakeMenu()
     return bar;
 }
 
-template <class App>
+// A frame whose popups the menu manager turns into bitmap menus.
+class CManagedBarFrame : public CBarFrame {
+public:
+    CFrameMenuManager m_manager;
+};
+
+template <class App, class Frame = CBarFrame>
 struct MenuBarAppOf {
     App app;
-    CBarFrame* frame = new CBarFrame;
+    Frame* frame = new Frame;
     HMENU menu = MakeMenu();
+    HWND hFrame = nullptr; // the frame deletes itself with its window
 
     MenuBarAppOf()
     {
         EXPECT_TRUE(frame->Create(nullptr, "Menu Bar", WS_OVERLAPPEDWINDOW, CRect(0, 0, 800, 600)));
+        hFrame = frame->m_hWnd;
         app.m_pMainWnd = frame;
         frame->m_bAutoMenuEnable = FALSE; // the test's commands have no handlers
         EXPECT_TRUE(frame->m_bar.CreateMenuBar(frame));
@@ -101,9 +119,12 @@ struct MenuBarAppOf {
     }
     ~MenuBarAppOf()
     {
-        if (::IsWindow(frame->m_hWnd))
+        if (::IsWindow(hFrame))
             frame->DestroyWindow();
         Pump();
+        // The main window's end posted WM_QUIT: the next case of the process must not have its loops quit.
+        MSG msg;
+        while (::PeekMessage(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) { }
         ::DestroyMenu(menu);
     }
     // What is done by SendMessage brings no idle pass by itself: a posted message does.
@@ -152,6 +173,16 @@ int OpenPosition(HMENU bar)
         return -1;
     }
     return -2;
+}
+
+// A step for the next menu loop: notes which popup of the bar's menu it shows, then presses the keys.
+void RecordOpenThen(std::vector<int>& opened, HMENU bar, std::vector<int> keys)
+{
+    ScriptModalStep("menu", [&opened, bar, keys](win::ModalLoop&) {
+        opened.push_back(OpenPosition(bar));
+        for (const int vk : keys)
+            Input::Key(vk);
+    });
 }
 
 TEST(MenuBar, ButtonsFollowTheMenuAndGrayedItemsDisableTheirs)
@@ -221,14 +252,28 @@ TEST(MenuBar, QueuedDropsCollapseAndAClickOnTheOpenButtonClosesIt)
     EXPECT_EQ(bar.GetDroppedPosition(), -1);
 
     // The next click opens it again.
-    ScriptModalStep("menu", [&](win::ModalLoop&) {
-        opened.push_back(OpenPosition(a.menu));
-        Input::Key(VK_ESCAPE);
-    });
+    RecordOpenThen(opened, a.menu, { VK_ESCAPE });
     Input::Click(a.ButtonPoint(1));
     Pump();
     EXPECT_EQ(opened, (std::vector<int> { 1, 1 }));
     EXPECT_EQ(testsupport::PendingModalSteps(), 0u);
+}
+
+// Only a press closes a popup "by click": one closed from the keyboard while the mouse rests on its button opens
+// again at the next click.
+TEST(MenuBar, APopupClosedFromTheKeyboardUnderTheMouseOpensAtTheNextClick)
+{
+    MenuBarApp a;
+    std::vector<int> opened;
+    RecordOpenThen(opened, a.menu, { VK_DOWN, VK_RETURN });
+    RecordOpenThen(opened, a.menu, { VK_ESCAPE });
+    Input::Click(a.ButtonPoint(0)); // New is chosen with Down and Enter; the mouse stays on File
+    Pump();
+    Input::Click(a.ButtonPoint(0));
+    Pump();
+    EXPECT_EQ(opened, (std::vector<int> { 0, 0 }));
+    EXPECT_EQ(testsupport::PendingModalSteps(), 0u);
+    EXPECT_NE(std::find(a.frame->m_log.begin(), a.frame->m_log.end(), "command 101"), a.frame->m_log.end());
 }
 
 TEST(MenuBar, TheKeyboardWalksTheBarAndItsPopups)
@@ -267,12 +312,7 @@ TEST(MenuBar, TheKeyboardWalksTheBarAndItsPopups)
     // Alt+letter drops that item; Right there opens the neighbour, Left goes back over the grayed and command
     // items; Esc returns to keyboard mode on the last one, Enter drops it again.
     std::vector<int> opened;
-    auto record = [&](int vk) {
-        ScriptModalStep("menu", [&opened, &a, vk](win::ModalLoop&) {
-            opened.push_back(OpenPosition(a.menu));
-            Input::Key(vk);
-        });
-    };
+    auto record = [&](int vk) { RecordOpenThen(opened, a.menu, { vk }); };
     record(VK_RIGHT);
     record(VK_RIGHT);
     record(VK_LEFT);
@@ -382,6 +422,234 @@ TEST(MenuBar, TheMouseHookStaysWhileAnyBarLives)
     EXPECT_EQ(CUIMenuBar::GetHookUsers(), 0);
 }
 
+// A close request queued when a bitmap menu drops is dispatched before its menu loop starts: a closing child leaves
+// the bar working, a closing frame takes the bar, the manager and the menu's wrapper with it and nothing is touched
+// after them.
+TEST(MenuBar, ACloseRequestMetBeforeThePopupOpensLeavesTheBarSane)
+{
+    for (const bool closeFrame : { false, true }) {
+        SCOPED_TRACE(closeFrame ? "frame" : "child");
+        MenuBarAppOf<NamedApp, CManagedBarFrame> a;
+        ASSERT_TRUE(a.frame->m_manager.AttachFrame(a.frame));
+        CUIMenuBar& bar = a.frame->m_bar;
+        CMDIChildWnd* child = a.MaximisedChild();
+        const HWND hChild = child->m_hWnd;
+        const HWND hBar = bar.m_hWnd;
+        std::vector<int> opened;
+        if (!closeFrame)
+            RecordOpenThen(opened, a.menu, { VK_ESCAPE });
+        (closeFrame ? a.frame->PostMessage(WM_CLOSE) : child->PostMessage(WM_CLOSE));
+        bar.DropPosition(0);
+        if (closeFrame) {
+            EXPECT_FALSE(::IsWindow(a.hFrame));
+            EXPECT_FALSE(::IsWindow(hBar));
+            EXPECT_EQ(CUIMenuBar::GetHookUsers(), 0);
+            EXPECT_EQ(::GetCapture(), nullptr);
+            continue;
+        }
+        EXPECT_FALSE(::IsWindow(hChild));
+        EXPECT_EQ(opened, std::vector<int> { 0 });
+        EXPECT_NE(dynamic_cast<CUIBitmapMenu*>(CMenu::FromHandlePermanent(::GetSubMenu(a.menu, 0))), nullptr);
+        EXPECT_EQ(bar.GetDroppedPosition(), -1);
+        EXPECT_FALSE(bar.GetToolBarCtrl().IsButtonPressed(1));
+        EXPECT_EQ(a.frame->m_log.back(), "exit");
+        a.Idle();
+        EXPECT_EQ(bar.GetBarIcon(), nullptr);
+        // The next click drops the menu as before.
+        RecordOpenThen(opened, a.menu, { VK_ESCAPE });
+        Input::Click(a.ButtonPoint(1));
+        Pump();
+        EXPECT_EQ(opened, (std::vector<int> { 0, 1 }));
+        EXPECT_EQ(testsupport::PendingModalSteps(), 0u);
+        a.frame->m_manager.Reset(TRUE);
+    }
+}
+
+// The shared mouse hook outlives a destroyed bar: the other bar's caption button still loses its hot look when the
+// mouse leaves the bar.
+TEST(MenuBar, DestroyingOneBarLeavesTheOthersCaptionButtonsHotTracking)
+{
+    MenuBarAppOf<CUISkinnedApp> a; // "Office XP": a hot caption button is filled
+    CUIMenuBar& bar = a.frame->m_bar;
+    {
+        CUIMenuBar second;
+        ASSERT_TRUE(second.CreateMenuBar(a.frame, AFX_IDW_TOOLBAR + 0x11));
+        second.DestroyWindow();
+    }
+    a.MaximisedChild();
+    CRect window;
+    bar.GetWindowRect(&window);
+    CRect close = bar.GetCloseRect();
+    ASSERT_FALSE(close.IsRectEmpty());
+    close.OffsetRect(window.TopLeft());
+    const CPoint probe(close.left + 1, close.top + 1);
+    const COLORREF face = ::GetSysColor(COLOR_BTNFACE);
+    Input::Move(close.CenterPoint());
+    Pump();
+    EXPECT_NE(testsupport::DesktopPixel(probe), face);
+    CRect client;
+    a.frame->GetClientRect(&client);
+    a.frame->ClientToScreen(&client);
+    Input::Move(client.CenterPoint()); // onto the MDI client
+    Pump();
+    EXPECT_EQ(testsupport::DesktopPixel(probe), face);
+}
+
+class CMenuTestDoc : public CDocument {
+    DECLARE_DYNAMIC(CMenuTestDoc)
+};
+
+} // namespace
+
+IMPLEMENT_DYNAMIC(CMenuTestDoc, CDocument)
+
+namespace {
+
+// Types, ids and texts of a menu tree, one item a line, submenus indented.
+std::string DumpMenu(HMENU menu, const std::string& indent = "")
+{
+    std::string out;
+    for (int i = 0; i < ::GetMenuItemCount(menu); ++i) {
+        char text[64] = "";
+        MENUITEMINFO info {};
+        info.cbSize = sizeof info;
+        info.fMask = MIIM_FTYPE | MIIM_ID | MIIM_SUBMENU | MIIM_STRING;
+        info.dwTypeData = text;
+        info.cch = sizeof text - 1;
+        ::GetMenuItemInfo(menu, static_cast<UINT>(i), TRUE, &info);
+        out += indent + std::to_string(info.fType) + " " + (info.hSubMenu != nullptr ? "popup" : std::to_string(info.wID))
+            + " " + text + "\n";
+        if (info.hSubMenu != nullptr)
+            out += DumpMenu(info.hSubMenu, indent + "  ");
+    }
+    return out;
+}
+
+// A customisable menu bar whose menu is a document template's: deleting buttons takes their items out of the menu;
+// the changed menu is saved under the document's class when the next popup drops, with the frame asked to save its
+// recently-used state beside it, and reads back identical. Damaged saved values are refused without a box.
+TEST(MenuBar, ACustomisedMenuIsSavedUnderItsDocumentClassAndReadBackIdentical)
+{
+    MenuBarAppOf<NamedApp, CManagedBarFrame> a;
+    a.app.SetRegistryKey("Menu Bar Tests");
+    ASSERT_TRUE(a.frame->m_manager.AttachFrame(a.frame));
+    CMenuTestDoc doc;
+    CMultiDocTemplate tmpl(0, RUNTIME_CLASS(CMenuTestDoc), RUNTIME_CLASS(CMDIChildWnd), nullptr);
+    tmpl.AddDocument(&doc);
+    CUIMenuBar& bar = a.frame->m_bar;
+    CToolBarCtrl& ctrl = bar.GetToolBarCtrl();
+    bar.SetMenuTemplate(a.menu, &tmpl);
+    bar.SetCustomizable(TRUE, TRUE);
+    const CString section = "Menu_CMenuTestDoc";
+    EXPECT_EQ(bar.GetMenuSection(a.menu), section);
+    EXPECT_EQ(bar.GetMenuSection(nullptr), CString("Menu_Default~!@#$#$%^"));
+    EXPECT_FALSE(bar.SaveMenuState()); // nothing changed
+
+    // Edit and About go with their buttons; the buttons left stand for the positions left.
+    ASSERT_TRUE(ctrl.DeleteButton(3));
+    ASSERT_TRUE(ctrl.DeleteButton(1));
+    EXPECT_TRUE(bar.IsMenuChanged(a.menu));
+    ASSERT_EQ(::GetMenuItemCount(a.menu), 3);
+    ASSERT_EQ(ctrl.GetButtonCount(), 3);
+    for (int i = 0; i < 3; ++i) {
+        TBBUTTON button {};
+        ctrl.GetButton(i, &button);
+        EXPECT_EQ(button.idCommand, i + 1);
+        EXPECT_EQ(bar.GetButtonText(i), bar.GetItemText(i));
+    }
+    EXPECT_EQ(std::string(bar.GetItemText(1)), "&Tools");
+    // Window moved to the front takes its popup along.
+    HMENU window = ::GetSubMenu(a.menu, 2);
+    ASSERT_TRUE(bar.SendMessage(TB_MOVEBUTTON, 2, 0));
+    EXPECT_EQ(::GetSubMenu(a.menu, 0), window);
+    EXPECT_EQ(std::string(bar.GetItemText(0)), "&Window");
+    for (int i = 0; i < 3; ++i) {
+        TBBUTTON button {};
+        ctrl.GetButton(i, &button);
+        EXPECT_EQ(button.idCommand, i + 1);
+        EXPECT_EQ(bar.GetButtonText(i), bar.GetItemText(i));
+    }
+    // More of the tree: a separator and a nested submenu.
+    HMENU file = ::GetSubMenu(a.menu, 1);
+    ::AppendMenu(file, MF_SEPARATOR, 0, nullptr);
+    HMENU recent = ::CreatePopupMenu();
+    ::AppendMenu(recent, MF_STRING, 0xE110, "&1 net.dnt");
+    ::AppendMenu(file, MF_POPUP, reinterpret_cast<UINT_PTR>(recent), "&Recent");
+    const std::string saved = DumpMenu(a.menu);
+
+    // The next drop saves it first.
+    ScriptModalStep("menu", [](win::ModalLoop&) { Input::Key(VK_ESCAPE); });
+    a.frame->m_log.clear();
+    bar.DropPosition(1);
+    Pump();
+    ASSERT_FALSE(a.frame->m_log.empty());
+    EXPECT_EQ(a.frame->m_log.front(), "save " + std::string(section));
+    EXPECT_FALSE(bar.IsMenuChanged(a.menu));
+    BYTE* pData = nullptr;
+    UINT bytes = 0;
+    ASSERT_TRUE(a.app.GetProfileBinary(section, "MenuItems", &pData, &bytes));
+    const std::vector<BYTE> good(pData, pData + bytes);
+    delete[] pData;
+    EXPECT_EQ(a.app.GetProfileInt(section, "MenuDataSize", -1), static_cast<UINT>(bytes));
+    EXPECT_NE(a.app.GetProfileInt(section + "_RecentlyUsedSubmenuItems", "RUItemsDataSize", 0xFFFF), 0xFFFFu);
+    ASSERT_GE(good.size(), 20u);
+    EXPECT_EQ(good[0], 3); // the item count, then Window: type, has-submenu, id -1, text
+    EXPECT_EQ(good[8], 1);
+    EXPECT_EQ(good[12], 0xFF);
+
+    // Read back into a menu changed since: the saved tree, buttons and texts, and the frame loads its state.
+    ASSERT_TRUE(ctrl.DeleteButton(0));
+    a.frame->m_log.clear();
+    ASSERT_TRUE(bar.LoadMenuState());
+    EXPECT_EQ(DumpMenu(a.menu), saved);
+    EXPECT_EQ(ctrl.GetButtonCount(), 3);
+    EXPECT_EQ(bar.GetButtonText(0), CString("&Window"));
+    EXPECT_EQ(a.frame->m_log, std::vector<std::string> { "load " + std::string(section) });
+    EXPECT_FALSE(bar.IsMenuChanged(a.menu));
+
+    // Damaged values are refused and leave the menu as it is; no box is shown (an unscripted one fails the test).
+    auto withByte = [&](size_t at, BYTE value) {
+        std::vector<BYTE> v = good;
+        v[at] = value;
+        return v;
+    };
+    struct Case {
+        const char* name;
+        std::vector<BYTE> items;
+        int size; // "MenuDataSize"; -2 for the items' own size
+    };
+    std::vector<BYTE> trailing = good;
+    trailing.push_back(0);
+    const Case cases[] = {
+        { "size differs", good, static_cast<int>(good.size()) + 1 },
+        { "cut short", std::vector<BYTE>(good.begin(), good.end() - 3), -2 },
+        { "count beyond the bytes", withByte(3, 0x7F), -2 },
+        { "has-submenu flag 7", withByte(8, 7), -2 },
+        { "owner-drawn type", withByte(5, 1), -2 }, // MFT_OWNERDRAW 0x100
+        { "string longer than the rest", withByte(16, 0xFE), -2 }, // the length of "&Window"
+        { "a byte after the tree", trailing, -2 },
+        { "nothing", {}, -2 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<BYTE> items = c.items;
+        a.app.WriteProfileBinary(section, "MenuItems", items.data(), static_cast<UINT>(items.size()));
+        a.app.WriteProfileInt(section, "MenuDataSize", c.size == -2 ? static_cast<int>(items.size()) : c.size);
+        ::DeleteMenu(a.menu, 0, MF_BYPOSITION); // a menu unlike the saved one, which a load would replace
+        bar.SetMenu(a.menu);
+        const std::string before = DumpMenu(a.menu);
+        EXPECT_FALSE(bar.LoadMenuState());
+        EXPECT_EQ(DumpMenu(a.menu), before);
+        ::InsertMenu(a.menu, 0, MF_BYPOSITION | MF_POPUP, reinterpret_cast<UINT_PTR>(::CreatePopupMenu()), "&Again");
+    }
+    a.app.WriteProfileString(section, nullptr, nullptr);
+    EXPECT_FALSE(bar.LoadMenuState()); // no saved state
+    a.app.WriteProfileString(section + "_RecentlyUsedSubmenuItems", nullptr, nullptr);
+    ::RegDeleteKey(HKEY_CURRENT_USER, "Software\\Menu Bar Tests\\Menu Bar Test");
+    ::RegDeleteKey(HKEY_CURRENT_USER, "Software\\Menu Bar Tests");
+    tmpl.RemoveDocument(&doc);
+}
+
 // The caption buttons as each skin draws them, and the menu bar's own background in "Office XP".
 TEST(MenuBar, SkinsDrawTheCaptionButtonsAndTheBarsFace)
 {
@@ -409,6 +677,7 @@ TEST(MenuBar, SkinsDrawTheCaptionButtonsAndTheBarsFace)
         bar.GetItemRect(bar.GetToolBarCtrl().GetButtonCount() - 1, &last);
         EXPECT_EQ(testsupport::ClientPixel(bar.m_hWnd, last.right + 20, last.CenterPoint().y),
             ::GetSysColor(COLOR_BTNFACE));
+        Input::Move(POINT { 400, 400 }); // the first case left the mouse where this close button comes
         a.MaximisedChild();
         CRect window;
         bar.GetWindowRect(&window);

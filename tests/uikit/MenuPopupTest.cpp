@@ -10,6 +10,7 @@
 #include "support/Pump.h"
 #include "uikit/menus/BitmapMenu.h"
 #include "uikit/menus/MenuPopupWnd.h"
+#include "uikit/skins/Skins.h"
 #include "win/monitor.h"
 #include "win/sysparams.h"
 
@@ -234,11 +235,117 @@ TEST(MenuPopup, ThePopupWindowSelectsDragsAndRunsTheContextMenuOfItsItems)
         testsupport::Pump();
         EXPECT_EQ(::GetMenuItemCount(menu), 2);
         EXPECT_EQ(::GetMenuItemID(menu, 0), static_cast<UINT>(ID_FILE_OPEN));
+        EXPECT_EQ(wnd.GetItemCount(), 2); // laid out again
+        EXPECT_EQ(wnd.GetItemRect(0).top, 0);
         wnd.DestroyWindow();
         EXPECT_EQ(pMenu->GetPopupWnd(), nullptr);
     }
     a.frame->m_menuManager.Reset(TRUE);
     ::DestroyMenu(menu);
+}
+
+// Switching recently-used menus redraws the popup windows on screen: a rarely used item's gutter is darker only
+// while they are on. The window's frame is the painter's: a shadow-coloured line round the gutter's colour.
+TEST(MenuPopup, ThePopupWindowFollowsRecentlyUsedAndTakesTheSkinsFrame)
+{
+    SkinnedUikitApp a;
+    auto* pSkin = dynamic_cast<CSkinXP*>(a.app.GetCurrentSkin());
+    ASSERT_NE(pSkin, nullptr);
+    CFrameMenuManager& manager = a.frame->m_menuManager;
+    HMENU menu = ::CreatePopupMenu();
+    ::AppendMenu(menu, MF_STRING, ID_FILE_NEW, "&New");
+    ::AppendMenu(menu, MF_STRING, ID_FILE_OPEN, "&Open");
+    manager.HideCommand(ID_FILE_OPEN);
+    manager.SetCustomizeMode(TRUE); // every item stays in the menu
+    manager.OnInitMenuPopup(CMenu::FromHandle(menu), 0, FALSE);
+    auto* pMenu = dynamic_cast<CUIBitmapMenu*>(CMenu::FromHandlePermanent(menu));
+    ASSERT_NE(pMenu, nullptr);
+    {
+        CUIBitmapMenuPopupWnd wnd;
+        ASSERT_TRUE(wnd.Create(pMenu, CPoint(300, 200), a.frame));
+        testsupport::Pump();
+        auto gutter = [&](int item) {
+            return testsupport::ClientPixel(wnd.m_hWnd, 3, wnd.GetItemRect(item).CenterPoint().y);
+        };
+        const COLORREF plain = pSkin->GetToolbarBackgroundColor();
+        const COLORREF rare = pSkin->GetDarkFaceColor();
+        ASSERT_NE(plain, rare);
+        EXPECT_EQ(gutter(0), plain);
+        EXPECT_EQ(gutter(1), rare);
+        manager.EnableRecentlyUsed(FALSE);
+        testsupport::Pump();
+        EXPECT_EQ(gutter(1), plain);
+        manager.EnableRecentlyUsed(TRUE);
+        testsupport::Pump();
+        EXPECT_EQ(gutter(1), rare);
+
+        CRect window;
+        wnd.GetWindowRect(&window);
+        EXPECT_EQ(testsupport::DesktopPixel(window.TopLeft()), ::GetSysColor(COLOR_BTNSHADOW));
+        EXPECT_EQ(testsupport::DesktopPixel(CPoint(window.left + 1, window.CenterPoint().y)), plain);
+    }
+    manager.Reset(TRUE);
+    manager.ShowCommand(ID_FILE_OPEN);
+    ::DestroyMenu(menu);
+}
+
+// A submenu item dragged out of its menu's window closes the submenu's own window first, whether the drag ends
+// with the item deleted (released over nothing) or kept (Esc).
+TEST(MenuPopup, DraggingASubmenuItemClosesTheSubmenusWindowFirst)
+{
+    UikitApp a;
+    CFrameMenuManager& manager = a.frame->m_menuManager;
+    manager.SetCustomizeMode(TRUE);
+    for (const bool release : { true, false }) {
+        SCOPED_TRACE(release ? "released over nothing" : "Esc");
+        HMENU sub = ::CreatePopupMenu();
+        ::AppendMenu(sub, MF_STRING, ID_FILE_OPEN, "&Open");
+        HMENU menu = ::CreatePopupMenu();
+        ::AppendMenu(menu, MF_STRING, ID_FILE_NEW, "&New");
+        ::AppendMenu(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(sub), "&More");
+        manager.OnInitMenuPopup(CMenu::FromHandle(menu), 0, FALSE);
+        manager.OnInitMenuPopup(CMenu::FromHandle(sub), 1, FALSE);
+        auto* pMenu = dynamic_cast<CUIBitmapMenu*>(CMenu::FromHandlePermanent(menu));
+        auto* pSub = dynamic_cast<CUIBitmapMenu*>(CMenu::FromHandlePermanent(sub));
+        ASSERT_NE(pMenu, nullptr);
+        ASSERT_NE(pSub, nullptr);
+        {
+            CUIBitmapMenuPopupWnd wnd;
+            CUIBitmapMenuPopupWnd subWnd;
+            ASSERT_TRUE(wnd.Create(pMenu, CPoint(300, 200), a.frame));
+            ASSERT_TRUE(subWnd.Create(pSub, CPoint(500, 200), a.frame));
+            testsupport::Pump();
+            const CPoint c = wnd.GetItemRect(1).CenterPoint();
+            const POINT from = testsupport::Input::At(wnd.m_hWnd, c.x, c.y);
+            const POINT away { 100, 450 };
+            bool subWindowGone = false;
+            testsupport::ScriptModalStep(
+                [](const win::ModalLoop& loop) { return std::string(loop.kind).rfind("drag", 0) == 0; },
+                [&](win::ModalLoop&) {
+                    subWindowGone = !::IsWindow(subWnd.m_hWnd);
+                    if (release) {
+                        testsupport::Input::Move(POINT { from.x + 5, from.y });
+                        testsupport::Input::Move(away);
+                        testsupport::Input::Release(away);
+                    } else {
+                        testsupport::Input::Key(VK_ESCAPE);
+                    }
+                });
+            testsupport::Input::Press(from);
+            testsupport::VirtualClock::Advance(200);
+            if (!release)
+                testsupport::Input::Release(from);
+            testsupport::Pump();
+            EXPECT_TRUE(subWindowGone);
+            EXPECT_EQ(pSub->GetPopupWnd(), nullptr);
+            EXPECT_EQ(::GetMenuItemCount(menu), release ? 1 : 2);
+            EXPECT_EQ(wnd.GetItemCount(), release ? 1 : 2);
+            EXPECT_EQ(testsupport::PendingModalSteps(), 0u);
+        }
+        manager.Reset(TRUE);
+        ::DestroyMenu(menu);
+    }
+    manager.SetCustomizeMode(FALSE);
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include "uikit/docking/UISizeControlBar.h"
 #include "uikit/docking/UISizeDockBar.h"
 #include "uikit/docking/UISizeToolBar.h"
+#include "uikit/menus/UIMenuBar.h"
 #include "uikit/toolbars/UICoolToolBar.h"
 #include "win/tooltips.h"
 
@@ -559,6 +560,52 @@ TEST(SizeDock, ResizableBarsAndCoolToolBarsDoNotShareADockBar)
     EXPECT_NE(CUISizeDockBar::FindDockBarAtPoint(l.CenterPoint().x, l.CenterPoint().y, &cool), left);
     EXPECT_EQ(CUISizeDockBar::FindDockBarAtPoint(l.CenterPoint().x, l.CenterPoint().y, bar), left);
     cool.DestroyWindow();
+}
+
+// A bar dropped onto the row of the menu bar lands in a row below it; onto the row of another tool bar it joins it.
+TEST(SizeDock, ABarDroppedOnTheMenuBarsRowLandsBelowIt)
+{
+    for (const bool menuBarFirst : { true, false }) {
+        SCOPED_TRACE(menuBarFirst ? "menu bar" : "tool bar");
+        DockFixture f;
+        HMENU menu = ::CreateMenu();
+        ::AppendMenu(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(::CreatePopupMenu()), "&File");
+        CUIMenuBar menuBar;
+        CUICoolToolBar plain;
+        CUICoolToolBar* first = &plain;
+        if (menuBarFirst) {
+            ASSERT_TRUE(menuBar.CreateMenuBar(f.frame));
+            ASSERT_TRUE(menuBar.SetMenu(menu));
+            first = &menuBar;
+        } else {
+            ASSERT_TRUE(plain.CreateEx(f.frame, TBSTYLE_FLAT, WS_CHILD | WS_VISIBLE | CBRS_TOP | CBRS_SIZE_DYNAMIC));
+            ASSERT_TRUE(plain.LoadToolBar(IDR_MAINFRAME));
+        }
+        first->EnableDocking(CBRS_ALIGN_ANY, TRUE);
+        f.frame->DockControlBar(first, AFX_IDW_DOCKBAR_TOP);
+        CUICoolToolBar cool;
+        ASSERT_TRUE(cool.CreateEx(f.frame, TBSTYLE_FLAT, WS_CHILD | WS_VISIBLE | CBRS_TOP | CBRS_SIZE_DYNAMIC,
+            CRect(0, 0, 0, 0), AFX_IDW_TOOLBAR + 1));
+        ASSERT_TRUE(cool.LoadToolBar(IDR_MAINFRAME));
+        cool.EnableDocking(CBRS_ALIGN_ANY, TRUE);
+        f.frame->DockControlBar(&cool, AFX_IDW_DOCKBAR_BOTTOM);
+        f.frame->RecalcLayout();
+        Pump();
+        const CRect row = WindowOf(first);
+        const CRect drop(row.right + 20, row.top + 2, row.right + 220, row.top + 2 + row.Height());
+        f.Side(AFX_IDW_DOCKBAR_TOP)->DockControlBar(&cool, &drop);
+        f.frame->RecalcLayout();
+        Pump();
+        EXPECT_EQ(cool.m_pDockBar, f.Side(AFX_IDW_DOCKBAR_TOP));
+        const CRect landed = WindowOf(&cool);
+        if (menuBarFirst)
+            EXPECT_GE(landed.top, WindowOf(first).bottom - 2);
+        else
+            EXPECT_EQ(landed.top, WindowOf(first).top);
+        cool.DestroyWindow();
+        first->DestroyWindow();
+        ::DestroyMenu(menu);
+    }
 }
 
 namespace {

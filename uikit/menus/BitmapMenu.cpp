@@ -6,6 +6,7 @@
 #include "afx/GdiObject.h"
 #include "afx/AfxResources.h"
 #include "afx/WinApp.h"
+#include "uikit/menus/MenuPopupWnd.h"
 #include "uikit/skins/MenuSkin.h"
 #include "uikit/skins/SkinLookup.h"
 #include "uikit/toolbars/MFCToolBar.h"
@@ -415,7 +416,16 @@ void CUIBitmapMenu::Refresh()
         pManager->PrepareMenuItems(this, FALSE);
     else
         CalcExtents();
-    if (m_pPopupWnd != nullptr && ::IsWindow(m_pPopupWnd->m_hWnd))
+    RelayoutPopupWnd();
+}
+
+void CUIBitmapMenu::RelayoutPopupWnd()
+{
+    if (m_pPopupWnd == nullptr || !::IsWindow(m_pPopupWnd->m_hWnd))
+        return;
+    if (auto* pWnd = dynamic_cast<CUIBitmapMenuPopupWnd*>(m_pPopupWnd))
+        pWnd->Relayout();
+    else
         m_pPopupWnd->Invalidate();
 }
 
@@ -578,6 +588,12 @@ void CUIBitmapMenu::BeginDragItem(int nPos)
         m_bDraggingOut = FALSE;
         return;
     }
+    // A submenu shown in a window of its own gives that window up before its item leaves.
+    if (info.hSubMenu != nullptr)
+        if (auto* pSub = dynamic_cast<CUIBitmapMenu*>(CMenu::FromHandlePermanent(info.hSubMenu)))
+            if (auto* pSubWnd = dynamic_cast<CUIBitmapMenuPopupWnd*>(pSub->GetPopupWnd());
+                pSubWnd != nullptr && ::IsWindow(pSubWnd->m_hWnd))
+                pSubWnd->PrepareForDrag();
     const auto* pData = (info.fType & MFT_OWNERDRAW) ? reinterpret_cast<const MenuItemData*>(info.dwItemData) : nullptr;
     const CString strText = pData != nullptr ? pData->strText : CString(text);
     const int nImage = pData != nullptr && pData->pImage != nullptr && pData->pImage->nCheckMark == 0

@@ -79,6 +79,8 @@ public:
     virtual BOOL IsCustomizable() { return m_bCustomizable; }
     virtual BOOL ShowCustomizeMenu(int nItem, int x, int y);
     virtual CWnd* GetPopupWnd() { return m_pPopupWnd; }
+    // Lays the live popup window out again and repaints it (after the items or their look changed).
+    void RelayoutPopupWnd();
     // The library's window showing this menu (null: none).
     void SetPopupWnd(CWnd* pWnd) { m_pPopupWnd = pWnd; }
     // The drop source of drags out of this menu, its owner set to pOwner (the popup window, or null).

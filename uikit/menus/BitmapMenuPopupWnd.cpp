@@ -88,6 +88,12 @@ void CUIBitmapMenuPopupWnd::Relayout()
     RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME);
 }
 
+void CUIBitmapMenuPopupWnd::PrepareForDrag()
+{
+    if (m_hWnd != nullptr && ::IsWindow(m_hWnd))
+        DestroyWindow();
+}
+
 CRect CUIBitmapMenuPopupWnd::GetItemRect(int nIndex) const
 {
     if (nIndex < 0 || nIndex >= m_nItems)

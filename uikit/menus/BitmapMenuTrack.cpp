@@ -126,7 +126,11 @@ BOOL CUIBitmapMenu::TrackPopupMenuFromButton(CToolBar* pBar, CWnd* pOwner, LPCRE
     UINT flags = 0;
     const int side = CalcPopupPosition(this, rect, pBar->GetBarStyle(), &pt, &flags);
 
-    // What is queued (a repaint of the pressed button, a close request) is seen before the menu loop starts.
+    // What is queued (a repaint of the pressed button, a close request) is seen before the menu loop starts. A close
+    // request may take the bar, or the frame with its menu manager and this wrapper, with it: only handles are
+    // trusted afterwards.
+    const HWND hBar = pBar->m_hWnd;
+    const HMENU hMenu = m_hMenu;
     MSG msg;
     while (::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
         if (msg.message == WM_QUIT) {
@@ -136,8 +140,9 @@ BOOL CUIBitmapMenu::TrackPopupMenuFromButton(CToolBar* pBar, CWnd* pOwner, LPCRE
         ::TranslateMessage(&msg);
         ::DispatchMessage(&msg);
     }
-    if (!::IsWindow(pBar->m_hWnd))
-        return FALSE; // the bar went away with what was queued
+    if (!::IsWindow(hBar) || CWnd::FromHandlePermanent(hBar) != pBar || !::IsMenu(hMenu)
+        || CMenu::FromHandlePermanent(hMenu) != this)
+        return FALSE; // the bar or the menu went away with what was queued
 
     CRect button;
     if (pMenuBar != nullptr && index == -1)

@@ -825,8 +825,13 @@ BOOL CFrameMenuManager::OnMeasureItem(int nIDCtl, LPMEASUREITEMSTRUCT lpMeasureI
 
 void CFrameMenuManager::EnableRecentlyUsed(BOOL bEnable)
 {
-    // A live popup window of a bitmap menu would be relaid out here; the library makes none yet.
-    m_bRecentlyUsed = bEnable ? TRUE : FALSE;
+    const BOOL value = bEnable ? TRUE : FALSE;
+    if (value == m_bRecentlyUsed)
+        return;
+    m_bRecentlyUsed = value;
+    // The rarely used items of the menus on screen change their look.
+    for (CUIBitmapMenu* pMenu : m_wrappedMenus)
+        pMenu->RelayoutPopupWnd();
 }
 
 BOOL CFrameMenuManager::HideCommand(UINT nID) { return nID != 0 && m_hiddenCommands.insert(nID).second; }

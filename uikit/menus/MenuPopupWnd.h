@@ -49,8 +49,9 @@ public:
     BOOL Create(CUIBitmapMenu* pMenu, CPoint ptScreen, CWnd* pOwner);
 
     virtual CUIBitmapMenu* GetBitmapMenu() { return m_pMenu; }
-    // Called on a submenu's popup window before its item is dragged away: nothing to give up here.
-    virtual void PrepareForDrag() { }
+    // Called on a submenu's popup window before its item is dragged away: the window closes, since a move takes
+    // the submenu with the item.
+    virtual void PrepareForDrag();
     // Lays the items out again from their measured sizes and repaints.
     virtual void Relayout();
     virtual LRESULT OnDragEnterMessage(WPARAM wParam, LPARAM lParam);

@@ -10,6 +10,7 @@
 #include "uikit/toolbars/UICoolToolBar.h"
 
 #include <map>
+#include <set>
 
 class CDocTemplate;
 class CFrameWnd;
@@ -34,6 +35,18 @@ public:
     HMENU GetMenu() const { return m_hMenu; }
     // Names the saved state of a document template's shared menu.
     void SetMenuTemplate(HMENU hMenu, CDocTemplate* pTemplate) { m_templates[hMenu] = pTemplate; }
+
+    // Customisation. Deleting a button (TB_DELETEBUTTON, as the bar's Delete and a drag off the bar do) removes its
+    // top-level item from the menu, moving one (TB_MOVEBUTTON) moves the item, and either marks the menu changed.
+    BOOL IsMenuChanged(HMENU hMenu) const { return m_changedMenus.count(hMenu) != 0; }
+    // The profile section of a menu's saved state: "Menu_" and the class name of its template's first document.
+    CString GetMenuSection(HMENU hMenu) const;
+    // A changed menu of a bar customisable by its own drag and drop goes to its section ("MenuItems" with
+    // "MenuDataSize"), and the frame is sent 0x8073 to save the menu's recently-used state beside it; TRUE when saved.
+    BOOL SaveMenuState();
+    // Reads the bar's menu back from its section, then has the frame load its recently-used state (0x8074). A
+    // missing or damaged state is refused (FALSE) and leaves the menu as it is.
+    BOOL LoadMenuState();
 
     CString GetItemText(int nPos) const;
     // The rectangle of a position in client coordinates; the item count means the MDI child's icon (window
@@ -87,6 +100,8 @@ protected:
     afx_msg void OnChar(UINT nChar, UINT nRepCnt, UINT nFlags);
     afx_msg void OnSettingChange(UINT uFlags, LPCTSTR lpszSection);
     afx_msg void OnSize(UINT nType, int cx, int cy);
+    afx_msg LRESULT OnDeleteButtonMessage(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnMoveButtonMessage(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
 
 private:
@@ -101,6 +116,10 @@ private:
     // The position whose item has the mnemonic ch, -1 when none.
     int MnemonicPosition(TCHAR ch) const;
     int ItemCount() const;
+    // One button per top-level item of the menu, command id = position + 1.
+    void RebuildButtons();
+    // Button i stands for position i (command id i + 1) for every button and item.
+    bool ButtonsFollowMenu() const;
 
     HMENU m_hMenu = nullptr;
     int m_nDropped = -1;
@@ -117,6 +136,8 @@ private:
     int m_nKeyboardPos = -1;
     CFont m_font;
     std::map<HMENU, CDocTemplate*> m_templates;
+    std::set<HMENU> m_changedMenus;
+    bool m_bRebuilding = false; // the bar's own button changes touch no menu
     bool m_bHookUser = false;
     DWORD m_dwIconPressTime = 0; // when the icon was pressed to open the system menu
 };
