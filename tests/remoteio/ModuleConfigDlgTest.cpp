@@ -371,7 +371,9 @@ TEST_F(ModuleConfigDlgTest, ARefreshKeepsTheRowsInViewBelowTheOldTopRow)
     } cases[] = { { 0, 11 }, { 20, 31 }, { 35, 41 } };
     Open([&](DialogScript& d) {
         CListCtrl& list = Config().m_list;
-        const size_t rows = Select(kName).size();
+        Select(kName);
+        Config().RefreshParameterList();
+        const size_t rows = testsupport::ListRows(list.GetSafeHwnd()).size();
         ASSERT_EQ(rows, 42u);
         const int perPage = list.GetCountPerPage();
         CRect row;
@@ -393,34 +395,36 @@ TEST_F(ModuleConfigDlgTest, ARefreshKeepsTheRowsInViewBelowTheOldTopRow)
     });
 }
 
-// The selected item's text above the list is drawn black whatever text colour the device context held; the other
-// statics keep the colour the framework gives them, and every static gets the dialog's background brush.
+// The selected item's text above the list is drawn black whatever the system's text colours are; the other statics
+// keep the colour the framework gives them, and every static gets the same background brush.
 TEST_F(ModuleConfigDlgTest, TheSelectionTextIsDrawnBlack)
 {
     InstallTestModule("");
     PlaceTestModule(dlg->m_station, 0, 0x100, 6);
+    const INT elements[] = { COLOR_WINDOWTEXT, COLOR_BTNTEXT };
+    const COLORREF saved[] = { ::GetSysColor(COLOR_WINDOWTEXT), ::GetSysColor(COLOR_BTNTEXT) };
+    const COLORREF red[] = { RGB(255, 0, 0), RGB(255, 0, 0) };
     Open([&](DialogScript& d) {
         Select("Setting");
+        ::SetSysColors(2, elements, red);
         const struct {
             int id;
             COLORREF expected;
         } cases[] = { { IDC_MODULE_SELECTION_TEXT, RGB(0, 0, 0) }, { IDC_MODULE_CONFIG_NAME, RGB(255, 0, 0) } };
-        HBRUSH first = nullptr;
+        std::vector<HBRUSH> brushes;
         for (const auto& c : cases) {
             SCOPED_TRACE(c.id);
             const HWND control = Item(d, c.id);
-            ASSERT_NE(control, nullptr);
             const HDC dc = ::GetDC(control);
-            ::SetTextColor(dc, RGB(255, 0, 0));
-            const auto brush = reinterpret_cast<HBRUSH>(
-                ::SendMessage(d.Dialog(), WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(control)));
+            ::SetTextColor(dc, RGB(0, 0, 255));
+            brushes.push_back(reinterpret_cast<HBRUSH>(::SendMessage(d.Dialog(), WM_CTLCOLORSTATIC,
+                reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(control))));
             EXPECT_EQ(::GetTextColor(dc), c.expected);
-            EXPECT_NE(brush, nullptr);
-            if (first == nullptr)
-                first = brush;
-            EXPECT_EQ(brush, first);
             ::ReleaseDC(control, dc);
         }
+        ::SetSysColors(2, elements, saved);
+        EXPECT_NE(brushes[0], nullptr);
+        EXPECT_EQ(brushes[0], brushes[1]);
         EXPECT_EQ(Caption(Item(d, IDC_MODULE_SELECTION_TEXT)).rfind("Setting", 0), 0u);
         d.Cancel();
     });

@@ -145,7 +145,7 @@ const PerTestHook s_hook(
 
 } // namespace
 
-void MessageBoxScript::Expect(UINT id, int answer) { Add({ Expectation::Match::Id, id, {}, answer }); }
+void MessageBoxScript::Expect(UINT id, int answer) { Add({ Expectation::Match::Id, id, {}, answer, nullptr }); }
 
 void MessageBoxScript::ExpectRunning(UINT id, std::function<void()> whileOpen, int answer)
 {
@@ -154,12 +154,12 @@ void MessageBoxScript::ExpectRunning(UINT id, std::function<void()> whileOpen, i
 
 void MessageBoxScript::ExpectText(const std::string& text, int answer)
 {
-    Add({ Expectation::Match::Text, 0, text, answer });
+    Add({ Expectation::Match::Text, 0, text, answer, nullptr });
 }
 
 void MessageBoxScript::ExpectContaining(const std::string& fragment, int answer)
 {
-    Add({ Expectation::Match::Containing, 0, fragment, answer });
+    Add({ Expectation::Match::Containing, 0, fragment, answer, nullptr });
 }
 
 void MessageBoxScript::AcceptWhere(std::function<bool(const std::string& text)> known)
