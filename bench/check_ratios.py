@@ -135,6 +135,9 @@ RATIOS = {
     ],
     # One Add placing a full scan list by first fit: measured 1.1x marking the same ranges at known starts, with the
     # same row texts (limit 3x).
+    # The serial module's download list of a 25,000-byte group image built and dumped: measured 1.7x writing the
+    # same dump bytes with one plain write (the limit is the 3x asked).
+    'bench_serial_download': [('BM_SerialDownloadListAndDump', 'BM_SerialDownloadPlainWrite', 3.0)],
     'bench_scan_list': [('BM_ScanListAddFullNetwork', 'BM_ScanListBaselineKnownStarts', 2.2)],
     # Opening the scan-list dialog on a full modular scanner (1,960 labelled rows): measured 1.0x inserting the same
     # rows with two texts into a plain report list with redraw off (limit 2x).

@@ -11,6 +11,9 @@ namespace kelvor {
 // completes the driver list, and two modules answer a module search sent to 127.0.0.1 (when the search's port is
 // taken, the demo goes on without them). The command-code master's drive at MAC ID 9 answers one attribute per
 // parameter of its sample EDS file, at the parameter's link path, holding the parameter's default.
+// The first master holds a scan list of its five nodes (settings and entries in the layout of their writes: a scan
+// interval of 10 ms, packet rate 75; each node polled, its input and output sizes and starts in bytes), so an upload
+// places them in its scan list and the station editor can monitor the adapter.
 const std::string& DemoConfigText()
 {
     static const std::string text = R"({
@@ -22,6 +25,13 @@ const std::string& DemoConfigText()
           { "scanner": { "mode": 0, "macId": 0, "crcSupport": true,
               "identity": { "vendor": 68, "deviceType": 12, "productCode": 66, "revision": [1, 1],
                             "name": "ZR40DNET-3C" },
+              "settings": [ 0, 102, 0, 0, 10, 0, 75 ],
+              "entries": [
+                [ 0, 100, 0, 2, 3, 233, 0, 7, 0, 1, 1, 1, 2, 0, 0, 0, 0, 0, 0, 0, 2, 2 ],
+                [ 0, 100, 1, 3, 3, 233, 0, 7, 0, 2, 1, 1, 2, 0, 0, 0, 0, 2, 0, 0, 1, 0 ],
+                [ 0, 100, 2, 5, 15, 15, 0, 12, 48, 16, 1, 1, 2, 0, 0, 0, 0, 3, 0, 2, 14, 6 ],
+                [ 0, 100, 3, 6, 15, 15, 0, 12, 48, 0, 1, 3, 2, 0, 0, 0, 0, 17, 0, 8, 16, 16 ],
+                [ 0, 100, 4, 7, 3, 234, 0, 6, 0, 1, 1, 1, 2, 0, 0, 0, 0, 33, 0, 0, 1, 0 ] ],
               "nodes": [
                 { "mac": 2, "vendor": 1001, "deviceType": 7, "productCode": 1, "revision": [1, 1],
                   "serial": 100002, "name": "EX-IO16 I/O Block", "eds": false, "icon": null },

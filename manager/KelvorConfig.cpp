@@ -43,6 +43,29 @@ std::array<uint8_t, 6> ReadTarget(const ConfigReader& t)
     return out;
 }
 
+} // namespace
+
+void ReadScanListBlocks(const ConfigReader& r, bool command, std::optional<std::vector<uint8_t>>& settings,
+    std::optional<std::map<int, std::vector<uint8_t>>>& entries)
+{
+    const size_t settingsBytes = command ? 20 : 14;
+    const size_t entryBytes = command ? 40 : 36;
+    if (r.Has("settings")) {
+        settings = r.ByteList("settings", settingsBytes);
+        settings->resize(settingsBytes, 0);
+    }
+    if (r.Has("entries")) {
+        entries.emplace();
+        for (const ConfigReader::Element& e : r.Array("entries", 256)) {
+            std::vector<uint8_t> bytes = ByteListValue(e.value, e.name, entryBytes);
+            bytes.resize(entryBytes, 0);
+            (*entries)[bytes[2]] = bytes;
+        }
+    }
+}
+
+namespace {
+
 ScannerConfig ReadScanner(const ConfigReader& r, bool command)
 {
     ScannerConfig sc;
@@ -68,6 +91,9 @@ ScannerConfig ReadScanner(const ConfigReader& r, bool command)
     sc.identity = ReadIdentity(r.Object("identity"), own);
     for (const ConfigReader& node : r.Objects("nodes", 64))
         sc.nodes.push_back(ReadNode(node));
+    ReadScanListBlocks(r, command, sc.settings, sc.entries);
+    if (sc.settings)
+        sc.mode = r.Int("mode", 0, 1, (*sc.settings)[2]);
     return sc;
 }
 

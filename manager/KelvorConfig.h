@@ -66,7 +66,17 @@ struct ScannerConfig {
     bool requireCoil = false;
     bool validateEntries = false;
     std::vector<NodeConfig> nodes;
+    // A scan list held from the start, as an upload reads it: the settings block (its mode byte sets the mode) and
+    // the node entries, each in the layout of its write.
+    std::optional<std::vector<uint8_t>> settings;
+    std::optional<std::map<int, std::vector<uint8_t>>> entries;
 };
+
+// A scanner's "settings" and "entries" (of its configuration, or of a control-channel set) in the family's block
+// sizes (14 and 36 bytes, or the command-code family's 20 and 40); shorter lists are padded with zeros. Each is left
+// empty when its key is absent.
+void ReadScanListBlocks(const ConfigReader& r, bool command, std::optional<std::vector<uint8_t>>& settings,
+    std::optional<std::map<int, std::vector<uint8_t>>>& entries);
 
 struct UnitConfig {
     int id = 0;                           // the unit identifier of a plain unit

@@ -72,7 +72,8 @@ Scanner::Scanner(const ScannerConfig& config, bool commandFamily)
 {
     windowBytes_ = command_ ? 256 : 40;
     entryBytes_ = command_ ? 40 : 36;
-    settings_.assign(command_ ? 20 : 14, 0);
+    settings_ = config.settings.value_or(Bytes(command_ ? 20 : 14, 0));
+    entries_ = config.entries.value_or(std::map<int, Bytes> {});
     reply_.assign(windowBytes_, 0);
     for (const NodeConfig& node : config.nodes)
         nodes_[node.mac] = node.identity;
@@ -287,22 +288,11 @@ bool Scanner::Apply(const json& v, std::string& error)
             const bool crc = r.Bool("crcSupport", crcSupport_);
             crcSupport = !command_ && crc; // the command family's blocks carry no CRC
             latency = ReadLatency(r.Object("latency"), latency_);
-            if (r.Has("settings")) {
-                // Preloaded settings in the layout of the settings write, for uploads; the mode follows them.
-                settings = r.ByteList("settings", settings_.size());
-                settings->resize(settings_.size(), 0);
+            // Preloaded settings and entries, for uploads; the mode follows the settings.
+            ReadScanListBlocks(r, command_, settings, entries);
+            if (settings)
                 mode = (*settings)[2];
-            }
             mode = r.Int("mode", 0, 1, mode);
-            if (r.Has("entries")) {
-                // Preloaded entries in the layout of the entry write, for uploads.
-                entries.emplace();
-                for (const ConfigReader::Element& e : r.Array("entries", 256)) {
-                    Bytes bytes = ByteListValue(e.value, e.name, entryBytes_);
-                    bytes.resize(entryBytes_, 0);
-                    (*entries)[bytes[2]] = bytes;
-                }
-            }
         },
         error);
     if (!read)

@@ -25,7 +25,7 @@ void CProfileText::Key(LPCTSTR pszKey, LPCTSTR pszValue)
 
 void CProfileText::Key(LPCTSTR pszKey, int nValue) { Key(pszKey, std::to_string(nValue).c_str()); }
 
-BOOL CProfileText::WriteFile(const CString& strPath, const CString& strFolder) const
+BOOL CProfileText::WriteFile(const CString& strPath, const CString& strFolder, BOOL bDurable) const
 {
     if (GetFileAttributes(strFolder) == INVALID_FILE_ATTRIBUTES)
         CreateDirectory(strFolder, nullptr);
@@ -37,10 +37,10 @@ BOOL CProfileText::WriteFile(const CString& strPath, const CString& strFolder) c
     if (file != INVALID_HANDLE_VALUE) {
         DWORD done = 0;
         written = ::WriteFile(file, m_text.data(), static_cast<DWORD>(m_text.size()), &done, nullptr)
-            && done == m_text.size() && FlushFileBuffers(file);
+            && done == m_text.size() && (!bDurable || FlushFileBuffers(file));
         written = CloseHandle(file) && written;
     }
-    // On the disk before it replaces the target: a failure leaves the old file or the whole new one.
+    // A failure leaves the old file or the whole new one.
     if (written)
         written = MoveFileEx(temporary, strPath, MOVEFILE_REPLACE_EXISTING) != FALSE;
     if (!written)

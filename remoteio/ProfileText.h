@@ -14,8 +14,11 @@ public:
     void Key(LPCTSTR pszKey, int nValue);
     const std::string& Text() const { return m_text; }
 
-    // The folder is made when it is missing; FALSE when the file could not be written (the old one then stays).
-    BOOL WriteFile(const CString& strPath, const CString& strFolder) const;
+    // Written through a temporary file renamed over the target, so a reader sees the old file or the whole new one;
+    // the folder is made when it is missing; FALSE when the file could not be written (the old one then stays).
+    // Durable: the new file is on the disk before it replaces the old one, so a crash cannot leave an empty file
+    // (a diagnostic file need not wait for that).
+    BOOL WriteFile(const CString& strPath, const CString& strFolder, BOOL bDurable = TRUE) const;
 
 private:
     std::string m_text;

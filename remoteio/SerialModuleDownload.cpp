@@ -11,6 +11,7 @@
 #include "remoteio/ProfileText.h"
 
 #include <algorithm>
+#include <string>
 #include <utility>
 
 namespace {
@@ -403,17 +404,21 @@ void CRemoteIoConfigDlg::DumpSerialModuleDownload(int nIndex)
         out.Key(_T("Attributte"), text);
         out.Key(_T("Write"), item.bWrite ? _T("true") : _T("false"));
         out.Key(_T("DataCount"), item.nCount);
-        CString data;
+        // "%02x " per byte with the last blank trimmed, without a format call per byte (a group image has 25,000).
+        static constexpr char kDigits[] = "0123456789abcdef";
+        std::string data;
+        data.reserve(static_cast<size_t>(std::max(item.nCount, 0)) * 3);
         for (int b = 0; b < item.nCount; ++b) {
-            text.Format(_T("%02x "), item.data[b]);
-            data += text;
+            if (b > 0)
+                data += ' ';
+            data += kDigits[item.data[b] >> 4];
+            data += kDigits[item.data[b] & 0x0F];
         }
-        data.Trim();
-        if (!data.IsEmpty())
-            out.Key(_T("Data"), data);
+        if (!data.empty())
+            out.Key(_T("Data"), data.c_str());
     }
     CString path;
     path.Format(_T("%s\\temp\\SCM%d.txt"), GetAppDir().GetString(), nIndex);
-    // A dump that cannot be written is not reported: the download does not depend on it.
-    out.WriteFile(path, GetAppDir() + _T("\\temp"));
+    // A dump that cannot be written is not reported: the download does not depend on it, nor waits for the disk.
+    out.WriteFile(path, GetAppDir() + _T("\\temp"), FALSE);
 }

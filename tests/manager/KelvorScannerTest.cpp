@@ -211,6 +211,22 @@ TEST_F(KelvorScanner, SettingsAndNodeEntriesRoundTrip)
     EXPECT_EQ(Cycle(1, WithCrc({ 0x48, 103 }), 12)[11], 0) << "a settings write clears the entries";
 }
 
+// A scanner configured with a scan list answers an upload with it from the start: the settings read gives the
+// settings and the entry count, each entry read its entry (short lists padded with zeros); a download replaces it.
+TEST_F(KelvorScanner, AConfiguredScanListIsUploadedAsConfigured)
+{
+    Start(ScannerConfig(json::parse(R"({ "mode": 0, "settings": [0, 102, 0, 0, 10, 0, 75],
+        "entries": [ [0, 100, 1, 9, 1, 44], [0, 100, 0, 5, 1, 44, 0, 2, 0, 7, 1, 1, 2] ] })")));
+    EXPECT_EQ(Cycle(2, { 0x60, 103 }, 14), (Bytes { 0x60, 103, 0, 0, 10, 0, 75, 0, 0, 0, 0, 2, 0, 0 }))
+        << "master settings and two entries";
+    Bytes entry { 0x61, 101, 0, 5, 1, 44, 0, 2, 0, 7, 1, 1, 2 };
+    entry.resize(36, 0);
+    EXPECT_EQ(Cycle(2, { 0x61, 101, 0, 0 }, 36), entry) << "entries are kept by their index byte";
+    EXPECT_EQ(Cycle(2, { 0x62, 101, 1, 0 }, 4), (Bytes { 0x62, 101, 1, 9 }));
+    Cycle(2, { 0x63, 102, 0, 0, 10, 0, 75, 0, 0, 0, 0, 0, 0, 0 }, 14);
+    EXPECT_EQ(Cycle(2, { 0x64, 103 }, 12)[11], 0) << "a download's settings clear the configured entries";
+}
+
 TEST_F(KelvorScanner, ValidatedEntriesRefuseBadAndDuplicateMacIds)
 {
     Start(ScannerConfig(json { { "validateEntries", true } }));

@@ -230,6 +230,13 @@ TEST(KelvorDemoTest, DemoServesBothFamiliesAndAnswersASearch)
     ASSERT_EQ(units.size(), 27u);
     EXPECT_EQ(units[7] << 8 | units[8], 0x4131);
     EXPECT_EQ(units[9] << 8 | units[10], 0x4130);
+    // Its master holds a scan list of its five nodes, so an upload places them (the adapter at 5 among them).
+    const json master = kelvor.Call(json { { "cmd", "scanner" }, { "driver", 1 }, { "station", 0 }, { "slot", 1 } });
+    std::vector<int> macs;
+    for (const json& e : master.value("entries", json::array()))
+        macs.push_back(e.value("mac", -1));
+    EXPECT_EQ(macs, (std::vector<int> { 2, 3, 5, 6, 7 })) << master.dump();
+    EXPECT_EQ(master.value("mode", -1), 0);
     // SIM-ETH-1 reaches a command-code PLC at 127.0.0.11:502 with scanner modules in slots 0 and 3.
     const Bytes target { 127, 0, 0, 11, 0x01, 0xF6 };
     Bytes identify = Header(2, 1, target);

@@ -359,6 +359,77 @@ TEST_F(ModuleConfigDlgTest, AMappingChangeRewritesTheCellsOfTheParameterAfterABi
             + " | 0 | Alpha");
 }
 
+// A refresh rebuilds the rows and keeps the view where it was: with more than 13 rows, the row 11 below the old
+// top row (or the last row) is made visible. Version 200 lists 42 rows at the root (two present values, 40 entries).
+TEST_F(ModuleConfigDlgTest, ARefreshKeepsTheRowsInViewBelowTheOldTopRow)
+{
+    InstallTestModule("");
+    PlaceTestModule(dlg->m_station, 0, 0x200, 6);
+    const struct {
+        int top;
+        int visible;
+    } cases[] = { { 0, 11 }, { 20, 31 }, { 35, 41 } };
+    Open([&](DialogScript& d) {
+        CListCtrl& list = Config().m_list;
+        Select(kName);
+        Config().RefreshParameterList();
+        const size_t rows = testsupport::ListRows(list.GetSafeHwnd()).size();
+        ASSERT_EQ(rows, 42u);
+        const int perPage = list.GetCountPerPage();
+        CRect row;
+        list.GetItemRect(0, &row, LVIR_BOUNDS);
+        ASSERT_GT(perPage, 1);
+        ASSERT_LT(perPage, 30) << "the list must scroll for the cases to mean anything";
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.top);
+            list.EnsureVisible(0, FALSE);
+            list.Scroll(CSize(0, c.top * row.Height()));
+            ASSERT_EQ(list.GetTopIndex(), std::min(c.top, 42 - perPage));
+            Config().RefreshParameterList();
+            EXPECT_EQ(testsupport::ListRows(list.GetSafeHwnd()).size(), rows) << "rebuilt, not added to";
+            const int top = list.GetTopIndex();
+            EXPECT_LE(top, c.visible);
+            EXPECT_LT(c.visible, top + perPage) << "row " << c.visible << " in view from row " << top;
+        }
+        d.Cancel();
+    });
+}
+
+// The selected item's text above the list is drawn black whatever the system's text colours are; the other statics
+// keep the colour the framework gives them, and every static gets the same background brush.
+TEST_F(ModuleConfigDlgTest, TheSelectionTextIsDrawnBlack)
+{
+    InstallTestModule("");
+    PlaceTestModule(dlg->m_station, 0, 0x100, 6);
+    const INT elements[] = { COLOR_WINDOWTEXT, COLOR_BTNTEXT };
+    const COLORREF saved[] = { ::GetSysColor(COLOR_WINDOWTEXT), ::GetSysColor(COLOR_BTNTEXT) };
+    const COLORREF red[] = { RGB(255, 0, 0), RGB(255, 0, 0) };
+    Open([&](DialogScript& d) {
+        Select("Setting");
+        ::SetSysColors(2, elements, red);
+        const struct {
+            int id;
+            COLORREF expected;
+        } cases[] = { { IDC_MODULE_SELECTION_TEXT, RGB(0, 0, 0) }, { IDC_MODULE_CONFIG_NAME, RGB(255, 0, 0) } };
+        std::vector<HBRUSH> brushes;
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.id);
+            const HWND control = Item(d, c.id);
+            const HDC dc = ::GetDC(control);
+            ::SetTextColor(dc, RGB(0, 0, 255));
+            brushes.push_back(reinterpret_cast<HBRUSH>(::SendMessage(d.Dialog(), WM_CTLCOLORSTATIC,
+                reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(control))));
+            EXPECT_EQ(::GetTextColor(dc), c.expected);
+            ::ReleaseDC(control, dc);
+        }
+        ::SetSysColors(2, elements, saved);
+        EXPECT_NE(brushes[0], nullptr);
+        EXPECT_EQ(brushes[0], brushes[1]);
+        EXPECT_EQ(Caption(Item(d, IDC_MODULE_SELECTION_TEXT)).rfind("Setting", 0), 0u);
+        d.Cancel();
+    });
+}
+
 TEST_F(ModuleConfigDlgTest, ColumnWidthsFollowTheLanguage)
 {
     InstallTestModule("");

@@ -516,6 +516,38 @@ TEST_F(StationSequenceTest, DownloadScmRepeatsRefusedAndBusyItemsWithinItsLimit)
     m_adapter.fault = nullptr;
 }
 
+// The module's refusal (29) opens 40017 from inside the reply's handler; while the box is open, ten pump ticks with
+// the engine ready go by: they send nothing and handle the waiting reply no second time (a second handling would
+// show another box or skip the item). Once the box is answered the item is written again and the download ends.
+TEST_F(StationSequenceTest, DownloadScmTicksBehindAnOpenBoxHandleTheReplyOnce)
+{
+    ScanInto({ CIoModuleRecord::kSerialModuleId });
+    const int firstWrite = 0x10FF;
+    m_adapter.log.clear();
+    m_adapter.serialCodes[{ firstWrite, 1, true }] = { 29 };
+    MessageBoxScript::Expect(IDS_SCM_DOWNLOAD_QUESTION, IDYES);
+    ExpectProgressRun();
+    size_t sentWhileOpen = 0;
+    int stateWhileOpen = -1;
+    MessageBoxScript::ExpectRunning(IDS_SCM_EXCEPTION, [&] {
+        const size_t before = m_adapter.log.size();
+        for (int tick = 0; tick < 10; ++tick) {
+            Tick();
+            Serve();
+        }
+        sentWhileOpen = m_adapter.log.size() - before;
+        stateWhileOpen = m_dlg->m_nRequestState;
+    });
+    DialogScript::Expect("ZR40SCM Download Inforamtion", [](DialogScript& d) { d.Ok(); });
+    m_dlg->StartSerialModuleDownload(CRemoteIoConfigDlg::kModule, 0);
+    EXPECT_EQ(sentWhileOpen, 0u) << "no request while the box is open";
+    EXPECT_NE(stateWhileOpen, 0) << "the download was still running behind the box";
+    const size_t items = m_dlg->m_serialRequests.size();
+    ASSERT_EQ(m_adapter.log.size(), items + 1) << "one request per item, one more for the refused one";
+    EXPECT_EQ(m_adapter.log[1], m_adapter.log[0]) << "the refused item written again";
+    EXPECT_EQ(m_dlg->m_nRequestState, 0);
+}
+
 // Cancel during a download: the module's object is closed (instance low byte 0xFF, attribute 255) and the
 // sequence ends.
 TEST_F(StationSequenceTest, DownloadScmCancelledClosesTheObject)

@@ -11,6 +11,7 @@
 #include <deque>
 #include <mutex>
 #include <sstream>
+#include <utility>
 
 namespace testsupport {
 namespace {
@@ -20,6 +21,7 @@ struct Expectation {
     UINT id = 0;
     std::string text;
     int answer = 0;
+    std::function<void()> whileOpen;
 
     bool Matches(const win::MessageBoxRequest& box) const
     {
@@ -70,6 +72,7 @@ int Answer(const win::MessageBoxRequest& box)
     const int fallback = win::MessageBoxDefaultButton(box.type);
     ShownMessageBox record { box.id, box.text, box.caption, box.type, box.helpId, fallback, false };
     std::string failure;
+    std::function<void()> whileOpen;
     {
         Recorder& recorder = TheRecorder();
         std::lock_guard lock(recorder.mutex);
@@ -82,6 +85,7 @@ int Answer(const win::MessageBoxRequest& box)
             failure = "unexpected " + Describe(box) + "; the script expected " + recorder.script.front().Describe();
         } else {
             const int scripted = recorder.script.front().answer;
+            whileOpen = std::move(recorder.script.front().whileOpen);
             recorder.script.pop_front();
             record.expected = true;
             const auto buttons = win::MessageBoxButtons(box.type);
@@ -96,8 +100,13 @@ int Answer(const win::MessageBoxRequest& box)
         ADD_FAILURE() << failure;
     // The box really shows; the script presses its button once the box's loop has nothing else to do.
     const int intended = record.answer;
-    const int answer = win::ShowLayerMessageBox(box, [intended](HWND hwnd) {
-        if (const HWND button = GetDlgItem(hwnd, intended))
+    const int answer = win::ShowLayerMessageBox(box, [intended, &whileOpen](HWND hwnd) {
+        // Outside the recorder's lock: the step may show further boxes.
+        if (whileOpen)
+            std::exchange(whileOpen, nullptr)();
+        if (!IsWindow(hwnd))
+            ADD_FAILURE() << "the box closed while its scripted step ran";
+        else if (const HWND button = GetDlgItem(hwnd, intended))
             SendMessage(button, BM_CLICK, 0, 0);
         else
             ADD_FAILURE() << "the box has no button " << intended;
@@ -136,16 +145,21 @@ const PerTestHook s_hook(
 
 } // namespace
 
-void MessageBoxScript::Expect(UINT id, int answer) { Add({ Expectation::Match::Id, id, {}, answer }); }
+void MessageBoxScript::Expect(UINT id, int answer) { Add({ Expectation::Match::Id, id, {}, answer, nullptr }); }
+
+void MessageBoxScript::ExpectRunning(UINT id, std::function<void()> whileOpen, int answer)
+{
+    Add({ Expectation::Match::Id, id, {}, answer, std::move(whileOpen) });
+}
 
 void MessageBoxScript::ExpectText(const std::string& text, int answer)
 {
-    Add({ Expectation::Match::Text, 0, text, answer });
+    Add({ Expectation::Match::Text, 0, text, answer, nullptr });
 }
 
 void MessageBoxScript::ExpectContaining(const std::string& fragment, int answer)
 {
-    Add({ Expectation::Match::Containing, 0, fragment, answer });
+    Add({ Expectation::Match::Containing, 0, fragment, answer, nullptr });
 }
 
 void MessageBoxScript::AcceptWhere(std::function<bool(const std::string& text)> known)

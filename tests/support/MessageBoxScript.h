@@ -29,6 +29,9 @@ public:
     static void Expect(UINT id, int answer = 0);
     static void ExpectText(const std::string& text, int answer = 0);
     static void ExpectContaining(const std::string& fragment, int answer = 0);
+    // As Expect, and while the box is open (from inside its loop, once it runs idle) whileOpen runs before the
+    // answer is pressed: a test can advance virtual time or tick timers and see what happens behind a box.
+    static void ExpectRunning(UINT id, std::function<void()> whileOpen, int answer = 0);
 
     // Boxes whose text known accepts are answered with their default button when the script's next answer is not
     // for them, for the rest of the test: for runs whose boxes a test cannot know in advance (it reads Shown()).
