@@ -268,7 +268,7 @@ void CSetValueDlg::FillDeviceCombo()
             continue;
         ++mappedBefore;
         add(RegisterText(GetParameterRegister(n), GetParameterWordCount(*m_pModule, n)));
-        if (n == m_nParameterNumber)
+        if (n == m_nParameterNumber && m_pMonitor != nullptr && RowKind() == CReadWriteListCtrl::kRowParameter)
             selection = outputs + mappedBefore - 1;
     }
     m_comboDevice.SetCurSel(selection);
@@ -473,7 +473,7 @@ void CSetValueDlg::AppendLog(const CString& data, const CString& registers)
 
 BOOL CSetValueDlg::SendValue()
 {
-    std::memset(m_writeFrame, 0, sizeof m_writeFrame);
+    // A frame still waiting for the monitor is kept as it is.
     if (m_pMonitor == nullptr || m_pModule == nullptr || m_bPending || m_pMonitor->IsWritePending())
         return FALSE;
     const int kind = RowKind();
@@ -614,6 +614,7 @@ BOOL CSetValueDlg::SendValue()
             return FALSE;
         }
     }
+    std::memset(m_writeFrame, 0, sizeof m_writeFrame);
     if (!BuildWrite(d, words))
         return FALSE;
     m_bPending = 1;

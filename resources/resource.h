@@ -808,30 +808,6 @@
 #define IDD_MODULE_CONFIG 410
 #define IDD_MODULE_MONITOR 418
 #define IDD_SCM_DOWNLOAD_INFO 442
-// The Monitor dialog (418): its hidden tree, its read/write list and the module's name; the list's buttons.
-#define IDC_MONITOR_TREE IDC_SELECT_MODULE_TREE // 1226
-#define IDC_MONITOR_LIST IDC_MODULE_LIST        // 1244
-#define IDC_MONITOR_NAME IDC_MODULE_CONFIG_NAME // 1268
-#define IDC_MONITOR_READ 4420
-#define IDC_MONITOR_SET 4421
-#define IDC_MONITOR_WRITE 4422
-// The Set Value dialog (434) and the monitor's texts.
-#define IDD_SET_VALUE 434
-#define IDC_SET_VALUE_DEVICE 1350
-#define IDC_SET_VALUE_TEXT 1312
-#define IDC_SET_VALUE_CHOICE 1354
-#define IDC_SET_VALUE_FLOAT_TEXT 1367
-#define IDC_SET_VALUE_FLOAT IDC_KEY_VENDOR          // check box 1154
-#define IDC_SET_VALUE_DESCRIPTION IDC_SCAN_TIME     // edit 1081
-#define IDC_SET_VALUE_NOTE IDC_MDS_DESCRIPTION_LABEL // static 1352
-#define IDC_SET_VALUE_LOG IDC_SELECT_MODULE_DESCRIPTION // rich edit 1234
-#define IDS_MONITOR_TIMEOUT 40021
-#define IDS_PARAMETER_INVALID 40022
-#define IDS_VALUE_PREFIX_REQUIRED 40023
-#define IDS_SET_VALUE_DATA 40111
-#define IDS_SET_VALUE_DATA_LINE 40112
-#define IDS_SET_VALUE_MAPPING 40113
-#define IDS_SET_VALUE_UNMAPPED 61937 // ours: the module's output block has no register
 // Its texts; its controls follow the serial module editor's.
 #define IDS_SCM_EXCEPTION 40017
 #define IDS_SCM_CONFIG_ERROR 40018
@@ -1232,6 +1208,30 @@
 #define IDS_PARAMETER_INITIAL 40108
 #define IDS_PRESENT_VALUE 40109
 #define IDS_UNKNOWN_PARAMETER_TYPE 40176
+// The Monitor dialog (418): its hidden tree, its read/write list and the module's name; the list's buttons.
+#define IDC_MONITOR_TREE IDC_SELECT_MODULE_TREE // 1226
+#define IDC_MONITOR_LIST IDC_MODULE_LIST        // 1244
+#define IDC_MONITOR_NAME IDC_MODULE_CONFIG_NAME // 1268
+#define IDC_MONITOR_READ 4420
+#define IDC_MONITOR_SET 4421
+#define IDC_MONITOR_WRITE 4422
+// The Set Value dialog (434) and the monitor's texts.
+#define IDD_SET_VALUE 434
+#define IDC_SET_VALUE_DEVICE 1350
+#define IDC_SET_VALUE_TEXT 1312
+#define IDC_SET_VALUE_CHOICE 1354
+#define IDC_SET_VALUE_FLOAT_TEXT 1367
+#define IDC_SET_VALUE_FLOAT IDC_KEY_VENDOR          // check box 1154
+#define IDC_SET_VALUE_DESCRIPTION IDC_SCAN_TIME     // edit 1081
+#define IDC_SET_VALUE_NOTE IDC_MDS_DESCRIPTION_LABEL // static 1352
+#define IDC_SET_VALUE_LOG IDC_SELECT_MODULE_DESCRIPTION // rich edit 1234
+#define IDS_MONITOR_TIMEOUT 40021
+#define IDS_PARAMETER_INVALID 40022
+#define IDS_VALUE_PREFIX_REQUIRED 40023
+#define IDS_SET_VALUE_DATA 40111
+#define IDS_SET_VALUE_DATA_LINE 40112
+#define IDS_SET_VALUE_MAPPING 40113
+#define IDS_SET_VALUE_UNMAPPED 61937 // ours: the module's output block has no register
 // The Module Configuration list's editors.
 #define IDS_FLOAT_NUMBER_REQUIRED 40024
 #define IDS_DECIMAL_NUMBER_REQUIRED 40032
