@@ -370,7 +370,8 @@ void CSetValueDlg::OnDeviceChange()
     if (s >= 0 && s < outputs) {
         m_nParameterNumber = -1;
         m_nOutputEntry = s;
-        SetDlgItemText(IDC_SET_VALUE_DESCRIPTION, m_pModule->outputList.GetAt(m_pModule->outputList.FindIndex(s)).strText);
+        SetDlgItemText(IDC_SET_VALUE_DESCRIPTION,
+            m_pModule->outputList.GetAt(m_pModule->outputList.FindIndex(s)).strText);
         m_editValue.SetWindowText("K0");
         RowKind() = CReadWriteListCtrl::kRowOutput;
         ShowEntryEditor();

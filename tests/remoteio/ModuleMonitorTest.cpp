@@ -55,7 +55,10 @@ void InstallMonitorModule()
     testsupport::WriteProgramFile("zrrtuconf/Module/Module_ID.ini", text);
 }
 
-CModuleParamRecord& Param(CIoModuleRecord& module, int n) { return module.params.GetAt(module.params.FindIndex(n - 1)); }
+CModuleParamRecord& Param(CIoModuleRecord& module, int n)
+{
+    return module.params.GetAt(module.params.FindIndex(n - 1));
+}
 
 void PlaceMonitorModule(CRemoteIoStation& station)
 {
