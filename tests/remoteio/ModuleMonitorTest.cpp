@@ -603,4 +603,53 @@ TEST_F(ModuleMonitorTest, SetValueChecksTheTypedValueAndTheMonitorSendsTheWriteO
     EXPECT_NE(log.find("\nDataFloat:1.5\t\tDMapping:" + d1), std::string::npos) << log;
 }
 
+TEST_F(ModuleMonitorTest, SetValueWritesWithTheCommandCodeAndSplitsAtTheExtendedRegisters)
+{
+    const struct {
+        int outputD; // the scanner's output table: the module's block starts 6 registers later
+        int device;
+        const char* value;
+        std::vector<int> data; // the words of the 0x4204 request
+        std::string log;
+    } cases[] = {
+        { 1504, 0, "K100", { 0, 0x05E6, 1, 1, 0x64 }, "Data0x64\t\tDMapping:D1510" },
+        { 32760, 1, "H12345678", { 0, 0x7FFF, 1, 1, 0x5678, 0x2000, 0x8000, 1, 1, 0x1234 },
+            "Data0x12345678\t\tDMapping:D32767 ~ D32768" },
+    };
+    for (const auto& c : cases) {
+        Place(0x42, 1500, c.outputD);
+        PlcModel plc(TRUE);
+        std::vector<int> data;
+        std::string log;
+        Open(plc, std::vector<std::pair<std::string, Step>> {
+            { kMonitorCaption, [&](DialogScript&) {
+                ClickRow(2);
+                List().m_buttonSet.PostMessage(BM_CLICK);
+            } },
+            { "Set Value", [&](DialogScript& d) {
+                CSetValueDlg& set = List().m_setValueDlg;
+                if (c.device != set.m_comboDevice.GetCurSel()) {
+                    set.m_comboDevice.SetCurSel(c.device);
+                    set.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_SET_VALUE_DEVICE, CBN_SELCHANGE),
+                        reinterpret_cast<LPARAM>(set.m_comboDevice.GetSafeHwnd()));
+                }
+                set.m_editValue.SetWindowText(c.value);
+                plc.requests.clear();
+                EXPECT_TRUE(set.SendValue());
+                testsupport::VirtualClock::Advance(2 * CSetValueDlg::kHandOverMs);
+                for (const auto& f : plc.requests)
+                    if (PlcModel::Word(f, 11) == 0x4204)
+                        for (size_t at = 15; at + 1 < f.size(); at += 2)
+                            data.push_back(PlcModel::Word(f, at));
+                CString text;
+                set.m_log.GetWindowText(text);
+                log = text;
+                d.Cancel();
+            } },
+        });
+        EXPECT_EQ(data, c.data) << c.value;
+        EXPECT_EQ(log, c.log);
+    }
+}
+
 } // namespace
