@@ -103,9 +103,7 @@ void CReadWriteListCtrl::SelectRow(int nRow)
 BOOL CReadWriteListCtrl::OnClick(NMHDR* pNMHDR, LRESULT* pResult)
 {
     *pResult = 0;
-    const auto* pItem = reinterpret_cast<NMITEMACTIVATE*>(pNMHDR);
-    SetHotItem(pItem->iItem);
-    m_nCurrentRow = GetHotItem();
+    m_nCurrentRow = TakeClickedRow(pNMHDR);
     SelectRow(m_nCurrentRow);
     return FALSE;
 }
@@ -113,11 +111,8 @@ BOOL CReadWriteListCtrl::OnClick(NMHDR* pNMHDR, LRESULT* pResult)
 BOOL CReadWriteListCtrl::OnItemChanged(NMHDR* pNMHDR, LRESULT* pResult)
 {
     *pResult = 0;
-    const auto* pList = reinterpret_cast<NMLISTVIEW*>(pNMHDR);
-    if (!EnsureVisible(pList->iItem, FALSE))
-        return FALSE;
-    m_nCurrentRow = pList->iItem;
-    SelectRow(m_nCurrentRow);
+    if (TakeChangedRow(pNMHDR, m_nCurrentRow))
+        SelectRow(m_nCurrentRow);
     return FALSE;
 }
 
