@@ -11,6 +11,7 @@
 #include "edswizard/EdsWizard.h"
 #include "model/HostModuleEntry.h"
 #include "online/FoundModuleRecord.h"
+#include "online/ManagerErrorReporter.h"
 #include "online/SerialPort.h"
 #include "resources/resource.h"
 #include "uikit/skins/SkinnedScrollView.h"
@@ -44,7 +45,7 @@ struct ScannedNodeInfo {
 // Set while the box of a manager error is open: further manager errors meanwhile show none.
 extern BYTE g_bManagerErrorShown;
 
-class CTessarinView : public CSkinnedScrollView {
+class CTessarinView : public CSkinnedScrollView, public CManagerErrorReporter {
     DECLARE_DYNCREATE(CTessarinView)
 public:
     static constexpr UINT kNameEditId = IDC_NAME_EDIT;
@@ -84,7 +85,7 @@ public:
     // A reply of nLength bytes received: TRUE when it is the manager's error reply (byte 0 0x80 or 0x81), which
     // takes the document offline and shows the manager's text, one box at a time; FALSE for any other reply.
     // Bytes beyond nLength are never read: a missing code byte reads as unknown.
-    BOOL ReportManagerError(const BYTE* pReply, int nLength);
+    BOOL ReportManagerError(const BYTE* pReply, int nLength) override;
     // Rewrites the error-code log beside the program with m_nTxLength bytes sent and m_nRxLength received (each
     // cut to 255, the members keeping the cut value; a failed receive's -1 writes none). A log that cannot be
     // created is reported in the framework's file-error box.

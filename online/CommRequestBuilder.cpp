@@ -3,10 +3,20 @@
 #include "online/CommRequestBuilder.h"
 
 #include "online/LinkOwner.h"
+#include "online/ManagerErrorReporter.h"
+
+#include "afx/FrameWnd.h"
+#include "afx/View.h"
 
 CLinkOwner* CLinkOwner::FromMainWnd()
 {
     return dynamic_cast<CLinkOwner*>(AfxGetMainWnd());
+}
+
+CManagerErrorReporter* CManagerErrorReporter::FromActiveView()
+{
+    auto* pFrame = dynamic_cast<CFrameWnd*>(AfxGetMainWnd());
+    return pFrame != nullptr ? dynamic_cast<CManagerErrorReporter*>(pFrame->GetActiveView()) : nullptr;
 }
 
 namespace {

@@ -227,6 +227,21 @@ void COwnerDrawnListCtrl::MeasureItem(LPMEASUREITEMSTRUCT lpMeasureItemStruct)
 
 void COwnerDrawnListCtrl::DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct) { ownerdrawnlist::DrawRow(*this, lpDrawItemStruct); }
 
+int COwnerDrawnListCtrl::TakeClickedRow(NMHDR* pNMHDR)
+{
+    SetHotItem(reinterpret_cast<NMITEMACTIVATE*>(pNMHDR)->iItem);
+    return GetHotItem();
+}
+
+BOOL COwnerDrawnListCtrl::TakeChangedRow(NMHDR* pNMHDR, int& nRow)
+{
+    const int item = reinterpret_cast<NMLISTVIEW*>(pNMHDR)->iItem;
+    if (!EnsureVisible(item, FALSE))
+        return FALSE;
+    nRow = item;
+    return TRUE;
+}
+
 // ---- CEditableListCtrl ----
 
 BEGIN_MESSAGE_MAP(CEditableListCtrl, COwnerDrawnListCtrl)
@@ -380,20 +395,15 @@ BOOL CEditableListCtrl::MayMap(int n)
 BOOL CEditableListCtrl::OnItemChanged(NMHDR* pNMHDR, LRESULT* pResult)
 {
     *pResult = 0;
-    const auto* pList = reinterpret_cast<NMLISTVIEW*>(pNMHDR);
-    if (!EnsureVisible(pList->iItem, FALSE))
-        return FALSE;
-    m_nCurrentRow = pList->iItem;
-    SelectRow(m_nCurrentRow);
+    if (TakeChangedRow(pNMHDR, m_nCurrentRow))
+        SelectRow(m_nCurrentRow);
     return FALSE;
 }
 
 BOOL CEditableListCtrl::OnClick(NMHDR* pNMHDR, LRESULT* pResult)
 {
     *pResult = 0;
-    const auto* pItem = reinterpret_cast<NMITEMACTIVATE*>(pNMHDR);
-    SetHotItem(pItem->iItem);
-    m_nCurrentRow = GetHotItem();
+    m_nCurrentRow = TakeClickedRow(pNMHDR);
     SelectRow(m_nCurrentRow);
     return FALSE;
 }

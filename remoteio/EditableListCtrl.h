@@ -57,6 +57,11 @@ public:
     virtual void PutBack() {}
 
 protected:
+    // The row a reflected click selects: the clicked item made the hot item and read back (-1 below the last row).
+    int TakeClickedRow(NMHDR* pNMHDR);
+    // The row an item-changed notice selects; FALSE when the item cannot be scrolled fully into view.
+    BOOL TakeChangedRow(NMHDR* pNMHDR, int& nRow);
+
     void PreSubclassWindow() override;
     afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
     afx_msg void OnKeyUp(UINT nChar, UINT nRepCnt, UINT nFlags);

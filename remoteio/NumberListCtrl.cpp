@@ -85,18 +85,16 @@ void CNumberListCtrl::SelectRow(int nRow)
 BOOL CNumberListCtrl::OnClick(NMHDR* pNMHDR, LRESULT* pResult)
 {
     *pResult = 0;
-    SetHotItem(reinterpret_cast<NMITEMACTIVATE*>(pNMHDR)->iItem);
-    SelectRow(GetHotItem());
+    SelectRow(TakeClickedRow(pNMHDR));
     return FALSE;
 }
 
 BOOL CNumberListCtrl::OnItemChanged(NMHDR* pNMHDR, LRESULT* pResult)
 {
     *pResult = 0;
-    const int item = reinterpret_cast<NMLISTVIEW*>(pNMHDR)->iItem;
-    if (!EnsureVisible(item, FALSE))
-        return FALSE;
-    SelectRow(item);
+    int item = -1;
+    if (TakeChangedRow(pNMHDR, item))
+        SelectRow(item);
     return FALSE;
 }
 

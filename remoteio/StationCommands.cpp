@@ -280,6 +280,9 @@ void CRemoteIoConfigDlg::OnLButtonDblClk(UINT nFlags, CPoint point)
             const CIoModuleRecord& module = std::as_const(m_station.modules)[index];
             m_moduleMonitorDlg.m_nMacId = m_nMacId;
             m_moduleMonitorDlg.m_pStation = &m_station;
+            m_moduleMonitorDlg.m_nModuleIndex = index;
+            m_moduleMonitorDlg.m_pEditor = this;
+            m_moduleMonitorDlg.m_pDoc = GetDocument();
             CopyIoModuleRecord(&m_moduleMonitorDlg.m_module, &module);
             if (m_station.bOffsetMapping == 0) {
                 m_moduleMonitorDlg.m_nInputStart = baseIn + 1 + pollIn + SumInputLength(index);
@@ -290,7 +293,9 @@ void CRemoteIoConfigDlg::OnLButtonDblClk(UINT nFlags, CPoint point)
             }
             m_moduleMonitorDlg.DoModal();
             ::Sleep(kMonitorPause);
-            m_nRequestState = kRequestMonitor;
+            // A link error reported in the monitor has ended monitoring.
+            if (m_bMonitoring)
+                m_nRequestState = kRequestMonitor;
             RepaintModuleArea();
         }
         CDialog::OnLButtonDblClk(nFlags, point);

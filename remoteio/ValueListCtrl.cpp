@@ -117,9 +117,7 @@ void CValueListCtrl::ShowFirmware(int nRow, const CIoModuleRecord& module)
 BOOL CValueListCtrl::OnClick(NMHDR* pNMHDR, LRESULT* pResult)
 {
     *pResult = 0;
-    const auto* pItem = reinterpret_cast<NMITEMACTIVATE*>(pNMHDR);
-    SetHotItem(pItem->iItem);
-    m_nCurrentRow = GetHotItem();
+    m_nCurrentRow = TakeClickedRow(pNMHDR);
     if (m_nCurrentRow == -1)
         return FALSE;
     m_pModule = FindRowModule(m_nCurrentRow);

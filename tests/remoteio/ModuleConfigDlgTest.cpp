@@ -773,12 +773,30 @@ TEST_F(ModuleConfigDlgTest, MappingStaysWithinTheWordLimitAndNeedsWords)
     text.Format("No. %d parameter data type error!", 6);
     testsupport::MessageBoxScript::ExpectText(std::string(text));
     std::vector<std::string> rows;
+    std::string flagValue, flagCell;
     Open([&](DialogScript& d) {
         CEditableListCtrl& list = Config().m_list;
         Select("Setting");
         SelectRow(list, RowOf(list, "B1"));
         ::SendMessage(list.m_header.m_checkBox.GetSafeHwnd(), BM_CLICK, 0, 0); // 9 words: refused
         EXPECT_EQ(list.m_header.m_checkBox.GetCheck(), BST_UNCHECKED);
+        {
+            // A flag (field type 9) past the limit is set all the same: its value maps nothing.
+            ModuleParamDef& def = Config().m_library.GetDescription().params[5];
+            CModuleParamRecord& flag = Param(Config().m_module, 6);
+            def.record.nFieldType = flag.nFieldType = 9;
+            flag.nParameterType = kModuleTypeU16;
+            Select("More");
+            SelectRow(list, RowOf(list, "Hexed"));
+            EXPECT_TRUE(list.m_checkFlag.IsWindowVisible());
+            ::SendMessage(list.m_checkFlag.GetSafeHwnd(), BM_CLICK, 0, 0);
+            flagValue = flag.strInitial;
+            flagCell = list.GetItemText(RowOf(list, "Hexed"), 5);
+            def.record.nFieldType = flag.nFieldType = 13;
+            flag.nParameterType = kModuleTypeU8;
+            flag.strInitial.Empty();
+            Select("Setting");
+        }
         // Unmapping is always allowed, and every row of the parameter shows it.
         SelectRow(list, RowOf(list, "Alpha"));
         ::SendMessage(list.m_checkMapping.GetSafeHwnd(), BM_CLICK, 0, 0);
@@ -800,4 +818,6 @@ TEST_F(ModuleConfigDlgTest, MappingStaysWithinTheWordLimitAndNeedsWords)
     EXPECT_EQ(Param(module, 1).bMapping, 0);
     EXPECT_EQ(Param(module, 6).bMapping, 0);
     EXPECT_EQ(CEditableListCtrl::CountMappedWords(module, 6), 7);
+    EXPECT_EQ(flagValue, "1");
+    EXPECT_EQ(flagCell, "*");
 }

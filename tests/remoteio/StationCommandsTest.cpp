@@ -516,7 +516,7 @@ TEST_F(StationCommandsTest, WhileMonitoringADoubleClickOpensTheMonitorThenResume
         dlg->m_nRequestState = 27;
         DoubleClickCell(d, 4, 0);
     });
-    DialogScript::Expect("Monitor", [&](DialogScript& d) {
+    DialogScript::Expect("Module Configuration :ZRAIN4-A", [&](DialogScript& d) { // the module monitor
         starts = CPoint(dlg->m_moduleMonitorDlg.m_nInputStart, dlg->m_moduleMonitorDlg.m_nOutputStart);
         stateInDialog = dlg->m_nRequestState;
         closed = testsupport::VirtualClock::Now();
