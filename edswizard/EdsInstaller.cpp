@@ -12,7 +12,7 @@
 #include <algorithm>
 #include <cctype>
 
-CEdsInstaller::CEdsInstaller() : m_strAppDir(CEdsReader().GetAppDir()) {}
+CEdsInstaller::CEdsInstaller() : m_strAppDir(CEdsReader().GetAppDir()), m_records(ConfigPath()) {}
 
 namespace {
 
@@ -89,9 +89,13 @@ int CEdsInstaller::LibraryNumber(const CString& iconPath) const
 
 int CEdsInstaller::NextIconNumber() const
 {
-    int number = std::max(0, CEdsReader().CountFiles(IconFolder(), "ico") - 1);
+    return FreeIconNumber(std::max(0, CEdsReader().CountFiles(IconFolder(), "ico") - 1));
+}
+
+int CEdsInstaller::FreeIconNumber(int from) const
+{
     CString name;
-    for (;; ++number) {
+    for (int number = from;; ++number) {
         name.Format("%s\\%05d.ICO", static_cast<LPCTSTR>(IconFolder()), number);
         if (::GetFileAttributes(name) == INVALID_FILE_ATTRIBUTES)
             return number;
@@ -110,19 +114,25 @@ CString CEdsInstaller::IconNumberFor(const CString& iconPath, CString& strError)
     const auto copied = m_copiedIcons.find(source);
     if (copied != m_copiedIcons.end())
         return copied->second;
-    number.Format("%05d", NextIconNumber());
+    // Each copy adds one icon, so a new count would start one higher; the numbers up to the last copy are in use.
+    const int next = m_nNextIcon < 0 ? NextIconNumber() : FreeIconNumber(m_nNextIcon);
+    number.Format("%05d", next);
     const CString target = IconFolder() + "\\" + number + ".ICO";
     if (!IsRegularFile(iconPath) || !::CopyFile(iconPath, target, TRUE)) {
+        m_nNextIcon = next;
         strError = CopyFailure(iconPath, target);
         return CString();
     }
+    m_nNextIcon = next + 1;
     m_copiedIcons.emplace(source, number);
     return number;
 }
 
-BOOL CEdsInstaller::RecordIcon(const CString& key, const CString& number) const
+BOOL CEdsInstaller::RecordIcon(const CString& key, const CString& number)
 {
-    return CEdsReader().SetIconConfigEntry(ConfigPath(), key, number) != 0;
+    if (!m_records.Set(key, number))
+        return FALSE;
+    return m_bHoldRecords || m_records.Write();
 }
 
 CString CEdsInstaller::InstalledKey(const CString& edsPath) { return CCatalogTables::CatalogKeyFromPath(edsPath); }
