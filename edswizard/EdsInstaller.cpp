@@ -2,6 +2,7 @@
 
 #include "edswizard/EdsInstaller.h"
 
+#include "afx/FileFind.h"
 #include "devices/CatalogTables.h"
 #include "devices/EdsReader.h"
 #include "edswizard/SelectIconDlg.h"
@@ -102,6 +103,42 @@ int CEdsInstaller::FreeIconNumber(int from) const
     }
 }
 
+namespace {
+
+std::string UpperName(const CString& name)
+{
+    std::string text(name.GetString(), static_cast<size_t>(name.GetLength()));
+    for (char& c : text)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return text;
+}
+
+CString IconFileName(int number)
+{
+    CString name;
+    name.Format("%05d.ICO", number);
+    return name;
+}
+
+} // namespace
+
+int CEdsInstaller::FreeListedIconNumber(int from)
+{
+    if (!m_bIconsListed) {
+        m_bIconsListed = TRUE;
+        CFileFind finder;
+        for (BOOL more = finder.FindFile(IconFolder() + "\\*"); more;) {
+            more = finder.FindNextFile();
+            if (!finder.IsDots())
+                m_iconNames.insert(UpperName(finder.GetFileName()));
+        }
+    }
+    int number = from;
+    while (m_iconNames.count(UpperName(IconFileName(number))))
+        ++number;
+    return number;
+}
+
 CString CEdsInstaller::IconNumberFor(const CString& iconPath, CString& strError)
 {
     CString number;
@@ -115,7 +152,7 @@ CString CEdsInstaller::IconNumberFor(const CString& iconPath, CString& strError)
     if (copied != m_copiedIcons.end())
         return copied->second;
     // Each copy adds one icon, so a new count would start one higher; the numbers up to the last copy are in use.
-    const int next = m_nNextIcon < 0 ? NextIconNumber() : FreeIconNumber(m_nNextIcon);
+    const int next = m_nNextIcon < 0 ? NextIconNumber() : FreeListedIconNumber(m_nNextIcon);
     number.Format("%05d", next);
     const CString target = IconFolder() + "\\" + number + ".ICO";
     if (!IsRegularFile(iconPath) || !::CopyFile(iconPath, target, TRUE)) {
@@ -124,6 +161,7 @@ CString CEdsInstaller::IconNumberFor(const CString& iconPath, CString& strError)
         return CString();
     }
     m_nNextIcon = next + 1;
+    m_iconNames.insert(UpperName(IconFileName(next)));
     m_copiedIcons.emplace(source, number);
     return number;
 }
