@@ -5,6 +5,7 @@
 #include "afx/FileFind.h"
 #include "devices/CatalogTables.h"
 #include "devices/EdsReader.h"
+#include "devices/EdsStrings.h"
 #include "edswizard/SelectIconDlg.h"
 #include "resources/resource.h"
 #include "win/fileapi.h"
@@ -12,6 +13,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 
 CEdsInstaller::CEdsInstaller() : m_strAppDir(CEdsReader().GetAppDir()), m_records(ConfigPath()) {}
 
@@ -105,18 +107,11 @@ int CEdsInstaller::FreeIconNumber(int from) const
 
 namespace {
 
-std::string UpperName(const CString& name)
+// The upper-case name of icon number's file: names compare so in the listed icon folder.
+std::string IconFileKey(int number)
 {
-    std::string text(name.GetString(), static_cast<size_t>(name.GetLength()));
-    for (char& c : text)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return text;
-}
-
-CString IconFileName(int number)
-{
-    CString name;
-    name.Format("%05d.ICO", number);
+    char name[32];
+    std::snprintf(name, sizeof name, "%05d.ICO", number);
     return name;
 }
 
@@ -130,11 +125,11 @@ int CEdsInstaller::FreeListedIconNumber(int from)
         for (BOOL more = finder.FindFile(IconFolder() + "\\*"); more;) {
             more = finder.FindNextFile();
             if (!finder.IsDots())
-                m_iconNames.insert(UpperName(finder.GetFileName()));
+                m_iconNames.insert(eds::Upper(eds::View(finder.GetFileName())));
         }
     }
     int number = from;
-    while (m_iconNames.count(UpperName(IconFileName(number))))
+    while (m_iconNames.count(IconFileKey(number)))
         ++number;
     return number;
 }
@@ -161,7 +156,7 @@ CString CEdsInstaller::IconNumberFor(const CString& iconPath, CString& strError)
         return CString();
     }
     m_nNextIcon = next + 1;
-    m_iconNames.insert(UpperName(IconFileName(next)));
+    m_iconNames.insert(IconFileKey(next));
     m_copiedIcons.emplace(source, number);
     return number;
 }
