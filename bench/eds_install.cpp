@@ -3,6 +3,7 @@
 // table. Against the same 2,000 file copies and 1,000 line appends done directly, the page's Finish may cost at
 // most three times as much: checking, numbering and recording must stay a small part of an install.
 #include "edswizard/EdsSelMultiIconDlg.h"
+#include "edswizard/EdsWorkTable.h"
 
 #include "support/IconFile.h"
 #include "support/WindowsPath.h"
@@ -10,7 +11,6 @@
 #include "ParentWindow.h"
 
 #include "afx/WinApp.h"
-#include "win/profile.h"
 
 #include <benchmark/benchmark.h>
 
@@ -103,11 +103,10 @@ public:
         m_grid.Create(nullptr, "", WS_CHILD | WS_VISIBLE, CRect(0, 0, 420, 200), &BenchParentWindow(), 10);
         m_grid.OnSetup();
         const int rows = FillFromFolder(testsupport::WindowsPath(Folder().Source().string()).c_str());
-        for (int row = 0; row < rows; ++row) {
-            const CString key = std::to_string(row).c_str();
-            ::WritePrivateProfileString("icon", key, testsupport::WindowsPath(Folder().Icon(row)).c_str(),
-                WorkTablePath());
-        }
+        std::vector<CString> icons;
+        for (int row = 0; row < rows; ++row)
+            icons.emplace_back(testsupport::WindowsPath(Folder().Icon(row)).c_str());
+        WriteEdsWorkTableRows(WorkTablePath(), "icon", icons);
     }
     ~BenchPage() override { m_grid.DestroyWindow(); }
     BOOL Finish() { return OnWizardFinish(); }

@@ -2,8 +2,10 @@
 
 #include "edswizard/EdsInstaller.h"
 
+#include "afx/FileFind.h"
 #include "devices/CatalogTables.h"
 #include "devices/EdsReader.h"
+#include "devices/EdsStrings.h"
 #include "edswizard/SelectIconDlg.h"
 #include "resources/resource.h"
 #include "win/fileapi.h"
@@ -11,8 +13,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 
-CEdsInstaller::CEdsInstaller() : m_strAppDir(CEdsReader().GetAppDir()) {}
+CEdsInstaller::CEdsInstaller() : m_strAppDir(CEdsReader().GetAppDir()), m_records(ConfigPath()) {}
 
 namespace {
 
@@ -89,13 +92,46 @@ int CEdsInstaller::LibraryNumber(const CString& iconPath) const
 
 int CEdsInstaller::NextIconNumber() const
 {
-    int number = std::max(0, CEdsReader().CountFiles(IconFolder(), "ico") - 1);
+    return FreeIconNumber(std::max(0, CEdsReader().CountFiles(IconFolder(), "ico") - 1));
+}
+
+int CEdsInstaller::FreeIconNumber(int from) const
+{
     CString name;
-    for (;; ++number) {
+    for (int number = from;; ++number) {
         name.Format("%s\\%05d.ICO", static_cast<LPCTSTR>(IconFolder()), number);
         if (::GetFileAttributes(name) == INVALID_FILE_ATTRIBUTES)
             return number;
     }
+}
+
+namespace {
+
+// The upper-case name of icon number's file: names compare so in the listed icon folder.
+std::string IconFileKey(int number)
+{
+    char name[32];
+    std::snprintf(name, sizeof name, "%05d.ICO", number);
+    return name;
+}
+
+} // namespace
+
+int CEdsInstaller::FreeListedIconNumber(int from)
+{
+    if (!m_bIconsListed) {
+        m_bIconsListed = TRUE;
+        CFileFind finder;
+        for (BOOL more = finder.FindFile(IconFolder() + "\\*"); more;) {
+            more = finder.FindNextFile();
+            if (!finder.IsDots())
+                m_iconNames.insert(eds::Upper(eds::View(finder.GetFileName())));
+        }
+    }
+    int number = from;
+    while (m_iconNames.count(IconFileKey(number)))
+        ++number;
+    return number;
 }
 
 CString CEdsInstaller::IconNumberFor(const CString& iconPath, CString& strError)
@@ -110,19 +146,26 @@ CString CEdsInstaller::IconNumberFor(const CString& iconPath, CString& strError)
     const auto copied = m_copiedIcons.find(source);
     if (copied != m_copiedIcons.end())
         return copied->second;
-    number.Format("%05d", NextIconNumber());
+    // Each copy adds one icon, so a new count would start one higher; the numbers up to the last copy are in use.
+    const int next = m_nNextIcon < 0 ? NextIconNumber() : FreeListedIconNumber(m_nNextIcon);
+    number.Format("%05d", next);
     const CString target = IconFolder() + "\\" + number + ".ICO";
     if (!IsRegularFile(iconPath) || !::CopyFile(iconPath, target, TRUE)) {
+        m_nNextIcon = next;
         strError = CopyFailure(iconPath, target);
         return CString();
     }
+    m_nNextIcon = next + 1;
+    m_iconNames.insert(IconFileKey(next));
     m_copiedIcons.emplace(source, number);
     return number;
 }
 
-BOOL CEdsInstaller::RecordIcon(const CString& key, const CString& number) const
+BOOL CEdsInstaller::RecordIcon(const CString& key, const CString& number)
 {
-    return CEdsReader().SetIconConfigEntry(ConfigPath(), key, number) != 0;
+    if (!m_records.Set(key, number))
+        return FALSE;
+    return m_bHoldRecords || m_records.Write();
 }
 
 CString CEdsInstaller::InstalledKey(const CString& edsPath) { return CCatalogTables::CatalogKeyFromPath(edsPath); }

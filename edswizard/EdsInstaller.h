@@ -5,8 +5,10 @@
 #pragma once
 
 #include "afx/afx.h"
+#include "devices/EdsReaderIconConfig.h"
 
 #include <map>
+#include <set>
 #include <string>
 
 class CEdsInstaller {
@@ -29,10 +31,17 @@ public:
     // The number the next new icon takes: the count of icon files less one, or the next higher one not in use.
     int NextIconNumber() const;
     // The five-digit number of an icon for the table: a library icon's own, or that of its copy into the library,
-    // made once per source. Empty with the cause in strError when the copy failed.
+    // made once per source. Empty with the cause in strError when the copy failed. The folder is counted for the
+    // installer's first new icon and listed once for the later ones: each takes the next number not in use after
+    // the last copy, which is what a new count would give while nothing but this installer adds icons.
     CString IconNumberFor(const CString& iconPath, CString& strError);
-    // The device's line in SYS\deviceicon.cfg; FALSE when the table was not written (its box already shown).
-    BOOL RecordIcon(const CString& key, const CString& number) const;
+    // The device's line in SYS\deviceicon.cfg; FALSE when it was not recorded (its box already shown). The line is
+    // written at once, or, once HoldRecords was called, with every other line by WriteRecords (or the destructor):
+    // a folder install writes the table once, not once per device.
+    BOOL RecordIcon(const CString& key, const CString& number);
+    void HoldRecords() { m_bHoldRecords = TRUE; }
+    // Writes the lines held; FALSE when the table could not be written (its box already shown).
+    BOOL WriteRecords() { return m_records.Write(); }
 
     // The identity of an installed EDS file: its name without the final ".eds" (any case), as the catalogue names
     // its nodes. For a file named by its key this is the key.
@@ -49,7 +58,16 @@ public:
 
 private:
     static std::string Normalised(const CString& path);
+    // The first number from 'from' up whose icon file does not exist.
+    int FreeIconNumber(int from) const;
+    // The same from the names of the icon folder, listed at the first call, with the copies made since.
+    int FreeListedIconNumber(int from);
 
     CString m_strAppDir;
     std::map<std::string, CString> m_copiedIcons; // normalised source path -> number of its copy
+    int m_nNextIcon = -1;                         // where the next new icon's number is looked for; -1: count
+    std::set<std::string> m_iconNames;            // upper-case names in the icon folder, once listed
+    BOOL m_bIconsListed = FALSE;
+    CIconConfigEdit m_records;
+    BOOL m_bHoldRecords = FALSE;
 };

@@ -2,46 +2,18 @@
 
 #include "edswizard/EdsSelMultiIconDlg.h"
 
-#include "afx/FileFind.h"
 #include "afx/PropertySheet.h"
 #include "afx/WinApp.h"
 #include "devices/EdsErrorScope.h"
 #include "devices/EdsReader.h"
 #include "edswizard/EdsInstaller.h"
 #include "edswizard/EdsWizard.h"
+#include "edswizard/EdsWorkTable.h"
 #include "edswizard/InstalledMultiDeviceDlg.h"
 #include "edswizard/SelectIconDlg.h"
 #include "resources/resource.h"
-#include "win/profile.h"
-
-#include <vector>
 
 IMPLEMENT_DYNAMIC(CEdsSelMultiIconDlg, CEdsWizardPage)
-
-namespace {
-
-// A value of the work table, whole however long it is.
-CString ReadTableValue(LPCTSTR section, int row)
-{
-    CString key;
-    key.Format("%d", row);
-    const CString table = CEdsSelMultiIconDlg::WorkTablePath();
-    for (DWORD size = 1024;; size *= 2) {
-        std::vector<char> buffer(size);
-        const DWORD length = ::GetPrivateProfileString(section, key, "", buffer.data(), size, table);
-        if (length < size - 1 || size >= (1u << 24))
-            return CString(buffer.data(), static_cast<int>(length));
-    }
-}
-
-void WriteTableValue(LPCTSTR section, int row, const CString& value)
-{
-    CString key;
-    key.Format("%d", row);
-    ::WritePrivateProfileString(section, key, value, CEdsSelMultiIconDlg::WorkTablePath());
-}
-
-} // namespace
 
 CEdsSelMultiIconDlg::CEdsSelMultiIconDlg()
     : CEdsWizardPage(IDD_EDS_SEL_MULTI_ICON, IDS_EDS_TITLE_SPECIFY_ICONS, IDC_EDS_TITLE_MULTI_ICON)
@@ -50,7 +22,7 @@ CEdsSelMultiIconDlg::CEdsSelMultiIconDlg()
     m_grid.m_onIconDoubleClick = [this](int row) { OnIconDoubleClick(row); };
 }
 
-CString CEdsSelMultiIconDlg::WorkTablePath() { return CEdsReader().GetAppDir() + "\\SYS\\deviceIconTable.ini"; }
+CString CEdsSelMultiIconDlg::WorkTablePath() { return EdsWorkTablePath("deviceIconTable.ini"); }
 
 void CEdsSelMultiIconDlg::DoDataExchange(CDataExchange* pDX)
 {
@@ -61,9 +33,7 @@ void CEdsSelMultiIconDlg::DoDataExchange(CDataExchange* pDX)
 BOOL CEdsSelMultiIconDlg::OnSetActive()
 {
     const BOOL result = CEdsWizardPage::OnSetActive();
-    CFile table;
-    if (table.Open(WorkTablePath(), CFile::modeCreate | CFile::modeWrite))
-        table.Close();
+    CreateEdsWorkTable(WorkTablePath());
     m_grid.m_nRowCount = m_grid.GetRowCount();
     m_grid.DeleteAllRows();
     const int rows = FillFromFolder(g_edsSourcePath);
@@ -75,22 +45,18 @@ BOOL CEdsSelMultiIconDlg::OnSetActive()
 
 int CEdsSelMultiIconDlg::FillFromFolder(const CString& folder)
 {
-    CEdsReader reader;
-    CFileFind finder;
-    int row = 0;
-    BOOL more = folder.IsEmpty() ? FALSE : finder.FindFile(folder + "\\*.eds");
-    while (more) {
-        more = finder.FindNextFile();
-        if (finder.IsDots() || finder.IsDirectory())
-            continue;
-        const CString path = finder.GetFilePath();
-        const CString product = reader.GetDeviceValue(path, "ProdName");
-        const CString vendor = reader.GetDeviceValue(path, "VendName");
-        m_grid.AppendRow();
-        AddDeviceRow(row, path, vendor, product);
-        ++row;
-    }
-    return row;
+    m_devicePaths.clear();
+    m_iconPaths.clear();
+    const int rows = folder.IsEmpty() ? 0
+        : ForEachEdsFile(folder, [this](int row, const CString& path, const CString& vendor, const CString& product) {
+              m_grid.AppendRow();
+              AddDeviceRow(row, path, vendor, product);
+          });
+    // The rows' table values in one write each, not one rewrite of the table per value.
+    const CString table = WorkTablePath();
+    WriteEdsWorkTableRows(table, "device", m_devicePaths);
+    WriteEdsWorkTableRows(table, "icon", m_iconPaths);
+    return rows;
 }
 
 void CEdsSelMultiIconDlg::AddDeviceRow(int row, const CString& path, const CString& vendor, const CString& product)
@@ -98,8 +64,13 @@ void CEdsSelMultiIconDlg::AddDeviceRow(int row, const CString& path, const CStri
     const CString icon = CEdsInstaller().DefaultIconPath();
     m_grid.SetRowTexts(row, vendor, product);
     m_grid.SetRowIconFile(row, icon);
-    WriteTableValue("device", row, path);
-    WriteTableValue("icon", row, icon);
+    const auto at = static_cast<size_t>(row);
+    if (m_devicePaths.size() <= at) {
+        m_devicePaths.resize(at + 1);
+        m_iconPaths.resize(at + 1);
+    }
+    m_devicePaths[at] = path;
+    m_iconPaths[at] = icon;
 }
 
 void CEdsSelMultiIconDlg::ShowInstallCount(int count)
@@ -116,13 +87,15 @@ void CEdsSelMultiIconDlg::OnIconDoubleClick(int row)
         return;
     CInstalledMultiDeviceDlg applyTo;
     applyTo.DoModal();
-    const bool all = applyTo.GetApplyTo() == 1;
-    const int first = all ? 0 : row;
-    const int last = all ? m_grid.GetRowCount() - 1 : row;
-    for (int i = first; i <= last; ++i) {
-        m_grid.SetRowIconFile(i, picker.m_strIconPath);
-        WriteTableValue("icon", i, picker.m_strIconPath);
+    if (applyTo.GetApplyTo() != 1) {
+        m_grid.SetRowIconFile(row, picker.m_strIconPath);
+        WriteEdsWorkTable(WorkTablePath(), "icon", row, picker.m_strIconPath);
+        return;
     }
+    const std::vector<CString> icons(static_cast<size_t>(m_grid.GetRowCount()), picker.m_strIconPath);
+    for (int i = 0; i < m_grid.GetRowCount(); ++i)
+        m_grid.SetRowIconFile(i, picker.m_strIconPath);
+    WriteEdsWorkTableRows(WorkTablePath(), "icon", icons);
 }
 
 LRESULT CEdsSelMultiIconDlg::OnWizardBack()
@@ -137,17 +110,19 @@ BOOL CEdsSelMultiIconDlg::OnWizardFinish()
     CWaitCursor wait;
     CEdsErrorScope scope;
     CEdsInstaller installer;
+    installer.HoldRecords();
+    const CEdsWorkTableView table(WorkTablePath());
     CStringList skipped;
     CString iconProblem;
     for (int row = 0; row < m_grid.GetRowCount(); ++row) {
-        const CString path = ReadTableValue("device", row);
+        const CString path = table.Read("device", row);
         const CString key = CEdsInstaller::InstallableKey(path);
         CString problem;
         if (key.IsEmpty() || !installer.CopyEds(path, key, problem)) {
             skipped.AddTail(problem.IsEmpty() ? path : problem);
             continue;
         }
-        CString number = installer.IconNumberFor(ReadTableValue("icon", row), problem);
+        CString number = installer.IconNumberFor(table.Read("icon", row), problem);
         if (number.IsEmpty()) {
             number = "99999";
             if (iconProblem.IsEmpty())
@@ -155,6 +130,7 @@ BOOL CEdsSelMultiIconDlg::OnWizardFinish()
         }
         installer.RecordIcon(key, number);
     }
+    installer.WriteRecords();
     CString summary;
     if (!skipped.IsEmpty()) {
         CString names;

@@ -6,6 +6,8 @@
 #include "edswizard/EdsMultiIconGrid.h"
 #include "edswizard/EdsWizardPage.h"
 
+#include <vector>
+
 class CEdsSelMultiIconDlg : public CEdsWizardPage {
     DECLARE_DYNAMIC(CEdsSelMultiIconDlg)
 public:
@@ -16,8 +18,10 @@ public:
 
     // The work table's path.
     static CString WorkTablePath();
-    // Lists every "*.eds" file of the folder (folders of that name left out), one row each; returns the rows.
+    // Lists every "*.eds" file of the folder (folders of that name left out), one row each, and writes the rows'
+    // values into the work table; returns the rows.
     int FillFromFolder(const CString& folder);
+    // The row's texts and default icon; its table values are held for FillFromFolder to write.
     void AddDeviceRow(int row, const CString& path, const CString& vendor, const CString& product);
     void ShowInstallCount(int count);
     // A double click on a row's icon: the picker runs, then the choice goes to that row or to every row.
@@ -31,4 +35,7 @@ protected:
     // cannot be copied gives the default icon; one box at the end names what went wrong. Returns TRUE so the
     // catalogue is rebuilt for what was installed.
     BOOL OnWizardFinish() override;
+
+private:
+    std::vector<CString> m_devicePaths, m_iconPaths; // the rows' table values while the list is filled
 };

@@ -6,6 +6,7 @@
 #include "devices/EdsReader.h"
 #include "win/profile.h"
 
+#include <string>
 #include <vector>
 
 CString EdsWorkTablePath(LPCTSTR pszName) { return CEdsReader().GetAppDir() + "\\SYS\\" + pszName; }
@@ -17,23 +18,62 @@ void CreateEdsWorkTable(const CString& table)
         file.Close();
 }
 
-CString ReadEdsWorkTable(const CString& table, LPCTSTR pszSection, int row)
+namespace {
+
+CString RowKey(int row)
 {
     CString key;
     key.Format("%d", row);
+    return key;
+}
+
+// A value whole however long it is: read(buffer, size) gives the length GetPrivateProfileString would.
+template <class Read>
+CString WholeValue(const Read& read)
+{
     for (DWORD size = 1024;; size *= 2) {
         std::vector<char> buffer(size);
-        const DWORD length = ::GetPrivateProfileString(pszSection, key, "", buffer.data(), size, table);
+        const DWORD length = read(buffer.data(), size);
         if (length < size - 1 || size >= (1u << 24))
             return CString(buffer.data(), static_cast<int>(length));
     }
 }
 
+} // namespace
+
+CString ReadEdsWorkTable(const CString& table, LPCTSTR pszSection, int row)
+{
+    const CString key = RowKey(row);
+    return WholeValue([&](char* buffer, DWORD size) {
+        return ::GetPrivateProfileString(pszSection, key, "", buffer, size, table);
+    });
+}
+
+CString CEdsWorkTableView::Read(LPCTSTR pszSection, int row) const
+{
+    const CString key = RowKey(row);
+    return WholeValue([&](char* buffer, DWORD size) { return m_view.GetString(pszSection, key, "", buffer, size); });
+}
+
 void WriteEdsWorkTable(const CString& table, LPCTSTR pszSection, int row, const CString& value)
 {
-    CString key;
-    key.Format("%d", row);
-    ::WritePrivateProfileString(pszSection, key, value, table);
+    ::WritePrivateProfileString(pszSection, RowKey(row), value, table);
+}
+
+void WriteEdsWorkTableRows(const CString& table, LPCTSTR pszSection, const std::vector<CString>& values)
+{
+    if (values.empty())
+        return;
+    // The section's lines "row=value", each ended by a null, the whole ended by another.
+    std::string lines;
+    for (size_t row = 0; row < values.size(); ++row) {
+        lines += std::to_string(row);
+        lines += '=';
+        lines.append(values[row].GetString(), static_cast<size_t>(values[row].GetLength()));
+        lines += '\0';
+    }
+    lines += '\0';
+    ::WritePrivateProfileSection(pszSection, lines.data(), table);
 }
 
 int ForEachEdsFile(const CString& folder,

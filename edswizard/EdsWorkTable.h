@@ -4,8 +4,10 @@
 #pragma once
 
 #include "afx/afx.h"
+#include "win/profile.h"
 
 #include <functional>
+#include <vector>
 
 // The program folder's SYS\ followed by the name.
 CString EdsWorkTablePath(LPCTSTR pszName);
@@ -13,6 +15,20 @@ CString EdsWorkTablePath(LPCTSTR pszName);
 void CreateEdsWorkTable(const CString& table);
 CString ReadEdsWorkTable(const CString& table, LPCTSTR pszSection, int row);
 void WriteEdsWorkTable(const CString& table, LPCTSTR pszSection, int row, const CString& value);
+// Rows 0 to values.size() - 1 of the section, which the values replace, in one rewrite of the table (a page filling
+// its list, a choice made for every row); nothing when there are none.
+void WriteEdsWorkTableRows(const CString& table, LPCTSTR pszSection, const std::vector<CString>& values);
+
+// The table read once for a run of reads (a Finish going through every row): a value written within the last seconds
+// would otherwise have every read parse the table again. Values as ReadEdsWorkTable gives them.
+class CEdsWorkTableView {
+public:
+    explicit CEdsWorkTableView(const CString& table) : m_view(table) {}
+    CString Read(LPCTSTR pszSection, int row) const;
+
+private:
+    win::ProfileFileView m_view;
+};
 
 // Calls visit with a row number from 0, the path and the [Device] vendor and product names of every file of the
 // folder matching "*.eds" (folders so named skipped), in the order found; the number of files visited.

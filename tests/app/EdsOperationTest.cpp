@@ -18,6 +18,7 @@
 #include "support/IconFile.h"
 #include "support/Input.h"
 #include "support/MessageBoxScript.h"
+#include "support/PixelGrab.h"
 #include "support/Pump.h"
 #include "support/WindowsPath.h"
 
@@ -117,7 +118,8 @@ TEST_F(EdsOperationTest, CancelKeepsTheListFinishRebuildsItAndTheWorkTablesGo)
 }
 
 // One file with a browsed icon, then a folder with one browsed icon for all its devices: after each Finish the new
-// devices stand under both branches of the Device List with their icons, and no work table is left.
+// devices stand under both branches of the Device List with their icons, and no work table is left. A canvas node of
+// a device installed again with another icon draws the new one.
 TEST_F(EdsOperationTest, InstalledFilesAndFoldersShowInTheDeviceListWithTheirIcons)
 {
     InstallCatalogFixture({ kTarvoRev11 });
@@ -183,6 +185,40 @@ TEST_F(EdsOperationTest, InstalledFilesAndFoldersShowInTheDeviceListWithTheirIco
     }
     for (const char* table : kTables)
         EXPECT_FALSE(std::filesystem::exists(Sys() / table)) << table;
+
+    // A node of the single device on the canvas draws its icon; installing the file again with another icon
+    // changes the node's picture after the wizard.
+    CNetworkConfig& network = NewNetwork();
+    network.m_canvasOrder[0] = 5;
+    CNodeConfig& node = network.m_nodes[5];
+    node.m_nVendorId = 1001;
+    node.m_nDeviceType = 7;
+    node.m_nProductCode = 50;
+    node.m_nMajorRev = 1;
+    node.m_nMinorRev = 1;
+    node.m_strName = "Valve";
+    const auto nodeIcon = [this] {
+        m_pView->Invalidate(FALSE);
+        testsupport::Pump();
+        // Inside the 48 x 48 icon of the first position, whose top-left is 24 left of its x and 50 below its y.
+        return testsupport::ClientPixel(m_pView->m_hWnd, 90, 170);
+    };
+    EXPECT_EQ(nodeIcon(), green);
+    const COLORREF red = RGB(220, 0, 0);
+    const std::string redIcon = HomeFile("pics/red.ico", testsupport::IconFileBytes({ 16, 32, 48 }, red));
+    ToSourcePage(false, single);
+    DialogScript::Expect([](DialogScript& s) { s.ActivePage().Click(IDC_EDS_BROWSE); });
+    FileDialogScript::Answer(redIcon);
+    DialogScript::Expect([](DialogScript& s) { s.Click(ID_WIZFINISH); });
+    Command(ID_TOOLS_EDS_OPERATION);
+    EXPECT_EQ(nodeIcon(), red);
+    // So does its row in the Device List (drawn only while its tab is the active one).
+    const HTREEITEM valve = FindItem(tree, Branch(tree, 0), "E2E Valve");
+    ASSERT_NE(valve, nullptr);
+    tree.EnsureVisible(valve);
+    testsupport::Pump();
+    ASSERT_TRUE(tree.IsWindowVisible());
+    EXPECT_EQ(ImageCentre(tree, valve), red);
     EXPECT_TRUE(MessageBoxScript::Shown().empty());
 }
 

@@ -3,6 +3,7 @@
 #include "devices/DevicesTestSupport.h"
 #include "devices/EdsErrorScope.h"
 #include "devices/EdsReader.h"
+#include "devices/EdsReaderIconConfig.h"
 #include "resources/resource.h"
 #include "support/MessageBoxScript.h"
 
@@ -109,6 +110,60 @@ TEST(IconTable, SetEntry)
     for (const auto& entry : std::filesystem::directory_iterator(Folders().program + "/SYS"))
         names.push_back(entry.path().filename().string());
     EXPECT_EQ(names, std::vector<std::string> { "deviceicon.cfg" });
+}
+
+// A run of changes held by one edit and written once gives the answers, boxes and bytes of one call per change,
+// whatever the table's shape: duplicated keys, no final line break, a final CR, LF line breaks, data ended by a Ctrl-Z.
+TEST(IconTable, ManyChangesWrittenOnceAsOneCallEach)
+{
+    const std::string normal = devicestest::FixtureBytes("sys/deviceicon/normal.cfg");
+    const struct {
+        const char* name;
+        std::string bytes;
+    } tables[] = {
+        { "normal", normal },
+        { "duplicate", devicestest::FixtureBytes("sys/deviceicon/duplicate-key.cfg") },
+        { "no final break", devicestest::FixtureBytes("sys/deviceicon/no-final-break.cfg") },
+        { "empty", "" },
+        { "final CR", "0001000C00010001000A     00017\r" },
+        { "LF breaks", "0001000C00010001000A     00017\n03E90007000100010001     00003\n" },
+        { "Ctrl-Z", normal + "\x1A" + "0F0F000C004200010001     00002\r\n" },
+    };
+    // An absent key added and then changed, a key present once or twice, a refused number, another absent key.
+    const std::pair<const char*, const char*> changes[] = {
+        { "0F0F000C004200010001", "00005" }, { kKey, "00007" }, { "0F0F000C004200010001", "00006" },
+        { "03E90007000100010001", "00009" }, { kKey, "123" }, { "0A0A000C004200010001", "00001" },
+    };
+    const auto boxesFor = [&](const std::string& before, const char* key, const char* number) {
+        if (std::string(number).size() == 5 && std::string(key) == kKey
+            && before.find(std::string(kKey) + "     ") != before.rfind(std::string(kKey) + "     "))
+            MessageBoxScript::Expect(IDS_ICON_CONFIG_CHANGED);
+    };
+    for (const auto& t : tables) {
+        const std::string path = Install("SYS/deviceicon.cfg", t.bytes);
+        const size_t start = MessageBoxScript::Shown().size();
+        std::vector<int> oneByOne;
+        for (const auto& [key, number] : changes) {
+            boxesFor(t.bytes, key, number);
+            oneByOne.push_back(CEdsReader().SetIconConfigEntry(path.c_str(), key, number));
+        }
+        const std::string expected = HostBytes("SYS/deviceicon.cfg");
+        const size_t boxes = MessageBoxScript::Shown().size();
+
+        Install("SYS/deviceicon.cfg", t.bytes);
+        std::vector<int> held;
+        {
+            CIconConfigEdit edit(path.c_str());
+            for (const auto& [key, number] : changes) {
+                boxesFor(t.bytes, key, number);
+                held.push_back(edit.Set(key, number));
+            }
+            EXPECT_TRUE(edit.Write()) << t.name;
+        }
+        EXPECT_EQ(held, oneByOne) << t.name;
+        EXPECT_EQ(HostBytes("SYS/deviceicon.cfg"), expected) << t.name;
+        EXPECT_EQ(MessageBoxScript::Shown().size() - boxes, boxes - start) << t.name;
+    }
 }
 
 TEST(IconTable, MissingOrReadOnlyTableIsNotWritten)

@@ -122,6 +122,34 @@ TEST_F(EdsInstallTest, NumberingAndLibraryRules)
         EXPECT_EQ(installer.LibraryNumber(p.path), p.number) << static_cast<LPCTSTR>(p.path);
 }
 
+// One installer numbering several new icons gives each the number a fresh count would give just before its copy:
+// names of any case taken, a failed copy using no number, a source copied once.
+TEST_F(EdsInstallTest, NewIconsOfOneInstallerTakeTheNumbersAFreshCountWouldGive)
+{
+    fs::remove(program + "/ICON/00003.ICO");
+    std::ofstream(program + "/ICON/00006.ico") << "x";
+    const std::string a = HomeFile("pics/a.ico", Icon(RGB(1, 0, 0)));
+    const std::string b = HomeFile("pics/b.ico", Icon(RGB(2, 0, 0)));
+    const std::string c = HomeFile("pics/c.ico", Icon(RGB(3, 0, 0)));
+    const std::string gone = testsupport::WindowsPath(home + "/pics/gone.ico");
+    const struct {
+        std::string source;
+        const char* number;
+    } steps[] = {{a, "00005"}, {gone, ""}, {b, "00007"}, {a, "00005"}, {c, "00008"}};
+    CEdsInstaller installer;
+    std::set<std::string> copied;
+    for (const auto& step : steps) {
+        const bool fresh = step.number[0] != 0 && copied.insert(step.source).second;
+        const int counted = CEdsInstaller().NextIconNumber();
+        CString problem;
+        EXPECT_EQ(std::string(installer.IconNumberFor(step.source.c_str(), problem)), step.number) << step.source;
+        EXPECT_EQ(problem.IsEmpty(), step.number[0] != 0) << step.source;
+        if (fresh) {
+            EXPECT_EQ(std::atoi(step.number), counted) << step.source;
+        }
+    }
+}
+
 TEST_F(EdsInstallTest, TheShippedIconFolderNumbersTheNextIcon25)
 {
     fs::remove_all(program + "/ICON");
