@@ -310,7 +310,7 @@ TEST_F(EdsOperationTest, UninstalledDevicesLeaveTheListAndAChangedIconIsCopiedAn
     EXPECT_EQ(canvasIcon(1), green);
     CMainFrame* f = Frame();
     CTreeCtrl& tree = f->m_treeDevices;
-    f->m_tabCtrl.SetActiveTab(1);
+    f->m_tabCtrl.SetActiveTab(1); // the Device List's tab: a hidden tree shows nothing to probe
     const HTREEITEM vendor = FindItem(tree, Branch(tree, 1), "Sample Sensor Works");
     ASSERT_NE(vendor, nullptr);
     const HTREEITEM device = FindItem(tree, vendor, "IO16 Block");
