@@ -45,6 +45,15 @@ RATIOS = {
         ('BM_UninstallListFill2000', 'BM_InstalledReadsAlone2000', 2.0),
         ('BM_ChangeIconListFill2000', 'BM_InstalledReadsAlone2000', 2.0),
     ],
+    # The serial module editor's group page with 1,000 commands and 1,000 Tx and 1,000 Rx packets of 32 segments:
+    # each list's refill at most 3x formatting the same cells into a vector (measured 2.7x for the commands, 1.0x for
+    # the packets; limit 4.5x); a packet's deletion with its renumbering and both refills at most 1.2x the refills
+    # alone (measured 1.0x; limit 1.8x).
+    'bench_scm_group_page': [
+        ('BM_GroupFillCommandList', 'BM_CommandCellsIntoVector', 4.5),
+        ('BM_GroupFillPacketList', 'BM_PacketCellsIntoVector', 4.5),
+        ('BM_GroupDeletePacket', 'BM_GroupRefillBothLists', 1.8),
+    ],
     # A folder install of 1,000 devices, each with its own new icon, against the same 2,000 copies and 1,000 table
     # lines done directly: at most 3x (limit 4.5x).
     'bench_eds_install': [('BM_FolderFinish1000', 'BM_CopiesAndAppendsDirectly', 4.5)],
