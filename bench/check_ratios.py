@@ -46,9 +46,9 @@ RATIOS = {
         ('BM_ChangeIconListFill2000', 'BM_InstalledReadsAlone2000', 2.0),
     ],
     # The serial module editor's group page with 1,000 commands and 1,000 Tx and 1,000 Rx packets of 32 segments:
-    # each list's refill at most 3x formatting the same cells into a vector (measured 2.7x for the commands, 1.0x for
-    # the packets; limit 4.5x); a packet's deletion with its renumbering and both refills at most 1.2x the refills
-    # alone (measured 1.0x; limit 1.8x).
+    # each list's refill at most 3x formatting the same cells into a vector (measured 2.1x to 2.7x for the commands,
+    # 1.0x to 1.3x for the packets on a loaded machine; limit 4.5x); a packet's deletion with its renumbering and both
+    # refills at most 1.2x the refills alone (measured 0.65x to 1.35x, the machine's noise; limit 1.8x).
     'bench_scm_group_page': [
         ('BM_GroupFillCommandList', 'BM_CommandCellsIntoVector', 4.5),
         ('BM_GroupFillPacketList', 'BM_PacketCellsIntoVector', 4.5),

@@ -31,7 +31,8 @@ CProtocolPacket Packet(const char* prefix, int n)
             packet.segments.push_back(CPacketSegment { scm::MessageConstant, scm::ConstantHex,
                 { static_cast<BYTE>(s), static_cast<BYTE>(n), 0x0D, 0x0A } });
         else
-            packet.segments.push_back(CPacketSegment { scm::MessageConstant, scm::ConstantAscii, { 'R', 'E', 'A', 'D' } });
+            packet.segments.push_back(
+                CPacketSegment { scm::MessageConstant, scm::ConstantAscii, { 'R', 'E', 'A', 'D' } });
     }
     return packet;
 }
@@ -94,20 +95,6 @@ CString Number(long long value)
     return text;
 }
 
-CString ActionText(BYTE action, WORD target)
-{
-    switch (action) {
-    case CProtocolCommand::Next: return CString(MAKEINTRESOURCE(IDS_SCM_NEXT));
-    case CProtocolCommand::Goto: {
-        CString text;
-        text.Format("Goto: %d", target);
-        return text;
-    }
-    case CProtocolCommand::End: return CString(MAKEINTRESOURCE(IDS_SCM_END));
-    default: return CString(MAKEINTRESOURCE(IDS_SCM_ABORT));
-    }
-}
-
 void BM_GroupFillCommandList(benchmark::State& state)
 {
     BenchPage bench;
@@ -122,22 +109,13 @@ void BM_CommandCellsIntoVector(benchmark::State& state)
 {
     const CSerialModuleConfig config = GroupAtLimits();
     const CProtocolGroup& group = config.groups.groups[0];
-    const UINT types[] = { IDS_SCM_SEND, IDS_SCM_RECEIVE, IDS_SCM_SEND_RECEIVE };
     for (auto _ : state) {
         std::vector<CString> cells;
         cells.reserve(kCommands * 10);
         for (size_t i = 0; i < group.commands.size(); ++i) {
-            const CProtocolCommand& c = group.commands[i];
             cells.push_back(Number(static_cast<long long>(i + 1)));
-            cells.push_back(CString(MAKEINTRESOURCE(types[c.nType])));
-            cells.push_back(group.txPackets[c.wSendPacket - 1u].strName);
-            cells.push_back(group.rxPackets[c.wReceivePacket - 1u].strName);
-            cells.push_back(ActionText(c.nSuccessAction, c.wSuccessGoto));
-            cells.push_back(ActionText(c.nFailAction, c.wFailGoto));
-            cells.push_back(Number(c.nRetry));
-            cells.push_back(Number(c.nRepeat));
-            cells.push_back(Number(c.wSendWait));
-            cells.push_back(Number(c.wTimeout));
+            for (const CString& cell : scm::CommandRowCells(group, group.commands[i]))
+                cells.push_back(cell);
         }
         benchmark::DoNotOptimize(cells.data());
     }
