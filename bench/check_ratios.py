@@ -39,6 +39,21 @@ RATIOS = {
     'bench_combo': [('BM_ComboAddSorted', 'BM_VectorSort', 3.0)],
     # The wizard's folder grid of 2,000 rows with icon pictures: at most 2x loading and drawing those icons alone.
     'bench_wizard_grid': [('BM_WizardGridFill2000', 'BM_IconsIntoBitmaps2000', 2.0)],
+    # The uninstall and change-icon lists of 2,000 installed devices: each at most 2x the reads every row needs
+    # alone (its two [Device] names, its icon table entry, its icon loaded).
+    'bench_wizard_installed': [
+        ('BM_UninstallListFill2000', 'BM_InstalledReadsAlone2000', 2.0),
+        ('BM_ChangeIconListFill2000', 'BM_InstalledReadsAlone2000', 2.0),
+    ],
+    # The serial module editor's group page with 1,000 commands and 1,000 Tx and 1,000 Rx packets of 32 segments:
+    # each list's refill at most 3x formatting the same cells into a vector (measured 2.1x to 2.7x for the commands,
+    # 1.0x to 1.3x for the packets on a loaded machine; limit 4.5x); a packet's deletion with its renumbering and both
+    # refills at most 1.2x the refills alone (measured 0.65x to 1.35x, the machine's noise; limit 1.8x).
+    'bench_scm_group_page': [
+        ('BM_GroupFillCommandList', 'BM_CommandCellsIntoVector', 4.5),
+        ('BM_GroupFillPacketList', 'BM_PacketCellsIntoVector', 4.5),
+        ('BM_GroupDeletePacket', 'BM_GroupRefillBothLists', 1.8),
+    ],
     # A folder install of 1,000 devices, each with its own new icon, against the same 2,000 copies and 1,000 table
     # lines done directly: at most 3x (limit 4.5x).
     'bench_eds_install': [('BM_FolderFinish1000', 'BM_CopiesAndAppendsDirectly', 4.5)],

@@ -3,7 +3,7 @@
 #include "edswizard/EdsChangeIconDlg.h"
 
 #include "afx/PropertySheet.h"
-#include "devices/EdsErrorScope.h"
+#include "edswizard/EdsInstalledRows.h"
 #include "edswizard/EdsInstaller.h"
 #include "edswizard/EdsWizard.h"
 #include "edswizard/EdsWorkTable.h"
@@ -25,19 +25,15 @@ CString CEdsChangeIconDlg::WorkTablePath() { return EdsWorkTablePath("changeIcon
 
 int CEdsChangeIconDlg::FillFromInstalled()
 {
-    CWaitCursor wait;
-    CEdsErrorScope scope; // a missing icon table is reported once for the whole list
     const CEdsInstaller installer;
-    const CString table = WorkTablePath();
-    CreateEdsWorkTable(table);
-    return ForEachEdsFile(installer.EdsFolder(),
-        [this, &table, &installer](int row, const CString& path, const CString& vendor, const CString& product) {
+    return FillInstalledRows(m_grid, installer.EdsFolder(), WorkTablePath(),
+        [this, &installer](CEdsWorkTableRows& table, int row, const CString& path, const CString& vendor,
+            const CString& product) {
             const CString key = CEdsInstaller::InstalledKey(path);
             const CString number = installer.RecordedIcon(key);
-            m_grid.AppendRow();
             AddDeviceRow(row, vendor, product, number);
-            WriteEdsWorkTable(table, "device", row, key);
-            WriteEdsWorkTable(table, "icon", row, number);
+            table.Set("device", row, key);
+            table.Set("icon", row, number);
         });
 }
 

@@ -3,7 +3,7 @@
 #include "edswizard/EdsUninstallDlg.h"
 
 #include "afx/PropertySheet.h"
-#include "devices/EdsErrorScope.h"
+#include "edswizard/EdsInstalledRows.h"
 #include "edswizard/EdsInstaller.h"
 #include "edswizard/EdsWizard.h"
 #include "edswizard/EdsWorkTable.h"
@@ -40,17 +40,12 @@ BOOL CEdsUninstallDlg::OnSetActive()
 
 int CEdsUninstallDlg::FillFromInstalled(const CString& folder)
 {
-    CWaitCursor wait;
-    CEdsErrorScope scope; // a missing icon table is reported once for the whole list
-    const CString table = WorkTablePath();
-    CreateEdsWorkTable(table);
     CString listed = folder;
     listed.TrimRight('\\');
-    return ForEachEdsFile(listed,
-        [this, &table](int row, const CString& path, const CString& vendor, const CString& product) {
-            m_grid.AppendRow();
+    return FillInstalledRows(m_grid, listed, WorkTablePath(),
+        [this](CEdsWorkTableRows& table, int row, const CString& path, const CString& vendor, const CString& product) {
             AddDeviceRow(row, path, CEdsInstaller::InstalledKey(path), vendor, product);
-            WriteEdsWorkTable(table, "device", row, path);
+            table.Set("device", row, path);
         });
 }
 

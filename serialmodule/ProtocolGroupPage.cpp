@@ -101,6 +101,17 @@ CString TypeText(BYTE type)
     return type < std::size(kTypes) ? CString(MAKEINTRESOURCE(kTypes[type])) : CString();
 }
 
+} // namespace
+
+std::array<CString, 9> scm::CommandRowCells(const CProtocolGroup& group, const CProtocolCommand& c)
+{
+    return { TypeText(c.nType), PacketName(group.txPackets, c.wSendPacket),
+        PacketName(group.rxPackets, c.wReceivePacket), ActionText(c.nSuccessAction, c.wSuccessGoto), ActionText(c.nFailAction, c.wFailGoto), Number(c.nRetry),
+        Number(c.nRepeat), Number(c.wSendWait), Number(c.wTimeout) };
+}
+
+namespace {
+
 void SelectRow(CListCtrl& list, int nRow)
 {
     if (nRow < 0 || nRow >= list.GetItemCount())
@@ -172,12 +183,8 @@ void CProtocolGroupPage::FillCommandList(int nRow)
     m_listCommand.DeleteAllItems();
     if (const CProtocolGroup* pGroup = Group()) {
         for (size_t i = 0; i < pGroup->commands.size(); ++i) {
-            const Command& c = pGroup->commands[i];
             const int row = static_cast<int>(i);
-            const CString cells[] = { TypeText(c.nType), PacketName(pGroup->txPackets, c.wSendPacket),
-                PacketName(pGroup->rxPackets, c.wReceivePacket), ActionText(c.nSuccessAction, c.wSuccessGoto),
-                ActionText(c.nFailAction, c.wFailGoto), Number(c.nRetry), Number(c.nRepeat), Number(c.wSendWait),
-                Number(c.wTimeout) };
+            const std::array<CString, 9> cells = scm::CommandRowCells(*pGroup, pGroup->commands[i]);
             m_listCommand.InsertItem(row, Number(row + 1));
             for (size_t k = 0; k < std::size(cells); ++k)
                 m_listCommand.SetItemText(row, static_cast<int>(k + 1), cells[k]);

@@ -12,7 +12,16 @@
 #include "model/SerialModuleConfig.h"
 #include "resources/resource.h"
 
+#include <array>
 #include <memory>
+
+namespace scm {
+
+// The texts of a command row after its number: type, send and receive packet names (empty for 0 and for a packet
+// the group does not have), success and fail actions, retry, repeat, send wait and timeout.
+std::array<CString, 9> CommandRowCells(const CProtocolGroup& group, const CProtocolCommand& command);
+
+} // namespace scm
 
 class CProtocolGroupPage : public CDialog {
 public:

@@ -279,6 +279,7 @@ void CSerialModuleConfigDlg::UpdateCurrentGroupItem()
     m_tree.SetItemText(m_hCurrent, GroupLabel(group));
     m_tree.SetItemData(m_hCurrent, kGroupList + group.wId);
     m_tree.SelectItem(m_hCurrent);
+    SetTabLabel(group.strName);
 }
 
 HTREEITEM CSerialModuleConfigDlg::HitItem() const

@@ -41,7 +41,8 @@ public:
 
     // Shows the page of a tree item and makes it the current item; port and group roots change nothing.
     void ShowPageForItem(HTREEITEM hItem);
-    // The group page changed the shown group's name or id: the current item's label and data follow.
+    // The group page changed the shown group's name or id: the current item's label and data and the tab's title
+    // follow.
     void UpdateCurrentGroupItem();
     // FALSE, after its message, when a port in protocol mode runs the group.
     BOOL CheckGroupReferences(WORD wId, const CString& label);

@@ -4,6 +4,7 @@
 #include "CatalogFixture.h"
 #include "NodeCommandsFixture.h"
 
+#include "app/CanvasLayout.h"
 #include "app/MainFrame.h"
 #include "app/TessarinView.h"
 #include "grid/CheckBoxCellType.h"
@@ -238,7 +239,40 @@ TEST_F(EdsOperationTest, TheNodeCommandNeedsASelectedNode)
 TEST_F(EdsOperationTest, UninstalledDevicesLeaveTheListAndAChangedIconIsCopiedAndRecorded)
 {
     InstallCatalogFixture({ kTarvoRev11, kBlockOfExample, kBlockOfSensor });
+    // Plain icons for the devices and the default one, so the canvas shows which it draws.
+    const COLORREF tarvoRed = RGB(200, 0, 0), sensorYellow = RGB(230, 200, 0), defaultMagenta = RGB(200, 0, 200);
+    const COLORREF green = RGB(0, 255, 0);
+    testsupport::WriteProgramFile("ICON/00017.ICO", testsupport::IconFileBytes({ 16, 32, 48 }, tarvoRed));
+    testsupport::WriteProgramFile("ICON/00002.ICO", testsupport::IconFileBytes({ 16, 32, 48 }, sensorYellow));
+    testsupport::WriteProgramFile("ICON/99999.ICO", testsupport::IconFileBytes({ 16, 32, 48 }, defaultMagenta));
     Start();
+    // Tarvo's device at canvas position 0, the sensor block at 1; an icon's centre 74 below its node's anchor.
+    CNetworkConfig& network = NewNetwork();
+    const struct {
+        int macId, vendor, type, product;
+    } nodes[] = { { 1, 0x0F0F, 0x0C, 0x42 }, { 2, 0x03EA, 7, 1 } };
+    for (int position = 0; position < 2; ++position) {
+        network.m_canvasOrder[position] = static_cast<BYTE>(nodes[position].macId);
+        CNodeConfig& node = network.m_nodes[nodes[position].macId];
+        node.m_nVendorId = nodes[position].vendor;
+        node.m_nDeviceType = nodes[position].type;
+        node.m_nProductCode = nodes[position].product;
+        node.m_nMajorRev = 1;
+        node.m_nMinorRev = 1;
+    }
+    const auto canvasIcon = [this](int position) {
+        m_pView->ScrollToPosition(CPoint(0, 0));
+        m_pView->Invalidate(FALSE);
+        testsupport::Pump();
+        const CanvasLayout layout = CanvasLayout::Compute([this] {
+            CRect client;
+            m_pView->GetClientRect(&client);
+            return client.Width();
+        }());
+        return testsupport::ClientPixel(m_pView->m_hWnd, layout.anchors[position].x, layout.anchors[position].y + 74);
+    };
+    EXPECT_EQ(canvasIcon(0), tarvoRed);
+    EXPECT_EQ(canvasIcon(1), sensorYellow);
     const std::string program = testsupport::Folders().program;
     const size_t icons = std::distance(std::filesystem::directory_iterator(program + "/ICON"),
         std::filesystem::directory_iterator());
@@ -276,10 +310,13 @@ TEST_F(EdsOperationTest, UninstalledDevicesLeaveTheListAndAChangedIconIsCopiedAn
     EXPECT_EQ(static_cast<size_t>(std::distance(std::filesystem::directory_iterator(program + "/ICON"),
                   std::filesystem::directory_iterator())),
         icons);
+    // The uninstalled device's node stays, drawn with the default icon now that its line is gone.
+    EXPECT_EQ(canvasIcon(0), defaultMagenta);
+    EXPECT_EQ(canvasIcon(1), sensorYellow);
 
     // The remaining device gets an icon from outside the library.
-    const std::string green = testsupport::Folders().home + "/green.ico";
-    std::ofstream(green, std::ios::binary) << testsupport::IconFileBytes({ 32 }, RGB(0, 255, 0));
+    const std::string greenIcon = testsupport::Folders().home + "/green.ico";
+    std::ofstream(greenIcon, std::ios::binary) << testsupport::IconFileBytes({ 32 }, green);
     DialogScript::Expect([](DialogScript& s) {
         s.ActivePage().Tick(IDC_EDS_CHANGE_ICON);
         s.Click(ID_WIZNEXT);
@@ -292,7 +329,7 @@ TEST_F(EdsOperationTest, UninstalledDevicesLeaveTheListAndAChangedIconIsCopiedAn
             grid.GetCellArea()->m_hWnd, (cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2));
     });
     DialogScript::Expect("Select A Icon", [](DialogScript& s) { s.Click(IDC_EDS_BROWSE); });
-    testsupport::FileDialogScript::Answer(testsupport::WindowsPath(green));
+    testsupport::FileDialogScript::Answer(testsupport::WindowsPath(greenIcon));
     DialogScript::Expect([](DialogScript& s) { s.Click(ID_WIZNEXT); });
     DialogScript::Expect([](DialogScript& s) { s.Click(ID_WIZFINISH); });
     Command(ID_TOOLS_EDS_OPERATION);
@@ -302,7 +339,21 @@ TEST_F(EdsOperationTest, UninstalledDevicesLeaveTheListAndAChangedIconIsCopiedAn
     ASSERT_NE(line, std::string::npos) << table;
     const std::string number = table.substr(line + 25, 5);
     EXPECT_NE(number, "00002") << table;
-    EXPECT_EQ(testsupport::ReadHostFile(program + "/ICON/" + number + ".ICO"), testsupport::ReadHostFile(green));
+    EXPECT_EQ(testsupport::ReadHostFile(program + "/ICON/" + number + ".ICO"), testsupport::ReadHostFile(greenIcon));
+    // The canvas and the Device List draw the new icon.
+    EXPECT_EQ(canvasIcon(0), defaultMagenta);
+    EXPECT_EQ(canvasIcon(1), green);
+    CMainFrame* f = Frame();
+    CTreeCtrl& tree = f->m_treeDevices;
+    f->m_tabCtrl.SetActiveTab(1); // the Device List's tab: a hidden tree shows nothing to probe
+    const HTREEITEM vendor = FindItem(tree, Branch(tree, 1), "Sample Sensor Works");
+    ASSERT_NE(vendor, nullptr);
+    const HTREEITEM device = FindItem(tree, vendor, "IO16 Block");
+    ASSERT_NE(device, nullptr);
+    tree.EnsureVisible(device);
+    testsupport::Pump();
+    ASSERT_TRUE(tree.IsWindowVisible());
+    EXPECT_EQ(ImageCentre(tree, device), green);
 }
 
 } // namespace

@@ -126,9 +126,9 @@ TEST(ProtocolGroupPage, GroupIdAndName)
         }
     }
 
-    // A cleared name comes back; a new one retitles the tree item.
+    // A cleared name comes back; a new one retitles the tree item and the page's tab.
     CSerialModuleConfig config = GroupConfig();
-    std::string cleared, label;
+    std::string cleared, label, tab;
     ASSERT_EQ(RunEditor(config,
                   { [](DialogScript& d) { ClickItem(d, "Group List/1-Poll"); },
                       [&](DialogScript& d) {
@@ -141,11 +141,13 @@ TEST(ProtocolGroupPage, GroupIdAndName)
                       },
                       [&](DialogScript& d) {
                           label = SelectedLabel(d);
+                          tab = TabLabel(d);
                           d.Ok();
                       } }),
         IDOK);
     EXPECT_EQ(cleared, "Poll");
     EXPECT_EQ(label, "1-Read");
+    EXPECT_EQ(tab, "Read");
     EXPECT_EQ(config.groups.groups[0].strName, "Read");
 }
 

@@ -100,7 +100,7 @@ void InvalidateAll(const ListView& lv) { InvalidateRect(lv.hwnd, nullptr, TRUE);
 
 void InvalidateRow(const ListView& lv, int item)
 {
-    if (!ValidItem(lv, item) || LineOf(lv, item) < lv.top || LineOf(lv, item) > lv.top + LinesPerPage(lv) + 1)
+    if (lv.redrawOff || !ValidItem(lv, item) || LineOf(lv, item) < lv.top || LineOf(lv, item) > lv.top + LinesPerPage(lv) + 1)
         return;
     RECT rc {};
     GetClientRect(lv.hwnd, &rc);
@@ -538,6 +538,7 @@ static LRESULT Dispatch(ListView* lv, HWND hwnd, UINT msg, WPARAM wParam, LPARAM
         return 0;
     case WM_SETREDRAW: {
         const LRESULT r = DefWindowProc(hwnd, msg, wParam, lParam);
+        lv->redrawOff = !wParam;
         if (wParam) { // what was skipped while it was off
             UpdateScrollBars(*lv);
             InvalidateAll(*lv);

@@ -324,7 +324,7 @@ static LRESULT InsertItem(ListView& lv, const LVITEM* in)
     if (lv.hot >= index)
         ++lv.hot;
     UpdateScrollBars(lv);
-    for (int i = std::max(index, lv.top); i <= lv.top + CountPerPage(lv) && i < Count(lv); ++i)
+    for (int i = std::max(index, lv.top); !lv.redrawOff && i <= lv.top + CountPerPage(lv) && i < Count(lv); ++i)
         InvalidateRow(lv, i);
     const HWND self = lv.hwnd;
     NotifyListView(lv, LVN_INSERTITEM, index);

@@ -69,6 +69,8 @@ struct ListView {
     bool dead = false; // the window is gone; deleted when busy drops to 0
     bool deferSelect = false; // select only the pressed row when the button is up
     POINT pressPoint {};
+    // WM_SETREDRAW turned drawing off: changes invalidate nothing until it is back on, which repaints the whole list.
+    bool redrawOff = false;
 };
 
 inline ListView* StateOf(HWND hwnd) { return reinterpret_cast<ListView*>(GetWindowLongPtr(hwnd, 0)); }

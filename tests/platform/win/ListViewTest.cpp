@@ -582,7 +582,12 @@ TEST_F(ListViewTest, RowsAddedWithRedrawOffShowOnceItIsBackOn)
     SCROLLINFO si { sizeof si, SIF_RANGE, 0, 0, 0, 0, 0 };
     GetScrollInfo(list, SB_VERT, &si);
     EXPECT_EQ(si.nMax, 0); // nothing laid out while the redraw is off
+    // Nor is anything marked for repainting: a visible row changed, its text set.
+    Pump();
+    ListView_SetItemText(list, 0, 0, const_cast<char*>("changed"));
+    EXPECT_FALSE(GetUpdateRect(list, nullptr, FALSE));
     SendMessage(list, WM_SETREDRAW, TRUE, 0);
+    EXPECT_TRUE(GetUpdateRect(list, nullptr, FALSE));
     Pump();
     GetScrollInfo(list, SB_VERT, &si);
     EXPECT_EQ(si.nMax, 39);
