@@ -96,14 +96,6 @@ std::vector<UINT> With(std::vector<UINT> ids, size_t i, UINT id)
     return ids;
 }
 
-const testsupport::MenuItemSnapshot* Item(const MenuSnapshot& s, const std::string& label)
-{
-    for (const auto& item : s.items)
-        if (item.label == label)
-            return &item;
-    return nullptr;
-}
-
 TEST(CoolToolBarCustomize, TheContextMenuOffersWhatSuitsTheButtonAndItsNeighbours)
 {
     CustomizeScene s;
@@ -137,14 +129,14 @@ TEST(CoolToolBarCustomize, TheContextMenuOffersWhatSuitsTheButtonAndItsNeighbour
                               "Image and Text", "-", "Put Separator Before", "Put Separator After" }));
         if (labels.size() != 8)
             continue;
-        EXPECT_TRUE(Item(shown, "Delete")->enabled);
-        EXPECT_TRUE(Item(shown, "Button Appearance...")->enabled);
-        EXPECT_EQ(Item(shown, "Image Only")->enabled, c.imageItems);
-        EXPECT_EQ(Item(shown, "Image and Text")->enabled, c.imageItems);
-        EXPECT_EQ(Item(shown, "Image Only")->checked, c.imageOnlyChecked);
-        EXPECT_EQ(Item(shown, "Image and Text")->checked, c.imageAndTextChecked);
-        EXPECT_EQ(Item(shown, "Put Separator Before")->enabled, c.before);
-        EXPECT_EQ(Item(shown, "Put Separator After")->enabled, c.after);
+        EXPECT_TRUE(shown.FindPath("Delete")->enabled);
+        EXPECT_TRUE(shown.FindPath("Button Appearance...")->enabled);
+        EXPECT_EQ(shown.FindPath("Image Only")->enabled, c.imageItems);
+        EXPECT_EQ(shown.FindPath("Image and Text")->enabled, c.imageItems);
+        EXPECT_EQ(shown.FindPath("Image Only")->checked, c.imageOnlyChecked);
+        EXPECT_EQ(shown.FindPath("Image and Text")->checked, c.imageAndTextChecked);
+        EXPECT_EQ(shown.FindPath("Put Separator Before")->enabled, c.before);
+        EXPECT_EQ(shown.FindPath("Put Separator After")->enabled, c.after);
     }
     EXPECT_FALSE(s.net.ShowCustomizeMenu(99, CPoint(100, 100)));
 
