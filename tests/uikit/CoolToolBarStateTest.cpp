@@ -60,6 +60,7 @@ struct StateApp : UikitApp {
 void MakeSavedBar(StateApp& a, CUICoolToolBar& bar)
 {
     MakeBar(*a.frame, bar, kButtons);
+    bar.SetCustomizableCommands(kButtons.data(), static_cast<int>(kButtons.size()));
     bar.SetCustomizable(TRUE, TRUE);
     bar.SetButtonText(0, "Add");
     bar.SetButtonText(2, "Remove");
@@ -121,6 +122,7 @@ TEST(CoolToolBarState, WithoutARegistryKeyACustomisableBarSavesAndLoadsNothing)
     UikitApp a; // its profile is an ini file
     CUICoolToolBar bar;
     MakeBar(*a.frame, bar, kButtons);
+    bar.SetCustomizableCommands(kButtons.data(), static_cast<int>(kButtons.size()));
     bar.SetCustomizable(TRUE, FALSE);
     EXPECT_TRUE(bar.IsCustomizable(FALSE));
     EXPECT_FALSE(bar.SaveBarState("Bars", "Main", FALSE));

@@ -81,16 +81,6 @@ void CUICoolToolBar::ResetTemplateSettingsForTest()
     s_templateSettingsLoaded = false;
 }
 
-void CUICoolToolBar::SetCustomizable(BOOL bOn, BOOL bAdvanced)
-{
-    if (bAdvanced) {
-        m_bAdvancedCustomization = bOn;
-        return;
-    }
-    if (m_hWnd != nullptr)
-        ModifyStyle(bOn ? 0 : CCS_ADJUSTABLE, bOn ? CCS_ADJUSTABLE : 0);
-}
-
 CString CUICoolToolBar::GetRememberedText(UINT nID) const
 {
     const auto it = m_rememberedTexts.find(nID);

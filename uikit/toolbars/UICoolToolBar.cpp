@@ -32,6 +32,14 @@ BEGIN_MESSAGE_MAP(CUICoolToolBar, CMFCToolBar)
     ON_WM_LBUTTONUP()
     ON_WM_LBUTTONDBLCLK()
     ON_WM_MOUSEMOVE()
+    ON_WM_MBUTTONDOWN()
+    ON_WM_RBUTTONDOWN()
+    ON_WM_RBUTTONUP()
+    ON_COMMAND_RANGE(ID_CTB_DELETE, ID_CTB_SEPARATOR_AFTER, &CUICoolToolBar::OnCustomizeCommand)
+    ON_MESSAGE(DDM_DRAGENTER, &CUICoolToolBar::OnDropTargetEnter)
+    ON_MESSAGE(DDM_DRAGOVER, &CUICoolToolBar::OnDropTargetOver)
+    ON_MESSAGE(DDM_DRAGLEAVE, &CUICoolToolBar::OnDropTargetLeave)
+    ON_MESSAGE(DDM_DROP, &CUICoolToolBar::OnDropTargetDrop)
     ON_MESSAGE(TB_INSERTBUTTON, &CUICoolToolBar::OnInsertButton)
     ON_MESSAGE(TB_DELETEBUTTON, &CUICoolToolBar::OnDeleteButton)
     ON_MESSAGE(TB_MOVEBUTTON, &CUICoolToolBar::OnMoveButton)
@@ -40,6 +48,8 @@ BEGIN_MESSAGE_MAP(CUICoolToolBar, CMFCToolBar)
     ON_NOTIFY_REFLECT_EX(TBN_DROPDOWN, &CUICoolToolBar::OnDropDown)
     ON_NOTIFY_REFLECT_EX(TBN_TOOLBARCHANGE, &CUICoolToolBar::OnToolBarChange)
     ON_NOTIFY_REFLECT_EX(TBN_ENDDRAG, &CUICoolToolBar::OnEndDrag)
+    ON_NOTIFY_REFLECT_EX(TBN_BEGINDRAG, &CUICoolToolBar::OnBeginDrag)
+    ON_NOTIFY_REFLECT(TBN_GETBUTTONINFO, &CUICoolToolBar::OnGetButtonInfo)
     ON_NOTIFY_REFLECT(TBN_QUERYINSERT, &CUICoolToolBar::OnQueryInsertOrDelete)
     ON_NOTIFY_REFLECT(TBN_QUERYDELETE, &CUICoolToolBar::OnQueryInsertOrDelete)
 END_MESSAGE_MAP()
@@ -175,16 +185,6 @@ void CUICoolToolBar::SetStateColour(int n, COLORREF cr)
 {
     if (n >= 0 && n < clrCount)
         m_colours[n] = cr;
-}
-
-void CUICoolToolBar::SetCustomizedButton(int nIndex)
-{
-    const int old = m_nCustomizedButton;
-    m_nCustomizedButton = nIndex;
-    if (old != nIndex && m_hWnd != nullptr) {
-        RedrawButton(old);
-        RedrawButton(nIndex);
-    }
 }
 
 BOOL CUICoolToolBar::IsCustomizable(BOOL bAdvanced)
@@ -878,15 +878,11 @@ LRESULT CUICoolToolBar::OnDeleteButton(WPARAM wParam, LPARAM)
         else if (m_nDraggedButton > at)
             --m_nDraggedButton;
         // No separator may stay at an end of the bar.
-        auto isBareSeparator = [this](int i) {
-            TBBUTTON b {};
-            return GetButton(i, &b) && (b.fsStyle & TBSTYLE_SEP) && !HasCustomControl(i);
-        };
         const int count = ButtonCount();
         m_bInternalChange = TRUE;
-        if (at == countBefore - 1 && count > 0 && isBareSeparator(count - 1))
+        if (at == countBefore - 1 && count > 0 && IsBareSeparator(count - 1))
             SendMessage(TB_DELETEBUTTON, static_cast<WPARAM>(count - 1));
-        else if (at == 0 && count > 0 && isBareSeparator(0))
+        else if (at == 0 && count > 0 && IsBareSeparator(0))
             SendMessage(TB_DELETEBUTTON, 0);
         m_bInternalChange = FALSE;
     }
@@ -907,19 +903,36 @@ int CUICoolToolBar::HitButton(CPoint point) const { return GetToolBarCtrl().HitT
 void CUICoolToolBar::OnLButtonDown(UINT nFlags, CPoint point)
 {
     const int hit = HitButton(point);
+    m_bDragTookPress = FALSE;
+    if (IsCustomizing()) {
+        // A press selects (and may drag, through the control's TBN_BEGINDRAG); it never runs a command.
+        SelectHit(point);
+        const HWND hWnd = m_hWnd;
+        Default();
+        if (!::IsWindow(hWnd))
+            return;
+        if (::GetCapture() == m_hWnd)
+            ReleaseCapture();
+        if (hit >= 0 && hit < ButtonCount())
+            ClearPressed(hit);
+        return;
+    }
     if (!m_bClickAnywhere && hit < 0)
         return;
     CWnd* pMain = AfxGetMainWnd();
     const LRESULT sizeDocking = pMain != nullptr ? pMain->SendMessage(WM_QUERYSIZEDOCKING) : 0;
+    const HWND hWnd = m_hWnd;
     if (sizeDocking == 0) {
         CMFCToolBar::OnLButtonDown(nFlags, point);
-        return;
-    }
-    if (m_pDockBar != nullptr && OnToolHitTest(point, nullptr) == -1) {
+    } else if (m_pDockBar != nullptr && OnToolHitTest(point, nullptr) == -1) {
         BeginMove(point);
         return;
+    } else {
+        Default();
     }
-    Default();
+    // A button dragged away (Shift or Alt held) has had its release: the control must not go on tracking.
+    if (::IsWindow(hWnd) && m_bDragTookPress && ::GetCapture() == m_hWnd)
+        ReleaseCapture();
 }
 
 void CUICoolToolBar::BeginMove(CPoint point)
@@ -932,6 +945,8 @@ void CUICoolToolBar::BeginMove(CPoint point)
 
 void CUICoolToolBar::OnMouseMove(UINT nFlags, CPoint point)
 {
+    if (IsCustomizing())
+        return;
     if (!m_bMovingBar) {
         CMFCToolBar::OnMouseMove(nFlags, point);
         return;
@@ -975,6 +990,8 @@ void CUICoolToolBar::OnLButtonUp(UINT nFlags, CPoint point)
         ReleaseCapture();
         return;
     }
+    if (IsCustomizing())
+        return;
     const HWND hWnd = m_hWnd;
     Default();
     // The buttons show their command state at once, not at the next idle time.
@@ -986,6 +1003,8 @@ void CUICoolToolBar::OnLButtonUp(UINT nFlags, CPoint point)
 
 void CUICoolToolBar::OnLButtonDblClk(UINT nFlags, CPoint point)
 {
+    if (IsCustomizing())
+        return;
     if (m_bClickAnywhere || HitButton(point) >= 0)
         CMFCToolBar::OnLButtonDblClk(nFlags, point);
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "afx/CmdUI.h"
+#include "uikit/toolbars/DragDropTarget.h"
 #include "uikit/toolbars/MFCToolBar.h"
 
 #include <map>
@@ -15,6 +16,25 @@ class CToolBarSkinClassic;
 // The private message a bar sends its main window before the bar is dragged: a frame that docks with size-docking
 // bars answers nonzero.
 constexpr UINT WM_QUERYSIZEDOCKING = 0x045C;
+
+// Customisation: every operation is first announced to the bar's notification window (else its parent) as a
+// WM_NOTIFY with this code; a nonzero reply means the receiver took the operation over.
+constexpr UINT CTBN_CUSTOMIZE = 32899;
+// The operations; all but the first are also the commands of the bar's context menu, which only the bar receives.
+constexpr int ID_CTB_SELECTION_CHANGED = 32892;
+constexpr UINT ID_CTB_DELETE = 32893;
+constexpr UINT ID_CTB_APPEARANCE = 32894;
+constexpr UINT ID_CTB_IMAGE_ONLY = 32895;
+constexpr UINT ID_CTB_IMAGE_AND_TEXT = 32896;
+constexpr UINT ID_CTB_SEPARATOR_BEFORE = 32897;
+constexpr UINT ID_CTB_SEPARATOR_AFTER = 32898;
+
+// The block of CTBN_CUSTOMIZE.
+struct NMCTBCUSTOMIZE {
+    NMHDR hdr;
+    int nOperation;
+    void* pData;
+};
 
 // The common controls' version as major and minor; E_INVALIDARG for a null pointer, E_FAIL when the library or its
 // version call fails; without a version call 4.0.
@@ -83,7 +103,8 @@ public:
     void SetClickAnywhere(BOOL bOn) { m_bClickAnywhere = bOn; }
     BOOL GetClickAnywhere() const { return m_bClickAnywhere; }
     int GetCustomizedButton() const { return m_nCustomizedButton; }
-    void SetCustomizedButton(int nIndex);
+    // Selects a button for customisation (-1: none), tells the notification window and answers the former one.
+    int SetCustomizedButton(int nIndex);
     // The drop-down button whose menu is open; the Office painters draw it open once and then forget it.
     int GetDroppedDownCommand() const { return m_nDroppedDownCommand; }
     void ResetDroppedDownCommand() { m_nDroppedDownCommand = -1; }
@@ -113,7 +134,32 @@ public:
     void SetCustomizable(BOOL bOn, BOOL bAdvanced);
     // A text the button does not show (image only), kept to show again; empty when there is none.
     CString GetRememberedText(UINT nID) const;
+    CString GetCustomText(UINT nID) const { return GetRememberedText(nID); }
     void SetRememberedText(UINT nID, const CString& text);
+
+    // Customisation mode: presses select and drag buttons instead of running commands, a right click opens the
+    // context menu. It takes effect on a bar customisable by the library (SetCustomizable (TRUE, TRUE)).
+    void SetCustomizeMode(BOOL bOn);
+    BOOL IsCustomizeMode() const { return m_bCustomizing; }
+    // Customisation mode on a bar customisable by the library.
+    BOOL IsCustomizing() { return m_bCustomizing && IsCustomizable(TRUE); }
+    // The commands a user may put on the bar; entry i uses image i. Without them the bar is not customisable.
+    void SetCustomizableCommands(const UINT* pIDs, int nCount);
+    const std::vector<UINT>& GetCustomizableCommands() const { return m_customCommands; }
+    // The receiver of CTBN_CUSTOMIZE; null: the parent.
+    void SetNotifyWindow(HWND hWnd) { m_hWndNotify = hWnd; }
+    HWND GetNotifyWindow() const { return m_hWndNotify; }
+    // Registers the bar's drop target with its window, so buttons can be dropped on it.
+    BOOL RegisterDropTarget();
+    // Sends CTBN_CUSTOMIZE; the reply (0 with no receiver).
+    LRESULT NotifyCustomize(int nOperation, void* pData);
+    // The context menu of button nIndex at a screen point; FALSE when it cannot be made.
+    virtual BOOL ShowCustomizeMenu(int nIndex, CPoint point);
+    // The drop source, owned by this bar for the drag it hands it to.
+    virtual COleDropSource* GetDropSource();
+    virtual COleDropTarget* GetDropTarget() { return &m_dropTarget; }
+    virtual void DeleteDraggedButton(int nIndex);
+    int GetDraggedButton() const { return m_nDraggedButton; }
 
     // The bar's buttons, texts and hosted-control positions in the profile section lpszSection (a customisable bar
     // only), and with bProperties its styles, colours and sizes in the section "<section>_<entry>". FALSE when a
@@ -163,6 +209,17 @@ protected:
     afx_msg void OnLButtonUp(UINT nFlags, CPoint point);
     afx_msg void OnLButtonDblClk(UINT nFlags, CPoint point);
     afx_msg void OnMouseMove(UINT nFlags, CPoint point);
+    afx_msg void OnMButtonDown(UINT nFlags, CPoint point);
+    afx_msg void OnRButtonDown(UINT nFlags, CPoint point);
+    afx_msg void OnRButtonUp(UINT nFlags, CPoint point);
+    afx_msg void OnCustomizeCommand(UINT nID);
+    afx_msg BOOL OnBeginDrag(NMHDR* pNMHDR, LRESULT* pResult);
+    afx_msg void OnGetButtonInfo(NMHDR* pNMHDR, LRESULT* pResult);
+    // The drop target's messages (OleDropTargetParams* in lParam); nonzero when handled.
+    afx_msg virtual LRESULT OnDropTargetEnter(WPARAM wParam, LPARAM lParam);
+    afx_msg virtual LRESULT OnDropTargetOver(WPARAM wParam, LPARAM lParam);
+    afx_msg virtual LRESULT OnDropTargetLeave(WPARAM wParam, LPARAM lParam);
+    afx_msg virtual LRESULT OnDropTargetDrop(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnInsertButton(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnDeleteButton(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnMoveButton(WPARAM wParam, LPARAM lParam);
@@ -194,6 +251,19 @@ private:
     BOOL LoadProperties(const CString& section);
     void SaveButtons(LPCTSTR lpszSection, LPCTSTR lpszEntry);
     void LoadButtons(LPCTSTR lpszSection, LPCTSTR lpszEntry);
+    // Selects the button a press of the customising mouse hit (a hosted control's slot too), else none.
+    void SelectHit(CPoint point);
+    // Clears TBSTATE_PRESSED of button nIndex; FALSE when it was not set.
+    BOOL ClearPressed(int nIndex);
+    // A separator without a hosted control.
+    BOOL IsBareSeparator(int nIndex) const;
+    BOOL InsertSeparator(int nIndex);
+    // The first record of a dragged command-button block, read within the block; FALSE for a foreign or short one.
+    static BOOL ReadDroppedButton(COleDataObject* pDataObject, CommandButtonDragData& record);
+    // The drop's separator gestures for an own move of button s onto insertion mark m (bAfter); TRUE when one
+    // ended the drop.
+    BOOL DropGesture(int s, int m, BOOL bAfter);
+    void InsertDroppedButton(int nIndex, const CommandButtonDragData& record);
 
     int m_nTextType = 3;
     BOOL m_bCool = FALSE;
@@ -222,4 +292,11 @@ private:
     int m_nDropDownArrowWidth = 0;
     bool m_bInLayout = false;
     std::map<UINT, CString> m_rememberedTexts;
+    HWND m_hWndNotify = nullptr;
+    std::vector<UINT> m_customCommands;
+    CDragDropSource m_dropSource;
+    CDragDropTarget m_dropTarget;
+    BOOL m_bOwnDrag = FALSE;
+    BOOL m_bRemoveOnCompletion = FALSE;
+    BOOL m_bDragTookPress = FALSE; // a drag ran inside the control's press
 };

@@ -429,6 +429,9 @@ std::optional<LRESULT> OnButtonListMessage(HWND hwnd, State& s, UINT msg, WPARAM
         return TRUE;
     }
     case TB_BUTTONCOUNT: return static_cast<LRESULT>(s.buttons.size());
+    case TB_CUSTOMIZE:
+        Customize(hwnd);
+        return 0;
     case TB_SAVERESTORE: {
         const auto* params = reinterpret_cast<const TBSAVEPARAMS*>(lParam);
         return wParam ? SaveButtons(s, params) : RestoreButtons(hwnd, s, params);

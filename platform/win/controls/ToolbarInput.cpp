@@ -70,7 +70,19 @@ bool OnDropDownArrow(const State& s, const Button& b, POINT pt)
 void OnButtonDown(HWND hwnd, State& s, POINT pt)
 {
     const int hit = HitTest(s, pt);
-    if (hit < 0 || !Clickable(s.buttons[static_cast<size_t>(hit)]))
+    if (hit < 0)
+        return;
+    {
+        // The parent may start dragging the button from here (customisation), disabled buttons included.
+        NMTOOLBAR nm {};
+        nm.iItem = s.buttons[static_cast<size_t>(hit)].id;
+        ToTbButton(s.buttons[static_cast<size_t>(hit)], nm.tbButton);
+        nm.rcButton = s.buttons[static_cast<size_t>(hit)].rect;
+        SendNotify(hwnd, TBN_BEGINDRAG, &nm.hdr);
+        if (!IsWindow(hwnd) || hit >= static_cast<int>(s.buttons.size()))
+            return;
+    }
+    if (!Clickable(s.buttons[static_cast<size_t>(hit)]))
         return;
     Button& b = s.buttons[static_cast<size_t>(hit)];
     if (OnDropDownArrow(s, b, pt)) {
@@ -156,8 +168,14 @@ bool OnInputMessage(HWND hwnd, State& s, UINT msg, WPARAM wParam, LPARAM lParam)
 {
     switch (msg) {
     case WM_MOUSEMOVE: OnMouseMove(hwnd, s, MAKEPOINT(lParam)); return true;
-    case WM_LBUTTONDOWN:
-    case WM_LBUTTONDBLCLK: OnButtonDown(hwnd, s, MAKEPOINT(lParam)); return true;
+    case WM_LBUTTONDOWN: OnButtonDown(hwnd, s, MAKEPOINT(lParam)); return true;
+    case WM_LBUTTONDBLCLK:
+        // An adjustable bar opens its customise dialog.
+        if (controls::StyleOf(hwnd) & CCS_ADJUSTABLE)
+            Customize(hwnd);
+        else
+            OnButtonDown(hwnd, s, MAKEPOINT(lParam));
+        return true;
     case WM_LBUTTONUP: OnButtonUp(hwnd, s, MAKEPOINT(lParam)); return true;
     case WM_CANCELMODE: StopTracking(hwnd, s); return true;
     case WM_CAPTURECHANGED:

@@ -77,6 +77,10 @@ int HitTest(const State& s, POINT pt); // index of the button under pt; -1 - ind
 bool ListStyle(HWND hwnd);             // TBSTYLE_LIST: the text beside the image, not below it
 bool HasSplitArrow(const State& s, const Button& b);
 
+// ---- ToolbarCustomize.cpp ----
+// The customise dialog, between TBN_BEGINADJUST and TBN_ENDADJUST.
+void Customize(HWND hwnd);
+
 // ---- ToolbarPaint.cpp ----
 void Paint(HWND hwnd, HDC dc);
 

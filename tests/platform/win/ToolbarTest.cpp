@@ -1,8 +1,9 @@
 // The tool-bar control: buttons and their geometry, clicks and check groups, hot tracking, images (disabled look
-// derived from the normal image, a missing image), custom draw, drop-downs and bad input.
+// derived from the normal image, a missing image), custom draw, drop-downs, the customise dialog and bad input.
 #include "ControlTestSupport.h"
 
 #include "support/PixelGrab.h"
+#include "support/Pump.h"
 #include "support/RegistryDump.h"
 #include "support/VirtualClock.h"
 #include "win/commctrl.h"
@@ -10,8 +11,11 @@
 #include "win/registry.h"
 #include "win/sysparams.h"
 #include "win/toolbar.h"
+#include "win/toolbarcustomize.h"
 #include "win/tooltips.h"
 
+#include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -463,3 +467,120 @@ TEST_F(ToolbarTest, SaveRestoreKeepsTheButtonOrderInTheRegistry)
 }
 
 } // namespace
+
+namespace {
+
+std::vector<std::string> ListLines(HWND dialog, int id)
+{
+    std::vector<std::string> lines;
+    const auto count = static_cast<int>(SendDlgItemMessage(dialog, id, LB_GETCOUNT, 0, 0));
+    for (int i = 0; i < count; ++i) {
+        char text[256] = "";
+        SendDlgItemMessage(dialog, id, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+        lines.push_back(text);
+    }
+    return lines;
+}
+
+std::vector<int> BarIds(HWND bar)
+{
+    std::vector<int> ids;
+    for (int i = 0; i < static_cast<int>(SendMessage(bar, TB_BUTTONCOUNT, 0, 0)); ++i) {
+        TBBUTTON b {};
+        SendMessage(bar, TB_GETBUTTON, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&b));
+        ids.push_back(b.idCommand);
+    }
+    return ids;
+}
+
+} // namespace
+
+TEST_F(ToolbarTest, TheCustomiseDialogEditsTheBarWithTheParentsConsent)
+{
+    // The parent offers four buttons, the last with a text longer than the dialog's buffer.
+    const std::string longText(300, 'L');
+    const std::vector<std::pair<int, std::string>> offers = {{101, "One"}, {102, "Two"}, {103, "Three"}, {104, longText}};
+    bool allowDelete = true;
+    onMessage = [&](UINT msg, WPARAM, LPARAM lParam, LRESULT* result) {
+        if (msg != WM_NOTIFY)
+            return false;
+        auto* nm = reinterpret_cast<NMTOOLBAR*>(lParam);
+        switch (nm->hdr.code) {
+        case TBN_BEGINADJUST: Rec().Add("begin"); return true;
+        case TBN_ENDADJUST: Rec().Add("end"); return true;
+        case TBN_TOOLBARCHANGE: Rec().Add("change"); return true;
+        case TBN_RESET: Rec().Add("reset"); return true;
+        case TBN_QUERYINSERT:
+            Rec().Add("insert? " + std::to_string(nm->iItem));
+            *result = TRUE;
+            return true;
+        case TBN_QUERYDELETE:
+            Rec().Add("delete? " + std::to_string(nm->iItem));
+            *result = allowDelete;
+            return true;
+        case TBN_GETBUTTONINFO: {
+            if (nm->iItem < 0 || nm->iItem >= static_cast<int>(offers.size())) {
+                *result = FALSE;
+                return true;
+            }
+            const auto& [id, text] = offers[static_cast<size_t>(nm->iItem)];
+            nm->tbButton = Button(id, nm->iItem);
+            // A careless parent fills the whole buffer; the dialog still gets a terminated text.
+            std::memcpy(nm->pszText, text.c_str(), std::min<size_t>(text.size() + 1, static_cast<size_t>(nm->cchText)));
+            *result = TRUE;
+            return true;
+        }
+        default: return false;
+        }
+    };
+    MakeBar(CCS_ADJUSTABLE, {Button(101, 0), Separator(), Button(102, 1)});
+    auto click = [](HWND dialog, int id) { SendDlgItemMessage(dialog, id, BM_CLICK, 0, 0); };
+    auto select = [](HWND dialog, int id, int line) {
+        SendDlgItemMessage(dialog, id, LB_SETCURSEL, static_cast<WPARAM>(line), 0);
+    };
+    testsupport::ScriptModalStep("dialog", [&](win::ModalLoop& loop) {
+        const HWND d = loop.window;
+        const std::vector<std::string> available = ListLines(d, IDC_TBCUSTOMIZE_AVAILABLE);
+        ASSERT_EQ(available.size(), 3u);
+        EXPECT_EQ(available[0], "Separator");
+        EXPECT_EQ(available[1], "Three");
+        EXPECT_EQ(available[2], std::string(127, 'L'));
+        EXPECT_EQ(ListLines(d, IDC_TBCUSTOMIZE_CURRENT), (Lines {"One", "Separator", "Two", "Separator"}));
+        select(d, IDC_TBCUSTOMIZE_AVAILABLE, 1);
+        select(d, IDC_TBCUSTOMIZE_CURRENT, 1);
+        click(d, IDC_TBCUSTOMIZE_ADD);
+        EXPECT_EQ(BarIds(bar), (std::vector<int> {101, 103, 0, 102}));
+        EXPECT_EQ(ListLines(d, IDC_TBCUSTOMIZE_AVAILABLE), (Lines {"Separator", std::string(127, 'L')}));
+        select(d, IDC_TBCUSTOMIZE_CURRENT, 0);
+        click(d, IDC_TBCUSTOMIZE_DOWN);
+        EXPECT_EQ(BarIds(bar), (std::vector<int> {103, 101, 0, 102}));
+        click(d, IDC_TBCUSTOMIZE_UP);
+        click(d, IDC_TBCUSTOMIZE_UP); // already first: nothing
+        EXPECT_EQ(BarIds(bar), (std::vector<int> {101, 103, 0, 102}));
+        allowDelete = false;
+        select(d, IDC_TBCUSTOMIZE_CURRENT, 2);
+        click(d, IDC_TBCUSTOMIZE_REMOVE);
+        EXPECT_EQ(BarIds(bar), (std::vector<int> {101, 103, 0, 102}));
+        allowDelete = true;
+        click(d, IDC_TBCUSTOMIZE_REMOVE);
+        EXPECT_EQ(BarIds(bar), (std::vector<int> {101, 103, 102}));
+        click(d, IDC_TBCUSTOMIZE_RESET);
+        EXPECT_EQ(BarIds(bar), (std::vector<int> {101, 0, 102}));
+        click(d, IDCANCEL);
+    });
+    SendMessage(bar, TB_CUSTOMIZE, 0, 0);
+    Pump();
+    EXPECT_EQ(testsupport::PendingModalSteps(), 0u);
+    EXPECT_EQ(Notes(), (Lines {"begin", "insert? 1", "change", "change", "change", "delete? 2", "delete? 2", "change",
+                           "reset", "change", "end"}));
+
+    // A double click on an adjustable bar opens the dialog too.
+    testsupport::ScriptModalStep("dialog", [](win::ModalLoop& loop) { PostMessage(loop.window, WM_CLOSE, 0, 0); });
+    Input::DoubleClick(Centre(0));
+    Pump();
+    EXPECT_EQ(testsupport::PendingModalSteps(), 0u);
+    const Lines notes = Notes();
+    const auto begin = std::find(notes.begin(), notes.end(), "begin");
+    EXPECT_NE(begin, notes.end());
+    EXPECT_NE(std::find(begin, notes.end(), "end"), notes.end());
+}

@@ -2,7 +2,9 @@
 // (buttons light up under the mouse, show pressed, checked and disabled states, give tips and status prompts, and
 // can be dragged off by their grippers, floated and docked again), and two word lists that move words between them
 // by drag and drop: Ctrl copies, Esc cancels, and lingering near a list's top or bottom edge scrolls it. Its Skin
-// menu switches between "Classic", "Office XP" and "Office 2003". The page runs its own loop until it is closed.
+// menu switches between "Classic", "Office XP" and "Office 2003", and "Customize Tool Bars" switches both bars into
+// customisation: presses select buttons, a right click opens a button's context menu, and buttons drag within and
+// between the bars (off them to delete). The page runs its own loop until it is closed.
 #include "support/gallery/GalleryPages.h"
 
 #include "afx/AfxResources.h"
@@ -32,6 +34,7 @@ constexpr UINT ID_TB_CLASSIC = 33831;
 constexpr UINT ID_TB_XP = 33832;
 constexpr UINT ID_TB_2003 = 33833;
 constexpr UINT ID_TB_CLOSE = 33834;
+constexpr UINT ID_TB_CUSTOMIZE = 33835;
 constexpr int kRow = 18;
 
 const CLIPFORMAT g_cfWord = static_cast<CLIPFORMAT>(::RegisterClipboardFormat("Gallery word"));
@@ -318,6 +321,28 @@ public:
         pCmdUI->SetRadio(gallery::IsCurrentSkin(pCmdUI->m_nID - ID_TB_CLASSIC));
     }
     afx_msg void OnPageClose() { DestroyWindow(); }
+    afx_msg void OnCustomize()
+    {
+        m_bCustomizing = !m_bCustomizing;
+        for (CUICoolToolBar* pBar : { &m_wndToolBar, &m_wndNetworkToolBar }) {
+            // Every command the bar starts with may be put on it again.
+            if (pBar->GetCustomizableCommands().empty()) {
+                std::vector<UINT> ids;
+                for (int i = 0; i < pBar->GetToolBarCtrl().GetButtonCount(); ++i)
+                    if (const UINT id = pBar->GetItemID(i); id != ID_SEPARATOR)
+                        ids.push_back(id);
+                pBar->SetCustomizableCommands(ids.data(), static_cast<int>(ids.size()));
+            }
+            if (m_bCustomizing && !m_bTargetsRegistered)
+                pBar->RegisterDropTarget();
+            pBar->SetCustomizable(m_bCustomizing, TRUE);
+            pBar->SetCustomizeMode(m_bCustomizing);
+        }
+        m_bTargetsRegistered = TRUE;
+    }
+    afx_msg void OnUpdateCustomize(CCmdUI* pCmdUI) { pCmdUI->SetCheck(m_bCustomizing ? 1 : 0); }
+    BOOL m_bCustomizing = FALSE;
+    BOOL m_bTargetsRegistered = FALSE;
     DECLARE_MESSAGE_MAP()
 };
 
@@ -329,6 +354,8 @@ BEGIN_MESSAGE_MAP(CToolBarsFrame, CFrameWnd)
     ON_COMMAND_RANGE(ID_TB_CLASSIC, ID_TB_2003, &CToolBarsFrame::OnSkin)
     ON_UPDATE_COMMAND_UI_RANGE(ID_TB_CLASSIC, ID_TB_2003, &CToolBarsFrame::OnUpdateSkin)
     ON_COMMAND(ID_TB_CLOSE, &CToolBarsFrame::OnPageClose)
+    ON_COMMAND(ID_TB_CUSTOMIZE, &CToolBarsFrame::OnCustomize)
+    ON_UPDATE_COMMAND_UI(ID_TB_CUSTOMIZE, &CToolBarsFrame::OnUpdateCustomize)
 END_MESSAGE_MAP()
 
 void Open(HWND)
@@ -339,7 +366,12 @@ void Open(HWND)
     auto* pFrame = new CToolBarsFrame;
     if (!pFrame->Create(nullptr, "Tool bars page", WS_OVERLAPPEDWINDOW, CRect(20, 40, 1100, 640)))
         return; // the frame deleted itself
-    ::SetMenu(pFrame->m_hWnd, gallery::BuildSkinMenu(ID_TB_CLASSIC, 0, 0, ID_TB_CLOSE));
+    const HMENU hMenu = gallery::BuildSkinMenu(ID_TB_CLASSIC, 0, 0, ID_TB_CLOSE);
+    if (const HMENU hSkin = ::GetSubMenu(hMenu, 0)) {
+        ::AppendMenu(hSkin, MF_SEPARATOR, 0, nullptr);
+        ::AppendMenu(hSkin, MF_STRING, ID_TB_CUSTOMIZE, "C&ustomize Tool Bars");
+    }
+    ::SetMenu(pFrame->m_hWnd, hMenu);
     app.m_pMainWnd = pFrame;
     pFrame->ShowWindow(SW_SHOW);
     pFrame->RecalcLayout();
