@@ -100,6 +100,9 @@ namespace {
 // each inside one tick), the poll rule's two restarts of 500 polls, eleven block cycles, a browse of 64 nodes.
 constexpr int kMaxTicks = 30000;
 constexpr int kEngineMs = 10;
+// After an operation: at most this many ticks, ending once the engine was idle for the last few.
+constexpr int kClosingTicks = 20;
+constexpr int kIdleTicks = 3;
 
 struct Named {
     const char* name;
@@ -300,6 +303,15 @@ void MatrixTest::RunProgress(HWND dialog)
     if (current_)
         current_->dialogEnded = false;
     SendMessage(dialog, WM_COMMAND, IDOK, 0);
+}
+
+bool MatrixTest::EngineIdle()
+{
+    const int mailbox = ExplicitMailbox::Poll();
+    return view->m_nOnlineStartTicks == 0 && view->m_nDownloadStartTicks == 0 && view->m_nUploadStartTicks == 0
+        && view->m_nScanRequested == 0 && !OnlineOperationState.moduleScanActive && !view->m_nBrowseRunning
+        && !view->m_bTransferRunning && mailbox != ExplicitRequestRecord::kPending
+        && mailbox != ExplicitRequestRecord::kTaken;
 }
 
 void MatrixTest::RunSetting(HWND dialog)
@@ -542,9 +554,13 @@ Outcome MatrixTest::Run(Op op)
         break;
     }
     }
-    // The closing steps and what the link does after the end.
-    for (int i = 0; i < 20; ++i)
+    // The closing steps and what the link does after the end: the engine runs on until nothing is armed or
+    // running any more (a download's return of the PLC to RUN, a withdrawn request's last read), and a few ticks
+    // beyond, for anything late.
+    for (int i = 0, idle = 0; i < kClosingTicks && idle < kIdleTicks; ++i) {
         Tick();
+        idle = EngineIdle() ? idle + 1 : 0;
+    }
     current_ = nullptr;
     const std::vector<testsupport::ShownMessageBox> shown = MessageBoxScript::Shown();
     for (size_t i = boxesBefore; i < shown.size(); ++i)

@@ -142,6 +142,8 @@ protected:
 private:
     void RunProgress(HWND dialog);
     void RunSetting(HWND dialog);
+    // Nothing armed or running in the engine, and no explicit request waiting or under way.
+    bool EngineIdle();
     // The connect timer's ticks of Network > Online and Communication Setting, each greeting's answer awaited.
     void ConnectTicks();
     std::unique_ptr<testsupport::StandingModalStep> dialogs_;
