@@ -219,20 +219,7 @@ TEST(FailureModeCompleteness, EveryModeOfTheStandInHasItsRow)
                 const std::string key = std::string(FamilyName(c.family)) + "/" + OpName(share.op) + "/" + Modes()[m].name;
                 EXPECT_TRUE(Expected().count(key)) << "no outcome for " << key;
             }
-    for (const Family family : { Family::Modbus, Family::Command }) {
-        std::set<size_t> taken;
-        std::set<Op> ops;
-        for (const ModeCase& c : ModeCases())
-            for (const Share& share : c.shares)
-                if (c.family == family) {
-                    taken.insert(share.rows.begin(), share.rows.end());
-                    ops.insert(share.op);
-                }
-        for (size_t m = 0; m < Modes().size(); ++m)
-            EXPECT_TRUE(taken.count(m)) << FamilyName(family) << ": no case of this run takes " << Modes()[m].name;
-        for (const Op op : AllOps())
-            EXPECT_TRUE(ops.count(op)) << FamilyName(family) << ": no case of this run takes " << OpName(op);
-    }
+    ExpectEveryRowAndOperationTaken(Modes().size(), [](size_t m) { return Modes()[m].name; });
     EXPECT_TRUE(kelvor.Stop());
 }
 

@@ -76,6 +76,23 @@ std::vector<Shares> GridShares(Family family, size_t count, size_t chunk, size_t
     return out;
 }
 
+void ExpectEveryRowAndOperationTaken(size_t count, const std::function<std::string(size_t)>& rowName)
+{
+    for (const Family family : { Family::Modbus, Family::Command }) {
+        std::set<size_t> rows;
+        std::set<Op> ops;
+        for (const Shares& shares : GridShares(family, count, count, count, false))
+            for (const Share& share : shares) {
+                rows.insert(share.rows.begin(), share.rows.end());
+                ops.insert(share.op);
+            }
+        for (size_t row = 0; row < count; ++row)
+            EXPECT_TRUE(rows.count(row)) << FamilyName(family) << ": no program of this run takes " << rowName(row);
+        for (const Op op : AllOps())
+            EXPECT_TRUE(ops.count(op)) << FamilyName(family) << ": no program of this run takes " << OpName(op);
+    }
+}
+
 std::string SharesName(Family family, const Shares& shares, const std::function<std::string(size_t)>& rowName)
 {
     std::string name = FamilyName(family);

@@ -52,6 +52,9 @@ using Shares = std::vector<Share>;
 // (a browse walks 64 MAC IDs: its chunk is smaller). A plain run: the rows Taken, the operations grouped a few to a
 // program, since starting the program and going online cost more than most rows.
 std::vector<Shares> GridShares(Family family, size_t count, size_t chunk, size_t browseChunk, bool all);
+// Fails for each row of count (named by rowName) and each operation that no program of a run takes, in either
+// family.
+void ExpectEveryRowAndOperationTaken(size_t count, const std::function<std::string(size_t)>& rowName);
 // A test's name: the family and operations, and for one operation's chunk its first row's name.
 std::string SharesName(Family family, const Shares& shares, const std::function<std::string(size_t)>& rowName);
 

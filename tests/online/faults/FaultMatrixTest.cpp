@@ -169,20 +169,7 @@ TEST_F(FaultMatrixCompleteness, EveryActionOfTheStandInHasItsRow)
                     EXPECT_TRUE(Expected().count(key)) << "no outcome for " << key;
                 }
     // A run takes every kind in each family, and every operation.
-    for (const Family family : { Family::Modbus, Family::Command }) {
-        std::set<size_t> kinds;
-        std::set<Op> ops;
-        for (const Case& c : Cases())
-            for (const Share& share : c.shares)
-                if (c.family == family) {
-                    kinds.insert(share.rows.begin(), share.rows.end());
-                    ops.insert(share.op);
-                }
-        for (size_t k = 0; k < Kinds().size(); ++k)
-            EXPECT_TRUE(kinds.count(k)) << FamilyName(family) << ": no case of this run takes " << Kinds()[k].name;
-        for (const Op op : AllOps())
-            EXPECT_TRUE(ops.count(op)) << FamilyName(family) << ": no case of this run takes " << OpName(op);
-    }
+    ExpectEveryRowAndOperationTaken(Kinds().size(), [](size_t k) { return Kinds()[k].name; });
 }
 
 } // namespace
