@@ -169,9 +169,7 @@ TEST_P(FailureModeMatrix, EndsReportsAndLeavesACleanState)
             if (mode.program)
                 mode.program(false);
             Calls(mode.off);
-            std::string actual = std::string(outcome.failed ? "F" : "ok") + (outcome.online ? " on" : " off") + " boxes=";
-            for (size_t i = 0; i < outcome.boxes.size(); ++i)
-                actual += (i ? "|" : "") + ShortName(outcome.boxes[i]);
+            const std::string actual = outcome.Summary();
             if (std::getenv("VELTRANE_FAULT_SURVEY")) {
                 std::cout << "SURVEY { \"" << key << "\", \"" << actual << "\" }," << std::endl;
             } else {

@@ -227,6 +227,14 @@ std::string TextOfName(const std::string& name)
     return "?" + name;
 }
 
+std::string Outcome::Summary() const
+{
+    std::string out = std::string(failed ? "F" : "ok") + (online ? " on" : " off") + " boxes=";
+    for (size_t i = 0; i < boxes.size(); ++i)
+        out += (i ? "|" : "") + ShortName(boxes[i]);
+    return out;
+}
+
 std::string Outcome::Describe() const
 {
     std::ostringstream out;

@@ -90,6 +90,8 @@ struct Outcome {
     bool replyDropped = true;          // a withdrawn request: no response or failure text reached the mailbox
     int ticks = 0;                     // engine ticks under the progress dialogs
     std::string Describe() const;
+    // How the tables give an end: "<F|ok> <on|off> boxes=<short names>".
+    std::string Summary() const;
 };
 
 // A box text the program may show for a failure (the texts of the online work's string ids, formatted ones by their

@@ -111,10 +111,7 @@ TEST_P(FaultMatrix, EndsReportsAndLeavesACleanState)
                 kelvor.ClearFaults();
                 if (kind.name == "hold")
                     kelvor.Release();
-                std::string actual = std::string(outcome.failed ? "F" : "ok") + (outcome.online ? " on" : " off") + " boxes=";
-                for (size_t i = 0; i < outcome.boxes.size(); ++i)
-                    actual += (i ? "|" : "") + ShortName(outcome.boxes[i]);
-                actual += applied > 0 ? " hit" : " miss";
+                const std::string actual = outcome.Summary() + (applied > 0 ? " hit" : " miss");
                 if (Survey()) {
                     std::cout << "SURVEY { \"" << key << "\", \"" << actual << "\" }, // " << ms << " ms" << std::endl;
                 } else {

@@ -190,13 +190,7 @@ TEST_F(OtherPathsFaults, InterfaceUnitPathMeetsNoAction)
         const std::vector<Row> rows = armed ? Arm("Unit", [](const Kind&) { return true; }) : std::vector<Row> {};
         const Outcome outcome = Run(Op::Update);
         CheckInvariants(Op::Update, outcome);
-        const std::string shown = std::string(outcome.failed ? "F" : "ok") + (outcome.online ? " on " : " off ")
-            + [&] {
-                  std::string b = "boxes=";
-                  for (size_t i = 0; i < outcome.boxes.size(); ++i)
-                      b += (i ? "|" : "") + ShortName(outcome.boxes[i]);
-                  return b;
-              }();
+        const std::string shown = outcome.Summary();
         // With or without rules, the same end: the unit cannot be reached, said once.
         EXPECT_EQ(shown, "F off boxes=UNIT_COMM_FAILED");
         Check(rows, shown);
