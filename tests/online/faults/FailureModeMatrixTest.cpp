@@ -150,41 +150,30 @@ protected:
 TEST_P(FailureModeMatrix, EndsReportsAndLeavesACleanState)
 {
     const ModeCase& c = GetParam();
-    StartFamily(c.family, c.shares.front().op);
-    if (HasFatalFailure())
-        return;
-    for (const Share& share : c.shares) {
-        const Op op = share.op;
-        if (&share != &c.shares.front()) {
-            ASSERT_NO_FATAL_FAILURE(Prepare(op));
-        }
-        for (const size_t m : share.rows) {
-            const Mode& mode = Modes()[m];
-            const std::string key = std::string(FamilyName(c.family)) + "/" + OpName(op) + "/" + mode.name;
-            SCOPED_TRACE(key);
-            Calls(mode.on);
-            if (mode.program)
-                mode.program(true);
-            const Outcome outcome = Run(op);
-            if (mode.program)
-                mode.program(false);
-            Calls(mode.off);
-            const std::string actual = outcome.Summary();
-            if (std::getenv("VELTRANE_FAULT_SURVEY")) {
-                std::cout << "SURVEY { \"" << key << "\", \"" << actual << "\" }," << std::endl;
-            } else {
-                const auto it = Expected().find(key);
-                EXPECT_NE(it, Expected().end()) << "the table has no outcome for " << key << ": it ends in " << actual;
-                if (it != Expected().end()) {
-                    EXPECT_EQ(actual, it->second) << outcome.Describe();
-                }
+    RunShares(c.family, c.shares, false, [&](Op op, size_t m) {
+        const Mode& mode = Modes()[m];
+        const std::string key = std::string(FamilyName(c.family)) + "/" + OpName(op) + "/" + mode.name;
+        SCOPED_TRACE(key);
+        Calls(mode.on);
+        if (mode.program)
+            mode.program(true);
+        const Outcome outcome = Run(op);
+        if (mode.program)
+            mode.program(false);
+        Calls(mode.off);
+        const std::string actual = outcome.Summary();
+        if (std::getenv("VELTRANE_FAULT_SURVEY")) {
+            std::cout << "SURVEY { \"" << key << "\", \"" << actual << "\" }," << std::endl;
+        } else {
+            const auto it = Expected().find(key);
+            EXPECT_NE(it, Expected().end()) << "the table has no outcome for " << key << ": it ends in " << actual;
+            if (it != Expected().end()) {
+                EXPECT_EQ(actual, it->second) << outcome.Describe();
             }
-            CheckInvariants(op, outcome);
-            CheckCleanRun(op);
-            if (HasFatalFailure())
-                return;
         }
-    }
+        CheckInvariants(op, outcome);
+        CheckCleanRun(op);
+    });
 }
 
 INSTANTIATE_TEST_SUITE_P(Grid, FailureModeMatrix, testing::ValuesIn(ModeCases()),

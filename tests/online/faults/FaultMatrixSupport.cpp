@@ -386,6 +386,26 @@ void MatrixTest::StartFamily(Family family, Op op, const std::function<void(json
         Prepare(op);
 }
 
+void MatrixTest::RunShares(Family family, const Shares& shares, bool cleanRun, const std::function<void(Op, size_t)>& row)
+{
+    if (shares.empty())
+        return;
+    StartFamily(family, shares.front().op);
+    for (const Share& share : shares) {
+        if (testing::Test::HasFatalFailure())
+            return;
+        if (&share != &shares.front())
+            Prepare(share.op);
+        for (const size_t index : share.rows) {
+            if (testing::Test::HasFatalFailure())
+                return;
+            row(share.op, index);
+        }
+        if (cleanRun && !testing::Test::HasFatalFailure())
+            CheckCleanRun(share.op);
+    }
+}
+
 void MatrixTest::RestartManager(Op op, const json& config)
 {
     ASSERT_TRUE(kelvor.Stop());

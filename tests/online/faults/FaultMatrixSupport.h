@@ -114,6 +114,9 @@ protected:
     // The manager quits and starts again with config (its driver list written again); the user chooses its driver
     // in Communication Setting, and the program is brought to where op starts.
     void RestartManager(Op op, const json& config);
+    // The family's program, then each share's rows in turn (row(op, index)), the program brought to where each
+    // operation starts; with cleanRun each operation ends with a clean run. Stops at a fatal failure.
+    void RunShares(Family family, const Shares& shares, bool cleanRun, const std::function<void(Op, size_t)>& row);
     // Online, and for an upload the project's entries downloaded first.
     void Prepare(Op op);
     // Puts the project and the PLC where op starts from (the entries to download, an emptied scan list before an

@@ -80,58 +80,48 @@ protected:
 TEST_P(FaultMatrix, EndsReportsAndLeavesACleanState)
 {
     const Case& c = GetParam();
-    StartFamily(c.family, c.shares.front().op);
-    if (HasFatalFailure())
-        return;
-    for (const Share& share : c.shares) {
-        const Op op = share.op;
-        if (&share != &c.shares.front()) {
-            ASSERT_NO_FATAL_FAILURE(Prepare(op));
-        }
-        for (const size_t k : share.rows) {
-            const Kind& kind = Kinds()[k];
-            for (const Variant& variant : kind.variants) {
-                const std::string key = std::string(FamilyName(c.family)) + "/" + OpName(op) + "/" + kind.name + "/" + variant.label;
-                const json rules = ArmedRules(op, variant.rules);
-                SCOPED_TRACE(key + " " + rules.dump());
-                for (const json& rule : rules)
-                    ASSERT_NE(kelvor.Fault(rule), 0);
-                const auto started = std::chrono::steady_clock::now();
-                const Outcome outcome = Run(op);
-                const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started).count();
-                const json status = kelvor.Command("status");
-                long long applied = 0;
-                for (const json& rule : status.value("faults", json::array()))
-                    applied += rule.value("applied", 0LL);
-                // A crashed kelvor answers nothing: its rule applied. It starts again, on a new port.
-                if (kind.name == "crash" && !status.value("ok", false)) {
-                    applied = 1;
-                    ASSERT_TRUE(kelvor.RestartAfterCrash());
-                }
-                kelvor.ClearFaults();
-                if (kind.name == "hold")
-                    kelvor.Release();
-                const std::string actual = outcome.Summary() + (applied > 0 ? " hit" : " miss");
-                if (Survey()) {
-                    std::cout << "SURVEY { \"" << key << "\", \"" << actual << "\" }, // " << ms << " ms" << std::endl;
-                } else {
-                    const auto it = Expected().find(key);
-                    EXPECT_NE(it, Expected().end()) << "the table has no outcome for " << key << ": it ends in " << actual;
-                    if (it != Expected().end()) {
-                        EXPECT_EQ(actual, it->second) << outcome.Describe();
-                    }
-                }
-                CheckInvariants(op, outcome, variant.data);
-                // A case that failed or left the document offline shows the state it left: the same operation again.
-                // The tolerated ones are followed by the next case, which starts from what they left.
-                if (outcome.failed || !outcome.online)
-                    CheckCleanRun(op);
-                if (HasFatalFailure())
-                    return;
+    RunShares(c.family, c.shares, true, [&](Op op, size_t k) {
+        const Kind& kind = Kinds()[k];
+        for (const Variant& variant : kind.variants) {
+            const std::string key = std::string(FamilyName(c.family)) + "/" + OpName(op) + "/" + kind.name + "/" + variant.label;
+            const json rules = ArmedRules(op, variant.rules);
+            SCOPED_TRACE(key + " " + rules.dump());
+            for (const json& rule : rules)
+                ASSERT_NE(kelvor.Fault(rule), 0);
+            const auto started = std::chrono::steady_clock::now();
+            const Outcome outcome = Run(op);
+            const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started).count();
+            const json status = kelvor.Command("status");
+            long long applied = 0;
+            for (const json& rule : status.value("faults", json::array()))
+                applied += rule.value("applied", 0LL);
+            // A crashed kelvor answers nothing: its rule applied. It starts again, on a new port.
+            if (kind.name == "crash" && !status.value("ok", false)) {
+                applied = 1;
+                ASSERT_TRUE(kelvor.RestartAfterCrash());
             }
+            kelvor.ClearFaults();
+            if (kind.name == "hold")
+                kelvor.Release();
+            const std::string actual = outcome.Summary() + (applied > 0 ? " hit" : " miss");
+            if (Survey()) {
+                std::cout << "SURVEY { \"" << key << "\", \"" << actual << "\" }, // " << ms << " ms" << std::endl;
+            } else {
+                const auto it = Expected().find(key);
+                EXPECT_NE(it, Expected().end()) << "the table has no outcome for " << key << ": it ends in " << actual;
+                if (it != Expected().end()) {
+                    EXPECT_EQ(actual, it->second) << outcome.Describe();
+                }
+            }
+            CheckInvariants(op, outcome, variant.data);
+            // A case that failed or left the document offline shows the state it left: the same operation again.
+            // The tolerated ones are followed by the next case, which starts from what they left.
+            if (outcome.failed || !outcome.online)
+                CheckCleanRun(op);
+            if (HasFatalFailure())
+                return;
         }
-        CheckCleanRun(op);
-    }
+    });
 }
 
 INSTANTIATE_TEST_SUITE_P(Grid, FaultMatrix, testing::ValuesIn(Cases()), CaseName);
