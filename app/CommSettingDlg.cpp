@@ -69,9 +69,10 @@ BOOL CCommSettingDlg::OnInitDialog()
     CDialog::OnInitDialog();
     m_bFirstShow = 1;
     m_pFrame = dynamic_cast<CMainFrame*>(AfxGetMainWnd());
-    // A failed load leaves an empty list: only Cancel then closes the dialog.
-    if (m_pFrame != nullptr)
-        CCommLink::LoadDriverTable(m_pFrame->m_commLink.m_drivers);
+    // A failed load leaves an empty list: only Cancel then closes the dialog. The manager answered (the dialog
+    // opens only once connected), so a list it cannot give is said, not left as an empty choice.
+    if (m_pFrame != nullptr && !CCommLink::LoadDriverTable(m_pFrame->m_commLink.m_drivers))
+        AfxMessageBox(IDS_DRIVER_LIST_UNREADABLE, MB_OK | MB_ICONEXCLAMATION);
     FillDriverCombo();
     SelectCurrentDriver();
     OnDriverSelected();

@@ -105,6 +105,12 @@ std::string DriverListXml(const KelvorConfig& config)
     return out + "</DriverInfo>\r\n";
 }
 
+bool WriteDriverList(const KelvorConfig& config, const std::string& folder, const std::optional<std::string>& text,
+                     std::string& error)
+{
+    return WriteText(std::filesystem::path(folder) / "DriverInfo.dri", text ? *text : DriverListXml(config), error);
+}
+
 bool WriteInstallFiles(const KelvorConfig& config, const Options& options, std::string& error)
 {
     std::error_code ec;
@@ -113,11 +119,8 @@ bool WriteInstallFiles(const KelvorConfig& config, const Options& options, std::
         error = "cannot create the folder " + options.folder + ": " + ec.message();
         return false;
     }
-    if (options.writeDriverList) {
-        const std::string text = config.driverListText ? *config.driverListText : DriverListXml(config);
-        if (!WriteText(std::filesystem::path(options.folder) / "DriverInfo.dri", text, error))
-            return false;
-    }
+    if (options.writeDriverList && !WriteDriverList(config, options.folder, config.driverListText, error))
+        return false;
     if (options.registerAppPath && !RegisterAppPath(options.folder, error))
         return false;
     if (!options.writeEds.empty() && !WriteEdsFiles(config, options.writeEds, error))

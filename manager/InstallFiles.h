@@ -4,6 +4,7 @@
 
 #include "manager/Kelvor.h"
 
+#include <optional>
 #include <string>
 
 namespace kelvor {
@@ -14,6 +15,11 @@ std::string DefaultFolder();
 
 // The driver list's XML text for the configured drivers.
 std::string DriverListXml(const KelvorConfig& config);
+
+// Writes the driver list into the folder: text as it stands, or the configured drivers' list when there is none;
+// false with a message.
+bool WriteDriverList(const KelvorConfig& config, const std::string& folder, const std::optional<std::string>& text,
+                     std::string& error);
 
 // Creates the folder and writes what the options ask for; false with a message.
 bool WriteInstallFiles(const KelvorConfig& config, const Options& options, std::string& error);

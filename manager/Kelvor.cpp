@@ -188,6 +188,7 @@ void Kelvor::Announce(HWND greeter)
     const int port = config_.portOverride ? *config_.portOverride : Port();
     const BOOL posted = PostMessage(greeter, kAnnouncement, static_cast<WPARAM>(port), 0);
     ++announcements_;
+    announcedPort_ = port;
     Log(json { { "announced", HandleValue(greeter) }, { "port", port }, { "posted", posted != FALSE } });
     Event(json { { "event", "announced" }, { "hwnd", HandleValue(greeter) }, { "port", port },
                  { "posted", posted != FALSE } });
@@ -229,6 +230,7 @@ json Kelvor::Status() const
     return Ok(json { { "port", Port() }, { "connections", tcp_->ConnectionCount() },
                      { "requests", tcp_->Requests() }, { "replies", tcp_->Replies() },
                      { "greetings", greetings_ }, { "announcements", announcements_ },
+                     { "announcementsDue", delayed_.size() }, { "announcedPort", announcedPort_ },
                      { "violations", violations_ }, { "window", window_ != nullptr },
                      { "folder", options_.folder }, { "datagrams", udp_ ? udp_->Datagrams() : 0 }, { "udp", UdpPorts() },
                      { "faults", faults_.Describe() } });
@@ -321,6 +323,35 @@ json Kelvor::Dispatch(const json& command)
         // The reply form while kelvor runs: replies padded to their expected length or cut at their body.
         config_.pad = r.Bool("pad", config_.pad);
         return Ok(json { { "pad", config_.pad } });
+    }
+    if (cmd == "handshake") {
+        // The answer to greetings while kelvor runs, as the configuration's handshake object gives it at start;
+        // answerAfterGreetings counts from this call on, and a null portOverride announces the real port again.
+        const bool announce = r.Bool("announce", config_.announce);
+        const int after = r.Int("answerAfterGreetings", 1, 1000000, 1);
+        const int delayMs = r.Int("delayMs", 0, 600000, config_.handshakeDelayMs);
+        std::optional<int> portOverride = config_.portOverride;
+        if (r.GivenAsNull("portOverride"))
+            portOverride.reset();
+        else if (r.Has("portOverride"))
+            portOverride = r.Int("portOverride", 0, 65535, 0);
+        config_.announce = announce;
+        if (r.Has("answerAfterGreetings"))
+            config_.answerAfterGreetings = static_cast<int>(greetings_) + after;
+        config_.handshakeDelayMs = delayMs;
+        config_.portOverride = portOverride;
+        return Ok();
+    }
+    if (cmd == "driverList") {
+        // The driver list file written again: a text given as it stands (a spoiled one), or null for the list of
+        // the configured drivers.
+        std::optional<std::string> text;
+        if (!r.GivenAsNull("text"))
+            text = r.String("text", "", 1 << 24);
+        std::string error;
+        if (!WriteDriverList(config_, options_.folder, text, error))
+            return Fail(error);
+        return Ok();
     }
     if (cmd == "fault")
         return Fault(command);

@@ -97,6 +97,7 @@ private:
     HWND lastGreeter_ = nullptr;
     long long greetings_ = 0;
     long long announcements_ = 0;
+    int announcedPort_ = 0; // the port the last announcement named
     long long violations_ = 0;
     std::map<UINT_PTR, HWND> delayed_; // pending delayed announcements by timer id
     UINT_PTR nextTimer_ = 1;

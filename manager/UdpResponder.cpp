@@ -130,6 +130,8 @@ LRESULT CALLBACK UdpResponder::UdpWndProc(HWND hwnd, UINT msg, WPARAM wParam, LP
         if (it != self->delayed_.end()) {
             self->Send(it->second);
             self->delayed_.erase(it);
+            // A test waits for this before it lets the search's time run on.
+            self->owner_.Event(nlohmann::json { { "event", "delayedAnswer" }, { "left", self->delayed_.size() } });
         }
         return 0;
     }

@@ -280,8 +280,12 @@ int CCommLink::Exchange(const BYTE* pRequest, int nRequestLength, BYTE* pReply, 
             m_socket.KillTimeOut();
             return received > 0 ? received : kExchangeFailed;
         }
-        if (n == 0)
-            break; // the manager closed the connection
+        if (n == 0) {
+            // The manager closed the connection before the whole reply came: what came is no reply, and the
+            // connection is gone, which the caller learns as from a manager that closed before replying.
+            m_socket.KillTimeOut();
+            return 0;
+        }
         received += n;
         if (IsCompleteErrorReply(CLinkReply(pReply, received), command))
             break;

@@ -99,9 +99,12 @@ void COnlineProgressDlg::OnTimer(UINT_PTR nIDEvent)
         m_progress.SetPos(state.currentNode);
         break;
     }
-    // A failure's own box tells what went wrong: no completion text flashes before it.
-    m_strText = text;
-    SetDlgItemText(IDC_PROGRESS_TEXT, m_strText);
+    // A failure's own box tells what went wrong: no completion text flashes before it. An unchanged text is not
+    // set again: each setting repaints the line, at every poll of a long operation.
+    if (text != m_strText) {
+        m_strText = text;
+        SetDlgItemText(IDC_PROGRESS_TEXT, m_strText);
+    }
     if (bClose) {
         // The engine's boxes may be up in a nested loop: the dialog ends once control is back in its own.
         KillTimer(kPollTimer);
@@ -116,7 +119,13 @@ void COnlineProgressDlg::ShowTransferCaption()
     const int index = *m_pTransferIndex;
     if (index < 0 || index >= static_cast<int>(m_pTransferModules->size()))
         return;
-    if (const CNetworkConfig* pNetwork = m_pDoc->GetNetwork((*m_pTransferModules)[static_cast<size_t>(index)]))
+    const CNetworkConfig* pNetwork = m_pDoc->GetNetwork((*m_pTransferModules)[static_cast<size_t>(index)]);
+    if (pNetwork == nullptr)
+        return;
+    // Set again only when it changes: a caption set repaints the frame.
+    CString caption;
+    GetWindowText(caption);
+    if (caption != pNetwork->m_strName)
         SetWindowText(pNetwork->m_strName);
 }
 

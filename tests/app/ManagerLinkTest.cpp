@@ -356,6 +356,11 @@ TEST_F(ManagerLinkTest, APeerThatClosesGivesNothingAndASendAfterwardsFails)
     kelvor.Fault(json { { "match", { { "fc", 3 } } }, { "action", { { "close", "before" } } }, { "times", 1 } });
     EXPECT_EQ(Exchange(reply, sizeof reply), 0);
     EXPECT_EQ(SettledConnections(0), 0);
+    // A reply cut by the close is no reply either: its first bytes must not pass for a short error reply.
+    ConnectWith("SIM-SYS-1");
+    kelvor.Fault(json { { "match", { { "fc", 3 } } }, { "action", { { "close", { { "afterBytes", 5 } } } } }, { "times", 1 } });
+    EXPECT_EQ(Exchange(reply, sizeof reply), 0);
+    EXPECT_EQ(SettledConnections(0), 0);
     // The closed peer resets the next sends: the program fails them and lives.
     int result = 0;
     for (int i = 0; i < 3 && result != CCommLink::kExchangeFailed; ++i)

@@ -62,6 +62,9 @@ const PerTestHook g_stopLeftovers([] { g_withheld = false; }, [] {
 // fork + exec with the three standard streams on pipes (stderr may be null: inherited).
 pid_t LaunchProcess(const std::vector<std::string>& args, int& in, int& out, int* err)
 {
+    // A kelvor that refused to start (a port in use) has closed its input: the quit written to it at tear-down
+    // must fail, not end the test by the signal.
+    std::signal(SIGPIPE, SIG_IGN);
     int pin[2], pout[2], perr[2] = { -1, -1 };
     if (pipe2(pin, O_CLOEXEC) != 0)
         return -1;

@@ -47,12 +47,26 @@ json PlcSet(const json& values)
     return call;
 }
 
+json Handshake(const json& values)
+{
+    json call { { "cmd", "handshake" } };
+    call.update(values);
+    return call;
+}
+
 json Calls(std::initializer_list<json> calls)
 {
     json out = json::array();
     for (const json& call : calls)
         out.push_back(call);
     return out;
+}
+
+// The manager's listener on a new port, its connections closed, and then the handshake call.
+json Restarted(const json& handshake)
+{
+    return Calls({ { { "cmd", "listener" }, { "action", "close" } }, { { "cmd", "connections" } },
+                   { { "cmd", "listener" }, { "action", "open" } }, handshake });
 }
 
 const std::vector<Mode>& Modes()
@@ -83,6 +97,18 @@ const std::vector<Mode>& Modes()
           Calls({ ScannerSet({ { "checkRequestCrc", "log" } }) }) },
         { "scanner.validateEntries", Calls({ ScannerSet({ { "validateEntries", true } }) }),
           Calls({ ScannerSet({ { "validateEntries", false } }) }) },
+        // A connection's start: no announcement, a late or slow one, one naming a port nobody listens on. The
+        // program greets only while it knows no port or its connect is refused, so each comes with the manager
+        // listening again on a new port and its connections gone, as after a restart. A spoiled driver list: only
+        // the setting reads it.
+        { "handshake.announce", Restarted(Handshake({ { "announce", false } })), Calls({ Handshake({ { "announce", true } }) }) },
+        { "handshake.answerAfterGreetings", Restarted(Handshake({ { "answerAfterGreetings", 4 } })),
+          Calls({ Handshake({ { "answerAfterGreetings", 1 } }) }) },
+        { "handshake.delayMs", Restarted(Handshake({ { "delayMs", 150 } })), Calls({ Handshake({ { "delayMs", 0 } }) }) },
+        { "handshake.portOverride", Restarted(Handshake({ { "portOverride", 1 } })),
+          Calls({ Handshake({ { "portOverride", nullptr } }) }) },
+        { "driverListText", Calls({ { { "cmd", "driverList" }, { "text", "<DriverInfo FileVer=\"1.0\"><Driver" } } }),
+          Calls({ { { "cmd", "driverList" }, { "text", nullptr } } }) },
     };
     return modes;
 }
@@ -95,32 +121,19 @@ const std::map<std::string, std::string>& Expected()
     return expected;
 }
 
-// The modes [first, last) against one operation; a browse takes them a few at a time.
+// One program's share of the modes in one family.
 struct ModeCase {
     Family family;
-    Op op;
-    size_t first;
-    size_t last;
+    Shares shares;
 };
 
-std::vector<ModeCase> ModeCases()
+std::vector<ModeCase> ModeCases(bool all = false)
 {
     std::vector<ModeCase> cases;
     for (const Family family : { Family::Modbus, Family::Command })
-        for (const Op op : MatrixOps()) {
-            const size_t chunk = op == Op::Browse ? 4 : Modes().size();
-            for (size_t first = 0; first < Modes().size(); first += chunk)
-                cases.push_back({ family, op, first, std::min(Modes().size(), first + chunk) });
-        }
+        for (const Shares& shares : GridShares(family, Modes().size(), Modes().size(), 4, all))
+            cases.push_back({ family, shares });
     return cases;
-}
-
-std::string Clean(std::string name)
-{
-    for (char& c : name)
-        if (c == '.')
-            c = '_';
-    return name;
 }
 
 class FailureModeMatrix : public MatrixTest, public testing::WithParamInterface<ModeCase> {
@@ -137,23 +150,18 @@ protected:
 TEST_P(FailureModeMatrix, EndsReportsAndLeavesACleanState)
 {
     const ModeCase& c = GetParam();
-    StartFamily(c.family, c.op);
-    if (HasFatalFailure())
-        return;
-    for (size_t m = c.first; m < c.last; ++m) {
+    RunShares(c.family, c.shares, false, [&](Op op, size_t m) {
         const Mode& mode = Modes()[m];
-        const std::string key = std::string(FamilyName(c.family)) + "/" + OpName(c.op) + "/" + mode.name;
+        const std::string key = std::string(FamilyName(c.family)) + "/" + OpName(op) + "/" + mode.name;
         SCOPED_TRACE(key);
         Calls(mode.on);
         if (mode.program)
             mode.program(true);
-        const Outcome outcome = Run(c.op);
+        const Outcome outcome = Run(op);
         if (mode.program)
             mode.program(false);
         Calls(mode.off);
-        std::string actual = std::string(outcome.failed ? "F" : "ok") + (outcome.online ? " on" : " off") + " boxes=";
-        for (size_t i = 0; i < outcome.boxes.size(); ++i)
-            actual += (i ? "|" : "") + ShortName(outcome.boxes[i]);
+        const std::string actual = outcome.Summary();
         if (std::getenv("VELTRANE_FAULT_SURVEY")) {
             std::cout << "SURVEY { \"" << key << "\", \"" << actual << "\" }," << std::endl;
         } else {
@@ -163,28 +171,16 @@ TEST_P(FailureModeMatrix, EndsReportsAndLeavesACleanState)
                 EXPECT_EQ(actual, it->second) << outcome.Describe();
             }
         }
-        CheckInvariants(c.op, outcome);
-        CheckCleanRun(c.op);
-        if (HasFatalFailure())
-            return;
-    }
+        CheckInvariants(op, outcome);
+        CheckCleanRun(op);
+    });
 }
 
 INSTANTIATE_TEST_SUITE_P(Grid, FailureModeMatrix, testing::ValuesIn(ModeCases()),
                          [](const testing::TestParamInfo<ModeCase>& info) {
-                             return std::string(FamilyName(info.param.family)) + OpName(info.param.op) + "_from_" +
-                                 Clean(Modes()[info.param.first].name);
+                             return SharesName(info.param.family, info.param.shares,
+                                               [](size_t m) { return Modes()[m].name; });
                          });
-
-// The modes of a connection's start (no announcement, a late or wrong one, a spoiled driver list) break the
-// greeting before any operation: the manager link's tests run them against Network > Online and Communication
-// Setting. They are named here so the check below sees every mode kelvor lists.
-const std::vector<std::string>& ConnectModes()
-{
-    static const std::vector<std::string> modes { "handshake.announce", "handshake.answerAfterGreetings",
-                                                  "handshake.delayMs", "handshake.portOverride", "driverListText" };
-    return modes;
-}
 
 // Every mode kelvor lists has its row here, and every mode here is one kelvor knows.
 TEST(FailureModeCompleteness, EveryModeOfTheStandInHasItsRow)
@@ -196,8 +192,6 @@ TEST(FailureModeCompleteness, EveryModeOfTheStandInHasItsRow)
     std::set<std::string> rows;
     for (const Mode& m : Modes())
         rows.insert(m.name);
-    for (const std::string& m : ConnectModes())
-        rows.insert(m);
     std::set<std::string> listed;
     for (const json& mode : kinds["modes"])
         listed.insert(mode.get<std::string>());
@@ -205,6 +199,14 @@ TEST(FailureModeCompleteness, EveryModeOfTheStandInHasItsRow)
         EXPECT_TRUE(rows.count(mode)) << "no row for the mode " << mode;
     for (const std::string& row : rows)
         EXPECT_TRUE(listed.count(row)) << "a row for " << row << ", which kelvor does not list";
+    // Every pair of the grid has its outcome, and a run takes every mode and operation in each family.
+    for (const ModeCase& c : ModeCases(true))
+        for (const Share& share : c.shares)
+            for (const size_t m : share.rows) {
+                const std::string key = std::string(FamilyName(c.family)) + "/" + OpName(share.op) + "/" + Modes()[m].name;
+                EXPECT_TRUE(Expected().count(key)) << "no outcome for " << key;
+            }
+    ExpectEveryRowAndOperationTaken(Modes().size(), [](size_t m) { return Modes()[m].name; });
     EXPECT_TRUE(kelvor.Stop());
 }
 

@@ -9,15 +9,18 @@
 #include "support/MessageBoxScript.h"
 #include "support/VirtualClock.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <sstream>
 #include <string_view>
+#include <thread>
 
 namespace faultmatrix {
 
 const std::vector<Op>& AllOps()
 {
-    static const std::vector<Op> ops { Op::Online, Op::Browse, Op::Download, Op::Upload, Op::Explicit };
+    static const std::vector<Op> ops { Op::Online,   Op::Update,   Op::Setting, Op::Browse,
+                                       Op::Download, Op::Upload, Op::Explicit, Op::Withdraw };
     return ops;
 }
 
@@ -27,12 +30,82 @@ bool FullMatrix()
     return value != nullptr && std::string_view(value) == "full";
 }
 
-const std::vector<Op>& MatrixOps()
+bool StartsOffline(Op op) { return op == Op::Online || op == Op::Setting; }
+
+bool Taken(Family family, Op op, size_t kind, size_t count)
 {
-    static const std::vector<Op> plain { Op::Online, Op::Explicit };
-    return FullMatrix() ? AllOps() : plain;
+    if (FullMatrix())
+        return true;
+    const size_t ops = AllOps().size();
+    const size_t index = static_cast<size_t>(std::find(AllOps().begin(), AllOps().end(), op) - AllOps().begin());
+    const size_t shift = family == Family::Modbus ? 0 : ops / 2;
+    // Fewer kinds than operations: every operation still takes one.
+    if (count < ops)
+        return kind == (index + shift) % ops % count;
+    return (kind + shift) % ops == index;
 }
 
+
+std::vector<Shares> GridShares(Family family, size_t count, size_t chunk, size_t browseChunk, bool all)
+{
+    std::vector<Shares> out;
+    if (all || FullMatrix()) {
+        for (const Op op : AllOps()) {
+            const size_t size = op == Op::Browse ? browseChunk : chunk;
+            for (size_t first = 0; first < count; first += size) {
+                Share share { op, {} };
+                for (size_t row = first; row < std::min(count, first + size); ++row)
+                    share.rows.push_back(row);
+                out.push_back({ share });
+            }
+        }
+        return out;
+    }
+    constexpr size_t kOpsPerProgram = 4;
+    for (const Op op : AllOps()) {
+        Share share { op, {} };
+        for (size_t row = 0; row < count; ++row)
+            if (Taken(family, op, row, count))
+                share.rows.push_back(row);
+        if (share.rows.empty())
+            continue;
+        if (out.empty() || out.back().size() == kOpsPerProgram)
+            out.emplace_back();
+        out.back().push_back(share);
+    }
+    return out;
+}
+
+void ExpectEveryRowAndOperationTaken(size_t count, const std::function<std::string(size_t)>& rowName)
+{
+    for (const Family family : { Family::Modbus, Family::Command }) {
+        std::set<size_t> rows;
+        std::set<Op> ops;
+        for (const Shares& shares : GridShares(family, count, count, count, false))
+            for (const Share& share : shares) {
+                rows.insert(share.rows.begin(), share.rows.end());
+                ops.insert(share.op);
+            }
+        for (size_t row = 0; row < count; ++row)
+            EXPECT_TRUE(rows.count(row)) << FamilyName(family) << ": no program of this run takes " << rowName(row);
+        for (const Op op : AllOps())
+            EXPECT_TRUE(ops.count(op)) << FamilyName(family) << ": no program of this run takes " << OpName(op);
+    }
+}
+
+std::string SharesName(Family family, const Shares& shares, const std::function<std::string(size_t)>& rowName)
+{
+    std::string name = FamilyName(family);
+    for (const Share& share : shares)
+        name += OpName(share.op);
+    if (shares.size() == 1 && !shares.front().rows.empty()) {
+        name += "_from_" + rowName(shares.front().rows.front());
+        for (char& c : name)
+            if (c == '.')
+                c = '_';
+    }
+    return name;
+}
 
 using namespace apptest;
 using testsupport::MessageBoxScript;
@@ -44,6 +117,9 @@ namespace {
 // each inside one tick), the poll rule's two restarts of 500 polls, eleven block cycles, a browse of 64 nodes.
 constexpr int kMaxTicks = 30000;
 constexpr int kEngineMs = 10;
+// After an operation: at most this many ticks, ending once the engine was idle for the last few.
+constexpr int kClosingTicks = 20;
+constexpr int kIdleTicks = 3;
 
 struct Named {
     const char* name;
@@ -67,6 +143,7 @@ const Named kFailureTexts[] = {
     NAMED(PLC_IO_SETTING_MISSING), NAMED(PLC_MAIN_PROCESSOR), NAMED(PLC_MODULE_RUNNING), NAMED(PLC_NIO_COUNT),
     NAMED(PLC_PACKET_FORM), NAMED(PLC_PACKET_TOO_LONG), NAMED(PLC_PACKET_TOO_SHORT), NAMED(PLC_RACK_COMM),
     NAMED(PLC_RACK_COUNT), NAMED(PLC_SID_RANGE), NAMED(PLC_TIMEOUT), NAMED(PLC_WORD_COUNT),
+    NAMED(NO_MODULE_FOUND), NAMED(UNIT_COMM_FAILED), NAMED(DRIVER_LIST_UNREADABLE),
 };
 #undef NAMED
 
@@ -105,6 +182,9 @@ const char* OpName(Op op)
     case Op::Download: return "Download";
     case Op::Upload: return "Upload";
     case Op::Explicit: return "Explicit";
+    case Op::Update: return "Update";
+    case Op::Setting: return "Setting";
+    case Op::Withdraw: return "Withdraw";
     }
     return "?";
 }
@@ -147,6 +227,14 @@ std::string TextOfName(const std::string& name)
     return "?" + name;
 }
 
+std::string Outcome::Summary() const
+{
+    std::string out = std::string(failed ? "F" : "ok") + (online ? " on" : " off") + " boxes=";
+    for (size_t i = 0; i < boxes.size(); ++i)
+        out += (i ? "|" : "") + ShortName(boxes[i]);
+    return out;
+}
+
 std::string Outcome::Describe() const
 {
     std::ostringstream out;
@@ -179,6 +267,8 @@ void MatrixTest::SetUp()
         [](const win::ModalLoop& loop) { return std::string(loop.kind) == "dialog"; },
         [this](win::ModalLoop& loop) {
             const HWND dialog = loop.window;
+            if (ownDialog_ && ownDialog_(dialog))
+                return;
             if (GetDlgItem(dialog, IDC_PROGRESS_BAR) && GetDlgItem(dialog, IDC_PROGRESS_TEXT)) {
                 RunProgress(dialog);
                 return;
@@ -187,6 +277,11 @@ void MatrixTest::SetUp()
                 if (current_)
                     current_->questions.push_back(WindowTextOf(line));
                 SendMessage(dialog, WM_COMMAND, IDOK, 0);
+                return;
+            }
+            // Communication Setting as an operation: the user keeps the driver it shows.
+            if (WindowTextOf(dialog) == "Communication Setting" && current_ && current_->reply == "setting") {
+                RunSetting(dialog);
                 return;
             }
             // Going online without a driver offers the setting: the user leaves it.
@@ -235,15 +330,80 @@ void MatrixTest::RunProgress(HWND dialog)
     SendMessage(dialog, WM_COMMAND, IDOK, 0);
 }
 
+bool MatrixTest::EngineIdle()
+{
+    const int mailbox = ExplicitMailbox::Poll();
+    return view->m_nOnlineStartTicks == 0 && view->m_nDownloadStartTicks == 0 && view->m_nUploadStartTicks == 0
+        && view->m_nScanRequested == 0 && !OnlineOperationState.moduleScanActive && !view->m_nBrowseRunning
+        && !view->m_bTransferRunning && mailbox != ExplicitRequestRecord::kPending
+        && mailbox != ExplicitRequestRecord::kTaken;
+}
+
+void MatrixTest::RunSetting(HWND dialog)
+{
+    const HWND combo = GetDlgItem(dialog, IDC_DRIVER_COMBO);
+    const LRESULT selected = SendMessage(combo, CB_GETCURSEL, 0, 0);
+    current_->reply.clear();
+    if (selected != CB_ERR) {
+        std::string name(static_cast<size_t>(SendMessage(combo, CB_GETLBTEXTLEN, static_cast<WPARAM>(selected), 0)) + 1, '\0');
+        name.resize(static_cast<size_t>(
+            SendMessage(combo, CB_GETLBTEXT, static_cast<WPARAM>(selected), reinterpret_cast<LPARAM>(name.data()))));
+        current_->reply = name;
+    }
+    // Without a driver only Cancel closes the dialog.
+    SendMessage(dialog, WM_COMMAND, IsWindowEnabled(GetDlgItem(dialog, IDOK)) ? IDOK : IDCANCEL, 0);
+}
+
+void MatrixTest::ConnectTicks()
+{
+    // A refused connect greets again, and the manager's answer comes in real time: after each greeting the
+    // announcement is awaited before the next tick.
+    // A manager that does not answer the greeting is not waited for; a late answer is (kelvor's own timer).
+    for (int tick = 0; tick < 12 && view->m_nPendingLinkAction != 0; ++tick) {
+        const json before = kelvor.Command("status");
+        VirtualClock::Advance(100);
+        json after = kelvor.Command("status");
+        if (after.value("greetings", 0) == before.value("greetings", 0))
+            continue;
+        for (int wait = 0; wait < 100 && after.value("announcementsDue", 0) > 0; ++wait) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            after = kelvor.Command("status");
+        }
+        if (after.value("announcements", 0) > before.value("announcements", 0))
+            onlinetest::AwaitManagerPort(after.value("announcedPort", 0), 5000);
+    }
+}
+
 void MatrixTest::StartFamily(Family family, Op op, const std::function<void(json&)>& patch)
 {
     family_ = family;
     json config = MatrixConfig(family);
     if (patch)
         patch(config);
+    driverName_ = config["drivers"][0].value("name", "");
     Start(config);
     if (!testing::Test::HasFatalFailure())
         Prepare(op);
+}
+
+void MatrixTest::RunShares(Family family, const Shares& shares, bool cleanRun, const std::function<void(Op, size_t)>& row)
+{
+    if (shares.empty())
+        return;
+    StartFamily(family, shares.front().op);
+    for (const Share& share : shares) {
+        if (testing::Test::HasFatalFailure())
+            return;
+        if (&share != &shares.front())
+            Prepare(share.op);
+        for (const size_t index : share.rows) {
+            if (testing::Test::HasFatalFailure())
+                return;
+            row(share.op, index);
+        }
+        if (cleanRun && !testing::Test::HasFatalFailure())
+            CheckCleanRun(share.op);
+    }
 }
 
 void MatrixTest::RestartManager(Op op, const json& config)
@@ -268,7 +428,7 @@ void MatrixTest::RestartManager(Op op, const json& config)
 void MatrixTest::Prepare(Op op)
 {
     g_selectedNetwork = 0;
-    if (op == Op::Online)
+    if (StartsOffline(op))
         return;
     const Outcome online = Run(Op::Online);
     ASSERT_FALSE(online.failed) << online.Describe();
@@ -351,15 +511,22 @@ Outcome MatrixTest::Run(Op op)
         if (Doc()->m_bOnline)
             Frame()->SendMessage(WM_COMMAND, ID_NETWORK_ONLINE, 0);
         Frame()->SendMessage(WM_COMMAND, ID_NETWORK_ONLINE, 0);
-        // The connect ticks one by one: a refused connect greets again, and the manager's answer comes in real
-        // time, so after each greeting the announcement is awaited before the next tick.
-        for (int tick = 0; tick < 12 && view->m_nPendingLinkAction != 0; ++tick) {
-            const json before = kelvor.Command("status");
-            VirtualClock::Advance(100);
-            const json after = kelvor.Command("status");
-            if (after.value("greetings", 0) > before.value("greetings", 0))
-                onlinetest::AwaitManagerPort(after.value("port", 0), 5000);
-        }
+        ConnectTicks();
+        break;
+    case Op::Setting:
+        // The setting is grey while online: Network > Online first goes offline, without an exchange. The
+        // dialog's handler reads the driver shown into reply.
+        if (Doc()->m_bOnline)
+            Frame()->SendMessage(WM_COMMAND, ID_NETWORK_ONLINE, 0);
+        outcome.reply = "setting";
+        Frame()->SendMessage(WM_COMMAND, ID_SETUP_COMMUNICATION, 0);
+        ConnectTicks();
+        break;
+    case Op::Update:
+        // The user confirms; the progress dialog runs the going-online steps again.
+        MessageBoxScript::Expect(IDS_UPDATE_QUESTION, IDOK);
+        Frame()->SendMessage(WM_COMMAND, ID_PROJECT_UPDATE, 0);
+        outcome.questions.push_back(Text(IDS_UPDATE_QUESTION));
         break;
     case Op::Browse:
         Frame()->SendMessage(WM_COMMAND, ID_NETWORK_SCAN, 0);
@@ -399,22 +566,65 @@ Outcome MatrixTest::Run(Op op)
         ExplicitMailbox::Consume();
         break;
     }
+    case Op::Withdraw: {
+        // The requester posts, the engine takes the request and sends its first requests, and the requester closes
+        // in the middle of the exchange: the request ends with the mailbox idle and nothing in the reply.
+        ExplicitReplyBlock.service = 0;
+        ExplicitReplyBlock.dataLength = 0;
+        ExplicitReplyBlock.failureText.Empty();
+        const BYTE attribute[] = { 1 };
+        if (!ExplicitMailbox::Post(0x0E, 4, 1, 1, attribute, 1))
+            ADD_FAILURE() << "the mailbox refused the request";
+        int ticks = 0;
+        while (ticks < kMaxTicks && ExplicitMailbox::Poll() == ExplicitRequestRecord::kPending) {
+            Tick();
+            ++ticks;
+        }
+        // The engine took it and sent its first request; a request already ended is the requester's to read.
+        const bool taken = ExplicitMailbox::Poll() == ExplicitRequestRecord::kTaken;
+        ExplicitMailbox::Withdraw();
+        while (ticks < kMaxTicks && ExplicitMailbox::Poll() == ExplicitRequestRecord::kTaken) {
+            Tick();
+            ++ticks;
+        }
+        // A request the engine ended before the withdrawal is read by the requester as it closes.
+        const int state = ExplicitMailbox::Poll();
+        outcome.dialogEnded = state != ExplicitRequestRecord::kPending && state != ExplicitRequestRecord::kTaken;
+        if (taken && state == ExplicitRequestRecord::kIdle)
+            outcome.replyDropped = ExplicitReplyBlock.service == 0 && ExplicitReplyBlock.dataLength == 0
+                && ExplicitReplyBlock.failureText.IsEmpty();
+        if (state == ExplicitRequestRecord::kFailed)
+            outcome.lines.push_back(ExplicitReplyBlock.failureText.GetString());
+        ExplicitMailbox::Withdraw();
+        break;
     }
-    // The closing steps and what the link does after the end.
-    for (int i = 0; i < 20; ++i)
+    }
+    // The closing steps and what the link does after the end: the engine runs on until nothing is armed or
+    // running any more (a download's return of the PLC to RUN, a withdrawn request's last read), and a few ticks
+    // beyond, for anything late.
+    for (int i = 0, idle = 0; i < kClosingTicks && idle < kIdleTicks; ++i) {
         Tick();
+        idle = EngineIdle() ? idle + 1 : 0;
+    }
     current_ = nullptr;
     const std::vector<testsupport::ShownMessageBox> shown = MessageBoxScript::Shown();
     for (size_t i = boxesBefore; i < shown.size(); ++i)
-        outcome.boxes.push_back(shown[i].text);
+        if (shown[i].id != IDS_UPDATE_QUESTION)
+            outcome.boxes.push_back(shown[i].text);
     const std::vector<std::string> lines = OutputLines();
     for (size_t i = linesBefore; i < lines.size(); ++i)
         outcome.lines.push_back(lines[i]);
     // The mailbox's own failure texts and node responses count as reports of an explicit message.
     outcome.online = Doc()->m_bOnline != 0;
     outcome.finished = OnlineOperationState.finished != 0;
-    if (op == Op::Online)
+    if (op == Op::Setting) {
+        // The setting did not open, or offered no driver; a link failure on the way is failure too.
+        outcome.failed = outcome.reply.empty() || outcome.reply == "setting" || !outcome.boxes.empty();
+        outcome.online = Doc()->m_bOnline != 0;
+    } else if (op == Op::Online || op == Op::Update)
         outcome.failed = !outcome.online || OnlineOperationState.failed;
+    else if (op == Op::Withdraw)
+        outcome.failed = !outcome.online || !outcome.boxes.empty() || !outcome.lines.empty();
     else if (op != Op::Explicit)
         outcome.failed = OnlineOperationState.failed != 0;
     return outcome;
@@ -454,13 +664,21 @@ void MatrixTest::CheckInvariants(Op op, const Outcome& outcome, bool data)
     if (op == Op::Explicit && !outcome.failed) {
         EXPECT_EQ(outcome.reply, "E9 03") << "node 4's vendor id";
     }
+    if (op == Op::Setting && !outcome.failed) {
+        EXPECT_EQ(outcome.reply, DriverName()) << "the driver the setting shows";
+        EXPECT_TRUE(Frame()->m_pSelectedDriver != nullptr && DriverName() == Frame()->m_pSelectedDriver->DriverName)
+            << "the setting's OK keeps the driver";
+    }
+    if (op == Op::Withdraw) {
+        EXPECT_TRUE(outcome.replyDropped) << "a withdrawn request's response reached the mailbox";
+    }
 }
 
 void MatrixTest::CheckCleanRun(Op op)
 {
     kelvor.ClearFaults();
     kelvor.Release();
-    if (op != Op::Online && !Doc()->m_bOnline) {
+    if (!StartsOffline(op) && !Doc()->m_bOnline) {
         const Outcome online = Run(Op::Online);
         ASSERT_FALSE(online.failed) << "going online again: " << online.Describe();
     }

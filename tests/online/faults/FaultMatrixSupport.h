@@ -8,6 +8,7 @@
 #include "support/HangWatchdog.h"
 #include "support/Pump.h"
 
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -18,18 +19,61 @@ namespace faultmatrix {
 using nlohmann::json;
 
 enum class Family { Modbus, Command };
-enum class Op { Online, Browse, Download, Upload, Explicit };
+// Going online (Network > Online) and going online again (PROJECT > Update); an explicit message whose requester
+// waits for its end, and one whose requester withdraws while the engine exchanges it.
+// Setup > Communication Setting, which connects and reads the manager's driver list again, is an operation too.
+enum class Op { Online, Update, Setting, Browse, Download, Upload, Explicit, Withdraw };
 
 const char* FamilyName(Family family);
 const char* OpName(Op op);
 
 // Every operation of the grid.
 const std::vector<Op>& AllOps();
-// The whole grid costs about ten minutes of processor time under the sanitizers, more than a test run can give it:
-// a plain run takes going online and explicit messages, in both families, and the first seed of the hostile runs;
-// VELTRANE_FAULT_MATRIX=full takes every operation and seed.
+// The whole grid costs more processor time under the sanitizers than a test run can give it: a plain run takes
+// every operation in both families, each against its share of the fault kinds (Taken), so that every kind meets
+// one operation of each family and every operation meets kinds; and the first seed of the hostile runs.
+// VELTRANE_FAULT_MATRIX=full takes every pair and seed.
 bool FullMatrix();
-const std::vector<Op>& MatrixOps();
+// The operations a user starts offline, so that a run does not go online first: going online, and Communication
+// Setting, which is grey while online.
+bool StartsOffline(Op op);
+// Whether a plain run takes the kind at index kind of count kinds against op of family: the kinds are dealt to the
+// operations in turn, the command family's deal shifted by half a turn so the two families pair them differently.
+bool Taken(Family family, Op op, size_t kind, size_t count);
+
+// One program's share of a grid: operations in turn, each against the rows (indexes into the grid's table of fault
+// kinds or failure modes) it takes. The clean run that ends each row leaves the program where the next starts.
+struct Share {
+    Op op;
+    std::vector<size_t> rows;
+};
+using Shares = std::vector<Share>;
+// The shares of a grid of count rows for one family. The whole grid: each operation alone, its rows chunk at a time
+// (a browse walks 64 MAC IDs: its chunk is smaller). A plain run: the rows Taken, the operations grouped a few to a
+// program, since starting the program and going online cost more than most rows.
+std::vector<Shares> GridShares(Family family, size_t count, size_t chunk, size_t browseChunk, bool all);
+// Fails for each row of count (named by rowName) and each operation that no program of a run takes, in either
+// family.
+void ExpectEveryRowAndOperationTaken(size_t count, const std::function<std::string(size_t)>& rowName);
+// A test's name: the family and operations, and for one operation's chunk its first row's name.
+std::string SharesName(Family family, const Shares& shares, const std::function<std::string(size_t)>& rowName);
+
+// One way of arming a kind: a label and its rules.
+struct Variant {
+    std::string label;
+    json rules;
+    // False where the fault is the scanner's own word, sound in form (a count of no entries): what the program
+    // takes from it cannot equal what the scanner holds.
+    bool data = true;
+};
+
+struct Kind {
+    std::string name; // kelvor's name of the action
+    std::vector<Variant> variants;
+};
+
+// Every rule action of kelvor, each with the ways the grid arms it.
+const std::vector<Kind>& Kinds();
 
 // What one run of an operation showed.
 struct Outcome {
@@ -41,9 +85,13 @@ struct Outcome {
     std::vector<std::string> lines;    // new Message Output lines
     std::vector<std::string> texts;    // every progress text shown
     std::vector<std::string> questions;
-    std::string reply;                 // an explicit message's response data ("E9 03")
+    std::string reply;                 // an explicit message's response data ("E9 03"); the driver Communication
+                                       // Setting showed chosen
+    bool replyDropped = true;          // a withdrawn request: no response or failure text reached the mailbox
     int ticks = 0;                     // engine ticks under the progress dialogs
     std::string Describe() const;
+    // How the tables give an end: "<F|ok> <on|off> boxes=<short names>".
+    std::string Summary() const;
 };
 
 // A box text the program may show for a failure (the texts of the online work's string ids, formatted ones by their
@@ -66,6 +114,9 @@ protected:
     // The manager quits and starts again with config (its driver list written again); the user chooses its driver
     // in Communication Setting, and the program is brought to where op starts.
     void RestartManager(Op op, const json& config);
+    // The family's program, then each share's rows in turn (row(op, index)), the program brought to where each
+    // operation starts; with cleanRun each operation ends with a clean run. Stops at a fatal failure.
+    void RunShares(Family family, const Shares& shares, bool cleanRun, const std::function<void(Op, size_t)>& row);
     // Online, and for an upload the project's entries downloaded first.
     void Prepare(Op op);
     // Puts the project and the PLC where op starts from (the entries to download, an emptied scan list before an
@@ -85,11 +136,24 @@ protected:
     CNetworkConfig& Network() { return *apptest::Doc()->m_networks[0]; }
     void AddEntries();
 
+    // The name of the driver the family's manager offers first, which the program uses.
+    const std::string& DriverName() const { return driverName_; }
+
+    // A dialog an operation of the test opens itself (the Ethernet Setting's search): its handler runs it to its
+    // end and closes it, returning true; false leaves the dialog to the matrix's own handling.
+    std::function<bool(HWND)> ownDialog_;
+
     Family family_ = Family::Modbus;
+    std::string driverName_;
     std::unique_ptr<testsupport::HangWatchdog> watchdog_;
 
 private:
     void RunProgress(HWND dialog);
+    void RunSetting(HWND dialog);
+    // Nothing armed or running in the engine, and no explicit request waiting or under way.
+    bool EngineIdle();
+    // The connect timer's ticks of Network > Online and Communication Setting, each greeting's answer awaited.
+    void ConnectTicks();
     std::unique_ptr<testsupport::StandingModalStep> dialogs_;
     Outcome* current_ = nullptr;
 };

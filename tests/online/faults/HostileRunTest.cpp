@@ -31,7 +31,7 @@ json HostileAction(std::mt19937& random)
 
 struct HostileCase {
     Family family;
-    Op op;
+    std::vector<Op> ops;
 };
 
 // The seeds a run takes: the first in a plain run, all in the whole grid, one named by VELTRANE_HOSTILE_SEED to
@@ -45,12 +45,22 @@ std::vector<unsigned> Seeds()
     return std::vector<unsigned>(std::begin(kSeeds), std::end(kSeeds));
 }
 
+// The whole grid: each operation in its own program. A plain run: the operations shared between the families,
+// each family's in one program.
 std::vector<HostileCase> HostileCases()
 {
     std::vector<HostileCase> cases;
-    for (const Family family : { Family::Modbus, Family::Command })
-        for (const Op op : MatrixOps())
-            cases.push_back({ family, op });
+    for (const Family family : { Family::Modbus, Family::Command }) {
+        if (FullMatrix()) {
+            for (const Op op : AllOps())
+                cases.push_back({ family, { op } });
+            continue;
+        }
+        HostileCase shared { family, {} };
+        for (size_t i = family == Family::Modbus ? 0 : 1; i < AllOps().size(); i += 2)
+            shared.ops.push_back(AllOps()[i]);
+        cases.push_back(shared);
+    }
     return cases;
 }
 
@@ -66,34 +76,43 @@ class HostileRun : public MatrixTest, public testing::WithParamInterface<Hostile
 TEST_P(HostileRun, EndsReportsAndLeavesACleanState)
 {
     const HostileCase& c = GetParam();
-    StartFamily(c.family, c.op);
+    StartFamily(c.family, c.ops.front());
     if (HasFatalFailure())
         return;
-    for (const unsigned seed : Seeds()) {
-        SCOPED_TRACE("seed " + std::to_string(seed) + " (VELTRANE_HOSTILE_SEED=" + std::to_string(seed) + " replays it)");
-        std::mt19937 random(seed);
-        // Odd seeds: the scanner's window shows the previous reply until the new one is ready.
-        if (seed % 2 != 0) {
-            ASSERT_TRUE(kelvor.Call(StaleWindow("previous")).value("ok", false));
+    for (const Op op : c.ops) {
+        if (op != c.ops.front()) {
+            ASSERT_NO_FATAL_FAILURE(Prepare(op));
         }
-        // Damage to about one request in six, spread over the operation.
-        for (int i = 0; i < 6; ++i) {
-            const json rule { { "match", json::object() }, { "action", HostileAction(random) },
-                              { "times", 1 + static_cast<int>(random() % 2) }, { "skip", static_cast<int>(random() % 30) } };
-            ASSERT_NE(kelvor.Fault(rule), 0) << rule.dump();
+        for (const unsigned seed : Seeds()) {
+            SCOPED_TRACE(std::string(OpName(op)) + " seed " + std::to_string(seed) + " (VELTRANE_HOSTILE_SEED="
+                         + std::to_string(seed) + " replays it)");
+            std::mt19937 random(seed);
+            // Odd seeds: the scanner's window shows the previous reply until the new one is ready.
+            if (seed % 2 != 0) {
+                ASSERT_TRUE(kelvor.Call(StaleWindow("previous")).value("ok", false));
+            }
+            // Damage to about one request in six, spread over the operation.
+            for (int i = 0; i < 6; ++i) {
+                const json rule { { "match", json::object() }, { "action", HostileAction(random) },
+                                  { "times", 1 + static_cast<int>(random() % 2) }, { "skip", static_cast<int>(random() % 30) } };
+                ASSERT_NE(kelvor.Fault(rule), 0) << rule.dump();
+            }
+            const Outcome outcome = Run(op);
+            CheckInvariants(op, outcome, false);
+            CheckCleanRun(op);
+            ASSERT_TRUE(kelvor.Call(StaleWindow("distinct")).value("ok", false));
+            if (HasFatalFailure())
+                return;
         }
-        const Outcome outcome = Run(c.op);
-        CheckInvariants(c.op, outcome, false);
-        CheckCleanRun(c.op);
-        ASSERT_TRUE(kelvor.Call(StaleWindow("distinct")).value("ok", false));
-        if (HasFatalFailure())
-            return;
     }
 }
 
 std::string HostileName(const testing::TestParamInfo<HostileCase>& info)
 {
-    return std::string(FamilyName(info.param.family)) + OpName(info.param.op);
+    std::string name = FamilyName(info.param.family);
+    for (const Op op : info.param.ops)
+        name += OpName(op);
+    return name;
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, HostileRun, testing::ValuesIn(HostileCases()), HostileName);
