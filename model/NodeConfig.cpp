@@ -2,18 +2,21 @@
 
 #include "model/VendorIds.h"
 
+#include "afx/LastingString.h"
+
 namespace {
 
-// Shared by every default node, so that a new network holds no text of its own.
+// Shared by every default node, so that a new network holds no text of its own; lasting, so that a copy of them
+// (128 in every new network) costs no count.
 const CString& DefaultName()
 {
-    static const CString name("Unkown Device");
+    static const CString name = AfxMakeLastingString("Unkown Device", 13);
     return name;
 }
 
 const CString& DefaultIcon()
 {
-    static const CString icon("99999"); // no icon
+    static const CString icon = AfxMakeLastingString("99999", 5); // no icon
     return icon;
 }
 

@@ -13,8 +13,9 @@ public:
     int m_nValue{};
 };
 
-// A node's parameter values, indexed like an array; most are never written and take no memory.
-using CNodeParamValues = CLazyArray<CNodeParamValue, 4096, 64>;
+// A node's parameter values, indexed like an array; most are never written and take no memory. Blocks of 256: a
+// node read with every stored value set takes four allocations, and an unwritten one little room in its record.
+using CNodeParamValues = CLazyArray<CNodeParamValue, 4096, 256>;
 
 class CNodeConfig {
 public:

@@ -135,6 +135,25 @@ void CProjectFileReader::TextKey(const BYTE* bytes, DWORD length, uint64_t (&key
     }
 }
 
+bool CProjectFileReader::IsKeyOf(const BYTE* bytes, DWORD length, const uint64_t (&key)[kKeyWords])
+{
+    // Only the words the text reaches: the key is zero past its end.
+    const DWORD whole = length / 8;
+    for (DWORD w = 0; w < whole; ++w) {
+        uint64_t word;
+        std::memcpy(&word, bytes + 8 * w, sizeof word);
+        if (word != key[w])
+            return false;
+    }
+    if (const DWORD rest = length % 8) {
+        uint64_t word;
+        std::memcpy(&word, bytes + 8 * whole, sizeof word);
+        if ((word & ((uint64_t { 1 } << (8 * rest)) - 1)) != key[whole])
+            return false;
+    }
+    return true;
+}
+
 CString CProjectFileReader::SharedText(const BYTE* bytes, DWORD length)
 {
     // The window has kOverRead bytes to spare after the text.
@@ -180,11 +199,11 @@ void CProjectFileReader::AssignTextAt(BYTE lengthByte, int place, CString& text)
     }
     const DWORD length = lengthByte;
     Need(length);
-    const BYTE* bytes = Take(length);
+    const BYTE* bytes = Take(length); // the window has kOverRead bytes to spare after the text
     if (!m_placed)
         m_placed = std::make_unique<PlacedSlot[]>(kTextPlaces);
     PlacedSlot& slot = m_placed[place];
-    if (slot.length == length && std::memcmp(slot.bytes, bytes, length) == 0) {
+    if (slot.length == length && IsKeyOf(bytes, length, slot.key)) {
         if (!slot.lasting) {
             slot.text = AfxMakeLastingString(slot.text, static_cast<int>(length));
             slot.lasting = true;
@@ -193,7 +212,7 @@ void CProjectFileReader::AssignTextAt(BYTE lengthByte, int place, CString& text)
         return;
     }
     slot.text = SharedText(bytes, length);
-    std::memcpy(slot.bytes, bytes, length);
+    TextKey(bytes, length, slot.key);
     slot.length = length;
     slot.lasting = false;
     text = CString(slot.text);

@@ -170,8 +170,10 @@ private:
     CString SharedText(const BYTE* bytes, DWORD length); // kMaxCachedText bytes readable from bytes
     // The text's bytes as whole words, zero past its end (kMaxCachedText bytes readable from bytes).
     static void TextKey(const BYTE* bytes, DWORD length, uint64_t (&key)[kKeyWords]);
+    // Whether the text of length bytes at bytes (kMaxCachedText readable) is the one whose key is given.
+    static bool IsKeyOf(const BYTE* bytes, DWORD length, const uint64_t (&key)[kKeyWords]);
     struct PlacedSlot {
-        BYTE bytes[kMaxCachedText] {}; // of text
+        uint64_t key[kKeyWords] {}; // the text's bytes as TextKey gives them
         DWORD length = 0;
         CString text;
         bool lasting = false; // made lasting at its second read (or tried to be)

@@ -21,7 +21,7 @@ namespace projectfile {
 using Layout = CProjectFileLayout;
 
 // Runs of records that hold nothing but their defaults are this many zero bytes or fewer in the file.
-inline constexpr BYTE kZeros[1024] = {};
+inline constexpr BYTE kZeros[2048] = {};
 
 // ---- members the file keeps in a form of its own ----
 // Each stands in a field list in the place of its member and reads and writes that field itself.
@@ -125,6 +125,8 @@ int CountOf(const List& list)
         return static_cast<int>(list.size());
 }
 
+inline constexpr int kMostReserved = 256;
+
 // A count followed by the elements it counts, each taking at least nMinElementBytes. The reader checks the count
 // against the bytes left before it makes any element.
 template <class List, class Fn>
@@ -135,7 +137,12 @@ struct Each {
     template <class F, class In>
     void Read(In& in)
     {
-        for (int n = in.ReadCount(nMinElementBytes); n > 0; --n)
+        int n = in.ReadCount(nMinElementBytes);
+        // Room for the elements at once rather than by doubling; a damaged count can ask for no more than a few
+        // hundred, as an element in memory may be many times its smallest size in the file.
+        if constexpr (requires { list.reserve(list.size()); })
+            list.reserve(list.size() + static_cast<size_t>(std::min(n, kMostReserved)));
+        for (; n > 0; --n)
             Append(list, fn);
     }
     template <class F, class Out>
