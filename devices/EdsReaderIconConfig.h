@@ -22,7 +22,7 @@ public:
     CIconConfigEdit& operator=(const CIconConfigEdit&) = delete;
 
     // SetIconConfigEntry's answer: 0 for a key or number of another width, a table that cannot be opened for
-    // writing (the file-error box) or a key the table holds twice (the box 61485); 1 when the line is held.
+    // writing (the file-error box) or a key the table holds twice (the box IDS_ICON_CONFIG_CHANGED); 1 when the line is held.
     int Set(const CString& key, const CString& number);
     // Writes the lines held; FALSE after the box when the table could not be written (it then keeps its bytes).
     BOOL Write();
