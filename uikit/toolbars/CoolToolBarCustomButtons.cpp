@@ -3,7 +3,7 @@
 #include "uikit/toolbars/UICoolToolBar.h"
 
 #include "afx/Archive.h"
-#include "afx/ComboBox.h"
+#include "uikit/toolbars/CoolToolBarComboBox.h"
 
 #include <algorithm>
 
@@ -232,4 +232,48 @@ void CUICoolToolBar::PositionCustomControls(int nFirst, int nLast)
     }
     for (int i : indexes)
         PositionCustomControl(i);
+}
+
+// ---- the combo-box control ----
+
+BOOL CCoolToolBarComboBox::CreateInBar(UINT nID, CUICoolToolBar* pBar, DWORD dwStyle, DWORD, LPCTSTR, LPCTSTR)
+{
+    if (pBar == nullptr || m_hWnd != nullptr)
+        return FALSE;
+    // Hidden until the bar places it in its slot.
+    if (!Create((dwStyle & ~WS_VISIBLE) | WS_CHILD | WS_VSCROLL | m_dwComboStyle, CRect(0, 0, 100, m_nListHeight), pBar,
+            nID))
+        return FALSE;
+    for (const CString& item : m_items)
+        AddString(item);
+    return TRUE;
+}
+
+CCoolToolBarControl* CCoolToolBarComboBox::CopyForBar(CUICoolToolBar* pBar)
+{
+    if (m_hWnd == nullptr || pBar == nullptr)
+        return nullptr;
+    auto* pCopy = new CCoolToolBarComboBox(m_dwComboStyle, m_nListHeight);
+    pCopy->m_items = m_items;
+    pCopy->m_bCopy = true;
+    if (!pCopy->CreateInBar(static_cast<UINT>(GetDlgCtrlID()), pBar, GetStyle(), 0, nullptr, nullptr)) {
+        delete pCopy;
+        return nullptr;
+    }
+    return pCopy;
+}
+
+void CCoolToolBarComboBox::DestroyControl()
+{
+    if (m_hWnd != nullptr)
+        DestroyWindow(); // a copy goes with its window
+    else if (m_bCopy)
+        delete this;
+}
+
+void CCoolToolBarComboBox::PostNcDestroy()
+{
+    CComboBox::PostNcDestroy();
+    if (m_bCopy)
+        delete this;
 }
