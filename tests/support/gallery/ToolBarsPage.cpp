@@ -273,6 +273,7 @@ int SegmentComboTemplate()
     info.pControl = &combo;
     info.nID = ID_TB_SEGMENT_COMBO;
     info.nWidth = 110;
+    info.nHeight = 120; // a combo's window height takes its open list too
     info.dwShowMask = 6;
     info.nImage = 11;
     return CUICoolToolBar::RegisterCustomTemplate(info);
