@@ -8,6 +8,8 @@
 #include "afx/WinApp.h"
 #include "win/registry.h"
 
+#include <algorithm>
+#include <iterator>
 #include <memory>
 
 namespace {
@@ -119,11 +121,10 @@ BOOL CUICoolToolBar::SaveBarState(LPCTSTR lpszSection, LPCTSTR lpszEntry, BOOL b
     }
     if (!s_templateSettingsSaved && pApp != nullptr) {
         s_templateSettingsSaved = true;
-        // No hosted-control template is registered: the list is written with its count only.
         CMemFile file;
         {
             CArchive ar(&file, CArchive::store);
-            ar << static_cast<DWORD>(0);
+            SaveTemplateSettings(ar);
             ar.Close();
         }
         WriteSizedBinary(pApp, lpszSection, "Toolbars_CustomButtonsSettings", file);
@@ -159,11 +160,12 @@ void CUICoolToolBar::SaveButtons(LPCTSTR lpszSection, LPCTSTR lpszEntry)
     }
     WriteSizedBinary(pApp, lpszSection, buttonsName, buttons);
 
-    // Hosted controls come from registered templates; with none registered the bar hosts none.
     CMemFile positions;
     {
         CArchive ar(&positions, CArchive::store);
-        ar << static_cast<DWORD>(0);
+        ar << static_cast<DWORD>(m_customButtons.size());
+        for (const auto& [index, info] : m_customButtons)
+            ar << index << static_cast<DWORD>(info.nID);
         ar.Close();
     }
     WriteSizedBinary(pApp, lpszSection, positionsName, positions);
@@ -208,8 +210,19 @@ BOOL CUICoolToolBar::LoadBarState(LPCTSTR lpszSection, LPCTSTR lpszEntry, BOOL b
     }
     if (!s_templateSettingsLoaded && pApp->GetProfileInt(lpszSection, "Toolbars_CustomButtonsSettings_Size", -1)
             != static_cast<UINT>(-1)) {
-        // No template is registered, so there is no record to update from the saved settings.
         s_templateSettingsLoaded = true;
+        std::vector<BYTE> data = ReadSizedBinary(pApp, lpszSection, "Toolbars_CustomButtonsSettings");
+        if (data.size() >= 4) {
+            CMemFile file;
+            file.Attach(data.data(), static_cast<UINT>(data.size()));
+            try {
+                CArchive ar(&file, CArchive::load);
+                LoadTemplateSettings(ar, data.size());
+            } catch (CException* e) {
+                e->Delete(); // the templates read so far keep their settings
+            }
+            file.Detach();
+        }
     }
     if (IsCustomizable(FALSE) || IsCustomizable(TRUE)) {
         HKEY key = OpenProfileSection("");
@@ -228,6 +241,8 @@ BOOL CUICoolToolBar::LoadBarState(LPCTSTR lpszSection, LPCTSTR lpszEntry, BOOL b
         SendMessage(TB_AUTOSIZE);
         m_bDelayedButtonLayout = TRUE;
         RecalcLayout(TRUE, FALSE);
+    } else {
+        PositionCustomControls(0, -1);
     }
     return TRUE;
 }
@@ -289,6 +304,13 @@ void CUICoolToolBar::LoadButtons(LPCTSTR lpszSection, LPCTSTR lpszEntry)
     CWinApp* pApp = AfxGetApp();
     const CString buttonsName = EntryValueName(lpszEntry, "ButtonsSettings");
 
+    const CString positionsName = EntryValueName(lpszEntry, "CustomButtonsPositions");
+    bool hasPositions = false;
+    const std::vector<BYTE> positions = ReadSizedBinary(pApp, lpszSection, positionsName, &hasPositions);
+    std::map<UINT, CustomButtonInfo> kept;
+    if (static_cast<int>(pApp->GetProfileInt(lpszSection, positionsName + "_Size", -1)) > 0)
+        kept = TakeCustomButtons();
+
     const BOOL wasInternal = m_bInternalChange;
     m_bInternalChange = TRUE;
     SaveRestoreControl(this, FALSE, lpszSection, lpszEntry);
@@ -326,7 +348,93 @@ void CUICoolToolBar::LoadButtons(LPCTSTR lpszSection, LPCTSTR lpszEntry)
         }
         file.Detach();
     }
-    // Saved hosted-control positions name templates; none is registered, so none is put back.
+    if (hasPositions)
+        RestoreCustomButtons(positions, kept);
+    // Controls that found no slot again go with their records.
+    for (auto& [id, info] : kept) {
+        if (info.pControl != nullptr)
+            info.pControl->DestroyControl();
+    }
     SetButtonTextType(0, 0xFFFFFFFF, m_nTextType);
     m_bInternalChange = wasInternal;
+}
+
+std::map<UINT, CustomButtonInfo> CUICoolToolBar::TakeCustomButtons()
+{
+    std::map<UINT, CustomButtonInfo> kept;
+    while (!m_customButtons.empty()) {
+        const auto last = std::prev(m_customButtons.end());
+        const int index = last->first;
+        CustomButtonInfo info = last->second;
+        m_customButtons.erase(last);
+        CWnd* pWnd = info.pControl != nullptr ? info.pControl->GetControlWnd() : nullptr;
+        if (info.pControl != nullptr && info.pControl->IsDiscardedOnRebuild())
+            info.pControl->DestroyControl();
+        else if (pWnd != nullptr && ::IsWindow(pWnd->m_hWnd) && kept.count(info.nID) == 0)
+            kept[info.nID] = info;
+        else if (info.pControl != nullptr)
+            info.pControl->DestroyControl();
+        const BOOL wasInternal = m_bInternalChange;
+        m_bInternalChange = TRUE;
+        SendMessage(TB_DELETEBUTTON, static_cast<WPARAM>(index));
+        m_bInternalChange = wasInternal;
+    }
+    return kept;
+}
+
+void CUICoolToolBar::RestoreCustomButtons(const std::vector<BYTE>& positions, std::map<UINT, CustomButtonInfo>& kept)
+{
+    if (positions.size() < 4)
+        return;
+    std::vector<std::pair<int, UINT>> saved;
+    CMemFile file;
+    file.Attach(const_cast<BYTE*>(positions.data()), static_cast<UINT>(positions.size()));
+    try {
+        CArchive ar(&file, CArchive::load);
+        DWORD count = 0;
+        ar >> count;
+        // An index and a control id each: a count the bytes cannot hold is damage.
+        if (count <= (positions.size() - 4) / 8) {
+            for (DWORD n = 0; n < count; ++n) {
+                int index = 0;
+                DWORD id = 0;
+                ar >> index >> id;
+                saved.emplace_back(index, id);
+            }
+        }
+    } catch (CException* e) {
+        e->Delete();
+        saved.clear();
+    }
+    file.Detach();
+    std::sort(saved.begin(), saved.end());
+    for (const auto& [index, id] : saved) {
+        if (index < 0 || index > ButtonCount() || HasCustomControl(index))
+            continue;
+        // The control's restored state brings the slot back under the control's id: it is made again here.
+        TBBUTTON b {};
+        if (GetButton(index, &b) && static_cast<UINT>(b.idCommand) == id)
+            SendMessage(TB_DELETEBUTTON, static_cast<WPARAM>(index));
+        const auto it = kept.find(id);
+        if (it != kept.end()) {
+            TBBUTTON placeholder {};
+            placeholder.iBitmap = -1;
+            placeholder.fsStyle = TBSTYLE_SEP;
+            placeholder.iString = -1;
+            if (!SendMessage(TB_INSERTBUTTON, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&placeholder)))
+                continue;
+            // The template's settings (perhaps just loaded) with the control that was kept.
+            CustomButtonInfo info = it->second;
+            const int nTemplate = FindCustomTemplate(id);
+            if (nTemplate >= 0) {
+                CCoolToolBarControl* pControl = info.pControl;
+                info = GetCustomTemplate(nTemplate);
+                info.pControl = pControl;
+            }
+            m_customButtons[index] = info;
+            kept.erase(it);
+        } else if (const int nTemplate = FindCustomTemplate(id); nTemplate >= 0) {
+            InsertCustomButton(index, nTemplate, WS_CHILD | WS_VISIBLE, 0, AfxRegisterWndClass(CS_DBLCLKS), nullptr);
+        }
+    }
 }

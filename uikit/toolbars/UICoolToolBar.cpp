@@ -475,15 +475,25 @@ void CUICoolToolBar::OnWindowPosChanged(WINDOWPOS* lpwndpos)
     SendMessage(WM_NCPAINT);
 }
 
-void CUICoolToolBar::OnFloatingChanged(BOOL) { }
+void CUICoolToolBar::OnFloatingChanged(BOOL)
+{
+    if (HasCustomButtons())
+        RecalcLayout(TRUE, TRUE);
+}
 
-void CUICoolToolBar::OnDockAlignmentChanged(DWORD) { }
+void CUICoolToolBar::OnDockAlignmentChanged(DWORD)
+{
+    if (HasCustomButtons())
+        m_dwPendingIdleWork |= 1;
+}
 
 LRESULT CUICoolToolBar::OnIdleUpdateCmdUI(WPARAM wParam, LPARAM lParam)
 {
     if (GetStyle() & WS_VISIBLE) {
         if (m_dwPendingIdleWork & 1)
             RecalcLayout(TRUE, TRUE);
+        if (m_dwPendingIdleWork & 2)
+            PositionCustomControls(0, -1);
         m_dwPendingIdleWork = 0;
     }
     return CMFCToolBar::OnIdleUpdateCmdUI(wParam, lParam);
@@ -541,6 +551,14 @@ CSize CUICoolToolBar::CalcLayout(DWORD dwMode, int nLength)
         return (dwMode & LM_HORZ) ? CSize(button.cx / 2, button.cy) : CSize(button.cx, button.cy / 2);
     }
     std::vector<TBBUTTON> buttons = ReadButtons();
+    // A hosted control hidden in this orientation leaves an ordinary button with its record's image.
+    const DWORD orientation = (dwMode & LM_HORZDOCK) ? 2 : (dwMode & LM_VERTDOCK) ? 1 : 4;
+    for (const auto& [index, info] : m_customButtons) {
+        if ((info.dwShowMask & orientation) == 0 && index >= 0 && static_cast<size_t>(index) < buttons.size()) {
+            buttons[static_cast<size_t>(index)].fsStyle &= ~TBSTYLE_SEP;
+            buttons[static_cast<size_t>(index)].iBitmap = info.nImage;
+        }
+    }
     TBBUTTON* pData = buttons.data();
     const int nCount = static_cast<int>(buttons.size());
     const bool dynamic = (m_dwStyle & CBRS_SIZE_DYNAMIC) != 0;
@@ -801,6 +819,7 @@ void CUICoolToolBar::RecalcLayout(BOOL bRecalcFrame, BOOL bRedraw)
 {
     if (m_bInternalChange || m_hWnd == nullptr)
         return;
+    PositionCustomControls(0, -1);
     if (!(GetStyle() & WS_VISIBLE))
         return;
     if (bRecalcFrame) {
@@ -829,8 +848,13 @@ void CUICoolToolBar::RedrawButton(int nIndex)
     if (m_hWnd == nullptr || nIndex < 0 || nIndex >= ButtonCount())
         return;
     CRect r;
-    if (GetToolBarCtrl().GetItemRect(nIndex, &r))
-        RedrawWindow(&r, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    if (!GetToolBarCtrl().GetItemRect(nIndex, &r))
+        return;
+    RedrawWindow(&r, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    if (const CustomButtonInfo* pInfo = GetCustomButton(nIndex); pInfo != nullptr && pInfo->pControl != nullptr) {
+        if (CWnd* pWnd = pInfo->pControl->GetControlWnd(); pWnd != nullptr && ::IsWindow(pWnd->m_hWnd))
+            pWnd->RedrawWindow(&r, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    }
 }
 
 BOOL CUICoolToolBar::MoveButton(int nFrom, int nTo)
@@ -856,6 +880,10 @@ LRESULT CUICoolToolBar::OnInsertButton(WPARAM wParam, LPARAM)
             SetCustomizedButton(m_nCustomizedButton + 1);
         if (m_nDraggedButton >= at)
             ++m_nDraggedButton;
+        std::map<int, CustomButtonInfo> moved;
+        for (auto& [index, info] : m_customButtons)
+            moved[index >= at ? index + 1 : index] = info;
+        m_customButtons.swap(moved);
     }
     RecalcLayout(TRUE, TRUE);
     return result;
@@ -877,23 +905,52 @@ LRESULT CUICoolToolBar::OnDeleteButton(WPARAM wParam, LPARAM)
             m_nDraggedButton = -1;
         else if (m_nDraggedButton > at)
             --m_nDraggedButton;
+        std::map<int, CustomButtonInfo> moved;
+        for (auto& [index, info] : m_customButtons) {
+            if (index == at) {
+                if (info.pControl != nullptr)
+                    info.pControl->DestroyControl();
+            } else {
+                moved[index > at ? index - 1 : index] = info;
+            }
+        }
+        m_customButtons.swap(moved);
         // No separator may stay at an end of the bar.
         const int count = ButtonCount();
+        const BOOL wasInternal = m_bInternalChange;
         m_bInternalChange = TRUE;
         if (at == countBefore - 1 && count > 0 && IsBareSeparator(count - 1))
             SendMessage(TB_DELETEBUTTON, static_cast<WPARAM>(count - 1));
         else if (at == 0 && count > 0 && IsBareSeparator(0))
             SendMessage(TB_DELETEBUTTON, 0);
-        m_bInternalChange = FALSE;
+        m_bInternalChange = wasInternal;
     }
     RecalcLayout(TRUE, TRUE);
     return result;
 }
 
-LRESULT CUICoolToolBar::OnMoveButton(WPARAM, LPARAM)
+LRESULT CUICoolToolBar::OnMoveButton(WPARAM wParam, LPARAM lParam)
 {
-    // Hosted controls would move with their buttons here; the bar hosts none yet.
-    return Default();
+    const int from = static_cast<int>(wParam);
+    const int to = static_cast<int>(lParam);
+    const LRESULT result = Default();
+    if (!result || from == to || m_customButtons.empty())
+        return result;
+    // The records between move one place toward the old index; the moved one goes to the new.
+    std::map<int, CustomButtonInfo> moved;
+    for (auto& [index, info] : m_customButtons) {
+        int now = index;
+        if (index == from)
+            now = to;
+        else if (from < to && index > from && index <= to)
+            now = index - 1;
+        else if (to < from && index >= to && index < from)
+            now = index + 1;
+        moved[now] = info;
+    }
+    m_customButtons.swap(moved);
+    PositionCustomControls(std::min(from, to), std::max(from, to));
+    return result;
 }
 
 // ---- the mouse ----

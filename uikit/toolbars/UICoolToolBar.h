@@ -41,6 +41,43 @@ struct NMCTBCUSTOMIZE {
 HRESULT GetComCtlVersion(DWORD* pdwMajor, DWORD* pdwMinor);
 
 // The command-UI object of the bar's buttons: a state goes to the control only when it changes.
+class CArchive;
+class CUICoolToolBar;
+
+// A control hosted in a button slot of cool tool bars (a combo box, an edit). A registered template serves every
+// bar: the first bar gets the template's own window, every further bar a copy.
+class CCoolToolBarControl {
+public:
+    virtual ~CCoolToolBarControl() = default;
+    // The control's window; null before it is created.
+    virtual CWnd* GetControlWnd() = 0;
+    // Creates the window as a child of pBar with the id given; FALSE when it cannot.
+    virtual BOOL CreateInBar(UINT nID, CUICoolToolBar* pBar, DWORD dwStyle, DWORD dwExStyle, LPCTSTR lpszClass,
+        LPCTSTR lpszName) = 0;
+    // A control of the same kind with its own window in pBar (the caller destroys it with DestroyControl); null
+    // when none can be made.
+    virtual CCoolToolBarControl* CopyForBar(CUICoolToolBar* pBar) = 0;
+    // TRUE: the control is dropped, not kept, when a loaded state rebuilds the bar's hosted controls.
+    virtual BOOL IsDiscardedOnRebuild() { return FALSE; }
+    virtual void OnCustomizeMode(BOOL) { }
+    // Destroys the window; a copy made for a bar also frees itself.
+    virtual void DestroyControl() = 0;
+    // The control's own settings, kept with the templates' settings in the profile.
+    virtual void SaveSettings(CArchive&) { }
+    virtual void LoadSettings(CArchive&) { }
+};
+
+// One hosted control: its slot's width, its height (-1: the slot's), when it shows (bit 2 floating, bit 1 docked
+// horizontally, bit 0 docked vertically) and the image its slot shows as an ordinary button when it does not.
+struct CustomButtonInfo {
+    CCoolToolBarControl* pControl = nullptr;
+    UINT nID = 0;
+    int nWidth = -1;
+    int nHeight = -1;
+    DWORD dwShowMask = 7;
+    int nImage = -1;
+};
+
 class CCoolToolBarCmdUI : public CCmdUI {
 public:
     void Enable(BOOL bOn = TRUE) override;
@@ -108,7 +145,31 @@ public:
     // The drop-down button whose menu is open; the Office painters draw it open once and then forget it.
     int GetDroppedDownCommand() const { return m_nDroppedDownCommand; }
     void ResetDroppedDownCommand() { m_nDroppedDownCommand = -1; }
-    BOOL HasCustomControl(int) const { return FALSE; } // hosted controls come with the custom buttons
+    // ---- hosted controls ----
+    // Registers a template for every bar (its control, id and record; the caller keeps the control); the template
+    // index, or -1 for a null control, id 0 or an id already registered.
+    static int RegisterCustomTemplate(const CustomButtonInfo& info);
+    // Forgets every template (their controls stay the callers').
+    static void RemoveCustomTemplates();
+    static int GetCustomTemplateCount();
+    // The record of template nTemplate (a default record outside the list).
+    static CustomButtonInfo GetCustomTemplate(int nTemplate);
+    // The template index of a control id, -1 when none.
+    static int FindCustomTemplate(UINT nID);
+    // A slot hosting template nTemplate's control inserted at nIndex; FALSE when the control cannot be made.
+    BOOL InsertCustomButton(int nIndex, int nTemplate, DWORD dwStyle = WS_CHILD | WS_VISIBLE, DWORD dwExStyle = 0,
+        LPCTSTR lpszClass = nullptr, LPCTSTR lpszName = nullptr);
+    BOOL CreateCustomControl(int nTemplate, CustomButtonInfo& info, DWORD dwStyle, DWORD dwExStyle, LPCTSTR lpszClass,
+        LPCTSTR lpszName);
+    // Places the control of slot nIndex (or turns the slot into an ordinary button where the control is hidden).
+    BOOL PositionCustomControl(int nIndex);
+    void PositionCustomControls(int nFirst = 0, int nLast = -1);
+    BOOL HasCustomControl(int nIndex) const { return m_customButtons.count(nIndex) != 0; }
+    BOOL HasCustomButtons() const { return !m_customButtons.empty(); }
+    // The record of slot nIndex; null when it hosts none.
+    const CustomButtonInfo* GetCustomButton(int nIndex) const;
+    int FindCustomButtonByControlId(UINT nID) const;
+    BOOL IsCustomButtonControlId(UINT nID) const { return FindCustomButtonByControlId(nID) != -1; }
     DWORD GetPendingIdleWork() const { return m_dwPendingIdleWork; }
     // The icon drawn in the non-client area before the buttons, and where it was drawn (window coordinates).
     HICON GetBarIcon() const { return m_hIcon; }
@@ -251,6 +312,13 @@ private:
     BOOL LoadProperties(const CString& section);
     void SaveButtons(LPCTSTR lpszSection, LPCTSTR lpszEntry);
     void LoadButtons(LPCTSTR lpszSection, LPCTSTR lpszEntry);
+    // Takes every hosted control out of the bar before a load; the records kept by control id.
+    std::map<UINT, CustomButtonInfo> TakeCustomButtons();
+    void RestoreCustomButtons(const std::vector<BYTE>& positions, std::map<UINT, CustomButtonInfo>& kept);
+    static void SaveTemplateSettings(CArchive& ar);
+    static void LoadTemplateSettings(CArchive& ar, size_t nBytes);
+    // The orientation bit of the bar's place: 4 floating, 2 docked horizontally, 1 docked vertically.
+    DWORD OrientationBit() const;
     // Selects the button a press of the customising mouse hit (a hosted control's slot too), else none.
     void SelectHit(CPoint point);
     // Clears TBSTATE_PRESSED of button nIndex; FALSE when it was not set.
@@ -292,6 +360,7 @@ private:
     int m_nDropDownArrowWidth = 0;
     bool m_bInLayout = false;
     std::map<UINT, CString> m_rememberedTexts;
+    std::map<int, CustomButtonInfo> m_customButtons; // button index -> hosted control
     HWND m_hWndNotify = nullptr;
     std::vector<UINT> m_customCommands;
     CDragDropSource m_dropSource;

@@ -16,6 +16,7 @@
 #include "afx/WinThread.h"
 #include "resources/resource.h"
 #include "uikit/skins/UISkinnedApp.h"
+#include "uikit/toolbars/CoolToolBarComboBox.h"
 #include "uikit/toolbars/DragDropTarget.h"
 #include "uikit/toolbars/UICoolToolBar.h"
 #include "win/globalmem.h"
@@ -35,6 +36,7 @@ constexpr UINT ID_TB_XP = 33832;
 constexpr UINT ID_TB_2003 = 33833;
 constexpr UINT ID_TB_CLOSE = 33834;
 constexpr UINT ID_TB_CUSTOMIZE = 33835;
+constexpr UINT ID_TB_SEGMENT_COMBO = 33836;
 constexpr int kRow = 18;
 
 const CLIPFORMAT g_cfWord = static_cast<CLIPFORMAT>(::RegisterClipboardFormat("Gallery word"));
@@ -260,6 +262,23 @@ BOOL MakeIconList(CImageList& list, const std::vector<UINT>& icons)
     return TRUE;
 }
 
+// The process's combo-box template of the network bar.
+int SegmentComboTemplate()
+{
+    static CCoolToolBarComboBox combo;
+    if (const int n = CUICoolToolBar::FindCustomTemplate(ID_TB_SEGMENT_COMBO); n >= 0)
+        return n;
+    combo.SetItems({ "Segment 1", "Segment 2", "Segment 3" });
+    CustomButtonInfo info;
+    info.pControl = &combo;
+    info.nID = ID_TB_SEGMENT_COMBO;
+    info.nWidth = 110;
+    info.nHeight = 120; // a combo's window height takes its open list too
+    info.dwShowMask = 6;
+    info.nImage = 11;
+    return CUICoolToolBar::RegisterCustomTemplate(info);
+}
+
 class CToolBarsFrame : public CFrameWnd {
 public:
     CUICoolToolBar m_wndToolBar;
@@ -288,6 +307,8 @@ public:
                 IDI_REFRESH }))
             return -1;
         m_wndNetworkToolBar.SendMessage(TB_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(m_imageNet.m_hImageList));
+        // A combo box hosted at the end of the network bar; docked at a side it shows as the Refresh button.
+        m_wndNetworkToolBar.InsertCustomButton(m_wndNetworkToolBar.GetToolBarCtrl().GetButtonCount(), SegmentComboTemplate());
         static const UINT indicators[] = { ID_SEPARATOR };
         if (!m_wndStatusBar.Create(this) || !m_wndStatusBar.SetIndicators(indicators, 1))
             return -1;
