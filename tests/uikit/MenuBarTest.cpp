@@ -815,6 +815,17 @@ TEST(MenuBar, InCustomisationModeItemsDragOffAndDropsBecomeTopLevelItems)
     ASSERT_EQ(::GetMenuItemCount(a.menu), 3);
     EXPECT_EQ(std::string(bar.GetItemText(2)), "&Window");
     EXPECT_EQ(ButtonIds(bar), Positions(3));
+    // A right click on a title offers Delete alone (a title has no image to show alone, and no separators).
+    MenuScript::Inspect([](const MenuSnapshot& shown) {
+        ASSERT_EQ(shown.items.size(), 1u);
+        EXPECT_EQ(shown.items[0].id, ID_CTB_DELETE);
+    });
+    MenuScript::Cancel();
+    testsupport::VirtualClock::Advance(1000);
+    Input::Click(a.ButtonPoint(1), testsupport::MouseButton::Right);
+    Pump();
+    EXPECT_EQ(testsupport::PendingModalSteps(), 0u);
+    EXPECT_EQ(::GetMenuItemCount(a.menu), 3);
 
     // Drops from elsewhere: the left half of button 1 puts the item at position 1.
     HMENU view = ::CreatePopupMenu();

@@ -973,6 +973,24 @@ BOOL CUIMenuBar::InsertDropped(int nIndex, COleDataObject* pDataObject)
     return TRUE;
 }
 
+BOOL CUIMenuBar::ShowCustomizeMenu(int nIndex, CPoint point)
+{
+    TBBUTTON button {};
+    if (m_hWnd == nullptr || !GetToolBarCtrl().GetButton(nIndex, &button))
+        return FALSE;
+    CMenu menu;
+    if (!menu.CreatePopupMenu())
+        return FALSE;
+    CString text;
+    if (!text.LoadString(26585))
+        text = "Delete";
+    menu.AppendMenu(MF_STRING, ID_CTB_DELETE, text);
+    // The bar owns the pop-up: its command comes back to this window only.
+    menu.TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON, point.x, point.y, this);
+    menu.DestroyMenu();
+    return TRUE;
+}
+
 LRESULT CUIMenuBar::OnInsertButtonMessage(WPARAM wParam, LPARAM lParam)
 {
     // Once the bar shows a menu its buttons are the menu's items: a button from anywhere else (a separator the

@@ -97,6 +97,8 @@ public:
     BOOL AcceptsDroppedButton(const CommandButtonDragData& record) override;
     BOOL InsertDropped(int nIndex, COleDataObject* pDataObject) override;
     BOOL IsDragTimerRunning() const { return m_nDragTimer != 0; }
+    // A title's context menu offers only Delete: a title has no image, and separators have no place among them.
+    BOOL ShowCustomizeMenu(int nIndex, CPoint point) override;
 
 protected:
     afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
