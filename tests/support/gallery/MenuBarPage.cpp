@@ -132,21 +132,9 @@ public:
     afx_msg void OnCustomize()
     {
         m_bCustomizing = !m_bCustomizing;
-        for (CUICoolToolBar* pBar : { static_cast<CUICoolToolBar*>(&m_wndMenuBar), &m_wndToolBar }) {
-            // Every command of the tool bar may be put on either bar.
-            if (pBar->GetCustomizableCommands().empty()) {
-                std::vector<UINT> ids;
-                for (int i = 0; i < m_wndToolBar.GetToolBarCtrl().GetButtonCount(); ++i)
-                    if (const UINT id = m_wndToolBar.GetItemID(i); id != ID_SEPARATOR)
-                        ids.push_back(id);
-                pBar->SetCustomizableCommands(ids.data(), static_cast<int>(ids.size()));
-            }
-            if (m_bCustomizing && !m_bTargetsRegistered)
-                pBar->RegisterDropTarget();
-            pBar->SetCustomizable(m_bCustomizing, TRUE);
-            pBar->SetCustomizeMode(m_bCustomizing);
-        }
-        m_bTargetsRegistered = TRUE;
+        // Every command of the tool bar may be put on either bar.
+        gallery::SwitchCustomization(
+            { &m_wndMenuBar, &m_wndToolBar }, m_bCustomizing, m_bTargetsRegistered, &m_wndToolBar);
     }
     afx_msg void OnUpdateCustomize(CCmdUI* pCmdUI) { pCmdUI->SetCheck(m_bCustomizing ? 1 : 0); }
     BOOL m_bCustomizing = FALSE;
