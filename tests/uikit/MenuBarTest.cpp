@@ -8,11 +8,13 @@
 #include "support/MenuScript.h"
 #include "support/PixelGrab.h"
 #include "support/Pump.h"
+#include "support/VirtualClock.h"
 #include "uikit/menus/BitmapMenu.h"
 #include "uikit/menus/FrameMenuManager.h"
 #include "uikit/menus/UIMenuBar.h"
 #include "uikit/skins/ToolBarSkin.h"
 #include "uikit/skins/UISkinnedApp.h"
+#include "win/globalmem.h"
 #include "win/registry.h"
 #include "win/sysparams.h"
 #include "win/image.h"
@@ -21,6 +23,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -39,6 +43,8 @@ class CBarFrame : public CMDIFrameWnd {
 public:
     CUIMenuBar m_bar;
     std::vector<std::string> m_log;
+    HMENU m_customizedPopup = nullptr; // the popup the bar handed over in customisation mode
+    LRESULT m_customizeReply = 0;
 
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
     {
@@ -51,6 +57,18 @@ public:
                                                      : "select " + std::to_string(LOWORD(wParam)));
             break;
         case WM_EXITMENULOOP: m_log.push_back("exit"); break;
+        case WM_NOTIFY:
+            if (const auto* p = reinterpret_cast<const NMCTBCUSTOMIZE*>(lParam); p->hdr.code == CTBN_CUSTOMIZE) {
+                if (p->nOperation == ID_MENUBAR_CUSTOMIZE_POPUP)
+                    m_customizedPopup = static_cast<const MENUBARPOPUP*>(p->pData)->hMenu;
+                if (p->nOperation != ID_CTB_SELECTION_CHANGED) {
+                    char code[16];
+                    snprintf(code, sizeof code, "0x%X", static_cast<unsigned>(p->nOperation));
+                    m_log.push_back(std::string("customize ") + code);
+                }
+                return m_customizeReply;
+            }
+            break;
         case 0x8073:
         case 0x8074:
             m_log.push_back(std::string(message == 0x8073 ? "save " : "load ") + reinterpret_cast<LPCTSTR>(lParam));
@@ -539,6 +557,8 @@ TEST(MenuBar, ACustomisedMenuIsSavedUnderItsDocumentClassAndReadBackIdentical)
     CUIMenuBar& bar = a.frame->m_bar;
     CToolBarCtrl& ctrl = bar.GetToolBarCtrl();
     bar.SetMenuTemplate(a.menu, &tmpl);
+    const UINT customizable[] = { kAbout };
+    bar.SetCustomizableCommands(customizable, 1);
     bar.SetCustomizable(TRUE, TRUE);
     const CString section = "Menu_CMenuTestDoc";
     EXPECT_EQ(bar.GetMenuSection(a.menu), section);
@@ -577,11 +597,18 @@ TEST(MenuBar, ACustomisedMenuIsSavedUnderItsDocumentClassAndReadBackIdentical)
     ::AppendMenu(file, MF_POPUP, reinterpret_cast<UINT_PTR>(recent), "&Recent");
     const std::string saved = DumpMenu(a.menu);
 
-    // The next drop saves it first.
+    // Outside customisation mode a drop leaves it unsaved; the next drop in customisation mode saves it first.
     ScriptModalStep("menu", [](win::ModalLoop&) { Input::Key(VK_ESCAPE); });
     a.frame->m_log.clear();
     bar.DropPosition(1);
     Pump();
+    EXPECT_TRUE(bar.IsMenuChanged(a.menu));
+    EXPECT_EQ(std::count(a.frame->m_log.begin(), a.frame->m_log.end(), "save " + std::string(section)), 0);
+    bar.SetCustomizeMode(TRUE);
+    a.frame->m_log.clear();
+    bar.DropPosition(1);
+    Pump();
+    bar.SetCustomizeMode(FALSE);
     ASSERT_FALSE(a.frame->m_log.empty());
     EXPECT_EQ(a.frame->m_log.front(), "save " + std::string(section));
     EXPECT_FALSE(bar.IsMenuChanged(a.menu));
@@ -686,6 +713,175 @@ TEST(MenuBar, SkinsDrawTheCaptionButtonsAndTheBarsFace)
         // Not hot: the button's face is the bar's; the glyph is drawn on it.
         EXPECT_EQ(testsupport::DesktopPixel(CPoint(close.left + 1, close.top + 1)), ::GetSysColor(COLOR_BTNFACE));
     }
+}
+
+// The command ids of the bar's buttons; they stand for the menu positions when they are 1, 2, 3 ...
+std::vector<int> ButtonIds(CUIMenuBar& bar)
+{
+    std::vector<int> ids;
+    for (int i = 0; i < bar.GetToolBarCtrl().GetButtonCount(); ++i) {
+        TBBUTTON button {};
+        bar.GetToolBarCtrl().GetButton(i, &button);
+        ids.push_back(button.idCommand);
+    }
+    return ids;
+}
+
+std::vector<int> Positions(int count)
+{
+    std::vector<int> ids;
+    for (int i = 1; i <= count; ++i)
+        ids.push_back(i);
+    return ids;
+}
+
+// A data object holding one command-button block.
+struct MenuDropData {
+    COleDataSource source;
+    COleDataObject data;
+    explicit MenuDropData(COleDataSource* pMade, size_t cut = 0)
+    {
+        std::unique_ptr<COleDataSource> made(pMade);
+        const HGLOBAL h = made->FindGlobalData(CMFCToolBar::GetCommandButtonFormat());
+        const SIZE_T size = ::GlobalSize(h) - cut;
+        HGLOBAL copy = ::GlobalAlloc(GMEM_MOVEABLE, size);
+        std::memcpy(::GlobalLock(copy), ::GlobalLock(h), size);
+        ::GlobalUnlock(copy);
+        ::GlobalUnlock(h);
+        source.CacheGlobalData(CMFCToolBar::GetCommandButtonFormat(), copy);
+        data.Attach(&source, FALSE);
+    }
+};
+
+// In customisation mode the bar hands its popups over instead of tracking them, a press held for 200 ms drags the
+// item off the bar, and what is dropped on it from a tool bar or a menu becomes a top-level item or is refused.
+TEST(MenuBar, InCustomisationModeItemsDragOffAndDropsBecomeTopLevelItems)
+{
+    MenuBarApp a;
+    CUIMenuBar& bar = a.frame->m_bar;
+    const UINT customizable[] = { kAbout };
+    bar.SetCustomizableCommands(customizable, 1);
+    bar.SetCustomizable(TRUE, TRUE);
+    bar.SetCustomizeMode(TRUE);
+    ASSERT_TRUE(bar.RegisterDropTarget());
+
+    // A drop hands the receiver the popup; nothing is tracked (an unscripted menu loop would fail the test).
+    bar.DropPosition(1);
+    Pump();
+    EXPECT_EQ(a.frame->m_customizedPopup, ::GetSubMenu(a.menu, 1));
+    EXPECT_EQ(a.frame->m_log, (std::vector<std::string> { "enter 0", "init", "select 1", "customize 0x808E", "exit" }));
+    EXPECT_EQ(bar.GetDroppedPosition(), -1);
+
+    // A press let go within 200 ms drags nothing; held for 200 ms it drags the item, which goes when released over
+    // nothing, and the menu is changed.
+    int drags = 0;
+    const POINT away = Input::At(a.hFrame, 400, 400);
+    auto dragAway = [&](win::ModalLoop&) {
+        ++drags;
+        const POINT from = a.ButtonPoint(1);
+        Input::Move(POINT { from.x, from.y + 3 });
+        Input::Move(away);
+        Input::Release(away);
+    };
+    ScriptModalStep([](const win::ModalLoop& loop) { return std::string(loop.kind).rfind("drag", 0) == 0; }, dragAway);
+    Input::Press(a.ButtonPoint(1));
+    Pump();
+    EXPECT_TRUE(bar.IsDragTimerRunning());
+    testsupport::VirtualClock::Advance(100);
+    Input::Release(a.ButtonPoint(1));
+    testsupport::VirtualClock::Advance(200);
+    EXPECT_EQ(drags, 0);
+    EXPECT_FALSE(bar.IsDragTimerRunning());
+    EXPECT_EQ(::GetMenuItemCount(a.menu), 5);
+    a.frame->m_log.clear();
+    testsupport::VirtualClock::Advance(1000); // no double click
+    Input::Press(a.ButtonPoint(1));
+    testsupport::VirtualClock::Advance(200);
+    Pump();
+    EXPECT_EQ(drags, 1);
+    EXPECT_EQ(std::count(a.frame->m_log.begin(), a.frame->m_log.end(), "customize 0x808F"), 1);
+    ASSERT_EQ(::GetMenuItemCount(a.menu), 4);
+    EXPECT_EQ(std::string(bar.GetItemText(1)), "&Tools");
+    EXPECT_EQ(ButtonIds(bar), Positions(4));
+    EXPECT_TRUE(bar.IsMenuChanged(a.menu));
+
+    // The context menu's Delete reaches the bar as its own command, unless the receiver takes it over.
+    bar.SetCustomizedButton(2); // About
+    a.frame->m_customizeReply = 1;
+    bar.SendMessage(WM_COMMAND, ID_CTB_DELETE);
+    EXPECT_EQ(::GetMenuItemCount(a.menu), 4);
+    a.frame->m_customizeReply = 0;
+    bar.SendMessage(WM_COMMAND, ID_CTB_DELETE);
+    ASSERT_EQ(::GetMenuItemCount(a.menu), 3);
+    EXPECT_EQ(std::string(bar.GetItemText(2)), "&Window");
+    EXPECT_EQ(ButtonIds(bar), Positions(3));
+    // A right click on a title offers Delete alone (a title has no image to show alone, and no separators).
+    MenuScript::Inspect([](const MenuSnapshot& shown) {
+        ASSERT_EQ(shown.items.size(), 1u);
+        EXPECT_EQ(shown.items[0].id, ID_CTB_DELETE);
+    });
+    MenuScript::Cancel();
+    testsupport::VirtualClock::Advance(1000);
+    Input::Click(a.ButtonPoint(1), testsupport::MouseButton::Right);
+    Pump();
+    EXPECT_EQ(testsupport::PendingModalSteps(), 0u);
+    EXPECT_EQ(::GetMenuItemCount(a.menu), 3);
+
+    // Drops from elsewhere: the left half of button 1 puts the item at position 1.
+    HMENU view = ::CreatePopupMenu();
+    ::AppendMenu(view, MF_STRING, 611, "&Status Bar");
+    ::AppendMenu(view, MF_SEPARATOR, 0, nullptr);
+    CDragDropTarget& target = static_cast<CDragDropTarget&>(*bar.GetDropTarget());
+    CRect r;
+    bar.GetItemRect(1, &r);
+    const CPoint leftOfTools(r.left + r.Width() / 4, r.CenterPoint().y);
+    const struct {
+        const char* name;
+        COleDataSource* data;
+        size_t cut;
+        DROPEFFECT effect;
+        std::string item; // DumpMenu of the new position 1
+    } cases[] = {
+        { "a tool-bar button", CMFCToolBar::CreateCommandButtonData("&Help", 3, 601, TBSTYLE_BUTTON), 0,
+            DROPEFFECT_MOVE, "0 601 &Help\n" },
+        { "a menu's submenu", CMFCToolBar::CreateCommandButtonData("&View", -1, -1, 0, view), 0, DROPEFFECT_MOVE,
+            "0 popup &View\n  0 611 &Status Bar\n  2048 0 \n" },
+        { "a menu's command", CMFCToolBar::CreateCommandButtonData("&Tile", -1, kTile, 0), 0, DROPEFFECT_MOVE,
+            "0 501 &Tile\n" },
+        { "a separator", CMFCToolBar::CreateCommandButtonData("", -1, 0, TBSTYLE_SEP), 0, DROPEFFECT_NONE, "" },
+        { "a command already among the titles", CMFCToolBar::CreateCommandButtonData("&Copy", -1, 602, 0), 0,
+            DROPEFFECT_NONE, "" },
+        { "a truncated block", CMFCToolBar::CreateCommandButtonData("&Help", 3, 603, 0), 6, DROPEFFECT_NONE, "" },
+    };
+    ::ModifyMenu(a.menu, 0, MF_BYPOSITION | MF_STRING, 602, "&Copy"); // a plain command title
+    bar.SetMenu(a.menu);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MenuDropData d(c.data, c.cut);
+        const std::string before = DumpMenu(a.menu);
+        bar.SetMenu(a.menu);
+        EXPECT_EQ(target.OnDragEnter(&bar, &d.data, 0, leftOfTools), c.effect);
+        if (c.effect == DROPEFFECT_NONE) {
+            target.OnDragLeave(&bar);
+            EXPECT_EQ(DumpMenu(a.menu), before);
+            continue;
+        }
+        EXPECT_TRUE(target.OnDrop(&bar, &d.data, c.effect, leftOfTools));
+        ASSERT_EQ(::GetMenuItemCount(a.menu), 4);
+        const size_t second = before.find('\n') + 1;
+        EXPECT_EQ(DumpMenu(a.menu), before.substr(0, second) + c.item + before.substr(second));
+        EXPECT_EQ(ButtonIds(bar), Positions(4));
+        EXPECT_EQ(bar.GetButtonText(1), bar.GetItemText(1));
+        bar.GetToolBarCtrl().DeleteButton(1);
+        EXPECT_EQ(DumpMenu(a.menu), before);
+    }
+    ::DestroyMenu(view);
+
+    // A separator the gestures or the context menu would add among the titles is refused.
+    TBBUTTON separator {};
+    separator.fsStyle = TBSTYLE_SEP;
+    EXPECT_FALSE(bar.SendMessage(TB_INSERTBUTTON, 1, reinterpret_cast<LPARAM>(&separator)));
+    EXPECT_EQ(ButtonIds(bar), Positions(3));
 }
 
 } // namespace

@@ -758,7 +758,7 @@ void InsertLevel(HMENU hMenu, int nPos, const std::vector<DroppedItem>& items, C
 
 } // namespace
 
-BOOL CUIBitmapMenu::InsertDroppedItems(HGLOBAL hData, HMENU hMenu, int nPos)
+BOOL CUIBitmapMenu::InsertDroppedBlock(HGLOBAL hData, HMENU hMenu, int nPos)
 {
     const SIZE_T size = hData != nullptr ? ::GlobalSize(hData) : 0;
     const auto* pBlock = size > 0 ? static_cast<const BYTE*>(::GlobalLock(hData)) : nullptr;
@@ -770,8 +770,15 @@ BOOL CUIBitmapMenu::InsertDroppedItems(HGLOBAL hData, HMENU hMenu, int nPos)
     ::GlobalUnlock(hData);
     if (!ok)
         return FALSE; // a truncated or foreign block inserts nothing
+    InsertLevel(hMenu, nPos, items, MainManager());
+    return TRUE;
+}
+
+BOOL CUIBitmapMenu::InsertDroppedItems(HGLOBAL hData, HMENU hMenu, int nPos)
+{
+    if (!InsertDroppedBlock(hData, hMenu, nPos))
+        return FALSE;
     CFrameMenuManager* pManager = MainManager();
-    InsertLevel(hMenu, nPos, items, pManager);
     if (pManager != nullptr && dynamic_cast<CUIBitmapMenu*>(CMenu::FromHandlePermanent(hMenu)) == nullptr)
         pManager->OnInitMenuPopup(CMenu::FromHandle(hMenu), 0, FALSE);
     if (auto* pTarget = dynamic_cast<CUIBitmapMenu*>(CMenu::FromHandlePermanent(hMenu)))

@@ -111,6 +111,9 @@ public:
     virtual BOOL OnDrop(COleDataObject* pDataObject, DROPEFFECT dropEffect, CPoint point);
     // Inserts the records of a command-button drag block at nPos; FALSE for a malformed block (nothing inserted).
     virtual BOOL InsertDroppedItems(HGLOBAL hData, HMENU hMenu, int nPos);
+    // Only the items of a command-button block put into hMenu at nPos (submenus made for its submenu records);
+    // FALSE for a truncated or foreign block, which inserts nothing.
+    static BOOL InsertDroppedBlock(HGLOBAL hData, HMENU hMenu, int nPos);
     virtual void OnCustomizeDelete();
     virtual void OnCustomizeAppearance();
     virtual void OnCustomizeSeparatorBefore();

@@ -12,6 +12,7 @@
 #include "uikit/menus/BitmapMenu.h"
 #include "uikit/menus/FrameMenuManager.h"
 #include "uikit/skins/ToolBarSkin.h"
+#include "win/globalmem.h"
 #include "win/hooks.h"
 #include "win/image.h"
 #include "win/sysparams.h"
@@ -35,6 +36,8 @@ HWND g_hWndPrevFocus = nullptr;
 CUIMenuBar* g_pTrackingBar = nullptr;
 HHOOK g_hFilterHook = nullptr;
 
+constexpr UINT_PTR kDragTimerId = 412; // a customising press held this long drags its item
+constexpr UINT kDragDelay = 200;
 constexpr int kCaptionButtonWidth = 16;
 constexpr int kCaptionButtonHeight = 14;
 
@@ -79,6 +82,9 @@ BEGIN_MESSAGE_MAP(CUIMenuBar, CUICoolToolBar)
     ON_WM_SIZE()
     ON_MESSAGE(TB_DELETEBUTTON, &CUIMenuBar::OnDeleteButtonMessage)
     ON_MESSAGE(TB_MOVEBUTTON, &CUIMenuBar::OnMoveButtonMessage)
+    ON_MESSAGE(TB_INSERTBUTTON, &CUIMenuBar::OnInsertButtonMessage)
+    ON_NOTIFY_REFLECT_EX(TBN_BEGINDRAG, &CUIMenuBar::OnBeginDragItem)
+    ON_WM_TIMER()
 END_MESSAGE_MAP()
 
 CUIMenuBar::CUIMenuBar() { SetStateColour(clrDefaultText, ::GetSysColor(COLOR_MENUTEXT)); }
@@ -444,7 +450,9 @@ void CUIMenuBar::DropPosition(int nPos)
 {
     if (m_hWnd == nullptr)
         return;
-    SaveMenuState(); // a menu changed by customisation is kept before a popup is shown
+    const BOOL customizing = IsCustomizing();
+    if (customizing)
+        SaveMenuState(); // a menu changed by customisation is kept before a popup is shown
     const int count = ItemCount();
     const bool iconShown = GetBarIcon() != nullptr;
     UINT nID = 0;
@@ -465,7 +473,7 @@ void CUIMenuBar::DropPosition(int nPos)
     HMENU hPopup = nullptr;
     CWnd* pSysMenuOwner = nullptr;
     if (nPos == count) {
-        pSysMenuOwner = GetMaximizedChild();
+        pSysMenuOwner = customizing ? nullptr : GetMaximizedChild();
         if (pSysMenuOwner != nullptr) {
             CMenu* pSys = pSysMenuOwner->GetSystemMenu(FALSE);
             hPopup = pSys != nullptr ? pSys->m_hMenu : nullptr;
@@ -506,8 +514,18 @@ void CUIMenuBar::DropPosition(int nPos)
     UINT flags = 0;
     CUIBitmapMenu::CalcPopupPosition(pMenu, rect, GetBarStyle(), &pt, &flags);
     EndTracking();
+    const HWND hSelf = m_hWnd;
     m_nDropped = nPos;
     m_nNext = -1;
+    if (customizing) {
+        // Nothing is tracked: the receiver shows the popup as a customisable window of its own.
+        MENUBARPOPUP popup { hPopup, flags, pt.x, pt.y };
+        NotifyCustomize(ID_MENUBAR_CUSTOMIZE_POPUP, &popup);
+        m_nClosedByClick = -1;
+        if (::IsWindow(hSelf))
+            EndTracking();
+        return;
+    }
     GetToolBarCtrl().PressButton(nPos + 1, TRUE);
 
     CUIMenuBar* pPrevTracking = g_pTrackingBar;
@@ -515,7 +533,6 @@ void CUIMenuBar::DropPosition(int nPos)
     const bool ownFilter = g_hFilterHook == nullptr;
     if (ownFilter)
         g_hFilterHook = ::SetWindowsHookEx(WH_MSGFILTER, MenuFilterProc, nullptr, ::GetCurrentThreadId());
-    const HWND hSelf = m_hWnd;
     if (pSysMenuOwner != nullptr) {
         // The child's own commands go back to it as system commands.
         const HWND hChild = pSysMenuOwner->m_hWnd;
@@ -851,8 +868,136 @@ void CUIMenuBar::OnNcMouseMove(UINT nHitTest, CPoint point)
 void CUIMenuBar::OnLButtonDown(UINT nFlags, CPoint point)
 {
     ReleaseFloatingButton();
+    const HWND hWnd = m_hWnd;
     if (GetClickAnywhere() || HitTest(point, hitClient) >= 0)
         CUICoolToolBar::OnLButtonDown(nFlags, point);
+    if (!::IsWindow(hWnd) || !IsCustomizing() || GetDraggedButton() >= 0)
+        return;
+    // A customising press held for a while drags its item; a second press before then only stops the wait.
+    if (m_nDragTimer != 0) {
+        KillTimer(m_nDragTimer);
+        m_nDragTimer = 0;
+        m_nDragPos = -1;
+        return;
+    }
+    CPoint hit = point;
+    m_nDragPos = GetToolBarCtrl().HitTest(&hit);
+    m_nDragTimer = SetTimer(kDragTimerId, kDragDelay, nullptr);
+}
+
+void CUIMenuBar::OnTimer(UINT_PTR nIDEvent)
+{
+    if (nIDEvent != kDragTimerId) {
+        CUICoolToolBar::OnTimer(nIDEvent);
+        return;
+    }
+    KillTimer(kDragTimerId);
+    m_nDragTimer = 0;
+    const int pos = m_nDragPos;
+    m_nDragPos = -1;
+    TBBUTTON button {};
+    if ((::GetKeyState(VK_LBUTTON) & 0x8000) == 0 || !IsCustomizing() || pos < 0
+        || pos >= GetToolBarCtrl().GetButtonCount() || !GetToolBarCtrl().GetButton(pos, &button))
+        return;
+    CWnd* pParent = GetParent();
+    if (pParent == nullptr)
+        return;
+    NMTOOLBAR nm {};
+    nm.hdr.hwndFrom = m_hWnd;
+    nm.hdr.idFrom = static_cast<UINT_PTR>(GetDlgCtrlID());
+    nm.hdr.code = TBN_BEGINDRAG;
+    nm.iItem = button.idCommand;
+    nm.tbButton = button;
+    GetToolBarCtrl().GetItemRect(pos, &nm.rcButton);
+    const HWND hWnd = m_hWnd;
+    m_bTimerDrag = true;
+    pParent->SendMessage(WM_NOTIFY, nm.hdr.idFrom, reinterpret_cast<LPARAM>(&nm));
+    if (::IsWindow(hWnd))
+        m_bTimerDrag = false;
+}
+
+BOOL CUIMenuBar::OnBeginDragItem(NMHDR* pNMHDR, LRESULT* pResult)
+{
+    *pResult = 0;
+    // The control's own notification at the press is left alone: a press becomes a drag only when held.
+    if (!m_bTimerDrag || !IsCustomizing())
+        return FALSE;
+    m_bTimerDrag = false;
+    return CUICoolToolBar::OnBeginDrag(pNMHDR, pResult);
+}
+
+COleDataSource* CUIMenuBar::CreateDragData(int nIndex)
+{
+    TBBUTTON button {};
+    const int pos = GetToolBarCtrl().GetButton(nIndex, &button) ? button.idCommand - 1 : -1;
+    if (m_hMenu == nullptr || pos < 0 || pos >= ItemCount() || !ButtonsFollowMenu())
+        return nullptr;
+    const HWND hWnd = m_hWnd;
+    NotifyCustomize(ID_MENUBAR_BEGIN_DRAG, nullptr);
+    if (!::IsWindow(hWnd) || pos >= ItemCount())
+        return nullptr;
+    const HMENU hSub = ::GetSubMenu(m_hMenu, pos);
+    const int nID = hSub != nullptr ? -1 : static_cast<int>(::GetMenuItemID(m_hMenu, pos));
+    return CMFCToolBar::CreateCommandButtonData(GetItemText(pos), -1, nID, 0, hSub);
+}
+
+BOOL CUIMenuBar::AcceptsDroppedButton(const CommandButtonDragData& record)
+{
+    // A submenu, or a command the menu does not show at its top already; a separator has no place among the titles.
+    if (m_hMenu == nullptr || !ButtonsFollowMenu() || record.nID == 0 || record.nID < -1)
+        return FALSE;
+    for (int i = 0; record.nID != -1 && i < ItemCount(); ++i)
+        if (::GetMenuItemID(m_hMenu, i) == static_cast<UINT>(record.nID))
+            return FALSE;
+    return TRUE;
+}
+
+BOOL CUIMenuBar::InsertDropped(int nIndex, COleDataObject* pDataObject)
+{
+    if (pDataObject == nullptr || m_hMenu == nullptr || nIndex < 0 || nIndex > ItemCount())
+        return FALSE;
+    CommandButtonDragData first;
+    if (!ReadDroppedButton(pDataObject, first) || !AcceptsDroppedButton(first))
+        return FALSE;
+    const HGLOBAL hData = pDataObject->GetGlobalData(CMFCToolBar::GetCommandButtonFormat());
+    if (hData == nullptr)
+        return FALSE;
+    EndTracking();
+    const BOOL inserted = CUIBitmapMenu::InsertDroppedBlock(hData, m_hMenu, nIndex);
+    ::GlobalFree(hData);
+    if (!inserted)
+        return FALSE;
+    // The new item takes its place among the titles; every button stands for its position again.
+    m_changedMenus.insert(m_hMenu);
+    RebuildButtons();
+    return TRUE;
+}
+
+BOOL CUIMenuBar::ShowCustomizeMenu(int nIndex, CPoint point)
+{
+    TBBUTTON button {};
+    if (m_hWnd == nullptr || !GetToolBarCtrl().GetButton(nIndex, &button))
+        return FALSE;
+    CMenu menu;
+    if (!menu.CreatePopupMenu())
+        return FALSE;
+    CString text;
+    if (!text.LoadString(26585))
+        text = "Delete";
+    menu.AppendMenu(MF_STRING, ID_CTB_DELETE, text);
+    // The bar owns the pop-up: its command comes back to this window only.
+    menu.TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON, point.x, point.y, this);
+    menu.DestroyMenu();
+    return TRUE;
+}
+
+LRESULT CUIMenuBar::OnInsertButtonMessage(WPARAM wParam, LPARAM lParam)
+{
+    // Once the bar shows a menu its buttons are the menu's items: a button from anywhere else (a separator the
+    // customisation gestures would add among them) is refused.
+    if (m_hMenu != nullptr && !m_bRebuilding)
+        return FALSE;
+    return CUICoolToolBar::OnInsertButton(wParam, lParam);
 }
 
 void CUIMenuBar::OnLButtonUp(UINT nFlags, CPoint point)
@@ -891,6 +1036,11 @@ void CUIMenuBar::OnRButtonDown(UINT nFlags, CPoint point)
 
 void CUIMenuBar::OnMouseMove(UINT nFlags, CPoint point)
 {
+    if (m_nDragTimer != 0 && (::GetKeyState(VK_LBUTTON) & 0x8000) == 0) {
+        KillTimer(m_nDragTimer);
+        m_nDragTimer = 0;
+        m_nDragPos = -1;
+    }
     if (GetBarIcon() != nullptr)
         DrawCaptionButtons();
     if (m_nCaptionDown != hitNone && GetCapture() == this) {

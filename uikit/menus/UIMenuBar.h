@@ -18,6 +18,18 @@ class CFrameWnd;
 // Posted to the bar to drop a position (wParam); queued copies collapse to the last.
 constexpr UINT WM_MENUBAR_DROPPOSITION = 0x808D;
 
+// The bar's own CTBN_CUSTOMIZE operations. In customisation mode a position's popup is not tracked: the receiver is
+// handed the popup and where it would open (MENUBARPOPUP). A menu item about to be dragged off the bar is announced.
+constexpr int ID_MENUBAR_CUSTOMIZE_POPUP = 0x808E;
+constexpr int ID_MENUBAR_BEGIN_DRAG = 0x808F;
+
+struct MENUBARPOPUP {
+    HMENU hMenu;
+    UINT nFlags; // TrackPopupMenu's flags
+    int x;
+    int y;
+};
+
 class CUIMenuBar : public CUICoolToolBar {
     DECLARE_DYNAMIC(CUIMenuBar)
 public:
@@ -36,7 +48,9 @@ public:
     // Names the saved state of a document template's shared menu.
     void SetMenuTemplate(HMENU hMenu, CDocTemplate* pTemplate) { m_templates[hMenu] = pTemplate; }
 
-    // Customisation. Deleting a button (TB_DELETEBUTTON, as the bar's Delete and a drag off the bar do) removes its
+    // Customisation. In customisation mode a press held for 200 ms drags the item off the bar (TBN_BEGINDRAG, as
+    // the bar sends it to its parent); a command button or menu item dropped on the bar becomes a top-level item
+    // there, and what cannot be one (a separator, a command the menu already shows there) is refused. Deleting a button (TB_DELETEBUTTON, as the bar's Delete and a drag off the bar do) removes its
     // top-level item from the menu, moving one (TB_MOVEBUTTON) moves the item, and either marks the menu changed.
     BOOL IsMenuChanged(HMENU hMenu) const { return m_changedMenus.count(hMenu) != 0; }
     // The profile section of a menu's saved state: "Menu_" and the class name of its template's first document.
@@ -79,6 +93,12 @@ public:
     void OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler) override;
     void GetExtraMargins(RECT* pMargins, DWORD dwMode) override;
     void DrawNonClientExtra(CDC* pDC, const RECT& rect) override;
+    COleDataSource* CreateDragData(int nIndex) override;
+    BOOL AcceptsDroppedButton(const CommandButtonDragData& record) override;
+    BOOL InsertDropped(int nIndex, COleDataObject* pDataObject) override;
+    BOOL IsDragTimerRunning() const { return m_nDragTimer != 0; }
+    // A title's context menu offers only Delete: a title has no image, and separators have no place among them.
+    BOOL ShowCustomizeMenu(int nIndex, CPoint point) override;
 
 protected:
     afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
@@ -102,6 +122,9 @@ protected:
     afx_msg void OnSize(UINT nType, int cx, int cy);
     afx_msg LRESULT OnDeleteButtonMessage(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnMoveButtonMessage(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnInsertButtonMessage(WPARAM wParam, LPARAM lParam);
+    afx_msg BOOL OnBeginDragItem(NMHDR* pNMHDR, LRESULT* pResult);
+    afx_msg void OnTimer(UINT_PTR nIDEvent);
     DECLARE_MESSAGE_MAP()
 
 private:
@@ -140,4 +163,7 @@ private:
     bool m_bRebuilding = false; // the bar's own button changes touch no menu
     bool m_bHookUser = false;
     DWORD m_dwIconPressTime = 0; // when the icon was pressed to open the system menu
+    UINT_PTR m_nDragTimer = 0; // runs from a customising press until the item is dragged off
+    int m_nDragPos = -1;        // the button the press hit
+    bool m_bTimerDrag = false;  // the TBN_BEGINDRAG on its way is the drag timer's
 };

@@ -315,15 +315,14 @@ BOOL CUICoolToolBar::OnBeginDrag(NMHDR* pNMHDR, LRESULT* pResult)
         return FALSE;
 
     const HWND hWnd = m_hWnd;
+    std::unique_ptr<COleDataSource> pSource(CreateDragData(index));
+    if (pSource == nullptr || !::IsWindow(hWnd))
+        return FALSE;
     const bool selectedBefore = m_nCustomizedButton != -1;
     if (index != m_nCustomizedButton)
         SetCustomizedButton(index);
     m_nDraggedButton = index;
     m_bOwnDrag = TRUE;
-    TBBUTTON b {};
-    GetButton(index, &b);
-    std::unique_ptr<COleDataSource> pSource(CMFCToolBar::CreateCommandButtonData(GetButtonText(index), b.iBitmap,
-        b.idCommand, b.fsStyle));
     CPoint cursor;
     ::GetCursorPos(&cursor);
     CRect window;
@@ -351,7 +350,31 @@ BOOL CUICoolToolBar::OnBeginDrag(NMHDR* pNMHDR, LRESULT* pResult)
     return FALSE;
 }
 
+COleDataSource* CUICoolToolBar::CreateDragData(int nIndex)
+{
+    TBBUTTON b {};
+    if (!GetButton(nIndex, &b))
+        return nullptr;
+    return CMFCToolBar::CreateCommandButtonData(GetButtonText(nIndex), b.iBitmap, b.idCommand, b.fsStyle);
+}
+
 // ---- buttons dragged over the bar ----
+
+BOOL CUICoolToolBar::AcceptsDroppedButton(const CommandButtonDragData& record)
+{
+    // A command the bar already carries is refused, and so is a submenu.
+    return record.nID >= 0 && (record.nID == 0 || CommandToIndex(static_cast<UINT>(record.nID)) < 0);
+}
+
+BOOL CUICoolToolBar::InsertDropped(int nIndex, COleDataObject* pDataObject)
+{
+    CommandButtonDragData record;
+    if (pDataObject == nullptr || !ReadDroppedButton(pDataObject, record)
+        || !(record.nID > 0 || (record.nID == 0 && ButtonCount() > 0)))
+        return FALSE;
+    InsertDroppedButton(nIndex, record);
+    return TRUE;
+}
 
 BOOL CUICoolToolBar::ReadDroppedButton(COleDataObject* pDataObject, CommandButtonDragData& record)
 {
@@ -400,8 +423,7 @@ LRESULT CUICoolToolBar::OnDropTargetOver(WPARAM, LPARAM lParam)
             return refuse();
     } else {
         CommandButtonDragData record;
-        if (!ReadDroppedButton(p->pDataObject, record) || record.nID < 0
-            || (record.nID > 0 && CommandToIndex(static_cast<UINT>(record.nID)) >= 0))
+        if (!ReadDroppedButton(p->pDataObject, record) || !AcceptsDroppedButton(record))
             return refuse();
     }
     CPoint point(p->x, p->y);
@@ -536,10 +558,7 @@ LRESULT CUICoolToolBar::OnDropTargetDrop(WPARAM, LPARAM lParam)
         p->lResult = TRUE;
         return 1;
     }
-    CommandButtonDragData record;
-    if (p->pDataObject != nullptr && ReadDroppedButton(p->pDataObject, record)
-        && (record.nID > 0 || (record.nID == 0 && count > 0)))
-        InsertDroppedButton(index, record);
+    InsertDropped(index, p->pDataObject);
     p->lResult = TRUE;
     return 1;
 }

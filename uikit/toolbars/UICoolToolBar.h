@@ -258,6 +258,15 @@ protected:
     // Commits the layout of the bar's place: its docked side or its floating width.
     void Layout() override;
 
+    // For a bar whose buttons stand for something else (the menu bar's stand for menu items): the block a drag of
+    // button nIndex carries (null: no drag), whether a record dragged in from elsewhere may come onto the bar, and
+    // putting a block dropped from elsewhere at button nIndex (FALSE: nothing taken).
+    virtual COleDataSource* CreateDragData(int nIndex);
+    virtual BOOL AcceptsDroppedButton(const CommandButtonDragData& record);
+    virtual BOOL InsertDropped(int nIndex, COleDataObject* pDataObject);
+    // The first record of a dragged command-button block, read within the block; FALSE for a foreign or short one.
+    static BOOL ReadDroppedButton(COleDataObject* pDataObject, CommandButtonDragData& record);
+
     afx_msg BOOL OnNcCreate(LPCREATESTRUCT lpCreateStruct);
     afx_msg void OnWindowPosChanging(WINDOWPOS* lpwndpos);
     afx_msg void OnPaint();
@@ -326,8 +335,6 @@ private:
     // A separator without a hosted control.
     BOOL IsBareSeparator(int nIndex) const;
     BOOL InsertSeparator(int nIndex);
-    // The first record of a dragged command-button block, read within the block; FALSE for a foreign or short one.
-    static BOOL ReadDroppedButton(COleDataObject* pDataObject, CommandButtonDragData& record);
     // The drop's separator gestures for an own move of button s onto insertion mark m (bAfter); TRUE when one
     // ended the drop.
     BOOL DropGesture(int s, int m, BOOL bAfter);

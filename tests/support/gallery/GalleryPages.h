@@ -3,6 +3,8 @@
 // the pages in its echo pane at start.
 #pragma once
 
+#include <initializer_list>
+
 #include "win/wintypes.h"
 #include "win/window.h"
 
@@ -34,6 +36,11 @@ HMENU BuildSkinMenu(UINT firstSkinId, UINT themeId, UINT highlightId, UINT close
 // The program's main tool bar (IDR_MAINFRAME) as a cool tool bar with the pictures of its commands, docked at the
 // top of frame (which gets docking on every side). False when the bar cannot be made.
 bool CreatePictureToolBar(CFrameWnd* frame, CUICoolToolBar& bar, CImageList& images);
+
+// Switches bars into (or out of) customisation by the library; a bar without customisable commands gets those on
+// pCommandsFrom (null: on itself). The drop targets are registered the first time (registered notes it).
+void SwitchCustomization(std::initializer_list<CUICoolToolBar*> bars, BOOL bOn, BOOL& registered,
+    const CUICoolToolBar* pCommandsFrom = nullptr);
 
 struct Page {
     UINT key = 0;             // VK_F5 ...

@@ -3,7 +3,9 @@
 // Alt (or F10) and walk the bar with the arrow keys, Enter or Down opening the hot menu; Alt+letter opens a menu at
 // once, and Left and Right in an open menu move to the neighbouring one. Maximise a document: its icon appears at
 // the bar's start (a click opens its system menu, a double click closes it) and its minimise, restore and close
-// buttons at the bar's end. The Skin menu switches the skin live.
+// buttons at the bar's end. The Skin menu switches the skin live, and "Customize Menu Bar" switches the menu bar and
+// the tool bar into customisation: a title held for a moment drags off the bar (released over nothing it goes, onto
+// the tool bar it becomes a button there), and a tool-bar button dropped on the menu bar becomes a title.
 #include "support/gallery/GalleryPages.h"
 
 #include "afx/AfxResources.h"
@@ -27,6 +29,7 @@ namespace {
 
 constexpr UINT ID_MENUBAR_CLASSIC = 61992; // and the two Office skins after it
 constexpr UINT ID_MENUBAR_CLOSE = 61995;
+constexpr UINT ID_MENUBAR_CUSTOMIZE = 61963;
 
 class CPageEdit : public CWnd {
 public:
@@ -79,6 +82,9 @@ public:
         if (CMDIFrameWnd::OnCreate(lpcs) == -1)
             return -1;
         m_hMenu = gallery::BuildSkinMenu(ID_MENUBAR_CLASSIC, 0, 0, ID_MENUBAR_CLOSE);
+        if (HMENU hSkin = ::GetSubMenu(m_hMenu, 0))
+            ::InsertMenu(hSkin, static_cast<UINT>(::GetMenuItemCount(hSkin) - 1), MF_BYPOSITION | MF_STRING,
+                ID_MENUBAR_CUSTOMIZE, "C&ustomize Menu Bar");
         ::AppendMenu(m_hMenu, MF_POPUP,
             reinterpret_cast<UINT_PTR>(Popup({ { ID_FILE_NEW, "&New document\tCtrl+N" },
                 { ID_FILE_OPEN, "&Open... (no handler: grey)" }, { 0, nullptr }, { ID_FILE_PRINT, "&Print..." } })),
@@ -123,9 +129,21 @@ public:
         pCmdUI->SetRadio(gallery::IsCurrentSkin(pCmdUI->m_nID - ID_MENUBAR_CLASSIC));
     }
     afx_msg void OnPageClose() { DestroyWindow(); }
+    afx_msg void OnCustomize()
+    {
+        m_bCustomizing = !m_bCustomizing;
+        // Every command of the tool bar may be put on either bar.
+        gallery::SwitchCustomization(
+            { &m_wndMenuBar, &m_wndToolBar }, m_bCustomizing, m_bTargetsRegistered, &m_wndToolBar);
+    }
+    afx_msg void OnUpdateCustomize(CCmdUI* pCmdUI) { pCmdUI->SetCheck(m_bCustomizing ? 1 : 0); }
+    BOOL m_bCustomizing = FALSE;
+    BOOL m_bTargetsRegistered = FALSE;
     DECLARE_MESSAGE_MAP()
 };
 BEGIN_MESSAGE_MAP(CMenuBarFrame, CMDIFrameWnd)
+    ON_COMMAND(ID_MENUBAR_CUSTOMIZE, &CMenuBarFrame::OnCustomize)
+    ON_UPDATE_COMMAND_UI(ID_MENUBAR_CUSTOMIZE, &CMenuBarFrame::OnUpdateCustomize)
     ON_WM_CREATE()
     ON_COMMAND(ID_FILE_NEW, &CMenuBarFrame::OnNewDocument)
     ON_COMMAND(ID_FILE_PRINT, &CMenuBarFrame::OnAny)

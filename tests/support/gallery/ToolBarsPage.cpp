@@ -345,21 +345,7 @@ public:
     afx_msg void OnCustomize()
     {
         m_bCustomizing = !m_bCustomizing;
-        for (CUICoolToolBar* pBar : { &m_wndToolBar, &m_wndNetworkToolBar }) {
-            // Every command the bar starts with may be put on it again.
-            if (pBar->GetCustomizableCommands().empty()) {
-                std::vector<UINT> ids;
-                for (int i = 0; i < pBar->GetToolBarCtrl().GetButtonCount(); ++i)
-                    if (const UINT id = pBar->GetItemID(i); id != ID_SEPARATOR)
-                        ids.push_back(id);
-                pBar->SetCustomizableCommands(ids.data(), static_cast<int>(ids.size()));
-            }
-            if (m_bCustomizing && !m_bTargetsRegistered)
-                pBar->RegisterDropTarget();
-            pBar->SetCustomizable(m_bCustomizing, TRUE);
-            pBar->SetCustomizeMode(m_bCustomizing);
-        }
-        m_bTargetsRegistered = TRUE;
+        gallery::SwitchCustomization({ &m_wndToolBar, &m_wndNetworkToolBar }, m_bCustomizing, m_bTargetsRegistered);
     }
     afx_msg void OnUpdateCustomize(CCmdUI* pCmdUI) { pCmdUI->SetCheck(m_bCustomizing ? 1 : 0); }
     BOOL m_bCustomizing = FALSE;
@@ -405,3 +391,28 @@ const bool registered = gallery::RegisterPage(
     { VK_F9, "tool bars: cool tool bars in the three skins, drag and drop between two lists", &Open, true });
 
 } // namespace
+
+namespace gallery {
+
+void SwitchCustomization(std::initializer_list<CUICoolToolBar*> bars, BOOL bOn, BOOL& registered,
+    const CUICoolToolBar* pCommandsFrom)
+{
+    for (CUICoolToolBar* pBar : bars) {
+        // Every command the source bar starts with may be put on the bar.
+        if (pBar->GetCustomizableCommands().empty()) {
+            const CUICoolToolBar& source = pCommandsFrom != nullptr ? *pCommandsFrom : *pBar;
+            std::vector<UINT> ids;
+            for (int i = 0; i < const_cast<CUICoolToolBar&>(source).GetToolBarCtrl().GetButtonCount(); ++i)
+                if (const UINT id = source.GetItemID(i); id != ID_SEPARATOR)
+                    ids.push_back(id);
+            pBar->SetCustomizableCommands(ids.data(), static_cast<int>(ids.size()));
+        }
+        if (bOn && !registered)
+            pBar->RegisterDropTarget();
+        pBar->SetCustomizable(bOn, TRUE);
+        pBar->SetCustomizeMode(bOn);
+    }
+    registered = TRUE;
+}
+
+} // namespace gallery
