@@ -25,7 +25,7 @@ constexpr uint16_t kMainProcessorError = 0x1406;
 
 } // namespace
 
-CommandPlc::CommandPlc(PlcConfig config) : config_(std::move(config)), run_(config_.run)
+CommandPlc::CommandPlc(PlcConfig config) : config_(std::move(config)), run_(config_.run), memory_(config_.dMemory)
 {
     for (size_t slot = 0; slot < config_.units.size() && slot < kSlots; ++slot)
         if (config_.units[slot].scanner)
@@ -112,6 +112,7 @@ nlohmann::json CommandPlc::Classify(const Request& r) const
 {
     nlohmann::json notes = nlohmann::json::object();
     DataRequest d;
+    DMemory::Classify(r, 0, notes);
     if (!r.isCommand || (r.command != 0x4253 && r.command != 0x4254) || Refusal(r, r.command == 0x4253, d) != 0)
         return notes;
     notes["scanner"] = d.slot;
@@ -137,6 +138,8 @@ PlcAnswer CommandPlc::Handle(const Request& r)
     case 0x4253: return WriteWords(r);
     case 0x4254: return ReadWords(r);
     case 0x4224: return RunStop(r);
+    case 0x4202: return memory_.ReadRanges(r.data);
+    case 0x4204: return memory_.WriteRanges(r.data);
     default: return Refused(kUndefinedCommand);
     }
 }

@@ -9,6 +9,7 @@
 
 namespace kelvor {
 
+class DMemory;
 class Scanner;
 
 // What the PLC answers: a reply body (after the three header bytes), a Modbus exception code, or a PLC error code
@@ -38,6 +39,8 @@ public:
     // and "tableStatus". A change with any value refused changes nothing (false, with the value named).
     virtual nlohmann::json Describe() const = 0;
     virtual bool Apply(const nlohmann::json& values, std::string& error) = 0;
+    // Its D registers (the control channel's dmem, the demo's counters).
+    virtual DMemory& Memory() = 0;
 };
 
 } // namespace kelvor
