@@ -89,6 +89,7 @@ PlcAnswer DMemory::ReadRanges(const Bytes& data) const
     if (2 * (words + ranges.size()) + 7 > kMaxDataLength)
         return Refused(kLongPacket);
     PlcAnswer a;
+    a.status = 1;
     a.body = { 0x42, 0x02, 0, 0 };
     a.notes["ranges"] = nlohmann::json::array();
     for (const Range& range : ranges) {
@@ -116,6 +117,7 @@ PlcAnswer DMemory::WriteRanges(const Bytes& data)
         }
         a.notes["ranges"].push_back({ range.first, range.count, written });
     }
+    a.status = 1;
     a.body = { 0x42, 0x04, 0, 0 };
     return a;
 }
@@ -139,6 +141,7 @@ bool DMemory::Registers(const Request& r, PlcAnswer& answer)
     if (r.function == 6) {
         Set(first, r.countOrValue);
         answer = PlcAnswer {};
+        answer.status = 1;
         answer.body = { 6 };
         PutWord(answer.body, r.address);
         PutWord(answer.body, r.countOrValue);
@@ -157,6 +160,7 @@ bool DMemory::Registers(const Request& r, PlcAnswer& answer)
     }
     if (r.function == 3) {
         answer = PlcAnswer {};
+        answer.status = 1;
         answer.body = { 3, static_cast<uint8_t>(2 * count) };
         for (int i = 0; i < count; ++i)
             PutWord(answer.body, Get(first + i));
@@ -169,6 +173,7 @@ bool DMemory::Registers(const Request& r, PlcAnswer& answer)
     for (int i = 0; i < count; ++i)
         Set(first + i, Word(&r.data[2u * static_cast<size_t>(i)]));
     answer = PlcAnswer {};
+    answer.status = 1;
     answer.body = { 16 };
     PutWord(answer.body, r.address);
     PutWord(answer.body, r.countOrValue);

@@ -5,6 +5,7 @@
 #include "manager/FrameCodec.h"
 
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 
 namespace kelvor {
@@ -18,6 +19,9 @@ struct PlcAnswer {
     Bytes body;
     uint8_t exception = 0; // 1 unknown function, 2 unknown address, 3 bad value
     uint16_t plcError = 0; // command | 0x8000 with this code
+    // The status byte of a normal reply in place of the configured one (the D registers' answers start 1, 0, station,
+    // as the monitor reads them).
+    std::optional<uint8_t> status;
     nlohmann::json notes = nlohmann::json::object();
     std::string violation;
 };

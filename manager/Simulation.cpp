@@ -89,7 +89,9 @@ Outcome Simulation::Answer(const Request& request)
         return { ManagerErrorReply(request, kErrUnsupported, form) };
     Outcome outcome { answer.exception != 0 ? ExceptionReply(request, answer.exception, form)
                       : answer.plcError != 0 ? CommandErrorReply(request, answer.plcError, form)
-                                              : NormalReply(request, answer.body, form) };
+                                              : NormalReply(request, answer.body,
+                                                    answer.status ? ReplyForm { *answer.status, form.errorStatus, form.pad }
+                                                                  : form) };
     outcome.notes = answer.notes;
     outcome.violation = answer.violation;
     return outcome;

@@ -71,14 +71,14 @@ TEST_F(KelvorDMemory, WordCommandsReadAndWriteTheRegisters)
     for (const uint8_t station : { 0, 1 }) {
         SCOPED_TRACE(station);
         const Bytes one = WordCommand(station, 0x4202, Words({ 0, 1510, 2 }), 2 * (2 + 1) + 7);
-        EXPECT_EQ(Bytes(one.begin() + 1, one.begin() + 7), (Bytes { 0, station, 0x42, 0x02, 0, 0 }));
+        EXPECT_EQ(Bytes(one.begin(), one.begin() + 7), (Bytes { 1, 0, station, 0x42, 0x02, 0, 0 }));
         EXPECT_EQ(WordsOf(one, 7), (std::vector<unsigned> { 2, 1510, 1511 }));
         const Bytes two = WordCommand(station, 0x4202, Words({ 0, 0x7FFE, 2, 0x2000, 0x8000, 1 }), 2 * (3 + 2) + 7);
         EXPECT_EQ(WordsOf(two, 7), (std::vector<unsigned> { 2, 0x7FFE, 0x7FFF, 1, 0x8000 }));
 
         const Bytes written = WordCommand(station, 0x4204,
             Words({ 0, 0x7FFF, 1, 1, 0x1234, 0x2000, 0x8000, 1, 1, 0x5678 }), 7);
-        EXPECT_EQ(Bytes(written.begin() + 1, written.end()), (Bytes { 0, station, 0x42, 0x04, 0, 0 }));
+        EXPECT_EQ(written, (Bytes { 1, 0, station, 0x42, 0x04, 0, 0 }));
         EXPECT_EQ(Dmem(station, 32767, 2), (std::vector<unsigned> { 0x1234, 0x5678 }));
     }
     const json log = kelvor_.Call(json { { "cmd", "log" } });
@@ -92,7 +92,7 @@ TEST_F(KelvorDMemory, ModbusFunctionsAtTheDLinkAddresses)
 {
     const Bytes low = Exchange(RegisterRequest(2, 0, 3, 0x1000 + 1500, 2), 2 * 2 + 11, true);
     EXPECT_EQ(WordsOf(Bytes(low.begin() + 3, low.begin() + 9), 2), (std::vector<unsigned> { 1500, 1501 }));
-    EXPECT_EQ(low[4], 4) << "byte count";
+    EXPECT_EQ(Bytes(low.begin(), low.begin() + 5), (Bytes { 1, 0, 0, 3, 4 })) << "status 1, as the monitor reads it";
     EXPECT_EQ(Exchange(RegisterRequest(2, 0, 6, 0x8000 + 6300, 0xBEEF), 14, true)[3], 6);
     EXPECT_EQ(Exchange(RegisterRequest(2, 0, 6, 0x8000, 5), 14, true)[3], 6);
     EXPECT_EQ(Exchange(WriteMultiple(2, 0, 0x8000 + 4096, { 7, 8 }), 14, true)[3], 16) << "17 + 2n bytes, no CRC";
