@@ -3,12 +3,7 @@
 namespace kelvor {
 namespace {
 
-PlcAnswer Refused(uint16_t code)
-{
-    PlcAnswer a;
-    a.plcError = code;
-    return a;
-}
+PlcAnswer Refused(uint16_t code) { return PlcRefusal(code); }
 
 PlcAnswer Answer(uint16_t command, const Bytes& payload)
 {
@@ -17,8 +12,8 @@ PlcAnswer Answer(uint16_t command, const Bytes& payload)
     return a;
 }
 
-constexpr uint16_t kShortPacket = 0x7403;
-constexpr uint16_t kLongPacket = 0x7402;
+constexpr uint16_t kShortPacket = DMemory::kShortPacket;
+constexpr uint16_t kLongPacket = DMemory::kLongPacket;
 constexpr uint16_t kUndefinedCommand = 0x7401;
 constexpr uint16_t kModuleRunning = 0x8501;
 constexpr uint16_t kMainProcessorError = 0x1406;

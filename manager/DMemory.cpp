@@ -5,19 +5,8 @@
 namespace kelvor {
 namespace {
 
-PlcAnswer Refused(uint16_t code)
-{
-    PlcAnswer a;
-    a.plcError = code;
-    return a;
-}
-
-PlcAnswer Exception(uint8_t code)
-{
-    PlcAnswer a;
-    a.exception = code;
-    return a;
-}
+PlcAnswer Refused(uint16_t code) { return PlcRefusal(code); }
+PlcAnswer Exception(uint8_t code) { return ModbusException(code); }
 
 // The D register of a word command's address (D, or 0x2000xxxx for D 32768 and up), or -1.
 int RegisterOfWordAddress(uint32_t address)
@@ -138,14 +127,18 @@ bool DMemory::Registers(const Request& r, PlcAnswer& answer)
     const int first = RegisterOfLink(r.address);
     if (first < 0)
         return false;
-    if (r.function == 6) {
-        Set(first, r.countOrValue);
+    // A write's answer: the function, address and value or count echoed.
+    const auto echo = [&] {
         answer = PlcAnswer {};
         answer.status = 1;
-        answer.body = { 6 };
+        answer.body = { r.function };
         PutWord(answer.body, r.address);
         PutWord(answer.body, r.countOrValue);
         return true;
+    };
+    if (r.function == 6) {
+        Set(first, r.countOrValue);
+        return echo();
     }
     const int count = r.countOrValue;
     const int limit = r.function == 3 ? kMaxReadWords : 123;
@@ -172,12 +165,7 @@ bool DMemory::Registers(const Request& r, PlcAnswer& answer)
     }
     for (int i = 0; i < count; ++i)
         Set(first + i, Word(&r.data[2u * static_cast<size_t>(i)]));
-    answer = PlcAnswer {};
-    answer.status = 1;
-    answer.body = { 16 };
-    PutWord(answer.body, r.address);
-    PutWord(answer.body, r.countOrValue);
-    return true;
+    return echo();
 }
 
 void DMemory::Classify(const Request& r, size_t trailer, nlohmann::json& notes)

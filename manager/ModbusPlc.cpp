@@ -5,12 +5,7 @@ namespace {
 
 bool IsRecognisedUnit(uint16_t id) { return id >= 0x4130 && id <= 0x4136; }
 
-PlcAnswer Exception(uint8_t code)
-{
-    PlcAnswer a;
-    a.exception = code;
-    return a;
-}
+PlcAnswer Exception(uint8_t code) { return ModbusException(code); }
 
 // fc, byte count, data words.
 PlcAnswer ReadReply(uint8_t fc, const std::vector<uint16_t>& words)

@@ -26,6 +26,20 @@ struct PlcAnswer {
     std::string violation;
 };
 
+inline PlcAnswer PlcRefusal(uint16_t code)
+{
+    PlcAnswer a;
+    a.plcError = code;
+    return a;
+}
+
+inline PlcAnswer ModbusException(uint8_t code)
+{
+    PlcAnswer a;
+    a.exception = code;
+    return a;
+}
+
 class Plc {
 public:
     virtual ~Plc() = default;
