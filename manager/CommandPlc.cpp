@@ -3,12 +3,7 @@
 namespace kelvor {
 namespace {
 
-PlcAnswer Refused(uint16_t code)
-{
-    PlcAnswer a;
-    a.plcError = code;
-    return a;
-}
+PlcAnswer Refused(uint16_t code) { return PlcRefusal(code); }
 
 PlcAnswer Answer(uint16_t command, const Bytes& payload)
 {
@@ -17,15 +12,15 @@ PlcAnswer Answer(uint16_t command, const Bytes& payload)
     return a;
 }
 
-constexpr uint16_t kShortPacket = 0x7403;
-constexpr uint16_t kLongPacket = 0x7402;
+constexpr uint16_t kShortPacket = DMemory::kShortPacket;
+constexpr uint16_t kLongPacket = DMemory::kLongPacket;
 constexpr uint16_t kUndefinedCommand = 0x7401;
 constexpr uint16_t kModuleRunning = 0x8501;
 constexpr uint16_t kMainProcessorError = 0x1406;
 
 } // namespace
 
-CommandPlc::CommandPlc(PlcConfig config) : config_(std::move(config)), run_(config_.run)
+CommandPlc::CommandPlc(PlcConfig config) : config_(std::move(config)), run_(config_.run), memory_(config_.dMemory)
 {
     for (size_t slot = 0; slot < config_.units.size() && slot < kSlots; ++slot)
         if (config_.units[slot].scanner)
@@ -112,6 +107,7 @@ nlohmann::json CommandPlc::Classify(const Request& r) const
 {
     nlohmann::json notes = nlohmann::json::object();
     DataRequest d;
+    DMemory::Classify(r, 0, notes);
     if (!r.isCommand || (r.command != 0x4253 && r.command != 0x4254) || Refusal(r, r.command == 0x4253, d) != 0)
         return notes;
     notes["scanner"] = d.slot;
@@ -137,6 +133,8 @@ PlcAnswer CommandPlc::Handle(const Request& r)
     case 0x4253: return WriteWords(r);
     case 0x4254: return ReadWords(r);
     case 0x4224: return RunStop(r);
+    case 0x4202: return memory_.ReadRanges(r.data);
+    case 0x4204: return memory_.WriteRanges(r.data);
     default: return Refused(kUndefinedCommand);
     }
 }

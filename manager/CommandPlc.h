@@ -3,6 +3,7 @@
 // get its own refusal: a PLC error code of the command, or a Modbus exception of a register request.
 #pragma once
 
+#include "manager/DMemory.h"
 #include "manager/KelvorConfig.h"
 #include "manager/Plc.h"
 #include "manager/Scanner.h"
@@ -22,6 +23,7 @@ public:
     Scanner* ScannerOfSlot(int slot) override;
     nlohmann::json Describe() const override;
     bool Apply(const nlohmann::json& values, std::string& error) override;
+    DMemory& Memory() override { return memory_; }
 
     uint16_t ModuleId(int slot) const;
     // Records of the module table for a CPU code.
@@ -54,6 +56,7 @@ private:
     PlcConfig config_;
     bool run_ = false;
     std::shared_ptr<Scanner> scanners_[kSlots];
+    DMemory memory_;
 };
 
 } // namespace kelvor

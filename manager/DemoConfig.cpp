@@ -14,6 +14,8 @@ namespace kelvor {
 // The first master holds a scan list of its five nodes (settings and entries in the layout of their writes: a scan
 // interval of 10 ms, packet rate 75; each node polled, its input and output sizes and starts in bytes), so an upload
 // places them in its scan list and the station editor can monitor the adapter.
+// In both PLCs the D registers 1500-1999 and 6037-6164 (the default input tables) count up once a second, so a
+// module monitor shows live values.
 const std::string& DemoConfigText()
 {
     static const std::string text = R"({
@@ -21,6 +23,7 @@ const std::string& DemoConfigText()
     { "id": 1, "name": "SIM-SYS-1", "commInterface": 1,
       "comInfo": { "PortNumber": 1, "BaudRate": 19200 },
       "plcs": [ { "station": 0, "family": "modbus", "run": true,
+        "dMemory": { "counting": [ [1500, 1999], [6037, 6164] ] },
         "units": [ 16690,
           { "scanner": { "mode": 0, "macId": 0, "crcSupport": true,
               "identity": { "vendor": 68, "deviceType": 12, "productCode": 66, "revision": [1, 1],
@@ -65,6 +68,7 @@ const std::string& DemoConfigText()
       "netInfo": { "MACAddr": "02:00:00:00:00:01", "EthCardName": "Loopback", "LocalIPAddr": "127.0.0.1" },
       "targets": [ { "ip": "127.0.0.11", "port": 502 } ],
       "plcs": [ { "station": 1, "family": "command", "run": true, "cpuType": 2,
+        "dMemory": { "counting": [ [1500, 1999], [6037, 6164] ] },
         "moduleTable": [
           { "scanner": { "mode": 0, "macId": 0, "moduleId": 22721,
               "identity": { "vendor": 3855, "deviceType": 12, "productCode": 66, "revision": [1, 1],

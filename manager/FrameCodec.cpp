@@ -1,5 +1,7 @@
 #include "manager/FrameCodec.h"
 
+#include <algorithm>
+
 namespace kelvor {
 
 uint16_t Crc16(const uint8_t* data, size_t length)
@@ -32,7 +34,8 @@ struct TrailerRow {
     size_t bytes;
 };
 constexpr TrailerRow kTrailers[] = {
-    { 0x4202, true, 2 }, // the word write's CRC, absent in the command-code family
+    { 0x4202, true, 2 }, // the word commands' CRC, absent in the command-code family
+    { 0x4204, true, 2 },
 };
 
 // Reply lengths of commands (the rest: 106).
@@ -125,6 +128,18 @@ Request DecodeRequest(const Bytes& raw)
 
 size_t ExpectedReplyLength(const Request& request)
 {
+    if (request.isCommand && request.command == 0x4204)
+        return 7;
+    if (request.isCommand && request.command == 0x4202) {
+        // 2 x (words + ranges) + 7, from the ranges of the declared data (the trailer left out).
+        const size_t declared = request.raw.size() >= 15 ? Word(&request.raw[13]) : 0;
+        const size_t length = std::min(declared, request.data.size());
+        size_t words = 0;
+        size_t ranges = 0;
+        for (size_t at = 0; at + 6 <= length; at += 6, ++ranges)
+            words += Word(&request.data[at + 4]);
+        return 2 * (words + ranges) + 7;
+    }
     if (request.isCommand) {
         for (const ReplyRow& row : kCommandReplies)
             if (row.command == request.command) {

@@ -3,6 +3,7 @@
 #include "manager/RemoteIoAdapter.h"
 
 #include "manager/ControlChannel.h"
+#include "manager/DMemory.h"
 #include "manager/InstallFiles.h"
 #include "manager/LineOutput.h"
 #include "manager/LocalControlServer.h"
@@ -24,6 +25,8 @@ namespace {
 using nlohmann::json;
 
 constexpr const char* kManagerClass = "KelvorManager";
+// The timer of the D registers' counters, beside the delayed announcements' timers (numbered from 1).
+constexpr UINT_PTR kCounterTimer = 0x7FFF0001;
 
 json Ok(json fields = json::object())
 {
@@ -109,6 +112,7 @@ bool Kelvor::Start(std::string& error)
         error = "cannot create the window " + config_.windowTitle;
         return false;
     }
+    StartCounters();
     return true;
 }
 
@@ -171,8 +175,23 @@ void Kelvor::OnGreeting(HWND greeter, LPARAM lParam)
     SetTimer(window_, id, static_cast<UINT>(config_.handshakeDelayMs), nullptr);
 }
 
+void Kelvor::StartCounters()
+{
+    // Counting D registers count once a second while the window lives (it carries the timer).
+    bool counts = false;
+    for (const DriverConfig& d : config_.drivers)
+        for (const PlcConfig& p : d.plcs)
+            counts = counts || !p.dMemory.counting.empty();
+    if (counts && window_)
+        SetTimer(window_, kCounterTimer, 1000, nullptr);
+}
+
 void Kelvor::OnTimer(UINT_PTR id)
 {
+    if (id == kCounterTimer) {
+        simulation_->CountUp();
+        return;
+    }
     KillTimer(window_, id);
     const auto it = delayed_.find(id);
     if (it == delayed_.end())
@@ -291,8 +310,12 @@ json Kelvor::Dispatch(const json& command)
             DestroyManagerWindow();
             return Ok();
         }
-        if (action == "create")
-            return CreateManagerWindow() ? Ok() : Fail("cannot create the window");
+        if (action == "create") {
+            if (!CreateManagerWindow())
+                return Fail("cannot create the window");
+            StartCounters();
+            return Ok();
+        }
         return Fail("window: action is destroy or create");
     }
     if (cmd == "announce") {
@@ -315,7 +338,7 @@ json Kelvor::Dispatch(const json& command)
         }
         return Fail("listener: action is close or open");
     }
-    if (cmd == "plc" || cmd == "scanner" || cmd == "node" || cmd == "adapter")
+    if (cmd == "plc" || cmd == "scanner" || cmd == "node" || cmd == "adapter" || cmd == "dmem")
         return Simulated(cmd, command);
     if (cmd == "driver")
         return Driver(command);
@@ -426,6 +449,10 @@ json Kelvor::Simulated(const std::string& cmd, const json& command)
     Plc* plc = simulation_->FindPlc(static_cast<uint16_t>(driver), static_cast<uint8_t>(station));
     if (!plc)
         return Fail("no PLC at that driver and station");
+    if (cmd == "dmem") {
+        const json words = plc->Memory().Control(r, error);
+        return error.empty() ? Ok(words) : Fail(error);
+    }
     if (cmd == "plc") {
         if (action == "set" && !plc->Apply(command, error))
             return Fail(error);

@@ -74,6 +74,7 @@ private:
     void OnGreeting(HWND greeter, LPARAM lParam);
     void Announce(HWND greeter);
     void OnTimer(UINT_PTR id);
+    void StartCounters();
     nlohmann::json Status() const;
     nlohmann::json LogSince(long long since) const;
     nlohmann::json Dispatch(const nlohmann::json& command);

@@ -126,6 +126,17 @@ std::vector<PlcConfig> ReadPlcs(const ConfigReader& driver)
         p.cpuType = plc.Int("cpuType", 0, 0xFFFF, 0);
         p.tableStatus = plc.Int("tableStatus", 0, 0xFFFF, 1);
         p.refuseInRun = plc.Bool("refuseInRun", false);
+        const ConfigReader memory = plc.Object("dMemory");
+        p.dMemory.addressInit = memory.Choice("init", "zero", { "zero", "address" }) == "address";
+        for (const ConfigReader::Element& range : memory.Array("counting", 64)) {
+            if (!range.value.is_array() || range.value.size() != 2)
+                Refuse(range.name, "not [first, last]");
+            const json holder { { "first", range.value[0] }, { "last", range.value[1] } };
+            const ConfigReader pair(holder, range.name);
+            const int first = pair.Int("first", 0, 65535, 0);
+            const int last = pair.Int("last", first, 65535, first);
+            p.dMemory.counting.emplace_back(first, last);
+        }
         const char* tableKey = command ? "moduleTable" : "units";
         const char* otherKey = command ? "units" : "moduleTable";
         const size_t slots = command ? 12 : 8;

@@ -83,6 +83,13 @@ struct UnitConfig {
     std::optional<ScannerConfig> scanner; // a scanner: its id follows its current mode
 };
 
+// A PLC's D registers at start: zeros, or each word its register number's low 16 bits ("address", so a test sees
+// which registers were read); the counting ranges (first and last D, inclusive) count up once a second.
+struct DMemoryConfig {
+    bool addressInit = false;
+    std::vector<std::pair<int, int>> counting;
+};
+
 struct PlcConfig {
     int station = 0;
     std::string family = "modbus"; // or "command"
@@ -93,6 +100,7 @@ struct PlcConfig {
     int cpuType = 0;               // command family: CPU code of the module table (sets its number of records)
     int tableStatus = 1;
     bool refuseInRun = false;      // command family: entry and settings writes refused while in RUN
+    DMemoryConfig dMemory;
 };
 
 // A module that answers the Ethernet module search, from its own loop-back address.

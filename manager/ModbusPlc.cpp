@@ -5,12 +5,7 @@ namespace {
 
 bool IsRecognisedUnit(uint16_t id) { return id >= 0x4130 && id <= 0x4136; }
 
-PlcAnswer Exception(uint8_t code)
-{
-    PlcAnswer a;
-    a.exception = code;
-    return a;
-}
+PlcAnswer Exception(uint8_t code) { return ModbusException(code); }
 
 // fc, byte count, data words.
 PlcAnswer ReadReply(uint8_t fc, const std::vector<uint16_t>& words)
@@ -35,7 +30,7 @@ PlcAnswer WriteEcho(const Request& r)
 
 } // namespace
 
-ModbusPlc::ModbusPlc(PlcConfig config) : config_(std::move(config)), run_(config_.run)
+ModbusPlc::ModbusPlc(PlcConfig config) : config_(std::move(config)), run_(config_.run), memory_(config_.dMemory)
 {
     for (size_t slot = 0; slot < config_.units.size() && slot < 8; ++slot)
         if (config_.units[slot].scanner)
@@ -105,8 +100,10 @@ bool ModbusPlc::Apply(const nlohmann::json& v, std::string& error)
 nlohmann::json ModbusPlc::Classify(const Request& r) const
 {
     nlohmann::json notes = nlohmann::json::object();
-    if (r.isCommand)
+    if (r.isCommand) {
+        DMemory::Classify(r, DefaultCommandTrailer(r.command, true), notes);
         return notes;
+    }
     int offset = 0;
     int slot = -1;
     if (r.function == 16 && (slot = ScannerAt(r.address, kRequestWindowBase, offset)) >= 0 && offset == 0) {
@@ -129,7 +126,7 @@ nlohmann::json ModbusPlc::Classify(const Request& r) const
 PlcAnswer ModbusPlc::Handle(const Request& r)
 {
     if (r.isCommand)
-        return Exception(1); // the family has no commands: its refusal of an unknown function
+        return WordCommand(r);
     switch (r.function) {
     case 1:
         return ReadCoils(r);
@@ -147,8 +144,31 @@ PlcAnswer ModbusPlc::Handle(const Request& r)
     }
 }
 
-PlcAnswer ModbusPlc::Unknown(const Request& r) const
+PlcAnswer ModbusPlc::WordCommand(const Request& r)
 {
+    // Of the commands only the D registers' word read and write, each closed by the CRC of its data.
+    if (r.command != 0x4202 && r.command != 0x4204)
+        return Exception(1); // the family's refusal of an unknown function
+    if (r.data.size() < 2) {
+        PlcAnswer a;
+        a.plcError = DMemory::kShortPacket;
+        return a;
+    }
+    const Bytes data(r.data.begin(), r.data.end() - 2);
+    if (Crc16(data.data(), data.size()) != Word(&r.data[data.size()])) {
+        PlcAnswer a;
+        a.plcError = DMemory::kPacketForm;
+        a.violation = "wrong CRC of the word command's data";
+        return a;
+    }
+    return r.command == 0x4202 ? memory_.ReadRanges(data) : memory_.WriteRanges(data);
+}
+
+PlcAnswer ModbusPlc::Unknown(const Request& r)
+{
+    PlcAnswer d;
+    if (memory_.Registers(r, d))
+        return d;
     if (config_.strictAddresses)
         return Exception(2);
     if (r.function == 1)

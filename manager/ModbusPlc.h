@@ -3,6 +3,7 @@
 #pragma once
 
 #include "manager/FrameCodec.h"
+#include "manager/DMemory.h"
 #include "manager/KelvorConfig.h"
 #include "manager/Plc.h"
 #include "manager/Scanner.h"
@@ -20,6 +21,7 @@ public:
     nlohmann::json Classify(const Request& request) const override;
     nlohmann::json Describe() const override;
     bool Apply(const nlohmann::json& values, std::string& error) override;
+    DMemory& Memory() override { return memory_; }
 
     // The unit table as read at 5482 (a scanner's id follows its current mode).
     uint16_t UnitId(int slot) const;
@@ -56,11 +58,14 @@ private:
     PlcAnswer ReadRegisters(const Request& r);
     PlcAnswer WriteRegister(const Request& r);
     PlcAnswer WriteRegisters(const Request& r);
-    PlcAnswer Unknown(const Request& r) const;
+    // A request outside the PLC's own addresses: a D register, else its refusal (or zeros when not strict).
+    PlcAnswer Unknown(const Request& r);
+    PlcAnswer WordCommand(const Request& r);
 
     PlcConfig config_;
     bool run_ = false;
     ScannerArea areas_[8];
+    DMemory memory_;
 };
 
 } // namespace kelvor

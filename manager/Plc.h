@@ -5,10 +5,12 @@
 #include "manager/FrameCodec.h"
 
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 
 namespace kelvor {
 
+class DMemory;
 class Scanner;
 
 // What the PLC answers: a reply body (after the three header bytes), a Modbus exception code, or a PLC error code
@@ -17,9 +19,26 @@ struct PlcAnswer {
     Bytes body;
     uint8_t exception = 0; // 1 unknown function, 2 unknown address, 3 bad value
     uint16_t plcError = 0; // command | 0x8000 with this code
+    // The status byte of a normal reply in place of the configured one (the D registers' answers start 1, 0, station,
+    // as the monitor reads them).
+    std::optional<uint8_t> status;
     nlohmann::json notes = nlohmann::json::object();
     std::string violation;
 };
+
+inline PlcAnswer PlcRefusal(uint16_t code)
+{
+    PlcAnswer a;
+    a.plcError = code;
+    return a;
+}
+
+inline PlcAnswer ModbusException(uint8_t code)
+{
+    PlcAnswer a;
+    a.exception = code;
+    return a;
+}
 
 class Plc {
 public:
@@ -38,6 +57,8 @@ public:
     // and "tableStatus". A change with any value refused changes nothing (false, with the value named).
     virtual nlohmann::json Describe() const = 0;
     virtual bool Apply(const nlohmann::json& values, std::string& error) = 0;
+    // Its D registers (the control channel's dmem, the demo's counters).
+    virtual DMemory& Memory() = 0;
 };
 
 } // namespace kelvor

@@ -1,6 +1,7 @@
 #include "manager/Simulation.h"
 
 #include "manager/CommandPlc.h"
+#include "manager/DMemory.h"
 #include "manager/ModbusPlc.h"
 
 #include <algorithm>
@@ -20,6 +21,16 @@ Plc* Simulation::FindPlc(uint16_t driver, uint8_t station)
 {
     const auto it = plcs_.find({ driver, station });
     return it == plcs_.end() ? nullptr : it->second.get();
+}
+
+bool Simulation::CountUp()
+{
+    bool any = false;
+    for (auto& [key, plc] : plcs_) {
+        plc->Memory().CountUp();
+        any = any || plc->Memory().Counts();
+    }
+    return any;
 }
 
 nlohmann::json Simulation::Classify(const Request& request)
@@ -76,11 +87,11 @@ Outcome Simulation::Answer(const Request& request)
     const bool unsupported = answer.exception == 1 || answer.plcError == 0x7401;
     if (unsupported && config_.unsupportedAsManagerError)
         return { ManagerErrorReply(request, kErrUnsupported, form) };
-    if (answer.exception != 0)
-        return { ExceptionReply(request, answer.exception, form) };
-    if (answer.plcError != 0)
-        return { CommandErrorReply(request, answer.plcError, form) };
-    Outcome outcome { NormalReply(request, answer.body, form) };
+    Outcome outcome { answer.exception != 0 ? ExceptionReply(request, answer.exception, form)
+                      : answer.plcError != 0 ? CommandErrorReply(request, answer.plcError, form)
+                                              : NormalReply(request, answer.body,
+                                                    answer.status ? ReplyForm { *answer.status, form.errorStatus, form.pad }
+                                                                  : form) };
     outcome.notes = answer.notes;
     outcome.violation = answer.violation;
     return outcome;

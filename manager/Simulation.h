@@ -42,6 +42,8 @@ public:
     bool IsModbusFamily(uint16_t driver, uint8_t station);
     ReplyForm Form() const;
     Plc* FindPlc(uint16_t driver, uint8_t station);
+    // The PLCs' counting D registers one up; whether any PLC has some.
+    bool CountUp();
 
 private:
     const DriverConfig* FindDriver(uint16_t id) const;

@@ -5,8 +5,12 @@
 
 #include "model/StationOperations.h"
 #include "online/ExplicitRequestBlock.h"
+#include "remoteio/ModuleMonitorDlg.h"
 #include "remoteio/RemoteIoConfigDlg.h"
+#include "remoteio/SetValueDlg.h"
 #include "support/DialogScript.h"
+#include "support/Input.h"
+#include "support/Pump.h"
 #include "support/Harness.h"
 #include "support/MessageBoxScript.h"
 #include "support/VirtualClock.h"
@@ -77,6 +81,24 @@ protected:
                 VirtualClock::Advance(10);
             EXPECT_EQ(m_editor->m_pProgressDlg, nullptr) << "the sequence ended";
         });
+    }
+    // Scripts a user's Scan (the adapter's racks taken), Auto-Addr, Download and Start Monitor in the editor.
+    void ExpectScanDownloadAndMonitor()
+    {
+        DialogScript::Expect(kEditorCaption, [](DialogScript& d) {
+            VirtualClock::Advance(200);
+            d.Click(IDC_STATION_SCAN);
+        });
+        MessageBoxScript::Expect(IDS_RACK_DIFFERENT_QUESTION, IDOK);
+        ExpectProgress();
+        DialogScript::Expect(kEditorCaption, [](DialogScript& d) {
+            d.Click(IDC_STATION_AUTO_ADDR);
+            d.Click(IDC_STATION_DOWNLOAD);
+        });
+        MessageBoxScript::Expect(IDS_DOWNLOAD_QUESTION, IDYES);
+        ExpectProgress();
+        DialogScript::Expect(kEditorCaption, [](DialogScript& d) { d.Click(IDC_STATION_MONITOR); });
+        ExpectProgress(CString(MAKEINTRESOURCE(IDS_START_MONITORING)).GetString());
     }
     json AdapterState()
     {
@@ -170,20 +192,7 @@ TEST_F(StationOnlineTest, MonitorFollowsTheAdapterAndEndsWithStopOrClosing)
         return false;
     };
 
-    DialogScript::Expect(kEditorCaption, [](DialogScript& d) {
-        VirtualClock::Advance(200);
-        d.Click(IDC_STATION_SCAN);
-    });
-    MessageBoxScript::Expect(IDS_RACK_DIFFERENT_QUESTION, IDOK);
-    ExpectProgress();
-    DialogScript::Expect(kEditorCaption, [](DialogScript& d) {
-        d.Click(IDC_STATION_AUTO_ADDR);
-        d.Click(IDC_STATION_DOWNLOAD);
-    });
-    MessageBoxScript::Expect(IDS_DOWNLOAD_QUESTION, IDYES);
-    ExpectProgress();
-    DialogScript::Expect(kEditorCaption, [](DialogScript& d) { d.Click(IDC_STATION_MONITOR); });
-    ExpectProgress(monitorProgress);
+    ExpectScanDownloadAndMonitor();
     DialogScript::Expect(kEditorCaption, [&](DialogScript& d) {
         EXPECT_EQ(m_editor->m_bMonitoring, 1);
         EXPECT_TRUE(rowShows(4, "Disable"));
@@ -213,6 +222,63 @@ TEST_F(StationOnlineTest, MonitorFollowsTheAdapterAndEndsWithStopOrClosing)
     EXPECT_EQ(m_editor->m_bMonitoring, 0);
     EXPECT_EQ(m_editor->m_hMonitorThread, nullptr);
     EXPECT_NE(ExplicitRequestBlock.state, ExplicitRequestRecord::kPending) << "the mailbox withdrawn";
+    MessageBoxScript::CheckAllAnswered();
+}
+
+// As a user: with the station monitored, a double click on the relay output module opens its Module Monitor, which
+// shows the word kelvor's PLC holds at the module's output register; Set... then writes K100 there.
+TEST_F(StationOnlineTest, ModuleMonitorShowsThePlcsWordsAndSetValueWritesOne)
+{
+    Online();
+    PlaceAdapterInScanList();
+    auto station = std::make_unique<CRemoteIoStation>();
+    CRemoteIoConfigDlg::ResetRemoteIoStation(station.get());
+    CModuleMonitorDlg& monitor = m_editor->m_moduleMonitorDlg;
+    const auto dmem = [this](const json& fields) {
+        json call { { "cmd", "dmem" }, { "driver", 2 }, { "station", 1 } };
+        call.update(fields);
+        return kelvor.Call(call);
+    };
+    int out = -1;
+    std::string shown;
+    ExpectScanDownloadAndMonitor();
+    DialogScript::Expect(kEditorCaption, [](DialogScript& d) {
+        const CRect rc = CRemoteIoConfigDlg::CellRect(4, 0); // rack 1, slot 2
+        testsupport::Input::DoubleClick(testsupport::Input::At(d.Dialog(), rc.CenterPoint().x, rc.top + 20));
+    });
+    DialogScript::Expect("Module Configuration :ZRDOUT8-A", [&](DialogScript&) {
+        ASSERT_TRUE(monitor.GetOutputStart(out));
+        ASSERT_TRUE(dmem({ { "action", "set" }, { "start", out }, { "words", { 0xA5 } } }).value("ok", false));
+        CReadWriteListCtrl& list = monitor.m_list;
+        for (int tick = 0; tick < 500 && shown.empty(); ++tick) {
+            VirtualClock::Advance(20);
+            for (int row = 0; row < list.GetItemCount(); ++row)
+                if (list.GetItemText(row, CReadWriteListCtrl::kColumnOutput) == "HA5")
+                    shown = "HA5";
+        }
+        for (int row = 0; row < list.GetItemCount(); ++row)
+        for (int row = 0; row < list.GetItemCount(); ++row)
+            if (!list.GetItemText(row, CReadWriteListCtrl::kColumnOutput).IsEmpty()) {
+                CRect rc;
+                list.GetSubItemRect(row, 1, LVIR_LABEL, rc);
+                testsupport::Input::Click(testsupport::Input::At(list.GetSafeHwnd(), rc.left + 8, rc.CenterPoint().y));
+                testsupport::Pump();
+                break;
+            }
+        list.m_buttonSet.PostMessage(BM_CLICK);
+    });
+    DialogScript::Expect("Set Value", [&](DialogScript& d) {
+        d.Type(IDC_SET_VALUE_TEXT, "K100");
+        d.Click(IDOK);
+        for (int tick = 0; tick < 500 && dmem({ { "start", out }, { "count", 1 } })["words"][0] != 100; ++tick)
+            VirtualClock::Advance(20);
+        d.Cancel();
+    });
+    DialogScript::Expect("Module Configuration :ZRDOUT8-A", [](DialogScript& d) { d.Ok(); });
+    DialogScript::Expect(kEditorCaption, [](DialogScript& d) { d.Cancel(); });
+    EXPECT_EQ(m_editor->RunOn(*station, kAdapterMac, 0, 0), IDCANCEL);
+    EXPECT_EQ(shown, "HA5") << "the PLC's word in the module's output row";
+    EXPECT_EQ(dmem({ { "start", out }, { "count", 1 } })["words"], json::array({ 100 })) << "Set Value's write";
     MessageBoxScript::CheckAllAnswered();
 }
 

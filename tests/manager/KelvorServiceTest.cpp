@@ -153,8 +153,9 @@ TEST_F(KelvorService, RegisterMapOfTheModbusPlc)
     EXPECT_EQ(Exchange(RegisterRequest(2, 1, 6, 39245 + 500, 7), 14)[3], 6);
     EXPECT_EQ(Exchange(RegisterRequest(2, 1, 3, 39245 + 500, 1), 13)[6], 7);
     EXPECT_EQ(Exchange(RegisterRequest(2, 1, 3, 39245 + 1000, 1), 13)[3], 3);
-    EXPECT_EQ(Exchange(RegisterRequest(2, 1, 3, 39245 + 1500, 1), 13)[3], 0x83);
-    EXPECT_EQ(Exchange(RegisterRequest(2, 1, 3, 39245, 1), 13)[3], 0x83) << "s = 0 is a unit, not a scanner";
+    // Where no scanner window lies the address is a plain D register (0x8000 + D), holding zero.
+    EXPECT_EQ(kelvor::Word(&Exchange(RegisterRequest(2, 1, 3, 39245 + 1500, 1), 13)[5]), 0);
+    EXPECT_EQ(kelvor::Word(&Exchange(RegisterRequest(2, 1, 3, 39245, 1), 13)[5]), 0) << "s = 0 is a unit, not a scanner";
     // RUN coil: STOP, read back, a bad value is exception 3.
     EXPECT_EQ(Exchange(RegisterRequest(2, 1, 5, 3120, 0), 14)[3], 5);
     EXPECT_EQ(Exchange(RegisterRequest(2, 1, 1, 3120, 1), 12)[5], 0);
