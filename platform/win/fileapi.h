@@ -177,6 +177,9 @@ BOOL UnlockFile(HANDLE hFile, DWORD dwFileOffsetLow, DWORD dwFileOffsetHigh, DWO
 BOOL CreateDirectory(LPCTSTR lpPathName, LPSECURITY_ATTRIBUTES lpSecurityAttributes);
 BOOL RemoveDirectory(LPCTSTR lpPathName);
 BOOL DeleteFile(LPCTSTR lpFileName);
+// Copies through a temporary file renamed into place, so no reader sees a half-written copy. A copy that replaces a
+// file is forced to disk before the rename (the old content is never lost to a crash); a copy to a new name is not,
+// like the platform's own copy: a crash can at worst leave that new file incomplete.
 BOOL CopyFile(LPCTSTR lpExistingFileName, LPCTSTR lpNewFileName, BOOL bFailIfExists);
 BOOL MoveFile(LPCTSTR lpExistingFileName, LPCTSTR lpNewFileName);
 BOOL MoveFileEx(LPCTSTR lpExistingFileName, LPCTSTR lpNewFileName, DWORD dwFlags);

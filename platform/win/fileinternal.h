@@ -78,10 +78,16 @@ BOOL ToHostPathSeen(const char* path, std::string& hostPath, HostFile& file, boo
 std::string FollowLink(const std::string& hostPath);
 
 // Writes a new file beside target through fill (given the temporary file's descriptor), gives it mode (without
-// one, the permissions of a new file), flushes it, then renames it over target. FALSE with the last error set when
-// any step fails; the target is then unchanged.
+// one, the permissions of a new file), then renames it over target, so no reader ever sees a half-written file.
+// FALSE with the last error set when any step fails; the target is then unchanged.
+// With Durability::Synced the data reaches the disk before the rename: a crash then leaves the old content or the
+// new, never an empty file in place of content that existed. Durability::Unsynced is for a file that did not exist
+// before (a copy to a new name): a crash can at worst leave that new file incomplete, and no older content is lost.
+enum class Durability { Synced, Unsynced };
 BOOL ReplaceFileContent(const std::string& target, std::optional<uint32_t> mode,
-    const std::function<bool(int fd)>& fill);
+    const std::function<bool(int fd)>& fill, Durability durability = Durability::Synced);
+// How many data syncs ReplaceFileContent has made in this process (for tests of the rule above).
+uint64_t DataSyncCount();
 
 // Access bits of the open-file table. kDelete stands for deleting or renaming the file.
 constexpr DWORD kAccessRead = 1;

@@ -108,7 +108,8 @@ bool CopyBytes(int from, int to)
 
 // Copies a regular file's bytes, permissions and times over target through a temporary file and a rename, so that
 // a failure (or a copy onto itself) never leaves target truncated.
-BOOL CopyThroughTemp(const std::string& source, const HostFile& sourceStat, const std::string& target)
+BOOL CopyThroughTemp(const std::string& source, const HostFile& sourceStat, const std::string& target,
+    Durability durability)
 {
     const int from = open(source.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (from < 0) {
@@ -123,7 +124,7 @@ BOOL CopyThroughTemp(const std::string& source, const HostFile& sourceStat, cons
             { time_t(sourceStat.mtimeNs / 1000000000), long(sourceStat.mtimeNs % 1000000000) },
         };
         return futimens(to, times) == 0;
-    });
+    }, durability);
     close(from);
     return ok;
 }
@@ -218,6 +219,9 @@ BOOL CopyFile(LPCTSTR lpExistingFileName, LPCTSTR lpNewFileName, BOOL bFailIfExi
         return FALSE;
     target = FollowLink(target);
     HostFile targetStat;
+    // A copy to a new name is not forced to disk (nor is the platform's own copy); one that replaces a file is, so
+    // that the old content is never lost to a crash.
+    Durability durability = Durability::Unsynced;
     if (StatHost(target, targetStat)) {
         if (bFailIfExists) {
             SetLastError(ERROR_FILE_EXISTS);
@@ -225,8 +229,9 @@ BOOL CopyFile(LPCTSTR lpExistingFileName, LPCTSTR lpNewFileName, BOOL bFailIfExi
         }
         if (!MayReplace(targetStat, kAccessWrite))
             return FALSE;
+        durability = Durability::Synced;
     }
-    return CopyThroughTemp(source, sourceStat, target);
+    return CopyThroughTemp(source, sourceStat, target, durability);
 }
 
 BOOL MoveFileEx(LPCTSTR lpExistingFileName, LPCTSTR lpNewFileName, DWORD dwFlags)
@@ -276,7 +281,8 @@ BOOL MoveFileEx(LPCTSTR lpExistingFileName, LPCTSTR lpNewFileName, DWORD dwFlags
     // Across file systems a file is copied, then deleted; a folder is not moved.
     if (!(dwFlags & MOVEFILE_COPY_ALLOWED) || !sourceStat.IsRegular())
         return FALSE;
-    if (!CopyThroughTemp(source, sourceStat, target))
+    // The source is deleted next: the copy must be on disk first.
+    if (!CopyThroughTemp(source, sourceStat, target, Durability::Synced))
         return FALSE;
     return Changed(unlink(source.c_str()), source);
 }

@@ -131,8 +131,20 @@ bool WriteAll(int fd, const char* data, size_t size)
 
 } // namespace
 
+namespace {
+std::atomic<uint64_t> dataSyncs { 0 };
+
+bool SyncData(int fd)
+{
+    dataSyncs.fetch_add(1, std::memory_order_relaxed);
+    return fdatasync(fd) == 0;
+}
+} // namespace
+
+uint64_t DataSyncCount() { return dataSyncs.load(std::memory_order_relaxed); }
+
 BOOL ReplaceFileContent(const std::string& target, std::optional<uint32_t> mode,
-    const std::function<bool(int fd)>& fill)
+    const std::function<bool(int fd)>& fill, Durability durability)
 {
     const std::string temp = hostfs::TempSiblingPath(target);
     const int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode ? 0600 : 0666);
@@ -145,7 +157,8 @@ BOOL ReplaceFileContent(const std::string& target, std::optional<uint32_t> mode,
     }
     hostfs::NotifyWrite(temp);
     errno = 0;
-    bool ok = fill(fd) && (!mode || fchmod(fd, *mode & 07777) == 0) && fdatasync(fd) == 0;
+    bool ok = fill(fd) && (!mode || fchmod(fd, *mode & 07777) == 0) 
+        && (durability == Durability::Unsynced || SyncData(fd));
     const int fillError = errno;
     ok = (close(fd) == 0) && ok;
     if (ok && rename(temp.c_str(), target.c_str()) == 0) {

@@ -2,6 +2,7 @@
 #include "support/WriteGuard.h"
 #include "win/errors.h"
 #include "win/fileapi.h"
+#include "win/fileinternal.h"
 #include "win/handles.h"
 #include "win/hostfs.h"
 
@@ -432,6 +433,35 @@ TEST(FilesTest, CopyFileResults)
     EXPECT_FALSE(CopyFile(ProgramPath("temp/src.bin").c_str(), ProgramPath("EDS").c_str(), FALSE));
     EXPECT_EQ(GetLastError(), DWORD(ERROR_ACCESS_DENIED));
     EXPECT_TRUE(NoTemporaries(Folders().program + "/EDS"));
+}
+
+// A copy to a new name is renamed into place without forcing its data to disk; one that replaces a file (under any
+// case of its name) and a rewrite of a whole file are forced to disk first, so their old content survives a crash.
+TEST(FilesTest, OnlyCopiesThatReplaceAFileAreForcedToDisk)
+{
+    const std::string program = Folders().program;
+    WriteProgramFile("temp/src.bin", "new content");
+    WriteProgramFile("EDS/old.eds", "old");
+    const struct {
+        const char* target;
+        uint64_t syncs;
+    } cases[] = {
+        { "EDS/new.eds", 0 },
+        { "EDS/old.eds", 1 },
+        { "EDS/OLD.EDS", 1 },
+        { "EDS/new.eds", 1 },
+    };
+    for (const auto& c : cases) {
+        const uint64_t before = win::detail::DataSyncCount();
+        ASSERT_TRUE(CopyFile(ProgramPath("temp/src.bin").c_str(), ProgramPath(c.target).c_str(), FALSE)) << c.target;
+        EXPECT_EQ(win::detail::DataSyncCount() - before, c.syncs) << c.target;
+    }
+    EXPECT_EQ(ReadHostFile(program + "/EDS/new.eds"), "new content");
+    EXPECT_EQ(ReadHostFile(program + "/EDS/old.eds"), "new content");
+    EXPECT_TRUE(NoTemporaries(program + "/EDS"));
+    const uint64_t before = win::detail::DataSyncCount();
+    ASSERT_TRUE(win::hostfs::WriteWholeFile(program + "/EDS/table.ini", "x", 1));
+    EXPECT_EQ(win::detail::DataSyncCount() - before, 1u) << "a whole-file write keeps its sync";
 }
 
 TEST(FilesTest, MoveFileResults)
