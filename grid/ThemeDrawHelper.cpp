@@ -305,3 +305,9 @@ void ThemeHelperCleanup()
         FreeLibrary(s.uxtheme);
     s.uxtheme = nullptr;
 }
+
+void ThemeHelperResetForTesting()
+{
+    ThemeHelperCleanup();
+    State() = HelperState {};
+}

@@ -49,3 +49,5 @@ HTHEME ThemeHelperOpenTheme(HWND hwnd, LPCWSTR className, BOOL cached);
 // exist for a program that wants the styled look.
 void ThemeHelperEnable(BOOL on);
 void ThemeHelperSelectTable(int selector);
+// Between tests in one process: as at start (switch off, first table, nothing cached or loaded).
+void ThemeHelperResetForTesting();

@@ -430,6 +430,19 @@ void HidePseudoProc(std::string_view moduleName, std::string_view procName, bool
         found->second->hiddenProcs.erase(std::string(procName));
 }
 
+void ForgetPseudoModuleForTesting(std::string_view name)
+{
+    const std::string key = ModuleKey(name);
+    ModuleTable& table = Table();
+    std::lock_guard lock(table.mutex);
+    const auto found = table.byKey.find(key);
+    if (found == table.byKey.end() || found->second->kind != ModuleKind::Pseudo || found->second->resident)
+        return;
+    if (found->second->handle)
+        Unload(*found->second);
+    table.byKey.erase(found);
+}
+
 BOOL LookupString(HINSTANCE instance, UINT id, std::string_view& text)
 {
     ModuleTable& table = Table();

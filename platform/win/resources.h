@@ -117,6 +117,10 @@ void RegisterPseudoModule(std::string_view name, const std::vector<PseudoProc>& 
 // library without the export).
 void HidePseudoProc(std::string_view moduleName, std::string_view procName, bool hidden);
 
+// Between tests in one process: a pseudo-module a test registered goes (unloaded, its handles dead), so the next
+// test's LoadLibrary of that name fails as on a system without the library. Resident modules stay.
+void ForgetPseudoModuleForTesting(std::string_view name);
+
 // Adds a compiled resource table (what a ResourceModuleRegistration does). The same table twice is ignored; a
 // second table under a name already taken, or a string table out of order, is refused with a line on stderr.
 void RegisterResourceModule(const ResourceModuleData& data);

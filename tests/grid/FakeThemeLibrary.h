@@ -1,5 +1,5 @@
 // A stand-in for the visual-style library that counts its calls; its backgrounds can be painted in one colour so
-// that what a themed control draws over them shows in the pixels. Registered per test process.
+// that what a themed control draws over them shows in the pixels. Registered per test case.
 #pragma once
 
 #include "grid/ThemeDrawHelper.h"

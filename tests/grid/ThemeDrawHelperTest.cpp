@@ -1,5 +1,5 @@
-// The theme helper against a stand-in style library that counts its calls. Each case runs in its own process, so
-// neither a registered library nor the helper's process-wide state reaches the next one.
+// The theme helper against a stand-in style library that counts its calls. The harness (ThemeReset.cpp) forgets the
+// registered library and the helper's process-wide state between cases.
 #include "grid/ThemeDrawHelper.h"
 
 #include "FakeThemeLibrary.h"
@@ -91,7 +91,20 @@ TEST(ThemeDrawHelper, TheVersionGate)
     win::HidePseudoProc("uxtheme.dll", "IsThemeActive", false);
     EXPECT_TRUE(ThemeHelperIsThemed());
 
-    // Only DllGetVersion's answer counts, not the numbers it gives.
+    // Only DllGetVersion's answer counts, not the numbers it gives. The library's own answer comes back after.
+    HMODULE comctl = LoadLibrary("comctl32.dll");
+    ASSERT_NE(comctl, nullptr);
+    const FARPROC own = GetProcAddress(comctl, "DllGetVersion");
+    ASSERT_NE(own, nullptr);
+    struct Restore {
+        HMODULE comctl;
+        FARPROC own;
+        ~Restore()
+        {
+            win::RegisterPseudoModule("comctl32.dll", {{"DllGetVersion", own}});
+            FreeLibrary(comctl);
+        }
+    } const restore {comctl, own};
     win::RegisterPseudoModule(
         "comctl32.dll", {{"DllGetVersion", +[](DLLVERSIONINFO*) -> HRESULT { return E_FAIL; }}});
     EXPECT_FALSE(ThemeHelperIsThemed());
