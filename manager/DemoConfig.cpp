@@ -14,8 +14,9 @@ namespace kelvor {
 // The first master holds a scan list of its five nodes (settings and entries in the layout of their writes: a scan
 // interval of 10 ms, packet rate 75; each node polled, its input and output sizes and starts in bytes), so an upload
 // places them in its scan list and the station editor can monitor the adapter.
-// In both PLCs the D registers 1500-1999 and 6037-6164 (the default input tables) count up once a second, so a
-// module monitor shows live values.
+// In both PLCs the D registers 1500-1999 and 6037-6164 (the default input tables) count up once a second, and in
+// the first PLC also 6537-6786 (the first master's input table, where the adapter's modules read), so a module
+// monitor shows live values.
 const std::string& DemoConfigText()
 {
     static const std::string text = R"({
@@ -23,7 +24,7 @@ const std::string& DemoConfigText()
     { "id": 1, "name": "SIM-SYS-1", "commInterface": 1,
       "comInfo": { "PortNumber": 1, "BaudRate": 19200 },
       "plcs": [ { "station": 0, "family": "modbus", "run": true,
-        "dMemory": { "counting": [ [1500, 1999], [6037, 6164] ] },
+        "dMemory": { "counting": [ [1500, 1999], [6037, 6164], [6537, 6786] ] },
         "units": [ 16690,
           { "scanner": { "mode": 0, "macId": 0, "crcSupport": true,
               "identity": { "vendor": 68, "deviceType": 12, "productCode": 66, "revision": [1, 1],
