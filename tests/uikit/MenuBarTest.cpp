@@ -882,6 +882,24 @@ TEST(MenuBar, InCustomisationModeItemsDragOffAndDropsBecomeTopLevelItems)
     separator.fsStyle = TBSTYLE_SEP;
     EXPECT_FALSE(bar.SendMessage(TB_INSERTBUTTON, 1, reinterpret_cast<LPARAM>(&separator)));
     EXPECT_EQ(ButtonIds(bar), Positions(3));
+
+    // A title held for 200 ms and then taken far off the bar in one jump goes as well, though the drag is never
+    // reported over the bar.
+    const std::string second = std::string(bar.GetItemText(2));
+    ScriptModalStep([](const win::ModalLoop& loop) { return std::string(loop.kind).rfind("drag", 0) == 0; },
+        [&](win::ModalLoop&) {
+            Input::Move(away);
+            Input::Release(away);
+        });
+    testsupport::VirtualClock::Advance(1000);
+    Input::Press(a.ButtonPoint(1));
+    testsupport::VirtualClock::Advance(200);
+    Pump();
+    EXPECT_EQ(testsupport::PendingModalSteps(), 0u);
+    ASSERT_EQ(::GetMenuItemCount(a.menu), 2);
+    EXPECT_EQ(std::string(bar.GetItemText(1)), second);
+    EXPECT_EQ(ButtonIds(bar), Positions(2));
+    EXPECT_EQ(::GetCapture(), nullptr);
 }
 
 } // namespace

@@ -327,7 +327,10 @@ BOOL CUICoolToolBar::OnBeginDrag(NMHDR* pNMHDR, LRESULT* pResult)
     ::GetCursorPos(&cursor);
     CRect window;
     GetWindowRect(&window);
-    if (!window.PtInRect(cursor))
+    // Released over no drop target, a button goes once the drag has been over a bar. One started outside the bar has
+    // left it already; one started over a bar that takes drops has been over it, even when its first move jumps far
+    // off the bar and the drag loop never reports it over its own bar.
+    if (!window.PtInRect(cursor) || COleDropTarget::FromWindow(m_hWnd) == GetDropTarget())
         m_bRemoveOnCompletion = TRUE;
     const DROPEFFECT effect = CMFCToolBar::DragCommandButton(pSource.get(), GetDropSource());
     m_bDragTookPress = TRUE;
