@@ -227,6 +227,21 @@ TEST(MenuBar, ButtonsFollowTheMenuAndGrayedItemsDisableTheirs)
     EXPECT_EQ(barRect.top, client.top); // the bar sits at the top of the frame
     EXPECT_FALSE(bar.SetMenu(reinterpret_cast<HMENU>(0x4321)));
     EXPECT_EQ(ctrl.GetButtonCount(), 5);
+
+    // A title deleted: the bar keeps its width, and where the last title was shows the bar's face again.
+    CRect lastBefore;
+    ASSERT_TRUE(ctrl.GetItemRect(4, &lastBefore));
+    ASSERT_TRUE(bar.SendMessage(TB_DELETEBUTTON, 1));
+    a.Idle();
+    CRect lastAfter;
+    ASSERT_TRUE(ctrl.GetItemRect(3, &lastAfter));
+    ASSERT_LT(lastAfter.right, lastBefore.right);
+    const COLORREF face = testsupport::ClientPixel(bar.m_hWnd, lastBefore.right + 4, lastBefore.CenterPoint().y);
+    int stale = 0;
+    for (int x = lastAfter.right + 1; x < lastBefore.right; ++x)
+        for (int y = lastBefore.top + 2; y < lastBefore.bottom - 2; ++y)
+            stale += testsupport::ClientPixel(bar.m_hWnd, x, y) != face ? 1 : 0;
+    EXPECT_EQ(stale, 0);
 }
 
 TEST(MenuBar, AClickDropsThePopupInsideTheFramesMenuLoop)

@@ -150,6 +150,7 @@ private:
     void RebuildButtons();
     // Button i stands for position i (command id i + 1) for every button and item.
     bool ButtonsFollowMenu() const;
+    void RepaintVacated();
 
     HMENU m_hMenu = nullptr;
     int m_nDropped = -1;
