@@ -5,7 +5,7 @@
 // menu switches between "Classic", "Office XP" and "Office 2003", and "Customize Tool Bars" switches both bars into
 // customisation: presses select buttons, a right click opens a button's context menu, and buttons drag within and
 // between the bars (off them to delete); "Standard Tool Bar Dialog..." opens the platform's customise dialog of the
-// first bar. The bars' buttons are kept in the gallery's profile when customisation ends and when the page closes,
+// first bar; the help line above the lists shows the library's menu tip. The bars' buttons are kept in the gallery's profile when customisation ends and when the page closes,
 // and come back when it opens. The page runs its own loop until it is closed.
 #include "support/gallery/GalleryPages.h"
 
@@ -17,6 +17,7 @@
 #include "afx/StatusBar.h"
 #include "afx/WinThread.h"
 #include "resources/resource.h"
+#include "uikit/menus/MenuToolTipWnd.h"
 #include "uikit/skins/UISkinnedApp.h"
 #include "uikit/toolbars/CoolToolBarComboBox.h"
 #include "uikit/toolbars/DragDropTarget.h"
@@ -213,11 +214,14 @@ BEGIN_MESSAGE_MAP(CWordList, CWnd)
     ON_MESSAGE(DDM_DRAGSCROLL, &CWordList::OnDragScroll)
 END_MESSAGE_MAP()
 
-// The frame's client: the two lists side by side, with a line of help above them.
+// The frame's client: the two lists side by side, with a line of help above them. The mouse resting on the line
+// brings the library's menu tip with a short text; a click on the tip shows the long one, another click the short
+// one again.
 class CListsPane : public CWnd {
 public:
     CWordList m_left;
     CWordList m_right;
+    CMenuToolTipWnd m_tip;
 
     afx_msg int OnCreate(LPCREATESTRUCT)
     {
@@ -225,7 +229,23 @@ public:
             return -1;
         m_left.Fill("Left", 40);
         m_right.Fill("Right", 40);
+        if (m_tip.Create(this))
+            m_tip.AddTool(m_hWnd, 1, CRect(0, 0, 700, 26),
+                "Words move between the lists by drag and drop.\rCtrl copies a word instead of moving it, Esc "
+                "cancels the drag, and a word held near a list's top or bottom edge scrolls that list.",
+                320);
         return 0;
+    }
+    afx_msg void OnMouseMove(UINT nFlags, CPoint point)
+    {
+        MSG msg {};
+        msg.hwnd = m_hWnd;
+        msg.message = WM_MOUSEMOVE;
+        msg.wParam = nFlags;
+        msg.lParam = MAKELPARAM(point.x, point.y);
+        msg.pt = point;
+        ClientToScreen(&msg.pt);
+        m_tip.RelayEvent(&msg);
     }
     afx_msg void OnSize(UINT, int cx, int cy)
     {
@@ -246,6 +266,7 @@ public:
 
 BEGIN_MESSAGE_MAP(CListsPane, CWnd)
     ON_WM_CREATE()
+    ON_WM_MOUSEMOVE()
     ON_WM_SIZE()
     ON_WM_PAINT()
 END_MESSAGE_MAP()
