@@ -6,6 +6,7 @@
 #include "support/Input.h"
 #include "support/MenuScript.h"
 #include "support/Pump.h"
+#include "support/VirtualClock.h"
 #include "support/ToolBarButtons.h"
 #include "win/globalmem.h"
 
@@ -290,6 +291,18 @@ TEST(CoolToolBarCustomize, DraggedOffEveryBarAButtonGoesUnlessEscapeKeepsIt)
     CustomizeScene s;
     s.DragTo(s.net, 3, s.Away());
     EXPECT_EQ(Ids(s.net), Without(kNetworkButtons, 3));
+    // The same in one jump: the first move after the press lands far off the bar, so the drag is never reported
+    // over it.
+    testsupport::ScriptModalStep("dragstart", [&s](win::ModalLoop&) {
+        Input::Move(s.Away());
+        Input::Release(s.Away());
+    });
+    testsupport::VirtualClock::Advance(1000); // no double click
+    Input::Press(CustomizeScene::On(s.net, 3));
+    Pump();
+    EXPECT_EQ(testsupport::PendingModalSteps(), 0u);
+    EXPECT_EQ(Ids(s.net), Without(Without(kNetworkButtons, 3), 3));
+    EXPECT_EQ(::GetCapture(), nullptr);
 
     // Esc while the button is still held cancels; the release afterwards changes nothing.
     const POINT from = CustomizeScene::On(s.net, 0);
@@ -301,7 +314,7 @@ TEST(CoolToolBarCustomize, DraggedOffEveryBarAButtonGoesUnlessEscapeKeepsIt)
     Input::KeyUp(VK_ESCAPE);
     Input::Release(s.Away());
     Pump();
-    EXPECT_EQ(Ids(s.net), Without(kNetworkButtons, 3));
+    EXPECT_EQ(Ids(s.net), Without(Without(kNetworkButtons, 3), 3));
     EXPECT_EQ(::GetCapture(), nullptr);
 
     // Ctrl over its own bar is refused, and the button stays.
@@ -309,7 +322,7 @@ TEST(CoolToolBarCustomize, DraggedOffEveryBarAButtonGoesUnlessEscapeKeepsIt)
     s.DragTo(s.net, 0, CustomizeScene::On(s.net, 5, 0.75));
     Input::KeyUp(VK_CONTROL);
     Pump();
-    EXPECT_EQ(Ids(s.net), Without(kNetworkButtons, 3));
+    EXPECT_EQ(Ids(s.net), Without(Without(kNetworkButtons, 3), 3));
 
     // Out of customisation mode a press runs the command again and drags nothing.
     s.net.SetCustomizeMode(FALSE);

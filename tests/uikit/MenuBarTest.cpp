@@ -227,6 +227,21 @@ TEST(MenuBar, ButtonsFollowTheMenuAndGrayedItemsDisableTheirs)
     EXPECT_EQ(barRect.top, client.top); // the bar sits at the top of the frame
     EXPECT_FALSE(bar.SetMenu(reinterpret_cast<HMENU>(0x4321)));
     EXPECT_EQ(ctrl.GetButtonCount(), 5);
+
+    // A title deleted: the bar keeps its width, and where the last title was shows the bar's face again.
+    CRect lastBefore;
+    ASSERT_TRUE(ctrl.GetItemRect(4, &lastBefore));
+    ASSERT_TRUE(bar.SendMessage(TB_DELETEBUTTON, 1));
+    a.Idle();
+    CRect lastAfter;
+    ASSERT_TRUE(ctrl.GetItemRect(3, &lastAfter));
+    ASSERT_LT(lastAfter.right, lastBefore.right);
+    const COLORREF face = testsupport::ClientPixel(bar.m_hWnd, lastBefore.right + 4, lastBefore.CenterPoint().y);
+    int stale = 0;
+    for (int x = lastAfter.right + 1; x < lastBefore.right; ++x)
+        for (int y = lastBefore.top + 2; y < lastBefore.bottom - 2; ++y)
+            stale += testsupport::ClientPixel(bar.m_hWnd, x, y) != face ? 1 : 0;
+    EXPECT_EQ(stale, 0);
 }
 
 TEST(MenuBar, AClickDropsThePopupInsideTheFramesMenuLoop)
@@ -882,6 +897,24 @@ TEST(MenuBar, InCustomisationModeItemsDragOffAndDropsBecomeTopLevelItems)
     separator.fsStyle = TBSTYLE_SEP;
     EXPECT_FALSE(bar.SendMessage(TB_INSERTBUTTON, 1, reinterpret_cast<LPARAM>(&separator)));
     EXPECT_EQ(ButtonIds(bar), Positions(3));
+
+    // A title held for 200 ms and then taken far off the bar in one jump goes as well, though the drag is never
+    // reported over the bar.
+    const std::string second = std::string(bar.GetItemText(2));
+    ScriptModalStep([](const win::ModalLoop& loop) { return std::string(loop.kind).rfind("drag", 0) == 0; },
+        [&](win::ModalLoop&) {
+            Input::Move(away);
+            Input::Release(away);
+        });
+    testsupport::VirtualClock::Advance(1000);
+    Input::Press(a.ButtonPoint(1));
+    testsupport::VirtualClock::Advance(200);
+    Pump();
+    EXPECT_EQ(testsupport::PendingModalSteps(), 0u);
+    ASSERT_EQ(::GetMenuItemCount(a.menu), 2);
+    EXPECT_EQ(std::string(bar.GetItemText(1)), second);
+    EXPECT_EQ(ButtonIds(bar), Positions(2));
+    EXPECT_EQ(::GetCapture(), nullptr);
 }
 
 } // namespace

@@ -240,7 +240,16 @@ TEST(MenuPopup, ThePopupWindowSelectsDragsAndRunsTheContextMenuOfItsItems)
         wnd.DestroyWindow();
         EXPECT_EQ(pMenu->GetPopupWnd(), nullptr);
     }
-    a.frame->m_menuManager.Reset(TRUE);
+    {
+        // A window still showing the menu when the manager gives the menu back goes with the menu's object.
+        CUIBitmapMenuPopupWnd wnd;
+        ASSERT_TRUE(wnd.Create(pMenu, CPoint(300, 200), a.frame));
+        const HWND hWnd = wnd.m_hWnd;
+        a.frame->m_menuManager.Reset(TRUE);
+        EXPECT_EQ(CMenu::FromHandlePermanent(menu), nullptr);
+        EXPECT_FALSE(::IsWindow(hWnd));
+        EXPECT_EQ(wnd.GetBitmapMenu(), nullptr);
+    }
     ::DestroyMenu(menu);
 }
 

@@ -5,6 +5,7 @@
 #include "afx/AfxResources.h"
 #include "afx/FrameWnd.h"
 #include "afx/ToolBar.h"
+#include "uikit/toolbars/CustomizeButtonInfo.h"
 #include "win/commctrl.h"
 #include "win/toolbar.h"
 #include "win/tooltips.h"
@@ -212,28 +213,7 @@ BOOL CUISizeToolBar::OnBarNotify(LPARAM lParam, LRESULT* pResult)
     case TBN_GETBUTTONINFOA: {
         if (header->idFrom != kControlId)
             return FALSE;
-        auto* info = reinterpret_cast<NMTOOLBARA*>(lParam);
-        if (info->iItem < 0 || info->iItem >= m_nButtonCount) {
-            result = FALSE; // the end of the customisation list
-            break;
-        }
-        const UINT id = m_pButtonIds[info->iItem];
-        info->tbButton = TBBUTTON {};
-        info->tbButton.iBitmap = info->iItem;
-        info->tbButton.idCommand = static_cast<int>(id);
-        info->tbButton.fsState = TBSTATE_ENABLED;
-        info->tbButton.fsStyle = 0;
-        info->tbButton.iString = 0;
-        if (info->pszText != nullptr && info->cchText > 0) {
-            CString tip;
-            if (!TipOf(id, tip))
-                tip = "???";
-            // Terminated within the buffer.
-            const size_t n = std::min(static_cast<size_t>(tip.GetLength()), static_cast<size_t>(info->cchText - 1));
-            std::memcpy(info->pszText, static_cast<LPCTSTR>(tip), n);
-            info->pszText[n] = '\0';
-        }
-        result = TRUE;
+        result = AnswerCustomizeButtonInfo(reinterpret_cast<NMTOOLBARA*>(lParam), m_pButtonIds, m_nButtonCount, 0);
         break;
     }
     case TBN_QUERYINSERT:

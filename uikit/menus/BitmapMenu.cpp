@@ -88,6 +88,11 @@ CUIBitmapMenu::CUIBitmapMenu()
 
 CUIBitmapMenu::~CUIBitmapMenu()
 {
+    // A window still showing the menu goes first: it must not draw, take presses or take drops for a menu that is
+    // gone.
+    if (m_pPopupWnd != nullptr && ::IsWindow(m_pPopupWnd->m_hWnd))
+        m_pPopupWnd->DestroyWindow();
+    m_pPopupWnd = nullptr;
     LiveMenus().erase(this);
     m_dropTarget.Revoke();
     m_mnemonics.clear();

@@ -282,6 +282,7 @@ void CUIBitmapMenuPopupWnd::OnDestroy()
         m_pMenu->GetDropTarget()->Revoke();
         if (m_pMenu->GetPopupWnd() == this)
             m_pMenu->SetPopupWnd(nullptr);
+        m_pMenu = nullptr; // the menu may go before this object does
     }
     CWnd::OnDestroy();
 }

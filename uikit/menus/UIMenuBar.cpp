@@ -193,6 +193,7 @@ void CUIMenuBar::RebuildButtons()
     }
     m_bRebuilding = false;
     RecalcLayout(TRUE, TRUE);
+    RepaintVacated();
 }
 
 CString CUIMenuBar::GetItemText(int nPos) const
@@ -1196,7 +1197,15 @@ LRESULT CUIMenuBar::OnDeleteButtonMessage(WPARAM wParam, LPARAM lParam)
         if (ctrl.GetButton(i, &other) && other.idCommand > pos + 1)
             ctrl.SetCmdID(i, static_cast<UINT>(other.idCommand - 1));
     }
+    RepaintVacated();
     return result;
+}
+
+void CUIMenuBar::RepaintVacated()
+{
+    // The bar keeps its width when titles go or get shorter: the place they left is painted afresh.
+    if (m_hWnd != nullptr && (GetStyle() & WS_VISIBLE))
+        RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE);
 }
 
 bool CUIMenuBar::ButtonsFollowMenu() const

@@ -53,6 +53,13 @@ public:
     // there, and what cannot be one (a separator, a command the menu already shows there) is refused. Deleting a button (TB_DELETEBUTTON, as the bar's Delete and a drag off the bar do) removes its
     // top-level item from the menu, moving one (TB_MOVEBUTTON) moves the item, and either marks the menu changed.
     BOOL IsMenuChanged(HMENU hMenu) const { return m_changedMenus.count(hMenu) != 0; }
+    // Marks a menu changed by customisation the bar does not see (items dragged into or out of its popups), so
+    // that the next save writes it.
+    void SetMenuChanged(HMENU hMenu)
+    {
+        if (hMenu != nullptr)
+            m_changedMenus.insert(hMenu);
+    }
     // The profile section of a menu's saved state: "Menu_" and the class name of its template's first document.
     CString GetMenuSection(HMENU hMenu) const;
     // A changed menu of a bar customisable by its own drag and drop goes to its section ("MenuItems" with
@@ -143,6 +150,7 @@ private:
     void RebuildButtons();
     // Button i stands for position i (command id i + 1) for every button and item.
     bool ButtonsFollowMenu() const;
+    void RepaintVacated();
 
     HMENU m_hMenu = nullptr;
     int m_nDropped = -1;

@@ -3,6 +3,8 @@
 // bar, between bars and to and from bitmap menus, with the separator gestures at a button's own edges.
 #include "uikit/toolbars/UICoolToolBar.h"
 
+#include "uikit/toolbars/CustomizeButtonInfo.h"
+
 #include "afx/Menu.h"
 #include "win/crt.h"
 #include "win/globalmem.h"
@@ -251,37 +253,8 @@ void CUICoolToolBar::OnCustomizeCommand(UINT nID)
 
 void CUICoolToolBar::OnGetButtonInfo(NMHDR* pNMHDR, LRESULT* pResult)
 {
-    auto* pInfo = reinterpret_cast<NMTOOLBAR*>(pNMHDR);
-    const int n = pInfo->iItem;
-    if (n < 0 || static_cast<size_t>(n) >= m_customCommands.size()) {
-        *pResult = FALSE;
-        return;
-    }
-    const UINT nID = m_customCommands[static_cast<size_t>(n)];
-    TBBUTTON& b = pInfo->tbButton;
-    b = TBBUTTON {};
-    b.iBitmap = n;
-    b.idCommand = static_cast<int>(nID);
-    b.fsState = TBSTATE_ENABLED;
-    b.iString = -1;
-    if (pInfo->pszText != nullptr && pInfo->cchText > 0) {
-        bool found = false;
-        CString text = TipOf(nID, false, &found);
-        if (!found)
-            text = "???";
-        // At most cchText - 1 bytes, never half a character, and always terminated.
-        const char* src = text;
-        const char* end = src;
-        for (const char* next = end; *end != '\0'; end = next) {
-            next = ::CharNext(end);
-            if (next - src > pInfo->cchText - 1)
-                break;
-        }
-        const auto length = static_cast<size_t>(end - src);
-        memcpy(pInfo->pszText, src, length);
-        pInfo->pszText[length] = '\0';
-    }
-    *pResult = TRUE;
+    *pResult = AnswerCustomizeButtonInfo(reinterpret_cast<NMTOOLBAR*>(pNMHDR), m_customCommands.data(),
+        static_cast<int>(m_customCommands.size()), -1);
 }
 
 // ---- dragging a button out ----
@@ -327,7 +300,10 @@ BOOL CUICoolToolBar::OnBeginDrag(NMHDR* pNMHDR, LRESULT* pResult)
     ::GetCursorPos(&cursor);
     CRect window;
     GetWindowRect(&window);
-    if (!window.PtInRect(cursor))
+    // Released over no drop target, a button goes once the drag has been over a bar. One started outside the bar has
+    // left it already; one started over a bar that takes drops has been over it, even when its first move jumps far
+    // off the bar and the drag loop never reports it over its own bar.
+    if (!window.PtInRect(cursor) || COleDropTarget::FromWindow(m_hWnd) == GetDropTarget())
         m_bRemoveOnCompletion = TRUE;
     const DROPEFFECT effect = CMFCToolBar::DragCommandButton(pSource.get(), GetDropSource());
     m_bDragTookPress = TRUE;

@@ -17,7 +17,8 @@ class CUISkinnedApp;
 
 namespace gallery {
 
-// The skinned application the skinned pages share ("Office XP" when made); made on first use.
+// The skinned application the skinned pages share ("Office XP" when made, its profile under the gallery's own
+// registry key); made on first use.
 CUISkinnedApp& SkinnedApp();
 // A frame page's own loop with the framework's idle passes, until the frame closes (false) or the gallery is ending
 // while it is open (true: the caller destroys the frame and posts the quit message again with *exitCode).
@@ -37,10 +38,20 @@ HMENU BuildSkinMenu(UINT firstSkinId, UINT themeId, UINT highlightId, UINT close
 // top of frame (which gets docking on every side). False when the bar cannot be made.
 bool CreatePictureToolBar(CFrameWnd* frame, CUICoolToolBar& bar, CImageList& images);
 
+// Gives every bar without customisable commands those on pCommandsFrom (null: on the bar itself) now.
+void GiveCustomizableCommands(std::initializer_list<CUICoolToolBar*> bars, const CUICoolToolBar* pCommandsFrom = nullptr);
 // Switches bars into (or out of) customisation by the library; a bar without customisable commands gets those on
 // pCommandsFrom (null: on itself). The drop targets are registered the first time (registered notes it).
 void SwitchCustomization(std::initializer_list<CUICoolToolBar*> bars, BOOL bOn, BOOL& registered,
     const CUICoolToolBar* pCommandsFrom = nullptr);
+// One bar's buttons as the user left them, in the skinned application's profile: the section, the bar's own entry.
+struct SavedBar {
+    CUICoolToolBar* pBar;
+    const char* entry;
+};
+// Saves (bSave) or loads the bars' buttons, texts and hosted controls; a bar is customisable by the library for the
+// moment it takes (it needs its customisable commands).
+void KeepToolBarStates(std::initializer_list<SavedBar> bars, const char* section, bool bSave);
 
 struct Page {
     UINT key = 0;             // VK_F5 ...

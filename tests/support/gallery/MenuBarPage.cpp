@@ -5,7 +5,10 @@
 // the bar's start (a click opens its system menu, a double click closes it) and its minimise, restore and close
 // buttons at the bar's end. The Skin menu switches the skin live, and "Customize Menu Bar" switches the menu bar and
 // the tool bar into customisation: a title held for a moment drags off the bar (released over nothing it goes, onto
-// the tool bar it becomes a button there), and a tool-bar button dropped on the menu bar becomes a title.
+// the tool bar it becomes a button there), and a tool-bar button dropped on the menu bar becomes a title. A click on
+// a title then opens its menu as a customisable window: its items drag out onto either bar, and buttons and titles
+// drop into it (the Skin menu stays a working menu, and always comes back, to end customisation from). The menu and the tool bar are kept in the gallery's profile when customisation ends and when the
+// page closes, and come back when it opens.
 #include "support/gallery/GalleryPages.h"
 
 #include "afx/AfxResources.h"
@@ -13,7 +16,9 @@
 #include "afx/ImageList.h"
 #include "afx/MDIFrameWnd.h"
 #include "resources/resource.h"
+#include "uikit/menus/BitmapMenu.h"
 #include "uikit/menus/FrameMenuManager.h"
+#include "uikit/menus/MenuPopupWnd.h"
 #include "uikit/menus/UIMenuBar.h"
 #include "uikit/skins/UISkinnedApp.h"
 #include "uikit/toolbars/UICoolToolBar.h"
@@ -22,6 +27,7 @@
 #include "win/menu.h"
 #include "win/win32.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -30,6 +36,7 @@ namespace {
 constexpr UINT ID_MENUBAR_CLASSIC = 61992; // and the two Office skins after it
 constexpr UINT ID_MENUBAR_CLOSE = 61995;
 constexpr UINT ID_MENUBAR_CUSTOMIZE = 61963;
+constexpr const char* kSection = "Gallery Menu Bar Page";
 
 class CPageEdit : public CWnd {
 public:
@@ -52,6 +59,42 @@ public:
 BEGIN_MESSAGE_MAP(CPageDocument, CMDIChildWnd)
     ON_WM_CREATE()
 END_MESSAGE_MAP()
+
+// The submenu of a menu bar's menu that holds a command, null when none does.
+HMENU SubmenuWith(HMENU hMenu, UINT nID)
+{
+    for (int i = 0; i < ::GetMenuItemCount(hMenu); ++i)
+        if (HMENU hSub = ::GetSubMenu(hMenu, i))
+            if (::GetMenuState(hSub, nID, MF_BYCOMMAND) != static_cast<UINT>(-1))
+                return hSub;
+    return nullptr;
+}
+
+// The MDI client's list of children is its own: entries of it kept with a saved menu are taken out again. The
+// submenu that held them (null: none did).
+HMENU DropChildList(HMENU hMenu)
+{
+    HMENU hListed = nullptr;
+    for (int i = 0; i < ::GetMenuItemCount(hMenu); ++i) {
+        HMENU hSub = ::GetSubMenu(hMenu, i);
+        if (hSub == nullptr)
+            continue;
+        bool listed = false;
+        for (int j = ::GetMenuItemCount(hSub) - 1; j >= 0; --j) {
+            const UINT id = ::GetMenuItemID(hSub, j);
+            if (id >= AFX_IDM_FIRST_MDICHILD && id != static_cast<UINT>(-1)) {
+                ::DeleteMenu(hSub, static_cast<UINT>(j), MF_BYPOSITION);
+                listed = true;
+            }
+        }
+        const int last = ::GetMenuItemCount(hSub) - 1;
+        if (listed && last >= 0 && (::GetMenuState(hSub, static_cast<UINT>(last), MF_BYPOSITION) & MF_SEPARATOR))
+            ::DeleteMenu(hSub, static_cast<UINT>(last), MF_BYPOSITION);
+        if (listed)
+            hListed = hSub;
+    }
+    return hListed;
+}
 
 HMENU Popup(const std::vector<std::pair<UINT, const char*>>& items)
 {
@@ -81,10 +124,8 @@ public:
     {
         if (CMDIFrameWnd::OnCreate(lpcs) == -1)
             return -1;
-        m_hMenu = gallery::BuildSkinMenu(ID_MENUBAR_CLASSIC, 0, 0, ID_MENUBAR_CLOSE);
-        if (HMENU hSkin = ::GetSubMenu(m_hMenu, 0))
-            ::InsertMenu(hSkin, static_cast<UINT>(::GetMenuItemCount(hSkin) - 1), MF_BYPOSITION | MF_STRING,
-                ID_MENUBAR_CUSTOMIZE, "C&ustomize Menu Bar");
+        m_hMenu = ::CreateMenu();
+        AddSkinMenu(0);
         ::AppendMenu(m_hMenu, MF_POPUP,
             reinterpret_cast<UINT_PTR>(Popup({ { ID_FILE_NEW, "&New document\tCtrl+N" },
                 { ID_FILE_OPEN, "&Open... (no handler: grey)" }, { 0, nullptr }, { ID_FILE_PRINT, "&Print..." } })),
@@ -102,13 +143,113 @@ public:
             return -1;
         m_menuManager.AttachFrame(this);
         m_menuManager.LoadToolBarImages();
+        // Every customisation notification comes here: the menu bar's, the tool bar's and the menus'.
+        m_menuManager.SetCustomizeNotifyWindow(m_hWnd);
+        m_wndMenuBar.SetNotifyWindow(m_hWnd);
+        m_wndToolBar.SetNotifyWindow(m_hWnd);
+        // Every command of the tool bar may be put on either bar.
+        gallery::GiveCustomizableCommands({ &m_wndMenuBar, &m_wndToolBar }, &m_wndToolBar);
+        // The menu and the tool bar come back as the user left them.
+        if (m_wndMenuBar.LoadMenuState()) {
+            // The Window menu is the one that listed the documents, else the one with a window command.
+            m_hWindowMenu = DropChildList(m_hMenu);
+            for (const UINT nID : { ID_WINDOW_CASCADE, ID_WINDOW_TILE_HORZ, ID_WINDOW_ARRANGE })
+                if (m_hWindowMenu == nullptr)
+                    m_hWindowMenu = SubmenuWith(m_hMenu, nID);
+            // The page's own Skin menu always comes back: without it customisation could not be ended.
+            if (SubmenuWith(m_hMenu, ID_MENUBAR_CUSTOMIZE) == nullptr) {
+                AddSkinMenu(0);
+                m_wndMenuBar.SetMenu(m_hMenu);
+            }
+        }
+        gallery::KeepToolBarStates({ { &m_wndToolBar, "Tool Bar" } }, kSection, false);
         return 0;
+    }
+    afx_msg void OnDestroy()
+    {
+        ClosePopup();
+        SaveState();
+        CMDIFrameWnd::OnDestroy();
+    }
+    void SaveState()
+    {
+        m_wndMenuBar.SaveMenuState();
+        gallery::KeepToolBarStates({ { &m_wndToolBar, "Tool Bar" } }, kSection, true);
+    }
+    // The Skin menu with the page's commands, inserted into the bar's menu at nPos.
+    void AddSkinMenu(int nPos)
+    {
+        const HMENU hBar = gallery::BuildSkinMenu(ID_MENUBAR_CLASSIC, 0, 0, ID_MENUBAR_CLOSE);
+        const HMENU hSkin = ::GetSubMenu(hBar, 0);
+        ::InsertMenu(hSkin, static_cast<UINT>(::GetMenuItemCount(hSkin) - 1), MF_BYPOSITION | MF_STRING,
+            ID_MENUBAR_CUSTOMIZE, "C&ustomize Menu Bar");
+        ::RemoveMenu(hBar, 0, MF_BYPOSITION);
+        ::DestroyMenu(hBar);
+        ::InsertMenu(m_hMenu, static_cast<UINT>(nPos), MF_BYPOSITION | MF_POPUP, reinterpret_cast<UINT_PTR>(hSkin),
+            "&Skin");
+    }
+    // A title clicked in customisation mode: its menu opens as a customisable window where the popup would have
+    // opened; a second click on the same title closes it. The Skin menu stays a working menu, so that customisation
+    // can be ended from it.
+    void ShowCustomizePopup(const MENUBARPOPUP& popup)
+    {
+        if (::GetMenuState(popup.hMenu, ID_MENUBAR_CUSTOMIZE, MF_BYCOMMAND) != static_cast<UINT>(-1)) {
+            ClosePopup();
+            m_menuManager.SetCustomizeMode(FALSE);
+            CMenu::FromHandle(popup.hMenu)->TrackPopupMenu(popup.nFlags, popup.x, popup.y, this);
+            m_menuManager.SetCustomizeMode(m_bCustomizing);
+            return;
+        }
+        const bool same = m_pPopupWnd != nullptr && ::IsWindow(m_pPopupWnd->m_hWnd)
+            && m_pPopupWnd->GetBitmapMenu() != nullptr && m_pPopupWnd->GetBitmapMenu()->m_hMenu == popup.hMenu;
+        ClosePopup();
+        if (same || popup.hMenu == nullptr)
+            return;
+        m_menuManager.OnInitMenuPopup(CMenu::FromHandle(popup.hMenu), 0, FALSE);
+        auto* pMenu = dynamic_cast<CUIBitmapMenu*>(CMenu::FromHandlePermanent(popup.hMenu));
+        auto pWnd = std::make_unique<CUIBitmapMenuPopupWnd>();
+        if (pMenu == nullptr || !pWnd->Create(pMenu, CPoint(popup.x, popup.y), this))
+            return;
+        CRect window;
+        pWnd->GetWindowRect(&window);
+        CPoint at(popup.x, popup.y);
+        if (popup.nFlags & TPM_RIGHTALIGN)
+            at.x -= window.Width();
+        if (popup.nFlags & TPM_BOTTOMALIGN)
+            at.y -= window.Height();
+        if (at != window.TopLeft())
+            pWnd->SetWindowPos(nullptr, at.x, at.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        m_pPopupWnd = std::move(pWnd);
+    }
+    void ClosePopup()
+    {
+        if (m_pPopupWnd != nullptr && ::IsWindow(m_pPopupWnd->m_hWnd))
+            m_pPopupWnd->DestroyWindow();
+        m_pPopupWnd.reset();
     }
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
     {
         // Alt, F10 and Alt+letter reach the menu bar as the frame's keyboard menu command.
         if (message == WM_SYSCOMMAND && (wParam & 0xFFF0) == SC_KEYMENU && m_wndMenuBar.OnKeyMenu(lParam))
             return 0;
+        if (message == WM_NOTIFY && lParam != 0) {
+            const auto* pHdr = reinterpret_cast<const NMHDR*>(lParam);
+            if (pHdr->code == CTBN_CUSTOMIZE && pHdr->hwndFrom == m_wndMenuBar.m_hWnd
+                && reinterpret_cast<const NMCTBCUSTOMIZE*>(lParam)->nOperation == ID_MENUBAR_CUSTOMIZE_POPUP) {
+                if (const auto* pPopup = static_cast<const MENUBARPOPUP*>(
+                        reinterpret_cast<const NMCTBCUSTOMIZE*>(lParam)->pData))
+                    ShowCustomizePopup(*pPopup);
+                return 1;
+            }
+            // An item dragged into or out of a menu, or deleted there, changes the bar's menu.
+            if (pHdr->code == kMenuCustomizeNotify) {
+                const int operation = reinterpret_cast<const MenuCustomizeNotify*>(lParam)->nOperation;
+                if (operation != kMenuCustomizeItemChanged && operation != kMenuCustomizeInsertPosChanged
+                    && operation != kMenuCustomizeAppearance)
+                    m_wndMenuBar.SetMenuChanged(m_hMenu);
+                return 0;
+            }
+        }
         return CMDIFrameWnd::WindowProc(message, wParam, lParam);
     }
     afx_msg void OnNewDocument()
@@ -132,16 +273,22 @@ public:
     afx_msg void OnCustomize()
     {
         m_bCustomizing = !m_bCustomizing;
-        // Every command of the tool bar may be put on either bar.
+        if (!m_bCustomizing) {
+            ClosePopup();
+            SaveState(); // while the bars are still customisable
+        }
+        m_menuManager.SetCustomizeMode(m_bCustomizing);
         gallery::SwitchCustomization(
             { &m_wndMenuBar, &m_wndToolBar }, m_bCustomizing, m_bTargetsRegistered, &m_wndToolBar);
     }
     afx_msg void OnUpdateCustomize(CCmdUI* pCmdUI) { pCmdUI->SetCheck(m_bCustomizing ? 1 : 0); }
     BOOL m_bCustomizing = FALSE;
     BOOL m_bTargetsRegistered = FALSE;
+    std::unique_ptr<CUIBitmapMenuPopupWnd> m_pPopupWnd; // a menu opened while customising
     DECLARE_MESSAGE_MAP()
 };
 BEGIN_MESSAGE_MAP(CMenuBarFrame, CMDIFrameWnd)
+    ON_WM_DESTROY()
     ON_COMMAND(ID_MENUBAR_CUSTOMIZE, &CMenuBarFrame::OnCustomize)
     ON_UPDATE_COMMAND_UI(ID_MENUBAR_CUSTOMIZE, &CMenuBarFrame::OnUpdateCustomize)
     ON_WM_CREATE()

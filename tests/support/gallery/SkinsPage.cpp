@@ -33,7 +33,10 @@ CUISkinnedApp& SkinnedApp()
     static CUISkinnedApp* const app = [] {
         win::SetFakeTheme(true, win::FakeTheme { RGB(49, 106, 197), RGB(0, 84, 227) });
         win::SetFakeTheme(false);
-        return new CUISkinnedApp;
+        auto* made = new CUISkinnedApp;
+        // What the pages keep (customised bars and menus) goes to the gallery's own profile.
+        made->SetRegistryKey("Veltrane Gallery");
+        return made;
     }();
     return *app;
 }

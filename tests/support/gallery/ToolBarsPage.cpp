@@ -4,7 +4,9 @@
 // by drag and drop: Ctrl copies, Esc cancels, and lingering near a list's top or bottom edge scrolls it. Its Skin
 // menu switches between "Classic", "Office XP" and "Office 2003", and "Customize Tool Bars" switches both bars into
 // customisation: presses select buttons, a right click opens a button's context menu, and buttons drag within and
-// between the bars (off them to delete). The page runs its own loop until it is closed.
+// between the bars (off them to delete); "Standard Tool Bar Dialog..." opens the platform's customise dialog of the
+// first bar; the help line above the lists shows the library's menu tip. The bars' buttons are kept in the gallery's profile when customisation ends and when the page closes,
+// and come back when it opens. The page runs its own loop until it is closed.
 #include "support/gallery/GalleryPages.h"
 
 #include "afx/AfxResources.h"
@@ -15,6 +17,7 @@
 #include "afx/StatusBar.h"
 #include "afx/WinThread.h"
 #include "resources/resource.h"
+#include "uikit/menus/MenuToolTipWnd.h"
 #include "uikit/skins/UISkinnedApp.h"
 #include "uikit/toolbars/CoolToolBarComboBox.h"
 #include "uikit/toolbars/DragDropTarget.h"
@@ -37,6 +40,7 @@ constexpr UINT ID_TB_2003 = 33833;
 constexpr UINT ID_TB_CLOSE = 33834;
 constexpr UINT ID_TB_CUSTOMIZE = 33835;
 constexpr UINT ID_TB_SEGMENT_COMBO = 33836;
+constexpr UINT ID_TB_CUSTOMIZE_DIALOG = 33837;
 constexpr int kRow = 18;
 
 const CLIPFORMAT g_cfWord = static_cast<CLIPFORMAT>(::RegisterClipboardFormat("Gallery word"));
@@ -210,11 +214,14 @@ BEGIN_MESSAGE_MAP(CWordList, CWnd)
     ON_MESSAGE(DDM_DRAGSCROLL, &CWordList::OnDragScroll)
 END_MESSAGE_MAP()
 
-// The frame's client: the two lists side by side, with a line of help above them.
+// The frame's client: the two lists side by side, with a line of help above them. The mouse resting on the line
+// brings the library's menu tip with a short text; a click on the tip shows the long one, another click the short
+// one again.
 class CListsPane : public CWnd {
 public:
     CWordList m_left;
     CWordList m_right;
+    CMenuToolTipWnd m_tip;
 
     afx_msg int OnCreate(LPCREATESTRUCT)
     {
@@ -222,7 +229,23 @@ public:
             return -1;
         m_left.Fill("Left", 40);
         m_right.Fill("Right", 40);
+        if (m_tip.Create(this))
+            m_tip.AddTool(m_hWnd, 1, CRect(0, 0, 700, 26),
+                "Words move between the lists by drag and drop.\rCtrl copies a word instead of moving it, Esc "
+                "cancels the drag, and a word held near a list's top or bottom edge scrolls that list.",
+                320);
         return 0;
+    }
+    afx_msg void OnMouseMove(UINT nFlags, CPoint point)
+    {
+        MSG msg {};
+        msg.hwnd = m_hWnd;
+        msg.message = WM_MOUSEMOVE;
+        msg.wParam = nFlags;
+        msg.lParam = MAKELPARAM(point.x, point.y);
+        msg.pt = point;
+        ClientToScreen(&msg.pt);
+        m_tip.RelayEvent(&msg);
     }
     afx_msg void OnSize(UINT, int cx, int cy)
     {
@@ -243,6 +266,7 @@ public:
 
 BEGIN_MESSAGE_MAP(CListsPane, CWnd)
     ON_WM_CREATE()
+    ON_WM_MOUSEMOVE()
     ON_WM_SIZE()
     ON_WM_PAINT()
 END_MESSAGE_MAP()
@@ -320,7 +344,20 @@ public:
         const LPCTSTR cls = AfxRegisterWndClass(0, ::LoadCursor(nullptr, IDC_ARROW), ::GetSysColorBrush(COLOR_BTNFACE));
         if (!m_pane.Create(cls, "", WS_CHILD | WS_VISIBLE, CRect(0, 0, 10, 10), this, AFX_IDW_PANE_FIRST))
             return -1;
+        // The bars come back as the user left them.
+        gallery::GiveCustomizableCommands({ &m_wndToolBar, &m_wndNetworkToolBar });
+        KeepStates(false);
         return 0;
+    }
+    afx_msg void OnDestroy()
+    {
+        KeepStates(true);
+        CFrameWnd::OnDestroy();
+    }
+    void KeepStates(bool bSave)
+    {
+        gallery::KeepToolBarStates({ { &m_wndToolBar, "Standard" }, { &m_wndNetworkToolBar, "Network" } },
+            "Gallery Tool Bars Page", bSave);
     }
     // The buttons with something to do here; the others stay grey.
     afx_msg void OnFileNew()
@@ -346,8 +383,20 @@ public:
     {
         m_bCustomizing = !m_bCustomizing;
         gallery::SwitchCustomization({ &m_wndToolBar, &m_wndNetworkToolBar }, m_bCustomizing, m_bTargetsRegistered);
+        if (!m_bCustomizing)
+            KeepStates(true);
     }
     afx_msg void OnUpdateCustomize(CCmdUI* pCmdUI) { pCmdUI->SetCheck(m_bCustomizing ? 1 : 0); }
+    // The platform's customise dialog of the standard bar, which is adjustable while the dialog shows.
+    afx_msg void OnCustomizeDialog()
+    {
+        m_wndToolBar.SetCustomizable(TRUE, FALSE);
+        m_wndToolBar.SendMessage(TB_CUSTOMIZE);
+        if (::IsWindow(m_wndToolBar.m_hWnd)) {
+            m_wndToolBar.SetCustomizable(m_bCustomizing, TRUE);
+            KeepStates(true);
+        }
+    }
     BOOL m_bCustomizing = FALSE;
     BOOL m_bTargetsRegistered = FALSE;
     DECLARE_MESSAGE_MAP()
@@ -363,6 +412,8 @@ BEGIN_MESSAGE_MAP(CToolBarsFrame, CFrameWnd)
     ON_COMMAND(ID_TB_CLOSE, &CToolBarsFrame::OnPageClose)
     ON_COMMAND(ID_TB_CUSTOMIZE, &CToolBarsFrame::OnCustomize)
     ON_UPDATE_COMMAND_UI(ID_TB_CUSTOMIZE, &CToolBarsFrame::OnUpdateCustomize)
+    ON_COMMAND(ID_TB_CUSTOMIZE_DIALOG, &CToolBarsFrame::OnCustomizeDialog)
+    ON_WM_DESTROY()
 END_MESSAGE_MAP()
 
 void Open(HWND)
@@ -377,6 +428,7 @@ void Open(HWND)
     if (const HMENU hSkin = ::GetSubMenu(hMenu, 0)) {
         ::AppendMenu(hSkin, MF_SEPARATOR, 0, nullptr);
         ::AppendMenu(hSkin, MF_STRING, ID_TB_CUSTOMIZE, "C&ustomize Tool Bars");
+        ::AppendMenu(hSkin, MF_STRING, ID_TB_CUSTOMIZE_DIALOG, "Standard Tool Bar &Dialog...");
     }
     ::SetMenu(pFrame->m_hWnd, hMenu);
     app.m_pMainWnd = pFrame;
@@ -394,19 +446,42 @@ const bool registered = gallery::RegisterPage(
 
 namespace gallery {
 
+void GiveCustomizableCommands(std::initializer_list<CUICoolToolBar*> bars, const CUICoolToolBar* pCommandsFrom)
+{
+    for (CUICoolToolBar* pBar : bars) {
+        // Every command the source bar starts with may be put on the bar.
+        if (!pBar->GetCustomizableCommands().empty())
+            continue;
+        const CUICoolToolBar& source = pCommandsFrom != nullptr ? *pCommandsFrom : *pBar;
+        std::vector<UINT> ids;
+        for (int i = 0; i < const_cast<CUICoolToolBar&>(source).GetToolBarCtrl().GetButtonCount(); ++i)
+            if (const UINT id = source.GetItemID(i); id != ID_SEPARATOR)
+                ids.push_back(id);
+        pBar->SetCustomizableCommands(ids.data(), static_cast<int>(ids.size()));
+    }
+}
+
+void KeepToolBarStates(std::initializer_list<SavedBar> bars, const char* section, bool bSave)
+{
+    for (const SavedBar& saved : bars) {
+        CUICoolToolBar* pBar = saved.pBar;
+        if (pBar->GetSafeHwnd() == nullptr)
+            continue;
+        const BOOL customizable = pBar->IsCustomizable(TRUE);
+        pBar->SetCustomizable(TRUE, TRUE);
+        if (bSave)
+            pBar->SaveBarState(section, saved.entry, FALSE);
+        else
+            pBar->LoadBarState(section, saved.entry, FALSE);
+        pBar->SetCustomizable(customizable, TRUE);
+    }
+}
+
 void SwitchCustomization(std::initializer_list<CUICoolToolBar*> bars, BOOL bOn, BOOL& registered,
     const CUICoolToolBar* pCommandsFrom)
 {
     for (CUICoolToolBar* pBar : bars) {
-        // Every command the source bar starts with may be put on the bar.
-        if (pBar->GetCustomizableCommands().empty()) {
-            const CUICoolToolBar& source = pCommandsFrom != nullptr ? *pCommandsFrom : *pBar;
-            std::vector<UINT> ids;
-            for (int i = 0; i < const_cast<CUICoolToolBar&>(source).GetToolBarCtrl().GetButtonCount(); ++i)
-                if (const UINT id = source.GetItemID(i); id != ID_SEPARATOR)
-                    ids.push_back(id);
-            pBar->SetCustomizableCommands(ids.data(), static_cast<int>(ids.size()));
-        }
+        GiveCustomizableCommands({ pBar }, pCommandsFrom);
         if (bOn && !registered)
             pBar->RegisterDropTarget();
         pBar->SetCustomizable(bOn, TRUE);
