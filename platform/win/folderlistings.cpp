@@ -7,6 +7,7 @@
 #include "win/fileinternal.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstring>
@@ -15,6 +16,7 @@
 #include <fcntl.h>
 #include <list>
 #include <mutex>
+#include <pthread.h>
 #include <string>
 #include <sys/inotify.h>
 #include <sys/statfs.h>
@@ -81,7 +83,6 @@ struct ListingCache {
     // watches keeps current. A child of fork inherits the descriptor, and with it the parent's queue of events: the
     // instance belongs to the process that made it, and a child makes its own.
     int instance = -1;
-    pid_t owner = 0;
     std::unordered_map<int, std::string> watched;
     bool watching = true;
 };
@@ -116,22 +117,24 @@ void DropAll(ListingCache& c)
         Drop(c, c.folders.begin());
 }
 
-// A process that is not the instance's owner (a child of fork) leaves the inherited instance and its watches to the
-// parent: it closes its copy of the descriptor and forgets the inherited listings without touching their watches.
-void ClaimForThisProcess(ListingCache& c)
+// Set in a child of fork, whose instance is its parent's.
+std::atomic<bool> forkedChild { false };
+
+void MarkForkedChild() { forkedChild.store(true, std::memory_order_relaxed); }
+
+// A child of fork leaves the inherited instance and its watches to the parent: it closes its copy of the descriptor
+// and forgets the inherited listings without touching their watches.
+void LeaveInheritedInstance(ListingCache& c)
 {
-    const pid_t self = getpid();
-    if (c.owner == self)
+    if (!forkedChild.load(std::memory_order_relaxed))
         return;
-    if (c.owner != 0) {
-        if (c.instance >= 0)
-            close(c.instance);
-        c.instance = -1;
-        c.watched.clear();
-        c.folders.clear();
-        c.recency.clear();
-    }
-    c.owner = self;
+    forkedChild.store(false, std::memory_order_relaxed);
+    if (c.instance >= 0)
+        close(c.instance);
+    c.instance = -1;
+    c.watched.clear();
+    c.folders.clear();
+    c.recency.clear();
 }
 
 void Apply(ListingCache& c, const inotify_event& event)
@@ -167,7 +170,7 @@ void Apply(ListingCache& c, const inotify_event& event)
 // Applies every change the instance has queued, without waiting for more. Called with the cache locked.
 void Drain(ListingCache& c)
 {
-    if (c.instance < 0)
+    if (c.instance < 0 || c.watched.empty())
         return;
     alignas(inotify_event) char buffer[16384];
     for (;;) {
@@ -216,6 +219,8 @@ int WatchFolder(ListingCache& c, int fd)
     if (!c.watching || RemoteFileSystem(fd))
         return -1;
     if (c.instance < 0) {
+        static std::once_flag forkHandler;
+        std::call_once(forkHandler, [] { pthread_atfork(nullptr, nullptr, MarkForkedChild); });
         c.instance = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
         if (c.instance < 0)
             return -1;
@@ -281,7 +286,7 @@ bool FindNameInFolder(const std::string& folder, const HostFile& folderStat, con
     const std::string key = UpperKey(name);
     ListingCache& c = cache();
     std::lock_guard lock(c.mutex);
-    ClaimForThisProcess(c);
+    LeaveInheritedInstance(c);
     Drain(c);
     auto it = c.folders.find(folder);
     if (it != c.folders.end()) {
@@ -317,7 +322,7 @@ void SetFolderWatching(bool on)
 {
     ListingCache& c = cache();
     std::lock_guard lock(c.mutex);
-    ClaimForThisProcess(c);
+    LeaveInheritedInstance(c);
     c.watching = on;
     DropAll(c);
 }
