@@ -74,6 +74,16 @@ BOOL ToHostPathKeepLast(const char* path, std::string& hostPath);
 // file holds what StatHost would give, so the caller need not stat it again.
 BOOL ToHostPathSeen(const char* path, std::string& hostPath, HostFile& file, bool& seen);
 
+// The name on disk of name in folder (folderStat being what StatHost gives for folder), looked up case-insensitively:
+// the first in byte order when several differ only by case. False when the folder holds no such name or cannot be
+// listed. Answered from a cached listing the process keeps current by watching the folder; a folder that cannot be
+// watched is listed again whenever its modification time has changed.
+bool FindNameInFolder(const std::string& folder, const HostFile& folderStat, const std::string& name,
+    std::string& actual);
+// Whether cached listings are kept current by watching their folders (the default). Off, every folder is treated as
+// one that cannot be watched; either way the cached listings are dropped.
+void SetFolderWatching(bool on);
+
 // If hostPath is a link to an existing file, that file's path: replacing a file through a link replaces its target.
 std::string FollowLink(const std::string& hostPath);
 

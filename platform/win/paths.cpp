@@ -1,5 +1,5 @@
 // Windows paths over the host's file system: drives Z: (the host root) and C: (the user's folder), the current
-// directory, and names looked up case-insensitively through cached folder listings.
+// directory, and names looked up case-insensitively (through the cached folder listings of folderlistings.cpp).
 #include "win/crt.h"
 #include "win/errors.h"
 #include "win/fileapi.h"
@@ -12,15 +12,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <dirent.h>
 #include <fcntl.h>
-#include <memory>
 #include <mutex>
 #include <pwd.h>
 #include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <unordered_map>
 #include <vector>
 
 namespace win::detail {
@@ -29,14 +26,6 @@ namespace {
 bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool HasDrive(std::string_view s) { return s.size() >= 2 && IsLetter(s[0]) && s[1] == ':'; }
-
-std::string UpperKey(std::string_view name)
-{
-    std::string key(name);
-    for (char& c : key)
-        c = AsciiUpper(c);
-    return key;
-}
 
 // Adds the components of rest to parts, applying "." and ".." (never above the root).
 void AppendComponents(std::string_view rest, std::vector<std::string>& parts)
@@ -207,103 +196,11 @@ bool MapPath(const char* path, std::string& absolute)
     return true;
 }
 
-// Folder listings for case-insensitive lookups: upper-cased name to the name on disk (the first in byte order
-// when several differ only by case). A listing is valid while the folder's modification time, device and inode
-// are unchanged.
-struct Listing {
-    int64_t mtimeNs = 0;
-    uint64_t device = 0;
-    uint64_t inode = 0;
-    // Listed well after the folder's last change. A listing taken within the file system's timestamp granularity
-    // of a change could miss a later change with the same time stamp, so a miss in it is checked again.
-    bool settled = false;
-    std::unordered_map<std::string, std::string> byKey;
-};
-
-struct ListingCache {
-    std::mutex mutex;
-    std::unordered_map<std::string, std::shared_ptr<const Listing>> folders;
-};
-ListingCache& cache()
-{
-    static ListingCache c;
-    return c;
-}
-
-constexpr size_t kMaxCachedFolders = 256;
-constexpr int64_t kSettleNs = 50'000'000;
-
 int64_t NowNs()
 {
     timespec now {};
     clock_gettime(CLOCK_REALTIME, &now);
     return int64_t(now.tv_sec) * 1000000000 + now.tv_nsec;
-}
-
-std::shared_ptr<const Listing> ReadListing(const std::string& folder)
-{
-    const int64_t now = NowNs();
-    HostFile stat;
-    if (!StatHost(folder, stat) || !stat.IsDirectory())
-        return nullptr;
-    DIR* dir = opendir(folder.c_str());
-    if (!dir)
-        return nullptr;
-    auto listing = std::make_shared<Listing>();
-    listing->mtimeNs = stat.mtimeNs;
-    listing->device = stat.device;
-    listing->inode = stat.inode;
-    listing->settled = now - stat.mtimeNs > kSettleNs;
-    while (const dirent* entry = readdir(dir)) {
-        const std::string name = entry->d_name;
-        if (name == "." || name == "..")
-            continue;
-        auto [it, added] = listing->byKey.emplace(UpperKey(name), name);
-        if (!added && name < it->second)
-            it->second = name;
-    }
-    closedir(dir);
-    return listing;
-}
-
-bool Matches(const Listing& listing, const HostFile& folder)
-{
-    return listing.mtimeNs == folder.mtimeNs && listing.device == folder.device && listing.inode == folder.inode;
-}
-
-// The name on disk of name in folder, looked up case-insensitively.
-bool FindNameInFolder(const std::string& folder, const HostFile& folderStat, const std::string& name,
-    std::string& actual)
-{
-    const std::string key = UpperKey(name);
-    ListingCache& c = cache();
-    {
-        std::lock_guard lock(c.mutex);
-        const auto it = c.folders.find(folder);
-        if (it != c.folders.end() && Matches(*it->second, folderStat)) {
-            const auto found = it->second->byKey.find(key);
-            if (found != it->second->byKey.end()) {
-                actual = found->second;
-                return true;
-            }
-            if (it->second->settled)
-                return false;
-        }
-    }
-    const std::shared_ptr<const Listing> listing = ReadListing(folder);
-    if (!listing)
-        return false;
-    {
-        std::lock_guard lock(c.mutex);
-        if (c.folders.size() >= kMaxCachedFolders)
-            c.folders.clear();
-        c.folders[folder] = listing;
-    }
-    const auto found = listing->byKey.find(key);
-    if (found == listing->byKey.end())
-        return false;
-    actual = found->second;
-    return true;
 }
 
 // Resolves the case of every component of an absolute, normalised host path that does not exist as given. Where the

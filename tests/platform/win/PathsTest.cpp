@@ -1,16 +1,25 @@
 #include "support/Harness.h"
 #include "win/errors.h"
 #include "win/fileapi.h"
+#include "win/fileinternal.h"
 #include "win/hostfs.h"
 #include "win/process.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <ctime>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 using testsupport::Folders;
@@ -136,6 +145,159 @@ TEST(PathsTest, CachedListingSeesFolderChanges)
     fs::remove(sys + "/ComCfg.ini");
     ASSERT_TRUE(ToHostPath(name.c_str(), host));
     EXPECT_EQ(host, sys + "/COMCFG.INI");
+}
+
+// Turns the watching of cached folders off for a test's scope.
+class WatchingOff {
+public:
+    WatchingOff() { win::detail::SetFolderWatching(false); }
+    ~WatchingOff() { win::detail::SetFolderWatching(true); }
+    WatchingOff(const WatchingOff&) = delete;
+    WatchingOff& operator=(const WatchingOff&) = delete;
+};
+
+// The host path the layer gives for a program path.
+std::string Mapped(const std::string& windowsPath)
+{
+    std::string host;
+    EXPECT_TRUE(ToHostPath(windowsPath.c_str(), host)) << windowsPath;
+    return host;
+}
+
+void Create(const std::string& hostPath)
+{
+    const int fd = open(hostPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    ASSERT_GE(fd, 0) << hostPath;
+    close(fd);
+}
+
+// The process's descriptors of inotify instances.
+std::vector<int> InotifyDescriptors()
+{
+    std::vector<int> found;
+    for (const fs::directory_entry& entry : fs::directory_iterator("/proc/self/fd")) {
+        std::error_code ec;
+        if (fs::read_symlink(entry.path(), ec).string() == "anon_inode:inotify")
+            found.push_back(std::stoi(entry.path().filename().string()));
+    }
+    return found;
+}
+
+struct BehindStep {
+    const char* what;
+    std::function<void(const std::string& folder)> change; // done by plain host calls
+    const char* expected; // the name the lookup of "NEW.TXT" gives
+};
+
+TEST(PathsTest, CaseLookupSeesChangesMadeBehindTheLayer)
+{
+    const std::vector<BehindStep> steps = {
+        { "nothing yet", [](const std::string&) {}, "NEW.TXT" },
+        { "created", [](const std::string& f) { Create(f + "/new.txt"); }, "new.txt" },
+        { "renamed to another case", [](const std::string& f) { fs::rename(f + "/new.txt", f + "/New.txt"); },
+            "New.txt" },
+        { "a second case, first in byte order", [](const std::string& f) { Create(f + "/NEW.txt"); }, "NEW.txt" },
+        { "the first deleted", [](const std::string& f) { unlink((f + "/NEW.txt").c_str()); }, "New.txt" },
+        { "moved out", [](const std::string& f) { fs::rename(f + "/New.txt", f + "/../moved.txt"); }, "NEW.TXT" },
+        { "moved in", [](const std::string& f) { fs::rename(f + "/../moved.txt", f + "/neW.TXT"); }, "neW.TXT" },
+        { "folder replaced",
+            [](const std::string& f) {
+                fs::rename(f, f + "-old");
+                fs::create_directory(f);
+                Create(f + "/nEw.txt");
+            },
+            "nEw.txt" },
+        { "folder deleted and made again",
+            [](const std::string& f) {
+                fs::remove_all(f);
+                fs::create_directory(f);
+            },
+            "NEW.TXT" },
+    };
+    for (const bool watching : { true, false }) {
+        std::optional<WatchingOff> off;
+        if (!watching)
+            off.emplace();
+        const std::string folder = Folders().program + (watching ? "/EDS/watched" : "/EDS/unwatched");
+        fs::create_directory(folder);
+        // A watched folder's listing must follow every change even when the folder's time stamp stays as it was;
+        // an unwatched one relies on the time stamp, so there each change gets a time of its own.
+        const time_t hourAgo = time(nullptr) - 3600;
+        for (size_t i = 0; i < steps.size(); ++i) {
+            const BehindStep& step = steps[i];
+            SCOPED_TRACE(std::string(watching ? "watched: " : "unwatched: ") + step.what);
+            step.change(folder);
+            const timespec stamp { watching ? hourAgo : hourAgo + time_t(i), 0 };
+            const timespec times[2] = { stamp, stamp };
+            ASSERT_EQ(utimensat(AT_FDCWD, folder.c_str(), times, 0), 0);
+            EXPECT_EQ(Mapped(Win(folder) + "\\NEW.TXT"), folder + "/" + step.expected);
+        }
+    }
+}
+
+// A child of fork inherits the descriptor of the parent's watches: it must neither take the parent's news of
+// changes nor keep the descriptor through exec.
+TEST(PathsTest, CaseLookupWatchesStayWithTheirProcess)
+{
+    const std::string folder = Folders().program + "/EDS";
+    EXPECT_EQ(Mapped(Win(folder) + "\\CHILD.TXT"), folder + "/CHILD.TXT");
+    const std::vector<int> instances = InotifyDescriptors();
+    ASSERT_EQ(instances.size(), 1u);
+    EXPECT_NE(fcntl(instances[0], F_GETFD) & FD_CLOEXEC, 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // Made and looked up in the child: the parent still has to learn of the file from its own watch.
+        const int fd = open((folder + "/child.txt").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+        std::string host;
+        const bool seen = fd >= 0 && ToHostPath((Win(folder) + "\\CHILD.TXT").c_str(), host)
+            && host == folder + "/child.txt" && ToHostPath((Win(folder) + "\\OTHER.TXT").c_str(), host);
+        _exit(seen ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(Mapped(Win(folder) + "\\CHILD.TXT"), folder + "/child.txt");
+}
+
+// Where the news of changes is lost (the queue overflowed) or a folder's watch was given up for another, the lookup
+// lists the folder again instead of trusting an old listing.
+TEST(PathsTest, CaseLookupRelistsWhenChangesMayHaveBeenMissed)
+{
+    std::ifstream limitFile("/proc/sys/fs/inotify/max_queued_events");
+    long limit = 0;
+    if (!(limitFile >> limit) || limit > 65536)
+        GTEST_SKIP() << "the host's event queue is too long to fill here";
+    const std::string folder = Folders().program + "/EDS";
+    EXPECT_EQ(Mapped(Win(folder) + "\\LATE.TXT"), folder + "/LATE.TXT");
+    // Two events a rename: enough renames to fill the queue, then a file whose creation no event reports.
+    Create(folder + "/a");
+    const std::string a = folder + "/a", b = folder + "/b";
+    for (long i = 0; i <= limit / 2; ++i)
+        ASSERT_EQ(rename((i % 2 ? b : a).c_str(), (i % 2 ? a : b).c_str()), 0);
+    Create(folder + "/late.txt");
+    EXPECT_EQ(Mapped(Win(folder) + "\\LATE.TXT"), folder + "/late.txt");
+
+    // More folders than the cache keeps: the oldest is dropped with its watch, and listed again when next asked.
+    const int folders = 300;
+    for (int i = 0; i < folders; ++i) {
+        const std::string f = folder + "/f" + std::to_string(i);
+        fs::create_directory(f);
+        EXPECT_EQ(Mapped(Win(f) + "\\X.TXT"), f + "/X.TXT");
+    }
+    for (const int i : { 0, folders - 1 }) {
+        const std::string f = folder + "/f" + std::to_string(i);
+        Create(f + "/x.txt");
+        EXPECT_EQ(Mapped(Win(f) + "\\X.TXT"), f + "/x.txt");
+    }
+    const std::vector<int> instances = InotifyDescriptors();
+    ASSERT_EQ(instances.size(), 1u);
+    std::ifstream info("/proc/self/fdinfo/" + std::to_string(instances[0]));
+    int watches = 0;
+    for (std::string line; std::getline(info, line);)
+        watches += line.rfind("inotify wd:", 0) == 0;
+    EXPECT_LT(watches, folders) << "every watch of a dropped listing is removed";
 }
 
 struct FullCase {
