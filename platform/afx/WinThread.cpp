@@ -173,6 +173,14 @@ BOOL CWinThread::ProcessMessageFilter(int code, LPMSG lpMsg)
         return FALSE;
     if (code != MSGF_DIALOGBOX)
         return FALSE;
+    // The framework's dialogs run in the layer's dialog loop and are offered their messages here, as the
+    // framework's own loop would. A window of the system's own (a message box) keeps its messages: its owner's
+    // PreTranslateMessage would otherwise catch the keys meant for it (Escape, Enter, Delete).
+    if (lpMsg->hwnd) {
+        const HWND hRoot = ::GetAncestor(lpMsg->hwnd, GA_ROOT);
+        if (hRoot && !CWnd::FromHandlePermanent(hRoot))
+            return FALSE;
+    }
     // A dialog's PreTranslateMessage calls IsDialogMessage, which calls this filter again for the same message:
     // the inner call must leave it to the dialog, or the two would call each other until the stack ran out. A
     // message of a dialog opened meanwhile (from a handler of the filtered one) is another message and is filtered.

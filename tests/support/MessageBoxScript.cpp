@@ -1,6 +1,7 @@
 #include "support/MessageBoxScript.h"
 
 #include "support/Harness.h"
+#include "support/Input.h"
 
 #include "win/controls.h"
 #include "win/window.h"
@@ -22,6 +23,7 @@ struct Expectation {
     std::string text;
     int answer = 0;
     std::function<void()> whileOpen;
+    int key = 0; // answered by this key instead of a click
 
     bool Matches(const win::MessageBoxRequest& box) const
     {
@@ -73,6 +75,7 @@ int Answer(const win::MessageBoxRequest& box)
     ShownMessageBox record { box.id, box.text, box.caption, box.type, box.helpId, fallback, false };
     std::string failure;
     std::function<void()> whileOpen;
+    int key = 0;
     {
         Recorder& recorder = TheRecorder();
         std::lock_guard lock(recorder.mutex);
@@ -86,6 +89,7 @@ int Answer(const win::MessageBoxRequest& box)
         } else {
             const int scripted = recorder.script.front().answer;
             whileOpen = std::move(recorder.script.front().whileOpen);
+            key = recorder.script.front().key;
             recorder.script.pop_front();
             record.expected = true;
             const auto buttons = win::MessageBoxButtons(box.type);
@@ -100,10 +104,16 @@ int Answer(const win::MessageBoxRequest& box)
         ADD_FAILURE() << failure;
     // The box really shows; the script presses its button once the box's loop has nothing else to do.
     const int intended = record.answer;
-    const int answer = win::ShowLayerMessageBox(box, [intended, &whileOpen](HWND hwnd) {
+    const int answer = win::ShowLayerMessageBox(box, [intended, key, &whileOpen](HWND hwnd) {
         // Outside the recorder's lock: the step may show further boxes.
         if (whileOpen)
             std::exchange(whileOpen, nullptr)();
+        if (key) {
+            // The box's loop turns the key into messages next; a box that ignores it idles with no step left,
+            // which fails the test.
+            Input::Key(key);
+            return;
+        }
         if (!IsWindow(hwnd))
             ADD_FAILURE() << "the box closed while its scripted step ran";
         else if (const HWND button = GetDlgItem(hwnd, intended))
@@ -150,6 +160,11 @@ void MessageBoxScript::Expect(UINT id, int answer) { Add({ Expectation::Match::I
 void MessageBoxScript::ExpectRunning(UINT id, std::function<void()> whileOpen, int answer)
 {
     Add({ Expectation::Match::Id, id, {}, answer, std::move(whileOpen) });
+}
+
+void MessageBoxScript::ExpectKeyed(const std::string& text, int vk, int answer)
+{
+    Add({ Expectation::Match::Text, 0, text, answer, nullptr, vk });
 }
 
 void MessageBoxScript::ExpectText(const std::string& text, int answer)

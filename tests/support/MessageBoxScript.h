@@ -32,6 +32,9 @@ public:
     // As Expect, and while the box is open (from inside its loop, once it runs idle) whileOpen runs before the
     // answer is pressed: a test can advance virtual time or tick timers and see what happens behind a box.
     static void ExpectRunning(UINT id, std::function<void()> whileOpen, int answer = 0);
+    // A box reading text answered from the keyboard: the key vk is pressed while the box shows and the box's own
+    // loop handles it as it would a user's; the box must end with answer (not 0).
+    static void ExpectKeyed(const std::string& text, int vk, int answer);
 
     // Boxes whose text known accepts are answered with their default button when the script's next answer is not
     // for them, for the rest of the test: for runs whose boxes a test cannot know in advance (it reads Shown()).

@@ -220,6 +220,28 @@ TEST(WinAppLoop, PreTranslateMessageWalksFromTheTargetToTheMainWindow)
     EXPECT_EQ(CallLog().front(), "app");
 }
 
+TEST(WinAppLoop, AMessageBoxKeepsItsKeysFromItsOwner)
+{
+    // The owner eats every key offered to it; a box it owns still answers Escape and Enter, and neither the
+    // application nor the owner is offered the box's keys.
+    CWalkApp app;
+    CWalkWnd owner;
+    owner.m_name = "owner";
+    owner.m_eats = true;
+    ASSERT_TRUE(owner.CreateEx(0, nullptr, "owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 200, nullptr,
+        nullptr));
+    app.m_pMainWnd = &owner;
+    AfxInstallThreadHooks();
+    for (const int key : { VK_ESCAPE, VK_RETURN }) {
+        SCOPED_TRACE(key);
+        CallLog().clear();
+        testsupport::MessageBoxScript::ExpectKeyed("Stop here", key, IDOK);
+        EXPECT_EQ(::MessageBox(owner.m_hWnd, "Stop here", "Box", MB_OK | MB_ICONEXCLAMATION), IDOK);
+        EXPECT_EQ(JoinedCallLog(), "");
+    }
+    app.m_pMainWnd = nullptr;
+}
+
 class CMainWnd : public CWnd {
 public:
     afx_msg LRESULT OnUser(WPARAM, LPARAM)
