@@ -304,6 +304,10 @@ bool ClaimSlot(Group& g, unsigned slot)
         value.pop_back();
     if (!ParseNumber(value, 10, kSerialLimit, serial) || serial == 0 || serial >= kSerialLimit)
         serial = 1; // never written, damaged, or run out: start over (live values are skipped when issued)
+    // A process that changes groups (tests do, case by case) goes on from its own serials as well: within one run
+    // no window value comes back, so what is kept by window handle never meets a later window under an old one.
+    if (g.nextSerial > serial && g.nextSerial < kSerialLimit)
+        serial = g.nextSerial;
     const int sock = NewGroupSocket(SlotPath(g.folder, slot, ".sock"));
     if (sock < 0) {
         close(fd);

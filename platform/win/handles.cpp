@@ -19,6 +19,7 @@ struct HandleTable::Impl {
     mutable std::mutex mutex;
     std::unordered_map<uintptr_t, Entry> entries;
     uintptr_t next = kFirstValue;
+    uintptr_t skippedFrom = 0; // where SetNextValueForTesting moved next from; 0 when it did not
     // Bumped (under the mutex) by every Remove of that kind: a thread's remembered look-up of the kind stays valid
     // exactly as long as the count it saw is unchanged, so Find needs neither the mutex nor the map to repeat it.
     std::array<std::atomic<uint64_t>, kKindCount> removals {};
@@ -157,8 +158,20 @@ void HandleTable::SetNextValueForTesting(uintptr_t next)
 {
     Impl& s = impl();
     std::lock_guard lock(s.mutex);
-    if (next > s.next)
+    if (next > s.next) {
+        if (!s.skippedFrom)
+            s.skippedFrom = s.next;
         s.next = (next + kStep - 1) / kStep * kStep;
+    }
+}
+
+void HandleTable::EndSkipForTesting()
+{
+    Impl& s = impl();
+    std::lock_guard lock(s.mutex);
+    if (s.skippedFrom)
+        s.next = s.skippedFrom;
+    s.skippedFrom = 0;
 }
 
 } // namespace win

@@ -52,8 +52,10 @@ public:
     std::vector<uintptr_t> LiveValues(HandleKind kind) const;
     size_t LiveCount(HandleKind kind) const;
 
-    // Tests move the counter close to its limit to see exhaustion handled.
+    // Tests move the counter close to its limit to see exhaustion handled; the end of such a test returns it to
+    // where the move started (values issued since then stay live and are far above it).
     void SetNextValueForTesting(uintptr_t next);
+    void EndSkipForTesting();
 
     static constexpr uintptr_t kFirstValue = 0x1000;
     static constexpr uintptr_t kStep = 4;

@@ -172,20 +172,20 @@ TEST(WindowLife, ProgramClassIsFoundBeforeTheLayersOfTheSameName)
     WNDCLASSEX layer {};
     layer.cbSize = sizeof layer;
     layer.lpfnWndProc = layerProc;
-    layer.lpszClassName = "#32768";
+    layer.lpszClassName = "LayerTestClass";
     ASSERT_NE(win::RegisterLayerClass(layer), 0);
     EXPECT_EQ(win::RegisterLayerClass(layer), 0);
     WNDCLASS mine {};
     mine.lpfnWndProc = RecProc;
-    mine.lpszClassName = "#32768";
+    mine.lpszClassName = "LayerTestClass";
     ASSERT_NE(RegisterClass(&mine), 0);
-    const HWND w = CreateWindowEx(0, "#32768", "menu", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    const HWND w = CreateWindowEx(0, "LayerTestClass", "menu", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
     EXPECT_EQ(reinterpret_cast<WNDPROC>(GetWindowLongPtr(w, GWLP_WNDPROC)), RecProc);
-    EXPECT_FALSE(UnregisterClass("#32768", nullptr));
+    EXPECT_FALSE(UnregisterClass("LayerTestClass", nullptr));
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_CLASS_HAS_WINDOWS));
     DestroyWindow(w);
-    EXPECT_TRUE(UnregisterClass("#32768", nullptr));
-    const HWND again = CreateWindowEx(0, "#32768", "menu", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    EXPECT_TRUE(UnregisterClass("LayerTestClass", nullptr));
+    const HWND again = CreateWindowEx(0, "LayerTestClass", "menu", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
     EXPECT_NE(reinterpret_cast<WNDPROC>(GetWindowLongPtr(again, GWLP_WNDPROC)), RecProc);
 }
 
