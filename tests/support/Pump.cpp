@@ -109,6 +109,9 @@ std::map<unsigned long long, ApplicationLoopUse>& ApplicationLoops()
 constexpr unsigned long long kApplicationLoopIdlePoints = 1000000;
 
 std::atomic<unsigned long long> g_dispatched { 0 };
+bool g_noIdleInModalLoops = false;
+
+
 
 void Record(const win::TraceEntry& e)
 {
@@ -221,6 +224,7 @@ const PerTestHook pumpHook(
         ApplicationLoops().clear();
         win::SetTraceHook(Record);
         win::SetIdleWaitHook(IdleWait);
+        g_noIdleInModalLoops = false;
     },
     [] {
         if (!Steps().empty())
@@ -254,12 +258,15 @@ bool Pump(int budget)
             last = msg;
             any = true;
         }
-        AfxRunIdlePass(any ? &last : nullptr);
+        if (!g_noIdleInModalLoops || win::CurrentModalLoop() == nullptr)
+            AfxRunIdlePass(any ? &last : nullptr);
         any = false;
         if (!win::HasPendingWork())
             return true;
     }
 }
+
+void PumpWithoutIdleInModalLoops() { g_noIdleInModalLoops = true; }
 
 bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds limit)
 {
