@@ -29,7 +29,7 @@ bool StartsOffline(Op op) { return op == Op::Online || op == Op::Setting; }
 size_t RowWeight(Op op)
 {
     switch (op) {
-    case Op::Browse: return 4;
+    case Op::Browse: return 5;
     case Op::Download:
     case Op::Upload:
     case Op::Update: return 2;
