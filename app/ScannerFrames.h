@@ -4,6 +4,7 @@
 // explicit messages address the same windows.
 #pragma once
 
+#include "online/CommLink.h"
 #include "win/wintypes.h"
 
 namespace scannerframes {
@@ -33,6 +34,11 @@ inline constexpr int kStationByte = 2;
 inline constexpr int kFunctionByte = 3;
 inline constexpr int kExceptionCodeByte = 4;
 inline constexpr int kBlockStart = 5;
+// Byte k (the word at k, high byte first) of a Modbus-code reply's block, or CLinkReply::kMissing where it did not
+// arrive; WholeBlock: every byte of the block arrived.
+inline int BlockByte(const CLinkReply& reply, int k) { return reply.Byte(kBlockStart + k); }
+inline int BlockWord(const CLinkReply& reply, int k) { return reply.Word(kBlockStart + k); }
+inline bool WholeBlock(const CLinkReply& reply) { return reply.Has(kBlockStart + kReplyBlockBytes - 1); }
 
 // Scanner data blocks: byte 0 the request sequence, byte 1 the type.
 inline constexpr BYTE kEntryBlock = 100;

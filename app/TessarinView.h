@@ -217,7 +217,7 @@ public:
     void HandleModbusFamilyReply(BYTE nLength, const BYTE* pReply);
     // 1 when the CRC-16 after the covered bytes of the reply frame's data block matches, else 0 (also when the
     // covered bytes would run past the 40 bytes of the block).
-    int CheckBlockCrc(int nType, const BYTE* pReply);
+    int CheckBlockCrc(int nType, const CLinkReply& reply);
     // Fills m_foundModules from the unit identifiers (kind 0, eight) or slot identifiers (kind 1, twelve); the count.
     int CountScannerModules(int nKind, const int* pIds);
     // Going online and browse in the command-code family (TessarinViewCommandOnline.cpp).
@@ -429,8 +429,8 @@ private:
     int EngineSlot(BOOL bSelectedNetwork) const;
     void HandlePlcIdentification(const CLinkReply& reply);
     void HandleUnitIdentifiers(const CLinkReply& reply);
-    void HandleModuleScanBlock(const BYTE* pReply);
-    void HandleBrowseBlock(const BYTE* pReply);
+    void HandleModuleScanBlock(const CLinkReply& reply);
+    void HandleBrowseBlock(const CLinkReply& reply);
     void FinishGoingOnline();
     // Fills m_scanned[currentNode] from the EDS folder and the icon table and places the node.
     void CompleteBrowsedNode();
@@ -451,12 +451,12 @@ private:
     void NextDownloadNode();
     void NextUploadModule();
     void DecideRunStop(BOOL bRunning);
-    void HandleTransferBlock(const BYTE* pReply);
-    void TakeUploadedIdentity(const BYTE* pReply);
+    void HandleTransferBlock(const CLinkReply& reply);
+    void TakeUploadedIdentity(const CLinkReply& reply);
     // A reply block of another type or sequence: the block again, the 11th time the transfer fails.
     void CountBlockRetry();
     // TRUE when the block may be taken; a CRC mismatch sends the block again, or past the limit ends the transfer.
-    BOOL PassTransferCrc(int nType, const BYTE* pReply);
+    BOOL PassTransferCrc(int nType, const CLinkReply& reply);
     void CountUnexpectedTransferReply(int nRestartStep);
     // Ends a transfer as failed with a box; a download that stopped the PLC goes on to offer RUN again.
     void EndTransferFailed(UINT nBox);

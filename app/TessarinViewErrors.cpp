@@ -3,13 +3,12 @@
 #include "app/TessarinView.h"
 
 #include "model/TessarinDoc.h"
+#include "online/CommLink.h"
 
 BYTE g_bManagerErrorShown = 0;
 
 namespace {
 
-constexpr BYTE kManagerError = 0x80;
-constexpr BYTE kManagerErrorAlt = 0x81;
 constexpr int kCodeByte = 3;
 constexpr int kMaxLoggedBytes = 255;
 constexpr DWORD kMaxProgramPath = 1024;
@@ -31,11 +30,9 @@ constexpr UINT kManagerErrorTexts[] = {
 };
 
 // A code byte that did not arrive is unknown, never what an earlier reply left in the buffer.
-UINT ManagerErrorText(const BYTE* pReply, int nLength)
+UINT ManagerErrorText(const CLinkReply& reply)
 {
-    if (nLength <= kCodeByte)
-        return IDS_MGR_UNKNOWN_ERROR;
-    const int code = pReply[kCodeByte];
+    const int code = reply.Byte(kCodeByte);
     return code >= 1 && code <= static_cast<int>(std::size(kManagerErrorTexts)) ? kManagerErrorTexts[code - 1]
                                                                                  : IDS_MGR_UNKNOWN_ERROR;
 }
@@ -62,10 +59,11 @@ CString HexBytes(const BYTE* pBytes, int nCount)
 
 BOOL CTessarinView::ReportManagerError(const BYTE* pReply, int nLength)
 {
-    if (pReply == nullptr || nLength < 1 || (pReply[0] != kManagerError && pReply[0] != kManagerErrorAlt))
+    const CLinkReply reply(pReply, nLength);
+    if (!reply.IsManagerError())
         return FALSE;
     CString text;
-    text.LoadString(ManagerErrorText(pReply, nLength));
+    text.LoadString(ManagerErrorText(reply));
     if (CTessarinDoc* pDoc = GetDocument()) {
         pDoc->m_bOnline = 0;
         pDoc->m_bOnlineAlt = 0;

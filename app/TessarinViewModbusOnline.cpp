@@ -76,9 +76,6 @@ int IdentityAttributeId(int nIdentityAttribute)
     return nIdentityAttribute >= 1 && nIdentityAttribute <= 4 ? nIdentityAttribute : nIdentityAttribute == 5 ? 6 : 0;
 }
 
-// Block byte k of a reply frame; the frame's buffer holds the whole 40-byte block (unreceived bytes are zero).
-BYTE BlockByte(const BYTE* pReply, int k) { return pReply[kBlockStart + k]; }
-
 } // namespace
 
 void CTessarinView::StepModbusFamily()
@@ -287,9 +284,9 @@ void CTessarinView::HandleModbusFamilyReply(BYTE nLength, const BYTE* pReply)
         if (!expect(kReadRegisters))
             return;
         if (op.scanTarget == OnlineOperationStateRecord::kScanFoundModules)
-            HandleModuleScanBlock(pReply);
+            HandleModuleScanBlock(reply);
         else if (op.scanTarget == OnlineOperationStateRecord::kScanSelectedNetwork)
-            HandleBrowseBlock(pReply);
+            HandleBrowseBlock(reply);
         return;
     default:
         break;
@@ -388,10 +385,8 @@ int CTessarinView::CountScannerModules(int nKind, const int* pIds)
     return static_cast<int>(m_foundModules.size());
 }
 
-int CTessarinView::CheckBlockCrc(int nType, const BYTE* pReply)
+int CTessarinView::CheckBlockCrc(int nType, const CLinkReply& reply)
 {
-    if (pReply == nullptr)
-        return 0;
     int covered = 0;
     switch (nType) {
     case kEntryBlock: covered = 4; break;
@@ -399,18 +394,23 @@ int CTessarinView::CheckBlockCrc(int nType, const BYTE* pReply)
     case kSettingsBlock:
     case kSettingsReadBlock: covered = 14; break;
     case kIdentityBlock: covered = 12; break;
-    case kExplicitBlock: covered = BlockByte(pReply, 4) + 5; break;
+    case kExplicitBlock:
+        if (BlockByte(reply, 4) == CLinkReply::kMissing)
+            return 0;
+        covered = BlockByte(reply, 4) + 5;
+        break;
     default: return 0;
     }
     // A length byte that points past the block cannot be checked: the block is taken as damaged.
-    if (covered + 2 > kReplyBlockBytes)
+    // So does a block cut short before its CRC.
+    const BYTE* block = covered + 2 <= kReplyBlockBytes ? reply.Span(kBlockStart, covered + 2) : nullptr;
+    if (block == nullptr)
         return 0;
-    const BYTE* block = pReply + kBlockStart;
     const WORD crc = CLinkRequestFrame::Crc16(block, covered);
     return crc == ((block[covered] << 8) | block[covered + 1]) ? 1 : 0;
 }
 
-void CTessarinView::HandleModuleScanBlock(const BYTE* pReply)
+void CTessarinView::HandleModuleScanBlock(const CLinkReply& reply)
 {
     OnlineOperationStateRecord& op = OnlineOperationState;
     const BYTE seq = GetDocument()->m_nRequestSeq;
@@ -420,21 +420,22 @@ void CTessarinView::HandleModuleScanBlock(const BYTE* pReply)
         return;
     }
     FoundModuleRecord& module = m_foundModules[static_cast<size_t>(op.moduleScanCount)];
-    const bool echoed = BlockByte(pReply, 0) == seq;
+    // A block cut short is a wrong one.
+    const bool echoed = WholeBlock(reply) && BlockByte(reply, 0) == seq;
     if (m_nModuleScanPhase == kProbePhase && echoed) {
-        module.blockCrc = BlockByte(pReply, 1) == kCrcProbeBlock ? 1 : 0;
+        module.blockCrc = BlockByte(reply, 1) == kCrcProbeBlock ? 1 : 0;
         m_nModuleScanPhase = kIdentityPhase;
         m_nWrongBlocks = 0;
-    } else if (m_nModuleScanPhase == kIdentityPhase && echoed && BlockByte(pReply, 1) == kIdentityBlock) {
+    } else if (m_nModuleScanPhase == kIdentityPhase && echoed && BlockByte(reply, 1) == kIdentityBlock) {
         if (module.blockCrc) {
-            if (!CheckBlockCrc(kIdentityBlock, pReply)) {
+            if (!CheckBlockCrc(kIdentityBlock, reply)) {
                 CountCrcError();
                 return;
             }
             m_nCrcErrors = 0;
         }
         // A node address no DeviceNet node can have is not taken.
-        const int address = BlockByte(pReply, 3);
+        const int address = BlockByte(reply, 3);
         module.nodeAddress = address <= kLastNode ? address : -1;
         m_nWrongBlocks = 0;
         if (++op.moduleScanCount < static_cast<int>(m_foundModules.size())) {
@@ -463,7 +464,7 @@ void CTessarinView::FinishGoingOnline()
     m_bStepReady = 1;
 }
 
-void CTessarinView::HandleBrowseBlock(const BYTE* pReply)
+void CTessarinView::HandleBrowseBlock(const CLinkReply& reply)
 {
     CTessarinDoc* doc = GetDocument();
     if (m_nOperationCode != 7) {
@@ -471,21 +472,21 @@ void CTessarinView::HandleBrowseBlock(const BYTE* pReply)
         return;
     }
     m_nStep = kBlockWrite;
-    // Any other block sends the same request again, within the bound.
-    if (BlockByte(pReply, 1) != kExplicitBlock) {
+    // Any other block, or one cut short, sends the same request again, within the bound.
+    if (!WholeBlock(reply) || BlockByte(reply, 1) != kExplicitBlock) {
         CountWrongBlock();
         return;
     }
     CNetworkConfig* network = GetSelectedNetwork();
     if (network != nullptr && network->m_nBlockCrc) {
-        if (!CheckBlockCrc(kExplicitBlock, pReply)) {
+        if (!CheckBlockCrc(kExplicitBlock, reply)) {
             CountCrcError();
             return;
         }
         m_nCrcErrors = 0;
     }
-    if (!TakeIdentityReply(BlockByte(pReply, 0) == doc->m_nRequestSeq, BlockByte(pReply, 2), BlockByte(pReply, 3),
-                           BlockByte(pReply, 5), BlockByte(pReply, 6)))
+    if (!TakeIdentityReply(BlockByte(reply, 0) == doc->m_nRequestSeq, BlockByte(reply, 2), BlockByte(reply, 3),
+                           BlockByte(reply, 5), BlockByte(reply, 6)))
         return;
     doc->m_bOnline = 1;
     m_bStepReady = 1;

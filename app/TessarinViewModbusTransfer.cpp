@@ -39,8 +39,6 @@ enum Step {
 enum Operation { kOver = 0, kDownloadSettings = 2, kDownloadEntries = 3, kUploadSettings = 4, kUploadEntries = 5,
                  kUploadIdentity = 6 };
 
-BYTE BlockByte(const BYTE* pReply, int k) { return pReply[kBlockStart + k]; }
-int BlockWord(const BYTE* pReply, int k) { return (BlockByte(pReply, k) << 8) | BlockByte(pReply, k + 1); }
 
 void PutWord(BYTE* p, int value)
 {
@@ -365,7 +363,7 @@ void CTessarinView::HandleTransferModbusReply(BYTE nLength, const BYTE* pReply)
         break;
     case kReplyRead:
         if (function == kReadRegisters)
-            HandleTransferBlock(pReply);
+            HandleTransferBlock(reply);
         else
             CountBlockRetry();
         break;
@@ -440,12 +438,12 @@ void CTessarinView::CountBlockRetry()
     }
 }
 
-BOOL CTessarinView::PassTransferCrc(int nType, const BYTE* pReply)
+BOOL CTessarinView::PassTransferCrc(int nType, const CLinkReply& reply)
 {
     const CNetworkConfig* network = GetTransferNetwork();
     if (network == nullptr || !network->m_nBlockCrc)
         return TRUE;
-    if (CheckBlockCrc(nType, pReply)) {
+    if (CheckBlockCrc(nType, reply)) {
         m_nCrcErrors = 0;
         return TRUE;
     }
@@ -459,19 +457,24 @@ BOOL CTessarinView::PassTransferCrc(int nType, const BYTE* pReply)
     return FALSE;
 }
 
-void CTessarinView::HandleTransferBlock(const BYTE* pReply)
+void CTessarinView::HandleTransferBlock(const CLinkReply& reply)
 {
     OnlineOperationStateRecord& op = OnlineOperationState;
-    const bool current = BlockByte(pReply, 0) == GetDocument()->m_nRequestSeq;
-    const int type = BlockByte(pReply, 1);
+    // A block cut short is a wrong one: its missing fields are never taken.
+    if (!WholeBlock(reply)) {
+        CountBlockRetry();
+        return;
+    }
+    const bool current = BlockByte(reply, 0) == GetDocument()->m_nRequestSeq;
+    const int type = BlockByte(reply, 1);
     CNetworkConfig* network = GetTransferNetwork();
     // A MAC ID no node can have makes the identity or entry block a wrong one: it counts toward the retry limit.
-    const bool soundMac = BlockByte(pReply, 3) <= kLastNode;
+    const bool soundMac = BlockByte(reply, 3) <= kLastNode;
     const auto expected = [&](int wanted) {
         const bool macBlock = wanted == kIdentityBlock || wanted == kEntryReadBlock;
         if (current && type == wanted && (soundMac || !macBlock)) {
             m_nStatusRetries = 0;
-            return PassTransferCrc(wanted, pReply) != FALSE;
+            return PassTransferCrc(wanted, reply) != FALSE;
         }
         // Another block, or a scanner that keeps answering another sequence, is asked again within the limit.
         CountBlockRetry();
@@ -488,7 +491,7 @@ void CTessarinView::HandleTransferBlock(const BYTE* pReply)
         if (!expected(kEntryBlock))
             return;
         m_nStep = kBlockWrite;
-        if (BlockByte(pReply, 2) == m_nTransferBlock && BlockByte(pReply, 3) == op.currentNode) {
+        if (BlockByte(reply, 2) == m_nTransferBlock && BlockByte(reply, 3) == op.currentNode) {
             ++m_nTransferBlock;
             NextDownloadNode();
         }
@@ -497,20 +500,20 @@ void CTessarinView::HandleTransferBlock(const BYTE* pReply)
         // A count of more entries than a scan list holds (every MAC ID but the scanner's), or a role a scanner
         // cannot have (master 0, slave 1), makes it a wrong block: reading entries that are not there would list
         // empty ones as nodes, and a role of neither kind would leave the network unable to transfer again.
-        if (type == kSettingsReadBlock && (BlockByte(pReply, 11) > kLastNode || BlockByte(pReply, 2) > 1)) {
+        if (type == kSettingsReadBlock && (BlockByte(reply, 11) > kLastNode || BlockByte(reply, 2) > 1)) {
             CountBlockRetry();
             return;
         }
         if (!expected(kSettingsReadBlock))
             return;
-        network->m_nScannerMode = BlockByte(pReply, 2);
-        network->m_nScanInterval = BlockWord(pReply, 3);
-        network->m_nExpectedPacketRate = BlockWord(pReply, 5);
-        network->m_nPolledOutputSize = BlockWord(pReply, 7);
-        network->m_nPolledInputSize = BlockWord(pReply, 9);
-        m_nTransferTotal = BlockByte(pReply, 11);
-        network->m_bExtBaudEnable = BlockByte(pReply, 12);
-        network->m_nExtBaudIndex = BlockByte(pReply, 13);
+        network->m_nScannerMode = BlockByte(reply, 2);
+        network->m_nScanInterval = BlockWord(reply, 3);
+        network->m_nExpectedPacketRate = BlockWord(reply, 5);
+        network->m_nPolledOutputSize = BlockWord(reply, 7);
+        network->m_nPolledInputSize = BlockWord(reply, 9);
+        m_nTransferTotal = BlockByte(reply, 11);
+        network->m_bExtBaudEnable = BlockByte(reply, 12);
+        network->m_nExtBaudIndex = BlockByte(reply, 13);
         m_nOperationCode = kUploadIdentity;
         m_bTransferFlag = 0;
         m_nStep = kBlockWrite;
@@ -518,10 +521,10 @@ void CTessarinView::HandleTransferBlock(const BYTE* pReply)
     case kUploadIdentity: {
         if (!expected(kIdentityBlock))
             return;
-        const int mac = BlockByte(pReply, 3);
+        const int mac = BlockByte(reply, 3);
         m_nTransferMac = static_cast<BYTE>(mac);
         op.currentNode = static_cast<BYTE>(mac);
-        TakeUploadedIdentity(pReply);
+        TakeUploadedIdentity(reply);
         // The scanner's own identity makes the placement assume master defaults: the uploaded settings stay.
         const BYTE mode = network->m_nScannerMode;
         const int rate = network->m_nExpectedPacketRate;
@@ -538,11 +541,11 @@ void CTessarinView::HandleTransferBlock(const BYTE* pReply)
     case kUploadEntries: {
         if (!expected(kEntryReadBlock))
             return;
-        const int mac = BlockByte(pReply, 3);
+        const int mac = BlockByte(reply, 3);
         op.currentNode = static_cast<BYTE>(mac);
-        TakeUploadedIdentity(pReply);
+        TakeUploadedIdentity(reply);
         CNodeConfig& node = network->m_nodes[mac];
-        const BYTE flags = BlockByte(pReply, 12);
+        const BYTE flags = BlockByte(reply, 12);
         if (flags & 0x02)
             node.m_bPolled = 1;
         if (flags & 0x04)
@@ -554,20 +557,20 @@ void CTessarinView::HandleTransferBlock(const BYTE* pReply)
             node.m_bCyclic = 0;
             node.m_bCosCyclic = 1;
         }
-        node.m_nStrobeInSize = BlockByte(pReply, 13);
-        node.m_nStrobeInStart = BlockWord(pReply, 14);
-        node.m_nPollInStart = BlockWord(pReply, 16);
-        node.m_nPollOutStart = BlockWord(pReply, 18);
-        node.m_nPollInSize = BlockByte(pReply, 20);
-        node.m_nPollOutSize = BlockByte(pReply, 21);
-        node.m_nCosInStart = BlockWord(pReply, 22);
-        node.m_nCosOutStart = BlockWord(pReply, 24);
-        node.m_nCosInSize = BlockByte(pReply, 26);
-        node.m_nCosOutSize = BlockByte(pReply, 27);
-        node.m_nHeartbeat = BlockWord(pReply, 28);
-        node.m_nAckTimeout = BlockWord(pReply, 30);
-        node.m_nInhibitTime = BlockWord(pReply, 32);
-        node.m_nKeyMask = BlockByte(pReply, 34);
+        node.m_nStrobeInSize = BlockByte(reply, 13);
+        node.m_nStrobeInStart = BlockWord(reply, 14);
+        node.m_nPollInStart = BlockWord(reply, 16);
+        node.m_nPollOutStart = BlockWord(reply, 18);
+        node.m_nPollInSize = BlockByte(reply, 20);
+        node.m_nPollOutSize = BlockByte(reply, 21);
+        node.m_nCosInStart = BlockWord(reply, 22);
+        node.m_nCosOutStart = BlockWord(reply, 24);
+        node.m_nCosInSize = BlockByte(reply, 26);
+        node.m_nCosOutSize = BlockByte(reply, 27);
+        node.m_nHeartbeat = BlockWord(reply, 28);
+        node.m_nAckTimeout = BlockWord(reply, 30);
+        node.m_nInhibitTime = BlockWord(reply, 32);
+        node.m_nKeyMask = BlockByte(reply, 34);
         node.m_bInScanList = 1;
         node.m_nOwnerScanner = m_nTransferMac;
         node.m_nNodeFlag = 0;
@@ -585,14 +588,14 @@ void CTessarinView::HandleTransferBlock(const BYTE* pReply)
     }
 }
 
-void CTessarinView::TakeUploadedIdentity(const BYTE* pReply)
+void CTessarinView::TakeUploadedIdentity(const CLinkReply& reply)
 {
-    ScannedNodeInfo& entry = m_scanned[BlockByte(pReply, 3)];
-    entry.nVendorId = BlockWord(pReply, 4);
-    entry.nDeviceType = BlockWord(pReply, 6);
-    entry.nProductCode = BlockWord(pReply, 8);
-    entry.nMajorRev = BlockByte(pReply, 10);
-    entry.nMinorRev = BlockByte(pReply, 11);
+    ScannedNodeInfo& entry = m_scanned[BlockByte(reply, 3)];
+    entry.nVendorId = BlockWord(reply, 4);
+    entry.nDeviceType = BlockWord(reply, 6);
+    entry.nProductCode = BlockWord(reply, 8);
+    entry.nMajorRev = BlockByte(reply, 10);
+    entry.nMinorRev = BlockByte(reply, 11);
     // The entry carries the node's connections: the EDS default is not consulted.
     if (LookupScannedDevice(entry).IsEmpty())
         entry.strName = "Unknown Device";

@@ -206,7 +206,7 @@ void CTessarinView::HandleMonitorModbusReply(BYTE nLength, const BYTE* pReply)
             && reply.Byte(kBlockStart + 1) == kExplicitBlock) {
             const CNetworkConfig* network = GetSelectedNetwork();
             if (network != nullptr && network->m_nBlockCrc) {
-                if (!CheckBlockCrc(kExplicitBlock, pReply)) {
+                if (!CheckBlockCrc(kExplicitBlock, reply)) {
                     m_nStep = kBlockWrite;
                     if (++m_nCrcErrors > kMaxCrcErrors) {
                         m_nCrcErrors = 0;

@@ -44,8 +44,16 @@ endif()
 # BATCHED: each test suite runs as one test, its cases in one process, which saves the start-up of a process per
 # case. Only for folders whose cases leave no state behind in the process (shown by running the whole executable
 # in shuffled order); each case still gets its own fresh folders from the harness.
+# ENVIRONMENT <NAME=value>...: set for the folder's tests as well.
 function(veltrane_test_folder name)
-    cmake_parse_arguments(ARG "BATCHED" "" "LIBS;LOCKED" ${ARGN})
+    cmake_parse_arguments(ARG "BATCHED" "" "LIBS;LOCKED;ENVIRONMENT" ${ARGN})
+    if(ARG_ENVIRONMENT)
+        set(VELTRANE_TEST_ENVIRONMENT ${VELTRANE_TEST_ENVIRONMENT} ${ARG_ENVIRONMENT})
+        set(VELTRANE_TEST_PROPERTIES TIMEOUT ${VELTRANE_TEST_TIMEOUT} ENVIRONMENT "${VELTRANE_TEST_ENVIRONMENT}")
+        if(VELTRANE_TEST_ENVIRONMENT_MODIFICATION)
+            list(APPEND VELTRANE_TEST_PROPERTIES ENVIRONMENT_MODIFICATION "${VELTRANE_TEST_ENVIRONMENT_MODIFICATION}")
+        endif()
+    endif()
     file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
     if(NOT sources)
         return()

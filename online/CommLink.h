@@ -71,6 +71,11 @@ public:
     {
         return Has(index) && Has(index + 1) ? (m_pData[index] << 8) | m_pData[index + 1] : kMissing;
     }
+    // The count bytes from index, or nullptr unless every one of them arrived.
+    const BYTE* Span(int index, int count) const
+    {
+        return count > 0 && Has(index) && Has(index + count - 1) ? m_pData + index : nullptr;
+    }
     // Byte 0 0x80 or 0x81: the manager's own error, its code in byte 3.
     bool IsManagerError() const { return Byte(0) == 0x80 || Byte(0) == 0x81; }
 

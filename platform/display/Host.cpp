@@ -453,6 +453,8 @@ void StartHost(int& width, int& height)
         OpenWindow(width, height);
 }
 
+bool HostShowsDesktop() { return state().window != nullptr; }
+
 void PresentDesktop(const Raster& desktop, const RasterRect& area)
 {
     HostState& s = state();

@@ -56,6 +56,8 @@ void StartHost(int& width, int& height);
 
 // Copies area of the desktop raster to the host window (nothing without one).
 void PresentDesktop(const Raster& desktop, const RasterRect& area);
+// TRUE once the host window is open: only then is there anyone to present the desktop to as it changes.
+bool HostShowsDesktop();
 
 // A descriptor that becomes readable when host events may be waiting (-1 when the process has no host, and on
 // every thread but the one that started it: that thread takes the host's events); the wait of the window layer

@@ -32,8 +32,13 @@ bool Raster::Reset(int w, int h, uint32_t fill)
 void FillRect(Raster& raster, const RasterRect& rect, uint32_t argb)
 {
     const RasterRect r = Intersect(rect, raster.Bounds());
-    for (int y = r.top; y < r.bottom; ++y)
-        std::fill(raster.Row(y) + r.left, raster.Row(y) + r.right, argb);
+    if (r.IsEmpty())
+        return;
+    // The first row pixel by pixel, the others copied from it.
+    std::fill(raster.Row(r.top) + r.left, raster.Row(r.top) + r.right, argb);
+    const std::size_t bytes = static_cast<std::size_t>(r.Width()) * sizeof(uint32_t);
+    for (int y = r.top + 1; y < r.bottom; ++y)
+        std::memcpy(raster.Row(y) + r.left, raster.Row(r.top) + r.left, bytes);
 }
 
 namespace {
@@ -57,13 +62,20 @@ void CopyRect(Raster& dst, int dx, int dy, const Raster& src, int sx, int sy, in
     if (!ClipBlock(dst, dx, dy, src, sx, sy, w, h))
         return;
     const std::size_t bytes = static_cast<std::size_t>(w) * sizeof(uint32_t);
-    if (&dst == &src && dy > sy) {
-        for (int y = h - 1; y >= 0; --y)
+    // Within one raster rows overlap only on the same row; elsewhere a row's copy is a plain memcpy, far cheaper
+    // than memmove in instrumented builds.
+    if (&dst == &src && dy == sy) {
+        for (int y = 0; y < h; ++y)
             std::memmove(dst.Row(dy + y) + dx, src.Row(sy + y) + sx, bytes);
         return;
     }
+    if (&dst == &src && dy > sy) {
+        for (int y = h - 1; y >= 0; --y)
+            std::memcpy(dst.Row(dy + y) + dx, src.Row(sy + y) + sx, bytes);
+        return;
+    }
     for (int y = 0; y < h; ++y)
-        std::memmove(dst.Row(dy + y) + dx, src.Row(sy + y) + sx, bytes);
+        std::memcpy(dst.Row(dy + y) + dx, src.Row(sy + y) + sx, bytes);
 }
 
 void CopyRectClipped(Raster& dst, int dx, int dy, const Raster& src, int sx, int sy, int w, int h,

@@ -125,6 +125,11 @@ void FlushDesktop()
 {
     if (!State().started)
         return;
+    // Without a host window nothing is shown: the desktop is composed when it is read (DesktopRaster).
+    if (!display::HostShowsDesktop()) {
+        State().unshown.Clear();
+        return;
+    }
     Surface();
     Compose();
     Present();

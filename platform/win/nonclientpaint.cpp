@@ -46,16 +46,27 @@ void FillSolid(HDC dc, const RECT& r, COLORREF color)
     FillRect(dc, &r, static_cast<HBRUSH>(GetStockObject(DC_BRUSH)));
 }
 
-// The caption's left-to-right gradient, one column at a time.
+// The caption's left-to-right gradient: one row of pixels, each column's colour mixed by its position, stretched
+// down the caption in one blit.
 void PaintGradient(HDC dc, const RECT& r, COLORREF from, COLORREF to)
 {
     const int width = r.right - r.left;
-    if (width <= 0)
+    const int height = r.bottom - r.top;
+    if (width <= 0 || height <= 0)
         return;
+    std::vector<DWORD> row(static_cast<size_t>(width));
     for (int x = 0; x < width; ++x) {
-        const RECT column { r.left + x, r.top, r.left + x + 1, r.bottom };
-        FillSolid(dc, column, Mix(from, to, x, std::max(width - 1, 1)));
+        const COLORREF c = Mix(from, to, x, std::max(width - 1, 1));
+        row[static_cast<size_t>(x)] = (DWORD { GetRValue(c) } << 16) | (DWORD { GetGValue(c) } << 8) | GetBValue(c);
     }
+    BITMAPINFO info {};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -1;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    StretchDIBits(dc, r.left, r.top, width, height, 0, 0, width, 1, row.data(), &info, DIB_RGB_COLORS, SRCCOPY);
 }
 
 HICON SmallIconOf(HWND hwnd)

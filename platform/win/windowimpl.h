@@ -180,7 +180,7 @@ SIZE DesktopSize();
 void SetDesktopSize(int width, int height);
 // The composed desktop, recomposed first where it is stale.
 std::shared_ptr<const display::Raster> DesktopRaster();
-// Composes what changed and shows it on the host window, if any.
+// Composes what changed and shows it on the host window; without one it leaves composing to DesktopRaster.
 void FlushDesktop();
 // The desktop colour's pixels where no window lies. Also used by the desktop window's own DC.
 uint32_t DesktopBackgroundPixel();

@@ -148,6 +148,13 @@ void KelvorFixture::ReadOutput()
 {
     LineReader reader;
     for (std::string text; reader.ReadLine(out_, text);) {
+        // A request's event only clears the withheld flag (the requests themselves are read from kelvor's
+        // log): neither parsed nor kept, since a long run brings thousands, and every wait for another event
+        // would walk them all.
+        if (text.find("\"event\":\"request\"") != std::string::npos) {
+            g_withheld = false;
+            continue;
+        }
         const json line = json::parse(text, nullptr, false);
         if (line.is_discarded())
             continue;
@@ -156,8 +163,6 @@ void KelvorFixture::ReadOutput()
         const std::string event = line.value("event", "");
         if (event == "withheld")
             g_withheld = true;
-        else if (event == "request")
-            g_withheld = false;
         std::lock_guard lock(mutex_);
         (line.contains("event") ? events_ : answers_).push_back(line);
         changed_.notify_all();

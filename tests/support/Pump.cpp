@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -28,7 +29,7 @@ namespace {
 struct TraceRecord {
     bool sent;
     HWND hwnd;
-    std::string cls;
+    char cls[64];
     UINT message;
     WPARAM wParam;
     LPARAM lParam;
@@ -37,9 +38,27 @@ struct TraceRecord {
 constexpr size_t kTraceSize = 256;
 constexpr int kOtherThreadsWaitMs = 2000;
 
-std::deque<TraceRecord>& Trace()
+// The last kTraceSize messages, oldest first from next once full: recorded for every message a test dispatches,
+// so a record costs no allocation.
+struct TraceRing {
+    std::array<TraceRecord, kTraceSize> records {};
+    size_t next = 0;
+    size_t size = 0;
+    void clear() { next = size = 0; }
+    TraceRecord& Push()
+    {
+        TraceRecord& r = records[next];
+        next = (next + 1) % kTraceSize;
+        size = std::min(size + 1, kTraceSize);
+        return r;
+    }
+    // The i-th oldest of the records kept.
+    const TraceRecord& operator[](size_t i) const { return records[(next + kTraceSize - size + i) % kTraceSize]; }
+};
+
+TraceRing& Trace()
 {
-    static std::deque<TraceRecord> trace;
+    static TraceRing trace;
     return trace;
 }
 
@@ -90,16 +109,21 @@ std::map<unsigned long long, ApplicationLoopUse>& ApplicationLoops()
 constexpr unsigned long long kApplicationLoopIdlePoints = 1000000;
 
 std::atomic<unsigned long long> g_dispatched { 0 };
+bool g_noIdleInModalLoops = false;
+
+
 
 void Record(const win::TraceEntry& e)
 {
     ++g_dispatched;
-    char cls[64] = "";
-    GetClassName(e.hwnd, cls, sizeof cls);
-    auto& trace = Trace();
-    trace.push_back(TraceRecord { e.sent, e.hwnd, cls, e.message, e.wParam, e.lParam });
-    if (trace.size() > kTraceSize)
-        trace.pop_front();
+    TraceRecord& r = Trace().Push();
+    r.sent = e.sent;
+    r.hwnd = e.hwnd;
+    r.cls[0] = '\0';
+    GetClassName(e.hwnd, r.cls, sizeof r.cls);
+    r.message = e.message;
+    r.wParam = e.wParam;
+    r.lParam = e.lParam;
 }
 
 bool ApplicationLoopIdle(win::ModalLoop& loop)
@@ -200,6 +224,7 @@ const PerTestHook pumpHook(
         ApplicationLoops().clear();
         win::SetTraceHook(Record);
         win::SetIdleWaitHook(IdleWait);
+        g_noIdleInModalLoops = false;
     },
     [] {
         if (!Steps().empty())
@@ -233,12 +258,15 @@ bool Pump(int budget)
             last = msg;
             any = true;
         }
-        AfxRunIdlePass(any ? &last : nullptr);
+        if (!g_noIdleInModalLoops || win::CurrentModalLoop() == nullptr)
+            AfxRunIdlePass(any ? &last : nullptr);
         any = false;
         if (!win::HasPendingWork())
             return true;
     }
 }
+
+void PumpWithoutIdleInModalLoops() { g_noIdleInModalLoops = true; }
 
 bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds limit)
 {
@@ -258,10 +286,10 @@ std::string TraceTail(size_t count)
 {
     const auto& trace = Trace();
     std::ostringstream out;
-    const size_t start = trace.size() > count ? trace.size() - count : 0;
-    for (size_t i = start; i < trace.size(); ++i) {
+    const size_t start = trace.size > count ? trace.size - count : 0;
+    for (size_t i = start; i < trace.size; ++i) {
         const TraceRecord& r = trace[i];
-        out << (r.sent ? "  sent " : "  disp ") << r.hwnd << " " << (r.cls.empty() ? "?" : r.cls) << " "
+        out << (r.sent ? "  sent " : "  disp ") << r.hwnd << " " << (r.cls[0] == '\0' ? "?" : r.cls) << " "
             << MessageName(r.message) << " wParam=0x" << std::hex << r.wParam << " lParam=0x" << r.lParam << std::dec
             << "\n";
     }

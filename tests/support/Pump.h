@@ -17,6 +17,10 @@ constexpr int kPumpBudget = 10000;
 // message trace (a window that invalidates itself for ever, a message posting itself). WM_QUIT stops the pump and
 // stays queued. False when the budget ran out or WM_QUIT was met.
 bool Pump(int budget = kPumpBudget);
+// For the rest of the test, a pump inside a modal loop (a dialog's, a box's, a blocking socket's) runs no idle pass
+// of the framework, as the program's own modal loops run none: the toolbars' and menus' update waits for the
+// loop's end. For tests that drive long operations from inside a dialog's loop, where those passes cost most.
+void PumpWithoutIdleInModalLoops();
 
 // For what another thread or a socket brings: pumps, and waits (for real) on the thread's queue and its watched
 // sockets between pumps, until done holds or limit of real time passed. True when done held.

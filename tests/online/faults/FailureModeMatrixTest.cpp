@@ -127,11 +127,14 @@ struct ModeCase {
     Shares shares;
 };
 
-std::vector<ModeCase> ModeCases(bool all = false)
+// A program's budget in row weights (see GridShares): a mode's row also takes it up and drops it again.
+constexpr size_t kProgramBudget = 60;
+
+std::vector<ModeCase> ModeCases()
 {
     std::vector<ModeCase> cases;
     for (const Family family : { Family::Modbus, Family::Command })
-        for (const Shares& shares : GridShares(family, Modes().size(), Modes().size(), 4, all))
+        for (const Shares& shares : GridShares(Modes().size(), kProgramBudget))
             cases.push_back({ family, shares });
     return cases;
 }
@@ -199,14 +202,15 @@ TEST(FailureModeCompleteness, EveryModeOfTheStandInHasItsRow)
         EXPECT_TRUE(rows.count(mode)) << "no row for the mode " << mode;
     for (const std::string& row : rows)
         EXPECT_TRUE(listed.count(row)) << "a row for " << row << ", which kelvor does not list";
-    // Every pair of the grid has its outcome, and a run takes every mode and operation in each family.
-    for (const ModeCase& c : ModeCases(true))
+    // Every pair of the grid has its outcome, and a program takes it.
+    for (const ModeCase& c : ModeCases())
         for (const Share& share : c.shares)
             for (const size_t m : share.rows) {
                 const std::string key = std::string(FamilyName(c.family)) + "/" + OpName(share.op) + "/" + Modes()[m].name;
                 EXPECT_TRUE(Expected().count(key)) << "no outcome for " << key;
             }
-    ExpectEveryRowAndOperationTaken(Modes().size(), [](size_t m) { return Modes()[m].name; });
+    ExpectEveryRowAndOperationTaken(GridShares(Modes().size(), kProgramBudget), Modes().size(),
+                                    [](size_t m) { return Modes()[m].name; });
     EXPECT_TRUE(kelvor.Stop());
 }
 

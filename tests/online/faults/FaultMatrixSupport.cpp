@@ -24,86 +24,63 @@ const std::vector<Op>& AllOps()
     return ops;
 }
 
-bool FullMatrix()
-{
-    const char* value = std::getenv("VELTRANE_FAULT_MATRIX");
-    return value != nullptr && std::string_view(value) == "full";
-}
-
 bool StartsOffline(Op op) { return op == Op::Online || op == Op::Setting; }
 
-bool Taken(Family family, Op op, size_t kind, size_t count)
+size_t RowWeight(Op op)
 {
-    if (FullMatrix())
-        return true;
-    const size_t ops = AllOps().size();
-    const size_t index = static_cast<size_t>(std::find(AllOps().begin(), AllOps().end(), op) - AllOps().begin());
-    const size_t shift = family == Family::Modbus ? 0 : ops / 2;
-    // Fewer kinds than operations: every operation still takes one.
-    if (count < ops)
-        return kind == (index + shift) % ops % count;
-    return (kind + shift) % ops == index;
+    switch (op) {
+    case Op::Browse: return 5;
+    case Op::Download:
+    case Op::Upload:
+    case Op::Update: return 2;
+    default: return 1;
+    }
 }
 
-
-std::vector<Shares> GridShares(Family family, size_t count, size_t chunk, size_t browseChunk, bool all)
+std::vector<Shares> GridShares(size_t count, size_t budget)
 {
     std::vector<Shares> out;
-    if (all || FullMatrix()) {
-        for (const Op op : AllOps()) {
-            const size_t size = op == Op::Browse ? browseChunk : chunk;
-            for (size_t first = 0; first < count; first += size) {
-                Share share { op, {} };
-                for (size_t row = first; row < std::min(count, first + size); ++row)
-                    share.rows.push_back(row);
-                out.push_back({ share });
+    size_t used = budget;
+    for (const Op op : AllOps())
+        for (size_t row = 0; row < count; ++row) {
+            if (used + RowWeight(op) > budget) {
+                out.emplace_back();
+                used = 0;
             }
+            if (out.back().empty() || out.back().back().op != op)
+                out.back().push_back(Share { op, {} });
+            out.back().back().rows.push_back(row);
+            used += RowWeight(op);
         }
-        return out;
-    }
-    constexpr size_t kOpsPerProgram = 4;
-    for (const Op op : AllOps()) {
-        Share share { op, {} };
-        for (size_t row = 0; row < count; ++row)
-            if (Taken(family, op, row, count))
-                share.rows.push_back(row);
-        if (share.rows.empty())
-            continue;
-        if (out.empty() || out.back().size() == kOpsPerProgram)
-            out.emplace_back();
-        out.back().push_back(share);
-    }
     return out;
 }
 
-void ExpectEveryRowAndOperationTaken(size_t count, const std::function<std::string(size_t)>& rowName)
+void ExpectEveryRowAndOperationTaken(const std::vector<Shares>& programs, size_t count,
+                                     const std::function<std::string(size_t)>& rowName)
 {
-    for (const Family family : { Family::Modbus, Family::Command }) {
-        std::set<size_t> rows;
-        std::set<Op> ops;
-        for (const Shares& shares : GridShares(family, count, count, count, false))
-            for (const Share& share : shares) {
-                rows.insert(share.rows.begin(), share.rows.end());
-                ops.insert(share.op);
-            }
+    std::set<std::pair<Op, size_t>> taken;
+    for (const Shares& shares : programs)
+        for (const Share& share : shares)
+            for (const size_t row : share.rows)
+                taken.insert({ share.op, row });
+    for (const Op op : AllOps())
         for (size_t row = 0; row < count; ++row)
-            EXPECT_TRUE(rows.count(row)) << FamilyName(family) << ": no program of this run takes " << rowName(row);
-        for (const Op op : AllOps())
-            EXPECT_TRUE(ops.count(op)) << FamilyName(family) << ": no program of this run takes " << OpName(op);
-    }
+            EXPECT_TRUE(taken.count({ op, row })) << "no program takes " << rowName(row) << " in " << OpName(op);
 }
 
 std::string SharesName(Family family, const Shares& shares, const std::function<std::string(size_t)>& rowName)
 {
     std::string name = FamilyName(family);
-    for (const Share& share : shares)
+    for (const Share& share : shares) {
         name += OpName(share.op);
-    if (shares.size() == 1 && !shares.front().rows.empty()) {
-        name += "_from_" + rowName(shares.front().rows.front());
-        for (char& c : name)
-            if (c == '.')
-                c = '_';
+        if (!share.rows.empty())
+            name += "_from_" + rowName(share.rows.front()) + "_";
     }
+    while (!name.empty() && name.back() == '_')
+        name.pop_back();
+    for (char& c : name)
+        if (c == '.')
+            c = '_';
     return name;
 }
 
@@ -261,6 +238,8 @@ void MatrixTest::SetUp()
 {
     OnlineTest::SetUp();
     watchdog_ = std::make_unique<testsupport::HangWatchdog>();
+    // The operations run from inside their progress dialogs' loops, as the program runs them.
+    testsupport::PumpWithoutIdleInModalLoops();
     MessageBoxScript::AcceptWhere(KnownFailureText);
     // Progress dialogs run the engine to their end; questions (stop the PLC, back to RUN) are answered yes.
     dialogs_ = std::make_unique<testsupport::StandingModalStep>(

@@ -29,33 +29,28 @@ const char* OpName(Op op);
 
 // Every operation of the grid.
 const std::vector<Op>& AllOps();
-// The whole grid costs more processor time under the sanitizers than a test run can give it: a plain run takes
-// every operation in both families, each against its share of the fault kinds (Taken), so that every kind meets
-// one operation of each family and every operation meets kinds; and the first seed of the hostile runs.
-// VELTRANE_FAULT_MATRIX=full takes every pair and seed.
-bool FullMatrix();
 // The operations a user starts offline, so that a run does not go online first: going online, and Communication
 // Setting, which is grey while online.
 bool StartsOffline(Op op);
-// Whether a plain run takes the kind at index kind of count kinds against op of family: the kinds are dealt to the
-// operations in turn, the command family's deal shifted by half a turn so the two families pair them differently.
-bool Taken(Family family, Op op, size_t kind, size_t count);
 
 // One program's share of a grid: operations in turn, each against the rows (indexes into the grid's table of fault
-// kinds or failure modes) it takes. The clean run that ends each row leaves the program where the next starts.
+// kinds, failure modes or seeds) it takes. The clean run that ends each row leaves the program where the next starts.
 struct Share {
     Op op;
     std::vector<size_t> rows;
 };
 using Shares = std::vector<Share>;
-// The shares of a grid of count rows for one family. The whole grid: each operation alone, its rows chunk at a time
-// (a browse walks 64 MAC IDs: its chunk is smaller). A plain run: the rows Taken, the operations grouped a few to a
-// program, since starting the program and going online cost more than most rows.
-std::vector<Shares> GridShares(Family family, size_t count, size_t chunk, size_t browseChunk, bool all);
-// Fails for each row of count (named by rowName) and each operation that no program of a run takes, in either
-// family.
-void ExpectEveryRowAndOperationTaken(size_t count, const std::function<std::string(size_t)>& rowName);
-// A test's name: the family and operations, and for one operation's chunk its first row's name.
+// Every pair of a grid of count rows for one family, dealt to programs: the operations in turn, each row weighed
+// by what a run of its operation costs (a browse walks 64 MAC IDs; a transfer writes and reads blocks), and a
+// program takes rows up to budget units, so that starting the program and going online are paid a few times per
+// grid, not once per operation, while each program stays a test of its own that ends in a short while.
+std::vector<Shares> GridShares(size_t count, size_t budget);
+// What one row of op weighs against a program's budget.
+size_t RowWeight(Op op);
+// Fails for each row of count (named by rowName) and each operation that no program takes.
+void ExpectEveryRowAndOperationTaken(const std::vector<Shares>& programs, size_t count,
+                                     const std::function<std::string(size_t)>& rowName);
+// A test's name: the family, and each operation with the name of its first row.
 std::string SharesName(Family family, const Shares& shares, const std::function<std::string(size_t)>& rowName);
 
 // One way of arming a kind: a label and its rules.

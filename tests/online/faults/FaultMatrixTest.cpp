@@ -31,12 +31,15 @@ struct Case {
     Shares shares;
 };
 
-// The cases a run takes, or every pair of the grid.
-std::vector<Case> Cases(bool all = false)
+// A program's budget in row weights (see GridShares).
+constexpr size_t kProgramBudget = 100;
+
+// Every pair of the grid, in both families.
+std::vector<Case> Cases()
 {
     std::vector<Case> cases;
     for (const Family family : { Family::Modbus, Family::Command })
-        for (const Shares& shares : GridShares(family, Kinds().size(), 20, 6, all))
+        for (const Shares& shares : GridShares(Kinds().size(), kProgramBudget))
             cases.push_back({ family, shares });
     return cases;
 }
@@ -62,9 +65,13 @@ protected:
             Requests();
             Run(op);
             const std::vector<json> requests = Requests();
+            // The first request answered (a request of the row before, late, may stand first without one).
             size_t length = 0;
-            if (!requests.empty())
-                length = (requests.front().value("reply", std::string()).size() + 1) / 3;
+            for (const json& request : requests) {
+                length = (request.value("reply", std::string()).size() + 1) / 3;
+                if (length > 0)
+                    break;
+            }
             // An operation that sends no frame (the setting) has no reply to cut: the rule cuts at one byte.
             if (op == Op::Setting) {
                 EXPECT_TRUE(requests.empty());
@@ -146,8 +153,8 @@ TEST_F(FaultMatrixCompleteness, EveryActionOfTheStandInHasItsRow)
             known = known || action == row;
         EXPECT_TRUE(known) << "the matrix has a row for " << row << ", which kelvor does not know";
     }
-    // Every pair of the grid has its outcome in the table.
-    for (const Case& c : Cases(true))
+    // Every pair of the grid has its outcome in the table, and a program takes it.
+    for (const Case& c : Cases())
         for (const Share& share : c.shares)
             for (const size_t k : share.rows)
                 for (const Variant& v : Kinds()[k].variants) {
@@ -155,8 +162,8 @@ TEST_F(FaultMatrixCompleteness, EveryActionOfTheStandInHasItsRow)
                         + Kinds()[k].name + "/" + v.label;
                     EXPECT_TRUE(Expected().count(key)) << "no outcome for " << key;
                 }
-    // A run takes every kind in each family, and every operation.
-    ExpectEveryRowAndOperationTaken(Kinds().size(), [](size_t k) { return Kinds()[k].name; });
+    ExpectEveryRowAndOperationTaken(GridShares(Kinds().size(), kProgramBudget), Kinds().size(),
+                                    [](size_t k) { return Kinds()[k].name; });
 }
 
 } // namespace

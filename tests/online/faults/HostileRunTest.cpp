@@ -31,36 +31,27 @@ json HostileAction(std::mt19937& random)
 
 struct HostileCase {
     Family family;
-    std::vector<Op> ops;
+    Shares shares; // the rows are indexes into Seeds()
 };
 
-// The seeds a run takes: the first in a plain run, all in the whole grid, one named by VELTRANE_HOSTILE_SEED to
-// replay it.
+// The seeds a run takes: every one of the list, or the one VELTRANE_HOSTILE_SEED names, to replay it.
 std::vector<unsigned> Seeds()
 {
     if (const char* seed = std::getenv("VELTRANE_HOSTILE_SEED"); seed && *seed)
         return { static_cast<unsigned>(std::strtoul(seed, nullptr, 10)) };
-    if (!FullMatrix())
-        return { kSeeds[0] };
     return std::vector<unsigned>(std::begin(kSeeds), std::end(kSeeds));
 }
 
-// The whole grid: each operation in its own program. A plain run: the operations shared between the families,
-// each family's in one program.
+// A program's budget in row weights (see GridShares).
+constexpr size_t kProgramBudget = 24;
+
+// Every operation with every seed, in both families.
 std::vector<HostileCase> HostileCases()
 {
     std::vector<HostileCase> cases;
-    for (const Family family : { Family::Modbus, Family::Command }) {
-        if (FullMatrix()) {
-            for (const Op op : AllOps())
-                cases.push_back({ family, { op } });
-            continue;
-        }
-        HostileCase shared { family, {} };
-        for (size_t i = family == Family::Modbus ? 0 : 1; i < AllOps().size(); i += 2)
-            shared.ops.push_back(AllOps()[i]);
-        cases.push_back(shared);
-    }
+    for (const Family family : { Family::Modbus, Family::Command })
+        for (const Shares& shares : GridShares(Seeds().size(), kProgramBudget))
+            cases.push_back({ family, shares });
     return cases;
 }
 
@@ -76,43 +67,31 @@ class HostileRun : public MatrixTest, public testing::WithParamInterface<Hostile
 TEST_P(HostileRun, EndsReportsAndLeavesACleanState)
 {
     const HostileCase& c = GetParam();
-    StartFamily(c.family, c.ops.front());
-    if (HasFatalFailure())
-        return;
-    for (const Op op : c.ops) {
-        if (op != c.ops.front()) {
-            ASSERT_NO_FATAL_FAILURE(Prepare(op));
+    RunShares(c.family, c.shares, false, [&](Op op, size_t index) {
+        const unsigned seed = Seeds()[index];
+        SCOPED_TRACE(std::string(OpName(op)) + " seed " + std::to_string(seed) + " (VELTRANE_HOSTILE_SEED="
+                     + std::to_string(seed) + " replays it)");
+        std::mt19937 random(seed);
+        // Odd seeds: the scanner's window shows the previous reply until the new one is ready.
+        if (seed % 2 != 0) {
+            ASSERT_TRUE(kelvor.Call(StaleWindow("previous")).value("ok", false));
         }
-        for (const unsigned seed : Seeds()) {
-            SCOPED_TRACE(std::string(OpName(op)) + " seed " + std::to_string(seed) + " (VELTRANE_HOSTILE_SEED="
-                         + std::to_string(seed) + " replays it)");
-            std::mt19937 random(seed);
-            // Odd seeds: the scanner's window shows the previous reply until the new one is ready.
-            if (seed % 2 != 0) {
-                ASSERT_TRUE(kelvor.Call(StaleWindow("previous")).value("ok", false));
-            }
-            // Damage to about one request in six, spread over the operation.
-            for (int i = 0; i < 6; ++i) {
-                const json rule { { "match", json::object() }, { "action", HostileAction(random) },
-                                  { "times", 1 + static_cast<int>(random() % 2) }, { "skip", static_cast<int>(random() % 30) } };
-                ASSERT_NE(kelvor.Fault(rule), 0) << rule.dump();
-            }
-            const Outcome outcome = Run(op);
-            CheckInvariants(op, outcome, false);
-            CheckCleanRun(op);
-            ASSERT_TRUE(kelvor.Call(StaleWindow("distinct")).value("ok", false));
-            if (HasFatalFailure())
-                return;
+        // Damage to about one request in six, spread over the operation.
+        for (int i = 0; i < 6; ++i) {
+            const json rule { { "match", json::object() }, { "action", HostileAction(random) },
+                              { "times", 1 + static_cast<int>(random() % 2) }, { "skip", static_cast<int>(random() % 30) } };
+            ASSERT_NE(kelvor.Fault(rule), 0) << rule.dump();
         }
-    }
+        const Outcome outcome = Run(op);
+        CheckInvariants(op, outcome, false);
+        CheckCleanRun(op);
+        ASSERT_TRUE(kelvor.Call(StaleWindow("distinct")).value("ok", false));
+    });
 }
 
 std::string HostileName(const testing::TestParamInfo<HostileCase>& info)
 {
-    std::string name = FamilyName(info.param.family);
-    for (const Op op : info.param.ops)
-        name += OpName(op);
-    return name;
+    return SharesName(info.param.family, info.param.shares, [](size_t i) { return "seed" + std::to_string(Seeds()[i]); });
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, HostileRun, testing::ValuesIn(HostileCases()), HostileName);

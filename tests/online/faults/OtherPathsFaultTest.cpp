@@ -154,10 +154,9 @@ TEST_F(OtherPathsFaults, ModuleSearchMeetsOnlyTheUdpActions)
             // Every action but the udp ones at once: the search lists both modules, and none applied.
             std::vector<Row> rows = Arm(path, [](const Kind& k) { return !IsUdp(k); });
             Check(rows, RunSearch(dialog, button, kelvor));
-            // A plain run deals the udp actions to the two searches in turn.
-            size_t udp = 0;
+            // Each udp action in a search of its own.
             for (const Kind& kind : Kinds()) {
-                if (!IsUdp(kind) || (!FullMatrix() && udp++ % 2 != (button == IDC_ETHERNET_SEARCH ? 0u : 1u)))
+                if (!IsUdp(kind))
                     continue;
                 rows = Arm(path, [&](const Kind& k) { return &k == &kind; });
                 Check(rows, RunSearch(dialog, button, kelvor));
@@ -198,8 +197,7 @@ TEST_F(OtherPathsFaults, InterfaceUnitPathMeetsNoAction)
     }
 }
 
-// Every rule action has its rows on both search paths and the unit's, and every row is an action's. (A plain run
-// takes each udp action on one of the two searches.)
+// Every rule action has its rows on both search paths and the unit's, and every row is an action's.
 TEST(OtherPathsFaultTable, EveryActionHasItsRows)
 {
     std::set<std::string> keys;

@@ -128,6 +128,21 @@ TEST(NonClientTest, CaptionColoursFollowActivation)
     GetWindowRect(a, &r);
     const POINT captionStart { r.left + 4, r.top + 4 };
     EXPECT_EQ(testsupport::DesktopPixel(captionStart), GetSysColor(COLOR_ACTIVECAPTION));
+    // The gradient runs evenly from the caption colour to its gradient colour: along the caption's top row (above
+    // the icon, text and buttons), column x of width w has from + (to - from) * x / (w - 1) in each channel.
+    {
+        const COLORREF from = GetSysColor(COLOR_ACTIVECAPTION);
+        const COLORREF to = GetSysColor(COLOR_GRADIENTACTIVECAPTION);
+        const int width = (r.right - r.left) - 8;
+        const auto mix = [&](BYTE f, BYTE t, int x) { return static_cast<BYTE>(f + (t - f) * x / (width - 1)); };
+        int wrong = 0;
+        for (int x = 0; x < width / 2; ++x) {
+            const COLORREF expected = RGB(mix(GetRValue(from), GetRValue(to), x), mix(GetGValue(from), GetGValue(to), x),
+                                          mix(GetBValue(from), GetBValue(to), x));
+            if (testsupport::DesktopPixel(POINT { captionStart.x + x, captionStart.y }) != expected && wrong++ < 3)
+                ADD_FAILURE() << "caption column " << x;
+        }
+    }
     HWND b = Make(WS_OVERLAPPEDWINDOW | WS_VISIBLE, 500, 100, 300, 200);
     Pump();
     ASSERT_EQ(GetActiveWindow(), b);
