@@ -365,8 +365,9 @@ TEST(CStringTest, AssignmentsBetweenEveryKindOfString)
                     target.LockBuffer();
                 target = source;
                 EXPECT_STREQ(target, text.c_str());
-                if (!locked && source == lasting)
+                if (!locked && source == lasting) {
                     EXPECT_EQ(target.GetString(), lasting.GetString());
+                }
                 if (locked)
                     target.UnlockBuffer();
                 CString moved;
