@@ -28,9 +28,8 @@ namespace {
 // Lengths stay far below INT_MAX so that length arithmetic in int never overflows.
 constexpr int kMaxLength = 0x3FFFFFFF;
 
-// The count of a lasting representation (AfxMakeLastingString): shared, never counted, never freed. As it is above
-// 1 every write path sees a shared string and copies first.
-constexpr int kLastingRefs = INT_MAX;
+constexpr int kLastingRefs = CStringData::kLastingRefs;
+static_assert(kLastingRefs == INT_MAX);
 
 CStringData* EmptyData() { return &afxEmptyStringData.header; }
 

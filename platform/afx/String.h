@@ -13,6 +13,10 @@
 #include <string>
 
 struct CStringData {
+    // The count of a lasting representation (AfxMakeLastingString): shared, never counted, never freed. As it is
+    // above 1 every write path sees a shared string and copies first.
+    static constexpr int kLastingRefs = 0x7FFFFFFF;
+
     std::atomic<int> nRefs; // -1: locked by LockBuffer (never shared); the empty representation is never counted
     int nDataLength;
     int nAllocLength;
@@ -28,11 +32,13 @@ extern CStringEmptyData afxEmptyStringData;
 
 class CString {
 public:
-    // Making, moving and dropping an empty string are inline: a program holds and passes many of them.
+    // Making, moving and dropping an empty or a lasting string are inline: a program holds and passes many of them.
     CString() noexcept : m_pchData(EmptyChars()) { }
     CString(const CString& other) : m_pchData(EmptyChars())
     {
-        if (other.m_pchData != EmptyChars())
+        if (other.IsLasting())
+            m_pchData = other.m_pchData;
+        else if (other.m_pchData != EmptyChars())
             ShareOrCopy(other);
     }
     CString(CString&& other) noexcept : m_pchData(other.m_pchData) { other.SetEmpty(); }
@@ -42,20 +48,24 @@ public:
     explicit CString(TCHAR ch, int nRepeat = 1);
     ~CString()
     {
-        if (m_pchData != EmptyChars())
+        if (IsCounted())
             Release();
     }
 
     CString& operator=(const CString& other)
     {
-        if (m_pchData != other.m_pchData)
+        if (m_pchData == other.m_pchData)
+            return *this;
+        if (other.IsLasting() && !IsCounted())
+            m_pchData = other.m_pchData; // nothing to drop, nothing to count
+        else
             AssignFrom(other);
         return *this;
     }
     CString& operator=(CString&& other) noexcept
     {
         if (this != &other) {
-            if (m_pchData != EmptyChars())
+            if (IsCounted())
                 Release();
             m_pchData = other.m_pchData;
             other.SetEmpty();
@@ -187,6 +197,9 @@ public:
 
 private:
     CStringData* Data() const { return reinterpret_cast<CStringData*>(m_pchData) - 1; }
+    // A lasting representation is shared without counting; the empty one is never counted either.
+    bool IsLasting() const { return Data()->nRefs.load(std::memory_order_relaxed) == CStringData::kLastingRefs; }
+    bool IsCounted() const { return m_pchData != EmptyChars() && !IsLasting(); }
     static LPTSTR EmptyChars() { return afxEmptyStringData.terminator; }
     bool IsShared() const;
     void ShareOrCopy(const CString& other); // this is empty, other is not

@@ -343,6 +343,43 @@ TEST(CStringTest, CopiesAcrossThreadsKeepCountsRight)
     EXPECT_STREQ(original, "shared between threads");
 }
 
+// Every kind of string assigned over every kind (empty, counted, shared, locked, lasting): the target reads the
+// source's text, a lasting source is shared, and a write to the target afterwards leaves the source as it was.
+TEST(CStringTest, AssignmentsBetweenEveryKindOfString)
+{
+    const CString lasting = AfxMakeLastingString("kept for good", 13);
+    const std::vector<std::pair<const char*, std::function<CString()>>> kinds = {
+        { "empty", [] { return CString(); } },
+        { "counted", [] { return CString("counted text"); } },
+        { "lasting", [&lasting] { return lasting; } },
+    };
+    for (const auto& [targetName, makeTarget] : kinds)
+        for (const auto& [sourceName, makeSource] : kinds)
+            for (const bool locked : { false, true }) {
+                SCOPED_TRACE(std::string(sourceName) + " over " + targetName + (locked ? " (locked)" : ""));
+                CString source = makeSource();
+                const CString sharer = source; // a counted source is shared with this one
+                const std::string text = source.GetString();
+                CString target = makeTarget();
+                if (locked)
+                    target.LockBuffer();
+                target = source;
+                EXPECT_STREQ(target, text.c_str());
+                if (!locked && source == lasting) {
+                    EXPECT_EQ(target.GetString(), lasting.GetString());
+                }
+                if (locked)
+                    target.UnlockBuffer();
+                CString moved;
+                moved = std::move(target);
+                moved += "+";
+                EXPECT_STREQ(moved, (text + "+").c_str());
+                EXPECT_STREQ(source, text.c_str());
+                EXPECT_STREQ(sharer, text.c_str());
+                EXPECT_STREQ(lasting, "kept for good");
+            }
+}
+
 // A lasting string is kept once per text and shared by every copy; each way of writing a copy makes it a string of
 // its own, so the kept text and its other copies never change, in one thread or many.
 TEST(CStringTest, LastingStringsAreKeptOncePerTextAndNeverWritten)
