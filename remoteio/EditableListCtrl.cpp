@@ -235,7 +235,12 @@ int COwnerDrawnListCtrl::TakeClickedRow(NMHDR* pNMHDR)
 
 BOOL COwnerDrawnListCtrl::TakeChangedRow(NMHDR* pNMHDR, int& nRow)
 {
-    const int item = reinterpret_cast<NMLISTVIEW*>(pNMHDR)->iItem;
+    const NMLISTVIEW* pChange = reinterpret_cast<NMLISTVIEW*>(pNMHDR);
+    // A row whose texts were rewritten (a mapping change refreshes every row of its parameter) is not a row the
+    // person chose: the editors stay over the selected row.
+    if ((pChange->uChanged & LVIF_STATE) == 0)
+        return FALSE;
+    const int item = pChange->iItem;
     if (!EnsureVisible(item, FALSE))
         return FALSE;
     nRow = item;

@@ -59,7 +59,8 @@ public:
 protected:
     // The row a reflected click selects: the clicked item made the hot item and read back (-1 below the last row).
     int TakeClickedRow(NMHDR* pNMHDR);
-    // The row an item-changed notice selects; FALSE when the item cannot be scrolled fully into view.
+    // The row an item-changed notice selects; FALSE for a change of texts only and when the item cannot be scrolled
+    // fully into view.
     BOOL TakeChangedRow(NMHDR* pNMHDR, int& nRow);
 
     void PreSubclassWindow() override;

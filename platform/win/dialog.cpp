@@ -347,8 +347,14 @@ INT_PTR RunDialogModal(HINSTANCE instance, const DialogTemplate& d, HWND parent,
     const auto state = FindDialogState(hwnd);
     state->modal = true;
     const bool disableOwner = owner && IsWindowEnabled(owner);
-    if (disableOwner)
+    // Disabling the owner takes the focus from its control before the owner is deactivated: an owner dialog
+    // remembers that control here, so it gets it back when the modal window goes.
+    if (disableOwner) {
+        const HWND focus = GetFocus();
+        if (const auto ownerState = FindDialogState(owner); ownerState && focus && IsChild(owner, focus))
+            ownerState->savedFocus = focus;
         EnableWindow(owner, FALSE);
+    }
     if (!state->ended && IsWindow(hwnd)) {
         ShowWindow(hwnd, SW_SHOWNORMAL);
         UpdateWindow(hwnd);

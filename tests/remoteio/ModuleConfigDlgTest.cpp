@@ -802,7 +802,14 @@ TEST_F(ModuleConfigDlgTest, MappingStaysWithinTheWordLimitAndNeedsWords)
         ::SendMessage(list.m_checkMapping.GetSafeHwnd(), BM_CLICK, 0, 0);
         SelectRow(list, RowOf(list, "B1"));
         ::SendMessage(list.m_header.m_checkBox.GetSafeHwnd(), BM_CLICK, 0, 0); // 7 words now
+        testsupport::Pump();
         rows = testsupport::ListRows(list.GetSafeHwnd());
+        // Rewriting the rows of the parameter chooses none of them: the bit's box stays over the selected bit.
+        CRect b1Cell;
+        list.GetSubItemRect(RowOf(list, "B1"), 5, LVIR_LABEL, b1Cell);
+        EXPECT_TRUE(Shown(list.m_checkFlag));
+        EXPECT_EQ(ChildRect(list.m_checkFlag, list).top, b1Cell.top + 1);
+        EXPECT_EQ(list.m_nUnionItem, 0);
         Select("More");
         SelectRow(list, RowOf(list, "Hexed"));
         ::SendMessage(list.m_checkMapping.GetSafeHwnd(), BM_CLICK, 0, 0); // a U8 holds no words

@@ -134,6 +134,25 @@ TEST_F(LayerBox, OwnerIsDisabledWhileTimersTickAndActiveAgainAfter)
     DestroyWindow(owner);
 }
 
+TEST_F(LayerBox, TheOwnerDialogGetsItsFocusedControlBack)
+{
+    TheLog() = Log {};
+    const HWND dialog = CreateModeless(Dialog(WS_VISIBLE, 120, 60, {
+        Item("Edit", "", 10, WS_VISIBLE | WS_TABSTOP | WS_BORDER, 5, 5, 60, 12),
+        Item("Edit", "", 11, WS_VISIBLE | WS_TABSTOP | WS_BORDER, 5, 20, 60, 12),
+    }));
+    SetActiveWindow(dialog);
+    SetFocus(GetDlgItem(dialog, 11));
+    testsupport::Pump();
+    ScriptModalStep("messagebox", [](win::ModalLoop&) { Input::Key(VK_RETURN); });
+    // A refusal shown while the second field is typed into: the person goes on typing there.
+    EXPECT_EQ(MessageBox(dialog, "Refused", "Box", MB_OK | MB_ICONSTOP), IDOK);
+    testsupport::Pump();
+    EXPECT_EQ(GetActiveWindow(), dialog);
+    EXPECT_EQ(GetFocus(), GetDlgItem(dialog, 11));
+    DestroyWindow(dialog);
+}
+
 TEST_F(LayerBox, TaskModalBoxWithoutOwnerDisablesTheThreadsWindows)
 {
     const HWND owner = MakeOwner();
