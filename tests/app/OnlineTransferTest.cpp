@@ -434,6 +434,28 @@ TEST_F(TransferTest, UploadedSettingsOfAnUnknownRoleAreAskedAgain)
     EXPECT_EQ(Network().m_nodes[4].m_bInScanList, 1);
 }
 
+// An entry block cut short by the manager is a wrong block: it is asked again, and none of its missing fields is
+// taken (with the block CRC off only its length can tell).
+TEST_F(TransferTest, AnEntryCutShortInsideItsBlockIsAskedAgain)
+{
+    Network().m_nBlockCrc = 0;
+    AddEntry(4, 0, 2, 1);
+    CNodeConfig& node = Network().m_nodes[4];
+    node.m_nAckTimeout = 400;
+    node.m_nInhibitTime = 7;
+    Download();
+    node.m_nAckTimeout = 0;
+    node.m_nInhibitTime = 0;
+    Requests();
+    // 36 bytes: the block's first 31, cut inside the acknowledge time-out.
+    Fault({ { "part", "replyRead" }, { "blockType", 101 } }, { { "truncate", 36 } }, 1);
+    Upload();
+    EXPECT_FALSE(OnlineOperationState.failed);
+    EXPECT_EQ(BlockTypes(Requests()), (std::vector<int> { 103, 104, 101, 101 }));
+    EXPECT_EQ(node.m_nAckTimeout, 400);
+    EXPECT_EQ(node.m_nInhibitTime, 7);
+}
+
 TEST_F(TransferTest, UploadedFlagsSetTheirEnablesAndAClearBitLeavesItsEnable)
 {
     AddEntry(4, 0, 2, 1);  // 0x02
