@@ -148,11 +148,13 @@ void KelvorFixture::ReadOutput()
 {
     LineReader reader;
     for (std::string text; reader.ReadLine(out_, text);) {
-        // A request's event only clears the withheld flag (the requests themselves are read from kelvor's
-        // log): neither parsed nor kept, since a long run brings thousands, and every wait for another event
-        // would walk them all.
+        // A request's event clears the withheld flag and is only counted (the requests themselves are read from
+        // kelvor's log): a long run brings thousands, and every wait for another event would walk them all.
         if (text.find("\"event\":\"request\"") != std::string::npos) {
             g_withheld = false;
+            std::lock_guard lock(mutex_);
+            ++requests_;
+            changed_.notify_all();
             continue;
         }
         const json line = json::parse(text, nullptr, false);
@@ -196,6 +198,14 @@ std::optional<json> KelvorFixture::WaitEvent(const std::string& name, const std:
     std::unique_lock lock(mutex_);
     std::optional<json> found;
     const auto take = [&] {
+        if (name == "request" && !match) {
+            if (requests_ > 0) {
+                --requests_;
+                found = nlohmann::json { { "event", "request" } };
+                return true;
+            }
+            return ended_;
+        }
         for (auto it = events_.begin(); it != events_.end(); ++it) {
             if (it->value("event", "") == name && (!match || match(*it))) {
                 found = *it;

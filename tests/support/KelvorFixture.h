@@ -42,6 +42,8 @@ public:
     nlohmann::json Call(const nlohmann::json& command, int timeoutMs = 10000);
     nlohmann::json Command(const std::string& cmd) { return Call(nlohmann::json { { "cmd", cmd } }); }
     // The next event named name (and matching match) since the last wait for it; earlier unmatched events stay.
+    // Request events are only counted: a wait for "request" takes one without its fields (read them from the
+    // log command), and a match on them never holds.
     std::optional<nlohmann::json> WaitEvent(const std::string& name, const std::function<bool(const nlohmann::json&)>& match = {},
                                             int timeoutMs = 10000);
     // Until kelvor announced its port to frame and this thread has dispatched that WM_USER+201 (real time,
@@ -92,6 +94,7 @@ private:
     std::condition_variable changed_;
     std::deque<nlohmann::json> answers_;
     std::deque<nlohmann::json> events_;
+    int requests_ = 0; // request events not yet waited for
     bool ended_ = false;
 };
 
