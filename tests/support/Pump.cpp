@@ -111,8 +111,6 @@ constexpr unsigned long long kApplicationLoopIdlePoints = 1000000;
 std::atomic<unsigned long long> g_dispatched { 0 };
 bool g_noIdleInModalLoops = false;
 
-
-
 void Record(const win::TraceEntry& e)
 {
     ++g_dispatched;
