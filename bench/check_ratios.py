@@ -96,14 +96,11 @@ RATIOS = {
     'bench_frame_layout': [('BM_FrameLayoutAfterResize', 'BM_MoveSameWindowsDirectly', 2.0)],
     # Four sizing dock bars with 40 resizable bars in 10 rows against moving the same windows directly: at most 3x.
     'bench_size_dock': [('BM_SizeDockLayoutAfterResize', 'BM_MoveSameBarsDirectly', 3.0)],
-    # Save and open at most 2x the plain write and read of the same bytes (limit 3x); the 20-network projects at
-    # most 4x the 5-network ones, as linear growth gives (limit 5x).
+    # Save and open at most 2x the plain write and read of the same bytes (limit 3x); their growth from 5 to 20
+    # networks is judged in GROWTH below.
     'bench_project_file': [
         (f'BM_Project{op}{kind}{n}', f'BM_ProjectBaseline{base}{kind}{n}', 3.0)
         for op, base in (('Save', 'Write'), ('Open', 'Read')) for kind in ('Min', 'Full') for n in (5, 20)
-    ] + [
-        (f'BM_Project{op}{kind}20', f'BM_Project{op}{kind}5', 5.0)
-        for op in ('Save', 'Open') for kind in ('Min', 'Full')
     ],
     'bench_canvas_paint': [
         ('BM_CanvasPaint1000', 'BM_CanvasBaselineRead', 4.5),
@@ -172,6 +169,20 @@ RATIOS = {
     'bench_station_file': [('BM_StationFileSaveLoad', 'BM_StationFileBaselineWriteRead', 25.0)],
 }
 
+# Per executable: (measured large, its baseline, measured small, its baseline, at most this many times). Linear
+# growth is judged against the growth of the physical floor in the same run: the large workload's ratio to its
+# baseline at most so many times the small one's. Four times the bytes cost a plain read or write anything from four
+# to fifteen times as much (the larger file no longer sits in the processor's caches), so a bare quotient of the
+# program's two times would judge the machine rather than the program.
+GROWTH = {
+    # 20 networks against 5: the ratio to the plain write or read grows at most 1.25x.
+    'bench_project_file': [
+        (f'BM_Project{op}{kind}20', f'BM_ProjectBaseline{base}{kind}20', f'BM_Project{op}{kind}5',
+         f'BM_ProjectBaseline{base}{kind}5', 1.25)
+        for op, base in (('Save', 'Write'), ('Open', 'Read')) for kind in ('Min', 'Full')
+    ],
+}
+
 # Per executable: (benchmark name, counter name, at most this value)
 COUNTER_LIMITS = {
     # Opening the filled 20-network project: at most 100 MiB above what the process held before.
@@ -227,6 +238,18 @@ def check(path, data, quick):
             verdict = '(brief run: not judged)'
         print(f'{measured} / {baseline} = {ratio:.3f} (limit {limit:.3f}) {verdict}')
         failed |= ratio > limit and not quick
+    for large, large_base, small, small_base, limit in GROWTH.get(executable, []):
+        low = [n for n in (large, large_base, small, small_base) if not times.get(n)]
+        if low:
+            print(f'{large} / {small}: no usable time for {", ".join(low)} in {path}: FAILED')
+            failed = True
+            continue
+        growth = (times[large] / times[large_base]) / (times[small] / times[small_base])
+        verdict = 'ok' if growth <= limit else 'OVER'
+        if quick:
+            verdict = '(brief run: not judged)'
+        print(f'({large} / {large_base}) / ({small} / {small_base}) = {growth:.3f} (limit {limit:.3f}) {verdict}')
+        failed |= growth > limit and not quick
     for name, counter, limit in COUNTER_LIMITS.get(executable, []):
         value = counters.get(name, {}).get(counter)
         if not isinstance(value, (int, float)):

@@ -7,9 +7,11 @@
 #include <algorithm>
 #include <compare>
 #include <cstddef>
+#include <cstdint>
 #include <iterator>
 #include <memory>
 #include <type_traits>
+#include <utility>
 
 template <class T, int N, int BlockSize>
 class CLazyArray {
@@ -18,8 +20,22 @@ class CLazyArray {
 public:
     CLazyArray() = default;
     CLazyArray(const CLazyArray& other) { *this = other; }
-    CLazyArray(CLazyArray&&) noexcept = default;
-    CLazyArray& operator=(CLazyArray&&) noexcept = default;
+    CLazyArray(CLazyArray&& other) noexcept
+        : m_pFill(std::move(other.m_pFill))
+        , m_plain(std::exchange(other.m_plain, 0))
+    {
+        std::move(std::begin(other.m_blocks), std::end(other.m_blocks), std::begin(m_blocks));
+    }
+    CLazyArray& operator=(CLazyArray&& other) noexcept
+    {
+        if (this == &other)
+            return *this;
+        Clear();
+        m_pFill = std::move(other.m_pFill);
+        m_plain = std::exchange(other.m_plain, 0);
+        std::move(std::begin(other.m_blocks), std::end(other.m_blocks), std::begin(m_blocks));
+        return *this;
+    }
     CLazyArray& operator=(const CLazyArray& other)
     {
         if (this == &other)
@@ -27,30 +43,30 @@ public:
         m_pFill = other.m_pFill ? std::make_unique<T>(*other.m_pFill) : nullptr;
         for (int b = 0; b < kBlocks; ++b) {
             if (!other.m_blocks[b]) {
-                m_blocks[b].reset();
+                Release(b);
                 continue;
             }
             if (!m_blocks[b])
-                m_blocks[b] = std::make_unique<T[]>(BlockSize);
+                m_blocks[b] = NewBlock();
             std::copy(other.m_blocks[b].get(), other.m_blocks[b].get() + BlockSize, m_blocks[b].get());
         }
+        m_plain = 0;
         return *this;
     }
+    ~CLazyArray() { ReleaseBlocks(); }
 
     T& operator[](int i)
     {
-        std::unique_ptr<T[]>& block = m_blocks[i / BlockSize];
-        if (!block) {
-            block = std::make_unique<T[]>(BlockSize);
-            if constexpr (std::is_copy_assignable_v<T>)
-                if (m_pFill)
-                    std::fill(block.get(), block.get() + BlockSize, *m_pFill);
-        }
+        const int b = i / BlockSize;
+        m_plain &= ~Bit(b); // the caller may store in the record what its destructor has to release
+        Block& block = m_blocks[b];
+        if (!block)
+            block = m_pFill ? NewBlock(*m_pFill) : NewBlock();
         return block[i % BlockSize];
     }
     const T& operator[](int i) const
     {
-        const std::unique_ptr<T[]>& block = m_blocks[i / BlockSize];
+        const Block& block = m_blocks[i / BlockSize];
         return block ? block[i % BlockSize] : FillValue();
     }
     static constexpr int size() { return N; }
@@ -58,11 +74,21 @@ public:
 
     // Whether the record has storage of its own (was reached for writing since the last Fill).
     bool HasStorage(int i) const { return m_blocks[i / BlockSize] != nullptr; }
+    // The caller vouches that no record of the block holding record i has anything for its destructor to release
+    // (texts that are empty or lasting, say), so that the block is freed without being read. The next non-const
+    // access to the block withdraws it.
+    void MarkNothingToRelease(int i)
+    {
+        if (HasStorage(i))
+            m_plain |= Bit(i / BlockSize);
+    }
+    bool HasNothingToRelease(int i) const { return (m_plain & Bit(i / BlockSize)) != 0; }
     // Calls fn(record) for each record that has storage, in order, making none: the others read the fill value.
     template <class Fn>
     void ForEachStored(Fn&& fn)
     {
-        for (std::unique_ptr<T[]>& block : m_blocks)
+        m_plain = 0;
+        for (Block& block : m_blocks)
             if (block)
                 for (int i = 0; i < BlockSize; ++i)
                     fn(block[i]);
@@ -76,8 +102,7 @@ public:
     // Every record to the value a new record has, with the storage released.
     void Clear()
     {
-        for (std::unique_ptr<T[]>& block : m_blocks)
-            block.reset();
+        ReleaseBlocks();
         m_pFill.reset();
     }
 
@@ -151,6 +176,49 @@ public:
 
 private:
     static constexpr int kBlocks = N / BlockSize;
+    static_assert(kBlocks <= 64, "one bit a block");
+    static constexpr uint64_t Bit(int b) { return uint64_t { 1 } << b; }
+
+    // A block's records are made and dropped here rather than by new[] and delete[], so that a block whose records
+    // have nothing to release can be freed without reading it.
+    struct BlockDelete {
+        void operator()(T* p) const noexcept
+        {
+            std::destroy_n(p, BlockSize);
+            std::allocator<T>().deallocate(p, BlockSize);
+        }
+    };
+    using Block = std::unique_ptr<T[], BlockDelete>;
+    template <class... Fill>
+    static Block NewBlock(const Fill&... fill)
+    {
+        T* p = std::allocator<T>().allocate(BlockSize);
+        try {
+            if constexpr (sizeof...(Fill) > 0 && std::is_copy_constructible_v<T>)
+                std::uninitialized_fill_n(p, BlockSize, fill...);
+            else
+                std::uninitialized_value_construct_n(p, BlockSize);
+        } catch (...) {
+            std::allocator<T>().deallocate(p, BlockSize);
+            throw;
+        }
+        return Block(p);
+    }
+    void Release(int b)
+    {
+        if (m_plain & Bit(b))
+            std::allocator<T>().deallocate(m_blocks[b].release(), BlockSize);
+        else
+            m_blocks[b].reset();
+        m_plain &= ~Bit(b);
+    }
+    void ReleaseBlocks()
+    {
+        for (int b = 0; b < kBlocks; ++b)
+            if (m_blocks[b])
+                Release(b);
+        m_plain = 0;
+    }
 
     // The value of records without storage: a new record's unless Fill gave another (held apart, as records such
     // as a rack's slots are large and arrays of them many).
@@ -160,6 +228,7 @@ private:
         return m_pFill ? *m_pFill : fresh;
     }
 
-    std::unique_ptr<T[]> m_blocks[kBlocks];
+    Block m_blocks[kBlocks];
     std::unique_ptr<T> m_pFill;
+    uint64_t m_plain = 0; // blocks whose records have nothing to release (MarkNothingToRelease)
 };

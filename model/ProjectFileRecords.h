@@ -6,6 +6,7 @@
 // Leaves come first: each record stands before the records that hold it.
 #pragma once
 
+#include "afx/LastingString.h"
 #include "model/CommSettings.h"
 #include "model/NetworkConfig.h"
 #include "model/ProjectFileLayout.h"
@@ -207,6 +208,24 @@ struct DescriptionFields {
 template <class Array>
 DescriptionFields(Array&) -> DescriptionFields<Array>;
 
+// After a read: each block of entries whose texts are all empty or lasting is marked as having nothing to release,
+// so that dropping the project does not have to read it again.
+template <class Array>
+void MarkUncountedTexts(Array& entries)
+{
+    constexpr int kBlock = Array::kBlockSize;
+    for (int first = 0; first < Array::size(); first += kBlock) {
+        if (!entries.HasStorage(first))
+            continue;
+        const Array& read = entries;
+        bool uncounted = true;
+        for (int i = first; i < first + kBlock && uncounted; ++i)
+            uncounted = AfxIsUncountedString(read[i].strText);
+        if (uncounted)
+            entries.MarkNothingToRelease(first);
+    }
+}
+
 // ---- the records ----
 // A list's elements are read and written by a named lambda of the record that holds the list.
 
@@ -280,6 +299,10 @@ void DescriptionRecord(IO& io, Description& description)
     io.Fields(Layout::DescriptionHead {}, DescriptionFields { description.nFields });
     entries(description.inputs, EntryCount(description.nFields[CModuleIoDescription::kInputCountField]));
     entries(description.outputs, EntryCount(description.nFields[CModuleIoDescription::kOutputCountField]));
+    if constexpr (!std::is_const_v<Description>) {
+        MarkUncountedTexts(description.inputs);
+        MarkUncountedTexts(description.outputs);
+    }
 }
 
 template <class IO, class Record>

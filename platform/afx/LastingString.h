@@ -11,3 +11,11 @@
 inline constexpr size_t kLastingStringBytes = 1u << 20;
 
 CString AfxMakeLastingString(LPCTSTR pch, int nLength);
+
+// Whether dropping the string has nothing to release: it is empty without a buffer, or lasting.
+inline bool AfxIsUncountedString(const CString& text)
+{
+    const CStringData* data = reinterpret_cast<const CStringData*>(text.GetString()) - 1;
+    return text.GetString() == afxEmptyStringData.terminator
+        || data->nRefs.load(std::memory_order_relaxed) == CStringData::kLastingRefs;
+}

@@ -104,6 +104,65 @@ TEST(SparseParamValues, ProjectFileSeesNoDifferenceAndReadsDefaultsWithoutStorag
     EXPECT_GT(StoredValues(network.m_nodes[2]), 0);
 }
 
+// A block read with texts that are all empty or shared for good is freed without being read again; every way of
+// reaching its records for writing withdraws that, so a text of its own written there afterwards is still released
+// (the sanitizer build reports one that leaks) and reads back.
+TEST(SparseParamValues, BlocksReadWithSharedTextsStillReleaseTextsWrittenLater)
+{
+    const auto make = [](bool) {
+        auto network = DefaultNetwork();
+        for (const int k : { 0, 1 }) {
+            CNodeConfig& node = network->m_nodes[k];
+            for (int i = 0; i < CNodeParamValues::kBlockSize; ++i)
+                node.m_params[i] = { CString("same text"), i };
+            CModuleIoDescription& description = node.m_station.modules[0].ioDescriptions.emplace_back();
+            description.nFields[CModuleIoDescription::kInputCountField] = 2;
+            description.inputs[0].strText = "Channel";
+            description.inputs[1].strText = "Channel";
+        }
+        return network;
+    };
+    ExpectStorageUnseen(make, "shared-texts");
+
+    const std::pair<const char*, void (*)(CNodeParamValues&)> writes[] = {
+        { "indexed", [](CNodeParamValues& values) { values[3].m_strText.Format("own %d", 3); } },
+        { "each stored", [](CNodeParamValues& values) { values.ForEachStored([](CNodeParamValue& value) {
+              if (value.m_nValue == 3)
+                  value.m_strText.Format("own %d", 3);
+          }); } },
+        { "iterated", [](CNodeParamValues& values) {
+              for (CNodeParamValue& value : values)
+                  if (value.m_nValue == 3)
+                      value.m_strText.Format("own %d", 3);
+          } },
+        { "moved", [](CNodeParamValues& values) {
+              CNodeParamValues moved(std::move(values));
+              moved[3].m_strText.Format("own %d", 3);
+              values = std::move(moved);
+          } },
+    };
+    for (const auto& [way, write] : writes) {
+        SCOPED_TRACE(way);
+        CTessarinDoc loaded;
+        ASSERT_EQ(LoadDocument(loaded, TempPath("sparse-shared-texts.tzd")), "");
+        CNetworkConfig& network = *loaded.m_networks.at(0);
+        // The first node read each text first, so its block holds texts of its own; the second shares them.
+        EXPECT_FALSE(network.m_nodes[0].m_params.HasNothingToRelease(0));
+        CNodeConfig& node = network.m_nodes[1];
+        ASSERT_TRUE(node.m_params.HasNothingToRelease(0));
+        ASSERT_TRUE(node.m_station.modules[0].ioDescriptions.at(0).inputs.HasNothingToRelease(0));
+        write(node.m_params);
+        EXPECT_FALSE(node.m_params.HasNothingToRelease(0));
+        EXPECT_EQ(std::string(std::as_const(node.m_params)[3].m_strText), "own 3");
+        EXPECT_EQ(std::string(std::as_const(node.m_params)[4].m_strText), "same text");
+    }
+    CTessarinDoc loaded;
+    ASSERT_EQ(LoadDocument(loaded, TempPath("sparse-shared-texts.tzd")), "");
+    CModuleIoDescription& description = loaded.m_networks.at(0)->m_nodes[1].m_station.modules[0].ioDescriptions.at(0);
+    description.inputs[1].strText.Format("Channel %d", 2);
+    EXPECT_FALSE(description.inputs.HasNothingToRelease(0));
+}
+
 TEST(SparseRackSlots, ResetSlotsReadBlankAndCopiesCarryWrittenEntries)
 {
     auto network = std::make_unique<CNetworkConfig>();

@@ -19,9 +19,10 @@ def run(name, value, unit='ns', **extra):
 
 class CheckRatios(unittest.TestCase):
     def setUp(self):
-        self.saved = dict(checker.RATIOS), dict(checker.COUNTER_LIMITS)
+        self.saved = dict(checker.RATIOS), dict(checker.COUNTER_LIMITS), dict(checker.GROWTH)
         checker.RATIOS.clear()
         checker.COUNTER_LIMITS.clear()
+        checker.GROWTH.clear()
         checker.RATIOS['bench_x'] = [('BM_Work', 'BM_Base', 3.0)]
 
     def tearDown(self):
@@ -29,6 +30,8 @@ class CheckRatios(unittest.TestCase):
         checker.RATIOS.update(self.saved[0])
         checker.COUNTER_LIMITS.clear()
         checker.COUNTER_LIMITS.update(self.saved[1])
+        checker.GROWTH.clear()
+        checker.GROWTH.update(self.saved[2])
 
     def verdict(self, benchmarks, quick=False, path='out/bench_x.json'):
         with contextlib.redirect_stdout(io.StringIO()) as out:
@@ -92,6 +95,25 @@ class CheckRatios(unittest.TestCase):
         self.assertFalse(self.verdict(base + [run('BM_Work', 1, peak_mib=99.5)])[0])
         self.assertTrue(self.verdict(base + [run('BM_Work', 1, peak_mib=100.5)])[0])
         self.assertTrue(self.verdict(base + [run('BM_Work', 1)])[0])
+
+    def test_growth_is_judged_against_the_growth_of_the_baseline(self):
+        checker.GROWTH['bench_x'] = [('BM_Large', 'BM_LargeBase', 'BM_Work', 'BM_Base', 1.25)]
+        small = [run('BM_Work', 2, 'ms'), run('BM_Base', 1, 'ms')]
+        cases = [
+            # (large, its baseline, fails)
+            ((20, 'ms'), (10, 'ms'), False),    # ten times the time, as the floor grew
+            ((24, 'ms'), (10, 'ms'), False),
+            ((26, 'ms'), (10, 'ms'), True),     # 2.6x the floor against 2x
+            ((8, 'ms'), (4000, 'us'), False),
+            ((32, 'ms'), (4000, 'us'), True),
+        ]
+        for large, base, fails in cases:
+            with self.subTest(large=large, base=base):
+                failed, out = self.verdict(small + [run('BM_Large', *large), run('BM_LargeBase', *base)])
+                self.assertEqual(failed, fails, out)
+        failed, out = self.verdict(small + [run('BM_Large', 20, 'ms')])
+        self.assertTrue(failed, out)
+        self.assertIn('FAILED', out)
 
     def test_other_executables_pairs_are_not_asked_of_this_file(self):
         self.assertFalse(self.verdict([run('BM_Other', 1)], path='out/bench_y.json')[0])
