@@ -119,11 +119,11 @@ void BM_BitmapMenuPopup20(benchmark::State& state) { OpenAndPaint(state, 20); }
 void BM_BitmapMenuRepaintEnd200(benchmark::State& state) { Repaint(state, 200, true); }
 void BM_BitmapMenuRepaint20(benchmark::State& state) { Repaint(state, 20, false); }
 
-// Times are per item (manual time).
-BENCHMARK(BM_BitmapMenuPopup200)->UseManualTime();
-BENCHMARK(BM_BitmapMenuPopup20)->UseManualTime();
-BENCHMARK(BM_BitmapMenuRepaintEnd200)->UseManualTime();
-BENCHMARK(BM_BitmapMenuRepaint20)->UseManualTime();
+// Times are per item (manual time), so the least time a run takes is per item too: each runs about half a second.
+BENCHMARK(BM_BitmapMenuPopup200)->UseManualTime()->MinTime(0.5 / 200);
+BENCHMARK(BM_BitmapMenuPopup20)->UseManualTime()->MinTime(0.5 / 20);
+BENCHMARK(BM_BitmapMenuRepaintEnd200)->UseManualTime()->MinTime(0.5 / 200);
+BENCHMARK(BM_BitmapMenuRepaint20)->UseManualTime()->MinTime(0.5 / 20);
 
 } // namespace
 

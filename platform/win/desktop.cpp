@@ -135,11 +135,25 @@ void FlushDesktop()
     Present();
 }
 
+// Adds a screen rectangle to an area waiting for the next composition or presentation. Drawing pixel by pixel would
+// make the area thousands of rectangles, each union costlier than the one before (and without a host window nothing
+// composes until the desktop is read): past a few dozen the area becomes its bounding box, which composes a little
+// more, in one piece.
+namespace {
+void AddToPending(Region& pending, const RECT& rect)
+{
+    constexpr size_t kMostRects = 32;
+    Region r(rect);
+    r.Intersect(ScreenRect());
+    pending.Union(r);
+    if (pending.Rects().size() > kMostRects)
+        pending = Region(pending.Bounds());
+}
+} // namespace
+
 void NoteWindowAreaChanged(const RECT& screenRect)
 {
-    Region r(screenRect);
-    r.Intersect(ScreenRect());
-    State().stale.Union(r);
+    AddToPending(State().stale, screenRect);
 }
 
 void NoteRasterChanged(const display::Raster* raster, const RECT& area)
@@ -149,9 +163,7 @@ void NoteRasterChanged(const display::Raster* raster, const RECT& area)
     Desktop& d = State();
     if (raster == d.raster.get()) {
         // Drawn straight on the desktop (GetDC(NULL)): only the host needs to see it.
-        Region r(area);
-        r.Intersect(ScreenRect());
-        d.unshown.Union(r);
+        AddToPending(d.unshown, area);
         return;
     }
     for (const WindowPtr& w : ChildrenOf(*DesktopWindow())) {

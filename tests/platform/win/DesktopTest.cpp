@@ -11,6 +11,8 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <map>
+#include <utility>
 #include <unistd.h>
 
 using namespace inputtest;
@@ -134,6 +136,32 @@ std::string GalleryPath()
     std::error_code ec;
     const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
     return (exe.parent_path().parent_path() / "bin" / "gallery").string();
+}
+
+// Thousands of pixels set one by one over a window and over the desktop itself all reach the desktop image.
+TEST(DesktopTest, PixelsSetOneByOneAllReachTheDesktop)
+{
+    const HWND window = Make(WS_POPUP | WS_VISIBLE, 50, 60, 300, 200);
+    Pump();
+    std::map<std::pair<int, int>, COLORREF> expected; // desktop point -> colour, the last one set there
+    HDC dc = GetDC(window);
+    HDC screen = GetDC(nullptr);
+    for (int i = 0; i < 3000; ++i) {
+        const int x = (i * 7) % 300;
+        const int y = (i * 13) % 200;
+        const COLORREF colour = RGB(i % 256, 10, 200);
+        SetPixel(dc, x, y, colour);
+        expected[{ 50 + x, 60 + y }] = colour;
+        SetPixel(screen, 600 + y, 300 + x, colour); // beside the window, on the desktop
+        expected[{ 600 + y, 300 + x }] = colour;
+    }
+    ReleaseDC(nullptr, screen);
+    ReleaseDC(window, dc);
+    const display::Raster desktop = testsupport::GrabDesktop();
+    int wrong = 0;
+    for (const auto& [point, colour] : expected)
+        wrong += testsupport::PixelOf(desktop, point.first, point.second) != colour ? 1 : 0;
+    EXPECT_EQ(wrong, 0) << "of " << expected.size();
 }
 
 TEST(DesktopTest, AProcessWithNoHostWindowPaintsInMemory)
