@@ -4,6 +4,7 @@
 
 #include "online/CommLink.h"
 
+#include <array>
 #include <cstring>
 
 namespace {
@@ -164,13 +165,26 @@ WORD CLinkRequestFrame::Crc16(const BYTE* pData, int nLength)
     return UpdateCrc16(0xFFFF, pData, static_cast<size_t>(nLength & 0xFF));
 }
 
+namespace {
+
+// The CRC's eight shifts of one byte, worked out once for each byte value.
+constexpr std::array<WORD, 256> kCrc16Table = [] {
+    std::array<WORD, 256> table {};
+    for (int value = 0; value < 256; ++value) {
+        WORD crc = static_cast<WORD>(value);
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc & 1) ? static_cast<WORD>((crc >> 1) ^ 0xA001) : static_cast<WORD>(crc >> 1);
+        table[static_cast<size_t>(value)] = crc;
+    }
+    return table;
+}();
+
+} // namespace
+
 WORD CLinkRequestFrame::UpdateCrc16(WORD nCrc, const BYTE* pData, size_t nLength)
 {
     WORD crc = nCrc;
-    for (size_t i = 0; i < nLength; ++i) {
-        crc ^= pData[i];
-        for (int bit = 0; bit < 8; ++bit)
-            crc = (crc & 1) ? static_cast<WORD>((crc >> 1) ^ 0xA001) : static_cast<WORD>(crc >> 1);
-    }
+    for (size_t i = 0; i < nLength; ++i)
+        crc = static_cast<WORD>((crc >> 8) ^ kCrc16Table[(crc ^ pData[i]) & 0xFF]);
     return crc;
 }
