@@ -15,6 +15,7 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -138,10 +139,27 @@ bool KelvorFixture::Launch()
     events_.clear();
     reader_ = std::thread([this] { ReadOutput(); });
     const auto ready = WaitEvent("ready", {}, 20000);
-    if (!ready)
+    if (!ready) {
+        ReportNotReady();
         return false;
+    }
     port_ = ready->value("port", 0);
     return true;
+}
+
+// What a kelvor that never said it was ready was doing, so that a rare failure to start leaves a trace.
+void KelvorFixture::ReportNotReady()
+{
+    std::string state = "?";
+    std::string wchan = "?";
+    std::ifstream(("/proc/" + std::to_string(pid_) + "/stat").c_str()) >> state >> state >> state;
+    std::getline(std::ifstream(("/proc/" + std::to_string(pid_) + "/wchan").c_str()), wchan);
+    std::lock_guard lock(mutex_);
+    std::fprintf(stderr, "kelvor (pid %d) gave no ready event: %s, state %s, waiting in %s, %zu events before it\n",
+        static_cast<int>(pid_), ended_ ? "its output ended" : "its output open", state.c_str(), wchan.c_str(),
+        events_.size());
+    for (const json& event : events_)
+        std::fprintf(stderr, "  %s\n", event.dump().c_str());
 }
 
 void KelvorFixture::ReadOutput()

@@ -77,6 +77,7 @@ public:
 
 private:
     bool Launch();
+    void ReportNotReady();
     void ReadOutput();
     // Waits for kelvor's end; at the time-out kills it (killAtEnd) or returns false.
     bool Reap(int timeoutMs, bool killAtEnd);
