@@ -220,8 +220,6 @@ void CProjectFileReader::AssignTextAt(BYTE lengthByte, int place, CString& text)
 
 void CProjectFileReader::ReadParamValues(CNodeParamValues& params, int first, int count)
 {
-    // Whether every text read is empty or lasting, so that dropping these values has nothing to release.
-    bool uncounted = true;
     for (int i = first; i < first + count; ++i) {
         // The value and the text's length byte in one step.
         Need(5);
@@ -234,11 +232,8 @@ void CProjectFileReader::ReadParamValues(CNodeParamValues& params, int first, in
         CNodeParamValue& value = params[i];
         value.m_nValue = nValue;
         AssignTextAt(lengthByte, i, value.m_strText);
-        uncounted = uncounted && AfxIsUncountedString(value.m_strText);
     }
-    if (uncounted)
-        for (int i = first; i < first + count; i += CNodeParamValues::kBlockSize)
-            params.MarkNothingToRelease(i);
+    projectfile::MarkUncountedTexts(params, &CNodeParamValue::m_strText, first, count);
 }
 
 void CProjectFileReader::ReadRaw(void* buffer, UINT length)

@@ -208,21 +208,22 @@ struct DescriptionFields {
 template <class Array>
 DescriptionFields(Array&) -> DescriptionFields<Array>;
 
-// After a read: each block of entries whose texts are all empty or lasting is marked as having nothing to release,
-// so that dropping the project does not have to read it again.
-template <class Array>
-void MarkUncountedTexts(Array& entries)
+// After a read: each block of records holding one of records first..first+count-1 whose texts (the member text) are
+// all empty or lasting is marked as having nothing to release, so that dropping the project does not read it again.
+// Every record of such a block is looked at, read or not.
+template <class Array, class Record>
+void MarkUncountedTexts(Array& records, CString Record::*text, int first = 0, int count = Array::size())
 {
     constexpr int kBlock = Array::kBlockSize;
-    for (int first = 0; first < Array::size(); first += kBlock) {
-        if (!entries.HasStorage(first))
+    const Array& read = records;
+    for (int start = first / kBlock * kBlock; start < first + count; start += kBlock) {
+        if (!records.HasStorage(start))
             continue;
-        const Array& read = entries;
         bool uncounted = true;
-        for (int i = first; i < first + kBlock && uncounted; ++i)
-            uncounted = AfxIsUncountedString(read[i].strText);
+        for (int i = start; i < start + kBlock && uncounted; ++i)
+            uncounted = AfxIsUncountedString(read[i].*text);
         if (uncounted)
-            entries.MarkNothingToRelease(first);
+            records.MarkNothingToRelease(start);
     }
 }
 
@@ -300,8 +301,8 @@ void DescriptionRecord(IO& io, Description& description)
     entries(description.inputs, EntryCount(description.nFields[CModuleIoDescription::kInputCountField]));
     entries(description.outputs, EntryCount(description.nFields[CModuleIoDescription::kOutputCountField]));
     if constexpr (!std::is_const_v<Description>) {
-        MarkUncountedTexts(description.inputs);
-        MarkUncountedTexts(description.outputs);
+        MarkUncountedTexts(description.inputs, &CModuleListEntry::strText);
+        MarkUncountedTexts(description.outputs, &CModuleListEntry::strText);
     }
 }
 
