@@ -29,6 +29,8 @@ const PerTestHook g_children(nullptr, [] {
         child->Kill();
 });
 
+} // namespace
+
 std::vector<std::string> Environment(const std::vector<std::string>& overrides)
 {
     std::vector<std::string> out;
@@ -44,8 +46,6 @@ std::vector<std::string> Environment(const std::vector<std::string>& overrides)
     out.insert(out.end(), overrides.begin(), overrides.end());
     return out;
 }
-
-} // namespace
 
 bool ChildProcess::Start(const std::string& program, const std::vector<std::string>& args,
                          const std::vector<std::string>& env)

@@ -35,6 +35,9 @@ private:
     LineReader output_;
 };
 
+// The test's environment with overrides ("NAME=value") replacing or adding entries, for a process about to start.
+std::vector<std::string> Environment(const std::vector<std::string>& overrides);
+
 // The peer program of tests/support/xproc, built beside the test programs.
 std::string XprocPeerPath();
 

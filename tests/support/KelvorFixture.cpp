@@ -60,12 +60,26 @@ const PerTestHook g_stopLeftovers([] { g_withheld = false; }, [] {
     g_withheld = false;
 });
 
-// fork + exec with the three standard streams on pipes (stderr may be null: inherited).
+// fork + exec with the three standard streams on pipes (stderr may be null: inherited). Everything the child needs is
+// made before the fork: the test runs threads, and a child that allocated or set its environment could wait forever
+// on a lock one of them held at the fork.
 pid_t LaunchProcess(const std::vector<std::string>& args, int& in, int& out, int* err)
 {
     // A kelvor that refused to start (a port in use) has closed its input: the quit written to it at tear-down
     // must fail, not end the test by the signal.
     std::signal(SIGPIPE, SIG_IGN);
+    const std::string program = KelvorFixture::ProgramPath();
+    std::vector<std::string> argStrings { program };
+    argStrings.insert(argStrings.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& a : argStrings)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    std::vector<std::string> envStrings = Environment({ "VELTRANE_DISPLAY=none" });
+    std::vector<char*> envp;
+    for (std::string& e : envStrings)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
     int pin[2], pout[2], perr[2] = { -1, -1 };
     if (pipe2(pin, O_CLOEXEC) != 0)
         return -1;
@@ -78,14 +92,7 @@ pid_t LaunchProcess(const std::vector<std::string>& args, int& in, int& out, int
         dup2(pout[1], 1);
         if (err)
             dup2(perr[1], 2);
-        setenv("VELTRANE_DISPLAY", "none", 1);
-        std::vector<char*> argv;
-        const std::string program = KelvorFixture::ProgramPath();
-        argv.push_back(const_cast<char*>(program.c_str()));
-        for (const std::string& a : args)
-            argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        execv(program.c_str(), argv.data());
+        execve(program.c_str(), argv.data(), envp.data());
         _exit(127);
     }
     close(pin[0]);
