@@ -8,6 +8,7 @@
 #include "win/windowcore.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <set>
 #include <vector>
@@ -182,10 +183,24 @@ std::condition_variable& SyncCondition()
     return *cv;
 }
 
+namespace {
+std::atomic<int> g_timedWaits { 0 };
+} // namespace
+
 WaitDeadline::WaitDeadline(DWORD timeoutMs)
     : timeout_(timeoutMs), startTick_(TickNow()), startReal_(std::chrono::steady_clock::now())
 {
+    if (Counted())
+        ++g_timedWaits;
 }
+
+WaitDeadline::~WaitDeadline()
+{
+    if (Counted())
+        --g_timedWaits;
+}
+
+int TimedWaits() { return g_timedWaits.load(); }
 
 int WaitDeadline::NextSlice() const
 {

@@ -43,6 +43,9 @@ std::shared_ptr<SyncObject> CurrentThreadObject();
 class WaitDeadline {
 public:
     explicit WaitDeadline(DWORD timeoutMs);
+    ~WaitDeadline();
+    WaitDeadline(const WaitDeadline&) = delete;
+    WaitDeadline& operator=(const WaitDeadline&) = delete;
     // Milliseconds of real time to wait before looking again: -1 without limit, 0 once expired.
     int NextSlice() const;
     // Once the wait timed out: the user-interface thread moves virtual time to the deadline.
@@ -51,6 +54,7 @@ public:
 private:
     static constexpr long long kGraceMs = 20;
     static constexpr long long kSliceMs = 5;
+    bool Counted() const { return timeout_ != 0 && timeout_ != INFINITE; }
     DWORD timeout_;
     ULONGLONG startTick_;
     std::chrono::steady_clock::time_point startReal_;

@@ -26,6 +26,11 @@ bool IsVirtualClock();
 // timers that fall due are delivered by the next message retrieval.
 void AdvanceVirtualClock(ULONGLONG ms);
 
+// Waits with a finite, non-zero time-out now under way in any thread (each counts from its start on this clock).
+// Under virtual time a test moves the clock once a worker's wait has begun, so that the wait ends on schedule.
+// (Defined in sync.cpp, which owns the waits.)
+int TimedWaits();
+
 // Moves the fixed wall clock of win/clock.h by ticks (100 ns); nothing when the wall clock is real.
 // (Defined in clock.cpp, which owns the wall clock.)
 void MoveFixedWallClock(LONGLONG ticks);

@@ -36,9 +36,13 @@ struct Host {
         control.GetTextCentre(x, y);
         return x;
     }
-    // One interval of virtual time, then the step's redraw answered.
+    // One interval of virtual time once the worker waits for its next step (a wait counts from its own start, so a
+    // move made while the worker is between reading the clock and waiting would carry its step an interval late),
+    // then the step's redraw answered.
     bool Step(double expectedX)
     {
+        if (!testsupport::PumpUntil([] { return win::TimedWaits() > 0; }))
+            return false;
         win::AdvanceVirtualClock(kInterval);
         return testsupport::PumpUntil([&] { return X() == expectedX; });
     }
@@ -127,7 +131,7 @@ TEST(TextEffectScroll, DestroyingTheControlStopsTheThreadAndKeepsAQuit)
         Host h(100, 30, "quit");
         h.control.SetScroll(5, 0, kInterval);
         h.control.RestartScrollThread(TRUE);
-        ASSERT_TRUE(testsupport::PumpUntil([] { return CTextEffectStatic::RunningScrollThreads() == 1; }));
+        ASSERT_TRUE(testsupport::PumpUntil([] { return win::TimedWaits() > 0; }));
         win::AdvanceVirtualClock(kInterval); // a step falls due; its redraw waits for this thread
         PostQuitMessage(0);
         h.parent.DestroyWindow();

@@ -571,12 +571,19 @@ void CTextEffectStatic::RestartScrollThread(BOOL bStart)
         HANDLE thread = m_pScrollThread->m_hThread;
         if (::WaitForSingleObject(thread, 0) == WAIT_TIMEOUT) {
             // The thread sends to this window at its start and after each step: keep answering while it ends.
+            // Messages are taken without blocking: a message seen waiting can be gone by the time it is fetched
+            // (a pending paint validated by a redraw the thread's send asked for), and a blocking fetch would then
+            // wait for input long after the thread had ended.
             m_pStopEvent->SetEvent();
             bool quit = false;
             while (::MsgWaitForMultipleObjects(1, &thread, FALSE, INFINITE, QS_ALLINPUT) != WAIT_OBJECT_0) {
                 MSG msg;
-                if (::PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE) && !AfxPumpMessage())
-                    quit = true;
+                while (::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+                    if (msg.message == WM_QUIT)
+                        quit = true;
+                    else
+                        AfxPumpRetrievedMessage(msg);
+                }
             }
             // The application still quits when its WM_QUIT was pumped here.
             if (quit) {
