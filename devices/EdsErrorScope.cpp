@@ -88,12 +88,20 @@ void CEdsErrorScope::ForgetStamp(const std::string& path)
     state.ForgetText();
 }
 
-std::shared_ptr<const CEdsText> CEdsErrorScope::RecallText(LPCTSTR path, uint64_t generation)
+std::shared_ptr<const CEdsText> CEdsErrorScope::RecallText(std::string_view path, uint64_t generation)
 {
     const ScopeState& state = State();
-    if (state.depth == 0 || !state.lastText || state.lastGeneration != generation || !path || state.lastPath != path)
+    if (state.depth == 0 || !state.lastText || state.lastGeneration != generation || state.lastPath != path)
         return nullptr;
     return state.lastText;
+}
+
+const CEdsText* CEdsErrorScope::PeekText(std::string_view path, uint64_t generation)
+{
+    const ScopeState& state = State();
+    if (state.depth == 0 || !state.lastText || state.lastGeneration != generation || state.lastPath != path)
+        return nullptr;
+    return state.lastText.get();
 }
 
 void CEdsErrorScope::RememberText(const std::string& path, uint64_t generation, std::shared_ptr<const CEdsText> text)

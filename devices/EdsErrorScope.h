@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 class CEdsErrorScope {
 public:
@@ -36,7 +37,10 @@ public:
 
     // The text the reader last gave for path in the open scopes, while the cache is at the same generation (nothing
     // stored or dropped since): an action's run of calls on one file then skips the cache's look-up. Null otherwise.
-    static std::shared_ptr<const CEdsText> RecallText(LPCTSTR path, uint64_t generation);
+    static std::shared_ptr<const CEdsText> RecallText(std::string_view path, uint64_t generation);
+    // The same text without a reference of the caller's own: it stays good while the scopes remember it, that is
+    // until the reader's next look-up of a file on this thread.
+    static const CEdsText* PeekText(std::string_view path, uint64_t generation);
     static void RememberText(const std::string& path, uint64_t generation, std::shared_ptr<const CEdsText> text);
 
 private:

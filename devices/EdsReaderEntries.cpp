@@ -22,7 +22,6 @@ namespace {
 using eds::ToCString;
 using eds::View;
 
-constexpr size_t kMaxFields = 500;
 constexpr size_t kMaxSeparators = 20;
 constexpr size_t kScalingSeparators = 16;
 constexpr size_t kDescriptorSeparators = 4;
@@ -49,33 +48,33 @@ bool EndsSection(std::string_view line)
     return eds::MayBeHeader(line) && !eds::IsCommentLine(line) && eds::IsKnownHeader(eds::StripBlanks(line));
 }
 
-// The line of [IO_Info] whose keyword is keyword, or the line count. Matching whole keywords keeps Input1 from
-// finding Input10, and the search ends with the section.
+// The position of the line of [IO_Info] whose keyword is keyword, or the end. Matching whole keywords keeps Input1
+// from finding Input10, and the search ends with the section.
 size_t FindIoInfoEntry(const CEdsText& text, std::string_view keyword)
 {
-    for (size_t i = text.GetIoInfoStart(); i < text.GetLineCount(); ++i) {
-        const std::string_view line = text.GetLine(i);
+    for (size_t at = text.GetIoInfoStart(), next = 0; at < text.End(); at = next) {
+        const std::string_view line = text.LineAt(at, next);
         if (line.empty() || eds::IsCommentLine(line))
             continue;
         if (EndsSection(line))
             break;
         const size_t equals = line.find('=');
         if (equals != std::string_view::npos && eds::TrimToken(line.substr(0, equals)) == keyword)
-            return i;
+            return at;
     }
-    return text.GetLineCount();
+    return text.End();
 }
 
 // The entry's lines from its keyword line, trimmed, without tabs and comments, joined until the accumulated text
 // holds one of the terminators; false when the entry is missing or the section ends first.
 bool AccumulateIoEntry(const CEdsText& text, std::string_view keyword, std::string_view terminators, std::string& out)
 {
-    size_t i = FindIoInfoEntry(text, keyword);
-    if (i == text.GetLineCount())
+    size_t at = FindIoInfoEntry(text, keyword);
+    if (at == text.End())
         return false;
     out.clear();
-    for (; i < text.GetLineCount(); ++i) {
-        const std::string_view line = text.GetLine(i);
+    for (size_t next = 0; at < text.End(); at = next) {
+        const std::string_view line = text.LineAt(at, next);
         if (!out.empty() && EndsSection(line))
             return false;
         out += WithoutTabs(BeforeComment(eds::TrimSpace(line)));
@@ -145,104 +144,31 @@ std::array<size_t, kMaxSeparators + 2> CommasOutsideQuotes(std::string_view text
     return positions;
 }
 
-// The second entry carrying the keyword: its lines joined, comments dropped, up to the line holding its ";".
-std::string JoinEntry(const CEdsText& text, std::string_view keyword)
-{
-    const auto& lines = text.GetKeywordLines(keyword);
-    if (lines.size() < 2)
-        return std::string();
-    std::string entry;
-    size_t i = lines[1];
-    std::string_view first = text.GetLine(i);
-    first = first.substr(first.find('=') + 1);
-    if (!first.empty()) {
-        const std::string_view part = BeforeComment(first);
-        entry.append(part);
-        if (Contains(part, ';'))
-            return entry;
-    }
-    for (++i; i < text.GetLineCount(); ++i) {
-        const std::string_view line = eds::TrimSpace(text.GetLine(i));
-        if (line.empty())
-            continue;
-        const std::string_view part = BeforeComment(line);
-        entry.append(part);
-        if (Contains(part, ';'))
-            break;
-    }
-    return entry;
-}
-
-// The entry's joined text, and the fields of its stripped form: fields end at "," or at the entry's ";", and
-// quotes are dropped from a field's text (they do not protect a comma). A field after the ";" is not there.
-void SplitEntry(const CEdsText& text, CEdsText::EntryParts& parts)
-{
-    const std::string joined = JoinEntry(text, parts.keyword);
-    parts.entry = ToCString(joined);
-    const std::string stripped = eds::StripBlanks(joined);
-    // One allocation for the fields: at most one more than the commas.
-    const size_t commas = static_cast<size_t>(std::count(stripped.begin(), stripped.end(), ','));
-    parts.fields.reserve(std::min(commas + 1, kMaxFields));
-    size_t start = 0;
-    for (size_t i = 0; parts.fields.size() < kMaxFields; ++i) {
-        const bool last = i == stripped.size();
-        const char c = last ? ';' : stripped[i];
-        if (c != ',' && c != ';')
-            continue;
-        const std::string_view value = std::string_view(stripped).substr(start, i - start);
-        if (!Contains(value, '"')) {
-            parts.fields.push_back(ToCString(value));
-        } else {
-            // Written straight into the field's own buffer.
-            CString& field = parts.fields.emplace_back();
-            char* out = field.GetBufferSetLength(static_cast<int>(value.size()));
-            int length = 0;
-            for (const char q : value)
-                if (q != '"')
-                    out[length++] = q;
-            if (length == 0)
-                field.Empty();
-            else
-                field.ReleaseBuffer(length);
-        }
-        if (c == ';')
-            break;
-        start = i + 1;
-    }
-}
-
-const CEdsText::EntryParts* FindEntry(const CString& file, const CString& keyword, CEdsText::EntryParts& spill,
-    std::shared_ptr<const CEdsText>& text)
-{
-    text = CEdsTextCache::Load(file);
-    if (!text)
-        return nullptr;
-    const CEdsText& source = *text;
-    return &source.Entry(View(keyword), [&](CEdsText::EntryParts& parts) { SplitEntry(source, parts); }, spill);
-}
-
 } // namespace
 
 // The second entry carrying the keyword: [Params] comes before [EnumPar] in an EDS, so that is the parameter's
 // enumeration. A file in the other order gives the [Params] entry instead.
 CString CEdsReader::GetEntry(const CString& file, const CString& keyword)
 {
-    CEdsText::EntryParts spill;
-    std::shared_ptr<const CEdsText> text;
-    const CEdsText::EntryParts* parts = FindEntry(file, keyword, spill, text);
-    return parts ? parts->entry : CString();
+    std::shared_ptr<const CEdsText> keep;
+    const CEdsText* text = CEdsTextCache::Use(file, keep);
+    if (!text)
+        return CString();
+    CEdsText::EntryScratch scratch;
+    return *text->Entry(View(keyword), scratch).entry;
 }
 
 CString CEdsReader::GetEntryField(const CString& file, const CString& keyword, int index)
 {
-    if (index < 0 || static_cast<size_t>(index) >= kMaxFields)
+    if (index < 0 || static_cast<size_t>(index) >= CEdsText::kMaxEntryFields)
         return CString();
-    CEdsText::EntryParts spill;
-    std::shared_ptr<const CEdsText> text;
-    const CEdsText::EntryParts* parts = FindEntry(file, keyword, spill, text);
-    if (!parts || static_cast<size_t>(index) >= parts->fields.size())
+    std::shared_ptr<const CEdsText> keep;
+    const CEdsText* text = CEdsTextCache::Use(file, keep);
+    if (!text)
         return CString();
-    return parts->fields[static_cast<size_t>(index)];
+    CEdsText::EntryScratch scratch;
+    const CEdsText::EntryView entry = text->Entry(View(keyword), scratch);
+    return static_cast<size_t>(index) < entry.fieldCount ? entry.fields[index] : CString();
 }
 
 // The first field of an [IO_Info] entry. Reading stops at the entry's own ";", so an entry on one line gives its own
@@ -252,10 +178,11 @@ CString CEdsReader::GetIoInfoValue(const CString& file, const CString& keyword)
     const auto text = CEdsTextCache::Load(file);
     if (!text)
         return CString();
-    size_t i = FindIoInfoEntry(*text, View(keyword));
-    if (i == text->GetLineCount())
+    size_t at = FindIoInfoEntry(*text, View(keyword));
+    if (at == text->End())
         return CString();
-    const std::string_view line = text->GetLine(i);
+    size_t next = 0;
+    const std::string_view line = text->LineAt(at, next);
     const std::string_view after = line.substr(line.find('=') + 1);
     if (!after.empty() && after.back() == ',')
         return ToCString(after.substr(0, after.size() - 1));
@@ -264,14 +191,14 @@ CString CEdsReader::GetIoInfoValue(const CString& file, const CString& keyword)
         const size_t end = own.find_first_of(",;");
         return ToCString(eds::TrimSpace(own.substr(0, end)));
     }
-    for (++i; i < text->GetLineCount(); ++i) {
-        const std::string_view next = text->GetLine(i);
-        if (EndsSection(next))
+    for (at = next; at < text->End(); at = next) {
+        const std::string_view following = text->LineAt(at, next);
+        if (EndsSection(following))
             break;
-        const std::string token = eds::TrimToken(next);
+        const std::string token = eds::TrimToken(following);
         if (!token.empty() && token.back() == ',')
             return ToCString(std::string_view(token).substr(0, token.size() - 1));
-        if (Contains(BeforeComment(next), ';'))
+        if (Contains(BeforeComment(following), ';'))
             return ToCString(token);
     }
     return CString();

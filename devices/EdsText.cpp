@@ -2,11 +2,177 @@
 
 #include "devices/EdsTextRules.h"
 
+#include <algorithm>
+#include <bit>
 #include <cstring>
 
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
+
+namespace {
+
+constexpr size_t kIndexEntryOverhead = 64; // of an index entry, in the memory bound
+
+const char* FindByte(const char* from, const char* end, char c)
+{
+    return from < end ? static_cast<const char*>(std::memchr(from, c, static_cast<size_t>(end - from))) : nullptr;
+}
+
+const char* FindLastByte(const char* from, const char* end, char c)
+{
+    return from < end ? static_cast<const char*>(::memrchr(from, c, static_cast<size_t>(end - from))) : nullptr;
+}
+
+std::string_view BeforeComment(std::string_view line)
+{
+    const size_t dollar = line.find('$');
+    return dollar == std::string_view::npos ? line : line.substr(0, dollar);
+}
+
+bool Contains(std::string_view text, char c) { return text.find(c) != std::string_view::npos; }
+
+// A keyword's hash: its bytes a word at a time (keywords are short), each word mixed into every bit.
+uint64_t Mix(uint64_t h)
+{
+    h ^= h >> 33;
+    h *= 0xFF51AFD7ED558CCDull;
+    h ^= h >> 33;
+    h *= 0xC4CEB9FE1A85EC53ull;
+    return h ^ (h >> 33);
+}
+
+uint64_t HashName(std::string_view name)
+{
+    const char* p = name.data();
+    size_t n = name.size();
+    uint64_t h = n;
+    uint64_t word = 0;
+    if (n >= 8) {
+        for (; n > 8; p += 8, n -= 8) {
+            std::memcpy(&word, p, 8);
+            h = Mix(h ^ word);
+        }
+        std::memcpy(&word, p + n - 8, 8); // the last eight bytes, overlapping the word before
+    } else {
+        for (size_t i = 0; i < n; ++i)
+            word = (word << 8) | static_cast<unsigned char>(p[i]);
+    }
+    return Mix(h ^ word);
+}
+
+// The keyword of a line, by eds::TrimToken's rule, from the text before its "=": without quotes it is the run of
+// characters after the leading blanks up to a blank, "$" or ";", a view of the line; otherwise it is made in own.
+std::string_view KeywordOf(std::string_view before, std::deque<std::string>& own)
+{
+    size_t first = 0;
+    while (first < before.size() && eds::IsSpaceOrTab(before[first]))
+        ++first;
+    size_t last = first;
+    for (; last < before.size(); ++last) {
+        const char c = before[last];
+        if (c == ' ' || c == '\t' || c == '$' || c == ';')
+            break;
+        if (c == '"')
+            return own.emplace_back(eds::TrimToken(before));
+    }
+    return before.substr(first, last - first);
+}
+
+#ifdef __SSE2__
+// The bytes of the 64 at p equal to c, as bits.
+uint64_t Bytes64(const char* p, char c)
+{
+    const __m128i wanted = _mm_set1_epi8(c);
+    uint64_t bits = 0;
+    for (int i = 0; i < 4; ++i) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i));
+        bits |= static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, wanted)))) << (16 * i);
+    }
+    return bits;
+}
+#else
+uint64_t Bytes64(const char* p, char c)
+{
+    uint64_t bits = 0;
+    for (int i = 0; i < 64; ++i)
+        bits |= static_cast<uint64_t>(p[i] == c) << i;
+    return bits;
+}
+#endif
+
+// Each bit the parity of the set bits up to it: with quotes as bits, whether a byte is inside quotes.
+uint64_t PrefixParity(uint64_t bits)
+{
+    for (int shift = 1; shift < 64; shift *= 2)
+        bits ^= bits << shift;
+    return bits;
+}
+
+// The fields of an entry's stripped form (eds::StripBlanks: blanks and tabs outside quotes dropped), appended to
+// fields: fields end at "," or at the entry's ";", quotes are dropped from a field's text (they do not protect a
+// comma), and a field after the ";" is not there. The joined entry holds no "$": its comments were dropped line by
+// line. Its first size bytes are the entry, and 64 more can be read after them.
+//
+// The bytes are classed 64 at a time: the separators, and the bytes a field keeps. A field whose kept bytes are one
+// run (a quoted text, a number) is that run of the entry; others gather their kept bytes one by one.
+void SplitFields(const char* joined, size_t size, std::vector<CString>& fields, std::vector<uint64_t>& classes)
+{
+    const size_t words = (size + 63) / 64;
+    classes.resize(2 * words + 2);
+    uint64_t* const separators = classes.data();
+    uint64_t* const kept = separators + words + 1;
+    uint64_t quoted = 0;
+    for (size_t w = 0; w < words; ++w) {
+        const char* const p = joined + 64 * w;
+        const uint64_t separator = Bytes64(p, ',') | Bytes64(p, ';');
+        const uint64_t quote = Bytes64(p, '"');
+        const uint64_t blank = Bytes64(p, ' ') | Bytes64(p, '\t');
+        const uint64_t inside = PrefixParity(quote) ^ quoted;
+        quoted = 0 - (inside >> 63);
+        separators[w] = separator;
+        kept[w] = ~quote & ~separator & (inside | ~blank);
+    }
+    // The end of the entry stands as a separator.
+    if (size % 64 != 0)
+        separators[words - 1] = (separators[words - 1] & ((uint64_t { 1 } << (size % 64)) - 1)) | (uint64_t { 1 } << (size % 64));
+    else
+        separators[words] = 1;
+    std::string gathered;
+    size_t from = 0;
+    for (size_t count = 0; count < CEdsText::kMaxEntryFields; ++count) {
+        size_t w = from / 64;
+        uint64_t bits = separators[w] & (~uint64_t { 0 } << (from % 64));
+        while (bits == 0)
+            bits = separators[++w];
+        const size_t to = 64 * w + static_cast<size_t>(std::countr_zero(bits));
+        // The field is the kept bytes of [from, to).
+        const size_t length = to - from;
+        uint64_t run = 0;
+        if (length > 0 && length <= 64 - from % 64)
+            run = (kept[from / 64] >> (from % 64)) & (length == 64 ? ~uint64_t { 0 } : (uint64_t { 1 } << length) - 1);
+        if (length == 0 || (run == 0 && length <= 64 - from % 64)) {
+            fields.emplace_back();
+        } else if (run != 0 && ((run >> std::countr_zero(run)) & ((run >> std::countr_zero(run)) + 1)) == 0) {
+            const int first = std::countr_zero(run);
+            fields.emplace_back(joined + from + first, std::countr_one(run >> first));
+        } else {
+            gathered.clear();
+            for (size_t i = from; i < to; ++i)
+                if ((kept[i / 64] >> (i % 64)) & 1)
+                    gathered.push_back(joined[i]);
+            if (gathered.empty())
+                fields.emplace_back();
+            else
+                fields.emplace_back(gathered.data(), static_cast<int>(gathered.size()));
+        }
+        if (to >= size || joined[to] == ';')
+            break;
+        from = to + 1;
+    }
+}
+
+} // namespace
 
 CEdsText::CEdsText(std::unique_ptr<char[]> bytes, size_t size)
     : m_bytes(std::move(bytes))
@@ -14,96 +180,80 @@ CEdsText::CEdsText(std::unique_ptr<char[]> bytes, size_t size)
 {
     if (const void* end = m_size ? std::memchr(m_bytes.get(), 0x1A, m_size) : nullptr)
         m_size = static_cast<size_t>(static_cast<const char*>(end) - m_bytes.get());
-    SplitLines();
     IndexDeviceSection();
 }
 
-void CEdsText::SplitLines()
+std::string_view CEdsText::LineAt(size_t at, size_t& next) const
 {
     const char* const text = m_bytes.get();
-    const size_t size = m_size;
-    size_t start = 0;
-    bool bracket = false;
-    size_t equals = std::string::npos; // the first "=" of the line being split, from its start
-    const auto endLine = [&](size_t end) {
-        if (bracket)
-            m_bracketLines.push_back(static_cast<uint32_t>(m_lines.size()));
-        if (equals != std::string::npos) {
-            m_keywordIndexBound += kIndexEntryOverhead + equals + sizeof(uint32_t);
-            m_equalsLines.push_back(static_cast<uint32_t>(m_lines.size()));
-        }
-        // A line ended by LF drops the CR before it; a CR at the end of the data stays, as text mode reads it.
-        const bool cr = end < size && end > start && text[end - 1] == '\r';
-        m_lines.emplace_back(text + start, end - start - (cr ? 1 : 0));
-        start = end + 1;
-        bracket = false;
-        equals = std::string::npos;
-    };
-    size_t i = 0;
-#ifdef __SSE2__
-    // Sixteen bytes at a time, as masks of line ends, "[" and "=": the bits before each line end belong to its line.
-    for (; i + 16 <= size; i += 16) {
-        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
-        auto ends = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, _mm_set1_epi8('\n'))));
-        auto brackets = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, _mm_set1_epi8('['))));
-        auto equalses = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, _mm_set1_epi8('='))));
-        for (; ends != 0; ends &= ends - 1) {
-            const unsigned at = static_cast<unsigned>(__builtin_ctz(ends));
-            const unsigned before = (1u << at) - 1;
-            bracket |= (brackets & before) != 0;
-            if (equals == std::string::npos && (equalses & before) != 0)
-                equals = i + static_cast<size_t>(__builtin_ctz(equalses & before)) - start;
-            endLine(i + at);
-            brackets &= ~before;
-            equalses &= ~before;
-        }
-        bracket |= brackets != 0;
-        if (equals == std::string::npos && equalses != 0)
-            equals = i + static_cast<size_t>(__builtin_ctz(equalses)) - start;
+    const char* const lf = FindByte(text + at, text + m_size, '\n');
+    if (lf == nullptr) {
+        // The last line, without a line end: a CR at the end of the data stays, as text mode reads it.
+        next = m_size;
+        return std::string_view(text + at, m_size - at);
     }
-#endif
-    for (; i < size; ++i) {
-        if (text[i] == '\n')
-            endLine(i);
-        else if (text[i] == '[')
-            bracket = true;
-        else if (text[i] == '=' && equals == std::string::npos)
-            equals = i - start;
-    }
-    if (start < size)
-        endLine(size); // the last line, without a line end
+    size_t end = static_cast<size_t>(lf - text);
+    next = end + 1;
+    // A line ended by LF drops the CR before it.
+    if (end > at && text[end - 1] == '\r')
+        --end;
+    return std::string_view(text + at, end - at);
 }
 
-void CEdsText::IndexKeywords() const
+const std::vector<uint32_t>& CEdsText::LineStarts() const
 {
-    m_keywordLines.reserve(m_equalsLines.size());
-    for (const uint32_t i : m_equalsLines) {
-        const std::string_view line = m_lines[i];
-        const size_t equals = line.find('=');
-        if (equals == std::string_view::npos)
-            continue;
-        std::string keyword = eds::TrimToken(line.substr(0, equals));
-        if (keyword.empty())
-            continue;
-        m_keywordLines[std::move(keyword)].push_back(i);
+    if (!m_linesSplit.load(std::memory_order_acquire)) {
+        std::lock_guard lock(m_lazyMutex);
+        if (!m_linesSplit.load(std::memory_order_relaxed)) {
+            // Each line's start, then one past the end of the last line (past its LF, or past the data).
+            const char* const text = m_bytes.get();
+            size_t at = 0;
+            while (at < m_size) {
+                m_lineStarts.push_back(static_cast<uint32_t>(at));
+                const char* const lf = FindByte(text + at, text + m_size, '\n');
+                at = lf ? static_cast<size_t>(lf - text) + 1 : m_size + 1;
+            }
+            m_lineStarts.push_back(static_cast<uint32_t>(at));
+            m_linesSplit.store(true, std::memory_order_release);
+        }
     }
+    return m_lineStarts;
+}
+
+std::string_view CEdsText::GetLine(size_t index) const
+{
+    const std::vector<uint32_t>& starts = LineStarts();
+    const size_t start = starts[index];
+    size_t end = starts[index + 1] - 1;
+    if (end < m_size && end > start && m_bytes[end - 1] == '\r')
+        --end;
+    return std::string_view(m_bytes.get() + start, end - start);
+}
+
+size_t CEdsText::FindHeader(size_t from, std::string_view header) const
+{
+    // A header holds "[", which most lines do not: the search goes from one "[" to the next.
+    const char* const text = m_bytes.get();
+    while (from < m_size) {
+        const char* const bracket = FindByte(text + from, text + m_size, '[');
+        if (bracket == nullptr)
+            break;
+        const char* const lf = FindLastByte(text + from, bracket, '\n');
+        size_t next = 0;
+        const std::string_view line = LineAt(lf ? static_cast<size_t>(lf - text) + 1 : from, next);
+        if (!eds::IsCommentLine(line) && eds::StripBlanks(line) == header)
+            return next;
+        from = next;
+    }
+    return m_size;
 }
 
 // The values GetDeviceValue would find: from the first [Device] header up to the next other known header, skipping
 // empty and comment lines; the first line of a keyword wins.
 void CEdsText::IndexDeviceSection()
 {
-    // The header is one of the lines holding "[".
-    size_t first = m_lines.size();
-    for (const uint32_t i : m_bracketLines) {
-        const std::string_view line = m_lines[i];
-        if (!eds::IsCommentLine(line) && eds::StripBlanks(line) == "[Device]") {
-            first = i + 1;
-            break;
-        }
-    }
-    for (size_t i = first; i < m_lines.size(); ++i) {
-        const std::string_view line = m_lines[i];
+    for (size_t at = FindHeader(0, "[Device]"), next = 0; at < m_size; at = next) {
+        const std::string_view line = LineAt(at, next);
         if (line.empty() || eds::IsCommentLine(line))
             continue;
         if (eds::MayBeHeader(line)) {
@@ -122,10 +272,9 @@ void CEdsText::IndexDeviceSection()
 
 size_t CEdsText::GetMemorySize() const
 {
-    // The keyword index as it is or will be: at most an entry per line holding "=", its keyword no longer than
-    // the text before the "=".
-    size_t size = m_size + m_lines.size() * sizeof(std::string_view) + m_equalsLines.size() * sizeof(uint32_t)
-        + m_keywordIndexBound;
+    // What is built later (the line table, the keyword index) is counted as the text's size once more: an entry
+    // of those indexes serves a line of some length. The kept entries have their own bound.
+    size_t size = 2 * m_size;
     for (const auto& [keyword, value] : m_deviceValues)
         size += kIndexEntryOverhead + keyword.size() + value.size();
     return size;
@@ -140,70 +289,155 @@ bool CEdsText::FindDeviceValue(std::string_view keyword, std::string& value) con
     return true;
 }
 
-const std::vector<uint32_t>& CEdsText::GetKeywordLines(std::string_view keyword) const
-{
-    static const std::vector<uint32_t> none;
-    if (!m_keywordsIndexed.load(std::memory_order_acquire)) {
-        std::lock_guard lock(m_lazyMutex);
-        if (!m_keywordsIndexed.load(std::memory_order_relaxed)) {
-            IndexKeywords();
-            m_keywordsIndexed.store(true, std::memory_order_release);
-        }
-    }
-    const auto it = m_keywordLines.find(keyword);
-    return it == m_keywordLines.end() ? none : it->second;
-}
-
 size_t CEdsText::GetIoInfoStart() const
 {
     if (m_ioInfoFound.load(std::memory_order_acquire))
         return m_ioInfoStart;
     std::lock_guard lock(m_lazyMutex);
     if (!m_ioInfoFound.load(std::memory_order_relaxed)) {
-        m_ioInfoStart = m_lines.size();
-        for (const uint32_t i : m_bracketLines) {
-            const std::string_view line = m_lines[i];
-            if (!eds::IsCommentLine(line) && eds::StripBlanks(line) == "[IO_Info]") {
-                m_ioInfoStart = i + 1;
-                break;
-            }
-        }
+        m_ioInfoStart = FindHeader(0, "[IO_Info]");
         m_ioInfoFound.store(true, std::memory_order_release);
     }
     return m_ioInfoStart;
 }
 
-const CEdsText::EntryParts& CEdsText::Entry(std::string_view keyword,
-    const std::function<void(EntryParts&)>& compute, EntryParts& spill) const
+void CEdsText::IndexKeywords() const
 {
-    const EntryParts* last = m_lastEntry.load(std::memory_order_acquire);
-    if (last && last->keyword == keyword)
-        return *last;
-    {
-        std::lock_guard lock(m_derivedMutex);
-        const auto it = m_derived.find(keyword);
-        if (it != m_derived.end()) {
-            m_lastEntry.store(&it->second, std::memory_order_release);
-            return it->second;
+    // Every line holding "=", found from one "=" to the next, with its keyword.
+    struct KeywordLine {
+        std::string_view name;
+        uint32_t start;
+    };
+    std::vector<KeywordLine> lines;
+    const char* const text = m_bytes.get();
+    const char* const end = text + m_size;
+    for (const char* from = text; from < end;) {
+        const char* const equals = FindByte(from, end, '=');
+        if (equals == nullptr)
+            break;
+        const char* const lf = FindLastByte(from, equals, '\n');
+        const char* const start = lf ? lf + 1 : from;
+        const char* const next = FindByte(equals, end, '\n');
+        from = next ? next + 1 : end;
+        const std::string_view name = KeywordOf(std::string_view(start, static_cast<size_t>(equals - start)), m_ownNames);
+        if (!name.empty())
+            lines.push_back({ name, static_cast<uint32_t>(start - text) });
+    }
+    m_keywordSlots.assign(std::bit_ceil(2 * lines.size() + 2), 0);
+    const size_t mask = m_keywordSlots.size() - 1;
+    for (const KeywordLine& line : lines) {
+        for (size_t slot = HashName(line.name) & mask;; slot = (slot + 1) & mask) {
+            uint32_t& index = m_keywordSlots[slot];
+            if (index == 0) {
+                m_keywords.push_back({ line.name, line.start, kNone, kNone });
+                index = static_cast<uint32_t>(m_keywords.size());
+                break;
+            }
+            Keyword& keyword = m_keywords[index - 1];
+            if (keyword.name == line.name) {
+                if (keyword.second == kNone)
+                    keyword.second = line.start;
+                break;
+            }
         }
     }
-    EntryParts parts;
-    parts.keyword = std::string(keyword);
-    compute(parts);
-    size_t bytes = parts.keyword.size() + static_cast<size_t>(parts.entry.GetLength());
-    for (const CString& field : parts.fields)
-        bytes += sizeof(CString) + static_cast<size_t>(field.GetLength());
-    std::lock_guard lock(m_derivedMutex);
-    const auto it = m_derived.find(keyword);
-    if (it != m_derived.end())
-        return it->second;
-    // Callers ask for the keywords of the file; a runaway caller must not grow the memory without end.
-    if (m_derived.size() >= kMaxDerived || m_derivedBytes + bytes > kMaxDerivedBytes) {
-        spill = std::move(parts);
-        return spill;
+}
+
+const CEdsText::Keyword* CEdsText::FindKeyword(std::string_view name) const
+{
+    const size_t mask = m_keywordSlots.size() - 1;
+    for (size_t slot = HashName(name) & mask;; slot = (slot + 1) & mask) {
+        const uint32_t index = m_keywordSlots[slot];
+        if (index == 0)
+            return nullptr;
+        const Keyword& keyword = m_keywords[index - 1];
+        if (keyword.name == name)
+            return &keyword;
     }
-    m_derivedBytes += bytes;
-    const EntryParts& kept = m_derived.emplace(std::string(keyword), std::move(parts)).first->second;
-    m_lastEntry.store(&kept, std::memory_order_release);
-    return kept;
+}
+
+// The entry of a keyword is its second line's text after "=" joined with the lines after it (trimmed, empty ones
+// skipped) up to the line holding the entry's ";", comments dropped; without a ";" it runs to the end of the file.
+// Its fields are appended to fields; joined and classes are the caller's, kept between entries.
+void CEdsText::MakeEntry(size_t at, CString& entry, std::vector<CString>& fields, std::string& joined,
+    std::vector<uint64_t>& classes) const
+{
+    joined.clear();
+    size_t next = 0;
+    std::string_view first = LineAt(at, next);
+    first = first.substr(first.find('=') + 1);
+    bool ended = false;
+    if (!first.empty()) {
+        const std::string_view part = BeforeComment(first);
+        joined.append(part);
+        ended = Contains(part, ';');
+    }
+    for (at = next; !ended && at < m_size; at = next) {
+        const std::string_view line = eds::TrimSpace(LineAt(at, next));
+        if (line.empty())
+            continue;
+        const std::string_view part = BeforeComment(line);
+        joined.append(part);
+        ended = Contains(part, ';');
+    }
+    entry = CString(joined.data(), static_cast<int>(joined.size()));
+    const size_t size = joined.size();
+    joined.append(64, '\0');
+    SplitFields(joined.data(), size, fields, classes);
+}
+
+// Every entry is made at once, in the order of the keywords, while the bounds allow: callers ask for the keywords of
+// the file, and a file of runaway entries (no ";") must not grow the memory or the time without end.
+void CEdsText::KeepEntries() const
+{
+    size_t bytes = 0;
+    std::string joined;
+    std::vector<uint64_t> classes;
+    for (Keyword& keyword : m_keywords) {
+        if (keyword.second == kNone)
+            continue;
+        if (m_entries.size() >= kMaxDerived || bytes >= kMaxDerivedBytes)
+            break;
+        const size_t firstField = m_fields.size();
+        CString entry;
+        MakeEntry(keyword.second, entry, m_fields, joined, classes);
+        size_t size = keyword.name.size() + static_cast<size_t>(entry.GetLength());
+        for (size_t i = firstField; i < m_fields.size(); ++i)
+            size += sizeof(CString) + static_cast<size_t>(m_fields[i].GetLength());
+        if (bytes + size > kMaxDerivedBytes) {
+            m_fields.resize(firstField);
+            break;
+        }
+        bytes += size;
+        keyword.entry = static_cast<uint32_t>(m_entries.size());
+        m_entries.push_back({ std::move(entry), static_cast<uint32_t>(firstField),
+            static_cast<uint32_t>(m_fields.size() - firstField) });
+    }
+}
+
+CEdsText::EntryView CEdsText::Entry(std::string_view keyword, EntryScratch& scratch) const
+{
+    if (!m_keywordsIndexed.load(std::memory_order_acquire)) {
+        std::lock_guard lock(m_lazyMutex);
+        if (!m_keywordsIndexed.load(std::memory_order_relaxed)) {
+            IndexKeywords();
+            KeepEntries();
+            m_keywordsIndexed.store(true, std::memory_order_release);
+        }
+    }
+    // A keyword on one line only has an empty entry, whose stripped form is one empty field.
+    static const CString noEntry;
+    static const CString noFields[1];
+    const Keyword* found = FindKeyword(keyword);
+    if (found == nullptr || found->second == kNone)
+        return { &noEntry, noFields, 1 };
+    if (found->entry != kNone) {
+        const KeptEntry& kept = m_entries[found->entry];
+        return { &kept.entry, m_fields.data() + kept.firstField, kept.fieldCount };
+    }
+    scratch.fields.clear();
+    std::string joined;
+    std::vector<uint64_t> classes;
+    MakeEntry(found->second, scratch.entry, scratch.fields, joined, classes);
+    return { &scratch.entry, scratch.fields.data(), scratch.fields.size() };
 }

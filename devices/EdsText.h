@@ -1,12 +1,18 @@
-// CEdsText: one text file as the reader sees it (text mode: CR LF read as LF, data ended by a Ctrl-Z), split into
-// lines, with the indexes that let the reader answer without scanning the whole file: the [Device] values and,
-// for every line holding "=", its keyword (the first token before "=").
+// CEdsText: one text file as the reader sees it (text mode: CR LF read as LF, data ended by a Ctrl-Z), with the
+// indexes that let the reader answer without scanning the whole file: the [Device] values, the [IO_Info] header and,
+// for every line holding "=", its keyword (the first token before "="), with the entries those keywords carry.
+//
+// The reader's own questions go by a line's position (the offset of its first byte), found with the C library's
+// byte searches, so a file is not split into lines before a question needs them: a device drop on a large file
+// looks only at its headers and its [Device] section. Lines by number are there for callers that walk a whole
+// table; their table is made at the first such call.
 #pragma once
 
 #include "afx/String.h"
 
 #include <atomic>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -23,69 +29,91 @@ public:
     CEdsText(const CEdsText&) = delete;
     CEdsText& operator=(const CEdsText&) = delete;
 
-    size_t GetLineCount() const { return m_lines.size(); }
-    std::string_view GetLine(size_t index) const { return m_lines[index]; }
+    size_t GetLineCount() const { return LineStarts().size() - 1; }
+    std::string_view GetLine(size_t index) const;
     // About what the text and its indexes hold in memory, for the cache's bound.
     size_t GetMemorySize() const;
 
+    // The position after the last line.
+    size_t End() const { return m_size; }
+    // The line at position at (before End()) as text mode reads it; next becomes the position of the line after it.
+    std::string_view LineAt(size_t at, size_t& next) const;
+
     // The value of keyword in the first [Device] section, as its first line there gives it; false when absent.
     bool FindDeviceValue(std::string_view keyword, std::string& value) const;
-    // The lines whose keyword is keyword, in file order (empty when none).
-    const std::vector<uint32_t>& GetKeywordLines(std::string_view keyword) const;
-    // The index of the line after the first [IO_Info] header, or the line count when there is none. Found once:
-    // a device drop asks for several [IO_Info] entries, and a file without the section would be scanned each time.
+    // The position of the line after the first [IO_Info] header, or End() when there is none. Found once: a device
+    // drop asks for several [IO_Info] entries, and a file without the section would be scanned each time.
     size_t GetIoInfoStart() const;
 
-    // What the reader gives for one entry: its joined lines and the fields of their stripped form, worked out once
-    // for the text (so they go with it when the file changes). The parameter grid asks for the same entries and
-    // fields over and over.
-    struct EntryParts {
-        std::string keyword;
-        CString entry;
-        std::vector<CString> fields; // up to the field the entry's ";" ends
+    // What the reader gives for one keyword's entry (the second line carrying the keyword, joined with the lines
+    // after it up to its ";", comments dropped) and the fields of its stripped form (see EdsText.cpp). Worked out
+    // once for the text, all entries together at the first question (the parameter grid asks for every entry and
+    // its fields over and over), so they go with the text when the file changes.
+    static constexpr size_t kMaxEntryFields = 500;
+    struct EntryView {
+        const CString* entry = nullptr;
+        const CString* fields = nullptr;
+        size_t fieldCount = 0;
     };
-    // The parts of keyword's entry, computed by compute on first use. The reference lives as long as this text, or
-    // as long as spill where the bound below left the parts unkept.
-    const EntryParts& Entry(std::string_view keyword, const std::function<void(EntryParts&)>& compute,
-        EntryParts& spill) const;
+    // Where an entry the bounds below leave unkept is made for one question.
+    struct EntryScratch {
+        CString entry;
+        std::vector<CString> fields;
+    };
+    // The entry of keyword; its strings live as long as this text, or as scratch where the entry was not kept.
+    EntryView Entry(std::string_view keyword, EntryScratch& scratch) const;
     static constexpr size_t kMaxDerived = 16384;
     static constexpr size_t kMaxDerivedBytes = 4u << 20;
 
 private:
+    static constexpr uint32_t kNone = UINT32_MAX;
+
     struct Hash {
         using is_transparent = void;
         size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
     };
-    template <class Value>
-    using Index = std::unordered_map<std::string, Value, Hash, std::equal_to<>>;
 
-    static constexpr size_t kIndexEntryOverhead = 64; // of an index entry, in the memory bound
+    // Where a keyword's lines start; entry is its place in m_entries when its entry is kept.
+    struct Keyword {
+        std::string_view name;
+        uint32_t first = 0;
+        uint32_t second = kNone;
+        uint32_t entry = kNone;
+    };
+    struct KeptEntry {
+        CString entry;
+        uint32_t firstField = 0;
+        uint32_t fieldCount = 0;
+    };
 
-    void SplitLines();
+    // The line starts and one past the end, made at the first call by line number.
+    const std::vector<uint32_t>& LineStarts() const;
+    // The position of the first line holding "[" that is the header (not a comment, stripping to it), from from on.
+    size_t FindHeader(size_t from, std::string_view header) const;
+    void IndexDeviceSection();
     // Built at the first keyword question: a catalogue build asks only for [Device] values.
     void IndexKeywords() const;
-    void IndexDeviceSection();
+    void KeepEntries() const;
+    const Keyword* FindKeyword(std::string_view name) const;
+    // The entry whose keyword line (its second one) starts at position at, joined and split.
+    void MakeEntry(size_t at, CString& entry, std::vector<CString>& fields, std::string& joined,
+        std::vector<uint64_t>& classes) const;
 
     std::unique_ptr<char[]> m_bytes;
     size_t m_size = 0;
-    std::vector<std::string_view> m_lines;
-    // Found as the lines are split, so no later pass looks at every line again: the lines holding "[" (the only
-    // ones that can be section headers), in order, and the memory bound of the keyword index.
-    std::vector<uint32_t> m_bracketLines;
-    size_t m_keywordIndexBound = 0;
-    std::vector<uint32_t> m_equalsLines; // the lines holding an equals sign, for the keyword index
+    std::unordered_map<std::string, std::string, Hash, std::equal_to<>> m_deviceValues;
+
     // Built once, at the first question that needs them (a file is shared between threads). Not std::call_once,
     // whose completion wakes waiters with a system call every time.
     mutable std::mutex m_lazyMutex;
-    mutable std::atomic<bool> m_keywordsIndexed { false };
+    mutable std::atomic<bool> m_linesSplit { false };
+    mutable std::vector<uint32_t> m_lineStarts;
     mutable std::atomic<bool> m_ioInfoFound { false };
     mutable size_t m_ioInfoStart = 0;
-    mutable Index<std::vector<uint32_t>> m_keywordLines;
-    Index<std::string> m_deviceValues;
-    mutable std::mutex m_derivedMutex;
-    mutable Index<EntryParts> m_derived;
-    mutable size_t m_derivedBytes = 0;
-    // The entry asked for last: a grid asks for an entry's fields one after another. Entries are never removed, so
-    // the pointer stays good while the text lives.
-    mutable std::atomic<const EntryParts*> m_lastEntry { nullptr };
+    mutable std::atomic<bool> m_keywordsIndexed { false };
+    mutable std::vector<Keyword> m_keywords; // in the order of their first lines
+    mutable std::vector<uint32_t> m_keywordSlots; // open addressing over m_keywords: its index + 1, 0 for none
+    mutable std::deque<std::string> m_ownNames; // keywords that are not a run of their line (quotes dropped)
+    mutable std::vector<KeptEntry> m_entries;
+    mutable std::vector<CString> m_fields; // the kept entries' fields, each entry's in a run
 };

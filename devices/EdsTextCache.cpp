@@ -72,8 +72,23 @@ void StoreLocked(Cache& cache, const std::string& key, const FileStamp& stamp, s
     cache.generation.fetch_add(1, std::memory_order_release);
 }
 
-// Reads the file's bytes; false after the box when it cannot be opened or read. CEdsText applies text mode.
-bool ReadBytes(LPCTSTR path, const FileStamp& stamp, std::unique_ptr<char[]>& bytes, size_t& size)
+// The stamp of an opened file (not valid for a folder).
+FileStamp StampOfOpen(const CFile& file)
+{
+    BY_HANDLE_FILE_INFORMATION info {};
+    FileStamp stamp;
+    if (!GetFileInformationByHandle(static_cast<HANDLE>(file), &info)
+        || (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+        return stamp;
+    stamp.valid = true;
+    stamp.size = (ULONGLONG(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
+    stamp.mtime = Ticks(info.ftLastWriteTime);
+    return stamp;
+}
+
+// Reads the file's bytes; false after the box when it cannot be opened or read. CEdsText applies text mode. With
+// stampFromFile the stamp is the opened file's own.
+bool ReadBytes(LPCTSTR path, FileStamp& stamp, bool stampFromFile, std::unique_ptr<char[]>& bytes, size_t& size)
 {
     size = 0;
     CFile file;
@@ -82,6 +97,8 @@ bool ReadBytes(LPCTSTR path, const FileStamp& stamp, std::unique_ptr<char[]>& by
         CEdsErrorScope::ReportFileError(error);
         return false;
     }
+    if (stampFromFile)
+        stamp = StampOfOpen(file);
     if (stamp.valid && stamp.size > CEdsTextCache::kMaxFileBytes)
         return true;
     // Room for the size the caller saw and a byte more, so one read meets the end of an unchanged file.
@@ -122,17 +139,28 @@ bool ReadBytes(LPCTSTR path, const FileStamp& stamp, std::unique_ptr<char[]>& by
 std::shared_ptr<const CEdsText> CEdsTextCache::Load(LPCTSTR path)
 {
     Cache& cache = TheCache();
-    if (auto last = CEdsErrorScope::RecallText(path, cache.generation.load(std::memory_order_acquire)))
+    const std::string_view name = path ? std::string_view(path) : std::string_view();
+    if (auto last = CEdsErrorScope::RecallText(name, cache.generation.load(std::memory_order_acquire)))
         return last;
-    const std::string key = path ? path : "";
-    // Within a user action a file trusted once stays so: its stamp stands for the rest of the action.
+    const std::string key(name);
+    // Within a user action a file trusted once stays so: its stamp stands for the rest of the action. A file the
+    // cache does not hold is not looked at before it is opened: the opened file gives its stamp.
     FileStamp stamp;
     bool trusted = CEdsErrorScope::RecallStamp(key, stamp);
+    bool looked = trusted;
     if (!trusted) {
-        stamp = CEdsTextCache::StampOf(path);
-        trusted = stamp.valid && CEdsTextCache::Trusted(stamp);
-        if (trusted)
-            CEdsErrorScope::RememberStamp(key, stamp);
+        bool cached = false;
+        {
+            std::lock_guard lock(cache.mutex);
+            cached = cache.entries.find(key) != cache.entries.end();
+        }
+        if (cached) {
+            looked = true;
+            stamp = CEdsTextCache::StampOf(path);
+            trusted = stamp.valid && CEdsTextCache::Trusted(stamp);
+            if (trusted)
+                CEdsErrorScope::RememberStamp(key, stamp);
+        }
     }
     if (trusted) {
         std::lock_guard lock(cache.mutex);
@@ -145,8 +173,13 @@ std::shared_ptr<const CEdsText> CEdsTextCache::Load(LPCTSTR path)
     }
     std::unique_ptr<char[]> bytes;
     size_t size = 0;
-    if (!ReadBytes(path, stamp, bytes, size))
+    if (!ReadBytes(path, stamp, !looked, bytes, size))
         return nullptr;
+    if (!looked) {
+        trusted = stamp.valid && CEdsTextCache::Trusted(stamp);
+        if (trusted)
+            CEdsErrorScope::RememberStamp(key, stamp);
+    }
     auto text = std::make_shared<const CEdsText>(std::move(bytes), size);
     if (trusted) {
         std::lock_guard lock(cache.mutex);
@@ -156,6 +189,15 @@ std::shared_ptr<const CEdsText> CEdsTextCache::Load(LPCTSTR path)
     return text;
 }
 
+const CEdsText* CEdsTextCache::Use(const CString& path, std::shared_ptr<const CEdsText>& keep)
+{
+    const std::string_view name(path.GetString(), static_cast<size_t>(path.GetLength()));
+    if (const CEdsText* last = CEdsErrorScope::PeekText(name, TheCache().generation.load(std::memory_order_acquire)))
+        return last;
+    keep = Load(path);
+    return keep.get();
+}
+
 std::shared_ptr<const CEdsText> CEdsTextCache::Read(LPCTSTR path, ULONGLONG size)
 {
     FileStamp stamp;
@@ -163,7 +205,7 @@ std::shared_ptr<const CEdsText> CEdsTextCache::Read(LPCTSTR path, ULONGLONG size
     stamp.size = size;
     std::unique_ptr<char[]> bytes;
     size_t length = 0;
-    if (!ReadBytes(path, stamp, bytes, length))
+    if (!ReadBytes(path, stamp, false, bytes, length))
         return nullptr;
     return std::make_shared<const CEdsText>(std::move(bytes), length);
 }

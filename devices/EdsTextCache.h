@@ -14,6 +14,10 @@ public:
     // The text of the file; null, after the reader's file-error box, when it cannot be opened or read. A file larger
     // than kMaxFileBytes reads as empty (no EDS or table comes near that size), so hostile input stays bounded.
     static std::shared_ptr<const CEdsText> Load(LPCTSTR path);
+    // The text as Load gives it, for one call of the reader, without taking a reference where the open user action
+    // holds the text already (keep stays empty then). Good while keep lives and, where keep is empty, until the
+    // reader's next look-up of a file on this thread.
+    static const CEdsText* Use(const CString& path, std::shared_ptr<const CEdsText>& keep);
     // The text as Load gives it, read now without the cache, for one pass over many files (a catalogue build) that
     // would only push out the files the cache holds for the user's other actions. size is the file's size as the
     // caller's folder listing gave it, which stands for Load's own look at the file.
