@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -67,6 +69,59 @@ TEST(EdsReaderEntries, FieldsAreBoundedAt500)
     CEdsReader reader;
     EXPECT_EQ(std::string(reader.GetEntry(open.c_str(), "Param1")), "\"a\",\"b\"  ");
     EXPECT_EQ(Field(open, "Param1", 1), "b");
+}
+
+// A field keeps the bytes of its stretch of the stripped entry except quotes: blanks count inside quotes only, the
+// quotes' state runs on across commas, and a field may run over many bytes.
+TEST(EdsReaderEntries, FieldsOfTheStrippedEntry)
+{
+    const std::string path = Install("EDS/shapes.eds",
+        "[Params]\r\nParam1 = 0;\r\n[EnumPar]\r\nParam1 =\r\n"
+        "    \"a\" \"b\", a b, \"x, y\",  \"in \"\"side\"\"\", ,  \"  lead\",   $ comment, with \"quotes\"\r\n"
+        "    trail  , 12345678901234567890123456789012345678901234567890 12345678901234567890, \"a long text with "
+        "blanks, a long text with blanks, a long text with blanks, end\";  x, y\r\n");
+    const std::vector<std::string> fields = { "ab", "ab", "x", " y", "in side", "", "  lead", "trail",
+        "1234567890123456789012345678901234567890123456789012345678901234567890", "a long text with blanks",
+        " a long text with blanks", " a long text with blanks", " end", "" };
+    for (size_t i = 0; i < fields.size(); ++i)
+        EXPECT_EQ(Field(path, "Param1", static_cast<int>(i)), fields[i]) << i;
+    CEdsReader reader;
+    const std::string entry = std::string(reader.GetEntry(path.c_str(), "Param1"));
+    EXPECT_EQ(entry.substr(0, 12), "\"a\" \"b\", a b");
+    EXPECT_EQ(entry.substr(entry.size() - 11), "end\";  x, y");
+}
+
+// Entries are kept with their file up to a bound; past it an entry is made again at each call, with the same answers.
+TEST(EdsReaderEntries, EntriesPastTheBoundAnswerAlike)
+{
+    // Without a ";" each entry runs to the end of the file (over the keyword lines after it), so the first fills
+    // most of the bound and the second would pass it.
+    const std::string part = "\"" + std::string(2000, 'x') + "\", 7,   ";
+    std::string text;
+    for (int k = 1; k <= 3; ++k)
+        text += "Param" + std::to_string(k) + " = 0\r\n";
+    for (int k = 1; k <= 3; ++k) {
+        text += "Param" + std::to_string(k) + " =\r\n";
+        for (int i = 0; i < 400; ++i)
+            text += "    " + part + "$ note\r\n";
+    }
+    const std::string path = Install("EDS/runaway.eds", text);
+    // Dated back before the test clock, so the reader keeps the file's text between calls.
+    std::filesystem::last_write_time(testsupport::Folders().program + "/EDS/runaway.eds",
+        std::filesystem::file_time_type::clock::now() - std::chrono::hours(24 * 365 * 25));
+    CEdsReader reader;
+    for (int round = 0; round < 2; ++round) {
+        for (int k = 1; k <= 3; ++k) {
+            const std::string keyword = "Param" + std::to_string(k);
+            const std::string entry = std::string(reader.GetEntry(path.c_str(), keyword.c_str()));
+            EXPECT_EQ(entry.size(), (4 - k) * 400 * part.size() + (3 - k) * std::string("Param2 =").size()) << keyword;
+            EXPECT_EQ(entry.substr(0, part.size()), part) << keyword;
+            EXPECT_EQ(Field(path, keyword.c_str(), 0), std::string(2000, 'x')) << keyword;
+            EXPECT_EQ(Field(path, keyword.c_str(), 1), "7") << keyword;
+            EXPECT_EQ(Field(path, keyword.c_str(), 499), "7") << keyword;
+            EXPECT_EQ(Field(path, keyword.c_str(), 500), "") << keyword;
+        }
+    }
 }
 
 // The reader reads files as text mode does: CR LF is a line end, a CR elsewhere is a character of its line (at the end
