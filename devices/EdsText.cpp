@@ -32,6 +32,60 @@ std::string_view BeforeComment(std::string_view line)
 
 bool Contains(std::string_view text, char c) { return text.find(c) != std::string_view::npos; }
 
+bool IsCSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+// What an entry's line needs of the line from at, in one pass: its end (its LF, or the end of the data), where its
+// comment starts (its first "$", or its end) and whether a ";" comes before that.
+struct LineMarks {
+    size_t end;
+    size_t comment;
+    bool semicolon;
+};
+
+LineMarks MarkLine(const char* text, size_t at, size_t size)
+{
+    bool semicolon = false;
+    size_t i = at;
+#ifdef __SSE2__
+    for (; i + 16 <= size; i += 16) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
+        const auto lf = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, _mm_set1_epi8('\n'))));
+        const auto dollar = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, _mm_set1_epi8('$'))));
+        const auto semi = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, _mm_set1_epi8(';'))));
+        const unsigned stop = lf | dollar;
+        if (stop == 0) {
+            semicolon = semicolon || semi != 0;
+            continue;
+        }
+        const int bit = std::countr_zero(stop);
+        semicolon = semicolon || (semi & ((1u << bit) - 1)) != 0;
+        const size_t found = i + static_cast<size_t>(bit);
+        if ((lf >> bit) & 1)
+            return { found, found, semicolon };
+        // A comment: the line's end is the first LF after it, most often in this block or the next.
+        if (const unsigned after = lf >> bit; after != 0)
+            return { found + static_cast<size_t>(std::countr_zero(after)), found, semicolon };
+        for (i += 16; i + 16 <= size; i += 16) {
+            const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
+            if (const auto ends = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(next, _mm_set1_epi8('\n')))))
+                return { i + static_cast<size_t>(std::countr_zero(ends)), found, semicolon };
+        }
+        const char* const end = FindByte(text + i, text + size, '\n');
+        return { end ? static_cast<size_t>(end - text) : size, found, semicolon };
+    }
+#endif
+    for (; i < size; ++i) {
+        if (text[i] == '\n')
+            return { i, i, semicolon };
+        if (text[i] == '$') {
+            const char* const end = FindByte(text + i, text + size, '\n');
+            return { end ? static_cast<size_t>(end - text) : size, i, semicolon };
+        }
+        semicolon = semicolon || text[i] == ';';
+    }
+    return { size, size, semicolon };
+}
+
 // A keyword's hash: its bytes a word at a time (keywords are short), each word mixed into every bit.
 uint64_t Mix(uint64_t h)
 {
@@ -372,13 +426,22 @@ void CEdsText::MakeEntry(size_t at, CString& entry, std::vector<CString>& fields
         joined.append(part);
         ended = Contains(part, ';');
     }
+    const char* const text = m_bytes.get();
     for (at = next; !ended && at < m_size; at = next) {
-        const std::string_view line = eds::TrimSpace(LineAt(at, next));
-        if (line.empty())
+        // The line trimmed of white space, up to its comment.
+        const LineMarks marks = MarkLine(text, at, m_size);
+        next = marks.end < m_size ? marks.end + 1 : m_size;
+        size_t first = at;
+        while (first < marks.end && IsCSpace(text[first]))
+            ++first;
+        if (first == marks.end)
             continue;
-        const std::string_view part = BeforeComment(line);
-        joined.append(part);
-        ended = Contains(part, ';');
+        size_t last = marks.comment;
+        if (last == marks.end)
+            while (IsCSpace(text[last - 1]))
+                --last;
+        joined.append(text + first, last - first);
+        ended = marks.semicolon;
     }
     entry = CString(joined.data(), static_cast<int>(joined.size()));
     const size_t size = joined.size();
