@@ -26,12 +26,6 @@ constexpr size_t kMaxSeparators = 20;
 constexpr size_t kScalingSeparators = 16;
 constexpr size_t kDescriptorSeparators = 4;
 
-std::string_view BeforeComment(std::string_view line)
-{
-    const size_t dollar = line.find('$');
-    return dollar == std::string_view::npos ? line : line.substr(0, dollar);
-}
-
 bool Contains(std::string_view text, char c) { return text.find(c) != std::string_view::npos; }
 
 std::string WithoutTabs(std::string_view text)
@@ -77,7 +71,7 @@ bool AccumulateIoEntry(const CEdsText& text, std::string_view keyword, std::stri
         const std::string_view line = text.LineAt(at, next);
         if (!out.empty() && EndsSection(line))
             return false;
-        out += WithoutTabs(BeforeComment(eds::TrimSpace(line)));
+        out += WithoutTabs(eds::BeforeComment(eds::TrimSpace(line)));
         if (out.find_first_of(terminators) != std::string::npos)
             return true;
     }
@@ -186,7 +180,7 @@ CString CEdsReader::GetIoInfoValue(const CString& file, const CString& keyword)
     const std::string_view after = line.substr(line.find('=') + 1);
     if (!after.empty() && after.back() == ',')
         return ToCString(after.substr(0, after.size() - 1));
-    const std::string_view own = eds::TrimSpace(BeforeComment(after));
+    const std::string_view own = eds::TrimSpace(eds::BeforeComment(after));
     if (!own.empty()) {
         const size_t end = own.find_first_of(",;");
         return ToCString(eds::TrimSpace(own.substr(0, end)));
@@ -198,7 +192,7 @@ CString CEdsReader::GetIoInfoValue(const CString& file, const CString& keyword)
         const std::string token = eds::TrimToken(following);
         if (!token.empty() && token.back() == ',')
             return ToCString(std::string_view(token).substr(0, token.size() - 1));
-        if (Contains(BeforeComment(following), ';'))
+        if (Contains(eds::BeforeComment(following), ';'))
             return ToCString(token);
     }
     return CString();

@@ -24,16 +24,6 @@ const char* FindLastByte(const char* from, const char* end, char c)
     return from < end ? static_cast<const char*>(::memrchr(from, c, static_cast<size_t>(end - from))) : nullptr;
 }
 
-std::string_view BeforeComment(std::string_view line)
-{
-    const size_t dollar = line.find('$');
-    return dollar == std::string_view::npos ? line : line.substr(0, dollar);
-}
-
-bool Contains(std::string_view text, char c) { return text.find(c) != std::string_view::npos; }
-
-bool IsCSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-
 // What an entry's line needs of the line from at, in one pass: its end (its LF, or the end of the data), where its
 // comment starts (its first "$", or its end) and whether a ";" comes before that.
 struct LineMarks {
@@ -422,9 +412,9 @@ void CEdsText::MakeEntry(size_t at, CString& entry, std::vector<CString>& fields
     first = first.substr(first.find('=') + 1);
     bool ended = false;
     if (!first.empty()) {
-        const std::string_view part = BeforeComment(first);
+        const std::string_view part = eds::BeforeComment(first);
         joined.append(part);
-        ended = Contains(part, ';');
+        ended = part.find(';') != std::string_view::npos;
     }
     const char* const text = m_bytes.get();
     for (at = next; !ended && at < m_size; at = next) {
@@ -432,13 +422,13 @@ void CEdsText::MakeEntry(size_t at, CString& entry, std::vector<CString>& fields
         const LineMarks marks = MarkLine(text, at, m_size);
         next = marks.end < m_size ? marks.end + 1 : m_size;
         size_t first = at;
-        while (first < marks.end && IsCSpace(text[first]))
+        while (first < marks.end && eds::IsCSpace(text[first]))
             ++first;
         if (first == marks.end)
             continue;
         size_t last = marks.comment;
         if (last == marks.end)
-            while (IsCSpace(text[last - 1]))
+            while (eds::IsCSpace(text[last - 1]))
                 --last;
         joined.append(text + first, last - first);
         ended = marks.semicolon;

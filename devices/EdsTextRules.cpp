@@ -8,8 +8,6 @@ constexpr std::string_view kKnownHeaders[] = {
     "[File]", "[Device]", "[IO_Info]", "[ParamClass]", "[Params]", "[EnumPar]", "[Groups]",
 };
 
-bool IsCSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-
 // Hexadecimal digits accumulate in unsigned 32-bit arithmetic: an over-long text keeps its last eight digits.
 int32_t AccumulateHex(std::string_view digits)
 {

@@ -2,6 +2,7 @@
 // it reads from (CEdsText), so both apply exactly one rule.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -9,6 +10,8 @@
 namespace eds {
 
 inline bool IsSpaceOrTab(char c) { return c == ' ' || c == '\t'; }
+// White space as the C run-time's isspace sees it: blank, tab, LF, VT, FF, CR.
+inline bool IsCSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
 // The first character that is not a blank or tab is "$". An empty or all-blank line is not a comment.
 bool IsCommentLine(std::string_view line);
@@ -25,6 +28,12 @@ std::string_view StripToSemicolon(std::string_view text);
 std::string_view TrimBlanks(std::string_view text);
 // White space (blank, tab, CR, LF, VT, FF) trimmed at both ends.
 std::string_view TrimSpace(std::string_view text);
+
+// The text before the first "$" (a line's comment), all of it when there is none.
+inline std::string_view BeforeComment(std::string_view line)
+{
+    return line.substr(0, std::min(line.find('$'), line.size()));
+}
 
 // Whether the line can strip to a section header at all: every header holds "[", which most lines do not, so a
 // search for one goes by lines without stripping each.
