@@ -5,7 +5,7 @@
 #include "scanner/ParamEditDlg.h"
 
 #include "afx/FileException.h"
-#include "afx/StdioFile.h"
+#include "afx/File.h"
 #include "devices/EdsErrorScope.h"
 #include "devices/EdsReader.h"
 #include "devices/EdsStrings.h"
@@ -16,6 +16,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -228,87 +229,94 @@ std::string WithoutChar(std::string_view text, char drop)
 }
 
 // StripBlanks's rule (blanks and tabs outside quotes dropped, the first '$' ends the text) appended to out through
-// a pointer: every line of a section goes through it.
+// a pointer: every line of a section goes through it. Sixteen bytes past the text must be readable (the lines of
+// CTextLines have them): its last characters are taken sixteen at a time too, the bytes after it masked off.
 void AppendStripped(std::string_view text, std::string& out)
 {
-    // 1: kept wherever it stands, 0: a blank or tab, 2: '"', 3: '$'.
-    static constexpr auto kClass = [] {
-        std::array<unsigned char, 256> kind {};
-        kind.fill(1);
-        kind[' '] = kind['\t'] = 0;
-        kind['"'] = 2;
-        kind['$'] = 3;
-        return kind;
-    }();
     const size_t before = out.size();
-    out.resize(before + text.size());
+    out.resize(before + text.size() + 16); // room for the last sixteen-byte store
     char* const first = out.data() + before;
     char* next = first;
     unsigned quoted = 0;
-    size_t i = 0;
 #ifdef __SSE2__
-    // Sixteen characters at a time up to the '$': stored whole when none is dropped, else each written and kept by
-    // its bit.
-    for (; i + 16 <= text.size(); i += 16) {
-        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i));
-        const auto dollars = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, _mm_set1_epi8('$'))));
-        if (dollars) {
-            text = text.substr(0, i + static_cast<size_t>(__builtin_ctz(dollars)));
-            break;
-        }
-        const auto quotes = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, _mm_set1_epi8('"'))));
+    for (size_t i = 0; i < text.size(); i += 16) {
+        const char* const p = text.data() + i;
+        const size_t left = text.size() - i;
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        // The characters of the chunk that count: those of the text before its first '$'.
+        unsigned counted = left >= 16 ? 0xFFFF : (1u << left) - 1;
+        const auto dollars =
+            static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, _mm_set1_epi8('$')))) & counted;
+        if (dollars)
+            counted = (1u << __builtin_ctz(dollars)) - 1;
+        const auto quotes =
+            static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, _mm_set1_epi8('"')))) & counted;
         const auto blanks = static_cast<unsigned>(_mm_movemask_epi8(
             _mm_or_si128(_mm_cmpeq_epi8(chunk, _mm_set1_epi8(' ')), _mm_cmpeq_epi8(chunk, _mm_set1_epi8('\t')))));
-        const unsigned keep = ~(blanks & ~InsideQuotes(quotes, quoted)) & 0xFFFF;
+        const unsigned drop = blanks & ~InsideQuotes(quotes, quoted) & counted;
         quoted ^= static_cast<unsigned>(__builtin_popcount(quotes)) & 1;
-        if (keep == 0xFFFF) {
+        if (drop == 0 && counted == 0xFFFF) {
             _mm_storeu_si128(reinterpret_cast<__m128i*>(next), chunk);
             next += 16;
             continue;
         }
-        for (size_t j = 0; j < 16; ++j) {
-            *next = text[i + j];
-            next += (keep >> j) & 1;
+        // The kept runs between dropped characters, each stored as sixteen bytes from the text and the next run
+        // written over the rest.
+        size_t from = 0;
+        for (unsigned d = drop; d; d &= d - 1) {
+            const auto at = static_cast<size_t>(__builtin_ctz(d));
+            _mm_storeu_si128(
+                reinterpret_cast<__m128i*>(next), _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + from)));
+            next += at - from;
+            from = at + 1;
         }
+        const auto width = static_cast<size_t>(__builtin_popcount(counted));
+        if (from < width) {
+            _mm_storeu_si128(
+                reinterpret_cast<__m128i*>(next), _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + from)));
+            next += width - from;
+        }
+        if (dollars)
+            break;
+    }
+#else
+    for (const char c : text) {
+        if (c == '$')
+            break;
+        quoted ^= c == '"';
+        if (quoted || (c != ' ' && c != '\t'))
+            *next++ = c;
     }
 #endif
-    // Without branches on the other characters: each is written, and the next one overwrites it when it is dropped.
-    for (; i < text.size(); ++i) {
-        const char c = text[i];
-        const unsigned kind = kClass[static_cast<unsigned char>(c)];
-        if (kind == 3)
-            break;
-        quoted ^= kind >> 1;
-        *next = c;
-        next += (kind | quoted) != 0;
-    }
     out.resize(before + static_cast<size_t>(next - first));
 }
 
-// The lines of a file opened in text mode (CR LF read as LF by the platform), read by blocks: no line is copied
-// out, and the lines before a section are passed over by looking for the '[' a header needs.
+// The lines of a file as text mode reads them, read by blocks straight from the file: a CR before each line's LF
+// is dropped (a CR anywhere else is kept), and a Ctrl-Z ends the data. No line is copied out, and the lines before a
+// section are passed over by looking for the '[' a header needs. Sixteen bytes past each line can be read.
 class CTextLines {
 public:
     BOOL Open(const CString& path, CFileException* error)
     {
-        return m_file.Open(path, CFile::modeRead | CFile::shareDenyWrite | CFile::typeText, error);
+        return m_file.Open(path, CFile::modeRead | CFile::shareDenyWrite, error);
     }
 
     // The next line without its break; false at the end of the data. It stays valid until the next call.
     bool Next(std::string_view& line)
     {
         for (size_t searched = m_nCur;;) {
-            const char* const base = m_buffer.data();
+            const char* const base = m_buffer.get();
             const size_t end = Find(base, searched, m_nEnd, '\n');
             if (end != m_nEnd) {
-                line = std::string_view(base + m_nCur, end - m_nCur);
+                const size_t length = end - m_nCur;
+                line = std::string_view(base + m_nCur, length && base[end - 1] == '\r' ? length - 1 : length);
                 m_nCur = end + 1;
                 return true;
             }
             if (m_bAtEnd) {
                 if (m_nCur == m_nEnd)
                     return false;
-                // A last line without its break.
+                // A last line without its break keeps a CR it ends with.
                 line = std::string_view(base + m_nCur, m_nEnd - m_nCur);
                 m_nCur = m_nEnd;
                 return true;
@@ -322,7 +330,7 @@ public:
     bool NextHolding(char c, std::string_view& line)
     {
         for (;;) {
-            const char* const base = m_buffer.data();
+            const char* const base = m_buffer.get();
             const char* const from = base + m_nCur;
             const void* found = m_nCur < m_nEnd ? std::memchr(from, c, m_nEnd - m_nCur) : nullptr;
             if (found) {
@@ -345,7 +353,10 @@ public:
     }
 
 private:
-    static constexpr size_t kBlock = 16 * 1024;
+    static constexpr size_t kBlock = 64 * 1024;
+    // Bytes past the buffer's end that may be read, never used: the scans of a line read it sixteen at a time.
+    static constexpr size_t kSlack = 16;
+    static constexpr char kCtrlZ = 0x1A;
 
     // The first c in [from, to) of base, or to. Lines are short: sixteen bytes at a time inline, without a call.
     static size_t Find(const char* base, size_t from, size_t to, char c)
@@ -364,24 +375,35 @@ private:
     }
 
     // Moves the unread bytes to the front and reads the next block after them, growing the buffer for a line
-    // longer than it.
+    // longer than it (doubling: a long line grows in few steps). A read that gives less than asked met the end of
+    // the file, as a Ctrl-Z in the bytes read ends the data.
     void Refill()
     {
         const size_t kept = m_nEnd - m_nCur;
-        if (kept && m_nCur)
-            std::memmove(m_buffer.data(), m_buffer.data() + m_nCur, kept);
+        if (m_nSize - kept < kBlock) {
+            const size_t size = std::max(kept + kBlock, 2 * m_nSize);
+            auto grown = std::make_unique_for_overwrite<char[]>(size + kSlack);
+            std::memset(grown.get() + size, 0, kSlack);
+            if (kept)
+                std::memcpy(grown.get(), m_buffer.get() + m_nCur, kept);
+            m_buffer = std::move(grown);
+            m_nSize = size;
+        } else if (kept && m_nCur) {
+            std::memmove(m_buffer.get(), m_buffer.get() + m_nCur, kept);
+        }
         m_nCur = 0;
         m_nEnd = kept;
-        if (m_buffer.size() - kept < kBlock)
-            m_buffer.resize(std::max(kept + kBlock, 2 * m_buffer.size())); // doubling: a long line grows in few steps
-        const UINT got = m_file.Read(m_buffer.data() + kept, static_cast<UINT>(m_buffer.size() - kept));
-        m_nEnd += got;
-        if (got == 0)
+        const auto wanted = static_cast<UINT>(m_nSize - kept);
+        const UINT got = m_file.Read(m_buffer.get() + kept, wanted);
+        const void* stop = got ? std::memchr(m_buffer.get() + kept, kCtrlZ, got) : nullptr;
+        m_nEnd = stop ? static_cast<size_t>(static_cast<const char*>(stop) - m_buffer.get()) : kept + got;
+        if (stop || got < wanted)
             m_bAtEnd = true;
     }
 
-    CStdioFile m_file;
-    std::vector<char> m_buffer;
+    CFile m_file;
+    std::unique_ptr<char[]> m_buffer;
+    size_t m_nSize = 0;
     size_t m_nCur = 0;
     size_t m_nEnd = 0;
     bool m_bAtEnd = false;

@@ -101,6 +101,64 @@ TEST(ParamTable, OneLineAndSpreadEntriesAreTheSameInEitherLineEnd)
     EXPECT_EQ(EnumeratedNumbers(crlf.dlg), std::vector<int> { 6 });
 }
 
+// The file is read as text mode reads it: only a CR right before a line's LF goes, a Ctrl-Z ends the data, and a
+// CR LF split between two reads of the file is one line end all the same.
+TEST(ParamTable, CarriageReturnsAndCtrlZAsTextModeReadsThem)
+{
+    const auto param = [](int n, const std::string& name) {
+        return "Param" + std::to_string(n) + " = 0,0,\"\",0,0xC7,2,\"" + name + "\",\"\",\"\",0,9," + std::to_string(n)
+            + ";";
+    };
+    // A comment line that brings the data after it to offset `at`.
+    const auto padTo = [](const std::string& before, size_t at) {
+        return before + "$" + std::string(at - before.size() - 3, 'x') + "\r\n";
+    };
+    const std::string head = "[Params]\r\n";
+    struct Case {
+        std::string bytes;
+        std::vector<int> present;
+        std::string firstName;
+        std::vector<std::string> groups;
+    };
+    const std::vector<Case> cases = {
+        // A lone CR stays in the text, inside quotes as elsewhere.
+        { head + param(1, "A\rB") + "\r\n", { 1 }, "A\rB", {} },
+        // CR CR LF leaves a CR after the ';': the entry runs on and takes Param2's line in.
+        { head + param(1, "N") + "\r\r\n" + param(2, "M") + "\r\n", { 1 }, "N", {} },
+        // Nothing after a Ctrl-Z is read, not even the rest of its line.
+        { head + param(1, "N") + "\r\n\x1A" + param(2, "M") + "\r\n[Groups]\r\nGroup1 = \"G\", 1, 1;\r\n", { 1 }, "N",
+            {} },
+        { head + param(1, "N") + "\r\n[Groups]\r\nGroup1 = \"G\", 1, 1;\x1A\r\nGroup2 = \"H\", 1, 1;\r\n", { 1 }, "N",
+            { "G" } },
+        // A CR ending the file without its LF stays, so the last group is not ended.
+        { head + param(1, "N") + "\r\n[Groups]\r\nGroup1 = \"G\", 1, 1;\r\nGroup2 = \"H\", 1, 1;\r", { 1 }, "N",
+            { "G" } },
+        // A CR LF across the first 64 KiB read: the CR its last byte, or the LF its first.
+        { padTo(head, 65536 - 1 - param(1, "N").size()) + param(1, "N") + "\r\n" + param(2, "M") + "\r\n", { 1, 2 },
+            "N", {} },
+        { padTo(head, 65536 - param(1, "N").size()) + param(1, "N") + "\r\n" + param(2, "M") + "\r\n", { 1, 2 }, "N",
+            {} },
+        { padTo(head, 65536 - 2 - param(1, "N").size()) + param(1, "N") + "\r\n" + param(2, "M") + "\r\n", { 1, 2 },
+            "N", {} },
+    };
+    for (size_t k = 0; k < cases.size(); ++k) {
+        SCOPED_TRACE("case " + std::to_string(k));
+        const Case& c = cases[k];
+        Reading r("00010001000100010015.eds", c.bytes);
+        ASSERT_EQ(r.Read(), CParamEditDlg::kReadDone);
+        EXPECT_EQ(PresentNumbers(r.dlg), c.present);
+        EXPECT_EQ(Text(r.dlg.m_paramTable[0].m_strName), c.firstName);
+        EXPECT_EQ(r.dlg.m_paramTable[0].m_nDefault, 1);
+        std::vector<std::string> groups;
+        for (const CParamGroup& group : r.dlg.m_groups)
+            groups.push_back(Text(group.m_strName));
+        EXPECT_EQ(groups, c.groups);
+        if (c.present.size() > 1) {
+            EXPECT_EQ(Text(r.dlg.m_paramTable[1].m_strName), "M");
+        }
+    }
+}
+
 TEST(ParamTable, AssemblyFaultsReadAsTheFileIsWritten)
 {
     Reading r("0001000100010001000A.eds", FixtureBytes("eds/param-layout.eds"));
