@@ -97,7 +97,8 @@ private:
 };
 
 // Which of sixteen characters stand inside double quotes, from the bits of their quotes and whether a quote was
-// open before them. A quote counts itself inside; only the other characters' bits are asked for.
+// open before them. A quote counts itself inside; only the other characters' bits are asked for. Bit 15 tells
+// whether a quote is open after them (no population count: on the base instruction set it is a library call).
 inline unsigned InsideQuotes(unsigned quotes, unsigned open)
 {
     unsigned inside = quotes;
@@ -127,7 +128,7 @@ public:
             for (unsigned any = commas; any && m_nAny < kDescriptorSeparators; any &= any - 1)
                 m_any[++m_nAny] = i + static_cast<size_t>(__builtin_ctz(any));
             const unsigned inside = InsideQuotes(quotes, quoted);
-            quoted ^= static_cast<unsigned>(__builtin_popcount(quotes)) & 1;
+            quoted = (inside >> 15) & 1;
             for (commas &= ~inside; commas && m_nOutside < kScalingSeparators; commas &= commas - 1)
                 m_outside[++m_nOutside] = i + static_cast<size_t>(__builtin_ctz(commas));
         }
@@ -253,8 +254,9 @@ void AppendStripped(std::string_view text, std::string& out)
             static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, _mm_set1_epi8('"')))) & counted;
         const auto blanks = static_cast<unsigned>(_mm_movemask_epi8(
             _mm_or_si128(_mm_cmpeq_epi8(chunk, _mm_set1_epi8(' ')), _mm_cmpeq_epi8(chunk, _mm_set1_epi8('\t')))));
-        const unsigned drop = blanks & ~InsideQuotes(quotes, quoted) & counted;
-        quoted ^= static_cast<unsigned>(__builtin_popcount(quotes)) & 1;
+        const unsigned inside = InsideQuotes(quotes, quoted);
+        const unsigned drop = blanks & ~inside & counted;
+        quoted = (inside >> 15) & 1;
         if (drop == 0 && counted == 0xFFFF) {
             _mm_storeu_si128(reinterpret_cast<__m128i*>(next), chunk);
             next += 16;
@@ -270,7 +272,7 @@ void AppendStripped(std::string_view text, std::string& out)
             next += at - from;
             from = at + 1;
         }
-        const auto width = static_cast<size_t>(__builtin_popcount(counted));
+        const auto width = counted == 0xFFFF ? size_t { 16 } : static_cast<size_t>(__builtin_ctz(~counted));
         if (from < width) {
             _mm_storeu_si128(
                 reinterpret_cast<__m128i*>(next), _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + from)));
@@ -296,6 +298,21 @@ void AppendStripped(std::string_view text, std::string& out)
 // section are passed over by looking for the '[' a header needs. Sixteen bytes past each line can be read.
 class CTextLines {
 public:
+    // A block's buffer left by the last reading on this thread is taken again: the passes read one after another,
+    // and a buffer of a block's size is not made and dropped for each.
+    CTextLines() : m_buffer(std::move(t_spare))
+    {
+        if (m_buffer)
+            m_nSize = kBlock;
+    }
+    ~CTextLines()
+    {
+        if (m_nSize == kBlock)
+            t_spare = std::move(m_buffer);
+    }
+    CTextLines(const CTextLines&) = delete;
+    CTextLines& operator=(const CTextLines&) = delete;
+
     BOOL Open(const CString& path, CFileException* error)
     {
         return m_file.Open(path, CFile::modeRead | CFile::shareDenyWrite, error);
@@ -353,7 +370,7 @@ public:
     }
 
 private:
-    static constexpr size_t kBlock = 64 * 1024;
+    static constexpr size_t kBlock = 128 * 1024;
     // Bytes past the buffer's end that may be read, never used: the scans of a line read it sixteen at a time.
     static constexpr size_t kSlack = 16;
     static constexpr char kCtrlZ = 0x1A;
@@ -374,13 +391,13 @@ private:
         return found ? static_cast<size_t>(static_cast<const char*>(found) - base) : to;
     }
 
-    // Moves the unread bytes to the front and reads the next block after them, growing the buffer for a line
-    // longer than it (doubling: a long line grows in few steps). A read that gives less than asked met the end of
-    // the file, as a Ctrl-Z in the bytes read ends the data.
+    // Moves the unread bytes to the front and reads as much as fits after them, growing the buffer when they take
+    // more than half of it (doubling: a long line grows in few steps). A read that gives less than asked met the
+    // end of the file, as a Ctrl-Z in the bytes read ends the data.
     void Refill()
     {
         const size_t kept = m_nEnd - m_nCur;
-        if (m_nSize - kept < kBlock) {
+        if (!m_buffer || kept > m_nSize / 2) {
             const size_t size = std::max(kept + kBlock, 2 * m_nSize);
             auto grown = std::make_unique_for_overwrite<char[]>(size + kSlack);
             std::memset(grown.get() + size, 0, kSlack);
@@ -401,6 +418,8 @@ private:
             m_bAtEnd = true;
     }
 
+    static thread_local std::unique_ptr<char[]> t_spare; // of kBlock bytes and the slack
+
     CFile m_file;
     std::unique_ptr<char[]> m_buffer;
     size_t m_nSize = 0;
@@ -408,6 +427,8 @@ private:
     size_t m_nEnd = 0;
     bool m_bAtEnd = false;
 };
+
+thread_local std::unique_ptr<char[]> CTextLines::t_spare;
 
 // TrimToken of the text before an entry's '=': a plain word (no quote, '$' or ';' in it) is the text itself, found
 // without building it; any other goes through TrimToken into scratch.
@@ -566,6 +587,7 @@ BOOL CParamEditDlg::ReadParams(const CNodeConfig& node)
     const bool stored = node.m_nNodeFlag != 0;
     int index = -1; // the open entry's, -1 while it is one the table cannot hold
     CEntryFields fields;
+    CString units;
     const auto open = [&](std::string_view key) {
         const std::string_view number = StripPrefix(key);
         if (number.empty())
@@ -600,7 +622,11 @@ BOOL CParamEditDlg::ReadParams(const CNodeConfig& node)
         entry.m_bReadOnly = (entry.m_nDescriptor & CEdsParamEntry::kDescReadOnly) ? 1 : 0;
         entry.m_nDataType = static_cast<WORD>(number(5));
         entry.m_nDataSize = static_cast<WORD>(number(6));
-        entry.m_strUnits = ToCString(WithoutChar(field(8), '"'));
+        // Most parameters of a file share a few units: one text shared by entries in a row that have the same.
+        const std::string unitText = WithoutChar(field(8), '"');
+        if (View(units) != unitText)
+            units = ToCString(unitText);
+        entry.m_strUnits = units;
         entry.m_strHelp = TokenText(field(9));
         entry.m_nMinimum = number(10);
         entry.m_nMaximum = number(11);
