@@ -24,18 +24,20 @@ CEdsParamTable& CEdsParamTable::operator=(const CEdsParamTable& other)
 {
     if (this == &other)
         return *this;
-    if (!other.m_entries)
-        m_entries.reset();
-    else
-        std::copy(other.m_entries.get(), other.m_entries.get() + kSize, Entries());
+    for (size_t k = 0; k < m_blocks.size(); ++k) {
+        if (!other.m_blocks[k])
+            m_blocks[k].reset();
+        else
+            std::copy(other.m_blocks[k].get(), other.m_blocks[k].get() + kBlock,
+                (m_blocks[k] ? m_blocks[k] : MakeBlock(m_blocks[k])).get());
+    }
     return *this;
 }
 
-CEdsParamEntry* CEdsParamTable::Entries()
+std::unique_ptr<CEdsParamEntry[]>& CEdsParamTable::MakeBlock(std::unique_ptr<CEdsParamEntry[]>& block)
 {
-    if (!m_entries)
-        m_entries = std::make_unique<CEdsParamEntry[]>(kSize);
-    return m_entries.get();
+    block = std::make_unique<CEdsParamEntry[]>(kBlock);
+    return block;
 }
 
 const CEdsParamEntry& CEdsParamTable::NewEntry()
@@ -46,18 +48,22 @@ const CEdsParamEntry& CEdsParamTable::NewEntry()
 
 void CEdsParamTable::ClearFlags()
 {
-    if (!m_entries)
-        return;
-    for (int i = 0; i < kSize; ++i) {
-        m_entries[i].m_bPresent = 0;
-        m_entries[i].m_bHasEnum = 0;
+    for (const std::unique_ptr<CEdsParamEntry[]>& block : m_blocks) {
+        if (!block)
+            continue;
+        for (size_t i = 0; i < kBlock; ++i) {
+            block[i].m_bPresent = 0;
+            block[i].m_bHasEnum = 0;
+        }
     }
 }
 
 int CEdsParamTable::CountPresent() const
 {
-    if (!m_entries)
-        return 0;
-    return static_cast<int>(std::count_if(m_entries.get(), m_entries.get() + kSize,
-        [](const CEdsParamEntry& entry) { return entry.m_bPresent != 0; }));
+    int count = 0;
+    for (const std::unique_ptr<CEdsParamEntry[]>& block : m_blocks)
+        if (block)
+            count += static_cast<int>(std::count_if(block.get(), block.get() + kBlock,
+                [](const CEdsParamEntry& entry) { return entry.m_bPresent != 0; }));
+    return count;
 }

@@ -5,6 +5,8 @@
 #include "afx/String.h"
 #include "win/wintypes.h"
 
+#include <array>
+#include <cstddef>
 #include <memory>
 
 class CEdsParamEntry {
@@ -44,9 +46,9 @@ public:
     BYTE m_nDecimals = 0;
 };
 
-// The 4096 entries, made as one block when the table is first written: a dialog that is only constructed and
-// destroyed (the report generator's use) pays nothing for them. Read access to a table never written gives new
-// entries.
+// The 4096 entries, made by blocks of 64 as they are first written: a dialog that is only constructed and destroyed
+// (the report generator's use) pays nothing for them, and a file's parameters only for the blocks they reach. An
+// entry never moves once made. Read access to an entry never written gives a new entry.
 class CEdsParamTable {
 public:
     static constexpr int kSize = 4096;
@@ -55,8 +57,16 @@ public:
     CEdsParamTable(const CEdsParamTable& other);
     CEdsParamTable& operator=(const CEdsParamTable& other);
 
-    CEdsParamEntry& operator[](int index) { return Entries()[index]; }
-    const CEdsParamEntry& operator[](int index) const { return m_entries ? m_entries[index] : NewEntry(); }
+    CEdsParamEntry& operator[](int index)
+    {
+        std::unique_ptr<CEdsParamEntry[]>& block = m_blocks[static_cast<size_t>(index) / kBlock];
+        return (block ? block : MakeBlock(block))[static_cast<size_t>(index) % kBlock];
+    }
+    const CEdsParamEntry& operator[](int index) const
+    {
+        const std::unique_ptr<CEdsParamEntry[]>& block = m_blocks[static_cast<size_t>(index) / kBlock];
+        return block ? block[static_cast<size_t>(index) % kBlock] : NewEntry();
+    }
     static constexpr int size() { return kSize; }
     // Whether index names an entry of the table (parameter numbers 1 to 4096).
     static bool IsIndex(int index) { return index >= 0 && index < kSize; }
@@ -66,8 +76,10 @@ public:
     int CountPresent() const;
 
 private:
-    CEdsParamEntry* Entries();
+    static constexpr size_t kBlock = 64;
+
+    static std::unique_ptr<CEdsParamEntry[]>& MakeBlock(std::unique_ptr<CEdsParamEntry[]>& block);
     static const CEdsParamEntry& NewEntry();
 
-    std::unique_ptr<CEdsParamEntry[]> m_entries;
+    std::array<std::unique_ptr<CEdsParamEntry[]>, kSize / kBlock> m_blocks;
 };

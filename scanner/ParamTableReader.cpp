@@ -5,7 +5,7 @@
 #include "scanner/ParamEditDlg.h"
 
 #include "afx/FileException.h"
-#include "afx/StdioFile.h"
+#include "afx/File.h"
 #include "devices/EdsErrorScope.h"
 #include "devices/EdsReader.h"
 #include "devices/EdsStrings.h"
@@ -16,6 +16,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -96,7 +97,8 @@ private:
 };
 
 // Which of sixteen characters stand inside double quotes, from the bits of their quotes and whether a quote was
-// open before them. A quote counts itself inside; only the other characters' bits are asked for.
+// open before them. A quote counts itself inside; only the other characters' bits are asked for. Bit 15 tells
+// whether a quote is open after them (no population count: on the base instruction set it is a library call).
 inline unsigned InsideQuotes(unsigned quotes, unsigned open)
 {
     unsigned inside = quotes;
@@ -126,7 +128,7 @@ public:
             for (unsigned any = commas; any && m_nAny < kDescriptorSeparators; any &= any - 1)
                 m_any[++m_nAny] = i + static_cast<size_t>(__builtin_ctz(any));
             const unsigned inside = InsideQuotes(quotes, quoted);
-            quoted ^= static_cast<unsigned>(__builtin_popcount(quotes)) & 1;
+            quoted = (inside >> 15) & 1;
             for (commas &= ~inside; commas && m_nOutside < kScalingSeparators; commas &= commas - 1)
                 m_outside[++m_nOutside] = i + static_cast<size_t>(__builtin_ctz(commas));
         }
@@ -228,87 +230,110 @@ std::string WithoutChar(std::string_view text, char drop)
 }
 
 // StripBlanks's rule (blanks and tabs outside quotes dropped, the first '$' ends the text) appended to out through
-// a pointer: every line of a section goes through it.
+// a pointer: every line of a section goes through it. Sixteen bytes past the text must be readable (the lines of
+// CTextLines have them): its last characters are taken sixteen at a time too, the bytes after it masked off.
 void AppendStripped(std::string_view text, std::string& out)
 {
-    // 1: kept wherever it stands, 0: a blank or tab, 2: '"', 3: '$'.
-    static constexpr auto kClass = [] {
-        std::array<unsigned char, 256> kind {};
-        kind.fill(1);
-        kind[' '] = kind['\t'] = 0;
-        kind['"'] = 2;
-        kind['$'] = 3;
-        return kind;
-    }();
     const size_t before = out.size();
-    out.resize(before + text.size());
+    out.resize(before + text.size() + 16); // room for the last sixteen-byte store
     char* const first = out.data() + before;
     char* next = first;
     unsigned quoted = 0;
-    size_t i = 0;
 #ifdef __SSE2__
-    // Sixteen characters at a time up to the '$': stored whole when none is dropped, else each written and kept by
-    // its bit.
-    for (; i + 16 <= text.size(); i += 16) {
-        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i));
-        const auto dollars = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, _mm_set1_epi8('$'))));
-        if (dollars) {
-            text = text.substr(0, i + static_cast<size_t>(__builtin_ctz(dollars)));
-            break;
-        }
-        const auto quotes = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, _mm_set1_epi8('"'))));
+    for (size_t i = 0; i < text.size(); i += 16) {
+        const char* const p = text.data() + i;
+        const size_t left = text.size() - i;
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        // The characters of the chunk that count: those of the text before its first '$'.
+        unsigned counted = left >= 16 ? 0xFFFF : (1u << left) - 1;
+        const auto dollars =
+            static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, _mm_set1_epi8('$')))) & counted;
+        if (dollars)
+            counted = (1u << __builtin_ctz(dollars)) - 1;
+        const auto quotes =
+            static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, _mm_set1_epi8('"')))) & counted;
         const auto blanks = static_cast<unsigned>(_mm_movemask_epi8(
             _mm_or_si128(_mm_cmpeq_epi8(chunk, _mm_set1_epi8(' ')), _mm_cmpeq_epi8(chunk, _mm_set1_epi8('\t')))));
-        const unsigned keep = ~(blanks & ~InsideQuotes(quotes, quoted)) & 0xFFFF;
-        quoted ^= static_cast<unsigned>(__builtin_popcount(quotes)) & 1;
-        if (keep == 0xFFFF) {
+        const unsigned inside = InsideQuotes(quotes, quoted);
+        const unsigned drop = blanks & ~inside & counted;
+        quoted = (inside >> 15) & 1;
+        if (drop == 0 && counted == 0xFFFF) {
             _mm_storeu_si128(reinterpret_cast<__m128i*>(next), chunk);
             next += 16;
             continue;
         }
-        for (size_t j = 0; j < 16; ++j) {
-            *next = text[i + j];
-            next += (keep >> j) & 1;
+        // The kept runs between dropped characters, each stored as sixteen bytes from the text and the next run
+        // written over the rest.
+        size_t from = 0;
+        for (unsigned d = drop; d; d &= d - 1) {
+            const auto at = static_cast<size_t>(__builtin_ctz(d));
+            _mm_storeu_si128(
+                reinterpret_cast<__m128i*>(next), _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + from)));
+            next += at - from;
+            from = at + 1;
         }
+        const auto width = counted == 0xFFFF ? size_t { 16 } : static_cast<size_t>(__builtin_ctz(~counted));
+        if (from < width) {
+            _mm_storeu_si128(
+                reinterpret_cast<__m128i*>(next), _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + from)));
+            next += width - from;
+        }
+        if (dollars)
+            break;
+    }
+#else
+    for (const char c : text) {
+        if (c == '$')
+            break;
+        quoted ^= c == '"';
+        if (quoted || (c != ' ' && c != '\t'))
+            *next++ = c;
     }
 #endif
-    // Without branches on the other characters: each is written, and the next one overwrites it when it is dropped.
-    for (; i < text.size(); ++i) {
-        const char c = text[i];
-        const unsigned kind = kClass[static_cast<unsigned char>(c)];
-        if (kind == 3)
-            break;
-        quoted ^= kind >> 1;
-        *next = c;
-        next += (kind | quoted) != 0;
-    }
     out.resize(before + static_cast<size_t>(next - first));
 }
 
-// The lines of a file opened in text mode (CR LF read as LF by the platform), read by blocks: no line is copied
-// out, and the lines before a section are passed over by looking for the '[' a header needs.
+// The lines of a file as text mode reads them, read by blocks straight from the file: a CR before each line's LF
+// is dropped (a CR anywhere else is kept), and a Ctrl-Z ends the data. No line is copied out, and the lines before a
+// section are passed over by looking for the '[' a header needs. Sixteen bytes past each line can be read.
 class CTextLines {
 public:
+    // A block's buffer left by the last reading on this thread is taken again: the passes read one after another,
+    // and a buffer of a block's size is not made and dropped for each.
+    CTextLines() : m_buffer(std::move(t_spare))
+    {
+        if (m_buffer)
+            m_nSize = kBlock;
+    }
+    ~CTextLines()
+    {
+        if (m_nSize == kBlock)
+            t_spare = std::move(m_buffer);
+    }
+    CTextLines(const CTextLines&) = delete;
+    CTextLines& operator=(const CTextLines&) = delete;
+
     BOOL Open(const CString& path, CFileException* error)
     {
-        return m_file.Open(path, CFile::modeRead | CFile::shareDenyWrite | CFile::typeText, error);
+        return m_file.Open(path, CFile::modeRead | CFile::shareDenyWrite, error);
     }
 
     // The next line without its break; false at the end of the data. It stays valid until the next call.
     bool Next(std::string_view& line)
     {
         for (size_t searched = m_nCur;;) {
-            const char* const base = m_buffer.data();
+            const char* const base = m_buffer.get();
             const size_t end = Find(base, searched, m_nEnd, '\n');
             if (end != m_nEnd) {
-                line = std::string_view(base + m_nCur, end - m_nCur);
+                const size_t length = end - m_nCur;
+                line = std::string_view(base + m_nCur, length && base[end - 1] == '\r' ? length - 1 : length);
                 m_nCur = end + 1;
                 return true;
             }
             if (m_bAtEnd) {
                 if (m_nCur == m_nEnd)
                     return false;
-                // A last line without its break.
+                // A last line without its break keeps a CR it ends with.
                 line = std::string_view(base + m_nCur, m_nEnd - m_nCur);
                 m_nCur = m_nEnd;
                 return true;
@@ -322,7 +347,7 @@ public:
     bool NextHolding(char c, std::string_view& line)
     {
         for (;;) {
-            const char* const base = m_buffer.data();
+            const char* const base = m_buffer.get();
             const char* const from = base + m_nCur;
             const void* found = m_nCur < m_nEnd ? std::memchr(from, c, m_nEnd - m_nCur) : nullptr;
             if (found) {
@@ -345,7 +370,10 @@ public:
     }
 
 private:
-    static constexpr size_t kBlock = 16 * 1024;
+    static constexpr size_t kBlock = 128 * 1024;
+    // Bytes past the buffer's end that may be read, never used: the scans of a line read it sixteen at a time.
+    static constexpr size_t kSlack = 16;
+    static constexpr char kCtrlZ = 0x1A;
 
     // The first c in [from, to) of base, or to. Lines are short: sixteen bytes at a time inline, without a call.
     static size_t Find(const char* base, size_t from, size_t to, char c)
@@ -363,29 +391,44 @@ private:
         return found ? static_cast<size_t>(static_cast<const char*>(found) - base) : to;
     }
 
-    // Moves the unread bytes to the front and reads the next block after them, growing the buffer for a line
-    // longer than it.
+    // Moves the unread bytes to the front and reads as much as fits after them, growing the buffer when they take
+    // more than half of it (doubling: a long line grows in few steps). A read that gives less than asked met the
+    // end of the file, as a Ctrl-Z in the bytes read ends the data.
     void Refill()
     {
         const size_t kept = m_nEnd - m_nCur;
-        if (kept && m_nCur)
-            std::memmove(m_buffer.data(), m_buffer.data() + m_nCur, kept);
+        if (!m_buffer || kept > m_nSize / 2) {
+            const size_t size = std::max(kept + kBlock, 2 * m_nSize);
+            auto grown = std::make_unique_for_overwrite<char[]>(size + kSlack);
+            std::memset(grown.get() + size, 0, kSlack);
+            if (kept)
+                std::memcpy(grown.get(), m_buffer.get() + m_nCur, kept);
+            m_buffer = std::move(grown);
+            m_nSize = size;
+        } else if (kept && m_nCur) {
+            std::memmove(m_buffer.get(), m_buffer.get() + m_nCur, kept);
+        }
         m_nCur = 0;
         m_nEnd = kept;
-        if (m_buffer.size() - kept < kBlock)
-            m_buffer.resize(std::max(kept + kBlock, 2 * m_buffer.size())); // doubling: a long line grows in few steps
-        const UINT got = m_file.Read(m_buffer.data() + kept, static_cast<UINT>(m_buffer.size() - kept));
-        m_nEnd += got;
-        if (got == 0)
+        const auto wanted = static_cast<UINT>(m_nSize - kept);
+        const UINT got = m_file.Read(m_buffer.get() + kept, wanted);
+        const void* stop = got ? std::memchr(m_buffer.get() + kept, kCtrlZ, got) : nullptr;
+        m_nEnd = stop ? static_cast<size_t>(static_cast<const char*>(stop) - m_buffer.get()) : kept + got;
+        if (stop || got < wanted)
             m_bAtEnd = true;
     }
 
-    CStdioFile m_file;
-    std::vector<char> m_buffer;
+    static thread_local std::unique_ptr<char[]> t_spare; // of kBlock bytes and the slack
+
+    CFile m_file;
+    std::unique_ptr<char[]> m_buffer;
+    size_t m_nSize = 0;
     size_t m_nCur = 0;
     size_t m_nEnd = 0;
     bool m_bAtEnd = false;
 };
+
+thread_local std::unique_ptr<char[]> CTextLines::t_spare;
 
 // TrimToken of the text before an entry's '=': a plain word (no quote, '$' or ';' in it) is the text itself, found
 // without building it; any other goes through TrimToken into scratch.
@@ -544,6 +587,7 @@ BOOL CParamEditDlg::ReadParams(const CNodeConfig& node)
     const bool stored = node.m_nNodeFlag != 0;
     int index = -1; // the open entry's, -1 while it is one the table cannot hold
     CEntryFields fields;
+    CString units;
     const auto open = [&](std::string_view key) {
         const std::string_view number = StripPrefix(key);
         if (number.empty())
@@ -578,7 +622,11 @@ BOOL CParamEditDlg::ReadParams(const CNodeConfig& node)
         entry.m_bReadOnly = (entry.m_nDescriptor & CEdsParamEntry::kDescReadOnly) ? 1 : 0;
         entry.m_nDataType = static_cast<WORD>(number(5));
         entry.m_nDataSize = static_cast<WORD>(number(6));
-        entry.m_strUnits = ToCString(WithoutChar(field(8), '"'));
+        // Most parameters of a file share a few units: one text shared by entries in a row that have the same.
+        const std::string unitText = WithoutChar(field(8), '"');
+        if (View(units) != unitText)
+            units = ToCString(unitText);
+        entry.m_strUnits = units;
         entry.m_strHelp = TokenText(field(9));
         entry.m_nMinimum = number(10);
         entry.m_nMaximum = number(11);

@@ -101,6 +101,106 @@ TEST(ParamTable, OneLineAndSpreadEntriesAreTheSameInEitherLineEnd)
     EXPECT_EQ(EnumeratedNumbers(crlf.dlg), std::vector<int> { 6 });
 }
 
+// The file is read as text mode reads it: only a CR right before a line's LF goes, a Ctrl-Z ends the data, and a
+// CR LF split between two reads of the file is one line end all the same.
+TEST(ParamTable, CarriageReturnsAndCtrlZAsTextModeReadsThem)
+{
+    const auto param = [](int n, const std::string& name) {
+        return "Param" + std::to_string(n) + " = 0,0,\"\",0,0xC7,2,\"" + name + "\",\"\",\"\",0,9," + std::to_string(n)
+            + ";";
+    };
+    // A comment line that brings the data after it to offset `at`.
+    const auto padTo = [](const std::string& before, size_t at) {
+        return before + "$" + std::string(at - before.size() - 3, 'x') + "\r\n";
+    };
+    const std::string head = "[Params]\r\n";
+    struct Case {
+        std::string bytes;
+        std::vector<int> present;
+        std::string firstName;
+        std::vector<std::string> groups;
+    };
+    std::vector<Case> cases = {
+        // A lone CR stays in the text, inside quotes as elsewhere.
+        { head + param(1, "A\rB") + "\r\n", { 1 }, "A\rB", {} },
+        // CR CR LF leaves a CR after the ';': the entry runs on and takes Param2's line in.
+        { head + param(1, "N") + "\r\r\n" + param(2, "M") + "\r\n", { 1 }, "N", {} },
+        // Nothing after a Ctrl-Z is read, not even the rest of its line.
+        { head + param(1, "N") + "\r\n\x1A" + param(2, "M") + "\r\n[Groups]\r\nGroup1 = \"G\", 1, 1;\r\n", { 1 }, "N",
+            {} },
+        { head + param(1, "N") + "\r\n[Groups]\r\nGroup1 = \"G\", 1, 1;\x1A\r\nGroup2 = \"H\", 1, 1;\r\n", { 1 }, "N",
+            { "G" } },
+        // A CR ending the file without its LF stays, so the last group is not ended.
+        { head + param(1, "N") + "\r\n[Groups]\r\nGroup1 = \"G\", 1, 1;\r\nGroup2 = \"H\", 1, 1;\r", { 1 }, "N",
+            { "G" } },
+    };
+    // A CR LF across the end of the first 64 or 128 KiB: the CR the last byte before it, or the LF the first after.
+    for (const size_t boundary : { size_t { 65536 }, size_t { 131072 } })
+        for (const size_t crAt : { boundary - 2, boundary - 1, boundary })
+            cases.push_back({ padTo(head, crAt - param(1, "N").size()) + param(1, "N") + "\r\n" + param(2, "M") + "\r\n",
+                { 1, 2 }, "N", {} });
+    for (size_t k = 0; k < cases.size(); ++k) {
+        SCOPED_TRACE("case " + std::to_string(k));
+        const Case& c = cases[k];
+        Reading r("00010001000100010015.eds", c.bytes);
+        ASSERT_EQ(r.Read(), CParamEditDlg::kReadDone);
+        EXPECT_EQ(PresentNumbers(r.dlg), c.present);
+        EXPECT_EQ(Text(r.dlg.m_paramTable[0].m_strName), c.firstName);
+        EXPECT_EQ(r.dlg.m_paramTable[0].m_nDefault, 1);
+        std::vector<std::string> groups;
+        for (const CParamGroup& group : r.dlg.m_groups)
+            groups.push_back(Text(group.m_strName));
+        EXPECT_EQ(groups, c.groups);
+        if (c.present.size() > 1) {
+            EXPECT_EQ(Text(r.dlg.m_paramTable[1].m_strName), "M");
+        }
+    }
+}
+
+// The table itself: entries written anywhere, on either side of the places its storage is divided at, are kept,
+// counted, copied and cleared; an entry never written reads as a new one.
+TEST(ParamTable, WrittenEntriesAreKeptCopiedCountedAndCleared)
+{
+    const std::vector<int> written = { 0, 62, 63, 64, 65, 2047, 2048, 4094, 4095 };
+    CEdsParamTable table;
+    const CEdsParamTable& view = table;
+    EXPECT_EQ(view[100].m_nMultiplier, 1);
+    EXPECT_EQ(table.CountPresent(), 0);
+    for (const int i : written) {
+        table[i].m_bPresent = 1;
+        table[i].m_bHasEnum = 1;
+        table[i].m_nDefault = i + 7;
+        table[i].m_strName = ("P" + std::to_string(i + 1)).c_str();
+    }
+    EXPECT_EQ(table.CountPresent(), static_cast<int>(written.size()));
+    EXPECT_EQ(view[1000].m_nDefault, 0);
+    EXPECT_EQ(view[1000].m_bPresent, 0);
+
+    const CEdsParamTable copy(table);
+    CEdsParamTable assigned;
+    assigned[3000].m_nDefault = 5; // an entry the source does not have goes
+    assigned = table;
+    for (const CEdsParamTable* t : { &copy, static_cast<const CEdsParamTable*>(&assigned) }) {
+        EXPECT_EQ(t->CountPresent(), static_cast<int>(written.size()));
+        for (const int i : written) {
+            EXPECT_EQ((*t)[i].m_nDefault, i + 7) << "index " << i;
+            EXPECT_EQ(Text((*t)[i].m_strName), "P" + std::to_string(i + 1)) << "index " << i;
+        }
+        EXPECT_EQ((*t)[3000].m_nDefault, 0);
+    }
+    assigned = CEdsParamTable();
+    EXPECT_EQ(assigned.CountPresent(), 0);
+    EXPECT_EQ(static_cast<const CEdsParamTable&>(assigned)[0].m_nDefault, 0);
+
+    table.ClearFlags();
+    EXPECT_EQ(table.CountPresent(), 0);
+    for (const int i : written) {
+        EXPECT_EQ(view[i].m_bHasEnum, 0) << "index " << i;
+        EXPECT_EQ(view[i].m_nDefault, i + 7) << "index " << i;
+    }
+    EXPECT_EQ(copy.CountPresent(), static_cast<int>(written.size()));
+}
+
 TEST(ParamTable, AssemblyFaultsReadAsTheFileIsWritten)
 {
     Reading r("0001000100010001000A.eds", FixtureBytes("eds/param-layout.eds"));
