@@ -316,13 +316,25 @@ void DropQueuedMessages(HWND hwnd)
     q->input.erase(std::remove_if(q->input.begin(), q->input.end(), of), q->input.end());
 }
 
+void RetireOnOwnerThread(const WindowPtr& w)
+{
+    const auto q = QueueOfThread(w->threadId);
+    if (!q)
+        return; // its thread has ended: nothing of it can be borrowing
+    std::lock_guard lock(q->mutex);
+    q->retired.push_back(w);
+}
+
 bool ProcessSentMessages(ThreadQueue& q)
 {
     bool any = false;
+    std::vector<WindowPtr> released;
     for (;;) {
         std::shared_ptr<SentMessage> s;
         {
             std::lock_guard lock(q.mutex);
+            if (released.empty())
+                released.swap(q.retired);
             if (q.sent.empty())
                 return any;
             s = q.sent.front();

@@ -113,6 +113,27 @@ ATOM RegisterLayerClass(const WNDCLASSEX& wc);
 WindowPtr FindWindowRecord(HWND hwnd);
 // Like FindWindowRecord, and sets ERROR_INVALID_WINDOW_HANDLE on failure.
 WindowPtr WindowOrFail(HWND hwnd);
+
+// A record for one call that sends no message and calls out to nothing (no window procedure, hook or callback),
+// so nothing can destroy the window meanwhile: the calls that only read or set a record's fields. A window of the
+// calling thread is borrowed from the handle table without taking a reference (only its own thread removes it:
+// FreeWindow hands another thread's record to that thread to release); any other window is held.
+class WindowRef {
+public:
+    WindowRef() = default;
+    explicit WindowRef(Window* borrowed) : raw_(borrowed) { }
+    explicit WindowRef(WindowPtr held) : raw_(held.get()), held_(std::move(held)) { }
+    explicit operator bool() const { return raw_ != nullptr; }
+    Window* operator->() const { return raw_; }
+    Window& operator*() const { return *raw_; }
+
+private:
+    Window* raw_ = nullptr;
+    WindowPtr held_;
+};
+WindowRef FindWindowForCall(HWND hwnd);
+// Like FindWindowForCall, and sets ERROR_INVALID_WINDOW_HANDLE on failure.
+WindowRef WindowForCallOrFail(HWND hwnd);
 HWND DesktopHandle();
 bool IsDesktop(HWND hwnd);
 bool IsTopLevel(const Window& w); // its parent is the desktop
