@@ -478,7 +478,7 @@ LRESULT SendTo(const WindowPtr& w, UINT msg, WPARAM wParam, LPARAM lParam)
         return 0;
     if (!IsCurrentThread(*w))
         return SendMessage(w->handle, msg, wParam, lParam);
-    return CallWindowProcedure(w, msg, wParam, lParam);
+    return CallWindowProcedure(*w, msg, wParam, lParam);
 }
 
 HWND CreateWindowInternal(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y, int cx,

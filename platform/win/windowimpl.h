@@ -177,9 +177,9 @@ LRESULT CoreDefWindowProc(const WindowPtr& w, UINT msg, WPARAM wParam, LPARAM lP
 MINMAXINFO DefaultMinMaxInfo(const Window& w);
 
 // Sends a message to a window of this thread through its procedure (hooks and trace included), no checks.
-LRESULT CallWindowProcedure(const WindowPtr& w, UINT msg, WPARAM wParam, LPARAM lParam);
+LRESULT CallWindowProcedure(const Window& w, UINT msg, WPARAM wParam, LPARAM lParam);
 // SendMessage to a window already looked up (a call that resolved the handle does not resolve it again).
-LRESULT SendToWindow(const WindowPtr& w, UINT msg, WPARAM wParam, LPARAM lParam);
+LRESULT SendToWindow(const Window& w, UINT msg, WPARAM wParam, LPARAM lParam);
 
 // ---------------------------------------------------------------------------------------------------------------
 // Input lane (the input files feed it).

@@ -285,7 +285,7 @@ int GetWindowText(HWND hWnd, LPSTR lpString, int nMaxCount)
         return 0;
     }
     return static_cast<int>(
-        SendToWindow(w, WM_GETTEXT, static_cast<WPARAM>(nMaxCount), reinterpret_cast<LPARAM>(lpString)));
+        SendToWindow(*w, WM_GETTEXT, static_cast<WPARAM>(nMaxCount), reinterpret_cast<LPARAM>(lpString)));
 }
 
 int GetWindowTextLength(HWND hWnd)
@@ -297,5 +297,5 @@ int GetWindowTextLength(HWND hWnd)
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return 0;
     }
-    return static_cast<int>(SendToWindow(w, WM_GETTEXTLENGTH, 0, 0));
+    return static_cast<int>(SendToWindow(*w, WM_GETTEXTLENGTH, 0, 0));
 }
