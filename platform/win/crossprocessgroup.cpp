@@ -500,7 +500,7 @@ HWND IssueWindowHandle(std::shared_ptr<Window> record)
         if (g.nextSerial >= g.reservedUpTo)
             ReserveSerials(g);
         const uintptr_t value = kWindowValueBase | (uintptr_t(g.slot) << kSlotShift) | (uintptr_t(serial) << 2);
-        if (HandleTable::Instance().AddAt(value, HandleKind::Window, record))
+        if (HandleTable::Instance().AddAt(value, HandleKind::Window, record, record->threadId))
             return reinterpret_cast<HWND>(value);
     }
     return nullptr;

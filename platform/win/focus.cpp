@@ -273,16 +273,16 @@ BOOL EnableWindow(HWND hWnd, BOOL bEnable)
 
 BOOL IsWindowEnabled(HWND hWnd)
 {
-    const win::WindowPtr w = win::WindowOrFail(hWnd);
+    const win::WindowRef w = win::WindowForCallOrFail(hWnd);
     return w && w->IsEnabledStyle() ? TRUE : FALSE;
 }
 
 BOOL IsWindowVisible(HWND hWnd)
 {
-    const win::WindowPtr w = win::FindWindowRecord(hWnd);
-    if (!w)
+    win::WindowRef cur = win::FindWindowForCall(hWnd);
+    if (!cur)
         return FALSE;
-    for (win::WindowPtr cur = w; cur && !win::IsDesktop(cur->handle); cur = win::FindWindowRecord(cur->parent))
+    for (; cur && !win::IsDesktop(cur->handle); cur = win::FindWindowForCall(cur->parent))
         if (!cur->IsVisibleStyle())
             return FALSE;
     return TRUE;

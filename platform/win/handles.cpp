@@ -15,6 +15,7 @@ struct HandleTable::Impl {
     struct Entry {
         HandleKind kind;
         std::shared_ptr<void> object;
+        uint32_t owner = 0; // the thread a Borrow may come from; 0: none
     };
     mutable std::mutex mutex;
     std::unordered_map<uintptr_t, Entry> entries;
@@ -28,13 +29,16 @@ struct HandleTable::Impl {
 namespace {
 
 // Every window message resolves its handle several times over; each thread remembers its last few look-ups.
-// They hold weak references: a remembered object never outlives its last real owner.
+// They hold weak references: a remembered object never outlives its last real owner. Borrow reads the plain
+// pointer beside it, which stays good for as long as the entry is in the table.
 struct FindCache {
     struct Slot {
         uintptr_t value = 0;
         HandleKind kind = HandleKind::Other;
         uint64_t removals = 0;
         std::weak_ptr<void> object;
+        void* raw = nullptr;
+        uint32_t owner = 0;
     };
     static constexpr size_t kSlots = 8;
     std::array<Slot, kSlots> slots;
@@ -50,6 +54,17 @@ thread_local bool t_cacheGone = false;
 thread_local FindCache t_cache;
 
 FindCache::~FindCache() { t_cacheGone = true; }
+
+template <class Entry>
+void Remember(FindCache::Slot& slot, uintptr_t value, const Entry& entry, uint64_t removals)
+{
+    slot.value = value;
+    slot.kind = entry.kind;
+    slot.removals = removals;
+    slot.object = entry.object;
+    slot.raw = entry.object.get();
+    slot.owner = entry.owner;
+}
 
 } // namespace
 
@@ -81,13 +96,13 @@ uintptr_t HandleTable::Add(HandleKind kind, std::shared_ptr<void> object)
 }
 
 // Cross-process windows: values above kLimit are chosen by the caller.
-bool HandleTable::AddAt(uintptr_t value, HandleKind kind, std::shared_ptr<void> object)
+bool HandleTable::AddAt(uintptr_t value, HandleKind kind, std::shared_ptr<void> object, uint32_t owner)
 {
     if (!object || value < kLimit || value >= (uintptr_t(1) << 31) || value % kStep != 0)
         return false;
     Impl& s = impl();
     std::lock_guard lock(s.mutex);
-    return s.entries.emplace(value, Impl::Entry { kind, std::move(object) }).second;
+    return s.entries.emplace(value, Impl::Entry { kind, std::move(object), owner }).second;
 }
 
 std::shared_ptr<void> HandleTable::Find(uintptr_t value, HandleKind kind) const
@@ -111,13 +126,28 @@ std::shared_ptr<void> HandleTable::Find(uintptr_t value, HandleKind kind) const
     const auto it = s.entries.find(value);
     if (it == s.entries.end() || it->second.kind != kind)
         return nullptr;
-    if (slot) {
-        slot->value = value;
-        slot->kind = kind;
-        slot->removals = s.removals[kindIndex].load(std::memory_order_relaxed);
-        slot->object = it->second.object;
-    }
+    if (slot)
+        Remember(*slot, value, it->second, s.removals[kindIndex].load(std::memory_order_relaxed));
     return it->second.object;
+}
+
+void* HandleTable::Borrow(uintptr_t value, HandleKind kind, uint32_t owner) const
+{
+    Impl& s = impl();
+    const size_t kindIndex = size_t(kind);
+    if (value == 0 || owner == 0 || kindIndex >= kKindCount || t_cacheGone)
+        return nullptr;
+    FindCache::Slot& slot = FindCache::SlotFor(t_cache, value);
+    if (slot.value != value || slot.kind != kind
+        || slot.removals != s.removals[kindIndex].load(std::memory_order_acquire)) {
+        std::lock_guard lock(s.mutex);
+        const auto it = s.entries.find(value);
+        if (it == s.entries.end() || it->second.kind != kind)
+            return nullptr;
+        Remember(slot, value, it->second, s.removals[kindIndex].load(std::memory_order_relaxed));
+    }
+    // Unchanged removals mean the entry is still in the table, and the table's reference keeps the object.
+    return slot.owner == owner ? slot.raw : nullptr;
 }
 
 std::shared_ptr<void> HandleTable::Remove(uintptr_t value, HandleKind kind)

@@ -39,10 +39,17 @@ public:
     uintptr_t Add(HandleKind kind, std::shared_ptr<void> object);
     // Cross-process windows: enters object under a value its caller chose in [kLimit, 2^31) (window handles carry
     // the process's slot in the group, win/crossprocess.h). False when the value is taken or out of that range.
-    bool AddAt(uintptr_t value, HandleKind kind, std::shared_ptr<void> object);
+    // A non-zero owner names the thread the object belongs to, for Borrow.
+    bool AddAt(uintptr_t value, HandleKind kind, std::shared_ptr<void> object, uint32_t owner = 0);
 
     // The object behind value when value is live and of kind; null otherwise.
     std::shared_ptr<void> Find(uintptr_t value, HandleKind kind) const;
+
+    // The object behind value, without taking a reference, when value is live, of kind and added for owner (the
+    // calling thread; never 0); null otherwise, and the caller uses Find. Sound only for objects whose entries
+    // leave the table on their owner's thread alone (or whose objects outlive any borrow of that thread), and only
+    // for a caller that uses the pointer within one call doing nothing that could remove the entry.
+    void* Borrow(uintptr_t value, HandleKind kind, uint32_t owner) const;
 
     // Removes the entry and returns its object (null when value was not live and of kind).
     std::shared_ptr<void> Remove(uintptr_t value, HandleKind kind);

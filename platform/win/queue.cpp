@@ -316,13 +316,25 @@ void DropQueuedMessages(HWND hwnd)
     q->input.erase(std::remove_if(q->input.begin(), q->input.end(), of), q->input.end());
 }
 
+void RetireOnOwnerThread(const WindowPtr& w)
+{
+    const auto q = QueueOfThread(w->threadId);
+    if (!q)
+        return; // its thread has ended: nothing of it can be borrowing
+    std::lock_guard lock(q->mutex);
+    q->retired.push_back(w);
+}
+
 bool ProcessSentMessages(ThreadQueue& q)
 {
     bool any = false;
+    std::vector<WindowPtr> released;
     for (;;) {
         std::shared_ptr<SentMessage> s;
         {
             std::lock_guard lock(q.mutex);
+            if (released.empty())
+                released.swap(q.retired);
             if (q.sent.empty())
                 return any;
             s = q.sent.front();
@@ -332,7 +344,7 @@ bool ProcessSentMessages(ThreadQueue& q)
         q.receiving.push_back(s);
         LRESULT result = 0;
         if (const WindowPtr w = FindWindowRecord(s->hwnd); w && IsCurrentThread(*w))
-            result = s->call ? s->call() : CallWindowProcedure(w, s->message, s->wParam, s->lParam);
+            result = s->call ? s->call() : CallWindowProcedure(*w, s->message, s->wParam, s->lParam);
         q.receiving.pop_back();
         if (s->notify || !s->sender)
             continue;
@@ -466,21 +478,22 @@ BOOL PostInputMessage(const MSG& msg)
     return TRUE;
 }
 
-LRESULT CallWindowProcedure(const WindowPtr& w, UINT msg, WPARAM wParam, LPARAM lParam)
+LRESULT CallWindowProcedure(const Window& w, UINT msg, WPARAM wParam, LPARAM lParam)
 {
+    const HWND hwnd = w.handle; // the procedure may destroy the window: w is not read once it runs
     if (Tracer())
-        Tracer()(TraceEntry { w->handle, msg, wParam, lParam, !t_dispatching });
+        Tracer()(TraceEntry { hwnd, msg, wParam, lParam, !t_dispatching });
     const bool wasDispatching = t_dispatching;
     t_dispatching = false;
-    t_handlers.push_back(RunningHandler { w->handle, ++t_handlerSerial });
+    t_handlers.push_back(RunningHandler { hwnd, ++t_handlerSerial });
     if (AnyHook(WH_CALLWNDPROC)) {
-        CWPSTRUCT cwp { lParam, wParam, msg, w->handle };
+        CWPSTRUCT cwp { lParam, wParam, msg, hwnd };
         CallHooks(WH_CALLWNDPROC, HC_ACTION, 0, reinterpret_cast<LPARAM>(&cwp));
     }
-    const WNDPROC proc = w->wndProc;
-    const LRESULT result = proc ? proc(w->handle, msg, wParam, lParam) : DefWindowProc(w->handle, msg, wParam, lParam);
+    const WNDPROC proc = w.wndProc;
+    const LRESULT result = proc ? proc(hwnd, msg, wParam, lParam) : DefWindowProc(hwnd, msg, wParam, lParam);
     if (AnyHook(WH_CALLWNDPROCRET)) {
-        CWPRETSTRUCT ret { result, lParam, wParam, msg, w->handle };
+        CWPRETSTRUCT ret { result, lParam, wParam, msg, hwnd };
         CallHooks(WH_CALLWNDPROCRET, HC_ACTION, 0, reinterpret_cast<LPARAM>(&ret));
     }
     t_handlers.pop_back();
@@ -496,7 +509,7 @@ size_t SetApplicationLoopFloor(size_t depth) { return std::exchange(t_loopFloor,
 LRESULT DispatchToWindow(const WindowPtr& w, const MSG& msg)
 {
     t_dispatching = true;
-    const LRESULT result = CallWindowProcedure(w, msg.message, msg.wParam, msg.lParam);
+    const LRESULT result = CallWindowProcedure(*w, msg.message, msg.wParam, msg.lParam);
     t_dispatching = false;
     return result;
 }
@@ -518,7 +531,10 @@ LRESULT SendMessage(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam)
             SendMessage(w->handle, Msg, wParam, lParam);
         return 0;
     }
-    const WindowPtr w = FindWindowRecord(hWnd);
+    // A window of this thread goes to its procedure without a reference taken (it may destroy itself there; nothing
+    // reads the record after it), unless a hook or the trace, which could destroy it, runs before that procedure.
+    const bool borrow = !Tracer() && !AnyHook(WH_CALLWNDPROC);
+    const WindowRef w = borrow ? FindWindowForCall(hWnd) : WindowRef(FindWindowRecord(hWnd));
     if (!w && IsForeignWindowHandle(hWnd)) { // cross-process windows
         LRESULT result = 0;
         SendToForeignWindow(hWnd, Msg, wParam, lParam, INFINITE, result, nullptr);
@@ -528,17 +544,17 @@ LRESULT SendMessage(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam)
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return 0;
     }
-    return SendToWindow(w, Msg, wParam, lParam);
+    return SendToWindow(*w, Msg, wParam, lParam);
 }
 
-LRESULT win::SendToWindow(const WindowPtr& w, UINT Msg, WPARAM wParam, LPARAM lParam)
+LRESULT win::SendToWindow(const Window& w, UINT Msg, WPARAM wParam, LPARAM lParam)
 {
-    if (IsCurrentThread(*w))
+    if (IsCurrentThread(w))
         return CallWindowProcedure(w, Msg, wParam, lParam);
-    const auto target = QueueOfThread(w->threadId);
+    const auto target = QueueOfThread(w.threadId);
     if (!target)
         return 0;
-    return SendAcrossThreads(target, w->handle, Msg, wParam, lParam, false, INFINITE, nullptr);
+    return SendAcrossThreads(target, w.handle, Msg, wParam, lParam, false, INFINITE, nullptr);
 }
 
 LRESULT SendMessageTimeout(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam, UINT, UINT uTimeout,
@@ -560,7 +576,7 @@ LRESULT SendMessageTimeout(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam, UI
     }
     LRESULT result = 0;
     if (IsCurrentThread(*w)) {
-        result = CallWindowProcedure(w, Msg, wParam, lParam);
+        result = CallWindowProcedure(*w, Msg, wParam, lParam);
     } else {
         const auto target = QueueOfThread(w->threadId);
         bool timedOut = false;
@@ -583,7 +599,7 @@ BOOL SendNotifyMessage(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam)
     if (!w)
         return FALSE;
     if (IsCurrentThread(*w)) {
-        CallWindowProcedure(w, Msg, wParam, lParam);
+        CallWindowProcedure(*w, Msg, wParam, lParam);
         return TRUE;
     }
     const auto target = QueueOfThread(w->threadId);

@@ -101,6 +101,8 @@ void FreeWindow(const WindowPtr& w)
     w->destroyed = true;
     UnregisterTopLevelWindow(w->handle); // cross-process windows
     HandleTable::Instance().Remove(reinterpret_cast<uintptr_t>(w->handle), HandleKind::Window);
+    if (!IsCurrentThread(*w)) // a child of another thread's window: its thread may be borrowing the record
+        RetireOnOwnerThread(w);
     CountClassWindow(*w->cls, -1);
     w->props.clear();
     w->raster.reset();
@@ -128,6 +130,24 @@ WindowPtr FindWindowRecord(HWND hwnd)
 WindowPtr WindowOrFail(HWND hwnd)
 {
     WindowPtr w = FindWindowRecord(hwnd);
+    if (!w)
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return w;
+}
+
+WindowRef FindWindowForCall(HWND hwnd)
+{
+    if (hwnd == nullptr)
+        return WindowRef();
+    const uintptr_t value = reinterpret_cast<uintptr_t>(hwnd);
+    if (void* own = HandleTable::Instance().Borrow(value, HandleKind::Window, GetCurrentThreadId()))
+        return WindowRef(static_cast<Window*>(own));
+    return WindowRef(FindWindowRecord(hwnd));
+}
+
+WindowRef WindowForCallOrFail(HWND hwnd)
+{
+    WindowRef w = FindWindowForCall(hwnd);
     if (!w)
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
     return w;
@@ -458,7 +478,7 @@ LRESULT SendTo(const WindowPtr& w, UINT msg, WPARAM wParam, LPARAM lParam)
         return 0;
     if (!IsCurrentThread(*w))
         return SendMessage(w->handle, msg, wParam, lParam);
-    return CallWindowProcedure(w, msg, wParam, lParam);
+    return CallWindowProcedure(*w, msg, wParam, lParam);
 }
 
 HWND CreateWindowInternal(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y, int cx,
@@ -700,7 +720,7 @@ BOOL DestroyWindow(HWND hWnd)
 
 BOOL IsWindow(HWND hWnd)
 {
-    if (win::FindWindowRecord(hWnd))
+    if (win::FindWindowForCall(hWnd))
         return TRUE;
     // Cross-process windows: a top-level window of another live process of the group.
     win::ForeignWindow foreign;

@@ -50,6 +50,7 @@ struct ThreadQueue {
     std::deque<MSG> posted;
     std::deque<MSG> input;
     std::deque<std::shared_ptr<SentMessage>> sent;
+    std::vector<std::shared_ptr<Window>> retired; // records of its windows freed by another thread, released here
     bool quit = false;
     int quitCode = 0;
     bool ended = false; // its thread has ended: a send arriving now is answered 0 at once
@@ -74,8 +75,11 @@ bool IsCurrentThread(const Window& w);
 // Queue helpers.
 void PostToQueue(ThreadQueue& q, const MSG& msg, bool inputLane);
 void DropQueuedMessages(HWND hwnd); // of a destroyed window: posted and input messages
-// Runs the cross-thread sends waiting for this thread. TRUE when any ran.
+// Runs the cross-thread sends waiting for this thread (and releases its retired records). TRUE when any ran.
 bool ProcessSentMessages(ThreadQueue& q);
+// The last reference to a record freed by a thread other than its own, for the window's thread to drop when it next
+// looks at its queue, where no call of it can be borrowing the record (FindWindowForCall).
+void RetireOnOwnerThread(const WindowPtr& w);
 // Runs call on w's thread and returns its result: at once on that thread, else handed over like a sent message
 // while the caller waits (answering what is sent to it meanwhile). 0 when w's thread has ended.
 LRESULT CallOnWindowThread(const WindowPtr& w, std::function<LRESULT()> call);

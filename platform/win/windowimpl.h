@@ -113,6 +113,27 @@ ATOM RegisterLayerClass(const WNDCLASSEX& wc);
 WindowPtr FindWindowRecord(HWND hwnd);
 // Like FindWindowRecord, and sets ERROR_INVALID_WINDOW_HANDLE on failure.
 WindowPtr WindowOrFail(HWND hwnd);
+
+// A record for one call that sends no message and calls out to nothing (no window procedure, hook or callback),
+// so nothing can destroy the window meanwhile: the calls that only read or set a record's fields. A window of the
+// calling thread is borrowed from the handle table without taking a reference (only its own thread removes it:
+// FreeWindow hands another thread's record to that thread to release); any other window is held.
+class WindowRef {
+public:
+    WindowRef() = default;
+    explicit WindowRef(Window* borrowed) : raw_(borrowed) { }
+    explicit WindowRef(WindowPtr held) : raw_(held.get()), held_(std::move(held)) { }
+    explicit operator bool() const { return raw_ != nullptr; }
+    Window* operator->() const { return raw_; }
+    Window& operator*() const { return *raw_; }
+
+private:
+    Window* raw_ = nullptr;
+    WindowPtr held_;
+};
+WindowRef FindWindowForCall(HWND hwnd);
+// Like FindWindowForCall, and sets ERROR_INVALID_WINDOW_HANDLE on failure.
+WindowRef WindowForCallOrFail(HWND hwnd);
 HWND DesktopHandle();
 bool IsDesktop(HWND hwnd);
 bool IsTopLevel(const Window& w); // its parent is the desktop
@@ -156,9 +177,9 @@ LRESULT CoreDefWindowProc(const WindowPtr& w, UINT msg, WPARAM wParam, LPARAM lP
 MINMAXINFO DefaultMinMaxInfo(const Window& w);
 
 // Sends a message to a window of this thread through its procedure (hooks and trace included), no checks.
-LRESULT CallWindowProcedure(const WindowPtr& w, UINT msg, WPARAM wParam, LPARAM lParam);
+LRESULT CallWindowProcedure(const Window& w, UINT msg, WPARAM wParam, LPARAM lParam);
 // SendMessage to a window already looked up (a call that resolved the handle does not resolve it again).
-LRESULT SendToWindow(const WindowPtr& w, UINT msg, WPARAM wParam, LPARAM lParam);
+LRESULT SendToWindow(const Window& w, UINT msg, WPARAM wParam, LPARAM lParam);
 
 // ---------------------------------------------------------------------------------------------------------------
 // Input lane (the input files feed it).

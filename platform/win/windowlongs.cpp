@@ -63,7 +63,7 @@ using namespace win;
 
 LONG_PTR GetWindowLongPtr(HWND hWnd, int nIndex)
 {
-    const WindowPtr w = WindowOrFail(hWnd);
+    const WindowRef w = WindowForCallOrFail(hWnd);
     if (!w)
         return 0;
     switch (nIndex) {
@@ -86,7 +86,7 @@ LONG_PTR GetWindowLongPtr(HWND hWnd, int nIndex)
 
 LONG_PTR SetWindowLongPtr(HWND hWnd, int nIndex, LONG_PTR dwNewLong)
 {
-    const WindowPtr w = WindowOrFail(hWnd);
+    const WindowRef w = WindowForCallOrFail(hWnd);
     if (!w)
         return 0;
     if (IsDesktop(hWnd)) {
@@ -116,7 +116,7 @@ LONG_PTR SetWindowLongPtr(HWND hWnd, int nIndex, LONG_PTR dwNewLong)
         return old;
     case GWL_STYLE:
     case GWL_EXSTYLE:
-        return SetStyle(w, nIndex, static_cast<DWORD>(dwNewLong));
+        return SetStyle(FindWindowRecord(hWnd), nIndex, static_cast<DWORD>(dwNewLong)); // it sends messages
     case GWLP_USERDATA:
         old = w->userData;
         w->userData = dwNewLong;
@@ -144,7 +144,7 @@ LONG_PTR SetWindowLongPtr(HWND hWnd, int nIndex, LONG_PTR dwNewLong)
 LONG GetWindowLong(HWND hWnd, int nIndex)
 {
     if (nIndex >= 0) {
-        const WindowPtr w = WindowOrFail(hWnd);
+        const WindowRef w = WindowForCallOrFail(hWnd);
         if (!w)
             return 0;
         if (!ExtraIndexOk(*w, nIndex, sizeof(LONG))) {
@@ -159,7 +159,7 @@ LONG GetWindowLong(HWND hWnd, int nIndex)
 LONG SetWindowLong(HWND hWnd, int nIndex, LONG dwNewLong)
 {
     if (nIndex >= 0) {
-        const WindowPtr w = WindowOrFail(hWnd);
+        const WindowRef w = WindowForCallOrFail(hWnd);
         if (!w)
             return 0;
         if (!ExtraIndexOk(*w, nIndex, sizeof(LONG))) {
@@ -180,7 +180,7 @@ LONG SetWindowLong(HWND hWnd, int nIndex, LONG dwNewLong)
 
 WORD GetWindowWord(HWND hWnd, int nIndex)
 {
-    const WindowPtr w = WindowOrFail(hWnd);
+    const WindowRef w = WindowForCallOrFail(hWnd);
     if (!w)
         return 0;
     if (!ExtraIndexOk(*w, nIndex, sizeof(WORD))) {
@@ -192,7 +192,7 @@ WORD GetWindowWord(HWND hWnd, int nIndex)
 
 WORD SetWindowWord(HWND hWnd, int nIndex, WORD wNewWord)
 {
-    const WindowPtr w = WindowOrFail(hWnd);
+    const WindowRef w = WindowForCallOrFail(hWnd);
     if (!w)
         return 0;
     if (!ExtraIndexOk(*w, nIndex, sizeof(WORD))) {
@@ -206,7 +206,7 @@ WORD SetWindowWord(HWND hWnd, int nIndex, WORD wNewWord)
 
 BOOL SetProp(HWND hWnd, LPCSTR lpString, HANDLE hData)
 {
-    const WindowPtr w = WindowOrFail(hWnd);
+    const WindowRef w = WindowForCallOrFail(hWnd);
     if (!w || lpString == nullptr)
         return FALSE;
     const std::string name = PropName(lpString);
@@ -222,7 +222,7 @@ BOOL SetProp(HWND hWnd, LPCSTR lpString, HANDLE hData)
 
 HANDLE GetProp(HWND hWnd, LPCSTR lpString)
 {
-    const WindowPtr w = FindWindowRecord(hWnd);
+    const WindowRef w = FindWindowForCall(hWnd);
     if (!w || lpString == nullptr)
         return nullptr;
     const std::string name = PropName(lpString);
@@ -234,7 +234,7 @@ HANDLE GetProp(HWND hWnd, LPCSTR lpString)
 
 HANDLE RemoveProp(HWND hWnd, LPCSTR lpString)
 {
-    const WindowPtr w = WindowOrFail(hWnd);
+    const WindowRef w = WindowForCallOrFail(hWnd);
     if (!w || lpString == nullptr)
         return nullptr;
     const std::string name = PropName(lpString);
@@ -285,7 +285,7 @@ int GetWindowText(HWND hWnd, LPSTR lpString, int nMaxCount)
         return 0;
     }
     return static_cast<int>(
-        SendToWindow(w, WM_GETTEXT, static_cast<WPARAM>(nMaxCount), reinterpret_cast<LPARAM>(lpString)));
+        SendToWindow(*w, WM_GETTEXT, static_cast<WPARAM>(nMaxCount), reinterpret_cast<LPARAM>(lpString)));
 }
 
 int GetWindowTextLength(HWND hWnd)
@@ -297,5 +297,5 @@ int GetWindowTextLength(HWND hWnd)
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return 0;
     }
-    return static_cast<int>(SendToWindow(w, WM_GETTEXTLENGTH, 0, 0));
+    return static_cast<int>(SendToWindow(*w, WM_GETTEXTLENGTH, 0, 0));
 }

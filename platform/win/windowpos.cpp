@@ -318,7 +318,7 @@ BOOL MoveWindow(HWND hWnd, int X, int Y, int nWidth, int nHeight, BOOL bRepaint)
 
 BOOL GetWindowRect(HWND hWnd, LPRECT lpRect)
 {
-    const win::WindowPtr w = win::WindowOrFail(hWnd);
+    const win::WindowRef w = win::WindowForCallOrFail(hWnd);
     if (!w || lpRect == nullptr)
         return FALSE;
     *lpRect = win::WindowRectOnScreen(*w);
@@ -327,7 +327,7 @@ BOOL GetWindowRect(HWND hWnd, LPRECT lpRect)
 
 BOOL GetClientRect(HWND hWnd, LPRECT lpRect)
 {
-    const win::WindowPtr w = win::WindowOrFail(hWnd);
+    const win::WindowRef w = win::WindowForCallOrFail(hWnd);
     if (!w || lpRect == nullptr)
         return FALSE;
     *lpRect = RECT { 0, 0, w->client.right - w->client.left, w->client.bottom - w->client.top };
@@ -391,13 +391,13 @@ int MapWindowPoints(HWND hWndFrom, HWND hWndTo, LPPOINT lpPoints, UINT cPoints)
 
 BOOL IsIconic(HWND hWnd)
 {
-    const win::WindowPtr w = win::FindWindowRecord(hWnd);
+    const win::WindowRef w = win::FindWindowForCall(hWnd);
     return w && (w->style & WS_MINIMIZE) ? TRUE : FALSE;
 }
 
 BOOL IsZoomed(HWND hWnd)
 {
-    const win::WindowPtr w = win::FindWindowRecord(hWnd);
+    const win::WindowRef w = win::FindWindowForCall(hWnd);
     return w && (w->style & WS_MAXIMIZE) ? TRUE : FALSE;
 }
 

@@ -88,7 +88,7 @@ HWND GetDesktopWindow() { return DesktopHandle(); }
 
 HWND GetParent(HWND hWnd)
 {
-    const WindowPtr w = WindowOrFail(hWnd);
+    const WindowRef w = WindowForCallOrFail(hWnd);
     if (!w)
         return nullptr;
     if (w->IsChild())
@@ -342,7 +342,7 @@ HWND GetDlgItem(HWND hDlg, int nIDDlgItem)
 
 int GetDlgCtrlID(HWND hWnd)
 {
-    const WindowPtr w = WindowOrFail(hWnd);
+    const WindowRef w = WindowForCallOrFail(hWnd);
     if (!w || !w->IsChild())
         return 0;
     return static_cast<int>(w->id);

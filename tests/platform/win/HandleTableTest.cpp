@@ -46,6 +46,36 @@ TEST(HandleTableTest, RepeatedLookUpsSeeRemovalsAtOnce)
     EXPECT_EQ(alive, 0) << "a remembered look-up kept the object alive";
 }
 
+// A borrow takes no reference, answers only the thread the entry was added for, and never answers a removed value,
+// however often the same look-up was made before.
+TEST(HandleTableTest, BorrowAnswersItsOwnerAloneAndSeesRemovalsAtOnce)
+{
+    HandleTable& table = HandleTable::Instance();
+    constexpr uint32_t owner = 0x7001;
+    constexpr uint32_t stranger = 0x7005;
+    int alive = 0;
+    auto object = std::make_shared<Counted>(alive);
+    uintptr_t value = HandleTable::kLimit + (uintptr_t(0x3F) << 24);
+    while (!table.AddAt(value, HandleKind::Other, object, owner))
+        value += HandleTable::kStep;
+    const uintptr_t unowned = table.Add(HandleKind::Other, std::make_shared<Counted>(alive));
+    ASSERT_NE(unowned, 0u);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(table.Borrow(value, HandleKind::Other, owner), object.get());
+        EXPECT_EQ(object.use_count(), 2) << "a borrow took a reference";
+        EXPECT_EQ(table.Borrow(value, HandleKind::Other, stranger), nullptr);
+        EXPECT_EQ(table.Borrow(value, HandleKind::Window, owner), nullptr) << "same value, other kind";
+        EXPECT_EQ(table.Borrow(unowned, HandleKind::Other, owner), nullptr) << "added for no thread";
+        EXPECT_TRUE(table.Find(value, HandleKind::Other));
+    }
+    EXPECT_TRUE(table.Remove(unowned, HandleKind::Other));
+    EXPECT_EQ(table.Borrow(value, HandleKind::Other, owner), object.get()) << "another entry's removal";
+    EXPECT_TRUE(table.Remove(value, HandleKind::Other));
+    EXPECT_EQ(table.Borrow(value, HandleKind::Other, owner), nullptr);
+    object.reset();
+    EXPECT_EQ(alive, 0);
+}
+
 TEST(HandleTableTest, RemovalOnAnotherThreadIsSeen)
 {
     HandleTable& table = HandleTable::Instance();

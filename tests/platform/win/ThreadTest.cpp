@@ -377,6 +377,30 @@ TEST(AcrossThreads, SendMessageTimeoutToAThreadThatDoesNotPumpFailsAfterItsTimeO
     EXPECT_TRUE(SendNotifyMessage(blocked.hwnd(), WM_USER, 2, 0));
 }
 
+// A child made by another thread under this thread's window goes with its parent. Its own thread read it just before
+// (calls on a thread's own windows skip the reference count), and sees it gone at once afterwards.
+TEST(AcrossThreads, AChildOfAnotherThreadDestroyedWithItsParentIsGoneForItsOwnThread)
+{
+    const HWND parent = Make("parent", WS_POPUP, 0, 0, 40, 40);
+    WindowThread other(true);
+    HWND child = nullptr;
+    other.onUser = [&](WPARAM wParam) -> LRESULT {
+        if (wParam == 1) {
+            child = CreateWindowEx(0, "ThreadTestWindow", "child", WS_CHILD, 0, 0, 5, 5, parent,
+                                   reinterpret_cast<HMENU>(7), nullptr, nullptr);
+            return GetDlgCtrlID(child) + 10 * IsWindow(child);
+        }
+        SetLastError(0);
+        const int id = GetDlgCtrlID(child);
+        return id + 10 * IsWindow(child) + 100 * (GetLastError() == ERROR_INVALID_WINDOW_HANDLE);
+    };
+    ASSERT_EQ(SendMessage(other.hwnd(), WM_USER, 1, 0), 17);
+    EXPECT_TRUE(IsChild(parent, child));
+    EXPECT_TRUE(DestroyWindow(parent));
+    EXPECT_FALSE(IsWindow(child));
+    EXPECT_EQ(SendMessage(other.hwnd(), WM_USER, 2, 0), 100) << "the child's own thread still found it";
+}
+
 TEST(AcrossThreads, ASenderWaitingOnAThreadThatEndsGetsZero)
 {
     LRESULT answer = -1;
