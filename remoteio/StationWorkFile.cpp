@@ -20,6 +20,7 @@
 #include "win/profile.h"
 
 #include <algorithm>
+#include <charconv>
 #include <map>
 #include <memory>
 #include <string>
@@ -56,33 +57,51 @@ private:
     std::map<int, int> m_counts;
 };
 
-CString IndexedKey(LPCTSTR pszStem, int nIndex)
-{
-    CString key;
-    key.Format(_T("%s%d"), pszStem, nIndex);
-    return key;
-}
+// A name made of text and numbers ("RackID3", "Module7~Parameter12"), built in place: a full station names some
+// 75,000 keys on every save and load, and a format pass for each would cost more than the file's own bytes.
+class NumberedName {
+public:
+    NumberedName(std::string_view stem, int nIndex) { Append(stem).Append(nIndex); }
+    NumberedName& Append(std::string_view text)
+    {
+        const size_t n = std::min(text.size(), sizeof(m_text) - 1 - m_length);
+        text.copy(m_text + m_length, n);
+        m_length += n;
+        m_text[m_length] = '\0';
+        return *this;
+    }
+    NumberedName& Append(int nValue)
+    {
+        const std::to_chars_result r = std::to_chars(m_text + m_length, m_text + sizeof(m_text) - 1, nValue);
+        if (r.ec == std::errc())
+            m_length = static_cast<size_t>(r.ptr - m_text);
+        m_text[m_length] = '\0';
+        return *this;
+    }
+    operator LPCTSTR() const { return m_text; }
 
-CString ModuleSection(int nModule)
+private:
+    char m_text[64];
+    size_t m_length = 0;
+};
+
+NumberedName IndexedKey(std::string_view stem, int nIndex) { return NumberedName(stem, nIndex); }
+
+NumberedName ModuleSection(int nModule) { return NumberedName("Module", nModule); }
+
+NumberedName ParameterSection(int nModule, int nParameter)
 {
-    CString section;
-    section.Format(_T("Module%d"), nModule);
+    NumberedName section("Module", nModule);
+    section.Append("~Parameter").Append(nParameter);
     return section;
 }
 
-CString ParameterSection(int nModule, int nParameter)
-{
-    CString section;
-    section.Format(_T("Module%d~Parameter%d"), nModule, nParameter);
-    return section;
-}
-
-int ReadInt(const win::ProfileFileView& file, const CString& section, LPCTSTR pszKey, int nDefault)
+int ReadInt(const win::ProfileFileView& file, LPCTSTR section, LPCTSTR pszKey, int nDefault)
 {
     return static_cast<int>(file.GetInt(section, pszKey, nDefault));
 }
 
-CString ReadText(const win::ProfileFileView& file, const CString& section, LPCTSTR pszKey, LPCTSTR pszDefault)
+CString ReadText(const win::ProfileFileView& file, LPCTSTR section, LPCTSTR pszKey, LPCTSTR pszDefault)
 {
     TCHAR value[kValueSize];
     file.GetString(section, pszKey, pszDefault, value, kValueSize);
@@ -206,7 +225,7 @@ BOOL CRemoteIoConfigDlg::LoadStationFile(CRemoteIoStation* pStation, int nMacId)
 
     ParamCounts counts;
     for (int m = 0; m < kModuleCount; ++m) {
-        const CString section = ModuleSection(m);
+        const NumberedName section = ModuleSection(m);
         if (!file.HasSection(section))
             continue;
         CIoModuleRecord& module = pStation->modules[m];
@@ -223,7 +242,7 @@ BOOL CRemoteIoConfigDlg::LoadStationFile(CRemoteIoStation* pStation, int nMacId)
         const int params = counts.Get(module.nConfigModuleId);
         module.params.RemoveAll();
         for (int j = 1; j <= params; ++j) {
-            const CString paramSection = ParameterSection(m, j);
+            const NumberedName paramSection = ParameterSection(m, j);
             if (!file.HasSection(paramSection))
                 break;
             CModuleParamRecord param;
