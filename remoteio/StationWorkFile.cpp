@@ -6,8 +6,8 @@
 // that per-key profile writes into an emptied file would leave: sections in order, "key=value" lines, CR LF breaks.
 //
 // Reading goes key by key with the profile functions' rules (case-insensitive names, first match wins, values
-// trimmed) on one view of the file. Each section's existence is asked of the file directly, so a full station reads
-// whole however long its list of section names grows.
+// trimmed) on one view of the file, each section found once for all its keys. Each section's existence is asked of
+// the file directly, so a full station reads whole however long its list of section names grows.
 #include "afx/afx.h"
 
 #include "remoteio/RemoteIoConfigDlg.h"
@@ -96,12 +96,12 @@ NumberedName ParameterSection(int nModule, int nParameter)
     return section;
 }
 
-int ReadInt(const win::ProfileFileView& file, LPCTSTR section, LPCTSTR pszKey, int nDefault)
+int ReadInt(const win::ProfileFileView& file, win::ProfileFileView::Section section, LPCTSTR pszKey, int nDefault)
 {
     return static_cast<int>(file.GetInt(section, pszKey, nDefault));
 }
 
-CString ReadText(const win::ProfileFileView& file, LPCTSTR section, LPCTSTR pszKey, LPCTSTR pszDefault)
+CString ReadText(const win::ProfileFileView& file, win::ProfileFileView::Section section, LPCTSTR pszKey, LPCTSTR pszDefault)
 {
     TCHAR value[kValueSize];
     file.GetString(section, pszKey, pszDefault, value, kValueSize);
@@ -211,8 +211,7 @@ BOOL CRemoteIoConfigDlg::LoadStationFile(CRemoteIoStation* pStation, int nMacId)
     if (!file.Exists())
         return TRUE;
 
-    const CString rtu(kRtuSection);
-    if (file.HasSection(rtu)) {
+    if (const win::ProfileFileView::Section rtu = file.FindSection(kRtuSection)) {
         pStation->nMacId = static_cast<BYTE>(ReadInt(file, rtu, _T("MacID"), 0));
         pStation->bSoftwareBaudEnable = static_cast<BYTE>(ReadInt(file, rtu, _T("EnableSoftwareBaudrate"), 0));
         pStation->nSoftwareBaud = static_cast<BYTE>(ReadInt(file, rtu, _T("SoftwareBaudrate"), 0));
@@ -225,8 +224,8 @@ BOOL CRemoteIoConfigDlg::LoadStationFile(CRemoteIoStation* pStation, int nMacId)
 
     ParamCounts counts;
     for (int m = 0; m < kModuleCount; ++m) {
-        const NumberedName section = ModuleSection(m);
-        if (!file.HasSection(section))
+        const win::ProfileFileView::Section section = file.FindSection(ModuleSection(m));
+        if (!section)
             continue;
         CIoModuleRecord& module = pStation->modules[m];
         module.nConfigModuleId = ReadInt(file, section, _T("ConfigModuleID"), 0);
@@ -242,8 +241,8 @@ BOOL CRemoteIoConfigDlg::LoadStationFile(CRemoteIoStation* pStation, int nMacId)
         const int params = counts.Get(module.nConfigModuleId);
         module.params.RemoveAll();
         for (int j = 1; j <= params; ++j) {
-            const NumberedName paramSection = ParameterSection(m, j);
-            if (!file.HasSection(paramSection))
+            const win::ProfileFileView::Section paramSection = file.FindSection(ParameterSection(m, j));
+            if (!paramSection)
                 break;
             CModuleParamRecord param;
             param.bMapping = ReadInt(file, paramSection, _T("Mapping"), 0) != 0 ? 1 : 0;
