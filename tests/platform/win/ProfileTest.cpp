@@ -161,7 +161,7 @@ TEST(Profile, LargeFilesReadEveryKeyOfItsOwnSection)
         }
         EXPECT_EQ(view.GetInt(section, ("listValue" + std::to_string(kKeys)).c_str(), -1), UINT(-1)) << name;
     }
-    EXPECT_EQ(GetPrivateProfileInt("Module29~Parameter9", "listvalue39", -1, ini.c_str()), 29039u);
+    EXPECT_EQ(GetPrivateProfileInt("Module29~Parameter9", "listvalue39", -1, ini.c_str()), 299039u);
     EXPECT_FALSE(view.FindSection("Module30~Parameter0"));
 }
 
@@ -400,20 +400,16 @@ TEST(ProfileFileView, AnswersAsTheProfileCallsDo)
         { "General", "Late", "dflt", 255 }, { "Missing", "Name", "abc   ", 255 }, { "General", "Long", "-", 10 },
         { "General", "Missing", nullptr, 10 } };
     for (const auto& c : strings) {
+        DWORD expectedCount = 0;
+        const std::string expected = Get(c.section, c.key, c.def, c.size, ini, &expectedCount);
         char viewed[300] = {};
         const DWORD n = view.GetString(c.section, c.key, c.def, viewed, c.size);
-        DWORD expectedCount = 0;
-        EXPECT_EQ(std::string(viewed), Get(c.section, c.key, c.def, c.size, ini, &expectedCount))
-            << c.section << "/" << c.key;
+        EXPECT_EQ(std::string(viewed), expected) << c.section << "/" << c.key;
         EXPECT_EQ(n, expectedCount) << c.section << "/" << c.key;
-    }
-    for (const auto& c : strings) {
-        char viewed[300] = {};
-        const DWORD n = view.GetString(view.FindSection(c.section), c.key, c.def, viewed, c.size);
-        DWORD expectedCount = 0;
-        EXPECT_EQ(std::string(viewed), Get(c.section, c.key, c.def, c.size, ini, &expectedCount))
-            << "found once: " << c.section << "/" << c.key;
-        EXPECT_EQ(n, expectedCount) << "found once: " << c.section << "/" << c.key;
+        char foundOnce[300] = {};
+        const DWORD m = view.GetString(view.FindSection(c.section), c.key, c.def, foundOnce, c.size);
+        EXPECT_EQ(std::string(foundOnce), expected) << "section found once: " << c.section << "/" << c.key;
+        EXPECT_EQ(m, expectedCount) << "section found once: " << c.section << "/" << c.key;
     }
     const win::ProfileFileView::Section numbers = view.FindSection("I");
     for (const char* key : { "hex", "neg", "mixed", "quoted", "empty", "missing" }) {
