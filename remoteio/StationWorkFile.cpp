@@ -6,8 +6,8 @@
 // that per-key profile writes into an emptied file would leave: sections in order, "key=value" lines, CR LF breaks.
 //
 // Reading goes key by key with the profile functions' rules (case-insensitive names, first match wins, values
-// trimmed) on one view of the file. Each section's existence is asked of the file directly, so a full station reads
-// whole however long its list of section names grows.
+// trimmed) on one view of the file, each section found once for all its keys. Each section's existence is asked of
+// the file directly, so a full station reads whole however long its list of section names grows.
 #include "afx/afx.h"
 
 #include "remoteio/RemoteIoConfigDlg.h"
@@ -20,6 +20,7 @@
 #include "win/profile.h"
 
 #include <algorithm>
+#include <charconv>
 #include <map>
 #include <memory>
 #include <string>
@@ -56,33 +57,51 @@ private:
     std::map<int, int> m_counts;
 };
 
-CString IndexedKey(LPCTSTR pszStem, int nIndex)
-{
-    CString key;
-    key.Format(_T("%s%d"), pszStem, nIndex);
-    return key;
-}
+// A name made of text and numbers ("RackID3", "Module7~Parameter12"), built in place: a full station names some
+// 75,000 keys on every save and load, and a format pass for each would cost more than the file's own bytes.
+class NumberedName {
+public:
+    NumberedName(std::string_view stem, int nIndex) { Append(stem).Append(nIndex); }
+    NumberedName& Append(std::string_view text)
+    {
+        const size_t n = std::min(text.size(), sizeof(m_text) - 1 - m_length);
+        text.copy(m_text + m_length, n);
+        m_length += n;
+        m_text[m_length] = '\0';
+        return *this;
+    }
+    NumberedName& Append(int nValue)
+    {
+        const std::to_chars_result r = std::to_chars(m_text + m_length, m_text + sizeof(m_text) - 1, nValue);
+        if (r.ec == std::errc())
+            m_length = static_cast<size_t>(r.ptr - m_text);
+        m_text[m_length] = '\0';
+        return *this;
+    }
+    operator LPCTSTR() const { return m_text; }
 
-CString ModuleSection(int nModule)
+private:
+    char m_text[64];
+    size_t m_length = 0;
+};
+
+NumberedName IndexedKey(std::string_view stem, int nIndex) { return NumberedName(stem, nIndex); }
+
+NumberedName ModuleSection(int nModule) { return NumberedName("Module", nModule); }
+
+NumberedName ParameterSection(int nModule, int nParameter)
 {
-    CString section;
-    section.Format(_T("Module%d"), nModule);
+    NumberedName section("Module", nModule);
+    section.Append("~Parameter").Append(nParameter);
     return section;
 }
 
-CString ParameterSection(int nModule, int nParameter)
-{
-    CString section;
-    section.Format(_T("Module%d~Parameter%d"), nModule, nParameter);
-    return section;
-}
-
-int ReadInt(const win::ProfileFileView& file, const CString& section, LPCTSTR pszKey, int nDefault)
+int ReadInt(const win::ProfileFileView& file, win::ProfileFileView::Section section, LPCTSTR pszKey, int nDefault)
 {
     return static_cast<int>(file.GetInt(section, pszKey, nDefault));
 }
 
-CString ReadText(const win::ProfileFileView& file, const CString& section, LPCTSTR pszKey, LPCTSTR pszDefault)
+CString ReadText(const win::ProfileFileView& file, win::ProfileFileView::Section section, LPCTSTR pszKey, LPCTSTR pszDefault)
 {
     TCHAR value[kValueSize];
     file.GetString(section, pszKey, pszDefault, value, kValueSize);
@@ -192,8 +211,7 @@ BOOL CRemoteIoConfigDlg::LoadStationFile(CRemoteIoStation* pStation, int nMacId)
     if (!file.Exists())
         return TRUE;
 
-    const CString rtu(kRtuSection);
-    if (file.HasSection(rtu)) {
+    if (const win::ProfileFileView::Section rtu = file.FindSection(kRtuSection)) {
         pStation->nMacId = static_cast<BYTE>(ReadInt(file, rtu, _T("MacID"), 0));
         pStation->bSoftwareBaudEnable = static_cast<BYTE>(ReadInt(file, rtu, _T("EnableSoftwareBaudrate"), 0));
         pStation->nSoftwareBaud = static_cast<BYTE>(ReadInt(file, rtu, _T("SoftwareBaudrate"), 0));
@@ -206,8 +224,8 @@ BOOL CRemoteIoConfigDlg::LoadStationFile(CRemoteIoStation* pStation, int nMacId)
 
     ParamCounts counts;
     for (int m = 0; m < kModuleCount; ++m) {
-        const CString section = ModuleSection(m);
-        if (!file.HasSection(section))
+        const win::ProfileFileView::Section section = file.FindSection(ModuleSection(m));
+        if (!section)
             continue;
         CIoModuleRecord& module = pStation->modules[m];
         module.nConfigModuleId = ReadInt(file, section, _T("ConfigModuleID"), 0);
@@ -223,8 +241,8 @@ BOOL CRemoteIoConfigDlg::LoadStationFile(CRemoteIoStation* pStation, int nMacId)
         const int params = counts.Get(module.nConfigModuleId);
         module.params.RemoveAll();
         for (int j = 1; j <= params; ++j) {
-            const CString paramSection = ParameterSection(m, j);
-            if (!file.HasSection(paramSection))
+            const win::ProfileFileView::Section paramSection = file.FindSection(ParameterSection(m, j));
+            if (!paramSection)
                 break;
             CModuleParamRecord param;
             param.bMapping = ReadInt(file, paramSection, _T("Mapping"), 0) != 0 ? 1 : 0;

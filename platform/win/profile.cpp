@@ -55,10 +55,9 @@ DWORD CopyList(const Strings& items, LPSTR out, DWORD size)
 
 LoadedProfile Load(LPCSTR fileName) { return win::detail::LoadProfileNamed(fileName); }
 
-const IniLine* FindKey(const IniDocument& doc, LPCSTR section, LPCSTR key)
+const IniLine* FindKey(const IniDocument& doc, const IniSection* section, LPCSTR key)
 {
-    const IniSection* sec = doc.FindSection(section);
-    return sec ? doc.FindKey(*sec, key) : nullptr;
+    return section ? doc.FindKey(*section, key) : nullptr;
 }
 
 std::string_view CutAtLineBreak(std::string_view s) { return s.substr(0, s.find_first_of("\r\n")); }
@@ -88,7 +87,7 @@ UINT ParseProfileInt(std::string_view v)
 }
 
 // One key's value into the caller's buffer, or the default (trailing blanks stripped, as Windows does).
-DWORD CopyKeyValue(const IniDocument& doc, LPCSTR section, LPCSTR key, LPCSTR lpDefault, LPSTR out, DWORD size)
+DWORD CopyKeyValue(const IniDocument& doc, const IniSection* section, LPCSTR key, LPCSTR lpDefault, LPSTR out, DWORD size)
 {
     if (const IniLine* line = FindKey(doc, section, key))
         return CopyString(IniDocument::Value(*line), out, size);
@@ -101,7 +100,7 @@ DWORD CopyKeyValue(const IniDocument& doc, LPCSTR section, LPCSTR key, LPCSTR lp
     return copied;
 }
 
-UINT KeyInt(const IniDocument& doc, LPCSTR section, LPCSTR key, INT nDefault)
+UINT KeyInt(const IniDocument& doc, const IniSection* section, LPCSTR key, INT nDefault)
 {
     const IniLine* line = FindKey(doc, section, key);
     const std::string_view value = line ? IniDocument::Value(*line) : std::string_view();
@@ -176,7 +175,7 @@ DWORD GetPrivateProfileString(LPCSTR lpAppName, LPCSTR lpKeyName, LPCSTR lpDefau
         }
         return CopyList(names, lpReturnedString, nSize);
     }
-    return CopyKeyValue(doc, lpAppName, lpKeyName, lpDefault, lpReturnedString, nSize);
+    return CopyKeyValue(doc, doc.FindSection(lpAppName), lpKeyName, lpDefault, lpReturnedString, nSize);
 }
 
 UINT GetPrivateProfileInt(LPCSTR lpAppName, LPCSTR lpKeyName, INT nDefault, LPCSTR lpFileName)
@@ -184,7 +183,7 @@ UINT GetPrivateProfileInt(LPCSTR lpAppName, LPCSTR lpKeyName, INT nDefault, LPCS
     if (!lpAppName || !lpKeyName)
         return static_cast<UINT>(nDefault);
     const LoadedProfile loaded = Load(lpFileName);
-    return KeyInt(*loaded.doc, lpAppName, lpKeyName, nDefault);
+    return KeyInt(*loaded.doc, loaded.doc->FindSection(lpAppName), lpKeyName, nDefault);
 }
 
 DWORD GetPrivateProfileSection(LPCSTR lpAppName, LPSTR lpReturnedString, DWORD nSize, LPCSTR lpFileName)
@@ -266,19 +265,42 @@ bool ProfileFileView::HasSection(const char* section) const
     return section != nullptr && doc_->FindSection(CleanName(section)) != nullptr;
 }
 
+ProfileFileView::Section ProfileFileView::FindSection(const char* section) const
+{
+    Section found;
+    if (section)
+        found.section_ = doc_->FindSection(section);
+    return found;
+}
+
 DWORD ProfileFileView::GetString(const char* section, const char* key, const char* defaultValue, char* out,
     DWORD size) const
 {
-    if (!out || size == 0 || !section || !key)
+    if (!section)
         return 0;
-    return CopyKeyValue(*doc_, section, key, defaultValue, out, size);
+    return GetString(FindSection(section), key, defaultValue, out, size);
 }
 
 UINT ProfileFileView::GetInt(const char* section, const char* key, INT defaultValue) const
 {
-    if (!section || !key)
+    if (!section)
         return static_cast<UINT>(defaultValue);
-    return KeyInt(*doc_, section, key, defaultValue);
+    return GetInt(FindSection(section), key, defaultValue);
+}
+
+DWORD ProfileFileView::GetString(Section section, const char* key, const char* defaultValue, char* out,
+    DWORD size) const
+{
+    if (!out || size == 0 || !key)
+        return 0;
+    return CopyKeyValue(*doc_, section.section_, key, defaultValue, out, size);
+}
+
+UINT ProfileFileView::GetInt(Section section, const char* key, INT defaultValue) const
+{
+    if (!key)
+        return static_cast<UINT>(defaultValue);
+    return KeyInt(*doc_, section.section_, key, defaultValue);
 }
 
 bool ReadProfileValue(const char* section, const char* key, const char* fileName, std::string& value)
@@ -286,7 +308,7 @@ bool ReadProfileValue(const char* section, const char* key, const char* fileName
     if (!section || !key)
         return false;
     const LoadedProfile loaded = Load(fileName);
-    const IniLine* line = FindKey(*loaded.doc, section, key);
+    const IniLine* line = FindKey(*loaded.doc, loaded.doc->FindSection(section), key);
     if (!line)
         return false;
     value = IniDocument::Value(*line);

@@ -33,6 +33,7 @@ bool ReadProfileValue(const char* section, const char* key, const char* fileName
 
 namespace detail {
 class IniDocument;
+struct IniSection;
 }
 
 // One reading of an ini file kept for many look-ups, with the rules of the calls above. The profile calls revalidate
@@ -45,12 +46,27 @@ public:
     ProfileFileView(const ProfileFileView&) = delete;
     ProfileFileView& operator=(const ProfileFileView&) = delete;
 
+    // A section of the view, found once for all the keys read from it; false when the view has no such section
+    // (its keys then read as their defaults).
+    class Section {
+    public:
+        explicit operator bool() const { return section_ != nullptr; }
+
+    private:
+        friend class ProfileFileView;
+        const detail::IniSection* section_ = nullptr;
+    };
+
     // Whether the file existed (and was readable) when the view was taken.
     bool Exists() const { return exists_; }
     bool HasSection(const char* section) const;
+    // The section as GetString and GetInt find it.
+    Section FindSection(const char* section) const;
     // GetPrivateProfileString and GetPrivateProfileInt for one key of the view.
     DWORD GetString(const char* section, const char* key, const char* defaultValue, char* out, DWORD size) const;
     UINT GetInt(const char* section, const char* key, INT defaultValue) const;
+    DWORD GetString(Section section, const char* key, const char* defaultValue, char* out, DWORD size) const;
+    UINT GetInt(Section section, const char* key, INT defaultValue) const;
 
 private:
     std::shared_ptr<const detail::IniDocument> doc_;

@@ -1,5 +1,8 @@
 #include "win/profiledocument.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace win::detail {
 namespace {
 
@@ -93,15 +96,63 @@ std::string EncodeUtf16(std::string_view text, bool bigEndian)
 
 } // namespace
 
-size_t CaseInsensitiveHash::operator()(std::string_view s) const
+namespace {
+
+constexpr uint64_t kBytes = 0x0101010101010101ull;
+constexpr uint64_t kHashFactor = 0x9E3779B97F4A7C15ull;
+
+// Eight bytes with their ASCII capitals made small; bytes from 0x80 up stay as they are.
+uint64_t LowerAscii8(uint64_t bytes)
 {
-    uint64_t h = 1469598103934665603ull;
-    for (const char c : s)
-        h = (h ^ static_cast<uint8_t>(AsciiLower(c))) * 1099511628211ull;
-    return static_cast<size_t>(h);
+    const uint64_t low7 = bytes & (0x7F * kBytes);
+    const uint64_t atLeastA = low7 + (0x80 - 'A') * kBytes; // top bit set from 'A' on
+    const uint64_t pastZ = low7 + (0x7F - 'Z') * kBytes;    // top bit set past 'Z'
+    const uint64_t capitals = atLeastA & ~pastZ & ~bytes & (0x80 * kBytes);
+    return bytes | (capitals >> 2);
 }
 
-bool CaseInsensitiveEqual::operator()(std::string_view a, std::string_view b) const { return EqualNoCase(a, b); }
+// The bytes of s from at, at most eight, as one word padded with zeros.
+uint64_t Word(std::string_view s, size_t at)
+{
+    uint64_t word = 0;
+    std::memcpy(&word, s.data() + at, std::min<size_t>(8, s.size() - at));
+    return word;
+}
+
+} // namespace
+
+bool NamesEqual(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); i += 8)
+        if (LowerAscii8(Word(a, i)) != LowerAscii8(Word(b, i)))
+            return false;
+    return true;
+}
+
+NameTable NameTable::Append(std::vector<NameSlot>& slots, size_t names)
+{
+    size_t size = 1;
+    while (size * 3 / 4 < names)
+        size *= 2;
+    NameTable table;
+    table.first_ = static_cast<uint32_t>(slots.size());
+    table.mask_ = static_cast<uint32_t>(size - 1);
+    slots.resize(slots.size() + size);
+    return table;
+}
+
+uint64_t NameTable::Hash(std::string_view name)
+{
+    uint64_t hash = name.size() * kHashFactor;
+    for (size_t i = 0; i < name.size(); i += 8) {
+        hash = (hash ^ LowerAscii8(Word(name, i))) * kHashFactor;
+        hash ^= hash >> 29;
+    }
+    hash *= kHashFactor;
+    return hash ^ (hash >> 32);
+}
 
 std::string_view TrimBlanks(std::string_view s)
 {
@@ -214,6 +265,7 @@ void IniDocument::SplitLines()
 void IniDocument::IndexSections()
 {
     IniSection* current = nullptr;
+    size_t keyLines = 0;
     for (size_t i = 0; i < lines_.size(); ++i) {
         const IniLine& line = lines_[i];
         switch (line.kind) {
@@ -227,8 +279,8 @@ void IniDocument::IndexSections()
             if (!current)
                 break;
             current->entries.push_back(i);
-            current->keys.emplace(line.name, i);
             current->lastKey = current->lastContent = i;
+            ++keyLines;
             break;
         case IniLine::Kind::Other:
             if (current)
@@ -243,20 +295,33 @@ void IniDocument::IndexSections()
             break;
         }
     }
-    for (size_t s = 0; s < sections_.size(); ++s)
-        sectionIndex_.emplace(sections_[s].name, s);
+
+    const auto sectionName = [this](uint32_t s) { return sections_[s].name; };
+    const auto keyName = [this](uint32_t i) { return lines_[i].name; };
+    nameSlots_.reserve(3 * (sections_.size() + keyLines) + sections_.size() + 1);
+    sectionIndex_ = NameTable::Append(nameSlots_, sections_.size());
+    for (size_t s = 0; s < sections_.size(); ++s) {
+        IniSection& section = sections_[s];
+        sectionIndex_.Insert(nameSlots_, section.name, static_cast<uint32_t>(s), sectionName);
+        const size_t keys = static_cast<size_t>(std::count_if(section.entries.begin(), section.entries.end(),
+            [this](size_t i) { return lines_[i].kind == IniLine::Kind::Key; }));
+        section.keys = NameTable::Append(nameSlots_, keys);
+        for (const size_t i : section.entries)
+            if (lines_[i].kind == IniLine::Kind::Key)
+                section.keys.Insert(nameSlots_, lines_[i].name, static_cast<uint32_t>(i), keyName);
+    }
 }
 
 const IniSection* IniDocument::FindSection(std::string_view name) const
 {
-    const auto it = sectionIndex_.find(TrimBlanks(name));
-    return it == sectionIndex_.end() ? nullptr : &sections_[it->second];
+    const uint32_t s = sectionIndex_.Find(nameSlots_, TrimBlanks(name), [this](uint32_t i) { return sections_[i].name; });
+    return s == NameTable::kNone ? nullptr : &sections_[s];
 }
 
 const IniLine* IniDocument::FindKey(const IniSection& section, std::string_view key) const
 {
-    const auto it = section.keys.find(TrimBlanks(key));
-    return it == section.keys.end() ? nullptr : &lines_[it->second];
+    const uint32_t i = section.keys.Find(nameSlots_, TrimBlanks(key), [this](uint32_t k) { return lines_[k].name; });
+    return i == NameTable::kNone ? nullptr : &lines_[i];
 }
 
 std::string_view IniDocument::Value(const IniLine& line)

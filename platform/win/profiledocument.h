@@ -10,19 +10,12 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace win::detail {
 
-struct CaseInsensitiveHash {
-    using is_transparent = void;
-    size_t operator()(std::string_view s) const;
-};
-struct CaseInsensitiveEqual {
-    using is_transparent = void;
-    bool operator()(std::string_view a, std::string_view b) const;
-};
+// Names compared as the profile calls compare them: ASCII letters without regard to case, other bytes as they are.
+bool NamesEqual(std::string_view a, std::string_view b);
 std::string_view TrimBlanks(std::string_view s);
 
 struct IniLine {
@@ -35,13 +28,45 @@ struct IniLine {
     std::string_view value; // trimmed, quotes kept
 };
 
+// Open-addressed tables of case-insensitive names, each the first item of its name, every table a slice of one
+// array. A document lays out a table per section in file order, so reading a file's keys in their order reads the
+// array in its order too.
+struct NameSlot {
+    static constexpr uint32_t kNone = UINT32_MAX;
+    uint32_t hash = 0;
+    uint32_t item = kNone;
+};
+
+class NameTable {
+public:
+    static constexpr uint32_t kNone = NameSlot::kNone;
+
+    // A table for at most names insertions, at the end of slots.
+    static NameTable Append(std::vector<NameSlot>& slots, size_t names);
+    // Adds item under name unless the table already has the name (the first stays).
+    template <class NameOf>
+    void Insert(std::vector<NameSlot>& slots, std::string_view name, uint32_t item, NameOf nameOf) const;
+    // The item of the name, or kNone.
+    template <class NameOf>
+    uint32_t Find(const std::vector<NameSlot>& slots, std::string_view name, NameOf nameOf) const;
+
+private:
+    static uint64_t Hash(std::string_view name);
+    // The index of the slot holding the name, or of the empty slot where it would go.
+    template <class NameOf>
+    size_t Probe(const std::vector<NameSlot>& slots, uint64_t hash, std::string_view name, NameOf nameOf) const;
+
+    uint32_t first_ = 0;
+    uint32_t mask_ = 0; // the size, a power of two at least a quarter empty, less one
+};
+
 struct IniSection {
     std::string_view name;
     size_t header = 0;      // line index of "[name]"
     size_t lastKey = 0;     // last key line, the header when the section has none
     size_t lastContent = 0; // last line that is neither blank nor a comment, the header when none
     std::vector<size_t> entries; // key lines and other lines, in file order
-    std::unordered_map<std::string_view, size_t, CaseInsensitiveHash, CaseInsensitiveEqual> keys; // first wins
+    NameTable keys;              // key lines by name, the first of each
 };
 
 class IniDocument {
@@ -74,7 +99,34 @@ private:
     std::string_view lineBreak_ = "\r\n";
     std::vector<IniLine> lines_;
     std::vector<IniSection> sections_;
-    std::unordered_map<std::string_view, size_t, CaseInsensitiveHash, CaseInsensitiveEqual> sectionIndex_;
+    std::vector<NameSlot> nameSlots_; // the tables of sections and keys
+    NameTable sectionIndex_;
 };
+
+template <class NameOf>
+size_t NameTable::Probe(const std::vector<NameSlot>& slots, uint64_t hash, std::string_view name, NameOf nameOf) const
+{
+    const auto tag = static_cast<uint32_t>(hash >> 32);
+    for (size_t i = hash;; ++i) {
+        const NameSlot& slot = slots[first_ + (i & mask_)];
+        if (slot.item == kNone || (slot.hash == tag && NamesEqual(nameOf(slot.item), name)))
+            return first_ + (i & mask_);
+    }
+}
+
+template <class NameOf>
+void NameTable::Insert(std::vector<NameSlot>& slots, std::string_view name, uint32_t item, NameOf nameOf) const
+{
+    const uint64_t hash = Hash(name);
+    NameSlot& slot = slots[Probe(slots, hash, name, nameOf)];
+    if (slot.item == kNone)
+        slot = NameSlot { static_cast<uint32_t>(hash >> 32), item };
+}
+
+template <class NameOf>
+uint32_t NameTable::Find(const std::vector<NameSlot>& slots, std::string_view name, NameOf nameOf) const
+{
+    return slots[Probe(slots, Hash(name), name, nameOf)].item;
+}
 
 } // namespace win::detail

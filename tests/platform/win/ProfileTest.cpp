@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -83,6 +84,85 @@ TEST(Profile, ReadsValuesAsWindowsDoes)
     }
     EXPECT_EQ(Get("General", "Name", "gone", 255, ini + ".missing"), "gone");
     EXPECT_EQ(GetLastError(), DWORD(ERROR_FILE_NOT_FOUND));
+}
+
+// Names are equal when only the case of ASCII letters differs: not across the neighbours of the letters, not for
+// bytes from 0x80 up, and not past the first eight bytes of a long name.
+TEST(Profile, NamesMatchWithoutCaseOfAsciiLettersOnly)
+{
+    const std::string ini = WriteProgramFile("SYS/names.ini",
+        "[Longer Section Name]\r\n"
+        "ParameterValue17=a\r\n"
+        "ParameterValue18=b\r\n"
+        "At@=c\r\n"
+        "Br[=d\r\n"
+        "Tilde^=e\r\n"
+        "\xC3\x84nderung=f\r\n"
+        "Gr\xC4\xDF=h\r\n"
+        "[\xC3\xA4]\r\n"
+        "k=g\r\n"
+        "[Empty]\r\n");
+    struct Case {
+        const char* section;
+        const char* key;
+        std::string expected;
+    };
+    const Case cases[] = {
+        { "LONGER SECTION NAME", "parametervalue17", "a" },
+        { "longer section nAME", "PARAMETERVALUE18", "b" },
+        { "Longer Section Name", "ParameterValue19", "-" },
+        { "Longer Section Nam", "ParameterValue17", "-" },
+        { "Longer Section Names", "ParameterValue17", "-" },
+        { "Longer Section Name", "at@", "c" },
+        { "Longer Section Name", "At`", "-" },
+        { "Longer Section Name", "BR[", "d" },
+        { "Longer Section Name", "Br{", "-" },
+        { "Longer Section Name", "Tilde~", "-" },
+        { "Longer Section Name", "\xC3\x84NDERUNG", "f" },
+        { "Longer Section Name", "\xC3\xA4nderung", "-" },
+        { "Longer Section Name", "gR\xC4\xDF", "h" },
+        { "Longer Section Name", "Gr\xE4\xDF", "-" },
+        { "Longer Section Name", "Gr\xC4\xFF", "-" },
+        { "\xC3\xA4", "K", "g" },
+        { "\xC3\x84", "k", "-" },
+        { "Empty", "k", "-" },
+    };
+    const win::ProfileFileView view(ini.c_str());
+    for (const Case& c : cases) {
+        EXPECT_EQ(Get(c.section, c.key, "-", 255, ini), c.expected) << c.section << "/" << c.key;
+        char viewed[16] = {};
+        view.GetString(view.FindSection(c.section), c.key, "-", viewed, sizeof viewed);
+        EXPECT_EQ(viewed, c.expected) << c.section << "/" << c.key;
+    }
+}
+
+// A file of many sections, each with many keys and names repeated across sections (as a station's work file has):
+// every key reads its own section's value, and a name repeated within a section reads the first.
+TEST(Profile, LargeFilesReadEveryKeyOfItsOwnSection)
+{
+    constexpr int kSections = 300;
+    constexpr int kKeys = 40;
+    std::string text;
+    for (int s = 0; s < kSections; ++s) {
+        text += "[Module" + std::to_string(s / 10) + "~Parameter" + std::to_string(s % 10) + "]\r\n";
+        for (int k = 0; k < kKeys; ++k)
+            text += "listValue" + std::to_string(k) + "=" + std::to_string(s * 1000 + k) + "\r\n";
+        text += "LISTVALUE0=repeated\r\n";
+    }
+    const std::string ini = WriteProgramFile("SYS/large.ini", text);
+    const win::ProfileFileView view(ini.c_str());
+    for (int s = 0; s < kSections; ++s) {
+        const std::string name = "module" + std::to_string(s / 10) + "~PARAMETER" + std::to_string(s % 10);
+        const win::ProfileFileView::Section section = view.FindSection(name.c_str());
+        ASSERT_TRUE(section) << name;
+        for (int k = 0; k < kKeys; ++k) {
+            const std::string key = "ListValue" + std::to_string(k);
+            EXPECT_EQ(view.GetInt(section, key.c_str(), -1), static_cast<UINT>(s * 1000 + k)) << name << "/" << key;
+        }
+        EXPECT_EQ(view.GetInt(section, ("listValue" + std::to_string(kKeys)).c_str(), -1), UINT(-1)) << name;
+    }
+    EXPECT_EQ(GetPrivateProfileInt("Module29~Parameter9", "listvalue39", -1, ini.c_str()), 299039u);
+    EXPECT_FALSE(view.FindSection("Module30~Parameter0"));
 }
 
 TEST(Profile, ListsAreTruncatedAsWindowsTruncatesThem)
@@ -320,17 +400,27 @@ TEST(ProfileFileView, AnswersAsTheProfileCallsDo)
         { "General", "Late", "dflt", 255 }, { "Missing", "Name", "abc   ", 255 }, { "General", "Long", "-", 10 },
         { "General", "Missing", nullptr, 10 } };
     for (const auto& c : strings) {
+        DWORD expectedCount = 0;
+        const std::string expected = Get(c.section, c.key, c.def, c.size, ini, &expectedCount);
         char viewed[300] = {};
         const DWORD n = view.GetString(c.section, c.key, c.def, viewed, c.size);
-        DWORD expectedCount = 0;
-        EXPECT_EQ(std::string(viewed), Get(c.section, c.key, c.def, c.size, ini, &expectedCount))
-            << c.section << "/" << c.key;
+        EXPECT_EQ(std::string(viewed), expected) << c.section << "/" << c.key;
         EXPECT_EQ(n, expectedCount) << c.section << "/" << c.key;
+        char foundOnce[300] = {};
+        const DWORD m = view.GetString(view.FindSection(c.section), c.key, c.def, foundOnce, c.size);
+        EXPECT_EQ(std::string(foundOnce), expected) << "section found once: " << c.section << "/" << c.key;
+        EXPECT_EQ(m, expectedCount) << "section found once: " << c.section << "/" << c.key;
     }
-    for (const char* key : { "hex", "neg", "mixed", "quoted", "empty", "missing" })
+    const win::ProfileFileView::Section numbers = view.FindSection("I");
+    for (const char* key : { "hex", "neg", "mixed", "quoted", "empty", "missing" }) {
         EXPECT_EQ(view.GetInt("I", key, 5), GetPrivateProfileInt("I", key, 5, ini.c_str())) << key;
+        EXPECT_EQ(view.GetInt(numbers, key, 5), GetPrivateProfileInt("I", key, 5, ini.c_str())) << key;
+    }
+    EXPECT_EQ(view.GetInt(view.FindSection("Nowhere"), "hex", 5), 5u);
     EXPECT_TRUE(view.HasSection(" NETWORK "));
+    EXPECT_TRUE(view.FindSection(" NETWORK "));
     EXPECT_FALSE(view.HasSection("Nowhere"));
+    EXPECT_FALSE(view.FindSection("Nowhere"));
 }
 
 TEST(ProfileFileView, KeepsTheFileAsItWasReadAndTellsAMissingFile)
