@@ -31,9 +31,11 @@ const PerTestHook g_children(nullptr, [] {
 
 } // namespace
 
-std::vector<std::string> Environment(const std::vector<std::string>& overrides)
+ExecVectors::ExecVectors(const std::string& program, const std::vector<std::string>& args,
+    const std::vector<std::string>& overrides)
+    : args_ { program }
 {
-    std::vector<std::string> out;
+    args_.insert(args_.end(), args.begin(), args.end());
     for (char** e = environ; e && *e; ++e) {
         const std::string entry = *e;
         const std::string name = entry.substr(0, entry.find('=') + 1);
@@ -41,10 +43,15 @@ std::vector<std::string> Environment(const std::vector<std::string>& overrides)
         for (const std::string& o : overrides)
             replaced |= o.compare(0, name.size(), name) == 0;
         if (!replaced)
-            out.push_back(entry);
+            env_.push_back(entry);
     }
-    out.insert(out.end(), overrides.begin(), overrides.end());
-    return out;
+    env_.insert(env_.end(), overrides.begin(), overrides.end());
+    for (std::string& a : args_)
+        argv_.push_back(a.data());
+    argv_.push_back(nullptr);
+    for (std::string& e : env_)
+        envp_.push_back(e.data());
+    envp_.push_back(nullptr);
 }
 
 bool ChildProcess::Start(const std::string& program, const std::vector<std::string>& args,
@@ -64,19 +71,9 @@ bool ChildProcess::Start(const std::string& program, const std::vector<std::stri
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, toChild[0], 0);
     posix_spawn_file_actions_adddup2(&actions, fromChild[1], 1);
-    std::vector<std::string> argStrings { program };
-    argStrings.insert(argStrings.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& a : argStrings)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    std::vector<std::string> envStrings = Environment(env);
-    std::vector<char*> envp;
-    for (std::string& e : envStrings)
-        envp.push_back(e.data());
-    envp.push_back(nullptr);
+    const ExecVectors vectors(program, args, env);
     pid_t pid = -1;
-    const int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
+    const int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, vectors.Argv(), vectors.Envp());
     posix_spawn_file_actions_destroy(&actions);
     close(toChild[0]);
     close(fromChild[1]);

@@ -35,8 +35,23 @@ private:
     LineReader output_;
 };
 
-// The test's environment with overrides ("NAME=value") replacing or adding entries, for a process about to start.
-std::vector<std::string> Environment(const std::vector<std::string>& overrides);
+// The argument and environment vectors of a process about to start: program and args, and the test's environment
+// with overrides ("NAME=value") replacing or adding entries. Made whole before a fork, so the child allocates nothing.
+class ExecVectors {
+public:
+    ExecVectors(const std::string& program, const std::vector<std::string>& args,
+        const std::vector<std::string>& overrides);
+    ExecVectors(const ExecVectors&) = delete;
+    ExecVectors& operator=(const ExecVectors&) = delete;
+    char* const* Argv() const { return argv_.data(); }
+    char* const* Envp() const { return envp_.data(); }
+
+private:
+    std::vector<std::string> args_;
+    std::vector<std::string> env_;
+    std::vector<char*> argv_;
+    std::vector<char*> envp_;
+};
 
 // The peer program of tests/support/xproc, built beside the test programs.
 std::string XprocPeerPath();

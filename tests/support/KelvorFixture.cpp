@@ -69,17 +69,7 @@ pid_t LaunchProcess(const std::vector<std::string>& args, int& in, int& out, int
     // must fail, not end the test by the signal.
     std::signal(SIGPIPE, SIG_IGN);
     const std::string program = KelvorFixture::ProgramPath();
-    std::vector<std::string> argStrings { program };
-    argStrings.insert(argStrings.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& a : argStrings)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    std::vector<std::string> envStrings = Environment({ "VELTRANE_DISPLAY=none" });
-    std::vector<char*> envp;
-    for (std::string& e : envStrings)
-        envp.push_back(e.data());
-    envp.push_back(nullptr);
+    const ExecVectors vectors(program, args, { "VELTRANE_DISPLAY=none" });
     int pin[2], pout[2], perr[2] = { -1, -1 };
     if (pipe2(pin, O_CLOEXEC) != 0)
         return -1;
@@ -92,7 +82,7 @@ pid_t LaunchProcess(const std::vector<std::string>& args, int& in, int& out, int
         dup2(pout[1], 1);
         if (err)
             dup2(perr[1], 2);
-        execve(program.c_str(), argv.data(), envp.data());
+        execve(program.c_str(), vectors.Argv(), vectors.Envp());
         _exit(127);
     }
     close(pin[0]);
