@@ -14,8 +14,6 @@
 #include <atomic>
 #include <memory>
 
-class CProjectTextTable;
-
 class CNodeParamValue {
 public:
     CString m_strText;

@@ -164,7 +164,7 @@ void CProjectFileReader::ReadStoredParamValues(CNodeParamValues& params)
             return;
         if (const size_t size = MeasureStoredParamValues()) {
             Need(size);
-            auto bytes = std::make_unique<BYTE[]>(size + kOverRead);
+            std::unique_ptr<BYTE[]> bytes(new BYTE[size + kOverRead]); // not cleared: every byte is written
             std::memcpy(bytes.get(), Take(static_cast<UINT>(size)), size);
             std::memset(bytes.get() + size, 0, kOverRead);
             if (!m_paramTexts)
