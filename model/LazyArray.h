@@ -83,6 +83,8 @@ public:
             m_plain |= Bit(i / BlockSize);
     }
     bool HasNothingToRelease(int i) const { return (m_plain & Bit(i / BlockSize)) != 0; }
+    // Whether Fill gave the records without storage a value of their own.
+    bool HoldsFill() const { return m_pFill != nullptr; }
     // Calls fn(record) for each record that has storage, in order, making none: the others read the fill value.
     template <class Fn>
     void ForEachStored(Fn&& fn)

@@ -3,24 +3,14 @@
 #pragma once
 
 #include "afx/afx.h"
+#include "model/NodeParamValues.h"
 #include "model/RemoteIoStation.h"
-#include "model/LazyArray.h"
 #include "model/RtuConfig.h"
-
-class CNodeParamValue {
-public:
-    CString m_strText;
-    int m_nValue{};
-};
-
-// A node's parameter values, indexed like an array; most are never written and take no memory. Blocks of 256: a
-// node read with every stored value set takes four allocations, and an unwritten one little room in its record.
-using CNodeParamValues = CLazyArray<CNodeParamValue, 4096, 256>;
 
 class CNodeConfig {
 public:
     static constexpr int kParamCount = CNodeParamValues::size();
-    static constexpr int kStoredParamCount = 1024; // what the project file keeps
+    static constexpr int kStoredParamCount = CNodeParamValues::kStoredCount; // what the project file keeps
     static constexpr BYTE kNoScanner = 100;
     static constexpr BYTE kStatusMatch = 2;
     static constexpr BYTE kStatusMismatch = 1;

@@ -2,10 +2,7 @@
 
 #include "model/ProjectFileRecords.h"
 
-#include "afx/LastingString.h"
-
 #include <algorithm>
-#include <bit>
 #include <climits>
 #include <cstdint>
 #include <cstring>
@@ -15,7 +12,6 @@ CProjectFileReader::CProjectFileReader(CArchive& ar)
     : m_ar(ar)
     , m_nLeft(ar.GetBytesLeft())
     , m_nUnpulled(m_nLeft)
-    , m_textCache(std::make_unique<TextSlot[]>(kTextCacheSlots))
 {
 }
 
@@ -23,7 +19,7 @@ void CProjectFileReader::Refill(UINT nBytes)
 {
     if (!m_window) {
         // Not cleared: every byte is written before it is read, but for the tail a hash may read past a text.
-        m_nWindow = static_cast<size_t>(std::min<ULONGLONG>(m_nUnpulled, kPiece)) + kMaxTake;
+        m_nWindow = static_cast<size_t>(std::min<ULONGLONG>(m_nUnpulled, kPiece)) + kMaxPeek;
         m_window.reset(new BYTE[m_nWindow + kOverRead]);
         std::memset(m_window.get() + m_nWindow, 0, kOverRead);
         m_pCur = m_pEnd = m_window.get();
@@ -113,8 +109,8 @@ CString CProjectFileReader::ReadText(BYTE lengthByte)
     if (length == 0)
         return CString();
     Need(length); // before the string is made, so a damaged length cannot ask for gigabytes
-    if (length <= kMaxCachedText)
-        return SharedText(Take(length), length);
+    if (length <= CProjectTextTable::kMaxCachedText)
+        return m_texts.Shared(Take(length), length); // the window has kOverRead bytes to spare after the text
     if (length >= static_cast<DWORD>(INT_MAX))
         ThrowInvalid();
     CString text;
@@ -123,117 +119,79 @@ CString CProjectFileReader::ReadText(BYTE lengthByte)
     return text;
 }
 
-void CProjectFileReader::TextKey(const BYTE* bytes, DWORD length, uint64_t (&key)[kKeyWords])
-{
-    std::memcpy(key, bytes, sizeof key);
-    for (DWORD w = 0; w < kKeyWords; ++w) {
-        const DWORD first = 8 * w;
-        if (length <= first)
-            key[w] = 0;
-        else if (length < first + 8)
-            key[w] &= (uint64_t { 1 } << (8 * (length - first))) - 1;
-    }
-}
-
-bool CProjectFileReader::IsKeyOf(const BYTE* bytes, DWORD length, const uint64_t (&key)[kKeyWords])
-{
-    // Only the words the text reaches: the key is zero past its end.
-    const DWORD whole = length / 8;
-    for (DWORD w = 0; w < whole; ++w) {
-        uint64_t word;
-        std::memcpy(&word, bytes + 8 * w, sizeof word);
-        if (word != key[w])
-            return false;
-    }
-    if (const DWORD rest = length % 8) {
-        uint64_t word;
-        std::memcpy(&word, bytes + 8 * whole, sizeof word);
-        if ((word & ((uint64_t { 1 } << (8 * rest)) - 1)) != key[whole])
-            return false;
-    }
-    return true;
-}
-
-CString CProjectFileReader::SharedText(const BYTE* bytes, DWORD length)
-{
-    // The window has kOverRead bytes to spare after the text.
-    uint64_t key[kKeyWords];
-    TextKey(bytes, length, key);
-    // Mixed both ways: texts that differ only in their high bytes (numbers counting up) still spread over the sets.
-    uint64_t hash = (key[0] ^ std::rotl(key[1], 17) ^ std::rotl(key[2], 31) ^ std::rotl(key[3], 47) ^ length)
-        * 0x9E3779B97F4A7C15ull;
-    hash = (hash ^ (hash >> 32)) * 0xD6E8FEB86659FD93ull;
-    hash ^= hash >> 29;
-    // Four slots a hash, the one used last first, so that texts meeting at one hash do not push each other out (and
-    // make a string of their own) on every read.
-    TextSlot* const set = &m_textCache[hash % (kTextCacheSlots / kWays) * kWays];
-    for (int way = 0; way < kWays; ++way) {
-        const TextSlot& slot = set[way];
-        if (((slot.key[0] ^ key[0]) | (slot.key[1] ^ key[1]) | (slot.key[2] ^ key[2]) | (slot.key[3] ^ key[3])) == 0
-            && slot.length == length) {
-            std::rotate(set, set + way, set + way + 1);
-            if (!set[0].lasting) {
-                set[0].text = AfxMakeLastingString(set[0].text, static_cast<int>(length));
-                set[0].lasting = true;
-            }
-            return set[0].text;
-        }
-    }
-    std::rotate(set, set + kWays - 1, set + kWays);
-    std::memcpy(set[0].key, key, sizeof key);
-    set[0].length = length;
-    set[0].lasting = false;
-    set[0].text = CString(reinterpret_cast<const char*>(bytes), static_cast<int>(length));
-    return set[0].text;
-}
-
 void CProjectFileReader::AssignTextAt(BYTE lengthByte, int place, CString& text)
 {
-    if (lengthByte == 0) {
-        text.Empty();
-        return;
-    }
-    if (lengthByte > kMaxCachedText || place < 0 || place >= kTextPlaces) {
+    if (lengthByte == 0xFF) {
         text = ReadText(lengthByte);
         return;
     }
-    const DWORD length = lengthByte;
-    Need(length);
-    const BYTE* bytes = Take(length); // the window has kOverRead bytes to spare after the text
-    if (!m_placed)
-        m_placed = std::make_unique<PlacedSlot[]>(kTextPlaces);
-    PlacedSlot& slot = m_placed[place];
-    if (slot.length == length && IsKeyOf(bytes, length, slot.key)) {
-        if (!slot.lasting) {
-            slot.text = AfxMakeLastingString(slot.text, static_cast<int>(length));
-            slot.lasting = true;
-        }
-        text = CString(slot.text); // a copy shares, where assigning would first check what text held
-        return;
-    }
-    slot.text = SharedText(bytes, length);
-    TextKey(bytes, length, slot.key);
-    slot.length = length;
-    slot.lasting = false;
-    text = CString(slot.text);
+    Need(lengthByte);
+    // The window has kOverRead bytes to spare after the text.
+    m_texts.AssignAt(Take(lengthByte), lengthByte, place, text);
 }
 
-void CProjectFileReader::ReadParamValues(CNodeParamValues& params, int first, int count)
+bool CProjectFileReader::Peek(size_t nBytes)
 {
-    for (int i = first; i < first + count; ++i) {
-        // The value and the text's length byte in one step.
-        Need(5);
-        const BYTE* p = Take(5);
-        int nValue;
-        std::memcpy(&nValue, p, sizeof nValue);
-        const BYTE lengthByte = p[4];
-        if (lengthByte == 0 && nValue == 0 && !params.HasStorage(i))
-            continue;
-        CNodeParamValue& value = params[i];
-        value.m_nValue = nValue;
-        AssignTextAt(lengthByte, i, value.m_strText);
+    if (nBytes > m_nLeft)
+        return false;
+    if (nBytes > static_cast<size_t>(m_pEnd - m_pCur))
+        Refill(static_cast<UINT>(nBytes));
+    return true;
+}
+
+size_t CProjectFileReader::MeasureStoredParamValues()
+{
+    size_t at = 0;
+    for (int i = 0; i < CNodeParamValues::kStoredCount; ++i) {
+        if (!Peek(at + 5))
+            return 0;
+        const BYTE lengthByte = m_pCur[at + 4];
+        if (lengthByte == 0xFF) // a longer length, which the records read (and write back) by themselves
+            return 0;
+        at += 5 + size_t { lengthByte };
     }
-    projectfile::MarkUncountedTexts(params, &CNodeParamValue::m_strText, first, count);
+    return Peek(at) ? at : 0;
+}
+
+void CProjectFileReader::ReadStoredParamValues(CNodeParamValues& params)
+{
+    constexpr int kBlock = CNodeParamValues::kBlockSize;
+    constexpr size_t kLeast = CNodeParamValues::kLeastStoredBytes;
+    static_assert(kLeast <= kMaxTake);
+    if (params.IsNew()) {
+        // Values that are all (0, "") leave the array as it is.
+        if (SkipZeros(static_cast<UINT>(kLeast)))
+            return;
+        if (const size_t size = MeasureStoredParamValues()) {
+            Need(size);
+            std::unique_ptr<BYTE[]> bytes(new BYTE[size + kOverRead]); // not cleared: every byte is written
+            std::memcpy(bytes.get(), Take(static_cast<UINT>(size)), size);
+            std::memset(bytes.get() + size, 0, kOverRead);
+            if (!m_paramTexts)
+                m_paramTexts = CNodeParamValues::NewTexts();
+            params.KeepFileBytes(std::move(bytes), size, m_paramTexts);
+            return;
+        }
+    }
+    for (int first = 0; first < CNodeParamValues::kStoredCount; first += kBlock) {
+        // A block of them read where no storage is leaves it so.
+        if (!params.HasStorage(first) && SkipZeros(kBlock * 5))
+            continue;
+        for (int i = first; i < first + kBlock; ++i) {
+            // The value and the text's length byte in one step.
+            Need(5);
+            const BYTE* p = Take(5);
+            int nValue;
+            std::memcpy(&nValue, p, sizeof nValue);
+            const BYTE lengthByte = p[4];
+            if (lengthByte == 0 && nValue == 0 && !params.HasStorage(i))
+                continue;
+            CNodeParamValue& value = params[i];
+            value.m_nValue = nValue;
+            AssignTextAt(lengthByte, i, value.m_strText);
+        }
+        projectfile::MarkUncountedTexts(params, &CNodeParamValue::m_strText, first, kBlock);
+    }
 }
 
 void CProjectFileReader::ReadRaw(void* buffer, UINT length)

@@ -8,6 +8,7 @@
 #include "model/CommSettings.h"
 #include "model/NetworkConfig.h"
 #include "model/ProjectFileLayout.h"
+#include "model/ProjectTextTable.h"
 
 #include <cstdint>
 #include <cstring>
@@ -37,10 +38,11 @@ public:
         const BYTE length = ReadByte();
         return length == 0 ? CString() : ReadText(length);
     }
-    // A node's parameter values first to first + count - 1: an int and a text each, where the text read at the same
-    // place (parameter k across the nodes of a project) is often the same, so that text is tried before the table of
-    // shared texts. A value read as (0, "") where the array holds no storage makes none.
-    void ReadParamValues(CNodeParamValues& params, int first, int count);
+    // A node's stored parameter values: an int and a text each, where the text read at the same place (parameter k
+    // across the nodes of a project) is often the same, so that text is tried before the table of shared texts. A
+    // block of (0, "") values, or such a value where the array holds no storage, makes none. Into a new array, values
+    // of the usual form are kept as the file's bytes until the array is first used.
+    void ReadStoredParamValues(CNodeParamValues& params);
     void ReadRaw(void* buffer, UINT length);
     // Takes the next nBytes when every one of them is 0, and tells whether it did; nothing is taken otherwise.
     bool SkipZeros(UINT nBytes);
@@ -142,9 +144,13 @@ private:
     void CopyOut(BYTE* out, size_t length); // the next length bytes, of any length
     [[noreturn]] void ThrowEndOfFile() const;
     CString ReadText(BYTE lengthByte); // a text whose length starts with a byte other than 0
-    // The text whose length byte was read, at place 0..kTextPlaces-1, into text.
+    // The text whose length byte was read, at place 0..CProjectTextTable::kTextPlaces-1, into text.
     void AssignTextAt(BYTE lengthByte, int place, CString& text);
-    static constexpr int kTextPlaces = 1024;
+    // Whether the next nBytes are in the file; they are then in the window from m_pCur on, none of them taken.
+    bool Peek(size_t nBytes);
+    // The size of the stored parameter values that follow, where each is an int and a text of a one-byte length
+    // and all of them are in the file; 0 otherwise. Nothing is taken.
+    size_t MeasureStoredParamValues();
     template <class T>
     T ReadValue()
     {
@@ -154,36 +160,15 @@ private:
         return value;
     }
 
-    // Texts repeat across a project (parameter values, names, icons): a short text read again shares the string
-    // read before it instead of taking memory of its own, and from its second read on that string is a lasting one,
-    // so that the many copies of it cost no count each.
-    static constexpr int kTextCacheSlots = 4096;
-    static constexpr int kWays = 4;
-    static constexpr DWORD kMaxCachedText = 32;
-    static constexpr DWORD kKeyWords = kMaxCachedText / 8;
-    struct TextSlot {
-        uint64_t key[kKeyWords] {}; // the text's bytes, zero past its end
-        DWORD length = 0;
-        bool lasting = false; // the text was made lasting (or tried to be)
-        CString text;
-    };
-    CString SharedText(const BYTE* bytes, DWORD length); // kMaxCachedText bytes readable from bytes
-    // The text's bytes as whole words, zero past its end (kMaxCachedText bytes readable from bytes).
-    static void TextKey(const BYTE* bytes, DWORD length, uint64_t (&key)[kKeyWords]);
-    // Whether the text of length bytes at bytes (kMaxCachedText readable) is the one whose key is given.
-    static bool IsKeyOf(const BYTE* bytes, DWORD length, const uint64_t (&key)[kKeyWords]);
-    struct PlacedSlot {
-        uint64_t key[kKeyWords] {}; // the text's bytes as TextKey gives them
-        DWORD length = 0;
-        CString text;
-        bool lasting = false; // made lasting at its second read (or tried to be)
-    };
-
     // The window is taken from the archive a piece at a time (whole pieces go to the file directly); a field of up
-    // to kMaxTake bytes is always whole in it, and a text's key may be read from kOverRead bytes after its end.
+    // to kMaxTake bytes is always whole in it, up to kMaxPeek bytes can be looked at before they are taken, and a
+    // text's key may be read from kOverRead bytes after its end.
     static constexpr UINT kPiece = 1 << 20;
     static constexpr UINT kMaxTake = 1 << 16;
-    static constexpr UINT kOverRead = kMaxCachedText;
+    static constexpr UINT kOverRead = CProjectTextTable::kOverRead;
+    // The most a peek looks ahead: a node's stored parameter values with texts of a one-byte length.
+    static constexpr size_t kMaxPeek = CNodeParamValues::kStoredCount * (5 + 254);
+    static_assert(kMaxPeek >= kMaxTake);
 
     CArchive& m_ar;
     ULONGLONG m_nLeft;
@@ -192,7 +177,7 @@ private:
     size_t m_nWindow = 0;
     BYTE* m_pCur = nullptr;
     BYTE* m_pEnd = nullptr;
-    std::unique_ptr<TextSlot[]> m_textCache;
-    std::unique_ptr<PlacedSlot[]> m_placed;
+    CProjectTextTable m_texts;
+    std::shared_ptr<CNodeParamValues::Texts> m_paramTexts; // of the parameter values kept as the file's bytes
     DWORD m_stamp = CProjectFileLayout::kCurrentStamp;
 };

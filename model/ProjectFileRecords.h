@@ -416,24 +416,24 @@ void NodeRecord(IO& io, Node& node, Entry& canvasEntry)
     constexpr int kBlock = CNodeParamValues::kBlockSize;
     static_assert(Layout::ParamValue::kLeastBytes == 5 && CNodeConfig::kStoredParamCount % kBlock == 0
         && kBlock * 5 <= sizeof(kZeros));
-    for (int i = 0; i < CNodeConfig::kStoredParamCount; ++i) {
-        if constexpr (std::is_const_v<Node>) {
-            // A block of values never written is a run of (0, "") fields: 4 zero bytes and an empty text each.
-            if (i % kBlock == 0 && !node.m_params.HasStorage(i)) {
-                io.WriteRaw(kZeros, kBlock * 5);
-                i += kBlock - 1;
-                continue;
-            }
-            io.Fields(Layout::ParamValue {}, node.m_params[i].m_nValue, node.m_params[i].m_strText);
+    if constexpr (std::is_const_v<Node>) {
+        size_t nFileBytes = 0;
+        if (const BYTE* fileBytes = node.m_params.FileBytes(nFileBytes)) {
+            // Values still as read go back as the bytes they were read from.
+            io.WriteRaw(fileBytes, static_cast<UINT>(nFileBytes));
         } else {
-            // And a block of them read where no storage is leaves it so.
-            if (i % kBlock == 0 && !node.m_params.HasStorage(i) && io.SkipZeros(kBlock * 5)) {
-                i += kBlock - 1;
-                continue;
+            for (int i = 0; i < CNodeConfig::kStoredParamCount; ++i) {
+                // A block of values never written is a run of (0, "") fields: 4 zero bytes and an empty text each.
+                if (i % kBlock == 0 && !node.m_params.HasStorage(i)) {
+                    io.WriteRaw(kZeros, kBlock * 5);
+                    i += kBlock - 1;
+                    continue;
+                }
+                io.Fields(Layout::ParamValue {}, node.m_params[i].m_nValue, node.m_params[i].m_strText);
             }
-            io.ReadParamValues(node.m_params, i, kBlock);
-            i += kBlock - 1;
         }
+    } else {
+        io.ReadStoredParamValues(node.m_params);
     }
     io.Fields(Layout::CanvasEntry {}, canvasEntry);
 }

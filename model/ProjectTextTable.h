@@ -1,0 +1,42 @@
+// Texts repeat across a project (parameter values, names, icons): a short text read again shares the string read
+// before it instead of taking memory of its own, and from its second read on that string is a lasting one, so that
+// the many copies of it cost no count each. The table is what a project file's reader keeps for that.
+#pragma once
+
+#include "afx/afx.h"
+
+#include <cstdint>
+#include <memory>
+
+class CProjectTextTable {
+public:
+    static constexpr DWORD kMaxCachedText = 32; // longer texts are made anew each time
+    // The table may read this many bytes from the start of a text, whatever its length: a buffer of texts has room
+    // for that after its last one.
+    static constexpr DWORD kOverRead = kMaxCachedText;
+    static constexpr int kTextPlaces = 1024;
+
+    // The text of length bytes at bytes (1..kMaxCachedText), shared with the same text read before.
+    CString Shared(const BYTE* bytes, DWORD length);
+    // The text of length bytes at bytes, read at place 0..kTextPlaces-1 (parameter k across the nodes of a project,
+    // where a text often repeats): that place's text is tried first, then the shared texts. Any length.
+    void AssignAt(const BYTE* bytes, DWORD length, int place, CString& text);
+
+private:
+    static constexpr int kTextCacheSlots = 4096;
+    static constexpr int kWays = 4;
+    static constexpr DWORD kKeyWords = kMaxCachedText / 8;
+    struct TextSlot {
+        uint64_t key[kKeyWords] {}; // the text's bytes, zero past its end
+        DWORD length = 0;
+        bool lasting = false; // the text was made lasting (or tried to be)
+        CString text;
+    };
+    // The text's bytes as whole words, zero past its end (kMaxCachedText bytes readable from bytes).
+    static void TextKey(const BYTE* bytes, DWORD length, uint64_t (&key)[kKeyWords]);
+    // Whether the text of length bytes at bytes (kMaxCachedText readable) is the one whose key is given.
+    static bool IsKeyOf(const BYTE* bytes, DWORD length, const uint64_t (&key)[kKeyWords]);
+
+    std::unique_ptr<TextSlot[]> m_textCache; // made at the first text
+    std::unique_ptr<TextSlot[]> m_placed;    // kTextPlaces, made at the first text read at a place
+};
