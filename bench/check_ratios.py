@@ -2,9 +2,9 @@
 """Checks the ratios the benchmarks promise, from one JSON result file of Google Benchmark.
 
 Each promise is a pair of benchmarks of one executable, measured in the same run, and the most the first may cost
-against the second. The result file is named after its executable (bench_project_file.json); every pair listed for
-that executable must be in it with a non-zero time of a known unit, or the check fails. Where the run repeated each
-benchmark, the medians are compared.
+against the second. The executable is the one the run names in its context (else the result file's name, as
+bench_project_file.json); every pair listed for that executable must be in it with a non-zero time of a known unit, or
+the check fails. Where the run repeated each benchmark, the medians are compared.
 
 Some benchmarks also promise a counter's bound (for example a peak resident size), and a user counter whose name
 starts with 'violations' must be zero (for example allocations that must not happen).
@@ -215,7 +215,9 @@ def results(data):
 
 def check(path, data, quick):
     """Prints a verdict per promise; returns True where one fails."""
-    executable = os.path.splitext(os.path.basename(path))[0]
+    # The run names its executable; a result file saved under another name is still judged by what ran.
+    ran = data.get('context', {}).get('executable')
+    executable = os.path.basename(ran) if ran else os.path.splitext(os.path.basename(path))[0]
     times, counters = results(data)
     failed = False
     # A repeated run's spread rows (mean, stddev, cv) are no counts: the iterations and the median are judged.

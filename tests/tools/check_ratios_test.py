@@ -119,6 +119,13 @@ class CheckRatios(unittest.TestCase):
         self.assertFalse(self.verdict([run('BM_Other', 1)], path='out/bench_y.json')[0])
         self.assertTrue(self.verdict([run('BM_Other', 1, violations_allocations=2)], path='out/bench_y.json')[0])
 
+    def test_a_result_file_saved_under_another_name_is_judged_by_the_executable_that_ran(self):
+        over = [run('BM_Work', 40), run('BM_Base', 10)]
+        for context, fails in (({'executable': 'build/release/bench-bin/bench_x'}, True), ({}, False)):
+            with self.subTest(context=context), contextlib.redirect_stdout(io.StringIO()) as out:
+                failed = checker.check('/tmp/elsewhere.json', {'context': context, 'benchmarks': over}, False)
+                self.assertEqual(failed, fails, out.getvalue())
+
 
 if __name__ == '__main__':
     unittest.main()
