@@ -2,6 +2,7 @@
 // of a [Params] entry.
 #include "devices/EdsReader.h"
 
+#include "afx/LastingString.h"
 #include "devices/EdsStrings.h"
 #include "devices/EdsText.h"
 #include "devices/EdsTextCache.h"
@@ -23,6 +24,7 @@ using eds::ToCString;
 using eds::View;
 
 constexpr size_t kMaxSeparators = 20;
+constexpr size_t kLastingFieldLength = 64;
 constexpr size_t kScalingSeparators = 16;
 constexpr size_t kDescriptorSeparators = 4;
 
@@ -149,9 +151,11 @@ CString CEdsReader::GetEntry(const CString& file, const CString& keyword)
     if (!text)
         return CString();
     CEdsText::EntryScratch scratch;
-    return *text->Entry(View(keyword), scratch).entry;
+    return ToCString(text->Entry(View(keyword), scratch).entry);
 }
 
+// A field is most often a short text many entries and files repeat (a number, a unit, an enumeration's value): those
+// are given as lasting strings of the reader's own set, which a caller copies and drops without counting.
 CString CEdsReader::GetEntryField(const CString& file, const CString& keyword, int index)
 {
     if (index < 0 || static_cast<size_t>(index) >= CEdsText::kMaxEntryFields)
@@ -162,7 +166,13 @@ CString CEdsReader::GetEntryField(const CString& file, const CString& keyword, i
         return CString();
     CEdsText::EntryScratch scratch;
     const CEdsText::EntryView entry = text->Entry(View(keyword), scratch);
-    return static_cast<size_t>(index) < entry.fieldCount ? entry.fields[index] : CString();
+    if (static_cast<size_t>(index) >= entry.fieldCount)
+        return CString();
+    const std::string_view field = entry.Field(static_cast<size_t>(index));
+    if (field.size() > kLastingFieldLength)
+        return ToCString(field);
+    static CLastingStringPool* const fields = new CLastingStringPool(kLastingStringBytes); // copies outlive statics
+    return fields->Make(field.data(), static_cast<int>(field.size()));
 }
 
 // The first field of an [IO_Info] entry. Reading stops at the entry's own ";", so an entry on one line gives its own

@@ -1,6 +1,7 @@
 #include "devices/EdsText.h"
 
 #include "devices/EdsTextRules.h"
+#include "win/shorttext.h"
 
 #include <algorithm>
 #include <bit>
@@ -76,35 +77,6 @@ LineMarks MarkLine(const char* text, size_t at, size_t size)
     return { size, size, semicolon };
 }
 
-// A keyword's hash: its bytes a word at a time (keywords are short), each word mixed into every bit.
-uint64_t Mix(uint64_t h)
-{
-    h ^= h >> 33;
-    h *= 0xFF51AFD7ED558CCDull;
-    h ^= h >> 33;
-    h *= 0xC4CEB9FE1A85EC53ull;
-    return h ^ (h >> 33);
-}
-
-uint64_t HashName(std::string_view name)
-{
-    const char* p = name.data();
-    size_t n = name.size();
-    uint64_t h = n;
-    uint64_t word = 0;
-    if (n >= 8) {
-        for (; n > 8; p += 8, n -= 8) {
-            std::memcpy(&word, p, 8);
-            h = Mix(h ^ word);
-        }
-        std::memcpy(&word, p + n - 8, 8); // the last eight bytes, overlapping the word before
-    } else {
-        for (size_t i = 0; i < n; ++i)
-            word = (word << 8) | static_cast<unsigned char>(p[i]);
-    }
-    return Mix(h ^ word);
-}
-
 // The keyword of a line, by eds::TrimToken's rule, from the text before its "=": without quotes it is the run of
 // characters after the leading blanks up to a blank, "$" or ";", a view of the line; otherwise it is made in own.
 std::string_view KeywordOf(std::string_view before, std::deque<std::string>& own)
@@ -159,8 +131,10 @@ uint64_t PrefixParity(uint64_t bits)
 // line. Its first size bytes are the entry, and 64 more can be read after them.
 //
 // The bytes are classed 64 at a time: the separators, and the bytes a field keeps. A field whose kept bytes are one
-// run (a quoted text, a number) is that run of the entry; others gather their kept bytes one by one.
-void SplitFields(const char* joined, size_t size, std::vector<CString>& fields, std::vector<uint64_t>& classes)
+// run (a quoted text, a number) is that run of the entry; others gather their kept bytes one by one into gathered,
+// whose characters count from offset size (they follow the entry's).
+void SplitFields(const char* joined, size_t size, std::vector<CEdsText::FieldSpan>& fields, std::string& gathered,
+    std::vector<uint64_t>& classes)
 {
     const size_t words = (size + 63) / 64;
     classes.resize(2 * words + 2);
@@ -177,12 +151,13 @@ void SplitFields(const char* joined, size_t size, std::vector<CString>& fields, 
         separators[w] = separator;
         kept[w] = ~quote & ~separator & (inside | ~blank);
     }
+    kept[words] = 0;
     // The end of the entry stands as a separator.
     if (size % 64 != 0)
         separators[words - 1] = (separators[words - 1] & ((uint64_t { 1 } << (size % 64)) - 1)) | (uint64_t { 1 } << (size % 64));
     else
         separators[words] = 1;
-    std::string gathered;
+    gathered.clear();
     size_t from = 0;
     for (size_t count = 0; count < CEdsText::kMaxEntryFields; ++count) {
         size_t w = from / 64;
@@ -193,22 +168,27 @@ void SplitFields(const char* joined, size_t size, std::vector<CString>& fields, 
         // The field is the kept bytes of [from, to).
         const size_t length = to - from;
         uint64_t run = 0;
-        if (length > 0 && length <= 64 - from % 64)
-            run = (kept[from / 64] >> (from % 64)) & (length == 64 ? ~uint64_t { 0 } : (uint64_t { 1 } << length) - 1);
-        if (length == 0 || (run == 0 && length <= 64 - from % 64)) {
-            fields.emplace_back();
+        if (length > 0 && length <= 64) {
+            // The field's kept bits, which may straddle two words.
+            const size_t shift = from % 64;
+            run = kept[from / 64] >> shift;
+            if (shift != 0)
+                run |= kept[from / 64 + 1] << (64 - shift);
+            if (length < 64)
+                run &= (uint64_t { 1 } << length) - 1;
+        }
+        if (length == 0 || (run == 0 && length <= 64)) {
+            fields.push_back({ 0, 0 });
         } else if (run != 0 && ((run >> std::countr_zero(run)) & ((run >> std::countr_zero(run)) + 1)) == 0) {
             const int first = std::countr_zero(run);
-            fields.emplace_back(joined + from + first, std::countr_one(run >> first));
+            fields.push_back({ static_cast<uint32_t>(from + static_cast<size_t>(first)),
+                static_cast<uint32_t>(std::countr_one(run >> first)) });
         } else {
-            gathered.clear();
+            const size_t start = gathered.size();
             for (size_t i = from; i < to; ++i)
                 if ((kept[i / 64] >> (i % 64)) & 1)
                     gathered.push_back(joined[i]);
-            if (gathered.empty())
-                fields.emplace_back();
-            else
-                fields.emplace_back(gathered.data(), static_cast<int>(gathered.size()));
+            fields.push_back({ static_cast<uint32_t>(size + start), static_cast<uint32_t>(gathered.size() - start) });
         }
         if (to >= size || joined[to] == ';')
             break;
@@ -367,10 +347,11 @@ void CEdsText::IndexKeywords() const
         if (!name.empty())
             lines.push_back({ name, static_cast<uint32_t>(start - text) });
     }
+    m_keywords.reserve(lines.size());
     m_keywordSlots.assign(std::bit_ceil(2 * lines.size() + 2), 0);
     const size_t mask = m_keywordSlots.size() - 1;
     for (const KeywordLine& line : lines) {
-        for (size_t slot = HashName(line.name) & mask;; slot = (slot + 1) & mask) {
+        for (size_t slot = win::HashShortText(line.name) & mask;; slot = (slot + 1) & mask) {
             uint32_t& index = m_keywordSlots[slot];
             if (index == 0) {
                 m_keywords.push_back({ line.name, line.start, kNone, kNone });
@@ -378,7 +359,7 @@ void CEdsText::IndexKeywords() const
                 break;
             }
             Keyword& keyword = m_keywords[index - 1];
-            if (keyword.name == line.name) {
+            if (win::SameShortText(keyword.name, line.name)) {
                 if (keyword.second == kNone)
                     keyword.second = line.start;
                 break;
@@ -390,12 +371,12 @@ void CEdsText::IndexKeywords() const
 const CEdsText::Keyword* CEdsText::FindKeyword(std::string_view name) const
 {
     const size_t mask = m_keywordSlots.size() - 1;
-    for (size_t slot = HashName(name) & mask;; slot = (slot + 1) & mask) {
+    for (size_t slot = win::HashShortText(name) & mask;; slot = (slot + 1) & mask) {
         const uint32_t index = m_keywordSlots[slot];
         if (index == 0)
             return nullptr;
         const Keyword& keyword = m_keywords[index - 1];
-        if (keyword.name == name)
+        if (win::SameShortText(keyword.name, name))
             return &keyword;
     }
 }
@@ -403,7 +384,7 @@ const CEdsText::Keyword* CEdsText::FindKeyword(std::string_view name) const
 // The entry of a keyword is its second line's text after "=" joined with the lines after it (trimmed, empty ones
 // skipped) up to the line holding the entry's ";", comments dropped; without a ";" it runs to the end of the file.
 // Its fields are appended to fields; joined and classes are the caller's, kept between entries.
-void CEdsText::MakeEntry(size_t at, CString& entry, std::vector<CString>& fields, std::string& joined,
+void CEdsText::MakeEntry(size_t at, std::string& chars, std::vector<FieldSpan>& fields, std::string& joined,
     std::vector<uint64_t>& classes) const
 {
     joined.clear();
@@ -422,6 +403,12 @@ void CEdsText::MakeEntry(size_t at, CString& entry, std::vector<CString>& fields
         const LineMarks marks = MarkLine(text, at, m_size);
         next = marks.end < m_size ? marks.end + 1 : m_size;
         size_t first = at;
+        // Lines of an entry are most often indented by spaces, eight at a time.
+        for (uint64_t word; first + 8 <= marks.end; first += 8) {
+            std::memcpy(&word, text + first, 8);
+            if (word != 0x2020202020202020ull)
+                break;
+        }
         while (first < marks.end && eds::IsCSpace(text[first]))
             ++first;
         if (first == marks.end)
@@ -433,10 +420,12 @@ void CEdsText::MakeEntry(size_t at, CString& entry, std::vector<CString>& fields
         joined.append(text + first, last - first);
         ended = marks.semicolon;
     }
-    entry = CString(joined.data(), static_cast<int>(joined.size()));
     const size_t size = joined.size();
     joined.append(64, '\0');
-    SplitFields(joined.data(), size, fields, classes);
+    std::string gathered;
+    SplitFields(joined.data(), size, fields, gathered, classes);
+    chars.append(joined.data(), size);
+    chars.append(gathered);
 }
 
 // Every entry is made at once, in the order of the keywords, while the bounds allow: callers ask for the keywords of
@@ -452,19 +441,20 @@ void CEdsText::KeepEntries() const
         if (m_entries.size() >= kMaxDerived || bytes >= kMaxDerivedBytes)
             break;
         const size_t firstField = m_fields.size();
-        CString entry;
-        MakeEntry(keyword.second, entry, m_fields, joined, classes);
-        size_t size = keyword.name.size() + static_cast<size_t>(entry.GetLength());
-        for (size_t i = firstField; i < m_fields.size(); ++i)
-            size += sizeof(CString) + static_cast<size_t>(m_fields[i].GetLength());
+        const size_t at = m_entryChars.size();
+        MakeEntry(keyword.second, m_entryChars, m_fields, joined, classes);
+        const size_t length = joined.size() - 64;
+        const size_t size = keyword.name.size() + (m_entryChars.size() - at)
+            + (m_fields.size() - firstField) * sizeof(FieldSpan);
         if (bytes + size > kMaxDerivedBytes) {
             m_fields.resize(firstField);
+            m_entryChars.resize(at);
             break;
         }
         bytes += size;
         keyword.entry = static_cast<uint32_t>(m_entries.size());
-        m_entries.push_back({ std::move(entry), static_cast<uint32_t>(firstField),
-            static_cast<uint32_t>(m_fields.size() - firstField) });
+        m_entries.push_back({ static_cast<uint32_t>(at), static_cast<uint32_t>(length),
+            static_cast<uint32_t>(firstField), static_cast<uint32_t>(m_fields.size() - firstField) });
     }
 }
 
@@ -479,18 +469,21 @@ CEdsText::EntryView CEdsText::Entry(std::string_view keyword, EntryScratch& scra
         }
     }
     // A keyword on one line only has an empty entry, whose stripped form is one empty field.
-    static const CString noEntry;
-    static const CString noFields[1];
+    static const FieldSpan noFields[1];
     const Keyword* found = FindKeyword(keyword);
     if (found == nullptr || found->second == kNone)
-        return { &noEntry, noFields, 1 };
+        return { std::string_view(), "", noFields, 1 };
     if (found->entry != kNone) {
         const KeptEntry& kept = m_entries[found->entry];
-        return { &kept.entry, m_fields.data() + kept.firstField, kept.fieldCount };
+        const char* const base = m_entryChars.data() + kept.at;
+        return { std::string_view(base, kept.length), base, m_fields.data() + kept.firstField, kept.fieldCount };
     }
+    scratch.text.clear();
     scratch.fields.clear();
     std::string joined;
     std::vector<uint64_t> classes;
-    MakeEntry(found->second, scratch.entry, scratch.fields, joined, classes);
-    return { &scratch.entry, scratch.fields.data(), scratch.fields.size() };
+    MakeEntry(found->second, scratch.text, scratch.fields, joined, classes);
+    const size_t length = joined.size() - 64;
+    return { std::string_view(scratch.text.data(), length), scratch.text.data(), scratch.fields.data(),
+        scratch.fields.size() };
 }

@@ -48,19 +48,27 @@ public:
     // What the reader gives for one keyword's entry (the second line carrying the keyword, joined with the lines
     // after it up to its ";", comments dropped) and the fields of its stripped form (see EdsText.cpp). Worked out
     // once for the text, all entries together at the first question (the parameter grid asks for every entry and
-    // its fields over and over), so they go with the text when the file changes.
+    // its fields over and over), so they go with the text when the file changes. Entries and fields are kept as
+    // characters, not strings: the reader makes the strings it gives.
     static constexpr size_t kMaxEntryFields = 500;
+    // A field: its characters at offset from the start of its entry's characters.
+    struct FieldSpan {
+        uint32_t offset = 0;
+        uint32_t length = 0;
+    };
     struct EntryView {
-        const CString* entry = nullptr;
-        const CString* fields = nullptr;
+        std::string_view entry;
+        const char* base = nullptr; // where the field offsets count from
+        const FieldSpan* fields = nullptr;
         size_t fieldCount = 0;
+        std::string_view Field(size_t index) const { return { base + fields[index].offset, fields[index].length }; }
     };
-    // Where an entry the bounds below leave unkept is made for one question.
+    // Where an entry the bounds below leave unkept is made for one question: its text, then its gathered fields.
     struct EntryScratch {
-        CString entry;
-        std::vector<CString> fields;
+        std::string text;
+        std::vector<FieldSpan> fields;
     };
-    // The entry of keyword; its strings live as long as this text, or as scratch where the entry was not kept.
+    // The entry of keyword; its characters live as long as this text, or as scratch where the entry was not kept.
     EntryView Entry(std::string_view keyword, EntryScratch& scratch) const;
     static constexpr size_t kMaxDerived = 16384;
     static constexpr size_t kMaxDerivedBytes = 4u << 20;
@@ -81,7 +89,8 @@ private:
         uint32_t entry = kNone;
     };
     struct KeptEntry {
-        CString entry;
+        uint32_t at = 0; // in m_entryChars
+        uint32_t length = 0;
         uint32_t firstField = 0;
         uint32_t fieldCount = 0;
     };
@@ -95,8 +104,10 @@ private:
     void IndexKeywords() const;
     void KeepEntries() const;
     const Keyword* FindKeyword(std::string_view name) const;
-    // The entry whose keyword line (its second one) starts at position at, joined and split.
-    void MakeEntry(size_t at, CString& entry, std::vector<CString>& fields, std::string& joined,
+    // The entry whose keyword line (its second one) starts at position at, joined and split: its text is appended
+    // to chars, followed by the characters of the fields that are not a run of it, and its fields to fields, their
+    // offsets counted from the start of its text.
+    void MakeEntry(size_t at, std::string& chars, std::vector<FieldSpan>& fields, std::string& joined,
         std::vector<uint64_t>& classes) const;
 
     std::unique_ptr<char[]> m_bytes;
@@ -115,5 +126,6 @@ private:
     mutable std::vector<uint32_t> m_keywordSlots; // open addressing over m_keywords: its index + 1, 0 for none
     mutable std::deque<std::string> m_ownNames; // keywords that are not a run of their line (quotes dropped)
     mutable std::vector<KeptEntry> m_entries;
-    mutable std::vector<CString> m_fields; // the kept entries' fields, each entry's in a run
+    mutable std::string m_entryChars; // the kept entries' characters, each entry's in a run
+    mutable std::vector<FieldSpan> m_fields; // the kept entries' fields, each entry's in a run
 };

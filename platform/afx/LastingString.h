@@ -7,10 +7,35 @@
 #include "afx/String.h"
 
 #include <cstddef>
+#include <mutex>
+#include <string_view>
+#include <unordered_map>
 
 inline constexpr size_t kLastingStringBytes = 1u << 20;
 
+// The program's own set of lasting strings, bounded at kLastingStringBytes.
 CString AfxMakeLastingString(LPCTSTR pch, int nLength);
+
+// A set of lasting strings with a bound of its own, for a part of the program whose texts should neither crowd out
+// the program's set nor be crowded out by it. Never destroy one: its strings may be held anywhere.
+class CLastingStringPool {
+public:
+    explicit CLastingStringPool(size_t maxBytes) : m_maxBytes(maxBytes) { }
+    CLastingStringPool(const CLastingStringPool&) = delete;
+    CLastingStringPool& operator=(const CLastingStringPool&) = delete;
+
+    // The lasting string of the text, kept once in this set; an ordinary string once the set is full.
+    CString Make(LPCTSTR pch, int nLength);
+
+private:
+    // The kept string of the text, kept now if the bound allows; null past the bound. With the mutex held.
+    const CString* Keep(std::string_view key);
+
+    std::mutex m_mutex;
+    std::unordered_map<std::string_view, CString> m_kept; // each key views its own string's characters
+    size_t m_bytes = 0;
+    const size_t m_maxBytes;
+};
 
 // Whether dropping the string has nothing to release: it is empty without a buffer, or lasting.
 inline bool AfxIsUncountedString(const CString& text)

@@ -5,6 +5,7 @@
 #include "afx/Exception.h"
 #include "win/crt.h"
 #include "win/formatmessage.h"
+#include "win/shorttext.h"
 
 #include <algorithm>
 #include <climits>
@@ -685,30 +686,56 @@ size_t std::hash<CString>::operator()(const CString& s) const noexcept
     return std::hash<std::string_view>()(std::string_view(s.GetString(), static_cast<size_t>(s.GetLength())));
 }
 
-// The lasting representations stay reachable from here, one for each text, and their total size is bounded: past
-// the bound a new text gives an ordinary string.
+// The lasting representations stay reachable from their pool, one for each text, and their total size is bounded:
+// past the bound a new text gives an ordinary string.
 CString AfxMakeLastingString(LPCTSTR pch, int nLength)
+{
+    static CLastingStringPool* const pool = new CLastingStringPool(kLastingStringBytes); // copies may outlive statics
+    return pool->Make(pch, nLength);
+}
+
+CString CLastingStringPool::Make(LPCTSTR pch, int nLength)
 {
     if (pch == nullptr || nLength <= 0)
         return CString();
-    struct Pool {
-        std::mutex mutex;
-        std::unordered_map<std::string_view, CString> kept; // each key views its own string's characters
-        size_t bytes = 0;
-    };
-    static Pool* const pool = new Pool; // never destroyed: copies may outlive every static
     const std::string_view key(pch, static_cast<size_t>(nLength));
-    std::lock_guard lock(pool->mutex);
-    if (const auto it = pool->kept.find(key); it != pool->kept.end())
-        return it->second;
-    CString text(pch, nLength);
-    const size_t size = sizeof(CStringData) + static_cast<size_t>(text.GetAllocLength()) + 1;
-    if (pool->bytes + size > kLastingStringBytes)
-        return text;
+    // The texts this thread was given last, by their hash, so a run of the same few texts takes no lock. A kept
+    // string is never freed or moved, so what a slot points at stays good.
+    struct Recent {
+        const CLastingStringPool* pool;
+        uint64_t hash;
+        const CString* text;
+    };
+    constexpr size_t kRecent = 256;
+    thread_local Recent recent[kRecent] = {};
+    const uint64_t hash = win::HashShortText(key);
+    Recent& slot = recent[hash % kRecent];
+    if (slot.pool == this && slot.hash == hash
+        && win::SameShortText(std::string_view(slot.text->GetString(), static_cast<size_t>(slot.text->GetLength())), key))
+        return *slot.text;
+    const CString* kept = nullptr;
+    {
+        std::lock_guard lock(m_mutex);
+        kept = Keep(key);
+    }
+    if (kept == nullptr)
+        return CString(pch, nLength);
+    slot = { this, hash, kept };
+    return *kept;
+}
+
+const CString* CLastingStringPool::Keep(std::string_view key)
+{
+    if (const auto it = m_kept.find(key); it != m_kept.end())
+        return &it->second;
+    const size_t size = sizeof(CStringData) + key.size() + 1;
+    if (m_bytes + size > m_maxBytes)
+        return nullptr;
+    CString text(key.data(), static_cast<int>(key.size()));
     // The string was just made and is shared with no one, so its count may be set without a race.
     CStringData* d = reinterpret_cast<CStringData*>(const_cast<LPTSTR>(text.GetString())) - 1;
     d->nRefs.store(kLastingRefs, std::memory_order_release);
-    pool->bytes += size;
-    const std::string_view kept(text.GetString(), static_cast<size_t>(nLength));
-    return pool->kept.emplace(kept, std::move(text)).first->second;
+    m_bytes += size;
+    const std::string_view kept(text.GetString(), key.size());
+    return &m_kept.emplace(kept, std::move(text)).first->second;
 }

@@ -1,5 +1,7 @@
 #include "win/printf.h"
+#include "win/printfinternal.h"
 
+#include <charconv>
 #include <climits>
 #include <cstdio>
 #include <cstring>
@@ -316,6 +318,53 @@ private:
     size_t m_next = 0;
 };
 
+// The common formats, served without the host's printf: literal text with conversions "%d", "%i", "%u", "%s" and
+// "%%" only (no flags, width, precision or size), each given an argument of its kind. Appends what the general path
+// would and returns true; otherwise appends nothing and returns false, and the general path serves the format.
+bool FormatSimple(std::string& out, const char* fmt, const FormatArg* args, size_t count)
+{
+    if (fmt == nullptr)
+        return false;
+    const size_t mark = out.size();
+    size_t next = 0;
+    for (const char* p = fmt;;) {
+        const char* const percent = std::strchr(p, '%');
+        if (percent == nullptr) {
+            out.append(p);
+            return true;
+        }
+        out.append(p, static_cast<size_t>(percent - p));
+        const char type = percent[1];
+        p = percent + 2;
+        if (type == '%') {
+            out += '%';
+            continue;
+        }
+        if ((type != 'd' && type != 'i' && type != 'u' && type != 's') || next >= count) {
+            out.resize(mark);
+            return false;
+        }
+        const FormatArg& a = args[next++];
+        if (type == 's') {
+            if (a.kind != FormatArg::Kind::String || a.value.s == nullptr) {
+                out.resize(mark);
+                return false;
+            }
+            out.append(a.value.s);
+            continue;
+        }
+        if (!IsInteger(a)) {
+            out.resize(mark);
+            return false;
+        }
+        char digits[24];
+        const std::to_chars_result r = type == 'u'
+            ? std::to_chars(digits, digits + sizeof digits, Truncate(a, 32, false))
+            : std::to_chars(digits, digits + sizeof digits, static_cast<long long>(Truncate(a, 32, true)));
+        out.append(digits, static_cast<size_t>(r.ptr - digits));
+    }
+}
+
 } // namespace
 
 void ReportFormatMismatch(std::string& out, const char* who, const char* fmt, std::string_view conversion,
@@ -330,6 +379,12 @@ void ReportFormatMismatch(std::string& out, const char* who, const char* fmt, st
 }
 
 void FormatChecked(std::string& out, const char* fmt, const FormatArg* args, size_t count, const char* who)
+{
+    if (!FormatSimple(out, fmt, args, count))
+        FormatCheckedGeneral(out, fmt, args, count, who);
+}
+
+void FormatCheckedGeneral(std::string& out, const char* fmt, const FormatArg* args, size_t count, const char* who)
 {
     Formatter(out, fmt, args, count, who).Run();
 }

@@ -1,5 +1,6 @@
 // Entries, [IO_Info] connections and sizes, and the fields of [Params] entries.
 #include "devices/EdsReader.h"
+#include "devices/EdsTextCache.h"
 #include "devices/DevicesTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -89,6 +90,61 @@ TEST(EdsReaderEntries, FieldsOfTheStrippedEntry)
     const std::string entry = std::string(reader.GetEntry(path.c_str(), "Param1"));
     EXPECT_EQ(entry.substr(0, 12), "\"a\" \"b\", a b");
     EXPECT_EQ(entry.substr(entry.size() - 11), "end\";  x, y");
+}
+
+// A field keeps its bytes wherever it falls against the reader's 64-byte blocks of the stripped entry: each shift
+// of the same fields puts them across a block's end at another place.
+TEST(EdsReaderEntries, FieldsAtEveryPlaceOfTheEntry)
+{
+    const std::vector<std::string> fields = { "Value text 0", " in quotes ", "plain", "ab", "", "x y z" };
+    for (size_t shift = 0; shift <= 70; ++shift) {
+        const std::string name = "EDS/shift" + std::to_string(shift) + ".eds";
+        const std::string path = Install(name, "Param1 = 0;\r\nParam1 =\r\n    \"" + std::string(shift, 'p')
+                + "\",\r\n    \"Value text 0\", \" in quotes \" , pl ain,\r\n    \"a\"\"b\", , \"x y z\";  $ end\r\n");
+        EXPECT_EQ(Field(path, "Param1", 0), std::string(shift, 'p')) << shift;
+        for (size_t i = 0; i < fields.size(); ++i)
+            EXPECT_EQ(Field(path, "Param1", static_cast<int>(i + 1)), fields[i]) << shift << " " << i;
+        EXPECT_EQ(Field(path, "Param1", static_cast<int>(fields.size() + 1)), "") << shift;
+    }
+}
+
+// What the reader gave stays the caller's: it outlives the reader's cache and the file's rewrite, and a change to
+// one copy shows in no other, nor in what the reader gives later.
+TEST(EdsReaderEntries, GivenTextsOutliveTheCacheAndStayApart)
+{
+    const std::string longText(100, 'h');
+    const std::string text = "Param1 = 0;\r\nParam1 = \"Enabled\", \"" + longText + "\", 7;\r\n";
+    const std::string path = Install("EDS/kept.eds", text);
+    std::filesystem::last_write_time(testsupport::Folders().program + "/EDS/kept.eds",
+        std::filesystem::file_time_type::clock::now() - std::chrono::hours(24));
+    CEdsReader reader;
+    const CString entry = reader.GetEntry(path.c_str(), "Param1");
+    const std::string entryText(entry);
+    ASSERT_NE(entryText.find(longText), std::string::npos);
+    const CString shortField = reader.GetEntryField(path.c_str(), "Param1", 0);
+    const CString again = reader.GetEntryField(path.c_str(), "Param1", 0);
+    const CString longField = reader.GetEntryField(path.c_str(), "Param1", 1);
+    CEdsTextCache::Clear();
+    Install("EDS/kept.eds", "Param1 = 0;\r\nParam1 = \"Disabled\", \"other\";\r\n");
+    CEdsTextCache::Clear();
+    EXPECT_EQ(std::string(entry), entryText);
+    EXPECT_STREQ(shortField, "Enabled");
+    EXPECT_STREQ(longField, longText.c_str());
+
+    CString changed = again;
+    changed.SetAt(0, 'X');
+    changed += "!";
+    EXPECT_STREQ(changed, "Xnabled!");
+    EXPECT_STREQ(again, "Enabled");
+    EXPECT_STREQ(shortField, "Enabled");
+    EXPECT_STREQ(reader.GetEntryField(path.c_str(), "Param1", 0), "Disabled");
+    Install("EDS/kept.eds", text);
+    EXPECT_STREQ(reader.GetEntryField(path.c_str(), "Param1", 0), "Enabled");
+    LPTSTR buffer = changed.GetBuffer(0);
+    buffer[1] = 'Y';
+    changed.ReleaseBuffer();
+    EXPECT_STREQ(changed, "XYabled!");
+    EXPECT_STREQ(reader.GetEntryField(path.c_str(), "Param1", 0), "Enabled");
 }
 
 // Entries are kept with their file up to a bound; past it an entry is made again at each call, with the same answers.
