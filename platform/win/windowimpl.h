@@ -171,7 +171,8 @@ Region VisibleRegion(const Window& w, bool clientOnly, bool clipChildren);
 // WM_CLOSE, WM_PAINT validation, WM_ACTIVATE focus, WM_CANCELMODE capture release, WM_SETREDRAW, WM_SYSTIMER ...).
 // DefWindowProc handles the non-client area, input and the classic look, and passes everything else here.
 LRESULT CoreDefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
-LRESULT CoreDefWindowProc(const WindowPtr& w, UINT msg, WPARAM wParam, LPARAM lParam);
+// A record of the calling thread may be borrowed (FindWindowForCall).
+LRESULT CoreDefWindowProc(Window& w, UINT msg, WPARAM wParam, LPARAM lParam);
 
 // The default size limits of a window before WM_GETMINMAXINFO (the desktop, the frame, the minimum track size).
 MINMAXINFO DefaultMinMaxInfo(const Window& w);
