@@ -58,8 +58,14 @@ CObject* CHandleMap::FromHandle(void* handle)
 
 CObject* CHandleMap::LookupPermanent(void* handle) const
 {
+    Recent& recent = m_recent[RecentSlot(handle)];
+    if (handle && recent.handle == handle)
+        return recent.object;
     const auto it = m_permanent.find(handle);
-    return it == m_permanent.end() ? nullptr : it->second;
+    if (it == m_permanent.end())
+        return nullptr;
+    recent = Recent { handle, it->second };
+    return it->second;
 }
 
 CObject* CHandleMap::LookupTemporary(void* handle) const
@@ -70,13 +76,18 @@ CObject* CHandleMap::LookupTemporary(void* handle) const
 
 void CHandleMap::SetPermanent(void* handle, CObject* object)
 {
-    if (handle && object)
+    if (handle && object) {
         m_permanent[handle] = object;
+        if (Recent& recent = m_recent[RecentSlot(handle)]; recent.handle == handle)
+            recent.object = object;
+    }
 }
 
 void CHandleMap::RemoveHandle(void* handle)
 {
     m_permanent.erase(handle);
+    if (Recent& recent = m_recent[RecentSlot(handle)]; recent.handle == handle)
+        recent = Recent {};
 }
 
 void CHandleMap::DeleteTemp()
