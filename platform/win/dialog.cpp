@@ -456,14 +456,15 @@ using namespace win;
 
 LRESULT DefDlgProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    auto proc = reinterpret_cast<DLGPROC>(GetWindowLongPtr(hwnd, DWLP_DLGPROC));
+    // The result is cleared before the procedure runs.
+    auto proc = reinterpret_cast<DLGPROC>(GetWindowLongPtrThenClear(hwnd, DWLP_DLGPROC, DWLP_MSGRESULT));
     if (!proc && t_pendingProc) {
         proc = t_pendingProc;
         t_pendingProc = nullptr;
         SetWindowLongPtr(hwnd, DWLP_DLGPROC, reinterpret_cast<LONG_PTR>(proc));
+        SetWindowLongPtr(hwnd, DWLP_MSGRESULT, 0);
     }
     if (proc) {
-        SetWindowLongPtr(hwnd, DWLP_MSGRESULT, 0);
         const INT_PTR handled = proc(hwnd, message, wParam, lParam);
         if (handled || message == WM_INITDIALOG) {
             if (ReturnsValueDirectly(message))

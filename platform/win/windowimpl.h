@@ -177,6 +177,11 @@ LRESULT CoreDefWindowProc(Window& w, UINT msg, WPARAM wParam, LPARAM lParam);
 // The default size limits of a window before WM_GETMINMAXINFO (the desktop, the frame, the minimum track size).
 MINMAXINFO DefaultMinMaxInfo(const Window& w);
 
+// GetWindowLongPtr(hwnd, readIndex) and, when that gives a non-zero value, SetWindowLongPtr(hwnd, clearIndex, 0),
+// last errors included, with one look-up: DefDlgProc reads its procedure and clears the result for every message.
+// Both indexes are offsets into the extra bytes.
+LONG_PTR GetWindowLongPtrThenClear(HWND hwnd, int readIndex, int clearIndex);
+
 // Sends a message to a window of this thread through its procedure (hooks and trace included), no checks.
 LRESULT CallWindowProcedure(const Window& w, UINT msg, WPARAM wParam, LPARAM lParam);
 // SendMessage to a window already looked up (a call that resolved the handle does not resolve it again).

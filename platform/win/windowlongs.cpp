@@ -141,6 +141,32 @@ LONG_PTR SetWindowLongPtr(HWND hWnd, int nIndex, LONG_PTR dwNewLong)
     return old;
 }
 
+LONG_PTR win::GetWindowLongPtrThenClear(HWND hWnd, int readIndex, int clearIndex)
+{
+    const WindowRef w = WindowForCallOrFail(hWnd);
+    if (!w)
+        return 0;
+    if (!ExtraIndexOk(*w, readIndex, sizeof(LONG_PTR))) {
+        SetLastError(ERROR_INVALID_INDEX);
+        return 0;
+    }
+    const LONG_PTR value = ReadExtra<LONG_PTR>(*w, readIndex);
+    if (value == 0)
+        return 0;
+    // SetWindowLongPtr(hWnd, clearIndex, 0) on the record already found.
+    if (IsDesktop(hWnd)) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return value;
+    }
+    SetLastError(0);
+    if (!ExtraIndexOk(*w, clearIndex, sizeof(LONG_PTR))) {
+        SetLastError(ERROR_INVALID_INDEX);
+        return value;
+    }
+    WriteExtra<LONG_PTR>(*w, clearIndex, 0);
+    return value;
+}
+
 LONG GetWindowLong(HWND hWnd, int nIndex)
 {
     if (nIndex >= 0) {
