@@ -7,7 +7,6 @@
 #include "win/wintypes.h"
 
 #include <cstddef>
-#include <cstdint>
 #include <unordered_map>
 
 class CObject;
@@ -40,17 +39,8 @@ public:
     size_t TemporaryCount() const { return m_temporary.size(); }
 
 private:
-    // The permanent entries last found, in front of the map (a window's messages ask for its object each time).
-    struct Recent {
-        void* handle = nullptr;
-        CObject* object = nullptr;
-    };
-    static constexpr size_t kRecent = 16;
-    static size_t RecentSlot(void* handle) { return (reinterpret_cast<uintptr_t>(handle) >> 2) % kRecent; }
-
     NewTemporary m_newTemporary;
     ForgetHandle m_forget;
-    mutable Recent m_recent[kRecent];
     std::unordered_map<void*, CObject*> m_permanent;
     std::unordered_map<void*, CObject*> m_temporary;
 };
