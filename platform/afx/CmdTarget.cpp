@@ -53,15 +53,30 @@ const AFX_MSGMAP_ENTRY* CachedEntry(const AFX_MSGMAP* mostDerived, UINT message,
     // Commands reach here with any id a caller makes up; the cache starts over rather than grow without bound.
     constexpr size_t kLimit = 1 << 16;
     thread_local std::unordered_map<Key, const AFX_MSGMAP_ENTRY*, KeyHash> cache;
+    // The answers of the last few keys, in front of the map: a control filling its rows asks the same few keys
+    // thousands of times over.
+    struct Recent {
+        Key key {};
+        const AFX_MSGMAP_ENTRY* entry = nullptr;
+    };
+    constexpr size_t kRecent = 64;
+    thread_local Recent recent[kRecent];
     const Key key { mostDerived, message, code, id };
-    if (const auto found = cache.find(key); found != cache.end())
-        return found->second;
+    const size_t hash = KeyHash()(key);
+    Recent& slot = recent[(hash ^ hash >> 17) % kRecent];
+    if (slot.key.map && slot.key == key)
+        return slot.entry;
     const AFX_MSGMAP_ENTRY* entry = nullptr;
-    for (const AFX_MSGMAP* map = mostDerived; map && !entry; map = map->pfnGetBaseMap ? map->pfnGetBaseMap() : nullptr)
-        entry = CCmdTarget::FindMessageEntry(map->lpEntries, message, code, id);
-    if (cache.size() >= kLimit)
-        cache.clear();
-    cache.emplace(key, entry);
+    if (const auto found = cache.find(key); found != cache.end()) {
+        entry = found->second;
+    } else {
+        for (const AFX_MSGMAP* map = mostDerived; map && !entry; map = map->pfnGetBaseMap ? map->pfnGetBaseMap() : nullptr)
+            entry = CCmdTarget::FindMessageEntry(map->lpEntries, message, code, id);
+        if (cache.size() >= kLimit)
+            cache.clear();
+        cache.emplace(key, entry);
+    }
+    slot = Recent { key, entry };
     return entry;
 }
 

@@ -4,6 +4,7 @@
 #include "afx/ThreadState.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -18,6 +19,21 @@ std::vector<CHandleMap*>& ThreadMaps()
 
 // Trivially destructible, so it can still be read while the thread's other objects are being destroyed.
 thread_local bool t_tornDown = false;
+
+// The permanent entries of the thread's maps last found, in front of the maps: each message to a framework window
+// asks for its object, and a control filling its rows notifies its parent row after row.
+struct RecentPermanent {
+    const CHandleMap* map = nullptr;
+    void* handle = nullptr;
+    CObject* object = nullptr;
+};
+constexpr size_t kRecent = 16;
+thread_local RecentPermanent t_recent[kRecent];
+
+RecentPermanent& RecentSlot(void* handle)
+{
+    return t_recent[(reinterpret_cast<uintptr_t>(handle) >> 2) % kRecent];
+}
 
 } // namespace
 
@@ -37,6 +53,9 @@ CHandleMap::~CHandleMap()
 {
     // Maps are thread-local: one going away means the thread is ending.
     t_tornDown = true;
+    for (RecentPermanent& recent : t_recent)
+        if (recent.map == this)
+            recent = RecentPermanent {};
     DeleteTemp();
     auto& maps = ThreadMaps();
     maps.erase(std::remove(maps.begin(), maps.end(), this), maps.end());
@@ -58,8 +77,14 @@ CObject* CHandleMap::FromHandle(void* handle)
 
 CObject* CHandleMap::LookupPermanent(void* handle) const
 {
+    RecentPermanent& recent = RecentSlot(handle);
+    if (handle && recent.handle == handle && recent.map == this)
+        return recent.object;
     const auto it = m_permanent.find(handle);
-    return it == m_permanent.end() ? nullptr : it->second;
+    if (it == m_permanent.end())
+        return nullptr;
+    recent = RecentPermanent { this, handle, it->second };
+    return it->second;
 }
 
 CObject* CHandleMap::LookupTemporary(void* handle) const
@@ -70,13 +95,18 @@ CObject* CHandleMap::LookupTemporary(void* handle) const
 
 void CHandleMap::SetPermanent(void* handle, CObject* object)
 {
-    if (handle && object)
+    if (handle && object) {
         m_permanent[handle] = object;
+        if (RecentPermanent& recent = RecentSlot(handle); recent.handle == handle && recent.map == this)
+            recent.object = object;
+    }
 }
 
 void CHandleMap::RemoveHandle(void* handle)
 {
     m_permanent.erase(handle);
+    if (RecentPermanent& recent = RecentSlot(handle); recent.handle == handle && recent.map == this)
+        recent = RecentPermanent {};
 }
 
 void CHandleMap::DeleteTemp()

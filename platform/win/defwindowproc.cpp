@@ -294,7 +294,8 @@ LRESULT NcActivate(HWND hwnd, WPARAM wp)
 LRESULT DefWindowProc(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam)
 {
     using namespace win;
-    const WindowPtr w = FindWindowRecord(hWnd);
+    // Borrowed for a window of this thread: only the core's default processing below reads the record.
+    const WindowRef w = FindWindowForCall(hWnd);
     if (!w)
         return 0;
     switch (Msg) {
@@ -366,6 +367,6 @@ LRESULT DefWindowProc(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam)
     case WM_DROPFILES:
         return 0;
     default:
-        return CoreDefWindowProc(w, Msg, wParam, lParam);
+        return CoreDefWindowProc(*w, Msg, wParam, lParam);
     }
 }

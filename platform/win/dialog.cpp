@@ -121,9 +121,11 @@ bool TakesFocusBack(HWND dialog, HWND control)
 
 LRESULT DefaultProcessing(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    const auto state = FindDialogState(hwnd);
+    // The state is looked up by the messages that use it: a dialog's default processing also sees every
+    // notification of its controls, which pass straight on.
     switch (message) {
-    case WM_ACTIVATE:
+    case WM_ACTIVATE: {
+        const auto state = FindDialogState(hwnd);
         if (!state)
             break;
         if (LOWORD(wParam) == WA_INACTIVE) {
@@ -138,7 +140,9 @@ LRESULT DefaultProcessing(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
                 SetFocus(target);
         }
         return 0;
+    }
     case WM_SETFOCUS: {
+        const auto state = FindDialogState(hwnd);
         HWND target = state ? state->savedFocus : nullptr;
         if (!TakesFocusBack(hwnd, target))
             target = GetNextDlgTabItem(hwnd, nullptr, FALSE);
@@ -156,12 +160,13 @@ LRESULT DefaultProcessing(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     }
     case DM_GETDEFID: {
-        if (state && state->defId)
+        if (const auto state = FindDialogState(hwnd); state && state->defId)
             return MAKELRESULT(state->defId, DC_HASDEFID);
         const HWND button = FindDefaultButton(hwnd);
         return button ? MAKELRESULT(GetDlgCtrlID(button), DC_HASDEFID) : 0;
     }
     case DM_SETDEFID: {
+        const auto state = FindDialogState(hwnd);
         const HWND old = FindDefaultButton(hwnd);
         const HWND next = GetDlgItem(hwnd, static_cast<int>(wParam));
         if (old && old != next)
@@ -182,8 +187,10 @@ LRESULT DefaultProcessing(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
             DialogSetFocus(hwnd, target, true);
         return 0;
     }
-    case WM_GETFONT:
+    case WM_GETFONT: {
+        const auto state = FindDialogState(hwnd);
         return state ? reinterpret_cast<LRESULT>(state->font) : 0;
+    }
     case WM_CTLCOLORDLG:
     case WM_CTLCOLORSTATIC:
     case WM_CTLCOLORBTN:
@@ -449,14 +456,15 @@ using namespace win;
 
 LRESULT DefDlgProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    auto proc = reinterpret_cast<DLGPROC>(GetWindowLongPtr(hwnd, DWLP_DLGPROC));
+    // The result is cleared before the procedure runs.
+    auto proc = reinterpret_cast<DLGPROC>(GetWindowLongPtrThenClear(hwnd, DWLP_DLGPROC, DWLP_MSGRESULT));
     if (!proc && t_pendingProc) {
         proc = t_pendingProc;
         t_pendingProc = nullptr;
         SetWindowLongPtr(hwnd, DWLP_DLGPROC, reinterpret_cast<LONG_PTR>(proc));
+        SetWindowLongPtr(hwnd, DWLP_MSGRESULT, 0);
     }
     if (proc) {
-        SetWindowLongPtr(hwnd, DWLP_MSGRESULT, 0);
         const INT_PTR handled = proc(hwnd, message, wParam, lParam);
         if (handled || message == WM_INITDIALOG) {
             if (ReturnsValueDirectly(message))

@@ -28,7 +28,9 @@ struct HandleTable::Impl {
 
 namespace {
 
-// Every window message resolves its handle several times over; each thread remembers its last few look-ups.
+// Every window message resolves its handle several times over; each thread remembers its last look-ups, in slots
+// by value. Window values run in sequence, so a dialog and its few dozen controls each keep a slot of their own
+// while a control notifies its parent row after row (with eight slots they kept evicting one another).
 // They hold weak references: a remembered object never outlives its last real owner. Borrow reads the plain
 // pointer beside it, which stays good for as long as the entry is in the table.
 struct FindCache {
@@ -40,7 +42,7 @@ struct FindCache {
         void* raw = nullptr;
         uint32_t owner = 0;
     };
-    static constexpr size_t kSlots = 8;
+    static constexpr size_t kSlots = 64;
     std::array<Slot, kSlots> slots;
     ~FindCache();
 

@@ -11,12 +11,15 @@ namespace win {
 
 LRESULT CoreDefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
-    const WindowPtr w = FindWindowRecord(hwnd);
-    return w ? CoreDefWindowProc(w, msg, wParam, lParam) : 0;
+    const WindowRef w = FindWindowForCall(hwnd);
+    return w ? CoreDefWindowProc(*w, msg, wParam, lParam) : 0;
 }
 
-LRESULT CoreDefWindowProc(const WindowPtr& w, UINT msg, WPARAM wParam, LPARAM lParam)
+LRESULT CoreDefWindowProc(Window& record, UINT msg, WPARAM wParam, LPARAM lParam)
 {
+    // The record may be borrowed: no case reads it once something that could destroy the window has run, except
+    // WM_WINDOWPOSCHANGED, which holds it across its two messages.
+    Window* const w = &record;
     const HWND hwnd = w->handle;
     switch (msg) {
     case WM_NCCREATE: {
@@ -36,17 +39,19 @@ LRESULT CoreDefWindowProc(const WindowPtr& w, UINT msg, WPARAM wParam, LPARAM lP
         return static_cast<LRESULT>(w->text.size());
     case WM_WINDOWPOSCHANGED: {
         const auto* pos = reinterpret_cast<const WINDOWPOS*>(lParam);
-        if (pos == nullptr)
+        const WindowPtr held = FindWindowRecord(hwnd);
+        if (pos == nullptr || !held)
             return 0;
         if (!(pos->flags & SWP_NOCLIENTSIZE)) {
-            const WPARAM kind = (w->style & WS_MINIMIZE) ? SIZE_MINIMIZED
-                : (w->style & WS_MAXIMIZE)               ? SIZE_MAXIMIZED
-                                                         : SIZE_RESTORED;
-            SendTo(w, WM_SIZE, kind, MAKELPARAM(w->client.right - w->client.left, w->client.bottom - w->client.top));
+            const Window& h = *held;
+            const WPARAM kind = (h.style & WS_MINIMIZE) ? SIZE_MINIMIZED
+                : (h.style & WS_MAXIMIZE)               ? SIZE_MAXIMIZED
+                                                        : SIZE_RESTORED;
+            SendTo(held, WM_SIZE, kind, MAKELPARAM(h.client.right - h.client.left, h.client.bottom - h.client.top));
         }
-        if (!Gone(w) && !(pos->flags & SWP_NOCLIENTMOVE))
-            SendTo(w, WM_MOVE, 0, MAKELPARAM(static_cast<WORD>(w->rect.left + w->client.left),
-                                             static_cast<WORD>(w->rect.top + w->client.top)));
+        if (!Gone(held) && !(pos->flags & SWP_NOCLIENTMOVE))
+            SendTo(held, WM_MOVE, 0, MAKELPARAM(static_cast<WORD>(held->rect.left + held->client.left),
+                                                static_cast<WORD>(held->rect.top + held->client.top)));
         return 0;
     }
     case WM_CLOSE:

@@ -171,10 +171,16 @@ Region VisibleRegion(const Window& w, bool clientOnly, bool clipChildren);
 // WM_CLOSE, WM_PAINT validation, WM_ACTIVATE focus, WM_CANCELMODE capture release, WM_SETREDRAW, WM_SYSTIMER ...).
 // DefWindowProc handles the non-client area, input and the classic look, and passes everything else here.
 LRESULT CoreDefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
-LRESULT CoreDefWindowProc(const WindowPtr& w, UINT msg, WPARAM wParam, LPARAM lParam);
+// A record of the calling thread may be borrowed (FindWindowForCall).
+LRESULT CoreDefWindowProc(Window& w, UINT msg, WPARAM wParam, LPARAM lParam);
 
 // The default size limits of a window before WM_GETMINMAXINFO (the desktop, the frame, the minimum track size).
 MINMAXINFO DefaultMinMaxInfo(const Window& w);
+
+// GetWindowLongPtr(hwnd, readIndex) and, when that gives a non-zero value, SetWindowLongPtr(hwnd, clearIndex, 0),
+// last errors included, with one look-up: DefDlgProc reads its procedure and clears the result for every message.
+// Both indexes are offsets into the extra bytes.
+LONG_PTR GetWindowLongPtrThenClear(HWND hwnd, int readIndex, int clearIndex);
 
 // Sends a message to a window of this thread through its procedure (hooks and trace included), no checks.
 LRESULT CallWindowProcedure(const Window& w, UINT msg, WPARAM wParam, LPARAM lParam);

@@ -29,6 +29,29 @@ void WriteExtra(Window& w, int index, T value)
     std::memcpy(w.extra.data() + index, &value, sizeof value);
 }
 
+// The Get and Set calls' reading and storing of the extra bytes: 0 with ERROR_INVALID_INDEX outside them.
+template <class T>
+T GetExtra(const Window& w, int index)
+{
+    if (!ExtraIndexOk(w, index, sizeof(T))) {
+        SetLastError(ERROR_INVALID_INDEX);
+        return 0;
+    }
+    return ReadExtra<T>(w, index);
+}
+
+template <class T>
+T SetExtra(Window& w, int index, T value)
+{
+    if (!ExtraIndexOk(w, index, sizeof(T))) {
+        SetLastError(ERROR_INVALID_INDEX);
+        return 0;
+    }
+    const T old = ReadExtra<T>(w, index);
+    WriteExtra(w, index, value);
+    return old;
+}
+
 LONG_PTR SetStyle(const WindowPtr& w, int index, DWORD value)
 {
     const DWORD old = index == GWL_STYLE ? w->style : w->exStyle;
@@ -77,11 +100,7 @@ LONG_PTR GetWindowLongPtr(HWND hWnd, int nIndex)
     case GWLP_ID: return w->IsChild() ? w->id : reinterpret_cast<LONG_PTR>(w->menu);
     default: break;
     }
-    if (!ExtraIndexOk(*w, nIndex, sizeof(LONG_PTR))) {
-        SetLastError(ERROR_INVALID_INDEX);
-        return 0;
-    }
-    return ReadExtra<LONG_PTR>(*w, nIndex);
+    return GetExtra<LONG_PTR>(*w, nIndex);
 }
 
 LONG_PTR SetWindowLongPtr(HWND hWnd, int nIndex, LONG_PTR dwNewLong)
@@ -132,26 +151,32 @@ LONG_PTR SetWindowLongPtr(HWND hWnd, int nIndex, LONG_PTR dwNewLong)
         return old;
     default: break;
     }
-    if (!ExtraIndexOk(*w, nIndex, sizeof(LONG_PTR))) {
-        SetLastError(ERROR_INVALID_INDEX);
+    return SetExtra<LONG_PTR>(*w, nIndex, dwNewLong);
+}
+
+LONG_PTR win::GetWindowLongPtrThenClear(HWND hWnd, int readIndex, int clearIndex)
+{
+    const WindowRef w = WindowForCallOrFail(hWnd);
+    if (!w)
         return 0;
+    const LONG_PTR value = GetExtra<LONG_PTR>(*w, readIndex);
+    if (value == 0)
+        return 0;
+    // SetWindowLongPtr(hWnd, clearIndex, 0) on the record already found.
+    if (IsDesktop(hWnd)) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return value;
     }
-    old = ReadExtra<LONG_PTR>(*w, nIndex);
-    WriteExtra(*w, nIndex, dwNewLong);
-    return old;
+    SetLastError(0);
+    SetExtra<LONG_PTR>(*w, clearIndex, 0);
+    return value;
 }
 
 LONG GetWindowLong(HWND hWnd, int nIndex)
 {
     if (nIndex >= 0) {
         const WindowRef w = WindowForCallOrFail(hWnd);
-        if (!w)
-            return 0;
-        if (!ExtraIndexOk(*w, nIndex, sizeof(LONG))) {
-            SetLastError(ERROR_INVALID_INDEX);
-            return 0;
-        }
-        return ReadExtra<LONG>(*w, nIndex);
+        return w ? GetExtra<LONG>(*w, nIndex) : 0;
     }
     return static_cast<LONG>(GetWindowLongPtr(hWnd, nIndex));
 }
@@ -160,15 +185,7 @@ LONG SetWindowLong(HWND hWnd, int nIndex, LONG dwNewLong)
 {
     if (nIndex >= 0) {
         const WindowRef w = WindowForCallOrFail(hWnd);
-        if (!w)
-            return 0;
-        if (!ExtraIndexOk(*w, nIndex, sizeof(LONG))) {
-            SetLastError(ERROR_INVALID_INDEX);
-            return 0;
-        }
-        const LONG old = ReadExtra<LONG>(*w, nIndex);
-        WriteExtra(*w, nIndex, dwNewLong);
-        return old;
+        return w ? SetExtra<LONG>(*w, nIndex, dwNewLong) : 0;
     }
     // Pointers do not fit a LONG here: those indexes need the Ptr calls, as on 64-bit Windows.
     if (nIndex == GWLP_WNDPROC || nIndex == GWLP_HINSTANCE || nIndex == GWLP_HWNDPARENT) {
@@ -181,27 +198,13 @@ LONG SetWindowLong(HWND hWnd, int nIndex, LONG dwNewLong)
 WORD GetWindowWord(HWND hWnd, int nIndex)
 {
     const WindowRef w = WindowForCallOrFail(hWnd);
-    if (!w)
-        return 0;
-    if (!ExtraIndexOk(*w, nIndex, sizeof(WORD))) {
-        SetLastError(ERROR_INVALID_INDEX);
-        return 0;
-    }
-    return ReadExtra<WORD>(*w, nIndex);
+    return w ? GetExtra<WORD>(*w, nIndex) : 0;
 }
 
 WORD SetWindowWord(HWND hWnd, int nIndex, WORD wNewWord)
 {
     const WindowRef w = WindowForCallOrFail(hWnd);
-    if (!w)
-        return 0;
-    if (!ExtraIndexOk(*w, nIndex, sizeof(WORD))) {
-        SetLastError(ERROR_INVALID_INDEX);
-        return 0;
-    }
-    const WORD old = ReadExtra<WORD>(*w, nIndex);
-    WriteExtra(*w, nIndex, wNewWord);
-    return old;
+    return w ? SetExtra<WORD>(*w, nIndex, wNewWord) : 0;
 }
 
 BOOL SetProp(HWND hWnd, LPCSTR lpString, HANDLE hData)

@@ -2,10 +2,12 @@
 
 #include "win/caret.h"
 #include "win/crt.h"
+#include "win/errors.h"
 #include "win/scrollbar.h"
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
 namespace win::controls {
 
@@ -55,10 +57,49 @@ int CharWidth(EditState& s, const std::string& text, int pos, int len, int x)
 
 } // namespace
 
+namespace {
+
+// What UpdateMetrics measures depends on the font alone (a window's DC starts in its default state) and a font never
+// changes once made. Handle values are never reused, so a font still live is the one measured: the edits of a
+// dialog, which share its font, measure it once.
+struct FontMetrics {
+    HFONT font = nullptr;
+    char passwordChar = 0;
+    int lineHeight = 0;
+    int aveWidth = 0;
+    int ascii[128] {};
+    int passwordWidth = 0;
+};
+
+bool IsLiveFont(HFONT font)
+{
+    const DWORD error = GetLastError(); // a question of this cache's own, not the caller's
+    const bool live = GetObjectType(font) == OBJ_FONT;
+    SetLastError(error);
+    return live;
+}
+
+} // namespace
+
 void UpdateMetrics(EditState& s)
 {
+    constexpr size_t kRecent = 4;
+    thread_local FontMetrics recent[kRecent];
+    thread_local size_t nextRecent = 0;
+    s.wide.clear();
+    const HFONT font = FontOr(s.font);
+    const bool live = IsLiveFont(font);
+    for (const FontMetrics& m : recent) {
+        if (live && m.font == font && m.passwordChar == s.passwordChar) {
+            s.lineHeight = m.lineHeight;
+            s.aveWidth = m.aveWidth;
+            std::copy(std::begin(m.ascii), std::end(m.ascii), s.ascii);
+            s.passwordWidth = m.passwordWidth;
+            return;
+        }
+    }
     HDC dc = GetDC(s.hwnd);
-    const HGDIOBJ old = SelectObject(dc, FontOr(s.font));
+    const HGDIOBJ old = SelectObject(dc, font);
     TEXTMETRIC tm {};
     GetTextMetrics(dc, &tm);
     s.lineHeight = std::max(1, static_cast<int>(tm.tmHeight));
@@ -74,7 +115,15 @@ void UpdateMetrics(EditState& s)
     s.passwordWidth = pw.cx;
     SelectObject(dc, old);
     ReleaseDC(s.hwnd, dc);
-    s.wide.clear();
+    if (live && dc && old) {
+        FontMetrics& m = recent[nextRecent++ % kRecent];
+        m.font = font;
+        m.passwordChar = s.passwordChar;
+        m.lineHeight = s.lineHeight;
+        m.aveWidth = s.aveWidth;
+        std::copy(std::begin(s.ascii), std::end(s.ascii), m.ascii);
+        m.passwordWidth = s.passwordWidth;
+    }
 }
 
 MeasureFn Measurer(EditState& s)

@@ -174,4 +174,36 @@ TEST(DialogTemplate, InitDialogGetsTheFirstTabStopAndItsAnswerDecidesTheFocus)
     }
 }
 
+// The dialog procedure finds DWLP_MSGRESULT cleared as each message arrives, and what it leaves there is the answer
+// of a message it handles; a window of the dialog class without a procedure keeps what was stored there.
+TEST(DialogTemplate, ResultIsClearedForTheProcedureOnly)
+{
+    TheLog() = Log {};
+    std::vector<LONG_PTR> seen;
+    TheLog().handler = [&seen](HWND hwnd, UINT message, WPARAM wParam, LPARAM) -> INT_PTR {
+        if (message != WM_APP)
+            return FALSE;
+        seen.push_back(GetWindowLongPtr(hwnd, DWLP_MSGRESULT));
+        SetWindowLongPtr(hwnd, DWLP_MSGRESULT, static_cast<LONG_PTR>(wParam));
+        return wParam != 0;
+    };
+    const HWND dialog = CreateModeless(Dialog(0, 100, 60, {}));
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(SendMessage(dialog, WM_APP, 5, 0), 5);
+    EXPECT_EQ(SendMessage(dialog, WM_APP, 0, 0), 0); // unhandled: the default processing answers
+    EXPECT_EQ(SendMessage(dialog, WM_APP, 7, 0), 7);
+    EXPECT_EQ(seen, (std::vector<LONG_PTR> { 0, 0, 0 }));
+    DestroyWindow(dialog);
+    TheLog() = Log {};
+
+    const HWND bare = CreateWindowEx(0, WC_DIALOG, "", WS_POPUP, 0, 0, 50, 50, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(bare, nullptr);
+    SetWindowLongPtr(bare, DWLP_MSGRESULT, 9);
+    SetLastError(ERROR_INVALID_DATA);
+    SendMessage(bare, WM_APP, 0, 0);
+    EXPECT_EQ(GetWindowLongPtr(bare, DWLP_MSGRESULT), 9);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_DATA));
+    DestroyWindow(bare);
+}
+
 } // namespace

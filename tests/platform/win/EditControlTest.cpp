@@ -418,4 +418,49 @@ TEST_F(EditTest, CutCopyAndPaste)
     EXPECT_EQ(Text(e), "first");
 }
 
+// Edits measure with the font each is given, whether another edit of the thread measured that font before or not;
+// a font deleted since it was measured is not taken for the one it was (the edit measures with the DC's own font).
+TEST_F(EditTest, MeasuresWithTheFontItIsGiven)
+{
+    const char* const text = "abcdefgh";
+    // The sum of the first five characters' widths, each measured alone on the edit's DC (null: the DC's own font).
+    const auto expected = [text](HWND e, HFONT font) {
+        HDC dc = GetDC(e);
+        const HGDIOBJ old = font ? SelectObject(dc, font) : nullptr;
+        int sum = 0;
+        for (int i = 0; i < 5; ++i) {
+            SIZE size {};
+            GetTextExtentPoint32(dc, text + i, 1, &size);
+            sum += size.cx;
+        }
+        if (old)
+            SelectObject(dc, old);
+        ReleaseDC(e, dc);
+        return sum;
+    };
+    const auto measured = [](HWND e) {
+        return static_cast<short>(LOWORD(SendMessage(e, EM_POSFROMCHAR, 5, 0)))
+            - static_cast<short>(LOWORD(SendMessage(e, EM_POSFROMCHAR, 0, 0)));
+    };
+    const HFONT small = CreateFont(-11, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, "Arial");
+    const HFONT big = CreateFont(-24, 0, 0, 0, FW_BOLD, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, "Arial");
+    const HWND first = Control("Edit", text, WS_BORDER | ES_AUTOHSCROLL, 10, 10, 300, 40, 8);
+    const HWND second = Control("Edit", text, WS_BORDER | ES_AUTOHSCROLL, 10, 60, 300, 40, 9);
+    ASSERT_NE(expected(first, small), expected(first, big));
+    struct Step {
+        HWND edit;
+        HFONT font;
+    };
+    for (const Step& step : {Step {first, small}, Step {second, small}, Step {first, big}, Step {second, big},
+                             Step {first, small}}) {
+        SendMessage(step.edit, WM_SETFONT, reinterpret_cast<WPARAM>(step.font), FALSE);
+        EXPECT_EQ(measured(step.edit), expected(step.edit, step.font));
+    }
+    ASSERT_TRUE(DeleteObject(big));
+    const HWND third = Control("Edit", text, WS_BORDER | ES_AUTOHSCROLL, 10, 110, 300, 40, 10);
+    SendMessage(third, WM_SETFONT, reinterpret_cast<WPARAM>(big), FALSE);
+    EXPECT_EQ(measured(third), expected(third, nullptr));
+    DeleteObject(small);
+}
+
 } // namespace

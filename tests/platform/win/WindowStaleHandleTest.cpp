@@ -95,6 +95,9 @@ const SelfDestroyCase kSelfDestroy[] = {
     { "InWmShowWindow", WM_SHOWWINDOW, [](HWND h) { ShowWindow(h, SW_SHOW); } },
     { "InWmWindowPosChanging", WM_WINDOWPOSCHANGING, [](HWND h) { MoveWindow(h, 5, 5, 20, 20, TRUE); } },
     { "InWmNcCalcSize", WM_NCCALCSIZE, [](HWND h) { MoveWindow(h, 5, 5, 20, 20, TRUE); } },
+    // Sent by the default processing of WM_WINDOWPOSCHANGED, which goes on to WM_MOVE only for a live window.
+    { "InWmSize", WM_SIZE, [](HWND h) { MoveWindow(h, 5, 5, 20, 20, TRUE); } },
+    { "InWmMove", WM_MOVE, [](HWND h) { MoveWindow(h, 5, 5, 20, 20, TRUE); } },
     { "InWmPaint", WM_PAINT, [](HWND h) { ShowWindow(h, SW_SHOWNA); UpdateWindow(h); } },
     { "InWmEraseBkgnd", WM_ERASEBKGND, [](HWND h) { ShowWindow(h, SW_SHOWNA); testsupport::Pump(); } },
     { "InWmTimer", WM_TIMER, [](HWND h) { SetTimer(h, 1, 10, nullptr); testsupport::VirtualClock::Advance(50); } },
