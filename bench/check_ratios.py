@@ -2,9 +2,10 @@
 """Checks the ratios the benchmarks promise, from one JSON result file of Google Benchmark.
 
 Each promise is a pair of benchmarks of one executable, measured in the same run, and the most the first may cost
-against the second. The executable is the one the run names in its context (else the result file's name, as
-bench_project_file.json); every pair listed for that executable must be in it with a non-zero time of a known unit, or
-the check fails. Where the run repeated each benchmark, the medians are compared.
+against the second. The executable is the one the run names in its context, or the one the result file is named after
+(bench_project_file.json) where the run's name is no known executable; every pair listed for that executable must be
+in it with a non-zero time of a known unit, or the check fails. Where the run repeated each benchmark, the medians
+are compared.
 
 Some benchmarks also promise a counter's bound (for example a peak resident size), and a user counter whose name
 starts with 'violations' must be zero (for example allocations that must not happen).
@@ -213,11 +214,18 @@ def results(data):
     return times, counters
 
 
+def executable_of(path, data):
+    """The executable whose promises the results answer: the one the run names in its context where that is a known
+    one, else the one the file is named after (an executable copied under another name)."""
+    known = set(RATIOS) | set(GROWTH) | set(COUNTER_LIMITS)
+    ran = os.path.basename(data.get('context', {}).get('executable') or '')
+    named = os.path.splitext(os.path.basename(path))[0]
+    return ran if ran in known or named not in known else named
+
+
 def check(path, data, quick):
     """Prints a verdict per promise; returns True where one fails."""
-    # The run names its executable; a result file saved under another name is still judged by what ran.
-    ran = data.get('context', {}).get('executable')
-    executable = os.path.basename(ran) if ran else os.path.splitext(os.path.basename(path))[0]
+    executable = executable_of(path, data)
     times, counters = results(data)
     failed = False
     # A repeated run's spread rows (mean, stddev, cv) are no counts: the iterations and the median are judged.

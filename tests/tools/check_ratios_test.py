@@ -121,9 +121,16 @@ class CheckRatios(unittest.TestCase):
 
     def test_a_result_file_saved_under_another_name_is_judged_by_the_executable_that_ran(self):
         over = [run('BM_Work', 40), run('BM_Base', 10)]
-        for context, fails in (({'executable': 'build/release/bench-bin/bench_x'}, True), ({}, False)):
-            with self.subTest(context=context), contextlib.redirect_stdout(io.StringIO()) as out:
-                failed = checker.check('/tmp/elsewhere.json', {'context': context, 'benchmarks': over}, False)
+        cases = [
+            # (file, executable the run names, fails)
+            ('/tmp/elsewhere.json', 'build/release/bench-bin/bench_x', True),
+            ('/tmp/elsewhere.json', None, False),
+            ('/tmp/bench_x.json', '/tmp/copies/bench_x.old', True),  # an executable copied under another name
+        ]
+        for path, ran, fails in cases:
+            context = {'executable': ran} if ran else {}
+            with self.subTest(path=path, ran=ran), contextlib.redirect_stdout(io.StringIO()) as out:
+                failed = checker.check(path, {'context': context, 'benchmarks': over}, False)
                 self.assertEqual(failed, fails, out.getvalue())
 
 
