@@ -160,12 +160,25 @@ bool CProjectFileReader::Peek(size_t nBytes)
     return true;
 }
 
+// A value's text at one place often has the same length in every node of a project: the lengths the last node
+// measured had are tried first. Each is looked for where the ones before it put it, so no look waits for the one
+// before it, as it does in a walk; the walk takes over from the first that differs.
 size_t CProjectFileReader::MeasureStoredParamValues()
 {
+    constexpr int kCount = CNodeParamValues::kStoredCount;
+    int i = 0;
     size_t at = 0;
+    if (m_nLastParamBytes != 0 && Peek(m_nLastParamBytes)) {
+        const BYTE* p = m_pCur;
+        for (; i < kCount && p[at + 4] == m_lastParamLengths[i]; ++i)
+            at += 5 + size_t { m_lastParamLengths[i] };
+        if (i == kCount)
+            return at;
+    }
+    m_nLastParamBytes = 0; // the lengths are being replaced
     // Bytes known to be in the file and the window: a peek is needed only past them.
     size_t seen = static_cast<size_t>(std::min<ULONGLONG>(m_nLeft, static_cast<size_t>(m_pEnd - m_pCur)));
-    for (int i = 0; i < CNodeParamValues::kStoredCount; ++i) {
+    for (; i < kCount; ++i) {
         if (at + 5 > seen) {
             if (!Peek(at + 5))
                 return 0;
@@ -174,9 +187,13 @@ size_t CProjectFileReader::MeasureStoredParamValues()
         const BYTE lengthByte = m_pCur[at + 4];
         if (lengthByte == 0xFF) // a longer length, which the records read (and write back) by themselves
             return 0;
+        m_lastParamLengths[i] = lengthByte;
         at += 5 + size_t { lengthByte };
     }
-    return Peek(at) ? at : 0;
+    if (!Peek(at))
+        return 0;
+    m_nLastParamBytes = at;
+    return at;
 }
 
 template <class Array>
@@ -383,6 +400,16 @@ void CStationModules::MakeRecords(Array& records, const BYTE* bytes, size_t size
 {
     CProjectFileReader reader(bytes, size, texts);
     projectfile::ModuleSlots(reader, records);
+    // Stations are made in the order they are first used, not in the file's: a text a station repeats was made
+    // lasting at its second read, and its first read takes that string too, so that a description block whose texts
+    // all repeat is freed without being read whichever station was made first.
+    records.ForEachStored([&texts](CIoModuleRecord& module) {
+        for (CModuleIoDescription& description : module.ioDescriptions)
+            for (auto* entries : { &description.inputs, &description.outputs }) {
+                entries->ForEachStored([&texts](CModuleListEntry& entry) { texts.TakeLasting(entry.strText); });
+                projectfile::MarkUncountedTexts(*entries, &CModuleListEntry::strText);
+            }
+    });
 }
 
 void CProjectFileReader::ReadRaw(void* buffer, UINT length)

@@ -194,5 +194,8 @@ private:
     CProjectTextTable m_ownTexts;
     CProjectTextTable& m_texts;
     std::shared_ptr<CProjectTextTable> m_keptTexts; // of the records kept as the file's bytes
+    // The text lengths of the stored parameter values last measured, and their size (0 for none).
+    BYTE m_lastParamLengths[CNodeParamValues::kStoredCount];
+    size_t m_nLastParamBytes = 0;
     DWORD m_stamp = CProjectFileLayout::kCurrentStamp;
 };
