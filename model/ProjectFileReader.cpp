@@ -255,9 +255,9 @@ public:
     explicit AsWrittenCheck(CProjectFileReader& reader)
         : m_reader(reader)
     {
-        Seen();
+        Seen(0);
     }
-    size_t Size() const { return m_at; }
+    size_t Size() const { return static_cast<size_t>(m_p - m_reader.m_pCur); }
     // Whether a slot was anything but a run of zero bytes.
     bool AnyRecord() const { return m_bAnyRecord; }
 
@@ -305,19 +305,19 @@ public:
     int ReadCount(ULONGLONG nMinElementBytes)
     {
         const int count = Value<int>();
-        Require(count >= 0 && static_cast<ULONGLONG>(count) * nMinElementBytes <= m_reader.m_nLeft - m_at);
+        Require(count >= 0 && static_cast<ULONGLONG>(count) * nMinElementBytes <= m_reader.m_nLeft - Size());
         return count;
     }
     void ReadRaw(void* buffer, UINT length) { std::memcpy(buffer, Next(length), length); }
     bool SkipZeros(UINT nBytes)
     {
-        if (m_at + nBytes > m_nSeen && !See(nBytes))
+        if (nBytes > static_cast<size_t>(m_pSeenEnd - m_p) && !See(nBytes))
             return false;
-        if (std::memcmp(m_pSeen + m_at, projectfile::kZeros, nBytes) != 0) {
+        if (std::memcmp(m_p, projectfile::kZeros, nBytes) != 0) {
             m_bAnyRecord = true;
             return false;
         }
-        m_at += nBytes;
+        m_p += nBytes;
         return true;
     }
     [[noreturn]] void ThrowInvalid() const { throw Refused {}; }
@@ -331,31 +331,33 @@ private:
     // The next n bytes, which stay where they are until the next call.
     [[gnu::always_inline]] const BYTE* Next(size_t n)
     {
-        if (m_at + n > m_nSeen && !See(n)) [[unlikely]]
+        if (n > static_cast<size_t>(m_pSeenEnd - m_p) && !See(n)) [[unlikely]]
             ThrowInvalid();
-        const BYTE* p = m_pSeen + m_at;
-        m_at += n;
+        const BYTE* p = m_p;
+        m_p += n;
         return p;
     }
-    // Whether the n bytes after m_at are in the file and within the window's reach; they are then seen.
+    // Whether the n bytes after m_p are in the file and within the window's reach; they are then seen.
     [[gnu::noinline]] bool See(size_t n)
     {
-        if (m_at + n > kMaxPeek || !m_reader.Peek(m_at + n))
+        const size_t at = Size();
+        if (at + n > kMaxPeek || !m_reader.Peek(at + n))
             return false;
-        Seen();
+        Seen(at);
         return true;
     }
-    void Seen()
+    // The window may have moved: m_p goes with it.
+    void Seen(size_t at)
     {
-        m_pSeen = m_reader.m_pCur;
-        m_nSeen = std::min<size_t>(static_cast<size_t>(m_reader.m_pEnd - m_reader.m_pCur),
-            static_cast<size_t>(std::min<ULONGLONG>(m_reader.m_nLeft, kMaxPeek)));
+        m_p = m_reader.m_pCur + at;
+        m_pSeenEnd = m_reader.m_pCur
+            + std::min<size_t>(static_cast<size_t>(m_reader.m_pEnd - m_reader.m_pCur),
+                static_cast<size_t>(std::min<ULONGLONG>(m_reader.m_nLeft, kMaxPeek)));
     }
 
     CProjectFileReader& m_reader;
-    const BYTE* m_pSeen = nullptr; // the window from the reader's place on (moved by a peek)
-    size_t m_nSeen = 0;            // bytes of it that are in the file and within reach
-    size_t m_at = 0;
+    const BYTE* m_p = nullptr;        // the next byte to look at, in the window
+    const BYTE* m_pSeenEnd = nullptr; // the end of the bytes of the window that are in the file and within reach
     bool m_bAnyRecord = false;
 };
 
