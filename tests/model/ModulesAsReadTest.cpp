@@ -379,11 +379,6 @@ TEST(ModulesAsRead, DamagedSlotsFailAsBefore)
         if (c.at != 0)
             bytes.replace(c.at, 4, IntBytes(c.value));
         WriteBytes(TempPath("damaged.tzd"), bytes);
-        CTessarinDoc loaded;
-        AddNetwork(loaded, DefaultNetwork());
-        loaded.m_networks[0]->m_strName = "kept";
-        EXPECT_EQ(LoadDocument(loaded, TempPath("damaged.tzd")), c.error);
-        ASSERT_EQ(loaded.m_networks.size(), 1u);
-        EXPECT_STREQ(loaded.m_networks[0]->m_strName, "kept");
+        EXPECT_EQ(LoadOverAProject(TempPath("damaged.tzd")), c.error);
     }
 }
