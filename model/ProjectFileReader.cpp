@@ -6,17 +6,32 @@
 #include <climits>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 #include <utility>
 
 CProjectFileReader::CProjectFileReader(CArchive& ar)
-    : m_ar(ar)
+    : m_pAr(&ar)
     , m_nLeft(ar.GetBytesLeft())
     , m_nUnpulled(m_nLeft)
+    , m_texts(m_ownTexts)
+{
+}
+
+// The bytes are the window, which is never refilled: every take is counted first against the bytes there are.
+CProjectFileReader::CProjectFileReader(const BYTE* bytes, size_t size, CProjectTextTable& texts)
+    : m_pAr(nullptr)
+    , m_nLeft(size)
+    , m_nUnpulled(0)
+    , m_pCur(const_cast<BYTE*>(bytes))
+    , m_pEnd(m_pCur + size)
+    , m_texts(texts)
 {
 }
 
 void CProjectFileReader::Refill(UINT nBytes)
 {
+    if (!m_pAr)
+        ThrowEndOfFile();
     if (!m_window) {
         // Not cleared: every byte is written before it is read, but for the tail a hash may read past a text.
         m_nWindow = static_cast<size_t>(std::min<ULONGLONG>(m_nUnpulled, kPiece)) + kMaxPeek;
@@ -31,7 +46,7 @@ void CProjectFileReader::Refill(UINT nBytes)
     while (static_cast<size_t>(m_pEnd - m_pCur) < nBytes) {
         const size_t room = m_nWindow - static_cast<size_t>(m_pEnd - m_pCur);
         const UINT want = static_cast<UINT>(std::min<ULONGLONG>({ m_nUnpulled, kPiece, room }));
-        const UINT got = want == 0 ? 0 : m_ar.Read(m_pEnd, want);
+        const UINT got = want == 0 ? 0 : m_pAr->Read(m_pEnd, want);
         if (got == 0) // the file ended before the count it had at the start
             ThrowEndOfFile();
         m_nUnpulled -= std::min<ULONGLONG>(got, m_nUnpulled);
@@ -49,7 +64,7 @@ void CProjectFileReader::CopyOut(BYTE* out, size_t length)
     length -= buffered;
     while (length > kMaxTake) { // straight from the archive
         const UINT want = static_cast<UINT>(std::min<size_t>(length, 1u << 30));
-        const UINT got = m_ar.Read(out, want);
+        const UINT got = m_pAr ? m_pAr->Read(out, want) : 0;
         if (got == 0)
             ThrowEndOfFile();
         m_nUnpulled -= std::min<ULONGLONG>(got, m_nUnpulled);
@@ -76,15 +91,21 @@ bool CProjectFileReader::SkipZeros(UINT nBytes)
     return true;
 }
 
+const CString& CProjectFileReader::FileName() const
+{
+    static const CString none;
+    return m_pAr ? m_pAr->m_strFileName : none;
+}
+
 void CProjectFileReader::ThrowInvalid() const
 {
-    AfxThrowArchiveException(CArchiveException::genericException, m_ar.m_strFileName);
+    AfxThrowArchiveException(CArchiveException::genericException, FileName());
 }
 
 // Counted here rather than asked of the file, which would cost two system calls for every count of a module.
 void CProjectFileReader::ThrowEndOfFile() const
 {
-    AfxThrowArchiveException(CArchiveException::endOfFile, m_ar.m_strFileName);
+    AfxThrowArchiveException(CArchiveException::endOfFile, FileName());
 }
 
 DWORD CProjectFileReader::ReadStamp()
@@ -139,18 +160,52 @@ bool CProjectFileReader::Peek(size_t nBytes)
     return true;
 }
 
+// A value's text at one place often has the same length in every node of a project: the lengths the last node
+// measured had are tried first. Each is looked for where the ones before it put it, so no look waits for the one
+// before it, as it does in a walk; the walk takes over from the first that differs.
 size_t CProjectFileReader::MeasureStoredParamValues()
 {
+    constexpr int kCount = CNodeParamValues::kStoredCount;
+    int i = 0;
     size_t at = 0;
-    for (int i = 0; i < CNodeParamValues::kStoredCount; ++i) {
-        if (!Peek(at + 5))
-            return 0;
+    if (m_nLastParamBytes != 0 && Peek(m_nLastParamBytes)) {
+        const BYTE* p = m_pCur;
+        for (; i < kCount && p[at + 4] == m_lastParamLengths[i]; ++i)
+            at += 5 + size_t { m_lastParamLengths[i] };
+        if (i == kCount)
+            return at;
+    }
+    m_nLastParamBytes = 0; // the lengths are being replaced
+    // Bytes known to be in the file and the window: a peek is needed only past them.
+    size_t seen = static_cast<size_t>(std::min<ULONGLONG>(m_nLeft, static_cast<size_t>(m_pEnd - m_pCur)));
+    for (; i < kCount; ++i) {
+        if (at + 5 > seen) {
+            if (!Peek(at + 5))
+                return 0;
+            seen = static_cast<size_t>(std::min<ULONGLONG>(m_nLeft, static_cast<size_t>(m_pEnd - m_pCur)));
+        }
         const BYTE lengthByte = m_pCur[at + 4];
         if (lengthByte == 0xFF) // a longer length, which the records read (and write back) by themselves
             return 0;
+        m_lastParamLengths[i] = lengthByte;
         at += 5 + size_t { lengthByte };
     }
-    return Peek(at) ? at : 0;
+    if (!Peek(at))
+        return 0;
+    m_nLastParamBytes = at;
+    return at;
+}
+
+template <class Array>
+void CProjectFileReader::KeepNextBytes(Array& records, size_t size)
+{
+    Need(size);
+    std::unique_ptr<BYTE[]> bytes(new BYTE[size + kOverRead]); // not cleared: every byte is written
+    std::memcpy(bytes.get(), Take(static_cast<UINT>(size)), size);
+    std::memset(bytes.get() + size, 0, kOverRead);
+    if (!m_keptTexts)
+        m_keptTexts = std::make_shared<CProjectTextTable>();
+    records.KeepFileBytes(std::move(bytes), size, m_keptTexts);
 }
 
 void CProjectFileReader::ReadStoredParamValues(CNodeParamValues& params)
@@ -163,13 +218,7 @@ void CProjectFileReader::ReadStoredParamValues(CNodeParamValues& params)
         if (SkipZeros(static_cast<UINT>(kLeast)))
             return;
         if (const size_t size = MeasureStoredParamValues()) {
-            Need(size);
-            std::unique_ptr<BYTE[]> bytes(new BYTE[size + kOverRead]); // not cleared: every byte is written
-            std::memcpy(bytes.get(), Take(static_cast<UINT>(size)), size);
-            std::memset(bytes.get() + size, 0, kOverRead);
-            if (!m_paramTexts)
-                m_paramTexts = CNodeParamValues::NewTexts();
-            params.KeepFileBytes(std::move(bytes), size, m_paramTexts);
+            KeepNextBytes(params, size);
             return;
         }
     }
@@ -192,6 +241,177 @@ void CProjectFileReader::ReadStoredParamValues(CNodeParamValues& params)
         }
         projectfile::MarkUncountedTexts(params, &CNodeParamValue::m_strText, first, kBlock);
     }
+}
+
+// Walks the bytes ahead of the reader by the record lists, into records of its own that are used over and over,
+// without taking any: the bytes pass where the reader would read them (so that a damaged file fails in the reader,
+// as it always did) and the writer would put down the records read from them byte for byte. Whatever does not pass
+// ends the walk; so do bytes past what the window can show (kMaxPeek).
+class CProjectFileReader::AsWrittenCheck {
+public:
+    struct Refused {};
+    static constexpr bool kChecksOnly = true;
+
+    explicit AsWrittenCheck(CProjectFileReader& reader)
+        : m_reader(reader)
+    {
+        Seen(0);
+    }
+    size_t Size() const { return static_cast<size_t>(m_p - m_reader.m_pCur); }
+    // Whether a slot was anything but a run of zero bytes.
+    bool AnyRecord() const { return m_bAnyRecord; }
+
+    template <class... F, class... M>
+    void Fields(projectfile::Fields<F...>, M&&... members)
+    {
+        (Field<F>(std::forward<M>(members)), ...);
+    }
+    template <class F, class M>
+    [[gnu::always_inline]] void Field(M&& member)
+    {
+        using Value = typename projectfile::Field<F>::Value;
+        using Member = std::remove_cvref_t<M>;
+        if constexpr (requires { member.template Check<F>(*this); }) {
+            member.template Check<F>(*this);
+        } else if constexpr (requires { member.template Read<F>(*this); }) {
+            member.template Read<F>(*this);
+        } else if constexpr (std::is_same_v<F, projectfile::Text>) {
+            const BYTE length = *Next(1);
+            if (length == 0xFF) // a longer length form, which the writer gives only longer texts
+                ThrowInvalid();
+            Next(length);
+        } else if constexpr (std::is_array_v<Value>) {
+            // Every value as it is. Kept where a record reads it back (a description's counts).
+            static_assert(std::is_array_v<Member> && sizeof(Member) == sizeof(Value));
+            const BYTE* p = Next(sizeof(Value));
+            if constexpr (!std::is_const_v<std::remove_reference_t<M>>)
+                std::memcpy(member, p, sizeof(Value));
+        } else {
+            static_assert(!std::is_same_v<F, projectfile::Count>, "a count is read with the elements it counts");
+            const Value value = this->Value<F>();
+            Require(static_cast<Value>(static_cast<Member>(value)) == value);
+        }
+    }
+    template <class F>
+    [[gnu::always_inline]] typename projectfile::Field<F>::Value Value()
+    {
+        using Value = typename projectfile::Field<F>::Value;
+        static_assert(sizeof(Value) == projectfile::Field<F>::kLeastBytes);
+        Value value;
+        std::memcpy(&value, Next(sizeof(Value)), sizeof(Value));
+        return value;
+    }
+    // As the reader's, against the bytes the file holds after the count.
+    int ReadCount(ULONGLONG nMinElementBytes)
+    {
+        const int count = Value<int>();
+        Require(count >= 0 && static_cast<ULONGLONG>(count) * nMinElementBytes <= m_reader.m_nLeft - Size());
+        return count;
+    }
+    void ReadRaw(void* buffer, UINT length) { std::memcpy(buffer, Next(length), length); }
+    bool SkipZeros(UINT nBytes)
+    {
+        if (nBytes > static_cast<size_t>(m_pSeenEnd - m_p) && !See(nBytes))
+            return false;
+        if (std::memcmp(m_p, projectfile::kZeros, nBytes) != 0) {
+            m_bAnyRecord = true;
+            return false;
+        }
+        m_p += nBytes;
+        return true;
+    }
+    [[noreturn]] void ThrowInvalid() const { throw Refused {}; }
+    [[gnu::always_inline]] void Require(bool pass) const
+    {
+        if (!pass)
+            ThrowInvalid();
+    }
+
+private:
+    // The next n bytes, which stay where they are until the next call.
+    [[gnu::always_inline]] const BYTE* Next(size_t n)
+    {
+        if (n > static_cast<size_t>(m_pSeenEnd - m_p) && !See(n)) [[unlikely]]
+            ThrowInvalid();
+        const BYTE* p = m_p;
+        m_p += n;
+        return p;
+    }
+    // Whether the n bytes after m_p are in the file and within the window's reach; they are then seen.
+    [[gnu::noinline]] bool See(size_t n)
+    {
+        const size_t at = Size();
+        if (at + n > kMaxPeek || !m_reader.Peek(at + n))
+            return false;
+        Seen(at);
+        return true;
+    }
+    // The window may have moved: m_p goes with it.
+    void Seen(size_t at)
+    {
+        m_p = m_reader.m_pCur + at;
+        m_pSeenEnd = m_reader.m_pCur
+            + std::min<size_t>(static_cast<size_t>(m_reader.m_pEnd - m_reader.m_pCur),
+                static_cast<size_t>(std::min<ULONGLONG>(m_reader.m_nLeft, kMaxPeek)));
+    }
+
+    CProjectFileReader& m_reader;
+    const BYTE* m_p = nullptr;        // the next byte to look at, in the window
+    const BYTE* m_pSeenEnd = nullptr; // the end of the bytes of the window that are in the file and within reach
+    bool m_bAnyRecord = false;
+};
+
+namespace {
+
+// The slots a check walks: every one without storage, each read into the same record.
+struct CheckedSlots {
+    static constexpr int size() { return CStationModules::size(); }
+    bool HasStorage(int) const { return false; }
+    CIoModuleRecord& operator[](int) { return record; }
+    CIoModuleRecord record;
+};
+
+} // namespace
+
+void CProjectFileReader::ReadModuleSlots(CStationModules& modules)
+{
+    if (modules.IsNew()) {
+        AsWrittenCheck check(*this);
+        bool passed = true;
+        try {
+            CheckedSlots slots;
+            projectfile::ModuleSlots(check, slots);
+        } catch (const AsWrittenCheck::Refused&) {
+            passed = false;
+        }
+        if (passed && !check.AnyRecord()) {
+            // Every slot empty: the array stays as it is.
+            Need(check.Size());
+            Take(static_cast<UINT>(check.Size()));
+            return;
+        }
+        if (passed) {
+            KeepNextBytes(modules, check.Size());
+            return;
+        }
+    }
+    projectfile::ModuleSlots(*this, modules);
+}
+
+void CStationModules::MakeRecords(Array& records, const BYTE* bytes, size_t size, CProjectTextTable& texts)
+{
+    CProjectFileReader reader(bytes, size, texts);
+    projectfile::ModuleSlots(reader, records);
+    // Stations are made in the order they are first used, not in the file's: a text a station repeats was made
+    // lasting at its second read, and its first read takes that string too, so that a description block whose texts
+    // all repeat is freed without being read whichever station was made first.
+    records.ForEachStored([&texts](CIoModuleRecord& module) {
+        for (CModuleIoDescription& description : module.ioDescriptions)
+            for (auto* entries : { &description.inputs, &description.outputs }) {
+                entries->ForEachStored([&texts](CModuleListEntry& entry) { texts.TakeLasting(entry.strText); });
+                projectfile::MarkUncountedTexts(*entries, &CModuleListEntry::strText);
+            }
+    });
 }
 
 void CProjectFileReader::ReadRaw(void* buffer, UINT length)

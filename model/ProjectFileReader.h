@@ -20,6 +20,11 @@ class CProjectFileReader {
 public:
     // Counts the bytes from the archive's current position to the end of its file.
     explicit CProjectFileReader(CArchive& ar);
+    // Reads size bytes in memory, followed by CProjectTextTable::kOverRead readable ones, sharing texts through
+    // texts: the records kept as a file's bytes are made so.
+    CProjectFileReader(const BYTE* bytes, size_t size, CProjectTextTable& texts);
+    CProjectFileReader(const CProjectFileReader&) = delete;
+    CProjectFileReader& operator=(const CProjectFileReader&) = delete;
 
     // The stamp that selects the layout of everything read after it. No version wrote a negative stamp: reading
     // one is a format error.
@@ -43,6 +48,9 @@ public:
     // block of (0, "") values, or such a value where the array holds no storage, makes none. Into a new array, values
     // of the usual form are kept as the file's bytes until the array is first used.
     void ReadStoredParamValues(CNodeParamValues& params);
+    // A station's module slots. Into a new array, slots whose every record is in the form its writer gives it are
+    // kept as the file's bytes until the array is first used.
+    void ReadModuleSlots(CStationModules& modules);
     void ReadRaw(void* buffer, UINT length);
     // Takes the next nBytes when every one of them is 0, and tells whether it did; nothing is taken otherwise.
     bool SkipZeros(UINT nBytes);
@@ -143,6 +151,7 @@ private:
     void Refill(UINT nBytes);
     void CopyOut(BYTE* out, size_t length); // the next length bytes, of any length
     [[noreturn]] void ThrowEndOfFile() const;
+    const CString& FileName() const;
     CString ReadText(BYTE lengthByte); // a text whose length starts with a byte other than 0
     // The text whose length byte was read, at place 0..CProjectTextTable::kTextPlaces-1, into text.
     void AssignTextAt(BYTE lengthByte, int place, CString& text);
@@ -151,6 +160,11 @@ private:
     // The size of the stored parameter values that follow, where each is an int and a text of a one-byte length
     // and all of them are in the file; 0 otherwise. Nothing is taken.
     size_t MeasureStoredParamValues();
+    // Takes the next size bytes, which are in the window, into records (see AsReadRecords.h).
+    template <class Array>
+    void KeepNextBytes(Array& records, size_t size);
+    // The third side of the record lists (ProjectFileRecords.h), which looks at the bytes ahead without taking them.
+    class AsWrittenCheck;
     template <class T>
     T ReadValue()
     {
@@ -170,14 +184,18 @@ private:
     static constexpr size_t kMaxPeek = CNodeParamValues::kStoredCount * (5 + 254);
     static_assert(kMaxPeek >= kMaxTake);
 
-    CArchive& m_ar;
+    CArchive* m_pAr; // none where the bytes are in memory
     ULONGLONG m_nLeft;
     ULONGLONG m_nUnpulled; // what the archive still holds
     std::unique_ptr<BYTE[]> m_window;
     size_t m_nWindow = 0;
     BYTE* m_pCur = nullptr;
     BYTE* m_pEnd = nullptr;
-    CProjectTextTable m_texts;
-    std::shared_ptr<CNodeParamValues::Texts> m_paramTexts; // of the parameter values kept as the file's bytes
+    CProjectTextTable m_ownTexts;
+    CProjectTextTable& m_texts;
+    std::shared_ptr<CProjectTextTable> m_keptTexts; // of the records kept as the file's bytes
+    // The text lengths of the stored parameter values last measured, and their size (0 for none).
+    BYTE m_lastParamLengths[CNodeParamValues::kStoredCount];
+    size_t m_nLastParamBytes = 0;
     DWORD m_stamp = CProjectFileLayout::kCurrentStamp;
 };

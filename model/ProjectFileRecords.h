@@ -3,6 +3,11 @@
 // the kinds of the fields come from the lists in CProjectFileLayout, from which the reader's smallest sizes are
 // computed. The reader's checks live in its primitives, so a list cannot leave one out.
 //
+// A third side checks bytes before the reader keeps them instead of records (AsReadRecords.h): it walks them by the
+// same lists, into records of its own, and passes them only where the writer would put down the records read from
+// them byte for byte. The members below that the file keeps in a form of their own say, in Check, which bytes those
+// are; a plain field passes where its value fits its member, a text where its length is a single byte.
+//
 // Leaves come first: each record stands before the records that hold it.
 #pragma once
 
@@ -41,6 +46,12 @@ struct Flag {
     {
         out.template Field<F>(value);
     }
+    template <class F, class Checker>
+    void Check(Checker& check)
+    {
+        const auto read = check.template Value<F>();
+        check.Require(read == 0 || read == 1);
+    }
 };
 template <class T>
 Flag(T&) -> Flag<T>;
@@ -58,6 +69,12 @@ struct ModeFromOne {
     void Write(Out& out) const
     {
         out.template Field<F>(mode == CSerialModuleConfig::ModeModbus ? 1 : 2);
+    }
+    template <class F, class Checker>
+    void Check(Checker& check)
+    {
+        const auto read = check.template Value<F>();
+        check.Require(read == 1 || read == 2);
     }
 };
 template <class T>
@@ -85,6 +102,17 @@ struct Optional {
         out.template Field<F>(pointer ? 1 : 0);
         if (pointer)
             fn(std::as_const(*pointer));
+    }
+    template <class F, class Checker>
+    void Check(Checker& check)
+    {
+        const auto read = check.template Value<F>();
+        check.Require(read == 0 || read == 1);
+        if (read == 1) {
+            if (!pointer)
+                pointer = std::make_unique<typename Pointer::element_type>();
+            fn(*pointer);
+        }
     }
 };
 template <class Pointer, class Fn>
@@ -116,6 +144,17 @@ void Append(std::vector<T>& list, Fn& fn)
 {
     fn(list.emplace_back());
 }
+// The element of a list.
+template <class List>
+struct ElementOf;
+template <class T, class A>
+struct ElementOf<CList<T, A>> {
+    using Type = T;
+};
+template <class T>
+struct ElementOf<std::vector<T>> {
+    using Type = T;
+};
 // The count of a list the format keeps as an int.
 template <class List>
 int CountOf(const List& list)
@@ -151,6 +190,17 @@ struct Each {
     {
         out.template Field<F>(CountOf(list));
         ForEach(list, fn);
+    }
+    // Each element into one record of the check's own, leaving the list as it is.
+    template <class F, class Checker>
+    void Check(Checker& check)
+    {
+        int n = check.ReadCount(nMinElementBytes);
+        if (n == 0)
+            return;
+        typename ElementOf<std::remove_const_t<List>>::Type element {};
+        for (; n > 0; --n)
+            fn(element);
     }
 };
 template <class List, class Fn>
@@ -227,6 +277,19 @@ void MarkUncountedTexts(Array& records, CString Record::*text, int first = 0, in
     }
 }
 
+// Whether the side only checks bytes, making no records of them (its records are its own).
+template <class IO>
+inline constexpr bool kChecksOnly = requires { IO::kChecksOnly; };
+// Element i of an array of records, as the side takes it: a check reads into nothing, and makes no storage.
+template <class IO, class Array>
+decltype(auto) ElementFor(Array& array, int i)
+{
+    if constexpr (kChecksOnly<IO>)
+        return std::as_const(array)[i];
+    else
+        return array[i];
+}
+
 // ---- the records ----
 // A list's elements are read and written by a named lambda of the record that holds the list.
 
@@ -289,10 +352,11 @@ void SerialRecord(IO& io, Serial& serial)
 template <class IO, class Description>
 void DescriptionRecord(IO& io, Description& description)
 {
-    // The entries of a description keep an order of their own, unlike the module's lists.
+    // The entries of a description keep an order of their own, unlike the module's lists. A check reads them into
+    // nothing.
     const auto entries = [&io](auto& list, int count) {
         for (int i = 0; i < count; ++i) {
-            auto& entry = list[i];
+            auto& entry = ElementFor<IO>(list, i);
             io.Fields(Layout::DescriptionEntry {}, entry.nSize, entry.strText, entry.nWordOffset, entry.nKind,
                 entry.nBitNumber);
         }
@@ -300,7 +364,7 @@ void DescriptionRecord(IO& io, Description& description)
     io.Fields(Layout::DescriptionHead {}, DescriptionFields { description.nFields });
     entries(description.inputs, EntryCount(description.nFields[CModuleIoDescription::kInputCountField]));
     entries(description.outputs, EntryCount(description.nFields[CModuleIoDescription::kOutputCountField]));
-    if constexpr (!std::is_const_v<Description>) {
+    if constexpr (!std::is_const_v<Description> && !kChecksOnly<IO>) {
         MarkUncountedTexts(description.inputs, &CModuleListEntry::strText);
         MarkUncountedTexts(description.outputs, &CModuleListEntry::strText);
     }
@@ -340,24 +404,45 @@ void ModuleRecord(IO& io, Module& module)
         module.nModuleE);
 }
 
-template <class IO, class Station>
-void StationRecord(IO& io, Station& station)
+// Records still as read from a file (AsReadRecords.h) go back as the bytes they were read from; others are written
+// by write().
+template <class IO, class Array, class Write>
+void WriteAsRead(IO& io, const Array& records, Write&& write)
 {
-    io.Fields(Layout::StationHead {}, station.nInputBase, station.nOutputBase, station.bOffsetMapping);
-    // A slot without storage holds a new record, which the file keeps as a run of zero bytes: the writer puts the run
-    // down, and the reader leaves a slot without storage where it finds one.
+    size_t nFileBytes = 0;
+    if (const BYTE* fileBytes = records.FileBytes(nFileBytes))
+        io.WriteRaw(fileBytes, static_cast<UINT>(nFileBytes));
+    else
+        write();
+}
+
+// A station's module slots. A slot without storage holds a new record, which the file keeps as a run of zero bytes:
+// the writer puts the run down, and the reader leaves a slot without storage where it finds one.
+template <class IO, class Modules>
+void ModuleSlots(IO& io, Modules& modules)
+{
     static_assert(Layout::kMinModuleBytes <= sizeof(kZeros));
-    for (int m = 0; m < Station::kModuleCount; ++m) {
-        if (!station.modules.HasStorage(m)) {
-            if constexpr (std::is_const_v<Station>) {
+    for (int m = 0; m < modules.size(); ++m) {
+        if (!modules.HasStorage(m)) {
+            if constexpr (std::is_const_v<Modules>) {
                 io.WriteRaw(kZeros, static_cast<UINT>(Layout::kMinModuleBytes));
                 continue;
             } else if (io.SkipZeros(static_cast<UINT>(Layout::kMinModuleBytes))) {
                 continue;
             }
         }
-        ModuleRecord(io, station.modules[m]);
+        ModuleRecord(io, modules[m]);
     }
+}
+
+template <class IO, class Station>
+void StationRecord(IO& io, Station& station)
+{
+    io.Fields(Layout::StationHead {}, station.nInputBase, station.nOutputBase, station.bOffsetMapping);
+    if constexpr (std::is_const_v<Station>)
+        WriteAsRead(io, station.modules, [&] { ModuleSlots(io, station.modules); });
+    else
+        io.ReadModuleSlots(station.modules);
     for (auto& rack : station.racks)
         io.Fields(Layout::Rack {}, rack.nRackId, rack.szRackText, rack.nPowerId);
     io.Fields(Layout::Attributes {}, station.attributes);
@@ -417,11 +502,7 @@ void NodeRecord(IO& io, Node& node, Entry& canvasEntry)
     static_assert(Layout::ParamValue::kLeastBytes == 5 && CNodeConfig::kStoredParamCount % kBlock == 0
         && kBlock * 5 <= sizeof(kZeros));
     if constexpr (std::is_const_v<Node>) {
-        size_t nFileBytes = 0;
-        if (const BYTE* fileBytes = node.m_params.FileBytes(nFileBytes)) {
-            // Values still as read go back as the bytes they were read from.
-            io.WriteRaw(fileBytes, static_cast<UINT>(nFileBytes));
-        } else {
+        WriteAsRead(io, node.m_params, [&] {
             for (int i = 0; i < CNodeConfig::kStoredParamCount; ++i) {
                 // A block of values never written is a run of (0, "") fields: 4 zero bytes and an empty text each.
                 if (i % kBlock == 0 && !node.m_params.HasStorage(i)) {
@@ -431,7 +512,7 @@ void NodeRecord(IO& io, Node& node, Entry& canvasEntry)
                 }
                 io.Fields(Layout::ParamValue {}, node.m_params[i].m_nValue, node.m_params[i].m_strText);
             }
-        }
+        });
     } else {
         io.ReadStoredParamValues(node.m_params);
     }

@@ -37,24 +37,27 @@ bool CProjectTextTable::IsKeyOf(const BYTE* bytes, DWORD length, const uint64_t 
     return true;
 }
 
+CProjectTextTable::TextSlot* CProjectTextTable::SetOf(const uint64_t (&key)[kKeyWords], DWORD length) const
+{
+    // Mixed both ways: texts that differ only in their high bytes (numbers counting up) still spread over the sets.
+    uint64_t hash = (key[0] ^ std::rotl(key[1], 17) ^ std::rotl(key[2], 31) ^ std::rotl(key[3], 47) ^ length)
+        * 0x9E3779B97F4A7C15ull;
+    hash = (hash ^ (hash >> 32)) * 0xD6E8FEB86659FD93ull;
+    hash ^= hash >> 29;
+    return &m_textCache[hash % (kTextCacheSlots / kWays) * kWays];
+}
+
 CString CProjectTextTable::Shared(const BYTE* bytes, DWORD length)
 {
     if (!m_textCache)
         m_textCache = std::make_unique<TextSlot[]>(kTextCacheSlots);
     uint64_t key[kKeyWords];
     TextKey(bytes, length, key);
-    // Mixed both ways: texts that differ only in their high bytes (numbers counting up) still spread over the sets.
-    uint64_t hash = (key[0] ^ std::rotl(key[1], 17) ^ std::rotl(key[2], 31) ^ std::rotl(key[3], 47) ^ length)
-        * 0x9E3779B97F4A7C15ull;
-    hash = (hash ^ (hash >> 32)) * 0xD6E8FEB86659FD93ull;
-    hash ^= hash >> 29;
     // Four slots a hash, the one used last first, so that texts meeting at one hash do not push each other out (and
     // make a string of their own) on every read.
-    TextSlot* const set = &m_textCache[hash % (kTextCacheSlots / kWays) * kWays];
+    TextSlot* const set = SetOf(key, length);
     for (int way = 0; way < kWays; ++way) {
-        const TextSlot& slot = set[way];
-        if (((slot.key[0] ^ key[0]) | (slot.key[1] ^ key[1]) | (slot.key[2] ^ key[2]) | (slot.key[3] ^ key[3])) == 0
-            && slot.length == length) {
+        if (Holds(set[way], key, length)) {
             std::rotate(set, set + way, set + way + 1);
             if (!set[0].lasting) {
                 set[0].text = AfxMakeLastingString(set[0].text, static_cast<int>(length));
@@ -69,6 +72,24 @@ CString CProjectTextTable::Shared(const BYTE* bytes, DWORD length)
     set[0].lasting = false;
     set[0].text = CString(reinterpret_cast<const char*>(bytes), static_cast<int>(length));
     return set[0].text;
+}
+
+void CProjectTextTable::TakeLasting(CString& text) const
+{
+    const DWORD length = static_cast<DWORD>(text.GetLength());
+    if (!m_textCache || length == 0 || length > kMaxCachedText || AfxIsUncountedString(text))
+        return;
+    BYTE bytes[kMaxCachedText] {};
+    std::memcpy(bytes, text.GetString(), length);
+    uint64_t key[kKeyWords];
+    TextKey(bytes, length, key);
+    const TextSlot* const set = SetOf(key, length);
+    for (int way = 0; way < kWays; ++way)
+        if (Holds(set[way], key, length)) {
+            if (set[way].lasting && AfxIsUncountedString(set[way].text))
+                text = set[way].text;
+            return;
+        }
 }
 
 void CProjectTextTable::AssignAt(const BYTE* bytes, DWORD length, int place, CString& text)

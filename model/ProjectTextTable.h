@@ -21,6 +21,8 @@ public:
     // The text of length bytes at bytes, read at place 0..kTextPlaces-1 (parameter k across the nodes of a project,
     // where a text often repeats): that place's text is tried first, then the shared texts. Any length.
     void AssignAt(const BYTE* bytes, DWORD length, int place, CString& text);
+    // Where the table holds the text as a lasting string (it was read more than once), text becomes that string.
+    void TakeLasting(CString& text) const;
 
 private:
     static constexpr int kTextCacheSlots = 4096;
@@ -36,6 +38,13 @@ private:
     static void TextKey(const BYTE* bytes, DWORD length, uint64_t (&key)[kKeyWords]);
     // Whether the text of length bytes at bytes (kMaxCachedText readable) is the one whose key is given.
     static bool IsKeyOf(const BYTE* bytes, DWORD length, const uint64_t (&key)[kKeyWords]);
+    // The set of slots where the text of the key is kept.
+    TextSlot* SetOf(const uint64_t (&key)[kKeyWords], DWORD length) const;
+    static bool Holds(const TextSlot& slot, const uint64_t (&key)[kKeyWords], DWORD length)
+    {
+        return ((slot.key[0] ^ key[0]) | (slot.key[1] ^ key[1]) | (slot.key[2] ^ key[2]) | (slot.key[3] ^ key[3])) == 0
+            && slot.length == length;
+    }
 
     std::unique_ptr<TextSlot[]> m_textCache; // made at the first text
     std::unique_ptr<TextSlot[]> m_placed;    // kTextPlaces, made at the first text read at a place

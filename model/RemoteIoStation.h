@@ -2,6 +2,7 @@
 #pragma once
 
 #include "afx/afx.h"
+#include "model/AsReadRecords.h"
 #include "model/IoModuleRecord.h"
 #include "model/LazyArray.h"
 
@@ -26,6 +27,15 @@ public:
     // Indexed as slots[slot][entry]; never in the project file and mostly never written, so kept only once written.
     CLazyArray<std::array<CRackSlotEntry, kEntriesPerSlot>, kSlots, kSlots> slots;
     int nReserved2{};
+};
+
+// A station's 68 module slots. Most slots of most stations stay empty: an empty slot takes no memory until it is
+// reached for writing. A station read from a project file may keep the file's bytes of its slots instead of records
+// (see AsReadRecords.h), where every record among them is in the form its writer gives it.
+class CStationModules : public CAsReadRecords<CStationModules, CLazyArray<CIoModuleRecord, 68, 4>> {
+public:
+    // The records the reader makes from the same bytes.
+    static void MakeRecords(Array& records, const BYTE* bytes, size_t size, CProjectTextTable& texts);
 };
 
 // Copies go through the station operations (they reset, recompute and deep-copy), never member-wise.
@@ -61,7 +71,7 @@ public:
     BYTE nRackCount{};
     int attributes[kAttributeCount]{};
     CRackRecord racks[kRackCount];
-    // Most slots of most stations stay empty: an empty slot takes no memory until it is reached for writing.
-    CLazyArray<CIoModuleRecord, kModuleCount, 4> modules;
+    CStationModules modules;
+    static_assert(CStationModules::size() == kModuleCount);
     int nAdapterK{};
 };

@@ -229,11 +229,6 @@ TEST(ParamValuesAsRead, FileEndingInTheValuesFailsAtItsEnd)
     for (const auto& [where, size] : cuts) {
         SCOPED_TRACE(where);
         WriteBytes(TempPath("cut.tzd"), project.bytes.substr(0, size));
-        CTessarinDoc loaded;
-        AddNetwork(loaded, DefaultNetwork());
-        loaded.m_networks[0]->m_strName = "kept";
-        EXPECT_EQ(LoadDocument(loaded, TempPath("cut.tzd")), "end of file");
-        ASSERT_EQ(loaded.m_networks.size(), 1u);
-        EXPECT_STREQ(loaded.m_networks[0]->m_strName, "kept");
+        EXPECT_EQ(LoadOverAProject(TempPath("cut.tzd")), "end of file");
     }
 }

@@ -125,6 +125,17 @@ std::string LoadDocument(CTessarinDoc& doc, const std::string& hostPath)
     return result;
 }
 
+std::string LoadOverAProject(const std::string& hostPath)
+{
+    CTessarinDoc doc;
+    AddNetwork(doc, DefaultNetwork());
+    doc.m_networks[0]->m_strName = "kept";
+    std::string result = LoadDocument(doc, hostPath);
+    if (!result.empty() && (doc.m_networks.size() != 1 || doc.m_networks[0]->m_strName != "kept"))
+        result += " (project lost)";
+    return result;
+}
+
 std::unique_ptr<CNetworkConfig> DefaultNetwork()
 {
     auto pNetwork = std::make_unique<CNetworkConfig>();

@@ -41,6 +41,10 @@ std::string SaveDocument(CTessarinDoc& doc, const std::string& name);
 // silent refusal).
 std::string LoadDocument(CTessarinDoc& doc, const std::string& hostPath);
 
+// Loads a file into a document that holds a project of its own: LoadDocument's result, followed by " (project lost)"
+// where a load that failed did not leave that project whole.
+std::string LoadOverAProject(const std::string& hostPath);
+
 std::unique_ptr<CNetworkConfig> DefaultNetwork();
 // The document owns what it lists: hands a network over.
 void AddNetwork(CTessarinDoc& doc, std::unique_ptr<CNetworkConfig> pNetwork);

@@ -1,0 +1,7 @@
+#include "model/AsReadRecords.h"
+
+std::mutex& AsReadBuildLock()
+{
+    static std::mutex lock;
+    return lock;
+}
