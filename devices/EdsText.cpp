@@ -1,11 +1,13 @@
 #include "devices/EdsText.h"
 
+#include "devices/EdsByteClasses.h"
 #include "devices/EdsTextRules.h"
 #include "win/shorttext.h"
 
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <new>
 
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -95,35 +97,6 @@ std::string_view KeywordOf(std::string_view before, std::deque<std::string>& own
     return before.substr(first, last - first);
 }
 
-#ifdef __SSE2__
-// The bytes of the 64 at p equal to c, as bits.
-uint64_t Bytes64(const char* p, char c)
-{
-    const __m128i wanted = _mm_set1_epi8(c);
-    uint64_t bits = 0;
-    for (int i = 0; i < 4; ++i) {
-        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i));
-        bits |= static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, wanted)))) << (16 * i);
-    }
-    return bits;
-}
-#else
-uint64_t Bytes64(const char* p, char c)
-{
-    uint64_t bits = 0;
-    for (int i = 0; i < 64; ++i)
-        bits |= static_cast<uint64_t>(p[i] == c) << i;
-    return bits;
-}
-#endif
-
-// Each bit the parity of the set bits up to it: with quotes as bits, whether a byte is inside quotes.
-uint64_t PrefixParity(uint64_t bits)
-{
-    for (int shift = 1; shift < 64; shift *= 2)
-        bits ^= bits << shift;
-    return bits;
-}
 
 // The fields of an entry's stripped form (eds::StripBlanks: blanks and tabs outside quotes dropped), appended to
 // fields: fields end at "," or at the entry's ";", quotes are dropped from a field's text (they do not protect a
@@ -142,11 +115,11 @@ void SplitFields(const char* joined, size_t size, std::vector<CEdsText::FieldSpa
     uint64_t* const kept = separators + words + 1;
     uint64_t quoted = 0;
     for (size_t w = 0; w < words; ++w) {
-        const char* const p = joined + 64 * w;
-        const uint64_t separator = Bytes64(p, ',') | Bytes64(p, ';');
-        const uint64_t quote = Bytes64(p, '"');
-        const uint64_t blank = Bytes64(p, ' ') | Bytes64(p, '\t');
-        const uint64_t inside = PrefixParity(quote) ^ quoted;
+        const eds::FieldClasses classes64 = eds::ClassifyFields(joined + 64 * w);
+        const uint64_t separator = classes64.comma | classes64.semicolon;
+        const uint64_t quote = classes64.quote;
+        const uint64_t blank = classes64.blank;
+        const uint64_t inside = eds::PrefixParity(quote) ^ quoted;
         quoted = 0 - (inside >> 63);
         separators[w] = separator;
         kept[w] = ~quote & ~separator & (inside | ~blank);
@@ -196,11 +169,48 @@ void SplitFields(const char* joined, size_t size, std::vector<CEdsText::FieldSpa
     }
 }
 
+uint64_t NextSerial()
+{
+    static std::atomic<uint64_t> serial { 0 };
+    return serial.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
+// What this thread was last given by Entry, so the run of questions a caller asks of one entry (the entry, then its
+// fields one by one) looks the keyword up once. Only kept entries are remembered: they live as long as their text,
+// which the serial tells from a later text at the same address.
+struct LastEntry {
+    static constexpr size_t kMaxKeyword = 40;
+    const CEdsText* text = nullptr;
+    uint64_t serial = 0;
+    size_t keywordLength = 0;
+    char keyword[kMaxKeyword] = {};
+    CEdsText::EntryView view;
+};
+thread_local LastEntry lastEntry;
+
+// The scratch buffers of the entries this thread makes, kept between them.
+struct EntryBuffers {
+    std::string joined;
+    std::vector<uint64_t> classes;
+    std::string gathered;
+    std::string chars;
+    std::vector<CEdsText::FieldSpan> fields;
+};
+
+EntryBuffers& Buffers()
+{
+    thread_local EntryBuffers buffers;
+    return buffers;
+}
+
+constexpr size_t kArenaBlock = 64u << 10;
+
 } // namespace
 
 CEdsText::CEdsText(std::unique_ptr<char[]> bytes, size_t size)
     : m_bytes(std::move(bytes))
     , m_size(size)
+    , m_serial(NextSerial())
 {
     if (const void* end = m_size ? std::memchr(m_bytes.get(), 0x1A, m_size) : nullptr)
         m_size = static_cast<size_t>(static_cast<const char*>(end) - m_bytes.get());
@@ -339,9 +349,12 @@ void CEdsText::IndexKeywords() const
         const char* const equals = FindByte(from, end, '=');
         if (equals == nullptr)
             break;
-        const char* const lf = FindLastByte(from, equals, '\n');
-        const char* const start = lf ? lf + 1 : from;
-        const char* const next = FindByte(equals, end, '\n');
+        // Keyword lines are short: their start is a few bytes back, their end most often within 64 bytes.
+        const char* start = equals;
+        while (start > from && start[-1] != '\n')
+            --start;
+        const uint64_t lf = eds::ClassifyLine(equals).lf & eds::LowBits(static_cast<size_t>(end - equals));
+        const char* const next = lf != 0 ? equals + std::countr_zero(lf) : FindByte(equals, end, '\n');
         from = next ? next + 1 : end;
         const std::string_view name = KeywordOf(std::string_view(start, static_cast<size_t>(equals - start)), m_ownNames);
         if (!name.empty())
@@ -354,7 +367,7 @@ void CEdsText::IndexKeywords() const
         for (size_t slot = win::HashShortText(line.name) & mask;; slot = (slot + 1) & mask) {
             uint32_t& index = m_keywordSlots[slot];
             if (index == 0) {
-                m_keywords.push_back({ line.name, line.start, kNone, kNone });
+                m_keywords.push_back({ line.name, line.start, kNone, nullptr });
                 index = static_cast<uint32_t>(m_keywords.size());
                 break;
             }
@@ -384,9 +397,10 @@ const CEdsText::Keyword* CEdsText::FindKeyword(std::string_view name) const
 // The entry of a keyword is its second line's text after "=" joined with the lines after it (trimmed, empty ones
 // skipped) up to the line holding the entry's ";", comments dropped; without a ";" it runs to the end of the file.
 // Its fields are appended to fields; joined and classes are the caller's, kept between entries.
-void CEdsText::MakeEntry(size_t at, std::string& chars, std::vector<FieldSpan>& fields, std::string& joined,
-    std::vector<uint64_t>& classes) const
+size_t CEdsText::MakeEntry(size_t at, std::string& chars, std::vector<FieldSpan>& fields) const
 {
+    EntryBuffers& buffers = Buffers();
+    std::string& joined = buffers.joined;
     joined.clear();
     size_t next = 0;
     std::string_view first = LineAt(at, next);
@@ -399,63 +413,82 @@ void CEdsText::MakeEntry(size_t at, std::string& chars, std::vector<FieldSpan>& 
     }
     const char* const text = m_bytes.get();
     for (at = next; !ended && at < m_size; at = next) {
-        // The line trimmed of white space, up to its comment.
-        const LineMarks marks = MarkLine(text, at, m_size);
-        next = marks.end < m_size ? marks.end + 1 : m_size;
-        size_t first = at;
-        // Lines of an entry are most often indented by spaces, eight at a time.
-        for (uint64_t word; first + 8 <= marks.end; first += 8) {
-            std::memcpy(&word, text + first, 8);
-            if (word != 0x2020202020202020ull)
-                break;
-        }
-        while (first < marks.end && eds::IsCSpace(text[first]))
-            ++first;
-        if (first == marks.end)
+        // The line trimmed of white space, up to its comment: most lines are found in the 64 bytes from their start
+        // (the text is followed by kPadding bytes that may be read).
+        const eds::LineClasses bytes = eds::ClassifyLine(text + at);
+        const uint64_t inData = eds::LowBits(m_size - at);
+        const uint64_t lf = bytes.lf & inData;
+        if (lf == 0 && m_size - at >= 64) {
+            const LineMarks marks = MarkLine(text, at, m_size);
+            next = marks.end < m_size ? marks.end + 1 : m_size;
+            size_t first = at;
+            while (first < marks.end && eds::IsCSpace(text[first]))
+                ++first;
+            if (first == marks.end)
+                continue;
+            size_t last = marks.comment;
+            if (last == marks.end)
+                while (eds::IsCSpace(text[last - 1]))
+                    --last;
+            joined.append(text + first, last - first);
+            ended = marks.semicolon;
             continue;
-        size_t last = marks.comment;
-        if (last == marks.end)
-            while (eds::IsCSpace(text[last - 1]))
-                --last;
-        joined.append(text + first, last - first);
-        ended = marks.semicolon;
+        }
+        const size_t end = lf != 0 ? static_cast<size_t>(std::countr_zero(lf)) : m_size - at;
+        next = lf != 0 ? at + end + 1 : m_size;
+        const uint64_t line = eds::LowBits(end);
+        const uint64_t solid = ~bytes.space & line;
+        if (solid == 0)
+            continue;
+        const uint64_t dollar = bytes.dollar & line;
+        const size_t comment = dollar != 0 ? static_cast<size_t>(std::countr_zero(dollar)) : end;
+        const size_t first = static_cast<size_t>(std::countr_zero(solid));
+        const size_t last = dollar != 0 ? comment : 64 - static_cast<size_t>(std::countl_zero(solid));
+        joined.append(text + at + first, last - first);
+        ended = (bytes.semicolon & eds::LowBits(comment)) != 0;
     }
     const size_t size = joined.size();
     joined.append(64, '\0');
-    std::string gathered;
-    SplitFields(joined.data(), size, fields, gathered, classes);
+    SplitFields(joined.data(), size, fields, buffers.gathered, buffers.classes);
     chars.append(joined.data(), size);
-    chars.append(gathered);
+    chars.append(buffers.gathered);
+    return size;
 }
 
-// Every entry is made at once, in the order of the keywords, while the bounds allow: callers ask for the keywords of
-// the file, and a file of runaway entries (no ";") must not grow the memory or the time without end.
-void CEdsText::KeepEntries() const
+// An entry is kept at its first question while the bounds allow: a file of runaway entries (no ";") must not grow
+// the memory or the time without end. It is made outside the lock; the lock only places it.
+const CEdsText::KeptEntry* CEdsText::KeepEntry(const Keyword& keyword) const
 {
-    size_t bytes = 0;
-    std::string joined;
-    std::vector<uint64_t> classes;
-    for (Keyword& keyword : m_keywords) {
-        if (keyword.second == kNone)
-            continue;
-        if (m_entries.size() >= kMaxDerived || bytes >= kMaxDerivedBytes)
-            break;
-        const size_t firstField = m_fields.size();
-        const size_t at = m_entryChars.size();
-        MakeEntry(keyword.second, m_entryChars, m_fields, joined, classes);
-        const size_t length = joined.size() - 64;
-        const size_t size = keyword.name.size() + (m_entryChars.size() - at)
-            + (m_fields.size() - firstField) * sizeof(FieldSpan);
-        if (bytes + size > kMaxDerivedBytes) {
-            m_fields.resize(firstField);
-            m_entryChars.resize(at);
-            break;
-        }
-        bytes += size;
-        keyword.entry = static_cast<uint32_t>(m_entries.size());
-        m_entries.push_back({ static_cast<uint32_t>(at), static_cast<uint32_t>(length),
-            static_cast<uint32_t>(firstField), static_cast<uint32_t>(m_fields.size() - firstField) });
+    {
+        std::lock_guard lock(m_lazyMutex);
+        if (keyword.entry != nullptr || m_keptCount >= kMaxDerived || m_keptBytes >= kMaxDerivedBytes)
+            return keyword.entry;
     }
+    EntryBuffers& buffers = Buffers();
+    buffers.chars.clear();
+    buffers.fields.clear();
+    const size_t length = MakeEntry(keyword.second, buffers.chars, buffers.fields);
+    const size_t bytes = keyword.name.size() + buffers.chars.size() + buffers.fields.size() * sizeof(FieldSpan);
+    const size_t size = (sizeof(KeptEntry) + buffers.fields.size() * sizeof(FieldSpan) + buffers.chars.size()
+        + alignof(KeptEntry) - 1) & ~(alignof(KeptEntry) - 1);
+    std::lock_guard lock(m_lazyMutex);
+    if (keyword.entry != nullptr || m_keptCount >= kMaxDerived || m_keptBytes + bytes > kMaxDerivedBytes)
+        return keyword.entry;
+    if (m_arenaSize - m_arenaUsed < size) {
+        const size_t block = std::max(size, kArenaBlock);
+        m_arena.push_back(std::make_unique_for_overwrite<char[]>(block));
+        m_arenaUsed = 0;
+        m_arenaSize = block;
+    }
+    char* const place = m_arena.back().get() + m_arenaUsed;
+    m_arenaUsed += size;
+    auto* const kept = new (place) KeptEntry { static_cast<uint32_t>(length), static_cast<uint32_t>(buffers.fields.size()) };
+    std::memcpy(const_cast<FieldSpan*>(kept->Fields()), buffers.fields.data(), buffers.fields.size() * sizeof(FieldSpan));
+    std::memcpy(const_cast<char*>(kept->Chars()), buffers.chars.data(), buffers.chars.size());
+    ++m_keptCount;
+    m_keptBytes += bytes;
+    std::atomic_ref(keyword.entry).store(kept, std::memory_order_release);
+    return kept;
 }
 
 CEdsText::EntryView CEdsText::Entry(std::string_view keyword, EntryScratch& scratch) const
@@ -464,26 +497,36 @@ CEdsText::EntryView CEdsText::Entry(std::string_view keyword, EntryScratch& scra
         std::lock_guard lock(m_lazyMutex);
         if (!m_keywordsIndexed.load(std::memory_order_relaxed)) {
             IndexKeywords();
-            KeepEntries();
             m_keywordsIndexed.store(true, std::memory_order_release);
         }
     }
+    LastEntry& last = lastEntry;
+    if (last.text == this && last.serial == m_serial
+        && win::SameShortText(std::string_view(last.keyword, last.keywordLength), keyword))
+        return last.view;
     // A keyword on one line only has an empty entry, whose stripped form is one empty field.
     static const FieldSpan noFields[1];
     const Keyword* found = FindKeyword(keyword);
     if (found == nullptr || found->second == kNone)
         return { std::string_view(), "", noFields, 1 };
-    if (found->entry != kNone) {
-        const KeptEntry& kept = m_entries[found->entry];
-        const char* const base = m_entryChars.data() + kept.at;
-        return { std::string_view(base, kept.length), base, m_fields.data() + kept.firstField, kept.fieldCount };
+    const KeptEntry* kept = std::atomic_ref(found->entry).load(std::memory_order_acquire);
+    if (kept == nullptr)
+        kept = KeepEntry(*found);
+    if (kept != nullptr) {
+        const EntryView view { std::string_view(kept->Chars(), kept->length), kept->Chars(), kept->Fields(),
+            kept->fieldCount };
+        if (keyword.size() <= LastEntry::kMaxKeyword) {
+            last.text = this;
+            last.serial = m_serial;
+            last.keywordLength = keyword.size();
+            std::memcpy(last.keyword, keyword.data(), keyword.size());
+            last.view = view;
+        }
+        return view;
     }
     scratch.text.clear();
     scratch.fields.clear();
-    std::string joined;
-    std::vector<uint64_t> classes;
-    MakeEntry(found->second, scratch.text, scratch.fields, joined, classes);
-    const size_t length = joined.size() - 64;
+    const size_t length = MakeEntry(found->second, scratch.text, scratch.fields);
     return { std::string_view(scratch.text.data(), length), scratch.text.data(), scratch.fields.data(),
         scratch.fields.size() };
 }

@@ -24,8 +24,10 @@
 class CEdsText {
 public:
     // The file's bytes as read in binary: the text-mode rules apply here (the data ends at a Ctrl-Z, a line's CR LF
-    // reads as LF), so the bytes are not copied once more to drop the CRs.
+    // reads as LF), so the bytes are not copied once more to drop the CRs. Their buffer holds kPadding bytes more,
+    // which the scans may read (and ignore) past the end.
     CEdsText(std::unique_ptr<char[]> bytes, size_t size);
+    static constexpr size_t kPadding = 64;
     CEdsText(const CEdsText&) = delete;
     CEdsText& operator=(const CEdsText&) = delete;
 
@@ -46,10 +48,10 @@ public:
     size_t GetIoInfoStart() const;
 
     // What the reader gives for one keyword's entry (the second line carrying the keyword, joined with the lines
-    // after it up to its ";", comments dropped) and the fields of its stripped form (see EdsText.cpp). Worked out
-    // once for the text, all entries together at the first question (the parameter grid asks for every entry and
-    // its fields over and over), so they go with the text when the file changes. Entries and fields are kept as
-    // characters, not strings: the reader makes the strings it gives.
+    // after it up to its ";", comments dropped) and the fields of its stripped form (see EdsText.cpp). The keywords
+    // are indexed at the first question; an entry is worked out at the first question for it and kept with the text
+    // (the parameter grid asks for every entry and its fields over and over), so it goes with the text when the file
+    // changes. Entries and fields are kept as characters, not strings: the reader makes the strings it gives.
     static constexpr size_t kMaxEntryFields = 500;
     // A field: its characters at offset from the start of its entry's characters.
     struct FieldSpan {
@@ -81,18 +83,19 @@ private:
         size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
     };
 
-    // Where a keyword's lines start; entry is its place in m_entries when its entry is kept.
+    // An entry worked out and kept: its header, its fields, then its characters, all in one run of m_arena.
+    struct KeptEntry {
+        uint32_t length = 0; // of the entry's text, which its gathered field characters follow
+        uint32_t fieldCount = 0;
+        const FieldSpan* Fields() const { return reinterpret_cast<const FieldSpan*>(this + 1); }
+        const char* Chars() const { return reinterpret_cast<const char*>(Fields() + fieldCount); }
+    };
+    // Where a keyword's lines start; entry is its kept entry once made (set once, read without the lock).
     struct Keyword {
         std::string_view name;
         uint32_t first = 0;
         uint32_t second = kNone;
-        uint32_t entry = kNone;
-    };
-    struct KeptEntry {
-        uint32_t at = 0; // in m_entryChars
-        uint32_t length = 0;
-        uint32_t firstField = 0;
-        uint32_t fieldCount = 0;
+        mutable const KeptEntry* entry = nullptr;
     };
 
     // The line starts and one past the end, made at the first call by line number.
@@ -102,13 +105,13 @@ private:
     void IndexDeviceSection();
     // Built at the first keyword question: a catalogue build asks only for [Device] values.
     void IndexKeywords() const;
-    void KeepEntries() const;
     const Keyword* FindKeyword(std::string_view name) const;
     // The entry whose keyword line (its second one) starts at position at, joined and split: its text is appended
     // to chars, followed by the characters of the fields that are not a run of it, and its fields to fields, their
-    // offsets counted from the start of its text.
-    void MakeEntry(size_t at, std::string& chars, std::vector<FieldSpan>& fields, std::string& joined,
-        std::vector<uint64_t>& classes) const;
+    // offsets counted from the start of its text. Gives the length of the entry's text.
+    size_t MakeEntry(size_t at, std::string& chars, std::vector<FieldSpan>& fields) const;
+    // The keyword's entry made and kept, or the one another thread kept first; null where the bounds are reached.
+    const KeptEntry* KeepEntry(const Keyword& keyword) const;
 
     std::unique_ptr<char[]> m_bytes;
     size_t m_size = 0;
@@ -125,7 +128,13 @@ private:
     mutable std::vector<Keyword> m_keywords; // in the order of their first lines
     mutable std::vector<uint32_t> m_keywordSlots; // open addressing over m_keywords: its index + 1, 0 for none
     mutable std::deque<std::string> m_ownNames; // keywords that are not a run of their line (quotes dropped)
-    mutable std::vector<KeptEntry> m_entries;
-    mutable std::string m_entryChars; // the kept entries' characters, each entry's in a run
-    mutable std::vector<FieldSpan> m_fields; // the kept entries' fields, each entry's in a run
+    // The kept entries, in blocks that never move (a kept entry is read without the lock), and what they count
+    // against the bounds.
+    mutable std::vector<std::unique_ptr<char[]>> m_arena;
+    mutable size_t m_arenaUsed = 0;
+    mutable size_t m_arenaSize = 0;
+    mutable size_t m_keptCount = 0;
+    mutable size_t m_keptBytes = 0;
+    // Tells this text from a later one made at the same address, for the reader's memory of its last entry.
+    const uint64_t m_serial;
 };

@@ -8,6 +8,7 @@
 #include "win/shorttext.h"
 
 #include <algorithm>
+#include <bit>
 #include <climits>
 #include <cstring>
 #include <mutex>
@@ -694,24 +695,64 @@ CString AfxMakeLastingString(LPCTSTR pch, int nLength)
     return pool->Make(pch, nLength);
 }
 
+namespace {
+
+// A text of at most 16 bytes as two words (read overlapping where it is longer than 8): with its length they tell it
+// from every other such text, so a look-up compares words and reads no kept characters.
+struct ShortKey {
+    uint64_t low = 0;
+    uint64_t high = 0;
+};
+
+ShortKey ShortKeyOf(const char* p, size_t n)
+{
+    ShortKey key;
+    if (n >= 8) {
+        std::memcpy(&key.low, p, 8);
+        std::memcpy(&key.high, p + n - 8, 8);
+    } else if (n >= 4) {
+        uint32_t low = 0, high = 0;
+        std::memcpy(&low, p, 4);
+        std::memcpy(&high, p + n - 4, 4);
+        key.low = low;
+        key.high = high;
+    } else {
+        for (size_t i = 0; i < n; ++i)
+            key.low = (key.low << 8) | static_cast<unsigned char>(p[i]);
+    }
+    return key;
+}
+
+} // namespace
+
 CString CLastingStringPool::Make(LPCTSTR pch, int nLength)
 {
     if (pch == nullptr || nLength <= 0)
         return CString();
     const std::string_view key(pch, static_cast<size_t>(nLength));
-    // The texts this thread was given last, by their hash, so a run of the same few texts takes no lock. A kept
-    // string is never freed or moved, so what a slot points at stays good.
+    // The texts this thread was given last, so a run of the same few texts takes no lock. A kept string is never
+    // freed or moved, so what a slot points at stays good. Texts of up to 16 bytes are known by their words; longer
+    // ones by their hash and their characters.
     struct Recent {
         const CLastingStringPool* pool;
-        uint64_t hash;
+        size_t length;
+        uint64_t low; // the short key's words, or the hash of a longer text
+        uint64_t high;
         const CString* text;
     };
     constexpr size_t kRecent = 256;
     thread_local Recent recent[kRecent] = {};
-    const uint64_t hash = win::HashShortText(key);
-    Recent& slot = recent[hash % kRecent];
-    if (slot.pool == this && slot.hash == hash
-        && win::SameShortText(std::string_view(slot.text->GetString(), static_cast<size_t>(slot.text->GetLength())), key))
+    ShortKey words;
+    if (key.size() <= 16) {
+        words = ShortKeyOf(key.data(), key.size());
+    } else {
+        words.low = win::HashShortText(key);
+    }
+    const uint64_t mixed = win::FoldMultiply(words.low ^ std::rotl(words.high, 29), 0xFF51AFD7ED558CCDull);
+    Recent& slot = recent[(mixed ^ key.size()) % kRecent];
+    if (slot.pool == this && slot.length == key.size() && slot.low == words.low && slot.high == words.high
+        && (key.size() <= 16
+            || std::memcmp(slot.text->GetString(), key.data(), key.size()) == 0))
         return *slot.text;
     const CString* kept = nullptr;
     {
@@ -720,7 +761,7 @@ CString CLastingStringPool::Make(LPCTSTR pch, int nLength)
     }
     if (kept == nullptr)
         return CString(pch, nLength);
-    slot = { this, hash, kept };
+    slot = { this, key.size(), words.low, words.high, kept };
     return *kept;
 }
 
