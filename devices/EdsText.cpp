@@ -335,16 +335,14 @@ size_t CEdsText::GetIoInfoStart() const
     return m_ioInfoStart;
 }
 
+// Every line holding "=", found from one "=" to the next, with its keyword. A keyword's entry is made where its
+// second line is met, while the lines it joins are still in the processor's caches: a file is read once for the
+// index and its entries.
 void CEdsText::IndexKeywords() const
 {
-    // Every line holding "=", found from one "=" to the next, with its keyword.
-    struct KeywordLine {
-        std::string_view name;
-        uint32_t start;
-    };
-    std::vector<KeywordLine> lines;
     const char* const text = m_bytes.get();
     const char* const end = text + m_size;
+    m_keywordSlots.assign(1024, 0);
     for (const char* from = text; from < end;) {
         const char* const equals = FindByte(from, end, '=');
         if (equals == nullptr)
@@ -357,39 +355,66 @@ void CEdsText::IndexKeywords() const
         const char* const next = lf != 0 ? equals + std::countr_zero(lf) : FindByte(equals, end, '\n');
         from = next ? next + 1 : end;
         const std::string_view name = KeywordOf(std::string_view(start, static_cast<size_t>(equals - start)), m_ownNames);
-        if (!name.empty())
-            lines.push_back({ name, static_cast<uint32_t>(start - text) });
-    }
-    m_keywords.reserve(lines.size());
-    m_keywordSlots.assign(std::bit_ceil(2 * lines.size() + 2), 0);
-    const size_t mask = m_keywordSlots.size() - 1;
-    for (const KeywordLine& line : lines) {
-        for (size_t slot = win::HashShortText(line.name) & mask;; slot = (slot + 1) & mask) {
+        if (name.empty())
+            continue;
+        const KeywordKey key = KeyOf(name);
+        if (2 * (m_keywords.size() + 1) > m_keywordSlots.size())
+            GrowKeywordSlots();
+        const size_t mask = m_keywordSlots.size() - 1;
+        for (size_t slot = key.hash & mask;; slot = (slot + 1) & mask) {
             uint32_t& index = m_keywordSlots[slot];
             if (index == 0) {
-                m_keywords.push_back({ line.name, line.start, kNone, nullptr });
+                m_keywords.push_back({ name, key.words, static_cast<uint32_t>(start - text), kNone, nullptr });
                 index = static_cast<uint32_t>(m_keywords.size());
                 break;
             }
             Keyword& keyword = m_keywords[index - 1];
-            if (win::SameShortText(keyword.name, line.name)) {
-                if (keyword.second == kNone)
-                    keyword.second = line.start;
+            if (keyword.Is(name, key.words)) {
+                if (keyword.second == kNone) {
+                    keyword.second = static_cast<uint32_t>(start - text);
+                    KeepEntry(keyword);
+                }
                 break;
             }
         }
     }
 }
 
+void CEdsText::GrowKeywordSlots() const
+{
+    m_keywordSlots.assign(2 * m_keywordSlots.size(), 0);
+    const size_t mask = m_keywordSlots.size() - 1;
+    for (size_t i = 0; i < m_keywords.size(); ++i) {
+        size_t slot = KeyOf(m_keywords[i].name).hash & mask;
+        while (m_keywordSlots[slot] != 0)
+            slot = (slot + 1) & mask;
+        m_keywordSlots[slot] = static_cast<uint32_t>(i + 1);
+    }
+}
+
+CEdsText::KeywordKey CEdsText::KeyOf(std::string_view name)
+{
+    KeywordKey key;
+    if (name.size() <= 16) {
+        key.words = win::ShortKeyOf(name);
+        key.hash = win::FoldMultiply(key.words.low ^ std::rotl(key.words.high, 29), 0xFF51AFD7ED558CCDull) ^ name.size();
+    } else {
+        key.hash = win::HashShortText(name);
+        key.words.low = key.hash;
+    }
+    return key;
+}
+
 const CEdsText::Keyword* CEdsText::FindKeyword(std::string_view name) const
 {
+    const KeywordKey key = KeyOf(name);
     const size_t mask = m_keywordSlots.size() - 1;
-    for (size_t slot = win::HashShortText(name) & mask;; slot = (slot + 1) & mask) {
+    for (size_t slot = key.hash & mask;; slot = (slot + 1) & mask) {
         const uint32_t index = m_keywordSlots[slot];
         if (index == 0)
             return nullptr;
         const Keyword& keyword = m_keywords[index - 1];
-        if (win::SameShortText(keyword.name, name))
+        if (keyword.Is(name, key.words))
             return &keyword;
     }
 }
@@ -455,25 +480,23 @@ size_t CEdsText::MakeEntry(size_t at, std::string& chars, std::vector<FieldSpan>
     return size;
 }
 
-// An entry is kept at its first question while the bounds allow: a file of runaway entries (no ";") must not grow
-// the memory or the time without end. It is made outside the lock; the lock only places it.
-const CEdsText::KeptEntry* CEdsText::KeepEntry(const Keyword& keyword) const
+// An entry is kept while the bounds allow: a file of runaway entries (no ";") must not grow the memory or the time
+// without end. Entries past the bounds are made again at each question.
+void CEdsText::KeepEntry(Keyword& keyword) const
 {
-    {
-        std::lock_guard lock(m_lazyMutex);
-        if (keyword.entry != nullptr || m_keptCount >= kMaxDerived || m_keptBytes >= kMaxDerivedBytes)
-            return keyword.entry;
-    }
+    if (m_keptCount >= kMaxDerived || m_keptBytes >= kMaxDerivedBytes)
+        return;
     EntryBuffers& buffers = Buffers();
     buffers.chars.clear();
     buffers.fields.clear();
     const size_t length = MakeEntry(keyword.second, buffers.chars, buffers.fields);
     const size_t bytes = keyword.name.size() + buffers.chars.size() + buffers.fields.size() * sizeof(FieldSpan);
+    if (m_keptBytes + bytes > kMaxDerivedBytes) {
+        m_keptBytes = kMaxDerivedBytes;
+        return;
+    }
     const size_t size = (sizeof(KeptEntry) + buffers.fields.size() * sizeof(FieldSpan) + buffers.chars.size()
         + alignof(KeptEntry) - 1) & ~(alignof(KeptEntry) - 1);
-    std::lock_guard lock(m_lazyMutex);
-    if (keyword.entry != nullptr || m_keptCount >= kMaxDerived || m_keptBytes + bytes > kMaxDerivedBytes)
-        return keyword.entry;
     if (m_arenaSize - m_arenaUsed < size) {
         const size_t block = std::max(size, kArenaBlock);
         m_arena.push_back(std::make_unique_for_overwrite<char[]>(block));
@@ -487,8 +510,7 @@ const CEdsText::KeptEntry* CEdsText::KeepEntry(const Keyword& keyword) const
     std::memcpy(const_cast<char*>(kept->Chars()), buffers.chars.data(), buffers.chars.size());
     ++m_keptCount;
     m_keptBytes += bytes;
-    std::atomic_ref(keyword.entry).store(kept, std::memory_order_release);
-    return kept;
+    keyword.entry = kept;
 }
 
 CEdsText::EntryView CEdsText::Entry(std::string_view keyword, EntryScratch& scratch) const
@@ -509,10 +531,7 @@ CEdsText::EntryView CEdsText::Entry(std::string_view keyword, EntryScratch& scra
     const Keyword* found = FindKeyword(keyword);
     if (found == nullptr || found->second == kNone)
         return { std::string_view(), "", noFields, 1 };
-    const KeptEntry* kept = std::atomic_ref(found->entry).load(std::memory_order_acquire);
-    if (kept == nullptr)
-        kept = KeepEntry(*found);
-    if (kept != nullptr) {
+    if (const KeptEntry* const kept = found->entry) {
         const EntryView view { std::string_view(kept->Chars(), kept->length), kept->Chars(), kept->Fields(),
             kept->fieldCount };
         if (keyword.size() <= LastEntry::kMaxKeyword) {

@@ -9,9 +9,11 @@
 #pragma once
 
 #include "afx/String.h"
+#include "win/shorttext.h"
 
 #include <atomic>
 #include <cstdint>
+#include <cstring>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -48,10 +50,10 @@ public:
     size_t GetIoInfoStart() const;
 
     // What the reader gives for one keyword's entry (the second line carrying the keyword, joined with the lines
-    // after it up to its ";", comments dropped) and the fields of its stripped form (see EdsText.cpp). The keywords
-    // are indexed at the first question; an entry is worked out at the first question for it and kept with the text
-    // (the parameter grid asks for every entry and its fields over and over), so it goes with the text when the file
-    // changes. Entries and fields are kept as characters, not strings: the reader makes the strings it gives.
+    // after it up to its ";", comments dropped) and the fields of its stripped form (see EdsText.cpp). Worked out
+    // once for the text, all entries together with the keyword index at the first question (the parameter grid asks
+    // for every entry and its fields over and over), so they go with the text when the file changes. Entries and fields are kept as
+    // characters, not strings: the reader makes the strings it gives.
     static constexpr size_t kMaxEntryFields = 500;
     // A field: its characters at offset from the start of its entry's characters.
     struct FieldSpan {
@@ -90,28 +92,42 @@ private:
         const FieldSpan* Fields() const { return reinterpret_cast<const FieldSpan*>(this + 1); }
         const char* Chars() const { return reinterpret_cast<const char*>(Fields() + fieldCount); }
     };
-    // Where a keyword's lines start; entry is its kept entry once made (set once, read without the lock).
+    // Where a keyword's lines start, and its kept entry where the bounds allowed one. A name
+    // of up to 16 bytes is told apart by its words, without reading the text (most of which a look-up leaves cold);
+    // a longer one by its hash (in words.low) and its characters.
     struct Keyword {
         std::string_view name;
+        win::ShortKey words;
         uint32_t first = 0;
         uint32_t second = kNone;
-        mutable const KeptEntry* entry = nullptr;
+        const KeptEntry* entry = nullptr; // made with the index
+        bool Is(std::string_view other, const win::ShortKey& otherWords) const
+        {
+            return name.size() == other.size() && words == otherWords
+                && (other.size() <= 16 || std::memcmp(name.data(), other.data(), other.size()) == 0);
+        }
     };
+    struct KeywordKey {
+        win::ShortKey words;
+        uint64_t hash = 0;
+    };
+    static KeywordKey KeyOf(std::string_view name);
 
     // The line starts and one past the end, made at the first call by line number.
     const std::vector<uint32_t>& LineStarts() const;
     // The position of the first line holding "[" that is the header (not a comment, stripping to it), from from on.
     size_t FindHeader(size_t from, std::string_view header) const;
     void IndexDeviceSection();
-    // Built at the first keyword question: a catalogue build asks only for [Device] values.
+    // Built at the first keyword question, with the entries: a catalogue build asks only for [Device] values.
     void IndexKeywords() const;
     const Keyword* FindKeyword(std::string_view name) const;
     // The entry whose keyword line (its second one) starts at position at, joined and split: its text is appended
     // to chars, followed by the characters of the fields that are not a run of it, and its fields to fields, their
     // offsets counted from the start of its text. Gives the length of the entry's text.
     size_t MakeEntry(size_t at, std::string& chars, std::vector<FieldSpan>& fields) const;
-    // The keyword's entry made and kept, or the one another thread kept first; null where the bounds are reached.
-    const KeptEntry* KeepEntry(const Keyword& keyword) const;
+    // Makes and keeps the entry of the keyword whose second line was just found, where the bounds allow.
+    void KeepEntry(Keyword& keyword) const;
+    void GrowKeywordSlots() const;
 
     std::unique_ptr<char[]> m_bytes;
     size_t m_size = 0;
@@ -128,8 +144,7 @@ private:
     mutable std::vector<Keyword> m_keywords; // in the order of their first lines
     mutable std::vector<uint32_t> m_keywordSlots; // open addressing over m_keywords: its index + 1, 0 for none
     mutable std::deque<std::string> m_ownNames; // keywords that are not a run of their line (quotes dropped)
-    // The kept entries, in blocks that never move (a kept entry is read without the lock), and what they count
-    // against the bounds.
+    // The kept entries, in blocks (filled one after the other, never moved), and what they count against the bounds.
     mutable std::vector<std::unique_ptr<char[]>> m_arena;
     mutable size_t m_arenaUsed = 0;
     mutable size_t m_arenaSize = 0;

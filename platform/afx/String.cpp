@@ -695,36 +695,6 @@ CString AfxMakeLastingString(LPCTSTR pch, int nLength)
     return pool->Make(pch, nLength);
 }
 
-namespace {
-
-// A text of at most 16 bytes as two words (read overlapping where it is longer than 8): with its length they tell it
-// from every other such text, so a look-up compares words and reads no kept characters.
-struct ShortKey {
-    uint64_t low = 0;
-    uint64_t high = 0;
-};
-
-ShortKey ShortKeyOf(const char* p, size_t n)
-{
-    ShortKey key;
-    if (n >= 8) {
-        std::memcpy(&key.low, p, 8);
-        std::memcpy(&key.high, p + n - 8, 8);
-    } else if (n >= 4) {
-        uint32_t low = 0, high = 0;
-        std::memcpy(&low, p, 4);
-        std::memcpy(&high, p + n - 4, 4);
-        key.low = low;
-        key.high = high;
-    } else {
-        for (size_t i = 0; i < n; ++i)
-            key.low = (key.low << 8) | static_cast<unsigned char>(p[i]);
-    }
-    return key;
-}
-
-} // namespace
-
 CString CLastingStringPool::Make(LPCTSTR pch, int nLength)
 {
     if (pch == nullptr || nLength <= 0)
@@ -742,12 +712,11 @@ CString CLastingStringPool::Make(LPCTSTR pch, int nLength)
     };
     constexpr size_t kRecent = 256;
     thread_local Recent recent[kRecent] = {};
-    ShortKey words;
-    if (key.size() <= 16) {
-        words = ShortKeyOf(key.data(), key.size());
-    } else {
+    win::ShortKey words;
+    if (key.size() <= 16)
+        words = win::ShortKeyOf(key);
+    else
         words.low = win::HashShortText(key);
-    }
     const uint64_t mixed = win::FoldMultiply(words.low ^ std::rotl(words.high, 29), 0xFF51AFD7ED558CCDull);
     Recent& slot = recent[(mixed ^ key.size()) % kRecent];
     if (slot.pool == this && slot.length == key.size() && slot.low == words.low && slot.high == words.high
