@@ -140,8 +140,7 @@ CString CEdsReader::GetEntry(const CString& file, const CString& keyword)
     const CEdsText* text = CEdsTextCache::Use(file, keep);
     if (!text)
         return CString();
-    CEdsText::EntryScratch scratch;
-    return ToCString(text->Entry(View(keyword), scratch).entry);
+    return ToCString(text->Entry(View(keyword)).entry);
 }
 
 // A field is most often a short text many entries and files repeat (a number, a unit, an enumeration's value): those
@@ -154,8 +153,7 @@ CString CEdsReader::GetEntryField(const CString& file, const CString& keyword, i
     const CEdsText* text = CEdsTextCache::Use(file, keep);
     if (!text)
         return CString();
-    CEdsText::EntryScratch scratch;
-    const CEdsText::EntryView entry = text->Entry(View(keyword), scratch);
+    const CEdsText::EntryView entry = text->Entry(View(keyword));
     if (static_cast<size_t>(index) >= entry.fieldCount)
         return CString();
     const std::string_view field = entry.Field(static_cast<size_t>(index));

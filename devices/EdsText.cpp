@@ -189,12 +189,57 @@ struct LastEntry {
 thread_local LastEntry lastEntry;
 
 // The scratch buffers of the entries this thread makes, kept between them.
+// An entry's joined text, with room for 64 bytes more than it holds, so a part of a line is copied as one block of
+// 64 bytes whatever its length, and the text can be read 64 bytes at a time past its end.
+class JoinBuffer {
+public:
+    void Clear() { m_size = 0; }
+    size_t Size() const { return m_size; }
+    const char* Data() const { return m_data.get(); }
+    void Append(const char* p, size_t n)
+    {
+        Reserve(n);
+        std::memcpy(m_data.get() + m_size, p, n);
+        m_size += n;
+    }
+    // n is at most 64, and the 64 bytes from p can be read.
+    void AppendShort(const char* p, size_t n)
+    {
+        Reserve(64);
+        std::memcpy(m_data.get() + m_size, p, 64);
+        m_size += n;
+    }
+    void ZeroAfter()
+    {
+        Reserve(64);
+        std::memset(m_data.get() + m_size, 0, 64);
+    }
+
+private:
+    void Reserve(size_t n)
+    {
+        if (m_size + n + 64 <= m_capacity)
+            return;
+        const size_t capacity = std::max<size_t>(2 * m_capacity, m_size + n + 64 + 1024);
+        auto grown = std::make_unique_for_overwrite<char[]>(capacity);
+        if (m_size != 0)
+            std::memcpy(grown.get(), m_data.get(), m_size);
+        m_data = std::move(grown);
+        m_capacity = capacity;
+    }
+
+    std::unique_ptr<char[]> m_data;
+    size_t m_size = 0;
+    size_t m_capacity = 0;
+};
+
 struct EntryBuffers {
-    std::string joined;
+    JoinBuffer joined;
     std::vector<uint64_t> classes;
     std::string gathered;
-    std::string chars;
     std::vector<CEdsText::FieldSpan> fields;
+    std::string unkeptChars; // an entry past the bounds, given to the caller
+    std::vector<CEdsText::FieldSpan> unkeptFields;
 };
 
 EntryBuffers& Buffers()
@@ -421,19 +466,21 @@ const CEdsText::Keyword* CEdsText::FindKeyword(std::string_view name) const
 
 // The entry of a keyword is its second line's text after "=" joined with the lines after it (trimmed, empty ones
 // skipped) up to the line holding the entry's ";", comments dropped; without a ";" it runs to the end of the file.
-// Its fields are appended to fields; joined and classes are the caller's, kept between entries.
-size_t CEdsText::MakeEntry(size_t at, std::string& chars, std::vector<FieldSpan>& fields) const
+// Made in this thread's buffers: the joined entry in joined, its fields in fields, the gathered characters of the
+// fields that are not a run of it in gathered. Gives the entry's length.
+size_t CEdsText::MakeEntry(size_t at) const
 {
     EntryBuffers& buffers = Buffers();
-    std::string& joined = buffers.joined;
-    joined.clear();
+    JoinBuffer& joined = buffers.joined;
+    joined.Clear();
+    buffers.fields.clear();
     size_t next = 0;
     std::string_view first = LineAt(at, next);
     first = first.substr(first.find('=') + 1);
     bool ended = false;
     if (!first.empty()) {
         const std::string_view part = eds::BeforeComment(first);
-        joined.append(part);
+        joined.Append(part.data(), part.size());
         ended = part.find(';') != std::string_view::npos;
     }
     const char* const text = m_bytes.get();
@@ -441,8 +488,7 @@ size_t CEdsText::MakeEntry(size_t at, std::string& chars, std::vector<FieldSpan>
         // The line trimmed of white space, up to its comment: most lines are found in the 64 bytes from their start
         // (the text is followed by kPadding bytes that may be read).
         const eds::LineClasses bytes = eds::ClassifyLine(text + at);
-        const uint64_t inData = eds::LowBits(m_size - at);
-        const uint64_t lf = bytes.lf & inData;
+        const uint64_t lf = bytes.lf & eds::LowBits(m_size - at);
         if (lf == 0 && m_size - at >= 64) {
             const LineMarks marks = MarkLine(text, at, m_size);
             next = marks.end < m_size ? marks.end + 1 : m_size;
@@ -455,7 +501,7 @@ size_t CEdsText::MakeEntry(size_t at, std::string& chars, std::vector<FieldSpan>
             if (last == marks.end)
                 while (eds::IsCSpace(text[last - 1]))
                     --last;
-            joined.append(text + first, last - first);
+            joined.Append(text + first, last - first);
             ended = marks.semicolon;
             continue;
         }
@@ -469,14 +515,13 @@ size_t CEdsText::MakeEntry(size_t at, std::string& chars, std::vector<FieldSpan>
         const size_t comment = dollar != 0 ? static_cast<size_t>(std::countr_zero(dollar)) : end;
         const size_t first = static_cast<size_t>(std::countr_zero(solid));
         const size_t last = dollar != 0 ? comment : 64 - static_cast<size_t>(std::countl_zero(solid));
-        joined.append(text + at + first, last - first);
+        // The part is within the line's 64 bytes, and 64 bytes from it can be read (kPadding).
+        joined.AppendShort(text + at + first, last - first);
         ended = (bytes.semicolon & eds::LowBits(comment)) != 0;
     }
-    const size_t size = joined.size();
-    joined.append(64, '\0');
-    SplitFields(joined.data(), size, fields, buffers.gathered, buffers.classes);
-    chars.append(joined.data(), size);
-    chars.append(buffers.gathered);
+    const size_t size = joined.Size();
+    joined.ZeroAfter();
+    SplitFields(joined.Data(), size, buffers.fields, buffers.gathered, buffers.classes);
     return size;
 }
 
@@ -486,17 +531,17 @@ void CEdsText::KeepEntry(Keyword& keyword) const
 {
     if (m_keptCount >= kMaxDerived || m_keptBytes >= kMaxDerivedBytes)
         return;
-    EntryBuffers& buffers = Buffers();
-    buffers.chars.clear();
-    buffers.fields.clear();
-    const size_t length = MakeEntry(keyword.second, buffers.chars, buffers.fields);
-    const size_t bytes = keyword.name.size() + buffers.chars.size() + buffers.fields.size() * sizeof(FieldSpan);
+    const size_t length = MakeEntry(keyword.second);
+    const EntryBuffers& buffers = Buffers();
+    const size_t chars = length + buffers.gathered.size();
+    const size_t fields = buffers.fields.size();
+    const size_t bytes = keyword.name.size() + chars + fields * sizeof(FieldSpan);
     if (m_keptBytes + bytes > kMaxDerivedBytes) {
         m_keptBytes = kMaxDerivedBytes;
         return;
     }
-    const size_t size = (sizeof(KeptEntry) + buffers.fields.size() * sizeof(FieldSpan) + buffers.chars.size()
-        + alignof(KeptEntry) - 1) & ~(alignof(KeptEntry) - 1);
+    const size_t size = (sizeof(KeptEntry) + fields * sizeof(FieldSpan) + chars + alignof(KeptEntry) - 1)
+        & ~(alignof(KeptEntry) - 1);
     if (m_arenaSize - m_arenaUsed < size) {
         const size_t block = std::max(size, kArenaBlock);
         m_arena.push_back(std::make_unique_for_overwrite<char[]>(block));
@@ -505,15 +550,17 @@ void CEdsText::KeepEntry(Keyword& keyword) const
     }
     char* const place = m_arena.back().get() + m_arenaUsed;
     m_arenaUsed += size;
-    auto* const kept = new (place) KeptEntry { static_cast<uint32_t>(length), static_cast<uint32_t>(buffers.fields.size()) };
-    std::memcpy(const_cast<FieldSpan*>(kept->Fields()), buffers.fields.data(), buffers.fields.size() * sizeof(FieldSpan));
-    std::memcpy(const_cast<char*>(kept->Chars()), buffers.chars.data(), buffers.chars.size());
+    auto* const kept = new (place) KeptEntry { static_cast<uint32_t>(length), static_cast<uint32_t>(fields) };
+    std::memcpy(const_cast<FieldSpan*>(kept->Fields()), buffers.fields.data(), fields * sizeof(FieldSpan));
+    char* const out = const_cast<char*>(kept->Chars());
+    std::memcpy(out, buffers.joined.Data(), length);
+    std::memcpy(out + length, buffers.gathered.data(), buffers.gathered.size());
     ++m_keptCount;
     m_keptBytes += bytes;
     keyword.entry = kept;
 }
 
-CEdsText::EntryView CEdsText::Entry(std::string_view keyword, EntryScratch& scratch) const
+CEdsText::EntryView CEdsText::Entry(std::string_view keyword) const
 {
     if (!m_keywordsIndexed.load(std::memory_order_acquire)) {
         std::lock_guard lock(m_lazyMutex);
@@ -543,9 +590,12 @@ CEdsText::EntryView CEdsText::Entry(std::string_view keyword, EntryScratch& scra
         }
         return view;
     }
-    scratch.text.clear();
-    scratch.fields.clear();
-    const size_t length = MakeEntry(found->second, scratch.text, scratch.fields);
-    return { std::string_view(scratch.text.data(), length), scratch.text.data(), scratch.fields.data(),
-        scratch.fields.size() };
+    // Past the bounds: made in this thread's scratch.
+    const size_t length = MakeEntry(found->second);
+    EntryBuffers& scratch = Buffers();
+    scratch.unkeptChars.assign(scratch.joined.Data(), length);
+    scratch.unkeptChars += scratch.gathered;
+    scratch.unkeptFields = scratch.fields;
+    return { std::string_view(scratch.unkeptChars.data(), length), scratch.unkeptChars.data(),
+        scratch.unkeptFields.data(), scratch.unkeptFields.size() };
 }

@@ -29,7 +29,7 @@ public:
     // reads as LF), so the bytes are not copied once more to drop the CRs. Their buffer holds kPadding bytes more,
     // which the scans may read (and ignore) past the end.
     CEdsText(std::unique_ptr<char[]> bytes, size_t size);
-    static constexpr size_t kPadding = 64;
+    static constexpr size_t kPadding = 128;
     CEdsText(const CEdsText&) = delete;
     CEdsText& operator=(const CEdsText&) = delete;
 
@@ -67,13 +67,9 @@ public:
         size_t fieldCount = 0;
         std::string_view Field(size_t index) const { return { base + fields[index].offset, fields[index].length }; }
     };
-    // Where an entry the bounds below leave unkept is made for one question: its text, then its gathered fields.
-    struct EntryScratch {
-        std::string text;
-        std::vector<FieldSpan> fields;
-    };
-    // The entry of keyword; its characters live as long as this text, or as scratch where the entry was not kept.
-    EntryView Entry(std::string_view keyword, EntryScratch& scratch) const;
+    // The entry of keyword; its characters live as long as this text, or, where the bounds below left the entry
+    // unkept, until this thread's next question for an entry.
+    EntryView Entry(std::string_view keyword) const;
     static constexpr size_t kMaxDerived = 16384;
     static constexpr size_t kMaxDerivedBytes = 4u << 20;
 
@@ -121,10 +117,9 @@ private:
     // Built at the first keyword question, with the entries: a catalogue build asks only for [Device] values.
     void IndexKeywords() const;
     const Keyword* FindKeyword(std::string_view name) const;
-    // The entry whose keyword line (its second one) starts at position at, joined and split: its text is appended
-    // to chars, followed by the characters of the fields that are not a run of it, and its fields to fields, their
-    // offsets counted from the start of its text. Gives the length of the entry's text.
-    size_t MakeEntry(size_t at, std::string& chars, std::vector<FieldSpan>& fields) const;
+    // The entry whose keyword line (its second one) starts at position at, joined and split, made in this thread's
+    // buffers (EdsText.cpp); gives the length of its text.
+    size_t MakeEntry(size_t at) const;
     // Makes and keeps the entry of the keyword whose second line was just found, where the bounds allow.
     void KeepEntry(Keyword& keyword) const;
     void GrowKeywordSlots() const;

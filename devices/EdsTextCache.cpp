@@ -124,6 +124,8 @@ bool ReadBytes(LPCTSTR path, FileStamp& stamp, bool stampFromFile, std::unique_p
             if (n < wanted)
                 break;
         }
+        // The bytes the scans may read past the end read as zeros.
+        std::memset(bytes.get() + size, 0, CEdsText::kPadding);
         file.Close();
     } catch (CFileException* e) {
         CEdsErrorScope::ReportFileError(*e);
