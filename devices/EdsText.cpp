@@ -562,6 +562,16 @@ void CEdsText::KeepEntry(Keyword& keyword) const
 
 CEdsText::EntryView CEdsText::Entry(std::string_view keyword) const
 {
+    // The caller's run of questions on one entry is answered here; the rest out of line.
+    const LastEntry& last = lastEntry;
+    if (last.text == this && last.serial == m_serial
+        && win::SameShortText(std::string_view(last.keyword, last.keywordLength), keyword))
+        return last.view;
+    return FindEntry(keyword);
+}
+
+[[gnu::noinline]] CEdsText::EntryView CEdsText::FindEntry(std::string_view keyword) const
+{
     if (!m_keywordsIndexed.load(std::memory_order_acquire)) {
         std::lock_guard lock(m_lazyMutex);
         if (!m_keywordsIndexed.load(std::memory_order_relaxed)) {
@@ -570,9 +580,6 @@ CEdsText::EntryView CEdsText::Entry(std::string_view keyword) const
         }
     }
     LastEntry& last = lastEntry;
-    if (last.text == this && last.serial == m_serial
-        && win::SameShortText(std::string_view(last.keyword, last.keywordLength), keyword))
-        return last.view;
     // A keyword on one line only has an empty entry, whose stripped form is one empty field.
     static const FieldSpan noFields[1];
     const Keyword* found = FindKeyword(keyword);

@@ -723,15 +723,18 @@ CString CLastingStringPool::Make(LPCTSTR pch, int nLength)
         && (key.size() <= 16
             || std::memcmp(slot.text->GetString(), key.data(), key.size()) == 0))
         return *slot.text;
-    const CString* kept = nullptr;
-    {
-        std::lock_guard lock(m_mutex);
-        kept = Keep(key);
-    }
+    const CString* const kept = KeepLocking(key);
     if (kept == nullptr)
         return CString(pch, nLength);
     slot = { this, key.size(), words.low, words.high, kept };
     return *kept;
+}
+
+// Out of line, so the look-up that finds the text among the recent ones sets up no lock.
+[[gnu::noinline]] const CString* CLastingStringPool::KeepLocking(std::string_view key)
+{
+    std::lock_guard lock(m_mutex);
+    return Keep(key);
 }
 
 const CString* CLastingStringPool::Keep(std::string_view key)
