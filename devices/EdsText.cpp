@@ -195,6 +195,7 @@ class JoinBuffer {
 public:
     void Clear() { m_size = 0; }
     size_t Size() const { return m_size; }
+    size_t Capacity() const { return m_capacity; }
     const char* Data() const { return m_data.get(); }
     void Append(const char* p, size_t n)
     {
@@ -240,6 +241,20 @@ struct EntryBuffers {
     std::vector<CEdsText::FieldSpan> fields;
     std::string unkeptChars; // an entry past the bounds, given to the caller
     std::vector<CEdsText::FieldSpan> unkeptFields;
+
+    // A thread keeps its buffers between entries, but not the room a runaway entry took.
+    static constexpr size_t kKeptRoom = 1u << 20;
+    void LetGoOfLargeRoom()
+    {
+        if (joined.Capacity() > kKeptRoom)
+            joined = JoinBuffer();
+        if (classes.capacity() * sizeof(uint64_t) > kKeptRoom / 8)
+            classes = {};
+        if (gathered.capacity() > kKeptRoom)
+            gathered = {};
+        if (fields.capacity() * sizeof(CEdsText::FieldSpan) > kKeptRoom)
+            fields = {};
+    }
 };
 
 EntryBuffers& Buffers()
@@ -423,6 +438,7 @@ void CEdsText::IndexKeywords() const
             }
         }
     }
+    Buffers().LetGoOfLargeRoom();
 }
 
 void CEdsText::GrowKeywordSlots() const
@@ -532,7 +548,7 @@ void CEdsText::KeepEntry(Keyword& keyword) const
     if (m_keptCount >= kMaxDerived || m_keptBytes >= kMaxDerivedBytes)
         return;
     const size_t length = MakeEntry(keyword.second);
-    const EntryBuffers& buffers = Buffers();
+    EntryBuffers& buffers = Buffers();
     const size_t chars = length + buffers.gathered.size();
     const size_t fields = buffers.fields.size();
     const size_t bytes = keyword.name.size() + chars + fields * sizeof(FieldSpan);
@@ -600,9 +616,12 @@ CEdsText::EntryView CEdsText::Entry(std::string_view keyword) const
     // Past the bounds: made in this thread's scratch.
     const size_t length = MakeEntry(found->second);
     EntryBuffers& scratch = Buffers();
+    if (scratch.unkeptChars.capacity() > EntryBuffers::kKeptRoom)
+        scratch.unkeptChars = std::string();
     scratch.unkeptChars.assign(scratch.joined.Data(), length);
     scratch.unkeptChars += scratch.gathered;
     scratch.unkeptFields = scratch.fields;
+    scratch.LetGoOfLargeRoom();
     return { std::string_view(scratch.unkeptChars.data(), length), scratch.unkeptChars.data(),
         scratch.unkeptFields.data(), scratch.unkeptFields.size() };
 }
