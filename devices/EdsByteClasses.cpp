@@ -1,5 +1,7 @@
 #include "devices/EdsByteClasses.h"
 
+#include <cstring>
+
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
@@ -75,9 +77,9 @@ FieldClasses FieldBytes(const char* p)
             | _mm512_cmple_epu8_mask(fromTab, _mm512_set1_epi8('\r' - '\t')) };
 }
 
-[[gnu::target("avx512bw")]] FieldClasses FieldBytesAvx512(const char* p)
+[[gnu::target("avx512bw")]] FieldClasses FieldBytesAvx512(const char* p, size_t n)
 {
-    const __m512i bytes = _mm512_loadu_si512(p);
+    const __m512i bytes = _mm512_maskz_loadu_epi8(LowBits(n), p);
     return { _mm512_cmpeq_epi8_mask(bytes, _mm512_set1_epi8(',')), _mm512_cmpeq_epi8_mask(bytes, _mm512_set1_epi8(';')),
         _mm512_cmpeq_epi8_mask(bytes, _mm512_set1_epi8('"')),
         _mm512_cmpeq_epi8_mask(bytes, _mm512_set1_epi8(' ')) | _mm512_cmpeq_epi8_mask(bytes, _mm512_set1_epi8('\t')) };
@@ -90,10 +92,23 @@ const bool hasAvx512 = __builtin_cpu_supports("avx512bw");
 
 #if defined(__x86_64__) && defined(__GNUC__)
 LineClasses ClassifyLine(const char* p) { return hasAvx512 ? LineBytesAvx512(p) : LineBytes(p); }
-FieldClasses ClassifyFields(const char* p) { return hasAvx512 ? FieldBytesAvx512(p) : FieldBytes(p); }
+FieldClasses ClassifyFields(const char* p) { return hasAvx512 ? FieldBytesAvx512(p, 64) : FieldBytes(p); }
 #else
 LineClasses ClassifyLine(const char* p) { return LineBytes(p); }
 FieldClasses ClassifyFields(const char* p) { return FieldBytes(p); }
 #endif
+
+FieldClasses ClassifyFields(const char* p, size_t n)
+{
+#if defined(__x86_64__) && defined(__GNUC__)
+    if (hasAvx512)
+        return FieldBytesAvx512(p, n);
+#endif
+    if (n >= 64)
+        return FieldBytes(p);
+    char bytes[64] = {};
+    std::memcpy(bytes, p, n);
+    return FieldBytes(bytes);
+}
 
 } // namespace eds

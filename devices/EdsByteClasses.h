@@ -24,6 +24,8 @@ struct FieldClasses {
 // The 64 bytes from p must be readable.
 LineClasses ClassifyLine(const char* p);
 FieldClasses ClassifyFields(const char* p);
+// The n bytes from p (at most 64) with zero bytes after them: for the end of a text that may not be read further.
+FieldClasses ClassifyFields(const char* p, size_t n);
 
 // The bits below n (n at most 64, all of them from 64 on).
 inline uint64_t LowBits(size_t n) { return n >= 64 ? ~uint64_t { 0 } : (uint64_t { 1 } << n) - 1; }

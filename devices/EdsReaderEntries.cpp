@@ -112,16 +112,9 @@ std::array<size_t, kMaxSeparators + 2> CommasOutsideQuotes(std::string_view text
     std::array<size_t, kMaxSeparators + 2> positions {};
     size_t count = 0;
     uint64_t quoted = 0;
-    char last[64] = {};
     for (size_t i = 0; i < text.size() && count < limit; i += 64) {
-        const char* p = text.data() + i;
         const size_t n = std::min<size_t>(64, text.size() - i);
-        if (n < 64) {
-            // The string's end: its last bytes are classed from a copy.
-            std::memcpy(last, p, n);
-            p = last;
-        }
-        const eds::FieldClasses classes = eds::ClassifyFields(p);
+        const eds::FieldClasses classes = eds::ClassifyFields(text.data() + i, n);
         const uint64_t inside = eds::PrefixParity(classes.quote) ^ quoted;
         quoted = 0 - (inside >> 63);
         for (uint64_t commas = classes.comma & ~inside & eds::LowBits(n); commas != 0 && count < limit; commas &= commas - 1)

@@ -52,8 +52,8 @@ public:
     // What the reader gives for one keyword's entry (the second line carrying the keyword, joined with the lines
     // after it up to its ";", comments dropped) and the fields of its stripped form (see EdsText.cpp). Worked out
     // once for the text, all entries together with the keyword index at the first question (the parameter grid asks
-    // for every entry and its fields over and over), so they go with the text when the file changes. Entries and fields are kept as
-    // characters, not strings: the reader makes the strings it gives.
+    // for every entry and its fields over and over), so they go with the text when the file changes. Entries and
+    // fields are kept as characters, not strings: the reader makes the strings it gives.
     static constexpr size_t kMaxEntryFields = 500;
     // A field: its characters at offset from the start of its entry's characters.
     struct FieldSpan {
@@ -88,9 +88,9 @@ private:
         const FieldSpan* Fields() const { return reinterpret_cast<const FieldSpan*>(this + 1); }
         const char* Chars() const { return reinterpret_cast<const char*>(Fields() + fieldCount); }
     };
-    // Where a keyword's lines start, and its kept entry where the bounds allowed one. A name
-    // of up to 16 bytes is told apart by its words, without reading the text (most of which a look-up leaves cold);
-    // a longer one by its hash (in words.low) and its characters.
+    // Where a keyword's lines start, and its kept entry where the bounds allowed one. A name of up to 16 bytes is told
+    // apart by its words, without reading the text (most of which a look-up leaves cold); a longer one by its hash
+    // (in words.low) and its characters.
     struct Keyword {
         std::string_view name;
         win::ShortKey words;
