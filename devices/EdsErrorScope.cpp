@@ -118,6 +118,9 @@ void CEdsErrorScope::RememberText(const std::string& path, uint64_t generation, 
     ScopeState& state = State();
     if (state.depth == 0)
         return;
+    // A caller's string known for the last path names another file now.
+    if (state.lastPath != path)
+        state.lastPathShared.Empty();
     state.lastPath = path;
     state.lastGeneration = generation;
     state.lastText = std::move(text);

@@ -248,8 +248,9 @@ TEST(EdsReaderEntries, ThreadsAskingAtOnceGetTheSameAnswers)
         text += "Param" + std::to_string(k) + " =\r\n    \"first " + std::to_string(k) + "\",   $ one\r\n"
             + "    \"second\";\r\n";
     const std::string path = Install("EDS/threads.eds", text);
+    // Dated back before the test clock, so the threads share the file's text.
     std::filesystem::last_write_time(testsupport::Folders().program + "/EDS/threads.eds",
-        std::filesystem::file_time_type::clock::now() - std::chrono::hours(24));
+        std::filesystem::file_time_type::clock::now() - std::chrono::hours(24 * 365 * 25));
     for (int round = 0; round < 4; ++round) {
         CEdsTextCache::Clear();
         std::atomic<int> wrong { 0 };
@@ -276,16 +277,30 @@ TEST(EdsReaderEntries, ThreadsAskingAtOnceGetTheSameAnswers)
     }
 }
 
-// A caller's path string changed in place between two calls within one user action names its new file.
-TEST(EdsReaderEntries, APathChangedInPlaceNamesItsNewFile)
+// Within one user action each call reads the file its path names: the same path strings going back and forth
+// between two files, and a path string changed in place between two calls.
+TEST(EdsReaderEntries, EachCallReadsTheFileItsPathNames)
 {
     const std::string first = Install("EDS/pa.eds", "Param1 = 0;\r\nParam1 = \"from a\";\r\n");
     const std::string second = Install("EDS/pb.eds", "Param1 = 0;\r\nParam1 = \"from b\";\r\n");
+    // Dated back before the test clock, so the reader keeps the files' texts and remembers the last one it gave.
+    for (const char* name : { "/EDS/pa.eds", "/EDS/pb.eds" })
+        std::filesystem::last_write_time(testsupport::Folders().program + name,
+            std::filesystem::file_time_type::clock::now() - std::chrono::hours(24 * 365 * 25));
     ASSERT_EQ(first.size(), second.size());
     const size_t differs = static_cast<size_t>(std::mismatch(first.begin(), first.end(), second.begin()).first - first.begin());
     ASSERT_LT(differs, first.size());
     CEdsErrorScope scope;
     CEdsReader reader;
+    const CString a = first.c_str();
+    const CString b = second.c_str();
+    for (int round = 0; round < 3; ++round) {
+        EXPECT_STREQ(reader.GetEntryField(a, "Param1", 0), "from a") << round;
+        EXPECT_STREQ(reader.GetEntryField(a, "Param1", 0), "from a") << round;
+        EXPECT_STREQ(reader.GetEntry(b, "Param1"), " \"from b\";") << round;
+    }
+    EXPECT_STREQ(reader.GetEntryField(b, "Param1", 0), "from b");
+    EXPECT_STREQ(reader.GetEntryField(b, "Param1", 0), "from b");
     CString path = first.c_str();
     EXPECT_STREQ(reader.GetEntryField(path, "Param1", 0), "from a");
     EXPECT_STREQ(reader.GetEntryField(path, "Param1", 0), "from a");
