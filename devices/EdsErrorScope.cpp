@@ -15,11 +15,15 @@ struct ScopeState {
     std::string lastPath;
     uint64_t lastGeneration = 0;
     std::shared_ptr<const CEdsText> lastText;
+    // A caller's string found equal to lastPath, shared: while it is shared its characters cannot change, so the
+    // caller's next call with the same string is known by its characters' address.
+    CString lastPathShared;
 
     void ForgetText()
     {
         lastPath.clear();
         lastText.reset();
+        lastPathShared.Empty();
     }
 };
 
@@ -96,11 +100,16 @@ std::shared_ptr<const CEdsText> CEdsErrorScope::RecallText(std::string_view path
     return state.lastText;
 }
 
-const CEdsText* CEdsErrorScope::PeekText(std::string_view path, uint64_t generation)
+const CEdsText* CEdsErrorScope::PeekText(const CString& path, uint64_t generation)
 {
-    const ScopeState& state = State();
-    if (state.depth == 0 || !state.lastText || state.lastGeneration != generation || state.lastPath != path)
+    ScopeState& state = State();
+    if (state.depth == 0 || !state.lastText || state.lastGeneration != generation)
         return nullptr;
+    if (path.GetString() != state.lastPathShared.GetString() || path.IsEmpty()) {
+        if (state.lastPath != std::string_view(path.GetString(), static_cast<size_t>(path.GetLength())))
+            return nullptr;
+        state.lastPathShared = path;
+    }
     return state.lastText.get();
 }
 
@@ -109,6 +118,9 @@ void CEdsErrorScope::RememberText(const std::string& path, uint64_t generation, 
     ScopeState& state = State();
     if (state.depth == 0)
         return;
+    // A caller's string known for the last path names another file now.
+    if (state.lastPath != path)
+        state.lastPathShared.Empty();
     state.lastPath = path;
     state.lastGeneration = generation;
     state.lastText = std::move(text);

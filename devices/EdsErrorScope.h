@@ -40,7 +40,7 @@ public:
     static std::shared_ptr<const CEdsText> RecallText(std::string_view path, uint64_t generation);
     // The same text without a reference of the caller's own: it stays good while the scopes remember it, that is
     // until the reader's next look-up of a file on this thread.
-    static const CEdsText* PeekText(std::string_view path, uint64_t generation);
+    static const CEdsText* PeekText(const CString& path, uint64_t generation);
     static void RememberText(const std::string& path, uint64_t generation, std::shared_ptr<const CEdsText> text);
 
 private:

@@ -3,6 +3,7 @@
 #include "devices/EdsReader.h"
 
 #include "afx/LastingString.h"
+#include "devices/EdsByteClasses.h"
 #include "devices/EdsStrings.h"
 #include "devices/EdsText.h"
 #include "devices/EdsTextCache.h"
@@ -10,13 +11,12 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
 
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
 
 namespace {
 
@@ -105,37 +105,20 @@ int FieldNumber(std::string_view field)
     return eds::ParseDecimal(field);
 }
 
-// Positions of the commas outside double quotes, at most limit of them; index 0 is unused.
+// Positions of the commas outside double quotes, at most limit of them; index 0 is unused. A quote toggles the
+// state of the bytes after it, so the quoted bytes are the running parity of the quotes before them.
 std::array<size_t, kMaxSeparators + 2> CommasOutsideQuotes(std::string_view text, size_t limit)
 {
     std::array<size_t, kMaxSeparators + 2> positions {};
     size_t count = 0;
-    bool quoted = false;
-    size_t i = 0;
-#ifdef __SSE2__
-    // Sixteen bytes at a time: a quote toggles the state of the bytes after it, so the quoted bytes are the running
-    // parity of the quotes before them.
-    for (; i + 16 <= text.size() && count < limit; i += 16) {
-        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i));
-        const auto quotes = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, _mm_set1_epi8('"'))));
-        auto commas = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, _mm_set1_epi8(','))));
-        unsigned inside = quotes;
-        inside ^= inside << 1;
-        inside ^= inside << 2;
-        inside ^= inside << 4;
-        inside ^= inside << 8;
-        if (quoted)
-            inside = ~inside;
-        quoted = ((inside >> 15) & 1) != 0;
-        for (commas &= ~inside & 0xFFFFu; commas != 0 && count < limit; commas &= commas - 1)
-            positions[++count] = i + static_cast<size_t>(__builtin_ctz(commas));
-    }
-#endif
-    for (; i < text.size() && count < limit; ++i) {
-        if (text[i] == '"')
-            quoted = !quoted;
-        else if (text[i] == ',' && !quoted)
-            positions[++count] = i;
+    uint64_t quoted = 0;
+    for (size_t i = 0; i < text.size() && count < limit; i += 64) {
+        const size_t n = std::min<size_t>(64, text.size() - i);
+        const eds::FieldClasses classes = eds::ClassifyFields(text.data() + i, n);
+        const uint64_t inside = eds::PrefixParity(classes.quote) ^ quoted;
+        quoted = 0 - (inside >> 63);
+        for (uint64_t commas = classes.comma & ~inside & eds::LowBits(n); commas != 0 && count < limit; commas &= commas - 1)
+            positions[++count] = i + static_cast<size_t>(std::countr_zero(commas));
     }
     return positions;
 }
@@ -150,8 +133,7 @@ CString CEdsReader::GetEntry(const CString& file, const CString& keyword)
     const CEdsText* text = CEdsTextCache::Use(file, keep);
     if (!text)
         return CString();
-    CEdsText::EntryScratch scratch;
-    return ToCString(text->Entry(View(keyword), scratch).entry);
+    return ToCString(text->Entry(View(keyword)).entry);
 }
 
 // A field is most often a short text many entries and files repeat (a number, a unit, an enumeration's value): those
@@ -164,8 +146,7 @@ CString CEdsReader::GetEntryField(const CString& file, const CString& keyword, i
     const CEdsText* text = CEdsTextCache::Use(file, keep);
     if (!text)
         return CString();
-    CEdsText::EntryScratch scratch;
-    const CEdsText::EntryView entry = text->Entry(View(keyword), scratch);
+    const CEdsText::EntryView entry = text->Entry(View(keyword));
     if (static_cast<size_t>(index) >= entry.fieldCount)
         return CString();
     const std::string_view field = entry.Field(static_cast<size_t>(index));

@@ -1,11 +1,13 @@
 #include "devices/EdsText.h"
 
+#include "devices/EdsByteClasses.h"
 #include "devices/EdsTextRules.h"
 #include "win/shorttext.h"
 
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <new>
 
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -95,35 +97,6 @@ std::string_view KeywordOf(std::string_view before, std::deque<std::string>& own
     return before.substr(first, last - first);
 }
 
-#ifdef __SSE2__
-// The bytes of the 64 at p equal to c, as bits.
-uint64_t Bytes64(const char* p, char c)
-{
-    const __m128i wanted = _mm_set1_epi8(c);
-    uint64_t bits = 0;
-    for (int i = 0; i < 4; ++i) {
-        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i));
-        bits |= static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, wanted)))) << (16 * i);
-    }
-    return bits;
-}
-#else
-uint64_t Bytes64(const char* p, char c)
-{
-    uint64_t bits = 0;
-    for (int i = 0; i < 64; ++i)
-        bits |= static_cast<uint64_t>(p[i] == c) << i;
-    return bits;
-}
-#endif
-
-// Each bit the parity of the set bits up to it: with quotes as bits, whether a byte is inside quotes.
-uint64_t PrefixParity(uint64_t bits)
-{
-    for (int shift = 1; shift < 64; shift *= 2)
-        bits ^= bits << shift;
-    return bits;
-}
 
 // The fields of an entry's stripped form (eds::StripBlanks: blanks and tabs outside quotes dropped), appended to
 // fields: fields end at "," or at the entry's ";", quotes are dropped from a field's text (they do not protect a
@@ -142,11 +115,11 @@ void SplitFields(const char* joined, size_t size, std::vector<CEdsText::FieldSpa
     uint64_t* const kept = separators + words + 1;
     uint64_t quoted = 0;
     for (size_t w = 0; w < words; ++w) {
-        const char* const p = joined + 64 * w;
-        const uint64_t separator = Bytes64(p, ',') | Bytes64(p, ';');
-        const uint64_t quote = Bytes64(p, '"');
-        const uint64_t blank = Bytes64(p, ' ') | Bytes64(p, '\t');
-        const uint64_t inside = PrefixParity(quote) ^ quoted;
+        const eds::FieldClasses classes64 = eds::ClassifyFields(joined + 64 * w);
+        const uint64_t separator = classes64.comma | classes64.semicolon;
+        const uint64_t quote = classes64.quote;
+        const uint64_t blank = classes64.blank;
+        const uint64_t inside = eds::PrefixParity(quote) ^ quoted;
         quoted = 0 - (inside >> 63);
         separators[w] = separator;
         kept[w] = ~quote & ~separator & (inside | ~blank);
@@ -196,11 +169,108 @@ void SplitFields(const char* joined, size_t size, std::vector<CEdsText::FieldSpa
     }
 }
 
+uint64_t NextSerial()
+{
+    static std::atomic<uint64_t> serial { 0 };
+    return serial.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
+// What this thread was last given by Entry, so the run of questions a caller asks of one entry (the entry, then its
+// fields one by one) looks the keyword up once. Only kept entries are remembered: they live as long as their text,
+// which the serial tells from a later text at the same address.
+struct LastEntry {
+    static constexpr size_t kMaxKeyword = 40;
+    const CEdsText* text = nullptr;
+    uint64_t serial = 0;
+    size_t keywordLength = 0;
+    char keyword[kMaxKeyword] = {};
+    CEdsText::EntryView view;
+};
+thread_local LastEntry lastEntry;
+
+// The scratch buffers of the entries this thread makes, kept between them.
+// An entry's joined text, with room for 64 bytes more than it holds, so a part of a line is copied as one block of
+// 64 bytes whatever its length, and the text can be read 64 bytes at a time past its end.
+class JoinBuffer {
+public:
+    void Clear() { m_size = 0; }
+    size_t Size() const { return m_size; }
+    size_t Capacity() const { return m_capacity; }
+    const char* Data() const { return m_data.get(); }
+    void Append(const char* p, size_t n)
+    {
+        Reserve(n);
+        std::memcpy(m_data.get() + m_size, p, n);
+        m_size += n;
+    }
+    // n is at most 64, and the 64 bytes from p can be read.
+    void AppendShort(const char* p, size_t n)
+    {
+        Reserve(64);
+        std::memcpy(m_data.get() + m_size, p, 64);
+        m_size += n;
+    }
+    void ZeroAfter()
+    {
+        Reserve(64);
+        std::memset(m_data.get() + m_size, 0, 64);
+    }
+
+private:
+    void Reserve(size_t n)
+    {
+        if (m_size + n + 64 <= m_capacity)
+            return;
+        const size_t capacity = std::max<size_t>(2 * m_capacity, m_size + n + 64 + 1024);
+        auto grown = std::make_unique_for_overwrite<char[]>(capacity);
+        if (m_size != 0)
+            std::memcpy(grown.get(), m_data.get(), m_size);
+        m_data = std::move(grown);
+        m_capacity = capacity;
+    }
+
+    std::unique_ptr<char[]> m_data;
+    size_t m_size = 0;
+    size_t m_capacity = 0;
+};
+
+struct EntryBuffers {
+    JoinBuffer joined;
+    std::vector<uint64_t> classes;
+    std::string gathered;
+    std::vector<CEdsText::FieldSpan> fields;
+    std::string unkeptChars; // an entry past the bounds, given to the caller
+    std::vector<CEdsText::FieldSpan> unkeptFields;
+
+    // A thread keeps its buffers between entries, but not the room a runaway entry took.
+    static constexpr size_t kKeptRoom = 1u << 20;
+    void LetGoOfLargeRoom()
+    {
+        if (joined.Capacity() > kKeptRoom)
+            joined = JoinBuffer();
+        if (classes.capacity() * sizeof(uint64_t) > kKeptRoom / 8)
+            classes = {};
+        if (gathered.capacity() > kKeptRoom)
+            gathered = {};
+        if (fields.capacity() * sizeof(CEdsText::FieldSpan) > kKeptRoom)
+            fields = {};
+    }
+};
+
+EntryBuffers& Buffers()
+{
+    thread_local EntryBuffers buffers;
+    return buffers;
+}
+
+constexpr size_t kArenaBlock = 64u << 10;
+
 } // namespace
 
 CEdsText::CEdsText(std::unique_ptr<char[]> bytes, size_t size)
     : m_bytes(std::move(bytes))
     , m_size(size)
+    , m_serial(NextSerial())
 {
     if (const void* end = m_size ? std::memchr(m_bytes.get(), 0x1A, m_size) : nullptr)
         m_size = static_cast<size_t>(static_cast<const char*>(end) - m_bytes.get());
@@ -325,165 +395,233 @@ size_t CEdsText::GetIoInfoStart() const
     return m_ioInfoStart;
 }
 
+// Every line holding "=", found from one "=" to the next, with its keyword. A keyword's entry is made where its
+// second line is met, while the lines it joins are still in the processor's caches: a file is read once for the
+// index and its entries.
 void CEdsText::IndexKeywords() const
 {
-    // Every line holding "=", found from one "=" to the next, with its keyword.
-    struct KeywordLine {
-        std::string_view name;
-        uint32_t start;
-    };
-    std::vector<KeywordLine> lines;
     const char* const text = m_bytes.get();
     const char* const end = text + m_size;
+    m_keywordSlots.assign(1024, 0);
     for (const char* from = text; from < end;) {
         const char* const equals = FindByte(from, end, '=');
         if (equals == nullptr)
             break;
-        const char* const lf = FindLastByte(from, equals, '\n');
-        const char* const start = lf ? lf + 1 : from;
-        const char* const next = FindByte(equals, end, '\n');
+        // Keyword lines are short: their start is a few bytes back, their end most often within 64 bytes.
+        const char* start = equals;
+        while (start > from && start[-1] != '\n')
+            --start;
+        const uint64_t lf = eds::ClassifyLine(equals).lf & eds::LowBits(static_cast<size_t>(end - equals));
+        const char* const next = lf != 0 ? equals + std::countr_zero(lf) : FindByte(equals, end, '\n');
         from = next ? next + 1 : end;
         const std::string_view name = KeywordOf(std::string_view(start, static_cast<size_t>(equals - start)), m_ownNames);
-        if (!name.empty())
-            lines.push_back({ name, static_cast<uint32_t>(start - text) });
-    }
-    m_keywords.reserve(lines.size());
-    m_keywordSlots.assign(std::bit_ceil(2 * lines.size() + 2), 0);
-    const size_t mask = m_keywordSlots.size() - 1;
-    for (const KeywordLine& line : lines) {
-        for (size_t slot = win::HashShortText(line.name) & mask;; slot = (slot + 1) & mask) {
+        if (name.empty())
+            continue;
+        const KeywordKey key = KeyOf(name);
+        if (2 * (m_keywords.size() + 1) > m_keywordSlots.size())
+            GrowKeywordSlots();
+        const size_t mask = m_keywordSlots.size() - 1;
+        for (size_t slot = key.hash & mask;; slot = (slot + 1) & mask) {
             uint32_t& index = m_keywordSlots[slot];
             if (index == 0) {
-                m_keywords.push_back({ line.name, line.start, kNone, kNone });
+                m_keywords.push_back({ name, key.words, static_cast<uint32_t>(start - text), kNone, nullptr });
                 index = static_cast<uint32_t>(m_keywords.size());
                 break;
             }
             Keyword& keyword = m_keywords[index - 1];
-            if (win::SameShortText(keyword.name, line.name)) {
-                if (keyword.second == kNone)
-                    keyword.second = line.start;
+            if (keyword.Is(name, key.words)) {
+                if (keyword.second == kNone) {
+                    keyword.second = static_cast<uint32_t>(start - text);
+                    KeepEntry(keyword);
+                }
                 break;
             }
         }
     }
+    Buffers().LetGoOfLargeRoom();
+}
+
+void CEdsText::GrowKeywordSlots() const
+{
+    m_keywordSlots.assign(2 * m_keywordSlots.size(), 0);
+    const size_t mask = m_keywordSlots.size() - 1;
+    for (size_t i = 0; i < m_keywords.size(); ++i) {
+        size_t slot = KeyOf(m_keywords[i].name).hash & mask;
+        while (m_keywordSlots[slot] != 0)
+            slot = (slot + 1) & mask;
+        m_keywordSlots[slot] = static_cast<uint32_t>(i + 1);
+    }
+}
+
+CEdsText::KeywordKey CEdsText::KeyOf(std::string_view name)
+{
+    KeywordKey key;
+    if (name.size() <= 16) {
+        key.words = win::ShortKeyOf(name);
+        key.hash = win::FoldMultiply(key.words.low ^ std::rotl(key.words.high, 29), 0xFF51AFD7ED558CCDull) ^ name.size();
+    } else {
+        key.hash = win::HashShortText(name);
+        key.words.low = key.hash;
+    }
+    return key;
 }
 
 const CEdsText::Keyword* CEdsText::FindKeyword(std::string_view name) const
 {
+    const KeywordKey key = KeyOf(name);
     const size_t mask = m_keywordSlots.size() - 1;
-    for (size_t slot = win::HashShortText(name) & mask;; slot = (slot + 1) & mask) {
+    for (size_t slot = key.hash & mask;; slot = (slot + 1) & mask) {
         const uint32_t index = m_keywordSlots[slot];
         if (index == 0)
             return nullptr;
         const Keyword& keyword = m_keywords[index - 1];
-        if (win::SameShortText(keyword.name, name))
+        if (keyword.Is(name, key.words))
             return &keyword;
     }
 }
 
 // The entry of a keyword is its second line's text after "=" joined with the lines after it (trimmed, empty ones
 // skipped) up to the line holding the entry's ";", comments dropped; without a ";" it runs to the end of the file.
-// Its fields are appended to fields; joined and classes are the caller's, kept between entries.
-void CEdsText::MakeEntry(size_t at, std::string& chars, std::vector<FieldSpan>& fields, std::string& joined,
-    std::vector<uint64_t>& classes) const
+// Made in this thread's buffers: the joined entry in joined, its fields in fields, the gathered characters of the
+// fields that are not a run of it in gathered. Gives the entry's length.
+size_t CEdsText::MakeEntry(size_t at) const
 {
-    joined.clear();
+    EntryBuffers& buffers = Buffers();
+    JoinBuffer& joined = buffers.joined;
+    joined.Clear();
+    buffers.fields.clear();
     size_t next = 0;
     std::string_view first = LineAt(at, next);
     first = first.substr(first.find('=') + 1);
     bool ended = false;
     if (!first.empty()) {
         const std::string_view part = eds::BeforeComment(first);
-        joined.append(part);
+        joined.Append(part.data(), part.size());
         ended = part.find(';') != std::string_view::npos;
     }
     const char* const text = m_bytes.get();
     for (at = next; !ended && at < m_size; at = next) {
-        // The line trimmed of white space, up to its comment.
-        const LineMarks marks = MarkLine(text, at, m_size);
-        next = marks.end < m_size ? marks.end + 1 : m_size;
-        size_t first = at;
-        // Lines of an entry are most often indented by spaces, eight at a time.
-        for (uint64_t word; first + 8 <= marks.end; first += 8) {
-            std::memcpy(&word, text + first, 8);
-            if (word != 0x2020202020202020ull)
-                break;
-        }
-        while (first < marks.end && eds::IsCSpace(text[first]))
-            ++first;
-        if (first == marks.end)
+        // The line trimmed of white space, up to its comment: most lines are found in the 64 bytes from their start
+        // (the text is followed by kPadding bytes that may be read).
+        const eds::LineClasses bytes = eds::ClassifyLine(text + at);
+        const uint64_t lf = bytes.lf & eds::LowBits(m_size - at);
+        if (lf == 0 && m_size - at >= 64) {
+            const LineMarks marks = MarkLine(text, at, m_size);
+            next = marks.end < m_size ? marks.end + 1 : m_size;
+            size_t first = at;
+            while (first < marks.end && eds::IsCSpace(text[first]))
+                ++first;
+            if (first == marks.end)
+                continue;
+            size_t last = marks.comment;
+            if (last == marks.end)
+                while (eds::IsCSpace(text[last - 1]))
+                    --last;
+            joined.Append(text + first, last - first);
+            ended = marks.semicolon;
             continue;
-        size_t last = marks.comment;
-        if (last == marks.end)
-            while (eds::IsCSpace(text[last - 1]))
-                --last;
-        joined.append(text + first, last - first);
-        ended = marks.semicolon;
+        }
+        const size_t end = lf != 0 ? static_cast<size_t>(std::countr_zero(lf)) : m_size - at;
+        next = lf != 0 ? at + end + 1 : m_size;
+        const uint64_t line = eds::LowBits(end);
+        const uint64_t solid = ~bytes.space & line;
+        if (solid == 0)
+            continue;
+        const uint64_t dollar = bytes.dollar & line;
+        const size_t comment = dollar != 0 ? static_cast<size_t>(std::countr_zero(dollar)) : end;
+        const size_t first = static_cast<size_t>(std::countr_zero(solid));
+        const size_t last = dollar != 0 ? comment : 64 - static_cast<size_t>(std::countl_zero(solid));
+        // The part is within the line's 64 bytes, and 64 bytes from it can be read (kPadding).
+        joined.AppendShort(text + at + first, last - first);
+        ended = (bytes.semicolon & eds::LowBits(comment)) != 0;
     }
-    const size_t size = joined.size();
-    joined.append(64, '\0');
-    std::string gathered;
-    SplitFields(joined.data(), size, fields, gathered, classes);
-    chars.append(joined.data(), size);
-    chars.append(gathered);
+    const size_t size = joined.Size();
+    joined.ZeroAfter();
+    SplitFields(joined.Data(), size, buffers.fields, buffers.gathered, buffers.classes);
+    return size;
 }
 
-// Every entry is made at once, in the order of the keywords, while the bounds allow: callers ask for the keywords of
-// the file, and a file of runaway entries (no ";") must not grow the memory or the time without end.
-void CEdsText::KeepEntries() const
+// An entry is kept while the bounds allow: a file of runaway entries (no ";") must not grow the memory or the time
+// without end. Entries past the bounds are made again at each question.
+void CEdsText::KeepEntry(Keyword& keyword) const
 {
-    size_t bytes = 0;
-    std::string joined;
-    std::vector<uint64_t> classes;
-    for (Keyword& keyword : m_keywords) {
-        if (keyword.second == kNone)
-            continue;
-        if (m_entries.size() >= kMaxDerived || bytes >= kMaxDerivedBytes)
-            break;
-        const size_t firstField = m_fields.size();
-        const size_t at = m_entryChars.size();
-        MakeEntry(keyword.second, m_entryChars, m_fields, joined, classes);
-        const size_t length = joined.size() - 64;
-        const size_t size = keyword.name.size() + (m_entryChars.size() - at)
-            + (m_fields.size() - firstField) * sizeof(FieldSpan);
-        if (bytes + size > kMaxDerivedBytes) {
-            m_fields.resize(firstField);
-            m_entryChars.resize(at);
-            break;
-        }
-        bytes += size;
-        keyword.entry = static_cast<uint32_t>(m_entries.size());
-        m_entries.push_back({ static_cast<uint32_t>(at), static_cast<uint32_t>(length),
-            static_cast<uint32_t>(firstField), static_cast<uint32_t>(m_fields.size() - firstField) });
+    if (m_keptCount >= kMaxDerived || m_keptBytes >= kMaxDerivedBytes)
+        return;
+    const size_t length = MakeEntry(keyword.second);
+    EntryBuffers& buffers = Buffers();
+    const size_t chars = length + buffers.gathered.size();
+    const size_t fields = buffers.fields.size();
+    const size_t bytes = keyword.name.size() + chars + fields * sizeof(FieldSpan);
+    if (m_keptBytes + bytes > kMaxDerivedBytes) {
+        m_keptBytes = kMaxDerivedBytes;
+        return;
     }
+    const size_t size = (sizeof(KeptEntry) + fields * sizeof(FieldSpan) + chars + alignof(KeptEntry) - 1)
+        & ~(alignof(KeptEntry) - 1);
+    if (m_arenaSize - m_arenaUsed < size) {
+        const size_t block = std::max(size, kArenaBlock);
+        m_arena.push_back(std::make_unique_for_overwrite<char[]>(block));
+        m_arenaUsed = 0;
+        m_arenaSize = block;
+    }
+    char* const place = m_arena.back().get() + m_arenaUsed;
+    m_arenaUsed += size;
+    auto* const kept = new (place) KeptEntry { static_cast<uint32_t>(length), static_cast<uint32_t>(fields) };
+    std::memcpy(const_cast<FieldSpan*>(kept->Fields()), buffers.fields.data(), fields * sizeof(FieldSpan));
+    char* const out = const_cast<char*>(kept->Chars());
+    std::memcpy(out, buffers.joined.Data(), length);
+    std::memcpy(out + length, buffers.gathered.data(), buffers.gathered.size());
+    ++m_keptCount;
+    m_keptBytes += bytes;
+    keyword.entry = kept;
 }
 
-CEdsText::EntryView CEdsText::Entry(std::string_view keyword, EntryScratch& scratch) const
+CEdsText::EntryView CEdsText::Entry(std::string_view keyword) const
+{
+    // The caller's run of questions on one entry is answered here; the rest out of line.
+    const LastEntry& last = lastEntry;
+    if (last.text == this && last.serial == m_serial
+        && win::SameShortText(std::string_view(last.keyword, last.keywordLength), keyword))
+        return last.view;
+    return FindEntry(keyword);
+}
+
+[[gnu::noinline]] CEdsText::EntryView CEdsText::FindEntry(std::string_view keyword) const
 {
     if (!m_keywordsIndexed.load(std::memory_order_acquire)) {
         std::lock_guard lock(m_lazyMutex);
         if (!m_keywordsIndexed.load(std::memory_order_relaxed)) {
             IndexKeywords();
-            KeepEntries();
             m_keywordsIndexed.store(true, std::memory_order_release);
         }
     }
+    LastEntry& last = lastEntry;
     // A keyword on one line only has an empty entry, whose stripped form is one empty field.
     static const FieldSpan noFields[1];
     const Keyword* found = FindKeyword(keyword);
     if (found == nullptr || found->second == kNone)
         return { std::string_view(), "", noFields, 1 };
-    if (found->entry != kNone) {
-        const KeptEntry& kept = m_entries[found->entry];
-        const char* const base = m_entryChars.data() + kept.at;
-        return { std::string_view(base, kept.length), base, m_fields.data() + kept.firstField, kept.fieldCount };
+    if (const KeptEntry* const kept = found->entry) {
+        const EntryView view { std::string_view(kept->Chars(), kept->length), kept->Chars(), kept->Fields(),
+            kept->fieldCount };
+        if (keyword.size() <= LastEntry::kMaxKeyword) {
+            last.text = this;
+            last.serial = m_serial;
+            last.keywordLength = keyword.size();
+            std::memcpy(last.keyword, keyword.data(), keyword.size());
+            last.view = view;
+        }
+        return view;
     }
-    scratch.text.clear();
-    scratch.fields.clear();
-    std::string joined;
-    std::vector<uint64_t> classes;
-    MakeEntry(found->second, scratch.text, scratch.fields, joined, classes);
-    const size_t length = joined.size() - 64;
-    return { std::string_view(scratch.text.data(), length), scratch.text.data(), scratch.fields.data(),
-        scratch.fields.size() };
+    // Past the bounds: made in this thread's scratch.
+    const size_t length = MakeEntry(found->second);
+    EntryBuffers& scratch = Buffers();
+    if (scratch.unkeptChars.capacity() > EntryBuffers::kKeptRoom)
+        scratch.unkeptChars = std::string();
+    scratch.unkeptChars.assign(scratch.joined.Data(), length);
+    scratch.unkeptChars += scratch.gathered;
+    scratch.unkeptFields = scratch.fields;
+    scratch.LetGoOfLargeRoom();
+    return { std::string_view(scratch.unkeptChars.data(), length), scratch.unkeptChars.data(),
+        scratch.unkeptFields.data(), scratch.unkeptFields.size() };
 }

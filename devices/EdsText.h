@@ -9,9 +9,11 @@
 #pragma once
 
 #include "afx/String.h"
+#include "win/shorttext.h"
 
 #include <atomic>
 #include <cstdint>
+#include <cstring>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -24,8 +26,10 @@
 class CEdsText {
 public:
     // The file's bytes as read in binary: the text-mode rules apply here (the data ends at a Ctrl-Z, a line's CR LF
-    // reads as LF), so the bytes are not copied once more to drop the CRs.
+    // reads as LF), so the bytes are not copied once more to drop the CRs. Their buffer holds kPadding bytes more,
+    // which the scans may read (and ignore) past the end.
     CEdsText(std::unique_ptr<char[]> bytes, size_t size);
+    static constexpr size_t kPadding = 128;
     CEdsText(const CEdsText&) = delete;
     CEdsText& operator=(const CEdsText&) = delete;
 
@@ -47,9 +51,9 @@ public:
 
     // What the reader gives for one keyword's entry (the second line carrying the keyword, joined with the lines
     // after it up to its ";", comments dropped) and the fields of its stripped form (see EdsText.cpp). Worked out
-    // once for the text, all entries together at the first question (the parameter grid asks for every entry and
-    // its fields over and over), so they go with the text when the file changes. Entries and fields are kept as
-    // characters, not strings: the reader makes the strings it gives.
+    // once for the text, all entries together with the keyword index at the first question (the parameter grid asks
+    // for every entry and its fields over and over), so they go with the text when the file changes. Entries and
+    // fields are kept as characters, not strings: the reader makes the strings it gives.
     static constexpr size_t kMaxEntryFields = 500;
     // A field: its characters at offset from the start of its entry's characters.
     struct FieldSpan {
@@ -63,13 +67,9 @@ public:
         size_t fieldCount = 0;
         std::string_view Field(size_t index) const { return { base + fields[index].offset, fields[index].length }; }
     };
-    // Where an entry the bounds below leave unkept is made for one question: its text, then its gathered fields.
-    struct EntryScratch {
-        std::string text;
-        std::vector<FieldSpan> fields;
-    };
-    // The entry of keyword; its characters live as long as this text, or as scratch where the entry was not kept.
-    EntryView Entry(std::string_view keyword, EntryScratch& scratch) const;
+    // The entry of keyword; its characters live as long as this text, or, where the bounds below left the entry
+    // unkept, until this thread's next question for an entry.
+    EntryView Entry(std::string_view keyword) const;
     static constexpr size_t kMaxDerived = 16384;
     static constexpr size_t kMaxDerivedBytes = 4u << 20;
 
@@ -81,34 +81,50 @@ private:
         size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
     };
 
-    // Where a keyword's lines start; entry is its place in m_entries when its entry is kept.
+    // An entry worked out and kept: its header, its fields, then its characters, all in one run of m_arena.
+    struct KeptEntry {
+        uint32_t length = 0; // of the entry's text, which its gathered field characters follow
+        uint32_t fieldCount = 0;
+        const FieldSpan* Fields() const { return reinterpret_cast<const FieldSpan*>(this + 1); }
+        const char* Chars() const { return reinterpret_cast<const char*>(Fields() + fieldCount); }
+    };
+    // Where a keyword's lines start, and its kept entry where the bounds allowed one. A name of up to 16 bytes is told
+    // apart by its words, without reading the text (most of which a look-up leaves cold); a longer one by its hash
+    // (in words.low) and its characters.
     struct Keyword {
         std::string_view name;
+        win::ShortKey words;
         uint32_t first = 0;
         uint32_t second = kNone;
-        uint32_t entry = kNone;
+        const KeptEntry* entry = nullptr; // made with the index
+        bool Is(std::string_view other, const win::ShortKey& otherWords) const
+        {
+            return name.size() == other.size() && words == otherWords
+                && (other.size() <= 16 || std::memcmp(name.data(), other.data(), other.size()) == 0);
+        }
     };
-    struct KeptEntry {
-        uint32_t at = 0; // in m_entryChars
-        uint32_t length = 0;
-        uint32_t firstField = 0;
-        uint32_t fieldCount = 0;
+    struct KeywordKey {
+        win::ShortKey words;
+        uint64_t hash = 0;
     };
+    static KeywordKey KeyOf(std::string_view name);
 
     // The line starts and one past the end, made at the first call by line number.
     const std::vector<uint32_t>& LineStarts() const;
     // The position of the first line holding "[" that is the header (not a comment, stripping to it), from from on.
     size_t FindHeader(size_t from, std::string_view header) const;
     void IndexDeviceSection();
-    // Built at the first keyword question: a catalogue build asks only for [Device] values.
+    // Built at the first keyword question, with the entries: a catalogue build asks only for [Device] values.
     void IndexKeywords() const;
-    void KeepEntries() const;
     const Keyword* FindKeyword(std::string_view name) const;
-    // The entry whose keyword line (its second one) starts at position at, joined and split: its text is appended
-    // to chars, followed by the characters of the fields that are not a run of it, and its fields to fields, their
-    // offsets counted from the start of its text.
-    void MakeEntry(size_t at, std::string& chars, std::vector<FieldSpan>& fields, std::string& joined,
-        std::vector<uint64_t>& classes) const;
+    // Entry, for a keyword this thread did not ask for last.
+    EntryView FindEntry(std::string_view keyword) const;
+    // The entry whose keyword line (its second one) starts at position at, joined and split, made in this thread's
+    // buffers (EdsText.cpp); gives the length of its text.
+    size_t MakeEntry(size_t at) const;
+    // Makes and keeps the entry of the keyword whose second line was just found, where the bounds allow.
+    void KeepEntry(Keyword& keyword) const;
+    void GrowKeywordSlots() const;
 
     std::unique_ptr<char[]> m_bytes;
     size_t m_size = 0;
@@ -125,7 +141,12 @@ private:
     mutable std::vector<Keyword> m_keywords; // in the order of their first lines
     mutable std::vector<uint32_t> m_keywordSlots; // open addressing over m_keywords: its index + 1, 0 for none
     mutable std::deque<std::string> m_ownNames; // keywords that are not a run of their line (quotes dropped)
-    mutable std::vector<KeptEntry> m_entries;
-    mutable std::string m_entryChars; // the kept entries' characters, each entry's in a run
-    mutable std::vector<FieldSpan> m_fields; // the kept entries' fields, each entry's in a run
+    // The kept entries, in blocks (filled one after the other, never moved), and what they count against the bounds.
+    mutable std::vector<std::unique_ptr<char[]>> m_arena;
+    mutable size_t m_arenaUsed = 0;
+    mutable size_t m_arenaSize = 0;
+    mutable size_t m_keptCount = 0;
+    mutable size_t m_keptBytes = 0;
+    // Tells this text from a later one made at the same address, for the reader's memory of its last entry.
+    const uint64_t m_serial;
 };

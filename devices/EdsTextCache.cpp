@@ -103,12 +103,12 @@ bool ReadBytes(LPCTSTR path, FileStamp& stamp, bool stampFromFile, std::unique_p
         return true;
     // Room for the size the caller saw and a byte more, so one read meets the end of an unchanged file.
     size_t capacity = stamp.valid ? static_cast<size_t>(stamp.size) + 1 : 65536;
-    bytes = std::make_unique_for_overwrite<char[]>(capacity);
+    bytes = std::make_unique_for_overwrite<char[]>(capacity + CEdsText::kPadding);
     try {
         for (;;) {
             if (size == capacity) {
                 const size_t larger = capacity * 2;
-                auto grown = std::make_unique_for_overwrite<char[]>(larger);
+                auto grown = std::make_unique_for_overwrite<char[]>(larger + CEdsText::kPadding);
                 std::memcpy(grown.get(), bytes.get(), size);
                 bytes = std::move(grown);
                 capacity = larger;
@@ -124,6 +124,8 @@ bool ReadBytes(LPCTSTR path, FileStamp& stamp, bool stampFromFile, std::unique_p
             if (n < wanted)
                 break;
         }
+        // The bytes the scans may read past the end read as zeros.
+        std::memset(bytes.get() + size, 0, CEdsText::kPadding);
         file.Close();
     } catch (CFileException* e) {
         CEdsErrorScope::ReportFileError(*e);
@@ -191,8 +193,7 @@ std::shared_ptr<const CEdsText> CEdsTextCache::Load(LPCTSTR path)
 
 const CEdsText* CEdsTextCache::Use(const CString& path, std::shared_ptr<const CEdsText>& keep)
 {
-    const std::string_view name(path.GetString(), static_cast<size_t>(path.GetLength()));
-    if (const CEdsText* last = CEdsErrorScope::PeekText(name, TheCache().generation.load(std::memory_order_acquire)))
+    if (const CEdsText* last = CEdsErrorScope::PeekText(path, TheCache().generation.load(std::memory_order_acquire)))
         return last;
     keep = Load(path);
     return keep.get();

@@ -30,6 +30,8 @@ public:
 private:
     // The kept string of the text, kept now if the bound allows; null past the bound. With the mutex held.
     const CString* Keep(std::string_view key);
+    // The same, taking the mutex.
+    const CString* KeepLocking(std::string_view key);
 
     std::mutex m_mutex;
     std::unordered_map<std::string_view, CString> m_kept; // each key views its own string's characters

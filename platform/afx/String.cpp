@@ -8,6 +8,7 @@
 #include "win/shorttext.h"
 
 #include <algorithm>
+#include <bit>
 #include <climits>
 #include <cstring>
 #include <mutex>
@@ -699,29 +700,41 @@ CString CLastingStringPool::Make(LPCTSTR pch, int nLength)
     if (pch == nullptr || nLength <= 0)
         return CString();
     const std::string_view key(pch, static_cast<size_t>(nLength));
-    // The texts this thread was given last, by their hash, so a run of the same few texts takes no lock. A kept
-    // string is never freed or moved, so what a slot points at stays good.
+    // The texts this thread was given last, so a run of the same few texts takes no lock. A kept string is never
+    // freed or moved, so what a slot points at stays good. Texts of up to 16 bytes are known by their words; longer
+    // ones by their hash and their characters.
     struct Recent {
         const CLastingStringPool* pool;
-        uint64_t hash;
+        size_t length;
+        uint64_t low; // the short key's words, or the hash of a longer text
+        uint64_t high;
         const CString* text;
     };
     constexpr size_t kRecent = 256;
     thread_local Recent recent[kRecent] = {};
-    const uint64_t hash = win::HashShortText(key);
-    Recent& slot = recent[hash % kRecent];
-    if (slot.pool == this && slot.hash == hash
-        && win::SameShortText(std::string_view(slot.text->GetString(), static_cast<size_t>(slot.text->GetLength())), key))
+    win::ShortKey words;
+    if (key.size() <= 16)
+        words = win::ShortKeyOf(key);
+    else
+        words.low = win::HashShortText(key);
+    const uint64_t mixed = win::FoldMultiply(words.low ^ std::rotl(words.high, 29), 0xFF51AFD7ED558CCDull);
+    Recent& slot = recent[(mixed ^ key.size()) % kRecent];
+    if (slot.pool == this && slot.length == key.size() && slot.low == words.low && slot.high == words.high
+        && (key.size() <= 16
+            || std::memcmp(slot.text->GetString(), key.data(), key.size()) == 0))
         return *slot.text;
-    const CString* kept = nullptr;
-    {
-        std::lock_guard lock(m_mutex);
-        kept = Keep(key);
-    }
+    const CString* const kept = KeepLocking(key);
     if (kept == nullptr)
         return CString(pch, nLength);
-    slot = { this, hash, kept };
+    slot = { this, key.size(), words.low, words.high, kept };
     return *kept;
+}
+
+// Out of line, so the look-up that finds the text among the recent ones sets up no lock.
+[[gnu::noinline]] const CString* CLastingStringPool::KeepLocking(std::string_view key)
+{
+    std::lock_guard lock(m_mutex);
+    return Keep(key);
 }
 
 const CString* CLastingStringPool::Keep(std::string_view key)

@@ -67,4 +67,33 @@ inline bool SameShortText(std::string_view a, std::string_view b)
     return true;
 }
 
+// A text of at most 16 bytes as two words (read overlapping where it is longer than 8): with its length they tell it
+// from every other such text, so a look-up that keeps them compares words and reads no kept characters.
+struct ShortKey {
+    uint64_t low = 0;
+    uint64_t high = 0;
+    bool operator==(const ShortKey&) const = default;
+};
+
+inline ShortKey ShortKeyOf(std::string_view text)
+{
+    const char* p = text.data();
+    const size_t n = text.size();
+    ShortKey key;
+    if (n >= 8) {
+        std::memcpy(&key.low, p, 8);
+        std::memcpy(&key.high, p + n - 8, 8);
+    } else if (n >= 4) {
+        uint32_t low = 0, high = 0;
+        std::memcpy(&low, p, 4);
+        std::memcpy(&high, p + n - 4, 4);
+        key.low = low;
+        key.high = high;
+    } else {
+        for (size_t i = 0; i < n; ++i)
+            key.low = (key.low << 8) | static_cast<unsigned char>(p[i]);
+    }
+    return key;
+}
+
 } // namespace win

@@ -1,13 +1,17 @@
 // Entries, [IO_Info] connections and sizes, and the fields of [Params] entries.
+#include "devices/EdsErrorScope.h"
 #include "devices/EdsReader.h"
 #include "devices/EdsTextCache.h"
 #include "devices/DevicesTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 using devicestest::Install;
@@ -198,6 +202,113 @@ TEST(EdsReaderEntries, TextModeLineEnds)
     for (const auto& [keyword, expected] : cases)
         EXPECT_EQ(std::string(reader.GetEntry(path.c_str(), keyword)), expected) << keyword;
     EXPECT_EQ(Field(path, "Param2", 0), "c\r");
+}
+
+// A line of an entry is trimmed of white space up to its comment wherever its end, its comment and its ";" fall
+// against the reader's 64-byte blocks of the file: lines shorter and longer than a block, a comment past the first
+// block, white space of every kind, and a last line that the data ends without a line end.
+TEST(EdsReaderEntries, LinesOfEveryLength)
+{
+    const std::string x61(61, 'x'), y70(70, 'y'), z80(80, 'z'), w130(130, 'w');
+    struct Case {
+        std::string lines; // after "Param1 = 0;" and the line "Param1 ="
+        std::string entry;
+        std::vector<std::string> fields;
+    };
+    const std::vector<Case> cases = {
+        { "  " + x61 + ",\r\n\t" + y70 + " \t\r\nabc;\r\n", x61 + "," + y70 + "abc;", { x61, y70 + "abc" } },
+        { "    " + z80 + ",   $ note, with \"quotes\"\r\n  \"q\";\r\n", z80 + ",   \"q\";", { z80, "q" } },
+        { "  " + y70 + " $ c; d\r\n  w;\r\n", y70 + " w;", { y70 + "w" } },
+        { "\v\f  q ,\r\n\r\n   \t \r\n  $ only a comment\r\n " + w130 + ";", "q ," + w130 + ";", { "q", w130 } },
+        { "  \"a\",\r\n  \"b\"  ", "\"a\",\"b\"", { "a", "b" } },
+        { "  " + std::string(60, 'p') + " $\r\n  \"r\";", std::string(60, 'p') + " \"r\";",
+            { std::string(60, 'p') + "r" } },
+    };
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const std::string path = Install("EDS/lines" + std::to_string(i) + ".eds",
+            "Param1 = 0;\r\nParam1 =\r\n" + cases[i].lines);
+        CEdsReader reader;
+        EXPECT_EQ(std::string(reader.GetEntry(path.c_str(), "Param1")), cases[i].entry) << i;
+        for (size_t f = 0; f < cases[i].fields.size(); ++f)
+            EXPECT_EQ(Field(path, "Param1", static_cast<int>(f)), cases[i].fields[f]) << i << " " << f;
+        EXPECT_EQ(Field(path, "Param1", static_cast<int>(cases[i].fields.size())), "") << i;
+    }
+}
+
+// Threads asking for the entries of one file at once, each in a user action of its own, get what one thread gets:
+// the file's keywords and entries are worked out once, by whichever thread comes first.
+TEST(EdsReaderEntries, ThreadsAskingAtOnceGetTheSameAnswers)
+{
+    constexpr int kParams = 300;
+    std::string text = "[Params]\r\n";
+    for (int k = 1; k <= kParams; ++k)
+        text += "Param" + std::to_string(k) + " = 0;\r\n";
+    text += "[EnumPar]\r\n";
+    for (int k = 1; k <= kParams; ++k)
+        text += "Param" + std::to_string(k) + " =\r\n    \"first " + std::to_string(k) + "\",   $ one\r\n"
+            + "    \"second\";\r\n";
+    const std::string path = Install("EDS/threads.eds", text);
+    // Dated back before the test clock, so the threads share the file's text.
+    std::filesystem::last_write_time(testsupport::Folders().program + "/EDS/threads.eds",
+        std::filesystem::file_time_type::clock::now() - std::chrono::hours(24 * 365 * 25));
+    for (int round = 0; round < 4; ++round) {
+        CEdsTextCache::Clear();
+        std::atomic<int> wrong { 0 };
+        std::vector<std::thread> threads;
+        for (int t = 0; t < 4; ++t)
+            threads.emplace_back([&wrong, &path, t] {
+                CEdsErrorScope scope;
+                CEdsReader reader;
+                const CString file = path.c_str();
+                // Each thread goes its own way through the keywords.
+                for (int i = 0; i < kParams; ++i) {
+                    const int k = t % 2 == 0 ? i + 1 : kParams - i;
+                    const CString keyword = ("Param" + std::to_string(k)).c_str();
+                    const std::string first = "first " + std::to_string(k);
+                    if (std::string(reader.GetEntry(file, keyword)) != "\"" + first + "\",   \"second\";"
+                        || std::string(reader.GetEntryField(file, keyword, 0)) != first
+                        || std::string(reader.GetEntryField(file, keyword, 1)) != "second")
+                        ++wrong;
+                }
+            });
+        for (auto& thread : threads)
+            thread.join();
+        EXPECT_EQ(wrong.load(), 0) << round;
+    }
+}
+
+// Within one user action each call reads the file its path names: the same path strings going back and forth
+// between two files, and a path string changed in place between two calls.
+TEST(EdsReaderEntries, EachCallReadsTheFileItsPathNames)
+{
+    const std::string first = Install("EDS/pa.eds", "Param1 = 0;\r\nParam1 = \"from a\";\r\n");
+    const std::string second = Install("EDS/pb.eds", "Param1 = 0;\r\nParam1 = \"from b\";\r\n");
+    // Dated back before the test clock, so the reader keeps the files' texts and remembers the last one it gave.
+    for (const char* name : { "/EDS/pa.eds", "/EDS/pb.eds" })
+        std::filesystem::last_write_time(testsupport::Folders().program + name,
+            std::filesystem::file_time_type::clock::now() - std::chrono::hours(24 * 365 * 25));
+    ASSERT_EQ(first.size(), second.size());
+    const size_t differs = static_cast<size_t>(std::mismatch(first.begin(), first.end(), second.begin()).first - first.begin());
+    ASSERT_LT(differs, first.size());
+    CEdsErrorScope scope;
+    CEdsReader reader;
+    const CString a = first.c_str();
+    const CString b = second.c_str();
+    for (int round = 0; round < 3; ++round) {
+        EXPECT_STREQ(reader.GetEntryField(a, "Param1", 0), "from a") << round;
+        EXPECT_STREQ(reader.GetEntryField(a, "Param1", 0), "from a") << round;
+        EXPECT_STREQ(reader.GetEntry(b, "Param1"), " \"from b\";") << round;
+    }
+    EXPECT_STREQ(reader.GetEntryField(b, "Param1", 0), "from b");
+    EXPECT_STREQ(reader.GetEntryField(b, "Param1", 0), "from b");
+    CString path = first.c_str();
+    EXPECT_STREQ(reader.GetEntryField(path, "Param1", 0), "from a");
+    EXPECT_STREQ(reader.GetEntryField(path, "Param1", 0), "from a");
+    path.SetAt(static_cast<int>(differs), second[differs]);
+    EXPECT_STREQ(reader.GetEntryField(path, "Param1", 0), "from b");
+    path.GetBuffer(0)[differs] = first[differs];
+    path.ReleaseBuffer();
+    EXPECT_STREQ(reader.GetEntryField(path, "Param1", 0), "from a");
 }
 
 TEST(EdsReaderIoInfo, FirstFieldOfEachLayout)

@@ -436,6 +436,23 @@ TEST(CStringTest, LastingStringsAreKeptOncePerTextAndNeverWritten)
     EXPECT_STREQ(kept, "lasting text");
 }
 
+// Texts that differ in one byte or in their length are kept apart, also when a thread was given them just before.
+TEST(CStringTest, LastingStringsOfNearTextsStayApart)
+{
+    const std::string base = "abcdefghijklmnopqrstuvwx";
+    CLastingStringPool& pool = *new CLastingStringPool(1u << 16); // never destroyed, as its strings may be held
+    for (size_t n = 1; n <= base.size(); ++n)
+        for (size_t i = 0; i < n; ++i) {
+            std::string near = base.substr(0, n);
+            near[i] = '#';
+            for (int round = 0; round < 2; ++round) {
+                EXPECT_EQ(std::string(pool.Make(base.data(), static_cast<int>(n))), base.substr(0, n)) << n << " " << i;
+                EXPECT_EQ(std::string(pool.Make(near.data(), static_cast<int>(n))), near) << n << " " << i;
+                EXPECT_EQ(std::string(AfxMakeLastingString(near.data(), static_cast<int>(n))), near) << n << " " << i;
+            }
+        }
+}
+
 TEST(CStringDeathTest, IndexOutsideTheStringStops)
 {
     CString s("abc");

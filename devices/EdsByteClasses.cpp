@@ -1,0 +1,114 @@
+#include "devices/EdsByteClasses.h"
+
+#include <cstring>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
+
+namespace eds {
+namespace {
+
+#ifdef __SSE2__
+// The bytes of the 64 at p equal to c, as bits.
+uint64_t Bytes64(const char* p, char c)
+{
+    const __m128i wanted = _mm_set1_epi8(c);
+    uint64_t bits = 0;
+    for (int i = 0; i < 4; ++i) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i));
+        bits |= static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, wanted)))) << (16 * i);
+    }
+    return bits;
+}
+
+// The bytes of the 64 at p from first to last, as bits.
+uint64_t BytesInRange64(const char* p, char first, char last)
+{
+    const __m128i low = _mm_set1_epi8(first);
+    const __m128i width = _mm_set1_epi8(static_cast<char>(last - first));
+    uint64_t bits = 0;
+    for (int i = 0; i < 4; ++i) {
+        const __m128i chunk = _mm_sub_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i)), low);
+        const __m128i inside = _mm_cmpeq_epi8(_mm_min_epu8(chunk, width), chunk);
+        bits |= static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(inside))) << (16 * i);
+    }
+    return bits;
+}
+#else
+uint64_t Bytes64(const char* p, char c)
+{
+    uint64_t bits = 0;
+    for (int i = 0; i < 64; ++i)
+        bits |= static_cast<uint64_t>(p[i] == c) << i;
+    return bits;
+}
+
+uint64_t BytesInRange64(const char* p, char first, char last)
+{
+    uint64_t bits = 0;
+    for (int i = 0; i < 64; ++i)
+        bits |= static_cast<uint64_t>(p[i] >= first && p[i] <= last) << i;
+    return bits;
+}
+#endif
+
+LineClasses LineBytes(const char* p)
+{
+    return { Bytes64(p, '\n'), Bytes64(p, '$'), Bytes64(p, ';'), Bytes64(p, ' ') | BytesInRange64(p, '\t', '\r') };
+}
+
+FieldClasses FieldBytes(const char* p)
+{
+    return { Bytes64(p, ','), Bytes64(p, ';'), Bytes64(p, '"'), Bytes64(p, ' ') | Bytes64(p, '\t') };
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+[[gnu::target("avx512bw")]] LineClasses LineBytesAvx512(const char* p)
+{
+    const __m512i bytes = _mm512_loadu_si512(p);
+    const __m512i fromTab = _mm512_sub_epi8(bytes, _mm512_set1_epi8('\t'));
+    return { _mm512_cmpeq_epi8_mask(bytes, _mm512_set1_epi8('\n')), _mm512_cmpeq_epi8_mask(bytes, _mm512_set1_epi8('$')),
+        _mm512_cmpeq_epi8_mask(bytes, _mm512_set1_epi8(';')),
+        _mm512_cmpeq_epi8_mask(bytes, _mm512_set1_epi8(' '))
+            | _mm512_cmple_epu8_mask(fromTab, _mm512_set1_epi8('\r' - '\t')) };
+}
+
+[[gnu::target("avx512bw")]] FieldClasses FieldBytesAvx512(const char* p, size_t n)
+{
+    const __m512i bytes = _mm512_maskz_loadu_epi8(LowBits(n), p);
+    return { _mm512_cmpeq_epi8_mask(bytes, _mm512_set1_epi8(',')), _mm512_cmpeq_epi8_mask(bytes, _mm512_set1_epi8(';')),
+        _mm512_cmpeq_epi8_mask(bytes, _mm512_set1_epi8('"')),
+        _mm512_cmpeq_epi8_mask(bytes, _mm512_set1_epi8(' ')) | _mm512_cmpeq_epi8_mask(bytes, _mm512_set1_epi8('\t')) };
+}
+
+const bool hasAvx512 = __builtin_cpu_supports("avx512bw");
+#endif
+
+} // namespace
+
+#if defined(__x86_64__) && defined(__GNUC__)
+LineClasses ClassifyLine(const char* p) { return hasAvx512 ? LineBytesAvx512(p) : LineBytes(p); }
+FieldClasses ClassifyFields(const char* p) { return hasAvx512 ? FieldBytesAvx512(p, 64) : FieldBytes(p); }
+#else
+LineClasses ClassifyLine(const char* p) { return LineBytes(p); }
+FieldClasses ClassifyFields(const char* p) { return FieldBytes(p); }
+#endif
+
+FieldClasses ClassifyFields(const char* p, size_t n)
+{
+#if defined(__x86_64__) && defined(__GNUC__)
+    if (hasAvx512)
+        return FieldBytesAvx512(p, n);
+#endif
+    if (n >= 64)
+        return FieldBytes(p);
+    char bytes[64] = {};
+    std::memcpy(bytes, p, n);
+    return FieldBytes(bytes);
+}
+
+} // namespace eds
