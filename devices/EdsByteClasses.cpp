@@ -85,7 +85,8 @@ FieldClasses FieldBytes(const char* p)
         _mm512_cmpeq_epi8_mask(bytes, _mm512_set1_epi8(' ')) | _mm512_cmpeq_epi8_mask(bytes, _mm512_set1_epi8('\t')) };
 }
 
-const bool hasAvx512 = __builtin_cpu_supports("avx512bw");
+// Asked during static initialisation, which may come before the processor's features are otherwise looked up.
+const bool hasAvx512 = (__builtin_cpu_init(), __builtin_cpu_supports("avx512bw"));
 #endif
 
 } // namespace
