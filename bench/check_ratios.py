@@ -271,6 +271,9 @@ def check(path, data, quick):
             verdict = '(brief run: not judged)'
         print(f'{name}: {counter} = {value:.6g} (limit {limit:.6g}) {verdict}')
         failed |= value > limit and not quick
+    if not any(table.get(executable) for table in (RATIOS, GROWTH, COUNTER_LIMITS)):
+        # Said, so that a result matched to no executable by its name is not taken for one that passed.
+        print(f'{path}: no limits are known for {executable or "an unnamed executable"}: only violations judged')
     return failed
 
 

@@ -132,6 +132,7 @@ class CheckRatios(unittest.TestCase):
             with self.subTest(path=path, ran=ran), contextlib.redirect_stdout(io.StringIO()) as out:
                 failed = checker.check(path, {'context': context, 'benchmarks': over}, False)
                 self.assertEqual(failed, fails, out.getvalue())
+                self.assertEqual('no limits are known' in out.getvalue(), not fails, out.getvalue())
 
 
 if __name__ == '__main__':
