@@ -9,9 +9,6 @@
 #include <cstring>
 #include <new>
 
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
 
 namespace {
 
@@ -37,44 +34,24 @@ struct LineMarks {
 
 LineMarks MarkLine(const char* text, size_t at, size_t size)
 {
+    // 64 bytes at a time: the text is followed by kPadding bytes that may be read.
     bool semicolon = false;
-    size_t i = at;
-#ifdef __SSE2__
-    for (; i + 16 <= size; i += 16) {
-        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
-        const auto lf = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, _mm_set1_epi8('\n'))));
-        const auto dollar = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, _mm_set1_epi8('$'))));
-        const auto semi = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, _mm_set1_epi8(';'))));
-        const unsigned stop = lf | dollar;
+    for (size_t i = at; i < size; i += 64) {
+        const eds::LineClasses bytes = eds::ClassifyLine(text + i);
+        const uint64_t inText = eds::LowBits(size - i);
+        const uint64_t stop = (bytes.lf | bytes.dollar) & inText;
         if (stop == 0) {
-            semicolon = semicolon || semi != 0;
+            semicolon = semicolon || (bytes.semicolon & inText) != 0;
             continue;
         }
         const int bit = std::countr_zero(stop);
-        semicolon = semicolon || (semi & ((1u << bit) - 1)) != 0;
+        semicolon = semicolon || (bytes.semicolon & eds::LowBits(static_cast<size_t>(bit))) != 0;
         const size_t found = i + static_cast<size_t>(bit);
-        if ((lf >> bit) & 1)
+        if ((bytes.lf >> bit) & 1)
             return { found, found, semicolon };
-        // A comment: the line's end is the first LF after it, most often in this block or the next.
-        if (const unsigned after = lf >> bit; after != 0)
-            return { found + static_cast<size_t>(std::countr_zero(after)), found, semicolon };
-        for (i += 16; i + 16 <= size; i += 16) {
-            const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
-            if (const auto ends = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(next, _mm_set1_epi8('\n')))))
-                return { i + static_cast<size_t>(std::countr_zero(ends)), found, semicolon };
-        }
-        const char* const end = FindByte(text + i, text + size, '\n');
+        // A comment: the line's end is the first LF after it.
+        const char* const end = FindByte(text + found, text + size, '\n');
         return { end ? static_cast<size_t>(end - text) : size, found, semicolon };
-    }
-#endif
-    for (; i < size; ++i) {
-        if (text[i] == '\n')
-            return { i, i, semicolon };
-        if (text[i] == '$') {
-            const char* const end = FindByte(text + i, text + size, '\n');
-            return { end ? static_cast<size_t>(end - text) : size, i, semicolon };
-        }
-        semicolon = semicolon || text[i] == ';';
     }
     return { size, size, semicolon };
 }
