@@ -53,6 +53,7 @@ CEdsErrorScope::~CEdsErrorScope()
         state.shown.clear();
         state.stamps.clear();
         state.ForgetText();
+        TextChanged();
     }
 }
 
@@ -90,6 +91,7 @@ void CEdsErrorScope::ForgetStamp(const std::string& path)
     ScopeState& state = State();
     state.stamps.erase(path);
     state.ForgetText();
+    TextChanged();
 }
 
 std::shared_ptr<const CEdsText> CEdsErrorScope::RecallText(std::string_view path, uint64_t generation)
@@ -109,8 +111,16 @@ const CEdsText* CEdsErrorScope::PeekText(const CString& path, uint64_t generatio
         if (state.lastPath != std::string_view(path.GetString(), static_cast<size_t>(path.GetLength())))
             return nullptr;
         state.lastPathShared = path;
+        TextChanged();
     }
     return state.lastText.get();
+}
+
+bool CEdsErrorScope::HoldsText(const CString& path, uint64_t generation, const CEdsText* text)
+{
+    const ScopeState& state = State();
+    return state.depth > 0 && text != nullptr && state.lastText.get() == text && state.lastGeneration == generation
+        && !path.IsEmpty() && path.GetString() == state.lastPathShared.GetString();
 }
 
 void CEdsErrorScope::RememberText(const std::string& path, uint64_t generation, std::shared_ptr<const CEdsText> text)
@@ -124,4 +134,5 @@ void CEdsErrorScope::RememberText(const std::string& path, uint64_t generation, 
     state.lastPath = path;
     state.lastGeneration = generation;
     state.lastText = std::move(text);
+    TextChanged();
 }

@@ -42,7 +42,17 @@ public:
     // until the reader's next look-up of a file on this thread.
     static const CEdsText* PeekText(const CString& path, uint64_t generation);
     static void RememberText(const std::string& path, uint64_t generation, std::shared_ptr<const CEdsText> text);
+    // Counts this thread's changes to what PeekText answers: a text remembered or forgotten, a caller's string taken
+    // for the last path, the outermost scope closed. While the count and the cache's generation stand, the string
+    // PeekText holds (see HoldsText) is answered the same text, which the scopes keep: a caller may keep what it
+    // worked out from that text for that string as long.
+    static uint64_t PeekCount() { return t_peekCount; }
+    // Whether path is the caller's string PeekText holds, and the text it answers for it at generation is text.
+    static bool HoldsText(const CString& path, uint64_t generation, const CEdsText* text);
 
 private:
+    static void TextChanged() { ++t_peekCount; }
+
+    static inline thread_local constinit uint64_t t_peekCount = 0;
     BOOL m_bSilent;
 };

@@ -4,10 +4,12 @@
 
 #include "afx/LastingString.h"
 #include "devices/EdsByteClasses.h"
+#include "devices/EdsErrorScope.h"
 #include "devices/EdsStrings.h"
 #include "devices/EdsText.h"
 #include "devices/EdsTextCache.h"
 #include "devices/EdsTextRules.h"
+#include "win/shorttext.h"
 
 #include <algorithm>
 #include <array>
@@ -88,8 +90,8 @@ std::string_view Between(std::string_view text, size_t from, size_t to)
 }
 
 // Fields of a [Params] entry: the text between separators k and k+1, where a separator not found stands at 0.
-template <size_t N>
-std::string_view Field(std::string_view text, const std::array<size_t, N>& positions, size_t k)
+template <typename Position, size_t N>
+std::string_view Field(std::string_view text, const std::array<Position, N>& positions, size_t k)
 {
     const size_t from = positions[k];
     const size_t to = positions[k + 1];
@@ -105,22 +107,94 @@ int FieldNumber(std::string_view field)
     return eds::ParseDecimal(field);
 }
 
-// Positions of the commas outside double quotes, at most limit of them; index 0 is unused. A quote toggles the
-// state of the bytes after it, so the quoted bytes are the running parity of the quotes before them.
-std::array<size_t, kMaxSeparators + 2> CommasOutsideQuotes(std::string_view text, size_t limit)
+// Positions of the commas outside double quotes, the first Limit of them; index 0 is unused, and a comma not found
+// stands at 0. A quote toggles the state of the bytes after it, so the quoted bytes are the running parity of the
+// quotes before them. Positions fit 32 bits (a string is shorter than 2^30 bytes), which keeps the array small
+// enough to clear with a few stores.
+template <size_t Limit>
+std::array<uint32_t, Limit + 1> CommasOutsideQuotes(std::string_view text)
 {
-    std::array<size_t, kMaxSeparators + 2> positions {};
+    std::array<uint32_t, Limit + 1> positions {};
     size_t count = 0;
     uint64_t quoted = 0;
-    for (size_t i = 0; i < text.size() && count < limit; i += 64) {
+    for (size_t i = 0; i < text.size() && count < Limit; i += 64) {
         const size_t n = std::min<size_t>(64, text.size() - i);
         const eds::FieldClasses classes = eds::ClassifyFields(text.data() + i, n);
         const uint64_t inside = eds::PrefixParity(classes.quote) ^ quoted;
         quoted = 0 - (inside >> 63);
-        for (uint64_t commas = classes.comma & ~inside & eds::LowBits(n); commas != 0 && count < limit; commas &= commas - 1)
-            positions[++count] = i + static_cast<size_t>(std::countr_zero(commas));
+        for (uint64_t commas = classes.comma & ~inside & eds::LowBits(n); commas != 0 && count < Limit; commas &= commas - 1)
+            positions[++count] = static_cast<uint32_t>(i + static_cast<size_t>(std::countr_zero(commas)));
     }
     return positions;
+}
+
+// The file and the entry this thread asked for last, for the runs of questions a caller asks: of one file (entry
+// after entry) and of one entry (the entry, then its fields one by one). The scopes answer the caller's path string
+// the same text while their count and the cache's generation stand (CEdsErrorScope::PeekCount), and keep that text;
+// the same keyword then has the same entry, whose view stays good: a kept entry lives as long as its text, an unkept
+// one until this thread's next question for an entry, and only this file asks, through AskEntry.
+struct LastQuestion {
+    static constexpr size_t kMaxKeyword = 40;
+    const char* path = nullptr; // the caller's string's characters; null when no text is remembered
+    uint64_t generation = 0;
+    uint64_t peekCount = 0;
+    const CEdsText* text = nullptr;
+    bool asked = false; // whether keyword and view hold the text's last entry
+    size_t keywordLength = 0;
+    char keyword[kMaxKeyword] = {};
+    CEdsText::EntryView view;
+};
+constinit thread_local LastQuestion lastQuestion;
+
+// The text's entry for keyword, remembered for the next question.
+[[gnu::noinline]] CEdsText::EntryView AskText(const CEdsText& text, std::string_view keyword)
+{
+    LastQuestion& last = lastQuestion;
+    last.asked = false;
+    const CEdsText::EntryView view = text.Entry(keyword);
+    if (keyword.size() <= LastQuestion::kMaxKeyword) {
+        last.asked = true;
+        last.keywordLength = keyword.size();
+        std::memcpy(last.keyword, keyword.data(), keyword.size());
+        last.view = view;
+    }
+    return view;
+}
+
+// AskEntry for a file other than the last one, or where what the scopes answer may have changed since.
+[[gnu::noinline]] bool AskFile(const CString& file, std::string_view keyword, std::shared_ptr<const CEdsText>& keep,
+    CEdsText::EntryView& view)
+{
+    LastQuestion& last = lastQuestion;
+    last.path = nullptr;
+    const uint64_t generation = CEdsTextCache::Generation();
+    const CEdsText* text = CEdsTextCache::Use(file, keep);
+    if (!text)
+        return false;
+    view = AskText(*text, keyword);
+    if (CEdsErrorScope::HoldsText(file, generation, text)) {
+        last.path = file.GetString();
+        last.generation = generation;
+        last.peekCount = CEdsErrorScope::PeekCount();
+        last.text = text;
+    }
+    return true;
+}
+
+// The entry of keyword in file (see CEdsText::Entry); false when the file cannot be read. The view is good while keep
+// lives and until this thread's next question (see CEdsTextCache::Use).
+bool AskEntry(const CString& file, const CString& keyword, std::shared_ptr<const CEdsText>& keep,
+    CEdsText::EntryView& view)
+{
+    const LastQuestion& last = lastQuestion;
+    if (file.GetString() != last.path || CEdsErrorScope::PeekCount() != last.peekCount
+        || CEdsTextCache::Generation() != last.generation)
+        return AskFile(file, View(keyword), keep, view);
+    if (last.asked && win::SameShortText(std::string_view(last.keyword, last.keywordLength), View(keyword)))
+        view = last.view;
+    else
+        view = AskText(*last.text, View(keyword));
+    return true;
 }
 
 } // namespace
@@ -130,10 +204,10 @@ std::array<size_t, kMaxSeparators + 2> CommasOutsideQuotes(std::string_view text
 CString CEdsReader::GetEntry(const CString& file, const CString& keyword)
 {
     std::shared_ptr<const CEdsText> keep;
-    const CEdsText* text = CEdsTextCache::Use(file, keep);
-    if (!text)
+    CEdsText::EntryView entry;
+    if (!AskEntry(file, keyword, keep, entry))
         return CString();
-    return ToCString(text->Entry(View(keyword)).entry);
+    return ToCString(entry.entry);
 }
 
 // A field is most often a short text many entries and files repeat (a number, a unit, an enumeration's value): those
@@ -143,11 +217,8 @@ CString CEdsReader::GetEntryField(const CString& file, const CString& keyword, i
     if (index < 0 || static_cast<size_t>(index) >= CEdsText::kMaxEntryFields)
         return CString();
     std::shared_ptr<const CEdsText> keep;
-    const CEdsText* text = CEdsTextCache::Use(file, keep);
-    if (!text)
-        return CString();
-    const CEdsText::EntryView entry = text->Entry(View(keyword));
-    if (static_cast<size_t>(index) >= entry.fieldCount)
+    CEdsText::EntryView entry;
+    if (!AskEntry(file, keyword, keep, entry) || static_cast<size_t>(index) >= entry.fieldCount)
         return CString();
     const std::string_view field = entry.Field(static_cast<size_t>(index));
     if (field.size() > kLastingFieldLength)
@@ -248,7 +319,7 @@ int CEdsReader::GetParamDescriptor(const CString& text)
 void CEdsReader::GetParamScaling(const CString& text, int& multiplier, int& divisor, int& base, int& offset)
 {
     const std::string_view entry = View(text);
-    const auto positions = CommasOutsideQuotes(entry, kScalingSeparators);
+    const auto positions = CommasOutsideQuotes<kScalingSeparators>(entry);
     const auto orOne = [&](size_t k) {
         const std::string_view field = Field(entry, positions, k);
         return field.empty() ? 1 : FieldNumber(field);
@@ -263,7 +334,7 @@ void CEdsReader::GetParamScalingLinks(const CString& text, int& multiplierLink, 
     int& offsetLink)
 {
     const std::string_view entry = View(text);
-    const auto positions = CommasOutsideQuotes(entry, kMaxSeparators);
+    const auto positions = CommasOutsideQuotes<kMaxSeparators>(entry);
     multiplierLink = FieldNumber(Field(entry, positions, 16));
     divisorLink = FieldNumber(Field(entry, positions, 17));
     baseLink = FieldNumber(Field(entry, positions, 18));

@@ -26,9 +26,6 @@ struct Cache {
     std::map<std::string, Entry> entries;
     size_t bytes = 0;
     ULONGLONG clock = 0;
-    // Changed with every entry stored or dropped (under the mutex), so a text remembered at one generation is still
-    // the one the cache holds while the generation stands.
-    std::atomic<uint64_t> generation { 1 };
 };
 
 Cache& TheCache()
@@ -45,7 +42,7 @@ void RemoveLocked(Cache& cache, std::map<std::string, Entry>::iterator it)
 {
     cache.bytes -= it->second.bytes;
     cache.entries.erase(it);
-    cache.generation.fetch_add(1, std::memory_order_release);
+    eds::detail::textCacheGeneration.fetch_add(1, std::memory_order_release);
 }
 
 void StoreLocked(Cache& cache, const std::string& key, const FileStamp& stamp, std::shared_ptr<const CEdsText> text)
@@ -69,7 +66,7 @@ void StoreLocked(Cache& cache, const std::string& key, const FileStamp& stamp, s
     entry.lastUse = ++cache.clock;
     entry.bytes = size;
     cache.bytes += size;
-    cache.generation.fetch_add(1, std::memory_order_release);
+    eds::detail::textCacheGeneration.fetch_add(1, std::memory_order_release);
 }
 
 // The stamp of an opened file (not valid for a folder).
@@ -142,7 +139,7 @@ std::shared_ptr<const CEdsText> CEdsTextCache::Load(LPCTSTR path)
 {
     Cache& cache = TheCache();
     const std::string_view name = path ? std::string_view(path) : std::string_view();
-    if (auto last = CEdsErrorScope::RecallText(name, cache.generation.load(std::memory_order_acquire)))
+    if (auto last = CEdsErrorScope::RecallText(name, CEdsTextCache::Generation()))
         return last;
     const std::string key(name);
     // Within a user action a file trusted once stays so: its stamp stands for the rest of the action. A file the
@@ -169,7 +166,7 @@ std::shared_ptr<const CEdsText> CEdsTextCache::Load(LPCTSTR path)
         const auto it = cache.entries.find(key);
         if (it != cache.entries.end() && it->second.size == stamp.size && it->second.mtime == stamp.mtime) {
             it->second.lastUse = ++cache.clock;
-            CEdsErrorScope::RememberText(key, cache.generation.load(std::memory_order_relaxed), it->second.text);
+            CEdsErrorScope::RememberText(key, CEdsTextCache::Generation(), it->second.text);
             return it->second.text;
         }
     }
@@ -186,14 +183,14 @@ std::shared_ptr<const CEdsText> CEdsTextCache::Load(LPCTSTR path)
     if (trusted) {
         std::lock_guard lock(cache.mutex);
         StoreLocked(cache, key, stamp, text);
-        CEdsErrorScope::RememberText(key, cache.generation.load(std::memory_order_relaxed), text);
+        CEdsErrorScope::RememberText(key, CEdsTextCache::Generation(), text);
     }
     return text;
 }
 
 const CEdsText* CEdsTextCache::Use(const CString& path, std::shared_ptr<const CEdsText>& keep)
 {
-    if (const CEdsText* last = CEdsErrorScope::PeekText(path, TheCache().generation.load(std::memory_order_acquire)))
+    if (const CEdsText* last = CEdsErrorScope::PeekText(path, Generation()))
         return last;
     keep = Load(path);
     return keep.get();
@@ -227,7 +224,7 @@ void CEdsTextCache::Clear()
     std::lock_guard lock(cache.mutex);
     cache.entries.clear();
     cache.bytes = 0;
-    cache.generation.fetch_add(1, std::memory_order_release);
+    eds::detail::textCacheGeneration.fetch_add(1, std::memory_order_release);
 }
 
 CEdsTextCache::FileStamp CEdsTextCache::StampOf(LPCTSTR path)

@@ -7,7 +7,14 @@
 #include "devices/EdsText.h"
 #include "win/wintypes.h"
 
+#include <atomic>
+#include <cstdint>
 #include <memory>
+
+namespace eds::detail {
+// CEdsTextCache's generation: changed under the cache's mutex, read without it (inline, for the reader's every call).
+inline constinit std::atomic<uint64_t> textCacheGeneration { 1 };
+} // namespace eds::detail
 
 class CEdsTextCache {
 public:
@@ -24,6 +31,9 @@ public:
     static std::shared_ptr<const CEdsText> Read(LPCTSTR path, ULONGLONG size);
     static void Invalidate(LPCTSTR path);
     static void Clear();
+    // Changed with every entry stored or dropped, so a text remembered at one generation is still the one the cache
+    // holds while the generation stands.
+    static uint64_t Generation();
 
     static constexpr size_t kMaxFileBytes = 8u << 20;
     static constexpr size_t kMaxEntries = 32;
@@ -42,3 +52,5 @@ public:
     // Whether the stamp is old enough that a rewrite of the file would have changed it (see kRacyWindow).
     static bool Trusted(const FileStamp& stamp);
 };
+
+inline uint64_t CEdsTextCache::Generation() { return eds::detail::textCacheGeneration.load(std::memory_order_acquire); }

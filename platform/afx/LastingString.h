@@ -5,8 +5,11 @@
 #pragma once
 
 #include "afx/String.h"
+#include "win/shorttext.h"
 
+#include <bit>
 #include <cstddef>
+#include <cstdint>
 #include <mutex>
 #include <string_view>
 #include <unordered_map>
@@ -24,10 +27,42 @@ public:
     CLastingStringPool(const CLastingStringPool&) = delete;
     CLastingStringPool& operator=(const CLastingStringPool&) = delete;
 
-    // The lasting string of the text, kept once in this set; an ordinary string once the set is full.
-    CString Make(LPCTSTR pch, int nLength);
+    // The lasting string of the text, kept once in this set; an ordinary string once the set is full. A short text
+    // this thread was given lately is found here, inline: callers ask for such texts over and over.
+    CString Make(LPCTSTR pch, int nLength)
+    {
+        if (pch != nullptr && nLength > 0 && nLength <= kShortText) {
+            const win::ShortKey words = win::ShortKeyOf(std::string_view(pch, static_cast<size_t>(nLength)));
+            const Recent& slot = t_recent[RecentSlot(words, static_cast<size_t>(nLength))];
+            if (slot.pool == this && slot.length == static_cast<size_t>(nLength) && slot.low == words.low
+                && slot.high == words.high)
+                return *slot.text;
+        }
+        return MakeRecent(pch, nLength);
+    }
 
 private:
+    // The texts this thread was given last, so a run of the same few texts takes no lock. A kept string is never
+    // freed or moved, so what a slot points at stays good. Texts of up to kShortText bytes are known by their words;
+    // longer ones by their hash (in low) and their characters.
+    struct Recent {
+        const CLastingStringPool* pool;
+        size_t length;
+        uint64_t low;
+        uint64_t high;
+        const CString* text;
+    };
+    static constexpr int kShortText = 16;
+    static constexpr size_t kRecent = 256;
+    static size_t RecentSlot(const win::ShortKey& words, size_t length)
+    {
+        const uint64_t mixed = win::FoldMultiply(words.low ^ std::rotl(words.high, 29), 0xFF51AFD7ED558CCDull);
+        return (mixed ^ length) % kRecent;
+    }
+    static inline constinit thread_local Recent t_recent[kRecent] = {};
+
+    // Make past the inline look-up: a longer text, or one not among the recent ones.
+    CString MakeRecent(LPCTSTR pch, int nLength);
     // The kept string of the text, kept now if the bound allows; null past the bound. With the mutex held.
     const CString* Keep(std::string_view key);
     // The same, taking the mutex.

@@ -695,33 +695,19 @@ CString AfxMakeLastingString(LPCTSTR pch, int nLength)
     return pool->Make(pch, nLength);
 }
 
-CString CLastingStringPool::Make(LPCTSTR pch, int nLength)
+CString CLastingStringPool::MakeRecent(LPCTSTR pch, int nLength)
 {
     if (pch == nullptr || nLength <= 0)
         return CString();
     const std::string_view key(pch, static_cast<size_t>(nLength));
-    // The texts this thread was given last, so a run of the same few texts takes no lock. A kept string is never
-    // freed or moved, so what a slot points at stays good. Texts of up to 16 bytes are known by their words; longer
-    // ones by their hash and their characters.
-    struct Recent {
-        const CLastingStringPool* pool;
-        size_t length;
-        uint64_t low; // the short key's words, or the hash of a longer text
-        uint64_t high;
-        const CString* text;
-    };
-    constexpr size_t kRecent = 256;
-    thread_local Recent recent[kRecent] = {};
     win::ShortKey words;
-    if (key.size() <= 16)
+    if (key.size() <= kShortText)
         words = win::ShortKeyOf(key);
     else
         words.low = win::HashShortText(key);
-    const uint64_t mixed = win::FoldMultiply(words.low ^ std::rotl(words.high, 29), 0xFF51AFD7ED558CCDull);
-    Recent& slot = recent[(mixed ^ key.size()) % kRecent];
+    Recent& slot = t_recent[RecentSlot(words, key.size())];
     if (slot.pool == this && slot.length == key.size() && slot.low == words.low && slot.high == words.high
-        && (key.size() <= 16
-            || std::memcmp(slot.text->GetString(), key.data(), key.size()) == 0))
+        && (key.size() <= kShortText || std::memcmp(slot.text->GetString(), key.data(), key.size()) == 0))
         return *slot.text;
     const CString* const kept = KeepLocking(key);
     if (kept == nullptr)

@@ -10,6 +10,8 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -400,6 +402,62 @@ TEST(EdsReaderIoInfo, ConnectionNamesAndSizes)
     const std::string none = InstallFixture("EDS/none.eds", "eds/no-ioinfo.eds");
     EXPECT_EQ(reader.GetIoEntrySize(none.c_str(), "Input1"), 0);
     EXPECT_EQ(reader.GetConnectionEntryNames(none.c_str(), "Poll", input, output), 0);
+}
+
+// Within one user action a run of questions on one entry is answered from what the reader remembers; whatever may
+// change the file's text between two calls sends the next call back to the file: the cache emptied, the reader's own
+// rewrite of the file, and the file rewritten between two user actions.
+TEST(EdsReaderEntries, RememberedAnswersGiveWayToChanges)
+{
+    const std::string name = "EDS/changing.eds";
+    // Dated back before the test clock, so the reader keeps the file's text and remembers it.
+    const auto write = [&name](const std::string& text) {
+        const std::string path = Install(name, text);
+        std::filesystem::last_write_time(testsupport::Folders().program + "/" + name,
+            std::filesystem::file_time_type::clock::now() - std::chrono::hours(24 * 365 * 25));
+        return path;
+    };
+    const std::string before = "Param1 = 0;\r\nParam1 = \"one\";\r\nParam1 = \"two, three\";\r\n";
+    const std::string after = "Param1 = 0;\r\nParam1 = \"changed\";\r\n";
+    struct Case {
+        const char* name;
+        std::function<void(const CString& file, std::optional<CEdsErrorScope>& scope)> change;
+        const char* entry;
+        const char* field;
+    };
+    const std::vector<Case> cases = {
+        { "cache emptied",
+            [&](const CString&, std::optional<CEdsErrorScope>&) {
+                write(after);
+                CEdsTextCache::Clear();
+            },
+            " \"changed\";", "changed" },
+        { "rewritten by the reader",
+            [](const CString& file, std::optional<CEdsErrorScope>&) {
+                CEdsReader().DeleteLinesContaining(file, "\"one\"");
+            },
+            " \"two, three\";", "two" },
+        { "rewritten between user actions",
+            [&](const CString&, std::optional<CEdsErrorScope>& scope) {
+                scope.reset();
+                write(after);
+                scope.emplace();
+            },
+            " \"changed\";", "changed" },
+    };
+    for (const Case& c : cases) {
+        const CString file = write(before).c_str();
+        CEdsReader reader;
+        std::optional<CEdsErrorScope> scope(std::in_place);
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_STREQ(reader.GetEntry(file, "Param1"), " \"one\";") << c.name;
+            EXPECT_STREQ(reader.GetEntryField(file, "Param1", 0), "one") << c.name;
+        }
+        c.change(file, scope);
+        EXPECT_STREQ(reader.GetEntryField(file, "Param1", 0), c.field) << c.name;
+        EXPECT_STREQ(reader.GetEntry(file, "Param1"), c.entry) << c.name;
+        EXPECT_STREQ(reader.GetEntryField(file, "Param1", 0), c.field) << c.name;
+    }
 }
 
 struct ParamCase {
