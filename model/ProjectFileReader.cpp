@@ -3,6 +3,7 @@
 #include "model/ProjectFileRecords.h"
 
 #include <algorithm>
+#include <bit>
 #include <climits>
 #include <cstdint>
 #include <cstring>
@@ -138,6 +139,18 @@ CString CProjectFileReader::ReadText(BYTE lengthByte)
     CopyOut(reinterpret_cast<BYTE*>(text.GetBufferSetLength(static_cast<int>(length))), length);
     text.ReleaseBuffer(static_cast<int>(length));
     return text;
+}
+
+void CProjectFileReader::ReadStringInto(CString& text)
+{
+    const BYTE lengthByte = ReadByte();
+    if (lengthByte != 0 && lengthByte != 0xFF && text.GetLength() == lengthByte && Peek(lengthByte)
+        && std::memcmp(m_pCur, static_cast<LPCTSTR>(text), lengthByte) == 0) {
+        Need(lengthByte);
+        Take(lengthByte);
+        return;
+    }
+    text = lengthByte == 0 ? CString() : ReadText(lengthByte);
 }
 
 void CProjectFileReader::AssignTextAt(BYTE lengthByte, int place, CString& text)
@@ -276,10 +289,7 @@ public:
         } else if constexpr (requires { member.template Read<F>(*this); }) {
             member.template Read<F>(*this);
         } else if constexpr (std::is_same_v<F, projectfile::Text>) {
-            const BYTE length = *Next(1);
-            if (length == 0xFF) // a longer length form, which the writer gives only longer texts
-                ThrowInvalid();
-            Next(length);
+            Text();
         } else if constexpr (std::is_array_v<Value>) {
             // Every value as it is. Kept where a record reads it back (a description's counts).
             static_assert(std::is_array_v<Member> && sizeof(Member) == sizeof(Value));
@@ -309,6 +319,29 @@ public:
         return count;
     }
     void ReadRaw(void* buffer, UINT length) { std::memcpy(buffer, Next(length), length); }
+    // n texts one after another, read into nothing. Runs of empty ones are passed eight length bytes at a time.
+    void Texts(int n)
+    {
+        while (n > 0) {
+            if (n >= 8 && m_pSeenEnd - m_p >= 8) {
+                std::uint64_t lengths;
+                std::memcpy(&lengths, m_p, sizeof lengths);
+                if (lengths == 0) {
+                    m_p += 8;
+                    n -= 8;
+                    continue;
+                }
+                if constexpr (std::endian::native == std::endian::little) {
+                    // The empty texts before the first that is not (its length byte is the lowest byte not 0).
+                    const int empty = std::countr_zero(lengths) / 8;
+                    m_p += empty;
+                    n -= empty;
+                }
+            }
+            Text();
+            --n;
+        }
+    }
     bool SkipZeros(UINT nBytes)
     {
         if (nBytes > static_cast<size_t>(m_pSeenEnd - m_p) && !See(nBytes))
@@ -328,6 +361,14 @@ public:
     }
 
 private:
+    // A text of a one-byte length: the longer length forms are written only for longer texts.
+    [[gnu::always_inline]] void Text()
+    {
+        const BYTE length = *Next(1);
+        if (length == 0xFF)
+            ThrowInvalid();
+        Next(length);
+    }
     // The next n bytes, which stay where they are until the next call.
     [[gnu::always_inline]] const BYTE* Next(size_t n)
     {

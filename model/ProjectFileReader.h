@@ -10,6 +10,7 @@
 #include "model/ProjectFileLayout.h"
 #include "model/ProjectTextTable.h"
 
+#include <cassert>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -43,6 +44,8 @@ public:
         const BYTE length = ReadByte();
         return length == 0 ? CString() : ReadText(length);
     }
+    // As ReadString, into text, which keeps what it holds where that is the text read (a record's default).
+    void ReadStringInto(CString& text);
     // A node's stored parameter values: an int and a text each, where the text read at the same place (parameter k
     // across the nodes of a project) is often the same, so that text is tried before the table of shared texts. A
     // block of (0, "") values, or such a value where the array holds no storage, makes none. Into a new array, values
@@ -79,12 +82,26 @@ public:
             (Field<F>(std::forward<M>(members)), ...);
         }
     }
+    // A run of records of numbers and byte runs only, kBytes in all, checked and taken in one step: fn reads its
+    // records through the run's Fields, which decode them from the bytes taken.
+    template <ULONGLONG kBytes, class Fn>
+    void Run(Fn&& fn)
+    {
+        static_assert(kBytes <= kMaxTake);
+        Need(kBytes);
+        PlainRun run { Take(static_cast<UINT>(kBytes)) };
+        [[maybe_unused]] const BYTE* const end = run.m_p + kBytes;
+        fn(run);
+        assert(run.m_p == end && "a run's records are its size");
+    }
     template <class F, class M>
     void Field(M&& member)
     {
         using Value = typename projectfile::Field<F>::Value;
         if constexpr (requires { member.template Read<F>(*this); }) {
             member.template Read<F>(*this);
+        } else if constexpr (std::is_same_v<F, projectfile::Text> && std::is_same_v<std::remove_cvref_t<M>, CString>) {
+            ReadStringInto(member);
         } else if constexpr (std::is_same_v<F, projectfile::Text>) {
             member = ReadString();
         } else if constexpr (!std::is_array_v<Value>) {
@@ -118,6 +135,15 @@ private:
         else
             return sizeof(Value) == projectfile::Field<F>::kLeastBytes && std::is_assignable_v<Member&, Value>;
     }();
+    struct PlainRun {
+        template <class... F, class... M>
+        void Fields(projectfile::Fields<F...>, M&&... members)
+        {
+            static_assert((kPlain<F, M> && ...), "a run holds numbers and byte runs only");
+            (Decode<F>(m_p, members), ...);
+        }
+        const BYTE* m_p;
+    };
     template <class F, class M>
     static void Decode(const BYTE*& p, M& member)
     {

@@ -17,6 +17,7 @@
 #include "model/ProjectFileLayout.h"
 
 #include <algorithm>
+#include <iterator>
 #include <memory>
 #include <type_traits>
 #include <utility>
@@ -191,14 +192,16 @@ struct Each {
         out.template Field<F>(CountOf(list));
         ForEach(list, fn);
     }
-    // Each element into one record of the check's own, leaving the list as it is.
+    // Each element into one record of the check's own, leaving the list as it is. A check reads fields into nothing
+    // or overwrites them before it reads them back (a description's counts), so one record of each kind serves every
+    // check of the thread, rather than one made and destroyed for every list.
     template <class F, class Checker>
     void Check(Checker& check)
     {
         int n = check.ReadCount(nMinElementBytes);
         if (n == 0)
             return;
-        typename ElementOf<std::remove_const_t<List>>::Type element {};
+        thread_local typename ElementOf<std::remove_const_t<List>>::Type element {};
         for (; n > 0; --n)
             fn(element);
     }
@@ -375,8 +378,15 @@ void ParamRecord(IO& io, Record& record)
 {
     io.Fields(Layout::ParamHead {}, Flag { record.bMapping }, record.nParameterType, record.nParamWordC,
         record.strParamText, record.strInitial);
-    for (auto& pair : record.unionPairs)
-        io.Fields(Layout::UnionPair {}, pair.strComment, pair.strValue);
+    if constexpr (kChecksOnly<IO>) {
+        // The pairs are texts one after another, most of them empty; a check, which reads them into nothing, walks
+        // them as one run.
+        static_assert(std::is_same_v<Layout::UnionPair, Layout::Fields<Layout::Text, Layout::Text>>);
+        io.Texts(2 * static_cast<int>(std::size(record.unionPairs)));
+    } else {
+        for (auto& pair : record.unionPairs)
+            io.Fields(Layout::UnionPair {}, pair.strComment, pair.strValue);
+    }
     io.Fields(Layout::ParamTail {}, record.nParamWordB, record.nFieldType);
 }
 
@@ -461,24 +471,30 @@ void GatewayRecord(IO& io, Gateway& gateway)
         io.Fields(Layout::GatewayStation {}, station.bEnable, station.strName, station.nReadLinks, station.nWriteLinks,
             station.nStationId);
         // Read and write link j stand side by side.
-        for (int j = 0; j < CModbusGatewayStation::kLinks; ++j)
-            io.Fields(Layout::GatewayLinkPair {}, station.readLinks[j].nAddress, station.readLinks[j].nLength,
-                station.writeLinks[j].nAddress, station.writeLinks[j].nLength);
+        constexpr ULONGLONG kLinkBytes = CModbusGatewayStation::kLinks * Layout::GatewayLinkPair::kLeastBytes;
+        io.template Run<kLinkBytes>([&station](auto& run) {
+            for (int j = 0; j < CModbusGatewayStation::kLinks; ++j)
+                run.Fields(Layout::GatewayLinkPair {}, station.readLinks[j].nAddress, station.readLinks[j].nLength,
+                    station.writeLinks[j].nAddress, station.writeLinks[j].nLength);
+        });
     }
 }
 
+// Numbers only, of a size known beforehand: one run.
 template <class IO, class Rtu>
 void RtuRecord(IO& io, Rtu& rtu)
 {
-    io.Fields(Layout::RtuHead {}, rtu.nSpecialModules, rtu.nInputLength, rtu.nOutputLength, rtu.nAdapterValue2,
-        rtu.nDiagInterval, rtu.nErrorTreatment, rtu.nOfflineTreatment, rtu.nAdapterValue1, rtu.nDiPoints, rtu.nDoPoints,
-        rtu.bControlStatusWords);
-    for (auto& module : rtu.specialModules) {
-        io.Fields(Layout::RtuSpecialModule {}, module.nInputLength, module.nInputLinks, module.nCode,
-            module.nOutputLength, module.nOutputLinks, module.nStatus, module.nWorkMode);
-        for (auto& link : module.links)
-            io.Fields(Layout::RtuLink {}, link.nInputCr, link.nInputLength, link.nOutputCr, link.nOutputLength);
-    }
+    io.template Run<Layout::kMinRtuBytes>([&rtu](auto& run) {
+        run.Fields(Layout::RtuHead {}, rtu.nSpecialModules, rtu.nInputLength, rtu.nOutputLength, rtu.nAdapterValue2,
+            rtu.nDiagInterval, rtu.nErrorTreatment, rtu.nOfflineTreatment, rtu.nAdapterValue1, rtu.nDiPoints,
+            rtu.nDoPoints, rtu.bControlStatusWords);
+        for (auto& module : rtu.specialModules) {
+            run.Fields(Layout::RtuSpecialModule {}, module.nInputLength, module.nInputLinks, module.nCode,
+                module.nOutputLength, module.nOutputLinks, module.nStatus, module.nWorkMode);
+            for (auto& link : module.links)
+                run.Fields(Layout::RtuLink {}, link.nInputCr, link.nInputLength, link.nOutputCr, link.nOutputLength);
+        }
+    });
 }
 
 template <class IO, class Node, class Entry>

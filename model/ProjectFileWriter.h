@@ -39,6 +39,12 @@ public:
             Put<F>(member);
     }
     void WriteRaw(const void* buffer, UINT length) { m_ar.Write(buffer, length); }
+    // As the reader's: fn writes the run's records through this side.
+    template <ULONGLONG kBytes, class Fn>
+    void Run(Fn&& fn)
+    {
+        fn(*this);
+    }
 
 private:
     template <class F>

@@ -382,3 +382,66 @@ TEST(ModulesAsRead, DamagedSlotsFailAsBefore)
         EXPECT_EQ(LoadOverAProject(TempPath("damaged.tzd")), c.error);
     }
 }
+
+// A parameter's 64 union-pair texts (comment, then value, pair by pair), most of them empty in most files: whichever
+// of them hold text, the station is kept as its bytes and reads and saves as written; a longer length form among
+// them has it read at once, with the same values.
+TEST(ModulesAsRead, UnionPairsOfAnyMixOfEmptyTextsReadAsWritten)
+{
+    constexpr int kTexts = 2 * CModuleParamRecord::kUnionPairs;
+    struct Case {
+        const char* what;
+        std::vector<int> filled; // the texts that hold text, 0..kTexts-1
+        int longForm;            // the filled text written with a two-byte length, or -1
+    };
+    const Case cases[] = {
+        { "all empty", {}, -1 },
+        { "the first only", { 0 }, -1 },
+        { "around the eighth", { 7, 8 }, -1 },
+        { "the ninth only", { 9 }, -1 },
+        { "the last only", { kTexts - 1 }, -1 },
+        { "every seventh", { 0, 7, 14, 21, 28, 35, 42, 49, 56, 63 }, -1 },
+        { "the first four pairs", { 0, 1, 2, 3, 4, 5, 6, 7 }, -1 },
+        { "a longer length form first", { 0 }, 0 },
+        { "a longer length form after eight empty", { 8 }, 8 },
+        { "a longer length form last", { 5, kTexts - 1 }, kTexts - 1 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto network = ModulesNetwork();
+        CRemoteIoStation& station = network->m_nodes[kFullNode].m_station;
+        CModuleParamRecord& param = station.modules[kPlainSlot].params.GetHead();
+        for (int t = 0; t < kTexts; ++t) {
+            CParamUnionPair& pair = param.unionPairs[t / 2];
+            (t % 2 == 0 ? pair.strComment : pair.strValue) = "";
+        }
+        CString longText;
+        for (const int t : c.filled) {
+            CParamUnionPair& pair = param.unionPairs[t / 2];
+            const CString text = CString("Choice ") + CString(std::to_string(t).c_str());
+            (t % 2 == 0 ? pair.strComment : pair.strValue) = text;
+            if (t == c.longForm)
+                longText = text;
+        }
+        const testsupport::RecordDump made = DumpStation(station);
+        CTessarinDoc doc;
+        AddNetwork(doc, std::move(network));
+        g_selectedNetwork = 0;
+        const std::string written = SaveDocument(doc, "pairs.tzd");
+        std::string bytes = written;
+        if (c.longForm >= 0) {
+            const size_t at = TextOffset(bytes, longText);
+            bytes.replace(at, 1, std::string("\xff", 1) + static_cast<char>(longText.GetLength()) + '\0');
+        }
+        WriteBytes(TempPath("pairs-read.tzd"), bytes);
+
+        CTessarinDoc loaded;
+        ASSERT_EQ(LoadDocument(loaded, TempPath("pairs-read.tzd")), "");
+        const CRemoteIoStation& read = loaded.m_networks.at(0)->m_nodes[kFullNode].m_station;
+        EXPECT_EQ(KeptAsBytes(read), c.longForm < 0);
+        const auto got = DumpStation(read);
+        EXPECT_TRUE(got == made) << Differences(got, made);
+        const std::string saved = SaveDocument(loaded, "pairs-saved.tzd");
+        EXPECT_TRUE(saved == written) << FirstDifference(saved, written).substr(0, 60);
+    }
+}

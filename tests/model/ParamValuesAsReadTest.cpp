@@ -232,3 +232,52 @@ TEST(ParamValuesAsRead, FileEndingInTheValuesFailsAtItsEnd)
         EXPECT_EQ(LoadOverAProject(TempPath("cut.tzd")), "end of file");
     }
 }
+
+// A project of several megabytes, every node's values kept as its bytes: the reader takes the file a piece at a time,
+// and the values of every node, read after the file is closed, in any order and with others changed first, are the
+// ones written; the project saves as the changed records were.
+TEST(ParamValuesAsRead, ValuesOfEveryNodeOfALargeFileReadAsWritten)
+{
+    constexpr int kNetworks = 3;
+    const auto fill = [](CTessarinDoc& doc) {
+        for (int n = 0; n < kNetworks; ++n) {
+            auto network = DefaultNetwork();
+            for (int k = 0; k < CNetworkConfig::kNodeCount; ++k)
+                for (int i = 0; i < CNodeConfig::kStoredParamCount; ++i) {
+                    // Texts of lengths that differ from node to node, so that no two nodes' values have one size.
+                    const std::string text(static_cast<size_t>((i + k + n) % 13), static_cast<char>('a' + k % 26));
+                    network->m_nodes[k].m_params[i] = { CString(text.c_str()), (n * 64 + k) * 4096 + i };
+                }
+            AddNetwork(doc, std::move(network));
+        }
+    };
+    const auto change = [](CTessarinDoc& doc) {
+        for (int n = 0; n < kNetworks; ++n)
+            for (int k = n; k < CNetworkConfig::kNodeCount; k += 5)
+                doc.m_networks.at(static_cast<size_t>(n))->m_nodes[k].m_params[k * 7] = { CString("changed"), -k };
+    };
+    CTessarinDoc made;
+    fill(made);
+    g_selectedNetwork = 0;
+    const std::string written = SaveDocument(made, "large.tzd");
+    ASSERT_GT(written.size(), size_t { 3 } << 20);
+
+    CTessarinDoc loaded;
+    ASSERT_EQ(LoadDocument(loaded, TempPath("large.tzd")), "");
+    for (const auto& network : loaded.m_networks)
+        for (const CNodeConfig& node : network->m_nodes) {
+            size_t size = 0;
+            EXPECT_NE(node.m_params.FileBytes(size), nullptr);
+        }
+    change(made);
+    change(loaded);
+    // From the last node back, so that no node is read in the file's order.
+    for (int n = kNetworks - 1; n >= 0; --n)
+        for (int k = CNetworkConfig::kNodeCount - 1; k >= 0; --k)
+            ASSERT_EQ(Values(loaded.m_networks.at(static_cast<size_t>(n))->m_nodes[k]),
+                Values(made.m_networks.at(static_cast<size_t>(n))->m_nodes[k]))
+                << "network " << n << " node " << k;
+    const std::string expected = SaveDocument(made, "large-made.tzd");
+    const std::string saved = SaveDocument(loaded, "large-saved.tzd");
+    EXPECT_TRUE(saved == expected) << FirstDifference(saved, expected).substr(0, 60);
+}
