@@ -4,6 +4,7 @@
 
 #include "win/fileapi.h"
 
+#include <algorithm>
 #include <string_view>
 
 void CProfileText::Section(LPCTSTR pszName)
@@ -15,8 +16,10 @@ void CProfileText::Section(LPCTSTR pszName)
 
 void CProfileText::Key(LPCTSTR pszKey, LPCTSTR pszValue)
 {
+    // The two line breaks are looked for apart: find_first_of asks its set once per character, which a 75,000-byte
+    // data value feels.
     std::string_view value(pszValue);
-    value = value.substr(0, value.find_first_of("\r\n"));
+    value = value.substr(0, std::min(value.find('\r'), value.find('\n')));
     m_text += pszKey;
     m_text += '=';
     m_text += value;
