@@ -5,6 +5,8 @@
 #include "devices/EdsErrorScope.h"
 #include "rtu/IoMappingRows.h"
 
+#include <charconv>
+
 namespace {
 
 void SetUpColumns(CListCtrl& list)
@@ -23,17 +25,25 @@ void SetUpColumns(CListCtrl& list)
     }
 }
 
+// A row's W or B column: the offset in decimal, written into a buffer of the row's own.
+class Offset {
+public:
+    explicit Offset(int value) { *std::to_chars(m_text, m_text + sizeof m_text - 1, value).ptr = '\0'; }
+    operator LPCTSTR() const { return m_text; }
+
+private:
+    char m_text[16];
+};
+
 void Fill(CListCtrl& list, const std::vector<IoMappingRow>& rows)
 {
     list.SetRedraw(FALSE);
+    list.SetItemCount(static_cast<int>(rows.size()));
     for (size_t w = 0; w < rows.size(); ++w) {
         const int item = list.InsertItem(static_cast<int>(w), rows[w].strId);
         list.SetItemText(item, 1, rows[w].strDescription);
-        CString number;
-        number.Format("%d", static_cast<int>(w));
-        list.SetItemText(item, 2, number);
-        number.Format("%d", static_cast<int>(2 * w));
-        list.SetItemText(item, 3, number);
+        list.SetItemText(item, 2, Offset(static_cast<int>(w)));
+        list.SetItemText(item, 3, Offset(static_cast<int>(2 * w)));
     }
     list.SetRedraw(TRUE);
 }

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -17,6 +18,7 @@ namespace {
 
 using testsupport::MessageBoxScript;
 using testsupport::WriteProgramFile;
+using namespace std::string_literals;
 
 std::vector<std::pair<int, std::string>> Listed()
 {
@@ -111,6 +113,51 @@ TEST(RcfFiles, ATableReadsTheCountedEntriesOfTheFileNamedAfterItsCode)
     // A bracket in a value ends the section: C1 and the later keys are lost.
     EXPECT_EQ(GetRcfLinkName(rtutest::kBracket, 0x10), "Ch0");
     EXPECT_EQ(GetRcfLinkName(rtutest::kBracket, 0x12), "");
+}
+
+TEST(RcfFiles, CrInfoKeysMatchAsTheReaderMatchesAnyIniKey)
+{
+    // Section and keys in any case; a key is "C" and its number as written, so "C01" and "C0 " are other keys; the
+    // value is trimmed and cut at ";"; the count may be hex and its last line counts; a bar after a NUL byte is not
+    // seen.
+    struct Case {
+        const char* what;
+        std::string crInfo;
+        std::vector<std::tuple<std::string, int, std::string>> entries;
+    };
+    const Case cases[] = {
+        { "lower case", "[crinfo]\r\ncrnumber=2\r\nc0=a|1|rw\r\nc1=b|2|ro\r\n", { { "a", 1, "rw" }, { "b", 2, "ro" } } },
+        { "key spellings", "[CRInfo]\r\nCRNumber=3\r\nC01=Z|9|RW\r\nC0 =Y|8|RW\r\n  C1=A|1|RW ; note\r\nC2=\tB | 2 |RO\r\n",
+            { { "", 0, "" }, { "A", 1, "RW" }, { "B ", 2, "RO" } } },
+        { "hex count, last count", "[CRInfo]\r\nCRNumber=0x9\r\nC0=M|0x1F|WO\r\nC1=Q|4|RW\r\nCRNumber=0x1\r\n",
+            { { "M", 31, "WO" } } },
+        { "NUL bytes", "[CRInfo]\r\nCRNumber=2\r\nC0=N\0x|3|RW\r\nC1=N|3\0|RW\r\n"s,
+            { { "", 0, "" }, { "N", 3, "" } } },
+    };
+    int code = 0x0B01;
+    for (const Case& c : cases) {
+        char name[32];
+        snprintf(name, sizeof name, "RTUCONF/%04X0000.RCF", code);
+        WriteProgramFile(name, "[DeviceInfo]\r\nName=T\r\n" + c.crInfo);
+        CRcfTable table;
+        table.Read(code++);
+        std::vector<std::tuple<std::string, int, std::string>> entries;
+        for (const RcfCrEntry& entry : table.m_entries)
+            entries.emplace_back(std::string(entry.strName), entry.nCr, std::string(entry.strAccess));
+        EXPECT_EQ(entries, c.entries) << c.what;
+    }
+}
+
+TEST(RcfFiles, TheLastEntryKeyBelowTheLimitIsRead)
+{
+    WriteProgramFile("RTUCONF/0B010000.RCF",
+        Rcf("Name=T\r\n", "CRNumber=2000\r\nC999=Last|5|RW\r\nc1000=Over|6|RW\r\nC0999=Padded|7|RW\r\n"));
+    CRcfTable table;
+    table.Read(0x0B01);
+    ASSERT_EQ(table.m_entries.size(), static_cast<size_t>(rcf::kMaxCrKeys));
+    EXPECT_EQ(table.m_entries.back().strName, "Last");
+    EXPECT_EQ(table.FindLinkName(6), "");
+    EXPECT_EQ(table.FindLinkName(7), "");
 }
 
 TEST(RcfFiles, AMissingFileReadsEmptyWithOneBoxInAnAction)

@@ -307,6 +307,9 @@ static LRESULT InsertItem(ListView& lv, const LVITEM* in)
     row.image = (in->mask & LVIF_IMAGE) ? in->iImage : 0;
     row.lParam = (in->mask & LVIF_PARAM) ? in->lParam : 0;
     row.indent = (in->mask & LVIF_INDENT) ? in->iIndent : 0;
+    // Room for a cell per column: the sub-item texts a list sets after each insertion then fit without moving the
+    // cells again for every one.
+    row.cells.reserve(std::max<size_t>(1, lv.columns.size()));
     row.cells.resize(1);
     if (in->mask & LVIF_TEXT)
         SetCellText(row.cells[0], in->pszText);
