@@ -1,5 +1,6 @@
 #include "devices/EdsByteClasses.h"
 
+#include <bit>
 #include <cstring>
 
 #ifdef __SSE2__
@@ -66,6 +67,42 @@ FieldClasses FieldBytes(const char* p)
     return { Bytes64(p, ','), Bytes64(p, ';'), Bytes64(p, '"'), Bytes64(p, ' ') | Bytes64(p, '\t') };
 }
 
+// The state of FindKeywordLines between blocks of 64 bytes: where the current line starts, and whether its first
+// "=" was seen. Most blocks hold no "=" and need only their last line end.
+struct KeywordScan {
+    uint32_t lineStart = 0;
+    bool seen = false;
+    void Take(size_t at, uint64_t lf, uint64_t equals, std::vector<KeywordLine>& lines)
+    {
+        if (equals == 0) {
+            if (lf != 0) {
+                lineStart = static_cast<uint32_t>(at + 64 - static_cast<size_t>(std::countl_zero(lf)));
+                seen = false;
+            }
+            return;
+        }
+        for (uint64_t events = lf | equals; events != 0; events &= events - 1) {
+            const int bit = std::countr_zero(events);
+            if ((lf >> bit) & 1) {
+                lineStart = static_cast<uint32_t>(at + static_cast<size_t>(bit) + 1);
+                seen = false;
+            } else if (!seen) {
+                lines.push_back({ lineStart, static_cast<uint32_t>(at + static_cast<size_t>(bit)) });
+                seen = true;
+            }
+        }
+    }
+};
+
+void FindKeywordLinesPlain(const char* text, size_t size, std::vector<KeywordLine>& lines)
+{
+    KeywordScan scan;
+    for (size_t at = 0; at < size; at += 64) {
+        const uint64_t inText = LowBits(size - at);
+        scan.Take(at, Bytes64(text + at, '\n') & inText, Bytes64(text + at, '=') & inText, lines);
+    }
+}
+
 #if defined(__x86_64__) && defined(__GNUC__)
 [[gnu::target("avx512bw")]] LineClasses LineBytesAvx512(const char* p)
 {
@@ -85,6 +122,19 @@ FieldClasses FieldBytes(const char* p)
         _mm512_cmpeq_epi8_mask(bytes, _mm512_set1_epi8(' ')) | _mm512_cmpeq_epi8_mask(bytes, _mm512_set1_epi8('\t')) };
 }
 
+[[gnu::target("avx512bw")]] void FindKeywordLinesAvx512(const char* text, size_t size, std::vector<KeywordLine>& lines)
+{
+    KeywordScan scan;
+    const __m512i lf = _mm512_set1_epi8('\n');
+    const __m512i equals = _mm512_set1_epi8('=');
+    for (size_t at = 0; at < size; at += 64) {
+        const __m512i bytes = _mm512_loadu_si512(text + at);
+        const uint64_t inText = LowBits(size - at);
+        scan.Take(at, _mm512_cmpeq_epi8_mask(bytes, lf) & inText, _mm512_cmpeq_epi8_mask(bytes, equals) & inText,
+            lines);
+    }
+}
+
 // Asked during static initialisation, which may come before the processor's features are otherwise looked up.
 const bool hasAvx512 = (__builtin_cpu_init(), __builtin_cpu_supports("avx512bw"));
 #endif
@@ -98,6 +148,15 @@ FieldClasses ClassifyFields(const char* p) { return hasAvx512 ? FieldBytesAvx512
 LineClasses ClassifyLine(const char* p) { return LineBytes(p); }
 FieldClasses ClassifyFields(const char* p) { return FieldBytes(p); }
 #endif
+
+void FindKeywordLines(const char* text, size_t size, std::vector<KeywordLine>& lines)
+{
+#if defined(__x86_64__) && defined(__GNUC__)
+    if (hasAvx512)
+        return FindKeywordLinesAvx512(text, size, lines);
+#endif
+    FindKeywordLinesPlain(text, size, lines);
+}
 
 FieldClasses ClassifyFields(const char* p, size_t n)
 {

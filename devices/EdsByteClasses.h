@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace eds {
 
@@ -26,6 +27,15 @@ LineClasses ClassifyLine(const char* p);
 FieldClasses ClassifyFields(const char* p);
 // The n bytes from p (at most 64) with zero bytes after them: for the end of a text that may not be read further.
 FieldClasses ClassifyFields(const char* p, size_t n);
+
+// A line holding "=": the position of its first byte and of its first "=".
+struct KeywordLine {
+    uint32_t start;
+    uint32_t equals;
+};
+// Every line of the size bytes at text that holds "=", in order, appended to lines; 64 bytes past size must be
+// readable. One pass over the text, 64 bytes at a time.
+void FindKeywordLines(const char* text, size_t size, std::vector<KeywordLine>& lines);
 
 // The bits below n (n at most 64, all of them from 64 on).
 inline uint64_t LowBits(size_t n) { return n >= 64 ? ~uint64_t { 0 } : (uint64_t { 1 } << n) - 1; }

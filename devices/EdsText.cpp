@@ -146,25 +146,6 @@ void SplitFields(const char* joined, size_t size, std::vector<CEdsText::FieldSpa
     }
 }
 
-uint64_t NextSerial()
-{
-    static std::atomic<uint64_t> serial { 0 };
-    return serial.fetch_add(1, std::memory_order_relaxed) + 1;
-}
-
-// What this thread was last given by Entry, so the run of questions a caller asks of one entry (the entry, then its
-// fields one by one) looks the keyword up once. Only kept entries are remembered: they live as long as their text,
-// which the serial tells from a later text at the same address.
-struct LastEntry {
-    static constexpr size_t kMaxKeyword = 40;
-    const CEdsText* text = nullptr;
-    uint64_t serial = 0;
-    size_t keywordLength = 0;
-    char keyword[kMaxKeyword] = {};
-    CEdsText::EntryView view;
-};
-thread_local LastEntry lastEntry;
-
 // The scratch buffers of the entries this thread makes, kept between them.
 // An entry's joined text, with room for 64 bytes more than it holds, so a part of a line is copied as one block of
 // 64 bytes whatever its length, and the text can be read 64 bytes at a time past its end.
@@ -247,7 +228,6 @@ constexpr size_t kArenaBlock = 64u << 10;
 CEdsText::CEdsText(std::unique_ptr<char[]> bytes, size_t size)
     : m_bytes(std::move(bytes))
     , m_size(size)
-    , m_serial(NextSerial())
 {
     if (const void* end = m_size ? std::memchr(m_bytes.get(), 0x1A, m_size) : nullptr)
         m_size = static_cast<size_t>(static_cast<const char*>(end) - m_bytes.get());
@@ -372,43 +352,35 @@ size_t CEdsText::GetIoInfoStart() const
     return m_ioInfoStart;
 }
 
-// Every line holding "=", found from one "=" to the next, with its keyword. A keyword's entry is made where its
-// second line is met, while the lines it joins are still in the processor's caches: a file is read once for the
-// index and its entries.
+// Every line holding "=", with its keyword: the lines are found in one pass over the text, which leaves its end (where
+// an EDS keeps [EnumPar]) in the processor's caches; then each keyword's entry is made where its second line is met.
 void CEdsText::IndexKeywords() const
 {
     const char* const text = m_bytes.get();
-    const char* const end = text + m_size;
-    m_keywordSlots.assign(1024, 0);
-    for (const char* from = text; from < end;) {
-        const char* const equals = FindByte(from, end, '=');
-        if (equals == nullptr)
-            break;
-        // Keyword lines are short: their start is a few bytes back, their end most often within 64 bytes.
-        const char* start = equals;
-        while (start > from && start[-1] != '\n')
-            --start;
-        const uint64_t lf = eds::ClassifyLine(equals).lf & eds::LowBits(static_cast<size_t>(end - equals));
-        const char* const next = lf != 0 ? equals + std::countr_zero(lf) : FindByte(equals, end, '\n');
-        from = next ? next + 1 : end;
-        const std::string_view name = KeywordOf(std::string_view(start, static_cast<size_t>(equals - start)), m_ownNames);
+    std::vector<eds::KeywordLine> lines;
+    eds::FindKeywordLines(text, m_size, lines);
+    size_t slots = 1024;
+    while (slots < 2 * (lines.size() + 1))
+        slots *= 2;
+    m_keywordSlots.assign(slots, 0);
+    m_keywords.reserve(lines.size());
+    const size_t mask = slots - 1;
+    for (const eds::KeywordLine& line : lines) {
+        const std::string_view name = KeywordOf(std::string_view(text + line.start, line.equals - line.start), m_ownNames);
         if (name.empty())
             continue;
         const KeywordKey key = KeyOf(name);
-        if (2 * (m_keywords.size() + 1) > m_keywordSlots.size())
-            GrowKeywordSlots();
-        const size_t mask = m_keywordSlots.size() - 1;
         for (size_t slot = key.hash & mask;; slot = (slot + 1) & mask) {
             uint32_t& index = m_keywordSlots[slot];
             if (index == 0) {
-                m_keywords.push_back({ name, key.words, static_cast<uint32_t>(start - text), kNone, nullptr });
+                m_keywords.push_back({ name, key.words, line.start, kNone, nullptr });
                 index = static_cast<uint32_t>(m_keywords.size());
                 break;
             }
             Keyword& keyword = m_keywords[index - 1];
             if (keyword.Is(name, key.words)) {
                 if (keyword.second == kNone) {
-                    keyword.second = static_cast<uint32_t>(start - text);
+                    keyword.second = line.start;
                     KeepEntry(keyword);
                 }
                 break;
@@ -416,18 +388,6 @@ void CEdsText::IndexKeywords() const
         }
     }
     Buffers().LetGoOfLargeRoom();
-}
-
-void CEdsText::GrowKeywordSlots() const
-{
-    m_keywordSlots.assign(2 * m_keywordSlots.size(), 0);
-    const size_t mask = m_keywordSlots.size() - 1;
-    for (size_t i = 0; i < m_keywords.size(); ++i) {
-        size_t slot = KeyOf(m_keywords[i].name).hash & mask;
-        while (m_keywordSlots[slot] != 0)
-            slot = (slot + 1) & mask;
-        m_keywordSlots[slot] = static_cast<uint32_t>(i + 1);
-    }
 }
 
 CEdsText::KeywordKey CEdsText::KeyOf(std::string_view name)
@@ -555,16 +515,6 @@ void CEdsText::KeepEntry(Keyword& keyword) const
 
 CEdsText::EntryView CEdsText::Entry(std::string_view keyword) const
 {
-    // The caller's run of questions on one entry is answered here; the rest out of line.
-    const LastEntry& last = lastEntry;
-    if (last.text == this && last.serial == m_serial
-        && win::SameShortText(std::string_view(last.keyword, last.keywordLength), keyword))
-        return last.view;
-    return FindEntry(keyword);
-}
-
-[[gnu::noinline]] CEdsText::EntryView CEdsText::FindEntry(std::string_view keyword) const
-{
     if (!m_keywordsIndexed.load(std::memory_order_acquire)) {
         std::lock_guard lock(m_lazyMutex);
         if (!m_keywordsIndexed.load(std::memory_order_relaxed)) {
@@ -572,24 +522,13 @@ CEdsText::EntryView CEdsText::Entry(std::string_view keyword) const
             m_keywordsIndexed.store(true, std::memory_order_release);
         }
     }
-    LastEntry& last = lastEntry;
     // A keyword on one line only has an empty entry, whose stripped form is one empty field.
     static const FieldSpan noFields[1];
     const Keyword* found = FindKeyword(keyword);
     if (found == nullptr || found->second == kNone)
         return { std::string_view(), "", noFields, 1 };
-    if (const KeptEntry* const kept = found->entry) {
-        const EntryView view { std::string_view(kept->Chars(), kept->length), kept->Chars(), kept->Fields(),
-            kept->fieldCount };
-        if (keyword.size() <= LastEntry::kMaxKeyword) {
-            last.text = this;
-            last.serial = m_serial;
-            last.keywordLength = keyword.size();
-            std::memcpy(last.keyword, keyword.data(), keyword.size());
-            last.view = view;
-        }
-        return view;
-    }
+    if (const KeptEntry* const kept = found->entry)
+        return { std::string_view(kept->Chars(), kept->length), kept->Chars(), kept->Fields(), kept->fieldCount };
     // Past the bounds: made in this thread's scratch.
     const size_t length = MakeEntry(found->second);
     EntryBuffers& scratch = Buffers();

@@ -117,8 +117,6 @@ private:
     // Built at the first keyword question, with the entries: a catalogue build asks only for [Device] values.
     void IndexKeywords() const;
     const Keyword* FindKeyword(std::string_view name) const;
-    // Entry, for a keyword this thread did not ask for last.
-    EntryView FindEntry(std::string_view keyword) const;
     // The entry whose keyword line (its second one) starts at position at, joined and split, made in this thread's
     // buffers (EdsText.cpp); gives the length of its text.
     size_t MakeEntry(size_t at) const;
@@ -147,6 +145,4 @@ private:
     mutable size_t m_arenaSize = 0;
     mutable size_t m_keptCount = 0;
     mutable size_t m_keptBytes = 0;
-    // Tells this text from a later one made at the same address, for the reader's memory of its last entry.
-    const uint64_t m_serial;
 };

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <bit>
 #include <climits>
+#include <cstdint>
 #include <cstring>
 #include <mutex>
 #include <new>
@@ -532,6 +533,16 @@ CString CString::Tokenize(LPCTSTR pszTokens, int& iStart) const
 
 void CString::FormatArgs(bool append, LPCTSTR pszFormat, const win::FormatArg* args, size_t count)
 {
+    // Most formats are short and simple: written on the stack, then copied once.
+    char buffer[256];
+    const size_t length = win::FormatSimpleInto(buffer, sizeof buffer, pszFormat, args, count);
+    if (length != SIZE_MAX) {
+        if (append)
+            AppendChars(buffer, static_cast<int>(length));
+        else
+            AssignCopy(buffer, static_cast<int>(length));
+        return;
+    }
     std::string out;
     win::FormatChecked(out, pszFormat, args, count, append ? "CString::AppendFormat" : "CString::Format");
     if (out.size() > static_cast<size_t>(kMaxLength))

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <climits>
 #include <cstdio>
+#include <cstdint>
 #include <cstring>
 
 namespace win {
@@ -318,50 +319,72 @@ private:
     size_t m_next = 0;
 };
 
+// Where FormatSimple writes: a string it appends to, or a buffer of fixed room, which refuses what does not fit.
+struct StringSink {
+    std::string& out;
+    bool Put(const char* p, size_t n)
+    {
+        out.append(p, n);
+        return true;
+    }
+};
+
+struct BufferSink {
+    char* buffer;
+    size_t capacity;
+    size_t used = 0;
+    bool Put(const char* p, size_t n)
+    {
+        if (n > capacity - used)
+            return false;
+        for (size_t i = 0; i < n; ++i)
+            buffer[used + i] = p[i];
+        used += n;
+        return true;
+    }
+};
+
 // The common formats, served without the host's printf: literal text with conversions "%d", "%i", "%u", "%s" and
-// "%%" only (no flags, width, precision or size), each given an argument of its kind. Appends what the general path
-// would and returns true; otherwise appends nothing and returns false, and the general path serves the format.
-bool FormatSimple(std::string& out, const char* fmt, const FormatArg* args, size_t count)
+// "%%" only (no flags, width, precision or size), each given an argument of its kind. Writes what the general path
+// would and returns true; otherwise returns false (having written part of it), and the general path serves the
+// format. Formats are short: the literal runs are found byte by byte.
+template <typename Sink>
+bool FormatSimple(Sink& out, const char* fmt, const FormatArg* args, size_t count)
 {
     if (fmt == nullptr)
         return false;
-    const size_t mark = out.size();
     size_t next = 0;
     for (const char* p = fmt;;) {
-        const char* const percent = std::strchr(p, '%');
-        if (percent == nullptr) {
-            out.append(p);
+        const char* percent = p;
+        while (*percent != '%' && *percent != '\0')
+            ++percent;
+        if (!out.Put(p, static_cast<size_t>(percent - p)))
+            return false;
+        if (*percent == '\0')
             return true;
-        }
-        out.append(p, static_cast<size_t>(percent - p));
         const char type = percent[1];
         p = percent + 2;
         if (type == '%') {
-            out += '%';
+            if (!out.Put("%", 1))
+                return false;
             continue;
         }
-        if ((type != 'd' && type != 'i' && type != 'u' && type != 's') || next >= count) {
-            out.resize(mark);
+        if ((type != 'd' && type != 'i' && type != 'u' && type != 's') || next >= count)
             return false;
-        }
         const FormatArg& a = args[next++];
         if (type == 's') {
-            if (a.kind != FormatArg::Kind::String || a.value.s == nullptr) {
-                out.resize(mark);
+            if (a.kind != FormatArg::Kind::String || a.value.s == nullptr || !out.Put(a.value.s, std::strlen(a.value.s)))
                 return false;
-            }
-            out.append(a.value.s);
             continue;
         }
-        if (!IsInteger(a)) {
-            out.resize(mark);
+        if (!IsInteger(a))
             return false;
-        }
         char digits[24];
         const std::to_chars_result r = type == 'u'
             ? std::to_chars(digits, digits + sizeof digits, Truncate(a, 32, false))
             : std::to_chars(digits, digits + sizeof digits, static_cast<long long>(Truncate(a, 32, true)));
-        out.append(digits, static_cast<size_t>(r.ptr - digits));
+        if (!out.Put(digits, static_cast<size_t>(r.ptr - digits)))
+            return false;
     }
 }
 
@@ -380,8 +403,18 @@ void ReportFormatMismatch(std::string& out, const char* who, const char* fmt, st
 
 void FormatChecked(std::string& out, const char* fmt, const FormatArg* args, size_t count, const char* who)
 {
-    if (!FormatSimple(out, fmt, args, count))
+    const size_t mark = out.size();
+    StringSink sink { out };
+    if (!FormatSimple(sink, fmt, args, count)) {
+        out.resize(mark);
         FormatCheckedGeneral(out, fmt, args, count, who);
+    }
+}
+
+size_t FormatSimpleInto(char* buffer, size_t capacity, const char* fmt, const FormatArg* args, size_t count)
+{
+    BufferSink sink { buffer, capacity };
+    return FormatSimple(sink, fmt, args, count) ? sink.used : SIZE_MAX;
 }
 
 void FormatCheckedGeneral(std::string& out, const char* fmt, const FormatArg* args, size_t count, const char* who)

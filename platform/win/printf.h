@@ -92,6 +92,11 @@ FormatArg MakeFormatArg(const T& v)
 // Formats fmt with args into out (appending). who names the caller in the log line of a mismatch.
 void FormatChecked(std::string& out, const char* fmt, const FormatArg* args, size_t count, const char* who);
 
+// The common formats alone (literal text with "%d", "%i", "%u", "%s" and "%%", each given an argument of its kind),
+// written into buffer without a terminator: the length written as FormatChecked would write it, or SIZE_MAX when the
+// format is not one of them or does not fit in capacity bytes, and FormatChecked must serve it.
+size_t FormatSimpleInto(char* buffer, size_t capacity, const char* fmt, const FormatArg* args, size_t count);
+
 // Formats one argument with one printf conversion ("%-8s", "%d", "%08lX" ...): FormatMessage's !spec! inserts.
 // A conversion that does not fit the argument appends "?" and logs; returns false then.
 bool FormatOneChecked(std::string& out, std::string_view conversion, const FormatArg& arg, const char* who);

@@ -237,6 +237,24 @@ TEST(EdsReaderEntries, LinesOfEveryLength)
     }
 }
 
+// A keyword line is found wherever its start, its "=" and its end fall against the reader's 64-byte blocks: after a
+// line of any length, with blanks before it, with no blank before "=", and with more "=" after its first. A comment
+// line holding "=" names no keyword, and a keyword line that the data ends without a line end still counts.
+TEST(EdsReaderEntries, KeywordLinesWhereverTheyFall)
+{
+    for (size_t pad = 0; pad <= 140; ++pad) {
+        const std::string lead(pad % 5, ' ');
+        const std::string text = "Param1 = 0;\r\n$ " + std::string(pad, 'x') + " = x\r\n" + lead + "Param1=\"v=w\",\r\n"
+            + std::string(pad % 70, ' ') + "\"u\";\r\nParam2 = 1;\r\n" + lead + "Param2 = \"z\";";
+        const std::string path = Install("EDS/keywords.eds", text);
+        CEdsTextCache::Clear();
+        CEdsReader reader;
+        EXPECT_EQ(std::string(reader.GetEntry(path.c_str(), "Param1")), "\"v=w\",\"u\";") << pad;
+        EXPECT_EQ(std::string(reader.GetEntry(path.c_str(), "Param2")), " \"z\";") << pad;
+        EXPECT_EQ(std::string(reader.GetEntry(path.c_str(), "$")), "") << pad;
+    }
+}
+
 // Threads asking for the entries of one file at once, each in a user action of its own, get what one thread gets:
 // the file's keywords and entries are worked out once, by whichever thread comes first.
 TEST(EdsReaderEntries, ThreadsAskingAtOnceGetTheSameAnswers)

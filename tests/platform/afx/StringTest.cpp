@@ -258,6 +258,15 @@ TEST(CStringTest, FormatsLikeTheWindowsRunTime)
     EXPECT_STREQ(f, "a1b");
     f.Format("%s+%s", f, f); // the arguments may be the string itself
     EXPECT_STREQ(f, "a1b+a1b");
+
+    // Results of any length come out whole, around the room short results are first written in.
+    for (const size_t n : { 250u, 253u, 254u, 255u, 1000u }) {
+        const std::string text(n, 'q');
+        f.Format("<%s>%u", text.c_str(), 7u);
+        EXPECT_EQ(std::string(f), "<" + text + ">7") << n;
+        f.AppendFormat("%s%%", f);
+        EXPECT_EQ(std::string(f), "<" + text + ">7<" + text + ">7%") << n;
+    }
 }
 
 TEST(CStringTest, FormatMismatchPrintsQuestionMarkAndLogsOneLine)
