@@ -62,8 +62,9 @@ void PutBe16(Bytes& out, unsigned value)
 void PutName(Bytes& out, const CString& name)
 {
     const int length = std::min(name.GetLength(), kNameBytes);
-    for (int i = 0; i < kNameBytes; ++i)
-        out.push_back(i < length ? static_cast<BYTE>(name[i]) : 0);
+    const LPCTSTR text = name.GetString();
+    out.insert(out.end(), text, text + length);
+    out.insert(out.end(), static_cast<size_t>(kNameBytes - length), 0);
 }
 
 unsigned EnableMask(size_t nItems) { return nItems >= 16 ? 0xFFFFu : (1u << nItems) - 1u; }
@@ -185,10 +186,11 @@ bool AddListItems(RequestList& list, int nFirstObject, unsigned nFirstBase, cons
     return true;
 }
 
-// One packet's encoded part: name, segment count, segment bytes, the segments (data length high byte first).
-Bytes EncodePacket(const CProtocolPacket& packet)
+// One packet's encoded part appended to out: name, segment count, segment bytes, the segments (data length high
+// byte first). false, with out as it was, when it is longer than a packet may be.
+bool AppendPacket(Bytes& out, const CProtocolPacket& packet)
 {
-    Bytes out;
+    const size_t start = out.size();
     PutName(out, packet.strName);
     PutBe16(out, static_cast<unsigned>(packet.segments.size()));
     size_t segmentBytes = 0;
@@ -201,7 +203,11 @@ Bytes EncodePacket(const CProtocolPacket& packet)
         PutBe16(out, static_cast<unsigned>(segment.data.size()));
         out.insert(out.end(), segment.data.begin(), segment.data.end());
     }
-    return out;
+    if (out.size() - start > kMaxPacketBytes) {
+        out.resize(start);
+        return false;
+    }
+    return true;
 }
 
 void EncodeCommand(Bytes& out, int nNumber, const CProtocolCommand& command)
@@ -241,12 +247,9 @@ GroupFault EncodeGroups(const CProtocolGroupList& groups, Bytes& out)
         for (const CProtocolCommand& command : group.commands)
             EncodeCommand(out, ++number, command);
         for (const bool tx : { true, false }) {
-            for (const CProtocolPacket& packet : tx ? group.txPackets : group.rxPackets) {
-                const Bytes encoded = EncodePacket(packet);
-                if (encoded.size() > kMaxPacketBytes)
+            for (const CProtocolPacket& packet : tx ? group.txPackets : group.rxPackets)
+                if (!AppendPacket(out, packet))
                     return tx ? GroupFault::TxPacket : GroupFault::RxPacket;
-                out.insert(out.end(), encoded.begin(), encoded.end());
-            }
         }
     }
     const size_t length = out.size() - 4;
@@ -294,8 +297,12 @@ void CRemoteIoConfigDlg::SwapBytePairs(std::vector<BYTE>& bytes)
 {
     if (bytes.size() % 2 != 0)
         bytes.push_back(0);
-    for (size_t i = 0; i + 1 < bytes.size(); i += 2)
-        std::swap(bytes[i], bytes[i + 1]);
+    // Through a plain pointer and a count taken once: byte stores through the vector would make the compiler reload
+    // its bounds each pair.
+    BYTE* const p = bytes.data();
+    const size_t n = bytes.size();
+    for (size_t i = 0; i < n; i += 2)
+        std::swap(p[i], p[i + 1]);
 }
 
 BOOL CRemoteIoConfigDlg::BuildSerialModuleDownload(int nIndex)
