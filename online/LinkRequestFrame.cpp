@@ -167,24 +167,40 @@ WORD CLinkRequestFrame::Crc16(const BYTE* pData, int nLength)
 
 namespace {
 
-// The CRC's eight shifts of one byte, worked out once for each byte value.
-constexpr std::array<WORD, 256> kCrc16Table = [] {
-    std::array<WORD, 256> table {};
+using Crc16Tables = std::array<std::array<WORD, 256>, 8>;
+
+// The register after one byte value, and after that byte followed by 1 ... 7 zero bytes, worked out once: eight
+// bytes then cost eight independent lookups instead of a chain of eight dependent steps.
+constexpr Crc16Tables kCrc16Tables = [] {
+    Crc16Tables tables {};
     for (int value = 0; value < 256; ++value) {
         WORD crc = static_cast<WORD>(value);
         for (int bit = 0; bit < 8; ++bit)
             crc = (crc & 1) ? static_cast<WORD>((crc >> 1) ^ 0xA001) : static_cast<WORD>(crc >> 1);
-        table[static_cast<size_t>(value)] = crc;
+        tables[0][static_cast<size_t>(value)] = crc;
     }
-    return table;
+    for (size_t k = 1; k < tables.size(); ++k)
+        for (size_t value = 0; value < 256; ++value) {
+            const WORD previous = tables[k - 1][value];
+            tables[k][value] = static_cast<WORD>((previous >> 8) ^ tables[0][previous & 0xFF]);
+        }
+    return tables;
 }();
 
 } // namespace
 
 WORD CLinkRequestFrame::UpdateCrc16(WORD nCrc, const BYTE* pData, size_t nLength)
 {
-    WORD crc = nCrc;
-    for (size_t i = 0; i < nLength; ++i)
-        crc = static_cast<WORD>((crc >> 8) ^ kCrc16Table[(crc ^ pData[i]) & 0xFF]);
-    return crc;
+    const auto& t = kCrc16Tables;
+    unsigned crc = nCrc;
+    // Eight bytes at a time: the register meets the first two, each byte's share comes from the table of the
+    // zero bytes after it within the eight.
+    for (; nLength >= 8; nLength -= 8, pData += 8) {
+        crc ^= pData[0] | (static_cast<unsigned>(pData[1]) << 8);
+        crc = t[7][crc & 0xFF] ^ t[6][crc >> 8] ^ t[5][pData[2]] ^ t[4][pData[3]] ^ t[3][pData[4]]
+            ^ t[2][pData[5]] ^ t[1][pData[6]] ^ t[0][pData[7]];
+    }
+    for (; nLength > 0; --nLength, ++pData)
+        crc = (crc >> 8) ^ t[0][(crc ^ *pData) & 0xFF];
+    return static_cast<WORD>(crc);
 }

@@ -14,11 +14,12 @@ void CProfileText::Section(LPCTSTR pszName)
     m_text += "]\r\n";
 }
 
-void CProfileText::Key(LPCTSTR pszKey, LPCTSTR pszValue)
+void CProfileText::Key(LPCTSTR pszKey, LPCTSTR pszValue) { Key(pszKey, std::string_view(pszValue)); }
+
+void CProfileText::Key(LPCTSTR pszKey, std::string_view value)
 {
     // The two line breaks are looked for apart: find_first_of asks its set once per character, which a 75,000-byte
     // data value feels.
-    std::string_view value(pszValue);
     value = value.substr(0, std::min(value.find('\r'), value.find('\n')));
     m_text += pszKey;
     m_text += '=';

@@ -6,12 +6,16 @@
 #include "afx/afx.h"
 
 #include <string>
+#include <string_view>
 
 class CProfileText {
 public:
     void Section(LPCTSTR pszName);
     void Key(LPCTSTR pszKey, LPCTSTR pszValue);
+    void Key(LPCTSTR pszKey, std::string_view value);
     void Key(LPCTSTR pszKey, int nValue);
+    // Room for nBytes more text, for a writer that knows roughly how much it will add.
+    void Reserve(size_t nBytes) { m_text.reserve(m_text.size() + nBytes); }
     const std::string& Text() const { return m_text; }
 
     // Written through a temporary file renamed over the target, so a reader sees the old file or the whole new one;

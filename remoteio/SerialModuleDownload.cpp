@@ -11,7 +11,11 @@
 #include "remoteio/ProfileText.h"
 
 #include <algorithm>
+#include <array>
+#include <charconv>
+#include <cstring>
 #include <string>
+#include <string_view>
 #include <utility>
 
 namespace {
@@ -58,8 +62,9 @@ void PutBe16(Bytes& out, unsigned value)
 void PutName(Bytes& out, const CString& name)
 {
     const int length = std::min(name.GetLength(), kNameBytes);
-    for (int i = 0; i < kNameBytes; ++i)
-        out.push_back(i < length ? static_cast<BYTE>(name[i]) : 0);
+    const LPCTSTR text = name.GetString();
+    out.insert(out.end(), text, text + length);
+    out.insert(out.end(), static_cast<size_t>(kNameBytes - length), 0);
 }
 
 unsigned EnableMask(size_t nItems) { return nItems >= 16 ? 0xFFFFu : (1u << nItems) - 1u; }
@@ -181,10 +186,11 @@ bool AddListItems(RequestList& list, int nFirstObject, unsigned nFirstBase, cons
     return true;
 }
 
-// One packet's encoded part: name, segment count, segment bytes, the segments (data length high byte first).
-Bytes EncodePacket(const CProtocolPacket& packet)
+// One packet's encoded part appended to out: name, segment count, segment bytes, the segments (data length high
+// byte first). false, with out as it was, when it is longer than a packet may be.
+bool AppendPacket(Bytes& out, const CProtocolPacket& packet)
 {
-    Bytes out;
+    const size_t start = out.size();
     PutName(out, packet.strName);
     PutBe16(out, static_cast<unsigned>(packet.segments.size()));
     size_t segmentBytes = 0;
@@ -197,7 +203,11 @@ Bytes EncodePacket(const CProtocolPacket& packet)
         PutBe16(out, static_cast<unsigned>(segment.data.size()));
         out.insert(out.end(), segment.data.begin(), segment.data.end());
     }
-    return out;
+    if (out.size() - start > kMaxPacketBytes) {
+        out.resize(start);
+        return false;
+    }
+    return true;
 }
 
 void EncodeCommand(Bytes& out, int nNumber, const CProtocolCommand& command)
@@ -237,12 +247,9 @@ GroupFault EncodeGroups(const CProtocolGroupList& groups, Bytes& out)
         for (const CProtocolCommand& command : group.commands)
             EncodeCommand(out, ++number, command);
         for (const bool tx : { true, false }) {
-            for (const CProtocolPacket& packet : tx ? group.txPackets : group.rxPackets) {
-                const Bytes encoded = EncodePacket(packet);
-                if (encoded.size() > kMaxPacketBytes)
+            for (const CProtocolPacket& packet : tx ? group.txPackets : group.rxPackets)
+                if (!AppendPacket(out, packet))
                     return tx ? GroupFault::TxPacket : GroupFault::RxPacket;
-                out.insert(out.end(), encoded.begin(), encoded.end());
-            }
         }
     }
     const size_t length = out.size() - 4;
@@ -268,14 +275,34 @@ Bytes EncodeSequence(const CProtocolSequence& sequence, WORD& nCrc)
     return out;
 }
 
+// Each byte value's "%02x " with one byte to spare, so a byte's text goes in one four-byte copy and the next
+// byte's text overwrites the spare one.
+constexpr std::array<std::array<char, 4>, 256> kHexBytes = [] {
+    constexpr char digits[] = "0123456789abcdef";
+    std::array<std::array<char, 4>, 256> table {};
+    for (size_t value = 0; value < table.size(); ++value)
+        table[value] = { digits[value >> 4], digits[value & 0x0F], ' ', ' ' };
+    return table;
+}();
+
+// The data bytes of an item its dump shows: its count, within the bytes an item holds.
+size_t DumpedDataCount(const CModuleRequestItem& item)
+{
+    return static_cast<size_t>(std::clamp(item.nCount, 0, CModuleRequestItem::kDataSize));
+}
+
 } // namespace
 
 void CRemoteIoConfigDlg::SwapBytePairs(std::vector<BYTE>& bytes)
 {
     if (bytes.size() % 2 != 0)
         bytes.push_back(0);
-    for (size_t i = 0; i + 1 < bytes.size(); i += 2)
-        std::swap(bytes[i], bytes[i + 1]);
+    // Through a plain pointer and a count taken once: byte stores through the vector would make the compiler reload
+    // its bounds each pair.
+    BYTE* const p = bytes.data();
+    const size_t n = bytes.size();
+    for (size_t i = 0; i < n; i += 2)
+        std::swap(p[i], p[i + 1]);
 }
 
 BOOL CRemoteIoConfigDlg::BuildSerialModuleDownload(int nIndex)
@@ -392,30 +419,36 @@ BOOL CRemoteIoConfigDlg::BuildSerialModuleDownload(int nIndex)
 
 void CRemoteIoConfigDlg::DumpSerialModuleDownload(int nIndex)
 {
+    // Each line as "%d", "%x" and "%02x " per data byte (the last blank trimmed) would give it, without a format call
+    // per number or byte: a group image has 25,000 bytes.
+    size_t textBytes = 0;
+    for (const CModuleRequestItem& item : m_serialRequests)
+        textBytes += 96 + 3 * DumpedDataCount(item);
     CProfileText out;
+    out.Reserve(textBytes);
+    // "%x" of an int shows its bits as unsigned.
+    std::array<char, 16> number {};
+    const auto hex = [&number](int value) {
+        char* const end
+            = std::to_chars(number.data(), number.data() + number.size(), static_cast<unsigned>(value), 16).ptr;
+        return std::string_view(number.data(), static_cast<size_t>(end - number.data()));
+    };
+    std::array<char, 32> section { 'I', 'n', 'd', 'e', 'x', ':' };
+    std::array<char, 3 * CModuleRequestItem::kDataSize + 1> data {};
     for (size_t i = 0; i < m_serialRequests.size(); ++i) {
         const CModuleRequestItem& item = m_serialRequests[i];
-        CString text;
-        text.Format(_T("Index:%d"), static_cast<int>(i));
-        out.Section(text);
-        text.Format(_T("%x"), item.nInstance);
-        out.Key(_T("Instance"), text);
-        text.Format(_T("%x"), item.nAttribute);
-        out.Key(_T("Attributte"), text);
+        *std::to_chars(section.data() + 6, section.data() + section.size() - 1, static_cast<int>(i)).ptr = '\0';
+        out.Section(section.data());
+        out.Key(_T("Instance"), hex(item.nInstance));
+        out.Key(_T("Attributte"), hex(item.nAttribute));
         out.Key(_T("Write"), item.bWrite ? _T("true") : _T("false"));
         out.Key(_T("DataCount"), item.nCount);
-        // "%02x " per byte with the last blank trimmed, without a format call per byte (a group image has 25,000).
-        static constexpr char kDigits[] = "0123456789abcdef";
-        std::string data;
-        data.reserve(static_cast<size_t>(std::max(item.nCount, 0)) * 3);
-        for (int b = 0; b < item.nCount; ++b) {
-            if (b > 0)
-                data += ' ';
-            data += kDigits[item.data[b] >> 4];
-            data += kDigits[item.data[b] & 0x0F];
-        }
-        if (!data.empty())
-            out.Key(_T("Data"), data.c_str());
+        const size_t count = DumpedDataCount(item);
+        if (count == 0)
+            continue;
+        for (size_t b = 0; b < count; ++b)
+            std::memcpy(data.data() + 3 * b, kHexBytes[item.data[b]].data(), 4);
+        out.Key(_T("Data"), std::string_view(data.data(), 3 * count - 1));
     }
     CString path;
     path.Format(_T("%s\\temp\\SCM%d.txt"), GetAppDir().GetString(), nIndex);

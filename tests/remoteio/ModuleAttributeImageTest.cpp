@@ -468,4 +468,30 @@ TEST(Crc16Test, MatchesAnIndependentReference)
     EXPECT_EQ(CLinkRequestFrame::Crc16(blockBytes, 300), ReferenceCrc(block.substr(0, 300 & 0xFF)));
 }
 
+// Runs of every length up to a few blocks of eight, from every offset within eight and from two start values, and
+// the same runs cut in two anywhere: the register agrees with the bit-by-bit reference whatever part of them goes
+// eight bytes at a time.
+TEST(Crc16Test, AgreesWithTheReferenceAtEveryLengthOffsetAndCut)
+{
+    std::string bytes(64, '\0');
+    unsigned seed = 12345;
+    for (char& c : bytes) {
+        seed = seed * 1103515245u + 12345u;
+        c = static_cast<char>(seed >> 16);
+    }
+    const auto* data = reinterpret_cast<const BYTE*>(bytes.data());
+    for (const WORD start : { WORD(0xFFFF), WORD(0) })
+        for (size_t offset = 0; offset < 8; ++offset)
+            for (size_t length = 0; offset + length <= 40; ++length) {
+                const WORD expected = ReferenceCrc(bytes.substr(offset, length), start);
+                EXPECT_EQ(CLinkRequestFrame::UpdateCrc16(start, data + offset, length), expected)
+                    << "start " << start << ", offset " << offset << ", length " << length;
+                for (size_t cut = 1; cut < length; cut += 3) {
+                    const WORD first = CLinkRequestFrame::UpdateCrc16(start, data + offset, cut);
+                    EXPECT_EQ(CLinkRequestFrame::UpdateCrc16(first, data + offset + cut, length - cut), expected)
+                        << "start " << start << ", offset " << offset << ", length " << length << ", cut " << cut;
+                }
+            }
+}
+
 } // namespace

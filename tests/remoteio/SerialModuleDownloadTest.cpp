@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -520,6 +522,53 @@ TEST_F(SerialModuleDownloadTest, TheDumpHoldsWhatProfileWritesWouldLeave)
             ++files;
         EXPECT_EQ(files, 1u) << c.what << ": no temporary file left";
     }
+}
+
+// Full items with every byte value, section numbers of two digits, an instance with its top bit set, and counts
+// outside the item's bytes: each line as "%d", "%x" and "%02x " per byte would give it (the last blank trimmed); a
+// count beyond the item's 128 bytes shows those bytes, a negative one none.
+TEST_F(SerialModuleDownloadTest, TheDumpFormatsFullItemsAndEveryByteValue)
+{
+    std::vector<CModuleRequestItem> items(14);
+    for (size_t i = 0; i < items.size(); ++i) {
+        items[i].bWrite = i % 2 == 0;
+        items[i].nInstance = 0x1200 | static_cast<int>(i);
+        items[i].nAttribute = static_cast<int>(i);
+    }
+    for (int b = 0; b < CModuleRequestItem::kDataSize; ++b) {
+        items[10].data[b] = static_cast<BYTE>(b);
+        items[11].data[b] = static_cast<BYTE>(255 - b);
+        items[12].data[b] = static_cast<BYTE>(b * 7);
+    }
+    items[10].nCount = items[11].nCount = CModuleRequestItem::kDataSize;
+    items[11].nInstance = static_cast<int>(0x80000000u | 0xABCDu);
+    items[12].nCount = 1000;
+    items[13].nCount = -3;
+    std::string expected;
+    char text[16];
+    for (size_t i = 0; i < items.size(); ++i) {
+        const CModuleRequestItem& item = items[i];
+        std::snprintf(text, sizeof text, "%d", static_cast<int>(i));
+        expected += std::string("[Index:") + text + "]\r\n";
+        std::snprintf(text, sizeof text, "%x", item.nInstance);
+        expected += std::string("Instance=") + text + "\r\n";
+        std::snprintf(text, sizeof text, "%x", item.nAttribute);
+        expected += std::string("Attributte=") + text + "\r\nWrite=" + (item.bWrite ? "true" : "false") + "\r\n";
+        expected += "DataCount=" + std::to_string(item.nCount) + "\r\n";
+        std::string data;
+        for (int b = 0; b < std::min(item.nCount, CModuleRequestItem::kDataSize); ++b) {
+            std::snprintf(text, sizeof text, "%02x ", item.data[b]);
+            data += text;
+        }
+        if (!data.empty())
+            expected += "Data=" + data.substr(0, data.size() - 1) + "\r\n";
+    }
+    ASSERT_NE(expected.find("[Index:11]\r\nInstance=8000abcd\r\nAttributte=b\r\nWrite=false\r\nDataCount=128\r\n"
+                            "Data=ff fe fd"),
+        std::string::npos);
+    m_dlg->m_serialRequests = items;
+    m_dlg->DumpSerialModuleDownload(7);
+    EXPECT_EQ(testsupport::ReadHostFile(testsupport::Folders().program + "/temp/SCM7.txt"), expected);
 }
 
 TEST_F(SerialModuleDownloadTest, TheListIsDumpedOneSectionPerRequest)
