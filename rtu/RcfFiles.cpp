@@ -4,6 +4,7 @@
 #include "devices/EdsStrings.h"
 #include "devices/EdsTextCache.h"
 #include "devices/EdsTextRules.h"
+#include "win/crt.h"
 #include "win/fileapi.h"
 
 #include <algorithm>
@@ -14,19 +15,6 @@
 namespace {
 
 const TCHAR kDeviceInfo[] = "[DeviceInfo]";
-
-// Ini keys and section names are compared upper-cased (a to z only), as CEdsReader::GetIniValue compares them.
-bool EqualsUpper(std::string_view text, std::string_view upper)
-{
-    if (text.size() != upper.size())
-        return false;
-    for (size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if ((c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c) != upper[i])
-            return false;
-    }
-    return true;
-}
 
 bool HasBracket(std::string_view line)
 {
@@ -74,7 +62,7 @@ public:
                 if (equals != std::string_view::npos)
                     Keep(line.substr(0, equals), eds::StripToSemicolon(line.substr(equals + 1)));
             }
-            if (EqualsUpper(line, "[CRINFO]"))
+            if (win::EqualNoCase(line, "[CRInfo]"))
                 inSection = true;
         }
     }
@@ -90,7 +78,7 @@ public:
 private:
     void Keep(std::string_view key, std::string_view value)
     {
-        if (EqualsUpper(key, "CRNUMBER")) {
+        if (win::EqualNoCase(key, "CRNumber")) {
             m_count = value;
             return;
         }
