@@ -94,15 +94,6 @@ struct KeywordScan {
     }
 };
 
-void FindKeywordLinesPlain(const char* text, size_t size, std::vector<KeywordLine>& lines)
-{
-    KeywordScan scan;
-    for (size_t at = 0; at < size; at += 64) {
-        const uint64_t inText = LowBits(size - at);
-        scan.Take(at, Bytes64(text + at, '\n') & inText, Bytes64(text + at, '=') & inText, lines);
-    }
-}
-
 #if defined(__x86_64__) && defined(__GNUC__)
 [[gnu::target("avx512bw")]] LineClasses LineBytesAvx512(const char* p)
 {
@@ -149,13 +140,22 @@ LineClasses ClassifyLine(const char* p) { return LineBytes(p); }
 FieldClasses ClassifyFields(const char* p) { return FieldBytes(p); }
 #endif
 
+void detail::FindKeywordLinesPlain(const char* text, size_t size, std::vector<KeywordLine>& lines)
+{
+    KeywordScan scan;
+    for (size_t at = 0; at < size; at += 64) {
+        const uint64_t inText = LowBits(size - at);
+        scan.Take(at, Bytes64(text + at, '\n') & inText, Bytes64(text + at, '=') & inText, lines);
+    }
+}
+
 void FindKeywordLines(const char* text, size_t size, std::vector<KeywordLine>& lines)
 {
 #if defined(__x86_64__) && defined(__GNUC__)
     if (hasAvx512)
         return FindKeywordLinesAvx512(text, size, lines);
 #endif
-    FindKeywordLinesPlain(text, size, lines);
+    detail::FindKeywordLinesPlain(text, size, lines);
 }
 
 FieldClasses ClassifyFields(const char* p, size_t n)

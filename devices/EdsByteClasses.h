@@ -36,6 +36,10 @@ struct KeywordLine {
 // Every line of the size bytes at text that holds "=", in order, appended to lines; 64 bytes past size must be
 // readable. One pass over the text, 64 bytes at a time.
 void FindKeywordLines(const char* text, size_t size, std::vector<KeywordLine>& lines);
+namespace detail {
+// The same scan without the 64-byte comparisons, as FindKeywordLines runs it on a processor that lacks them.
+void FindKeywordLinesPlain(const char* text, size_t size, std::vector<KeywordLine>& lines);
+} // namespace detail
 
 // The bits below n (n at most 64, all of them from 64 on).
 inline uint64_t LowBits(size_t n) { return n >= 64 ? ~uint64_t { 0 } : (uint64_t { 1 } << n) - 1; }
