@@ -344,10 +344,11 @@ struct BufferSink {
     }
 };
 
-// The common formats, served without the host's printf: literal text with conversions "%d", "%i", "%u", "%s" and
-// "%%" only (no flags, width, precision or size), each given an argument of its kind. Writes what the general path
-// would and returns true; otherwise returns false (having written part of it), and the general path serves the
-// format. Formats are short: the literal runs are found byte by byte.
+// The common formats, served without the host's printf: literal text with conversions "%d", "%i", "%u", "%x", "%X",
+// "%c", "%s" and "%%", the integer ones with a zero-padded width of one digit ("%02d", "%04X") and no other flag,
+// precision or size, each given an argument of its kind. Writes what the general path would and returns true;
+// otherwise returns false (having written part of it), and the general path serves the format. Formats are short:
+// the literal runs are found byte by byte.
 template <typename Sink>
 bool FormatSimple(Sink& out, const char* fmt, const FormatArg* args, size_t count)
 {
@@ -362,28 +363,59 @@ bool FormatSimple(Sink& out, const char* fmt, const FormatArg* args, size_t coun
             return false;
         if (*percent == '\0')
             return true;
-        const char type = percent[1];
-        p = percent + 2;
-        if (type == '%') {
+        p = percent + 1;
+        if (*p == '%') {
+            ++p;
             if (!out.Put("%", 1))
                 return false;
             continue;
         }
-        if ((type != 'd' && type != 'i' && type != 'u' && type != 's') || next >= count)
+        size_t width = 0;
+        if (p[0] == '0' && p[1] >= '1' && p[1] <= '9') {
+            width = static_cast<size_t>(p[1] - '0');
+            p += 2;
+        }
+        const char type = *p++;
+        if (next >= count)
             return false;
         const FormatArg& a = args[next++];
-        if (type == 's') {
+        if (type == 's' && width == 0) {
             if (a.kind != FormatArg::Kind::String || a.value.s == nullptr || !out.Put(a.value.s, std::strlen(a.value.s)))
                 return false;
             continue;
         }
         if (!IsInteger(a))
             return false;
+        if (type == 'c' && width == 0) {
+            const char ch = static_cast<char>(Truncate(a, 32, false) & 0xFF);
+            if (!out.Put(&ch, 1))
+                return false;
+            continue;
+        }
         char digits[24];
-        const std::to_chars_result r = type == 'u'
-            ? std::to_chars(digits, digits + sizeof digits, Truncate(a, 32, false))
-            : std::to_chars(digits, digits + sizeof digits, static_cast<long long>(Truncate(a, 32, true)));
-        if (!out.Put(digits, static_cast<size_t>(r.ptr - digits)))
+        char* const end = digits + sizeof digits;
+        std::to_chars_result r;
+        if (type == 'd' || type == 'i')
+            r = std::to_chars(digits, end, static_cast<long long>(Truncate(a, 32, true)));
+        else if (type == 'u')
+            r = std::to_chars(digits, end, Truncate(a, 32, false));
+        else if (type == 'x' || type == 'X')
+            r = std::to_chars(digits, end, Truncate(a, 32, false), 16);
+        else
+            return false;
+        if (type == 'X')
+            for (char* c = digits; c < r.ptr; ++c)
+                if (*c >= 'a')
+                    *c = static_cast<char>(*c - 'a' + 'A');
+        const size_t length = static_cast<size_t>(r.ptr - digits);
+        // Zeros go between the sign and the digits, up to the width.
+        const size_t sign = digits[0] == '-' ? 1 : 0;
+        if (sign != 0 && !out.Put(digits, 1))
+            return false;
+        for (size_t n = length; n < width; ++n)
+            if (!out.Put("0", 1))
+                return false;
+        if (!out.Put(digits + sign, length - sign))
             return false;
     }
 }
