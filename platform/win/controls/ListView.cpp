@@ -16,12 +16,16 @@ namespace win::listview {
 
 LRESULT Notify(const ListView& lv, UINT code, NMHDR* hdr)
 {
-    // The id and the parent from one look-up: a list notifies for every row it takes.
-    const WindowRef w = WindowForCallOrFail(lv.hwnd);
+    // The id and the parent from one look-up (a list notifies for every row it takes), let go before the message.
+    HWND parent = nullptr;
+    int id = 0;
+    if (const WindowRef w = WindowForCallOrFail(lv.hwnd)) {
+        parent = ParentOf(*w);
+        id = ControlIdOf(*w);
+    }
     hdr->hwndFrom = lv.hwnd;
-    hdr->idFrom = static_cast<UINT_PTR>(w ? ControlIdOf(*w) : 0);
+    hdr->idFrom = static_cast<UINT_PTR>(id);
     hdr->code = code;
-    const HWND parent = w ? ParentOf(*w) : nullptr;
     if (!parent)
         return 0;
     return SendMessage(parent, WM_NOTIFY, hdr->idFrom, reinterpret_cast<LPARAM>(hdr));
