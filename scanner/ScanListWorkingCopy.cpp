@@ -71,16 +71,37 @@ bool Fits(UINT start, UINT size, UINT tableSize) { return start <= tableSize && 
 
 bool RangeFree(const BYTE* table, UINT start, UINT size) { return std::memchr(table + start, 1, size) == nullptr; }
 
+// A node's number as "%02d" writes it, at p; returns the end.
+char* PutNodeNumber(char* p, BYTE nNode)
+{
+    if (nNode >= 100)
+        *p++ = static_cast<char>('0' + nNode / 100);
+    *p++ = static_cast<char>('0' + nNode / 10 % 10);
+    *p++ = static_cast<char>('0' + nNode % 10);
+    return p;
+}
+
+// "[Poll]07-" and the node's name. Built by hand in one buffer, as the row labels are.
 CString RowText(const CScanListEntry& e, Connection c, BYTE nNode)
 {
+    const char* kind = "[Poll]";
+    if (c == kStrobeIn)
+        kind = "[Strobe]";
+    else if (c == kCosIn || c == kCosOut)
+        kind = e.bCyclic ? "[CC]" : "[COS]";
+    char head[16];
+    const size_t kindLength = std::strlen(kind);
+    std::memcpy(head, kind, kindLength);
+    char* end = PutNodeNumber(head + kindLength, nNode);
+    *end++ = '-';
+    const int headLength = static_cast<int>(end - head);
+    const int nameLength = e.strName.GetLength();
     CString text;
-    if (c == kPollIn || c == kPollOut)
-        text.Format("[Poll]%02d-", nNode);
-    else if (c == kStrobeIn)
-        text.Format("[Strobe]%02d-", nNode);
-    else
-        text.Format(e.bCyclic ? "[CC]%02d-" : "[COS]%02d-", nNode);
-    return text + e.strName;
+    char* out = text.GetBuffer(headLength + nameLength);
+    std::memcpy(out, head, static_cast<size_t>(headLength));
+    std::memcpy(out + headLength, static_cast<LPCTSTR>(e.strName), static_cast<size_t>(nameLength));
+    text.ReleaseBuffer(headLength + nameLength);
+    return text;
 }
 
 void ReportRows(ScanListObserver& observer, ScanTable table, UINT start, UINT size, const CString& text)
@@ -129,15 +150,15 @@ ScanListWorkingCopy::ScanListWorkingCopy()
 
 int ScanListWorkingCopy::RegisterOffset() const { return m_nModel == 0 ? 5 : 0; }
 
-CString ScanListWorkingCopy::RowLabel(ScanTable table, int row) const
+// The label's characters end at `end`; returns where they start.
+char* ScanListWorkingCopy::PutRowLabel(char* end, ScanTable table, int row) const
 {
     const int device = table == kInputTable ? m_nOutDevice : m_nInDevice;
     const int start = table == kInputTable ? m_nOutStart : m_nInStart;
     // Any stored start is shown as the register it names, without overflow.
     const long long reg = static_cast<long long>(start) + RegisterOffset() + row / 2;
     // Built by hand: a dialog labels up to 1,960 rows as it opens.
-    char text[32];
-    char* p = text + sizeof text;
+    char* p = end;
     *--p = row % 2 == 0 ? 'H' : 'L';
     *--p = '_';
     unsigned long long magnitude = reg < 0 ? 0ULL - static_cast<unsigned long long>(reg) : reg;
@@ -149,7 +170,20 @@ CString ScanListWorkingCopy::RowLabel(ScanTable table, int row) const
         *--p = '-';
     if (device == 0)
         *--p = 'D';
+    return p;
+}
+
+CString ScanListWorkingCopy::RowLabel(ScanTable table, int row) const
+{
+    char text[kRowLabelCapacity];
+    const char* p = PutRowLabel(text + sizeof text, table, row);
     return CString(p, static_cast<int>(text + sizeof text - p));
+}
+
+CString ScanListWorkingCopy::NodeNumber(BYTE nNode)
+{
+    char text[4];
+    return CString(text, static_cast<int>(PutNodeNumber(text, nNode) - text));
 }
 
 void ScanListWorkingCopy::RefreshWorkingTables()
@@ -177,9 +211,18 @@ void ScanListWorkingCopy::BuildTables(const CNetworkConfig& network, ScanListObs
     std::memset(m_committed, 0, sizeof m_committed);
     std::memset(m_working, 0, sizeof m_working);
 
+    // One string for every label: its buffer is written again for each row (copied first only if an observer
+    // kept the one before).
+    CString label;
     for (ScanTable table : { kInputTable, kOutputTable }) {
-        for (UINT row = 0; row < size; ++row)
-            observer.OnTableRow(table, static_cast<int>(row), RowLabel(table, static_cast<int>(row)));
+        for (UINT row = 0; row < size; ++row) {
+            char text[kRowLabelCapacity];
+            const char* p = PutRowLabel(text + sizeof text, table, static_cast<int>(row));
+            const int length = static_cast<int>(text + sizeof text - p);
+            std::memcpy(label.GetBuffer(length), p, static_cast<size_t>(length));
+            label.ReleaseBuffer(length);
+            observer.OnTableRow(table, static_cast<int>(row), label);
+        }
     }
 
     // Project files are taken as they are: a stored range is marked only when it lies in its table on free bytes,

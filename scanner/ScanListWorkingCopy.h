@@ -75,6 +75,8 @@ struct ScanListWorkingCopy {
     void BuildTables(const CNetworkConfig& network, ScanListObserver& observer);
     int RegisterOffset() const; // of the row labels: the master's own five registers on the modular scanner
     CString RowLabel(ScanTable table, int row) const;
+    // A node's number as the lists show it: two digits at least.
+    static CString NodeNumber(BYTE nNode);
 
     // First fit of every listed available node, in order; stops at the first node that does not fit. Returns the
     // number of nodes placed.
@@ -94,6 +96,8 @@ struct ScanListWorkingCopy {
     BOOL AdmitNamedNodes(const NamedPlacement* pNodes, int nCount, ScanListObserver& observer);
 
 private:
+    static constexpr size_t kRowLabelCapacity = 32; // "D", a sign, 20 digits, "_H"
+    char* PutRowLabel(char* end, ScanTable table, int row) const;
     bool PollSizesTooLarge(const CScanListEntry& entry) const;
     void RefreshWorkingTables();
 };

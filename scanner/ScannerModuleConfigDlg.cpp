@@ -4,6 +4,7 @@
 
 #include "afx/AfxResources.h"
 #include "afx/DataExchange.h"
+#include "afx/ThreadState.h"
 #include "model/HostLaunchInfo.h"
 #include "model/NetworkConfig.h"
 #include "scanner/LeadingNumber.h"
@@ -109,12 +110,16 @@ BOOL CScannerModuleConfigDlg::OnInitDialog()
     }
 
     if (m_pNetwork != nullptr) {
-        // Up to 1,960 rows: drawn once when all are in.
-        m_listOutput.SetRedraw(FALSE);
-        m_listInput.SetRedraw(FALSE);
+        // Up to 1,960 table rows and 63 nodes: each list drawn once when all are in, and the lists' news of the
+        // rows the dialog puts in them (a notification per row) not routed to handlers, as in a data exchange.
+        const CNotifyLockout lockout(m_hWnd);
+        const auto redraw = [this](BOOL bRedraw) {
+            for (CStripedListCtrl* pList : { &m_listAvailable, &m_listScan, &m_listOutput, &m_listInput })
+                pList->SetRedraw(bRedraw);
+        };
+        redraw(FALSE);
         BuildTables(*m_pNetwork, *this);
-        m_listOutput.SetRedraw(TRUE);
-        m_listInput.SetRedraw(TRUE);
+        redraw(TRUE);
     }
 
     m_bManualAllocation = m_pRememberedManualAllocation != nullptr ? *m_pRememberedManualAllocation : 0;
@@ -212,9 +217,7 @@ void CScannerModuleConfigDlg::OnUnitIdChange()
 
 void CScannerModuleConfigDlg::AppendNode(CStripedListCtrl& list, BYTE nNode)
 {
-    CString number;
-    number.Format("%02d", nNode);
-    const int row = list.InsertItem(list.GetItemCount(), number);
+    const int row = list.InsertItem(list.GetItemCount(), NodeNumber(nNode));
     list.SetItemText(row, 1, m_entries[nNode].strName);
     list.SetItemData(row, nNode);
 }

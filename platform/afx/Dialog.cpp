@@ -274,9 +274,7 @@ BOOL CDialog::ExecuteDlgInit(const void* lpResource, DWORD nSize)
 
 BOOL CDialog::UpdateData(BOOL bSaveAndValidate)
 {
-    AFX_THREAD_STATE& state = AfxGetThreadState();
-    const HWND hWndOldLockout = state.m_hLockoutNotifyWindow;
-    state.m_hLockoutNotifyWindow = m_hWnd; // the exchange's own changes are not the user's
+    const CNotifyLockout lockout(m_hWnd); // the exchange's own changes are not the user's
     CDataExchange dx(this, bSaveAndValidate);
     BOOL bOK = FALSE;
     try {
@@ -288,7 +286,6 @@ BOOL CDialog::UpdateData(BOOL bSaveAndValidate)
         e->ReportError(MB_ICONEXCLAMATION);
         e->Delete();
     }
-    state.m_hLockoutNotifyWindow = hWndOldLockout;
     return bOK;
 }
 

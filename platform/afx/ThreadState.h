@@ -27,3 +27,20 @@ struct AFX_THREAD_STATE {
 };
 
 AFX_THREAD_STATE& AfxGetThreadState();
+
+// While it lives, the notifications and control commands that reach hWnd's handlers are swallowed: the window is
+// setting its own controls, and their news is not the user's. The window still receives every message.
+class CNotifyLockout {
+public:
+    explicit CNotifyLockout(HWND hWnd)
+        : m_hWndOld(AfxGetThreadState().m_hLockoutNotifyWindow)
+    {
+        AfxGetThreadState().m_hLockoutNotifyWindow = hWnd;
+    }
+    ~CNotifyLockout() { AfxGetThreadState().m_hLockoutNotifyWindow = m_hWndOld; }
+    CNotifyLockout(const CNotifyLockout&) = delete;
+    CNotifyLockout& operator=(const CNotifyLockout&) = delete;
+
+private:
+    HWND m_hWndOld;
+};

@@ -471,6 +471,10 @@ LRESULT DefDlgProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
                 return handled;
             return IsWindow(hwnd) ? GetWindowLongPtr(hwnd, DWLP_MSGRESULT) : 0;
         }
+        // A control's notification has no default processing: 0 whether the procedure left the window or not.
+        // Controls notify row after row, so that answer is given without looking the window up twice more.
+        if (message == WM_NOTIFY)
+            return 0;
         if (!IsWindow(hwnd))
             return 0;
     }

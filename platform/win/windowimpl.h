@@ -136,6 +136,9 @@ WindowRef FindWindowForCall(HWND hwnd);
 WindowRef WindowForCallOrFail(HWND hwnd);
 HWND DesktopHandle();
 bool IsDesktop(HWND hwnd);
+// GetParent and GetDlgCtrlID of a record found already.
+HWND ParentOf(const Window& w);
+int ControlIdOf(const Window& w);
 bool IsTopLevel(const Window& w); // its parent is the desktop
 // The top-level window holding w (w itself for a top-level window); null for the desktop and message-only windows.
 WindowPtr TopLevelOf(const Window& w);

@@ -86,15 +86,20 @@ using namespace win;
 
 HWND GetDesktopWindow() { return DesktopHandle(); }
 
+HWND win::ParentOf(const Window& w)
+{
+    if (w.IsChild())
+        return IsDesktop(w.parent) ? nullptr : w.parent;
+    // A pop-up's "parent" is its owner.
+    return (w.style & WS_POPUP) ? w.owner : nullptr;
+}
+
+int win::ControlIdOf(const Window& w) { return w.IsChild() ? static_cast<int>(w.id) : 0; }
+
 HWND GetParent(HWND hWnd)
 {
     const WindowRef w = WindowForCallOrFail(hWnd);
-    if (!w)
-        return nullptr;
-    if (w->IsChild())
-        return IsDesktop(w->parent) ? nullptr : w->parent;
-    // A pop-up's "parent" is its owner.
-    return (w->style & WS_POPUP) ? w->owner : nullptr;
+    return w ? ParentOf(*w) : nullptr;
 }
 
 HWND SetParent(HWND hWndChild, HWND hWndNewParent)
@@ -343,9 +348,7 @@ HWND GetDlgItem(HWND hDlg, int nIDDlgItem)
 int GetDlgCtrlID(HWND hWnd)
 {
     const WindowRef w = WindowForCallOrFail(hWnd);
-    if (!w || !w->IsChild())
-        return 0;
-    return static_cast<int>(w->id);
+    return w ? ControlIdOf(*w) : 0;
 }
 
 DWORD GetWindowThreadProcessId(HWND hWnd, LPDWORD lpdwProcessId)

@@ -180,6 +180,51 @@ TEST_F(ScannerModuleConfigDlgTest, NodesMoveByButtonsAndDoubleClicksAndTheTables
     EXPECT_EQ(dlg->m_entries[7].nPollInStart, 4); // starts stay after a Remove
 }
 
+// The dialog fills its four lists with drawing off and turns it back on at the end: each list opens with every row
+// under its vertical scroll bar, at the top, and with its last row reachable by scrolling.
+TEST_F(ScannerModuleConfigDlgTest, EveryListOpensWithAScrollBarOverAllItsRows)
+{
+    std::vector<NodeSpec> slaves;
+    for (BYTE mac = 1; mac <= 36; ++mac)
+        slaves.push_back({ mac, 1, 0, 0, 2, 2, 0, 0, 0 });
+    MakeNet(66, 0, slaves);
+    for (BYTE mac = 1; mac <= 20; ++mac) {
+        CNodeConfig& node = net->m_nodes[mac];
+        node.m_bInScanList = 1;
+        node.m_nOwnerScanner = kScanner;
+        node.m_nPollInStart = node.m_nPollOutStart = 2 * (mac - 1);
+    }
+    Run({ [](DialogScript& d, CScannerModuleConfigDlg& dl) {
+        struct Case {
+            const char* name;
+            CListCtrl& list;
+            int rows;
+        };
+        const Case cases[] = { { "scan list", dl.m_listScan, 20 }, { "available", dl.m_listAvailable, 16 },
+            { "input table", dl.m_listInput, 980 }, { "output table", dl.m_listOutput, 980 } };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            ASSERT_EQ(c.list.GetItemCount(), c.rows);
+            SCROLLINFO info {};
+            info.cbSize = sizeof info;
+            info.fMask = SIF_ALL;
+            ASSERT_TRUE(c.list.GetScrollInfo(SB_VERT, &info));
+            EXPECT_EQ(info.nMin, 0);
+            EXPECT_EQ(info.nMax, c.rows - 1);
+            EXPECT_GE(info.nPage, static_cast<UINT>(c.list.GetCountPerPage())); // a part row counts
+            EXPECT_LT(info.nPage, static_cast<UINT>(c.rows));
+            EXPECT_EQ(info.nPos, 0);
+            EXPECT_EQ(c.list.GetTopIndex(), 0);
+            c.list.EnsureVisible(c.rows - 1, FALSE);
+            EXPECT_EQ(c.list.GetTopIndex(), c.rows - c.list.GetCountPerPage());
+            EXPECT_EQ(c.list.GetScrollPos(SB_VERT), c.list.GetTopIndex());
+        }
+        EXPECT_STREQ(dl.m_listScan.GetItemText(19, 1), "Node20");
+        EXPECT_STREQ(dl.m_listInput.GetItemText(39, 1), "[Poll]20-Node20");
+        d.Cancel();
+    } });
+}
+
 TEST_F(ScannerModuleConfigDlgTest, PollSizesAbove255AreRefusedOnTheSmallScanner)
 {
     MakeNet(64, 1, { { 5, 1, 0, 0, 256, 2, 0, 0, 0 } });

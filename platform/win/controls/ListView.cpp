@@ -16,10 +16,16 @@ namespace win::listview {
 
 LRESULT Notify(const ListView& lv, UINT code, NMHDR* hdr)
 {
+    // The id and the parent from one look-up (a list notifies for every row it takes), let go before the message.
+    HWND parent = nullptr;
+    int id = 0;
+    if (const WindowRef w = WindowForCallOrFail(lv.hwnd)) {
+        parent = ParentOf(*w);
+        id = ControlIdOf(*w);
+    }
     hdr->hwndFrom = lv.hwnd;
-    hdr->idFrom = static_cast<UINT_PTR>(GetDlgCtrlID(lv.hwnd));
+    hdr->idFrom = static_cast<UINT_PTR>(id);
     hdr->code = code;
-    const HWND parent = GetParent(lv.hwnd);
     if (!parent)
         return 0;
     return SendMessage(parent, WM_NOTIFY, hdr->idFrom, reinterpret_cast<LPARAM>(hdr));
@@ -62,12 +68,6 @@ LRESULT NotifyActivate(const ListView& lv, UINT code, int item, int subItem, POI
 // ---------------------------------------------------------------------------------------------------------------
 // Scrolling.
 
-static bool RedrawOn(const ListView& lv)
-{
-    const WindowPtr w = FindWindowRecord(lv.hwnd);
-    return w && !w->redrawDisabled;
-}
-
 static int MaxTop(const ListView& lv) { return std::max(0, LineCount(lv) - std::max(1, LinesPerPage(lv))); }
 
 // What one line scrolls in pixels: a row, or a line of icons.
@@ -85,8 +85,12 @@ static int MaxScrollX(const ListView& lv) { return IconView(lv) ? 0 : std::max(0
 
 void UpdateScrollBars(ListView& lv)
 {
-    if ((StyleOf(lv) & LVS_NOSCROLL) || !RedrawOn(lv))
-        return;
+    // The style and the redraw state from one look-up: every insertion asks, and with redraw off that is all.
+    {
+        const WindowRef w = WindowForCallOrFail(lv.hwnd);
+        if (!w || (w->style & LVS_NOSCROLL) || w->redrawDisabled)
+            return;
+    }
     const int page = std::max(1, LinesPerPage(lv));
     SCROLLINFO v { sizeof v, SIF_RANGE | SIF_PAGE | SIF_POS, 0, std::max(0, LineCount(lv) - 1),
         static_cast<UINT>(page), lv.top, 0 };
@@ -160,15 +164,23 @@ int MeasureText(const ListView& lv, const std::string& text)
     return size.cx;
 }
 
-static int FontHeight(const ListView& lv)
+static int FontHeight(ListView& lv)
 {
+    // A font's metrics never change and its handle is never reused, so a live font is measured once; the list lays
+    // itself out again for every column, style and font it is given.
+    const HFONT font = controls::FontOr(lv.font);
+    if (lv.measuredFont == font && GetObjectType(font) == OBJ_FONT)
+        return lv.measuredFontHeight;
     HDC dc = GetDC(lv.hwnd);
-    HGDIOBJ old = SelectObject(dc, controls::FontOr(lv.font));
+    HGDIOBJ old = SelectObject(dc, font);
     TEXTMETRIC tm {};
     GetTextMetrics(dc, &tm);
     SelectObject(dc, old);
     ReleaseDC(lv.hwnd, dc);
-    return std::max(1, static_cast<int>(tm.tmHeight));
+    const int height = std::max(1, static_cast<int>(tm.tmHeight));
+    lv.measuredFont = old != nullptr ? font : nullptr; // a font the DC refused is measured again next time
+    lv.measuredFontHeight = height;
+    return height;
 }
 
 static int ImageHeight(HIMAGELIST images)
@@ -180,7 +192,7 @@ static int ImageHeight(HIMAGELIST images)
     return cy;
 }
 
-static int NaturalRowHeight(const ListView& lv)
+static int NaturalRowHeight(ListView& lv)
 {
     int height = FontHeight(lv) + 2;
     height = std::max(height, ImageHeight(lv.smallImages) + 1);

@@ -282,8 +282,10 @@ static int SortedPosition(const ListView& lv, const std::string& text, bool desc
 static void KeepOneFocusAndSelection(ListView& lv, int index)
 {
     const UINT state = RowAt(lv, index).state;
+    // A row inserted without focus or selection takes nothing from the others: appending stays cheap.
+    if (!(state & (LVIS_FOCUSED | LVIS_SELECTED)))
+        return;
     const bool single = (StyleOf(lv) & LVS_SINGLESEL) != 0;
-    // A row inserted without focus or sole selection takes nothing from the others: appending stays cheap.
     if (!(state & LVIS_FOCUSED) && !(single && (state & LVIS_SELECTED)))
         return;
     for (int i = 0; i < Count(lv); ++i) {

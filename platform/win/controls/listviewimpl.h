@@ -52,6 +52,8 @@ struct ListView {
     DWORD exStyle = 0;
     UINT callbackMask = 0;
     HFONT font = nullptr;
+    HFONT measuredFont = nullptr; // the font whose line height the list last measured, and that height
+    int measuredFontHeight = 0;
     int rowHeight = 16;
     int ownerRowHeight = 0; // an owner-drawn list's height from WM_MEASUREITEM; 0 before the owner answers
     int top = 0;     // first visible row (icon view: first visible line of icons)

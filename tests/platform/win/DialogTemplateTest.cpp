@@ -206,4 +206,46 @@ TEST(DialogTemplate, ResultIsClearedForTheProcedureOnly)
     DestroyWindow(bare);
 }
 
+// A control's notification the procedure leaves unhandled has no default processing: 0, whatever it stored as the
+// result and even when it destroyed the dialog; one it handles is answered with the result it stored.
+TEST(DialogTemplate, AnUnhandledNotificationIsAnsweredZero)
+{
+    enum Action { kStoreAndHandle, kStoreOnly, kNothing, kDestroy };
+    struct Case {
+        const char* name;
+        Action action;
+        LRESULT answer;
+        bool alive;
+    };
+    const Case cases[] = {
+        { "handled", kStoreAndHandle, 6, true },
+        { "stored, not handled", kStoreOnly, 0, true },
+        { "left alone", kNothing, 0, true },
+        { "destroyed", kDestroy, 0, false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TheLog() = Log {};
+        TheLog().handler = [&c](HWND hwnd, UINT message, WPARAM, LPARAM) -> INT_PTR {
+            if (message != WM_NOTIFY)
+                return FALSE;
+            if (c.action == kDestroy) {
+                DestroyWindow(hwnd);
+                return FALSE;
+            }
+            if (c.action != kNothing)
+                SetWindowLongPtr(hwnd, DWLP_MSGRESULT, 6);
+            return c.action == kStoreAndHandle;
+        };
+        const HWND dialog = CreateModeless(Dialog(0, 100, 60, {}));
+        ASSERT_NE(dialog, nullptr);
+        NMHDR hdr { dialog, 5, static_cast<UINT>(NM_CLICK) };
+        EXPECT_EQ(SendMessage(dialog, WM_NOTIFY, 5, reinterpret_cast<LPARAM>(&hdr)), c.answer);
+        EXPECT_EQ(IsWindow(dialog) != FALSE, c.alive);
+        if (c.alive)
+            DestroyWindow(dialog);
+        TheLog() = Log {};
+    }
+}
+
 } // namespace

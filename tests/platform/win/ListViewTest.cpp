@@ -202,6 +202,41 @@ TEST_F(ListViewTest, HitTestsWithAndWithoutFullRowSelect)
     }
 }
 
+// The rows are as high as a line of the list's font: each font it is given is measured, one deleted under it
+// measures as the device context's own font would (as a handle that never named a font does), and the default
+// font comes back with none.
+TEST_F(ListViewTest, RowsFollowEveryFontTheListIsGivenAndADeletedOneMeasuresAsNone)
+{
+    MakeList();
+    const auto rowHeight = [this] {
+        RECT rc {};
+        ListView_GetItemRect(list, 0, &rc, LVIR_BOUNDS);
+        return rc.bottom - rc.top;
+    };
+    const auto setFont = [this](HFONT font) { SendMessage(list, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE); };
+    const int normal = rowHeight();
+    const HFONT big = CreateFont(-30, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, "Arial");
+    const HFONT bigger = CreateFont(-40, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, "Arial");
+    setFont(reinterpret_cast<HFONT>(static_cast<uintptr_t>(0x7FFFFFF0)));
+    const int noFont = rowHeight();
+
+    setFont(big);
+    const int bigHeight = rowHeight();
+    EXPECT_GT(bigHeight, normal);
+    EXPECT_GT(bigHeight, noFont);
+    setFont(bigger);
+    EXPECT_GT(rowHeight(), bigHeight);
+    setFont(big);
+    EXPECT_EQ(rowHeight(), bigHeight);
+
+    DeleteObject(big);
+    ListView_SetExtendedListViewStyle(list, LVS_EX_GRIDLINES); // lays the rows out again
+    EXPECT_EQ(rowHeight(), noFont);
+    setFont(nullptr);
+    EXPECT_EQ(rowHeight(), normal);
+    DeleteObject(bigger);
+}
+
 TEST_F(ListViewTest, SubItemRectangles)
 {
     MakeList();
