@@ -68,10 +68,15 @@ void CNodeConfig::ClearParamValues() { m_params.Clear(); }
 
 void CNodeConfig::SetDefaults()
 {
+    SetNewNodeDefaults();
+    m_rtu.ClearSpecialModules();
+    ClearParamValues();
+}
+
+void CNodeConfig::SetNewNodeDefaults()
+{
     SetIdentityDefaults();
     SetConnectionDefaults();
     SetStateDefaults();
     m_rtu.SetDefaults();
-    m_rtu.ClearSpecialModules();
-    ClearParamValues();
 }

@@ -28,6 +28,8 @@ public:
     void ClearParamValues();      // every parameter value to ("", 0)
     // All of the above, the RTU block with its gateway, and empty special modules.
     void SetDefaults();
+    // SetDefaults for a node as constructed, whose special modules and parameter values are empty already.
+    void SetNewNodeDefaults();
 
     int m_nVendorId{};
     int m_nDeviceType{};

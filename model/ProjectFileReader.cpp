@@ -469,6 +469,25 @@ int CProjectFileReader::ReadCount(ULONGLONG nMinElementBytes)
     return count;
 }
 
+void CProjectFileReader::SetUnchangedNodeBytes(const BYTE* bytes, size_t size)
+{
+    m_pUnchangedNode = bytes;
+    m_nUnchangedNode = bytes != nullptr && size <= kMaxTake ? size : 0;
+}
+
+bool CProjectFileReader::SkipUnchangedNode()
+{
+    // Older layouts leave the gateway or the station out of a node block.
+    static_assert(CProjectFileLayout::kStationStamp > CProjectFileLayout::kGatewayStamp);
+    const size_t size = m_nUnchangedNode;
+    if (size == 0 || !AtLeast(CProjectFileLayout::kStationStamp) || !Peek(size)
+        || std::memcmp(m_pCur, m_pUnchangedNode, size) != 0)
+        return false;
+    Need(size);
+    Take(static_cast<UINT>(size));
+    return true;
+}
+
 // ---- blocks ----
 
 void CProjectFileReader::ReadNetwork(CNetworkConfig& network)

@@ -62,6 +62,15 @@ public:
     int ReadCount(ULONGLONG nMinElementBytes);
     [[noreturn]] void ThrowInvalid() const;
 
+    // Where every node read into holds the same records (the nodes of a new network): the block those records are
+    // written as in the current layout, its canvas entry left out. A node block of exactly these bytes is then
+    // passed over and its node left as it is. The bytes stay the caller's and must outlive the reader; more than
+    // kMaxTake of them, or none, are never looked for.
+    void SetUnchangedNodeBytes(const BYTE* bytes, size_t size);
+    // Takes the next node block, canvas entry left out, where it is the unchanged node's bytes, and tells whether
+    // it did; nothing is taken otherwise.
+    bool SkipUnchangedNode();
+
     // Blocks. The records start with their defaults; what the layout does not hold keeps them.
     void ReadNetwork(CNetworkConfig& network);    // current network block
     void ReadOldNetwork(CNetworkConfig& network); // old single-network block, gated by the stamp
@@ -223,5 +232,7 @@ private:
     // The text lengths of the stored parameter values last measured, and their size (0 for none).
     BYTE m_lastParamLengths[CNodeParamValues::kStoredCount];
     size_t m_nLastParamBytes = 0;
+    const BYTE* m_pUnchangedNode = nullptr; // see SetUnchangedNodeBytes; its size is 0 for none
+    size_t m_nUnchangedNode = 0;
     DWORD m_stamp = CProjectFileLayout::kCurrentStamp;
 };

@@ -497,8 +497,9 @@ void RtuRecord(IO& io, Rtu& rtu)
     });
 }
 
-template <class IO, class Node, class Entry>
-void NodeRecord(IO& io, Node& node, Entry& canvasEntry)
+// A node block without its canvas entry.
+template <class IO, class Node>
+void NodeBody(IO& io, Node& node)
 {
     io.Fields(Layout::NodeHead {}, node.m_bInScanList, node.m_nMajorRev, node.m_nMinorRev, node.m_bIsScanner,
         node.m_bStrobed, node.m_bPolled, node.m_bCosCyclic, node.m_bCyclic, node.m_nPollInStart, node.m_nPollInSize,
@@ -531,6 +532,18 @@ void NodeRecord(IO& io, Node& node, Entry& canvasEntry)
         });
     } else {
         io.ReadStoredParamValues(node.m_params);
+    }
+}
+
+template <class IO, class Node, class Entry>
+void NodeRecord(IO& io, Node& node, Entry& canvasEntry)
+{
+    // A reader passes over a block that is byte for byte what the node it reads into would write.
+    if constexpr (requires { io.SkipUnchangedNode(); }) {
+        if (!io.SkipUnchangedNode())
+            NodeBody(io, node);
+    } else {
+        NodeBody(io, node);
     }
     io.Fields(Layout::CanvasEntry {}, canvasEntry);
 }

@@ -17,6 +17,11 @@ void CProjectFileWriter::WriteNetwork(const CNetworkConfig& network)
     projectfile::NetworkRecord(*this, network);
 }
 
+void CProjectFileWriter::WriteNode(const CNodeConfig& node, BYTE canvasEntry)
+{
+    projectfile::NodeRecord(*this, node, canvasEntry);
+}
+
 void CProjectFileWriter::WriteSettings(const CCommSettings& s)
 {
     projectfile::SettingsRecord(*this, s);

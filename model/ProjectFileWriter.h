@@ -20,6 +20,8 @@ public:
     // Stamp, product, and for the current layout the network count and the selected network.
     void WriteHead(DWORD stamp, const CString& product, int nNetworks, int nSelected);
     void WriteNetwork(const CNetworkConfig& network);
+    // One node block of a network, as WriteNetwork writes it.
+    void WriteNode(const CNodeConfig& node, BYTE canvasEntry);
     void WriteSettings(const CCommSettings& s);
 
     // The side the record lists (ProjectFileRecords.h) write through: one value for each field of the list, each

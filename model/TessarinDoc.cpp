@@ -289,17 +289,26 @@ CString CTessarinDoc::GetHostIniPath() const
 
 int CTessarinDoc::InitNetworkDefaults(CNetworkConfig* pNetwork)
 {
-    if (pNetwork == nullptr)
-        return 0;
-    pNetwork->SetHeadDefaults();
+    if (pNetwork != nullptr)
+        SetNetworkDefaults(*pNetwork, false);
+    return 0;
+}
+
+void CTessarinDoc::InitConstructedNetwork(CNetworkConfig& network) { SetNetworkDefaults(network, true); }
+
+void CTessarinDoc::SetNetworkDefaults(CNetworkConfig& network, bool constructed)
+{
+    network.SetHeadDefaults();
     for (int k = 0; k < CNetworkConfig::kNodeCount; ++k) {
-        pNetwork->m_canvasOrder[k] = CNetworkConfig::kEmpty;
-        CNodeConfig& node = pNetwork->m_nodes[k];
-        node.SetDefaults();
+        network.m_canvasOrder[k] = CNetworkConfig::kEmpty;
+        CNodeConfig& node = network.m_nodes[k];
+        if (constructed)
+            node.SetNewNodeDefaults();
+        else
+            node.SetDefaults();
         ClearRemoteIoStation(&node.m_station);
     }
-    pNetwork->SetScannerDefaults();
-    return 0;
+    network.SetScannerDefaults();
 }
 
 // The rack and slot texts, nMacId and nAdapterK stay as they are.

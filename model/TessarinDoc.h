@@ -28,8 +28,11 @@ public:
     BOOL OnNewDocument() override;
     virtual void Serialize(CArchive& ar) override;
 
-    // Fills a newly constructed network with its defaults; null changes nothing. Always 0.
+    // Fills a network with the defaults of a new one, whatever it held; null changes nothing. Always 0.
     static int InitNetworkDefaults(CNetworkConfig* pNetwork);
+    // The same for a network as its constructor left it, which holds no special modules and no parameter values:
+    // those are not cleared again.
+    static void InitConstructedNetwork(CNetworkConfig& network);
     // Empties a station as a new network has it. FALSE for a null station.
     static int ClearRemoteIoStation(CRemoteIoStation* pStation);
 
@@ -100,6 +103,7 @@ protected:
 private:
     // The fill's image: the first three states of the network's family, any other state as the third.
     static int FillImage(int nModel, int nState);
+    static void SetNetworkDefaults(CNetworkConfig& network, bool constructed);
     // Clears the stations of the network's nodes and releases it.
     static void ReleaseNetwork(CNetworkConfig*& pNetwork);
     void ReleaseAllNetworks();

@@ -17,10 +17,30 @@ using NetworkList = std::vector<std::unique_ptr<CNetworkConfig>>;
 
 std::unique_ptr<CNetworkConfig> NewNetwork()
 {
-    // Not make_unique: that would zero all 8 MB before the constructor zeroes them again.
+    // Not make_unique: that would zero the whole network before the constructor zeroes it again.
     std::unique_ptr<CNetworkConfig> pNetwork(new CNetworkConfig);
-    CTessarinDoc::InitNetworkDefaults(pNetwork.get());
+    CTessarinDoc::InitConstructedNetwork(*pNetwork);
     return pNetwork;
+}
+
+// The block a new network's node is written as, its canvas entry left out (every node of a new network is the same
+// node but for its place on the canvas). Made once.
+const std::vector<BYTE>& NewNodeBytes()
+{
+    static const std::vector<BYTE> bytes = [] {
+        const std::unique_ptr<CNetworkConfig> pNetwork = NewNetwork();
+        CMemFile file;
+        {
+            CArchive ar(&file, CArchive::store);
+            CProjectFileWriter(ar).WriteNode(pNetwork->m_nodes[0], pNetwork->m_canvasOrder[0]);
+            ar.Close();
+        }
+        std::vector<BYTE> block(file.GetLength() - CProjectFileLayout::CanvasEntry::kLeastBytes);
+        file.SeekToBegin();
+        file.Read(block.data(), static_cast<UINT>(block.size()));
+        return block;
+    }();
+    return bytes;
 }
 
 CString WithoutBlanks(CString text)
@@ -46,6 +66,9 @@ void CTessarinDoc::Serialize(CArchive& ar)
     }
 
     CProjectFileReader reader(ar);
+    // Every network read into is a new one: a node block that is a new node's leaves its node as it is.
+    const std::vector<BYTE>& newNode = NewNodeBytes();
+    reader.SetUnchangedNodeBytes(newNode.data(), newNode.size());
     m_dwFileVersion = reader.ReadStamp();
     m_strFileProduct = WithoutBlanks(reader.ReadString());
     m_strProduct = CProjectFileLayout::kProduct;

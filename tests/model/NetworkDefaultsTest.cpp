@@ -201,6 +201,20 @@ TEST(NetworkDefaults, GarbageStorageEndsWithTheDefaultsAndZeroElsewhere)
     ExpectUnnamedMembersZero(*network.get());
 }
 
+// The project file's reader defaults the networks it reads into as constructed: nothing the constructor left empty
+// is cleared again, and the network ends as InitNetworkDefaults leaves it.
+TEST(NetworkDefaults, ConstructedNetworkGetsEveryDefault)
+{
+    modeltest::GarbageBacked<CNetworkConfig> network;
+    CTessarinDoc::InitConstructedNetwork(*network.get());
+    ExpectNetworkDefaults(*network.get());
+    ExpectUnnamedMembersZero(*network.get());
+    for (const CNodeConfig& node : network->m_nodes) {
+        EXPECT_TRUE(node.m_params.IsNew());
+        EXPECT_TRUE(node.m_station.modules.IsNew());
+    }
+}
+
 TEST(NetworkDefaults, DefaultsOverwriteAUsedNetwork)
 {
     auto network = std::make_unique<CNetworkConfig>();
