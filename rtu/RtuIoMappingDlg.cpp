@@ -2,6 +2,7 @@
 
 #include "rtu/RtuIoMappingDlg.h"
 
+#include "afx/ThreadState.h"
 #include "devices/EdsErrorScope.h"
 #include "rtu/IoMappingRows.h"
 
@@ -88,7 +89,12 @@ BOOL CRtuIoMappingDlg::OnInitDialog()
     // The opening is one action: a module whose file cannot be read is reported once and its rows stay unnamed.
     CEdsErrorScope scope;
     CRcfTables tables;
-    Fill(m_listInput, iomap::BuildRows(source, rcf::Input, tables));
-    Fill(m_listOutput, iomap::BuildRows(source, rcf::Output, tables));
+    const std::vector<IoMappingRow> inputs = iomap::BuildRows(source, rcf::Input, tables);
+    const std::vector<IoMappingRow> outputs = iomap::BuildRows(source, rcf::Output, tables);
+    // The lists' news of the rows the dialog puts in them (a notification per row) is not routed to handlers, as in
+    // a data exchange.
+    const CNotifyLockout lockout(m_hWnd);
+    Fill(m_listInput, inputs);
+    Fill(m_listOutput, outputs);
     return TRUE;
 }
