@@ -71,37 +71,16 @@ bool Fits(UINT start, UINT size, UINT tableSize) { return start <= tableSize && 
 
 bool RangeFree(const BYTE* table, UINT start, UINT size) { return std::memchr(table + start, 1, size) == nullptr; }
 
-// A node's number as "%02d" writes it, at p; returns the end.
-char* PutNodeNumber(char* p, BYTE nNode)
-{
-    if (nNode >= 100)
-        *p++ = static_cast<char>('0' + nNode / 100);
-    *p++ = static_cast<char>('0' + nNode / 10 % 10);
-    *p++ = static_cast<char>('0' + nNode % 10);
-    return p;
-}
-
-// "[Poll]07-" and the node's name. Built by hand in one buffer, as the row labels are.
 CString RowText(const CScanListEntry& e, Connection c, BYTE nNode)
 {
-    const char* kind = "[Poll]";
-    if (c == kStrobeIn)
-        kind = "[Strobe]";
-    else if (c == kCosIn || c == kCosOut)
-        kind = e.bCyclic ? "[CC]" : "[COS]";
-    char head[16];
-    const size_t kindLength = std::strlen(kind);
-    std::memcpy(head, kind, kindLength);
-    char* end = PutNodeNumber(head + kindLength, nNode);
-    *end++ = '-';
-    const int headLength = static_cast<int>(end - head);
-    const int nameLength = e.strName.GetLength();
     CString text;
-    char* out = text.GetBuffer(headLength + nameLength);
-    std::memcpy(out, head, static_cast<size_t>(headLength));
-    std::memcpy(out + headLength, static_cast<LPCTSTR>(e.strName), static_cast<size_t>(nameLength));
-    text.ReleaseBuffer(headLength + nameLength);
-    return text;
+    if (c == kPollIn || c == kPollOut)
+        text.Format("[Poll]%02d-", nNode);
+    else if (c == kStrobeIn)
+        text.Format("[Strobe]%02d-", nNode);
+    else
+        text.Format(e.bCyclic ? "[CC]%02d-" : "[COS]%02d-", nNode);
+    return text + e.strName;
 }
 
 void ReportRows(ScanListObserver& observer, ScanTable table, UINT start, UINT size, const CString& text)
@@ -178,12 +157,6 @@ CString ScanListWorkingCopy::RowLabel(ScanTable table, int row) const
     char text[kRowLabelCapacity];
     const char* p = PutRowLabel(text + sizeof text, table, row);
     return CString(p, static_cast<int>(text + sizeof text - p));
-}
-
-CString ScanListWorkingCopy::NodeNumber(BYTE nNode)
-{
-    char text[4];
-    return CString(text, static_cast<int>(PutNodeNumber(text, nNode) - text));
 }
 
 void ScanListWorkingCopy::RefreshWorkingTables()

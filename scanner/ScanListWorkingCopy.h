@@ -75,8 +75,6 @@ struct ScanListWorkingCopy {
     void BuildTables(const CNetworkConfig& network, ScanListObserver& observer);
     int RegisterOffset() const; // of the row labels: the master's own five registers on the modular scanner
     CString RowLabel(ScanTable table, int row) const;
-    // A node's number as the lists show it: two digits at least.
-    static CString NodeNumber(BYTE nNode);
 
     // First fit of every listed available node, in order; stops at the first node that does not fit. Returns the
     // number of nodes placed.

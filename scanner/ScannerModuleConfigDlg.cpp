@@ -217,7 +217,9 @@ void CScannerModuleConfigDlg::OnUnitIdChange()
 
 void CScannerModuleConfigDlg::AppendNode(CStripedListCtrl& list, BYTE nNode)
 {
-    const int row = list.InsertItem(list.GetItemCount(), NodeNumber(nNode));
+    CString number;
+    number.Format("%02d", nNode);
+    const int row = list.InsertItem(list.GetItemCount(), number);
     list.SetItemText(row, 1, m_entries[nNode].strName);
     list.SetItemData(row, nNode);
 }
