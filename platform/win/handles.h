@@ -73,6 +73,8 @@ private:
     HandleTable() = default;
     struct Impl;
     Impl& impl() const;
+    // Borrow when the calling thread's remembered look-up does not answer.
+    void* BorrowLocked(uintptr_t value, HandleKind kind, uint32_t owner) const;
 };
 
 template <class T, class H>
