@@ -82,12 +82,6 @@ void Remember(FindCache::Slot& slot, uintptr_t value, const Entry& entry, uint64
 
 } // namespace
 
-HandleTable& HandleTable::Instance()
-{
-    static HandleTable table;
-    return table;
-}
-
 HandleTable::Impl& HandleTable::impl() const
 {
     // Never destroyed: globals release their handles from destructors that run after every static of this file.
