@@ -116,9 +116,11 @@ TEST(HandleTableTest, ManyValuesBorrowedAndFoundInTurnEachAnswerForThemselves)
         objects[i].reset();
     }
     check("every third removed");
-    for (size_t i = 0; i < kValues; ++i)
-        if (objects[i])
+    for (size_t i = 0; i < kValues; ++i) {
+        if (objects[i]) {
             EXPECT_TRUE(table.Remove(values[i], HandleKind::Other));
+        }
+    }
     objects.clear();
     EXPECT_EQ(alive, 0) << "a remembered look-up kept an object alive";
 }
