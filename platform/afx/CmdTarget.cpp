@@ -34,48 +34,59 @@ namespace {
 // Which entry of a class's maps answers a message, command or notification (NULL: none). The maps are constant
 // tables, so an answer never goes stale; every control message sent to a framework window, and every button of every
 // bar at each idle pass, would otherwise scan its class's whole chain.
-const AFX_MSGMAP_ENTRY* CachedEntry(const AFX_MSGMAP* mostDerived, UINT message, UINT code, UINT id)
+struct EntryKey {
+    const AFX_MSGMAP* map;
+    UINT message;
+    UINT code;
+    UINT id;
+    bool operator==(const EntryKey&) const = default;
+};
+
+struct EntryKeyHash {
+    size_t operator()(const EntryKey& k) const
+    {
+        const size_t mixed = (static_cast<size_t>(k.message) << 32 | k.id) * 0x9E3779B97F4A7C15ull;
+        return std::hash<const void*>()(k.map) ^ mixed ^ (static_cast<size_t>(k.code) * 0xC2B2AE3D27D4EB4Full);
+    }
+};
+
+// The answer when the few recent keys in front of it do not have it: the thread's map of every key asked, or the
+// chain's scan.
+[[gnu::noinline]] const AFX_MSGMAP_ENTRY* LookUpEntry(const EntryKey& key)
 {
-    struct Key {
-        const AFX_MSGMAP* map;
-        UINT message;
-        UINT code;
-        UINT id;
-        bool operator==(const Key&) const = default;
-    };
-    struct KeyHash {
-        size_t operator()(const Key& k) const
-        {
-            const size_t mixed = (static_cast<size_t>(k.message) << 32 | k.id) * 0x9E3779B97F4A7C15ull;
-            return std::hash<const void*>()(k.map) ^ mixed ^ (static_cast<size_t>(k.code) * 0xC2B2AE3D27D4EB4Full);
-        }
-    };
     // Commands reach here with any id a caller makes up; the cache starts over rather than grow without bound.
     constexpr size_t kLimit = 1 << 16;
-    thread_local std::unordered_map<Key, const AFX_MSGMAP_ENTRY*, KeyHash> cache;
+    thread_local std::unordered_map<EntryKey, const AFX_MSGMAP_ENTRY*, EntryKeyHash> cache;
+    if (const auto found = cache.find(key); found != cache.end())
+        return found->second;
+    const AFX_MSGMAP_ENTRY* entry = nullptr;
+    for (const AFX_MSGMAP* map = key.map; map && !entry; map = map->pfnGetBaseMap ? map->pfnGetBaseMap() : nullptr)
+        entry = CCmdTarget::FindMessageEntry(map->lpEntries, key.message, key.code, key.id);
+    if (cache.size() >= kLimit)
+        cache.clear();
+    cache.emplace(key, entry);
+    return entry;
+}
+
+const AFX_MSGMAP_ENTRY* CachedEntry(const AFX_MSGMAP* mostDerived, UINT message, UINT code, UINT id)
+{
     // The answers of the last few keys, in front of the map: a control filling its rows asks the same few keys
-    // thousands of times over.
+    // thousands of times over. Constant-initialised, so reading a slot needs no initialisation check.
     struct Recent {
-        Key key {};
+        EntryKey key {};
         const AFX_MSGMAP_ENTRY* entry = nullptr;
     };
     constexpr size_t kRecent = 64;
-    thread_local Recent recent[kRecent];
-    const Key key { mostDerived, message, code, id };
-    const size_t hash = KeyHash()(key);
+    thread_local constinit Recent recent[kRecent] {};
+    const EntryKey key { mostDerived, message, code, id };
+    // The message and the id sit in the hash's upper half (the multiply leaves the lower one zero): folded down, so
+    // a class's messages spread over the slots instead of sharing the one its map's address picks.
+    size_t hash = EntryKeyHash()(key);
+    hash ^= hash >> 32;
     Recent& slot = recent[(hash ^ hash >> 17) % kRecent];
     if (slot.key.map && slot.key == key)
         return slot.entry;
-    const AFX_MSGMAP_ENTRY* entry = nullptr;
-    if (const auto found = cache.find(key); found != cache.end()) {
-        entry = found->second;
-    } else {
-        for (const AFX_MSGMAP* map = mostDerived; map && !entry; map = map->pfnGetBaseMap ? map->pfnGetBaseMap() : nullptr)
-            entry = CCmdTarget::FindMessageEntry(map->lpEntries, message, code, id);
-        if (cache.size() >= kLimit)
-            cache.clear();
-        cache.emplace(key, entry);
-    }
+    const AFX_MSGMAP_ENTRY* entry = LookUpEntry(key);
     slot = Recent { key, entry };
     return entry;
 }

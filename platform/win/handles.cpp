@@ -21,26 +21,27 @@ struct HandleTable::Impl {
     std::unordered_map<uintptr_t, Entry> entries;
     uintptr_t next = kFirstValue;
     uintptr_t skippedFrom = 0; // where SetNextValueForTesting moved next from; 0 when it did not
-    // Bumped (under the mutex) by every Remove of that kind: a thread's remembered look-up of the kind stays valid
-    // exactly as long as the count it saw is unchanged, so Find needs neither the mutex nor the map to repeat it.
-    std::array<std::atomic<uint64_t>, kKindCount> removals {};
 };
 
 namespace {
 
+// Bumped (under the table's mutex) by every Remove of that kind: a thread's remembered look-up of the kind stays
+// valid exactly as long as the count it saw is unchanged, so Find and Borrow need neither the mutex nor the map to
+// repeat it. Constant-initialised and trivially destroyed, so readable from any global's constructor or destructor
+// without reaching the table itself.
+constinit std::array<std::atomic<uint64_t>, kKindCount> g_removals {};
+
 // Every window message resolves its handle several times over; each thread remembers its last look-ups, in slots
 // by value. Window values run in sequence, so a dialog and its few dozen controls each keep a slot of their own
 // while a control notifies its parent row after row (with eight slots they kept evicting one another).
-// They hold weak references: a remembered object never outlives its last real owner. Borrow reads the plain
-// pointer beside it, which stays good for as long as the entry is in the table.
+// They hold weak references: a remembered object never outlives its last real owner. Borrow keeps slots of its own
+// with the plain pointer, which stays good for as long as the entry is in the table.
 struct FindCache {
     struct Slot {
         uintptr_t value = 0;
         HandleKind kind = HandleKind::Other;
         uint64_t removals = 0;
         std::weak_ptr<void> object;
-        void* raw = nullptr;
-        uint32_t owner = 0;
     };
     static constexpr size_t kSlots = 64;
     std::array<Slot, kSlots> slots;
@@ -57,6 +58,19 @@ thread_local FindCache t_cache;
 
 FindCache::~FindCache() { t_cacheGone = true; }
 
+// Borrow's own slots, by value as Find's: plain pointers only, so they are constant-initialised and trivially
+// destroyed, and reading one needs no initialisation check (and works in a thread's exit destructors too).
+struct BorrowSlot {
+    uintptr_t value = 0;
+    uint64_t removals = 0;
+    void* raw = nullptr;
+    uint32_t owner = 0;
+    HandleKind kind = HandleKind::Other;
+};
+thread_local constinit std::array<BorrowSlot, FindCache::kSlots> t_borrowed {};
+
+BorrowSlot& BorrowSlotFor(uintptr_t value) { return t_borrowed[(value / FindCache::kStep) % FindCache::kSlots]; }
+
 template <class Entry>
 void Remember(FindCache::Slot& slot, uintptr_t value, const Entry& entry, uint64_t removals)
 {
@@ -64,17 +78,9 @@ void Remember(FindCache::Slot& slot, uintptr_t value, const Entry& entry, uint64
     slot.kind = entry.kind;
     slot.removals = removals;
     slot.object = entry.object;
-    slot.raw = entry.object.get();
-    slot.owner = entry.owner;
 }
 
 } // namespace
-
-HandleTable& HandleTable::Instance()
-{
-    static HandleTable table;
-    return table;
-}
 
 HandleTable::Impl& HandleTable::impl() const
 {
@@ -117,7 +123,7 @@ std::shared_ptr<void> HandleTable::Find(uintptr_t value, HandleKind kind) const
     if (!t_cacheGone) {
         slot = &FindCache::SlotFor(t_cache, value);
         if (slot->value == value && slot->kind == kind
-            && slot->removals == s.removals[kindIndex].load(std::memory_order_acquire)) {
+            && slot->removals == g_removals[kindIndex].load(std::memory_order_acquire)) {
             // No entry of this kind left the table since the slot was filled, so the value is still live (the
             // table's own reference keeps the object alive; lock() only fails across a Remove).
             if (std::shared_ptr<void> object = slot->object.lock())
@@ -129,26 +135,38 @@ std::shared_ptr<void> HandleTable::Find(uintptr_t value, HandleKind kind) const
     if (it == s.entries.end() || it->second.kind != kind)
         return nullptr;
     if (slot)
-        Remember(*slot, value, it->second, s.removals[kindIndex].load(std::memory_order_relaxed));
+        Remember(*slot, value, it->second, g_removals[kindIndex].load(std::memory_order_relaxed));
     return it->second.object;
 }
 
 void* HandleTable::Borrow(uintptr_t value, HandleKind kind, uint32_t owner) const
 {
-    Impl& s = impl();
+    // Every message sent to a window of this thread comes here, often more than once: the remembered slot answers
+    // without the table, its mutex or its map.
     const size_t kindIndex = size_t(kind);
-    if (value == 0 || owner == 0 || kindIndex >= kKindCount || t_cacheGone)
+    if (value == 0 || owner == 0 || kindIndex >= kKindCount)
         return nullptr;
-    FindCache::Slot& slot = FindCache::SlotFor(t_cache, value);
-    if (slot.value != value || slot.kind != kind
-        || slot.removals != s.removals[kindIndex].load(std::memory_order_acquire)) {
+    const BorrowSlot& slot = BorrowSlotFor(value);
+    if (slot.value == value && slot.kind == kind
+        && slot.removals == g_removals[kindIndex].load(std::memory_order_acquire)) [[likely]] {
+        // Unchanged removals mean the entry is still in the table, and the table's reference keeps the object.
+        return slot.owner == owner ? slot.raw : nullptr;
+    }
+    return BorrowLocked(value, kind, owner);
+}
+
+[[gnu::noinline]] void* HandleTable::BorrowLocked(uintptr_t value, HandleKind kind, uint32_t owner) const
+{
+    Impl& s = impl();
+    BorrowSlot& slot = BorrowSlotFor(value);
+    {
         std::lock_guard lock(s.mutex);
         const auto it = s.entries.find(value);
         if (it == s.entries.end() || it->second.kind != kind)
             return nullptr;
-        Remember(slot, value, it->second, s.removals[kindIndex].load(std::memory_order_relaxed));
+        slot = BorrowSlot { value, g_removals[size_t(kind)].load(std::memory_order_relaxed), it->second.object.get(),
+            it->second.owner, kind };
     }
-    // Unchanged removals mean the entry is still in the table, and the table's reference keeps the object.
     return slot.owner == owner ? slot.raw : nullptr;
 }
 
@@ -161,7 +179,7 @@ std::shared_ptr<void> HandleTable::Remove(uintptr_t value, HandleKind kind)
         return nullptr;
     std::shared_ptr<void> object = std::move(it->second.object);
     s.entries.erase(it);
-    s.removals[size_t(kind)].fetch_add(1, std::memory_order_release);
+    g_removals[size_t(kind)].fetch_add(1, std::memory_order_release);
     return object;
 }
 

@@ -33,7 +33,13 @@ enum class HandleKind : uint8_t {
 
 class HandleTable {
 public:
-    static HandleTable& Instance();
+    // The table keeps its state behind impl(): the instance itself is empty, constant-initialised, and reached without
+    // a call or an initialisation check (every window look-up starts here).
+    static HandleTable& Instance()
+    {
+        static constinit HandleTable table;
+        return table;
+    }
 
     // Issues a new value for object, or 0 when the table is exhausted (the caller fails the call cleanly).
     uintptr_t Add(HandleKind kind, std::shared_ptr<void> object);
@@ -73,6 +79,8 @@ private:
     HandleTable() = default;
     struct Impl;
     Impl& impl() const;
+    // Borrow when the calling thread's remembered look-up does not answer.
+    void* BorrowLocked(uintptr_t value, HandleKind kind, uint32_t owner) const;
 };
 
 template <class T, class H>

@@ -9,8 +9,8 @@
 namespace win {
 namespace {
 
-constexpr int kFirstHook = WH_MSGFILTER;
-constexpr int kLastHook = WH_MOUSE_LL;
+constexpr int kFirstHook = kFirstHookType;
+constexpr int kLastHook = kLastHookType;
 
 struct Hook {
     int type = 0;
@@ -24,7 +24,6 @@ struct Hook {
 struct HookTable {
     std::mutex mutex;
     std::vector<std::shared_ptr<Hook>> chains[kLastHook - kFirstHook + 1];
-    std::atomic<int> counts[kLastHook - kFirstHook + 1] {};
 };
 
 // Never destroyed: a global object (the application's thread) may unhook from its destructor after the statics of
@@ -86,7 +85,8 @@ LRESULT CallFrom(int type, const Hook* after, int code, WPARAM wParam, LPARAM lP
 
 } // namespace
 
-bool AnyHook(int idHook) { return ValidType(idHook) && Hooks().counts[idHook - kFirstHook].load() > 0; }
+// Constant-initialised and never destroyed: a global object may unhook from its destructor.
+constinit std::atomic<int> g_hookCounts[kLastHookType - kFirstHookType + 1] {};
 
 LRESULT CallHooks(int idHook, int code, WPARAM wParam, LPARAM lParam)
 {
@@ -123,7 +123,7 @@ HHOOK SetWindowsHookEx(int idHook, HOOKPROC lpfn, HINSTANCE, DWORD dwThreadId)
     }
     std::lock_guard lock(Hooks().mutex);
     Chain(idHook).insert(Chain(idHook).begin(), hook);
-    Hooks().counts[idHook - kFirstHook].fetch_add(1);
+    g_hookCounts[idHook - kFirstHook].fetch_add(1);
     return hook->handle;
 }
 
@@ -136,7 +136,7 @@ BOOL UnhookWindowsHookEx(HHOOK hhk)
         return FALSE;
     }
     hook->removed = true;
-    Hooks().counts[hook->type - kFirstHook].fetch_sub(1);
+    g_hookCounts[hook->type - kFirstHook].fetch_sub(1);
     // While it runs, CallNextHookEx from it still finds its place in the chain.
     if (hook->running == 0)
         Forget(hook);

@@ -518,8 +518,12 @@ LRESULT DispatchToWindow(const WindowPtr& w, const MSG& msg)
 
 DWORD GetCurrentThreadId()
 {
-    static std::atomic<DWORD> next { 0x1000 };
-    thread_local const DWORD id = next.fetch_add(4);
+    // Asked for every window look-up and every message sent: the thread's number is issued on its first call and
+    // kept where reading it needs no initialisation check.
+    static constinit std::atomic<DWORD> next { 0x1000 };
+    thread_local constinit DWORD id = 0;
+    if (id == 0) [[unlikely]]
+        id = next.fetch_add(4);
     return id;
 }
 

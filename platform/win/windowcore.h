@@ -8,6 +8,7 @@
 #include "win/modalloop.h"
 #include "win/windowimpl.h"
 
+#include <atomic>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -99,7 +100,14 @@ bool IsTimerTickLive(const ThreadQueue& q, const MSG& msg);
 bool NextDue(const ThreadQueue& q, ULONGLONG& due);
 
 // Hooks (hook.cpp).
-bool AnyHook(int idHook);
+// Hooks installed per type, from WH_MSGFILTER to WH_MOUSE_LL: every message sent asks, so the count is read here.
+inline constexpr int kFirstHookType = WH_MSGFILTER;
+inline constexpr int kLastHookType = WH_MOUSE_LL;
+extern constinit std::atomic<int> g_hookCounts[kLastHookType - kFirstHookType + 1];
+inline bool AnyHook(int idHook)
+{
+    return idHook >= kFirstHookType && idHook <= kLastHookType && g_hookCounts[idHook - kFirstHookType].load() > 0;
+}
 LRESULT CallHooks(int idHook, int code, WPARAM wParam, LPARAM lParam);
 
 // Painting (paint.cpp).

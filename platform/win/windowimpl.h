@@ -136,6 +136,9 @@ WindowRef FindWindowForCall(HWND hwnd);
 WindowRef WindowForCallOrFail(HWND hwnd);
 HWND DesktopHandle();
 bool IsDesktop(HWND hwnd);
+// GetWindowLongPtr(hwnd, index) for an index into the extra bytes, of a record found already (0 with
+// ERROR_INVALID_INDEX outside them): a control reads its state from there for every message it gets.
+LONG_PTR ExtraLongPtr(const Window& w, int index);
 // GetParent and GetDlgCtrlID of a record found already.
 HWND ParentOf(const Window& w);
 int ControlIdOf(const Window& w);

@@ -73,6 +73,8 @@ std::string PropName(LPCSTR name) { return ClassNameOf(name); }
 
 } // namespace
 
+LONG_PTR ExtraLongPtr(const Window& w, int index) { return GetExtra<LONG_PTR>(w, index); }
+
 void SetWindowTextInternal(Window& w, const char* text)
 {
     w.text = text ? text : "";
@@ -100,7 +102,7 @@ LONG_PTR GetWindowLongPtr(HWND hWnd, int nIndex)
     case GWLP_ID: return w->IsChild() ? w->id : reinterpret_cast<LONG_PTR>(w->menu);
     default: break;
     }
-    return GetExtra<LONG_PTR>(*w, nIndex);
+    return ExtraLongPtr(*w, nIndex);
 }
 
 LONG_PTR SetWindowLongPtr(HWND hWnd, int nIndex, LONG_PTR dwNewLong)

@@ -75,8 +75,18 @@ struct ListView {
     bool redrawOff = false;
 };
 
-inline ListView* StateOf(HWND hwnd) { return reinterpret_cast<ListView*>(GetWindowLongPtr(hwnd, 0)); }
-inline DWORD StyleOf(const ListView& lv) { return static_cast<DWORD>(GetWindowLong(lv.hwnd, GWL_STYLE)); }
+// GetWindowLongPtr(hwnd, 0) and GetWindowLong(hwnd, GWL_STYLE), read from the record: the procedure asks for its
+// state with every message, and an insertion for the style.
+inline ListView* StateOf(HWND hwnd)
+{
+    const WindowRef w = WindowForCallOrFail(hwnd);
+    return w ? reinterpret_cast<ListView*>(ExtraLongPtr(*w, 0)) : nullptr;
+}
+inline DWORD StyleOf(const ListView& lv)
+{
+    const WindowRef w = WindowForCallOrFail(lv.hwnd);
+    return w ? w->style : 0;
+}
 inline int Count(const ListView& lv) { return static_cast<int>(lv.rows.size()); }
 inline bool ValidItem(const ListView& lv, intptr_t i) { return i >= 0 && i < Count(lv); }
 inline bool FullRow(const ListView& lv) { return (lv.exStyle & LVS_EX_FULLROWSELECT) != 0; }

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -527,6 +528,70 @@ TEST(MessageMapCracking, WindowMessagesReachTheirHandlersUnpacked)
         EXPECT_EQ(result, c.result);
     }
     ::DeleteDC(dc);
+}
+
+// Window messages of two classes, one derived from the other, asked over and over in changing order: the framework
+// remembers recent answers per class and message, and none may stand in for another.
+class CAnswerWnd : public CWnd {
+public:
+    afx_msg LRESULT OnFirst(WPARAM wParam, LPARAM) { return 100 + static_cast<LRESULT>(wParam); }
+    afx_msg LRESULT OnSecond(WPARAM wParam, LPARAM) { return 200 + static_cast<LRESULT>(wParam); }
+    afx_msg LRESULT OnThird(WPARAM wParam, LPARAM) { return 300 + static_cast<LRESULT>(wParam); }
+
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CAnswerWnd, CWnd)
+    ON_MESSAGE(WM_USER + 1, &CAnswerWnd::OnFirst)
+    ON_MESSAGE(WM_USER + 2, &CAnswerWnd::OnSecond)
+    ON_MESSAGE(WM_USER + 3, &CAnswerWnd::OnThird)
+END_MESSAGE_MAP()
+
+class CDerivedAnswerWnd : public CAnswerWnd {
+public:
+    afx_msg LRESULT OnSecondOwn(WPARAM wParam, LPARAM) { return 2000 + static_cast<LRESULT>(wParam); }
+    afx_msg LRESULT OnFourth(WPARAM wParam, LPARAM) { return 4000 + static_cast<LRESULT>(wParam); }
+
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CDerivedAnswerWnd, CAnswerWnd)
+    ON_MESSAGE(WM_USER + 2, &CDerivedAnswerWnd::OnSecondOwn)
+    ON_MESSAGE(WM_USER + 4, &CDerivedAnswerWnd::OnFourth)
+END_MESSAGE_MAP()
+
+TEST(MessageMapAnswers, EachClassAndMessageKeepsItsOwnEntryHoweverOftenAsked)
+{
+    CAnswerWnd base;
+    CDerivedAnswerWnd derived;
+    ASSERT_TRUE(base.CreateEx(0, AfxRegisterWndClass(0), "base", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr));
+    ASSERT_TRUE(derived.CreateEx(0, AfxRegisterWndClass(0), "derived", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr));
+    struct Case {
+        UINT message;
+        LRESULT base;    // wParam 1 to the base class's window (0: no entry, the default procedure answers)
+        LRESULT derived; // the same to the derived class's window
+    };
+    const Case cases[] = {
+        { WM_USER + 1, 101, 101 },   // inherited
+        { WM_USER + 2, 201, 2001 },  // overridden
+        { WM_USER + 3, 301, 301 },
+        { WM_USER + 4, 0, 4001 },    // the derived class's own
+        { WM_USER + 5, 0, 0 },       // nobody's
+        { WM_USER + 0x101, 0, 0 },
+    };
+    // Forwards, backwards and by a stride, each message to both windows in turn, so that every answer is asked for
+    // right after others of the same class and of the other one.
+    const size_t count = std::size(cases);
+    for (int round = 0; round < 3; ++round) {
+        for (size_t n = 0; n < count; ++n) {
+            const size_t i = round == 0 ? n : round == 1 ? count - 1 - n : (n * 5 + 2) % count;
+            const Case& c = cases[i];
+            SCOPED_TRACE("round " + std::to_string(round) + ", message WM_USER+" + std::to_string(c.message - WM_USER));
+            EXPECT_EQ(base.SendMessage(c.message, 1, 0), c.base);
+            EXPECT_EQ(derived.SendMessage(c.message, 1, 0), c.derived);
+            EXPECT_EQ(base.SendMessage(c.message, 1, 0), c.base);
+        }
+    }
 }
 
 } // namespace

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -76,6 +78,53 @@ TEST(HandleTableTest, BorrowAnswersItsOwnerAloneAndSeesRemovalsAtOnce)
     EXPECT_EQ(alive, 0);
 }
 
+// Look-ups and borrows are remembered in slots by value, far fewer slots than values: many values of one owner,
+// borrowed and found in turn, each answer with their own object, and a removed one answers nothing while its
+// neighbours still answer.
+TEST(HandleTableTest, ManyValuesBorrowedAndFoundInTurnEachAnswerForThemselves)
+{
+    HandleTable& table = HandleTable::Instance();
+    constexpr uint32_t owner = 0x7009;
+    constexpr size_t kValues = 300;
+    int alive = 0;
+    std::vector<std::shared_ptr<Counted>> objects;
+    std::vector<uintptr_t> values;
+    uintptr_t value = HandleTable::kLimit + (uintptr_t(0x3E) << 24);
+    while (values.size() < kValues) {
+        auto object = std::make_shared<Counted>(alive);
+        while (!table.AddAt(value, HandleKind::Other, object, owner))
+            value += HandleTable::kStep;
+        objects.push_back(object);
+        values.push_back(value);
+        value += HandleTable::kStep;
+    }
+    const auto check = [&](const char* pass) {
+        for (int round = 0; round < 2; ++round) {
+            for (size_t i = 0; i < kValues; ++i) {
+                SCOPED_TRACE(std::string(pass) + ", value " + std::to_string(i));
+                const bool removed = objects[i] == nullptr;
+                void* const own = removed ? nullptr : objects[i].get();
+                EXPECT_EQ(table.Borrow(values[i], HandleKind::Other, owner), own);
+                EXPECT_EQ(table.Find(values[i], HandleKind::Other).get(), own);
+                EXPECT_EQ(table.Borrow(values[i], HandleKind::Other, owner), own) << "after a find";
+            }
+        }
+    };
+    check("all live");
+    for (size_t i = 0; i < kValues; i += 3) {
+        EXPECT_TRUE(table.Remove(values[i], HandleKind::Other));
+        objects[i].reset();
+    }
+    check("every third removed");
+    for (size_t i = 0; i < kValues; ++i) {
+        if (objects[i]) {
+            EXPECT_TRUE(table.Remove(values[i], HandleKind::Other));
+        }
+    }
+    objects.clear();
+    EXPECT_EQ(alive, 0) << "a remembered look-up kept an object alive";
+}
+
 TEST(HandleTableTest, RemovalOnAnotherThreadIsSeen)
 {
     HandleTable& table = HandleTable::Instance();
@@ -89,6 +138,17 @@ TEST(HandleTableTest, RemovalOnAnotherThreadIsSeen)
     }).join();
     EXPECT_FALSE(table.Find(value, HandleKind::Other));
     EXPECT_EQ(alive, 0);
+
+    // So does a borrow remembered on this thread.
+    constexpr uint32_t owner = 0x700D;
+    auto object = std::make_shared<Counted>(alive);
+    uintptr_t owned = HandleTable::kLimit + (uintptr_t(0x3D) << 24);
+    while (!table.AddAt(owned, HandleKind::Other, object, owner))
+        owned += HandleTable::kStep;
+    ASSERT_EQ(table.Borrow(owned, HandleKind::Other, owner), object.get());
+    ASSERT_EQ(table.Borrow(owned, HandleKind::Other, owner), object.get());
+    std::thread([&] { EXPECT_TRUE(table.Remove(owned, HandleKind::Other)); }).join();
+    EXPECT_EQ(table.Borrow(owned, HandleKind::Other, owner), nullptr);
 }
 
 } // namespace

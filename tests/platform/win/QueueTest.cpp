@@ -173,6 +173,56 @@ TEST(Queue, HookChainsRunNewestFirstAndCallNextHookExGoesOn)
     UnhookWindowsHookEx(first);
 }
 
+// A WH_CALLWNDPROC hook installed by a window procedure in the middle of a run of sends sees every message sent after
+// it, before the procedure does; a hook that destroys the target leaves the send to end cleanly and the handle stale;
+// once unhooked it sees nothing more.
+TEST(Queue, CallWndProcHookInstalledMidwaySeesTheSendsAfterIt)
+{
+    static std::vector<std::string> seen;
+    static HHOOK hook = nullptr;
+    seen.clear();
+    hook = nullptr;
+    const HWND w = Make("w", WS_POPUP, 0, 0, 10, 10);
+    Rec().messages = { WM_USER, WM_USER + 1, WM_USER + 2 };
+    Rec().Take();
+    Rec().handlers["w"] = [](HWND, UINT msg, WPARAM, LPARAM, LRESULT* result) {
+        if (msg < WM_USER || msg > WM_USER + 9)
+            return false;
+        if (msg == WM_USER + 1)
+            hook = SetWindowsHookEx(WH_CALLWNDPROC, [](int code, WPARAM wParam, LPARAM lParam) -> LRESULT {
+                const auto* cwp = reinterpret_cast<const CWPSTRUCT*>(lParam);
+                if (cwp->message >= WM_USER && cwp->message <= WM_USER + 9) {
+                    seen.push_back("hook WM_USER+" + std::to_string(cwp->message - WM_USER));
+                    if (cwp->message == WM_USER + 3)
+                        DestroyWindow(cwp->hwnd);
+                }
+                return CallNextHookEx(hook, code, wParam, lParam);
+            }, nullptr, GetCurrentThreadId());
+        *result = static_cast<LRESULT>(msg - WM_USER + 10);
+        return true;
+    };
+    EXPECT_EQ(SendMessage(w, WM_USER, 0, 0), 10);
+    EXPECT_EQ(SendMessage(w, WM_USER + 1, 0, 0), 11);
+    ASSERT_NE(hook, nullptr);
+    EXPECT_EQ(SendMessage(w, WM_USER + 2, 0, 0), 12);
+    SendMessage(w, WM_USER + 3, 0, 0);
+    EXPECT_FALSE(IsWindow(w));
+    SetLastError(0);
+    EXPECT_EQ(SendMessage(w, WM_USER + 4, 0, 0), 0);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_WINDOW_HANDLE));
+    EXPECT_EQ(seen, (std::vector<std::string> { "hook WM_USER+2", "hook WM_USER+3" }));
+    EXPECT_EQ(Rec().Take(), (Lines { "w WM_USER+0", "w WM_USER+1", "w WM_USER+2" }));
+
+    EXPECT_TRUE(UnhookWindowsHookEx(hook));
+    const HWND v = Make("v", WS_POPUP, 0, 0, 10, 10);
+    Rec().messages = { WM_USER + 5 };
+    Rec().Take();
+    SendMessage(v, WM_USER + 5, 0, 0);
+    EXPECT_EQ(Rec().Take(), (Lines { "v WM_USER+5" }));
+    EXPECT_EQ(seen.size(), 2u) << "an unhooked hook was called";
+    Rec().handlers.erase("w");
+}
+
 TEST(Queue, CbtCreateHookCanRefuseAWindow)
 {
     const HHOOK hook = SetWindowsHookEx(WH_CBT, [](int code, WPARAM, LPARAM) -> LRESULT { return code == HCBT_CREATEWND; },
