@@ -104,6 +104,8 @@ void BM_SerialDownloadListAndDump(benchmark::State& state)
 // The same dump bytes written with one file write.
 void BM_SerialDownloadPlainWrite(benchmark::State& state)
 {
+    // The program folder first, whichever of the two runs first: the editor writes its dump there.
+    Folder();
     const std::unique_ptr<CRemoteIoConfigDlg> dlg = SerialEditor();
     if (!dlg->BuildSerialModuleDownload(kIndex)) {
         state.SkipWithError("the download list was refused");
