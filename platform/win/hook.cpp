@@ -9,9 +9,6 @@
 namespace win {
 namespace {
 
-constexpr int kFirstHook = kFirstHookType;
-constexpr int kLastHook = kLastHookType;
-
 struct Hook {
     int type = 0;
     HOOKPROC proc = nullptr;
@@ -23,7 +20,7 @@ struct Hook {
 
 struct HookTable {
     std::mutex mutex;
-    std::vector<std::shared_ptr<Hook>> chains[kLastHook - kFirstHook + 1];
+    std::vector<std::shared_ptr<Hook>> chains[kLastHookType - kFirstHookType + 1];
 };
 
 // Never destroyed: a global object (the application's thread) may unhook from its destructor after the statics of
@@ -34,9 +31,7 @@ HookTable& Hooks()
     return *table;
 }
 
-bool ValidType(int type) { return type >= kFirstHook && type <= kLastHook; }
-
-std::vector<std::shared_ptr<Hook>>& Chain(int type) { return Hooks().chains[type - kFirstHook]; }
+std::vector<std::shared_ptr<Hook>>& Chain(int type) { return Hooks().chains[type - kFirstHookType]; }
 
 // The hooks of type that apply to the calling thread, in calling order.
 std::vector<std::shared_ptr<Hook>> ChainFor(int type)
@@ -100,7 +95,7 @@ LRESULT CallHooks(int idHook, int code, WPARAM wParam, LPARAM lParam)
 HHOOK SetWindowsHookEx(int idHook, HOOKPROC lpfn, HINSTANCE, DWORD dwThreadId)
 {
     using namespace win;
-    if (!ValidType(idHook) || idHook == WH_JOURNALRECORD || idHook == WH_JOURNALPLAYBACK) {
+    if (!IsHookType(idHook) || idHook == WH_JOURNALRECORD || idHook == WH_JOURNALPLAYBACK) {
         SetLastError(ERROR_INVALID_HOOK_FILTER);
         return nullptr;
     }
@@ -123,7 +118,7 @@ HHOOK SetWindowsHookEx(int idHook, HOOKPROC lpfn, HINSTANCE, DWORD dwThreadId)
     }
     std::lock_guard lock(Hooks().mutex);
     Chain(idHook).insert(Chain(idHook).begin(), hook);
-    g_hookCounts[idHook - kFirstHook].fetch_add(1);
+    g_hookCounts[idHook - kFirstHookType].fetch_add(1);
     return hook->handle;
 }
 
@@ -136,7 +131,7 @@ BOOL UnhookWindowsHookEx(HHOOK hhk)
         return FALSE;
     }
     hook->removed = true;
-    g_hookCounts[hook->type - kFirstHook].fetch_sub(1);
+    g_hookCounts[hook->type - kFirstHookType].fetch_sub(1);
     // While it runs, CallNextHookEx from it still finds its place in the chain.
     if (hook->running == 0)
         Forget(hook);

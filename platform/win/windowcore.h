@@ -104,10 +104,8 @@ bool NextDue(const ThreadQueue& q, ULONGLONG& due);
 inline constexpr int kFirstHookType = WH_MSGFILTER;
 inline constexpr int kLastHookType = WH_MOUSE_LL;
 extern constinit std::atomic<int> g_hookCounts[kLastHookType - kFirstHookType + 1];
-inline bool AnyHook(int idHook)
-{
-    return idHook >= kFirstHookType && idHook <= kLastHookType && g_hookCounts[idHook - kFirstHookType].load() > 0;
-}
+inline bool IsHookType(int idHook) { return idHook >= kFirstHookType && idHook <= kLastHookType; }
+inline bool AnyHook(int idHook) { return IsHookType(idHook) && g_hookCounts[idHook - kFirstHookType].load() > 0; }
 LRESULT CallHooks(int idHook, int code, WPARAM wParam, LPARAM lParam);
 
 // Painting (paint.cpp).
