@@ -1,6 +1,7 @@
-// PDF through the host toolkit's writer. Pages are images only, so no font of the host enters the file.
+// PDF through the host toolkit's writer. Images are written losslessly: icons and bitmaps keep their pixels.
 #include "display/Pdf.h"
 
+#include "display/PdfPagePainter.h"
 #include "display/QtRuntime.h"
 
 #include <QFile>
@@ -17,6 +18,7 @@ struct PdfDocument::Impl {
     std::unique_ptr<QPdfWriter> writer;
     std::unique_ptr<QPainter> painter;
     QRectF target; // the page in the painter's units (points)
+    PdfPagePainter player;
     int pages = 0;
     bool failed = false;
 };
@@ -54,22 +56,20 @@ bool PdfDocument::Begin(const std::string& hostPath, int pageWidth, int pageHeig
         impl->file.close();
         return false;
     }
+    impl->painter->setRenderHint(QPainter::LosslessImageRendering);
     impl_ = std::move(impl);
     return true;
 }
 
-bool PdfDocument::AddPage(const Raster& page)
+bool PdfDocument::AddPage(const PageRecord& page)
 {
-    if (!IsOpen() || page.IsEmpty())
+    if (!IsOpen() || page.width <= 0 || page.height <= 0)
         return false;
     if (impl_->pages > 0 && !impl_->writer->newPage()) {
         impl_->failed = true;
         return false;
     }
-    // The raster's pixels are 0xAARRGGBB words: the host's RGB32 layout, wrapped without a copy.
-    const QImage image(reinterpret_cast<const uchar*>(page.pixels.data()), page.width, page.height,
-        static_cast<qsizetype>(page.width) * 4, QImage::Format_RGB32);
-    impl_->painter->drawImage(impl_->target, image);
+    impl_->player.Play(*impl_->painter, page, impl_->target);
     ++impl_->pages;
     return true;
 }

@@ -1,8 +1,9 @@
-// PDF files made of page images: each page of a printed document is a raster at the printer's resolution, placed
-// to fill a page of the paper's size.
+// PDF files of printed pages: each page's record (what the GDI drew on it, in the printer's pixels) is written as
+// vector drawing, text in its fonts (embedded as subsets, so it can be searched and copied) and images at their own
+// resolution, on a page of the paper's size.
 #pragma once
 
-#include "display/Raster.h"
+#include "display/PageRecord.h"
 
 #include <memory>
 #include <string>
@@ -20,8 +21,8 @@ public:
     // cannot be created or the page is absurd.
     bool Begin(const std::string& hostPath, int pageWidth, int pageHeight, int dpiX, int dpiY,
         const std::string& title);
-    // Adds a page; a raster of another size is scaled to the page.
-    bool AddPage(const Raster& page);
+    // Adds a page; a record of another sheet size is scaled to the page.
+    bool AddPage(const PageRecord& page);
     // Finishes the file; false when anything could not be written.
     bool End();
     // Closes without finishing; the caller removes the file.

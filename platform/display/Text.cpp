@@ -3,6 +3,7 @@
 #include "display/Text.h"
 
 #include "display/Marlett.h"
+#include "display/TextHost.h"
 #include "display/QtRuntime.h"
 
 #include <QFont>
@@ -217,6 +218,17 @@ public:
 
     int Advance(char32_t code) override { return GlyphFor(code).advance; }
 
+    void Faces(HostFaces& out) const
+    {
+        out.raws = raws_;
+        out.ascent = metrics_.ascent;
+        out.underline = metrics_.underline;
+        out.strikeOut = metrics_.strikeOut;
+        out.underlinePos = underlinePos_;
+        out.strikePos = strikePos_;
+        out.lineWidth = lineWidth_;
+    }
+
     RasterRect Draw(Raster& raster, int x, int y, const char32_t* codes, int count, const int* advances,
         uint32_t color, const std::vector<RasterRect>& clip) override
     {
@@ -423,6 +435,14 @@ public:
         std::lock_guard lock(TextMutex());
         return inner_->Draw(raster, x, y, codes, count, advances, color, clip);
     }
+    bool Faces(HostFaces& out) const
+    {
+        std::lock_guard lock(TextMutex());
+        const auto* host = dynamic_cast<const HostFont*>(inner_.get());
+        if (host)
+            host->Faces(out);
+        return host != nullptr;
+    }
 
 private:
     std::unique_ptr<Font> inner_;
@@ -431,6 +451,12 @@ private:
 } // namespace
 
 bool IsSymbolFace(const std::string& face) { return Lower(face) == "marlett"; }
+
+bool HostFacesOf(Font& font, HostFaces& out)
+{
+    const auto* locked = dynamic_cast<const LockedFont*>(&font);
+    return locked && locked->Faces(out);
+}
 
 std::string FontFileForFace(const std::string& face, int weight, bool italic, int pitchAndFamily)
 {

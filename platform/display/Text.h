@@ -55,7 +55,7 @@ struct FontMetrics {
 constexpr int kMinFontPixels = 1;
 constexpr int kMaxFontPixels = 800;
 
-class Font {
+class Font : public std::enable_shared_from_this<Font> {
 public:
     virtual ~Font() = default;
     virtual const FontMetrics& Metrics() const = 0;

@@ -46,6 +46,20 @@ BOOL BlitRaster(DeviceContext& dest, const RECT& destLogical, const BlitSource& 
     const uint32_t srcBack = ToPixel(source.bkColor);
     display::Raster& raster = canvas.raster();
     const display::RasterRect want { x0, y0, x1, y1 };
+    if (Recording(canvas)) {
+        // A colour copy keeps the source block at its own resolution; fills of black, white or the brush are
+        // shapes. Everything else reaches the page as an image of what it touched.
+        const display::PageShape box = display::PageShape::Box(x0, y0, x1, y1);
+        if (code == 0xCC && source.raster && !source.mono && !canvas.mono() && !flipX && !flipY)
+            RecordImage(canvas, *source.raster, { srcLeft, srcTop, srcLeft + static_cast<int>(asw),
+                srcTop + static_cast<int>(ash) }, want, true);
+        else if (code == 0x00 || code == 0xFF)
+            RecordFillColor(canvas, box, code ? 0xFFFFFFFFu : 0xFF000000u);
+        else if (code == 0xF0)
+            RecordFill(canvas, box, pattern);
+        else
+            canvas.NeedsImage();
+    }
 
     // The source pixel for a destination pixel, converted to the destination's kind; false outside the source.
     auto sourcePixel = [&](int x, int y, uint32_t& out) {

@@ -3,6 +3,7 @@
 
 #include "display/ImageCodec.h"
 #include "win/gdipaint.h"
+#include "win/gdirecord.h"
 
 namespace win::gdi {
 
@@ -33,6 +34,7 @@ bool DrawOver(DeviceContext& dc, const RECT& logical, const display::Raster& ima
     if (scaled.IsEmpty())
         return false;
     const display::RasterRect want { canvas.X(d.left), canvas.Y(d.top), canvas.X(d.right), canvas.Y(d.bottom) };
+    RecordImage(canvas, image, image.Bounds(), want, false); // at its own resolution
     display::Raster& raster = canvas.raster();
     for (const display::RasterRect& c : canvas.clip()) {
         const display::RasterRect r = display::Intersect(want, c);

@@ -4,6 +4,7 @@
 
 #include "win/errors.h"
 #include "win/gdiinternal.h"
+#include "win/gdirecord.h"
 #include "win/handles.h"
 #include "win/printerinternal.h" // printer DCs
 
@@ -223,6 +224,8 @@ Canvas::~Canvas()
 {
     if (!raster_ || touched_.IsEmpty())
         return;
+    if (dc_.record && (needsImage_ || !recorded_))
+        RecordArea(*dc_.record, *raster_, touched_);
     if (Bitmap* bitmap = dc_.SelectedBitmap())
         PushDibBits(*bitmap, touched_);
     if (!dc_.memory && &win::NoteRasterChanged)
@@ -260,6 +263,12 @@ void SetSurfaceLayout(HDC dc, DWORD layout, LONG width)
         found->layout = layout;
         found->surfaceWidth = width;
     }
+}
+
+void SetPageRecord(HDC dc, std::shared_ptr<display::PageRecord> record)
+{
+    if (const std::shared_ptr<DeviceContext> found = FindDC(dc); found && !found->memory)
+        found->record = std::move(record);
 }
 
 void ReleaseSurfaceDC(HDC dc)

@@ -8,6 +8,10 @@
 #include <memory>
 #include <vector>
 
+namespace display {
+struct PageRecord;
+}
+
 namespace win::gdi {
 
 struct DcState {
@@ -50,6 +54,8 @@ struct DeviceContext {
     // surfaceWidth for a window DC and the selected bitmap's width for a memory DC.
     DWORD layout = 0;
     LONG surfaceWidth = 0;
+    // A printer DC inside a page: the record of what is drawn on the page (gdirecord.h).
+    std::shared_ptr<display::PageRecord> record;
 
     // The raster drawn on: the surface, or the bitmap selected into a memory DC.
     display::Raster* Target() const;
@@ -115,11 +121,20 @@ public:
     uint32_t Pixel(COLORREF c) const { return mono_ ? ToMonoPixel(ToPixel(c)) : ToPixel(c); }
     void Touch(const display::RasterRect& r);
 
+    // The page record of a printer DC inside a page, else null. A call that added its items (gdirecord.h) says
+    // Recorded; what a call touched without saying so, or after NeedsImage, reaches the page as an image of the
+    // touched area when the canvas goes.
+    display::PageRecord* Record() const { return dc_.record.get(); }
+    void Recorded() { recorded_ = true; }
+    void NeedsImage() { needsImage_ = true; }
+
 private:
     DeviceContext& dc_;
     display::Raster* raster_ = nullptr;
     bool mono_ = false;
     display::RasterRect touched_ {};
+    bool recorded_ = false;
+    bool needsImage_ = false;
 };
 
 // Clamps a coordinate to a range any arithmetic of the GDI can carry without overflow.

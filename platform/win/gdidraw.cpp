@@ -3,6 +3,7 @@
 #include "win/gdipaint.h"
 
 #include "win/errors.h"
+#include "win/gdirecord.h"
 
 #include <algorithm>
 #include <cmath>
@@ -62,6 +63,36 @@ struct Draw {
     }
 };
 
+// Raster points as a figure through their pixels' centres.
+std::vector<display::PagePoint> Centres(const std::vector<POINT>& points)
+{
+    std::vector<display::PagePoint> out;
+    out.reserve(points.size());
+    for (const POINT& p : points)
+        out.push_back({ p.x + 0.5, p.y + 0.5 });
+    return out;
+}
+
+void RecordOutline(Canvas& canvas, const display::PageShape& shape, const PenInfo& pen)
+{
+    RecordStroke(canvas, shape, pen.null, pen.color, pen.width, pen.style);
+}
+
+// A box shape (ellipse, rounded box) between raster edges.
+display::PageShape Bounded(display::PageShape::Kind kind, double l, double t, double r, double b, double rx = 0,
+    double ry = 0)
+{
+    display::PageShape shape;
+    shape.kind = kind;
+    shape.left = l;
+    shape.top = t;
+    shape.right = r;
+    shape.bottom = b;
+    shape.radiusX = rx;
+    shape.radiusY = ry;
+    return shape;
+}
+
 // Outlines: 1-pixel lines through PlotLine (dashes, gaps painted in the background colour when OPAQUE), wide ones
 // as one set of capsules so each pixel is touched once.
 class Outline {
@@ -119,8 +150,15 @@ BOOL Lines(HDC dc, const POINT* points, size_t count, bool closed, bool fill)
     for (size_t i = 0; i < count; ++i)
         raster[i] = draw.Raster(points[i].x, points[i].y);
     const PenInfo pen = ResolvePen(draw.canvas);
+    display::PageShape shape;
+    if (Recording(draw.canvas)) {
+        shape.figures.push_back(Centres(raster));
+        shape.closed = closed;
+        shape.winding = found->state.polyFillMode == WINDING;
+    }
     if (fill) {
         PatternSource brush(draw.canvas, found->state.brush.as<Brush>());
+        RecordFill(draw.canvas, shape, brush, found->state.rop2 == R2_COPYPEN);
         SpanPainter painter(draw.canvas, brush, found->state.rop2);
         const auto& b = painter.bounds();
         LONG top = raster[0].y, bottom = raster[0].y;
@@ -133,6 +171,7 @@ BOOL Lines(HDC dc, const POINT* points, size_t count, bool closed, bool fill)
         win::ForPolygonSpans(raster.data(), &n, 1, winding, std::max<LONG>(top, b.top), std::min<LONG>(bottom, b.bottom),
             [&](LONG y, LONG left, LONG right) { painter.Span(y, left, right); });
     }
+    RecordOutline(draw.canvas, shape, pen);
     Outline outline(draw.canvas, pen);
     for (size_t i = 0; i + 1 < count; ++i)
         outline.Segment(raster[i], raster[i + 1]);
@@ -424,6 +463,19 @@ BOOL Rectangle(HDC dc, int left, int top, int right, int bottom)
     if (r.right - r.left < 1 || r.bottom - r.top < 1)
         return TRUE;
     PatternSource brush(draw.canvas, found->state.brush.as<Brush>());
+    if (Recording(draw.canvas)) {
+        const int in = pen.null || pen.width > 1 ? 0 : 1;
+        const bool copy = found->state.rop2 == R2_COPYPEN;
+        if (r.right - r.left > 2 * in && r.bottom - r.top > 2 * in)
+            RecordFill(draw.canvas, display::PageShape::Box(r.left + in, r.top + in, r.right - 1, r.bottom - 1), brush,
+                copy);
+        if (!pen.null && (r.right - r.left == 1 || r.bottom - r.top == 1) && pen.width <= 1)
+            RecordFill(draw.canvas, display::PageShape::Box(r.left, r.top, r.right, r.bottom),
+                PatternSource::Solid(pen.color), copy);
+        else
+            RecordOutline(draw.canvas,
+                display::PageShape::Box(r.left + 0.5, r.top + 0.5, r.right - 0.5, r.bottom - 0.5), pen);
+    }
     SpanPainter painter(draw.canvas, brush, found->state.rop2);
     if (pen.null || pen.width > 1) {
         // The interior is one pixel smaller than the rectangle: right and bottom are left out.
@@ -467,6 +519,13 @@ BOOL Ellipse(HDC dc, int left, int top, int right, int bottom)
         return TRUE;
     const PenInfo pen = ResolvePen(draw.canvas);
     PatternSource brush(draw.canvas, found->state.brush.as<Brush>());
+    if (Recording(draw.canvas)) {
+        using Kind = display::PageShape::Kind;
+        RecordFill(draw.canvas, Bounded(Kind::Ellipse, r.left, r.top, r.right, r.bottom), brush,
+            found->state.rop2 == R2_COPYPEN);
+        RecordOutline(draw.canvas, Bounded(Kind::Ellipse, r.left + 0.5, r.top + 0.5, r.right - 0.5, r.bottom - 0.5),
+            pen);
+    }
     SpanPainter painter(draw.canvas, brush, found->state.rop2);
     PatternSource penSource = PatternSource::Solid(pen.color);
     SpanPainter penPainter(draw.canvas, penSource, found->state.rop2);
@@ -507,6 +566,14 @@ BOOL RoundRect(HDC dc, int left, int top, int right, int bottom, int width, int 
     const int eh = static_cast<int>(std::lround(std::fabs(height * found->ScaleY())));
     const PenInfo pen = ResolvePen(draw.canvas);
     PatternSource brush(draw.canvas, found->state.brush.as<Brush>());
+    if (Recording(draw.canvas)) {
+        using Kind = display::PageShape::Kind;
+        const double rx = std::min(ew, r.right - r.left) / 2.0, ry = std::min(eh, r.bottom - r.top) / 2.0;
+        RecordFill(draw.canvas, Bounded(Kind::RoundBox, r.left, r.top, r.right, r.bottom, rx, ry), brush,
+            found->state.rop2 == R2_COPYPEN);
+        RecordOutline(draw.canvas,
+            Bounded(Kind::RoundBox, r.left + 0.5, r.top + 0.5, r.right - 0.5, r.bottom - 0.5, rx, ry), pen);
+    }
     SpanPainter painter(draw.canvas, brush, found->state.rop2);
     PatternSource penSource = PatternSource::Solid(pen.color);
     SpanPainter penPainter(draw.canvas, penSource, found->state.rop2);

@@ -3,6 +3,7 @@
 #include "win/gdipaint.h"
 
 #include "win/errors.h"
+#include "win/gdirecord.h"
 
 #include <algorithm>
 
@@ -27,6 +28,8 @@ BOOL FillWith(HDC dc, const RECT* rect, const Brush* brush, uint8_t rop3)
         return TRUE;
     const RECT r = RasterRect(canvas, *rect);
     PatternSource source = brush ? PatternSource(canvas, brush) : PatternSource::Solid(0xFF000000u);
+    if (r.right > r.left && r.bottom > r.top)
+        RecordFill(canvas, display::PageShape::Box(r.left, r.top, r.right, r.bottom), source, rop3 == 0xF0);
     SpanPainter painter(canvas, source, rop3);
     painter.Rect(r.left, r.top, r.right, r.bottom);
     return TRUE;
@@ -94,6 +97,13 @@ BOOL PatBlt(HDC dc, int x, int y, int width, int height, DWORD rop)
         source = PatternSource::Solid(0xFF000000u);
     if (source.IsNull())
         return TRUE;
+    if (r.right > r.left && r.bottom > r.top) {
+        const display::PageShape box = display::PageShape::Box(r.left, r.top, r.right, r.bottom);
+        if (code == 0x00 || code == 0xFF)
+            RecordFillColor(canvas, box, code ? 0xFFFFFFFFu : 0xFF000000u); // BLACKNESS, WHITENESS
+        else
+            RecordFill(canvas, box, source, code == 0xF0);
+    }
     SpanPainter painter(canvas, source, code);
     painter.Rect(r.left, r.top, r.right, r.bottom);
     return TRUE;

@@ -8,6 +8,7 @@
 #include <memory>
 
 namespace display {
+struct PageRecord;
 struct Raster;
 }
 
@@ -24,6 +25,8 @@ namespace gdi {
 HDC CreateSurfaceDC(HWND hwnd, std::shared_ptr<display::Raster> raster, POINT origin, const Region& clip);
 // Gives a surface DC a layout (LAYOUT_RTL for a mirrored window) and the width of the area it mirrors about.
 void SetSurfaceLayout(HDC dc, DWORD layout, LONG width);
+// Makes a surface DC record what is drawn on it into record (a printer's page), or stop when record is null.
+void SetPageRecord(HDC dc, std::shared_ptr<display::PageRecord> record);
 // Frees a surface DC (the objects selected into it stay alive with their own handles). Stale handles are ignored.
 void ReleaseSurfaceDC(HDC dc);
 

@@ -4,6 +4,7 @@
 
 #include "win/crt.h"
 #include "win/errors.h"
+#include "win/gdirecord.h"
 
 #include <algorithm>
 #include <cmath>
@@ -199,11 +200,23 @@ void DrawTextLine(Canvas& canvas, display::Font& font, const TextLine& line, int
     if (rects.empty())
         return;
     if (!turn.Upright()) {
+        canvas.NeedsImage();
         DrawTurned(canvas, font, line, x, y, opaque, turn, marks, rects);
         return;
     }
     const DcState& s = canvas.dc().state;
     const display::FontMetrics& m = font.Metrics();
+    if (Recording(canvas)) {
+        if (opaque && line.width > 0)
+            RecordFillColor(canvas, display::PageShape::Box(x, y, x + line.width, y + m.height),
+                canvas.Pixel(s.bkColor), &rects);
+        for (const display::RasterRect& mark : marks)
+            RecordFillColor(canvas,
+                display::PageShape::Box(x + mark.left, y + mark.top, x + mark.right, y + mark.bottom),
+                canvas.Pixel(s.textColor), &rects);
+        if (!line.codes.empty())
+            RecordText(canvas, font, line, x, y, canvas.Pixel(s.textColor), rects);
+    }
     display::Raster& raster = canvas.raster();
     if (opaque) {
         const display::RasterRect cell { x, y, x + line.width, y + m.height };
@@ -310,6 +323,8 @@ BOOL Output(HDC dc, int x, int y, UINT options, const RECT* rect, LPCTSTR text, 
             box = { canvas.X(r.left), canvas.Y(r.top), canvas.X(r.right), canvas.Y(r.bottom) };
             if (options & ETO_OPAQUE) {
                 const uint32_t back = canvas.Pixel(d.state.bkColor);
+                if (!box.IsEmpty())
+                    RecordFillColor(canvas, display::PageShape::Box(box.left, box.top, box.right, box.bottom), back);
                 for (const display::RasterRect& c : canvas.clip()) {
                     const display::RasterRect f = display::Intersect(box, c);
                     display::FillRect(canvas.raster(), f, back);

@@ -45,6 +45,22 @@ void Blend(DeviceContext& dc, const RECT& logical, const display::Raster& image)
     });
 }
 
+// The icon as an image whose alpha is its mask's coverage; false when a transparent pixel of the mask has a colour
+// (the icon inverts the screen there, which an image cannot do).
+bool CoveredImage(const Icon& icon, display::Raster& out)
+{
+    if (icon.mask.width != icon.color.width || icon.mask.height != icon.color.height)
+        return false;
+    out = icon.color;
+    for (size_t k = 0; k < out.pixels.size(); ++k) {
+        const bool covered = (icon.mask.pixels[k] & 0xFFFFFF) == 0;
+        if (!covered && (out.pixels[k] & 0xFFFFFF) != 0)
+            return false;
+        out.pixels[k] = covered ? (out.pixels[k] | 0xFF000000u) : 0u;
+    }
+    return true;
+}
+
 HBITMAP NewBitmapFrom(const display::Raster& raster, bool mono)
 {
     HBITMAP bitmap = CreateBitmap(raster.width, raster.height, 1, mono ? 1 : 32, nullptr);
@@ -184,6 +200,19 @@ BOOL DrawIconEx(HDC dc, int x, int y, HICON icon, int cx, int cy, UINT step, HBR
         return BlitRaster(*d, target, maskSource, SRCAND);
     if (what == DI_IMAGE)
         return BlitRaster(*d, target, colorSource, SRCCOPY);
+    display::Raster covered;
+    if (d->record && CoveredImage(*found, covered)) {
+        // On a printer page the icon is one image with its mask as coverage, not two raster operations.
+        {
+            Canvas canvas(*d);
+            const RECT r = d->ToDeviceRect(target);
+            RecordImage(canvas, covered, covered.Bounds(),
+                { canvas.X(r.left), canvas.Y(r.top), canvas.X(r.right), canvas.Y(r.bottom) }, false);
+        }
+        RecordPause pause(*d);
+        BlitRaster(*d, target, maskSource, SRCAND);
+        return BlitRaster(*d, target, colorSource, SRCINVERT);
+    }
     BlitRaster(*d, target, maskSource, SRCAND);
     // The image's transparent pixels keep their colour for the XOR (black leaves the screen as it is).
     return BlitRaster(*d, target, colorSource, SRCINVERT);

@@ -1,8 +1,10 @@
-// Printer DCs and documents: CreateDC/CreateIC for the PDF printer, the page raster a printer DC draws on, and
-// StartDoc ... EndDoc writing the pages into a PDF file (through a temporary beside it, renamed at the end, so an
-// abandoned job never damages a file of the same name).
+// Printer DCs and documents: CreateDC/CreateIC for the PDF printer, the page raster a printer DC draws on and the
+// record of what is drawn on each page, and StartDoc ... EndDoc writing the pages' records into a PDF file as
+// drawings and text (through a temporary beside it, renamed at the end, so an abandoned job never damages a file of
+// the same name).
 #include "win/printer.h"
 
+#include "display/PageRecord.h"
 #include "display/Pdf.h"
 #include "display/Raster.h"
 #include "win/errors.h"
@@ -21,6 +23,7 @@
 #include <mutex>
 #include <strings.h>
 #include <unistd.h>
+#include <utility>
 
 namespace win::printer {
 
@@ -65,6 +68,7 @@ struct PrinterDc {
     bool info = false;
     std::string output;
     std::shared_ptr<display::Raster> page = std::make_shared<display::Raster>();
+    std::shared_ptr<display::PageRecord> record; // the open page's
     ABORTPROC abortProc = nullptr;
     // The open document.
     std::unique_ptr<display::PdfDocument> pdf;
@@ -215,6 +219,13 @@ DWORD TargetProblem(const std::string& hostPath)
     return 0;
 }
 
+// The DC stops recording; the page's record, if any, is handed back.
+std::shared_ptr<display::PageRecord> EndRecording(HDC dc, PrinterDc& record)
+{
+    gdi::SetPageRecord(dc, nullptr);
+    return std::exchange(record.record, nullptr);
+}
+
 void DropDocument(PrinterDc& record)
 {
     if (record.pdf)
@@ -228,6 +239,7 @@ void DropDocument(PrinterDc& record)
     record.targetHost.clear();
     record.inPage = false;
     record.page->Reset(0, 0);
+    record.record.reset();
     record.jobId = 0;
 }
 
@@ -326,6 +338,7 @@ void ForgetDC(HDC dc)
         record = it->second;
         Table().erase(it);
     }
+    EndRecording(dc, *record);
     DropDocument(*record);
 }
 
@@ -394,6 +407,10 @@ int StartPage(HDC dc)
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return SP_ERROR;
     }
+    record->record = std::make_shared<display::PageRecord>();
+    record->record->width = g.width;
+    record->record->height = g.height;
+    win::gdi::SetPageRecord(dc, record->record);
     NoteClipChanged(dc);
     record->inPage = true;
     ++record->pageNumber;
@@ -410,7 +427,8 @@ int EndPage(HDC dc)
         return SP_ERROR;
     }
     record->inPage = false;
-    if (!record->pdf->AddPage(*record->page)) {
+    const std::shared_ptr<display::PageRecord> page = EndRecording(dc, *record);
+    if (!page || !record->pdf->AddPage(*page)) {
         DropDocument(*record);
         NoteClipChanged(dc);
         SetLastError(ERROR_DISK_FULL);
@@ -464,6 +482,7 @@ int AbortDoc(HDC dc)
     const std::shared_ptr<PrinterDc> record = FindOrFail(dc);
     if (!record)
         return SP_ERROR;
+    EndRecording(dc, *record);
     DropDocument(*record);
     NoteClipChanged(dc);
     return 1;
