@@ -31,6 +31,27 @@ public:
     static const std::vector<CapturedPage>& Pages();
     // Pages of a PDF file (its page objects); -1 when the file is missing or is not a PDF.
     static int CountPdfPages(const std::string& hostPath);
+
+    // A PDF read back by poppler-utils, as a user's viewer reads it (page counts from 1; 0: every page).
+    // The text a viewer finds and copies.
+    static std::string PdfText(const std::string& hostPath, int page = 0);
+    // The page rendered at dpi (anti-aliased, as a viewer shows it); empty when it cannot be rendered.
+    static display::Raster RenderPdfPage(const std::string& hostPath, int page, int dpi);
+    // The images the file holds (soft masks and stencil masks apart): their pixel sizes and stored bytes.
+    struct PdfImage {
+        int page = 0;
+        int width = 0;
+        int height = 0;
+        long bytes = 0;
+    };
+    static std::vector<PdfImage> PdfImages(const std::string& hostPath);
+
+    // Two renderings of one page compared as a reader would: the share of inked pixels (dark in either) whose grey
+    // differs by more than tolerance from every pixel within one pixel of it in the other image, so that
+    // anti-aliasing and a shift of a pixel go unnoticed. 1 when the sizes differ by more than a pixel.
+    static double InkMismatch(const display::Raster& a, const display::Raster& b, int tolerance = 96);
+    // The raster reduced by factor in each direction, each pixel the mean of its block.
+    static display::Raster Reduced(const display::Raster& raster, int factor);
 };
 
 } // namespace testsupport
