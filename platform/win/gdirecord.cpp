@@ -14,6 +14,22 @@ void Add(Canvas& canvas, display::PageItem item)
     canvas.Recorded();
 }
 
+// The block from of image (inside it), copied, drawn into dest: the bitmap may change or go before the page is
+// written.
+display::PageItem ImageItem(const display::Raster& image, const display::RasterRect& from,
+    const display::RasterRect& dest, bool opaque, std::vector<display::RasterRect> clip)
+{
+    auto block = std::make_shared<display::Raster>(from.Width(), from.Height(), 0u);
+    display::CopyRect(*block, 0, 0, image, from.left, from.top, from.Width(), from.Height());
+    if (opaque)
+        for (uint32_t& p : block->pixels)
+            p |= 0xFF000000u;
+    display::PageImage item { std::move(block), display::RasterRect { 0, 0, from.Width(), from.Height() },
+        static_cast<double>(dest.left), static_cast<double>(dest.top), static_cast<double>(dest.right),
+        static_cast<double>(dest.bottom) };
+    return display::PageItem { std::move(item), std::move(clip) };
+}
+
 } // namespace
 
 void RecordFill(Canvas& canvas, const display::PageShape& shape, const PatternSource& brush, bool copy)
@@ -73,16 +89,7 @@ void RecordImage(Canvas& canvas, const display::Raster& image, const display::Ra
         canvas.NeedsImage(); // a block partly outside its bitmap draws only its inside part
         return;
     }
-    // The block alone, copied: the bitmap may change or go before the page is written.
-    auto block = std::make_shared<display::Raster>(from.Width(), from.Height(), 0u);
-    display::CopyRect(*block, 0, 0, image, from.left, from.top, from.Width(), from.Height());
-    if (opaque)
-        for (uint32_t& p : block->pixels)
-            p |= 0xFF000000u;
-    display::PageImage item { std::move(block), display::RasterRect { 0, 0, from.Width(), from.Height() },
-        static_cast<double>(dest.left), static_cast<double>(dest.top), static_cast<double>(dest.right),
-        static_cast<double>(dest.bottom) };
-    Add(canvas, display::PageItem { std::move(item), canvas.clip() });
+    Add(canvas, ImageItem(image, from, dest, opaque, canvas.clip()));
 }
 
 void RecordArea(display::PageRecord& record, const display::Raster& raster, const display::RasterRect& area)
@@ -90,14 +97,7 @@ void RecordArea(display::PageRecord& record, const display::Raster& raster, cons
     const display::RasterRect r = display::Intersect(area, raster.Bounds());
     if (r.IsEmpty())
         return;
-    auto block = std::make_shared<display::Raster>(r.Width(), r.Height());
-    display::CopyRect(*block, 0, 0, raster, r.left, r.top, r.Width(), r.Height());
-    for (uint32_t& p : block->pixels)
-        p |= 0xFF000000u;
-    display::PageImage item { std::move(block), display::RasterRect { 0, 0, r.Width(), r.Height() },
-        static_cast<double>(r.left), static_cast<double>(r.top), static_cast<double>(r.right),
-        static_cast<double>(r.bottom) };
-    record.items.push_back(display::PageItem { std::move(item), { r } });
+    record.items.push_back(ImageItem(raster, r, r, true, { r }));
 }
 
 RecordPause::RecordPause(DeviceContext& dc)
