@@ -18,15 +18,18 @@ struct PagePoint {
     double y = 0;
 };
 
-// A path: polylines (each figure closed when closed is set), or an ellipse or rounded box given by its bounds.
+// A path: polylines (each figure closed when closed is set), or an ellipse, a rounded box or a part of an ellipse
+// given by its bounds. A part runs counter-clockwise from start over sweep, parametric angles in degrees; a pie is
+// closed through the centre, a chord straight back to its start.
 struct PageShape {
-    enum class Kind { Lines, Ellipse, RoundBox };
+    enum class Kind { Lines, Ellipse, RoundBox, Arc, Pie, Chord };
     Kind kind = Kind::Lines;
     std::vector<std::vector<PagePoint>> figures;
     bool closed = false;
     bool winding = false; // the fill rule of overlapping figures: nonzero winding, else even-odd
     double left = 0, top = 0, right = 0, bottom = 0;
     double radiusX = 0, radiusY = 0; // RoundBox corners
+    double start = 0, sweep = 0;       // Arc, Pie, Chord
 
     static PageShape Box(double left, double top, double right, double bottom);
 };

@@ -24,6 +24,18 @@ QPainterPath PathOf(const PageShape& shape)
     switch (shape.kind) {
     case PageShape::Kind::Ellipse: path.addEllipse(box); return path;
     case PageShape::Kind::RoundBox: path.addRoundedRect(box, shape.radiusX, shape.radiusY); return path;
+    case PageShape::Kind::Pie:
+        path.moveTo(box.center());
+        path.arcTo(box, shape.start, shape.sweep);
+        path.closeSubpath();
+        return path;
+    case PageShape::Kind::Arc:
+    case PageShape::Kind::Chord:
+        path.arcMoveTo(box, shape.start);
+        path.arcTo(box, shape.start, shape.sweep);
+        if (shape.kind == PageShape::Kind::Chord)
+            path.closeSubpath();
+        return path;
     case PageShape::Kind::Lines: break;
     }
     for (const std::vector<PagePoint>& figure : shape.figures) {

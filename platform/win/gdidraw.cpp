@@ -344,6 +344,31 @@ BOOL ArcShape(HDC dc, int l, int t, int r, int b, int xs, int ys, int xe, int ye
     };
     const POINT arcStart = onEllipse(start), arcEnd = onEllipse(start + sweep);
     const PenInfo pen = ResolvePen(draw.canvas);
+    if (Recording(draw.canvas)) {
+        // The radial angles of the end points as the ellipse's own (parametric) angles.
+        const auto parametric = [&](double theta) {
+            return std::atan2(a * std::sin(theta), bb * std::cos(theta)) * 180 / kPi;
+        };
+        const double from = parametric(start);
+        double over = parametric(start + sweep) - from;
+        while (over <= 1e-9)
+            over += 360;
+        if (sweep >= 2 * kPi - 1e-9)
+            over = 360;
+        const auto part = [&](double inset) {
+            using Kind = display::PageShape::Kind;
+            const Kind shape = kind == ArcKind::Arc ? Kind::Arc : (kind == ArcKind::Pie ? Kind::Pie : Kind::Chord);
+            display::PageShape out = Bounded(shape, box.left + inset, box.top + inset, box.right - inset,
+                box.bottom - inset);
+            out.start = from;
+            out.sweep = over;
+            return out;
+        };
+        if (kind != ArcKind::Arc)
+            RecordFill(draw.canvas, part(0), PatternSource(draw.canvas, found->state.brush.as<Brush>()),
+                found->state.rop2 == R2_COPYPEN);
+        RecordOutline(draw.canvas, part(0.5), pen);
+    }
     const RowWindow window = PainterRows(draw.canvas);
     const Rows rows = EllipseRows(box.left, box.top, box.right - 1, box.bottom - 1, window);
 

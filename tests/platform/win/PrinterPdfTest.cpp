@@ -50,6 +50,7 @@ void DrawSamplePage(HDC dc)
     Ellipse(dc, 300, 100, 500, 200);
     const POINT triangle[3] = { { 0, 250 }, { 200, 250 }, { 100, 350 } };
     Polygon(dc, triangle, 3);
+    Pie(dc, 380, 0, 500, 80, 500, 40, 440, 0); // the quarter from three to twelve o'clock
     SelectObject(dc, GetStockObject(BLACK_PEN));
     MoveToEx(dc, 300, 300, nullptr);
     LineTo(dc, 500, 300);
@@ -153,6 +154,8 @@ TEST(PrinterPdf, TheRenderedPageMatchesThePrintersRaster)
     EXPECT_EQ(at(150, 425) & 0xFFFFFF, 0xFFFFFFu);
     EXPECT_EQ(at(100, 150) & 0xFFFFFF, 0xFF0000u);
     EXPECT_EQ(at(400, 150) & 0xFFFFFF, 0xFF0000u);
+    EXPECT_EQ(at(470, 25) & 0xFFFFFF, 0xFF0000u); // inside the pie's quarter
+    EXPECT_EQ(at(410, 55) & 0xFFFFFF, 0xFFFFFFu); // the rest of its ellipse
     EXPECT_EQ(at(325, 475) & 0xFFFFFF, 0x000000u); // inverted white
     EXPECT_TRUE(DeleteDC(dc));
 }
