@@ -1,7 +1,7 @@
 // Printing: one printer, which writes PDF files. Its settings travel in DEVMODE and DEVNAMES blocks of global memory;
-// CreateDC makes a printer DC that draws through the GDI into a page raster at the printer's resolution, and the
-// document calls (StartDoc ... EndDoc) turn those rasters into the pages of a PDF file. PrintDlg is the layer's
-// print and print-setup dialog.
+// CreateDC makes a printer DC that draws through the GDI into a page raster at the printer's resolution and records
+// each page's drawing calls, and the document calls (StartDoc ... EndDoc) write those records into a PDF file as
+// drawings, text and images. PrintDlg is the layer's print and print-setup dialog.
 #pragma once
 
 #include "win/gdi.h"
