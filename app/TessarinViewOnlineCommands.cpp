@@ -5,6 +5,7 @@
 
 #include "app/TessarinView.h"
 
+#include "app/UploadSnapshot.h"
 #include "model/NetworkConfig.h"
 #include "model/TessarinDoc.h"
 #include "online/OnlineOperationState.h"
@@ -183,7 +184,14 @@ void CTessarinView::RunUpload()
     op.currentNode = 0;
     m_nStepRestarts = 0;
     op.ClearOutcome();
+    CUploadSnapshot before;
+    before.Take(*GetDocument(), m_transferModules);
     const INT_PTR result = progress.DoModal();
+    // An upload that failed or was stopped leaves the project as it was, not holding part of the scanner's lists.
+    if (!op.finished || op.failed) {
+        before.Restore(*GetDocument());
+        Invalidate();
+    }
     m_nUploadStartTicks = 0;
     m_bStepReady = 1;
     m_nStep = kUploadClosingStep;
