@@ -438,8 +438,9 @@ void ModuleRecord(IO& io, Module& module)
     const auto serialRecord = [&io](auto& serial) { SerialRecord(io, serial); };
     const auto descriptionRecord = [&io](auto& description) { DescriptionRecord(io, description); };
     io.Fields(Layout::ModuleHead {}, module.nErrorProcess, module.szName, module.nModuleG, module.nModuleH,
-        DRegisters { module.nInputDOffset }, DRegisters { module.nOutputDOffset }, module.nConfigInputLength, module.nConfigOutputLength,
-        module.nModuleA, module.nModuleB, module.nInputDescCount, module.nOutputDescCount, module.nModuleI);
+        DRegisters { module.nInputDOffset }, DRegisters { module.nOutputDOffset }, module.nConfigInputLength,
+        module.nConfigOutputLength, module.nModuleA, module.nModuleB, module.nInputDescCount, module.nOutputDescCount,
+        module.nModuleI);
     io.Fields(Layout::ListHead {}, Each { module.inputList, Layout::kMinListEntryBytes, entryFields });
     io.Fields(Layout::ListHead {}, Each { module.outputList, Layout::kMinListEntryBytes, entryFields });
     io.Fields(Layout::ParamsHead {}, Each { module.params, Layout::kMinParamRecordBytes, paramRecord });

@@ -178,7 +178,8 @@ TEST_P(ClosingExchange, FailsWithoutACompletionAndAFailedUploadTakesNothing)
         const std::string key = std::string(FamilyName(family)) + "/" + OpName(op);
         SCOPED_TRACE(key + "/" + row.name);
         // The closing request: the command register written 0, or the second RUN/STOP command (the first stops).
-        const json match = family == Family::Modbus ? json { { "fc", 6 }, { "count", 0 } } : json { { "command", 0x4224 } };
+        const json match
+            = family == Family::Modbus ? json { { "fc", 6 }, { "count", 0 } } : json { { "command", 0x4224 } };
         const int skip = family == Family::Command && op == Op::Download ? 1 : 0;
         ASSERT_NE(kelvor.Fault(json { { "match", match }, { "action", row.action }, { "times", row.times },
                                       { "skip", skip } }),
@@ -201,7 +202,7 @@ TEST_P(ClosingExchange, FailsWithoutACompletionAndAFailedUploadTakesNothing)
 }
 
 INSTANTIATE_TEST_SUITE_P(Families, ClosingExchange, testing::Values(Family::Modbus, Family::Command),
-                         [](const testing::TestParamInfo<Family>& info) { return std::string(FamilyName(info.param)); });
+    [](const testing::TestParamInfo<Family>& info) { return std::string(FamilyName(info.param)); });
 
 // kelvor's own list of what it can break: the table has a row for every action, in every operation.
 class FaultMatrixCompleteness : public onlinetest::OnlineTest {};
