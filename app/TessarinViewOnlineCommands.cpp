@@ -8,6 +8,7 @@
 #include "app/UploadSnapshot.h"
 #include "model/NetworkConfig.h"
 #include "model/TessarinDoc.h"
+#include "online/ExplicitRequestBlock.h"
 #include "online/OnlineOperationState.h"
 #include "online/OnlineProgressDlg.h"
 #include "online/SelectDownloadModuleDlg.h"
@@ -76,6 +77,9 @@ constexpr int kStoppedCode = 109;
 constexpr int kClosingStep = 14;
 constexpr int kUploadClosingStep = 1;
 constexpr int kMaxEntrySize = 255;
+
+// The engine took an explicit request (only ever when no transfer runs) and is exchanging it.
+bool MessageUnderWay() { return ExplicitRequestBlock.state == ExplicitRequestRecord::kTaken; }
 
 // The command-code family's node entry carries Poll and COS sizes in two bytes.
 constexpr int kMaxWideEntrySize = 0xFFFF;
@@ -166,9 +170,13 @@ void CTessarinView::RunDownload()
         && (GetDocument()->m_nRequestSeq != firstSeq || m_nSequence != firstBlockSeq))
         AddOutputMessage(kStoppedCode, CString(MAKEINTRESOURCE(IDS_DOWNLOAD_STOPPED)));
     m_bStepReady = 1;
-    m_nStep = kClosingStep;
+    // A download that ran to its end has answered its closing exchanges, and the engine may already exchange a
+    // message that waited for it: that exchange keeps its step.
+    if (!MessageUnderWay()) {
+        m_nStep = kClosingStep;
+        m_bAwaitingReply = 0;
+    }
     op.currentNode = 0;
-    m_bAwaitingReply = 0;
     if (result != IDOK)
         op.finished = 1;
     FinishOfflineTransfer();
@@ -194,9 +202,11 @@ void CTessarinView::RunUpload()
     }
     m_nUploadStartTicks = 0;
     m_bStepReady = 1;
-    m_nStep = kUploadClosingStep;
+    if (!MessageUnderWay()) {
+        m_nStep = kUploadClosingStep;
+        m_bAwaitingReply = 0;
+    }
     op.currentNode = 0;
-    m_bAwaitingReply = 0;
     if (result == IDOK)
         m_bTransferRunning = 0;
     else
