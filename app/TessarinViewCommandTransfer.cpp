@@ -134,13 +134,16 @@ int CTessarinView::BuildTransferCommandRequest()
             // Asked once: a RUN request that goes again after an unexpected reply does not ask again.
             if (dlg.DoModal() != IDOK) {
                 m_bTransferFlag = kNotStopped;
+                OnlineOperationState.finished = 1;
                 return 0;
             }
             m_bTransferFlag = kRunAgreed;
             m_nStepPolls = 0;
         } else if (m_bTransferFlag != kRunAgreed) {
+            // Nothing more goes out: the transfer has ended.
             m_bTransferRunning = 0;
             m_nStep = kIdle;
+            OnlineOperationState.finished = 1;
             return 0;
         }
         m_nStep = kClosing;
@@ -276,11 +279,10 @@ void CTessarinView::NextCommandDownloadNode()
         SelectTransferNetwork();
         return;
     }
-    // The last network stays the one the progress dialog names.
+    // The last network stays the one the progress dialog names; finished once the closing step has ended.
     --m_nTransferModuleIndex;
     m_nOperationCode = kOver;
     m_nStep = kClosing;
-    op.finished = 1;
 }
 
 void CTessarinView::NextCommandUploadModule(int nEndStep)

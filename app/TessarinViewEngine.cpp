@@ -249,8 +249,10 @@ BOOL CTessarinView::ExchangeEngineRequest(int nLength, BYTE* pReply, int nReplyS
     if (n < kMinReplyLength) {
         if (++m_nShortReplies < kMaxFailures) {
             // The identification and the unit table are asked again; any other step starts over at the coil.
-            // The command-code family sends the same request again.
-            if (!GetDocument()->m_bCommandFamily && m_nStep != kIdentificationStep && m_nStep != kUnitTableStep)
+            // The command-code family and the transfers send the same request again: a transfer's closing
+            // step sent back to the coil would end it without an end.
+            if (!GetDocument()->m_bCommandFamily && !m_bTransferRunning && m_nStep != kIdentificationStep
+                && m_nStep != kUnitTableStep)
                 m_nStep = kCoilStep;
             return FALSE;
         }

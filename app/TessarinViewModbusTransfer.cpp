@@ -130,13 +130,18 @@ int CTessarinView::BuildTransferModbusRequest()
     if (m_nStep == kBackToRun) {
         m_bTransferRunning = 0;
         m_nStep = kIdle;
-        if (!m_bTransferFlag)
+        // The closing exchanges are answered and nothing more goes out: the transfer has ended.
+        if (!m_bTransferFlag) {
+            OnlineOperationState.finished = 1;
             return 0;
+        }
         m_bTransferFlag = 0;
         CWarningDlg dlg(this);
         dlg.m_strLine1.LoadString(IDS_BACK_TO_RUN);
-        if (dlg.DoModal() != IDOK)
+        if (dlg.DoModal() != IDOK) {
+            OnlineOperationState.finished = 1;
             return 0;
+        }
         m_nStep = kBackToRun;
         m_bTransferRunning = 1;
         return request(kWriteCoil, kRunCoil, kCoilValueOn, 1);
@@ -278,10 +283,10 @@ void CTessarinView::NextDownloadNode()
         SelectTransferNetwork();
         return;
     }
+    // Finished only once the closing exchanges are answered (step 14).
     m_nOperationCode = kOver;
     m_nStep = kCommandOff;
     --m_nTransferModuleIndex;
-    op.finished = 1;
 }
 
 void CTessarinView::NextUploadModule()
@@ -300,7 +305,6 @@ void CTessarinView::NextUploadModule()
     m_nOperationCode = kOver;
     m_nStep = kCommandOff;
     --m_nTransferModuleIndex;
-    op.finished = 1;
     Invalidate();
 }
 

@@ -271,11 +271,15 @@ void CTessarinView::TakeMonitorReply(const BYTE* pBlock, int nLengthAt, int nHel
         return;
     }
     ExplicitReplyRecord& out = ExplicitReplyBlock;
-    out.service = pBlock[2];
-    // A stated length beyond the bytes that arrived is cut to them.
+    // A stated length beyond the bytes that arrived would show the block's padding as the device's data: the reply
+    // is short.
     const int first = nLengthAt + 1;
-    const int length = std::clamp(std::min<int>(pBlock[nLengthAt], nHeld - first), 0,
-                                  static_cast<int>(sizeof out.data));
+    if (nHeld < first || pBlock[nLengthAt] > nHeld - first) {
+        FailMonitor(IDS_PLC_PACKET_TOO_SHORT);
+        return;
+    }
+    out.service = pBlock[2];
+    const int length = std::min<int>(pBlock[nLengthAt], static_cast<int>(sizeof out.data));
     out.dataLength = static_cast<BYTE>(length);
     std::fill(std::begin(out.data), std::end(out.data), BYTE(0));
     std::copy(pBlock + first, pBlock + first + length, out.data);

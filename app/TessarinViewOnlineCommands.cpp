@@ -5,8 +5,10 @@
 
 #include "app/TessarinView.h"
 
+#include "app/UploadSnapshot.h"
 #include "model/NetworkConfig.h"
 #include "model/TessarinDoc.h"
+#include "online/ExplicitRequestBlock.h"
 #include "online/OnlineOperationState.h"
 #include "online/OnlineProgressDlg.h"
 #include "online/SelectDownloadModuleDlg.h"
@@ -75,6 +77,9 @@ constexpr int kStoppedCode = 109;
 constexpr int kClosingStep = 14;
 constexpr int kUploadClosingStep = 1;
 constexpr int kMaxEntrySize = 255;
+
+// The engine took an explicit request (only ever when no transfer runs) and is exchanging it.
+bool MessageUnderWay() { return ExplicitRequestBlock.state == ExplicitRequestRecord::kTaken; }
 
 // The command-code family's node entry carries Poll and COS sizes in two bytes.
 constexpr int kMaxWideEntrySize = 0xFFFF;
@@ -165,9 +170,13 @@ void CTessarinView::RunDownload()
         && (GetDocument()->m_nRequestSeq != firstSeq || m_nSequence != firstBlockSeq))
         AddOutputMessage(kStoppedCode, CString(MAKEINTRESOURCE(IDS_DOWNLOAD_STOPPED)));
     m_bStepReady = 1;
-    m_nStep = kClosingStep;
+    // A download that ran to its end has answered its closing exchanges, and the engine may already exchange a
+    // message that waited for it: that exchange keeps its step.
+    if (!MessageUnderWay()) {
+        m_nStep = kClosingStep;
+        m_bAwaitingReply = 0;
+    }
     op.currentNode = 0;
-    m_bAwaitingReply = 0;
     if (result != IDOK)
         op.finished = 1;
     FinishOfflineTransfer();
@@ -183,12 +192,21 @@ void CTessarinView::RunUpload()
     op.currentNode = 0;
     m_nStepRestarts = 0;
     op.ClearOutcome();
+    CUploadSnapshot before;
+    before.Take(*GetDocument(), m_transferModules);
     const INT_PTR result = progress.DoModal();
+    // An upload that failed or was stopped leaves the project as it was, not holding part of the scanner's lists.
+    if (!op.finished || op.failed) {
+        before.Restore(*GetDocument());
+        Invalidate();
+    }
     m_nUploadStartTicks = 0;
     m_bStepReady = 1;
-    m_nStep = kUploadClosingStep;
+    if (!MessageUnderWay()) {
+        m_nStep = kUploadClosingStep;
+        m_bAwaitingReply = 0;
+    }
     op.currentNode = 0;
-    m_bAwaitingReply = 0;
     if (result == IDOK)
         m_bTransferRunning = 0;
     else

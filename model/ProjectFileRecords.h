@@ -57,6 +57,44 @@ struct Flag {
 template <class T>
 Flag(T&) -> Flag<T>;
 
+// A D-register number or an array of them (a base, an offset, a start, a length), which the program adds up. No
+// station holds one beyond kDRegisterLimit either way, and sums of a few such stay within an int: a value past it is
+// a damaged file, refused where it is read rather than wrapping (or worse) in the sums.
+inline constexpr int kDRegisterLimit = 1 << 24;
+template <class T>
+struct DRegisters {
+    T& value;
+    static bool Sound(int v) { return v >= -kDRegisterLimit && v <= kDRegisterLimit; }
+    template <class F, class In>
+    void Read(In& in)
+    {
+        if constexpr (std::is_array_v<T>) {
+            for (int& element : value)
+                if (!Sound(element = in.template Value<int>()))
+                    in.ThrowInvalid();
+        } else if (!Sound(value = in.template Value<F>())) {
+            in.ThrowInvalid();
+        }
+    }
+    template <class F, class Out>
+    void Write(Out& out) const
+    {
+        out.template Field<F>(value);
+    }
+    template <class F, class Checker>
+    void Check(Checker& check)
+    {
+        if constexpr (std::is_array_v<T>) {
+            for (size_t i = 0; i < std::size(value); ++i)
+                check.Require(Sound(check.template Value<int>()));
+        } else {
+            check.Require(Sound(check.template Value<F>()));
+        }
+    }
+};
+template <class T>
+DRegisters(T&) -> DRegisters<T>;
+
 // A port's mode, which the file counts from 1: 1 is MODBUS, anything else the command protocol (written as 2).
 template <class T>
 struct ModeFromOne {
@@ -342,10 +380,10 @@ template <class IO, class Serial>
 void SerialRecord(IO& io, Serial& serial)
 {
     const auto groupRecord = [&io](auto& group) { GroupRecord(io, group); };
-    io.Fields(Layout::SerialHead {}, Flag { serial.bAbsoluteAddressing }, serial.nDRange, serial.strModuleName,
-        serial.nRack, serial.nSlot);
+    io.Fields(Layout::SerialHead {}, Flag { serial.bAbsoluteAddressing }, DRegisters { serial.nDRange },
+        serial.strModuleName, serial.nRack, serial.nSlot);
     for (auto& area : serial.areas)
-        io.Fields(Layout::RegisterArea {}, area.nOffset, area.nWords);
+        io.Fields(Layout::RegisterArea {}, DRegisters { area.nOffset }, area.nWords);
     PortRecord(io, serial.nCom1Mode, serial.com1Modbus, serial.com1Sequence);
     PortRecord(io, serial.nCom2Mode, serial.com2Modbus, serial.com2Sequence);
     io.Fields(Layout::GroupListHead {}, serial.groups.strName, serial.groups.wValue,
@@ -400,8 +438,9 @@ void ModuleRecord(IO& io, Module& module)
     const auto serialRecord = [&io](auto& serial) { SerialRecord(io, serial); };
     const auto descriptionRecord = [&io](auto& description) { DescriptionRecord(io, description); };
     io.Fields(Layout::ModuleHead {}, module.nErrorProcess, module.szName, module.nModuleG, module.nModuleH,
-        module.nInputDOffset, module.nOutputDOffset, module.nConfigInputLength, module.nConfigOutputLength,
-        module.nModuleA, module.nModuleB, module.nInputDescCount, module.nOutputDescCount, module.nModuleI);
+        DRegisters { module.nInputDOffset }, DRegisters { module.nOutputDOffset }, module.nConfigInputLength,
+        module.nConfigOutputLength, module.nModuleA, module.nModuleB, module.nInputDescCount, module.nOutputDescCount,
+        module.nModuleI);
     io.Fields(Layout::ListHead {}, Each { module.inputList, Layout::kMinListEntryBytes, entryFields });
     io.Fields(Layout::ListHead {}, Each { module.outputList, Layout::kMinListEntryBytes, entryFields });
     io.Fields(Layout::ParamsHead {}, Each { module.params, Layout::kMinParamRecordBytes, paramRecord });
@@ -448,7 +487,8 @@ void ModuleSlots(IO& io, Modules& modules)
 template <class IO, class Station>
 void StationRecord(IO& io, Station& station)
 {
-    io.Fields(Layout::StationHead {}, station.nInputBase, station.nOutputBase, station.bOffsetMapping);
+    io.Fields(Layout::StationHead {}, DRegisters { station.nInputBase }, DRegisters { station.nOutputBase },
+        station.bOffsetMapping);
     if constexpr (std::is_const_v<Station>)
         WriteAsRead(io, station.modules, [&] { ModuleSlots(io, station.modules); });
     else

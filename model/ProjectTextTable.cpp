@@ -44,13 +44,34 @@ CProjectTextTable::TextSlot* CProjectTextTable::SetOf(const uint64_t (&key)[kKey
         * 0x9E3779B97F4A7C15ull;
     hash = (hash ^ (hash >> 32)) * 0xD6E8FEB86659FD93ull;
     hash ^= hash >> 29;
-    return &m_textCache[hash % (kTextCacheSlots / kWays) * kWays];
+    return &m_textCache[hash % static_cast<uint64_t>(m_nCacheSlots / kWays) * kWays];
+}
+
+void CProjectTextTable::GrowCache()
+{
+    std::unique_ptr<TextSlot[]> old = std::move(m_textCache);
+    const int oldSlots = m_nCacheSlots;
+    m_nCacheSlots = old ? std::min(oldSlots * 4, kTextCacheSlots) : kFirstCacheSlots;
+    m_textCache = std::make_unique<TextSlot[]>(static_cast<size_t>(m_nCacheSlots));
+    m_nCacheMisses = 0;
+    // Each text kept goes to the first free way of its set in the larger cache, so a lasting string stays shared.
+    for (int i = 0; i < oldSlots; ++i) {
+        TextSlot& slot = old[i];
+        if (slot.length == 0)
+            continue;
+        TextSlot* const set = SetOf(slot.key, slot.length);
+        for (int way = 0; way < kWays; ++way)
+            if (set[way].length == 0) {
+                set[way] = std::move(slot);
+                break;
+            }
+    }
 }
 
 CString CProjectTextTable::Shared(const BYTE* bytes, DWORD length)
 {
-    if (!m_textCache)
-        m_textCache = std::make_unique<TextSlot[]>(kTextCacheSlots);
+    if (!m_textCache || (m_nCacheMisses > m_nCacheSlots && m_nCacheSlots < kTextCacheSlots))
+        GrowCache();
     uint64_t key[kKeyWords];
     TextKey(bytes, length, key);
     // Four slots a hash, the one used last first, so that texts meeting at one hash do not push each other out (and
@@ -66,6 +87,7 @@ CString CProjectTextTable::Shared(const BYTE* bytes, DWORD length)
             return set[0].text;
         }
     }
+    ++m_nCacheMisses;
     std::rotate(set, set + kWays - 1, set + kWays);
     std::memcpy(set[0].key, key, sizeof key);
     set[0].length = length;
@@ -103,8 +125,16 @@ void CProjectTextTable::AssignAt(const BYTE* bytes, DWORD length, int place, CSt
                                        : Shared(bytes, length);
         return;
     }
-    if (!m_placed)
-        m_placed = std::make_unique<TextSlot[]>(kTextPlaces);
+    if (place >= m_nPlaces) {
+        int places = std::max(m_nPlaces, kFirstPlaces);
+        while (places <= place)
+            places *= 2;
+        places = std::min(places, kTextPlaces);
+        auto grown = std::make_unique<TextSlot[]>(static_cast<size_t>(places));
+        std::move(m_placed.get(), m_placed.get() + m_nPlaces, grown.get());
+        m_placed = std::move(grown);
+        m_nPlaces = places;
+    }
     TextSlot& slot = m_placed[place];
     if (slot.length == length && IsKeyOf(bytes, length, slot.key)) {
         if (!slot.lasting) {

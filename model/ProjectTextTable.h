@@ -25,7 +25,11 @@ public:
     void TakeLasting(CString& text) const;
 
 private:
+    // The cache starts small and grows with the texts it meets, so that reading a small file (a block, a few
+    // records) costs no table made for a whole project.
     static constexpr int kTextCacheSlots = 4096;
+    static constexpr int kFirstCacheSlots = 64;
+    static constexpr int kFirstPlaces = 64;
     static constexpr int kWays = 4;
     static constexpr DWORD kKeyWords = kMaxCachedText / 8;
     struct TextSlot {
@@ -46,6 +50,12 @@ private:
             && slot.length == length;
     }
 
+    // Makes the cache, or makes it four times larger with the texts it holds.
+    void GrowCache();
+
     std::unique_ptr<TextSlot[]> m_textCache; // made at the first text
-    std::unique_ptr<TextSlot[]> m_placed;    // kTextPlaces, made at the first text read at a place
+    int m_nCacheSlots = 0;
+    int m_nCacheMisses = 0;                  // texts put into the cache since it was made or last grew
+    std::unique_ptr<TextSlot[]> m_placed;    // made at the first text read at a place, grown to the places read
+    int m_nPlaces = 0;
 };

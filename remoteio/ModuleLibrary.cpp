@@ -202,6 +202,22 @@ void CModuleLibrary::LoadModule(ModuleDescription& desc, int nModuleId)
     ApplyLanguageFile(desc, strFolder, GetUiLanguageId(), nModuleId);
 }
 
+int CModuleLibrary::ReadParamCount(int nModuleId)
+{
+    CString strFolder;
+    if (!GetProgramFolder(strFolder))
+        return 0;
+    // The language file, where LoadModule reads one, gives the count over the English file's.
+    CString strPath;
+    const int language = GetUiLanguageId();
+    if (language == kLangTraditional || language == kLangSimplified)
+        BuildMdsPath(strPath, strFolder, language, nModuleId);
+    if (strPath.IsEmpty() || !IsFile(strPath))
+        BuildMdsPath(strPath, strFolder, kLangEnglish, nModuleId);
+    return Clamp(static_cast<int>(::GetPrivateProfileInt(_T("ParamClass"), _T("MaxParamInst"), 0, strPath)),
+                 ModuleDescription::kParams);
+}
+
 // Everything the loader may have written goes, the channel entries of every version included: a reused library
 // must not show the previous module's channels.
 void CModuleLibrary::Reset(ModuleDescription& desc)

@@ -135,6 +135,8 @@ public:
     void LoadModule(int nModuleId) { LoadModule(*m_pDescription, nModuleId); }
     void LoadModule(ModuleDescription& desc, int nModuleId);
     void Reset(ModuleDescription& desc);
+    // The parameter count LoadModule would give the module, read without building its description.
+    static int ReadParamCount(int nModuleId);
 
     static BOOL GetProgramFolder(CString& strFolder);
     static BOOL LookupModuleName(CString& strName, const CString& strFolder, int nModuleId);

@@ -36,7 +36,8 @@ constexpr LPCTSTR kRtuSection = _T("RTU");
 // How many choice texts a union parameter keeps in the file.
 int UnionKeys(int nParameterType) { return nParameterType == 3 ? 16 : CModuleParamRecord::kUnionPairs; }
 
-// The parameter counts of module descriptions, each description loaded once per save or load.
+// The parameter counts of module descriptions, each read once per save or load (the count alone: a whole
+// description is over a megabyte to build).
 class ParamCounts {
 public:
     int Get(int nModuleId)
@@ -44,16 +45,12 @@ public:
         const auto found = m_counts.find(nModuleId);
         if (found != m_counts.end())
             return found->second;
-        if (!m_library)
-            m_library = std::make_unique<CModuleLibrary>();
-        m_library->LoadModule(nModuleId);
-        const int count = std::clamp(m_library->GetDescription().nMaxParamInst, 0, ModuleDescription::kParams);
+        const int count = CModuleLibrary::ReadParamCount(nModuleId);
         m_counts.emplace(nModuleId, count);
         return count;
     }
 
 private:
-    std::unique_ptr<CModuleLibrary> m_library;
     std::map<int, int> m_counts;
 };
 

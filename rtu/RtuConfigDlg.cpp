@@ -17,6 +17,7 @@
 #include "rtu/SpecialModuleConfigDlg.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -395,8 +396,10 @@ void CRtuConfigDlg::OnGateway()
 
 void CRtuConfigDlg::RecalcIoLengths()
 {
-    int input = m_nDiPoints / 8;
-    int output = m_nDoPoints / 8;
+    // The link lengths come from the project file as any int: the sums are taken wide, and a total past the limit
+    // is refused as any too long total is.
+    long long input = m_nDiPoints / 8;
+    long long output = m_nDoPoints / 8;
     if (m_bControlStatusWords) {
         input += 2;
         output += 2;
@@ -407,14 +410,14 @@ void CRtuConfigDlg::RecalcIoLengths()
         const int inputs = std::clamp(entry.nInputLinks, 0, RtuModuleEntry::kLinks);
         const int outputs = std::clamp(entry.nOutputLinks, 0, RtuModuleEntry::kLinks);
         for (int j = 0; j < inputs; ++j)
-            input += 2 * entry.links[j].nInputLength;
+            input += 2LL * entry.links[j].nInputLength;
         for (int j = 0; j < outputs; ++j)
-            output += 2 * entry.links[j].nOutputLength;
+            output += 2LL * entry.links[j].nOutputLength;
     }
     const CNodeConfig* pNode = Node();
     if (pNode != nullptr && !IsBeforeGateway()) {
-        int e = 0;
-        int d = 0;
+        long long e = 0;
+        long long d = 0;
         for (int s = 0; s < CModbusGatewayDlg::kStations; ++s) {
             const CModbusGatewayStation& station = pNode->m_rtu.gateway.stations[s];
             if (!station.bEnable)
@@ -431,10 +434,11 @@ void CRtuConfigDlg::RecalcIoLengths()
         if (d > 0)
             output += 2 * d + (output % 2);
     }
-    m_nInputTotal = input;
-    m_nOutputTotal = output;
-    m_nInputLength = static_cast<BYTE>(std::clamp(input, 0, kMaxDataLength));
-    m_nOutputLength = static_cast<BYTE>(std::clamp(output, 0, kMaxDataLength));
+    constexpr long long kIntMax = std::numeric_limits<int>::max();
+    m_nInputTotal = static_cast<int>(std::clamp(input, -kIntMax, kIntMax));
+    m_nOutputTotal = static_cast<int>(std::clamp(output, -kIntMax, kIntMax));
+    m_nInputLength = static_cast<BYTE>(std::clamp(m_nInputTotal, 0, kMaxDataLength));
+    m_nOutputLength = static_cast<BYTE>(std::clamp(m_nOutputTotal, 0, kMaxDataLength));
 }
 
 void CRtuConfigDlg::EnableOnlineButtons(BOOL bEnable)

@@ -391,12 +391,13 @@ TEST_F(CommandExplicitTest, TheBlockIsWrittenTheStatusPolledAndFiveWordsRead)
     EXPECT_EQ(padded[0], std::string(kHeader) + "42 53 00 16 " + Target() + " 00 00 00 01 00 06 12 70 0E 05 00 01 00 01 02 07 00 00");
     ExplicitMailbox::Consume();
 
-    // Five words hold at most four data bytes of a longer attribute.
+    // Five words hold at most four data bytes: a reply whose length says more is not shown in part, or padding
+    // would pass for data; it is refused as short.
     const BYTE attribute[] = { 1 };
     ASSERT_TRUE(ExplicitMailbox::Post(0x0E, kNode, 100, 1, attribute, 1));
     RunMailbox();
-    ASSERT_EQ(ExplicitMailbox::Poll(), ExplicitRequestRecord::kReplyReady);
-    EXPECT_EQ(ReplyData(), "01 02 03 04");
+    ASSERT_EQ(ExplicitMailbox::Poll(), ExplicitRequestRecord::kFailed);
+    EXPECT_EQ(ExplicitReplyBlock.failureText, CString("The packet is shorter than the min length."));
     ExplicitMailbox::Consume();
 
     // An absent node answers with its error code.

@@ -133,6 +133,77 @@ TEST_P(FaultMatrix, EndsReportsAndLeavesACleanState)
 
 INSTANTIATE_TEST_SUITE_P(Grid, FaultMatrix, testing::ValuesIn(Cases()), CaseName);
 
+// The closing exchanges of the transfers (the Modbus-code family's command register and request coil off, the
+// command-code family's return of the PLC to RUN): a fault there ends the transfer with the failure alone, never a
+// completion text before it, and a failed upload leaves the project as it was.
+struct ClosingRow {
+    const char* name;
+    json action;
+    int times; // 0: every closing request
+    std::map<std::string, std::string> expected; // by "family/operation"
+};
+
+const std::vector<ClosingRow>& ClosingRows()
+{
+    static const std::vector<ClosingRow> rows {
+        { "noReply", { { "noReply", true } }, 0,
+          { { "Modbus/Download", "F off boxes=NO_MPU_RESPONSE_BOX hit" },
+            { "Modbus/Upload", "F off boxes=NO_MPU_RESPONSE_BOX hit" },
+            { "Command/Download", "F off boxes=NO_MPU_RESPONSE_BOX hit" },
+            { "Command/Upload", "ok on boxes= miss" } } },
+        { "shortReply", { { "truncate", 1 } }, 0,
+          { { "Modbus/Download", "F off boxes=NO_MPU_RESPONSE_BOX hit" },
+            { "Modbus/Upload", "F off boxes=NO_MPU_RESPONSE_BOX hit" },
+            { "Command/Download", "F off boxes=NO_MPU_RESPONSE_BOX hit" },
+            { "Command/Upload", "ok on boxes= miss" } } },
+        { "managerError", { { "managerError", 4 }, { "status", 0x80 } }, 1,
+          { { "Modbus/Download", "F off boxes=MGR_COMM_TIMEOUT hit" },
+            { "Modbus/Upload", "F off boxes=MGR_COMM_TIMEOUT hit" },
+            { "Command/Download", "F off boxes=MGR_COMM_TIMEOUT hit" },
+            { "Command/Upload", "ok on boxes= miss" } } },
+    };
+    return rows;
+}
+
+class ClosingExchange : public MatrixTest, public testing::WithParamInterface<Family> {};
+
+TEST_P(ClosingExchange, FailsWithoutACompletionAndAFailedUploadTakesNothing)
+{
+    const Family family = GetParam();
+    std::vector<size_t> all(ClosingRows().size());
+    for (size_t i = 0; i < all.size(); ++i)
+        all[i] = i;
+    RunShares(family, { { Op::Download, all }, { Op::Upload, all } }, true, [&](Op op, size_t k) {
+        const ClosingRow& row = ClosingRows()[k];
+        const std::string key = std::string(FamilyName(family)) + "/" + OpName(op);
+        SCOPED_TRACE(key + "/" + row.name);
+        // The closing request: the command register written 0, or the second RUN/STOP command (the first stops).
+        const json match
+            = family == Family::Modbus ? json { { "fc", 6 }, { "count", 0 } } : json { { "command", 0x4224 } };
+        const int skip = family == Family::Command && op == Op::Download ? 1 : 0;
+        ASSERT_NE(kelvor.Fault(json { { "match", match }, { "action", row.action }, { "times", row.times },
+                                      { "skip", skip } }),
+                  0);
+        const Outcome outcome = Run(op);
+        long long applied = 0;
+        for (const json& rule : kelvor.Command("status").value("faults", json::array()))
+            applied += rule.value("applied", 0LL);
+        kelvor.ClearFaults();
+        EXPECT_EQ(outcome.Summary() + (applied > 0 ? " hit" : " miss"), row.expected.at(key)) << outcome.Describe();
+        CheckInvariants(op, outcome);
+        if (op == Op::Upload && outcome.failed) {
+            // Run emptied the scan list before the upload: the failed upload put no entry back into it.
+            EXPECT_FALSE(Network().m_nodes[4].m_bInScanList || Network().m_nodes[12].m_bInScanList)
+                << "a failed upload left what it read in the project";
+        }
+        if (outcome.failed || !outcome.online)
+            CheckCleanRun(op);
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(Families, ClosingExchange, testing::Values(Family::Modbus, Family::Command),
+    [](const testing::TestParamInfo<Family>& info) { return std::string(FamilyName(info.param)); });
+
 // kelvor's own list of what it can break: the table has a row for every action, in every operation.
 class FaultMatrixCompleteness : public onlinetest::OnlineTest {};
 

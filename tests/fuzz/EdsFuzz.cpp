@@ -1,0 +1,34 @@
+// An EDS file in the program's EDS folder, read as the program reads one: the identity key, the device entries,
+// the I/O information and default connections, and the parameter table of the Parameters Edit dialog.
+#include "FuzzSupport.h"
+
+#include "afx/afx.h"
+#include "devices/EdsReader.h"
+#include "model/NodeConfig.h"
+#include "scanner/ParamEditDlg.h"
+
+#include <memory>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    fuzz::Prepare({ "SYS" });
+    const CString path = fuzz::WindowsPath(fuzz::WriteProgramFile("EDS/fuzz.eds", data, size)).c_str();
+    CEdsReader reader;
+    reader.MakeIdentityKey(path);
+    reader.GetDeviceValue(path, "ProdName");
+    reader.GetEntry(path, "ProdName");
+    reader.GetEntryField(path, "ProdCode", 0);
+    reader.GetIoInfoValue(path, "Input1");
+    reader.GetDefaultConnections(path);
+    CString input;
+    CString output;
+    reader.GetConnectionEntryNames(path, "Poll", input, output);
+    reader.GetIoEntrySize(path, input);
+    reader.GetIoEntrySize(path, output);
+
+    static const auto node = std::make_unique<CNodeConfig>();
+    CParamEditDlg dlg;
+    dlg.m_strEdsFile = "fuzz.eds";
+    dlg.ReadParamTable(*node);
+    return 0;
+}

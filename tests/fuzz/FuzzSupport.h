@@ -1,0 +1,24 @@
+// What every fuzz target shares: a program folder of its own in a temporary folder (the readers find their files
+// below the program folder), with the data the readers look beside the input for, and message boxes answered at
+// once, so a reader's error box never waits for a person. Inputs go in as files where the program reads files.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+
+namespace fuzz {
+
+// Made once per process, removed at its end; copies the named folders of data/ into it ("SYS", "zrrtuconf").
+void Prepare(std::initializer_list<const char*> dataFolders = {});
+// The program folder's host path.
+const std::string& ProgramFolder();
+// Writes the bytes to a file below the program folder (relative path with '/'); returns its host path.
+std::string WriteProgramFile(const std::string& relative, const uint8_t* data, size_t size);
+// The same path as the program names it ("Z:\...").
+std::string WindowsPath(const std::string& hostPath);
+
+} // namespace fuzz
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
