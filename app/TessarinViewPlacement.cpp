@@ -37,11 +37,16 @@ bool IsScannerIdentity(const ScannedNodeInfo& info)
         && (info.nProductCode == kSmallScannerProduct || info.nProductCode == kModularScannerProduct);
 }
 
-bool SameIdentity(const CNodeConfig& node, const ScannedNodeInfo& info)
+// The same kind of device: a minor revision changes nothing of what its parameters mean.
+bool SameDevice(const CNodeConfig& node, const ScannedNodeInfo& info)
 {
     return node.m_nVendorId == info.nVendorId && node.m_nDeviceType == info.nDeviceType
-        && node.m_nProductCode == info.nProductCode && node.m_nMajorRev == info.nMajorRev
-        && node.m_nMinorRev == info.nMinorRev;
+        && node.m_nProductCode == info.nProductCode && node.m_nMajorRev == info.nMajorRev;
+}
+
+bool SameIdentity(const CNodeConfig& node, const ScannedNodeInfo& info)
+{
+    return SameDevice(node, info) && node.m_nMinorRev == info.nMinorRev;
 }
 
 int FirstFreePosition(const CNetworkConfig& network)
@@ -78,8 +83,12 @@ void CTessarinView::MatchNodeWithEds(BYTE nMacId, BOOL bTransferNetwork)
     const ScannedNodeInfo& info = m_scanned[nMacId];
     CNodeConfig& node = pNetwork->m_nodes[nMacId];
 
-    // A node on the canvas keeps what it has; only its status tells whether the device found is the one placed.
+    // A node on the canvas keeps what it has; its status tells whether the device found is the one placed. The
+    // parameters stored for it stay while the device found is of its kind; another device starts from its EDS
+    // defaults.
     if (pNetwork->FindCanvasPosition(nMacId) >= 0) {
+        if (!SameDevice(node, info))
+            node.m_nNodeFlag = 0;
         if (SameIdentity(node, info)) {
             node.m_nStatus = CNodeConfig::kStatusMatch;
         } else {
