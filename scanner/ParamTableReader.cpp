@@ -494,11 +494,11 @@ BOOL ReadSection(const CString& path, std::string_view header, bool silent, Open
         // Empty lines and comments are passed over; an all-blank line is neither.
         if (raw.empty() || (first < raw.size() && raw[first] == '$'))
             continue;
-        // Another known header ends the section; unknown bracketed lines and its own header do not. A line strips
+        // Any other header ends the section, one the reader knows or not; its own header does not. A line strips
         // to a header only when its first character after the blanks is the '['.
         if (first < raw.size() && raw[first] == '[') {
             const std::string stripped = eds::StripBlanks(raw);
-            if (stripped != header && eds::IsKnownHeader(stripped))
+            if (stripped != header && eds::IsSectionHeader(stripped))
                 break;
         }
         if (!entryOpen) {

@@ -300,6 +300,17 @@ TEST(ParamTable, GroupsByTheirPlaceInTheSection)
     EXPECT_EQ(PresentNumbers(r.dlg), (std::vector<int> { 1, 2, 3, 5 }));
 }
 
+TEST(ParamTable, SectionsTheProgramDoesNotReadEndThePassesBeforeThem)
+{
+    Reading r("00010001000100010020.eds", FixtureBytes("eds/maker-sections.eds"));
+    ASSERT_EQ(r.Read(), CParamEditDlg::kReadDone);
+    ASSERT_EQ(r.dlg.m_groups.size(), 2u) << "[Port] and [Capacity] hold no groups";
+    EXPECT_EQ(Text(r.dlg.m_groups[0].m_strName), "Motor");
+    EXPECT_EQ(Text(r.dlg.m_groups[1].m_strName), "Ramps");
+    EXPECT_EQ(PresentNumbers(r.dlg), (std::vector<int> { 1, 2 })) << "[Assembly] declares no parameter";
+    EXPECT_EQ(EnumeratedNumbers(r.dlg), (std::vector<int> { 2 }));
+}
+
 TEST(ParamTable, EnumerationsOfEveryDeclaredParameter)
 {
     // [EnumPar] lists Param10 before Param1.
