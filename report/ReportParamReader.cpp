@@ -53,7 +53,7 @@ BOOL CGenerateReportDlg::ReadNodeParams(const CString& path, const CNodeConfig& 
         entry.m_nMinimum = reader.ParseNumber(fields.GetParamField(text, 10));
         entry.m_nMaximum = reader.ParseNumber(fields.GetParamField(text, 11));
         entry.m_nDefault = reader.ParseNumber(fields.GetParamField(text, 12));
-        entry.m_nValue = node.m_nNodeFlag ? node.m_params[number - 1].m_nValue : entry.m_nDefault;
+        entry.m_nValue = node.HoldsParamValue(number - 1) ? node.m_params[number - 1].m_nValue : entry.m_nDefault;
     };
     CString line;
     while (file.ReadString(line)) {
