@@ -275,6 +275,8 @@ public:
     // Rack and module commands (StationCommands.cpp), on the current selection; the picture's keys and menu reach
     // them.
     virtual void DeleteSelection();
+    // Update of a main rack the scan did not find: its module records nFirst ... nLast - 1 are cleared.
+    void ClearMainRackModules(int nFirst, int nLast);
     virtual void CutModule();
     virtual void CopyModule();
     virtual void PasteModule();

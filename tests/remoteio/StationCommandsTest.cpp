@@ -292,6 +292,33 @@ TEST_F(StationCommandsTest, UpdateOfARackTheScanDidNotFindDeletesItAfterTheQuest
     EXPECT_EQ(dlg->m_station.racks[0].nRackId, 3) << "the scanned type";
 }
 
+TEST_F(StationCommandsTest, UpdateOfAMainRackTheScanDidNotFindDeletesItsModulesAfterTheQuestion)
+{
+    SetRacks(dlg->m_station, { 1, 2 });
+    FillModules(dlg->m_station, 0, 1);
+    FillModules(dlg->m_station, 8, 9);
+    for (CRackRecord& rack : dlg->m_scanRacks)
+        rack.nRackId = CRackRecord::kNone;
+    Snapshot();
+    dlg->m_station.racks[0].nReserved1 = 1; // the rack's status mark: copies do not carry it
+    Select(Kind::kMainRack, 0, 0, 0);
+    MessageBoxScript::Expect(IDS_UPDATE_QUESTION, IDOK);
+    MessageBoxScript::Expect(IDS_MODULES_DELETED_QUESTION, IDCANCEL);
+    dlg->OnUpdateFromScan();
+    for (const std::string& difference : Differences(before, dlg->m_station))
+        EXPECT_NE(difference.find("nReserved1"), std::string::npos) << difference;
+
+    MessageBoxScript::Expect(IDS_UPDATE_QUESTION, IDOK);
+    MessageBoxScript::Expect(IDS_MODULES_DELETED_QUESTION, IDOK);
+    dlg->OnUpdateFromScan();
+    EXPECT_TRUE(Empty(dlg->m_station, 0));
+    EXPECT_TRUE(Empty(dlg->m_station, 1));
+    EXPECT_EQ(dlg->m_station.racks[0].nRackId, 1) << "the main rack holds the adapter and stays";
+    EXPECT_EQ(dlg->m_station.racks[0].nReserved1, 0);
+    EXPECT_EQ(Module(dlg->m_station, 8), Module(before, 8)) << "the extension rack is not touched";
+    EXPECT_EQ(MessageBoxScript::PendingCount(), 0u);
+}
+
 TEST_F(StationCommandsTest, ClearAddrZeroesTheOffsetsAndTheSerialStarts)
 {
     SetRacks(dlg->m_station, { 1 });
