@@ -517,6 +517,7 @@
 #define IDS_EDS_ICON_NOT_COPIED 61999 // ours: a device installed with the default icon
 #define IDS_EDS_ICON_NOT_CHANGED 61967 // ours: devices whose new icon could not be recorded
 #define IDS_EDS_NOT_KEY_NAMED 61968 // ours: an installed file whose icon cannot be recorded
+#define IDS_EDS_ALREADY_INSTALLED 61966 // ours: a folder install asks before it installs a device again
 
 #define IDC_EDS_ICON_LIST 1048
 #define IDC_EDS_INSTALL 1076
