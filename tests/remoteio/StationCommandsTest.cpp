@@ -319,6 +319,30 @@ TEST_F(StationCommandsTest, UpdateOfAMainRackTheScanDidNotFindDeletesItsModulesA
     EXPECT_EQ(MessageBoxScript::PendingCount(), 0u);
 }
 
+TEST_F(StationCommandsTest, ADownloadRefusedForAnUnmappedModuleSelectsThatModule)
+{
+    SetRacks(dlg->m_station, { 1, 2 });
+    FillModules(dlg->m_station, 0, 1);
+    FillModules(dlg->m_station, 8, 9);
+    dlg->m_station.bOffsetMapping = 1;
+    dlg->m_station.modules[9].nConfigInputLength = 2;
+    dlg->AutoAssignIoOffsets(&dlg->m_station);
+    dlg->m_station.modules[9].nInputDOffset = 0;
+    ASSERT_EQ(dlg->FirstUnmappedModule(), 9);
+    int selectedRow = -1;
+    Run({ [&](DialogScript&) {
+        MessageBoxScript::Expect(IDS_MAPPING_INCOMPLETE);
+        dlg->OnDownload();
+        selectedRow = dlg->m_rackInfoPage.m_nSelectedRow;
+    } });
+    EXPECT_EQ(MessageBoxScript::PendingCount(), 0u);
+    EXPECT_EQ(dlg->m_nSelectionKind, Kind::kModule);
+    EXPECT_EQ(dlg->m_nSelectionIndex, 9);
+    EXPECT_EQ(dlg->m_nSelectedRack, 1);
+    EXPECT_EQ(dlg->m_curCell, CPoint(3, 1)) << "slot 1 of the extension rack";
+    EXPECT_EQ(selectedRow, 2) << "slot 1's row, after the rack's power row";
+}
+
 TEST_F(StationCommandsTest, ClearAddrZeroesTheOffsetsAndTheSerialStarts)
 {
     SetRacks(dlg->m_station, { 1 });
