@@ -549,6 +549,8 @@ void CTessarinView::HandleCommandTransferBlock(const CLinkReply& reply)
     entry.nProductCode = word(8);
     entry.nMajorRev = static_cast<BYTE>(block(10));
     entry.nMinorRev = static_cast<BYTE>(block(11));
+    // A new node starts from its EDS defaults; the placement decides whether a placed one keeps its parameters.
+    entry.nNodeFlag = 0;
     // The entry carries the node's connections: the EDS default is not consulted.
     if (LookupScannedDevice(entry).IsEmpty())
         entry.strName = "Unknown Device";
@@ -598,7 +600,6 @@ void CTessarinView::HandleCommandTransferBlock(const CLinkReply& reply)
     node.m_nKeyMask = static_cast<BYTE>(block(36));
     node.m_bInScanList = 1;
     node.m_nOwnerScanner = m_nTransferMac;
-    node.m_nNodeFlag = 0;
     MatchNodeWithEds(mac, TRUE);
     if (m_nTransferBlock + 1 < m_nTransferTotal) {
         ++m_nTransferBlock;

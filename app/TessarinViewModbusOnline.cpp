@@ -631,11 +631,10 @@ void CTessarinView::CompleteBrowsedNode()
         entry.strName = "Unknown Device";
         entry.strIcon = "99999";
     }
+    // A new node starts from its EDS defaults; the placement decides whether a placed one keeps its parameters.
     entry.nNodeFlag = 0;
-    if (network != nullptr) {
+    if (network != nullptr)
         network->m_nodes[mac].m_nStatus = CNodeConfig::kStatusMatch;
-        network->m_nodes[mac].m_nNodeFlag = 0;
-    }
     MatchNodeWithEds(mac, FALSE);
     NextBrowseNode();
 }

@@ -577,7 +577,6 @@ void CTessarinView::HandleTransferBlock(const CLinkReply& reply)
         node.m_nKeyMask = BlockByte(reply, 34);
         node.m_bInScanList = 1;
         node.m_nOwnerScanner = m_nTransferMac;
-        node.m_nNodeFlag = 0;
         MatchNodeWithEds(static_cast<BYTE>(mac), TRUE);
         if (m_nTransferBlock + 1 < m_nTransferTotal) {
             ++m_nTransferBlock;
@@ -600,6 +599,8 @@ void CTessarinView::TakeUploadedIdentity(const CLinkReply& reply)
     entry.nProductCode = BlockWord(reply, 8);
     entry.nMajorRev = BlockByte(reply, 10);
     entry.nMinorRev = BlockByte(reply, 11);
+    // A new node starts from its EDS defaults; the placement decides whether a placed one keeps its parameters.
+    entry.nNodeFlag = 0;
     // The entry carries the node's connections: the EDS default is not consulted.
     if (LookupScannedDevice(entry).IsEmpty())
         entry.strName = "Unknown Device";

@@ -201,7 +201,8 @@ void CTessarinView::RunScannerModuleConfig(CNetworkConfig& network, BYTE nMacId)
     dlg.m_pNetwork = &network;
     if (CMainFrame* pFrame = DYNAMIC_DOWNCAST(CMainFrame, AfxGetMainWnd()))
         dlg.m_pRememberedManualAllocation = &pFrame->m_nManualAllocation;
-    dlg.m_nScannerSlot = network.m_nSlot + (GetDocument()->m_bCommandFamily ? 1 : 0);
+    // The slot as saved: the unit reads the same online and offline (the dialog adds 1 for the small family).
+    dlg.m_nScannerSlot = network.m_nSlot;
     dlg.m_nScannerMac = nMacId;
     for (int j = 0; j < CNetworkConfig::kNodeCount; ++j) {
         const BYTE mac = network.m_canvasOrder[j];

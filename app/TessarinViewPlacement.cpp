@@ -37,11 +37,16 @@ bool IsScannerIdentity(const ScannedNodeInfo& info)
         && (info.nProductCode == kSmallScannerProduct || info.nProductCode == kModularScannerProduct);
 }
 
-bool SameIdentity(const CNodeConfig& node, const ScannedNodeInfo& info)
+// The same kind of device: a minor revision changes nothing of what its parameters mean.
+bool SameDevice(const CNodeConfig& node, const ScannedNodeInfo& info)
 {
     return node.m_nVendorId == info.nVendorId && node.m_nDeviceType == info.nDeviceType
-        && node.m_nProductCode == info.nProductCode && node.m_nMajorRev == info.nMajorRev
-        && node.m_nMinorRev == info.nMinorRev;
+        && node.m_nProductCode == info.nProductCode && node.m_nMajorRev == info.nMajorRev;
+}
+
+bool SameIdentity(const CNodeConfig& node, const ScannedNodeInfo& info)
+{
+    return SameDevice(node, info) && node.m_nMinorRev == info.nMinorRev;
 }
 
 int FirstFreePosition(const CNetworkConfig& network)
@@ -57,6 +62,20 @@ void TakeIoSize(int& size, int fromEds)
 {
     if (fromEds >= 0 && fromEds <= kMaxIoSize)
         size = fromEds;
+}
+
+// The sizes of the default input and output entries a connection's information entry ("PollInfo", "COSInfo" ...)
+// names, into in and out (an entry the file lacks gives 0). FALSE, nothing changed, when the file has no such entry.
+bool TakeConnectionSizes(CEdsReader& reader, const CString& file, const char* connection, int& in, int* out)
+{
+    CString strInput;
+    CString strOutput;
+    if (!reader.GetConnectionEntryNames(file, connection, strInput, strOutput))
+        return false;
+    TakeIoSize(in, reader.GetIoEntrySize(file, strInput));
+    if (out != nullptr)
+        TakeIoSize(*out, reader.GetIoEntrySize(file, strOutput));
+    return true;
 }
 
 } // namespace
@@ -78,8 +97,12 @@ void CTessarinView::MatchNodeWithEds(BYTE nMacId, BOOL bTransferNetwork)
     const ScannedNodeInfo& info = m_scanned[nMacId];
     CNodeConfig& node = pNetwork->m_nodes[nMacId];
 
-    // A node on the canvas keeps what it has; only its status tells whether the device found is the one placed.
+    // A node on the canvas keeps what it has; its status tells whether the device found is the one placed. The
+    // parameters stored for it stay while the device found is of its kind; another device starts from its EDS
+    // defaults.
     if (pNetwork->FindCanvasPosition(nMacId) >= 0) {
+        if (!SameDevice(node, info))
+            node.m_nNodeFlag = 0;
         if (SameIdentity(node, info)) {
             node.m_nStatus = CNodeConfig::kStatusMatch;
         } else {
@@ -137,26 +160,33 @@ int CTessarinView::SetDefaultPollConnection(BYTE nMacId, CString strEdsFile)
     CNodeConfig& node = pNetwork->m_nodes[nMacId];
     CEdsErrorScope scope; // a file that cannot be read is reported once
     CEdsReader reader;
-    switch (reader.GetDefaultConnections(strEdsFile)) {
-    case kPollMask: {
-        node.m_bPolled = 1;
-        CString strInput;
-        CString strOutput;
-        if (reader.GetConnectionEntryNames(strEdsFile, "Poll", strInput, strOutput)) {
-            TakeIoSize(node.m_nPollInSize, reader.GetIoEntrySize(strEdsFile, strInput));
-            TakeIoSize(node.m_nPollOutSize, reader.GetIoEntrySize(strEdsFile, strOutput));
-        }
-        break;
+    const int mask = reader.GetDefaultConnections(strEdsFile);
+    // The connection enabled carries the sizes its entries declare, so that its data take their place in the
+    // scanner's tables and count in the scan time; Poll sizes of a device whose default is another connection are
+    // the file's Poll sizes, 0 without them, not the record's defaults.
+    if (mask == kStrobeMask || mask == kCosMask || mask == kCyclicMask) {
+        if (!TakeConnectionSizes(reader, strEdsFile, "Poll", node.m_nPollInSize, &node.m_nPollOutSize))
+            node.m_nPollInSize = node.m_nPollOutSize = 0;
     }
+    switch (mask) {
+    case kPollMask:
+        node.m_bPolled = 1;
+        TakeConnectionSizes(reader, strEdsFile, "Poll", node.m_nPollInSize, &node.m_nPollOutSize);
+        break;
     case kStrobeMask:
         node.m_bStrobed = 1;
+        TakeConnectionSizes(reader, strEdsFile, "Strobe", node.m_nStrobeInSize, nullptr); // input data only
         break;
     case kCosMask:
         node.m_bCosCyclic = 1;
+        node.m_bCyclic = 0;
+        TakeConnectionSizes(reader, strEdsFile, "COS", node.m_nCosInSize, &node.m_nCosOutSize);
         break;
     case kCyclicMask:
-        // Cyclic chosen without the COS/Cyclic connection being enabled.
+        // The COS/Cyclic connection, enabled as Cyclic.
+        node.m_bCosCyclic = 1;
         node.m_bCyclic = 1;
+        TakeConnectionSizes(reader, strEdsFile, "Cyclic", node.m_nCosInSize, &node.m_nCosOutSize);
         break;
     default:
         break;

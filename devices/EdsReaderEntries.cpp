@@ -43,7 +43,7 @@ std::string WithoutTabs(std::string_view text)
 
 bool EndsSection(std::string_view line)
 {
-    return eds::MayBeHeader(line) && !eds::IsCommentLine(line) && eds::IsKnownHeader(eds::StripBlanks(line));
+    return eds::MayBeHeader(line) && !eds::IsCommentLine(line) && eds::IsSectionHeader(eds::StripBlanks(line));
 }
 
 // The position of the line of [IO_Info] whose keyword is keyword, or the end. Matching whole keywords keeps Input1

@@ -299,7 +299,7 @@ size_t CEdsText::FindHeader(size_t from, std::string_view header) const
     return m_size;
 }
 
-// The values GetDeviceValue would find: from the first [Device] header up to the next other known header, skipping
+// The values GetDeviceValue would find: from the first [Device] header up to the next other header, skipping
 // empty and comment lines; the first line of a keyword wins.
 void CEdsText::IndexDeviceSection()
 {
@@ -309,7 +309,7 @@ void CEdsText::IndexDeviceSection()
             continue;
         if (eds::MayBeHeader(line)) {
             const std::string stripped = eds::StripBlanks(line);
-            if (stripped != "[Device]" && eds::IsKnownHeader(stripped))
+            if (stripped != "[Device]" && eds::IsSectionHeader(stripped))
                 return;
         }
         const size_t equals = line.find('=');

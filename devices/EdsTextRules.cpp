@@ -4,10 +4,6 @@ namespace eds {
 
 namespace {
 
-constexpr std::string_view kKnownHeaders[] = {
-    "[File]", "[Device]", "[IO_Info]", "[ParamClass]", "[Params]", "[EnumPar]", "[Groups]",
-};
-
 // Hexadecimal digits accumulate in unsigned 32-bit arithmetic: an over-long text keeps its last eight digits.
 int32_t AccumulateHex(std::string_view digits)
 {
@@ -108,12 +104,9 @@ std::string_view StripToSemicolon(std::string_view text)
     return TrimBlanks(semicolon == std::string_view::npos ? text : text.substr(0, semicolon));
 }
 
-bool IsKnownHeader(std::string_view stripped)
+bool IsSectionHeader(std::string_view stripped)
 {
-    for (const std::string_view header : kKnownHeaders)
-        if (stripped == header)
-            return true;
-    return false;
+    return stripped.size() >= 2 && stripped.front() == '[' && stripped.back() == ']';
 }
 
 int HexDigitValue(char c)

@@ -38,8 +38,9 @@ inline std::string_view BeforeComment(std::string_view line)
 // Whether the line can strip to a section header at all: every header holds "[", which most lines do not, so a
 // search for one goes by lines without stripping each.
 inline bool MayBeHeader(std::string_view line) { return line.find('[') != std::string_view::npos; }
-// A line is a section header when its StripBlanks form is one of the seven known headers (exact case).
-bool IsKnownHeader(std::string_view stripped);
+// A line is a section header when its StripBlanks form is a bracketed name ("[Params]", "[Assembly]"): every
+// header ends the section before it, whether the reader knows that section or not.
+bool IsSectionHeader(std::string_view stripped);
 
 int HexDigitValue(char c);
 // The C run-time's atoi, but wrapping modulo 2^32 instead of overflowing.

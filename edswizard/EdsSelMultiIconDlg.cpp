@@ -12,8 +12,49 @@
 #include "edswizard/InstalledMultiDeviceDlg.h"
 #include "edswizard/SelectIconDlg.h"
 #include "resources/resource.h"
+#include "win/fileapi.h"
+
+#include <algorithm>
+#include <vector>
 
 IMPLEMENT_DYNAMIC(CEdsSelMultiIconDlg, CEdsWizardPage)
+
+namespace {
+
+// Whether the device of an identity key is installed: its EDS file lies in the EDS folder.
+bool IsInstalled(const CEdsInstaller& installer, const CString& key)
+{
+    return !key.IsEmpty()
+        && ::GetFileAttributes(installer.EdsFolder() + "\\" + key + ".eds") != INVALID_FILE_ATTRIBUTES;
+}
+
+// The icon an installed device shows, so that installing it again keeps it; empty for any other device.
+CString InstalledIcon(const CEdsInstaller& installer, const CString& edsPath)
+{
+    const CString key = CEdsInstaller::InstallableKey(edsPath);
+    if (!IsInstalled(installer, key))
+        return CString();
+    const CString number = installer.RecordedIcon(key);
+    if (number.IsEmpty())
+        return CString();
+    const CString icon = installer.IconPath(number);
+    return ::GetFileAttributes(icon) != INVALID_FILE_ATTRIBUTES ? icon : CString();
+}
+
+// The first five texts, one a line, and "..." for more.
+CString ListedNames(const CStringList& names, CString& count)
+{
+    CString text;
+    int shown = 0;
+    for (POSITION pos = names.GetHeadPosition(); pos && shown < 5; ++shown)
+        text += names.GetNext(pos) + "\n";
+    if (names.GetCount() > 5)
+        text += "...";
+    count.Format("%d", static_cast<int>(names.GetCount()));
+    return text;
+}
+
+} // namespace
 
 CEdsSelMultiIconDlg::CEdsSelMultiIconDlg()
     : CEdsWizardPage(IDD_EDS_SEL_MULTI_ICON, IDS_EDS_TITLE_SPECIFY_ICONS, IDC_EDS_TITLE_MULTI_ICON)
@@ -47,10 +88,17 @@ int CEdsSelMultiIconDlg::FillFromFolder(const CString& folder)
 {
     m_devicePaths.clear();
     m_iconPaths.clear();
+    const CEdsInstaller installer;
     const int rows = folder.IsEmpty() ? 0
-        : ForEachEdsFile(folder, [this](int row, const CString& path, const CString& vendor, const CString& product) {
+        : ForEachEdsFile(folder, [&](int row, const CString& path, const CString& vendor, const CString& product) {
               m_grid.AppendRow();
               AddDeviceRow(row, path, vendor, product);
+              // A device installed before keeps its icon unless another is chosen.
+              const CString icon = InstalledIcon(installer, path);
+              if (!icon.IsEmpty()) {
+                  m_grid.SetRowIconFile(row, icon);
+                  m_iconPaths[static_cast<size_t>(row)] = icon;
+              }
           });
     // The rows' table values in one write each, not one rewrite of the table per value.
     const CString table = WorkTablePath();
@@ -107,14 +155,36 @@ LRESULT CEdsSelMultiIconDlg::OnWizardBack()
 
 BOOL CEdsSelMultiIconDlg::OnWizardFinish()
 {
-    CWaitCursor wait;
     CEdsErrorScope scope;
     CEdsInstaller installer;
     installer.HoldRecords();
     const CEdsWorkTableView table(WorkTablePath());
+    // Devices installed before Finish: one question for all of them before anything is copied.
+    std::vector<bool> installed(static_cast<size_t>(std::max(0, m_grid.GetRowCount())));
+    CStringList installedNames;
+    for (int row = 0; row < m_grid.GetRowCount(); ++row) {
+        const CString path = table.Read("device", row);
+        installed[static_cast<size_t>(row)] = IsInstalled(installer, CEdsInstaller::InstallableKey(path));
+        if (installed[static_cast<size_t>(row)])
+            installedNames.AddTail(path);
+    }
+    bool reinstall = true;
+    if (!installedNames.IsEmpty()) {
+        CString count;
+        const CString names = ListedNames(installedNames, count);
+        CString question;
+        AfxFormatString2(question, IDS_EDS_ALREADY_INSTALLED, count, names);
+        const int answer = AfxMessageBox(question, MB_YESNOCANCEL | MB_ICONQUESTION);
+        if (answer == IDCANCEL)
+            return FALSE;
+        reinstall = answer == IDYES;
+    }
+    CWaitCursor wait;
     CStringList skipped;
     CString iconProblem;
     for (int row = 0; row < m_grid.GetRowCount(); ++row) {
+        if (installed[static_cast<size_t>(row)] && !reinstall)
+            continue;
         const CString path = table.Read("device", row);
         const CString key = CEdsInstaller::InstallableKey(path);
         CString problem;
@@ -133,14 +203,8 @@ BOOL CEdsSelMultiIconDlg::OnWizardFinish()
     installer.WriteRecords();
     CString summary;
     if (!skipped.IsEmpty()) {
-        CString names;
-        int shown = 0;
-        for (POSITION pos = skipped.GetHeadPosition(); pos && shown < 5; ++shown)
-            names += skipped.GetNext(pos) + "\n";
-        if (skipped.GetCount() > 5)
-            names += "...";
         CString count;
-        count.Format("%d", static_cast<int>(skipped.GetCount()));
+        const CString names = ListedNames(skipped, count);
         AfxFormatString2(summary, IDS_EDS_FOLDER_SKIPPED, count, names);
     }
     if (!iconProblem.IsEmpty()) {

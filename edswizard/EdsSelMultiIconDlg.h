@@ -1,6 +1,7 @@
 // CEdsSelMultiIconDlg: the folder install's last page: every EDS file of the folder with the icon it will get (the
-// default icon until another is chosen by a double click, for one device or all); Finish installs them all. The
-// list lives in the work table SYS\deviceIconTable.ini, made anew each time the page is shown.
+// default icon, or the icon of a device already installed, until another is chosen by a double click, for one
+// device or all); Finish installs them all, asking first about devices already installed. The list lives in the work
+// table SYS\deviceIconTable.ini, made anew each time the page is shown.
 #pragma once
 
 #include "edswizard/EdsMultiIconGrid.h"
@@ -32,8 +33,9 @@ protected:
     BOOL OnSetActive() override;
     LRESULT OnWizardBack() override;
     // Installs every row that can be: a file without an identity or whose copy fails is left out, an icon that
-    // cannot be copied gives the default icon; one box at the end names what went wrong. Returns TRUE so the
-    // catalogue is rebuilt for what was installed.
+    // cannot be copied gives the default icon; one box at the end names what went wrong. Devices already installed
+    // are installed again only when the user says so (Cancel stays on the page). Returns TRUE so the catalogue is
+    // rebuilt for what was installed.
     BOOL OnWizardFinish() override;
 
 private:

@@ -66,6 +66,13 @@ void CNodeConfig::SetStateDefaults()
 
 void CNodeConfig::ClearParamValues() { m_params.Clear(); }
 
+bool CNodeConfig::HoldsParamValue(int i) const
+{
+    if (m_nNodeFlag == 0 || i < 0 || i >= kParamCount)
+        return false;
+    return i < kStoredParamCount || m_params.HasStorage(i);
+}
+
 void CNodeConfig::SetDefaults()
 {
     SetNewNodeDefaults();

@@ -26,6 +26,9 @@ public:
     void SetConnectionDefaults(); // enables, scan-list starts and sizes, timings, key mask
     void SetStateDefaults();      // scanner and scan-list flags, node flag, status, owner
     void ClearParamValues();      // every parameter value to ("", 0)
+    // Whether the node holds a value of its own for parameter slot i: its parameters were stored, and the slot is one
+    // the project file keeps or one written since the project was read.
+    bool HoldsParamValue(int i) const;
     // All of the above, the RTU block with its gateway, and empty special modules.
     void SetDefaults();
     // SetDefaults for a node as constructed, whose special modules and parameter values are empty already.

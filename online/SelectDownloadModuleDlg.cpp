@@ -117,7 +117,8 @@ BOOL CSelectDownloadModuleDlg::InsertNetworkRow(const CNetworkConfig& network)
     int column = 1;
     if (modular)
         m_list.SetItemText(row, column++, Number(network.m_nRack));
-    m_list.SetItemText(row, column++, Number(network.m_nSlot));
+    // A small-family unit is shown as every other window shows it: its slot byte + 1.
+    m_list.SetItemText(row, column++, Number(modular ? network.m_nSlot : network.m_nSlot + 1));
     m_list.SetItemText(row, column++, Number(network.m_nScannerAddress));
     const CString mode(MAKEINTRESOURCE(network.m_nScannerMode == 0 ? IDS_MASTER : IDS_SLAVE));
     m_list.SetItemText(row, column++, mode);

@@ -166,6 +166,8 @@ public:
     static void AutoAssignIoOffsets(CRemoteIoStation* pStation);
     // Whether every configured module with words has its offsets (a download needs it).
     BOOL IsIoMappingComplete() const;
+    // The first configured module in slot order that lacks one of them; kNoRecord when there is none.
+    int FirstUnmappedModule() const;
     // Fills a module record from its loaded description; nothing changes unless the record is configured with the
     // description's module. bKeepVersion keeps the record's version entry, otherwise the newest one is taken.
     void FillModuleFromLibrary(CIoModuleRecord* pModule, const ModuleDescription& desc, BOOL bKeepVersion);
@@ -268,6 +270,8 @@ public:
     void HitTest(CPoint point);
     // The hit test of a click; on empty space the previous selection is restored and FALSE returned.
     BOOL HitTestKeepingSelection(CPoint point);
+    // Selects a configured module's slot as a click on it would, with its row in the Rack Information list.
+    void SelectModuleRecord(int nIndex);
     static void SwapRackEntries(CRackRecord& a, CRackRecord& b);
     void MoveRackModules(int nLow, int nHigh);
     // The first tab reads "Rack" and the rack's number.
@@ -275,6 +279,8 @@ public:
     // Rack and module commands (StationCommands.cpp), on the current selection; the picture's keys and menu reach
     // them.
     virtual void DeleteSelection();
+    // Update of a main rack the scan did not find: its module records nFirst ... nLast - 1 are cleared.
+    void ClearMainRackModules(int nFirst, int nLast);
     virtual void CutModule();
     virtual void CopyModule();
     virtual void PasteModule();

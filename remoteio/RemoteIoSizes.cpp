@@ -200,7 +200,9 @@ void CRemoteIoConfigDlg::AutoAssignIoOffsets(CRemoteIoStation* pStation)
 // Every range Auto-Addr places must be placed. A module's own range counts its mapped words by the
 // enumeration-aware rule, as Auto-Addr does: a bit union the adapter does not carry needs no offset. A serial
 // module's words may all be serial ones, and then it needs its serial starts only.
-BOOL CRemoteIoConfigDlg::IsIoMappingComplete() const
+BOOL CRemoteIoConfigDlg::IsIoMappingComplete() const { return FirstUnmappedModule() == kNoRecord; }
+
+int CRemoteIoConfigDlg::FirstUnmappedModule() const
 {
     for (int m = 0; m < kModuleCount; ++m) {
         const CIoModuleRecord& module = Record(m_station, m);
@@ -210,19 +212,19 @@ BOOL CRemoteIoConfigDlg::IsIoMappingComplete() const
         const int fieldWords = SumMappedParamWordsByField(module);
         if (GetModuleInputWords(module) > 0) {
             if (fieldWords + module.nConfigInputLength > 0 && module.nInputDOffset < 1)
-                return FALSE;
+                return m;
             if (serial && SerialStart(module, true) == 0)
-                return FALSE;
+                return m;
         }
         if (GetModuleOutputWords(module) > 0) {
             const int ownWords = serial ? fieldWords : fieldWords + module.nConfigOutputLength;
             if (ownWords > 0 && module.nOutputDOffset < 1)
-                return FALSE;
+                return m;
             if (serial && SerialStart(module, false) == 0)
-                return FALSE;
+                return m;
         }
     }
-    return TRUE;
+    return kNoRecord;
 }
 
 void CRemoteIoConfigDlg::FillModuleFromLibrary(CIoModuleRecord* pModule, const ModuleDescription& desc,

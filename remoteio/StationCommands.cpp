@@ -382,7 +382,10 @@ void CRemoteIoConfigDlg::OnUpdateFromScan()
                 configured = configured || IsConfigured(std::as_const(m_station.modules)[m]);
             if (configured && AfxMessageBox(IDS_MODULES_DELETED_QUESTION, MB_OKCANCEL | MB_ICONQUESTION) != IDOK)
                 return;
-            DeleteSelection();
+            if (m_nSelectionKind == kMainRack)
+                ClearMainRackModules(first, last);
+            else
+                DeleteSelection();
         } else {
             m_nNewRackType = m_scanRacks[rack].nRackId;
             ChangeRackType(rack);
@@ -393,6 +396,20 @@ void CRemoteIoConfigDlg::OnUpdateFromScan()
         module.bMark = 0;
         RepaintModuleArea();
     }
+}
+
+// The main rack carries the adapter and cannot go: what the question announced goes, its modules, and the rack's
+// status mark with them.
+void CRemoteIoConfigDlg::ClearMainRackModules(int nFirst, int nLast)
+{
+    for (int m = nFirst; m < nLast; ++m)
+        if (m_station.modules.HasStorage(m)) {
+            ClearIoModuleRecord(&m_station.modules[m]);
+            m_station.modules[m].bMark = 0;
+        }
+    m_station.racks[0].nReserved1 = 0;
+    FillRackInfoList(0, 0);
+    RepaintModuleArea();
 }
 
 void CRemoteIoConfigDlg::OnClearAddr()

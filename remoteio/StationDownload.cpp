@@ -56,7 +56,9 @@ void CRemoteIoConfigDlg::OnDownload() { StartDownload(); }
 
 void CRemoteIoConfigDlg::StartDownload()
 {
-    if (m_station.bOffsetMapping != 0 && !IsIoMappingComplete()) {
+    if (const int unmapped = m_station.bOffsetMapping != 0 ? FirstUnmappedModule() : kNoRecord; unmapped != kNoRecord) {
+        // The module to configure is the one selected when the box tells the user to configure it.
+        SelectModuleRecord(unmapped);
         AfxMessageBox(IDS_MAPPING_INCOMPLETE, MB_OK | MB_ICONINFORMATION);
         return;
     }

@@ -78,6 +78,26 @@ BOOL CRemoteIoConfigDlg::HitTestKeepingSelection(CPoint point)
     return FALSE;
 }
 
+void CRemoteIoConfigDlg::SelectModuleRecord(int nIndex)
+{
+    int slot = 0;
+    int rack = 0;
+    if (!ModuleIndexToSlot(nIndex, slot, rack))
+        return;
+    // The main rack's slots follow its power and adapter columns, an extension rack's its power column.
+    const CPoint cell(slot + (rack == 0 ? 3 : 2), rack);
+    SetSelectionRegion(&m_rgnSelection, m_prevCell.x, m_prevCell.y, cell.x, cell.y);
+    m_nSelectionKind = kModule;
+    m_nSelectionIndex = nIndex;
+    m_nSelectedRack = rack;
+    m_curCell = m_prevCell = cell;
+    m_anchorCell = CPoint(cell.x, RackToRow(rack));
+    SetRackTabLabel(rack);
+    FillRackInfoList(rack, cell.x);
+    if (::IsWindow(m_hWnd))
+        InvalidateRgn(&m_rgnSelection, TRUE);
+}
+
 void CRemoteIoConfigDlg::SetRackTabLabel(int nRack)
 {
     if (m_tabLower.GetSafeHwnd() == nullptr)

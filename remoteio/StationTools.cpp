@@ -18,8 +18,9 @@ enum SerialRange { kInputDBase = 0, kOutputDBase = 1, kPollInputStart = 2, kPoll
 // The space between the separator line and the tab control, in dialog units.
 constexpr int kPanelGap = 3;
 
-// A byte start as words, counted upward: a start inside a word begins in that word.
-int WordsUpward(int nBytes) { return nBytes / 2 + nBytes % 2; }
+// The register of a byte start: the scanner's tables hold two bytes a register, byte b in register b / 2, and the
+// station's lists and its download count the station's words from there.
+int WordOfByte(int nBytes) { return static_cast<int>(static_cast<unsigned>(nBytes) / 2); }
 
 } // namespace
 
@@ -41,8 +42,8 @@ void CRemoteIoConfigDlg::OnConfigureSerialModule()
     config.nSlot = static_cast<BYTE>(slot);
     config.nDRange[kInputDBase] = placement.nInputBase;
     config.nDRange[kOutputDBase] = placement.nOutputBase;
-    config.nDRange[kPollInputStart] = WordsUpward(placement.nPollInStart);
-    config.nDRange[kPollOutputStart] = WordsUpward(placement.nPollOutStart);
+    config.nDRange[kPollInputStart] = WordOfByte(placement.nPollInStart);
+    config.nDRange[kPollOutputStart] = WordOfByte(placement.nPollOutStart);
     if (dlg.DoModal() == IDOK)
         *module.pSerial = dlg.m_config;
     RepaintModuleArea();

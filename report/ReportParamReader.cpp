@@ -7,6 +7,8 @@
 #include "afx/StdioFile.h"
 #include "devices/EdsErrorScope.h"
 #include "devices/EdsReader.h"
+#include "devices/EdsStrings.h"
+#include "devices/EdsTextRules.h"
 #include "model/NodeConfig.h"
 #include "scanner/EdsParamEntry.h"
 #include "scanner/ParamEditDlg.h"
@@ -15,17 +17,6 @@
 namespace {
 
 enum class Section { kOther, kParams, kEnumPar };
-
-// The headers that end a section; any other bracketed line belongs to the section it stands in.
-bool IsKnownHeader(const CString& stripped)
-{
-    static const char* const kHeaders[] = { "[File]", "[Device]", "[IO_Info]", "[ParamClass]", "[Params]",
-        "[EnumPar]", "[Groups]" };
-    for (const char* header : kHeaders)
-        if (stripped == header)
-            return true;
-    return false;
-}
 
 bool EndsWith(const CString& text, TCHAR c) { return !text.IsEmpty() && text[text.GetLength() - 1] == c; }
 
@@ -62,14 +53,15 @@ BOOL CGenerateReportDlg::ReadNodeParams(const CString& path, const CNodeConfig& 
         entry.m_nMinimum = reader.ParseNumber(fields.GetParamField(text, 10));
         entry.m_nMaximum = reader.ParseNumber(fields.GetParamField(text, 11));
         entry.m_nDefault = reader.ParseNumber(fields.GetParamField(text, 12));
-        entry.m_nValue = node.m_nNodeFlag ? node.m_params[number - 1].m_nValue : entry.m_nDefault;
+        entry.m_nValue = node.HoldsParamValue(number - 1) ? node.m_params[number - 1].m_nValue : entry.m_nDefault;
     };
     CString line;
     while (file.ReadString(line)) {
         if (line.IsEmpty() || reader.IsCommentLine(line))
             continue;
         const CString stripped = reader.StripBlanks(line);
-        if (!stripped.IsEmpty() && stripped[0] == '[' && IsKnownHeader(stripped)) {
+        // Every header ends the section before it; the ones the report does not read start a section it skips.
+        if (eds::IsSectionHeader(eds::View(stripped))) {
             // An entry left open by its section ends with it, unread.
             entryOpen = false;
             section = stripped == "[Params]" ? Section::kParams

@@ -517,6 +517,7 @@
 #define IDS_EDS_ICON_NOT_COPIED 61999 // ours: a device installed with the default icon
 #define IDS_EDS_ICON_NOT_CHANGED 61967 // ours: devices whose new icon could not be recorded
 #define IDS_EDS_NOT_KEY_NAMED 61968 // ours: an installed file whose icon cannot be recorded
+#define IDS_EDS_ALREADY_INSTALLED 61966 // ours: a folder install asks before it installs a device again
 
 #define IDC_EDS_ICON_LIST 1048
 #define IDC_EDS_INSTALL 1076
@@ -732,6 +733,7 @@
 #define IDS_INSTANCE_ID_INVALID 61493
 #define IDS_SERVICE_DATA_INVALID 61494
 #define IDS_EXPLICIT_LINK_FAILED 61496
+#define IDS_TRANSFER_LINK_FAILED IDS_EXPLICIT_LINK_FAILED // also the box of a download or upload that lost the link
 #define IDS_EXPLICIT_ERROR_CODE 40993
 #define IDS_EXPLICIT_FINISHED 40994
 #define IDS_EXPLICIT_MAILBOX_BUSY 61989 // ours: Send while another request holds the explicit-message mailbox

@@ -494,11 +494,11 @@ BOOL ReadSection(const CString& path, std::string_view header, bool silent, Open
         // Empty lines and comments are passed over; an all-blank line is neither.
         if (raw.empty() || (first < raw.size() && raw[first] == '$'))
             continue;
-        // Another known header ends the section; unknown bracketed lines and its own header do not. A line strips
+        // Any other header ends the section, one the reader knows or not; its own header does not. A line strips
         // to a header only when its first character after the blanks is the '['.
         if (first < raw.size() && raw[first] == '[') {
             const std::string stripped = eds::StripBlanks(raw);
-            if (stripped != header && eds::IsKnownHeader(stripped))
+            if (stripped != header && eds::IsSectionHeader(stripped))
                 break;
         }
         if (!entryOpen) {
@@ -584,7 +584,6 @@ BOOL CParamEditDlg::ReadParams(const CNodeConfig& node)
 {
     m_nParamCount = 0;
     m_paramTable.ClearFlags();
-    const bool stored = node.m_nNodeFlag != 0;
     int index = -1; // the open entry's, -1 while it is one the table cannot hold
     CEntryFields fields;
     CString units;
@@ -633,11 +632,11 @@ BOOL CParamEditDlg::ReadParams(const CNodeConfig& node)
         entry.m_nDefault = number(12);
         numbers.Scaling(entry.m_nMultiplier, entry.m_nDivisor, entry.m_nBase, entry.m_nOffset);
         entry.m_nDecimals = static_cast<BYTE>(numbers.Decimals());
-        // A slot without a name was never stored (the project file keeps only the first slots): the file's name
-        // and default stand for it.
-        if (stored && !node.m_params[index].m_strText.IsEmpty()) {
+        // A value the node holds is shown whatever its name; a slot stored without one (Paste carries values only)
+        // takes the file's name.
+        if (node.HoldsParamValue(index)) {
             const CNodeParamValue& value = node.m_params[index];
-            entry.m_strName = value.m_strText;
+            entry.m_strName = value.m_strText.IsEmpty() ? TokenText(field(7)) : value.m_strText;
             entry.m_nValue = value.m_nValue;
         } else {
             entry.m_strName = TokenText(field(7));

@@ -49,7 +49,7 @@ struct ScanListWorkingCopy {
 
     // Filled by the view from the network before the dialog opens, read back after OK. The register names are
     // the network's: its Master->Slave start (m_nOutStart) is the first register of the input table.
-    int m_nScannerSlot = 0; // the unit shown; the slot, plus 1 for the command-code request family
+    int m_nScannerSlot = 0; // the network's slot byte: shown as it is by the modular scanner, + 1 by the small one
     BYTE m_nScannerMac = 0;
     BYTE m_availableMacs[kNodeCount];  // per canvas position the MAC ID of a node that is no scanner, 100 none
     CScanListEntry m_entries[kNodeCount]; // by MAC ID

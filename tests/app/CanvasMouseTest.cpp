@@ -435,7 +435,7 @@ TEST_F(CanvasDoubleClickTest, TheScannerDialogGetsTheNetworkAndGivesBackItsPlace
             SCOPED_TRACE(std::string(model == 0 ? "modular" : "small family") + (ok ? ", OK" : ", Cancel"));
             CNetworkConfig& net = ScannerNetwork(model);
             net.m_nSlot = 3;
-            Doc()->m_bCommandFamily = static_cast<BYTE>(model);
+            Doc()->m_bCommandFamily = 1; // online: the unit reads as it does offline
             Place(net, 2, 9);
             net.m_nodes[9].m_bIsScanner = 1; // a second scanner is no slave of this one
             CNodeConfig& block = net.m_nodes[5];
@@ -457,10 +457,10 @@ TEST_F(CanvasDoubleClickTest, TheScannerDialogGetsTheNetworkAndGivesBackItsPlace
             DialogScript::Expect("Scanner Module Configuration...", [&](DialogScript& d) {
                 auto* dlg = dynamic_cast<CScannerModuleConfigDlg*>(CWnd::FromHandlePermanent(d.Dialog()));
                 ASSERT_NE(dlg, nullptr);
-                // The unit as loaded (slot 3, plus 1 for the command-code family), shown as it is by the modular
-                // scanner and plus 1 by the small-family one; its text sets the unit.
-                EXPECT_EQ(d.Text(IDC_UNIT_ID), model == 0 ? "3" : "5");
-                EXPECT_EQ(dlg->m_nScannerSlot, model == 0 ? 3 : 5);
+                // The slot as saved, shown as the captions show it: as it is by the modular scanner ("Slot 3"),
+                // plus 1 by the small-family one ("UnitID 4"); its text sets the unit.
+                EXPECT_EQ(d.Text(IDC_UNIT_ID), model == 0 ? "3" : "4");
+                EXPECT_EQ(dlg->m_nScannerSlot, model == 0 ? 3 : 4);
                 EXPECT_EQ(dlg->m_nScannerMac, 0);
                 EXPECT_EQ(dlg->m_availableMacs[0], 100); // the scanner itself
                 EXPECT_EQ(dlg->m_availableMacs[1], 5);

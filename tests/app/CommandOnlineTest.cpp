@@ -228,6 +228,22 @@ TEST_F(CommandOnlineTest, ABrowseReadsEveryMacIdAndPlacesTheDevices)
     EXPECT_EQ(network.m_nodes[1].m_nStatus, 0);
 }
 
+TEST_F(CommandOnlineTest, ABrowseKeepsTheParametersStoredForTheDeviceFound)
+{
+    Start(CommandConfig(json { Node(2, 1001, 1, "Block A"), Node(63, 1002, 1, "Sensor") }));
+    GoOnline();
+    ASSERT_EQ(Doc()->m_bOnline, 1);
+    g_selectedNetwork = 0;
+    CNetworkConfig& network = *Doc()->m_networks[0];
+    PlaceStoredNode(network, 2, 1001, 1);
+    PlaceStoredNode(network, 63, 1002, 9);
+    Browse();
+    EXPECT_EQ(OnlineOperationState.failed, 0);
+    EXPECT_TRUE(HoldsStoredParams(network, 2));
+    EXPECT_EQ(network.m_nodes[2].m_nStatus, 2);
+    EXPECT_EQ(network.m_nodes[63].m_nNodeFlag, 0) << "another product";
+}
+
 TEST_F(CommandOnlineTest, BrowseFaults)
 {
     Start(CommandConfig());

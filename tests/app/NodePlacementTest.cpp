@@ -273,16 +273,18 @@ TEST_F(NodePlacement, TheDefaultConnectionComesFromTheEdsMask)
     struct Case {
         const char* fixture;
         const char* connection; // NodeText from "poll" on
+        const char* sizes;      // Strobe input, COS/Cyclic input and output
     };
+    // A connection other than Poll brings the sizes of its entries; the Poll sizes are then the file's (none here).
     const Case cases[] = {
-        { "mask1-poll.eds", "poll 1 6/2 strobe 0 cos 0 cyclic 0" },
-        { "mask1-nopollinfo.eds", "poll 1 4/4 strobe 0 cos 0 cyclic 0" },
-        { "mask1-oversize.eds", "poll 1 4/2 strobe 0 cos 0 cyclic 0" }, // 5000 bytes: the node keeps its size
-        { "mask2.eds", "poll 0 4/4 strobe 1 cos 0 cyclic 0" },
-        { "mask4.eds", "poll 0 4/4 strobe 0 cos 1 cyclic 0" },
-        { "mask8.eds", "poll 0 4/4 strobe 0 cos 0 cyclic 1" }, // Cyclic chosen, the connection not enabled
-        { "mask3.eds", "poll 0 4/4 strobe 0 cos 0 cyclic 0" },
-        { "no-ioinfo.eds", "poll 0 4/4 strobe 0 cos 0 cyclic 0" },
+        { "mask1-poll.eds", "poll 1 6/2 strobe 0 cos 0 cyclic 0", "0 0/0" },
+        { "mask1-nopollinfo.eds", "poll 1 4/4 strobe 0 cos 0 cyclic 0", "0 0/0" },
+        { "mask1-oversize.eds", "poll 1 4/2 strobe 0 cos 0 cyclic 0", "0 0/0" }, // 5000 bytes: the node keeps its size
+        { "mask2.eds", "poll 0 0/0 strobe 1 cos 0 cyclic 0", "3 0/0" },
+        { "mask4.eds", "poll 0 0/0 strobe 0 cos 1 cyclic 0", "0 3/1" },
+        { "mask8.eds", "poll 0 0/0 strobe 0 cos 1 cyclic 1", "0 3/1" },
+        { "mask3.eds", "poll 0 4/4 strobe 0 cos 0 cyclic 0", "0 0/0" },
+        { "no-ioinfo.eds", "poll 0 4/4 strobe 0 cos 0 cyclic 0", "0 0/0" },
     };
     CNetworkConfig& net = AddNetwork();
     CNodeConfig& node = net.m_nodes[4];
@@ -297,6 +299,9 @@ TEST_F(NodePlacement, TheDefaultConnectionComesFromTheEdsMask)
 
         const std::string text = NodeText(node);
         EXPECT_EQ(text.substr(text.find("poll")), c.connection);
+        EXPECT_EQ(std::to_string(node.m_nStrobeInSize) + " " + std::to_string(node.m_nCosInSize) + "/"
+                + std::to_string(node.m_nCosOutSize),
+            c.sizes);
         EXPECT_EQ(text.substr(0, text.find(" poll")), identityBefore);
     }
     EXPECT_EQ(net.m_canvasOrder[0], CNetworkConfig::kEmpty); // no node placed

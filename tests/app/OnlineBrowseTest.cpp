@@ -129,6 +129,22 @@ TEST_F(BrowseTest, ANodeOnTheCanvasIsOnlyCompared)
     EXPECT_EQ(std::string(network.m_nodes[kBlockB].m_strName), "Mine");
 }
 
+TEST_F(BrowseTest, StoredParametersStayWithTheDeviceTheyWereStoredFor)
+{
+    CNetworkConfig& network = Network();
+    PlaceStoredNode(network, kBlockA, 1001, 1, 2); // the same device, another minor revision
+    PlaceStoredNode(network, kBlockB, 1001, 5);    // another product at the MAC ID
+    network.m_nodes[kSensor].m_nNodeFlag = 1;      // not placed: a record left from an earlier node
+    view->m_scanned[kSensor].nNodeFlag = 1;
+    Browse();
+    EXPECT_TRUE(HoldsStoredParams(network, kBlockA));
+    EXPECT_EQ(network.m_nodes[kBlockA].m_nStatus, 1);
+    EXPECT_EQ(network.m_nodes[kBlockB].m_nNodeFlag, 0) << "another device starts from its EDS defaults";
+    EXPECT_EQ(network.m_nodes[kBlockB].m_nStatus, 1);
+    EXPECT_GE(network.FindCanvasPosition(kSensor), 0);
+    EXPECT_EQ(network.m_nodes[kSensor].m_nNodeFlag, 0);
+}
+
 TEST_F(BrowseTest, OkStopsTheBrowseAndTheNextResumesAtTheAttribute)
 {
     // The coil, then MAC ID 0's vendor id and device type: its product code is being asked at tick 12.

@@ -50,6 +50,31 @@ bool AwaitManagerPort(int port, int timeoutMs)
         std::chrono::milliseconds(timeoutMs));
 }
 
+void PlaceStoredNode(CNetworkConfig& network, int mac, int vendor, int productCode, int minor)
+{
+    CNodeConfig& node = network.m_nodes[mac];
+    node.m_nVendorId = vendor;
+    node.m_nDeviceType = 7;
+    node.m_nProductCode = productCode;
+    node.m_nMajorRev = 1;
+    node.m_nMinorRev = static_cast<BYTE>(minor);
+    node.m_nNodeFlag = 1;
+    node.m_params[0].m_strText = "Maximum Frequency";
+    node.m_params[0].m_nValue = 550;
+    if (network.FindCanvasPosition(static_cast<BYTE>(mac)) < 0)
+        for (BYTE& position : network.m_canvasOrder)
+            if (position >= CNetworkConfig::kNodeCount) {
+                position = static_cast<BYTE>(mac);
+                break;
+            }
+}
+
+bool HoldsStoredParams(const CNetworkConfig& network, int mac)
+{
+    const CNodeConfig& node = network.m_nodes[mac];
+    return node.m_nNodeFlag == 1 && node.m_params[0].m_nValue == 550;
+}
+
 std::string HexBytes(const BYTE* p, size_t n)
 {
     std::string out;

@@ -5,6 +5,7 @@
 #include "StartupFixture.h"
 
 #include "app/TessarinView.h"
+#include "model/NetworkConfig.h"
 #include "support/KelvorFixture.h"
 
 #include <nlohmann/json.hpp>
@@ -37,6 +38,11 @@ json ModuleScanner(int mode, int macId, const json& nodes = json::array());
 // kelvor's configuration: the Ethernet driver SIM-ETH-1 reaching a command-code PLC of station 1 at 127.0.0.11, CPU
 // type 2, in RUN, with the module table given (an int is a plain module id, an object a scanner).
 json CommandPlcConfig(const json& moduleTable);
+
+// A node of type 7 placed on the network's canvas whose parameters the user stored (the flag, parameter 1 = 550),
+// and whether it still holds them.
+void PlaceStoredNode(CNetworkConfig& network, int mac, int vendor, int productCode, int minor = 1);
+bool HoldsStoredParams(const CNetworkConfig& network, int mac);
 
 class OnlineTest : public apptest::StartupTest {
 protected:

@@ -201,6 +201,44 @@ TEST_F(TransferTest, UploadReadsBackWhatWasDownloaded)
     EXPECT_EQ(view->m_transferModules.size(), 1u);
 }
 
+TEST_F(TransferTest, UploadKeepsTheParametersStoredForTheDeviceFound)
+{
+    AddEntry(4, 0, 2, 1);
+    AddEntry(12, 0, 4, 0);
+    ExpectProgress();
+    RunCommand(ID_PROJECT_DOWNLOAD);
+    for (int i = 0; i < 20; ++i)
+        Tick();
+    ASSERT_EQ(Scanner0()["entries"].size(), 2u);
+    PlaceStoredNode(Network(), 4, 1001, 4);
+    PlaceStoredNode(Network(), 12, 1001, 99);
+    view->m_scanned[0].nNodeFlag = 1; // left staged by an earlier placement
+    ExpectProgress();
+    RunCommand(ID_PROJECT_UPLOAD);
+    for (int i = 0; i < 20; ++i)
+        Tick();
+    EXPECT_FALSE(OnlineOperationState.failed);
+    EXPECT_TRUE(HoldsStoredParams(Network(), 4));
+    EXPECT_EQ(Network().m_nodes[12].m_nNodeFlag, 0) << "another product";
+    EXPECT_EQ(Network().m_nodes[0].m_nNodeFlag, 0) << "the scanner, placed by the upload";
+}
+
+TEST_F(TransferTest, ADownloadThatLosesTheLinkEndsAsATransferFails)
+{
+    AddEntry(4, 0, 2, 1);
+    Fault({ { "fc", 16 } }, { { "noReply", true } }, 5);
+    ExpectProgress();
+    testsupport::MessageBoxScript::Expect(IDS_TRANSFER_LINK_FAILED);
+    RunCommand(ID_PROJECT_DOWNLOAD);
+    for (int i = 0; i < 20; ++i)
+        Tick();
+    EXPECT_EQ(testsupport::MessageBoxScript::PendingCount(), 0u);
+    EXPECT_TRUE(OnlineOperationState.failed);
+    EXPECT_EQ(view->m_bTransferRunning, 0);
+    EXPECT_EQ(Doc()->m_bOnline, 0);
+    EXPECT_TRUE(HasLine("104 Cannot get response from MPU."));
+}
+
 class RunningPlcTest : public TransferTest {
 protected:
     void SetUp() override

@@ -395,6 +395,18 @@ TEST(EdsReaderIoInfo, HeadersAmongLinesWithBrackets)
     }
 }
 
+// Makers write sections the reader does not know between and after the ones it reads; each ends the one before it.
+TEST(EdsReaderIoInfo, SectionsTheReaderDoesNotKnowEndTheOnesBeforeThem)
+{
+    const std::string path = InstallFixture("EDS/maker.eds", "eds/maker-sections.eds");
+    CEdsReader reader;
+    EXPECT_EQ(std::string(reader.GetDeviceValue(path.c_str(), "ProdName")), "Drive 40");
+    EXPECT_EQ(std::string(reader.GetDeviceValue(path.c_str(), "Catalog")), "") << "in [Device Classification]";
+    EXPECT_EQ(reader.GetDefaultConnections(path.c_str()), 1);
+    EXPECT_EQ(reader.GetIoEntrySize(path.c_str(), "Input1"), 4);
+    EXPECT_EQ(reader.GetIoEntrySize(path.c_str(), "Input2"), 0) << "in [Connection Manager]";
+}
+
 TEST(EdsReaderIoInfo, ConnectionNamesAndSizes)
 {
     const std::string path = InstallFixture("EDS/io.eds", "eds/io-layouts.eds");

@@ -111,7 +111,7 @@ TEST(EdsReaderDevice, ValuesAreTheSameForCrLfLfAndCtrlZCopies)
         { "NoEquals", "" },
         { "MinRev", "10" },
         { "DescText", "" },                           // [File] comes before [Device]
-        { "VendorKey", "from the vendor section" },   // a vendor section after [Device] is read as part of it
+        { "VendorKey", "" },                          // a vendor section after [Device] ends it like any other
         { "AfterHeader", "" },                        // after the next known header
         { "Default", "" },
         { "vendcode", "" },                           // keywords match in their case

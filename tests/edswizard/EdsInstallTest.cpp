@@ -2,6 +2,7 @@
 // library, the refusal of files without an identity, and a folder of files with the work table and its summary box.
 #include "edswizard/EdsInstaller.h"
 #include "edswizard/EdsWizard.h"
+#include "edswizard/EdsWorkTable.h"
 
 #include "devices/EdsReader.h"
 #include "grid/GridCellArea.h"
@@ -250,6 +251,42 @@ TEST_F(EdsInstallTest, AFolderIsListedAndInstalledWithOneBoxForTheFilesLeftOut)
     EXPECT_NE(table.find("0001000C004200010002     99999"), std::string::npos) << table;
     EXPECT_NE(table.find("0002000C004200010002     99999"), std::string::npos) << table;
     EXPECT_EQ(MessageBoxScript::Shown().size(), 1u);
+}
+
+TEST_F(EdsInstallTest, AFolderInstallAsksBeforeInstallingADeviceAgainAndKeepsItsIcon)
+{
+    const std::string installedKey = "0001000C004200010002";
+    testsupport::WriteProgramFile("EDS/" + installedKey + ".eds", Eds("0x0001", "Installed"));
+    ASSERT_EQ(CEdsReader().SetIconConfigEntry(CEdsInstaller().ConfigPath(), installedKey.c_str(), "00003"), 1);
+    HomeFile("set/one.eds", Eds("0x0001", "Again"));
+    HomeFile("set/two.eds", Eds("0x0002", "New"));
+    for (const int answer : { IDCANCEL, IDNO, IDYES }) {
+        SCOPED_TRACE(answer);
+        CEdsWizard wizard;
+        wizard.SetWizardMode();
+        ToSourcePage(1, testsupport::WindowsPath(home + "/set"));
+        DialogScript::Expect([&](DialogScript& s) {
+            const CEdsWorkTableView table(CEdsSelMultiIconDlg::WorkTablePath());
+            for (int row = 0; row < 2; ++row) {
+                const bool again = std::string(table.Read("device", row)).find("one.eds") != std::string::npos;
+                EXPECT_EQ(CEdsInstaller().LibraryNumber(table.Read("icon", row)), again ? 3 : 99999) << row;
+            }
+            // After No, the other device is installed too.
+            const std::string count = answer == IDYES ? "2" : "1";
+            MessageBoxScript::ExpectContaining(count + " of these devices are already installed", answer);
+            s.Click(ID_WIZFINISH);
+            if (answer == IDCANCEL) {
+                EXPECT_EQ(wizard.GetActiveIndex(), 4) << "Cancel stays on the list";
+                s.Cancel();
+            }
+        });
+        EXPECT_EQ(wizard.DoModal(), answer == IDCANCEL ? IDCANCEL : ID_WIZFINISH);
+        const std::string product = answer == IDYES ? "Again" : "Installed";
+        EXPECT_NE(Read("EDS/" + installedKey + ".eds").find(product), std::string::npos);
+        EXPECT_EQ(fs::exists(program + "/EDS/0002000C004200010002.eds"), answer != IDCANCEL);
+        EXPECT_EQ(std::string(CEdsInstaller().RecordedIcon(installedKey.c_str())), "00003");
+    }
+    EXPECT_EQ(MessageBoxScript::PendingCount(), 0u);
 }
 
 } // namespace

@@ -135,8 +135,9 @@ TEST_F(SelectDownloadModuleDlgTest, AnUploadOffersNoModularSlaveButOffersASmallF
     DialogScript::Expect([](DialogScript& d) {
         EXPECT_EQ(Columns(d), (std::vector<std::string> { "Select:40:left", "UnitID:50:left", "Node Address:70:left",
                                   "Mode:50:left", "Name:300:left" }));
-        EXPECT_EQ(Rows(d), (std::vector<std::string> { "[ ]  | 0 | 7 | Slave | KMQDNET-LX",
-                               "[ ]  | 2 | 8 | Master | KMQDNET-LX" }));
+        // The unit as the Project List names it: the slot byte + 1.
+        EXPECT_EQ(Rows(d), (std::vector<std::string> { "[ ]  | 1 | 7 | Slave | KMQDNET-LX",
+                               "[ ]  | 3 | 8 | Master | KMQDNET-LX" }));
         d.Cancel();
     });
     EXPECT_EQ(small.DoModal(), IDCANCEL);

@@ -8,6 +8,7 @@
 #include "model/TessarinDoc.h"
 #include "serialmodule/SerialModuleConfigDlg.h"
 #include "support/Input.h"
+#include "support/ListDump.h"
 #include "support/MenuScript.h"
 #include "support/MessageBoxScript.h"
 #include "support/StationBuilder.h"
@@ -289,6 +290,57 @@ TEST_F(StationCommandsTest, UpdateOfARackTheScanDidNotFindDeletesItAfterTheQuest
     MessageBoxScript::Expect(IDS_UPDATE_QUESTION, IDOK);
     dlg->OnUpdateFromScan();
     EXPECT_EQ(dlg->m_station.racks[0].nRackId, 3) << "the scanned type";
+}
+
+TEST_F(StationCommandsTest, UpdateOfAMainRackTheScanDidNotFindDeletesItsModulesAfterTheQuestion)
+{
+    SetRacks(dlg->m_station, { 1, 2 });
+    FillModules(dlg->m_station, 0, 1);
+    FillModules(dlg->m_station, 8, 9);
+    for (CRackRecord& rack : dlg->m_scanRacks)
+        rack.nRackId = CRackRecord::kNone;
+    Snapshot();
+    dlg->m_station.racks[0].nReserved1 = 1; // the rack's status mark: copies do not carry it
+    Select(Kind::kMainRack, 0, 0, 0);
+    MessageBoxScript::Expect(IDS_UPDATE_QUESTION, IDOK);
+    MessageBoxScript::Expect(IDS_MODULES_DELETED_QUESTION, IDCANCEL);
+    dlg->OnUpdateFromScan();
+    for (const std::string& difference : Differences(before, dlg->m_station))
+        EXPECT_NE(difference.find("nReserved1"), std::string::npos) << difference;
+
+    MessageBoxScript::Expect(IDS_UPDATE_QUESTION, IDOK);
+    MessageBoxScript::Expect(IDS_MODULES_DELETED_QUESTION, IDOK);
+    dlg->OnUpdateFromScan();
+    EXPECT_TRUE(Empty(dlg->m_station, 0));
+    EXPECT_TRUE(Empty(dlg->m_station, 1));
+    EXPECT_EQ(dlg->m_station.racks[0].nRackId, 1) << "the main rack holds the adapter and stays";
+    EXPECT_EQ(dlg->m_station.racks[0].nReserved1, 0);
+    EXPECT_EQ(Module(dlg->m_station, 8), Module(before, 8)) << "the extension rack is not touched";
+    EXPECT_EQ(MessageBoxScript::PendingCount(), 0u);
+}
+
+TEST_F(StationCommandsTest, ADownloadRefusedForAnUnmappedModuleSelectsThatModule)
+{
+    SetRacks(dlg->m_station, { 1, 2 });
+    FillModules(dlg->m_station, 0, 1);
+    FillModules(dlg->m_station, 8, 9);
+    dlg->m_station.bOffsetMapping = 1;
+    dlg->m_station.modules[9].nConfigInputLength = 2;
+    dlg->AutoAssignIoOffsets(&dlg->m_station);
+    dlg->m_station.modules[9].nInputDOffset = 0;
+    ASSERT_EQ(dlg->FirstUnmappedModule(), 9);
+    int selectedRow = -1;
+    Run({ [&](DialogScript&) {
+        MessageBoxScript::Expect(IDS_MAPPING_INCOMPLETE);
+        dlg->OnDownload();
+        selectedRow = dlg->m_rackInfoPage.m_nSelectedRow;
+    } });
+    EXPECT_EQ(MessageBoxScript::PendingCount(), 0u);
+    EXPECT_EQ(dlg->m_nSelectionKind, Kind::kModule);
+    EXPECT_EQ(dlg->m_nSelectionIndex, 9);
+    EXPECT_EQ(dlg->m_nSelectedRack, 1);
+    EXPECT_EQ(dlg->m_curCell, CPoint(3, 1)) << "slot 1 of the extension rack";
+    EXPECT_EQ(selectedRow, 2) << "slot 1's row, after the rack's power row";
 }
 
 TEST_F(StationCommandsTest, ClearAddrZeroesTheOffsetsAndTheSerialStarts)
@@ -581,7 +633,7 @@ TEST_F(StationCommandsTest, ThePopupEnablesByKindAndMonitoring)
         EXPECT_EQ(seen[i], cases[i].enabled) << cases[i].what;
 }
 
-TEST_F(StationCommandsTest, TheSerialModuleEditorWorksOnACopyWithThePollStartsInWordsUpward)
+TEST_F(StationCommandsTest, TheSerialModuleEditorWorksOnACopyWithThePollStartsInTheirRegisters)
 {
     auto* pNetwork = new CNetworkConfig;
     CTessarinDoc::InitNetworkDefaults(pNetwork);
@@ -618,11 +670,54 @@ TEST_F(StationCommandsTest, TheSerialModuleEditorWorksOnACopyWithThePollStartsIn
         dlg->OnConfigureSerialModule();
         EXPECT_EQ(std::as_const(dlg->m_station.modules)[2].pSerial->nDRange[5], ok ? 33 : before.modules[2].pSerial->nDRange[5]);
     }
-    EXPECT_EQ(pollIn, 3) << "5 bytes begin in word 3";
+    EXPECT_EQ(pollIn, 2) << "byte 5 lies in word 2, as the scanner maps it";
     EXPECT_EQ(pollOut, 2);
     EXPECT_EQ(rack, 1);
     EXPECT_EQ(slot, 2);
     EXPECT_EQ(mode, 1);
+}
+
+TEST_F(StationCommandsTest, ASerialModulesRangeReadsTheSameInTheListsAndInItsEditor)
+{
+    auto* pNetwork = new CNetworkConfig;
+    CTessarinDoc::InitNetworkDefaults(pNetwork);
+    apptest::Doc()->m_networks.push_back(pNetwork);
+    g_selectedNetwork = static_cast<int>(apptest::Doc()->m_networks.size()) - 1;
+    CNodeConfig& node = pNetwork->m_nodes[7];
+    node.m_bInScanList = 1;
+    node.m_nOwnerScanner = 0; // no modular scanner: the tables lie at D6037 and D6287
+    node.m_nPollInStart = 5;  // the station's data begin in the high byte of the table's word 2
+    node.m_nPollOutStart = 4;
+    SetRacks(dlg->m_station, { 1 });
+    FillModules(dlg->m_station, 0, 2, 2); // the serial module after two others
+    dlg->m_nMacId = 7;
+    dlg->AutoAssignIoOffsets(&dlg->m_station);
+    const int* range = std::as_const(dlg->m_station.modules)[2].pSerial->nDRange;
+    ASSERT_GT(range[4], 1);
+    const std::string first = "D" + std::to_string(6037 + 2 + range[4]);
+    const std::string last = "D" + std::to_string(6037 + 2 + range[4] + range[5] - 1);
+
+    std::string label;
+    Select(Kind::kModule, 2, 0, 5);
+    DialogScript::Expect("SCM Configuration", [&](DialogScript& d) {
+        label = d.Text(IDC_SCM_RANGE_LABEL);
+        d.Cancel();
+    });
+    dlg->OnConfigureSerialModule();
+    EXPECT_NE(label.find(first + "~" + last + ","), std::string::npos) << label;
+
+    std::vector<std::string> mapping;
+    std::vector<std::string> rackInfo;
+    Run({ [&](DialogScript&) {
+        mapping = testsupport::ListRows(dlg->m_ioMappingPage.m_list.GetSafeHwnd());
+        dlg->FillRackInfoList(0, 0);
+        rackInfo = testsupport::ListRows(dlg->m_rackInfoPage.m_list.GetSafeHwnd());
+    } });
+    ASSERT_EQ(mapping.size(), 1u);
+    EXPECT_NE(mapping[0].find(first + " ~ " + last), std::string::npos) << mapping[0];
+    ASSERT_GT(rackInfo.size(), 4u);
+    // The module's words end with its serial ones.
+    EXPECT_NE(rackInfo[4].find(" ~ " + last + " |"), std::string::npos) << rackInfo[4];
 }
 
 TEST_F(StationCommandsTest, CollapsingTheLowerPanelHidesItAndGrowsThePicture)

@@ -393,7 +393,7 @@ TEST_F(ParamEditDlgTest, ClosingWithdrawsAPendingRequest)
     EXPECT_EQ(dlg.GetOperation(), CParamEditDlg::kOpNone);
 }
 
-TEST_F(ParamEditDlgTest, StoredNodeWithEmptySlotReadsTheFilesNameAndDefault)
+TEST_F(ParamEditDlgTest, StoredNodeShowsItsValueUnderTheFilesNameWhereTheSlotHasNoName)
 {
     CNodeConfig& node = Node();
     node.m_nNodeFlag = 1;
@@ -405,7 +405,7 @@ TEST_F(ParamEditDlgTest, StoredNodeWithEmptySlotReadsTheFilesNameAndDefault)
         EXPECT_EQ(Column(dlg.Grid(), 2),
             (std::vector<std::string> { "Level", "Uptime", "Flow", "Speed", "Mode", "Locked" }));
         EXPECT_EQ(Text(dlg.Grid().GetCellText(3, 0)), "40%");
-        EXPECT_EQ(Text(dlg.Grid().GetCellText(3, 2)), "35m3/h");
+        EXPECT_EQ(Text(dlg.Grid().GetCellText(3, 2)), "0m3/h") << "the node holds 0, not the file's 35";
         d.Cancel();
     });
     EXPECT_EQ(dlg.DoModal(), IDCANCEL);

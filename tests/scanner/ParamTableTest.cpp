@@ -272,15 +272,23 @@ TEST(ParamTable, StoredNamesAndValuesWinWhenTheNodeHasThem)
         Reading r("0001000100010001000E.eds", bytes, flag);
         r.node.m_params[1].m_strText = "Stored speed";
         r.node.m_params[1].m_nValue = 4321;
+        r.node.m_params[2].m_nValue = 77;
         ASSERT_EQ(r.Read(), CParamEditDlg::kReadDone);
         const CEdsParamEntry& speed = r.dlg.m_paramTable[1];
         EXPECT_EQ(Text(speed.m_strName), flag ? "Stored speed" : "Speed");
         EXPECT_EQ(speed.m_nValue, flag ? 4321 : 1500);
         EXPECT_EQ(speed.m_nDefault, 1500);
-        // A slot never written (no name) keeps the file's name and default, flag or not.
+        // A value stored without a name (Paste carries values only) shows under the file's name.
         EXPECT_EQ(Text(r.dlg.m_paramTable[2].m_strName), "Value 3");
-        EXPECT_EQ(r.dlg.m_paramTable[2].m_nValue, r.dlg.m_paramTable[2].m_nDefault);
+        EXPECT_EQ(r.dlg.m_paramTable[2].m_nValue, flag ? 77 : r.dlg.m_paramTable[2].m_nDefault);
     }
+    // A slot past the ones a project file keeps, not written since the project was read, holds nothing: the file's
+    // default stands for it.
+    Reading edge("0001000100010001001E.eds", FixtureBytes("eds/param-edge.eds"), 1);
+    MessageBoxScript::Expect(IDS_READ_EDS_FAILED);
+    ASSERT_EQ(edge.Read(), CParamEditDlg::kReadDone);
+    EXPECT_EQ(Text(edge.dlg.m_paramTable[4095].m_strName), "Last");
+    EXPECT_EQ(edge.dlg.m_paramTable[4095].m_nValue, 9);
 }
 
 TEST(ParamTable, GroupsByTheirPlaceInTheSection)
@@ -298,6 +306,17 @@ TEST(ParamTable, GroupsByTheirPlaceInTheSection)
         EXPECT_EQ(Text(r.dlg.m_groups[k].m_strMembers), expected[k].second) << "group " << k + 1;
     }
     EXPECT_EQ(PresentNumbers(r.dlg), (std::vector<int> { 1, 2, 3, 5 }));
+}
+
+TEST(ParamTable, SectionsTheProgramDoesNotReadEndThePassesBeforeThem)
+{
+    Reading r("00010001000100010020.eds", FixtureBytes("eds/maker-sections.eds"));
+    ASSERT_EQ(r.Read(), CParamEditDlg::kReadDone);
+    ASSERT_EQ(r.dlg.m_groups.size(), 2u) << "[Port] and [Capacity] hold no groups";
+    EXPECT_EQ(Text(r.dlg.m_groups[0].m_strName), "Motor");
+    EXPECT_EQ(Text(r.dlg.m_groups[1].m_strName), "Ramps");
+    EXPECT_EQ(PresentNumbers(r.dlg), (std::vector<int> { 1, 2 })) << "[Assembly] declares no parameter";
+    EXPECT_EQ(EnumeratedNumbers(r.dlg), (std::vector<int> { 2 }));
 }
 
 TEST(ParamTable, EnumerationsOfEveryDeclaredParameter)
