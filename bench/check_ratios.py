@@ -106,7 +106,7 @@ RATIOS = {
     # networks is judged in GROWTH below.
     'bench_project_file': [
         (f'BM_Project{op}{kind}{n}', f'BM_ProjectBaseline{base}{kind}{n}', 3.0)
-        for op, base in (('Save', 'Write'), ('Open', 'Read')) for kind in ('Min', 'Full') for n in (5, 20)
+        for op, base in (('Save', 'Write'), ('Open', 'Read')) for kind in ('Min', 'Full', 'Stations') for n in (5, 20)
     ],
     'bench_canvas_paint': [
         ('BM_CanvasPaint1000', 'BM_CanvasBaselineRead', 4.5),
@@ -185,7 +185,7 @@ GROWTH = {
     'bench_project_file': [
         (f'BM_Project{op}{kind}20', f'BM_ProjectBaseline{base}{kind}20', f'BM_Project{op}{kind}5',
          f'BM_ProjectBaseline{base}{kind}5', 1.25)
-        for op, base in (('Save', 'Write'), ('Open', 'Read')) for kind in ('Min', 'Full')
+        for op, base in (('Save', 'Write'), ('Open', 'Read')) for kind in ('Min', 'Full', 'Stations')
     ],
 }
 
