@@ -1,8 +1,8 @@
 // The Device List: building and refreshing the catalogue of a generated program folder, against reading every file
-// of its EDS\, ICON\ and SYS\ once with plain POSIX reads. At 500 and at 5,000 files the build may cost a bounded
-// multiple of that reading, and from 500 to 5,000 files it must grow about linearly (a path that rewrites the
-// node-key table per device, scans the icon table per file, re-reads files per same-named product or looks for
-// siblings by their texts grows with the square).
+// of its EDS\, ICON\ and SYS\ once with plain POSIX reads into one buffer. At 500 and at 5,000 files the build may
+// cost a bounded multiple of that reading, and from 500 to 5,000 files it must grow about linearly (a path that
+// rewrites the node-key table per device, scans the icon table per file, re-reads files per same-named product or
+// looks for siblings by their texts grows with the square).
 //
 // The files are copies of the sample EDS files of data\EDS (about 6 KB on average) and of the sample icons of
 // data\ICON, each with an identity of its own: vendor, type, product code, revisions and product name are rewritten
@@ -222,11 +222,26 @@ struct CatalogWindow {
     CCatalogKeyMap keys;
 };
 
-// Every file of the three folders read once: list the folder, open, read to the end, close.
+// Every file of the three folders read once into one buffer that serves every file: list the folder, open, read
+// the whole file, close. A read that fills less than the room left ends the file (regular files are read whole);
+// the buffer grows where a file is larger than it.
 void ReadEveryFile(int files, benchmark::State& state)
 {
     Folder(files).Use();
     std::vector<char> buffer(1 << 16);
+    const auto readWhole = [&buffer](int fd) {
+        size_t size = 0;
+        for (;;) {
+            if (size == buffer.size())
+                buffer.resize(buffer.size() * 2);
+            const ssize_t n = read(fd, buffer.data() + size, buffer.size() - size);
+            if (n <= 0)
+                return size;
+            size += static_cast<size_t>(n);
+            if (size < buffer.size())
+                return size;
+        }
+    };
     for (auto _ : state) {
         size_t bytes = 0;
         for (const char* sub : { "EDS", "ICON", "SYS" }) {
@@ -238,8 +253,7 @@ void ReadEveryFile(int files, benchmark::State& state)
                 const int fd = open((folder + '/' + entry->d_name).c_str(), O_RDONLY | O_CLOEXEC);
                 if (fd < 0)
                     continue;
-                for (ssize_t n; (n = read(fd, buffer.data(), buffer.size())) > 0;)
-                    bytes += static_cast<size_t>(n);
+                bytes += readWhole(fd);
                 close(fd);
             }
             if (dir)

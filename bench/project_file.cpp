@@ -1,11 +1,14 @@
 // Saving and opening a project through the document's own File Save and File Open paths, against writing and reading
 // the same bytes with plain POSIX calls, and the peak memory of opening the largest project.
 //
-// Two kinds of project at two sizes (5 and 20 networks, so growth can be seen to be linear):
+// Three kinds of project at two sizes (5 and 20 networks, so growth can be seen to be linear):
 // - "min": networks of default nodes only, the smallest file that many networks can make (about 1.2 MB a network);
 // - "full": every node filled: identity texts, all 1024 stored parameter values with a text, and 16 modules of its
 //   station configured with list entries, a parameter record and a description; every eighth node carries a serial
-//   module with protocol groups (about 2.35 MB a network).
+//   module with protocol groups (about 2.35 MB a network);
+// - "stations": every eighth node a filled station of all 68 modules, each with its input and output lists,
+//   parameter records with union choices and an I/O description, one of them a serial module with protocol groups;
+//   the other nodes are new ones (about 2.3 MB a network).
 // The save's disk flush is left out on both sides (the bench's document hands out files whose Flush does nothing):
 // the bench measures the program's work, not the disk.
 #include "model/TessarinDoc.h"
@@ -117,8 +120,56 @@ void FillStation(CRemoteIoStation& station, bool serial)
     }
 }
 
-void FillNode(CNodeConfig& node, int k)
+// A module of a full station: its lists, parameters and description texts differ from module to module.
+void FillFullModule(CIoModuleRecord& module, int m)
 {
+    std::snprintf(module.szName, sizeof module.szName, "ZR-%02d-16DI/16DO", m);
+    module.nConfigModuleId = 0x0800 + m;
+    module.nModuleId = 0x0800 + m;
+    module.nConfigInputLength = 2;
+    module.nConfigOutputLength = 2;
+    module.strText.Format("Module %d of the rack", m);
+    for (int i = 0; i < 8; ++i) {
+        module.inputList.AddTail(Entry(m * 16 + i));
+        module.outputList.AddTail(Entry(m * 16 + 8 + i));
+    }
+    for (int p = 0; p < 4; ++p) {
+        CModuleParamRecord record;
+        record.nParameterType = 2 + p;
+        record.bMapping = p % 2;
+        record.strParamText.Format("Parameter %d", p);
+        record.strInitial = "0";
+        for (int k = 0; k < 8; ++k) {
+            record.unionPairs[k].strValue.Format("%d", k);
+            record.unionPairs[k].strComment.Format("Choice %d", k);
+        }
+        module.params.AddTail(record);
+    }
+    CModuleIoDescription& description = module.ioDescriptions.emplace_back();
+    description.nFields[CModuleIoDescription::kInputCountField] = 16;
+    description.nFields[CModuleIoDescription::kOutputCountField] = 16;
+    for (int i = 0; i < 16; ++i) {
+        description.inputs[i] = Entry(m * 32 + i);
+        description.outputs[i] = Entry(m * 32 + 16 + i);
+    }
+}
+
+void FillFullStation(CRemoteIoStation& station)
+{
+    for (int m = 0; m < CRemoteIoStation::kModuleCount; ++m)
+        FillFullModule(station.modules[m], m);
+    CIoModuleRecord& serial = station.modules[CRemoteIoStation::kModuleCount - 1];
+    serial.nModuleId = CIoModuleRecord::kSerialModuleId;
+    serial.pSerial = std::make_unique<CSerialModuleConfig>();
+    FillSerial(*serial.pSerial);
+}
+
+enum class Kind { Min, Full, Stations };
+
+void FillNode(CNodeConfig& node, int k, Kind kind)
+{
+    if (kind == Kind::Stations && k % 8 != 0)
+        return;
     node.m_strName.Format("Device at %d", k);
     node.m_strIcon.Format("%d", 1000 + k);
     node.m_nProductCode = CNodeConfig::kProductRemoteIoAdapter;
@@ -127,11 +178,14 @@ void FillNode(CNodeConfig& node, int k)
         node.m_params[i].m_nValue = i;
         node.m_params[i].m_strText.Format("%07d mA", 1000000 + i);
     }
-    FillStation(node.m_station, k % 8 == 0);
+    if (kind == Kind::Stations)
+        FillFullStation(node.m_station);
+    else
+        FillStation(node.m_station, k % 8 == 0);
 }
 
-// Writes a project of nNetworks networks, filled or of defaults only, through the document's own save.
-void MakeProject(const std::string& path, int nNetworks, bool filled)
+// Writes a project of nNetworks networks of the kind through the document's own save.
+void MakeProject(const std::string& path, int nNetworks, Kind kind)
 {
     CBenchDoc doc;
     for (int n = 0; n < nNetworks; ++n) {
@@ -140,8 +194,8 @@ void MakeProject(const std::string& path, int nNetworks, bool filled)
         network->m_strName.Format("Network %d", n);
         for (int k = 0; k < CNetworkConfig::kNodeCount; ++k) {
             network->m_canvasOrder[k] = static_cast<BYTE>(k);
-            if (filled)
-                FillNode(network->m_nodes[k], k);
+            if (kind != Kind::Min)
+                FillNode(network->m_nodes[k], k, kind);
         }
         doc.m_networks.push_back(network);
     }
@@ -174,7 +228,7 @@ std::vector<char> FileBytes(const std::string& path)
     return std::vector<char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// The four project files, made once for the run (only their paths are kept, so no bytes stay resident).
+// The six project files, made once for the run (only their paths are kept, so no bytes stay resident).
 class Workload {
 public:
     Workload()
@@ -189,11 +243,11 @@ public:
         const std::filesystem::path base = inMemory ? shm : std::filesystem::temp_directory_path();
         folder_ = base / ("veltrane-bench-project-" + std::to_string(device()));
         std::filesystem::create_directories(folder_);
-        for (const bool filled : { false, true })
+        for (const Kind kind : { Kind::Min, Kind::Full, Kind::Stations })
             for (const int n : { 5, 20 }) {
-                const std::string path = (folder_ / Name(filled, n)).string();
-                MakeProject(path, n, filled);
-                paths_[{ filled, n }] = path;
+                const std::string path = (folder_ / Name(kind, n)).string();
+                MakeProject(path, n, kind);
+                paths_[{ kind, n }] = path;
             }
         malloc_trim(0); // so the projects loaded next show in the resident size rather than reusing freed pages
     }
@@ -202,15 +256,19 @@ public:
         std::error_code ec;
         std::filesystem::remove_all(folder_, ec);
     }
-    static std::string Name(bool filled, int n) { return (filled ? "full" : "min") + std::to_string(n) + ".tzd"; }
+    static std::string Name(Kind kind, int n)
+    {
+        const char* const names[] = { "min", "full", "stations" };
+        return names[static_cast<int>(kind)] + std::to_string(n) + ".tzd";
+    }
 
-    const std::string& Path(bool filled, int n) const { return paths_.at({ filled, n }); }
-    std::string Copy(bool filled, int n) const { return (folder_ / ("copy-" + Name(filled, n))).string(); }
+    const std::string& Path(Kind kind, int n) const { return paths_.at({ kind, n }); }
+    std::string Copy(Kind kind, int n) const { return (folder_ / ("copy-" + Name(kind, n))).string(); }
     std::string Temporary() const { return (folder_ / "~copy.tmp").string(); }
 
 private:
     std::filesystem::path folder_;
-    std::map<std::pair<bool, int>, std::string> paths_;
+    std::map<std::pair<Kind, int>, std::string> paths_;
 };
 
 const Workload& TheWorkload()
@@ -219,9 +277,9 @@ const Workload& TheWorkload()
     return workload;
 }
 
-// Arguments: filled (0 or 1), networks. Each workload is a benchmark of its own name (BM_ProjectSaveFull20), as the
-// ratio checker reads names without their arguments.
-bool Filled(const benchmark::State& state) { return state.range(0) != 0; }
+// Arguments: kind (0 min, 1 full, 2 stations), networks. Each workload is a benchmark of its own name
+// (BM_ProjectSaveFull20), as the ratio checker reads names without their arguments.
+Kind KindOf(const benchmark::State& state) { return static_cast<Kind>(state.range(0)); }
 int Networks(const benchmark::State& state) { return static_cast<int>(state.range(1)); }
 
 // File > Open of the filled 20-network project into an empty document: its peak resident size over what the
@@ -239,7 +297,7 @@ void BM_ProjectOpenPeakMemory(benchmark::State& state)
             state.SkipWithError("the peak resident size cannot be reset here");
             return;
         }
-        if (!doc->OnOpenDocument(work.Path(true, 20).c_str()) || doc->failed) {
+        if (!doc->OnOpenDocument(work.Path(Kind::Full, 20).c_str()) || doc->failed) {
             state.SkipWithError("the project did not open");
             return;
         }
@@ -254,8 +312,8 @@ BENCHMARK(BM_ProjectOpenPeakMemory)->Iterations(1)->Unit(benchmark::kMillisecond
 void BM_ProjectSave(benchmark::State& state)
 {
     const Workload& work = TheWorkload();
-    const std::string& path = work.Path(Filled(state), Networks(state));
-    const std::string copy = work.Copy(Filled(state), Networks(state));
+    const std::string& path = work.Path(KindOf(state), Networks(state));
+    const std::string copy = work.Copy(KindOf(state), Networks(state));
     CBenchDoc doc;
     if (!doc.OnOpenDocument(path.c_str()) || doc.failed) {
         state.SkipWithError("the project did not open");
@@ -276,7 +334,7 @@ void BM_ProjectSave(benchmark::State& state)
 void BM_ProjectOpen(benchmark::State& state)
 {
     const Workload& work = TheWorkload();
-    const std::string& path = work.Path(Filled(state), Networks(state));
+    const std::string& path = work.Path(KindOf(state), Networks(state));
     CBenchDoc doc;
     for (auto _ : state)
         if (!doc.OnOpenDocument(path.c_str()) || doc.failed) {
@@ -291,8 +349,8 @@ void BM_ProjectOpen(benchmark::State& state)
 void BM_ProjectBaselineWrite(benchmark::State& state)
 {
     const Workload& work = TheWorkload();
-    const std::vector<char> bytes = FileBytes(work.Path(Filled(state), Networks(state)));
-    const std::string copy = work.Copy(Filled(state), Networks(state));
+    const std::vector<char> bytes = FileBytes(work.Path(KindOf(state), Networks(state)));
+    const std::string copy = work.Copy(KindOf(state), Networks(state));
     const std::string temporary = work.Temporary();
     for (auto _ : state) {
         const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -310,7 +368,7 @@ void BM_ProjectBaselineWrite(benchmark::State& state)
 void BM_ProjectBaselineRead(benchmark::State& state)
 {
     const Workload& work = TheWorkload();
-    const std::string& path = work.Path(Filled(state), Networks(state));
+    const std::string& path = work.Path(KindOf(state), Networks(state));
     const size_t size = std::filesystem::file_size(path);
     std::vector<char> buffer(size, 1);
     for (auto _ : state) {
@@ -334,12 +392,12 @@ void RegisterWorkloads()
         { "BM_ProjectOpen", BM_ProjectOpen },
         { "BM_ProjectBaselineRead", BM_ProjectBaselineRead },
     };
-    for (const int filled : { 0, 1 })
+    const char* const kinds[] = { "Min", "Full", "Stations" };
+    for (const int kind : { 0, 1, 2 })
         for (const int n : { 5, 20 })
             for (const auto& [name, fn] : benchmarks)
-                benchmark::RegisterBenchmark(
-                    (name + std::string(filled ? "Full" : "Min") + std::to_string(n)).c_str(), fn)
-                    ->Args({ filled, n })
+                benchmark::RegisterBenchmark((name + std::string(kinds[kind]) + std::to_string(n)).c_str(), fn)
+                    ->Args({ kind, n })
                     ->Unit(benchmark::kMillisecond);
 }
 

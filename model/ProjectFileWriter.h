@@ -1,6 +1,10 @@
 // Writes the blocks of a project file in the current layout. The document writes the head and calls these in
 // order; every block's bytes follow the order of the format, which differs from the order of the members in many
 // places. Each record goes down through its list in ProjectFileRecords.h, the list the reader reads it by.
+//
+// Fields are put into the writer's own buffer, which goes to the archive's file in large pieces (the archive's own
+// buffer is flushed first, so the bytes keep their order): a field costs a copy, not a call into the archive. Flush
+// hands over what the buffer holds; the last block written must be followed by it.
 #pragma once
 
 #include "afx/afx.h"
@@ -8,14 +12,16 @@
 #include "model/NetworkConfig.h"
 #include "model/ProjectFileLayout.h"
 
+#include <cstring>
+#include <memory>
 #include <type_traits>
 
 class CProjectFileWriter {
 public:
-    explicit CProjectFileWriter(CArchive& ar)
-        : m_ar(ar)
-    {
-    }
+    explicit CProjectFileWriter(CArchive& ar);
+    ~CProjectFileWriter();
+    CProjectFileWriter(const CProjectFileWriter&) = delete;
+    CProjectFileWriter& operator=(const CProjectFileWriter&) = delete;
 
     // Stamp, product, and for the current layout the network count and the selected network.
     void WriteHead(DWORD stamp, const CString& product, int nNetworks, int nSelected);
@@ -23,6 +29,8 @@ public:
     // One node block of a network, as WriteNetwork writes it.
     void WriteNode(const CNodeConfig& node, BYTE canvasEntry);
     void WriteSettings(const CCommSettings& s);
+    // Everything written so far into the archive's file.
+    void Flush();
 
     // The side the record lists (ProjectFileRecords.h) write through: one value for each field of the list, each
     // written as its field's kind. Everything written is in the current layout.
@@ -40,7 +48,15 @@ public:
         else
             Put<F>(member);
     }
-    void WriteRaw(const void* buffer, UINT length) { m_ar.Write(buffer, length); }
+    void WriteRaw(const void* buffer, UINT length)
+    {
+        if (length <= static_cast<size_t>(m_pEnd - m_pCur)) {
+            std::memcpy(m_pCur, buffer, length);
+            m_pCur += length;
+        } else {
+            WriteLarge(buffer, length);
+        }
+    }
     // As the reader's: fn writes the run's records through this side.
     template <ULONGLONG kBytes, class Fn>
     void Run(Fn&& fn)
@@ -49,19 +65,40 @@ public:
     }
 
 private:
+    // The archive's encodings, little-endian as the host's (the archive asserts it): numbers and arrays of them as
+    // memory holds them, char arrays with every byte, also those after a terminator.
     template <class F>
     void Put(const typename projectfile::Field<F>::Value& value)
     {
         using Value = typename projectfile::Field<F>::Value;
-        if constexpr (!std::is_array_v<Value>) {
-            m_ar << value;
-        } else if constexpr (std::is_same_v<std::remove_extent_t<Value>, int>) {
-            for (int element : value)
-                m_ar << element;
+        if constexpr (std::is_same_v<Value, CString>)
+            PutText(value);
+        else if constexpr (std::is_array_v<Value>)
+            WriteRaw(value, static_cast<UINT>(sizeof value));
+        else
+            WriteRaw(&value, static_cast<UINT>(sizeof value));
+    }
+    void PutText(const CString& text)
+    {
+        const UINT length = static_cast<UINT>(text.GetLength());
+        if (length < 0xFF && length < static_cast<size_t>(m_pEnd - m_pCur)) {
+            *m_pCur++ = static_cast<BYTE>(length);
+            std::memcpy(m_pCur, static_cast<LPCTSTR>(text), length);
+            m_pCur += length;
         } else {
-            m_ar.Write(value, static_cast<UINT>(sizeof value)); // every byte, also those after a terminator
+            PutLongText(text);
         }
     }
+    void PutLongText(const CString& text);
+    void WriteLarge(const void* buffer, UINT length);
+    void WriteToFile(const void* buffer, size_t size);
+
+    // Room for the largest block that is copied at once (a node's stored values, a station's modules, run through
+    // as raw bytes) several times over.
+    static constexpr size_t kBufferSize = 1 << 20;
 
     CArchive& m_ar;
+    std::unique_ptr<BYTE[]> m_buffer;
+    BYTE* m_pCur;
+    BYTE* m_pEnd;
 };

@@ -32,7 +32,9 @@ const std::vector<BYTE>& NewNodeBytes()
         CMemFile file;
         {
             CArchive ar(&file, CArchive::store);
-            CProjectFileWriter(ar).WriteNode(pNetwork->m_nodes[0], pNetwork->m_canvasOrder[0]);
+            CProjectFileWriter writer(ar);
+            writer.WriteNode(pNetwork->m_nodes[0], pNetwork->m_canvasOrder[0]);
+            writer.Flush();
             ar.Close();
         }
         std::vector<BYTE> block(file.GetLength() - CProjectFileLayout::CanvasEntry::kLeastBytes);
@@ -62,6 +64,7 @@ void CTessarinDoc::Serialize(CArchive& ar)
         for (const CNetworkConfig* pNetwork : m_networks)
             writer.WriteNetwork(*pNetwork);
         writer.WriteSettings(m_comm);
+        writer.Flush();
         return;
     }
 
