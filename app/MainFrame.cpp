@@ -408,7 +408,9 @@ void CMainFrame::OnUpdateFilePrint(CCmdUI* pCmdUI)
 
 void CMainFrame::OnHelpUserManual()
 {
-    OpenHelpDocument("Veltrane-%s.chm", FALSE);
+    // The manual ships as HTML, which every desktop can show; a compiled help file beside the program is still taken
+    // when a language has no HTML manual.
+    OpenHelpDocument("Veltrane-%s.chm", FALSE, "Veltrane-%s.html");
 }
 
 void CMainFrame::OnHelpRevisionHistory()
@@ -416,7 +418,7 @@ void CMainFrame::OnHelpRevisionHistory()
     OpenHelpDocument("Veltrane Revision History-%s.pdf", TRUE);
 }
 
-void CMainFrame::OpenHelpDocument(LPCTSTR lpszFormat, BOOL bUpperCode)
+void CMainFrame::OpenHelpDocument(LPCTSTR lpszFormat, BOOL bUpperCode, LPCTSTR lpszFirstFormat)
 {
     // The language's own document first.
     static const char* const kOrders[3][3] = { { "en", "sc", "tc" }, { "sc", "tc", "en" }, { "tc", "sc", "en" } };
@@ -431,6 +433,12 @@ void CMainFrame::OpenHelpDocument(LPCTSTR lpszFormat, BOOL bUpperCode)
         CString code(codes[i]);
         if (bUpperCode)
             code.MakeUpper();
+        if (lpszFirstFormat != nullptr) {
+            CString first;
+            first.Format(lpszFirstFormat, static_cast<LPCTSTR>(code));
+            if (reinterpret_cast<INT_PTR>(::ShellExecute(m_hWnd, nullptr, first, nullptr, folder, SW_SHOWNORMAL)) > 32)
+                return;
+        }
         name.Format(lpszFormat, static_cast<LPCTSTR>(code));
         const HINSTANCE result = ::ShellExecute(m_hWnd, nullptr, name, nullptr, folder, SW_SHOWNORMAL);
         if (reinterpret_cast<INT_PTR>(result) > 32)

@@ -139,6 +139,7 @@ private:
     void ToggleBar(CControlBar& bar);
     void UpdateBarItem(CControlBar& bar, CCmdUI* pCmdUI);
     // Opens the first existing document of the format (its "%s" the language code, "en", "sc" or "tc", upper-case
-    // when asked), the user-interface language's first; IDS_FILE_NOT_FOUND names the last one tried otherwise.
-    void OpenHelpDocument(LPCTSTR lpszFormat, BOOL bUpperCode);
+    // when asked), the user-interface language's first; IDS_FILE_NOT_FOUND names the last one tried otherwise. A
+    // first format, when given, is tried before the format in each language.
+    void OpenHelpDocument(LPCTSTR lpszFormat, BOOL bUpperCode, LPCTSTR lpszFirstFormat = nullptr);
 };

@@ -29,12 +29,7 @@ BOOL CEdsSelIconDlg::OnInitDialog()
     g_iconFromLibrary = 1;
     g_iconSourceFileName = "99999.ICO";
     g_iconSourcePath = CEdsInstaller().DefaultIconPath();
-    if (m_images.GetSafeHandle())
-        m_images.DeleteImageList();
-    m_images.Create(32, 32, ILC_COLOR8, 200, 4);
-    m_list.SetImageList(&m_images, LVSIL_NORMAL);
-    m_list.SendMessage(LVM_SETICONSPACING, 0, MAKELPARAM(45, 45));
-    FillIconLibraryList(m_list, m_images);
+    ShowIconLibrary(m_list, m_images);
     int selected = m_list.GetItemCount() > 0 ? 0 : -1;
     for (int i = 0; i < m_list.GetItemCount(); ++i)
         if (m_list.GetItemData(i) == 99999)

@@ -62,16 +62,23 @@ int FillIconLibraryList(CListCtrl& list, CImageList& images)
     return added;
 }
 
+int ShowIconLibrary(CListCtrl& list, CImageList& images)
+{
+    if (images.GetSafeHandle())
+        images.DeleteImageList();
+    images.Create(kLibraryIconSize, kLibraryIconSize, ILC_COLOR8 | ILC_MASK, 200, 4);
+    list.SetImageList(&images, LVSIL_NORMAL);
+    list.SendMessage(LVM_SETICONSPACING, 0, MAKELPARAM(kLibraryIconSpacing, kLibraryIconSpacing));
+    return FillIconLibraryList(list, images);
+}
+
 CSelectIconDlg::CSelectIconDlg(CWnd* pParent) : CDialog(IDD_SELECT_ICON, pParent) {}
 
 BOOL CSelectIconDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
     m_list.SubclassDlgItem(IDC_ICON_LIBRARY_LIST, this);
-    m_images.Create(kLibraryIconSize, kLibraryIconSize, ILC_COLOR8, 200, 4);
-    m_list.SetImageList(&m_images, LVSIL_NORMAL);
-    m_list.SendMessage(LVM_SETICONSPACING, 0, MAKELPARAM(kLibraryIconSpacing, kLibraryIconSpacing));
-    FillIconLibraryList(m_list, m_images);
+    ShowIconLibrary(m_list, m_images);
     // OK answers with a choice: an icon of the list or a file browsed for.
     if (CWnd* pOk = GetDlgItem(IDOK))
         pOk->EnableWindow(!m_strIconPath.IsEmpty());

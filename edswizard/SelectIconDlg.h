@@ -13,6 +13,9 @@ int IconLibraryNumber(const CString& fileName);
 // Fills the list with the library's icons: each icon file of the library that loads is added to the image list at
 // 32 x 32 and shown by an item without text whose data is the icon's number. Returns the items added.
 int FillIconLibraryList(CListCtrl& list, CImageList& images);
+// Makes images (any list it held is deleted) the list's normal image list, spaced for the library's icons, and fills
+// the list with them. The images keep the icons' masks, so the list shows through their transparent pixels.
+int ShowIconLibrary(CListCtrl& list, CImageList& images);
 
 // The open-file dialog for an icon file anywhere ("ICON File(*.ico)", starting in "C:\"); TRUE with the file's
 // full path and name when the user picked one.

@@ -4,13 +4,15 @@ namespace kelvor {
 
 // A system-channel driver with a Modbus-code PLC holding a master and a slave scanner, and an Ethernet driver that
 // reaches a command-code PLC with a master scanner in slot 0 and a slave in slot 3; their networks carry nodes with
-// the identities of the sample EDS files of the program folder (so a browse shows named devices); the first master's
-// network has a remote-I/O adapter at MAC ID 5 with two racks of sample modules (the one in slot 2 not fitting its
-// table, error 0x12; a serial communication module in slot 4, rack 0 slot 3 counted from 0), for the station
-// editor's online work, monitor and serial-module download, and an RTU adapter at MAC ID 6 with two special modules and one gateway station. A driver of interface 5
-// completes the driver list, and two modules answer a module search sent to 127.0.0.1 (when the search's port is
-// taken, the demo goes on without them). The command-code master's drive at MAC ID 9 answers one attribute per
-// parameter of its sample EDS file, at the parameter's link path, holding the parameter's default.
+// the identities of the sample EDS files of the program folder (so a browse shows named devices, and each PLC's
+// scanners have the identity of its family's scanner, so the program opens their scan lists); the first master's
+// network has a remote-I/O adapter at MAC ID 5 with two racks of sample modules, all running (a serial
+// communication module in slot 4, rack 0 slot 3 counted from 0), for the station editor's online work, monitor and
+// serial-module download, and an RTU adapter at MAC ID 6 of its EDS file's revision with two special modules
+// and one gateway station. A driver of interface 5 completes the driver list, and two modules answer a module search
+// sent to 127.0.0.1 (when the search's port is taken, the demo goes on without them). The command-code master's
+// drive at MAC ID 9 answers one attribute per parameter of its sample EDS file, at the parameter's link path,
+// holding the parameter's default.
 // The first master holds a scan list of its five nodes (settings and entries in the layout of their writes: a scan
 // interval of 10 ms, packet rate 75; each node polled, its input and output sizes and starts in bytes), so an upload
 // places them in its scan list and the station editor can monitor the adapter.
@@ -27,8 +29,8 @@ const std::string& DemoConfigText()
         "dMemory": { "counting": [ [1500, 1999], [6037, 6164], [6537, 6786] ] },
         "units": [ 16690,
           { "scanner": { "mode": 0, "macId": 0, "crcSupport": true,
-              "identity": { "vendor": 68, "deviceType": 12, "productCode": 66, "revision": [1, 1],
-                            "name": "ZR40DNET-3C" },
+              "identity": { "vendor": 3855, "deviceType": 12, "productCode": 64, "revision": [1, 1],
+                            "name": "KMQDNET-LX" },
               "settings": [ 0, 102, 0, 0, 10, 0, 75 ],
               "entries": [
                 [ 0, 100, 0, 2, 3, 233, 0, 7, 0, 1, 1, 1, 2, 0, 0, 0, 0, 0, 0, 0, 2, 2 ],
@@ -41,7 +43,7 @@ const std::string& DemoConfigText()
                   "serial": 100002, "name": "EX-IO16 I/O Block", "eds": false, "icon": null },
                 { "mac": 3, "vendor": 1001, "deviceType": 7, "productCode": 2, "revision": [1, 1],
                   "serial": 100003, "name": "EX-IN8 Input Block", "eds": false, "icon": null },
-                { "mac": 6, "vendor": 3855, "deviceType": 12, "productCode": 12288, "revision": [1, 3],
+                { "mac": 6, "vendor": 3855, "deviceType": 12, "productCode": 12288, "revision": [1, 1],
                   "serial": 100006, "name": "KMQRTU-DNET-LX", "eds": false, "icon": null,
                   "rtuAdapter": {
                     "adapter": { "1": 14, "2": 8, "3": 16, "4": 16, "5": 2, "10": 5, "11": 1, "12": 1 },
@@ -52,7 +54,7 @@ const std::string& DemoConfigText()
                   "serial": 100005, "name": "ZRRTU-DNET-3C", "eds": false, "icon": null,
                   "adapter": { "inputSize": 14, "outputSize": 6, "firmware": 288,
                     "racks": [ { "slots": 8, "power": 1, "modules": [ { "id": 2049, "status": 1 },
-                                   { "id": 2050, "status": 4, "error": 18 }, { "id": 4097, "status": 1 },
+                                   { "id": 2050, "status": 1 }, { "id": 4097, "status": 1 },
                                    { "id": 22593, "status": 1 }, { "id": 2049, "status": 1 } ] },
                                { "slots": 4, "power": 1, "modules": [ { "id": 4098, "status": 1 },
                                    { "id": 6145, "status": 1 } ] } ] } },
@@ -60,7 +62,7 @@ const std::string& DemoConfigText()
                   "serial": 100007, "name": "SSW-PE20 Photo Sensor", "eds": false, "icon": null } ] } },
           { "scanner": { "mode": 1, "macId": 10, "crcSupport": true,
               "identity": { "vendor": 3855, "deviceType": 12, "productCode": 64, "revision": [1, 1],
-                            "name": "Small scanner" },
+                            "name": "KMQDNET-LX" },
               "nodes": [
                 { "mac": 12, "vendor": 1001, "deviceType": 7, "productCode": 3, "revision": [2, 1],
                   "serial": 100012, "name": "EX-MC4 Multi Block", "eds": false, "icon": null } ] } },

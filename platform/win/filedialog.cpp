@@ -308,11 +308,8 @@ void StartingPoint(FileDialogState& state)
         state.folder = ofn.lpstrInitialDir;
     else if (!givenFolder.empty() && IsFolder(givenFolder))
         state.folder = givenFolder;
-    else {
-        char buffer[MAX_PATH * 2] {};
-        const DWORD length = GetCurrentDirectory(sizeof buffer, buffer);
-        state.folder = (length > 0 && length < sizeof buffer) ? buffer : "C:\\";
-    }
+    else
+        state.folder = StartingFolder();
 }
 
 BOOL WriteResult(FileDialogState& state)
@@ -339,6 +336,7 @@ BOOL WriteResult(FileDialogState& state)
     ofn.nFilterIndex = static_cast<DWORD>(state.filterIndex + 1);
     if (!(ofn.Flags & OFN_NOCHANGEDIR))
         SetCurrentDirectory(FolderOf(path).c_str());
+    RememberFolder(FolderOf(path));
     return TRUE;
 }
 

@@ -2,6 +2,9 @@
 
 #include "win/crt.h"
 #include "win/fileapi.h"
+#include "win/printer.h"
+#include "win/process.h"
+#include "win/registry.h"
 
 #include <cctype>
 #include <cstring>
@@ -163,7 +166,8 @@ Listing ListFolder(const std::string& folder, const std::vector<std::string>& pa
         return listing;
     do {
         const std::string name = data.cFileName;
-        if (name == "." || name == "..")
+        // Hidden entries (a leading dot on the host) stay out of sight, as Windows' default view keeps them.
+        if (name == "." || name == ".." || (data.dwFileAttributes & FILE_ATTRIBUTE_HIDDEN))
             continue;
         if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
             listing.folders.push_back(name);
@@ -172,6 +176,46 @@ Listing ListFolder(const std::string& folder, const std::vector<std::string>& pa
     } while (::FindNextFile(find, &data));
     ::FindClose(find);
     return listing;
+}
+
+namespace {
+
+constexpr const char* kVisitedKey = "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\ComDlg32\\LastVisitedMRU";
+
+// The program's file name: each program remembers its own folder.
+std::string ProgramName()
+{
+    char path[MAX_PATH] {};
+    GetModuleFileName(nullptr, path, sizeof path);
+    return NameOf(path);
+}
+
+} // namespace
+
+std::string StartingFolder()
+{
+    HKEY key = nullptr;
+    if (RegOpenKeyEx(HKEY_CURRENT_USER, kVisitedKey, 0, KEY_READ, &key) == ERROR_SUCCESS) {
+        char folder[MAX_PATH * 2] {};
+        DWORD size = sizeof folder - 1;
+        DWORD type = 0;
+        const LONG rc = RegQueryValueEx(key, ProgramName().c_str(), nullptr, &type, reinterpret_cast<BYTE*>(folder), &size);
+        RegCloseKey(key);
+        if (rc == ERROR_SUCCESS && type == REG_SZ && IsFolder(folder))
+            return folder;
+    }
+    return win::printer::DocumentsFolder();
+}
+
+void RememberFolder(const std::string& folder)
+{
+    HKEY key = nullptr;
+    if (folder.empty() || RegCreateKeyEx(HKEY_CURRENT_USER, kVisitedKey, 0, nullptr, REG_OPTION_NON_VOLATILE,
+                              KEY_WRITE, nullptr, &key, nullptr) != ERROR_SUCCESS)
+        return;
+    RegSetValueEx(key, ProgramName().c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(folder.c_str()),
+        static_cast<DWORD>(folder.size() + 1));
+    RegCloseKey(key);
 }
 
 } // namespace win::filedialog

@@ -33,7 +33,12 @@ struct Listing {
     std::vector<std::string> folders;
     std::vector<std::string> files;
 };
-// The folder's subfolders and the files that match, in the layer's listing order.
+// The folder's subfolders and the files that match, in the layer's listing order; hidden entries are left out.
 Listing ListFolder(const std::string& folder, const std::vector<std::string>& patterns);
+
+// Where a dialog given no folder starts: the folder the program last took a file from, else the user's documents
+// folder. Remembered per program in the registry, as the shell keeps it.
+std::string StartingFolder();
+void RememberFolder(const std::string& folder);
 
 } // namespace win::filedialog

@@ -4,11 +4,14 @@
 #include "win/errors.h"
 #include "win/hostfs.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <mutex>
+#include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -89,10 +92,19 @@ std::string FindOnPath(const char* name)
     return {};
 }
 
-// Starts the opener detached: a shell in a session of its own puts it in the background and exits at once, so the
-// opener is adopted by init (no zombie to reap) and outlives us untouched by our terminal's signals.
+// How long the opener may take to say whether it has a program for the target. xdg-open answers at once on a
+// desktop; an opener that is still running then has started a program in the foreground, which counts as opened.
+constexpr int kOpenerAnswerMs = 3000;
+
+// Starts the opener detached and waits for its answer: a shell in a session of its own runs it in a background
+// subshell and exits at once, so the opener is adopted by init (no zombie to reap) and outlives us untouched by our
+// terminal's signals; the subshell writes the opener's exit status into a pipe. False when the opener failed (it
+// has no program for the target) or could not be started.
 bool Launch(const std::string& opener, const std::string& target)
 {
+    int answer[2];
+    if (pipe2(answer, O_CLOEXEC) != 0)
+        return false;
     posix_spawnattr_t attr;
     posix_spawn_file_actions_t actions;
     posix_spawnattr_init(&attr);
@@ -100,17 +112,47 @@ bool Launch(const std::string& opener, const std::string& target)
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    const char* argv[] = { "/bin/sh", "-c", "\"$0\" \"$1\" &", opener.c_str(), target.c_str(), nullptr };
+    posix_spawn_file_actions_adddup2(&actions, answer[1], 3);
+    const char* argv[] = { "/bin/sh", "-c", "( \"$0\" \"$1\" 3>&-; echo $? >&3 ) & exit 0", opener.c_str(),
+        target.c_str(), nullptr };
     pid_t pid = 0;
     const int error = posix_spawn(&pid, "/bin/sh", &actions, &attr, const_cast<char* const*>(argv), environ);
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attr);
-    if (error != 0)
+    close(answer[1]);
+    if (error != 0) {
+        close(answer[0]);
         return false;
+    }
     int status = 0;
     while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        close(answer[0]);
+        return false;
+    }
+    std::string text;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kOpenerAnswerMs);
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        pollfd fd { answer[0], POLLIN, 0 };
+        const int ready = poll(&fd, 1, static_cast<int>(std::max<long long>(0, left.count())));
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (ready <= 0)
+            break; // still running: it started a program of its own
+        char buffer[16];
+        const ssize_t n = read(answer[0], buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        text.append(buffer, static_cast<size_t>(n));
+        if (text.find('\n') != std::string::npos)
+            break;
+    }
+    close(answer[0]);
+    return text.empty() || std::atoi(text.c_str()) == 0;
 }
 
 } // namespace
@@ -156,7 +198,9 @@ INT_PTR Execute(win::ShellExecuteCall call)
             std::fprintf(stderr, "veltrane: no xdg-open to open %s\n", call.target.c_str());
             call.result = SE_ERR_NOASSOC;
         } else if (!win::Launch(opener, call.target)) {
-            call.result = SE_ERR_OOM;
+            // The opener knows no program for the target (or could not run): as Windows answers a file type
+            // without an association.
+            call.result = SE_ERR_NOASSOC;
         }
     }
     return call.result;

@@ -1,5 +1,6 @@
 // The shell's document opener. In the program an existing file or folder, or an http, https or mailto target, is
-// handed to the desktop's opener (xdg-open), detached; in tests a sink records the call and nothing runs.
+// handed to the desktop's opener (xdg-open), detached, and its answer
+// awaited; in tests a sink records the call and nothing runs.
 #pragma once
 
 #include "win/showcommands.h"
@@ -23,8 +24,8 @@
 
 // Returns a number above 32 (33) when the target was handed to the opener, else an error number as an HINSTANCE:
 // SE_ERR_FNF for a missing file, SE_ERR_PNF for a path that names no place (another drive, a UNC name),
-// SE_ERR_NOASSOC for any verb but "open" (NULL or "" is "open") and when the desktop has no opener. A relative file
-// is taken from directory when one is given.
+// SE_ERR_NOASSOC for any verb but "open" (NULL or "" is "open"), when the desktop has no opener and when the opener
+// fails (it has no program for the target). A relative file is taken from directory when one is given.
 HINSTANCE ShellExecute(HWND owner, LPCTSTR verb, LPCTSTR file, LPCTSTR parameters, LPCTSTR directory, INT showCmd);
 inline HINSTANCE ShellExecuteA(HWND owner, LPCSTR verb, LPCSTR file, LPCSTR parameters, LPCSTR directory, INT showCmd)
 {

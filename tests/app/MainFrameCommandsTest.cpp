@@ -13,6 +13,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -260,8 +263,53 @@ INSTANTIATE_TEST_SUITE_P(MainFrame, HelpDocuments,
         HelpCase { 0x0804, { "Veltrane-en.chm" }, ID_HELP, false, "Veltrane-en.chm", "" },
         HelpCase { 0x0404, {}, ID_HELP, true, "", "Veltrane-en.chm" },
         HelpCase { 0x0409, {}, ID_HELP, false, "", "Veltrane-tc.chm" },
+        // The HTML manual comes before the compiled one of the same language, and the languages keep their order.
+        HelpCase { 0x0409, { "Veltrane-en.html", "Veltrane-en.chm" }, ID_HELP, false, "Veltrane-en.html", "" },
+        HelpCase { 0x0804, { "Veltrane-en.html", "Veltrane-sc.chm" }, ID_HELP, true, "Veltrane-sc.chm", "" },
+        HelpCase { 0x0404, { "Veltrane-en.html", "Veltrane-sc.html" }, ID_HELP, false, "Veltrane-sc.html", "" },
         HelpCase { 0x0407, { "Veltrane Revision History-TC.pdf" }, ID_HELP_REVISION_HISTORY, false,
             "Veltrane Revision History-TC.pdf", "" },
         HelpCase { 0x0804, {}, ID_HELP_REVISION_HISTORY, false, "", "Veltrane Revision History-EN.pdf" }));
+
+// The program folder as the build makes it carries both help documents: F1 opens the HTML manual, whose links all
+// resolve, and Help > Revision History its PDF.
+TEST_F(MainFrameCommands, TheShippedHelpDocumentsOpen)
+{
+    const std::filesystem::path data = VELTRANE_DATA_DIR;
+    const std::filesystem::path program = testsupport::Folders().program;
+    for (const char* name : { "Veltrane-en.html", "Veltrane Revision History-EN.pdf" })
+        std::filesystem::copy_file(data / name, program / name);
+    std::ifstream manualFile(program / "Veltrane-en.html");
+    const std::string manual((std::istreambuf_iterator<char>(manualFile)), std::istreambuf_iterator<char>());
+    std::ifstream historyFile(program / "Veltrane Revision History-EN.pdf", std::ios::binary);
+    const std::string history((std::istreambuf_iterator<char>(historyFile)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(history.rfind("%PDF-1.", 0), 0u);
+    int links = 0;
+    for (const std::string attribute : { "src=\"", "href=\"" }) {
+        for (size_t at = manual.find(attribute); at != std::string::npos; at = manual.find(attribute, at + 1)) {
+            const size_t from = at + attribute.size();
+            const std::string target = manual.substr(from, manual.find('"', from) - from);
+            if (target.empty() || target[0] == '#')
+                continue;
+            EXPECT_TRUE(std::filesystem::is_regular_file(program / target)) << target;
+            ++links;
+        }
+    }
+    EXPECT_EQ(links, 0) << "the manual is one file";
+
+    CMainFrame& f = Start();
+    VirtualClock::Advance(2100); // the splash, which takes the first key, has gone
+    testsupport::ShellRecorder::Clear();
+    testsupport::Input::Key(VK_F1);
+    Pump();
+    f.SendMessage(WM_COMMAND, ID_HELP_REVISION_HISTORY);
+    Pump();
+    std::vector<std::string> opened;
+    for (const win::ShellExecuteCall& call : testsupport::ShellRecorder::Calls())
+        if (call.result > 32)
+            opened.push_back(call.file);
+    EXPECT_EQ(opened, (std::vector<std::string> { "Veltrane-en.html", "Veltrane Revision History-EN.pdf" }));
+    EXPECT_TRUE(MessageBoxScript::Shown().empty());
+}
 
 } // namespace

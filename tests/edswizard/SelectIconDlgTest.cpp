@@ -9,10 +9,12 @@
 #include "support/Harness.h"
 #include "support/IconFile.h"
 #include "support/Input.h"
+#include "support/PixelGrab.h"
 #include "support/Pump.h"
 #include "support/WindowsPath.h"
 
 #include "win/listview.h"
+#include "win/sysparams.h"
 
 #include <gtest/gtest.h>
 
@@ -113,6 +115,36 @@ TEST_F(SelectIconDlgTest, OffersTheNumberedLibraryIconsAndAnswersWithAChoice)
         EXPECT_EQ(picker.DoModal(), c.result) << c.name;
         EXPECT_EQ(std::string(picker.m_strIconPath), c.path) << c.name;
     }
+}
+
+// The library's icons are drawn through their masks, as the Device List and the canvas draw them: where an icon is
+// transparent the list's own background shows, never a black square.
+TEST_F(SelectIconDlgTest, TheListShowsThroughTheIconsTransparentPixels)
+{
+    constexpr COLORREF kBlue = RGB(0, 0, 200);
+    testsupport::WriteProgramFile("ICON/00003.ICO", testsupport::IconFileBytes({32}, kBlue, 4));
+    CSelectIconDlg picker;
+    DialogScript::Expect("Select A Icon", [&](DialogScript& s) {
+        const HWND list = s.Item(IDC_ICON_LIBRARY_LIST);
+        UpdateWindow(list);
+        RECT icon {};
+        ASSERT_TRUE(ListView_GetItemRect(list, 0, &icon, LVIR_ICON));
+        const display::Raster pixels = testsupport::GrabWindow(list);
+        int blue = 0;
+        int other = 0;
+        for (int y = icon.top; y < icon.bottom; ++y)
+            for (int x = icon.left; x < icon.right; ++x) {
+                const COLORREF c = testsupport::PixelOf(pixels, x, y);
+                if (c == kBlue)
+                    ++blue;
+                else if (c != GetSysColor(COLOR_WINDOW))
+                    ++other;
+            }
+        EXPECT_EQ(blue, 24 * 24) << "the icon's opaque middle";
+        EXPECT_EQ(other, 0) << "its transparent ring shows the list's background";
+        s.Cancel();
+    });
+    EXPECT_EQ(picker.DoModal(), IDCANCEL);
 }
 
 TEST(IconLibraryNumber, FiveDigitsAndIcoOnly)

@@ -8,12 +8,14 @@
 #include "resources/resource.h"
 #include "support/DialogScript.h"
 #include "support/FixtureFiles.h"
+#include "support/Harness.h"
 #include "support/Input.h"
 #include "support/MessageBoxScript.h"
 #include "support/Pump.h"
 #include "support/ShellRecorder.h"
 #include "support/XlsxReader.h"
 #include "win/ole/spreadsheet.h"
+#include "win/shell.h"
 
 #include <gtest/gtest.h>
 
@@ -24,6 +26,8 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -438,6 +442,8 @@ TEST_F(GenerateReportTest, ADocumentsFolderThatIsAFileIsReportedAndLeavesNoTempo
     EXPECT_EQ(testsupport::ReadHostFile(documents), "not a folder");
 }
 
+// Two desktops with no program for the workbook: one with no opener at all, and one whose opener answers at once
+// that it has no method for the file (as xdg-open does, exit status 3).
 TEST_F(GenerateReportTest, NoProgramToOpenTheWorkbookNamesTheSavedFile)
 {
     Install("EDS/" + EdsName(1), Device("1"));
@@ -446,17 +452,28 @@ TEST_F(GenerateReportTest, NoProgramToOpenTheWorkbookNamesTheSavedFile)
     // A workbook of another day keeps its name: the report takes the next one.
     std::filesystem::create_directories(HostPath("C:\\Documents"));
     std::ofstream(Workbook(1)) << "older report";
-    // The desktop has no opener: nothing named xdg-open on the path.
+    const std::string failing = testsupport::WriteProgramFile("opener.sh", "#!/bin/sh\nexit 3\n");
+    ASSERT_EQ(::chmod(failing.c_str(), 0700), 0);
     const win::ShellExecuteSink recorder = win::SetShellExecuteSink(nullptr);
-    const std::string path = std::getenv("PATH");
-    const std::string empty = HostPath(DrivePath("empty\\x")) + "-none";
-    ::setenv("PATH", empty.c_str(), 1);
-    MessageBoxScript::ExpectContaining("C:\\Documents\\Book2.xlsx");
-    Report(true);
-    ::setenv("PATH", path.c_str(), 1);
+    for (const bool noOpener : { true, false }) {
+        SCOPED_TRACE(noOpener ? "nothing named xdg-open on the path" : "an opener without a program for it");
+        const int book = noOpener ? 2 : 3;
+        const std::string path = std::getenv("PATH");
+        if (noOpener) {
+            const std::string empty = HostPath(DrivePath("empty\\x")) + "-none";
+            ::setenv("PATH", empty.c_str(), 1);
+        } else {
+            win::SetShellOpenerForTesting(failing);
+        }
+        MessageBoxScript::ExpectContaining("C:\\Documents\\Book" + std::to_string(book) + ".xlsx");
+        Report(true);
+        ::setenv("PATH", path.c_str(), 1);
+        win::SetShellOpenerForTesting({});
+        MessageBoxScript::CheckAllAnswered();
+        EXPECT_EQ(Read(book).At("A3").text, "Node 07 Brief information");
+    }
     win::SetShellExecuteSink(recorder);
     EXPECT_EQ(testsupport::ReadHostFile(Workbook(1)), "older report");
-    EXPECT_EQ(Read(2).At("A3").text, "Node 07 Brief information");
 }
 
 TEST_F(GenerateReportTest, TheDialogHoldsItsOptionsAndCancelOrEscWriteNothing)

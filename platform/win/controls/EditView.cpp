@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstring>
 #include <iterator>
+#include <vector>
 
 namespace win::controls {
 
@@ -69,6 +70,8 @@ struct FontMetrics {
     int aveWidth = 0;
     int ascii[128] {};
     int passwordWidth = 0;
+    BYTE ink[128] {};
+    BYTE passwordInk = 0;
 };
 
 bool IsLiveFont(HFONT font)
@@ -77,6 +80,84 @@ bool IsLiveFont(HFONT font)
     const bool live = GetObjectType(font) == OBJ_FONT;
     SetLastError(error);
     return live;
+}
+
+// Draws the printable ASCII characters and the password character side by side, each in a cell with room on both
+// sides, and notes for each whether its glyph has ink in (or beyond) its cell's first and last columns.
+void MeasureInk(EditState& s, HDC screen, HFONT font)
+{
+    constexpr int kPad = 3;
+    constexpr int kFirst = 33;
+    constexpr int kCount = 127 - kFirst + 1; // the printable characters and the password character
+    int widest = std::max(1, s.passwordWidth);
+    for (int c = kFirst; c < 127; ++c)
+        widest = std::max(widest, s.ascii[c]);
+    const int cell = widest + 2 * kPad;
+    const int width = cell * kCount;
+    const int height = s.lineHeight;
+    HDC dc = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, width, height);
+    if (!dc || !bitmap) {
+        DeleteObject(bitmap);
+        DeleteDC(dc);
+        return;
+    }
+    const HGDIOBJ oldBitmap = SelectObject(dc, bitmap);
+    const HGDIOBJ oldFont = SelectObject(dc, font);
+    const RECT all {0, 0, width, height};
+    FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, RGB(0, 0, 0));
+    for (int i = 0; i < kCount; ++i) {
+        const char ch = i + kFirst < 127 ? static_cast<char>(i + kFirst) : s.passwordChar;
+        TextOut(dc, i * cell + kPad, 0, &ch, 1);
+    }
+    SelectObject(dc, oldFont);
+    SelectObject(dc, oldBitmap);
+    BITMAPINFO info {};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    std::vector<uint32_t> bits(static_cast<size_t>(width) * static_cast<size_t>(height));
+    const bool read = GetDIBits(dc, bitmap, 0, static_cast<UINT>(height), bits.data(), &info, DIB_RGB_COLORS) == height;
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    if (!read)
+        return;
+    const auto inked = [&](int from, int to) {
+        for (int x = std::max(0, from); x < std::min(width, to); ++x)
+            for (int y = 0; y < height; ++y)
+                if ((bits[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)] & 0xFFFFFF) != 0xFFFFFF)
+                    return true;
+        return false;
+    };
+    for (int i = 0; i < kCount; ++i) {
+        const int left = i * cell + kPad;
+        const int advance = i + kFirst < 127 ? s.ascii[i + kFirst] : s.passwordWidth;
+        BYTE ink = 0;
+        if (inked(left - kPad, left + 1))
+            ink |= kInkFirstColumn;
+        if (advance > 0 && inked(left + advance - 1, left + advance + kPad))
+            ink |= kInkLastColumn;
+        if (i + kFirst < 127)
+            s.ink[i + kFirst] = ink;
+        else
+            s.passwordInk = ink;
+    }
+}
+
+BYTE InkAt(const EditState& s, int pos)
+{
+    const std::string& text = s.model.Text();
+    if (pos < 0 || pos >= static_cast<int>(text.size()))
+        return 0;
+    if (IsPassword(s))
+        return s.passwordInk;
+    const auto c = static_cast<unsigned char>(text[static_cast<size_t>(pos)]);
+    return c < 128 ? s.ink[c] : 0;
 }
 
 } // namespace
@@ -95,6 +176,8 @@ void UpdateMetrics(EditState& s)
             s.aveWidth = m.aveWidth;
             std::copy(std::begin(m.ascii), std::end(m.ascii), s.ascii);
             s.passwordWidth = m.passwordWidth;
+            std::copy(std::begin(m.ink), std::end(m.ink), s.ink);
+            s.passwordInk = m.passwordInk;
             return;
         }
     }
@@ -114,6 +197,9 @@ void UpdateMetrics(EditState& s)
     GetTextExtentPoint32(dc, &s.passwordChar, 1, &pw);
     s.passwordWidth = pw.cx;
     SelectObject(dc, old);
+    std::fill(std::begin(s.ink), std::end(s.ink), BYTE {0});
+    s.passwordInk = 0;
+    MeasureInk(s, dc, font);
     ReleaseDC(s.hwnd, dc);
     if (live && dc && old) {
         FontMetrics& m = recent[nextRecent++ % kRecent];
@@ -123,6 +209,8 @@ void UpdateMetrics(EditState& s)
         m.aveWidth = s.aveWidth;
         std::copy(std::begin(s.ascii), std::end(s.ascii), m.ascii);
         m.passwordWidth = s.passwordWidth;
+        std::copy(std::begin(s.ink), std::end(s.ink), m.ink);
+        m.passwordInk = s.passwordInk;
     }
 }
 
@@ -192,6 +280,19 @@ POINT PointOf(EditState& s, int pos)
     const int line = s.model.LineOf(pos);
     return POINT {rc.left + AlignOffset(s, line) + XInLine(s, line, pos) - s.xOffset,
                   rc.top + (line - s.firstLine) * s.lineHeight};
+}
+
+POINT CaretPointOf(EditState& s, int pos)
+{
+    POINT pt = PointOf(s, pos);
+    const int line = s.model.LineOf(pos);
+    const EditLine& l = s.model.Lines()[static_cast<size_t>(line)];
+    const bool glyphAfter = pos < l.start + l.length && (InkAt(s, pos) & kInkFirstColumn);
+    const bool glyphBefore = pos > l.start && (InkAt(s, s.model.Prev(pos)) & kInkLastColumn);
+    // The column before the cell is the previous glyph's last, or the margin at a line's start.
+    if (glyphAfter && !glyphBefore)
+        --pt.x;
+    return pt;
 }
 
 int PosInLine(EditState& s, int line, int x)
@@ -321,7 +422,7 @@ void PlaceCaret(EditState& s)
 {
     if (!s.focus)
         return;
-    const POINT pt = PointOf(s, s.model.Caret());
+    const POINT pt = CaretPointOf(s, s.model.Caret());
     SetCaretPos(pt.x, pt.y);
 }
 

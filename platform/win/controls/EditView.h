@@ -19,6 +19,10 @@ struct EditState {
     int aveWidth = 7;
     int ascii[128] {};
     int passwordWidth = 7;
+    // Where each ASCII character's glyph has ink at the edges of its cell (EditInk bits), and the password
+    // character's: the caret stands in a gap between glyphs, never on one.
+    BYTE ink[128] {};
+    BYTE passwordInk = 0;
     std::unordered_map<uint32_t, int> wide; // widths of characters beyond ASCII, by their UTF-8 bytes
     int limit = 32767;
     bool modified = false;
@@ -42,6 +46,12 @@ struct EditState {
     COLORREF background = 0;
 };
 
+// Ink of a glyph at the edges of its cell.
+enum EditInk : BYTE {
+    kInkFirstColumn = 1, // in the cell's first column, or left of it
+    kInkLastColumn = 2,  // in the cell's last column, or right of it
+};
+
 // The edit control's window procedure, which the rich edit builds on.
 LRESULT CALLBACK EditWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 
@@ -63,6 +73,9 @@ int XInLine(EditState& s, int line, int pos);
 int AlignOffset(const EditState& s, int line);
 // Client coordinates of the top-left of the character at pos.
 POINT PointOf(EditState& s, int pos);
+// Client coordinates of the caret's top-left at pos: the gap before the character at pos, which is the column
+// before the character's cell when the glyph starts in the cell's first column.
+POINT CaretPointOf(EditState& s, int pos);
 // The position nearest a client point, and its line.
 int PosFromPoint(EditState& s, POINT pt, int* lineOut = nullptr);
 int PosInLine(EditState& s, int line, int x);

@@ -162,6 +162,36 @@ TEST(FileDialogTest, AFullFolderShowsItsScrollBarAndTheWheelScrollsItUnderThePoi
     EXPECT_EQ(dlg.DoModal(), IDCANCEL);
 }
 
+// Given no folder, a dialog starts where the user's files are: the documents folder, then the folder a file was last
+// taken from (also by the next run, which reads it from the registry). Names starting with a dot are hidden files on
+// this host and stay out of the list, as Windows' default view keeps hidden files out.
+TEST(FileDialogTest, StartsInDocumentsThenTheLastFolderAndHidesHiddenNames)
+{
+    MakeProject();
+    ::CreateDirectory("C:\\proj\\.git", nullptr);
+    MakeFile("C:\\proj\\.hidden.dnt");
+    ::CreateDirectory("C:\\Documents", nullptr);
+    ::CreateDirectory("C:\\Documents\\.cache", nullptr);
+    MakeFile("C:\\Documents\\plant.dnt");
+    ASSERT_TRUE(::SetCurrentDirectory("C:\\proj\\sub"));
+    for (const char* expected : { "C:\\Documents", "C:\\proj" }) {
+        SCOPED_TRACE(expected);
+        CFileDialog dlg(TRUE, "dnt", nullptr, OFN_FILEMUSTEXIST | OFN_HIDEREADONLY, kFilter);
+        ScriptModalStep(win::kFileDialogLoopKind, [&](win::ModalLoop& loop) {
+            EXPECT_EQ(FolderText(loop.window), expected);
+            if (std::string(expected) == "C:\\proj")
+                EXPECT_EQ(ListTexts(loop.window), (std::vector<std::string> { "[sub]", "a.dnt" }));
+            else
+                EXPECT_EQ(ListTexts(loop.window), (std::vector<std::string> { "plant.dnt" }));
+            ::SetDlgItemText(loop.window, IDC_FILEDLG_NAME, "C:\\proj\\a.dnt");
+            Input::Key(VK_RETURN);
+        });
+        ASSERT_EQ(dlg.DoModal(), IDOK);
+        EXPECT_STREQ(dlg.GetPathName(), "C:\\proj\\a.dnt");
+        ::SetCurrentDirectory("C:\\proj\\sub");
+    }
+}
+
 TEST(FileDialogTest, CancelAndFailuresAreReported)
 {
     MakeProject();

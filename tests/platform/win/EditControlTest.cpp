@@ -4,6 +4,7 @@
 #include "win/clipboard.h"
 #include "win/gdi.h"
 #include "win/input.h"
+#include "support/PixelGrab.h"
 
 #include <string>
 #include <vector>
@@ -221,6 +222,68 @@ TEST_F(EditTest, LineMessagesOnWrappedText)
     char small[4] = {4, 0, 'z', 'z'};
     EXPECT_EQ(SendMessage(e, EM_GETLINE, 1, reinterpret_cast<LPARAM>(small)), 4);
     EXPECT_EQ(std::string(small, 4), "cccc");
+}
+
+// The caret stands in the gap between characters, never on a glyph: in the fonts of the program's dialogs and
+// fields, each caret position of a focused edit differs from the unfocused edit in exactly one column, and that column
+// holds no glyph pixel ("6" must not read "5", "Get" not "Set"). Only where two glyphs touch, with no blank column
+// between them, does the caret meet one (the column before it is then a glyph's too).
+TEST_F(EditTest, TheCaretNeverCoversAGlyph)
+{
+    const struct Case {
+        const char* face;
+        int height;
+        DWORD style;
+        const char* text;
+        bool gaps; // a blank column between every two glyphs
+    } cases[] = {
+        {"MS Shell Dlg", -11, 0, "6", true},
+        {"MS Shell Dlg", -11, 0, "6549", true},
+        {"MS Shell Dlg", -11, 0, "6549 Get bdhkl", false},
+        {"MS Sans Serif", -11, 0, "Get 0123456789", false},
+        {"Tahoma", -11, ES_RIGHT, "Wolf Tiny fjy", false},
+        {"Arial", -13, 0, "MAC ID 63", false},
+        {"MS Shell Dlg", -11, ES_PASSWORD, "secret", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.face) + " \"" + c.text + "\"");
+        const HFONT font = CreateFont(c.height, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, c.face);
+        const HWND e = Edit(ES_AUTOHSCROLL | c.style, c.text, 160, 22);
+        SendMessage(e, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+        UpdateWindow(e);
+        const display::Raster unfocused = testsupport::GrabWindow(e);
+        const auto blank = [&](int x) {
+            for (int y = 0; y < unfocused.height; ++y)
+                if (testsupport::PixelOf(unfocused, x, y) != GetSysColor(COLOR_WINDOW))
+                    return false;
+            return true;
+        };
+        SetFocus(e);
+        Pump();
+        const int length = GetWindowTextLength(e);
+        for (int pos = 0; pos <= length; ++pos) {
+            SendMessage(e, EM_SETSEL, static_cast<WPARAM>(pos), pos);
+            UpdateWindow(e);
+            const display::Raster focused = testsupport::GrabWindow(e);
+            std::vector<int> columns;
+            for (int x = 0; x < focused.width; ++x)
+                for (int y = 0; y < focused.height; ++y)
+                    if (testsupport::PixelOf(focused, x, y) != testsupport::PixelOf(unfocused, x, y)) {
+                        columns.push_back(x);
+                        break;
+                    }
+            ASSERT_EQ(columns.size(), 1u) << "position " << pos;
+            const int caret = columns[0];
+            const bool touching = caret > 0 && !blank(caret - 1);
+            if (c.gaps)
+                EXPECT_TRUE(blank(caret)) << "position " << pos << ": a glyph pixel in column " << caret;
+            else
+                EXPECT_TRUE(blank(caret) || touching) << "position " << pos << ": a gap left unused at " << caret;
+        }
+        DestroyWindow(e);
+        DeleteObject(font);
+        Pump();
+    }
 }
 
 TEST_F(EditTest, CaretStepsOverWholeCharacters)

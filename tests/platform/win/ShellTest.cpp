@@ -1,5 +1,6 @@
 #include "support/Harness.h"
 #include "support/ShellRecorder.h"
+#include "win/errors.h"
 #include "win/hostfs.h"
 #include "win/shell.h"
 
@@ -68,7 +69,8 @@ TEST(ShellExecute, ResultsAreDecidedAndRecordedWithoutRunningAnything)
 }
 
 // Without the test sink the target really goes to the opener: detached in a session of its own, leaving no child
-// of ours behind. A stand-in opener reports its session and argument through a FIFO (a blocking read, no sleeping).
+// of ours behind. A stand-in opener reports its session and argument through a FIFO (a blocking read, no sleeping),
+// writing it from the background so that it answers at once.
 TEST(ShellExecute, ProgramHandsTheTargetToTheOpenerDetached)
 {
     const std::string fifo = Folders().root + "/opened";
@@ -77,7 +79,7 @@ TEST(ShellExecute, ProgramHandsTheTargetToTheOpenerDetached)
         "#!/bin/sh\n"
         "url=\"$1\"\n"
         "set -- $(cat /proc/$$/stat)\n"
-        "printf '%s %s' \"$6\" \"$url\" > '" + fifo + "'\n");
+        "printf '%s %s' \"$6\" \"$url\" > '" + fifo + "' &\n");
     ASSERT_EQ(chmod(opener.c_str(), 0700), 0);
 
     const win::ShellExecuteSink recorder = win::SetShellExecuteSink(nullptr);
@@ -100,6 +102,41 @@ TEST(ShellExecute, ProgramHandsTheTargetToTheOpenerDetached)
     fields >> session >> url;
     EXPECT_EQ(url, "http://127.0.0.1/manual");
     EXPECT_NE(session, getsid(0));
+}
+
+// The opener's answer decides the result: xdg-open exits at once, non-zero when it has no program for the file.
+TEST(ShellExecute, AnOpenerThatFailsIsNoAssociation)
+{
+    const std::string readme = WriteProgramFile("SYS/readme.txt", "text");
+    const win::ShellExecuteSink recorder = win::SetShellExecuteSink(nullptr);
+    const struct Case {
+        const char* script;
+        INT_PTR result;
+    } cases[] = {
+        { "exit 0", 33 },
+        { "exit 3", SE_ERR_NOASSOC }, // no method for the file
+        { "exit 4", SE_ERR_NOASSOC }, // the action failed
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        const std::string opener = WriteProgramFile("opener.sh", std::string("#!/bin/sh\n") + c.script + "\n");
+        ASSERT_EQ(chmod(opener.c_str(), 0700), 0);
+        win::SetShellOpenerForTesting(opener);
+        EXPECT_EQ(Result(ShellExecute(nullptr, "open", readme.c_str(), nullptr, nullptr, SW_SHOW)), c.result);
+        SHELLEXECUTEINFO info {};
+        info.cbSize = sizeof info;
+        info.lpFile = readme.c_str();
+        info.nShow = SW_SHOW;
+        SetLastError(0);
+        EXPECT_EQ(ShellExecuteEx(&info), c.result > 32 ? TRUE : FALSE);
+        EXPECT_EQ(Result(info.hInstApp), c.result);
+        if (c.result <= 32) {
+            EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_NO_ASSOCIATION));
+        }
+    }
+    win::SetShellOpenerForTesting({});
+    win::SetShellExecuteSink(recorder);
+    EXPECT_EQ(waitpid(-1, nullptr, WNOHANG), -1) << "no child of ours left behind";
 }
 
 } // namespace
