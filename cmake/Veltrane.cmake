@@ -4,14 +4,117 @@
 set(VELTRANE_WARNINGS -Wall -Wextra -Werror -Wno-unused-parameter
     $<$<AND:$<CXX_COMPILER_ID:GNU>,$<NOT:$<CONFIG:Debug>>>:-Wno-restrict -Wno-array-bounds -Wno-maybe-uninitialized -Wno-stringop-overflow -Wno-stringop-overread>)
 
-# One library per source folder: every .cpp below the folder, found anew when files are added.
+# Precompiled headers: what nearly every file of a kind of target includes is parsed once, not once per file. Each
+# kind has a donor, an object library of one empty file that compiles the headers; the targets of the kind reuse its
+# result. Files get their kind's headers ahead of their own includes, so one that forgets an include still compiles
+# here: a build with -DVELTRANE_PCH=OFF shows it.
+option(VELTRANE_PCH "Precompile the headers every file of a target includes" ON)
+set(VELTRANE_PCH_STD <algorithm> <atomic> <cstdint> <cstdio> <cstdlib> <cstring> <functional> <map> <memory>
+    <mutex> <set> <string> <string_view> <vector>)
+set(VELTRANE_PCH_TEST_STD <filesystem> <fstream> <sstream> <gtest/gtest.h>)
+# kind: headers; usage requirements the headers need.
+set(VELTRANE_PCH_win ${VELTRANE_PCH_STD} <win/win32.h>)
+set(VELTRANE_PCH_afx ${VELTRANE_PCH_win} <afx/afx.h>)
+set(VELTRANE_PCH_manager ${VELTRANE_PCH_win} <nlohmann/json.hpp>)
+set(VELTRANE_PCH_LIBS_manager nlohmann_json::nlohmann_json)
+set(VELTRANE_PCH_test-win ${VELTRANE_PCH_win} ${VELTRANE_PCH_TEST_STD})
+set(VELTRANE_PCH_LIBS_test-win GTest::gtest)
+set(VELTRANE_PCH_test-afx ${VELTRANE_PCH_afx} ${VELTRANE_PCH_TEST_STD})
+set(VELTRANE_PCH_LIBS_test-afx GTest::gtest)
+set(VELTRANE_PCH_test-manager ${VELTRANE_PCH_manager} ${VELTRANE_PCH_TEST_STD})
+set(VELTRANE_PCH_LIBS_test-manager GTest::gtest nlohmann_json::nlohmann_json)
+set(VELTRANE_PCH_bench ${VELTRANE_PCH_afx} <filesystem> <benchmark/benchmark.h>)
+set(VELTRANE_PCH_LIBS_bench benchmark::benchmark)
+
+# veltrane_precompile(<target> <kind>): the target's files start with the precompiled headers of their kind.
+function(veltrane_precompile target kind)
+    if(NOT VELTRANE_PCH)
+        return()
+    endif()
+    if(NOT DEFINED VELTRANE_PCH_${kind})
+        message(FATAL_ERROR "${target}: no precompiled headers of the kind ${kind}")
+    endif()
+    set(donor veltrane_pch_${kind})
+    if(NOT TARGET ${donor})
+        add_library(${donor} OBJECT ${PROJECT_SOURCE_DIR}/cmake/pch.cpp)
+        target_include_directories(${donor} PRIVATE ${PROJECT_SOURCE_DIR}/platform ${PROJECT_SOURCE_DIR})
+        target_compile_options(${donor} PRIVATE ${VELTRANE_WARNINGS})
+        target_link_libraries(${donor} PRIVATE ${VELTRANE_PCH_LIBS_${kind}})
+        target_precompile_headers(${donor} PRIVATE ${VELTRANE_PCH_${kind}})
+    endif()
+    target_precompile_headers(${target} REUSE_FROM ${donor})
+endfunction()
+
+# Unity builds: a target's files are compiled a few at a time as one, so the headers, and the inline and template
+# code they share, are compiled once per batch rather than once per file. A file whose names at namespace scope
+# (anonymous-namespace helpers, statics, constants) another file of the target already uses is compiled alone, as
+# cmake/unity_clashes.py finds at configure time; VELTRANE_UNITY_SKIP lists further files to compile alone. After
+# adding such a name to a file, run cmake again (a new file is found anyway) if the build then reports it as redefined.
+option(VELTRANE_UNITY "Compile the files of each target in batches" ON)
+set(VELTRANE_UNITY_BATCH 8 CACHE STRING "Files per batch of a unity build")
+set(VELTRANE_UNITY_SKIP "" CACHE STRING "Source files (absolute paths) never put in a unity batch")
+
+# veltrane_unity(<target>): the target is built in unity batches, once its directory has added all its sources.
+function(veltrane_unity target)
+    if(VELTRANE_UNITY AND VELTRANE_PYTHON3_RESOLVED)
+        # The deferred call reads its arguments when it runs: pass the name, not the variable.
+        cmake_language(EVAL CODE "cmake_language(DEFER CALL veltrane_unity_now [[${target}]])")
+    endif()
+endfunction()
+
+function(veltrane_unity_now target)
+    get_target_property(sources ${target} SOURCES)
+    get_target_property(dir ${target} SOURCE_DIR)
+    set(files)
+    foreach(source IN LISTS sources)
+        if(source MATCHES "\\.cpp$" AND NOT source MATCHES "^\\$<")
+            cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${dir} NORMALIZE OUTPUT_VARIABLE file)
+            list(APPEND files ${file})
+        endif()
+    endforeach()
+    list(LENGTH files count)
+    if(count LESS 2)
+        return()
+    endif()
+    set(out ${CMAKE_CURRENT_BINARY_DIR}/${target}_unity_skip.txt)
+    execute_process(COMMAND ${VELTRANE_PYTHON3_RESOLVED} ${PROJECT_SOURCE_DIR}/cmake/unity_clashes.py ${out}
+        "${PROJECT_SOURCE_DIR}/platform;${PROJECT_SOURCE_DIR};${PROJECT_SOURCE_DIR}/tests;${PROJECT_SOURCE_DIR}/tests/app" ${files}
+        RESULT_VARIABLE status)
+    if(NOT status EQUAL 0)
+        message(WARNING "${target}: cmake/unity_clashes.py failed; built without batches")
+        return()
+    endif()
+    file(STRINGS ${out} skip)
+    foreach(file IN LISTS VELTRANE_UNITY_SKIP)
+        if(file IN_LIST files)
+            list(APPEND skip ${file})
+        endif()
+    endforeach()
+    if(skip)
+        set_source_files_properties(${skip} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    endif()
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${VELTRANE_UNITY_BATCH})
+    # A type of a file's anonymous namespace in a member of a class of its own header is sound in the file itself, but
+    # the compiler warns once the file is included into another (the batch).
+    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+endfunction()
+
+# One library per source folder: every .cpp below the folder, found anew when files are added. PCH names the kind of
+# precompiled headers its files share (afx unless given).
 function(veltrane_library name)
-    cmake_parse_arguments(ARG "" "" "PUBLIC_DEPS;PRIVATE_DEPS" ${ARGN})
+    cmake_parse_arguments(ARG "" "PCH" "PUBLIC_DEPS;PRIVATE_DEPS" ${ARGN})
     file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
     add_library(${name} STATIC ${sources})
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/platform ${PROJECT_SOURCE_DIR})
     target_compile_options(${name} PRIVATE ${VELTRANE_WARNINGS})
     target_link_libraries(${name} PUBLIC ${ARG_PUBLIC_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
+    if(NOT ARG_PCH)
+        set(ARG_PCH afx)
+    endif()
+    if(NOT ARG_PCH STREQUAL "none")
+        veltrane_precompile(${name} ${ARG_PCH})
+    endif()
+    veltrane_unity(${name})
 endfunction()
 
 # Tests start python3 (the project-file tests' layout writer, for one). Where python3 on PATH is a version manager's
@@ -27,7 +130,10 @@ if(VELTRANE_PYTHON3)
     execute_process(COMMAND ${VELTRANE_PYTHON3} -c "import sys; print(sys.executable)"
         OUTPUT_VARIABLE python_executable OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE python_status)
     file(REAL_PATH ${VELTRANE_PYTHON3} python_found)
+    # The interpreter itself, for the configure-time scripts: a shim would cost seconds per target.
+    set(VELTRANE_PYTHON3_RESOLVED ${VELTRANE_PYTHON3})
     if(python_status EQUAL 0 AND python_executable AND EXISTS "${python_executable}")
+        set(VELTRANE_PYTHON3_RESOLVED ${python_executable})
         file(REAL_PATH ${python_executable} python_real)
         if(NOT python_real STREQUAL python_found)
             get_filename_component(python_dir ${python_executable} DIRECTORY)
@@ -37,16 +143,19 @@ if(VELTRANE_PYTHON3)
     endif()
 endif()
 
-# One test executable per test folder: every .cpp in it, linked with the harness; each test case runs in a
-# process of its own with a per-test time limit, so a hang fails fast.
+# One test executable per test folder: every .cpp in it (a new test file is picked up by the next build), linked
+# with the harness; without BATCHED, each test case runs in a process of its own with a per-test time limit, so a
+# hang fails fast.
 # LOCKED <gtest filter> <lock>: the tests the filter names hold the CTest resource lock while they run (tests that
 # bind fixed ports, for one).
 # BATCHED: each test suite runs as one test, its cases in one process, which saves the start-up of a process per
 # case. Only for folders whose cases leave no state behind in the process (shown by running the whole executable
-# in shuffled order); each case still gets its own fresh folders from the harness.
+# in shuffled order); each case still gets its own fresh folders from the harness. With LOCKED, the cases the filter
+# names run as a test of their own per suite, holding the lock.
 # ENVIRONMENT <NAME=value>...: set for the folder's tests as well.
+# PCH <kind>: the precompiled headers of the folder's files (test-afx unless given; see veltrane_precompile).
 function(veltrane_test_folder name)
-    cmake_parse_arguments(ARG "BATCHED" "" "LIBS;LOCKED;ENVIRONMENT" ${ARGN})
+    cmake_parse_arguments(ARG "BATCHED" "PCH" "LIBS;LOCKED;ENVIRONMENT" ${ARGN})
     if(ARG_ENVIRONMENT)
         set(VELTRANE_TEST_ENVIRONMENT ${VELTRANE_TEST_ENVIRONMENT} ${ARG_ENVIRONMENT})
         set(VELTRANE_TEST_PROPERTIES TIMEOUT ${VELTRANE_TEST_TIMEOUT} ENVIRONMENT "${VELTRANE_TEST_ENVIRONMENT}")
@@ -62,11 +171,13 @@ function(veltrane_test_folder name)
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
     target_compile_options(${name} PRIVATE ${VELTRANE_WARNINGS})
     target_link_libraries(${name} PRIVATE veltrane_testsupport ${ARG_LIBS})
+    if(NOT ARG_PCH)
+        set(ARG_PCH test-afx)
+    endif()
+    veltrane_precompile(${name} ${ARG_PCH})
+    veltrane_unity(${name})
     if(ARG_BATCHED)
-        if(ARG_LOCKED)
-            message(FATAL_ERROR "${name}: BATCHED and LOCKED do not go together")
-        endif()
-        veltrane_suite_tests(${name})
+        veltrane_suite_tests(${name} ${ARG_LOCKED})
         return()
     endif()
     if(NOT ARG_LOCKED)
@@ -91,19 +202,29 @@ function(veltrane_test_folder name)
 endfunction()
 
 # One test per suite of the executable name (see BATCHED above), found when CTest starts, as gtest_discover_tests'
-# PRE_TEST mode does.
+# PRE_TEST mode does. Optional: a gtest filter of cases that hold a CTest resource lock, and the lock's name.
 function(veltrane_suite_tests name)
+    # ARGVn past ARGC would read the caller's arguments, so only the ones passed are taken.
+    set(lock_filter "")
+    set(lock "")
+    if(ARGC GREATER 2)
+        set(lock_filter "${ARGV1}")
+        set(lock "${ARGV2}")
+    endif()
     set(ctest_file "${CMAKE_CURRENT_BINARY_DIR}/${name}_suites.cmake")
     set(include_file "${CMAKE_CURRENT_BINARY_DIR}/${name}_suites_include.cmake")
     set(exe "$<TARGET_FILE:${name}>")
     file(GENERATE OUTPUT "${include_file}" CONTENT
 "if(EXISTS [==[${exe}]==])
-    if(NOT EXISTS [==[${ctest_file}]==] OR [==[${exe}]==] IS_NEWER_THAN [==[${ctest_file}]==])
+    if(NOT EXISTS [==[${ctest_file}]==] OR [==[${exe}]==] IS_NEWER_THAN [==[${ctest_file}]==]
+            OR [==[${include_file}]==] IS_NEWER_THAN [==[${ctest_file}]==])
         set(TEST_EXECUTABLE [==[${exe}]==])
         set(CTEST_FILE [==[${ctest_file}]==])
         set(TEST_TIMEOUT ${VELTRANE_TEST_TIMEOUT})
         set(TEST_ENVIRONMENT [==[${VELTRANE_TEST_ENVIRONMENT}]==])
         set(TEST_ENVIRONMENT_MODIFICATION [==[${VELTRANE_TEST_ENVIRONMENT_MODIFICATION}]==])
+        set(TEST_LOCK_FILTER [==[${lock_filter}]==])
+        set(TEST_LOCK [==[${lock}]==])
         include([==[${PROJECT_SOURCE_DIR}/cmake/VeltraneSuiteTests.cmake]==])
     endif()
     include([==[${ctest_file}]==])

@@ -1,0 +1,309 @@
+#!/usr/bin/env python3
+"""Lists the source files of one target that must stay out of its unity build (cmake/Veltrane.cmake, veltrane_unity).
+
+A unity build compiles several .cpp files as one, so file-local names (an anonymous namespace's helpers, static
+functions, constants, classes, enumerators) of one file meet those of the others. This reads each file's names at
+namespace scope and keeps a file out of the unity build when one of its names is already taken by a file that is in
+it, whatever the batch: adding or removing a file never brings two such files together. Files that define macros
+stay out too, since a macro would reach the files after it, and so do files that include the host's C headers
+(<unistd.h>, <sys/socket.h>), whose macros and names the layer's Windows-shaped headers share. It reads declarations as they are written in this code
+base (one statement at namespace scope each), not C++ in general; what it misses shows as a compile error naming
+both definitions, mended by renaming one or by VELTRANE_UNITY_SKIP.
+
+A using-directive (using namespace win::imagelist;) brings the names its namespace declares in the headers the file
+includes to global scope, where a file-local name of another file would join their overloads: such pairs stay apart
+as well.
+
+Usage: unity_clashes.py <output file> <include roots, ;-separated> <source>...
+The output lists the files to leave out, one a line.
+"""
+import os
+import re
+import sys
+
+IDENT = r"[A-Za-z_]\w*"
+KEYWORDS = {
+    "const", "constexpr", "consteval", "constinit", "static", "inline", "extern", "volatile", "unsigned", "signed",
+    "int", "long", "short", "char", "bool", "void", "float", "double", "auto", "struct", "class", "enum", "union",
+    "typename", "template", "operator", "thread_local", "mutable", "return", "sizeof", "decltype", "noexcept",
+    "override", "final", "public", "private", "protected", "virtual", "explicit", "friend", "using", "namespace",
+    "typedef", "new", "delete", "this", "true", "false", "nullptr", "if", "else", "for", "while", "do", "switch",
+    "case", "default", "break", "continue", "goto", "try", "catch", "throw", "static_assert", "alignas", "requires",
+}
+
+
+def strip(text):
+    """The text without comments, string and character literals (kept as empty quotes), and preprocessor lines;
+    also the names the file #defines and the host C headers (<name.h>) it includes."""
+    out = []
+    defines = []
+    includes = []
+    i = 0
+    n = len(text)
+    line_start = True
+    while i < n:
+        c = text[i]
+        if line_start and c in " \t":
+            out.append(c)
+            i += 1
+            continue
+        if line_start and c == "#":
+            # A directive, with its continuation lines.
+            j = i
+            while True:
+                k = text.find("\n", j)
+                if k < 0:
+                    k = n
+                if k > 0 and text[k - 1] == "\\" and k < n:
+                    j = k + 1
+                    continue
+                break
+            directive = text[i:k]
+            m = re.match(r"#\s*define\s+(" + IDENT + ")", directive)
+            if m:
+                defines.append(m.group(1))
+            m = re.match(r'#\s*include\s*"([^"]+)"', directive)
+            if m:
+                includes.append(m.group(1))
+            m = re.match(r"#\s*include\s*<((?:\w+/)*\w+\.h)>", directive)
+            if m and not m.group(1).startswith(("gtest/", "gmock/", "benchmark/")):
+                defines.append("<" + m.group(1) + ">")
+            out.append("\n" * directive.count("\n"))
+            i = k
+            continue
+        line_start = False
+        if c == "\n":
+            line_start = True
+            out.append(c)
+            i += 1
+        elif text.startswith("//", i):
+            k = text.find("\n", i)
+            i = n if k < 0 else k
+        elif text.startswith("/*", i):
+            k = text.find("*/", i + 2)
+            i = n if k < 0 else k + 2
+            out.append(" ")
+        elif c == "R" and text.startswith('R"', i) and (i == 0 or not (text[i - 1].isalnum() or text[i - 1] == "_")):
+            m = re.match(r'R"([^(\s]*)\(', text[i:])
+            if m:
+                end = text.find(")" + m.group(1) + '"', i)
+                i = n if end < 0 else end + len(m.group(1)) + 2
+                out.append('""')
+            else:
+                out.append(c)
+                i += 1
+        elif c in "\"'":
+            if c == "'" and i > 0 and text[i - 1].isalnum():  # digit separator 1'000
+                out.append(c)
+                i += 1
+                continue
+            j = i + 1
+            while j < n and text[j] != c:
+                j += 2 if text[j] == "\\" else 1
+            out.append(c + c)
+            i = j + 1
+        else:
+            out.append(c)
+            i += 1
+    return "".join(out), defines, includes
+
+
+def declared_name(statement, at_brace):
+    """The name a statement at namespace scope declares, or None."""
+    s = statement.strip()
+    s = re.sub(r"^template\s*<.*?>\s*", "", s, flags=re.S) if s.startswith("template") else s
+    if not s or s.startswith(("using namespace", "static_assert", "namespace", "extern \"\"", "friend")):
+        return None
+    m = re.match(r"using\s+(" + IDENT + r")\s*=", s)
+    if m:
+        return m.group(1)
+    if s.startswith("using "):
+        return None  # a using-declaration: handled apart
+    m = re.match(r"typedef\b.*?(" + IDENT + r")\s*(\[.*\])?$", s, flags=re.S)
+    if m:
+        return m.group(1)
+    m = re.match(r"(?:(?:static|inline|constexpr)\s+)*(?:class|struct|union|enum(?:\s+class|\s+struct)?)\s+(?:alignas\([^)]*\)\s*)?(" + IDENT + r")\b", s)
+    if m:
+        # A forward declaration repeats harmlessly; a definition (or an opaque enum) takes the name.
+        if at_brace or ":" in s[m.end():] and s.startswith("enum"):
+            return m.group(1)
+        if re.search(r"\)\s*(const\s*)?$", s) or "=" in s or "(" in s:
+            pass  # a function returning or a variable of a class type: fall through
+        else:
+            return None
+    # Up to the first '(', '=', '{' or '[' at bracket depth 0 (template arguments aside).
+    depth = 0
+    cut = len(s)
+    for idx, ch in enumerate(s):
+        if ch == "<":
+            depth += 1
+        elif ch == ">" and depth > 0:
+            depth -= 1
+        elif depth == 0 and ch in "(={[":
+            cut = idx
+            break
+    head = s[:cut].rstrip()
+    if re.search(r"operator\s*\S*$", head):
+        return None
+    m = re.search(r"(::\s*)?(~?" + IDENT + r")$", head)
+    if not m or m.group(1):
+        return None  # a member defined out of its class, or nothing named
+    name = m.group(2)
+    if name in KEYWORDS or name.startswith("~"):
+        return None
+    if re.fullmatch(r"[A-Z][A-Z0-9_]*", name) and cut < len(s) and s[cut] == "(" and head == name:
+        return None  # a macro at namespace scope: TEST(...), IMPLEMENT_DYNAMIC(...), BEGIN_MESSAGE_MAP(...)
+    return name
+
+
+def names_of(path):
+    """(names declared at namespace scope, {name: qualified} of using-declarations, macros defined and host
+    headers included)."""
+    with open(path, encoding="utf-8", errors="replace") as f:
+        text, defines, includes = strip(f.read())
+    directives = set()
+    names = set()
+    usings = {}
+    stack = []  # kinds of the open braces: "ns", "enum", "other"
+    spaces = []  # the names of the open namespaces ("" for an anonymous one)
+
+    def scoped(name):
+        return "::".join(x for x in spaces + [name] if x)
+
+    statement = []
+    enum_items = []
+    for ch in text:
+        at_scope = all(k == "ns" for k in stack)
+        if ch == "{":
+            st = "".join(statement)
+            if at_scope:
+                m = re.search(r"\bnamespace\b([^;]*)$", st)
+                if m or re.search(r'extern\s*""\s*$', st):
+                    stack.append("ns")
+                    spaces.append(re.sub(r"\s+", "", m.group(1)) if m else "")
+                    statement = []
+                    continue
+                name = declared_name(st, True)
+                if name:
+                    names.add(scoped(name))
+                if re.match(r"\s*(?:typedef\s+)?enum\b(?!\s+(class|struct)\b)", st):
+                    stack.append("enum")
+                    enum_items = [""]
+                    statement = []
+                    continue
+            stack.append("other")
+            statement = []
+            continue
+        if ch == "}":
+            if stack:
+                kind = stack.pop()
+                if kind == "ns":
+                    spaces.pop()
+                if kind == "enum":
+                    for item in enum_items:
+                        m = re.match(r"\s*(" + IDENT + ")", item)
+                        if m:
+                            names.add(scoped(m.group(1)))
+            statement = []
+            continue
+        if stack and stack[-1] == "enum":
+            if ch == ",":
+                enum_items.append("")
+            else:
+                enum_items[-1] += ch
+            continue
+        if not at_scope:
+            continue
+        if ch == ";":
+            st = "".join(statement).strip()
+            statement = []
+            m = re.match(r"using\s+namespace\s+([\w:\s]+)$", st)
+            if m:
+                directives.add(re.sub(r"\s+", "", m.group(1)).lstrip(":"))
+                continue
+            m = re.match(r"using\s+((?:" + IDENT + r")?(?:::\s*" + IDENT + r")+)$", st)
+            if m:
+                qualified = re.sub(r"\s+", "", m.group(1))
+                usings[scoped(qualified.rsplit("::", 1)[1])] = qualified
+                continue
+            name = declared_name(st, False)
+            if name:
+                names.add(scoped(name))
+            continue
+        statement.append(ch)
+    return names, usings, defines, includes, directives
+
+
+def resolve(include, source, roots):
+    """The file an #include "..." names, looked up beside the source and then in the include roots."""
+    for base in [os.path.dirname(source)] + roots:
+        candidate = os.path.normpath(os.path.join(base, include))
+        if os.path.isfile(candidate):
+            return candidate
+    return None
+
+
+def exposed_by(directives, includes, path, roots, names, cache):
+    """The names a file's using-directives bring to global scope: those its own included headers (and the file
+    itself) declare in the namespaces it names."""
+    if not directives:
+        return {}
+    declared = set(names)
+    for include in includes:
+        header = resolve(include, path, roots)
+        if header is None:
+            continue
+        if header not in cache:
+            try:
+                cache[header] = names_of(header)[0]
+            except OSError:
+                cache[header] = set()
+        declared |= cache[header]
+    exposed = {}
+    for name in declared:
+        space, _, last = name.rpartition("::")
+        if space in directives:
+            exposed.setdefault(last, set()).add(space)
+    return exposed
+
+
+def main():
+    output, roots, sources = sys.argv[1], sys.argv[2].split(";"), sys.argv[3:]
+    taken = {}  # name: "def" or the qualified name of a using-declaration
+    exposed_taken = {}  # global names that using-directives of files in the build reach: their namespaces
+    cache = {}
+    skip = []
+    for path in sources:
+        try:
+            names, usings, defines, includes, directives = names_of(path)
+        except OSError:
+            continue
+        exposed = exposed_by(directives, includes, path, roots, names, cache)
+        global_names = {name for name in names if "::" not in name}
+        clash = bool(defines)
+        clash = clash or any(name in taken for name in names)
+        clash = clash or any(taken.get(name, q) != q for name, q in usings.items())
+        # A global file-local name would join the overloads a using-directive of another file reaches.
+        clash = clash or any(name in exposed_taken for name in global_names)
+        clash = clash or any(taken.get(name) == "def" for name in exposed)
+        # Two using-directives (or a using-declaration) reaching one name in different namespaces make it ambiguous.
+        clash = clash or any(exposed_taken.get(name, spaces) != spaces for name, spaces in exposed.items())
+        clash = clash or any(name in exposed_taken and exposed_taken[name] != {q.rpartition("::")[0]}
+                             for name, q in usings.items())
+        clash = clash or any(name in taken and taken[name] != "def" and {taken[name].rpartition("::")[0]} != spaces
+                             for name, spaces in exposed.items())
+        if clash:
+            skip.append(path)
+            continue
+        for name in names:
+            taken[name] = "def"
+        for name, q in usings.items():
+            taken[name] = q
+        for name, spaces in exposed.items():
+            exposed_taken.setdefault(name, set()).update(spaces)
+    with open(output, "w", encoding="utf-8") as f:
+        f.write("".join(p + "\n" for p in skip))
+
+
+if __name__ == "__main__":
+    main()
