@@ -46,10 +46,11 @@ function(veltrane_precompile target kind)
 endfunction()
 
 # Unity builds: a target's files are compiled a few at a time as one, so the headers, and the inline and template
-# code they share, are compiled once per batch rather than once per file. A file whose names at namespace scope
-# (anonymous-namespace helpers, statics, constants) another file of the target already uses is compiled alone, as
-# cmake/unity_clashes.py finds at configure time; VELTRANE_UNITY_SKIP lists further files to compile alone. After
-# adding such a name to a file, run cmake again (a new file is found anyway) if the build then reports it as redefined.
+# code they share, are compiled once per batch rather than once per file. cmake/unity_clashes.py sorts the files into
+# batches at configure time so that no two files of a batch have a name at namespace scope (anonymous-namespace
+# helpers, statics, constants) in common; files that define macros or include the host's C headers are compiled
+# alone, and so are those VELTRANE_UNITY_SKIP lists. After adding such a name to a file, run cmake again (a new file is
+# found anyway) if the build then reports it as redefined.
 option(VELTRANE_UNITY "Compile the files of each target in batches" ON)
 set(VELTRANE_UNITY_BATCH 8 CACHE STRING "Files per batch of a unity build")
 set(VELTRANE_UNITY_SKIP "" CACHE STRING "Source files (absolute paths) never put in a unity batch")
@@ -76,24 +77,26 @@ function(veltrane_unity_now target)
     if(count LESS 2)
         return()
     endif()
-    set(out ${CMAKE_CURRENT_BINARY_DIR}/${target}_unity_skip.txt)
+    if(VELTRANE_UNITY_SKIP)
+        list(REMOVE_ITEM files ${VELTRANE_UNITY_SKIP})
+    endif()
+    set(out ${CMAKE_CURRENT_BINARY_DIR}/${target}_unity_batches.txt)
     execute_process(COMMAND ${VELTRANE_PYTHON3_RESOLVED} ${PROJECT_SOURCE_DIR}/cmake/unity_clashes.py ${out}
+        ${VELTRANE_UNITY_BATCH}
         "${PROJECT_SOURCE_DIR}/platform;${PROJECT_SOURCE_DIR};${PROJECT_SOURCE_DIR}/tests;${PROJECT_SOURCE_DIR}/tests/app" ${files}
         RESULT_VARIABLE status)
     if(NOT status EQUAL 0)
         message(WARNING "${target}: cmake/unity_clashes.py failed; built without batches")
         return()
     endif()
-    file(STRINGS ${out} skip)
-    foreach(file IN LISTS VELTRANE_UNITY_SKIP)
-        if(file IN_LIST files)
-            list(APPEND skip ${file})
+    # "<batch> <file>" lines; a file without a batch ("-") is compiled alone.
+    file(STRINGS ${out} lines)
+    foreach(line IN LISTS lines)
+        if(line MATCHES "^([0-9]+) (.*)$")
+            set_source_files_properties(${CMAKE_MATCH_2} PROPERTIES UNITY_GROUP ${CMAKE_MATCH_1})
         endif()
     endforeach()
-    if(skip)
-        set_source_files_properties(${skip} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
-    endif()
-    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${VELTRANE_UNITY_BATCH})
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
     # A type of a file's anonymous namespace in a member of a class of its own header is sound in the file itself, but
     # the compiler warns once the file is included into another (the batch).
     target_compile_options(${target} PRIVATE -Wno-subobject-linkage)

@@ -1,21 +1,21 @@
 #!/usr/bin/env python3
-"""Lists the source files of one target that must stay out of its unity build (cmake/Veltrane.cmake, veltrane_unity).
+"""Sorts the source files of one target into the batches of its unity build (cmake/Veltrane.cmake, veltrane_unity).
 
 A unity build compiles several .cpp files as one, so file-local names (an anonymous namespace's helpers, static
 functions, constants, classes, enumerators) of one file meet those of the others. This reads each file's names at
-namespace scope and keeps a file out of the unity build when one of its names is already taken by a file that is in
-it, whatever the batch: adding or removing a file never brings two such files together. Files that define macros
-stay out too, since a macro would reach the files after it, and so do files that include the host's C headers
-(<unistd.h>, <sys/socket.h>), whose macros and names the layer's Windows-shaped headers share. It reads declarations as they are written in this code
-base (one statement at namespace scope each), not C++ in general; what it misses shows as a compile error naming
-both definitions, mended by renaming one or by VELTRANE_UNITY_SKIP.
+namespace scope and puts each file in the first batch with room none of whose files takes one of its names, so two
+files with a name in common never meet. Files that define macros are compiled alone, since a macro would reach the
+files after it, and so are files that include the host's C headers (<unistd.h>, <sys/socket.h>), whose macros and
+names the layer's Windows-shaped headers share. It reads declarations as they are written in this code base (one
+statement at namespace scope each), not C++ in general; what it misses shows as a compile error naming both
+definitions, mended by renaming one or by VELTRANE_UNITY_SKIP.
 
 A using-directive (using namespace win::imagelist;) brings the names its namespace declares in the headers the file
 includes to global scope, where a file-local name of another file would join their overloads: such pairs stay apart
 as well.
 
-Usage: unity_clashes.py <output file> <include roots, ;-separated> <source>...
-The output lists the files to leave out, one a line.
+Usage: unity_clashes.py <output file> <files per batch> <include roots, ;-separated> <source>...
+The output has a line per file: its batch's number, or "-" for a file compiled alone, a space and the file.
 """
 import os
 import re
@@ -267,42 +267,70 @@ def exposed_by(directives, includes, path, roots, names, cache):
     return exposed
 
 
+class Batch:
+    """The files of one unity batch and the names they take."""
+
+    def __init__(self):
+        self.files = []
+        self.taken = {}  # name: "def" or the qualified name of a using-declaration
+        self.exposed_taken = {}  # global names that using-directives of the batch's files reach: their namespaces
+
+    def clashes(self, names, usings, exposed):
+        taken, exposed_taken = self.taken, self.exposed_taken
+        global_names = {name for name in names if "::" not in name}
+        if any(name in taken for name in names):
+            return True
+        if any(taken.get(name, q) != q for name, q in usings.items()):
+            return True
+        # A global file-local name would join the overloads a using-directive of another file reaches.
+        if any(name in exposed_taken for name in global_names):
+            return True
+        if any(taken.get(name) == "def" for name in exposed):
+            return True
+        # Two using-directives (or a using-declaration) reaching one name in different namespaces make it ambiguous.
+        if any(exposed_taken.get(name, spaces) != spaces for name, spaces in exposed.items()):
+            return True
+        if any(name in exposed_taken and exposed_taken[name] != {q.rpartition("::")[0]} for name, q in usings.items()):
+            return True
+        return any(name in taken and taken[name] != "def" and {taken[name].rpartition("::")[0]} != spaces
+                   for name, spaces in exposed.items())
+
+    def add(self, path, names, usings, exposed):
+        self.files.append(path)
+        for name in names:
+            self.taken[name] = "def"
+        for name, q in usings.items():
+            self.taken[name] = q
+        for name, spaces in exposed.items():
+            self.exposed_taken.setdefault(name, set()).update(spaces)
+
+
 def main():
-    output, roots, sources = sys.argv[1], sys.argv[2].split(";"), sys.argv[3:]
-    taken = {}  # name: "def" or the qualified name of a using-declaration
-    exposed_taken = {}  # global names that using-directives of files in the build reach: their namespaces
+    output, size, roots, sources = sys.argv[1], int(sys.argv[2]), sys.argv[3].split(";"), sys.argv[4:]
     cache = {}
-    skip = []
+    alone = []
+    batches = []
     for path in sources:
         try:
             names, usings, defines, includes, directives = names_of(path)
         except OSError:
             continue
-        exposed = exposed_by(directives, includes, path, roots, names, cache)
-        global_names = {name for name in names if "::" not in name}
-        clash = bool(defines)
-        clash = clash or any(name in taken for name in names)
-        clash = clash or any(taken.get(name, q) != q for name, q in usings.items())
-        # A global file-local name would join the overloads a using-directive of another file reaches.
-        clash = clash or any(name in exposed_taken for name in global_names)
-        clash = clash or any(taken.get(name) == "def" for name in exposed)
-        # Two using-directives (or a using-declaration) reaching one name in different namespaces make it ambiguous.
-        clash = clash or any(exposed_taken.get(name, spaces) != spaces for name, spaces in exposed.items())
-        clash = clash or any(name in exposed_taken and exposed_taken[name] != {q.rpartition("::")[0]}
-                             for name, q in usings.items())
-        clash = clash or any(name in taken and taken[name] != "def" and {taken[name].rpartition("::")[0]} != spaces
-                             for name, spaces in exposed.items())
-        if clash:
-            skip.append(path)
+        if defines:
+            alone.append(path)
             continue
-        for name in names:
-            taken[name] = "def"
-        for name, q in usings.items():
-            taken[name] = q
-        for name, spaces in exposed.items():
-            exposed_taken.setdefault(name, set()).update(spaces)
+        exposed = exposed_by(directives, includes, path, roots, names, cache)
+        # The first batch with room whose files take none of this file's names; files keep their order.
+        batch = next((b for b in batches if len(b.files) < size and not b.clashes(names, usings, exposed)), None)
+        if batch is None:
+            batch = Batch()
+            batches.append(batch)
+        batch.add(path, names, usings, exposed)
+    lines = ["- " + p for p in alone]
+    for number, batch in enumerate(batches):
+        # A batch of one file is compiled as the file itself.
+        lines += [("- " if len(batch.files) == 1 else "%d " % number) + p for p in batch.files]
     with open(output, "w", encoding="utf-8") as f:
-        f.write("".join(p + "\n" for p in skip))
+        f.write("".join(line + "\n" for line in lines))
 
 
 if __name__ == "__main__":

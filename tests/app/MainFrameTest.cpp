@@ -327,6 +327,7 @@ TEST_P(CreationFailures, EndStartUpWithNoWindowLeft)
     CreationFault::cls = c.cls;
     CreationFault::id = c.id;
     CreationFault::skip = c.skip;
+    CreationFault::seen = 0; // counted afresh for each case of the process
     testsupport::MessageBoxScript::Expect(61700); // the framework's: no document without its frame
     const HHOOK hook = ::SetWindowsHookEx(WH_CBT, &CreationFault::Hook, nullptr, ::GetCurrentThreadId());
     EXPECT_FALSE(StartProgram());

@@ -86,6 +86,7 @@ LRESULT CALLBACK ViewCounter(HWND hWnd, UINT message, WPARAM wParam, LPARAM lPar
 // Input reaches the windows only once the splash is gone.
 void ExpectSwallowedThenDelivered(const std::function<void()>& press)
 {
+    g_presses = 0; // an earlier case of the process counted its own
     ASSERT_TRUE(StartProgram());
     testsupport::Pump();
     ASSERT_NE(CStartupSplashWnd::Current(), nullptr);

@@ -5,6 +5,7 @@
 #include "win/process.h"
 
 #include <filesystem>
+#include <new>
 
 namespace apptest {
 
@@ -57,6 +58,10 @@ void StartupTest::TearDown()
     theApp.CloseAllDocuments(FALSE);
     testsupport::Pump();
     AfxWinTerm(); // as the program's entry does before the application object goes
+    // The cases of a folder share one process: the next starts with the application object a fresh process has,
+    // without this case's templates, recent files or settings.
+    theApp.~CTessarinApp();
+    new (&theApp) CTessarinApp;
 }
 
 } // namespace apptest

@@ -1,6 +1,6 @@
 // Starting the real program in a test: the command line as the shell would give it, the framework's own
-// initialisation, then the application object's InitInstance. Each test case runs in a process of its own, so the
-// one application object starts once per test.
+// initialisation, then the application object's InitInstance. The cases of a folder may share a process: the fixture
+// gives each a fresh application object.
 #pragma once
 
 #include "afx/afx.h"
