@@ -82,7 +82,7 @@ function(veltrane_unity_now target)
     endif()
     set(out ${CMAKE_CURRENT_BINARY_DIR}/${target}_unity_batches.txt)
     execute_process(COMMAND ${VELTRANE_PYTHON3_RESOLVED} ${PROJECT_SOURCE_DIR}/cmake/unity_clashes.py ${out}
-        ${VELTRANE_UNITY_BATCH}
+        ${VELTRANE_UNITY_BATCH} ${CMAKE_BINARY_DIR}/unity_names.cache
         "${PROJECT_SOURCE_DIR}/platform;${PROJECT_SOURCE_DIR};${PROJECT_SOURCE_DIR}/tests;${PROJECT_SOURCE_DIR}/tests/app" ${files}
         RESULT_VARIABLE status)
     if(NOT status EQUAL 0)

@@ -14,10 +14,11 @@ A using-directive (using namespace win::imagelist;) brings the names its namespa
 includes to global scope, where a file-local name of another file would join their overloads: such pairs stay apart
 as well.
 
-Usage: unity_clashes.py <output file> <files per batch> <include roots, ;-separated> <source>...
+Usage: unity_clashes.py <output file> <files per batch> <cache file> <include roots, ;-separated> <source>...
 The output has a line per file: its batch's number, or "-" for a file compiled alone, a space and the file.
 """
 import os
+import pickle
 import re
 import sys
 
@@ -156,7 +157,21 @@ def declared_name(statement, at_brace):
     return name
 
 
+NAMES_CACHE = {}  # path: ((modification time, size), what names_of read), kept in a file between runs
+
+
 def names_of(path):
+    st = os.stat(path)
+    key = (st.st_mtime_ns, st.st_size)
+    hit = NAMES_CACHE.get(path)
+    if hit and hit[0] == key:
+        return hit[1]
+    result = read_names(path)
+    NAMES_CACHE[path] = (key, result)
+    return result
+
+
+def read_names(path):
     """(names declared at namespace scope, {name: qualified} of using-declarations, macros defined and host
     headers included)."""
     with open(path, encoding="utf-8", errors="replace") as f:
@@ -165,6 +180,7 @@ def names_of(path):
     names = set()
     usings = {}
     stack = []  # kinds of the open braces: "ns", "enum", "other"
+    closed = 0  # how many of them are not namespaces
     spaces = []  # the names of the open namespaces ("" for an anonymous one)
 
     def scoped(name):
@@ -173,7 +189,7 @@ def names_of(path):
     statement = []
     enum_items = []
     for ch in text:
-        at_scope = all(k == "ns" for k in stack)
+        at_scope = closed == 0
         if ch == "{":
             st = "".join(statement)
             if at_scope:
@@ -188,15 +204,19 @@ def names_of(path):
                     names.add(scoped(name))
                 if re.match(r"\s*(?:typedef\s+)?enum\b(?!\s+(class|struct)\b)", st):
                     stack.append("enum")
+                    closed += 1
                     enum_items = [""]
                     statement = []
                     continue
             stack.append("other")
+            closed += 1
             statement = []
             continue
         if ch == "}":
             if stack:
                 kind = stack.pop()
+                if kind != "ns":
+                    closed -= 1
                 if kind == "ns":
                     spaces.pop()
                 if kind == "enum":
@@ -243,6 +263,29 @@ def resolve(include, source, roots):
     return None
 
 
+def header_names(path, roots, cache):
+    """The names declared in the project headers a file includes, directly or through other headers."""
+    seen = set()
+    pending = [path]
+    declared = set()
+    while pending:
+        current = pending.pop()
+        if current not in cache:
+            try:
+                names, _, _, includes, _ = names_of(current)
+            except OSError:
+                names, includes = set(), []
+            cache[current] = (names, [h for h in (resolve(i, current, roots) for i in includes) if h])
+        names, headers = cache[current]
+        if current != path:
+            declared |= names
+        for header in headers:
+            if header not in seen:
+                seen.add(header)
+                pending.append(header)
+    return declared
+
+
 def exposed_by(directives, includes, path, roots, names, cache):
     """The names a file's using-directives bring to global scope: those its own included headers (and the file
     itself) declare in the namespaces it names."""
@@ -274,9 +317,14 @@ class Batch:
         self.files = []
         self.taken = {}  # name: "def" or the qualified name of a using-declaration
         self.exposed_taken = {}  # global names that using-directives of the batch's files reach: their namespaces
+        self.own = set()  # names the batch's files declare that no header they include declares
+        self.from_headers = set()  # names the headers the batch's files include declare
 
-    def clashes(self, names, usings, exposed):
+    def clashes(self, names, usings, exposed, own, from_headers):
         taken, exposed_taken = self.taken, self.exposed_taken
+        # A file's own helper would meet a function of the same name that a header of another file declares.
+        if own & self.from_headers or from_headers & self.own:
+            return True
         global_names = {name for name in names if "::" not in name}
         if any(name in taken for name in names):
             return True
@@ -295,8 +343,10 @@ class Batch:
         return any(name in taken and taken[name] != "def" and {taken[name].rpartition("::")[0]} != spaces
                    for name, spaces in exposed.items())
 
-    def add(self, path, names, usings, exposed):
+    def add(self, path, names, usings, exposed, own, from_headers):
         self.files.append(path)
+        self.own |= own
+        self.from_headers |= from_headers
         for name in names:
             self.taken[name] = "def"
         for name, q in usings.items():
@@ -306,8 +356,16 @@ class Batch:
 
 
 def main():
-    output, size, roots, sources = sys.argv[1], int(sys.argv[2]), sys.argv[3].split(";"), sys.argv[4:]
+    output, size, cache_file = sys.argv[1], int(sys.argv[2]), sys.argv[3]
+    roots, sources = sys.argv[4].split(";"), sys.argv[5:]
+    try:
+        with open(cache_file, "rb") as f:
+            NAMES_CACHE.update(pickle.load(f))
+    except (OSError, EOFError, pickle.UnpicklingError, AttributeError, ValueError):
+        pass
+    known = len(NAMES_CACHE)
     cache = {}
+    header_cache = {}
     alone = []
     batches = []
     for path in sources:
@@ -319,18 +377,25 @@ def main():
             alone.append(path)
             continue
         exposed = exposed_by(directives, includes, path, roots, names, cache)
+        from_headers = header_names(path, roots, header_cache)
+        own = names - from_headers
         # The first batch with room whose files take none of this file's names; files keep their order.
-        batch = next((b for b in batches if len(b.files) < size and not b.clashes(names, usings, exposed)), None)
+        batch = next((b for b in batches
+                      if len(b.files) < size and not b.clashes(names, usings, exposed, own, from_headers)), None)
         if batch is None:
             batch = Batch()
             batches.append(batch)
-        batch.add(path, names, usings, exposed)
+        batch.add(path, names, usings, exposed, own, from_headers)
     lines = ["- " + p for p in alone]
     for number, batch in enumerate(batches):
         # A batch of one file is compiled as the file itself.
         lines += [("- " if len(batch.files) == 1 else "%d " % number) + p for p in batch.files]
     with open(output, "w", encoding="utf-8") as f:
         f.write("".join(line + "\n" for line in lines))
+    if len(NAMES_CACHE) != known:
+        with open(cache_file + ".new", "wb") as f:
+            pickle.dump(NAMES_CACHE, f)
+        os.replace(cache_file + ".new", cache_file)
 
 
 if __name__ == "__main__":
