@@ -1,6 +1,7 @@
 // The skin registry the application object is built on.
 #include "afx/afx.h"
 
+#include "StartupFixture.h"
 #include "app/TessarinApp.h"
 
 #include <gtest/gtest.h>
@@ -40,15 +41,20 @@ TEST(SkinnedApp, TheApplicationStartsWithThreeSkinsAndOfficeXpCurrent)
 
 TEST(SkinnedApp, SelectingByNameIsExactAndAnUnknownNameLeavesNoSkin)
 {
-    CUISkinnedApp app; // its own registry; the sanitiser sees every skin freed when it goes
-    EXPECT_TRUE(app.SetCurrentSkin("Classic"));
-    EXPECT_EQ(std::string(app.GetCurrentSkin()->GetName()), "Classic");
-    EXPECT_FALSE(app.SetCurrentSkin("office xp"));
-    EXPECT_EQ(app.GetCurrentSkin(), nullptr);
-    // A skin added under a name already there replaces the old one, which the registry frees.
-    app.AddSkin(new CSkinClassic);
-    EXPECT_EQ(app.GetSkins().GetCount(), 3);
-    EXPECT_TRUE(app.SetCurrentSkin("Office 2003"));
+    {
+        CUISkinnedApp app; // its own registry; the sanitiser sees every skin freed when it goes
+        EXPECT_TRUE(app.SetCurrentSkin("Classic"));
+        EXPECT_EQ(std::string(app.GetCurrentSkin()->GetName()), "Classic");
+        EXPECT_FALSE(app.SetCurrentSkin("office xp"));
+        EXPECT_EQ(app.GetCurrentSkin(), nullptr);
+        // A skin added under a name already there replaces the old one, which the registry frees.
+        app.AddSkin(new CSkinClassic);
+        EXPECT_EQ(app.GetSkins().GetCount(), 3);
+        EXPECT_TRUE(app.SetCurrentSkin("Office 2003"));
+    }
+    // The second application object took the framework's application and thread and left them unset.
+    apptest::FreshApplication();
+    EXPECT_EQ(AfxGetApp(), &theApp);
 }
 
 } // namespace

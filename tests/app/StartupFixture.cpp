@@ -58,8 +58,11 @@ void StartupTest::TearDown()
     theApp.CloseAllDocuments(FALSE);
     testsupport::Pump();
     AfxWinTerm(); // as the program's entry does before the application object goes
-    // The cases of a folder share one process: the next starts with the application object a fresh process has,
-    // without this case's templates, recent files or settings.
+    FreshApplication();
+}
+
+void FreshApplication()
+{
     theApp.~CTessarinApp();
     new (&theApp) CTessarinApp;
 }

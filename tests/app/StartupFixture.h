@@ -23,6 +23,9 @@ CTessarinDoc* Doc();
 std::string DrivePath(const std::string& relative);
 std::string HostPath(const std::string& windowsPath);
 std::string WindowText(HWND hwnd);
+// The cases of a folder share one process: the application object as a fresh process has it (the application and
+// thread of the framework again), without an earlier case's templates, recent files or settings.
+void FreshApplication();
 
 // Closes what start-up left, so every test ends without windows.
 class StartupTest : public ::testing::Test {
