@@ -28,7 +28,7 @@ LRESULT CALLBACK CountingProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
     return DefWindowProc(hwnd, msg, wp, lp);
 }
 
-HWND Make(int x, int y, HWND parent = nullptr)
+HWND MakeCounting(int x, int y, HWND parent = nullptr)
 {
     static const bool registered = [] {
         WNDCLASS wc {};
@@ -44,9 +44,9 @@ HWND Make(int x, int y, HWND parent = nullptr)
 
 TEST(LockWindowUpdateTest, PaintingWaitsForTheUnlockAndOneWindowIsLockedAtATime)
 {
-    const HWND top = Make(20, 20);
-    const HWND child = Make(10, 10, top);
-    const HWND other = Make(300, 20);
+    const HWND top = MakeCounting(20, 20);
+    const HWND child = MakeCounting(10, 10, top);
+    const HWND other = MakeCounting(300, 20);
     testsupport::Pump();
     Paints().clear();
 
@@ -79,7 +79,7 @@ TEST(LockWindowUpdateTest, PaintingWaitsForTheUnlockAndOneWindowIsLockedAtATime)
 
 TEST(LockWindowUpdateTest, AnOutlineOverTheLockedDesktopLeavesNoTrace)
 {
-    const HWND top = Make(40, 40);
+    const HWND top = MakeCounting(40, 40);
     testsupport::Pump();
     const RECT area { 20, 20, 320, 260 };
     const display::Raster before = testsupport::GrabDesktop(&area);
