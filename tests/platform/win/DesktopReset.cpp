@@ -8,6 +8,9 @@ namespace {
 
 void Reset() { win::SetDesktopSize(1280, 800); }
 
-const testsupport::PerTestHook desktopReset(Reset, Reset);
+// Only as a case starts: setting the size tells the top-level windows of the display change, and at a case's end its
+// windows still exist, their handlers holding the case's locals; which hook of the folder ends first follows the link
+// order of its files.
+const testsupport::PerTestHook desktopReset(Reset, nullptr);
 
 } // namespace
