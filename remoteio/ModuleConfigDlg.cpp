@@ -582,6 +582,31 @@ void CModuleConfigDlg::ShowGroupParameters(CListCtrl& list, const CString& strNa
     ForEachMember(strName, nVersionIndex, TRUE, [&](int m, int n) { UpdateMappingCells(list, m, n); });
 }
 
+void CModuleConfigDlg::SetSelectedRow(int nKind, int nNumber)
+{
+    m_nRowKind = nKind;
+    m_nRowNumber = nNumber;
+}
+
+CParamListOwner::RowsShown CModuleConfigDlg::GetRowsShown() const
+{
+    if (m_hSelected != nullptr && m_hSelected == m_tree.GetRootItem())
+        return kModuleRows;
+    CString text = m_hSelected != nullptr ? m_tree.GetItemText(m_hSelected) : CString();
+    text.Trim();
+    return text.Find(Loaded(IDS_PRESENT_VALUE)) >= 0 ? kPresentValueRows : kEntryRows;
+}
+
+void CModuleConfigDlg::RefreshAfterMappingChange(CListCtrl& list)
+{
+    if (GetRowsShown() == kModuleRows)
+        RefreshParameterList();
+    else
+        ShowEntryMappings(list);
+}
+
+void CModuleConfigDlg::ShowEntryMappings(CListCtrl& list) { ShowGroupParameters(list, m_strGroupText, m_nVersionIndex); }
+
 void CModuleConfigDlg::RefreshParameterList()
 {
     m_hSelected = m_tree.GetSelectedItem();

@@ -277,7 +277,7 @@ void CModuleMonitorDlg::ReportLinkError(const BYTE* pReply, int nLength)
     CManagerErrorReporter* pReporter = CManagerErrorReporter::FromActiveView();
     if (pReporter == nullptr || !pReporter->ReportManagerError(pReply, nLength))
         return;
-    if (m_pEditor != nullptr && m_pEditor->m_bMonitoring) {
+    if (m_pEditor != nullptr && m_pEditor->m_monitor.bMonitoring) {
         m_pEditor->EndOnlineOperation();
         if (::IsWindow(m_pEditor->GetSafeHwnd()))
             m_pEditor->RepaintModuleArea();

@@ -10,6 +10,7 @@
 #include "model/StationOperations.h"
 #include "online/ExplicitRequestBlock.h"
 #include "remoteio/ModuleLibrary.h"
+#include "remoteio/StationRequestStates.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -18,6 +19,8 @@
 #include <utility>
 
 namespace {
+
+using enum stationrequest::State;
 
 constexpr int kFieldUnion = 10;
 constexpr int kLastEntry = CRemoteIoStation::kAttributeCount - 1;
@@ -33,13 +36,8 @@ constexpr int kSerialAttributes = 4;
 constexpr int kSerialRangeFirst = 4;
 constexpr int kSerialDescriptions = 20;
 // Where the download proper resumes after the handshake: the adapter's attributes from 8.
-constexpr int kDownloadAdapterState = 2;
 constexpr int kFirstAdapterAttribute = 8;
-constexpr int kHandshakeOpenState = 15;
-constexpr int kHandshakeReadyState = 16;
-constexpr int kUploadModuleState = 10;
 constexpr int kFirstModuleAttribute = 4;
-constexpr int kDefaultResumeState = 3;
 
 bool IsSerial(const CIoModuleRecord& module) { return module.nConfigModuleId == CIoModuleRecord::kSerialModuleId; }
 
@@ -91,10 +89,10 @@ unsigned UnionBits(const CModuleParamRecord& param)
 
 void CRemoteIoConfigDlg::BuildModuleAttributeList(const CIoModuleRecord& module)
 {
-    std::fill(std::begin(m_attributeFlags), std::end(m_attributeFlags), 0);
+    std::fill(std::begin(m_request.attributeFlags), std::end(m_request.attributeFlags), 0);
     const auto flag = [this](int a) {
         if (a >= 1 && a <= kAttributeFlags)
-            m_attributeFlags[a - 1] = 1;
+            m_request.attributeFlags[a - 1] = 1;
     };
     for (const int a : { 4, 5, 7, 10, 12, 13, 14 })
         flag(a);
@@ -121,25 +119,9 @@ void CRemoteIoConfigDlg::BuildModuleAttributeList(const CIoModuleRecord& module)
 int CRemoteIoConfigDlg::NextModuleAttribute(int nAttribute) const
 {
     for (int a = std::max(nAttribute, 0) + 1; a <= kAttributeFlags; ++a)
-        if (m_attributeFlags[a - 1] != 0)
+        if (m_request.attributeFlags[a - 1] != 0)
             return a;
     return 0;
-}
-
-int CRemoteIoConfigDlg::SumParamWords(const CIoModuleRecord& module)
-{
-    int words = 0;
-    for (POSITION pos = module.params.GetHeadPosition(); pos != nullptr;)
-        words += GetParamWords(module.params.GetNext(pos));
-    return words;
-}
-
-int CRemoteIoConfigDlg::CountDoubleWordParams(const CIoModuleRecord& module)
-{
-    int entries = 0;
-    for (POSITION pos = module.params.GetHeadPosition(); pos != nullptr;)
-        entries += IsDoubleWord(module.params.GetNext(pos)) ? 2 : 1;
-    return entries;
 }
 
 int CRemoteIoConfigDlg::BuildParameterImage(CIoModuleRecord& module, int* pTable)
@@ -328,27 +310,27 @@ BOOL CRemoteIoConfigDlg::StartStationDownload()
             firstConfigured = m + 1;
     }
     BuildAdapterAttributeTable();
-    m_nRequestState = kHandshakeOpenState;
-    m_nSavedState = kDownloadAdapterState;
-    m_nSavedSlot = firstConfigured != 0 ? firstConfigured : 1;
-    m_nSavedAttribute = kFirstAdapterAttribute;
+    m_request.nState = kHandshakeOpenState;
+    m_request.nSavedState = kDownloadAdapterState;
+    m_request.nSavedSlot = firstConfigured != 0 ? firstConfigured : 1;
+    m_request.nSavedAttribute = kFirstAdapterAttribute;
     return TRUE;
 }
 
 void CRemoteIoConfigDlg::OnHandshakeOpenReply(const ExplicitReplyRecord&)
 {
-    m_nRequestState = kHandshakeReadyState;
+    m_request.nState = kHandshakeReadyState;
 }
 
 void CRemoteIoConfigDlg::OnHandshakeReadyReply(const ExplicitReplyRecord& reply)
 {
     if (reply.dataLength < 1 || reply.data[0] != kHandshakeReady) {
-        m_nRequestState = kHandshakeReadyState;
+        m_request.nState = kHandshakeReadyState;
         return;
     }
-    m_nRequestState = m_nSavedState;
-    m_nCurrentSlot = static_cast<BYTE>(m_nSavedSlot);
-    m_nCurrentAttribute = m_nSavedAttribute;
+    m_request.nState = m_request.nSavedState;
+    m_request.nCurrentSlot = static_cast<BYTE>(m_request.nSavedSlot);
+    m_request.nCurrentAttribute = m_request.nSavedAttribute;
 }
 
 void CRemoteIoConfigDlg::OnCommitReply(const ExplicitReplyRecord&) { EndWithWorkFile(); }
@@ -362,35 +344,35 @@ void CRemoteIoConfigDlg::OnDiscardReply(const ExplicitReplyRecord&)
 
 void CRemoteIoConfigDlg::OnResumeSavedReply(const ExplicitReplyRecord&)
 {
-    m_nCurrentSlot = static_cast<BYTE>(m_nSavedSlot);
-    m_nCurrentAttribute = m_nSavedAttribute;
-    m_nRequestState = m_nSavedState != 0 ? m_nSavedState : kDefaultResumeState;
+    m_request.nCurrentSlot = static_cast<BYTE>(m_request.nSavedSlot);
+    m_request.nCurrentAttribute = m_request.nSavedAttribute;
+    m_request.nState = m_request.nSavedState != 0 ? m_request.nSavedState : kDefaultResumeState;
 }
 
 void CRemoteIoConfigDlg::OnParameterUploadReply(const ExplicitReplyRecord& reply)
 {
     int* table = m_station.attributes;
-    const int attribute = m_nCurrentAttribute;
+    const int attribute = m_request.nCurrentAttribute;
     if (attribute >= 1 && attribute <= kLastEntry)
         table[attribute] = ReplyWord(reply, attribute == kCountEntry);
     const int count = table[kCountEntry];
     // A count the table cannot hold ends the slot as "none" does.
     if (attribute <= count && count <= kMaxParamImageWords && attribute < kLastEntry) {
-        m_nCurrentAttribute = attribute + 1;
+        m_request.nCurrentAttribute = attribute + 1;
         return;
     }
-    const int index = m_nCurrentSlot - 1;
+    const int index = m_request.nCurrentSlot - 1;
     if (index >= 0 && index < kModuleCount)
         ParseParameterImage(m_station.modules[index], table);
     ClearStationAttributeTable(&m_station);
-    if (m_nCurrentSlot + 1 > SlotWalkEnd()) {
+    if (m_request.nCurrentSlot + 1 > SlotWalkEnd()) {
         FinishUpload();
         RedrawPicture();
         return;
     }
-    m_nRequestState = kUploadModuleState;
-    m_nCurrentAttribute = kFirstModuleAttribute;
-    ++m_nCurrentSlot;
+    m_request.nState = kUploadModuleState;
+    m_request.nCurrentAttribute = kFirstModuleAttribute;
+    ++m_request.nCurrentSlot;
 }
 
 void CRemoteIoConfigDlg::FinishUpload() { EndWithWorkFile(); }

@@ -5,6 +5,7 @@
 #include "remoteio/RemoteIoConfigDlg.h"
 
 #include "online/ExplicitRequestBlock.h"
+#include "remoteio/StationRequestStates.h"
 
 #include <algorithm>
 #include <cstring>
@@ -12,6 +13,8 @@
 #include <utility>
 
 namespace {
+
+using enum stationrequest::State;
 
 bool IsConfigured(const CIoModuleRecord& module) { return module.nConfigModuleId != 0; }
 
@@ -47,9 +50,6 @@ constexpr int kInputTable = 6037;
 constexpr int kOutputTable = 6287;
 
 constexpr UINT kMonitorPause = 1000;
-constexpr int kRequestAdapterRun = 4;
-constexpr int kRequestModuleRun = 8;
-constexpr int kRequestMonitor = 25;
 constexpr int kRunAttribute = 6;
 
 } // namespace
@@ -60,14 +60,14 @@ void CRemoteIoConfigDlg::SelectModuleForSelection()
 {
     if (m_selectModuleDlg.DoModal() != IDOK)
         return;
-    if (m_nSelectionKind == kEmptySlot && m_nSelectionIndex >= 0 && m_nSelectionIndex < kModuleCount
-        && IsConfigured(std::as_const(m_station.modules)[m_nSelectionIndex]))
-        m_nSelectionKind = kModule;
+    if (m_selection.nKind == kEmptySlot && m_selection.nIndex >= 0 && m_selection.nIndex < kModuleCount
+        && IsConfigured(std::as_const(m_station.modules)[m_selection.nIndex]))
+        m_selection.nKind = kModule;
     m_station.nInputBytes = GetStationInputSize();
     m_station.nOutputBytes = GetStationOutputSize();
     m_station.nRackCount = static_cast<BYTE>(CountPresentRacks());
-    SetSelectionRegion(&m_rgnSelection, m_curCell.x, m_curCell.y, m_curCell.x, m_curCell.y);
-    FillRackInfoList(m_curCell.y, m_curCell.x);
+    SetSelectionRegion(&m_picture.rgnSelection, m_selection.curCell.x, m_selection.curCell.y, m_selection.curCell.x, m_selection.curCell.y);
+    FillRackInfoList(m_selection.curCell.y, m_selection.curCell.x);
     if (::IsWindow(m_hWnd)) {
         Invalidate();
         UpdateWindow();
@@ -79,7 +79,7 @@ BOOL CRemoteIoConfigDlg::ChangeRackType(int nRack)
     if (nRack < 0 || nRack >= kRackCount)
         return FALSE;
     const int oldSlots = GetRackSlotCount(m_station.racks[nRack].nRackId);
-    const int newSlots = GetRackSlotCount(m_nNewRackType);
+    const int newSlots = GetRackSlotCount(m_selection.nNewRackType);
     // A station never grows beyond its records: no configured record is pushed out of it.
     if (newSlots > oldSlots && CountAllSlots() - oldSlots + newSlots > kModuleCount)
         return FALSE;
@@ -122,7 +122,7 @@ BOOL CRemoteIoConfigDlg::ChangeRackType(int nRack)
     }
 
     m_station.racks[nRack].nReserved1 = 0;
-    m_station.racks[nRack].nRackId = m_nNewRackType;
+    m_station.racks[nRack].nRackId = m_selection.nNewRackType;
     RepaintModuleArea();
     return TRUE;
 }
@@ -131,9 +131,9 @@ BOOL CRemoteIoConfigDlg::ChangeRackType(int nRack)
 
 void CRemoteIoConfigDlg::DeleteSelection()
 {
-    SetSelectionRegion(&m_rgnSelection, m_curCell.x, m_curCell.y, m_curCell.x, m_curCell.y);
-    if (m_nSelectionKind == kExtensionRack) {
-        const int p = std::clamp(m_nSelectedRack, 1, kRackCount - 1);
+    SetSelectionRegion(&m_picture.rgnSelection, m_selection.curCell.x, m_selection.curCell.y, m_selection.curCell.x, m_selection.curCell.y);
+    if (m_selection.nKind == kExtensionRack) {
+        const int p = std::clamp(m_selection.nSelectedRack, 1, kRackCount - 1);
         const int n = GetRackSlotCount(m_station.racks[p].nRackId);
         const int before = CountSlots(0, p - 1);
         for (int m = before; m + n < kModuleCount; ++m) {
@@ -174,21 +174,21 @@ void CRemoteIoConfigDlg::DeleteSelection()
         int rack = p;
         if (m_station.racks[p].nRackId == kNoRack) {
             rack = p - 1;
-            m_nSelectionKind = rack == 0 ? kMainRack : kExtensionRack;
-            m_nSelectionIndex = rack;
-            m_nSelectedRack = rack;
-            m_curCell = m_prevCell = CPoint(0, rack);
-            m_anchorCell = CPoint(0, RackToRow(rack));
+            m_selection.nKind = rack == 0 ? kMainRack : kExtensionRack;
+            m_selection.nIndex = rack;
+            m_selection.nSelectedRack = rack;
+            m_selection.curCell = m_selection.prevCell = CPoint(0, rack);
+            m_selection.anchorCell = CPoint(0, RackToRow(rack));
         }
         SetRackTabLabel(rack);
         FillRackInfoList(rack, 0);
         RepaintModuleArea();
-    } else if (m_nSelectionKind == kModule && m_nSelectionIndex >= 0 && m_nSelectionIndex < kModuleCount) {
-        ClearIoModuleRecord(&m_station.modules[m_nSelectionIndex]);
-        m_nSelectionKind = kEmptySlot;
-        FillRackInfoList(m_curCell.y, 0);
+    } else if (m_selection.nKind == kModule && m_selection.nIndex >= 0 && m_selection.nIndex < kModuleCount) {
+        ClearIoModuleRecord(&m_station.modules[m_selection.nIndex]);
+        m_selection.nKind = kEmptySlot;
+        FillRackInfoList(m_selection.curCell.y, 0);
         if (::IsWindow(m_hWnd))
-            InvalidateRgn(&m_rgnSelection, TRUE);
+            InvalidateRgn(&m_picture.rgnSelection, TRUE);
     }
 }
 
@@ -196,66 +196,66 @@ void CRemoteIoConfigDlg::DeleteSelection()
 
 void CRemoteIoConfigDlg::CutModule()
 {
-    if (m_nSelectionKind != kModule || m_nSelectionIndex < 0 || m_nSelectionIndex >= kModuleCount)
+    if (m_selection.nKind != kModule || m_selection.nIndex < 0 || m_selection.nIndex >= kModuleCount)
         return;
     CopyModule();
-    m_nClipboardMode = 2;
-    m_ptCutCell = m_curCell;
+    m_clipboard.nMode = 2;
+    m_clipboard.ptCutCell = m_selection.curCell;
 }
 
 void CRemoteIoConfigDlg::CopyModule()
 {
-    if (m_nSelectionKind != kModule || m_nSelectionIndex < 0 || m_nSelectionIndex >= kModuleCount)
+    if (m_selection.nKind != kModule || m_selection.nIndex < 0 || m_selection.nIndex >= kModuleCount)
         return;
-    m_nClipboardMode = 1;
-    CopyIoModuleRecord(&m_clipboardModule, &std::as_const(m_station.modules)[m_nSelectionIndex]);
-    m_pClipboardSource = &m_station.modules[m_nSelectionIndex];
+    m_clipboard.nMode = 1;
+    CopyIoModuleRecord(&m_clipboard.module, &std::as_const(m_station.modules)[m_selection.nIndex]);
+    m_clipboard.pSource = &m_station.modules[m_selection.nIndex];
 }
 
 void CRemoteIoConfigDlg::PasteModule()
 {
-    if (m_nClipboardMode == 0 || (m_nSelectionKind != kEmptySlot && m_nSelectionKind != kModule)
-        || m_nSelectionIndex < 0 || m_nSelectionIndex >= kModuleCount)
+    if (m_clipboard.nMode == 0 || (m_selection.nKind != kEmptySlot && m_selection.nKind != kModule)
+        || m_selection.nIndex < 0 || m_selection.nIndex >= kModuleCount)
         return;
-    if (m_clipboardModule.nConfigModuleId == CIoModuleRecord::kSerialModuleId && m_nSelectedRack > 0) {
+    if (m_clipboard.module.nConfigModuleId == CIoModuleRecord::kSerialModuleId && m_selection.nSelectedRack > 0) {
         AfxMessageBox(IDS_SCM_MASTER_RACK_ONLY, MB_OK | MB_ICONEXCLAMATION);
         return;
     }
-    const int target = m_nSelectionIndex;
-    const int source = m_nClipboardMode == 2 ? FindModuleIndex(m_pClipboardSource) : kNoRecord;
+    const int target = m_selection.nIndex;
+    const int source = m_clipboard.nMode == 2 ? FindModuleIndex(m_clipboard.pSource) : kNoRecord;
     if (source == target) {
         // Pasted back where it was cut: the module stays, the clipboard is emptied.
-        m_nClipboardMode = 0;
-        m_pClipboardSource = nullptr;
+        m_clipboard.nMode = 0;
+        m_clipboard.pSource = nullptr;
         return;
     }
-    if (m_nSelectionKind == kModule
+    if (m_selection.nKind == kModule
         && AfxMessageBox(IDS_MODULE_OVERWRITE_QUESTION, MB_YESNO | MB_ICONQUESTION) != IDYES)
         return;
-    CopyIoModuleRecord(&m_station.modules[target], &m_clipboardModule);
-    m_nSelectionKind = kModule;
+    CopyIoModuleRecord(&m_station.modules[target], &m_clipboard.module);
+    m_selection.nKind = kModule;
     CRgn cells;
-    if (m_nClipboardMode == 2) {
+    if (m_clipboard.nMode == 2) {
         // The source is cleared only while it still holds the cut module: a drag, a swap, a rack change or a
         // delete may have put another module there since.
-        if (source != kNoRecord && SameModule(std::as_const(m_station.modules)[source], m_clipboardModule))
+        if (source != kNoRecord && SameModule(std::as_const(m_station.modules)[source], m_clipboard.module))
             ClearIoModuleRecord(&m_station.modules[source]);
-        m_nClipboardMode = 0;
-        m_pClipboardSource = nullptr;
-        SetSelectionRegion(&m_rgnSelection, m_ptCutCell.x, m_ptCutCell.y, m_curCell.x, m_curCell.y);
+        m_clipboard.nMode = 0;
+        m_clipboard.pSource = nullptr;
+        SetSelectionRegion(&m_picture.rgnSelection, m_clipboard.ptCutCell.x, m_clipboard.ptCutCell.y, m_selection.curCell.x, m_selection.curCell.y);
     } else {
-        SetSelectionRegion(&m_rgnSelection, m_curCell.x, m_curCell.y, m_curCell.x, m_curCell.y);
+        SetSelectionRegion(&m_picture.rgnSelection, m_selection.curCell.x, m_selection.curCell.y, m_selection.curCell.x, m_selection.curCell.y);
     }
-    FillRackInfoList(m_curCell.y, 0);
+    FillRackInfoList(m_selection.curCell.y, 0);
     if (::IsWindow(m_hWnd))
-        InvalidateRgn(&m_rgnSelection, TRUE);
+        InvalidateRgn(&m_picture.rgnSelection, TRUE);
 }
 
 // ---- double click ----
 
 void CRemoteIoConfigDlg::OnLButtonDblClk(UINT nFlags, CPoint point)
 {
-    if (m_rgnPicture.GetSafeHandle() == nullptr || !m_rgnPicture.PtInRegion(point)) {
+    if (m_picture.rgnPicture.GetSafeHandle() == nullptr || !m_picture.rgnPicture.PtInRegion(point)) {
         CDialog::OnLButtonDblClk(nFlags, point);
         return;
     }
@@ -263,15 +263,15 @@ void CRemoteIoConfigDlg::OnLButtonDblClk(UINT nFlags, CPoint point)
         CDialog::OnLButtonDblClk(nFlags, point);
         return;
     }
-    m_prevCell = m_curCell;
-    const int index = m_nSelectionIndex;
+    m_selection.prevCell = m_selection.curCell;
+    const int index = m_selection.nIndex;
     const bool validIndex = index >= 0 && index < kModuleCount;
     const CStationPlacement placement = GetStationPlacement();
 
-    if (m_bMonitoring) {
-        if (m_nSelectionKind == kModule && validIndex) {
+    if (m_monitor.bMonitoring) {
+        if (m_selection.nKind == kModule && validIndex) {
             // The monitor pauses: a request the engine has taken finishes there and its reply is dropped.
-            m_nRequestState = 0;
+            m_request.nState = 0;
             ExplicitMailbox::Withdraw();
             const int baseIn = placement.bPlaced ? placement.nInputBase : kInputTable;
             const int baseOut = placement.bPlaced ? placement.nOutputBase : kOutputTable;
@@ -294,18 +294,18 @@ void CRemoteIoConfigDlg::OnLButtonDblClk(UINT nFlags, CPoint point)
             m_moduleMonitorDlg.DoModal();
             ::Sleep(kMonitorPause);
             // A link error reported in the monitor has ended monitoring.
-            if (m_bMonitoring)
-                m_nRequestState = kRequestMonitor;
+            if (m_monitor.bMonitoring)
+                m_request.nState = kRequestMonitor;
             RepaintModuleArea();
         }
         CDialog::OnLButtonDblClk(nFlags, point);
         return;
     }
 
-    switch (m_nSelectionKind) {
+    switch (m_selection.nKind) {
     case kMainRack:
     case kExtensionRack:
-        if (m_station.racks[std::clamp(m_nSelectedRack, 0, kRackCount - 1)].nReserved1 != 0
+        if (m_station.racks[std::clamp(m_selection.nSelectedRack, 0, kRackCount - 1)].nReserved1 != 0
             && AfxMessageBox(IDS_RACK_DIFFERENT_QUESTION, MB_OKCANCEL | MB_ICONQUESTION) == IDOK) {
             m_bUpdateRequested = 1;
             OnUpdateFromScan();
@@ -350,16 +350,16 @@ void CRemoteIoConfigDlg::OnLButtonDblClk(UINT nFlags, CPoint point)
                 // The module's words grew: its old place would overlap the next module's.
                 record.nInputDOffset = 0;
                 record.nOutputDOffset = 0;
-                FillRackInfoList(m_curCell.y, m_curCell.x);
+                FillRackInfoList(m_selection.curCell.y, m_selection.curCell.x);
             }
-            InvalidateRgn(&m_rgnSelection, TRUE);
+            InvalidateRgn(&m_picture.rgnSelection, TRUE);
         }
         RepaintModuleArea();
         break;
     }
     default: break;
     }
-    FillRackInfoList(m_curCell.y, m_curCell.x);
+    FillRackInfoList(m_selection.curCell.y, m_selection.curCell.x);
     CDialog::OnLButtonDblClk(nFlags, point);
 }
 
@@ -372,9 +372,9 @@ void CRemoteIoConfigDlg::OnUpdateFromScan()
     } else if (AfxMessageBox(IDS_UPDATE_QUESTION, MB_OKCANCEL | MB_ICONQUESTION) != IDOK) {
         return;
     }
-    if (m_nSelectionKind == kMainRack || m_nSelectionKind == kExtensionRack) {
-        const int rack = std::clamp(m_nSelectedRack, 0, kRackCount - 1);
-        if (m_scanRacks[rack].nRackId == kNoRack) {
+    if (m_selection.nKind == kMainRack || m_selection.nKind == kExtensionRack) {
+        const int rack = std::clamp(m_selection.nSelectedRack, 0, kRackCount - 1);
+        if (m_scan.racks[rack].nRackId == kNoRack) {
             const int first = CountSlots(0, rack - 1);
             const int last = std::min(first + GetRackSlotCount(m_station.racks[rack].nRackId), kModuleCount);
             bool configured = false;
@@ -382,17 +382,17 @@ void CRemoteIoConfigDlg::OnUpdateFromScan()
                 configured = configured || IsConfigured(std::as_const(m_station.modules)[m]);
             if (configured && AfxMessageBox(IDS_MODULES_DELETED_QUESTION, MB_OKCANCEL | MB_ICONQUESTION) != IDOK)
                 return;
-            if (m_nSelectionKind == kMainRack)
+            if (m_selection.nKind == kMainRack)
                 ClearMainRackModules(first, last);
             else
                 DeleteSelection();
         } else {
-            m_nNewRackType = m_scanRacks[rack].nRackId;
+            m_selection.nNewRackType = m_scan.racks[rack].nRackId;
             ChangeRackType(rack);
         }
-    } else if (m_nSelectionKind == kModule && m_nSelectionIndex >= 0 && m_nSelectionIndex < kModuleCount) {
-        CIoModuleRecord& module = m_station.modules[m_nSelectionIndex];
-        CopyIoModuleRecord(&module, &m_scanModules[m_nSelectionIndex]);
+    } else if (m_selection.nKind == kModule && m_selection.nIndex >= 0 && m_selection.nIndex < kModuleCount) {
+        CIoModuleRecord& module = m_station.modules[m_selection.nIndex];
+        CopyIoModuleRecord(&module, &m_scan.modules[m_selection.nIndex]);
         module.bMark = 0;
         RepaintModuleArea();
     }
@@ -426,7 +426,7 @@ void CRemoteIoConfigDlg::OnClearAddr()
         }
     }
     // The selected rack's list (the main rack's without a selection) from its first row.
-    FillRackInfoList(m_curCell.y, 0);
+    FillRackInfoList(m_selection.curCell.y, 0);
     if (::IsWindow(m_hWnd)) {
         Invalidate();
         UpdateWindow();
@@ -438,33 +438,33 @@ void CRemoteIoConfigDlg::OnClearAddr()
 void CRemoteIoConfigDlg::OnRunCommand(UINT nID)
 {
     const bool runOrStop = nID == ID_STATION_RUN || nID == ID_STATION_STOP;
-    const bool adapter = nID <= ID_STATION_ADAPTER_RUN4 || (runOrStop && m_nSelectionKind == kAdapter);
-    const bool module = (runOrStop || nID == ID_STATION_MODULE_RUN0) && m_nSelectionKind == kModule
-        && m_nSelectionIndex >= 0 && m_nSelectionIndex < kModuleCount
-        && IsConfigured(std::as_const(m_station.modules)[m_nSelectionIndex]);
+    const bool adapter = nID <= ID_STATION_ADAPTER_RUN4 || (runOrStop && m_selection.nKind == kAdapter);
+    const bool module = (runOrStop || nID == ID_STATION_MODULE_RUN0) && m_selection.nKind == kModule
+        && m_selection.nIndex >= 0 && m_selection.nIndex < kModuleCount
+        && IsConfigured(std::as_const(m_station.modules)[m_selection.nIndex]);
     if (!adapter && !module)
         return;
     const int value = nID <= ID_STATION_ADAPTER_RUN4 ? static_cast<int>(nID - ID_STATION_ADAPTER_RUN1) + 1
         : nID == ID_STATION_RUN                        ? 1
         : nID == ID_STATION_STOP                       ? 2
                                                        : 0;
-    m_nSavedSlot = m_nCurrentSlot;
-    m_nSavedAttribute = m_nCurrentAttribute;
-    m_nSavedState = m_nRequestState;
+    m_request.nSavedSlot = m_request.nCurrentSlot;
+    m_request.nSavedAttribute = m_request.nCurrentAttribute;
+    m_request.nSavedState = m_request.nState;
     if (adapter) {
         m_station.nRunCommand = value;
-        m_nNextState = kRequestAdapterRun;
+        m_request.nNextState = kRequestAdapterRun;
     } else {
-        m_nCurrentSlot = static_cast<BYTE>(m_nSelectionIndex + 1);
-        m_station.modules[m_nSelectionIndex].nModuleC = value;
-        m_nNextState = kRequestModuleRun;
+        m_request.nCurrentSlot = static_cast<BYTE>(m_selection.nIndex + 1);
+        m_station.modules[m_selection.nIndex].nModuleC = value;
+        m_request.nNextState = kRequestModuleRun;
     }
     m_station.attributes[kRunAttribute] = value;
-    m_nCurrentAttribute = kRunAttribute;
+    m_request.nCurrentAttribute = kRunAttribute;
     // The next idle tick sends it; a request the engine has taken finishes first.
     ExplicitMailbox::Withdraw();
     if (nID == ID_STATION_MODULE_RUN0) {
-        m_nRequestState = kRequestModuleRun;
+        m_request.nState = kRequestModuleRun;
         RepaintModuleArea();
     }
 }

@@ -6,20 +6,16 @@
 
 #include "model/StationOperations.h"
 #include "online/ExplicitRequestBlock.h"
+#include "remoteio/StationRequestStates.h"
 
 #include <utility>
 
 namespace {
 
-constexpr int kDownloadModuleState = 6;
-constexpr int kDownloadParameterState = 13;
-constexpr int kCommitState = 17;
+using enum stationrequest::State;
+
 constexpr int kLastAdapterAttribute = 32;
 constexpr int kSlotAttribute = 4;
-constexpr int kSerialWriteState = 19;
-constexpr int kSerialReadState = 20;
-constexpr int kSerialCloseState = 22;
-constexpr int kDiscardState = 18;
 
 } // namespace
 
@@ -27,7 +23,7 @@ int CRemoteIoConfigDlg::NextSlot(int nSlot)
 {
     if (nSlot < 1 || nSlot > SlotWalkEnd())
         return 0;
-    m_bSlotConfigured = std::as_const(m_station.modules)[nSlot - 1].nConfigModuleId != 0 ? 1 : 0;
+    m_request.bSlotConfigured = std::as_const(m_station.modules)[nSlot - 1].nConfigModuleId != 0 ? 1 : 0;
     return nSlot;
 }
 
@@ -35,14 +31,14 @@ void CRemoteIoConfigDlg::DownloadSlot(int nSlot)
 {
     const int slot = NextSlot(nSlot);
     if (slot == 0) {
-        m_nCurrentSlot = 0;
-        m_nRequestState = kCommitState;
+        m_request.nCurrentSlot = 0;
+        m_request.nState = kCommitState;
         return;
     }
-    m_nCurrentSlot = static_cast<BYTE>(slot);
-    m_nRequestState = kDownloadModuleState;
-    m_nCurrentAttribute = kSlotAttribute;
-    if (m_bSlotConfigured) {
+    m_request.nCurrentSlot = static_cast<BYTE>(slot);
+    m_request.nState = kDownloadModuleState;
+    m_request.nCurrentAttribute = kSlotAttribute;
+    if (m_request.bSlotConfigured) {
         const CIoModuleRecord& module = std::as_const(m_station.modules)[slot - 1];
         BuildModuleAttributeTable(&module);
         BuildModuleAttributeList(module);
@@ -66,10 +62,10 @@ void CRemoteIoConfigDlg::StartDownload()
         return;
     if (!StartStationDownload())
         return;
-    BeginRequest(m_nRequestState);
+    BeginRequest(m_request.nState);
     if (RunProgress(kModuleCount, 0) != IDOK) {
         // Cancelled: the adapter discards what it was given once the request in flight has its answer.
-        m_nNextState = kDiscardState;
+        m_request.nNextState = kDiscardState;
         RepairUncheckedMainRack();
     }
     RedrawPicture();
@@ -81,7 +77,7 @@ void CRemoteIoConfigDlg::OnDownloadScmButton()
         AfxMessageBox(IDS_SCM_NO_MASTER, MB_OK | MB_ICONINFORMATION);
         return;
     }
-    StartSerialModuleDownload(m_nSelectionKind, m_nSelectionIndex);
+    StartSerialModuleDownload(m_selection.nKind, m_selection.nIndex);
 }
 
 void CRemoteIoConfigDlg::StartSerialModuleDownload(int nKind, int nIndex)
@@ -94,18 +90,18 @@ void CRemoteIoConfigDlg::StartSerialModuleDownload(int nKind, int nIndex)
     }
     if (AfxMessageBox(IDS_SCM_DOWNLOAD_QUESTION, MB_YESNO | MB_ICONINFORMATION) != IDYES)
         return;
-    if (!BuildSerialModuleDownload(nIndex) || m_serialRequests.empty())
+    if (!BuildSerialModuleDownload(nIndex) || m_serial.requests.empty())
         return;
-    m_nSerialModuleIndex = nIndex;
-    m_nSerialRequestPos = 0;
-    m_nSerialBusyReplies = 0;
-    m_bSerialErrorShown = 0;
-    m_serialRequest = m_serialRequests.front();
-    BeginRequest(m_serialRequest.bWrite ? kSerialWriteState : kSerialReadState);
-    if (RunProgress(static_cast<int>(m_serialRequests.size()), 0) != IDOK && m_nRequestState != 0) {
+    m_serial.nModuleIndex = nIndex;
+    m_serial.nRequestPos = 0;
+    m_serial.nBusyReplies = 0;
+    m_serial.bErrorShown = 0;
+    m_serial.request = m_serial.requests.front();
+    BeginRequest(m_serial.request.bWrite ? kSerialWriteState : kSerialReadState);
+    if (RunProgress(static_cast<int>(m_serial.requests.size()), 0) != IDOK && m_request.nState != 0) {
         // Cancelled: the module is told to close the object of the current item.
         RepairUncheckedMainRack();
-        m_nNextState = kSerialCloseState;
+        m_request.nNextState = kSerialCloseState;
     }
     RedrawPicture();
 }
@@ -123,16 +119,16 @@ struct SerialHandlerScope {
 
 BOOL CRemoteIoConfigDlg::NextSerialItem()
 {
-    const size_t next = static_cast<size_t>(m_nSerialRequestPos) + 1;
-    if (next >= m_serialRequests.size())
+    const size_t next = static_cast<size_t>(m_serial.nRequestPos) + 1;
+    if (next >= m_serial.requests.size())
         return FALSE;
-    m_nSerialRequestPos = static_cast<int>(next);
-    m_serialRequest = m_serialRequests[next];
-    m_nRequestState = m_serialRequest.bWrite ? kSerialWriteState : kSerialReadState;
-    m_nSerialBusyReplies = 0;
-    if (m_pProgressDlg != nullptr) {
-        m_pProgressDlg->SetText(CString(MAKEINTRESOURCE(IDS_SCM_DOWNLOADING)));
-        m_pProgressDlg->SetCount(static_cast<int>(m_serialRequests.size()), m_nSerialRequestPos + 1);
+    m_serial.nRequestPos = static_cast<int>(next);
+    m_serial.request = m_serial.requests[next];
+    m_request.nState = m_serial.request.bWrite ? kSerialWriteState : kSerialReadState;
+    m_serial.nBusyReplies = 0;
+    if (m_request.pProgressDlg != nullptr) {
+        m_request.pProgressDlg->SetText(CString(MAKEINTRESOURCE(IDS_SCM_DOWNLOADING)));
+        m_request.pProgressDlg->SetCount(static_cast<int>(m_serial.requests.size()), m_serial.nRequestPos + 1);
     }
     return TRUE;
 }
@@ -143,30 +139,30 @@ void CRemoteIoConfigDlg::FinishSerialDownload()
     FinishProgress();
     int slot = 0;
     int rack = 0;
-    if (!ModuleIndexToSlot(m_nSerialModuleIndex, slot, rack))
+    if (!ModuleIndexToSlot(m_serial.nModuleIndex, slot, rack))
         slot = rack = 0;
     m_serialDownloadInfoDlg.m_nSlot = slot;
     m_serialDownloadInfoDlg.m_nRack = rack;
-    m_serialDownloadInfoDlg.m_nCom1Flags = static_cast<int>(m_nCom1Summary);
-    m_serialDownloadInfoDlg.m_nCom2Flags = static_cast<int>(m_nCom2Summary);
-    m_serialDownloadInfoDlg.m_nGroupFlags = static_cast<int>(m_nGroupSummary);
+    m_serialDownloadInfoDlg.m_nCom1Flags = static_cast<int>(m_serial.nCom1Summary);
+    m_serialDownloadInfoDlg.m_nCom2Flags = static_cast<int>(m_serial.nCom2Summary);
+    m_serialDownloadInfoDlg.m_nGroupFlags = static_cast<int>(m_serial.nGroupSummary);
     m_serialDownloadInfoDlg.DoModal();
 }
 
 void CRemoteIoConfigDlg::ShowSerialException()
 {
-    if (m_bSerialExceptionOpen)
+    if (m_serial.bExceptionOpen)
         return;
-    m_bSerialExceptionOpen = 1;
+    m_serial.bExceptionOpen = 1;
     AfxMessageBox(IDS_SCM_EXCEPTION, MB_OK | MB_ICONEXCLAMATION);
-    m_bSerialExceptionOpen = 0;
+    m_serial.bExceptionOpen = 0;
 }
 
 BOOL CRemoteIoConfigDlg::CountSerialBusy()
 {
-    if (++m_nSerialBusyReplies <= kSerialBusyLimit)
+    if (++m_serial.nBusyReplies <= kSerialBusyLimit)
         return FALSE;
-    m_nSerialBusyReplies = 0;
+    m_serial.nBusyReplies = 0;
     EndOnlineOperation();
     AfxMessageBox(IDS_SCM_DOWNLOAD_ERROR, MB_OK | MB_ICONEXCLAMATION);
     FinishProgress();
@@ -175,9 +171,9 @@ BOOL CRemoteIoConfigDlg::CountSerialBusy()
 
 void CRemoteIoConfigDlg::OnSerialItemWritten(const ExplicitReplyRecord& reply)
 {
-    SerialHandlerScope scope(m_bInSerialHandler);
-    if (m_pProgressDlg != nullptr)
-        m_pProgressDlg->StepIt();
+    SerialHandlerScope scope(m_serial.bInHandler);
+    if (m_request.pProgressDlg != nullptr)
+        m_request.pProgressDlg->StepIt();
     if (reply.dataLength == 0) {
         // No answer code: the module did not take it; the item goes again, within the busy limit.
         CountSerialBusy();
@@ -185,7 +181,7 @@ void CRemoteIoConfigDlg::OnSerialItemWritten(const ExplicitReplyRecord& reply)
     }
     if (reply.data[0] == kSerialAnswerException) {
         // The item was not taken: it is written again, whether or not the message is already open.
-        m_nSerialBusyReplies = 0;
+        m_serial.nBusyReplies = 0;
         ShowSerialException();
         return;
     }
@@ -195,26 +191,26 @@ void CRemoteIoConfigDlg::OnSerialItemWritten(const ExplicitReplyRecord& reply)
 
 void CRemoteIoConfigDlg::OnSerialItemChecked(const ExplicitReplyRecord& reply)
 {
-    SerialHandlerScope scope(m_bInSerialHandler);
+    SerialHandlerScope scope(m_serial.bInHandler);
     const int answer = reply.dataLength > 0 ? reply.data[0] : -1;
     if (answer == kSerialAnswerException) {
-        m_nSerialBusyReplies = 0;
+        m_serial.nBusyReplies = 0;
         ShowSerialException();
         return;
     }
     if (answer == kSerialAnswerConfirmed) {
-        m_nSerialBusyReplies = 0;
-        MarkObjectDownloaded(&m_serialRequest);
+        m_serial.nBusyReplies = 0;
+        MarkObjectDownloaded(&m_serial.request);
         if (NextSerialItem()) {
-            if (m_pProgressDlg != nullptr)
-                m_pProgressDlg->StepIt();
+            if (m_request.pProgressDlg != nullptr)
+                m_request.pProgressDlg->StepIt();
         } else {
             FinishSerialDownload();
         }
         return;
     }
-    if (answer == kSerialAnswerRefused && !m_bSerialErrorShown) {
-        m_bSerialErrorShown = 1;
+    if (answer == kSerialAnswerRefused && !m_serial.bErrorShown) {
+        m_serial.bErrorShown = 1;
         AfxMessageBox(IDS_SCM_CONFIG_ERROR, MB_OK | MB_ICONEXCLAMATION);
     }
     // Busy or refused: the same read-back goes again, at most 200 times in a row.
@@ -223,9 +219,9 @@ void CRemoteIoConfigDlg::OnSerialItemChecked(const ExplicitReplyRecord& reply)
 
 void CRemoteIoConfigDlg::OnSerialDownloadClosed(const ExplicitReplyRecord&)
 {
-    SerialHandlerScope scope(m_bInSerialHandler);
-    if (m_pProgressDlg != nullptr)
-        m_pProgressDlg->StepIt();
+    SerialHandlerScope scope(m_serial.bInHandler);
+    if (m_request.pProgressDlg != nullptr)
+        m_request.pProgressDlg->StepIt();
     EndOnlineOperation();
     FinishProgress();
 }
@@ -239,17 +235,17 @@ void CRemoteIoConfigDlg::MarkObjectDownloaded(const CModuleRequestItem* pItem)
         DWORD* word;
         DWORD bit;
     } table[] = {
-        { 3, &m_nGroupSummary, kGroupDownloaded },
-        { 19, &m_nCom1Summary, kReadBitDownloaded },
-        { 20, &m_nCom1Summary, kReadWordDownloaded },
-        { 21, &m_nCom1Summary, kWriteBitDownloaded },
-        { 22, &m_nCom1Summary, kWriteWordDownloaded },
-        { 27, &m_nCom1Summary, kReadBitDownloaded },
-        { 147, &m_nCom2Summary, kReadBitDownloaded },
-        { 148, &m_nCom2Summary, kReadWordDownloaded },
-        { 149, &m_nCom2Summary, kWriteBitDownloaded },
-        { 150, &m_nCom2Summary, kWriteWordDownloaded },
-        { 155, &m_nCom2Summary, kReadBitDownloaded },
+        { 3, &m_serial.nGroupSummary, kGroupDownloaded },
+        { 19, &m_serial.nCom1Summary, kReadBitDownloaded },
+        { 20, &m_serial.nCom1Summary, kReadWordDownloaded },
+        { 21, &m_serial.nCom1Summary, kWriteBitDownloaded },
+        { 22, &m_serial.nCom1Summary, kWriteWordDownloaded },
+        { 27, &m_serial.nCom1Summary, kReadBitDownloaded },
+        { 147, &m_serial.nCom2Summary, kReadBitDownloaded },
+        { 148, &m_serial.nCom2Summary, kReadWordDownloaded },
+        { 149, &m_serial.nCom2Summary, kWriteBitDownloaded },
+        { 150, &m_serial.nCom2Summary, kWriteWordDownloaded },
+        { 155, &m_serial.nCom2Summary, kReadBitDownloaded },
     };
     const int object = pItem->nInstance & 0xFF;
     for (const auto& entry : table)
@@ -260,11 +256,11 @@ void CRemoteIoConfigDlg::MarkObjectDownloaded(const CModuleRequestItem* pItem)
 void CRemoteIoConfigDlg::OnDownloadAdapterReply(const ExplicitReplyRecord&)
 {
     StepProgress(IDS_DOWNLOADING_ADAPTER);
-    const int attribute = m_nCurrentAttribute;
+    const int attribute = m_request.nCurrentAttribute;
     if (attribute < kLastAdapterAttribute) {
         // Attributes 11 ... 13 and 15 are not the configuration's: 10 goes on at 14, 14 at 16.
         const int next = attribute + 1;
-        m_nCurrentAttribute = next == 11 ? 14 : next == 15 ? 16 : next;
+        m_request.nCurrentAttribute = next == 11 ? 14 : next == 15 ? 16 : next;
         return;
     }
     DownloadSlot(1);
@@ -272,32 +268,32 @@ void CRemoteIoConfigDlg::OnDownloadAdapterReply(const ExplicitReplyRecord&)
 
 void CRemoteIoConfigDlg::OnDownloadModuleReply(const ExplicitReplyRecord&)
 {
-    const int next = m_bSlotConfigured ? NextModuleAttribute(m_nCurrentAttribute) : 0;
-    StepProgress(IDS_DOWNLOADING_MODULE, m_nCurrentSlot);
+    const int next = m_request.bSlotConfigured ? NextModuleAttribute(m_request.nCurrentAttribute) : 0;
+    StepProgress(IDS_DOWNLOADING_MODULE, m_request.nCurrentSlot);
     if (next != 0) {
-        m_nCurrentAttribute = next;
+        m_request.nCurrentAttribute = next;
         return;
     }
-    const int index = m_nCurrentSlot - 1;
-    if (m_bSlotConfigured && index >= 0 && index < kModuleCount && SumParamWords(m_station.modules[index]) > 0) {
+    const int index = m_request.nCurrentSlot - 1;
+    if (m_request.bSlotConfigured && index >= 0 && index < kModuleCount && SumParamWords(m_station.modules[index]) > 0) {
         ClearStationAttributeTable(&m_station);
         BuildParameterImage(m_station.modules[index], m_station.attributes);
-        m_nRequestState = kDownloadParameterState;
-        m_nCurrentAttribute = 1;
+        m_request.nState = kDownloadParameterState;
+        m_request.nCurrentAttribute = 1;
         return;
     }
-    DownloadSlot(m_nCurrentSlot + 1);
+    DownloadSlot(m_request.nCurrentSlot + 1);
 }
 
 void CRemoteIoConfigDlg::OnDownloadParameterReply(const ExplicitReplyRecord&)
 {
-    if (m_pProgressDlg != nullptr)
-        m_pProgressDlg->StepIt();
-    const int index = m_nCurrentSlot - 1;
+    if (m_request.pProgressDlg != nullptr)
+        m_request.pProgressDlg->StepIt();
+    const int index = m_request.nCurrentSlot - 1;
     const int count = index >= 0 && index < kModuleCount ? CountDoubleWordParams(m_station.modules[index]) : 0;
-    if (m_nCurrentAttribute <= count && m_nCurrentAttribute < CRemoteIoStation::kAttributeCount - 1) {
-        ++m_nCurrentAttribute;
+    if (m_request.nCurrentAttribute <= count && m_request.nCurrentAttribute < CRemoteIoStation::kAttributeCount - 1) {
+        ++m_request.nCurrentAttribute;
         return;
     }
-    DownloadSlot(m_nCurrentSlot + 1);
+    DownloadSlot(m_request.nCurrentSlot + 1);
 }

@@ -119,7 +119,7 @@ int CRemoteIoConfigDlg::RackToRow(int nRack) const
 
 CPoint CRemoteIoConfigDlg::ClientToPicture(CPoint point) const
 {
-    return CPoint(point.x, point.y + m_scrollInfo.nPos * kRowHeight);
+    return CPoint(point.x, point.y + m_picture.scrollInfo.nPos * kRowHeight);
 }
 
 CPoint CRemoteIoConfigDlg::PointToCell(CPoint point)
@@ -163,7 +163,7 @@ void CRemoteIoConfigDlg::GetTwoCellRegion(CRgn* pRgn, int nColumn1, int nRack1, 
             return CRect(0, 0, 0, 0);
         CRect rc = nColumn == 0 ? RackFrameRect(nRack, row) : CellRect(nColumn, row);
         rc.InflateRect(2, 2);
-        rc.OffsetRect(0, -m_scrollInfo.nPos * kRowHeight);
+        rc.OffsetRect(0, -m_picture.scrollInfo.nPos * kRowHeight);
         return rc;
     };
     const CRect first = cellFrame(nColumn1, nRack1);
@@ -193,7 +193,7 @@ void CRemoteIoConfigDlg::GetSlotRegion(CRgn* pRgn, int nSlot) const
         const int row = RackToRow(r);
         rc.SetRect(30 * column + 5, kRowHeight * row + kRowTop, 30 * column + 35, kRowHeight * row + kRowHeight);
         rc.DeflateRect(2, 2);
-        rc.OffsetRect(0, -m_scrollInfo.nPos * kRowHeight);
+        rc.OffsetRect(0, -m_picture.scrollInfo.nPos * kRowHeight);
         break;
     }
     if (pRgn->GetSafeHandle() == nullptr)
@@ -207,7 +207,7 @@ BOOL CRemoteIoConfigDlg::OnEraseBkgnd(CDC* pDC)
     // Everything but the picture, which its paint handler fills whole: erasing it too would flicker.
     CRect clip;
     pDC->GetClipBox(&clip);
-    CRect picture = m_rcPicture;
+    CRect picture = m_picture.rcPicture;
     picture.InflateRect(1, 2, 1, 1);
     CRgn rest;
     rest.CreateRectRgnIndirect(&clip);
@@ -273,7 +273,7 @@ BOOL CRemoteIoConfigDlg::DrawRacks(CDC* pDC)
             DrawRackLink(pDC, row);
             DrawPowerModule(pDC, row, rack);
             if (row == 0)
-                DrawAdapter(pDC, m_station.nAdapterStatus, m_bMonitoring);
+                DrawAdapter(pDC, m_station.nAdapterStatus, m_monitor.bMonitoring);
         }
         ++row;
     }
@@ -371,7 +371,7 @@ void CRemoteIoConfigDlg::DrawModules(CDC* pDC)
         const int y = kRowHeight * row + kRowTop;
         const CPoint overlay(x + kOverlayDx, kRowHeight * row + kOverlayDy);
         if (records[m].nConfigModuleId == 0) {
-            if (m_bMonitoring && records[m].bScanMark != 0 && m_statusImages.GetSafeHandle() != nullptr)
+            if (m_monitor.bMonitoring && records[m].bScanMark != 0 && m_statusImages.GetSafeHandle() != nullptr)
                 m_statusImages.Draw(pDC, 2, overlay, ILD_TRANSPARENT);
             continue;
         }
@@ -381,7 +381,7 @@ void CRemoteIoConfigDlg::DrawModules(CDC* pDC)
             static_cast<LPCTSTR>(GetModuleName(module.nConfigModuleId)));
         CString strIcon;
         HICON icon = nullptr;
-        if (GetModuleIconName(strIcon, module, m_bMonitoring))
+        if (GetModuleIconName(strIcon, module, m_monitor.bMonitoring))
             icon = LoadIconFile(DiagramPath(GetModuleIconFolder(module.nConfigModuleId) + _T("\\"), strIcon));
         if (icon == nullptr)
             icon = LoadIconFile(DiagramPath(_T(""), _T("unknown.ico")));
@@ -419,16 +419,16 @@ BOOL CRemoteIoConfigDlg::DrawSelection(CDC* pDC, CPoint anchor, CPoint current)
 
 void CRemoteIoConfigDlg::PaintModuleArea(CDC* pDC)
 {
-    if (m_rgnPicture.GetSafeHandle() == nullptr)
+    if (m_picture.rgnPicture.GetSafeHandle() == nullptr)
         return;
     CRect area;
-    m_rgnPicture.GetRgnBox(&area);
+    m_picture.rgnPicture.GetRgnBox(&area);
     CDC memory;
     memory.CreateCompatibleDC(pDC);
     CBitmap bitmap;
     bitmap.CreateCompatibleBitmap(pDC, area.Width(), area.Height());
     CBitmap* pOldBitmap = memory.SelectObject(&bitmap);
-    const CPoint origin(area.left, area.top + m_scrollInfo.nPos * kRowHeight);
+    const CPoint origin(area.left, area.top + m_picture.scrollInfo.nPos * kRowHeight);
     memory.SetWindowOrg(origin);
     memory.FillSolidRect(origin.x, origin.y, area.Width(), area.Height(), kPictureBackground);
     CFont* pFont = GetFont();
@@ -438,9 +438,9 @@ void CRemoteIoConfigDlg::PaintModuleArea(CDC* pDC)
 
     DrawRacks(&memory);
     DrawModules(&memory);
-    DrawSelection(&memory, m_anchorCell, m_curCell);
+    DrawSelection(&memory, m_selection.anchorCell, m_selection.curCell);
 
-    pDC->SelectClipRgn(&m_rgnPicture);
+    pDC->SelectClipRgn(&m_picture.rgnPicture);
     pDC->BitBlt(area.left, area.top, area.Width(), area.Height(), &memory, origin.x, origin.y, SRCCOPY);
     pDC->SelectClipRgn(nullptr);
     if (pOldFont != nullptr)
@@ -456,9 +456,9 @@ void CRemoteIoConfigDlg::OnPaint()
 
 void CRemoteIoConfigDlg::RepaintModuleArea()
 {
-    if (!::IsWindow(m_hWnd) || m_rgnPicture.GetSafeHandle() == nullptr)
+    if (!::IsWindow(m_hWnd) || m_picture.rgnPicture.GetSafeHandle() == nullptr)
         return;
-    InvalidateRgn(&m_rgnPicture, TRUE);
+    InvalidateRgn(&m_picture.rgnPicture, TRUE);
     UpdateWindow();
 }
 
@@ -468,7 +468,7 @@ BOOL CRemoteIoConfigDlg::HasModuleFault()
     BOOL fault = FALSE;
     for (int m = 0; m < kModuleCount && !fault; ++m)
         fault = records[m].nModuleState >= 4 || records[m].nModuleError != 0;
-    m_crActivity = fault ? kFaultColour : kIdleColour;
+    m_picture.crActivity = fault ? kFaultColour : kIdleColour;
     return fault;
 }
 
@@ -476,41 +476,41 @@ BOOL CRemoteIoConfigDlg::HasModuleFault()
 
 void CRemoteIoConfigDlg::DrawActivityBar()
 {
-    if (!m_bMonitoring || !::IsWindow(m_hWnd))
+    if (!m_monitor.bMonitoring || !::IsWindow(m_hWnd))
         return;
     HasModuleFault();
     CClientDC dc(this);
-    CRect inside = m_rcActivity;
+    CRect inside = m_picture.rcActivity;
     inside.DeflateRect(1, 1);
-    if (m_nActivityWidth > m_rcActivity.Width()) {
-        m_nActivityWidth = 0;
+    if (m_picture.nActivityWidth > m_picture.rcActivity.Width()) {
+        m_picture.nActivityWidth = 0;
         dc.FillSolidRect(&inside, 0xFFFFFF);
     }
     CBrush black;
     black.CreateSolidBrush(0x000000);
-    dc.FrameRect(&m_rcActivity, &black);
-    const int width = std::min(m_nActivityWidth, inside.Width());
+    dc.FrameRect(&m_picture.rcActivity, &black);
+    const int width = std::min(m_picture.nActivityWidth, inside.Width());
     if (width > 0)
-        dc.FillSolidRect(inside.left, inside.top, width, inside.Height(), m_crActivity);
+        dc.FillSolidRect(inside.left, inside.top, width, inside.Height(), m_picture.crActivity);
 }
 
 void CRemoteIoConfigDlg::StepActivityBar()
 {
-    m_nActivityWidth += kActivityStep;
+    m_picture.nActivityWidth += kActivityStep;
     DrawActivityBar();
 }
 
 void CRemoteIoConfigDlg::OnMonitorTimer()
 {
-    if (m_bMonitoring) {
+    if (m_monitor.bMonitoring) {
         m_btnMonitor.SetWindowText(CString(MAKEINTRESOURCE(IDS_STOP_MONITOR)));
         EnableEditorControls(m_bPanelCollapsed, TRUE);
         DrawActivityBar();
         return;
     }
     m_btnMonitor.SetWindowText(CString(MAKEINTRESOURCE(IDS_START_MONITOR)));
-    InvalidateRect(&m_rcActivity, TRUE);
-    m_nActivityWidth = 0;
+    InvalidateRect(&m_picture.rcActivity, TRUE);
+    m_picture.nActivityWidth = 0;
     RedrawPicture();
     EnableEditorControls(m_bPanelCollapsed, FALSE);
     KillTimer(kMonitorTimer);
@@ -521,13 +521,13 @@ void CRemoteIoConfigDlg::OnMonitorTimer()
 void CRemoteIoConfigDlg::SetVScrollPosition(int nPos)
 {
     const int pos = std::clamp(nPos, 0, kScrollRows);
-    if (pos == m_scrollInfo.nPos)
+    if (pos == m_picture.scrollInfo.nPos)
         return;
-    m_scrollInfo.nPos = pos;
+    m_picture.scrollInfo.nPos = pos;
     if (m_scrollPicture.GetSafeHwnd() != nullptr)
         m_scrollPicture.SetScrollPos(pos, TRUE);
-    if (m_rgnPicture.GetSafeHandle() != nullptr)
-        InvalidateRgn(&m_rgnPicture, TRUE);
+    if (m_picture.rgnPicture.GetSafeHandle() != nullptr)
+        InvalidateRgn(&m_picture.rgnPicture, TRUE);
     UpdateWindow();
 }
 
@@ -537,7 +537,7 @@ void CRemoteIoConfigDlg::OnVScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollB
         CDialog::OnVScroll(nSBCode, nPos, pScrollBar);
         return;
     }
-    int pos = m_scrollInfo.nPos;
+    int pos = m_picture.scrollInfo.nPos;
     switch (nSBCode) {
     case SB_LINEUP: --pos; break;
     case SB_LINEDOWN: ++pos; break;
@@ -553,7 +553,7 @@ BOOL CRemoteIoConfigDlg::OnMouseWheel(UINT nFlags, short zDelta, CPoint pt)
 {
     CPoint client = pt;
     ScreenToClient(&client);
-    if (!m_bPanelCollapsed && m_rcPicture.PtInRect(client))
-        SetVScrollPosition(m_scrollInfo.nPos + (zDelta < 1 ? 1 : -1));
+    if (!m_bPanelCollapsed && m_picture.rcPicture.PtInRect(client))
+        SetVScrollPosition(m_picture.scrollInfo.nPos + (zDelta < 1 ? 1 : -1));
     return CDialog::OnMouseWheel(nFlags, zDelta, pt);
 }

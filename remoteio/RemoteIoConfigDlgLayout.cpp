@@ -8,17 +8,6 @@
 
 #include <algorithm>
 
-int CRemoteIoConfigDlg::GetRackSlotCount(int nType)
-{
-    switch (nType) {
-    case 0: return 12;
-    case 1: return 8;
-    case 2: return 6;
-    case 3: return 4;
-    default: return 0;
-    }
-}
-
 int CRemoteIoConfigDlg::CountSlots(int nFirst, int nLast) const
 {
     int count = 0;
@@ -66,9 +55,3 @@ int CRemoteIoConfigDlg::SlotColumnToModuleIndex(int nRack, int nColumn) const
     return index >= 0 && index < kModuleCount ? index : kNoRecord;
 }
 
-CString CRemoteIoConfigDlg::GetAppDir()
-{
-    CString strFolder;
-    CModuleLibrary::GetProgramFolder(strFolder);
-    return strFolder;
-}

@@ -1,11 +1,12 @@
-// What the station editor reads of the module data files: module and power names, the module catalogue, a module
-// record from a scan, and the Rack Information page's rows.
+// The station editor's module data: its node's place in the network, a module record from a scan, and the Rack
+// Information page's rows. The names and the catalogue of the module data files are CStationOperations'.
 #include "afx/afx.h"
 
 #include "remoteio/RemoteIoConfigDlg.h"
 
 #include "model/TessarinDoc.h"
 #include "remoteio/ModuleLibrary.h"
+#include "remoteio/StationRequestStates.h"
 
 #include <algorithm>
 #include <cstring>
@@ -13,7 +14,8 @@
 
 namespace {
 
-constexpr int kNameSize = 32; // names are read into 31 characters and their end
+using enum stationrequest::State;
+
 constexpr int kModularScanner = 0x42;
 constexpr int kTableOffset = 5;     // the modular scanner's tables begin 5 words after its start registers
 constexpr int kTableLastWord = 489; // and end 489 words after them
@@ -21,27 +23,8 @@ constexpr int kInputTable = 6037;   // any other scanner's tables
 constexpr int kInputTableEnd = 6158;
 constexpr int kOutputTable = 6287;
 constexpr int kOutputTableEnd = 6408;
-constexpr int kScanModuleState = 5;
 constexpr int kSerialScanDescriptions = 20;
-// A damaged "Count" must not keep the editor reading: far above any catalogue.
-constexpr int kCatalogueCap = 4096;
 constexpr LPCTSTR kAdapterName = _T("ZRRTU-DNET-3C");
-constexpr LPCTSTR kNoFirmware = _T("0.000");
-
-CString ReadName(LPCTSTR lpszSection, LPCTSTR lpszKey, LPCTSTR lpszDefault, const CString& strFile)
-{
-    TCHAR buffer[kNameSize] {};
-    ::GetPrivateProfileString(lpszSection, lpszKey, lpszDefault, buffer, kNameSize, strFile);
-    return buffer;
-}
-
-CString IdName(LPCTSTR lpszSection, int nId)
-{
-    CString strKey;
-    strKey.Format(_T("0x%04X"), nId);
-    return ReadName(lpszSection, strKey, _T(""),
-        CRemoteIoConfigDlg::GetAppDir() + _T("\\zrrtuconf\\Module\\Module_ID.ini"));
-}
 
 // Cells 0 ... n - 1 of a new row at the end of the list.
 void AddRow(CListCtrl& list, std::initializer_list<CString> cells)
@@ -58,57 +41,6 @@ void AddRow(CListCtrl& list, std::initializer_list<CString> cells)
 }
 
 } // namespace
-
-CString CRemoteIoConfigDlg::GetModuleName(int nModuleId) { return IdName(_T("Module"), nModuleId); }
-
-CString CRemoteIoConfigDlg::GetPowerName(int nPowerId) { return IdName(_T("Power"), nPowerId); }
-
-BOOL CRemoteIoConfigDlg::GetPowerBitmapName(const CString& strName, CString& strFile)
-{
-    CString name = strName;
-    name.Trim();
-    if (name.IsEmpty())
-        return FALSE;
-    const int dash = name.Find(_T('-'));
-    if (dash >= 0)
-        name = name.Left(dash);
-    const int zr = name.Find(_T("ZR"));
-    if (zr >= 0)
-        name = name.Mid(zr + 2, 4); // fewer when the name ends sooner
-    strFile = name + _T(".bmp");
-    return TRUE;
-}
-
-BOOL CRemoteIoConfigDlg::IsModuleInCatalogue(const CString& strName)
-{
-    const CString strFile = GetAppDir() + _T("\\zrrtuconf\\Language\\ModuleList_ENG.txt");
-    for (const LPCTSTR section :
-        { _T("Digital I/O Module"), _T("Analog I/O Module"), _T("Temperature Module"), _T("Network Module") }) {
-        const int count = std::min(_ttoi(ReadName(section, _T("Count"), _T("0"), strFile)), kCatalogueCap);
-        for (int i = 0; i < count; ++i) {
-            CString strKey;
-            strKey.Format(_T("ModName%d"), i);
-            if (ReadName(section, strKey, _T("0"), strFile) == strName)
-                return TRUE;
-        }
-    }
-    return FALSE;
-}
-
-CString CRemoteIoConfigDlg::FormatFirmwareVersion(int nVersion)
-{
-    CString digits;
-    digits.Format(_T("%04x"), static_cast<unsigned>(nVersion));
-    if (digits.GetLength() > 4)
-        return kNoFirmware;
-    return digits.Left(1) + _T(".") + digits.Mid(1);
-}
-
-CString CRemoteIoConfigDlg::FormatFirmwareCell(int nVersion)
-{
-    const CString text = FormatFirmwareVersion(nVersion);
-    return text == kNoFirmware ? CString(_T("-")) : text;
-}
 
 CRemoteIoConfigDlg::CStationPlacement CRemoteIoConfigDlg::GetStationPlacement() const
 {
@@ -140,7 +72,7 @@ CRemoteIoConfigDlg::CStationPlacement CRemoteIoConfigDlg::GetStationPlacement() 
 int CRemoteIoConfigDlg::FindModuleIndex(const CIoModuleRecord* pModule) const
 {
     for (int m = 0; m < kModuleCount; ++m)
-        if (pModule == &m_scanModules[m]
+        if (pModule == &m_scan.modules[m]
             || (m_station.modules.HasStorage(m) && pModule == &std::as_const(m_station.modules)[m]))
             return m;
     return kNoRecord;
@@ -166,7 +98,7 @@ BOOL CRemoteIoConfigDlg::FillModuleFromScan(CIoModuleRecord* pModule)
     }
     std::strncpy(pModule->szName, name, CIoModuleRecord::kNameLength - 1);
     pModule->szName[CIoModuleRecord::kNameLength - 1] = 0;
-    if (m_nRequestState == kScanModuleState && pModule->nModuleId != 0) {
+    if (m_request.nState == kScanModuleState && pModule->nModuleId != 0) {
         CModuleLibrary library;
         library.LoadModule(pModule->nModuleId);
         FillModuleFromLibrary(pModule, library.GetDescription(), TRUE);
@@ -182,7 +114,7 @@ int CRemoteIoConfigDlg::FillRackHeadRows(CListCtrl& list, int nRack)
                      CString(), CString() });
     if (!main)
         return 1;
-    AddRow(list, { CString(), CString(kAdapterName), FormatFirmwareCell(m_station.nFirmwareVersion),
+    AddRow(list, { CString(), CString(kAdapterName), CStationOperations::FormatFirmwareCell(m_station.nFirmwareVersion),
                      CRackInfoPage::GetModuleBrief(kAdapterName), CString(), CString() });
     return 2;
 }
@@ -222,7 +154,7 @@ void CRemoteIoConfigDlg::FillRackInfoList(int nRack, int nColumn)
         // Beyond the scanner's table: the input cell says so, the output cell stays empty.
         if (placement.bPlaced && !sized && end > (input ? placement.nInputLimit : placement.nOutputLimit))
             return input ? strUndefined : CString();
-        return FormatIoRange(start, end, placement.bPlaced);
+        return CStationOperations::FormatIoRange(start, end, placement.bPlaced);
     };
 
     const int slots = GetRackSlotCount(m_station.racks[nRack].nRackId);
@@ -236,7 +168,7 @@ void CRemoteIoConfigDlg::FillRackInfoList(int nRack, int nColumn)
             continue;
         }
         const CString name(module.szName);
-        AddRow(list, { slot, name, FormatFirmwareCell(module.nVersion), CRackInfoPage::GetModuleBrief(name),
+        AddRow(list, { slot, name, CStationOperations::FormatFirmwareCell(module.nVersion), CRackInfoPage::GetModuleBrief(name),
                          range(m, module, true), range(m, module, false), CString() });
     }
 

@@ -14,7 +14,7 @@ void (*CRemoteIoConfigDlg::s_pfnAfterStationRead)(const std::atomic<bool>&) = nu
 
 // What a worker owns: its snapshot of the edited station, where to post its verdict, and its cancel flag. The
 // editor frees it only after the worker has been joined.
-struct CRemoteIoConfigDlg::MonitorJob {
+struct CStationMonitorState::Job {
     std::unique_ptr<CRemoteIoStation> pSnapshot = std::make_unique<CRemoteIoStation>();
     HWND hEditor = nullptr;
     UINT nStart = 0;
@@ -27,76 +27,13 @@ namespace {
 constexpr int kStatusColumn = 4;
 constexpr int kErrorColumn = 3;
 
-bool SameText(const CString& a, const CString& b) { return a.CompareNoCase(b) == 0; }
-
 } // namespace
-
-// ---- comparison ----
-
-BOOL CRemoteIoConfigDlg::IsSameAdapter(const CRemoteIoStation& edited, const CRemoteIoStation& recorded)
-{
-    if (edited.nMacId != recorded.nMacId || edited.nRackCount != recorded.nRackCount
-        || edited.bSoftwareBaudEnable != recorded.bSoftwareBaudEnable)
-        return FALSE;
-    // The software baud rate counts only where it is enabled.
-    return edited.bSoftwareBaudEnable == 0 || edited.nSoftwareBaud == recorded.nSoftwareBaud;
-}
-
-BOOL CRemoteIoConfigDlg::IsSameRack(const CRackRecord& edited, const CRackRecord& recorded)
-{
-    return edited.nRackId == recorded.nRackId && edited.nPowerId == recorded.nPowerId;
-}
-
-BOOL CRemoteIoConfigDlg::IsSameParameter(const CModuleParamRecord& edited, const CModuleParamRecord& recorded)
-{
-    if (edited.bMapping != recorded.bMapping || edited.nFieldType != recorded.nFieldType
-        || edited.nParameterType != recorded.nParameterType)
-        return FALSE;
-    if (edited.nFieldType != 10)
-        return SameText(edited.strInitial, recorded.strInitial) ? TRUE : FALSE;
-    const int pairs = edited.nParameterType == 3 ? 16 : CModuleParamRecord::kUnionPairs;
-    for (int k = 0; k < pairs; ++k)
-        if (!SameText(edited.unionPairs[k].strValue, recorded.unionPairs[k].strValue))
-            return FALSE;
-    return TRUE;
-}
-
-BOOL CRemoteIoConfigDlg::IsSameModule(const CIoModuleRecord& edited, const CIoModuleRecord& recorded)
-{
-    if (edited.nConfigModuleId != recorded.nConfigModuleId || edited.nErrorProcess != recorded.nErrorProcess
-        || edited.nDownFirmware != recorded.nDownFirmware || edited.nConfigInputLength != recorded.nConfigInputLength
-        || edited.nConfigOutputLength != recorded.nConfigOutputLength
-        || edited.nInputDOffset != recorded.nInputDOffset || edited.nOutputDOffset != recorded.nOutputDOffset
-        || edited.params.GetCount() != recorded.params.GetCount())
-        return FALSE;
-    POSITION a = edited.params.GetHeadPosition();
-    POSITION b = recorded.params.GetHeadPosition();
-    while (a != nullptr && b != nullptr)
-        if (!IsSameParameter(edited.params.GetNext(a), recorded.params.GetNext(b)))
-            return FALSE;
-    return TRUE;
-}
-
-BOOL CRemoteIoConfigDlg::IsSameStation(const CRemoteIoStation& edited, const CRemoteIoStation& recorded)
-{
-    if (!IsSameAdapter(edited, recorded))
-        return FALSE;
-    for (int r = 0; r < kRackCount; ++r)
-        if (!IsSameRack(edited.racks[r], recorded.racks[r]))
-            return FALSE;
-    const auto& a = edited.modules;
-    const auto& b = recorded.modules;
-    for (int m = 0; m < kModuleCount; ++m)
-        if (!IsSameModule(a[m], b[m]))
-            return FALSE;
-    return TRUE;
-}
 
 // ---- start and stop ----
 
 DWORD CRemoteIoConfigDlg::MonitorStartThreadProc(LPVOID pParam)
 {
-    auto* pJob = static_cast<MonitorJob*>(pParam);
+    auto* pJob = static_cast<CStationMonitorState::Job*>(pParam);
     auto recorded = std::make_unique<CRemoteIoStation>();
     LoadStationFile(recorded.get(), pJob->nMacId);
     if (s_pfnAfterStationRead != nullptr)
@@ -112,16 +49,16 @@ DWORD CRemoteIoConfigDlg::MonitorStartThreadProc(LPVOID pParam)
 
 void CRemoteIoConfigDlg::StopMonitorWorker()
 {
-    if (m_pMonitorJob != nullptr)
-        m_pMonitorJob->bCancel.store(true);
-    if (m_hMonitorThread != nullptr) {
-        ::WaitForSingleObject(m_hMonitorThread, INFINITE);
-        ::CloseHandle(m_hMonitorThread);
-        m_hMonitorThread = nullptr;
-        m_nMonitorThreadId = 0;
+    if (m_monitor.pJob != nullptr)
+        m_monitor.pJob->bCancel.store(true);
+    if (m_monitor.hThread != nullptr) {
+        ::WaitForSingleObject(m_monitor.hThread, INFINITE);
+        ::CloseHandle(m_monitor.hThread);
+        m_monitor.hThread = nullptr;
+        m_monitor.nThreadId = 0;
     }
-    delete m_pMonitorJob;
-    m_pMonitorJob = nullptr;
+    delete m_monitor.pJob;
+    m_monitor.pJob = nullptr;
 }
 
 void CRemoteIoConfigDlg::ClearPresence()
@@ -133,22 +70,22 @@ void CRemoteIoConfigDlg::ClearPresence()
 
 void CRemoteIoConfigDlg::OnStartMonitorButton()
 {
-    if (!m_bMonitoring && !m_bMonitorStarting && !GetStationPlacement().bPlaced) {
+    if (!m_monitor.bMonitoring && !m_monitor.bStarting && !GetStationPlacement().bPlaced) {
         AfxMessageBox(IDS_MONITOR_NO_MASTER, MB_OK | MB_ICONINFORMATION);
         return;
     }
-    m_nSavedState = 0;
-    m_nSavedSlot = 0;
-    m_nSavedAttribute = 0;
+    m_request.nSavedState = 0;
+    m_request.nSavedSlot = 0;
+    m_request.nSavedAttribute = 0;
     OnStartStopMonitor();
 }
 
 void CRemoteIoConfigDlg::OnStartStopMonitor()
 {
-    if (m_bMonitoring || m_bMonitorStarting) {
+    if (m_monitor.bMonitoring || m_monitor.bStarting) {
         StopMonitorWorker();
-        m_bMonitoring = 0;
-        m_bMonitorStarting = 0;
+        m_monitor.bMonitoring = 0;
+        m_monitor.bStarting = 0;
         ClearPresence();
         RepaintModuleArea();
         EndOnlineOperation();
@@ -160,24 +97,24 @@ void CRemoteIoConfigDlg::OnStartStopMonitor()
     if (m_listModuleStatus.GetSafeHwnd() != nullptr)
         m_listModuleStatus.DeleteAllItems();
     m_btnMonitor.SetWindowText(CString(MAKEINTRESOURCE(IDS_STOP_MONITOR)));
-    m_bMonitorStarting = 1;
+    m_monitor.bStarting = 1;
     if (::IsWindow(GetSafeHwnd()))
         EnableEditorControls(m_bPanelCollapsed, TRUE);
     // A worker of an earlier start is told to stop and joined before another begins.
     StopMonitorWorker();
-    auto* pJob = new MonitorJob;
+    auto* pJob = new CStationMonitorState::Job;
     CopyRemoteIoStation(pJob->pSnapshot.get(), &m_station);
     pJob->hEditor = GetSafeHwnd();
-    pJob->nStart = ++m_nMonitorStart;
+    pJob->nStart = ++m_monitor.nStart;
     pJob->nMacId = m_station.nMacId;
-    m_pMonitorJob = pJob;
-    for (int attempt = 0; attempt < kThreadAttempts && m_hMonitorThread == nullptr; ++attempt)
-        m_hMonitorThread = ::CreateThread(nullptr, 0, &MonitorStartThreadProc, pJob, 0, &m_nMonitorThreadId);
-    if (m_hMonitorThread == nullptr) {
-        delete m_pMonitorJob;
-        m_pMonitorJob = nullptr;
-        m_bMonitorStarting = 0;
-        m_bMonitoring = 0;
+    m_monitor.pJob = pJob;
+    for (int attempt = 0; attempt < kThreadAttempts && m_monitor.hThread == nullptr; ++attempt)
+        m_monitor.hThread = ::CreateThread(nullptr, 0, &MonitorStartThreadProc, pJob, 0, &m_monitor.nThreadId);
+    if (m_monitor.hThread == nullptr) {
+        delete m_monitor.pJob;
+        m_monitor.pJob = nullptr;
+        m_monitor.bStarting = 0;
+        m_monitor.bMonitoring = 0;
         if (::IsWindow(GetSafeHwnd()))
             EnableEditorControls(m_bPanelCollapsed, FALSE);
         AfxMessageBox(IDS_MONITOR_NO_WORKER, MB_OK | MB_ICONEXCLAMATION);
@@ -186,12 +123,12 @@ void CRemoteIoConfigDlg::OnStartStopMonitor()
     const CString title(MAKEINTRESOURCE(IDS_START_MONITORING));
     CProgressDlg progress(this, title, TRUE);
     const INT_PTR result = progress.DoModal();
-    if (m_pProgressDlg == &progress)
-        m_pProgressDlg = nullptr;
+    if (m_request.pProgressDlg == &progress)
+        m_request.pProgressDlg = nullptr;
     if (result != IDOK || progress.m_bSucceeded == 0) {
         StopMonitorWorker();
-        m_bMonitoring = 0;
-        m_bMonitorStarting = 0;
+        m_monitor.bMonitoring = 0;
+        m_monitor.bStarting = 0;
         EndOnlineOperation();
         if (::IsWindow(GetSafeHwnd()))
             EnableEditorControls(m_bPanelCollapsed, FALSE);
@@ -201,14 +138,14 @@ void CRemoteIoConfigDlg::OnStartStopMonitor()
 LRESULT CRemoteIoConfigDlg::OnMonitorResult(WPARAM wParam, LPARAM lParam)
 {
     // The verdict of an earlier (cancelled or replaced) start is dropped.
-    if (static_cast<UINT>(wParam) != m_nMonitorStart || !m_bMonitorStarting || m_bMonitoring)
+    if (static_cast<UINT>(wParam) != m_monitor.nStart || !m_monitor.bStarting || m_monitor.bMonitoring)
         return 0;
     StopMonitorWorker();
     if (lParam != 0) {
         BeginRequest(25);
         return 0;
     }
-    m_bMonitorStarting = 0;
+    m_monitor.bStarting = 0;
     if (::IsWindow(GetSafeHwnd()))
         EnableEditorControls(m_bPanelCollapsed, FALSE);
     AfxMessageBox(IDS_MONITOR_DOWNLOAD_FIRST, MB_OK | MB_ICONINFORMATION);
@@ -241,23 +178,23 @@ void CRemoteIoConfigDlg::OnMonitorAcknowledgeReply(const ExplicitReplyRecord& re
     if (!accepted) {
         if (window)
             SetTimer(kMonitorTimer, kMonitorMs, nullptr);
-        m_bMonitorStarting = 0;
-        m_bMonitoring = 0;
+        m_monitor.bStarting = 0;
+        m_monitor.bMonitoring = 0;
         if (window)
             EnableEditorControls(m_bPanelCollapsed, FALSE);
         EndOnlineOperation();
         return;
     }
-    m_bMonitorStarting = 0;
-    m_nRequestState = 3;
-    m_nCurrentAttribute = 5;
-    if (m_bMonitoring) {
+    m_monitor.bStarting = 0;
+    m_request.nState = 3;
+    m_request.nCurrentAttribute = 5;
+    if (m_monitor.bMonitoring) {
         if (window)
             SetTimer(kMonitorTimer, kMonitorMs, nullptr);
         return;
     }
-    m_bMonitoring = 1;
-    m_nActivityWidth = 0;
+    m_monitor.bMonitoring = 1;
+    m_picture.nActivityWidth = 0;
     if (window) {
         SetTimer(kMonitorTimer, kMonitorMs, nullptr);
         RepaintModuleArea();
@@ -274,37 +211,37 @@ void CRemoteIoConfigDlg::OnAdapterStateReply(const ExplicitReplyRecord& reply)
         RedrawPicture();
     }
     if (SlotInStation(1)) {
-        m_nRequestState = 7;
-        m_nCurrentAttribute = 1;
-        m_nCurrentSlot = 1;
+        m_request.nState = 7;
+        m_request.nCurrentAttribute = 1;
+        m_request.nCurrentSlot = 1;
     } else {
-        m_nRequestState = 3;
-        m_nCurrentAttribute = 5;
+        m_request.nState = 3;
+        m_request.nCurrentAttribute = 5;
     }
 }
 
 void CRemoteIoConfigDlg::NextMonitorSlot()
 {
-    if (SlotInStation(m_nCurrentSlot + 1)) {
-        ++m_nCurrentSlot;
-        m_nRequestState = 7;
-        m_nCurrentAttribute = 1;
+    if (SlotInStation(m_request.nCurrentSlot + 1)) {
+        ++m_request.nCurrentSlot;
+        m_request.nState = 7;
+        m_request.nCurrentAttribute = 1;
     } else {
-        m_nRequestState = 3;
-        m_nCurrentAttribute = 5;
+        m_request.nState = 3;
+        m_request.nCurrentAttribute = 5;
     }
 }
 
 void CRemoteIoConfigDlg::OnSlotStateReply(const ExplicitReplyRecord& reply)
 {
     StepActivityBar();
-    const int index = m_nCurrentSlot - 1;
+    const int index = m_request.nCurrentSlot - 1;
     if (index < 0 || index >= kModuleCount) {
         NextMonitorSlot();
         return;
     }
     const BOOL configured = std::as_const(m_station.modules)[index].nConfigModuleId != 0;
-    if (m_nCurrentAttribute == 1) {
+    if (m_request.nCurrentAttribute == 1) {
         const BOOL present = !configured && reply.dataLength > 0 && (reply.data[0] != 0 || reply.data[1] != 0);
         if (present || m_station.modules.HasStorage(index)) {
             BYTE& mark = m_station.modules[index].bScanMark;
@@ -314,7 +251,7 @@ void CRemoteIoConfigDlg::OnSlotStateReply(const ExplicitReplyRecord& reply)
             }
         }
         if (configured)
-            m_nCurrentAttribute = 9;
+            m_request.nCurrentAttribute = 9;
         else
             NextMonitorSlot();
         return;
@@ -328,14 +265,14 @@ void CRemoteIoConfigDlg::OnSlotStateReply(const ExplicitReplyRecord& reply)
         }
         UpdateModuleStatusRow(index);
     }
-    m_nRequestState = 9;
-    m_nCurrentAttribute = 11;
+    m_request.nState = 9;
+    m_request.nCurrentAttribute = 11;
 }
 
 void CRemoteIoConfigDlg::OnSlotErrorReply(const ExplicitReplyRecord& reply)
 {
     StepActivityBar();
-    const int index = m_nCurrentSlot - 1;
+    const int index = m_request.nCurrentSlot - 1;
     if (index >= 0 && index < kModuleCount && std::as_const(m_station.modules)[index].nConfigModuleId != 0) {
         CIoModuleRecord& module = m_station.modules[index];
         const int error = ReplyWord(reply);

@@ -5,11 +5,14 @@
 #include "remoteio/RemoteIoConfigDlg.h"
 
 #include "online/ExplicitRequestBlock.h"
+#include "remoteio/StationRequestStates.h"
 
 #include <algorithm>
 #include <cstring>
 
 namespace {
+
+using enum stationrequest::State;
 
 constexpr BYTE kGet = 0x0E;
 constexpr BYTE kSet = 0x10;
@@ -26,8 +29,6 @@ constexpr BYTE kHandshakeValue = 0x55;
 constexpr int kReplyWaitLimit = 1000;
 // Replies of a handshake still busy that count as long as silence: 500 ticks, as the reply-wait limit.
 constexpr int kNotReadyLimit = kReplyWaitLimit / 2;
-constexpr int kSerialWriteState = 19;
-constexpr int kHandshakeReadyState = 16;
 
 // The states whose request carries a word (attribute, low byte, high byte) whatever its value.
 bool SendsWord(int nState)
@@ -46,17 +47,17 @@ BOOL CRemoteIoConfigDlg::EndOnlineOperation()
 {
     // Never written idle over a request the engine has taken: it finishes its exchange and drops the reply.
     ExplicitMailbox::Withdraw();
-    m_nRequestState = 0;
-    m_bMonitorStarting = 0;
-    m_bMonitoring = 0;
-    m_nNotReadyReplies = 0;
+    m_request.nState = 0;
+    m_monitor.bStarting = 0;
+    m_monitor.bMonitoring = 0;
+    m_request.nNotReadyReplies = 0;
     return TRUE;
 }
 
 BOOL CRemoteIoConfigDlg::PostRequest(BYTE nService, int nClassId, int nInstanceId, BYTE b0, BYTE b1, BYTE b2, BYTE b3)
 {
     const BYTE data[4] = { b0, b1, b2, b3 };
-    const int length = SendsWord(m_nRequestState)
+    const int length = SendsWord(m_request.nState)
         ? 3
         : static_cast<int>(std::count_if(std::begin(data), std::end(data), [](BYTE b) { return b != 0; }));
     return ExplicitMailbox::Post(nService, m_station.nMacId, nClassId, nInstanceId, data, length) ? TRUE : FALSE;
@@ -83,23 +84,23 @@ BOOL CRemoteIoConfigDlg::PostCommitRequest(BYTE nService, int nClassId, const CM
 void CRemoteIoConfigDlg::PumpRequest()
 {
     // A serial reply's handler is still deciding (its box is open): the next state is not known yet.
-    if (m_bInSerialHandler)
+    if (m_serial.bInHandler)
         return;
     // A tick that waits for a reply counts twice toward the time-out.
-    ++m_nReplyWait;
+    ++m_request.nReplyWait;
     switch (ExplicitMailbox::Poll()) {
     case ExplicitRequestRecord::kIdle: {
-        if (m_nNextState != 0) {
-            m_nRequestState = m_nNextState;
-            m_nNextState = 0;
+        if (m_request.nNextState != 0) {
+            m_request.nState = m_request.nNextState;
+            m_request.nNextState = 0;
         }
-        const BYTE attribute = static_cast<BYTE>(m_nCurrentAttribute);
-        const int entry = std::clamp(m_nCurrentAttribute, 0, CRemoteIoStation::kAttributeCount - 1);
+        const BYTE attribute = static_cast<BYTE>(m_request.nCurrentAttribute);
+        const int entry = std::clamp(m_request.nCurrentAttribute, 0, CRemoteIoStation::kAttributeCount - 1);
         const int value = m_station.attributes[entry];
         const BYTE lo = static_cast<BYTE>(value & 0xFF);
         const BYTE hi = static_cast<BYTE>((value >> 8) & 0xFF);
-        const int slot = m_nCurrentSlot;
-        switch (m_nRequestState) {
+        const int slot = m_request.nCurrentSlot;
+        switch (m_request.nState) {
         case 1: PostRequest(kGet, kAdapterClass, 1, attribute, 0, 0, 0); break;
         case 2: PostRequest(kSet, kAdapterClass, 1, attribute, lo, hi, 0); break;
         case 3: PostRequest(kGet, kAdapterClass, 1, 5, 0, 0, 0); break;
@@ -118,11 +119,11 @@ void CRemoteIoConfigDlg::PumpRequest()
         case 17: PostRequest(kSet, kParameterClass, kHandshakeInstance, kCloseAttribute, kHandshakeValue, 0, 0); break;
         case 18:
             PostRequest(kSet, kParameterClass, kHandshakeInstance, kCloseAttribute, 0, 0, 0);
-            m_nCurrentSlot = 0;
+            m_request.nCurrentSlot = 0;
             break;
-        case 19: PostItemRequest(kSet, kSerialClass, m_serialRequest); break;
-        case 20: PostItemRequest(kGet, kSerialClass, m_serialRequest); break;
-        case 22: PostCommitRequest(kSet, kSerialClass, m_serialRequest); break;
+        case 19: PostItemRequest(kSet, kSerialClass, m_serial.request); break;
+        case 20: PostItemRequest(kGet, kSerialClass, m_serial.request); break;
+        case 22: PostCommitRequest(kSet, kSerialClass, m_serial.request); break;
         case 23: PostRequest(kSet, kAdapterClass, 1, 12, 10, 0, 0); break;
         case 24: PostRequest(kSet, kAdapterClass, 1, 13, 11, 0, 0); break;
         case 25: PostRequest(kGet, kMonitorClass, kHandshakeInstance, 1, 0, 0, 0); break;
@@ -131,21 +132,21 @@ void CRemoteIoConfigDlg::PumpRequest()
         break;
     }
     case ExplicitRequestRecord::kReplyReady: {
-        m_nReplyWait = 0;
+        m_request.nReplyWait = 0;
         // The reply taken out of the mailbox first: a handler's message box runs a modal loop in which this timer
         // ticks again. Bytes beyond the reply's length read as 0, never as a previous reply's.
         ExplicitReplyRecord reply = ExplicitReplyBlock;
         std::fill(reply.data + std::min<int>(reply.dataLength, sizeof reply.data), std::end(reply.data), BYTE(0));
         ExplicitMailbox::Consume();
         if (reply.service == kErrorResponse) {
-            const UINT text = m_nRequestState == kSerialWriteState ? IDS_SCM_DOWNLOAD_ERROR : IDS_COMMUNICATION_ERROR;
+            const UINT text = m_request.nState == kSerialWriteState ? IDS_SCM_DOWNLOAD_ERROR : IDS_COMMUNICATION_ERROR;
             // Monitoring stops with the operation; the online-state check gives the controls their idle state.
             EndOnlineOperation();
             AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
             CloseProgressAfterFailure(TRUE);
             break;
         }
-        switch (m_nRequestState) {
+        switch (m_request.nState) {
         case 1: OnScanAdapterReply(reply); break;
         case 2: OnDownloadAdapterReply(reply); break;
         case 4:
@@ -157,14 +158,14 @@ void CRemoteIoConfigDlg::PumpRequest()
         case 13: OnDownloadParameterReply(reply); break;
         case 14: OnParameterUploadReply(reply); break;
         case 15:
-            m_nNotReadyReplies = 0;
+            m_request.nNotReadyReplies = 0;
             OnHandshakeOpenReply(reply);
             break;
         case 16:
             OnHandshakeReadyReply(reply);
-            if (m_nRequestState != kHandshakeReadyState) {
-                m_nNotReadyReplies = 0;
-            } else if (++m_nNotReadyReplies >= kNotReadyLimit) {
+            if (m_request.nState != kHandshakeReadyState) {
+                m_request.nNotReadyReplies = 0;
+            } else if (++m_request.nNotReadyReplies >= kNotReadyLimit) {
                 OnRequestTimeout();
             }
             break;
@@ -200,29 +201,29 @@ void CRemoteIoConfigDlg::PumpRequest()
 
 void CRemoteIoConfigDlg::OnRequestTimeout()
 {
-    if (m_bTimeoutShown)
+    if (m_request.bTimeoutShown)
         return;
-    m_bTimeoutShown = 1;
+    m_request.bTimeoutShown = 1;
     EndOnlineOperation();
     AfxMessageBox(IDS_STATION_COMM_TIMEOUT, MB_OK | MB_ICONINFORMATION);
-    m_nReplyWait = 0;
-    m_bTimeoutShown = 0;
+    m_request.nReplyWait = 0;
+    m_request.bTimeoutShown = 0;
     CloseProgressAfterFailure(FALSE);
 }
 
 void CRemoteIoConfigDlg::CloseProgressAfterFailure(BOOL bResetCell)
 {
-    if (m_pProgressDlg == nullptr)
+    if (m_request.pProgressDlg == nullptr)
         return;
     FinishProgress();
     if (RepairUncheckedMainRack() && bResetCell)
-        m_curCell = CPoint(0, 0);
+        m_selection.curCell = CPoint(0, 0);
 }
 
 void CRemoteIoConfigDlg::FinishProgress()
 {
-    CProgressDlg* pProgress = m_pProgressDlg;
-    m_pProgressDlg = nullptr;
+    CProgressDlg* pProgress = m_request.pProgressDlg;
+    m_request.pProgressDlg = nullptr;
     if (pProgress != nullptr)
         pProgress->Complete();
 }
@@ -239,10 +240,10 @@ void CRemoteIoConfigDlg::BeginRequest(int nState)
     // A request the engine still holds finishes there and its reply is dropped: the new state posts on an idle
     // mailbox only.
     ExplicitMailbox::Withdraw();
-    m_nNextState = 0;
-    m_nRequestState = nState;
-    m_nReplyWait = 0;
-    m_nNotReadyReplies = 0;
+    m_request.nNextState = 0;
+    m_request.nState = nState;
+    m_request.nReplyWait = 0;
+    m_request.nNotReadyReplies = 0;
 }
 
 INT_PTR CRemoteIoConfigDlg::RunProgress(int nCount, int nPos)
@@ -250,14 +251,14 @@ INT_PTR CRemoteIoConfigDlg::RunProgress(int nCount, int nPos)
     CProgressDlg progress(this);
     progress.SetCount(nCount, nPos);
     const INT_PTR result = progress.DoModal();
-    if (m_pProgressDlg == &progress)
-        m_pProgressDlg = nullptr;
+    if (m_request.pProgressDlg == &progress)
+        m_request.pProgressDlg = nullptr;
     return result;
 }
 
 void CRemoteIoConfigDlg::StepProgress(UINT nText, int nSlot)
 {
-    if (m_pProgressDlg == nullptr)
+    if (m_request.pProgressDlg == nullptr)
         return;
     CString text(MAKEINTRESOURCE(nText));
     if (nSlot > 0) {
@@ -265,8 +266,8 @@ void CRemoteIoConfigDlg::StepProgress(UINT nText, int nSlot)
         number.Format(_T("%d..."), nSlot);
         text += number;
     }
-    m_pProgressDlg->SetText(text);
-    m_pProgressDlg->StepIt();
+    m_request.pProgressDlg->SetText(text);
+    m_request.pProgressDlg->StepIt();
 }
 
 // Reset and Clear config: one write to the adapter, no progress; the reply ends the operation.
@@ -295,5 +296,5 @@ void CRemoteIoConfigDlg::OnAutoAddrButton()
     AutoAssignIoOffsets(&m_station);
     if (::IsWindow(GetSafeHwnd()))
         UpdateWindow();
-    FillRackInfoList(m_nSelectedRack >= 0 ? m_nSelectedRack : 0, 0);
+    FillRackInfoList(m_selection.nSelectedRack >= 0 ? m_selection.nSelectedRack : 0, 0);
 }

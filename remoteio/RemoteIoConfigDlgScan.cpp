@@ -5,13 +5,14 @@
 #include "remoteio/RemoteIoConfigDlg.h"
 
 #include "online/ExplicitRequestBlock.h"
+#include "remoteio/StationRequestStates.h"
 
 #include <utility>
 
 namespace {
 
-constexpr int kScanAdapterState = 1;
-constexpr int kScanModuleState = 5;
+using enum stationrequest::State;
+
 constexpr int kLastAdapterAttribute = 32;
 constexpr int kFirstSlotCount = 17;
 constexpr int kFirstPowerId = 25;
@@ -20,39 +21,28 @@ constexpr BYTE kOtherMark = 1;
 
 } // namespace
 
-int CRemoteIoConfigDlg::SlotCountToRackType(int nSlots)
-{
-    switch (nSlots) {
-    case 12: return 0;
-    case 8: return 1;
-    case 6: return 2;
-    case 4: return 3;
-    default: return kNoRack;
-    }
-}
-
 void CRemoteIoConfigDlg::OnScan() { StartScan(); }
 
 void CRemoteIoConfigDlg::StartScan()
 {
     for (int r = 1; r < kRackCount; ++r) {
-        CRackRecord& rack = m_scanRacks[r];
+        CRackRecord& rack = m_scan.racks[r];
         rack.nRackId = kNoRack;
         rack.nPowerId = 0;
         rack.szRackText[0] = 0;
         rack.slots.Clear();
     }
-    for (CIoModuleRecord& module : m_scanModules)
+    for (CIoModuleRecord& module : m_scan.modules)
         ClearIoModuleRecord(&module);
-    m_nCurrentAttribute = 1;
-    m_nCurrentSlot = 1;
+    m_request.nCurrentAttribute = 1;
+    m_request.nCurrentSlot = 1;
     ClearStationAttributeTable(&m_station);
     BeginRequest(kScanAdapterState);
     const INT_PTR result = RunProgress(kModuleCount, 0);
     if (result == IDOK) {
         // A scan never reaches the download states 2 and 6 (its modal progress keeps the editor's controls
         // disabled), so this clearing of the configuration is not met in practice.
-        if (m_nRequestState == 2 || m_nRequestState == 6)
+        if (m_request.nState == 2 || m_request.nState == 6)
             RequestSetDefault();
         else
             EndOnlineOperation();
@@ -84,7 +74,7 @@ void CRemoteIoConfigDlg::ApplyCommonAdapterAttributes()
     m_station.nOfflineAction = static_cast<BYTE>(table[10]);
     m_station.nRackCount = static_cast<BYTE>(table[16]);
     for (int r = 0; r < kRackCount; ++r) {
-        m_station.racks[r].nRackId = SlotCountToRackType(table[kFirstSlotCount + r]);
+        m_station.racks[r].nRackId = CStationOperations::SlotCountToRackType(table[kFirstSlotCount + r]);
         m_station.racks[r].nPowerId = table[kFirstPowerId + r];
     }
 }
@@ -92,7 +82,7 @@ void CRemoteIoConfigDlg::ApplyCommonAdapterAttributes()
 void CRemoteIoConfigDlg::RepairAfterCancel()
 {
     RepairUncheckedMainRack();
-    m_curCell = CPoint(0, 0);
+    m_selection.curCell = CPoint(0, 0);
     RedrawPicture();
 }
 
@@ -116,33 +106,33 @@ BOOL CRemoteIoConfigDlg::RepairUncheckedMainRack()
 void CRemoteIoConfigDlg::OnScanAdapterReply(const ExplicitReplyRecord& reply)
 {
     StepProgress(IDS_SCANNING_ADAPTER);
-    const int attribute = m_nCurrentAttribute;
+    const int attribute = m_request.nCurrentAttribute;
     StoreReplyWord(reply);
     if (attribute < kLastAdapterAttribute) {
-        m_nCurrentAttribute = attribute == 10 ? 14 : attribute == 14 ? 16 : attribute + 1;
+        m_request.nCurrentAttribute = attribute == 10 ? 14 : attribute == 14 ? 16 : attribute + 1;
         return;
     }
 
     bool same = true;
     for (int r = 0; r < kRackCount; ++r) {
-        m_scanRacks[r].nRackId = SlotCountToRackType(m_station.attributes[kFirstSlotCount + r]);
-        same = same && m_scanRacks[r].nRackId == m_station.racks[r].nRackId;
+        m_scan.racks[r].nRackId = CStationOperations::SlotCountToRackType(m_station.attributes[kFirstSlotCount + r]);
+        same = same && m_scan.racks[r].nRackId == m_station.racks[r].nRackId;
     }
     if (!same) {
         // Nothing is posted while the question is open: its modal loop runs this dialog's timer.
-        m_nRequestState = 0;
+        m_request.nState = 0;
         if (AfxMessageBox(IDS_RACK_DIFFERENT_QUESTION, MB_OKCANCEL | MB_ICONQUESTION) != IDOK) {
             EndOnlineOperation();
             CloseProgress();
             return;
         }
-        m_curCell = CPoint(-1, -1);
+        m_selection.curCell = CPoint(-1, -1);
         for (int r = 0; r < kRackCount; ++r) {
-            if (m_scanRacks[r].nRackId == m_station.racks[r].nRackId)
+            if (m_scan.racks[r].nRackId == m_station.racks[r].nRackId)
                 continue;
             // The adapter says what is mounted: modules of vanishing slots go without a question.
             m_bNoRackQuestion = 1;
-            m_nNewRackType = m_scanRacks[r].nRackId;
+            m_selection.nNewRackType = m_scan.racks[r].nRackId;
             ChangeRackType(r);
             m_bNoRackQuestion = 0;
         }
@@ -155,27 +145,27 @@ void CRemoteIoConfigDlg::OnScanAdapterReply(const ExplicitReplyRecord& reply)
 void CRemoteIoConfigDlg::BeginModuleWalk(int nState, int nAttribute, UINT nText, int nPos)
 {
     ClearStationAttributeTable(&m_station);
-    m_nRequestState = nState;
-    m_nCurrentSlot = 1;
-    m_nCurrentAttribute = nAttribute;
+    m_request.nState = nState;
+    m_request.nCurrentSlot = 1;
+    m_request.nCurrentAttribute = nAttribute;
     StepProgress(nText);
-    if (m_pProgressDlg != nullptr)
-        m_pProgressDlg->SetCount(SlotWalkEnd(), nPos);
+    if (m_request.pProgressDlg != nullptr)
+        m_request.pProgressDlg->SetCount(SlotWalkEnd(), nPos);
 }
 
 int CRemoteIoConfigDlg::StoreReplyWord(const ExplicitReplyRecord& reply)
 {
     const int word = ReplyWord(reply);
-    if (m_nCurrentAttribute >= 1 && m_nCurrentAttribute < CRemoteIoStation::kAttributeCount)
-        m_station.attributes[m_nCurrentAttribute] = word;
+    if (m_request.nCurrentAttribute >= 1 && m_request.nCurrentAttribute < CRemoteIoStation::kAttributeCount)
+        m_station.attributes[m_request.nCurrentAttribute] = word;
     return word;
 }
 
 void CRemoteIoConfigDlg::OnScanModuleReply(const ExplicitReplyRecord& reply)
 {
-    const int slot = m_nCurrentSlot;
+    const int slot = m_request.nCurrentSlot;
     StepProgress(IDS_SCANNING_MODULES, slot);
-    const int attribute = m_nCurrentAttribute;
+    const int attribute = m_request.nCurrentAttribute;
     const int word = StoreReplyWord(reply);
     const int index = slot - 1;
     if (index < 0 || index >= kModuleCount) {
@@ -188,21 +178,21 @@ void CRemoteIoConfigDlg::OnScanModuleReply(const ExplicitReplyRecord& reply)
     switch (attribute) {
     case 1:
         if (word != 0) {
-            m_nCurrentAttribute = 2;
+            m_request.nCurrentAttribute = 2;
             break;
         }
         // No module in the slot.
         if (configured) {
             m_station.modules[index].bMark = kMissingMark;
-            FillModuleFromScan(&m_scanModules[index]);
+            FillModuleFromScan(&m_scan.modules[index]);
             RedrawPicture();
         }
         slotDone = true;
         break;
-    case 2: m_nCurrentAttribute = 3; break;
-    case 3: m_nCurrentAttribute = 8; break;
+    case 2: m_request.nCurrentAttribute = 3; break;
+    case 3: m_request.nCurrentAttribute = 8; break;
     default: {
-        CIoModuleRecord& scanned = m_scanModules[index];
+        CIoModuleRecord& scanned = m_scan.modules[index];
         FillModuleFromScan(&scanned);
         if (configured && scanned.nConfigModuleId == m_station.modules[index].nConfigModuleId) {
             m_station.modules[index].nVersion = scanned.nVersion;
@@ -224,12 +214,12 @@ void CRemoteIoConfigDlg::OnScanModuleReply(const ExplicitReplyRecord& reply)
     if (!slotDone)
         return;
     if (slot + 1 <= SlotWalkEnd()) {
-        m_nCurrentSlot = static_cast<BYTE>(slot + 1);
-        m_nCurrentAttribute = 1;
-        m_nRequestState = kScanModuleState;
+        m_request.nCurrentSlot = static_cast<BYTE>(slot + 1);
+        m_request.nCurrentAttribute = 1;
+        m_request.nState = kScanModuleState;
         return;
     }
     EndOnlineOperation();
-    FillRackInfoList(m_nSelectedRack, 0);
+    FillRackInfoList(m_selection.nSelectedRack, 0);
     CloseProgress();
 }

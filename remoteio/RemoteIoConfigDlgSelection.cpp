@@ -27,54 +27,54 @@ void CRemoteIoConfigDlg::HitTest(CPoint point)
 {
     const CPoint cell = PointToCell(ClientToPicture(point));
     if (cell.x < 0) {
-        m_curCell = CPoint(-1, -1);
-        m_nSelectionKind = kNone;
-        m_nSelectionIndex = -1;
+        m_selection.curCell = CPoint(-1, -1);
+        m_selection.nKind = kNone;
+        m_selection.nIndex = -1;
         return;
     }
-    m_anchorCell = cell;
-    m_curCell = CellToRackSlot(cell);
-    const int column = m_curCell.x;
-    const int rack = m_curCell.y;
-    m_nSelectionIndex = -1;
+    m_selection.anchorCell = cell;
+    m_selection.curCell = CellToRackSlot(cell);
+    const int column = m_selection.curCell.x;
+    const int rack = m_selection.curCell.y;
+    m_selection.nIndex = -1;
     if (column < 0) {
-        m_nSelectionKind = kNone;
+        m_selection.nKind = kNone;
     } else if (column == 0) {
-        m_nSelectionKind = rack == 0 ? kMainRack : kExtensionRack;
-        m_nSelectionIndex = rack == 0 ? 0 : rack;
-        if (rack != 0 && m_hRackDragCursor != nullptr)
-            ::SetCursor(m_hRackDragCursor);
+        m_selection.nKind = rack == 0 ? kMainRack : kExtensionRack;
+        m_selection.nIndex = rack == 0 ? 0 : rack;
+        if (rack != 0 && m_selection.hRackDragCursor != nullptr)
+            ::SetCursor(m_selection.hRackDragCursor);
     } else if (column == 1) {
-        m_nSelectionKind = kPower;
+        m_selection.nKind = kPower;
     } else if (column == 2 && rack == 0) {
-        m_nSelectionKind = kAdapter;
+        m_selection.nKind = kAdapter;
     } else {
-        m_nDragSource = SlotColumnToModuleIndex(rack, column);
+        m_selection.nDragSource = SlotColumnToModuleIndex(rack, column);
         const bool configured =
-            m_nDragSource != kNoRecord && std::as_const(m_station.modules)[m_nDragSource].nConfigModuleId != 0;
-        if (configured && m_hModuleDragCursor != nullptr)
-            ::SetCursor(m_hModuleDragCursor);
-        m_nSelectionKind = configured ? kModule : kEmptySlot;
-        PointToModuleIndex(m_nSelectionIndex, point.x, point.y);
+            m_selection.nDragSource != kNoRecord && std::as_const(m_station.modules)[m_selection.nDragSource].nConfigModuleId != 0;
+        if (configured && m_selection.hModuleDragCursor != nullptr)
+            ::SetCursor(m_selection.hModuleDragCursor);
+        m_selection.nKind = configured ? kModule : kEmptySlot;
+        PointToModuleIndex(m_selection.nIndex, point.x, point.y);
     }
-    if (m_nSelectionKind != kNone)
-        m_nSelectedRack = rack;
+    if (m_selection.nKind != kNone)
+        m_selection.nSelectedRack = rack;
 }
 
 BOOL CRemoteIoConfigDlg::HitTestKeepingSelection(CPoint point)
 {
-    const int previousKind = m_nSelectionKind;
-    const int previousIndex = m_nSelectionIndex;
+    const int previousKind = m_selection.nKind;
+    const int previousIndex = m_selection.nIndex;
     HitTest(point);
-    SetSelectionRegion(&m_rgnSelection, m_prevCell.x, m_prevCell.y, m_curCell.x, m_curCell.y);
-    if (m_nSelectionKind != kNone)
+    SetSelectionRegion(&m_picture.rgnSelection, m_selection.prevCell.x, m_selection.prevCell.y, m_selection.curCell.x, m_selection.curCell.y);
+    if (m_selection.nKind != kNone)
         return TRUE;
     // A click on empty space keeps the selection.
-    m_nSelectionKind = previousKind;
-    m_nSelectionIndex = previousIndex;
-    m_curCell = m_prevCell;
-    m_anchorCell = CPoint(m_prevCell.x, m_prevCell.y >= 0 ? RackToRow(m_prevCell.y) : -1);
-    InvalidateRgn(&m_rgnSelection, TRUE);
+    m_selection.nKind = previousKind;
+    m_selection.nIndex = previousIndex;
+    m_selection.curCell = m_selection.prevCell;
+    m_selection.anchorCell = CPoint(m_selection.prevCell.x, m_selection.prevCell.y >= 0 ? RackToRow(m_selection.prevCell.y) : -1);
+    InvalidateRgn(&m_picture.rgnSelection, TRUE);
     return FALSE;
 }
 
@@ -86,16 +86,16 @@ void CRemoteIoConfigDlg::SelectModuleRecord(int nIndex)
         return;
     // The main rack's slots follow its power and adapter columns, an extension rack's its power column.
     const CPoint cell(slot + (rack == 0 ? 3 : 2), rack);
-    SetSelectionRegion(&m_rgnSelection, m_prevCell.x, m_prevCell.y, cell.x, cell.y);
-    m_nSelectionKind = kModule;
-    m_nSelectionIndex = nIndex;
-    m_nSelectedRack = rack;
-    m_curCell = m_prevCell = cell;
-    m_anchorCell = CPoint(cell.x, RackToRow(rack));
+    SetSelectionRegion(&m_picture.rgnSelection, m_selection.prevCell.x, m_selection.prevCell.y, cell.x, cell.y);
+    m_selection.nKind = kModule;
+    m_selection.nIndex = nIndex;
+    m_selection.nSelectedRack = rack;
+    m_selection.curCell = m_selection.prevCell = cell;
+    m_selection.anchorCell = CPoint(cell.x, RackToRow(rack));
     SetRackTabLabel(rack);
     FillRackInfoList(rack, cell.x);
     if (::IsWindow(m_hWnd))
-        InvalidateRgn(&m_rgnSelection, TRUE);
+        InvalidateRgn(&m_picture.rgnSelection, TRUE);
 }
 
 void CRemoteIoConfigDlg::SetRackTabLabel(int nRack)
@@ -112,80 +112,80 @@ void CRemoteIoConfigDlg::SetRackTabLabel(int nRack)
 
 void CRemoteIoConfigDlg::OnLButtonDown(UINT nFlags, CPoint point)
 {
-    if (m_rgnPicture.GetSafeHandle() == nullptr || !m_rgnPicture.PtInRegion(point)) {
+    if (m_picture.rgnPicture.GetSafeHandle() == nullptr || !m_picture.rgnPicture.PtInRegion(point)) {
         CDialog::OnLButtonDown(nFlags, point);
         return;
     }
-    m_ptButtonDown = point;
+    m_selection.ptButtonDown = point;
     SetFocus();
     if (!HitTestKeepingSelection(point)) {
-        m_bButtonPressed = 0;
+        m_selection.bButtonPressed = 0;
     } else {
-        if (m_curCell != m_prevCell) {
-            SetRackTabLabel(m_curCell.y);
-            FillRackInfoList(m_curCell.y, m_curCell.x);
-            m_prevCell = m_curCell;
-            InvalidateRgn(&m_rgnSelection, TRUE);
+        if (m_selection.curCell != m_selection.prevCell) {
+            SetRackTabLabel(m_selection.curCell.y);
+            FillRackInfoList(m_selection.curCell.y, m_selection.curCell.x);
+            m_selection.prevCell = m_selection.curCell;
+            InvalidateRgn(&m_picture.rgnSelection, TRUE);
         }
-        m_bButtonPressed = 1;
+        m_selection.bButtonPressed = 1;
     }
     CDialog::OnLButtonDown(nFlags, point);
 }
 
 void CRemoteIoConfigDlg::OnMouseMove(UINT nFlags, CPoint point)
 {
-    if (m_rgnPicture.GetSafeHandle() == nullptr || !m_rgnPicture.PtInRegion(point)) {
-        m_bButtonPressed = 0;
+    if (m_picture.rgnPicture.GetSafeHandle() == nullptr || !m_picture.rgnPicture.PtInRegion(point)) {
+        m_selection.bButtonPressed = 0;
         CDialog::OnMouseMove(nFlags, point);
         return;
     }
     const CPoint cell = ClientPointToRackCell(point);
-    if (m_bButtonPressed && m_nSelectionKind == kExtensionRack && m_curCell.x == 0 && m_curCell.y > 0) {
-        if (cell.x == 0 && cell.y > 0 && cell.y != m_curCell.y && m_hRackDragCursor != nullptr)
-            ::SetCursor(m_hRackDragCursor);
-    } else if (m_nSelectionKind == kModule && m_curCell.x > 0) {
-        m_nDragSource = SlotColumnToModuleIndex(m_curCell.y, m_curCell.x);
-        if (m_bButtonPressed && m_hModuleDragCursor != nullptr)
-            ::SetCursor(m_hModuleDragCursor);
+    if (m_selection.bButtonPressed && m_selection.nKind == kExtensionRack && m_selection.curCell.x == 0 && m_selection.curCell.y > 0) {
+        if (cell.x == 0 && cell.y > 0 && cell.y != m_selection.curCell.y && m_selection.hRackDragCursor != nullptr)
+            ::SetCursor(m_selection.hRackDragCursor);
+    } else if (m_selection.nKind == kModule && m_selection.curCell.x > 0) {
+        m_selection.nDragSource = SlotColumnToModuleIndex(m_selection.curCell.y, m_selection.curCell.x);
+        if (m_selection.bButtonPressed && m_selection.hModuleDragCursor != nullptr)
+            ::SetCursor(m_selection.hModuleDragCursor);
     }
     CDialog::OnMouseMove(nFlags, point);
 }
 
 void CRemoteIoConfigDlg::OnLButtonUp(UINT nFlags, CPoint point)
 {
-    if (!m_bButtonPressed || m_bMonitoring || m_rgnPicture.GetSafeHandle() == nullptr
-        || !m_rgnPicture.PtInRegion(point)) {
-        m_bButtonPressed = 0;
+    if (!m_selection.bButtonPressed || m_monitor.bMonitoring || m_picture.rgnPicture.GetSafeHandle() == nullptr
+        || !m_picture.rgnPicture.PtInRegion(point)) {
+        m_selection.bButtonPressed = 0;
         CDialog::OnLButtonUp(nFlags, point);
         return;
     }
-    m_ptButtonUp = point;
+    m_selection.ptButtonUp = point;
     const CPoint drop = ClientPointToRackCell(point);
     const int c = drop.x;
     const int r = drop.y;
-    SetSelectionRegion(&m_rgnSelection, m_curCell.x, m_curCell.y, c, r);
+    SetSelectionRegion(&m_picture.rgnSelection, m_selection.curCell.x, m_selection.curCell.y, c, r);
     bool rackMoved = false;
 
-    if (m_nSelectionKind == kExtensionRack && c == 0 && r > 0 && m_curCell.y > 0 && r != m_curCell.y) {
-        const int from = m_curCell.y;
+    if (m_selection.nKind == kExtensionRack && c == 0 && r > 0 && m_selection.curCell.y > 0 && r != m_selection.curCell.y) {
+        const int from = m_selection.curCell.y;
         SwapRackEntries(m_station.racks[from], m_station.racks[r]);
-        m_curCell = CPoint(0, r);
-        m_anchorCell = CPoint(0, RackToRow(r));
-        m_prevCell = m_curCell;
-        m_nSelectionIndex = r;
-        m_nSelectedRack = r;
+        m_selection.curCell = CPoint(0, r);
+        m_selection.anchorCell = CPoint(0, RackToRow(r));
+        m_selection.prevCell = m_selection.curCell;
+        m_selection.nIndex = r;
+        m_selection.nSelectedRack = r;
         SetRackTabLabel(r);
         MoveRackModules(std::min(from, r), std::max(from, r));
         FillRackInfoList(r, 0);
         rackMoved = true;
-    } else if (m_nSelectionKind == kModule && c >= 0 && m_nDragSource != kNoRecord) {
-        const int s = m_nDragSource;
+    } else if (m_selection.nKind == kModule && c >= 0 && m_selection.nDragSource != kNoRecord) {
+        const int s = m_selection.nDragSource;
         const int t = c > (r == 0 ? 2 : 1) ? SlotColumnToModuleIndex(r, c) : kNoRecord;
         if (t != kNoRecord && t != s) {
             const bool move = CtrlHeld();
             const bool sourceSerial = IsSerial(std::as_const(m_station.modules)[s]);
             const bool targetSerial = IsSerial(std::as_const(m_station.modules)[t]);
-            const bool refused = (sourceSerial && r > 0) || (!move && targetSerial && m_curCell.y > 0);
+            const bool refused = (sourceSerial && r > 0) || (!move && targetSerial && m_selection.curCell.y > 0);
             if (refused) {
                 AfxMessageBox(IDS_SCM_MASTER_RACK_ONLY, MB_OK | MB_ICONEXCLAMATION);
             } else {
@@ -203,37 +203,31 @@ void CRemoteIoConfigDlg::OnLButtonUp(UINT nFlags, CPoint point)
                     CopyIoModuleRecord(&source, &target);
                     CopyIoModuleRecord(&target, held.get());
                 }
-                m_curCell = CPoint(c, r);
-                m_anchorCell = CPoint(c, RackToRow(r));
-                m_prevCell = m_curCell;
-                m_nSelectionIndex = t;
-                m_nSelectedRack = r;
-                m_nDragSource = t;
+                m_selection.curCell = CPoint(c, r);
+                m_selection.anchorCell = CPoint(c, RackToRow(r));
+                m_selection.prevCell = m_selection.curCell;
+                m_selection.nIndex = t;
+                m_selection.nSelectedRack = r;
+                m_selection.nDragSource = t;
                 SetRackTabLabel(r);
                 FillRackInfoList(r, c);
             }
         }
-    } else if (m_nSelectionKind == kModule && c < 0 && m_nDragSource != kNoRecord) {
+    } else if (m_selection.nKind == kModule && c < 0 && m_selection.nDragSource != kNoRecord) {
         // Dropped outside every cell: the module is removed; its slot stays selected, now empty.
-        ClearIoModuleRecord(&m_station.modules[m_nDragSource]);
-        m_nSelectionKind = kEmptySlot;
-        FillRackInfoList(m_curCell.y, m_curCell.x);
+        ClearIoModuleRecord(&m_station.modules[m_selection.nDragSource]);
+        m_selection.nKind = kEmptySlot;
+        FillRackInfoList(m_selection.curCell.y, m_selection.curCell.x);
     }
 
-    if (m_ptButtonUp != m_ptButtonDown) {
+    if (m_selection.ptButtonUp != m_selection.ptButtonDown) {
         if (rackMoved)
             RepaintModuleArea();
         else
-            InvalidateRgn(&m_rgnSelection, TRUE);
+            InvalidateRgn(&m_picture.rgnSelection, TRUE);
     }
-    m_bButtonPressed = 0;
+    m_selection.bButtonPressed = 0;
     CDialog::OnLButtonUp(nFlags, point);
-}
-
-void CRemoteIoConfigDlg::SwapRackEntries(CRackRecord& a, CRackRecord& b)
-{
-    std::swap(a.nReserved1, b.nReserved1);
-    std::swap(a.nRackId, b.nRackId);
 }
 
 void CRemoteIoConfigDlg::MoveRackModules(int nLow, int nHigh)
@@ -272,19 +266,19 @@ void CRemoteIoConfigDlg::MoveRackModules(int nLow, int nHigh)
 
 void CRemoteIoConfigDlg::OnRButtonDown(UINT nFlags, CPoint point)
 {
-    if (m_rgnPicture.GetSafeHandle() == nullptr || !m_rgnPicture.PtInRegion(point)) {
+    if (m_picture.rgnPicture.GetSafeHandle() == nullptr || !m_picture.rgnPicture.PtInRegion(point)) {
         CDialog::OnRButtonDown(nFlags, point);
         return;
     }
     SetFocus();
     HitTest(point);
-    SetSelectionRegion(&m_rgnSelection, m_prevCell.x, m_prevCell.y, m_curCell.x, m_curCell.y);
-    if (m_nSelectionKind != kNone) {
-        m_prevCell = m_curCell;
-        SetRackTabLabel(m_curCell.y);
-        FillRackInfoList(m_curCell.y, 0);
+    SetSelectionRegion(&m_picture.rgnSelection, m_selection.prevCell.x, m_selection.prevCell.y, m_selection.curCell.x, m_selection.curCell.y);
+    if (m_selection.nKind != kNone) {
+        m_selection.prevCell = m_selection.curCell;
+        SetRackTabLabel(m_selection.curCell.y);
+        FillRackInfoList(m_selection.curCell.y, 0);
     }
-    InvalidateRgn(&m_rgnSelection, TRUE);
+    InvalidateRgn(&m_picture.rgnSelection, TRUE);
     CDialog::OnRButtonDown(nFlags, point);
 }
 
@@ -297,7 +291,7 @@ void CRemoteIoConfigDlg::OnContextMenu(CWnd* pWnd, CPoint point)
     } else {
         CPoint client = point;
         ScreenToClient(&client);
-        if (!m_rcPicture.PtInRect(client)) {
+        if (!m_picture.rcPicture.PtInRect(client)) {
             CDialog::OnContextMenu(pWnd, point);
             return;
         }
@@ -308,7 +302,7 @@ void CRemoteIoConfigDlg::OnContextMenu(CWnd* pWnd, CPoint point)
     CMenu* pPopup = menu.GetSubMenu(0);
     if (pPopup == nullptr)
         return;
-    BuildRuntimeMenu(pPopup, m_bMonitoring);
+    BuildRuntimeMenu(pPopup, m_monitor.bMonitoring);
     EnableRuntimeMenu(pPopup);
     CWnd* pOwner = this;
     while ((pOwner->GetStyle() & WS_CHILD) != 0 && pOwner->GetParent() != nullptr)
@@ -383,16 +377,16 @@ void CRemoteIoConfigDlg::EnableRuntimeMenu(CMenu* pMenu)
     for (UINT id : ids)
         pMenu->EnableMenuItem(id, MF_BYCOMMAND | MF_GRAYED);
     std::vector<UINT> enabled;
-    const int kind = m_nSelectionKind;
-    if (m_bMonitoring) {
+    const int kind = m_selection.nKind;
+    if (m_monitor.bMonitoring) {
         if (kind == kAdapter || kind == kModule)
             enabled = { ID_STATION_RUN, ID_STATION_STOP };
     } else {
-        const int rack = std::clamp(m_nSelectedRack, 0, kRackCount - 1);
+        const int rack = std::clamp(m_selection.nSelectedRack, 0, kRackCount - 1);
         const bool rackUpdate = m_station.racks[rack].nReserved1 != 0; // the scan marked the rack
-        const bool pasteable = m_nClipboardMode == 1 || m_nClipboardMode == 2;
-        const CIoModuleRecord* pModule = m_nSelectionIndex >= 0 && m_nSelectionIndex < kModuleCount
-            ? &std::as_const(m_station.modules)[m_nSelectionIndex]
+        const bool pasteable = m_clipboard.nMode == 1 || m_clipboard.nMode == 2;
+        const CIoModuleRecord* pModule = m_selection.nIndex >= 0 && m_selection.nIndex < kModuleCount
+            ? &std::as_const(m_station.modules)[m_selection.nIndex]
             : nullptr;
         switch (kind) {
         case kNone: enabled = { ID_STATION_ADD }; break;

@@ -293,24 +293,12 @@ size_t DumpedDataCount(const CModuleRequestItem& item)
 
 } // namespace
 
-void CRemoteIoConfigDlg::SwapBytePairs(std::vector<BYTE>& bytes)
-{
-    if (bytes.size() % 2 != 0)
-        bytes.push_back(0);
-    // Through a plain pointer and a count taken once: byte stores through the vector would make the compiler reload
-    // its bounds each pair.
-    BYTE* const p = bytes.data();
-    const size_t n = bytes.size();
-    for (size_t i = 0; i < n; i += 2)
-        std::swap(p[i], p[i + 1]);
-}
-
 BOOL CRemoteIoConfigDlg::BuildSerialModuleDownload(int nIndex)
 {
-    m_serialRequests.clear();
-    m_nCom1Summary = 0;
-    m_nCom2Summary = 0;
-    m_nGroupSummary = 0;
+    m_serial.requests.clear();
+    m_serial.nCom1Summary = 0;
+    m_serial.nCom2Summary = 0;
+    m_serial.nGroupSummary = 0;
     if (nIndex < 0 || nIndex >= kModuleCount || std::as_const(m_station.modules)[nIndex].pSerial == nullptr)
         return FALSE;
     CSerialModuleConfig& config = *m_station.modules[nIndex].pSerial;
@@ -319,13 +307,13 @@ BOOL CRemoteIoConfigDlg::BuildSerialModuleDownload(int nIndex)
     int rack = 0;
     if (!ModuleIndexToSlot(nIndex, slot, rack))
         slot = rack = 0;
-    RequestList list(m_serialRequests, ((rack + 1) << 4) | slot);
+    RequestList list(m_serial.requests, ((rack + 1) << 4) | slot);
     const int inputStart = config.nDRange[kSerialInStart];
     const int outputStart = config.nDRange[kSerialOutStart];
     const bool com1Protocol = config.nCom1Mode == CSerialModuleConfig::ModeProtocol;
     const bool com2Protocol = config.nCom2Mode == CSerialModuleConfig::ModeProtocol;
     const auto refuse = [this, nIndex](UINT nText) {
-        m_serialRequests.clear();
+        m_serial.requests.clear();
         if (nText == IDS_SCM_OBJECT_TOO_LONG) {
             CString slotText;
             slotText.Format(_T("%d"), nIndex + 1);
@@ -344,7 +332,7 @@ BOOL CRemoteIoConfigDlg::BuildSerialModuleDownload(int nIndex)
         Bytes mode;
         PutLe16(mode, static_cast<unsigned>(com2 ? config.nCom2Mode : config.nCom1Mode));
         list.Short((com2 ? kCom2 : 0) | 5, mode);
-        DWORD& summary = com2 ? m_nCom2Summary : m_nCom1Summary;
+        DWORD& summary = com2 ? m_serial.nCom2Summary : m_serial.nCom1Summary;
         summary |= kModeBuiltBit | ((com2 ? com2Protocol : com1Protocol) ? kProtocolModeBit : 0);
     }
     list.Short(1);
@@ -370,7 +358,7 @@ BOOL CRemoteIoConfigDlg::BuildSerialModuleDownload(int nIndex)
         AddListHeaders(list, offset | 7, port, inputStart);
         if (com2 ? com2Protocol : com1Protocol)
             continue;
-        DWORD& summary = com2 ? m_nCom2Summary : m_nCom1Summary;
+        DWORD& summary = com2 ? m_serial.nCom2Summary : m_serial.nCom1Summary;
         for (int k = 0; k < CModbusPortConfig::ListCount; ++k)
             if (!port.lists[k].items.empty())
                 summary |= 0x4u << (2 * k);
@@ -396,14 +384,14 @@ BOOL CRemoteIoConfigDlg::BuildSerialModuleDownload(int nIndex)
         PutLe32(header, 0);
         if (!list.Long(3, header, image, 9))
             return refuse(IDS_SCM_OBJECT_TOO_LONG);
-        m_nGroupSummary = 1;
+        m_serial.nGroupSummary = 1;
     }
 
     for (const bool com2 : { false, true }) {
         CProtocolSequence& sequence = com2 ? config.com2Sequence : config.com1Sequence;
         if (!(com2 ? com2Protocol : com1Protocol) || sequence.entries.empty())
             continue;
-        (com2 ? m_nCom2Summary : m_nCom1Summary) |= kSequenceBit;
+        (com2 ? m_serial.nCom2Summary : m_serial.nCom1Summary) |= kSequenceBit;
         sequence.strName = com2 ? kCom2SequenceName : kCom1SequenceName;
         const Bytes image = EncodeSequence(sequence, crc);
         Bytes header;
@@ -422,7 +410,7 @@ void CRemoteIoConfigDlg::DumpSerialModuleDownload(int nIndex)
     // Each line as "%d", "%x" and "%02x " per data byte (the last blank trimmed) would give it, without a format call
     // per number or byte: a group image has 25,000 bytes.
     size_t textBytes = 0;
-    for (const CModuleRequestItem& item : m_serialRequests)
+    for (const CModuleRequestItem& item : m_serial.requests)
         textBytes += 96 + 3 * DumpedDataCount(item);
     CProfileText out;
     out.Reserve(textBytes);
@@ -435,8 +423,8 @@ void CRemoteIoConfigDlg::DumpSerialModuleDownload(int nIndex)
     };
     std::array<char, 32> section { 'I', 'n', 'd', 'e', 'x', ':' };
     std::array<char, 3 * CModuleRequestItem::kDataSize + 1> data {};
-    for (size_t i = 0; i < m_serialRequests.size(); ++i) {
-        const CModuleRequestItem& item = m_serialRequests[i];
+    for (size_t i = 0; i < m_serial.requests.size(); ++i) {
+        const CModuleRequestItem& item = m_serial.requests[i];
         *std::to_chars(section.data() + 6, section.data() + section.size() - 1, static_cast<int>(i)).ptr = '\0';
         out.Section(section.data());
         out.Key(_T("Instance"), hex(item.nInstance));

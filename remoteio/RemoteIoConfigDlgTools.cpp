@@ -26,9 +26,9 @@ int WordOfByte(int nBytes) { return static_cast<int>(static_cast<unsigned>(nByte
 
 void CRemoteIoConfigDlg::OnConfigureSerialModule()
 {
-    if (m_nSelectionIndex < 0 || m_nSelectionIndex >= kModuleCount)
+    if (m_selection.nIndex < 0 || m_selection.nIndex >= kModuleCount)
         return;
-    CIoModuleRecord& module = m_station.modules[m_nSelectionIndex];
+    CIoModuleRecord& module = m_station.modules[m_selection.nIndex];
     if (module.pSerial == nullptr)
         return;
     CSerialModuleConfigDlg dlg(*module.pSerial, this);
@@ -36,7 +36,7 @@ void CRemoteIoConfigDlg::OnConfigureSerialModule()
     const CStationPlacement placement = GetStationPlacement();
     int slot = 0;
     int rack = 0;
-    SlotToRack(m_nSelectionIndex, slot, rack);
+    SlotToRack(m_selection.nIndex, slot, rack);
     config.bAbsoluteAddressing = placement.bPlaced ? 1 : 0;
     config.nRack = static_cast<BYTE>(rack + 1);
     config.nSlot = static_cast<BYTE>(slot);
@@ -62,7 +62,7 @@ void CRemoteIoConfigDlg::OnToggleLowerPanel()
         for (CWnd* pWnd : std::initializer_list<CWnd*> { &m_rackInfoPage, &m_ioMappingPage, &m_listModuleStatus })
             if (pWnd->GetSafeHwnd() != nullptr)
                 pWnd->ShowWindow(SW_HIDE);
-    } else if (m_bMonitoring) {
+    } else if (m_monitor.bMonitoring) {
         m_listModuleStatus.ShowWindow(SW_SHOW);
         m_rackInfoPage.ShowWindow(SW_HIDE);
         m_ioMappingPage.ShowWindow(SW_HIDE);
@@ -76,10 +76,10 @@ void CRemoteIoConfigDlg::OnToggleLowerPanel()
         rc.OffsetRect(0, shift);
         pWnd->MoveWindow(&rc);
     }
-    m_rcPicture.bottom += shift;
-    m_rgnPicture.DeleteObject();
-    m_rgnPicture.CreateRectRgn(m_rcPicture.left - 2, m_rcPicture.top - 2, m_rcPicture.right + 2,
-        m_rcPicture.bottom + 1);
+    m_picture.rcPicture.bottom += shift;
+    m_picture.rgnPicture.DeleteObject();
+    m_picture.rgnPicture.CreateRectRgn(m_picture.rcPicture.left - 2, m_picture.rcPicture.top - 2, m_picture.rcPicture.right + 2,
+        m_picture.rcPicture.bottom + 1);
     Invalidate();
     UpdateWindow();
 }
@@ -112,25 +112,3 @@ void CRemoteIoConfigDlg::SlotToRack(int nIndex, int& nSlot, int& nRack) const
     }
 }
 
-int CRemoteIoConfigDlg::GetParamWordsWithLength(const CIoModuleRecord& module, BOOL bOutput)
-{
-    return SumMappedParamWordsByField(module) + (bOutput ? module.nConfigOutputLength : module.nConfigInputLength);
-}
-
-float CRemoteIoConfigDlg::HexTextToFloat(const CString& strText)
-{
-    const auto bits = static_cast<uint32_t>(std::strtoul(static_cast<LPCTSTR>(strText), nullptr, 16));
-    float value = 0;
-    std::memcpy(&value, &bits, sizeof value);
-    return value;
-}
-
-CString CRemoteIoConfigDlg::FloatTextToHex(const CString& strText)
-{
-    const float value = std::strtof(static_cast<LPCTSTR>(strText), nullptr);
-    uint32_t bits = 0;
-    std::memcpy(&bits, &value, sizeof bits);
-    CString strHex;
-    strHex.Format(_T("%X"), bits);
-    return strHex;
-}

@@ -1,19 +1,19 @@
 // Upload: the edited station replaced by what the adapter holds: its stored adapter configuration (state 11), then
-// every slot's module configuration (state 10) and parameter words (state 14, ModuleAttributeImage.cpp).
+// every slot's module configuration (state 10) and parameter words (state 14, RemoteIoConfigDlgAttributeImage.cpp).
 #include "afx/afx.h"
 
 #include "remoteio/RemoteIoConfigDlg.h"
 
 #include "online/ExplicitRequestBlock.h"
+#include "remoteio/StationRequestStates.h"
 
 #include <algorithm>
 #include <utility>
 
 namespace {
 
-constexpr int kUploadModuleState = 10;
-constexpr int kUploadAdapterState = 11;
-constexpr int kParameterUploadState = 14;
+using enum stationrequest::State;
+
 constexpr int kLastAdapterAttribute = 32;
 constexpr int kMainRackSlotCount = 17;
 constexpr int kModuleIdAttribute = 4;
@@ -28,7 +28,7 @@ void CRemoteIoConfigDlg::OnUploadButton()
 {
     if (AfxMessageBox(IDS_UPLOAD_QUESTION, MB_YESNO | MB_ICONINFORMATION) != IDYES)
         return;
-    m_curCell = CPoint(0, 0);
+    m_selection.curCell = CPoint(0, 0);
     RedrawPicture();
     StartUpload();
 }
@@ -37,9 +37,9 @@ void CRemoteIoConfigDlg::OnUpload() { StartUpload(); }
 
 void CRemoteIoConfigDlg::StartUpload()
 {
-    m_curCell = m_anchorCell = CPoint(-1, -1);
-    m_nCurrentSlot = 1;
-    m_nCurrentAttribute = 1;
+    m_selection.curCell = m_selection.anchorCell = CPoint(-1, -1);
+    m_request.nCurrentSlot = 1;
+    m_request.nCurrentAttribute = 1;
     ResetRemoteIoStation(&m_station);
     FillRackInfoList(0, 0);
     RepaintNow();
@@ -61,7 +61,7 @@ void CRemoteIoConfigDlg::ApplyUploadedAdapterAttributes()
 void CRemoteIoConfigDlg::OnUploadAdapterReply(const ExplicitReplyRecord& reply)
 {
     StepProgress(IDS_UPLOADING_ADAPTER);
-    const int attribute = m_nCurrentAttribute;
+    const int attribute = m_request.nCurrentAttribute;
     const int word = StoreReplyWord(reply);
     if (attribute == kMainRackSlotCount && word == kNoRack) {
         EndOnlineOperation();
@@ -72,7 +72,7 @@ void CRemoteIoConfigDlg::OnUploadAdapterReply(const ExplicitReplyRecord& reply)
         return;
     }
     if (attribute < kLastAdapterAttribute) {
-        m_nCurrentAttribute = attribute == 4 ? 8 : attribute == 10 ? 14 : attribute == 14 ? 16 : attribute + 1;
+        m_request.nCurrentAttribute = attribute == 4 ? 8 : attribute == 10 ? 14 : attribute == 14 ? 16 : attribute + 1;
         return;
     }
     ApplyUploadedAdapterAttributes();
@@ -82,7 +82,7 @@ void CRemoteIoConfigDlg::OnUploadAdapterReply(const ExplicitReplyRecord& reply)
 
 void CRemoteIoConfigDlg::OnUploadModuleReply(const ExplicitReplyRecord& reply)
 {
-    const int slot = m_nCurrentSlot;
+    const int slot = m_request.nCurrentSlot;
     StepProgress(IDS_UPLOADING_MODULES, slot);
     const int index = slot - 1;
     if (index < 0 || index >= kModuleCount) {
@@ -91,11 +91,11 @@ void CRemoteIoConfigDlg::OnUploadModuleReply(const ExplicitReplyRecord& reply)
         return;
     }
     const int* table = m_station.attributes;
-    const int attribute = m_nCurrentAttribute;
+    const int attribute = m_request.nCurrentAttribute;
     const int word = StoreReplyWord(reply);
     const auto flag = [this](int a) {
         if (a >= 1 && a <= kAttributeFlags)
-            m_attributeFlags[a - 1] = 1;
+            m_request.attributeFlags[a - 1] = 1;
     };
 
     bool slotEnd = false;
@@ -105,13 +105,13 @@ void CRemoteIoConfigDlg::OnUploadModuleReply(const ExplicitReplyRecord& reply)
             BuildModuleFromAttributes(&m_station.modules[index]);
             ClearStationAttributeTable(&m_station);
         } else {
-            std::fill(std::begin(m_attributeFlags), std::end(m_attributeFlags), 0);
+            std::fill(std::begin(m_request.attributeFlags), std::end(m_request.attributeFlags), 0);
             for (const int a : { 4, 5, 7, 8, 10, 12, 13, 14 })
                 flag(a);
             if (word == CIoModuleRecord::kSerialModuleId)
                 for (int a = 43; a <= 46; ++a)
                     flag(a);
-            m_nCurrentAttribute = NextModuleAttribute(kModuleIdAttribute);
+            m_request.nCurrentAttribute = NextModuleAttribute(kModuleIdAttribute);
             return;
         }
     } else {
@@ -134,7 +134,7 @@ void CRemoteIoConfigDlg::OnUploadModuleReply(const ExplicitReplyRecord& reply)
         }
         const int next = NextModuleAttribute(attribute);
         if (next != 0) {
-            m_nCurrentAttribute = next;
+            m_request.nCurrentAttribute = next;
             return;
         }
         slotEnd = true;
@@ -146,8 +146,8 @@ void CRemoteIoConfigDlg::OnUploadModuleReply(const ExplicitReplyRecord& reply)
         RedrawPicture();
         ClearStationAttributeTable(&m_station);
         if (module.params.GetCount() != 0) {
-            m_nRequestState = kParameterUploadState;
-            m_nCurrentAttribute = 1;
+            m_request.nState = kParameterUploadState;
+            m_request.nCurrentAttribute = 1;
             return;
         }
     }
@@ -157,7 +157,7 @@ void CRemoteIoConfigDlg::OnUploadModuleReply(const ExplicitReplyRecord& reply)
         FillRackInfoList(0, 0);
         return;
     }
-    m_nCurrentSlot = static_cast<BYTE>(slot + 1);
-    m_nCurrentAttribute = kModuleIdAttribute;
-    m_nRequestState = kUploadModuleState;
+    m_request.nCurrentSlot = static_cast<BYTE>(slot + 1);
+    m_request.nCurrentAttribute = kModuleIdAttribute;
+    m_request.nState = kUploadModuleState;
 }
