@@ -337,7 +337,8 @@ void CEditableListCtrl::ShowCellEditor(const ModuleParamDef& def)
     case 15:
     case 16:
     case 17:
-        m_editDecimal.SetWindowText(CParamValueRules::FormatDecimal(CParamValueRules::ReadStoredHex(value), pEntry->nParameterType));
+        m_editDecimal.SetWindowText(
+            CParamValueRules::FormatDecimal(CParamValueRules::ReadStoredHex(value), pEntry->nParameterType));
         pEditor = &m_editDecimal;
         break;
     case 2: {

@@ -605,7 +605,10 @@ void CModuleConfigDlg::RefreshAfterMappingChange(CListCtrl& list)
         ShowEntryMappings(list);
 }
 
-void CModuleConfigDlg::ShowEntryMappings(CListCtrl& list) { ShowGroupParameters(list, m_strGroupText, m_nVersionIndex); }
+void CModuleConfigDlg::ShowEntryMappings(CListCtrl& list)
+{
+    ShowGroupParameters(list, m_strGroupText, m_nVersionIndex);
+}
 
 void CModuleConfigDlg::RefreshParameterList()
 {

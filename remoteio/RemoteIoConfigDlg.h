@@ -193,8 +193,8 @@ public:
     // How far the panel toggle moves the separator, the toggle and the picture's bottom: the lower panel's height.
     int LowerPanelFold();
 
-    // Online state (RemoteIoConfigDlgOnline.cpp): the mailbox given up (a request the engine has taken finishes there and its
-    // reply is dropped), the request state 0, monitoring and its start stopped.
+    // Online state (RemoteIoConfigDlgOnline.cpp): the mailbox given up (a request the engine has taken finishes there
+    // and its reply is dropped), the request state 0, monitoring and its start stopped.
     BOOL EndOnlineOperation();
     // One step of the request machine; run by timer 0 only. An idle mailbox gets the request of the request state
     // (a next state taking over first); a reply goes to the state's handler, an error response or a failure ends
@@ -212,9 +212,9 @@ public:
     // An open progress dialog run to its end and closed with OK.
     void FinishProgress();
 
-    // Station picture (RemoteIoConfigDlgDrawing.cpp). Geometry in picture coordinates: rack row n spans y 67n + 3 ... 67n + 68,
-    // cell column 0 x 20 ... 35 and column c >= 1 x 30c + 5 ... 30c + 35; the picture's origin sits scroll position
-    // x 67 pixels down. Painting and hit testing both use these functions.
+    // Station picture (RemoteIoConfigDlgDrawing.cpp). Geometry in picture coordinates: rack row n spans y 67n + 3 ...
+    // 67n + 68, cell column 0 x 20 ... 35 and column c >= 1 x 30c + 5 ... 30c + 35; the picture's origin sits scroll
+    // position x 67 pixels down. Painting and hit testing both use these functions.
     static constexpr int kRowHeight = 67;
     static constexpr int kPictureColumns = 15;
     static constexpr int kPictureRows = 8;
@@ -279,8 +279,8 @@ public:
     void MoveRackModules(int nLow, int nHigh);
     // The first tab reads "Rack" and the rack's number.
     void SetRackTabLabel(int nRack);
-    // Rack and module commands (RemoteIoConfigDlgCommands.cpp), on the current selection; the picture's keys and menu reach
-    // them.
+    // Rack and module commands (RemoteIoConfigDlgCommands.cpp), on the current selection; the picture's keys and menu
+    // reach them.
     virtual void DeleteSelection();
     // Update of a main rack the scan did not find: its module records nFirst ... nLast - 1 are cleared.
     void ClearMainRackModules(int nFirst, int nLast);
@@ -337,8 +337,8 @@ public:
     // SaveStationFile on the edited station; a failure is told in a message naming the file.
     BOOL WriteStationFile();
 
-    // Module attribute images and the download handshake (RemoteIoConfigDlgAttributeImage.cpp). Entry k of the station's
-    // attribute table holds attribute k.
+    // Module attribute images and the download handshake (RemoteIoConfigDlgAttributeImage.cpp). Entry k of the
+    // station's attribute table holds attribute k.
     static constexpr int kFirstParamAttribute = 16;
     static constexpr int kMaxListedParamWords = 25; // attributes 16 ... 40, below the offsets at 41
     static constexpr int kMaxParamImageWords = 253; // entries 2 ... 254 after the count in entry 1
@@ -373,8 +373,8 @@ public:
     void OnDiscardReply(const ExplicitReplyRecord& reply);
     void OnParameterUploadReply(const ExplicitReplyRecord& reply);
     void OnResumeSavedReply(const ExplicitReplyRecord& reply);
-    // The download proper (RemoteIoConfigDlgDownload.cpp). NextSlot: nSlot when the station has it (the slot-configured flag
-    // set from its record), else 0. DownloadSlot: state 6 on slot nSlot with its image (an empty slot's attribute
+    // The download proper (RemoteIoConfigDlgDownload.cpp). NextSlot: nSlot when the station has it (the slot-configured
+    // flag set from its record), else 0. DownloadSlot: state 6 on slot nSlot with its image (an empty slot's attribute
     // 4 = 0), or the commit after the last slot.
     int NextSlot(int nSlot);
     void DownloadSlot(int nSlot);
@@ -385,8 +385,8 @@ public:
     void FinishUpload();
     void CloseProgress() { FinishProgress(); }
 
-    // The online sequences' buttons and commands (RemoteIoConfigDlgOnline.cpp, RemoteIoConfigDlgScan.cpp, RemoteIoConfigDlgUpload.cpp,
-    // RemoteIoConfigDlgDownload.cpp). The buttons ask first where the commands do not.
+    // The online sequences' buttons and commands (RemoteIoConfigDlgOnline.cpp, RemoteIoConfigDlgScan.cpp,
+    // RemoteIoConfigDlgUpload.cpp, RemoteIoConfigDlgDownload.cpp). The buttons ask first where the commands do not.
     afx_msg void OnScan();
     afx_msg void OnUploadButton();
     afx_msg void OnUpload();
@@ -413,8 +413,8 @@ public:
     void OnScanModuleReply(const ExplicitReplyRecord& reply);
     void OnUploadAdapterReply(const ExplicitReplyRecord& reply);
     void OnUploadModuleReply(const ExplicitReplyRecord& reply);
-    // The serial-module download's replies (RemoteIoConfigDlgDownload.cpp): a write (state 19), a read-back (20) and the
-    // closing request (22). The module's answer code is the reply's first data byte.
+    // The serial-module download's replies (RemoteIoConfigDlgDownload.cpp): a write (state 19), a read-back (20) and
+    // the closing request (22). The module's answer code is the reply's first data byte.
     void OnSerialItemWritten(const ExplicitReplyRecord& reply);
     void OnSerialItemChecked(const ExplicitReplyRecord& reply);
     void OnSerialDownloadClosed(const ExplicitReplyRecord& reply);
@@ -450,9 +450,9 @@ public:
     // A reply's first two data bytes as a word, little-endian unless asked otherwise; missing bytes read as 0.
     static int ReplyWord(const ExplicitReplyRecord& reply, bool bLittleEndian = true);
 
-    // Station monitor (RemoteIoConfigDlgMonitor.cpp). Start: the node must sit in a scan list; a worker compares a snapshot
-    // of the edited station with the station's work file and posts its verdict; on a match the monitor acknowledge
-    // (state 25) opens the polling cycle of states 3, 7 and 9.
+    // Station monitor (RemoteIoConfigDlgMonitor.cpp). Start: the node must sit in a scan list; a worker compares a
+    // snapshot of the edited station with the station's work file and posts its verdict; on a match the monitor
+    // acknowledge (state 25) opens the polling cycle of states 3, 7 and 9.
     static constexpr UINT kMonitorResultMessage = WM_USER + 72; // wParam: the start's number, lParam: equal
     static constexpr int kMonitorAccepted = 0xAA;
     static constexpr int kThreadAttempts = 3;

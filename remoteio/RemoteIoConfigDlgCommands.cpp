@@ -66,7 +66,8 @@ void CRemoteIoConfigDlg::SelectModuleForSelection()
     m_station.nInputBytes = GetStationInputSize();
     m_station.nOutputBytes = GetStationOutputSize();
     m_station.nRackCount = static_cast<BYTE>(CountPresentRacks());
-    SetSelectionRegion(&m_picture.rgnSelection, m_selection.curCell.x, m_selection.curCell.y, m_selection.curCell.x, m_selection.curCell.y);
+    const CPoint cell = m_selection.curCell;
+    SetSelectionRegion(&m_picture.rgnSelection, cell.x, cell.y, cell.x, cell.y);
     FillRackInfoList(m_selection.curCell.y, m_selection.curCell.x);
     if (::IsWindow(m_hWnd)) {
         Invalidate();
@@ -131,7 +132,8 @@ BOOL CRemoteIoConfigDlg::ChangeRackType(int nRack)
 
 void CRemoteIoConfigDlg::DeleteSelection()
 {
-    SetSelectionRegion(&m_picture.rgnSelection, m_selection.curCell.x, m_selection.curCell.y, m_selection.curCell.x, m_selection.curCell.y);
+    const CPoint cell = m_selection.curCell;
+    SetSelectionRegion(&m_picture.rgnSelection, cell.x, cell.y, cell.x, cell.y);
     if (m_selection.nKind == kExtensionRack) {
         const int p = std::clamp(m_selection.nSelectedRack, 1, kRackCount - 1);
         const int n = GetRackSlotCount(m_station.racks[p].nRackId);
@@ -242,9 +244,11 @@ void CRemoteIoConfigDlg::PasteModule()
             ClearIoModuleRecord(&m_station.modules[source]);
         m_clipboard.nMode = 0;
         m_clipboard.pSource = nullptr;
-        SetSelectionRegion(&m_picture.rgnSelection, m_clipboard.ptCutCell.x, m_clipboard.ptCutCell.y, m_selection.curCell.x, m_selection.curCell.y);
+        SetSelectionRegion(&m_picture.rgnSelection, m_clipboard.ptCutCell.x, m_clipboard.ptCutCell.y,
+            m_selection.curCell.x, m_selection.curCell.y);
     } else {
-        SetSelectionRegion(&m_picture.rgnSelection, m_selection.curCell.x, m_selection.curCell.y, m_selection.curCell.x, m_selection.curCell.y);
+        const CPoint cell = m_selection.curCell;
+        SetSelectionRegion(&m_picture.rgnSelection, cell.x, cell.y, cell.x, cell.y);
     }
     FillRackInfoList(m_selection.curCell.y, 0);
     if (::IsWindow(m_hWnd))

@@ -275,7 +275,8 @@ void CRemoteIoConfigDlg::OnDownloadModuleReply(const ExplicitReplyRecord&)
         return;
     }
     const int index = m_request.nCurrentSlot - 1;
-    if (m_request.bSlotConfigured && index >= 0 && index < kModuleCount && SumParamWords(m_station.modules[index]) > 0) {
+    if (m_request.bSlotConfigured && index >= 0 && index < kModuleCount
+        && SumParamWords(m_station.modules[index]) > 0) {
         ClearStationAttributeTable(&m_station);
         BuildParameterImage(m_station.modules[index], m_station.attributes);
         m_request.nState = kDownloadParameterState;

@@ -51,7 +51,8 @@ void CRemoteIoConfigDlg::HitTest(CPoint point)
     } else {
         m_selection.nDragSource = SlotColumnToModuleIndex(rack, column);
         const bool configured =
-            m_selection.nDragSource != kNoRecord && std::as_const(m_station.modules)[m_selection.nDragSource].nConfigModuleId != 0;
+            m_selection.nDragSource != kNoRecord
+            && std::as_const(m_station.modules)[m_selection.nDragSource].nConfigModuleId != 0;
         if (configured && m_selection.hModuleDragCursor != nullptr)
             ::SetCursor(m_selection.hModuleDragCursor);
         m_selection.nKind = configured ? kModule : kEmptySlot;
@@ -66,14 +67,16 @@ BOOL CRemoteIoConfigDlg::HitTestKeepingSelection(CPoint point)
     const int previousKind = m_selection.nKind;
     const int previousIndex = m_selection.nIndex;
     HitTest(point);
-    SetSelectionRegion(&m_picture.rgnSelection, m_selection.prevCell.x, m_selection.prevCell.y, m_selection.curCell.x, m_selection.curCell.y);
+    SetSelectionRegion(&m_picture.rgnSelection, m_selection.prevCell.x, m_selection.prevCell.y,
+        m_selection.curCell.x, m_selection.curCell.y);
     if (m_selection.nKind != kNone)
         return TRUE;
     // A click on empty space keeps the selection.
     m_selection.nKind = previousKind;
     m_selection.nIndex = previousIndex;
     m_selection.curCell = m_selection.prevCell;
-    m_selection.anchorCell = CPoint(m_selection.prevCell.x, m_selection.prevCell.y >= 0 ? RackToRow(m_selection.prevCell.y) : -1);
+    m_selection.anchorCell
+        = CPoint(m_selection.prevCell.x, m_selection.prevCell.y >= 0 ? RackToRow(m_selection.prevCell.y) : -1);
     InvalidateRgn(&m_picture.rgnSelection, TRUE);
     return FALSE;
 }
@@ -140,7 +143,8 @@ void CRemoteIoConfigDlg::OnMouseMove(UINT nFlags, CPoint point)
         return;
     }
     const CPoint cell = ClientPointToRackCell(point);
-    if (m_selection.bButtonPressed && m_selection.nKind == kExtensionRack && m_selection.curCell.x == 0 && m_selection.curCell.y > 0) {
+    if (m_selection.bButtonPressed && m_selection.nKind == kExtensionRack && m_selection.curCell.x == 0
+        && m_selection.curCell.y > 0) {
         if (cell.x == 0 && cell.y > 0 && cell.y != m_selection.curCell.y && m_selection.hRackDragCursor != nullptr)
             ::SetCursor(m_selection.hRackDragCursor);
     } else if (m_selection.nKind == kModule && m_selection.curCell.x > 0) {
@@ -166,7 +170,8 @@ void CRemoteIoConfigDlg::OnLButtonUp(UINT nFlags, CPoint point)
     SetSelectionRegion(&m_picture.rgnSelection, m_selection.curCell.x, m_selection.curCell.y, c, r);
     bool rackMoved = false;
 
-    if (m_selection.nKind == kExtensionRack && c == 0 && r > 0 && m_selection.curCell.y > 0 && r != m_selection.curCell.y) {
+    if (m_selection.nKind == kExtensionRack && c == 0 && r > 0 && m_selection.curCell.y > 0
+        && r != m_selection.curCell.y) {
         const int from = m_selection.curCell.y;
         SwapRackEntries(m_station.racks[from], m_station.racks[r]);
         m_selection.curCell = CPoint(0, r);
@@ -272,7 +277,8 @@ void CRemoteIoConfigDlg::OnRButtonDown(UINT nFlags, CPoint point)
     }
     SetFocus();
     HitTest(point);
-    SetSelectionRegion(&m_picture.rgnSelection, m_selection.prevCell.x, m_selection.prevCell.y, m_selection.curCell.x, m_selection.curCell.y);
+    SetSelectionRegion(&m_picture.rgnSelection, m_selection.prevCell.x, m_selection.prevCell.y,
+        m_selection.curCell.x, m_selection.curCell.y);
     if (m_selection.nKind != kNone) {
         m_selection.prevCell = m_selection.curCell;
         SetRackTabLabel(m_selection.curCell.y);

@@ -172,7 +172,8 @@ void CRemoteIoConfigDlg::FillIoMappingList(int)
                     : input ? placement.nInputBase + placement.nPollInStart / 2
                             : placement.nOutputBase + placement.nPollOutStart / 2;
                 const long long end = start + GetSerialModuleWords(module.pSerial.get(), input) - 1;
-                list.SetItemText(row, input ? 2 : 3, CStationOperations::FormatIoRange(start + shift, end + shift, placement.bPlaced));
+                list.SetItemText(row, input ? 2 : 3,
+                    CStationOperations::FormatIoRange(start + shift, end + shift, placement.bPlaced));
             }
             // The row's fifth cell is always empty: the page's list has four columns.
         }
