@@ -157,6 +157,15 @@ public:
 
 protected:
     friend class CFrameMenuManager;
+    // The longest item text read back from a menu.
+    static constexpr int kMaxItemText = 300;
+    static bool IsSeparatorId(UINT nID) { return nID == 0 || LOWORD(nID) == 0xFFFF; }
+    // Items a user may customise: not the recent-file entries, and no command from 0xFF00 up unless it opens a
+    // submenu.
+    static bool IsCustomizableId(UINT nID, HMENU hSubMenu)
+    {
+        return !(nID >= 0xE110 && nID <= 0xE11F) && (nID < 0xFF00 || hSubMenu != nullptr);
+    }
     void DeleteCustomizeItem();
     // The position of the item a draw request is for: its record's position when the record is where it was last
     // found, else the hit test of the item's middle.
