@@ -33,3 +33,10 @@ BOOL CTimedSocket::OnMessagePending()
     }
     return CSocket::OnMessagePending();
 }
+
+void CTimedSocket::OnClose(int)
+{
+    // Told while idle too, so that a lost manager is noticed before the next command fails on it.
+    if (m_hNotifyWnd != nullptr)
+        ::PostMessage(m_hNotifyWnd, kClosedMessage, static_cast<WPARAM>(m_hSocket), 0);
+}

@@ -7,6 +7,10 @@
 
 class CTimedSocket : public CSocket {
 public:
+    // Posted to the notify window when the manager closes the connection; wParam is the socket's handle, so that
+    // a notice of a connection since replaced is told apart.
+    static constexpr UINT kClosedMessage = WM_APP + 0x120;
+
     CTimedSocket() = default;
 
     BOOL SetTimeOut(DWORD dwMilliseconds);
@@ -14,7 +18,9 @@ public:
     BOOL IsTimeOutArmed() const { return m_liStart != 0; }
 
     BOOL OnMessagePending() override;
+    void OnClose(int nErrorCode) override;
 
     LONGLONG m_liStart = 0; // performance-counter value when armed; 0 = none armed
     DWORD m_dwTimeOut = 0;
+    HWND m_hNotifyWnd = nullptr; // told of the manager's closing; none before the frame's window exists
 };

@@ -32,7 +32,7 @@ CSocket::~CSocket()
 
 BOOL CSocket::Create(UINT nSocketPort, int nSocketType, LPCTSTR lpszSocketAddress)
 {
-    if (!CAsyncSocket::Create(nSocketPort, nSocketType, 0, lpszSocketAddress))
+    if (!CAsyncSocket::Create(nSocketPort, nSocketType, AFX_SOCKET_ALL_EVENTS, lpszSocketAddress))
         return FALSE;
     DWORD nonBlocking = 1;
     if (IOCtl(FIONBIO, &nonBlocking))
@@ -45,7 +45,7 @@ BOOL CSocket::Create(UINT nSocketPort, int nSocketType, LPCTSTR lpszSocketAddres
 
 BOOL CSocket::Attach(SOCKET hSocket)
 {
-    if (!CAsyncSocket::Attach(hSocket, 0))
+    if (!CAsyncSocket::Attach(hSocket, AFX_SOCKET_ALL_EVENTS))
         return FALSE;
     DWORD nonBlocking = 1;
     return IOCtl(FIONBIO, &nonBlocking);

@@ -13,7 +13,8 @@ public:
     CSocket();
     ~CSocket() override;
 
-    // No notifications: the blocking calls wait on the socket themselves.
+    // All events are selected, as for CAsyncSocket: the blocking calls wait on the socket themselves, and what the
+    // notifications tell between calls (the peer's close above all) reaches OnClose and the other handlers.
     BOOL Create(UINT nSocketPort = 0, int nSocketType = SOCK_STREAM, LPCTSTR lpszSocketAddress = nullptr);
     BOOL Attach(SOCKET hSocket);
     static CSocket* FromHandle(SOCKET hSocket);
