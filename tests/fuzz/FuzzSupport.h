@@ -22,3 +22,6 @@ std::string WindowsPath(const std::string& hostPath);
 } // namespace fuzz
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
+// A target's one-time setup (fixtures, catalogues), where it has one: libFuzzer calls it before the first input, the
+// replay main likewise.
+extern "C" __attribute__((weak)) int LLVMFuzzerInitialize(int* argc, char*** argv);
