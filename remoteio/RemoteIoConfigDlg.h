@@ -31,6 +31,7 @@
 #include "resources/resource.h"
 
 #include <atomic>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -137,6 +138,9 @@ public:
     static void TakeVersionBlock(CIoModuleRecord& module, const CModuleIoDescription& version);
     // Fills a module record from the module attributes a scan read into the station's attribute table.
     BOOL FillModuleFromScan(CIoModuleRecord* pModule);
+    // The description of a module read from its file into the editor's one library, made at its first use: a
+    // description takes over a megabyte, which a new library per scanned or uploaded module would build anew.
+    const ModuleDescription& LoadModuleDescription(int nModuleId);
     // Refills the Rack Information page with a rack's head rows and slots and selects row nColumn - 1.
     void FillRackInfoList(int nRack, int nColumn);
     // The power row, and on the main rack the adapter row; returns how many rows it added.
@@ -497,6 +501,7 @@ public:
     DWORD m_nCom2Summary = 0;
     DWORD m_nGroupSummary = 0;
 
+    std::unique_ptr<CModuleLibrary> m_pLibrary; // see LoadModuleDescription
     // Scan buffer, filled by a scan before it is compared with the station.
     CIoModuleRecord m_scanModules[kModuleCount];
     CRackRecord m_scanRacks[kRackCount];

@@ -24,8 +24,10 @@ constexpr int kMacId = 5;
 constexpr int kSerialIndex = 1;
 constexpr int kMaxExchanges = 4096;
 
-// A station of one configured module (the seed work file's) and a serial module behind it, read once.
+// A station of one configured module (the seed work file's) and a serial module behind it, read once, and the
+// editor, made once: its module libraries and dialogs take megabytes that no reply reads.
 CRemoteIoStation* g_station = nullptr;
+Editor* g_editor = nullptr;
 
 class Replies {
 public:
@@ -58,6 +60,12 @@ void Start(Editor& editor, Replies& replies)
 {
     switch (replies.Next() % 6) {
     case 0: // Scan
+        for (int r = 1; r < CRemoteIoStation::kRackCount; ++r) {
+            editor.m_scanRacks[r].nRackId = CRemoteIoConfigDlg::kNoRack;
+            editor.m_scanRacks[r].slots.Clear();
+        }
+        for (CIoModuleRecord& module : editor.m_scanModules)
+            CStationOperations::ClearIoModuleRecord(&module);
         editor.m_nCurrentAttribute = 1;
         editor.m_nCurrentSlot = 1;
         editor.ClearStationAttributeTable(&editor.m_station);
@@ -99,6 +107,7 @@ void Start(Editor& editor, Replies& replies)
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     fuzz::Prepare({ "zrrtuconf" });
+    fuzz::AnswerDialogs();
     static const char kWorkFile[] = "[RTU]\r\nMacID=5\r\nRackNumber=1\r\nRackID0=1\r\nPowerID0=1\r\n"
                                     "[Module0]\r\nConfigModuleID=4097\r\nConfigInputPresentLength=4\r\n"
                                     "[Module0~Parameter1]\r\nParameterType=1\r\nFieldType=10\r\n"
@@ -114,6 +123,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     serial.pSerial->areas[CSerialModuleConfig::AreaI1].nWords = 4;
     serial.pSerial->com1Modbus.lists[0].items.resize(2);
     g_station = station.get();
+    static const auto editor = std::make_unique<Editor>();
+    g_editor = editor.get();
     return 0;
 }
 
@@ -121,9 +132,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     ExplicitRequestBlock = {};
     ExplicitReplyBlock = {};
-    const auto editor = std::make_unique<Editor>();
+    // The editor as the last input left it, idle, with the station it starts from.
+    Editor* const editor = g_editor;
+    editor->EndOnlineOperation();
     CStationOperations::CopyRemoteIoStation(&editor->m_station, g_station);
     editor->m_station.nMacId = kMacId;
+    editor->m_serialRequests.clear();
+    editor->m_nSerialRequestPos = 0;
+    editor->m_nSerialBusyReplies = 0;
+    editor->m_bSerialErrorShown = 0;
+    editor->m_bTimeoutShown = 0;
     Replies replies(data, size);
     Start(*editor, replies);
     // Ticks post a request and dispatch its reply; the run ends with the replies, or when the editor is idle.
