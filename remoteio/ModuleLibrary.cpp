@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -42,18 +43,23 @@ public:
     void Read(LPCTSTR lpszSection, LPCTSTR lpszFile)
     {
         m_values.clear();
-        std::vector<TCHAR> buffer(kFirstSize);
+        // The buffer stays for the next section, and is not cleared: the profile layer writes what it returns.
+        if (!m_buffer) {
+            m_buffer = std::make_unique_for_overwrite<TCHAR[]>(kFirstSize);
+            m_nBuffer = kFirstSize;
+        }
         size_t length = 0;
         for (;;) {
-            length = ::GetPrivateProfileSection(lpszSection, buffer.data(), static_cast<DWORD>(buffer.size()),
-                lpszFile);
+            length = ::GetPrivateProfileSection(lpszSection, m_buffer.get(), static_cast<DWORD>(m_nBuffer), lpszFile);
             // A list that does not fit comes back as size - 2; the file itself is bounded by the profile layer.
-            if (length + 2 < buffer.size() || buffer.size() >= kLargestSize)
+            if (length + 2 < m_nBuffer || m_nBuffer >= kLargestSize)
                 break;
-            buffer.resize(buffer.size() * 2);
+            m_nBuffer *= 2;
+            m_buffer = std::make_unique_for_overwrite<TCHAR[]>(m_nBuffer);
         }
+        const TCHAR* const buffer = m_buffer.get();
         for (size_t at = 0; at < length;) {
-            const std::string_view entry(buffer.data() + at, strnlen(buffer.data() + at, length - at));
+            const std::string_view entry(buffer + at, strnlen(buffer + at, length - at));
             at += entry.size() + 1;
             const size_t equals = entry.find('=');
             if (equals == std::string_view::npos)
@@ -84,6 +90,8 @@ private:
     static constexpr size_t kLargestSize = (64u << 20) + 2;
 
     std::unordered_map<std::string, std::string> m_values;
+    std::unique_ptr<TCHAR[]> m_buffer;
+    size_t m_nBuffer = 0;
 };
 
 // One value of a section, cut into its comma-separated fields, each trimmed. Read once for all its fields, it

@@ -39,6 +39,7 @@
 #include "resources/resource.h"
 
 #include <atomic>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -128,6 +129,9 @@ public:
     static void TakeVersionBlock(CIoModuleRecord& module, const CModuleIoDescription& version);
     // Fills a module record from the module attributes a scan read into the station's attribute table.
     BOOL FillModuleFromScan(CIoModuleRecord* pModule);
+    // The description of a module read from its file into the editor's one library, made at its first use: a
+    // description takes over a megabyte, which a new library per scanned or uploaded module would build anew.
+    const ModuleDescription& LoadModuleDescription(int nModuleId);
     // Refills the Rack Information page with a rack's head rows and slots and selects row nColumn - 1.
     void FillRackInfoList(int nRack, int nColumn);
     // The power row, and on the main rack the adapter row; returns how many rows it added.
@@ -505,6 +509,7 @@ public:
     // The list as "<program>\temp\SCM<n>.txt", one section per request.
     void DumpSerialModuleDownload(int nIndex);
 
+    std::unique_ptr<CModuleLibrary> m_pLibrary; // see LoadModuleDescription
     // Status icons: 0 another module reported, 1 configured module missing, 2 a module in an empty slot.
     CImageList m_statusImages;
     // The areas' state, each record declared in its area's header.

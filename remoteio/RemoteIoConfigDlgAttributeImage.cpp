@@ -212,9 +212,7 @@ void CRemoteIoConfigDlg::BuildModuleFromAttributes(CIoModuleRecord* pModule)
     std::strncpy(module.szName, name, CIoModuleRecord::kNameLength - 1);
     module.szName[CIoModuleRecord::kNameLength - 1] = 0;
 
-    CModuleLibrary library;
-    library.LoadModule(module.nConfigModuleId);
-    FillModuleFromLibrary(pModule, library.GetDescription(), TRUE);
+    FillModuleFromLibrary(pModule, LoadModuleDescription(module.nConfigModuleId), TRUE);
     // The lengths stay as the adapter gave them, whatever the description says.
     module.nConfigInputLength = table[12];
     module.nConfigOutputLength = table[13];

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <utility>
 
 namespace {
@@ -78,6 +79,14 @@ int CRemoteIoConfigDlg::FindModuleIndex(const CIoModuleRecord* pModule) const
     return kNoRecord;
 }
 
+const ModuleDescription& CRemoteIoConfigDlg::LoadModuleDescription(int nModuleId)
+{
+    if (!m_pLibrary)
+        m_pLibrary = std::make_unique<CModuleLibrary>();
+    m_pLibrary->LoadModule(nModuleId);
+    return m_pLibrary->GetDescription();
+}
+
 BOOL CRemoteIoConfigDlg::FillModuleFromScan(CIoModuleRecord* pModule)
 {
     if (pModule == nullptr)
@@ -99,9 +108,7 @@ BOOL CRemoteIoConfigDlg::FillModuleFromScan(CIoModuleRecord* pModule)
     std::strncpy(pModule->szName, name, CIoModuleRecord::kNameLength - 1);
     pModule->szName[CIoModuleRecord::kNameLength - 1] = 0;
     if (m_request.nState == kScanModuleState && pModule->nModuleId != 0) {
-        CModuleLibrary library;
-        library.LoadModule(pModule->nModuleId);
-        FillModuleFromLibrary(pModule, library.GetDescription(), TRUE);
+        FillModuleFromLibrary(pModule, LoadModuleDescription(pModule->nModuleId), TRUE);
     }
     return TRUE;
 }
