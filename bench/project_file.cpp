@@ -309,6 +309,16 @@ void BM_ProjectOpenPeakMemory(benchmark::State& state)
 }
 BENCHMARK(BM_ProjectOpenPeakMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
 
+// Every station of the document as after an edit: its modules are records, no longer the bytes they were read from,
+// which an unchanged station's save would copy back whole.
+void EditEveryStation(CTessarinDoc& doc)
+{
+    for (CNetworkConfig* network : doc.m_networks)
+        for (CNodeConfig& node : network->m_nodes)
+            node.m_station.modules.ForEachStored([](CIoModuleRecord&) { });
+}
+
+// Over a project opened and with every station edited, so that the station records go down through their lists.
 void BM_ProjectSave(benchmark::State& state)
 {
     const Workload& work = TheWorkload();
@@ -319,6 +329,7 @@ void BM_ProjectSave(benchmark::State& state)
         state.SkipWithError("the project did not open");
         return;
     }
+    EditEveryStation(doc);
     for (auto _ : state)
         if (!doc.OnSaveDocument(copy.c_str()) || doc.failed) {
             state.SkipWithError("the project was not saved");
