@@ -9,6 +9,8 @@
 // - "stations": every eighth node a filled station of all 68 modules, each with its input and output lists,
 //   parameter records with union choices and an I/O description, one of them a serial module with protocol groups;
 //   the other nodes are new ones (about 2.3 MB a network).
+// The save follows an edit of every station: an unchanged station goes back as the bytes it was read from, which
+// would leave its records' own path untimed.
 // The save's disk flush is left out on both sides (the bench's document hands out files whose Flush does nothing):
 // the bench measures the program's work, not the disk.
 #include "model/TessarinDoc.h"
