@@ -289,7 +289,8 @@ void CTessarinView::GiveUpNoMpuResponse()
     CString text;
     text.LoadString(IDS_NO_MPU_RESPONSE);
     AddOutputMessage(kNoMpuResponseCode, text);
-    AfxMessageBox(transfer ? IDS_TRANSFER_LINK_FAILED : IDS_NO_MPU_RESPONSE_BOX);
+    // A transfer's box is "*** Error: Communication failed.", the text explicit messages give up with too.
+    AfxMessageBox(transfer ? IDS_EXPLICIT_LINK_FAILED : IDS_NO_MPU_RESPONSE_BOX);
 }
 
 void CTessarinView::CountUnexpectedReply(int nRestartStep)

@@ -733,7 +733,6 @@
 #define IDS_INSTANCE_ID_INVALID 61493
 #define IDS_SERVICE_DATA_INVALID 61494
 #define IDS_EXPLICIT_LINK_FAILED 61496
-#define IDS_TRANSFER_LINK_FAILED IDS_EXPLICIT_LINK_FAILED // also the box of a download or upload that lost the link
 #define IDS_EXPLICIT_ERROR_CODE 40993
 #define IDS_EXPLICIT_FINISHED 40994
 #define IDS_EXPLICIT_MAILBOX_BUSY 61989 // ours: Send while another request holds the explicit-message mailbox

@@ -386,7 +386,7 @@ TEST_F(CommandTransferTest, AnUploadThatLosesTheLinkEndsAsATransferFails)
     Transfer(ID_PROJECT_DOWNLOAD);
     Fault({ { "command", 0x4254 } }, { { "noReply", true } }, 5);
     ExpectProgress();
-    MessageBoxScript::Expect(IDS_TRANSFER_LINK_FAILED);
+    MessageBoxScript::Expect(IDS_EXPLICIT_LINK_FAILED);
     Transfer(ID_PROJECT_UPLOAD, false);
     EXPECT_EQ(MessageBoxScript::PendingCount(), 0u);
     EXPECT_EQ(OnlineOperationState.failed, 1);

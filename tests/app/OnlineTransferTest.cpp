@@ -228,7 +228,7 @@ TEST_F(TransferTest, ADownloadThatLosesTheLinkEndsAsATransferFails)
     AddEntry(4, 0, 2, 1);
     Fault({ { "fc", 16 } }, { { "noReply", true } }, 5);
     ExpectProgress();
-    testsupport::MessageBoxScript::Expect(IDS_TRANSFER_LINK_FAILED);
+    testsupport::MessageBoxScript::Expect(IDS_EXPLICIT_LINK_FAILED);
     RunCommand(ID_PROJECT_DOWNLOAD);
     for (int i = 0; i < 20; ++i)
         Tick();
