@@ -291,18 +291,6 @@ BOOL IsLiveDC(HDC dc) { return FindDC(dc) ? TRUE : FALSE; }
 
 using namespace win::gdi;
 
-namespace {
-
-std::shared_ptr<DeviceContext> DcOrFail(HDC dc)
-{
-    std::shared_ptr<DeviceContext> found = FindDC(dc);
-    if (!found)
-        SetLastError(ERROR_INVALID_HANDLE);
-    return found;
-}
-
-} // namespace
-
 HDC CreateCompatibleDC(HDC dc)
 {
     if (dc && !FindDC(dc)) {
@@ -339,7 +327,7 @@ DWORD SetLayout(HDC dc, DWORD layout)
 
 BOOL DeleteDC(HDC dc)
 {
-    std::shared_ptr<DeviceContext> found = DcOrFail(dc);
+    std::shared_ptr<DeviceContext> found = FindDCOrFail(dc);
     if (!found)
         return FALSE;
     win::printer::ForgetDC(dc); // printer DCs: an open document is abandoned
@@ -349,7 +337,7 @@ BOOL DeleteDC(HDC dc)
 
 int SaveDC(HDC dc)
 {
-    std::shared_ptr<DeviceContext> found = DcOrFail(dc);
+    std::shared_ptr<DeviceContext> found = FindDCOrFail(dc);
     if (!found || found->saved.size() >= 4096)
         return 0;
     found->saved.push_back(found->state);
@@ -358,7 +346,7 @@ int SaveDC(HDC dc)
 
 BOOL RestoreDC(HDC dc, int savedDC)
 {
-    std::shared_ptr<DeviceContext> found = DcOrFail(dc);
+    std::shared_ptr<DeviceContext> found = FindDCOrFail(dc);
     if (!found)
         return FALSE;
     const int depth = static_cast<int>(found->saved.size());
@@ -414,7 +402,7 @@ HGDIOBJ SelectObject(HDC dc, HGDIOBJ object)
 
 HGDIOBJ GetCurrentObject(HDC dc, UINT type)
 {
-    std::shared_ptr<DeviceContext> found = DcOrFail(dc);
+    std::shared_ptr<DeviceContext> found = FindDCOrFail(dc);
     if (!found)
         return nullptr;
     switch (type) {
