@@ -164,8 +164,8 @@ void CParamEditDlg::ShowValueInfo()
             + CParamGridCtrl::GetOptionText(entry, m_grid.GetRowOptionList(row), entry.m_nDefault);
     } else {
         info = AfxLoadText(IDS_PARAM_MIN) + CParamGridCtrl::FormatParamValue(entry, CEdsParamEntry::kMinimum)
-            + _T("\r\n")
-            + AfxLoadText(IDS_PARAM_MAX) + CParamGridCtrl::FormatParamValue(entry, CEdsParamEntry::kMaximum) + _T("\r\n")
+            + _T("\r\n") + AfxLoadText(IDS_PARAM_MAX)
+            + CParamGridCtrl::FormatParamValue(entry, CEdsParamEntry::kMaximum) + _T("\r\n")
             + AfxLoadText(IDS_PARAM_DEFAULT) + CParamGridCtrl::FormatParamValue(entry, CEdsParamEntry::kDefault);
     }
     m_valueInfoBox.SetWindowText(info);
