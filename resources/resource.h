@@ -1256,9 +1256,6 @@
 #define ID_CTB_IMAGE_AND_TEXT 32919
 #define ID_CTB_SEPARATOR_BEFORE 32920
 #define ID_CTB_SEPARATOR_AFTER 32921
-// The menu bar's own operations of the tool bar's customising notification.
-#define ID_MENUBAR_CUSTOMIZE_POPUP 32922
-#define ID_MENUBAR_BEGIN_DRAG 32923
 // The customisable menus' operations, consecutive from the first to the last (uikit/menus/BitmapMenu.h).
 #define ID_MENU_CUSTOMIZE_FIRST 32950
 #define ID_MENU_CUSTOMIZE_LAST 32958
