@@ -4,6 +4,7 @@
 #include "win/windowcore.h"
 
 #include <algorithm>
+#include <utility>
 #include <unistd.h>
 
 namespace win {
@@ -219,9 +220,9 @@ HWND GetLastActivePopup(HWND hWnd)
 
 namespace {
 
-// Calls the callback for each window of a list taken before the first call (the callback may create or destroy
+// Calls the callback for each window of a list copied before the first call (the callback may create or destroy
 // windows), skipping the ones gone since; FALSE as soon as it returns FALSE.
-BOOL EnumList(const std::vector<HWND>& list, WNDENUMPROC lpEnumFunc, LPARAM lParam)
+BOOL EnumList(std::vector<HWND> list, WNDENUMPROC lpEnumFunc, LPARAM lParam)
 {
     for (HWND h : list)
         if (IsWindow(h) && !lpEnumFunc(h, lParam))
@@ -247,7 +248,7 @@ BOOL EnumChildWindows(HWND hWndParent, WNDENUMPROC lpEnumFunc, LPARAM lParam)
         return FALSE;
     std::vector<HWND> list;
     Descendants(*w, list);
-    return EnumList(list, lpEnumFunc, lParam);
+    return EnumList(std::move(list), lpEnumFunc, lParam);
 }
 
 BOOL EnumThreadWindows(DWORD dwThreadId, WNDENUMPROC lpfn, LPARAM lParam)
@@ -258,7 +259,7 @@ BOOL EnumThreadWindows(DWORD dwThreadId, WNDENUMPROC lpfn, LPARAM lParam)
     for (const WindowPtr& w : ChildrenOf(*Root()))
         if (w->threadId == dwThreadId)
             list.push_back(w->handle);
-    return EnumList(list, lpfn, lParam);
+    return EnumList(std::move(list), lpfn, lParam);
 }
 
 HWND FindWindowEx(HWND hWndParent, HWND hWndChildAfter, LPCSTR lpszClass, LPCSTR lpszWindow)
