@@ -1,4 +1,5 @@
 #include "afx/afx.h"
+#include "afx/AfxFormat.h"
 
 #include "remoteio/EditableListCtrl.h"
 
@@ -18,13 +19,6 @@
 namespace {
 
 constexpr int kDropRows = 8; // rows the choice combo's list shows below the cell
-
-CString Loaded(UINT nId)
-{
-    CString s;
-    s.LoadString(nId);
-    return s;
-}
 
 CString Trimmed(const CWnd& wnd)
 {
@@ -169,7 +163,7 @@ BOOL CEditableListCtrl::MayMap(int n)
     const CModuleParamRecord& entry = module.params.GetAt(module.params.FindIndex(n - 1));
     if (entry.PlainWords() == 0) {
         CString text;
-        text.Format(Loaded(IDS_PARAMETER_TYPE_ERROR), n);
+        text.Format(AfxLoadText(IDS_PARAMETER_TYPE_ERROR), n);
         AfxMessageBox(text, MB_OK | MB_ICONSTOP);
         return FALSE;
     }
@@ -177,7 +171,7 @@ BOOL CEditableListCtrl::MayMap(int n)
     if (CountMappedWords(module, n) > limit) {
         CString text;
         text.Format("%d", limit);
-        AfxMessageBox(Loaded(IDS_MAPPING_LIMIT_HEAD) + text + Loaded(IDS_MAPPING_LIMIT_TAIL), MB_OK | MB_ICONSTOP);
+        AfxMessageBox(AfxLoadText(IDS_MAPPING_LIMIT_HEAD) + text + AfxLoadText(IDS_MAPPING_LIMIT_TAIL), MB_OK | MB_ICONSTOP);
         return FALSE;
     }
     return TRUE;
@@ -425,7 +419,7 @@ void CEditableListCtrl::Apply(const Commit& commit)
         if (commit.nMessage != 0 && commit.strExtra.IsEmpty())
             AfxMessageBox(commit.nMessage, MB_OK);
         else if (commit.nMessage != 0)
-            AfxMessageBox(Loaded(commit.nMessage) + commit.strExtra, MB_OK);
+            AfxMessageBox(AfxLoadText(commit.nMessage) + commit.strExtra, MB_OK);
         return;
     }
     pEntry->strInitial = commit.strStored;

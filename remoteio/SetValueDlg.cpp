@@ -1,4 +1,5 @@
 #include "afx/afx.h"
+#include "afx/AfxFormat.h"
 
 #include "remoteio/SetValueDlg.h"
 
@@ -25,13 +26,6 @@ constexpr int kWordWriteReply = 7; // 1, 0, station, 0x42, 0x04, result
 constexpr int kWriteSingle = 6;
 constexpr int kWriteMultiple = 16;
 
-CString Loaded(UINT nId)
-{
-    CString s;
-    s.LoadString(nId);
-    return s;
-}
-
 CString Trimmed(const CWnd& wnd)
 {
     CString text;
@@ -50,7 +44,7 @@ BOOL IsDigitOf(char c, int base)
 }
 
 // "0x%X to 0x%X." or the signed form of the limits of a width.
-void ShowRange(const CString& range) { AfxMessageBox(Loaded(IDS_VALUE_RANGE) + range, MB_OK); }
+void ShowRange(const CString& range) { AfxMessageBox(AfxLoadText(IDS_VALUE_RANGE) + range, MB_OK); }
 
 } // namespace
 
@@ -464,8 +458,8 @@ void CSetValueDlg::AppendLog(const CString& data, const CString& registers)
 {
     CString text;
     m_log.GetWindowText(text);
-    text += Loaded(text.IsEmpty() ? IDS_SET_VALUE_DATA : IDS_SET_VALUE_DATA_LINE) + data
-        + Loaded(IDS_SET_VALUE_MAPPING) + registers;
+    text += AfxLoadText(text.IsEmpty() ? IDS_SET_VALUE_DATA : IDS_SET_VALUE_DATA_LINE) + data
+        + AfxLoadText(IDS_SET_VALUE_MAPPING) + registers;
     m_log.SetWindowText(text);
     const int lines = m_log.GetLineCount();
     if (lines > kLogLines)
@@ -555,7 +549,7 @@ BOOL CSetValueDlg::CheckParameterHasWords(int n) const
         if (pOther == nullptr || (p != n && pOther->bMapping == 0) || pOther->PlainWords() != 0)
             continue;
         CString text;
-        text.Format(Loaded(IDS_PARAMETER_TYPE_ERROR), p);
+        text.Format(AfxLoadText(IDS_PARAMETER_TYPE_ERROR), p);
         AfxMessageBox(text, MB_OK | MB_ICONINFORMATION);
         return FALSE;
     }

@@ -42,6 +42,10 @@ protected:
     // Claims the thread's one blocking call; FALSE with WSAEINPROGRESS when another is waiting.
     BOOL BeginBlocking();
     void EndBlocking();
+    // One blocking call: call() again while it fails only because it would block and the wait lets messages through;
+    // the last error is then the failed call's, or 0.
+    template <class Call>
+    int CallBlocking(bool forWrite, Call call);
 
     BOOL m_bBlocking = FALSE;
     BOOL m_bCancelled = FALSE;

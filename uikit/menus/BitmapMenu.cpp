@@ -1,5 +1,6 @@
 #include "uikit/menus/BitmapMenu.h"
 
+#include "afx/AfxFormat.h"
 #include "afx/CmdUI.h"
 #include "afx/Dc.h"
 #include "afx/FrameWnd.h"

@@ -7,6 +7,7 @@
 #include "afx/Geometry.h"
 #include "afx/Menu.h"
 #include "afx/String.h"
+#include "resources/resource.h"
 #include "uikit/menus/FrameMenuManager.h"
 #include "uikit/menus/MenuToolTipWnd.h"
 #include "uikit/toolbars/DragDropTarget.h"
@@ -23,8 +24,8 @@ class CWnd;
 // Notification code and operations of the customisation notifications (WM_NOTIFY to the notification window).
 constexpr UINT kMenuCustomizeNotify = 0x8072;
 enum MenuCustomizeOperation : int {
-    // Consecutive codes from 0x8069 to 0x8071.
-    kMenuCustomizeItemChanged = 0x8069,
+    // Consecutive codes from ID_MENU_CUSTOMIZE_FIRST to ID_MENU_CUSTOMIZE_LAST (resources/resource.h).
+    kMenuCustomizeItemChanged = ID_MENU_CUSTOMIZE_FIRST,
     kMenuCustomizeDeleteDragged,
     kMenuCustomizeInsertDropped,
     kMenuCustomizeInsertPosChanged,
@@ -34,6 +35,7 @@ enum MenuCustomizeOperation : int {
     kMenuCustomizeSeparatorAfter,
     kMenuCustomizeRecentlyUsed,
 };
+static_assert(kMenuCustomizeRecentlyUsed == ID_MENU_CUSTOMIZE_LAST);
 
 struct MenuCustomizeNotify {
     NMHDR hdr;

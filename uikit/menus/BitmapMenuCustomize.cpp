@@ -1,5 +1,6 @@
 #include "uikit/menus/BitmapMenu.h"
 
+#include "afx/AfxFormat.h"
 #include "afx/CmdUI.h"
 #include "afx/Dc.h"
 #include "afx/FrameWnd.h"
@@ -89,30 +90,27 @@ BOOL CUIBitmapMenu::ShowCustomizeMenu(int nItem, int x, int y)
     const UINT nID = info.wID;
     if (!IsCustomizableId(nID, info.hSubMenu))
         return FALSE;
-    auto text = [](UINT nString, LPCTSTR lpszDefault) {
-        CString s;
-        return s.LoadString(nString) ? s : CString(lpszDefault);
-    };
     CMenu menu;
     menu.CreatePopupMenu();
-    menu.AppendMenu(MF_STRING, kMenuCustomizeDelete, text(26531, "Delete"));
+    menu.AppendMenu(MF_STRING, kMenuCustomizeDelete, AfxLoadText(IDS_MENU_CUSTOMIZE_DELETE, "Delete"));
     if (!(info.fType & MFT_SEPARATOR) && !IsSeparatorId(nID)) {
         const int count = ::GetMenuItemCount(m_hMenu);
         menu.AppendMenu(MF_SEPARATOR);
-        menu.AppendMenu(MF_STRING, kMenuCustomizeAppearance, text(26532, "Appearance..."));
+        menu.AppendMenu(
+            MF_STRING, kMenuCustomizeAppearance, AfxLoadText(IDS_MENU_CUSTOMIZE_APPEARANCE, "Appearance..."));
         menu.AppendMenu(MF_SEPARATOR);
         CFrameMenuManager* pManager = CFrameMenuManager::FromMainWindow();
         if (pManager != nullptr && pManager->IsRecentlyUsedEnabled()) {
             menu.AppendMenu(MF_STRING | (pManager->IsItemShown(this, nItem) ? MF_CHECKED : 0),
-                kMenuCustomizeRecentlyUsed, text(26533, "Recently Used"));
+                kMenuCustomizeRecentlyUsed, AfxLoadText(IDS_MENU_CUSTOMIZE_RECENTLY_USED, "Recently Used"));
             menu.AppendMenu(MF_SEPARATOR);
         }
         const bool first = nItem == 0 || ::GetMenuItemID(m_hMenu, nItem - 1) == 0;
         const bool last = nItem == count - 1 || ::GetMenuItemID(m_hMenu, nItem + 1) == 0;
         menu.AppendMenu(MF_STRING | (first ? MF_GRAYED : 0), kMenuCustomizeSeparatorBefore,
-            text(26534, "Put Separator Before"));
+            AfxLoadText(IDS_MENU_CUSTOMIZE_SEPARATOR_BEFORE, "Put Separator Before"));
         menu.AppendMenu(MF_STRING | (last ? MF_GRAYED : 0), kMenuCustomizeSeparatorAfter,
-            text(26535, "Put Separator After"));
+            AfxLoadText(IDS_MENU_CUSTOMIZE_SEPARATOR_AFTER, "Put Separator After"));
     }
     if (m_pPopupWnd != nullptr && ::IsWindow(m_pPopupWnd->m_hWnd)) {
         // The popup window receives the chosen command and runs it.

@@ -1,5 +1,6 @@
 #include "uikit/menus/UIMenuBar.h"
 
+#include "afx/AfxFormat.h"
 #include "afx/Archive.h"
 #include "afx/ArchiveException.h"
 #include "afx/Dc.h"

@@ -1,5 +1,6 @@
 #include "uikit/menus/UIMenuBar.h"
 
+#include "afx/AfxFormat.h"
 #include "afx/Archive.h"
 #include "afx/ArchiveException.h"
 #include "afx/Dc.h"
@@ -318,10 +319,7 @@ BOOL CUIMenuBar::ShowCustomizeMenu(int nIndex, CPoint point)
     CMenu menu;
     if (!menu.CreatePopupMenu())
         return FALSE;
-    CString text;
-    if (!text.LoadString(26585))
-        text = "Delete";
-    menu.AppendMenu(MF_STRING, ID_CTB_DELETE, text);
+    menu.AppendMenu(MF_STRING, ID_CTB_DELETE, AfxLoadText(IDS_CTB_DELETE, "Delete"));
     // The bar owns the pop-up: its command comes back to this window only.
     menu.TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON, point.x, point.y, this);
     menu.DestroyMenu();

@@ -1,4 +1,4 @@
-#include "scanner/EdsParamEntry.h"
+#include "devices/EdsParamEntry.h"
 
 #include <algorithm>
 
