@@ -4,6 +4,7 @@
 #pragma once
 
 #include "afx/Socket.h"
+#include "win/windowmessages.h"
 
 class CTimedSocket : public CSocket {
 public:
