@@ -4,8 +4,11 @@
 
 #include "model/NetworkConfig.h"
 #include "online/OnlineOperationState.h"
+#include "support/CommandState.h"
 #include "support/Harness.h"
 #include "support/MessageBoxScript.h"
+#include "support/Pump.h"
+#include "support/VirtualClock.h"
 
 #include <filesystem>
 
@@ -107,6 +110,24 @@ TEST_F(BrowseTest, PresentDevicesAreReadAndPlacedAbsentOnesMarked)
     EXPECT_EQ(network.m_nodes[1].m_nStatus, 0) << "nothing at MAC ID 1";
     EXPECT_LT(network.FindCanvasPosition(1), 0);
     EXPECT_TRUE(OutputLines().empty());
+}
+
+// After a browse the link holds nothing unread, so a manager that ends while the program is idle is noticed at
+// once, as it is right after going online.
+TEST_F(BrowseTest, AManagerThatEndsAfterABrowseIsNoticedAtOnce)
+{
+    Browse();
+    ASSERT_EQ(Doc()->m_bOnline, 1);
+    DWORD unread = 1;
+    ASSERT_TRUE(Frame()->m_commLink.m_socket.IOCtl(FIONREAD, &unread));
+    EXPECT_EQ(unread, 0u) << "every reply read whole, nothing more";
+    MessageBoxScript::Expect(IDS_NO_MPU_RESPONSE_BOX);
+    ASSERT_TRUE(kelvor.Stop());
+    EXPECT_TRUE(testsupport::PumpUntil([&] { return Doc()->m_bOnline == 0; }));
+    MessageBoxScript::CheckAllAnswered();
+    EXPECT_EQ(OutputLines(), (std::vector<std::string> { "104 Cannot get response from MPU. " }));
+    testsupport::VirtualClock::Advance(300);
+    EXPECT_EQ(testsupport::StatusPaneText(3), " Offline");
 }
 
 TEST_F(BrowseTest, ANodeOnTheCanvasIsOnlyCompared)
