@@ -19,7 +19,12 @@ public:
     BOOL IsTimeOutArmed() const { return m_liStart != 0; }
 
     BOOL OnMessagePending() override;
+    // Between exchanges nothing is asked: what arrives is a late or surplus reply, dropped at once (as the next
+    // exchange would drop it), so that the manager's close behind it is told.
+    void OnReceive(int nErrorCode) override;
     void OnClose(int nErrorCode) override;
+    // Reads and drops every byte waiting; never waits.
+    void DiscardPending();
 
     LONGLONG m_liStart = 0; // performance-counter value when armed; 0 = none armed
     DWORD m_dwTimeOut = 0;
