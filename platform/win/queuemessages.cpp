@@ -98,6 +98,30 @@ BOOL SendNotifyMessage(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam)
     return TRUE;
 }
 
+namespace {
+
+// A posted message goes to its thread's queue unless the thread has none or its queue is full, as the system's
+// quota of posted messages refuses it.
+BOOL PostWithinQuota(const std::shared_ptr<win::ThreadQueue>& q, const MSG& msg)
+{
+    using namespace win;
+    if (!q) {
+        SetLastError(ERROR_INVALID_THREAD_ID);
+        return FALSE;
+    }
+    {
+        std::lock_guard lock(q->mutex);
+        if (q->posted.size() >= kMaxPosted) {
+            SetLastError(ERROR_NOT_ENOUGH_QUOTA);
+            return FALSE;
+        }
+    }
+    PostToQueue(*q, msg, false);
+    return TRUE;
+}
+
+} // namespace
+
 BOOL PostMessage(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam)
 {
     using namespace win;
@@ -115,39 +139,13 @@ BOOL PostMessage(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam)
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return FALSE;
     }
-    const auto q = QueueOfThread(w->threadId);
-    if (!q) {
-        SetLastError(ERROR_INVALID_THREAD_ID);
-        return FALSE;
-    }
-    {
-        std::lock_guard lock(q->mutex);
-        if (q->posted.size() >= kMaxPosted) {
-            SetLastError(ERROR_NOT_ENOUGH_QUOTA);
-            return FALSE;
-        }
-    }
-    PostToQueue(*q, Stamp(hWnd, Msg, wParam, lParam), false);
-    return TRUE;
+    return PostWithinQuota(QueueOfThread(w->threadId), Stamp(hWnd, Msg, wParam, lParam));
 }
 
 BOOL PostThreadMessage(DWORD idThread, UINT Msg, WPARAM wParam, LPARAM lParam)
 {
     using namespace win;
-    const auto q = QueueOfThread(idThread);
-    if (!q) {
-        SetLastError(ERROR_INVALID_THREAD_ID);
-        return FALSE;
-    }
-    {
-        std::lock_guard lock(q->mutex);
-        if (q->posted.size() >= kMaxPosted) {
-            SetLastError(ERROR_NOT_ENOUGH_QUOTA);
-            return FALSE;
-        }
-    }
-    PostToQueue(*q, Stamp(nullptr, Msg, wParam, lParam), false);
-    return TRUE;
+    return PostWithinQuota(QueueOfThread(idThread), Stamp(nullptr, Msg, wParam, lParam));
 }
 
 void PostQuitMessage(int nExitCode)
