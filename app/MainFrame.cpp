@@ -30,6 +30,7 @@ BEGIN_MESSAGE_MAP(CMainFrame, CFrameWnd)
     ON_UPDATE_COMMAND_UI(ID_FILE_PRINT, &CMainFrame::OnUpdateFilePrint)
     ON_COMMAND(ID_HELP, &CMainFrame::OnHelpUserManual)
     ON_MESSAGE(WM_USER + 201, &CMainFrame::OnManagerPort)
+    ON_MESSAGE(CTimedSocket::kClosedMessage, &CMainFrame::OnManagerClosed)
     // Setup > Language Setting: its sub-menu of languages
     ON_UPDATE_COMMAND_UI(ID_SETUP_LANGUAGE, &CMainFrame::OnUpdateLanguageSetting)
     ON_COMMAND_RANGE(ID_LANGUAGE_FIRST, ID_LANGUAGE_LAST, &CMainFrame::OnLanguageCommand)
@@ -119,6 +120,7 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct)
     if (CFrameWnd::OnCreate(lpCreateStruct) == -1)
         return -1;
     CStartupSplashWnd::ShowAtStartup(this);
+    m_commLink.m_socket.m_hNotifyWnd = m_hWnd;
     if (!CreateToolBars())
         return -1;
     if (!m_wndStatusBar.Create(this, WS_CHILD | WS_VISIBLE | CBRS_BOTTOM, AFX_IDW_STATUS_BAR)

@@ -123,6 +123,7 @@ protected:
     afx_msg void OnLanguageCommand(UINT nID);
     afx_msg void OnHelpUserManual();
     afx_msg LRESULT OnManagerPort(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnManagerClosed(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
 
 private:

@@ -3,6 +3,7 @@
 #include "afx/afx.h"
 
 #include "app/MainFrame.h"
+#include "app/TessarinView.h"
 
 #include "model/TessarinDoc.h"
 
@@ -73,6 +74,16 @@ LRESULT CMainFrame::OnManagerPort(WPARAM wParam, LPARAM)
     if (wParam >= 1 && wParam <= 65535)
         m_commLink.m_drivers.nManagerPort = static_cast<int>(wParam);
     return 1;
+}
+
+LRESULT CMainFrame::OnManagerClosed(WPARAM wParam, LPARAM)
+{
+    // A notice of a connection that a new connect attempt has replaced tells nothing.
+    if (static_cast<SOCKET>(wParam) != m_commLink.m_socket.m_hSocket)
+        return 0;
+    if (auto* view = dynamic_cast<CTessarinView*>(GetActiveView()))
+        view->OnManagerLinkLost();
+    return 0;
 }
 
 void CMainFrame::SelectHostDriver()

@@ -79,6 +79,9 @@ public:
     // printout place it.
     void DrawNode(CDC* pDC, int x, int y, BYTE nMacId);
 
+    // The manager closed the link (TessarinViewLink.cpp): while online and idle, told as the next command would
+    // tell it, and offline. A running operation meets the closed link in its own exchange and reports it there.
+    void OnManagerLinkLost();
     // Message Output (TessarinViewOutput.cpp): appends a line with the current local time, the code and the text.
     void AddOutputMessage(int code, CString text);
     // Communication errors (TessarinViewErrors.cpp).

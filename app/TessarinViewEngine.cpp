@@ -279,14 +279,18 @@ void CTessarinView::GiveUpNoMpuResponse()
 {
     // The user sees the link's failure in the box: a request it carried ends without a reply.
     ExplicitMailbox::DropOnLinkFailure();
+    // A download or upload that loses the link ends as a transfer fails, not as going online does.
+    const bool transfer = m_bTransferRunning != 0;
     EndOnlineFailed();
+    m_bTransferRunning = 0;
     CTessarinDoc* doc = GetDocument();
     doc->m_bOnline = 0;
     doc->m_bOnlineAlt = 0;
     CString text;
     text.LoadString(IDS_NO_MPU_RESPONSE);
     AddOutputMessage(kNoMpuResponseCode, text);
-    AfxMessageBox(IDS_NO_MPU_RESPONSE_BOX);
+    // A transfer's box is "*** Error: Communication failed.", the text explicit messages give up with too.
+    AfxMessageBox(transfer ? IDS_EXPLICIT_LINK_FAILED : IDS_NO_MPU_RESPONSE_BOX);
 }
 
 void CTessarinView::CountUnexpectedReply(int nRestartStep)

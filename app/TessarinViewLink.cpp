@@ -47,6 +47,14 @@ int CTessarinView::ConnectManager()
     return 0;
 }
 
+void CTessarinView::OnManagerLinkLost()
+{
+    const CTessarinDoc* doc = GetDocument();
+    if (!(doc->m_bOnline || doc->m_bOnlineAlt) || m_nStep != 0 || m_bAwaitingReply)
+        return;
+    GiveUpNoMpuResponse();
+}
+
 void CTessarinView::OnConnectTimer()
 {
     const int result = ConnectManager();

@@ -9,6 +9,8 @@
 // - "stations": every eighth node a filled station of all 68 modules, each with its input and output lists,
 //   parameter records with union choices and an I/O description, one of them a serial module with protocol groups;
 //   the other nodes are new ones (about 2.3 MB a network).
+// The save follows an edit of every station: an unchanged station goes back as the bytes it was read from, which
+// would leave its records' own path untimed.
 // The save's disk flush is left out on both sides (the bench's document hands out files whose Flush does nothing):
 // the bench measures the program's work, not the disk.
 #include "model/TessarinDoc.h"
@@ -309,6 +311,16 @@ void BM_ProjectOpenPeakMemory(benchmark::State& state)
 }
 BENCHMARK(BM_ProjectOpenPeakMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
 
+// Every station of the document as after an edit: its modules are records, no longer the bytes they were read from,
+// which an unchanged station's save would copy back whole.
+void EditEveryStation(CTessarinDoc& doc)
+{
+    for (CNetworkConfig* network : doc.m_networks)
+        for (CNodeConfig& node : network->m_nodes)
+            node.m_station.modules.ForEachStored([](CIoModuleRecord&) { });
+}
+
+// Over a project opened and with every station edited, so that the station records go down through their lists.
 void BM_ProjectSave(benchmark::State& state)
 {
     const Workload& work = TheWorkload();
@@ -319,6 +331,7 @@ void BM_ProjectSave(benchmark::State& state)
         state.SkipWithError("the project did not open");
         return;
     }
+    EditEveryStation(doc);
     for (auto _ : state)
         if (!doc.OnSaveDocument(copy.c_str()) || doc.failed) {
             state.SkipWithError("the project was not saved");

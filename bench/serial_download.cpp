@@ -95,9 +95,9 @@ void BM_SerialDownloadListAndDump(benchmark::State& state)
             state.SkipWithError("the download list was refused");
             break;
         }
-        benchmark::DoNotOptimize(dlg->m_serialRequests.size());
+        benchmark::DoNotOptimize(dlg->m_serial.requests.size());
     }
-    state.counters["items"] = static_cast<double>(dlg->m_serialRequests.size());
+    state.counters["items"] = static_cast<double>(dlg->m_serial.requests.size());
     state.counters["bytes"] = static_cast<double>(fs::file_size(Folder().Dump()));
 }
 

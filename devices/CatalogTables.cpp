@@ -1,5 +1,6 @@
 #include "devices/CatalogTables.h"
 
+#include "afx/AfxFormat.h"
 #include "afx/File.h"
 #include "devices/EdsErrorScope.h"
 #include "devices/EdsReader.h"
@@ -35,13 +36,6 @@ void WriteProfile(LPCTSTR section, LPCTSTR key, LPCTSTR value, const CString& pa
     CEdsTextCache::Invalidate(path);
 }
 
-CString Decimal(int value)
-{
-    CString text;
-    text.Format("%d", value);
-    return text;
-}
-
 } // namespace
 
 CString CCatalogTables::TablePath(LPCTSTR name)
@@ -55,13 +49,13 @@ CString CCatalogTables::GetVendorName(int vendorId, CString edsName)
     const CString known = LookupVendorName(vendorId);
     if (!known.IsEmpty())
         return known;
-    WriteProfile("vendor name", Decimal(vendorId), edsName, TablePath(kVendorTable));
+    WriteProfile("vendor name", AfxDecimalText(vendorId), edsName, TablePath(kVendorTable));
     return edsName;
 }
 
 CString CCatalogTables::LookupVendorName(int vendorId)
 {
-    return ReadProfile("vendor name", Decimal(vendorId), TablePath(kVendorTable));
+    return ReadProfile("vendor name", AfxDecimalText(vendorId), TablePath(kVendorTable));
 }
 
 CString CCatalogTables::GetDeviceTypeText(CString edsFile)
@@ -80,13 +74,13 @@ CString CCatalogTables::GetDeviceTypeTextOf(int type, const CString& prodTypeStr
     if (!known.IsEmpty())
         return known;
     // An EDS without ProdTypeStr writes an empty entry and is asked again at the next build.
-    WriteProfile("new", Decimal(type), prodTypeStr, TablePath(kTypeTable));
+    WriteProfile("new", AfxDecimalText(type), prodTypeStr, TablePath(kTypeTable));
     return prodTypeStr;
 }
 
 CString CCatalogTables::LookupDeviceTypeText(int type)
 {
-    const CString key = Decimal(type);
+    const CString key = AfxDecimalText(type);
     const CString path = TablePath(kTypeTable);
     const CString text = ReadProfile("new", key, path);
     return text.IsEmpty() ? ReadProfile("obsolete", key, path) : text;
@@ -142,7 +136,7 @@ int CCatalogTables::AssignCatalogKey(CString key)
     if (!listed.IsEmpty())
         return _ttoi(listed);
     const int serial = m_nNextCatalogKey++;
-    WriteProfile("file", key, Decimal(serial), path);
+    WriteProfile("file", key, AfxDecimalText(serial), path);
     return serial;
 }
 
@@ -157,7 +151,7 @@ CString CCatalogTables::LookupNodeKey(int serial)
     const auto text = CEdsTextCache::Load(TablePath(kNodeKeyTable));
     if (!text)
         return CString();
-    const std::string wanted(Decimal(serial).GetString());
+    const std::string wanted(AfxDecimalText(serial).GetString());
     std::string_view found;
     for (size_t i = 0; i < text->GetLineCount(); ++i) {
         const std::string_view line = text->GetLine(i);

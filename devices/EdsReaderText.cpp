@@ -9,6 +9,7 @@
 #include "devices/EdsTextRules.h"
 #include "devices/TextFileReplace.h"
 #include "afx/File.h"
+#include "afx/WinApp.h"
 #include "win/crt.h"
 #include "win/fileapi.h"
 #include "win/process.h"
@@ -94,14 +95,7 @@ int CEdsReader::ParseIniNumber(CString text) { return eds::ParseNumber(View(text
 int CEdsReader::ParseHex(CString text) { return eds::ParseHex(View(text)); }
 int CEdsReader::HexDigitValue(TCHAR c) { return eds::HexDigitValue(c); }
 
-CString CEdsReader::GetAppDir()
-{
-    TCHAR path[1024] = {};
-    const DWORD length = GetModuleFileName(NULL, path, sizeof path);
-    CString folder(path, static_cast<int>(length < sizeof path ? length : sizeof path - 1));
-    const int slash = folder.ReverseFind('\\');
-    return slash < 0 ? folder : folder.Left(slash);
-}
+CString CEdsReader::GetAppDir() { return AfxGetProgramFolder(); }
 
 int CEdsReader::CountFiles(CString folder, CString suffix)
 {

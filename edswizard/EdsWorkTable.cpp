@@ -1,4 +1,5 @@
 #include "afx/afx.h"
+#include "afx/AfxFormat.h"
 
 #include "edswizard/EdsWorkTable.h"
 
@@ -20,13 +21,6 @@ void CreateEdsWorkTable(const CString& table)
 
 namespace {
 
-CString RowKey(int row)
-{
-    CString key;
-    key.Format("%d", row);
-    return key;
-}
-
 // A value whole however long it is: read(buffer, size) gives the length GetPrivateProfileString would.
 template <class Read>
 CString WholeValue(const Read& read)
@@ -43,7 +37,7 @@ CString WholeValue(const Read& read)
 
 CString ReadEdsWorkTable(const CString& table, LPCTSTR pszSection, int row)
 {
-    const CString key = RowKey(row);
+    const CString key = AfxDecimalText(row);
     return WholeValue([&](char* buffer, DWORD size) {
         return ::GetPrivateProfileString(pszSection, key, "", buffer, size, table);
     });
@@ -51,13 +45,13 @@ CString ReadEdsWorkTable(const CString& table, LPCTSTR pszSection, int row)
 
 CString CEdsWorkTableView::Read(LPCTSTR pszSection, int row) const
 {
-    const CString key = RowKey(row);
+    const CString key = AfxDecimalText(row);
     return WholeValue([&](char* buffer, DWORD size) { return m_view.GetString(pszSection, key, "", buffer, size); });
 }
 
 void WriteEdsWorkTable(const CString& table, LPCTSTR pszSection, int row, const CString& value)
 {
-    ::WritePrivateProfileString(pszSection, RowKey(row), value, table);
+    ::WritePrivateProfileString(pszSection, AfxDecimalText(row), value, table);
 }
 
 void WriteEdsWorkTableRows(const CString& table, LPCTSTR pszSection, const std::vector<CString>& values)

@@ -71,6 +71,12 @@ private:
     // The view's move since the last paint scrolled with ScrollDC; what it uncovers and the previous and current
     // cells drawn.
     void ScrollAndDrawCells();
+    // One cell of the redraw region through its cell type, a cell of the selection (not the current one) marked
+    // with its block; then the edges of the locked columns and rows that cross it.
+    void DrawCell(CDC& dc, int col, int row, RECT rect, bool current);
+    void DrawLockedEdges(CDC& dc, const RECT& rect) const;
+    // The focus rectangle of the current cell; in row mode across the row, to the last column when it runs past.
+    void DrawFocus(CDC& dc, RECT focus, int firstScrolledCol);
     // Pixels the columns (rows) between two left columns (top rows) take, negative when to lies before from;
     // kFarAway past the area's size.
     static constexpr int kFarAway = 1 << 30;

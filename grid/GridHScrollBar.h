@@ -1,12 +1,11 @@
 // CGridHScrollBar: the grid's horizontal scroll bar (id 7), kept in step with the current sheet.
 #pragma once
 
-#include "grid/GridPane.h"
+#include "grid/GridScrollBar.h"
 
-#include "afx/ScrollBar.h"
-
-class CGridHScrollBar : public CScrollBar, public CGridPaneLink {
+class CGridHScrollBar : public CGridScrollBar {
 public:
+    CGridHScrollBar() : CGridScrollBar(5) { }
     // Range and thumb after a change of the view or the sizes.
     void Update();
     // A scroll code the grid received from this bar.
@@ -15,11 +14,7 @@ public:
     int m_nTrackedCol = 0;
 
 protected:
-    afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
-    afx_msg void OnRButtonDown(UINT nFlags, CPoint point);
-    afx_msg LRESULT OnHelpHitTest(WPARAM, LPARAM);
-    afx_msg LRESULT OnHelp(WPARAM, LPARAM lParam);
-    DECLARE_MESSAGE_MAP()
+    bool ShowsThumbHint() const override;
 
 private:
     int m_nLastMaxLeftCol = -1;

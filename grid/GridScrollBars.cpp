@@ -7,23 +7,7 @@
 #include "grid/GridVScrollBar.h"
 #include "grid/GridWnd.h"
 
-#include "grid/GridPaneTips.h"
-
 #include <algorithm>
-
-BEGIN_MESSAGE_MAP(CGridVScrollBar, CScrollBar)
-    ON_WM_CREATE()
-    ON_WM_RBUTTONDOWN()
-    ON_MESSAGE(WM_HELPHITTEST, &CGridVScrollBar::OnHelpHitTest)
-    ON_MESSAGE(WM_HELP, &CGridVScrollBar::OnHelp)
-END_MESSAGE_MAP()
-
-BEGIN_MESSAGE_MAP(CGridHScrollBar, CScrollBar)
-    ON_WM_CREATE()
-    ON_WM_RBUTTONDOWN()
-    ON_MESSAGE(WM_HELPHITTEST, &CGridHScrollBar::OnHelpHitTest)
-    ON_MESSAGE(WM_HELP, &CGridHScrollBar::OnHelp)
-END_MESSAGE_MAP()
 
 namespace {
 
@@ -51,67 +35,11 @@ RECT BarRect(CWnd& bar, CGridWnd* grid)
     return r;
 }
 
-// A bar's help is the current cell's, asked with the bar's section.
-LRESULT BarHelpId(CGridWnd* grid, const CGridSettings* s, int section)
-{
-    return grid && s ? grid->OnGetContextHelpID(s->m_nCurrentCol, s->m_nCurrentRow, section) : 0;
-}
-
-LRESULT BarHelp(CGridWnd* grid, const CGridSettings* s, int section, LPARAM lParam)
-{
-    if (!grid || !s)
-        return 0;
-    return GridPaneHelp(*grid, section, s->m_nCurrentCol, s->m_nCurrentRow, reinterpret_cast<const HELPINFO*>(lParam),
-        true);
-}
-
-// A right click on a bar opens the grid's popup menu for the bar's section.
-void BarPopupMenu(CWnd& bar, CGridWnd* grid, int section, CPoint point)
-{
-    if (!grid)
-        return;
-    POINT screen = point;
-    bar.ClientToScreen(&screen);
-    grid->ShowPopupMenu(0, 0, &screen, section);
-}
-
 } // namespace
 
-int CGridVScrollBar::OnCreate(LPCREATESTRUCT lpCreateStruct)
-{
-    if (CScrollBar::OnCreate(lpCreateStruct) == -1)
-        return -1;
-    if (m_pSettings && m_pSettings->m_bVScrollHint)
-        EnableToolTips(TRUE);
-    return 0;
-}
+bool CGridVScrollBar::ShowsThumbHint() const { return m_pSettings && m_pSettings->m_bVScrollHint; }
 
-void CGridVScrollBar::OnRButtonDown(UINT nFlags, CPoint point)
-{
-    BarPopupMenu(*this, m_pGrid, 6, point);
-    CScrollBar::OnRButtonDown(nFlags, point);
-}
-
-LRESULT CGridVScrollBar::OnHelpHitTest(WPARAM, LPARAM) { return BarHelpId(m_pGrid, m_pSettings, 6); }
-LRESULT CGridVScrollBar::OnHelp(WPARAM, LPARAM lParam) { return BarHelp(m_pGrid, m_pSettings, 6, lParam); }
-
-int CGridHScrollBar::OnCreate(LPCREATESTRUCT lpCreateStruct)
-{
-    if (CScrollBar::OnCreate(lpCreateStruct) == -1)
-        return -1;
-    if (m_pSettings && m_pSettings->m_bHScrollHint)
-        EnableToolTips(TRUE);
-    return 0;
-}
-
-void CGridHScrollBar::OnRButtonDown(UINT nFlags, CPoint point)
-{
-    BarPopupMenu(*this, m_pGrid, 5, point);
-    CScrollBar::OnRButtonDown(nFlags, point);
-}
-
-LRESULT CGridHScrollBar::OnHelpHitTest(WPARAM, LPARAM) { return BarHelpId(m_pGrid, m_pSettings, 5); }
-LRESULT CGridHScrollBar::OnHelp(WPARAM, LPARAM lParam) { return BarHelp(m_pGrid, m_pSettings, 5, lParam); }
+bool CGridHScrollBar::ShowsThumbHint() const { return m_pSettings && m_pSettings->m_bHScrollHint; }
 
 void CGridVScrollBar::Update()
 {

@@ -3,26 +3,19 @@
 #include "grid/GridCellArea.h"
 #include "grid/GridCellType.h"
 #include "grid/GridHeadingClicks.h"
-#include "grid/GridPaneTips.h"
 #include "grid/GridSettings.h"
 #include "grid/GridWnd.h"
 
 #include "afx/Dc.h"
-#include "win/tooltips.h"
 
 #include <algorithm>
 
-BEGIN_MESSAGE_MAP(CGridSideHeading, CWnd)
+BEGIN_MESSAGE_MAP(CGridSideHeading, CGridHeadingPane)
     ON_WM_PAINT()
-    ON_WM_SETCURSOR()
     ON_WM_MOUSEMOVE()
     ON_WM_LBUTTONDOWN()
     ON_WM_LBUTTONUP()
     ON_WM_LBUTTONDBLCLK()
-    ON_WM_CREATE()
-    ON_NOTIFY_EX(TTN_NEEDTEXTA, 0, &CGridSideHeading::OnToolTipText)
-    ON_MESSAGE(WM_HELPHITTEST, &CGridSideHeading::OnHelpHitTest)
-    ON_MESSAGE(WM_HELP, &CGridSideHeading::OnHelp)
 END_MESSAGE_MAP()
 
 namespace {
@@ -227,7 +220,7 @@ void CGridSideHeading::Arm(CPoint point)
     for (int entry = 0; entry < s.m_nSideColCount; ++entry) {
         if (edge - 3 < point.x && point.x < edge + 3 && m_pGrid->OnCanSizeSideHdg()) {
             m_bArmed = 1;
-            m_bRowSizing = 0;
+            m_bHeightSizing = 0;
             m_nSizedIndex = entry;
             m_nStartSize = s.m_sideColWidths[entry];
             m_nStartPos = point.x;
@@ -254,7 +247,7 @@ void CGridSideHeading::Arm(CPoint point)
     if (candidate < 0 || !m_pGrid->OnCanSizeRow(candidate))
         return;
     m_bArmed = 1;
-    m_bRowSizing = 1;
+    m_bHeightSizing = 1;
     m_nSizedIndex = candidate;
     m_nStartSize = RowHeightShown(s, candidate);
     m_nStartPos = point.y;
@@ -266,7 +259,7 @@ void CGridSideHeading::Size(CPoint point)
 {
     CGridSettings& s = *m_pSettings;
     CGridWnd& grid = *m_pGrid;
-    if (!m_bRowSizing) {
+    if (!m_bHeightSizing) {
         const int delta = point.x - m_nStartPos;
         s.m_sideColWidths[m_nSizedIndex] = std::max(0, m_nStartSize + delta);
         int width = std::max(0, m_nStartHeadingWidth + delta);
@@ -289,18 +282,9 @@ void CGridSideHeading::Size(CPoint point)
     grid.RedrawAll();
 }
 
-BOOL CGridSideHeading::OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message)
-{
-    if (!m_pSettings)
-        return CWnd::OnSetCursor(pWnd, nHitTest, message);
-    const CGridSettings& s = *m_pSettings;
-    ::SetCursor(!m_bArmed ? s.m_hArrowCursor : m_bRowSizing ? s.m_hSizeNSCursor : s.m_hSizeWECursor);
-    return TRUE;
-}
-
 void CGridSideHeading::OnMouseMove(UINT nFlags, CPoint point)
 {
-    if (!m_pGrid || !m_pSettings)
+    if (!IsLinked())
         return;
     if (m_bSizing) {
         Size(point);
@@ -312,37 +296,30 @@ void CGridSideHeading::OnMouseMove(UINT nFlags, CPoint point)
 
 void CGridSideHeading::OnLButtonDown(UINT nFlags, CPoint point)
 {
-    if (!m_pGrid || !m_pSettings)
+    if (!IsLinked())
         return;
-    if (m_pGrid->GetCellArea()->m_hWnd)
-        m_pGrid->GetCellArea()->SetFocus();
+    FocusCellArea();
     if (m_bArmed) {
         m_bSizing = 1;
         SetCapture();
         return;
     }
-    int col = -1, row = -1;
-    RECT rect = {};
-    if (HitTest(point, &col, &row, &rect) == 0)
-        PassHeadingClick(*m_pGrid, 3, WM_LBUTTONDOWN, col, row, &rect, point);
+    PassClick(WM_LBUTTONDOWN, point);
 }
 
 void CGridSideHeading::OnLButtonUp(UINT nFlags, CPoint point)
 {
-    if (!m_pGrid || !m_pSettings)
+    if (!IsLinked())
         return;
     CGridSettings& s = *m_pSettings;
     if (!m_bSizing) {
-        int col = -1, row = -1;
-        RECT rect = {};
-        if (HitTest(point, &col, &row, &rect) == 0)
-            PassHeadingClick(*m_pGrid, 3, WM_LBUTTONUP, col, row, &rect, point);
+        PassClick(WM_LBUTTONUP, point);
         return;
     }
     m_bSizing = 0;
     if (GetCapture() == this)
         ReleaseCapture();
-    if (m_bRowSizing) {
+    if (m_bHeightSizing) {
         const int row = m_nSizedIndex;
         int height = RowHeightShown(s, row);
         for (int col = -s.m_nSideColCount; col < 0; ++col)
@@ -357,44 +334,7 @@ void CGridSideHeading::OnLButtonUp(UINT nFlags, CPoint point)
 
 void CGridSideHeading::OnLButtonDblClk(UINT nFlags, CPoint point)
 {
-    if (!m_pGrid || !m_pSettings)
+    if (!IsLinked())
         return;
-    int col = -1, row = -1;
-    RECT rect = {};
-    if (HitTest(point, &col, &row, &rect) == 0)
-        PassHeadingClick(*m_pGrid, 3, WM_LBUTTONDBLCLK, col, row, &rect, point);
+    PassClick(WM_LBUTTONDBLCLK, point);
 }
-
-// ---- tool tips and help ----
-
-int CGridSideHeading::OnCreate(LPCREATESTRUCT lpCreateStruct)
-{
-    if (CWnd::OnCreate(lpCreateStruct) == -1)
-        return -1;
-    if (m_pSettings && m_pSettings->m_bCellTips)
-        EnableToolTips(TRUE);
-    return 0;
-}
-
-bool CGridSideHeading::CellAt(POINT point, int* pCol, int* pRow) const
-{
-    *pCol = *pRow = -1;
-    if (!m_pGrid || !m_pSettings || !m_pSettings->m_bInitialised)
-        return false;
-    RECT rect;
-    return const_cast<CGridSideHeading*>(this)->HitTest(point, pCol, pRow, &rect) == 0;
-}
-
-INT_PTR CGridSideHeading::OnToolHitTest(CPoint point, TOOLINFOA* pTI) const
-{
-    return m_tips.ToolHitTest(m_hWnd, point, pTI);
-}
-
-BOOL CGridSideHeading::OnToolTipText(UINT, NMHDR* pNMHDR, LRESULT* pResult)
-{
-    return m_tips.NeedText(m_hWnd, m_pGrid, pNMHDR, pResult);
-}
-
-LRESULT CGridSideHeading::OnHelpHitTest(WPARAM, LPARAM lParam) { return m_tips.HelpHitTest(m_pGrid, lParam); }
-
-LRESULT CGridSideHeading::OnHelp(WPARAM, LPARAM lParam) { return m_tips.Help(m_hWnd, m_pGrid, lParam); }

@@ -4,31 +4,24 @@
 #include "grid/GridCellType.h"
 #include "grid/GridDragLoop.h"
 #include "grid/GridHeadingClicks.h"
-#include "grid/GridPaneTips.h"
 #include "grid/GridSettings.h"
 #include "grid/GridWnd.h"
 
 #include "afx/Dc.h"
-#include "win/tooltips.h"
 
 #include "win/input.h"
 #include "win/tickclock.h"
 
 #include <algorithm>
 
-BEGIN_MESSAGE_MAP(CGridTopHeading, CWnd)
+BEGIN_MESSAGE_MAP(CGridTopHeading, CGridHeadingPane)
     ON_WM_PAINT()
-    ON_WM_SETCURSOR()
     ON_WM_MOUSEMOVE()
     ON_WM_LBUTTONDOWN()
     ON_WM_LBUTTONUP()
     ON_WM_LBUTTONDBLCLK()
     ON_WM_RBUTTONDOWN()
     ON_WM_RBUTTONUP()
-    ON_WM_CREATE()
-    ON_NOTIFY_EX(TTN_NEEDTEXTA, 0, &CGridTopHeading::OnToolTipText)
-    ON_MESSAGE(WM_HELPHITTEST, &CGridTopHeading::OnHelpHitTest)
-    ON_MESSAGE(WM_HELP, &CGridTopHeading::OnHelp)
 END_MESSAGE_MAP()
 
 namespace {
@@ -322,18 +315,9 @@ void CGridTopHeading::EndColumnSizing()
         grid.SetColumnWidth(col, width);
 }
 
-BOOL CGridTopHeading::OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message)
-{
-    if (!m_pSettings)
-        return CWnd::OnSetCursor(pWnd, nHitTest, message);
-    const CGridSettings& s = *m_pSettings;
-    ::SetCursor(!m_bArmed ? s.m_hArrowCursor : m_bHeightSizing ? s.m_hSizeNSCursor : s.m_hSizeWECursor);
-    return TRUE;
-}
-
 void CGridTopHeading::OnMouseMove(UINT nFlags, CPoint point)
 {
-    if (!m_pGrid || !m_pSettings)
+    if (!IsLinked())
         return;
     if (m_bSizing) {
         Size(point);
@@ -347,10 +331,9 @@ void CGridTopHeading::OnMouseMove(UINT nFlags, CPoint point)
 
 void CGridTopHeading::OnLButtonDown(UINT nFlags, CPoint point)
 {
-    if (!m_pGrid || !m_pSettings)
+    if (!IsLinked())
         return;
-    if (m_pGrid->GetCellArea()->m_hWnd)
-        m_pGrid->GetCellArea()->SetFocus();
+    FocusCellArea();
     if (m_bArmed) {
         m_bSizing = 1;
     } else {
@@ -359,7 +342,7 @@ void CGridTopHeading::OnLButtonDown(UINT nFlags, CPoint point)
         if (HitTest(point, &col, &row, &rect) == 0) {
             if (m_pSettings->m_bColumnMoving && m_pGrid->OnCanDragCol(col))
                 m_nDragSourceCol = col;
-            PassHeadingClick(*m_pGrid, 2, WM_LBUTTONDOWN, col, row, &rect, point);
+            PassHeadingClick(*m_pGrid, m_nSection, WM_LBUTTONDOWN, col, row, &rect, point);
         }
     }
     SetCapture();
@@ -367,7 +350,7 @@ void CGridTopHeading::OnLButtonDown(UINT nFlags, CPoint point)
 
 void CGridTopHeading::OnLButtonUp(UINT nFlags, CPoint point)
 {
-    if (!m_pGrid || !m_pSettings)
+    if (!IsLinked())
         return;
     if (m_bSizing) {
         if (m_bHeightSizing) {
@@ -385,10 +368,7 @@ void CGridTopHeading::OnLButtonUp(UINT nFlags, CPoint point)
             m_pGrid->GetCellArea()->Invalidate(FALSE);
         m_pGrid->LayoutPanes();
     } else {
-        int col = -1, row = -1;
-        RECT rect = {};
-        if (HitTest(point, &col, &row, &rect) == 0)
-            PassHeadingClick(*m_pGrid, 2, WM_LBUTTONUP, col, row, &rect, point);
+        PassClick(WM_LBUTTONUP, point);
         if (m_nDragSourceCol >= 0 && m_pSettings->m_bColumnMoving)
             DropColumn();
     }
@@ -400,7 +380,7 @@ void CGridTopHeading::OnLButtonUp(UINT nFlags, CPoint point)
 
 void CGridTopHeading::OnLButtonDblClk(UINT nFlags, CPoint point)
 {
-    if (!m_pGrid || !m_pSettings)
+    if (!IsLinked())
         return;
     if (m_bArmed && !m_bHeightSizing) {
         if (!m_pSettings->m_bDoubleClickFit)
@@ -414,67 +394,23 @@ void CGridTopHeading::OnLButtonDblClk(UINT nFlags, CPoint point)
     }
     if (m_bArmed)
         return;
-    int col = -1, row = -1;
-    RECT rect = {};
-    if (HitTest(point, &col, &row, &rect) == 0)
-        PassHeadingClick(*m_pGrid, 2, WM_LBUTTONDBLCLK, col, row, &rect, point);
+    PassClick(WM_LBUTTONDBLCLK, point);
 }
 
 void CGridTopHeading::OnRButtonDown(UINT nFlags, CPoint point)
 {
-    if (!m_pGrid || !m_pSettings)
+    if (!IsLinked())
         return;
-    if (m_pGrid->GetCellArea()->m_hWnd)
-        m_pGrid->GetCellArea()->SetFocus();
-    int col = -1, row = -1;
-    RECT rect = {};
-    if (HitTest(point, &col, &row, &rect) == 0)
-        PassHeadingClick(*m_pGrid, 2, WM_RBUTTONDOWN, col, row, &rect, point);
+    FocusCellArea();
+    PassClick(WM_RBUTTONDOWN, point);
 }
 
 void CGridTopHeading::OnRButtonUp(UINT nFlags, CPoint point)
 {
-    if (!m_pGrid || !m_pSettings)
+    if (!IsLinked())
         return;
-    int col = -1, row = -1;
-    RECT rect = {};
-    if (HitTest(point, &col, &row, &rect) == 0)
-        PassHeadingClick(*m_pGrid, 2, WM_RBUTTONUP, col, row, &rect, point);
+    PassClick(WM_RBUTTONUP, point);
 }
-
-// ---- tool tips and help ----
-
-int CGridTopHeading::OnCreate(LPCREATESTRUCT lpCreateStruct)
-{
-    if (CWnd::OnCreate(lpCreateStruct) == -1)
-        return -1;
-    if (m_pSettings && m_pSettings->m_bCellTips)
-        EnableToolTips(TRUE);
-    return 0;
-}
-
-bool CGridTopHeading::CellAt(POINT point, int* pCol, int* pRow) const
-{
-    *pCol = *pRow = -1;
-    if (!m_pGrid || !m_pSettings || !m_pSettings->m_bInitialised)
-        return false;
-    RECT rect;
-    return const_cast<CGridTopHeading*>(this)->HitTest(point, pCol, pRow, &rect) == 0;
-}
-
-INT_PTR CGridTopHeading::OnToolHitTest(CPoint point, TOOLINFOA* pTI) const
-{
-    return m_tips.ToolHitTest(m_hWnd, point, pTI);
-}
-
-BOOL CGridTopHeading::OnToolTipText(UINT, NMHDR* pNMHDR, LRESULT* pResult)
-{
-    return m_tips.NeedText(m_hWnd, m_pGrid, pNMHDR, pResult);
-}
-
-LRESULT CGridTopHeading::OnHelpHitTest(WPARAM, LPARAM lParam) { return m_tips.HelpHitTest(m_pGrid, lParam); }
-
-LRESULT CGridTopHeading::OnHelp(WPARAM, LPARAM lParam) { return m_tips.Help(m_hWnd, m_pGrid, lParam); }
 
 // ---- column moving ----
 

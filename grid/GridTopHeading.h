@@ -3,50 +3,33 @@
 // bottom edge.
 #pragma once
 
-#include "grid/GridCell.h"
-#include "grid/GridPaneTips.h"
-#include "grid/GridPane.h"
-#include "grid/GridRedrawRegion.h"
+#include "grid/GridHeadingPane.h"
 
-#include "afx/Wnd.h"
-
-class CGridTopHeading : public CWnd, public CGridPaneLink {
+class CGridTopHeading : public CGridHeadingPane {
 public:
+    CGridTopHeading() : CGridHeadingPane(2) { }
     BOOL PreCreateWindow(CREATESTRUCT& cs) override;
 
     // A heading cell's rectangle: x as the cell area places the column, y from the topmost heading row; a joined
     // cell gets its whole range. 1 when the column is out of view or the row is not a heading row.
-    int GetCellRect(int col, int row, RECT* pRect);
+    int GetCellRect(int col, int row, RECT* pRect) override;
     // The heading cell under a point (a joined cell's first cell) and its rectangle; 1 and -1, -1 when none.
-    int HitTest(POINT point, int* pCol, int* pRow, RECT* pRect);
+    int HitTest(POINT point, int* pCol, int* pRow, RECT* pRect) override;
     // The topmost heading row takes what the others leave of the pane's height; then the pane repaints.
-    void RepaintFit();
+    void RepaintFit() override;
     void RepaintOnScroll();
-
-    // The heading cells the next drawing pass paints.
-    CGridRedrawRegion m_redrawRegion;
 
 protected:
     afx_msg void OnPaint();
-    afx_msg BOOL OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message);
     afx_msg void OnMouseMove(UINT nFlags, CPoint point);
     afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
     afx_msg void OnLButtonUp(UINT nFlags, CPoint point);
     afx_msg void OnLButtonDblClk(UINT nFlags, CPoint point);
     afx_msg void OnRButtonDown(UINT nFlags, CPoint point);
     afx_msg void OnRButtonUp(UINT nFlags, CPoint point);
-    // Tool tips and context help of the heading cells.
-    afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
-    INT_PTR OnToolHitTest(CPoint point, TOOLINFOA* pTI) const override;
-    afx_msg BOOL OnToolTipText(UINT id, NMHDR* pNMHDR, LRESULT* pResult);
-    afx_msg LRESULT OnHelpHitTest(WPARAM, LPARAM lParam);
-    afx_msg LRESULT OnHelp(WPARAM, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
 
 private:
-    // The heading cell under a client point; false (and -1, -1) off the cells.
-    bool CellAt(POINT point, int* pCol, int* pRow) const;
-    CGridPaneTips m_tips {2, [this](POINT point, int* pCol, int* pRow) { return CellAt(point, pCol, pRow); }};
     void Arm(CPoint point);
     void Size(CPoint point);
     // The column sized, told to the cell types and the grid, and the view laid out again.
@@ -63,13 +46,6 @@ private:
     // The visible column whose span holds x, and its rectangle; -1 when none.
     int ColumnAt(int x, RECT* pRect) const;
 
-    CGridCell m_cell;
-    int m_bSizing = 0;
-    int m_bArmed = 0;
-    int m_bHeightSizing = 0;
-    int m_nSizedIndex = 0;
-    int m_nStartSize = 0;
-    int m_nStartPos = 0;
     int m_nStartHeadingHeight = 0;
     RECT m_rcDragLine = {-1, 0, -1, 0};
     int m_nDragSourceCol = -1;

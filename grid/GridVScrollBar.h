@@ -2,12 +2,11 @@
 // top row passes 1000 runs the bar over 0..1000 and scales positions to rows.
 #pragma once
 
-#include "grid/GridPane.h"
+#include "grid/GridScrollBar.h"
 
-#include "afx/ScrollBar.h"
-
-class CGridVScrollBar : public CScrollBar, public CGridPaneLink {
+class CGridVScrollBar : public CGridScrollBar {
 public:
+    CGridVScrollBar() : CGridScrollBar(6) { }
     // Range and thumb after a change of the view or the sizes.
     void Update();
     // A scroll code the grid received from this bar.
@@ -18,11 +17,7 @@ public:
     int m_nTrackedRow = 0;
 
 protected:
-    afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
-    afx_msg void OnRButtonDown(UINT nFlags, CPoint point);
-    afx_msg LRESULT OnHelpHitTest(WPARAM, LPARAM);
-    afx_msg LRESULT OnHelp(WPARAM, LPARAM lParam);
-    DECLARE_MESSAGE_MAP()
+    bool ShowsThumbHint() const override;
 
 private:
     int m_nLastMaxTopRow = -2;

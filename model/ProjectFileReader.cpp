@@ -322,6 +322,30 @@ public:
     // n texts one after another, read into nothing. Runs of empty ones are passed eight length bytes at a time.
     void Texts(int n)
     {
+        // Eight at a time where even eight of the longest one-byte length lie within what is seen: eight empty ones
+        // are one look, others a walk that only follows their lengths, with no bound to test, and a longer length
+        // form among them refuses the run.
+        constexpr int kGroup = 8;
+        while (n >= kGroup && static_cast<size_t>(m_pSeenEnd - m_p) >= kGroup * 256) {
+            std::uint64_t lengths;
+            std::memcpy(&lengths, m_p, sizeof lengths);
+            if (lengths == 0) {
+                m_p += kGroup;
+                n -= kGroup;
+                continue;
+            }
+            const BYTE* p = m_p;
+            bool longForm = false;
+            for (int i = 0; i < kGroup; ++i) {
+                const BYTE length = *p;
+                longForm |= length == 0xFF;
+                p += 1 + size_t { length };
+            }
+            if (longForm)
+                ThrowInvalid();
+            m_p = p;
+            n -= kGroup;
+        }
         while (n > 0) {
             if (n >= 8 && m_pSeenEnd - m_p >= 8) {
                 std::uint64_t lengths;

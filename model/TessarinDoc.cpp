@@ -1,7 +1,8 @@
 #include "model/TessarinDoc.h"
 
+#include "afx/AfxFormat.h"
 #include "afx/TreeCtrl.h"
-#include "devices/EdsReader.h"
+#include "afx/WinApp.h"
 #include "model/HostLaunchInfo.h"
 #include "model/HostProjectName.h"
 #include "model/StationOperations.h"
@@ -20,18 +21,11 @@ END_MESSAGE_MAP()
 
 namespace {
 
-CString LoadText(UINT nID)
-{
-    CString text;
-    text.LoadString(nID);
-    return text;
-}
-
 // The string-table text followed by " <value>".
 CString Labelled(UINT nID, int nValue)
 {
     CString text;
-    text.Format(_T("%s %d"), static_cast<LPCTSTR>(LoadText(nID)), nValue);
+    text.Format(_T("%s %d"), static_cast<LPCTSTR>(AfxLoadText(nID)), nValue);
     return text;
 }
 
@@ -180,13 +174,13 @@ CString CTessarinDoc::FormatNetworkCaption(int nModel, int nMode, int nRack, int
     caption += _T(" , ");
     switch (nMode) {
     case CNetworkConfig::Master:
-        caption += LoadText(IDS_MASTER);
+        caption += AfxLoadText(IDS_MASTER);
         break;
     case CNetworkConfig::Slave:
-        caption += LoadText(IDS_SLAVE);
+        caption += AfxLoadText(IDS_SLAVE);
         break;
     default:
-        caption += LoadText(IDS_UNKNOWN);
+        caption += AfxLoadText(IDS_UNKNOWN);
         break;
     }
 
@@ -200,7 +194,7 @@ CString CTessarinDoc::FormatNetworkCaption(int nModel, int nMode, int nRack, int
 
     caption += _T(" , ");
     if (nAddress == -1)
-        caption += LoadText(IDS_NODE_ADDRESS) + _T(" ") + LoadText(IDS_UNKNOWN);
+        caption += AfxLoadText(IDS_NODE_ADDRESS) + _T(" ") + AfxLoadText(IDS_UNKNOWN);
     else
         caption += Labelled(IDS_NODE_ADDRESS, nAddress);
     caption += _T(" .");
@@ -224,7 +218,7 @@ void CTessarinDoc::FillProjectTree(int)
     CTreeCtrl& tree = *pTree;
     tree.DeleteAllItems();
     const HTREEITEM root = tree.InsertItem(TVIF_TEXT | TVIF_IMAGE | TVIF_SELECTEDIMAGE | TVIF_PARAM,
-        LoadText(IDS_PROJECT_LIST), 0, 0, 0, 0, kProjectRootKey, TVI_ROOT, TVI_LAST);
+        AfxLoadText(IDS_PROJECT_LIST), 0, 0, 0, 0, kProjectRootKey, TVI_ROOT, TVI_LAST);
 
     const int selected = g_selectedNetwork;
     for (int i = 0; i < static_cast<int>(m_networks.size()); ++i) {
@@ -255,7 +249,7 @@ DWORD_PTR CTessarinDoc::ProjectTreeKey(const CNetworkConfig& network)
 
 CString CTessarinDoc::GetCommConfigPath()
 {
-    return CEdsReader().GetAppDir() + _T("\\SYS\\comcfg.ini");
+    return AfxGetProgramFolder() + _T("\\SYS\\comcfg.ini");
 }
 
 BOOL CTessarinDoc::WriteEthernetSettings(int nModuleAddress)

@@ -1,6 +1,8 @@
 // The export of the DeviceNet configuration into the host project's ini file, and the host's save.
 #include "model/TessarinDoc.h"
 
+#include "afx/AfxFormat.h"
+
 #include "win/crt.h"
 #include "win/profile.h"
 
@@ -62,13 +64,6 @@ int WordCount(const CNetworkConfig& network, bool input)
     return (bytes + 1) / 2 + 5;
 }
 
-CString Number(int value)
-{
-    CString text;
-    text.Format(_T("%d"), value);
-    return text;
-}
-
 CString ExportSection(const CNetworkConfig& network)
 {
     CString section;
@@ -85,7 +80,7 @@ struct NumberedKeys {
 
     void Write(const CString& value)
     {
-        WritePrivateProfileString(section, CString(prefix) + Number(number++), value, path);
+        WritePrivateProfileString(section, CString(prefix) + AfxDecimalText(number++), value, path);
     }
 };
 
@@ -215,8 +210,8 @@ void CTessarinDoc::WriteSlotWordCounts(LPCTSTR lpszIniPath)
         id.MakeUpper();
         if (id != _T("0X58C1") && id != _T("0X58C2"))
             continue;
-        WritePrivateProfileString(section, _T("InputCount"), Number(WordCount(*pNetwork, true)), lpszIniPath);
-        WritePrivateProfileString(section, _T("OutputCount"), Number(WordCount(*pNetwork, false)), lpszIniPath);
+        WritePrivateProfileString(section, _T("InputCount"), AfxDecimalText(WordCount(*pNetwork, true)), lpszIniPath);
+        WritePrivateProfileString(section, _T("OutputCount"), AfxDecimalText(WordCount(*pNetwork, false)), lpszIniPath);
     }
 }
 
@@ -226,7 +221,7 @@ void CTessarinDoc::RegisterExportId(LPCTSTR lpszIniPath, int nId)
     const int count = static_cast<int>(GetPrivateProfileInt(kSyncSection, _T("Count"), 0, lpszIniPath));
     if (count == 0) {
         WritePrivateProfileString(kSyncSection, _T("Count"), _T("1"), lpszIniPath);
-        WritePrivateProfileString(kSyncSection, _T("id"), Number(nId), lpszIniPath);
+        WritePrivateProfileString(kSyncSection, _T("id"), AfxDecimalText(nId), lpszIniPath);
         return;
     }
     const CString list = ReadWholeValue(kSyncSection, _T("id"), lpszIniPath);
@@ -234,8 +229,8 @@ void CTessarinDoc::RegisterExportId(LPCTSTR lpszIniPath, int nId)
         return;
     CString blank = list;
     blank.Trim();
-    const CString newList = blank.IsEmpty() ? Number(nId) : list + _T(",") + Number(nId);
-    WritePrivateProfileString(kSyncSection, _T("Count"), Number(count + 1), lpszIniPath);
+    const CString newList = blank.IsEmpty() ? AfxDecimalText(nId) : list + _T(",") + AfxDecimalText(nId);
+    WritePrivateProfileString(kSyncSection, _T("Count"), AfxDecimalText(count + 1), lpszIniPath);
     WritePrivateProfileString(kSyncSection, _T("id"), newList, lpszIniPath);
 }
 
@@ -250,12 +245,12 @@ void CTessarinDoc::ExportRemoteIoInfo(CNetworkConfig* pNetwork)
     // Written afresh, so no key of an earlier, larger export stays behind.
     const CString section = ExportSection(*pNetwork);
     WritePrivateProfileString(section, nullptr, nullptr, path);
-    WritePrivateProfileString(section, _T("RackInst"), Number(CountRemoteIoRacks(pNetwork)), path);
+    WritePrivateProfileString(section, _T("RackInst"), AfxDecimalText(CountRemoteIoRacks(pNetwork)), path);
     int rackNumber = 1;
     ForEachAdapterStation(*pNetwork, [&](const CRemoteIoStation& station) {
         rackNumber = WriteRackEntries(rackNumber, path, &station, pNetwork);
     });
-    WritePrivateProfileString(section, _T("ModuleInst"), Number(CountRemoteIoModules(pNetwork)), path);
+    WritePrivateProfileString(section, _T("ModuleInst"), AfxDecimalText(CountRemoteIoModules(pNetwork)), path);
     int moduleNumber = 1;
     ForEachAdapterStation(*pNetwork, [&](const CRemoteIoStation& station) {
         moduleNumber = WriteModuleEntries(moduleNumber, path, &station, pNetwork);

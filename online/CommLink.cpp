@@ -246,15 +246,7 @@ BOOL CCommLink::Reconnect(UINT nPort)
 
 void CCommLink::DiscardPending()
 {
-    BYTE scrap[256];
-    for (;;) {
-        DWORD waiting = 0;
-        if (m_socket.m_hSocket == INVALID_SOCKET || !m_socket.IOCtl(FIONREAD, &waiting) || waiting == 0)
-            return;
-        // The socket does not block (the framework's blocking class waits by itself), so this never waits.
-        if (m_socket.CAsyncSocket::Receive(scrap, sizeof scrap) <= 0)
-            return;
-    }
+    m_socket.DiscardPending();
 }
 
 int CCommLink::Exchange(const BYTE* pRequest, int nRequestLength, BYTE* pReply, int nReplySize, int nExpected)

@@ -1,4 +1,5 @@
 #include "afx/afx.h"
+#include "afx/AfxFormat.h"
 
 #include "online/SelectDownloadModuleDlg.h"
 
@@ -16,13 +17,6 @@ constexpr int kModularFamily = 0;
 constexpr int kImageModular = 0;
 constexpr int kImageSmall = 1;
 constexpr const char* kIconFiles[] = { "00017.ICO", "00006.ICO" }; // by image: modular, small family
-
-CString Number(int n)
-{
-    CString text;
-    text.Format("%d", n);
-    return text;
-}
 
 } // namespace
 
@@ -116,10 +110,10 @@ BOOL CSelectDownloadModuleDlg::InsertNetworkRow(const CNetworkConfig& network)
         return FALSE;
     int column = 1;
     if (modular)
-        m_list.SetItemText(row, column++, Number(network.m_nRack));
+        m_list.SetItemText(row, column++, AfxDecimalText(network.m_nRack));
     // A small-family unit is shown as every other window shows it: its slot byte + 1.
-    m_list.SetItemText(row, column++, Number(modular ? network.m_nSlot : network.m_nSlot + 1));
-    m_list.SetItemText(row, column++, Number(network.m_nScannerAddress));
+    m_list.SetItemText(row, column++, AfxDecimalText(modular ? network.m_nSlot : network.m_nSlot + 1));
+    m_list.SetItemText(row, column++, AfxDecimalText(network.m_nScannerAddress));
     const CString mode(MAKEINTRESOURCE(network.m_nScannerMode == 0 ? IDS_MASTER : IDS_SLAVE));
     m_list.SetItemText(row, column++, mode);
     m_list.SetItemText(row, column, modular ? "ZR40DNET-3C" : "KMQDNET-LX");

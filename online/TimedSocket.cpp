@@ -33,3 +33,28 @@ BOOL CTimedSocket::OnMessagePending()
     }
     return CSocket::OnMessagePending();
 }
+
+void CTimedSocket::OnReceive(int)
+{
+    DiscardPending();
+}
+
+void CTimedSocket::DiscardPending()
+{
+    BYTE scrap[256];
+    for (;;) {
+        DWORD waiting = 0;
+        if (m_hSocket == INVALID_SOCKET || !IOCtl(FIONREAD, &waiting) || waiting == 0)
+            return;
+        // The socket does not block (the framework's blocking class waits by itself), so this never waits.
+        if (CAsyncSocket::Receive(scrap, sizeof scrap) <= 0)
+            return;
+    }
+}
+
+void CTimedSocket::OnClose(int)
+{
+    // Told while idle too, so that a lost manager is noticed before the next command fails on it.
+    if (m_hNotifyWnd != nullptr)
+        ::PostMessage(m_hNotifyWnd, kClosedMessage, static_cast<WPARAM>(m_hSocket), 0);
+}

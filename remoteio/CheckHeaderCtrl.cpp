@@ -4,7 +4,8 @@
 
 #include "afx/Dc.h"
 #include "remoteio/EditableListCtrl.h"
-#include "remoteio/ModuleConfigDlg.h"
+#include "remoteio/ModuleLibrary.h"
+#include "remoteio/ParamListOwner.h"
 
 #include <cstdlib>
 
@@ -19,7 +20,7 @@ CCheckHeaderCtrl::~CCheckHeaderCtrl()
         m_checkBox.DestroyWindow();
 }
 
-CModuleConfigDlg* CCheckHeaderCtrl::Dialog() const
+CParamListOwner* CCheckHeaderCtrl::Dialog() const
 {
     CWnd* pList = GetParent();
     if (pList == nullptr)
@@ -27,7 +28,7 @@ CModuleConfigDlg* CCheckHeaderCtrl::Dialog() const
     CWnd* pOwner = pList->GetOwner();
     if (pOwner == nullptr)
         pOwner = pList->GetParent();
-    return dynamic_cast<CModuleConfigDlg*>(pOwner);
+    return dynamic_cast<CParamListOwner*>(pOwner);
 }
 
 void CCheckHeaderCtrl::CreateCheckBox()
@@ -50,10 +51,10 @@ void CCheckHeaderCtrl::MeasureItem(LPMEASUREITEMSTRUCT lpMeasureItemStruct)
 
 BOOL CCheckHeaderCtrl::HasFixedItem() const
 {
-    const CModuleConfigDlg* pDlg = Dialog();
+    const CParamListOwner* pDlg = Dialog();
     if (pDlg == nullptr || m_nParamNumber < 1 || m_nParamNumber > ModuleDescription::kParams)
         return FALSE;
-    const ModuleParamDef& def = pDlg->m_library.GetDescription().params[m_nParamNumber - 1];
+    const ModuleParamDef& def = pDlg->GetListedDescription().params[m_nParamNumber - 1];
     for (const ModuleUnionItem& item : def.unionItems)
         if (item.nValueB == 1)
             return TRUE;
@@ -62,10 +63,10 @@ BOOL CCheckHeaderCtrl::HasFixedItem() const
 
 void CCheckHeaderCtrl::PlaceCheckBox(int nFieldType)
 {
-    const CModuleConfigDlg* pDlg = Dialog();
+    CParamListOwner* pDlg = Dialog();
     if (m_checkBox.GetSafeHwnd() == nullptr || pDlg == nullptr)
         return;
-    if (CEditableListCtrl::IsDigitalModule(pDlg->m_module)) {
+    if (CEditableListCtrl::IsDigitalModule(pDlg->GetListedModule())) {
         m_checkBox.ShowWindow(SW_HIDE);
         return;
     }
@@ -92,7 +93,7 @@ void CCheckHeaderCtrl::UpdateCheckBox()
 
 void CCheckHeaderCtrl::OnCheckBox()
 {
-    CModuleConfigDlg* pDlg = Dialog();
+    CParamListOwner* pDlg = Dialog();
     auto* pList = dynamic_cast<CEditableListCtrl*>(GetParent());
     if (pDlg == nullptr || pList == nullptr || m_pEntry == nullptr)
         return;
@@ -115,8 +116,8 @@ void CCheckHeaderCtrl::RefreshParameterRows(CListCtrl& list, const CModuleParamR
         if (!index.IsEmpty() && std::atoi(index) == n)
             list.SetItemText(row, 0, entry.bMapping ? "*" : "");
     }
-    if (CModuleConfigDlg* pDlg = Dialog())
-        pDlg->ShowGroupParameters(list, pDlg->m_strGroupText, pDlg->m_nVersionIndex);
+    if (CParamListOwner* pDlg = Dialog())
+        pDlg->ShowEntryMappings(list);
 }
 
 void CCheckHeaderCtrl::DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct)

@@ -8,7 +8,7 @@
 #include "afx/HeaderCtrl.h"
 
 class CListCtrl;
-class CModuleConfigDlg;
+class CParamListOwner;
 class CModuleParamRecord;
 class ModuleParamDef;
 
@@ -44,6 +44,6 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
-    CModuleConfigDlg* Dialog() const;
+    CParamListOwner* Dialog() const;
     int m_nRowHeight = 0;
 };

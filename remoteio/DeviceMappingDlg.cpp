@@ -243,7 +243,7 @@ void CDeviceMappingDlg::OnOK()
         } else {
             (IsInput() ? m_pModule->nInputDOffset : m_pModule->nOutputDOffset) = m_nOffset;
             if (m_pEditor != nullptr)
-                m_pEditor->FillRackInfoList(m_pEditor->m_curCell.y, m_pEditor->m_curCell.x);
+                m_pEditor->FillRackInfoList(m_pEditor->m_selection.curCell.y, m_pEditor->m_selection.curCell.x);
         }
     }
     CDialog::OnOK();

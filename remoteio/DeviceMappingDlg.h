@@ -72,7 +72,7 @@ private:
     int SerialStart(const CIoModuleRecord& module) const;
     int SerialWords(const CIoModuleRecord& module) const;
     int BlockOffset(const CIoModuleRecord& module) const;
-    // The 40019 text naming the conflicting slot's rack (from 1) and slot (from 0).
+    // The IDS_MAPPING_CONFLICT text naming the conflicting slot's rack (from 1) and slot (from 0).
     CString FormatConflict() const;
 
     CComboBox m_comboDevice;

@@ -1,4 +1,5 @@
 #include "afx/afx.h"
+#include "afx/AfxFormat.h"
 
 #include "remoteio/ModuleConfigDlg.h"
 
@@ -45,20 +46,6 @@ CString Digits(unsigned v, unsigned base)
         v /= base;
     }
     return s.c_str();
-}
-
-CString Number(int n)
-{
-    CString s;
-    s.Format("%d", n);
-    return s;
-}
-
-CString Loaded(UINT nId)
-{
-    CString s;
-    s.LoadString(nId);
-    return s;
 }
 
 } // namespace
@@ -167,7 +154,7 @@ CString CModuleConfigDlg::FormatValueText(const CModuleParamRecord& entry, const
         case kModuleTypeU16: out.Format("%u", v & 0xFFFF); break;
         case kModuleTypeS32: out.Format("%d", static_cast<int>(v)); break;
         case kModuleTypeU32: out.Format("%u", v); break;
-        default: out = Loaded(IDS_UNKNOWN_PARAMETER_TYPE); break;
+        default: out = AfxLoadText(IDS_UNKNOWN_PARAMETER_TYPE); break;
         }
         break;
     }
@@ -188,7 +175,7 @@ CString CModuleConfigDlg::FormatValueText(const CModuleParamRecord& entry, const
     case 11: out = "[Bin] " + Digits(ReadHex(t), 2); break;
     case 12: out = "[Oct] " + Digits(ReadHex(t), 8); break;
     case 13: out = "[Hex] " + Digits(ReadHex(t), 16); break;
-    default: out = Loaded(IDS_UNKNOWN_PARAMETER_TYPE); break;
+    default: out = AfxLoadText(IDS_UNKNOWN_PARAMETER_TYPE); break;
     }
     return out;
 }
@@ -315,7 +302,7 @@ int CModuleConfigDlg::CountModuleItems(int nVersionIndex) const
 void CModuleConfigDlg::LoadVersionTree(int nVersionIndex)
 {
     const CString strName = m_module.szName;
-    SetWindowText(Loaded(IDS_MODULE_CONFIGURATION_CAPTION) + strName);
+    SetWindowText(AfxLoadText(IDS_MODULE_CONFIGURATION_CAPTION) + strName);
     SetDlgItemText(IDC_MODULE_SELECTION_TEXT, "");
     SetDlgItemText(IDC_MODULE_CONFIG_NAME, strName);
     m_tree.DeleteAllItems();
@@ -327,16 +314,18 @@ void CModuleConfigDlg::LoadVersionTree(int nVersionIndex)
 void CModuleConfigDlg::FillModuleTree(int nGroup)
 {
     const CString strName = m_module.szName;
-    const HTREEITEM hRoot = m_tree.InsertItem(strName + "[ " + Number(CountModuleItems(m_nVersionIndex)) + " ]");
+    const HTREEITEM hRoot
+        = m_tree.InsertItem(strName + "[ " + AfxDecimalText(CountModuleItems(m_nVersionIndex)) + " ]");
     // A description without version blocks has nothing to show below the module.
     if (const CModuleIoDescription* pVersion = Version(m_nVersionIndex)) {
         const int channels = pVersion->nFields[CModuleIoDescription::kInputCountField]
             + pVersion->nFields[CModuleIoDescription::kOutputCountField];
-        m_tree.InsertItem(Loaded(IDS_PRESENT_VALUE) + "[ " + Number(channels) + " ]", hRoot);
+        m_tree.InsertItem(AfxLoadText(IDS_PRESENT_VALUE) + "[ " + AfxDecimalText(channels) + " ]", hRoot);
         const ModuleParamGroup* pGroup = nGroup > 0 ? Group(m_nVersionIndex) : nullptr;
         const int entries = pGroup != nullptr ? GroupEntryCount(*pGroup) : 0;
         for (int k = 0; k < entries; ++k)
-            m_tree.InsertItem(pGroup->entries[k].strName + "[ " + Number(pGroup->entries[k].nCount) + " ]", hRoot);
+            m_tree.InsertItem(
+                pGroup->entries[k].strName + "[ " + AfxDecimalText(pGroup->entries[k].nCount) + " ]", hRoot);
     }
     m_tree.Expand(hRoot, TVE_EXPAND);
 }
@@ -361,7 +350,7 @@ void CModuleConfigDlg::InitListColumns()
     while (m_list.DeleteColumn(0)) {
     }
     for (int i = 0; i < kColumns; ++i)
-        m_list.InsertColumn(i, Loaded(columns[i].nText), LVCFMT_CENTER, columns[i].nWidth);
+        m_list.InsertColumn(i, AfxLoadText(columns[i].nText), LVCFMT_CENTER, columns[i].nWidth);
 }
 
 void CModuleConfigDlg::FillVersionCombo()
@@ -393,7 +382,7 @@ void CModuleConfigDlg::ShowMdsVersionCaption(const CString& strPath)
     text.Trim();
     const int comma = text.Find(',');
     if (!text.IsEmpty() && comma >= 0)
-        SetWindowText(Loaded(IDS_PARAMETERS_SETTING) + " [ MDS Version:" + text.Left(comma) + " ]");
+        SetWindowText(AfxLoadText(IDS_PARAMETERS_SETTING) + " [ MDS Version:" + text.Left(comma) + " ]");
 }
 
 // ---- the tree selection ----
@@ -534,7 +523,7 @@ void CModuleConfigDlg::AddParameterRows(CListCtrl& list, int n)
         m_list.m_header.UpdateCheckBox();
     }
     const bool mapped = pEntry->bMapping != 0;
-    CString cells[kColumns] = { mapped ? "*" : "", Number(n) };
+    CString cells[kColumns] = { mapped ? "*" : "", AfxDecimalText(n) };
     if (mapped) {
         cells[3] = FormatParameterMapping(n, TRUE);
         cells[4] = FormatParameterMapping(n, FALSE);
@@ -567,7 +556,7 @@ void CModuleConfigDlg::UpdateMappingCells(CListCtrl& list, int /*nRow*/, int n)
     const bool mapped = pEntry->bMapping != 0;
     const CString input = mapped ? FormatParameterMapping(n, TRUE) : CString();
     const CString output = mapped ? FormatParameterMapping(n, FALSE) : CString();
-    const CString index = Number(n);
+    const CString index = AfxDecimalText(n);
     // A parameter's rows are found by their Index text: a bit field before it takes several rows.
     for (int row = 0; row < list.GetItemCount(); ++row) {
         if (list.GetItemText(row, 1).CompareNoCase(index) != 0)
@@ -580,6 +569,34 @@ void CModuleConfigDlg::UpdateMappingCells(CListCtrl& list, int /*nRow*/, int n)
 void CModuleConfigDlg::ShowGroupParameters(CListCtrl& list, const CString& strName, int nVersionIndex)
 {
     ForEachMember(strName, nVersionIndex, TRUE, [&](int m, int n) { UpdateMappingCells(list, m, n); });
+}
+
+void CModuleConfigDlg::SetSelectedRow(int nKind, int nNumber)
+{
+    m_nRowKind = nKind;
+    m_nRowNumber = nNumber;
+}
+
+CParamListOwner::RowsShown CModuleConfigDlg::GetRowsShown() const
+{
+    if (m_hSelected != nullptr && m_hSelected == m_tree.GetRootItem())
+        return kModuleRows;
+    CString text = m_hSelected != nullptr ? m_tree.GetItemText(m_hSelected) : CString();
+    text.Trim();
+    return text.Find(AfxLoadText(IDS_PRESENT_VALUE)) >= 0 ? kPresentValueRows : kEntryRows;
+}
+
+void CModuleConfigDlg::RefreshAfterMappingChange(CListCtrl& list)
+{
+    if (GetRowsShown() == kModuleRows)
+        RefreshParameterList();
+    else
+        ShowEntryMappings(list);
+}
+
+void CModuleConfigDlg::ShowEntryMappings(CListCtrl& list)
+{
+    ShowGroupParameters(list, m_strGroupText, m_nVersionIndex);
 }
 
 void CModuleConfigDlg::RefreshParameterList()

@@ -16,6 +16,7 @@
 #include "model/IoModuleRecord.h"
 #include "remoteio/EditableListCtrl.h"
 #include "remoteio/ModuleLibrary.h"
+#include "remoteio/ParamListOwner.h"
 #include "resources/resource.h"
 
 #include <functional>
@@ -23,7 +24,7 @@
 class CRemoteIoStation;
 class CTessarinDoc;
 
-class CModuleConfigDlg : public CCommitOnOkDlg {
+class CModuleConfigDlg : public CCommitOnOkDlg, public CParamListOwner {
 public:
     enum { IDD = IDD_MODULE_CONFIG };
     // Rows of the list above which a refresh keeps the top row in view.
@@ -76,8 +77,19 @@ public:
     // The tree item selected when the tree selection last changed (the list's rows belong to it).
     HTREEITEM GetRememberedItem() const { return m_hSelected; }
     // The input or output channel rows the version in use lists (its channel counts, at most 64).
-    int CountChannelRows(BOOL bInput) const;
+    int CountChannelRows(BOOL bInput) const override;
     void ShowGroupParameters(CListCtrl& list, const CString& strName, int nVersionIndex);
+
+    // The list's and its header's view of the dialog.
+    CIoModuleRecord& GetListedModule() override { return m_module; }
+    const ModuleDescription& GetListedDescription() const override { return m_library.GetDescription(); }
+    int GetRowKind() const override { return m_nRowKind; }
+    int GetRowNumber() const override { return m_nRowNumber; }
+    void SetSelectedRow(int nKind, int nNumber) override;
+    RowsShown GetRowsShown() const override;
+    void RefreshAfterMappingChange(CListCtrl& list) override;
+    // The mapping cells of the listed entry rewritten.
+    void ShowEntryMappings(CListCtrl& list) override;
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;

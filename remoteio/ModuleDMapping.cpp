@@ -49,7 +49,7 @@ int CountParamWords(const CModuleParamRecord& param, int nNumber)
 
 CString& FormatWords(CString& out, long long nFirst, long long nWords, BOOL bRegister)
 {
-    out = CRemoteIoConfigDlg::FormatIoRange(nFirst, nWords > 1 ? nFirst + nWords - 1 : nFirst, bRegister);
+    out = CStationOperations::FormatIoRange(nFirst, nWords > 1 ? nFirst + nWords - 1 : nFirst, bRegister);
     return out;
 }
 
@@ -108,7 +108,7 @@ CModuleDMapping::CModuleDMapping(const CTessarinDoc* pDoc, int nAdapterNode, con
 
 long long CModuleDMapping::WordsBefore(BOOL bInput) const
 {
-    return m_pStation != nullptr ? CRemoteIoConfigDlg::SumModuleWords(*m_pStation, m_nModule, bInput) : 0;
+    return m_pStation != nullptr ? CStationOperations::SumModuleWords(*m_pStation, m_nModule, bInput) : 0;
 }
 
 CModuleDMapping::CBlockStart CModuleDMapping::GetBlockStart(const CIoModuleRecord& module, BOOL bInput) const
@@ -184,15 +184,3 @@ CString& CModuleDMapping::FormatOutputChannelMapping(CString& out, const CIoModu
     return FormatChannelMapping(out, module, s, FALSE);
 }
 
-// Damaged lengths saturate rather than wrap.
-int CRemoteIoConfigDlg::GetModuleInputLength(const CIoModuleRecord& module)
-{
-    return static_cast<int>(std::clamp<long long>(
-        static_cast<long long>(SumMappedParamWords(module)) + module.nConfigInputLength, INT_MIN, INT_MAX));
-}
-
-int CRemoteIoConfigDlg::GetModuleOutputLength(const CIoModuleRecord& module)
-{
-    return static_cast<int>(std::clamp<long long>(
-        static_cast<long long>(SumMappedParamWords(module)) + module.nConfigOutputLength, INT_MIN, INT_MAX));
-}

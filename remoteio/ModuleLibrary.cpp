@@ -1,5 +1,6 @@
 #include "remoteio/ModuleLibrary.h"
 
+#include "model/StationOperations.h"
 #include "model/UiLanguage.h"
 #include "win/crt.h"
 #include "win/fileapi.h"
@@ -9,6 +10,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -41,18 +43,23 @@ public:
     void Read(LPCTSTR lpszSection, LPCTSTR lpszFile)
     {
         m_values.clear();
-        std::vector<TCHAR> buffer(kFirstSize);
+        // The buffer stays for the next section, and is not cleared: the profile layer writes what it returns.
+        if (!m_buffer) {
+            m_buffer = std::make_unique_for_overwrite<TCHAR[]>(kFirstSize);
+            m_nBuffer = kFirstSize;
+        }
         size_t length = 0;
         for (;;) {
-            length = ::GetPrivateProfileSection(lpszSection, buffer.data(), static_cast<DWORD>(buffer.size()),
-                lpszFile);
+            length = ::GetPrivateProfileSection(lpszSection, m_buffer.get(), static_cast<DWORD>(m_nBuffer), lpszFile);
             // A list that does not fit comes back as size - 2; the file itself is bounded by the profile layer.
-            if (length + 2 < buffer.size() || buffer.size() >= kLargestSize)
+            if (length + 2 < m_nBuffer || m_nBuffer >= kLargestSize)
                 break;
-            buffer.resize(buffer.size() * 2);
+            m_nBuffer *= 2;
+            m_buffer = std::make_unique_for_overwrite<TCHAR[]>(m_nBuffer);
         }
+        const TCHAR* const buffer = m_buffer.get();
         for (size_t at = 0; at < length;) {
-            const std::string_view entry(buffer.data() + at, strnlen(buffer.data() + at, length - at));
+            const std::string_view entry(buffer + at, strnlen(buffer + at, length - at));
             at += entry.size() + 1;
             const size_t equals = entry.find('=');
             if (equals == std::string_view::npos)
@@ -83,6 +90,8 @@ private:
     static constexpr size_t kLargestSize = (64u << 20) + 2;
 
     std::unordered_map<std::string, std::string> m_values;
+    std::unique_ptr<TCHAR[]> m_buffer;
+    size_t m_nBuffer = 0;
 };
 
 // One value of a section, cut into its comma-separated fields, each trimmed. Read once for all its fields, it
@@ -253,11 +262,7 @@ void CModuleLibrary::Reset(ModuleDescription& desc)
 
 BOOL CModuleLibrary::GetProgramFolder(CString& strFolder)
 {
-    TCHAR path[MAX_PATH] {};
-    ::GetModuleFileName(nullptr, path, MAX_PATH);
-    strFolder = path;
-    const int slash = strFolder.ReverseFind(_T('\\'));
-    strFolder = slash >= 0 ? strFolder.Left(slash) : CString();
+    strFolder = CStationOperations::GetAppDir();
     return !strFolder.IsEmpty();
 }
 
@@ -372,12 +377,18 @@ void CModuleLibrary::ApplyLanguageFile(ModuleDescription& desc, const CString& s
     ParseSections(desc, strPath, true);
 }
 
-void CModuleLibrary::ParseSections(ModuleDescription& desc, const CString& strPath, bool bOverlay)
+namespace {
+
+// The pass of a description file: its file, and whether it is a language file over the English one.
+struct CSectionPass {
+    LPCTSTR file;
+    bool bOverlay;
+};
+
+void ReadDevice(ModuleDescription& desc, LPCTSTR file)
 {
-    const LPCTSTR file = strPath;
     CProfileSection section;
     CFieldLine line;
-
     section.Read(_T("Device"), file);
     line.Read(section, _T("Module"));
     desc.strName = line.Field(0);
@@ -395,16 +406,21 @@ void CModuleLibrary::ParseSections(ModuleDescription& desc, const CString& strPa
     desc.nMaxDevInst = count(_T("MaxDevInst"));
     desc.nMaxErrInst = count(_T("MaxErrInst"));
     desc.nMaxMSToDInst = count(_T("MaxMSToDInst"));
+}
 
-    int versionNumbers[ModuleDescription::kVersions] {};
-    section.Read(_T("Version"), file);
+// The version lines; their numbers name the channel sections read last.
+void ReadVersions(ModuleDescription& desc, const CSectionPass& pass, int* versionNumbers)
+{
+    CProfileSection section;
+    CFieldLine line;
+    section.Read(_T("Version"), pass.file);
     for (int i = 0; i < desc.nVerNumber; ++i) {
         line.Read(section, Numbered(_T("Version"), i + 1));
         int* fields = desc.versions[i].nFields;
         versionNumbers[i] = line.Decimal(0);
         fields[0] = line.Hex(0);
-        fields[1] = ParseGroupNumber(line.Field(1));
-        const int last = bOverlay ? kVersionFieldsOverlay : CModuleIoDescription::kFieldCount;
+        fields[1] = CModuleLibrary::ParseGroupNumber(line.Field(1));
+        const int last = pass.bOverlay ? kVersionFieldsOverlay : CModuleIoDescription::kFieldCount;
         for (int f = 2; f < last; ++f)
             fields[f] = line.Decimal(f);
         fields[CModuleIoDescription::kInputCountField] = Clamp(fields[CModuleIoDescription::kInputCountField],
@@ -412,17 +428,50 @@ void CModuleLibrary::ParseSections(ModuleDescription& desc, const CString& strPa
         fields[CModuleIoDescription::kOutputCountField] = Clamp(fields[CModuleIoDescription::kOutputCountField],
             CModuleIoDescription::kEntries);
     }
+}
 
-    CProfileSection enumTexts;
+void ReadEnumTexts(ModuleParamDef& def, const CProfileSection& enumTexts, int n)
+{
+    CFieldLine texts;
+    texts.Read(enumTexts, Numbered(_T("Param"), n));
+    for (int t = 0; t < ModuleParamDef::kEnumTexts; ++t) {
+        def.enumTexts[t] = texts.Field(t);
+        if (def.enumTexts[t].IsEmpty())
+            break;
+    }
+}
+
+void ReadUnionItems(ModuleParamDef& def, LPCTSTR file, int n)
+{
     CProfileSection unionItems;
-    section.Read(_T("Params"), file);
-    enumTexts.Read(_T("EnumPar"), file);
+    unionItems.Read(Numbered(_T("UnionParam"), n), file);
+    CFieldLine item;
+    for (int v = 0; v < ModuleParamDef::kUnionItems; ++v) {
+        const CString key = Numbered(_T("UParam"), v + 1);
+        if (!item.Read(unionItems, key))
+            break;
+        ModuleUnionItem& stored = def.unionItems[v];
+        stored.strKey = key;
+        stored.strName = item.Field(0);
+        stored.strText = item.Field(1);
+        stored.nValueA = item.Decimal(2);
+        stored.nValueB = item.Decimal(3);
+    }
+}
+
+void ReadParams(ModuleDescription& desc, const CSectionPass& pass)
+{
+    CProfileSection section;
+    CProfileSection enumTexts;
+    CFieldLine line;
+    section.Read(_T("Params"), pass.file);
+    enumTexts.Read(_T("EnumPar"), pass.file);
     for (int n = 1; n <= desc.nMaxParamInst; ++n) {
         ModuleParamDef& def = desc.params[n - 1];
         line.Read(section, Numbered(_T("Param"), n));
         def.strName = line.Field(0);
-        if (!bOverlay) {
-            def.nDataType = ParseDataType(line.Field(1));
+        if (!pass.bOverlay) {
+            def.nDataType = CModuleLibrary::ParseDataType(line.Field(1));
             def.nField2 = line.Decimal(2);
             def.record.nFieldType = line.Decimal(3);
             ReadLimit(def, line, 4, true);
@@ -431,47 +480,38 @@ void CModuleLibrary::ParseSections(ModuleDescription& desc, const CString& strPa
             def.nField7 = line.Hex(7);
             def.nField8 = line.Decimal(8);
         }
-        if (def.record.nFieldType == 3) {
-            CFieldLine texts;
-            texts.Read(enumTexts, Numbered(_T("Param"), n));
-            for (int t = 0; t < ModuleParamDef::kEnumTexts; ++t) {
-                def.enumTexts[t] = texts.Field(t);
-                if (def.enumTexts[t].IsEmpty())
-                    break;
-            }
-        } else if (def.record.nFieldType == 10) {
-            unionItems.Read(Numbered(_T("UnionParam"), n), file);
-            CFieldLine item;
-            for (int v = 0; v < ModuleParamDef::kUnionItems; ++v) {
-                const CString key = Numbered(_T("UParam"), v + 1);
-                if (!item.Read(unionItems, key))
-                    break;
-                ModuleUnionItem& stored = def.unionItems[v];
-                stored.strKey = key;
-                stored.strName = item.Field(0);
-                stored.strText = item.Field(1);
-                stored.nValueA = item.Decimal(2);
-                stored.nValueB = item.Decimal(3);
-            }
-        }
+        if (def.record.nFieldType == 3)
+            ReadEnumTexts(def, enumTexts, n);
+        else if (def.record.nFieldType == 10)
+            ReadUnionItems(def, pass.file, n);
     }
+}
 
+void ReadGroups(ModuleDescription& desc, const CSectionPass& pass)
+{
+    CProfileSection section;
+    CFieldLine line;
     for (int g = 0; g < ModuleDescription::kGroups; ++g) {
-        section.Read(Numbered(_T("Groups"), g + 1), file);
+        section.Read(Numbered(_T("Groups"), g + 1), pass.file);
         for (int v = 0; v < ModuleParamGroup::kEntries; ++v) {
             line.Read(section, Numbered(_T("Group"), v + 1));
             if (!line.HasField(0))
                 break;
             ModuleGroupEntry& entry = desc.groups[g].entries[v];
             entry.strName = line.Field(0);
-            if (bOverlay)
+            if (pass.bOverlay)
                 continue;
             entry.nCount = Clamp(line.Decimal(1), ModuleGroupEntry::kMembers);
             for (int m = 0; m < entry.nCount; ++m)
                 entry.members[m] = line.Decimal(2 + m);
         }
     }
+}
 
+void ReadInfoLines(ModuleDescription& desc, LPCTSTR file)
+{
+    CProfileSection section;
+    CFieldLine line;
     section.Read(_T("MDSInfo"), file);
     for (int n = 0; n < ModuleDescription::kInfoLines; ++n) {
         const CString key = Numbered(_T("Info"), n + 1);
@@ -495,7 +535,12 @@ void CModuleLibrary::ParseSections(ModuleDescription& desc, const CString& strPa
                 break;
         }
     }
+}
 
+void ReadChannelDescriptions(ModuleDescription& desc, LPCTSTR file, const int* versionNumbers)
+{
+    CProfileSection section;
+    CFieldLine line;
     for (int k = 0; k < desc.nVerNumber; ++k) {
         CString suffix;
         suffix.Format(_T("%04d"), versionNumbers[k]);
@@ -516,4 +561,18 @@ void CModuleLibrary::ParseSections(ModuleDescription& desc, const CString& strPa
             }
         }
     }
+}
+
+} // namespace
+
+void CModuleLibrary::ParseSections(ModuleDescription& desc, const CString& strPath, bool bOverlay)
+{
+    const CSectionPass pass { strPath, bOverlay };
+    ReadDevice(desc, pass.file);
+    int versionNumbers[ModuleDescription::kVersions] {};
+    ReadVersions(desc, pass, versionNumbers);
+    ReadParams(desc, pass);
+    ReadGroups(desc, pass);
+    ReadInfoLines(desc, pass.file);
+    ReadChannelDescriptions(desc, pass.file, versionNumbers);
 }

@@ -1,4 +1,5 @@
 #include "afx/afx.h"
+#include "afx/AfxFormat.h"
 
 #include "remoteio/ModuleMonitorDlg.h"
 
@@ -15,13 +16,6 @@
 #include <cstring>
 
 namespace {
-
-CString Loaded(UINT nId)
-{
-    CString s;
-    s.LoadString(nId);
-    return s;
-}
 
 constexpr int kFrameSize = 512; // a read of kChunkWords in two ranges and its header fit
 
@@ -202,11 +196,11 @@ BOOL CModuleMonitorDlg::OnInitDialog()
     CRect rc;
     m_list.GetWindowRect(&rc);
     const int width = (rc.Width() - 75) / 4;
-    m_list.InsertColumn(0, Loaded(IDS_PARAMETER_INDEX), LVCFMT_LEFT, 50);
-    m_list.InsertColumn(1, Loaded(IDS_DESCRIPTION), LVCFMT_LEFT, width);
-    m_list.InsertColumn(2, Loaded(IDS_PARAMETER_INPUT), LVCFMT_LEFT, width);
-    m_list.InsertColumn(3, Loaded(IDS_PARAMETER_OUTPUT), LVCFMT_LEFT, width);
-    m_list.InsertColumn(4, Loaded(IDS_COMMENT), LVCFMT_LEFT, width);
+    m_list.InsertColumn(0, AfxLoadText(IDS_PARAMETER_INDEX), LVCFMT_LEFT, 50);
+    m_list.InsertColumn(1, AfxLoadText(IDS_DESCRIPTION), LVCFMT_LEFT, width);
+    m_list.InsertColumn(2, AfxLoadText(IDS_PARAMETER_INPUT), LVCFMT_LEFT, width);
+    m_list.InsertColumn(3, AfxLoadText(IDS_PARAMETER_OUTPUT), LVCFMT_LEFT, width);
+    m_list.InsertColumn(4, AfxLoadText(IDS_COMMENT), LVCFMT_LEFT, width);
 
     m_tree.DeleteAllItems();
     int words = 0;
@@ -221,7 +215,7 @@ BOOL CModuleMonitorDlg::OnInitDialog()
     root.Format("%s[ %d ]", m_module.szName, words);
     m_tree.InsertItem(root);
     SetDlgItemText(IDC_MONITOR_NAME, m_module.szName);
-    SetWindowText(Loaded(IDS_MODULE_CONFIGURATION_CAPTION) + m_module.szName);
+    SetWindowText(AfxLoadText(IDS_MODULE_CONFIGURATION_CAPTION) + m_module.szName);
 
     m_list.SetRowHeight(kRowHeight);
     m_list.CreateReadWriteButtons();
@@ -277,7 +271,7 @@ void CModuleMonitorDlg::ReportLinkError(const BYTE* pReply, int nLength)
     CManagerErrorReporter* pReporter = CManagerErrorReporter::FromActiveView();
     if (pReporter == nullptr || !pReporter->ReportManagerError(pReply, nLength))
         return;
-    if (m_pEditor != nullptr && m_pEditor->m_bMonitoring) {
+    if (m_pEditor != nullptr && m_pEditor->m_monitor.bMonitoring) {
         m_pEditor->EndOnlineOperation();
         if (::IsWindow(m_pEditor->GetSafeHwnd()))
             m_pEditor->RepaintModuleArea();

@@ -52,7 +52,7 @@ BOOL CProgressDlg::OnInitDialog()
     if (CWnd* pCancel = GetDlgItem(IDCANCEL))
         pCancel->ShowWindow(SW_SHOW);
     if (m_pEditor != nullptr)
-        m_pEditor->m_pProgressDlg = this;
+        m_pEditor->m_request.pProgressDlg = this;
     if (m_nTimerMode != 0) {
         SetWindowText(m_strCaption);
         SetTimer(kCycleTimer, kCycleMs, nullptr);
@@ -98,15 +98,15 @@ void CProgressDlg::Complete()
 
 void CProgressDlg::Unregister()
 {
-    if (m_pEditor != nullptr && m_pEditor->m_pProgressDlg == this)
-        m_pEditor->m_pProgressDlg = nullptr;
+    if (m_pEditor != nullptr && m_pEditor->m_request.pProgressDlg == this)
+        m_pEditor->m_request.pProgressDlg = nullptr;
 }
 
 void CProgressDlg::OnTimer(UINT_PTR nIDEvent)
 {
     if (nIDEvent == kCycleTimer && m_nTimerMode != 0) {
         // The monitor start is over once the editor's flag is clear: success, and the dialog ends.
-        if (m_bClosedByTimer == 0 && (m_pEditor == nullptr || m_pEditor->m_bMonitorStarting == 0)) {
+        if (m_bClosedByTimer == 0 && (m_pEditor == nullptr || m_pEditor->m_monitor.bStarting == 0)) {
             m_bSucceeded = 1;
             m_bClosedByTimer = 1;
             KillTimer(kCycleTimer);
@@ -126,8 +126,8 @@ void CProgressDlg::OnOK()
 void CProgressDlg::OnCancel()
 {
     // Cancelling a monitor start switches the editor out of monitoring, its controls enabled again.
-    if (m_pEditor != nullptr && m_pEditor->m_bMonitoring != 0) {
-        m_pEditor->m_bMonitoring = 0;
+    if (m_pEditor != nullptr && m_pEditor->m_monitor.bMonitoring != 0) {
+        m_pEditor->m_monitor.bMonitoring = 0;
         if (::IsWindow(m_pEditor->GetSafeHwnd()))
             m_pEditor->EnableEditorControls(m_pEditor->m_bPanelCollapsed, FALSE);
     }

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "afx/Button.h"
-#include "remoteio/EditableListCtrl.h"
+#include "remoteio/OwnerDrawnListCtrl.h"
 #include "remoteio/SetValueDlg.h"
 
 class CModuleMonitorDlg;

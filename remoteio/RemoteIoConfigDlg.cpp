@@ -71,12 +71,12 @@ CRemoteIoConfigDlg::CRemoteIoConfigDlg(CWnd* pParent)
     , m_serialDownloadInfoDlg(this)
     , m_selectModuleDlg(this)
 {
-    m_scrollInfo.cbSize = sizeof m_scrollInfo;
-    m_scrollInfo.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
-    m_scrollInfo.nMin = 0;
-    m_scrollInfo.nMax = kScrollRows;
-    m_scrollInfo.nPage = 1;
-    m_scrollInfo.nPos = 0;
+    m_picture.scrollInfo.cbSize = sizeof m_picture.scrollInfo;
+    m_picture.scrollInfo.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+    m_picture.scrollInfo.nMin = 0;
+    m_picture.scrollInfo.nMax = kScrollRows;
+    m_picture.scrollInfo.nPage = 1;
+    m_picture.scrollInfo.nPos = 0;
     ResetRemoteIoStation(&m_station);
     ClearStationAttributeTable(&m_station);
 }
@@ -160,31 +160,31 @@ BOOL CRemoteIoConfigDlg::OnInitDialog()
     m_bClosed = FALSE;
     m_pDoc = GetDocument();
 
-    m_rgnPicture.DeleteObject();
-    m_rgnPicture.CreateRectRgn(m_rcPicture.left - 2, m_rcPicture.top - 2, m_rcPicture.right + 2,
-        m_rcPicture.bottom + 1);
-    m_activityFrame.GetWindowRect(&m_rcActivity);
-    ScreenToClient(&m_rcActivity);
-    m_nActivityWidth = 0;
-    m_crActivity = 0x14FF14;
-    m_rgnSelection.DeleteObject();
-    m_rgnSelection.CreateRectRgnIndirect(&m_rcPicture);
+    m_picture.rgnPicture.DeleteObject();
+    m_picture.rgnPicture.CreateRectRgn(m_picture.rcPicture.left - 2, m_picture.rcPicture.top - 2, m_picture.rcPicture.right + 2,
+        m_picture.rcPicture.bottom + 1);
+    m_activityFrame.GetWindowRect(&m_picture.rcActivity);
+    ScreenToClient(&m_picture.rcActivity);
+    m_picture.nActivityWidth = 0;
+    m_picture.crActivity = 0x14FF14;
+    m_picture.rgnSelection.DeleteObject();
+    m_picture.rgnSelection.CreateRectRgnIndirect(&m_picture.rcPicture);
 
-    m_scrollPicture.SetScrollInfo(&m_scrollInfo);
+    m_scrollPicture.SetScrollInfo(&m_picture.scrollInfo);
     m_btnPanelToggle.ShowWindow(SW_SHOW);
 
-    m_hRackDragCursor = ::LoadCursor(AfxGetResourceHandle(), MAKEINTRESOURCE(IDC_STATION_RACK_DRAG));
-    m_hModuleDragCursor = ::LoadCursor(AfxGetResourceHandle(), MAKEINTRESOURCE(IDC_STATION_MODULE_DRAG));
+    m_selection.hRackDragCursor = ::LoadCursor(AfxGetResourceHandle(), MAKEINTRESOURCE(IDC_STATION_RACK_DRAG));
+    m_selection.hModuleDragCursor = ::LoadCursor(AfxGetResourceHandle(), MAKEINTRESOURCE(IDC_STATION_MODULE_DRAG));
 
     SetTimer(kRequestTimer, kRequestMs, nullptr);
     SetTimer(kStateTimer, kStateMs, nullptr);
 
     SetupModuleStatusList();
     SetupLowerTabs();
-    EnableEditorControls(m_bPanelCollapsed, m_bMonitoring);
+    EnableEditorControls(m_bPanelCollapsed, m_monitor.bMonitoring);
     EnableOnlineButtons(IsDocumentOnline());
 
-    m_curCell = m_prevCell = m_anchorCell = CPoint(-1, -1);
+    m_selection.curCell = m_selection.prevCell = m_selection.anchorCell = CPoint(-1, -1);
     FillRackInfoList(-1, 0); // shows the main rack
 
     m_statusImages.DeleteImageList();
@@ -209,22 +209,22 @@ void CRemoteIoConfigDlg::ClearStatusMarks()
         // An empty slot has no storage and reads as cleared already.
         if (m_station.modules.HasStorage(m))
             m_station.modules[m].bMark = 0;
-        m_scanModules[m].bMark = 0;
-        m_scanModules[m].pSerial.reset();
+        m_scan.modules[m].bMark = 0;
+        m_scan.modules[m].pSerial.reset();
     }
     for (int r = 0; r < kRackCount; ++r) {
         m_station.racks[r].nReserved1 = 0;
-        m_scanRacks[r].nReserved1 = 0;
+        m_scan.racks[r].nReserved1 = 0;
     }
 }
 
 void CRemoteIoConfigDlg::OnTimer(UINT_PTR nIDEvent)
 {
     if (nIDEvent == kRequestTimer) {
-        if (m_nRequestState == 0) {
-            m_nNextState = 0;
-        } else if (m_nReplyWait < 1000) {
-            ++m_nReplyWait;
+        if (m_request.nState == 0) {
+            m_request.nNextState = 0;
+        } else if (m_request.nReplyWait < 1000) {
+            ++m_request.nReplyWait;
             PumpRequest();
         } else {
             OnRequestTimeout();
@@ -240,7 +240,7 @@ void CRemoteIoConfigDlg::OnTimer(UINT_PTR nIDEvent)
 void CRemoteIoConfigDlg::CheckOnlineState()
 {
     const BOOL online = IsDocumentOnline();
-    if (!online || (!m_bMonitoring && !m_bMonitorStarting)) {
+    if (!online || (!m_monitor.bMonitoring && !m_monitor.bStarting)) {
         m_btnMonitor.SetWindowText(CString(MAKEINTRESOURCE(IDS_START_MONITOR)));
         EnableOnlineButtons(online);
         EnableButton(m_btnAutoAddr, TRUE);
@@ -253,22 +253,22 @@ void CRemoteIoConfigDlg::CheckOnlineState()
         }
     }
     if (!online) {
-        if (m_pProgressDlg != nullptr)
+        if (m_request.pProgressDlg != nullptr)
             FinishProgress();
         EndOnlineOperation();
     }
     int& mainRack = m_station.racks[0].nRackId;
-    if (m_nRequestState == 0 && (mainRack == kUncheckedRackType || mainRack == kNoRack)) {
+    if (m_request.nState == 0 && (mainRack == kUncheckedRackType || mainRack == kNoRack)) {
         mainRack = 1;
-        m_curCell = CPoint(0, 0);
+        m_selection.curCell = CPoint(0, 0);
         RedrawPicture();
     }
 }
 
 void CRemoteIoConfigDlg::RedrawPicture()
 {
-    if (::IsWindow(m_hWnd) && m_rgnPicture.GetSafeHandle() != nullptr)
-        InvalidateRgn(&m_rgnPicture, TRUE);
+    if (::IsWindow(m_hWnd) && m_picture.rgnPicture.GetSafeHandle() != nullptr)
+        InvalidateRgn(&m_picture.rgnPicture, TRUE);
 }
 
 void CRemoteIoConfigDlg::CloseEditor()
@@ -277,13 +277,13 @@ void CRemoteIoConfigDlg::CloseEditor()
         return;
     m_bClosed = TRUE;
     StopMonitorWorker();
-    if (m_bMonitoring) {
-        m_bMonitoring = 0;
+    if (m_monitor.bMonitoring) {
+        m_monitor.bMonitoring = 0;
         RedrawPicture();
     }
     EndOnlineOperation();
-    m_rgnPicture.DeleteObject();
-    m_rgnSelection.DeleteObject();
+    m_picture.rgnPicture.DeleteObject();
+    m_picture.rgnSelection.DeleteObject();
     m_statusImages.DeleteImageList();
 }
 

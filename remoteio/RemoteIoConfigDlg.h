@@ -20,7 +20,15 @@
 #include "afx/Static.h"
 #include "afx/TabCtrl.h"
 #include "model/RemoteIoStation.h"
+#include "model/StationOperations.h"
 #include "remoteio/IoMappingPage.h"
+#include "remoteio/RemoteIoConfigDlgCommands.h"
+#include "remoteio/RemoteIoConfigDlgDrawing.h"
+#include "remoteio/RemoteIoConfigDlgMonitor.h"
+#include "remoteio/RemoteIoConfigDlgOnline.h"
+#include "remoteio/RemoteIoConfigDlgScan.h"
+#include "remoteio/RemoteIoConfigDlgSelection.h"
+#include "remoteio/RemoteIoConfigDlgSerialDownload.h"
 #include "remoteio/ModuleConfigDlg.h"
 #include "remoteio/ModuleMonitorDlg.h"
 #include "remoteio/ProgressDlg.h"
@@ -31,24 +39,13 @@
 #include "resources/resource.h"
 
 #include <atomic>
+#include <memory>
 #include <string>
 #include <vector>
 
 class CTessarinDoc;
 class ModuleDescription;
 struct ExplicitReplyRecord;
-
-// One explicit request of the serial-module download list: a Set carrying the first nCount data bytes, or a Get
-// that reads back. The instance's high byte is the module's position, its low byte the object number.
-struct CModuleRequestItem {
-    static constexpr int kDataSize = 128;
-
-    BOOL bWrite = FALSE;
-    int nInstance = 0;
-    int nAttribute = 0;
-    int nCount = 0;
-    BYTE data[kDataSize] {};
-};
 
 class CRemoteIoConfigDlg : public CDialog {
 public:
@@ -60,7 +57,7 @@ public:
     static constexpr int kNoRecord = -1;
     // The type a reset station carries for its main rack until the first online-state check makes it 8 slots.
     static constexpr int kUncheckedRackType = 8;
-    static constexpr int kAttributeFlags = 46;
+    static constexpr int kAttributeFlags = CStationRequestState::kAttributeFlags;
     // What the picture's selection is.
     enum SelectionKind { kNone = 0, kMainRack = 1, kExtensionRack = 2, kPower = 3, kAdapter = 4, kEmptySlot = 5,
         kModule = 6 };
@@ -85,9 +82,8 @@ public:
     static BOOL CopyIoModuleRecord(CIoModuleRecord* pDest, const CIoModuleRecord* pSource);
     static BOOL CopyRemoteIoStation(CRemoteIoStation* pDest, const CRemoteIoStation* pSource);
 
-    // Layout model (StationLayout.cpp), on the edited station.
-    // Slots of a rack type: 0, 1, 2, 3 give 12, 8, 6, 4; anything else (255 no rack) 0.
-    static int GetRackSlotCount(int nType);
+    // Layout model (RemoteIoConfigDlgLayout.cpp), on the edited station.
+    static int GetRackSlotCount(int nType) { return CStationOperations::GetRackSlotCount(nType); }
     // Slots of rack positions first ... last inclusive (positions outside 0-7 count nothing).
     int CountSlots(int nFirst, int nLast) const;
     // Slots of all eight positions: may exceed the 68 records.
@@ -101,8 +97,7 @@ public:
     // The record of a cell column of a rack row, or kNoRecord when that is not a record (outside the racks'
     // numbering or beyond record 67).
     int SlotColumnToModuleIndex(int nRack, int nColumn) const;
-    // The program's folder without a trailing backslash.
-    static CString GetAppDir();
+    static CString GetAppDir() { return CStationOperations::GetAppDir(); }
 
     // Where the edited station's node sits: in a scanner's scan list or not, and the D registers its images start
     // at. Looked up in the selected network of the main frame's document on every call (the document may change
@@ -120,50 +115,65 @@ public:
     };
     CStationPlacement GetStationPlacement() const;
 
-    // Module data look-ups (RemoteIoModuleData.cpp): names from the "\zrrtuconf\" files of the program folder, at
-    // most 31 characters, empty when the file or the key is missing.
-    static CString GetModuleName(int nModuleId);
-    static CString GetPowerName(int nPowerId);
-    // The bitmap file of a power module's name; FALSE for a blank name.
-    static BOOL GetPowerBitmapName(const CString& strName, CString& strFile);
-    // Whether the module catalogue lists the name (exactly, case and all).
-    static BOOL IsModuleInCatalogue(const CString& strName);
-    // A firmware or version word as "d.ddd"; "0.000" for a value of more than four hexadecimal digits.
-    static CString FormatFirmwareVersion(int nVersion);
-    // The firmware text of a list cell: FormatFirmwareVersion, "0.000" shown as "-".
-    static CString FormatFirmwareCell(int nVersion);
+    // Module data (RemoteIoConfigDlgModuleData.cpp); the look-ups in the program folder are CStationOperations'.
+    static CString GetModuleName(int nModuleId) { return CStationOperations::GetModuleName(nModuleId); }
+    static CString GetPowerName(int nPowerId) { return CStationOperations::GetPowerName(nPowerId); }
+    static BOOL GetPowerBitmapName(const CString& strName, CString& strFile)
+    {
+        return CStationOperations::GetPowerBitmapName(strName, strFile);
+    }
+    static BOOL IsModuleInCatalogue(const CString& strName) { return CStationOperations::IsModuleInCatalogue(strName); }
+    static CString FormatFirmwareVersion(int nVersion) { return CStationOperations::FormatFirmwareVersion(nVersion); }
     // The record takes a version block of its description: version value, present lengths and its channel
     // descriptions (at most 64 of each direction).
     static void TakeVersionBlock(CIoModuleRecord& module, const CModuleIoDescription& version);
     // Fills a module record from the module attributes a scan read into the station's attribute table.
     BOOL FillModuleFromScan(CIoModuleRecord* pModule);
+    // The description of a module read from its file into the editor's one library, made at its first use: a
+    // description takes over a megabyte, which a new library per scanned or uploaded module would build anew.
+    const ModuleDescription& LoadModuleDescription(int nModuleId);
     // Refills the Rack Information page with a rack's head rows and slots and selects row nColumn - 1.
     void FillRackInfoList(int nRack, int nColumn);
     // The power row, and on the main rack the adapter row; returns how many rows it added.
     int FillRackHeadRows(CListCtrl& list, int nRack);
 
-    // Word arithmetic of the station's images (RemoteIoSizes.cpp). Module offsets count 16-bit words from 1.
-    // Enumeration-aware words of one parameter (mapped or not): bit unions of types 2, 4 and 6 take none.
-    static int GetParamWords(const CModuleParamRecord& param);
-    static int SumMappedParamWords(const CIoModuleRecord& module);
-    static int SumMappedParamWordsByField(const CIoModuleRecord& module);
-    // The serial input words when bInput is set, else the serial output words; 0 without a configuration.
-    static int GetSerialModuleWords(const CSerialModuleConfig* pSerial, BOOL bInput);
-    static int GetModuleInputWords(const CIoModuleRecord& module);
-    static int GetModuleOutputWords(const CIoModuleRecord& module);
+    // Word arithmetic of the station's images (RemoteIoConfigDlgSizes.cpp): CStationOperations' on the edited station.
+    static int GetParamWords(const CModuleParamRecord& param) { return CStationOperations::GetParamWords(param); }
+    static int SumMappedParamWords(const CIoModuleRecord& module)
+    {
+        return CStationOperations::SumMappedParamWords(module);
+    }
+    static int SumMappedParamWordsByField(const CIoModuleRecord& module)
+    {
+        return CStationOperations::SumMappedParamWordsByField(module);
+    }
+    static int GetSerialModuleWords(const CSerialModuleConfig* pSerial, BOOL bInput)
+    {
+        return CStationOperations::GetSerialModuleWords(pSerial, bInput);
+    }
+    static int GetModuleInputWords(const CIoModuleRecord& module)
+    {
+        return CStationOperations::GetModuleInputWords(module);
+    }
+    static int GetModuleOutputWords(const CIoModuleRecord& module)
+    {
+        return CStationOperations::GetModuleOutputWords(module);
+    }
     // Module words of records 0 ... nCount - 1.
-    int SumInputLength(int nCount) const;
-    int SumOutputLength(int nCount) const;
-    static int SumModuleWords(const CRemoteIoStation& station, int nCount, BOOL bInput);
-    // A module's own block (ModuleDMapping.cpp): its mapped parameter words and its present length, without the
-    // serial words of a serial module.
-    static int GetModuleInputLength(const CIoModuleRecord& module);
-    static int GetModuleOutputLength(const CIoModuleRecord& module);
+    int SumInputLength(int nCount) const { return CStationOperations::SumModuleWords(m_station, nCount, TRUE); }
+    int SumOutputLength(int nCount) const { return CStationOperations::SumModuleWords(m_station, nCount, FALSE); }
+    static int GetModuleInputLength(const CIoModuleRecord& module)
+    {
+        return CStationOperations::GetModuleInputLength(module);
+    }
+    static int GetModuleOutputLength(const CIoModuleRecord& module)
+    {
+        return CStationOperations::GetModuleOutputLength(module);
+    }
     // The station's image sizes in bytes: even, at least 2.
-    int GetStationInputSize() const;
-    int GetStationOutputSize() const;
-    // Auto-Addr: every configured module laid out after the words of the records before it.
-    static void AutoAssignIoOffsets(CRemoteIoStation* pStation);
+    int GetStationInputSize() const { return CStationOperations::GetStationImageSize(m_station, TRUE); }
+    int GetStationOutputSize() const { return CStationOperations::GetStationImageSize(m_station, FALSE); }
+    static void AutoAssignIoOffsets(CRemoteIoStation* pStation) { CStationOperations::AutoAssignIoOffsets(pStation); }
     // Whether every configured module with words has its offsets (a download needs it).
     BOOL IsIoMappingComplete() const;
     // The first configured module in slot order that lacks one of them; kNoRecord when there is none.
@@ -173,13 +183,10 @@ public:
     void FillModuleFromLibrary(CIoModuleRecord* pModule, const ModuleDescription& desc, BOOL bKeepVersion);
     // Refills the I/O mapping page: one row per serial module.
     void FillIoMappingList(int nUnused = 0);
-    // A run of words: "##+S ~ ##+E" in the station's own image, "DS ~ DE" in the PLC's registers; one word shows its
-    // start alone, an end before the start nothing.
-    static CString FormatIoRange(long long nStart, long long nEnd, BOOL bRegisters);
     // The index of a record of the edited station or of the scan buffer; kNoRecord for any other.
     int FindModuleIndex(const CIoModuleRecord* pModule) const;
 
-    // Lower panel and control enabling (StationPanel.cpp).
+    // Lower panel and control enabling (RemoteIoConfigDlgPanel.cpp).
     void SetupLowerTabs();
     void ShowLowerTab();
     void EnableEditorControls(BOOL bPanelCollapsed, BOOL bOnline);
@@ -190,8 +197,8 @@ public:
     // How far the panel toggle moves the separator, the toggle and the picture's bottom: the lower panel's height.
     int LowerPanelFold();
 
-    // Online state (StationOnline.cpp): the mailbox given up (a request the engine has taken finishes there and its
-    // reply is dropped), the request state 0, monitoring and its start stopped.
+    // Online state (RemoteIoConfigDlgOnline.cpp): the mailbox given up (a request the engine has taken finishes there
+    // and its reply is dropped), the request state 0, monitoring and its start stopped.
     BOOL EndOnlineOperation();
     // One step of the request machine; run by timer 0 only. An idle mailbox gets the request of the request state
     // (a next state taking over first); a reply goes to the state's handler, an error response or a failure ends
@@ -209,9 +216,9 @@ public:
     // An open progress dialog run to its end and closed with OK.
     void FinishProgress();
 
-    // Station picture (StationDrawing.cpp). Geometry in picture coordinates: rack row n spans y 67n + 3 ... 67n + 68,
-    // cell column 0 x 20 ... 35 and column c >= 1 x 30c + 5 ... 30c + 35; the picture's origin sits scroll position
-    // x 67 pixels down. Painting and hit testing both use these functions.
+    // Station picture (RemoteIoConfigDlgDrawing.cpp). Geometry in picture coordinates: rack row n spans y 67n + 3 ...
+    // 67n + 68, cell column 0 x 20 ... 35 and column c >= 1 x 30c + 5 ... 30c + 35; the picture's origin sits scroll
+    // position x 67 pixels down. Painting and hit testing both use these functions.
     static constexpr int kRowHeight = 67;
     static constexpr int kPictureColumns = 15;
     static constexpr int kPictureRows = 8;
@@ -266,18 +273,18 @@ public:
     BOOL HasModuleFault();
     void SetVScrollPosition(int nPos);
 
-    // Selection and drag and drop (StationSelection.cpp).
+    // Selection and drag and drop (RemoteIoConfigDlgSelection.cpp).
     void HitTest(CPoint point);
     // The hit test of a click; on empty space the previous selection is restored and FALSE returned.
     BOOL HitTestKeepingSelection(CPoint point);
     // Selects a configured module's slot as a click on it would, with its row in the Rack Information list.
     void SelectModuleRecord(int nIndex);
-    static void SwapRackEntries(CRackRecord& a, CRackRecord& b);
+    static void SwapRackEntries(CRackRecord& a, CRackRecord& b) { CStationOperations::SwapRackEntries(a, b); }
     void MoveRackModules(int nLow, int nHigh);
     // The first tab reads "Rack" and the rack's number.
     void SetRackTabLabel(int nRack);
-    // Rack and module commands (StationCommands.cpp), on the current selection; the picture's keys and menu reach
-    // them.
+    // Rack and module commands (RemoteIoConfigDlgCommands.cpp), on the current selection; the picture's keys and menu
+    // reach them.
     virtual void DeleteSelection();
     // Update of a main rack the scan did not find: its module records nFirst ... nLast - 1 are cleared.
     void ClearMainRackModules(int nFirst, int nLast);
@@ -288,16 +295,18 @@ public:
     void SelectModuleForSelection();
     // The adapter setup dialog on a copy of the station; its OK writes the adapter's settings back.
     void OpenAdapterSetup();
-    // Rack nRack takes the type m_nNewRackType, the records after it moving with its slot difference. FALSE with
-    // nothing changed when the user keeps the modules that would go, or when the station would exceed 68 slots.
+    // Rack nRack takes the type m_selection.nNewRackType, the records after it moving with its slot difference.
+    // FALSE with nothing changed when the user keeps the modules that would go, or when the station would exceed 68
+    // slots.
     BOOL ChangeRackType(int nRack);
     // The slot in its rack and the rack index of a record index; (0, 0) beyond the last rack.
     void SlotToRack(int nIndex, int& nSlot, int& nRack) const;
-    // A module's enumeration-aware mapped parameter words and its input (or output) present length.
-    static int GetParamWordsWithLength(const CIoModuleRecord& module, BOOL bOutput);
-    // The float whose bit pattern is the hexadecimal text; "%X" of the bit pattern of a decimal float text.
-    static float HexTextToFloat(const CString& strText);
-    static CString FloatTextToHex(const CString& strText);
+    static int GetParamWordsWithLength(const CIoModuleRecord& module, BOOL bOutput)
+    {
+        return CStationOperations::GetParamWordsWithLength(module, bOutput);
+    }
+    static float HexTextToFloat(const CString& strText) { return CStationOperations::HexTextToFloat(strText); }
+    static CString FloatTextToHex(const CString& strText) { return CStationOperations::FloatTextToHex(strText); }
     // Command handlers: the picture's double click, the popup's and menu 390's items, Update (asks unless an update
     // was requested), Clear-Addr, the run commands 4400-4407, the serial module editor and the panel toggle.
     afx_msg void OnLButtonDblClk(UINT nFlags, CPoint point);
@@ -320,7 +329,7 @@ public:
     CTessarinDoc* GetDocument() const;
     BOOL IsDocumentOnline() const;
 
-    // Station work file (StationWorkFile.cpp): "<program>\temp\<MacID>.tmp", what the adapter holds after a
+    // Station work file (RemoteIoConfigDlgWorkFile.cpp): "<program>\temp\<MacID>.tmp", what the adapter holds after a
     // committed download or a finished upload. Neither needs a window.
     static CString GetStationFilePath(int nMacId);
     // The file's bytes: [RTU], then per configured module its section and its parameter sections.
@@ -332,20 +341,21 @@ public:
     // SaveStationFile on the edited station; a failure is told in a message naming the file.
     BOOL WriteStationFile();
 
-    // Module attribute images and the download handshake (ModuleAttributeImage.cpp). Entry k of the station's
-    // attribute table holds attribute k.
+    // Module attribute images and the download handshake (RemoteIoConfigDlgAttributeImage.cpp). Entry k of the
+    // station's attribute table holds attribute k.
     static constexpr int kFirstParamAttribute = 16;
     static constexpr int kMaxListedParamWords = 25; // attributes 16 ... 40, below the offsets at 41
     static constexpr int kMaxParamImageWords = 253; // entries 2 ... 254 after the count in entry 1
     static constexpr int kHandshakeReady = 0x55;
-    // The attributes a module download writes, into m_attributeFlags.
+    // The attributes a module download writes, into m_request.attributeFlags.
     void BuildModuleAttributeList(const CIoModuleRecord& module);
     // The next flagged attribute after nAttribute, 0 when none.
     int NextModuleAttribute(int nAttribute) const;
-    // Enumeration-aware words of all parameters, mapped or not.
-    static int SumParamWords(const CIoModuleRecord& module);
-    // Parameters plus those of types 4, 5 and 6: the entries their values take when read back.
-    static int CountDoubleWordParams(const CIoModuleRecord& module);
+    static int SumParamWords(const CIoModuleRecord& module) { return CStationOperations::SumParamWords(module); }
+    static int CountDoubleWordParams(const CIoModuleRecord& module)
+    {
+        return CStationOperations::CountDoubleWordParams(module);
+    }
     // Entry 1 the total words, the values from entry 2 on (at most to entry 254); returns the value words the
     // module's parameters make, which may exceed what the table holds.
     static int BuildParameterImage(CIoModuleRecord& module, int* pTable);
@@ -367,8 +377,8 @@ public:
     void OnDiscardReply(const ExplicitReplyRecord& reply);
     void OnParameterUploadReply(const ExplicitReplyRecord& reply);
     void OnResumeSavedReply(const ExplicitReplyRecord& reply);
-    // The download proper (StationDownload.cpp). NextSlot: nSlot when the station has it (the slot-configured flag
-    // set from its record), else 0. DownloadSlot: state 6 on slot nSlot with its image (an empty slot's attribute
+    // The download proper (RemoteIoConfigDlgDownload.cpp). NextSlot: nSlot when the station has it (the slot-configured
+    // flag set from its record), else 0. DownloadSlot: state 6 on slot nSlot with its image (an empty slot's attribute
     // 4 = 0), or the commit after the last slot.
     int NextSlot(int nSlot);
     void DownloadSlot(int nSlot);
@@ -379,8 +389,8 @@ public:
     void FinishUpload();
     void CloseProgress() { FinishProgress(); }
 
-    // The online sequences' buttons and commands (StationOnline.cpp, StationScan.cpp, StationUpload.cpp,
-    // StationDownload.cpp). The buttons ask first where the commands do not.
+    // The online sequences' buttons and commands (RemoteIoConfigDlgOnline.cpp, RemoteIoConfigDlgScan.cpp,
+    // RemoteIoConfigDlgUpload.cpp, RemoteIoConfigDlgDownload.cpp). The buttons ask first where the commands do not.
     afx_msg void OnScan();
     afx_msg void OnUploadButton();
     afx_msg void OnUpload();
@@ -407,8 +417,8 @@ public:
     void OnScanModuleReply(const ExplicitReplyRecord& reply);
     void OnUploadAdapterReply(const ExplicitReplyRecord& reply);
     void OnUploadModuleReply(const ExplicitReplyRecord& reply);
-    // The serial-module download's replies (StationDownload.cpp): a write (state 19), a read-back (20) and the
-    // closing request (22). The module's answer code is the reply's first data byte.
+    // The serial-module download's replies (RemoteIoConfigDlgDownload.cpp): a write (state 19), a read-back (20) and
+    // the closing request (22). The module's answer code is the reply's first data byte.
     void OnSerialItemWritten(const ExplicitReplyRecord& reply);
     void OnSerialItemChecked(const ExplicitReplyRecord& reply);
     void OnSerialDownloadClosed(const ExplicitReplyRecord& reply);
@@ -441,14 +451,12 @@ public:
     void RepairAfterCancel();
     // The picture invalidated and painted at once.
     void RepaintNow();
-    // Adapter attribute 17 ... 24's slot count as a rack type: 12, 8, 6, 4 give 0 ... 3, anything else no rack.
-    static int SlotCountToRackType(int nSlots);
     // A reply's first two data bytes as a word, little-endian unless asked otherwise; missing bytes read as 0.
     static int ReplyWord(const ExplicitReplyRecord& reply, bool bLittleEndian = true);
 
-    // Station monitor (StationMonitor.cpp). Start: the node must sit in a scan list; a worker compares a snapshot
-    // of the edited station with the station's work file and posts its verdict; on a match the monitor acknowledge
-    // (state 25) opens the polling cycle of states 3, 7 and 9.
+    // Station monitor (RemoteIoConfigDlgMonitor.cpp). Start: the node must sit in a scan list; a worker compares a
+    // snapshot of the edited station with the station's work file and posts its verdict; on a match the monitor
+    // acknowledge (state 25) opens the polling cycle of states 3, 7 and 9.
     static constexpr UINT kMonitorResultMessage = WM_USER + 72; // wParam: the start's number, lParam: equal
     static constexpr int kMonitorAccepted = 0xAA;
     static constexpr int kThreadAttempts = 3;
@@ -461,11 +469,26 @@ public:
     static CString GetModuleStatusText(int nStatus);
     // Whether slot nSlot (from 1) lies within the present racks.
     BOOL SlotInStation(int nSlot) const;
-    static BOOL IsSameStation(const CRemoteIoStation& edited, const CRemoteIoStation& recorded);
-    static BOOL IsSameAdapter(const CRemoteIoStation& edited, const CRemoteIoStation& recorded);
-    static BOOL IsSameRack(const CRackRecord& edited, const CRackRecord& recorded);
-    static BOOL IsSameModule(const CIoModuleRecord& edited, const CIoModuleRecord& recorded);
-    static BOOL IsSameParameter(const CModuleParamRecord& edited, const CModuleParamRecord& recorded);
+    static BOOL IsSameStation(const CRemoteIoStation& edited, const CRemoteIoStation& recorded)
+    {
+        return CStationOperations::IsSameStation(edited, recorded);
+    }
+    static BOOL IsSameAdapter(const CRemoteIoStation& edited, const CRemoteIoStation& recorded)
+    {
+        return CStationOperations::IsSameAdapter(edited, recorded);
+    }
+    static BOOL IsSameRack(const CRackRecord& edited, const CRackRecord& recorded)
+    {
+        return CStationOperations::IsSameRack(edited, recorded);
+    }
+    static BOOL IsSameModule(const CIoModuleRecord& edited, const CIoModuleRecord& recorded)
+    {
+        return CStationOperations::IsSameModule(edited, recorded);
+    }
+    static BOOL IsSameParameter(const CModuleParamRecord& edited, const CModuleParamRecord& recorded)
+    {
+        return CStationOperations::IsSameParameter(edited, recorded);
+    }
     void OnMonitorAcknowledgeReply(const ExplicitReplyRecord& reply);
     void OnAdapterStateReply(const ExplicitReplyRecord& reply);
     void OnSlotStateReply(const ExplicitReplyRecord& reply);
@@ -478,42 +501,26 @@ public:
     // Test hook: called on the worker after it has read the work file, with the start's cancel flag (a slow read
     // is played there).
     static void (*s_pfnAfterStationRead)(const std::atomic<bool>& bCancel);
-    struct MonitorJob;
-    HANDLE m_hMonitorThread = nullptr;
-    DWORD m_nMonitorThreadId = 0;
-    MonitorJob* m_pMonitorJob = nullptr;
-    UINT m_nMonitorStart = 0;
 
-    // Serial-module download list (SerialModuleDownload.cpp).
-    // Pads an odd list with a 0 byte, then exchanges the bytes of every pair.
-    static void SwapBytePairs(std::vector<BYTE>& bytes);
-    // The list of the serial module at nIndex into m_serialRequests; FALSE after a message when a limit is exceeded.
+    // Serial-module download list (RemoteIoConfigDlgSerialDownload.cpp).
+    static void SwapBytePairs(std::vector<BYTE>& bytes) { CStationOperations::SwapBytePairs(bytes); }
+    // The list of the serial module at nIndex into m_serial.requests; FALSE after a message when a limit is exceeded.
     BOOL BuildSerialModuleDownload(int nIndex);
     // The list as "<program>\temp\SCM<n>.txt", one section per request.
     void DumpSerialModuleDownload(int nIndex);
-    // Per port: bit 31 protocol mode, bit 0 mode object built, MODBUS bits 2/4/6/8 lists present, protocol bit 2
-    // sequence present. The group flag's bit 0: groups present.
-    DWORD m_nCom1Summary = 0;
-    DWORD m_nCom2Summary = 0;
-    DWORD m_nGroupSummary = 0;
 
-    // Scan buffer, filled by a scan before it is compared with the station.
-    CIoModuleRecord m_scanModules[kModuleCount];
-    CRackRecord m_scanRacks[kRackCount];
+    std::unique_ptr<CModuleLibrary> m_pLibrary; // see LoadModuleDescription
     // Status icons: 0 another module reported, 1 configured module missing, 2 a module in an empty slot.
     CImageList m_statusImages;
-    CRect m_rcActivity;
-    int m_nActivityWidth = 0;
-    COLORREF m_crActivity = 0x14FF14;
-    CPoint m_ptButtonDown;
-    CPoint m_ptButtonUp;
-    int m_nSelectionKind = 0;
-    int m_nSelectionIndex = 0;
-    // Module clipboard: 0 empty, 1 copied, 2 cut.
-    int m_nClipboardMode = 0;
-    CIoModuleRecord m_clipboardModule;
-    CPoint m_ptCutCell;
-    CIoModuleRecord* m_pClipboardSource = nullptr;
+    // The areas' state, each record declared in its area's header.
+    CStationRequestState m_request;
+    CStationMonitorState m_monitor;
+    CSerialDownloadState m_serial;
+    CStationScanResult m_scan;
+    CModuleClipboard m_clipboard;
+    CPictureSelection m_selection;
+    CStationPicture m_picture;
+
     CRackInfoPage m_rackInfoPage;
     CIoMappingPage m_ioMappingPage;
     CModuleConfigDlg m_moduleConfigDlg;
@@ -521,52 +528,13 @@ public:
     CModuleMonitorDlg m_moduleMonitorDlg;
     CSerialModuleDownloadInfoDlg m_serialDownloadInfoDlg;
     CSelectModuleDlg m_selectModuleDlg;
-    std::vector<CModuleRequestItem> m_serialRequests;
-    int m_nSerialRequestPos = 0;
-    CModuleRequestItem m_serialRequest;
-    int m_nSerialModuleIndex = 0;
-    // Busy answers in a row to the current item; 40017 open; 40018 shown in this download; a serial reply's handler
-    // running (the request timer's ticks then do nothing, so its boxes never see the reply handled again).
-    int m_nSerialBusyReplies = 0;
-    BYTE m_bSerialExceptionOpen = 0;
-    BYTE m_bSerialErrorShown = 0;
-    BYTE m_bInSerialHandler = 0;
-    int m_nRequestState = 0;
-    int m_nSavedState = 0;
-    int m_nNextState = 0;
-    BYTE m_attributeFlags[kAttributeFlags] {};
-    int m_nReplyWait = 0;
-    // Consecutive "not ready" answers of the configuration handshake: a handshake that keeps answering times out.
-    int m_nNotReadyReplies = 0;
-    BYTE m_bTimeoutShown = 0;
     int m_nMacId = 0;
-    // Read by the progress dialog's timer; written on the user-interface thread only.
-    std::atomic<BYTE> m_bMonitorStarting { 0 };
-    BYTE m_bMonitoring = 0;
-    CProgressDlg* m_pProgressDlg = nullptr;
-    BYTE m_bButtonPressed = 0;
     BYTE m_bPanelCollapsed = 0;
-    HCURSOR m_hRackDragCursor = nullptr;
-    HCURSOR m_hModuleDragCursor = nullptr;
-    CRect m_rcPicture { 8, 2, 458, 270 };
-    CRgn m_rgnPicture;
-    CRgn m_rgnSelection;
-    int m_nDragSource = kNoRecord;
-    int m_nDragTarget = kNoRecord;
-    int m_nSelectedRack = 0;
-    int m_nNewRackType = 0;
-    CPoint m_curCell { -1, -1 };
-    CPoint m_prevCell { -1, -1 };
-    CPoint m_anchorCell { -1, -1 };
     CRemoteIoStation m_station;
+    // The next rack type change takes the scan's word: modules of vanishing slots go without its question.
     BYTE m_bNoRackQuestion = 0;
-    BYTE m_bSlotConfigured = 0;
+    // Update was asked for by a double click's own question: it does not ask again.
     BYTE m_bUpdateRequested = 0;
-    SCROLLINFO m_scrollInfo {};
-    int m_nCurrentAttribute = 0;
-    BYTE m_nCurrentSlot = 0;
-    int m_nSavedSlot = 0;
-    int m_nSavedAttribute = 0;
     CButton m_btnScan;
     CButton m_btnUpload;
     CButton m_btnDownload;
@@ -614,9 +582,6 @@ private:
     // Monitoring stopped, the online state ended, the regions and the status images released. Once.
     void CloseEditor();
     void RedrawPicture();
-    // The previous selection, restored by a click on empty space.
-    int m_nPrevSelectionKind = 0;
-    int m_nPrevSelectionIndex = -1;
 
     CTessarinDoc* m_pDoc = nullptr;
     BOOL m_bClosed = FALSE;

@@ -1,4 +1,5 @@
 #include "afx/afx.h"
+#include "afx/AfxFormat.h"
 
 #include "remoteio/RtuSetupDlg.h"
 
@@ -11,13 +12,6 @@ constexpr int kPageLeft = 1;
 constexpr int kPageTop = 23;
 constexpr int kPageRight = 3;
 constexpr int kPageBottom = 3;
-
-CString Number(int n)
-{
-    CString text;
-    text.Format(_T("%d"), n);
-    return text;
-}
 
 } // namespace
 
@@ -53,8 +47,8 @@ CString CRemoteIoSetupPage::FormatFirmware(int nVersion)
 
 void CRemoteIoSetupPage::FillControls(const CAdapterSetupValues& values, const CAdapterStarts& starts)
 {
-    SetDlgItemText(IDC_INPUT_START_DEVICE, starts.bPlaced ? Number(starts.nInputStart) : CString(_T("##")));
-    SetDlgItemText(IDC_OUTPUT_START_DEVICE, starts.bPlaced ? Number(starts.nOutputStart) : CString(_T("##")));
+    SetDlgItemText(IDC_INPUT_START_DEVICE, starts.bPlaced ? AfxDecimalText(starts.nInputStart) : CString(_T("##")));
+    SetDlgItemText(IDC_OUTPUT_START_DEVICE, starts.bPlaced ? AfxDecimalText(starts.nOutputStart) : CString(_T("##")));
     SetDlgItemText(IDC_ADAPTER_FIRMWARE, FormatFirmware(values.nFirmwareVersion));
     CheckDlgButton(IDC_SOFTWARE_BAUDRATE, values.bSoftwareBaudEnable != 0 ? BST_CHECKED : BST_UNCHECKED);
     GetDlgItem(IDC_SOFTWARE_BAUD_RATE)->EnableWindow(values.bSoftwareBaudEnable != 0);

@@ -102,7 +102,7 @@ void CSelectModuleDlg::FillModuleTree()
     m_tree.DeleteAllItems();
     m_hClicked = nullptr;
     const CString strFile = CRemoteIoConfigDlg::GetAppDir() + _T("\\zrrtuconf\\Language\\ModuleList_ENG.txt");
-    const int kind = m_pEditor->m_nSelectionKind;
+    const int kind = m_pEditor->m_selection.nKind;
     const int types = ReadCount(_T("ModType"), strFile) + 2;
     for (int i = 0; i < types; ++i) {
         CString strKey;
@@ -181,7 +181,7 @@ BOOL CSelectModuleDlg::ApplyChoice()
     strName.Trim();
     strName.MakeUpper();
     BOOL bClose = TRUE;
-    switch (m_pEditor->m_nSelectionKind) {
+    switch (m_pEditor->m_selection.nKind) {
     case CRemoteIoConfigDlg::kNone:
     case CRemoteIoConfigDlg::kMainRack:
     case CRemoteIoConfigDlg::kExtensionRack: bClose = ApplyRack(strName); break;
@@ -199,7 +199,7 @@ BOOL CSelectModuleDlg::ApplyRack(const CString& strName)
     CRemoteIoConfigDlg& editor = *m_pEditor;
     CRemoteIoStation& station = editor.m_station;
     int rack = 0;
-    if (editor.m_nSelectionKind == CRemoteIoConfigDlg::kNone) {
+    if (editor.m_selection.nKind == CRemoteIoConfigDlg::kNone) {
         while (rack < CRemoteIoConfigDlg::kRackCount && station.racks[rack].nRackId != CRackRecord::kNone)
             ++rack;
         if (rack == CRemoteIoConfigDlg::kRackCount) {
@@ -207,7 +207,7 @@ BOOL CSelectModuleDlg::ApplyRack(const CString& strName)
             return TRUE;
         }
     } else {
-        rack = std::clamp(editor.m_nSelectedRack, 0, CRemoteIoConfigDlg::kRackCount - 1);
+        rack = std::clamp(editor.m_selection.nSelectedRack, 0, CRemoteIoConfigDlg::kRackCount - 1);
     }
     const int id = LookupRackId(strName, rack);
     CString strText;
@@ -223,13 +223,13 @@ BOOL CSelectModuleDlg::ApplyRack(const CString& strName)
         Warn(CString(MAKEINTRESOURCE(IDS_STATION_LAYOUT_FULL)));
         return FALSE;
     }
-    if (editor.m_nSelectionKind == CRemoteIoConfigDlg::kNone) {
+    if (editor.m_selection.nKind == CRemoteIoConfigDlg::kNone) {
         station.racks[rack].nRackId = id;
         station.racks[rack].nPowerId = 1;
         station.racks[rack].nReserved1 = 0;
         return TRUE;
     }
-    editor.m_nNewRackType = id;
+    editor.m_selection.nNewRackType = id;
     editor.ChangeRackType(rack); // the user may keep the modules the smaller rack would drop; closed either way
     return TRUE;
 }
@@ -252,7 +252,7 @@ void CSelectModuleDlg::ClearDescribedFields(CIoModuleRecord& module)
 BOOL CSelectModuleDlg::ApplyModule(const CString& strName)
 {
     CRemoteIoConfigDlg& editor = *m_pEditor;
-    const int index = editor.m_nSelectionIndex;
+    const int index = editor.m_selection.nIndex;
     if (index < 0 || index >= CRemoteIoConfigDlg::kModuleCount)
         return TRUE;
     const int id = LookupModuleId(strName);
@@ -263,7 +263,7 @@ BOOL CSelectModuleDlg::ApplyModule(const CString& strName)
         return FALSE;
     }
     if (id == CIoModuleRecord::kSerialModuleId) {
-        if (editor.m_nSelectedRack > 0) {
+        if (editor.m_selection.nSelectedRack > 0) {
             Warn(CString(MAKEINTRESOURCE(IDS_SCM_MASTER_RACK_ONLY)));
             return FALSE;
         }

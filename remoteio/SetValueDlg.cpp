@@ -1,4 +1,5 @@
 #include "afx/afx.h"
+#include "afx/AfxFormat.h"
 
 #include "remoteio/SetValueDlg.h"
 
@@ -25,13 +26,6 @@ constexpr int kWordWriteReply = 7; // 1, 0, station, 0x42, 0x04, result
 constexpr int kWriteSingle = 6;
 constexpr int kWriteMultiple = 16;
 
-CString Loaded(UINT nId)
-{
-    CString s;
-    s.LoadString(nId);
-    return s;
-}
-
 CString Trimmed(const CWnd& wnd)
 {
     CString text;
@@ -50,7 +44,7 @@ BOOL IsDigitOf(char c, int base)
 }
 
 // "0x%X to 0x%X." or the signed form of the limits of a width.
-void ShowRange(const CString& range) { AfxMessageBox(Loaded(IDS_VALUE_RANGE) + range, MB_OK); }
+void ShowRange(const CString& range) { AfxMessageBox(AfxLoadText(IDS_VALUE_RANGE) + range, MB_OK); }
 
 } // namespace
 
@@ -464,12 +458,178 @@ void CSetValueDlg::AppendLog(const CString& data, const CString& registers)
 {
     CString text;
     m_log.GetWindowText(text);
-    text += Loaded(text.IsEmpty() ? IDS_SET_VALUE_DATA : IDS_SET_VALUE_DATA_LINE) + data
-        + Loaded(IDS_SET_VALUE_MAPPING) + registers;
+    text += AfxLoadText(text.IsEmpty() ? IDS_SET_VALUE_DATA : IDS_SET_VALUE_DATA_LINE) + data
+        + AfxLoadText(IDS_SET_VALUE_MAPPING) + registers;
     m_log.SetWindowText(text);
     const int lines = m_log.GetLineCount();
     if (lines > kLogLines)
         m_log.LineScroll(lines - kLogLines - m_log.GetFirstVisibleLine());
+}
+
+BOOL CSetValueDlg::ReadTypedValue(unsigned limit, unsigned& value) const
+{
+    if (!ParseValue(Trimmed(m_editValue), value)) {
+        AfxMessageBox(IDS_VALUE_PREFIX_REQUIRED, MB_OK | MB_ICONINFORMATION);
+        return FALSE;
+    }
+    if (value > limit) {
+        CString range;
+        range.Format("0x0 to 0x%X.", limit);
+        ShowRange(range);
+        return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL CSetValueDlg::ReadFloatBits(unsigned& bits, CString& text) const
+{
+    text = Trimmed(m_editFloat);
+    if (!IsFloatText(text)) {
+        AfxMessageBox(IDS_FLOAT_NUMBER_REQUIRED, MB_OK | MB_ICONSTOP);
+        return FALSE;
+    }
+    bits = static_cast<unsigned>(std::strtoul(CRemoteIoConfigDlg::FloatTextToHex(text), nullptr, 16));
+    return TRUE;
+}
+
+namespace {
+
+// A 32-bit value as its low word, then its high word.
+std::vector<int> SplitWords(unsigned v) { return { int(v & 0xFFFF), int(v >> 16) }; }
+
+} // namespace
+
+BOOL CSetValueDlg::BuildDigitalWrite(ValueWrite& write) const
+{
+    unsigned value = 0;
+    if (!ReadTypedValue(0xFFFF, value))
+        return FALSE;
+    write.nRegister = m_nOutputStart + std::max(0, m_comboDevice.GetCurSel());
+    write.words = { int(value) };
+    write.data.Format("Data:0x%X", value);
+    return TRUE;
+}
+
+BOOL CSetValueDlg::BuildOutputWrite(ValueWrite& write) const
+{
+    const int k = std::max(0, m_comboDevice.GetCurSel());
+    if (k >= m_pModule->outputList.GetCount())
+        return FALSE;
+    const CModuleListEntry& entry = m_pModule->outputList.GetAt(m_pModule->outputList.FindIndex(k));
+    write.nRegister = GetEntryRegister(k);
+    unsigned value = 0;
+    if (entry.nKind != 0 || entry.nSize == 1) {
+        // A bit entry writes its whole register: the register is the bits'.
+        if (!ReadTypedValue(0xFFFF, value))
+            return FALSE;
+        write.words = { int(value) };
+        write.data.Format("0x%X", value);
+        return TRUE;
+    }
+    if (m_checkFloat.GetCheck() == BST_CHECKED) {
+        CString text;
+        if (!ReadFloatBits(value, text))
+            return FALSE;
+        write.data = "Float:" + text;
+    } else {
+        if (!ReadTypedValue(0xFFFFFFFFu, value))
+            return FALSE;
+        write.data.Format("0x%X", value);
+    }
+    write.words = SplitWords(value);
+    return TRUE;
+}
+
+BOOL CSetValueDlg::CheckParameterHasWords(int n) const
+{
+    // A parameter without words, or one after such a parameter, has no register to write.
+    win::MessageBoxSuppressionScope once;
+    for (int p = 1; p <= n; ++p) {
+        const CModuleParamRecord* pOther = Entry(p);
+        if (pOther == nullptr || (p != n && pOther->bMapping == 0) || pOther->PlainWords() != 0)
+            continue;
+        CString text;
+        text.Format(AfxLoadText(IDS_PARAMETER_TYPE_ERROR), p);
+        AfxMessageBox(text, MB_OK | MB_ICONINFORMATION);
+        return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL CSetValueDlg::BuildIntegerParameterWrite(ValueWrite& write, CModuleParamRecord& entry,
+    const ModuleParamDef& def) const
+{
+    const int type = entry.nParameterType;
+    const BOOL bSigned = type == kModuleTypeS16 || type == kModuleTypeS32;
+    const BOOL b16 = type == kModuleTypeS16 || type == kModuleTypeU16;
+    unsigned value = 0;
+    if (entry.nFieldType == 3)
+        value = static_cast<unsigned>(std::max(0, m_comboChoice.GetCurSel()));
+    else if (!ReadTypedValue(b16 ? 0xFFFFu : 0xFFFFFFFFu, value))
+        return FALSE;
+    if (def.bLimited) {
+        // Compared with the parameter's signedness: a signed value is its two's complement of the width.
+        long long v = value;
+        if (bSigned)
+            v = b16 ? static_cast<short>(value) : static_cast<int>(value);
+        const long long lo = bSigned ? static_cast<long long>(def.nMin) : static_cast<unsigned>(def.nMin);
+        const long long hi = bSigned ? static_cast<long long>(def.nMax) : static_cast<unsigned>(def.nMax);
+        if (v < lo || v > hi) {
+            CString range;
+            range.Format(b16 ? "0x%X to 0x%X." : "0x%X ~ 0x%X.", static_cast<unsigned>(def.nMin),
+                static_cast<unsigned>(def.nMax));
+            ShowRange(range);
+            return FALSE;
+        }
+    }
+    write.words = b16 ? std::vector<int> { int(value & 0xFFFF) } : SplitWords(value);
+    entry.nParamWordC = static_cast<int>(value);
+    write.data.Format("0x%X", value);
+    return TRUE;
+}
+
+BOOL CSetValueDlg::BuildFloatParameterWrite(ValueWrite& write, CModuleParamRecord& entry,
+    const ModuleParamDef& def) const
+{
+    unsigned bits = 0;
+    CString text;
+    if (!ReadFloatBits(bits, text))
+        return FALSE;
+    float f = 0;
+    std::memcpy(&f, &bits, sizeof f);
+    if (def.bLimited && (f < def.fMin || f > def.fMax)) {
+        CString range;
+        range.Format("%f ~ %f.", static_cast<double>(def.fMin), static_cast<double>(def.fMax));
+        ShowRange(range);
+        return FALSE;
+    }
+    write.words = SplitWords(bits);
+    entry.nParamWordC = static_cast<int>(bits);
+    write.data = "Float:" + text;
+    return TRUE;
+}
+
+BOOL CSetValueDlg::BuildParameterWrite(ValueWrite& write) const
+{
+    const int n = m_nParameterNumber;
+    CModuleParamRecord* pEntry = Entry(n);
+    const ModuleParamDef* pDef = Def(n);
+    if (pEntry == nullptr || pDef == nullptr || pEntry->bMapping == 0)
+        return FALSE;
+    if (!CheckParameterHasWords(n))
+        return FALSE;
+    write.nRegister = GetParameterRegister(n);
+    switch (pEntry->nParameterType) {
+    case kModuleTypeS16:
+    case kModuleTypeU16:
+    case kModuleTypeS32:
+    case kModuleTypeU32:
+        return BuildIntegerParameterWrite(write, *pEntry, *pDef);
+    case kModuleTypeFloat:
+        return BuildFloatParameterWrite(write, *pEntry, *pDef);
+    default:
+        return FALSE;
+    }
 }
 
 BOOL CSetValueDlg::SendValue()
@@ -484,143 +644,18 @@ BOOL CSetValueDlg::SendValue()
         AfxMessageBox(IDS_SET_VALUE_UNMAPPED, MB_OK | MB_ICONINFORMATION);
         return FALSE;
     }
-    // The typed value, refused unless complete and as wide as the target at most.
-    const auto typed = [&](unsigned limit, unsigned& value) {
-        if (!ParseValue(Trimmed(m_editValue), value)) {
-            AfxMessageBox(IDS_VALUE_PREFIX_REQUIRED, MB_OK | MB_ICONINFORMATION);
-            return FALSE;
-        }
-        if (value > limit) {
-            CString range;
-            range.Format("0x0 to 0x%X.", limit);
-            ShowRange(range);
-            return FALSE;
-        }
-        return TRUE;
-    };
-    const auto floatBits = [&](unsigned& bits, CString& text) {
-        text = Trimmed(m_editFloat);
-        if (!IsFloatText(text)) {
-            AfxMessageBox(IDS_FLOAT_NUMBER_REQUIRED, MB_OK | MB_ICONSTOP);
-            return FALSE;
-        }
-        bits = static_cast<unsigned>(std::strtoul(CRemoteIoConfigDlg::FloatTextToHex(text), nullptr, 16));
-        return TRUE;
-    };
-    const auto split = [](unsigned v) { return std::vector<int> { int(v & 0xFFFF), int(v >> 16) }; };
-    CString data;
-    int d = 0;
-    std::vector<int> words;
-    if (IsDigital()) {
-        unsigned value = 0;
-        if (!typed(0xFFFF, value))
-            return FALSE;
-        d = m_nOutputStart + std::max(0, m_comboDevice.GetCurSel());
-        words = { int(value) };
-        data.Format("Data:0x%X", value);
-    } else if (kind == CReadWriteListCtrl::kRowOutput) {
-        const int k = std::max(0, m_comboDevice.GetCurSel());
-        if (k >= m_pModule->outputList.GetCount())
-            return FALSE;
-        const CModuleListEntry& entry = m_pModule->outputList.GetAt(m_pModule->outputList.FindIndex(k));
-        d = GetEntryRegister(k);
-        if (entry.nKind == 0 && entry.nSize != 1) {
-            unsigned value = 0;
-            if (m_checkFloat.GetCheck() == BST_CHECKED) {
-                CString text;
-                if (!floatBits(value, text))
-                    return FALSE;
-                data = "Float:" + text;
-            } else {
-                if (!typed(0xFFFFFFFFu, value))
-                    return FALSE;
-                data.Format("0x%X", value);
-            }
-            words = split(value);
-        } else {
-            // A bit entry writes its whole register: the register is the bits'.
-            unsigned value = 0;
-            if (!typed(0xFFFF, value))
-                return FALSE;
-            words = { int(value) };
-            data.Format("0x%X", value);
-        }
-    } else {
-        const int n = m_nParameterNumber;
-        CModuleParamRecord* pEntry = Entry(n);
-        const ModuleParamDef* pDef = Def(n);
-        if (pEntry == nullptr || pDef == nullptr || pEntry->bMapping == 0)
-            return FALSE;
-        // A parameter without words, or one after such a parameter, has no register to write.
-        {
-            win::MessageBoxSuppressionScope once;
-            for (int p = 1; p <= n; ++p)
-                if (const CModuleParamRecord* pOther = Entry(p);
-                    pOther != nullptr && (p == n || pOther->bMapping != 0) && pOther->PlainWords() == 0) {
-                    CString text;
-                    text.Format(Loaded(IDS_PARAMETER_TYPE_ERROR), p);
-                    AfxMessageBox(text, MB_OK | MB_ICONINFORMATION);
-                    return FALSE;
-                }
-        }
-        d = GetParameterRegister(n);
-        const int type = pEntry->nParameterType;
-        const BOOL bSigned = type == kModuleTypeS16 || type == kModuleTypeS32;
-        if (type == kModuleTypeS16 || type == kModuleTypeU16 || type == kModuleTypeS32 || type == kModuleTypeU32) {
-            const BOOL b16 = type == kModuleTypeS16 || type == kModuleTypeU16;
-            unsigned value = 0;
-            if (pEntry->nFieldType == 3)
-                value = static_cast<unsigned>(std::max(0, m_comboChoice.GetCurSel()));
-            else if (!typed(b16 ? 0xFFFFu : 0xFFFFFFFFu, value))
-                return FALSE;
-            if (pDef->bLimited) {
-                // Compared with the parameter's signedness: a signed value is its two's complement of the width.
-                long long v = value;
-                if (bSigned)
-                    v = b16 ? static_cast<short>(value) : static_cast<int>(value);
-                long long lo = pDef->nMin;
-                long long hi = pDef->nMax;
-                if (!bSigned) {
-                    lo = static_cast<unsigned>(pDef->nMin);
-                    hi = static_cast<unsigned>(pDef->nMax);
-                }
-                if (v < lo || v > hi) {
-                    CString range;
-                    range.Format(b16 ? "0x%X to 0x%X." : "0x%X ~ 0x%X.", static_cast<unsigned>(pDef->nMin),
-                        static_cast<unsigned>(pDef->nMax));
-                    ShowRange(range);
-                    return FALSE;
-                }
-            }
-            words = b16 ? std::vector<int> { int(value & 0xFFFF) } : split(value);
-            pEntry->nParamWordC = static_cast<int>(value);
-            data.Format("0x%X", value);
-        } else if (type == kModuleTypeFloat) {
-            unsigned bits = 0;
-            CString text;
-            if (!floatBits(bits, text))
-                return FALSE;
-            float f = 0;
-            std::memcpy(&f, &bits, sizeof f);
-            if (pDef->bLimited && (f < pDef->fMin || f > pDef->fMax)) {
-                CString range;
-                range.Format("%f ~ %f.", static_cast<double>(pDef->fMin), static_cast<double>(pDef->fMax));
-                ShowRange(range);
-                return FALSE;
-            }
-            words = split(bits);
-            pEntry->nParamWordC = static_cast<int>(bits);
-            data = "Float:" + text;
-        } else {
-            return FALSE;
-        }
-    }
+    ValueWrite write;
+    const BOOL bBuilt = IsDigital()             ? BuildDigitalWrite(write)
+        : kind == CReadWriteListCtrl::kRowOutput ? BuildOutputWrite(write)
+                                                 : BuildParameterWrite(write);
+    if (!bBuilt)
+        return FALSE;
     std::memset(m_writeFrame, 0, sizeof m_writeFrame);
-    if (!BuildWrite(d, words))
+    if (!BuildWrite(write.nRegister, write.words))
         return FALSE;
     m_bPending = 1;
     UpdateSendButton();
-    AppendLog(data, RegisterText(d, static_cast<int>(words.size())));
+    AppendLog(write.data, RegisterText(write.nRegister, static_cast<int>(write.words.size())));
     return TRUE;
 }
 

@@ -88,6 +88,22 @@ private:
     CModuleParamRecord* Entry(int n) const;
     int CountOutputEntries() const;
     BOOL IsDigital() const;
+    // What one Send writes: the words from register nRegister, and the log's text of the value.
+    struct ValueWrite {
+        int nRegister = 0;
+        std::vector<int> words;
+        CString data;
+    };
+    // The typed value, refused (after its message) unless complete and at most limit.
+    BOOL ReadTypedValue(unsigned limit, unsigned& value) const;
+    // The float text's bit pattern, refused (after its message) unless a decimal number.
+    BOOL ReadFloatBits(unsigned& bits, CString& text) const;
+    BOOL BuildDigitalWrite(ValueWrite& write) const;
+    BOOL BuildOutputWrite(ValueWrite& write) const;
+    BOOL BuildParameterWrite(ValueWrite& write) const;
+    BOOL CheckParameterHasWords(int n) const;
+    BOOL BuildIntegerParameterWrite(ValueWrite& write, CModuleParamRecord& entry, const ModuleParamDef& def) const;
+    BOOL BuildFloatParameterWrite(ValueWrite& write, CModuleParamRecord& entry, const ModuleParamDef& def) const;
     // Frames of a write of words from register D.
     BOOL BuildWrite(int nRegister, const std::vector<int>& words);
     void AppendLog(const CString& data, const CString& registers);

@@ -5,7 +5,7 @@
 // and Right keys put them back over the current row.
 #pragma once
 
-#include "remoteio/EditableListCtrl.h"
+#include "remoteio/OwnerDrawnListCtrl.h"
 
 class CIoModuleRecord;
 class CRemoteIoConfigDlg;

@@ -102,10 +102,10 @@ void CValueListCtrl::ShowFirmware(int nRow, const CIoModuleRecord& module)
         return;
     }
     m_comboFirmware.ResetContent();
-    const CString current = CRemoteIoConfigDlg::FormatFirmwareCell(module.nVersion);
+    const CString current = CStationOperations::FormatFirmwareCell(module.nVersion);
     int selected = 0;
     for (const CModuleIoDescription& block : module.ioDescriptions) {
-        const CString text = CRemoteIoConfigDlg::FormatFirmwareCell(block.nFields[0]);
+        const CString text = CStationOperations::FormatFirmwareCell(block.nFields[0]);
         const int index = m_comboFirmware.AddString(text);
         if (text == current)
             selected = index;
@@ -163,7 +163,7 @@ void CValueListCtrl::OnFirmwareChange()
     const int selected = m_comboFirmware.GetCurSel();
     m_comboFirmware.SetCurSel(selected);
     ApplyFirmwareVersion(*m_pModule, selected);
-    SetItemText(m_nCurrentRow, kColumnFirmware, CRemoteIoConfigDlg::FormatFirmwareCell(m_pModule->nVersion));
+    SetItemText(m_nCurrentRow, kColumnFirmware, CStationOperations::FormatFirmwareCell(m_pModule->nVersion));
 }
 
 void CValueListCtrl::ApplyFirmwareVersion(CIoModuleRecord& module, int nIndex)

@@ -5,7 +5,7 @@
 
 #include "afx/Button.h"
 #include "afx/ComboBox.h"
-#include "remoteio/EditableListCtrl.h"
+#include "remoteio/InPlaceEdit.h"
 #include "remoteio/StationListCtrl.h"
 
 class CValueListCtrl : public CStationListCtrl {

@@ -10,7 +10,7 @@
 #include "model/NetworkConfig.h"
 #include "model/NodeConfig.h"
 #include "report/ExcelDriver.h"
-#include "scanner/EdsParamEntry.h"
+#include "devices/EdsParamEntry.h"
 #include "scanner/ParamEditDlg.h"
 #include "scanner/ParamGridCtrl.h"
 #include "model/SelectedNetwork.h"

@@ -6,11 +6,11 @@
 #include "afx/FileException.h"
 #include "afx/StdioFile.h"
 #include "devices/EdsErrorScope.h"
+#include "devices/EdsParamEntry.h"
 #include "devices/EdsReader.h"
 #include "devices/EdsStrings.h"
 #include "devices/EdsTextRules.h"
 #include "model/NodeConfig.h"
-#include "scanner/EdsParamEntry.h"
 #include "scanner/ParamEditDlg.h"
 #include "scanner/ParamGridCtrl.h"
 

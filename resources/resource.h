@@ -1245,3 +1245,38 @@
 #define IDS_MAPPING_LIMIT_HEAD 40122
 #define IDS_MAPPING_LIMIT_TAIL 40123
 #define IDS_MASK_TOO_LARGE 61980
+
+// ---- uikit.rc: the skins' own commands and the texts of their customising menus ----
+// Numbered apart from the program's commands: the frame sees some of them as notification operations.
+// The customisable tool bar's operations; all but the first are the commands of its context menu (a range).
+#define ID_CTB_SELECTION_CHANGED 32915
+#define ID_CTB_DELETE 32916
+#define ID_CTB_APPEARANCE 32917
+#define ID_CTB_IMAGE_ONLY 32918
+#define ID_CTB_IMAGE_AND_TEXT 32919
+#define ID_CTB_SEPARATOR_BEFORE 32920
+#define ID_CTB_SEPARATOR_AFTER 32921
+// The customisable menus' operations, consecutive from the first to the last (uikit/menus/BitmapMenu.h).
+#define ID_MENU_CUSTOMIZE_FIRST 32950
+#define ID_MENU_CUSTOMIZE_LAST 32958
+// The shortcut bar's context menu.
+#define ID_SCB_LARGEICONS 33014
+#define ID_SCB_SMALLICONS 33015
+#define ID_SCB_ADDGROUP 33016
+#define ID_SCB_REMOVEGROUP 33017
+#define ID_SCB_RENAMEGROUP 33018
+#define ID_SCB_REMOVEITEM 33019
+#define ID_SCB_RENAMEITEM 33020
+// The customisable menus' context menu.
+#define IDS_MENU_CUSTOMIZE_DELETE 26531
+#define IDS_MENU_CUSTOMIZE_APPEARANCE 26532
+#define IDS_MENU_CUSTOMIZE_RECENTLY_USED 26533
+#define IDS_MENU_CUSTOMIZE_SEPARATOR_BEFORE 26534
+#define IDS_MENU_CUSTOMIZE_SEPARATOR_AFTER 26535
+// The customisable tool bar's context menu (the menu bar's too).
+#define IDS_CTB_DELETE 26585
+#define IDS_CTB_APPEARANCE 26586
+#define IDS_CTB_IMAGE_ONLY 26587
+#define IDS_CTB_IMAGE_AND_TEXT 26588
+#define IDS_CTB_SEPARATOR_BEFORE 26589
+#define IDS_CTB_SEPARATOR_AFTER 26590

@@ -1,4 +1,5 @@
 #include "afx/afx.h"
+#include "afx/AfxFormat.h"
 
 #include "rtu/ModbusGatewayDlg.h"
 
@@ -49,13 +50,6 @@ int DecimalValue(const CString& digits)
 void SetUpList(CListCtrl& list)
 {
     list.SetExtendedStyle(list.GetExtendedStyle() | LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT | LVS_EX_FLATSB);
-}
-
-CString LoadText(UINT nID)
-{
-    CString text;
-    text.LoadString(nID);
-    return text;
 }
 
 } // namespace
@@ -142,10 +136,10 @@ BOOL CModbusGatewayDlg::OnInitDialog()
     m_bShowing = FALSE;
     SetUpList(m_listStations);
     SetUpList(m_listLinks);
-    m_listStations.InsertColumn(0, LoadText(IDS_SLAVE), LVCFMT_LEFT, 100);
+    m_listStations.InsertColumn(0, AfxLoadText(IDS_SLAVE), LVCFMT_LEFT, 100);
     m_listLinks.InsertColumn(0, "", LVCFMT_LEFT, 80);
-    m_listLinks.InsertColumn(1, LoadText(IDS_NODE_ADDRESS), LVCFMT_LEFT, 65);
-    m_listLinks.InsertColumn(2, LoadText(IDS_GATEWAY_LENGTH), LVCFMT_LEFT, 60);
+    m_listLinks.InsertColumn(1, AfxLoadText(IDS_NODE_ADDRESS), LVCFMT_LEFT, 65);
+    m_listLinks.InsertColumn(2, AfxLoadText(IDS_GATEWAY_LENGTH), LVCFMT_LEFT, 60);
     FillStationList();
     ShowStation(0);
     m_editLink.Create(WS_CHILD | WS_BORDER | ES_AUTOHSCROLL, CRect(0, 0, 0, 0), &m_listLinks, IDC_GATEWAY_LINK_EDIT);
@@ -171,8 +165,8 @@ void CModbusGatewayDlg::FillStationList()
 void CModbusGatewayDlg::FillLinkList(int nStation)
 {
     const CModbusGatewayStation& station = m_stations[nStation];
-    const CString read = LoadText(IDS_GATEWAY_READ_LINK);
-    const CString write = LoadText(IDS_GATEWAY_WRITE_LINK);
+    const CString read = AfxLoadText(IDS_GATEWAY_READ_LINK);
+    const CString write = AfxLoadText(IDS_GATEWAY_WRITE_LINK);
     m_listLinks.DeleteAllItems();
     for (int row = 0; row < 2 * kLinks; ++row) {
         const bool isRead = row < kLinks;

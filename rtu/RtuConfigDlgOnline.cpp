@@ -1,6 +1,7 @@
 // The RTU Configuration dialog's online exchange: one explicit message per step through the engine's mailbox, one
 // step per reply, on the dialog's 50 ms timer.
 #include "afx/afx.h"
+#include "afx/AfxFormat.h"
 
 #include "rtu/RtuConfigDlg.h"
 
@@ -29,13 +30,6 @@ constexpr int kLastGatewayInstance = 9; // instances 2-9: stations 1-8
 // A scanned count: whatever the adapter says, never past the entries that hold it.
 int ScannedCount(int nValue, int nMax) { return std::clamp(nValue, 0, nMax); }
 
-CString Text(UINT nId)
-{
-    CString text;
-    text.LoadString(nId);
-    return text;
-}
-
 } // namespace
 
 void CRtuConfigDlg::OnTimer(UINT_PTR nIDEvent)
@@ -44,7 +38,7 @@ void CRtuConfigDlg::OnTimer(UINT_PTR nIDEvent)
         if (!IsDocumentOnline()) {
             // The link went down under a running operation: it cannot go on, and it must not stay busy.
             if (m_bBusy)
-                EndWith(Text(IDS_COMMUNICATION_ERROR));
+                EndWith(AfxLoadText(IDS_COMMUNICATION_ERROR));
         } else {
             switch (ExplicitMailbox::Poll()) {
             case ExplicitRequestRecord::kIdle:
@@ -59,7 +53,7 @@ void CRtuConfigDlg::OnTimer(UINT_PTR nIDEvent)
                 if (reply.service == kErrorResponse) {
                     CString text;
                     text.Format("%02X %02X", reply.data[0], reply.data[1]);
-                    EndWith(Text(IDS_RTU_ERROR_CODE) + text);
+                    EndWith(AfxLoadText(IDS_RTU_ERROR_CODE) + text);
                 } else if (m_nStep == StepNone) {
                     EndOnlineOperation();
                 } else {
@@ -97,30 +91,30 @@ CString CRtuConfigDlg::NextProgressMark()
 
 CString CRtuConfigDlg::ModuleOrdinalText(int k)
 {
-    return k >= 1 && k <= 8 ? Text(IDS_RTU_ORDINAL1 + static_cast<UINT>(k - 1)) : CString();
+    return k >= 1 && k <= 8 ? AfxLoadText(IDS_RTU_ORDINAL1 + static_cast<UINT>(k - 1)) : CString();
 }
 
 CString CRtuConfigDlg::ModuleStatusText(int nStatus)
 {
     switch (nStatus) {
-    case 0: return Text(IDS_RTU_NO_ERROR);
-    case 1: return Text(IDS_RTU_MODULE_OFFLINE);
-    case 2: return Text(IDS_RTU_MODULE_ERROR);
-    case 4: return Text(IDS_RTU_MODULE_MISMATCH);
-    case 8: return Text(IDS_RTU_MODULE_CONFIG_INVALID);
-    default: return Text(IDS_RTU_MODULE_UNKNOWN);
+    case 0: return AfxLoadText(IDS_RTU_NO_ERROR);
+    case 1: return AfxLoadText(IDS_RTU_MODULE_OFFLINE);
+    case 2: return AfxLoadText(IDS_RTU_MODULE_ERROR);
+    case 4: return AfxLoadText(IDS_RTU_MODULE_MISMATCH);
+    case 8: return AfxLoadText(IDS_RTU_MODULE_CONFIG_INVALID);
+    default: return AfxLoadText(IDS_RTU_MODULE_UNKNOWN);
     }
 }
 
 CString CRtuConfigDlg::SlaveStatusText(int nStatus)
 {
     switch (nStatus) {
-    case 0: return Text(IDS_RTU_NO_ERROR);
-    case 1: return Text(IDS_RTU_SLAVE_ERROR);
-    case 2: return Text(IDS_RTU_SLAVE_CRC);
-    case 3: return Text(IDS_RTU_SLAVE_TIMEOUT);
-    case 4: return Text(IDS_RTU_SLAVE_DISABLED);
-    default: return Text(IDS_RTU_SLAVE_UNKNOWN);
+    case 0: return AfxLoadText(IDS_RTU_NO_ERROR);
+    case 1: return AfxLoadText(IDS_RTU_SLAVE_ERROR);
+    case 2: return AfxLoadText(IDS_RTU_SLAVE_CRC);
+    case 3: return AfxLoadText(IDS_RTU_SLAVE_TIMEOUT);
+    case 4: return AfxLoadText(IDS_RTU_SLAVE_DISABLED);
+    default: return AfxLoadText(IDS_RTU_SLAVE_UNKNOWN);
     }
 }
 
@@ -213,28 +207,29 @@ void CRtuConfigDlg::PostStepRequest()
     switch (m_nStep) {
     case StepGetAdapterSetup:
         posted = get(kAdapterClass, 1, a);
-        progress = Text(IDS_RTU_GET_SETUP);
+        progress = AfxLoadText(IDS_RTU_GET_SETUP);
         break;
     case StepGetSpecialModule:
         posted = get(kModuleClass, n, a);
-        progress = Text(IDS_RTU_GET) + ModuleOrdinalText(n) + Text(IDS_RTU_AIAO_DATA);
+        progress = AfxLoadText(IDS_RTU_GET) + ModuleOrdinalText(n) + AfxLoadText(IDS_RTU_AIAO_DATA);
         break;
     case StepGetGateway:
         posted = get(kGatewayClass, n, a);
-        progress = Text(IDS_RTU_GET) + ModuleOrdinalText(n - 1) + Text(IDS_RTU_SLAVE_CONFIG);
+        progress = AfxLoadText(IDS_RTU_GET) + ModuleOrdinalText(n - 1) + AfxLoadText(IDS_RTU_SLAVE_CONFIG);
         break;
     case StepSetAdapterSetup:
         posted = set(kAdapterClass, 1, a, setupValue);
-        progress = Text(IDS_RTU_DOWNLOAD_SETUP);
+        progress = AfxLoadText(IDS_RTU_DOWNLOAD_SETUP);
         break;
     case StepSetSpecialModule:
         posted = set(kModuleClass, n, a, blockValue);
-        progress = Text(IDS_RTU_DOWNLOAD_WORD) + ModuleOrdinalText(n) + Text(IDS_RTU_AIAO_DATA);
+        progress = AfxLoadText(IDS_RTU_DOWNLOAD_WORD) + ModuleOrdinalText(n) + AfxLoadText(IDS_RTU_AIAO_DATA);
         break;
     case StepSetGateway:
         posted = set(kGatewayClass, n, a, blockValue);
-        progress = Text(IDS_RTU_DOWNLOAD_WORD)
-            + (n == 1 ? Text(IDS_RTU_GATEWAY_PARAMETERS) : ModuleOrdinalText(n - 1) + Text(IDS_RTU_SLAVE_CONFIG));
+        progress = AfxLoadText(IDS_RTU_DOWNLOAD_WORD)
+            + (n == 1 ? AfxLoadText(IDS_RTU_GATEWAY_PARAMETERS)
+                      : ModuleOrdinalText(n - 1) + AfxLoadText(IDS_RTU_SLAVE_CONFIG));
         break;
     case StepResetAdapter: set(kAdapterClass, 1, kResetAttribute, kResetValue); break;
     case StepGetAdapterDiagnosis: get(kAdapterClass, 1, kDiagnosisAttribute); break;
@@ -264,7 +259,7 @@ void CRtuConfigDlg::OnReply(int nValue)
             m_nStep = StepSetSpecialModule;
             m_nInstance = 1;
             m_nAttribute = 5;
-            m_strDiagnostics = Text(IDS_RTU_DOWNLOAD_MODULES);
+            m_strDiagnostics = AfxLoadText(IDS_RTU_DOWNLOAD_MODULES);
             ShowDiagnostics();
         } else {
             GatewayDecision();
@@ -328,7 +323,7 @@ void CRtuConfigDlg::OnReply(int nValue)
         }
         break;
     }
-    case StepResetAdapter: EndWith(Text(IDS_RTU_FINISHED)); break;
+    case StepResetAdapter: EndWith(AfxLoadText(IDS_RTU_FINISHED)); break;
     case StepGetAdapterDiagnosis: OnDiagnosisReply(nValue); break;
     case StepGetModuleStatus: {
         const int count = ScannedCount(m_nSpecialModules, CRtuConfig::kSpecialModules);
@@ -337,7 +332,7 @@ void CRtuConfigDlg::OnReply(int nValue)
         if (m_nInstance < count) {
             ++m_nInstance;
         } else if (m_nDiagnosisWord & 0x0100) {
-            m_strDiagnostics = Text(IDS_RTU_GET_SLAVE_DIAGNOSIS);
+            m_strDiagnostics = AfxLoadText(IDS_RTU_GET_SLAVE_DIAGNOSIS);
             ShowDiagnostics();
             m_nStep = StepGetSlaveStatus;
             m_nInstance = 2;
@@ -383,7 +378,7 @@ void CRtuConfigDlg::OnAdapterSetupReply(int nValue)
     m_nStep = StepGetSpecialModule;
     m_nInstance = 1;
     m_nAttribute = 1;
-    m_strDiagnostics = Text(IDS_RTU_GET_MODULES);
+    m_strDiagnostics = AfxLoadText(IDS_RTU_GET_MODULES);
     ShowDiagnostics();
     UpdatePictures();
 }
@@ -440,7 +435,7 @@ void CRtuConfigDlg::NextScannedSlot()
         ++m_nInstance;
         m_nAttribute = 1;
     } else if (IsBeforeGateway()) {
-        EndWith(Text(IDS_RTU_FINISHED));
+        EndWith(AfxLoadText(IDS_RTU_FINISHED));
     } else {
         m_nStep = StepGetGateway;
         m_nInstance = 1;
@@ -469,7 +464,7 @@ void CRtuConfigDlg::GatewayDecision()
         m_nStep = StepSetGateway;
         m_nInstance = 1;
         m_nAttribute = 1;
-        m_strDiagnostics = Text(IDS_RTU_DOWNLOAD_GATEWAY);
+        m_strDiagnostics = AfxLoadText(IDS_RTU_DOWNLOAD_GATEWAY);
         ShowDiagnostics();
     } else {
         m_nStep = StepResetAdapter;
@@ -485,7 +480,7 @@ void CRtuConfigDlg::OnGatewayReply(int nValue)
     const int* b = m_attributeBlock;
     CNodeConfig* pNode = Node();
     if (pNode == nullptr) {
-        EndWith(Text(IDS_COMMUNICATION_ERROR));
+        EndWith(AfxLoadText(IDS_COMMUNICATION_ERROR));
         return;
     }
     CModbusGatewayConfig& gateway = pNode->m_rtu.gateway;
@@ -504,7 +499,7 @@ void CRtuConfigDlg::OnGatewayReply(int nValue)
         return;
     }
     if (n > kLastGatewayInstance) {
-        EndWith(Text(IDS_RTU_FINISHED));
+        EndWith(AfxLoadText(IDS_RTU_FINISHED));
         return;
     }
     CModbusGatewayStation& station = gateway.stations[n - 2];
@@ -543,7 +538,7 @@ void CRtuConfigDlg::OnGatewayReply(int nValue)
             m_nInstance = static_cast<BYTE>(n + 1);
             m_nAttribute = 1;
         } else {
-            EndWith(Text(IDS_RTU_FINISHED));
+            EndWith(AfxLoadText(IDS_RTU_FINISHED));
         }
     }
 }
@@ -552,26 +547,26 @@ void CRtuConfigDlg::OnDiagnosisReply(int nValue)
 {
     m_nDiagnosisWord = nValue;
     if (nValue == 0) {
-        EndWith(Text(IDS_RTU_NO_ERROR));
+        EndWith(AfxLoadText(IDS_RTU_NO_ERROR));
     } else if (nValue & 0x0001) {
-        EndWith(Text(IDS_RTU_NO_MODULES));
+        EndWith(AfxLoadText(IDS_RTU_NO_MODULES));
     } else if (nValue & 0x0002) {
-        EndWith(Text(IDS_RTU_CONFIG_MISMATCH));
+        EndWith(AfxLoadText(IDS_RTU_CONFIG_MISMATCH));
     } else if (nValue & 0x000C) {
-        m_strDiagnostics = Text(IDS_RTU_GET_MODULE_DIAGNOSIS);
+        m_strDiagnostics = AfxLoadText(IDS_RTU_GET_MODULE_DIAGNOSIS);
         ShowDiagnostics();
         m_nStep = StepGetModuleStatus;
         m_nInstance = 1;
     } else if (nValue & 0x0010) {
-        EndWith(Text(IDS_RTU_CONFIG_INCORRECT));
+        EndWith(AfxLoadText(IDS_RTU_CONFIG_INCORRECT));
     } else if (nValue & 0x0020) {
-        EndWith(Text(IDS_RTU_LOW_VOLTAGE));
+        EndWith(AfxLoadText(IDS_RTU_LOW_VOLTAGE));
     } else if (nValue & 0x0040) {
-        EndWith(Text(IDS_RTU_UNKNOWN_MODULE));
+        EndWith(AfxLoadText(IDS_RTU_UNKNOWN_MODULE));
     } else if (nValue & 0x0080) {
-        EndWith(Text(IDS_RTU_LIMIT_EXCEEDED));
+        EndWith(AfxLoadText(IDS_RTU_LIMIT_EXCEEDED));
     } else if (nValue & 0x0100) {
-        m_strDiagnostics = Text(IDS_RTU_GET_SLAVE_DIAGNOSIS);
+        m_strDiagnostics = AfxLoadText(IDS_RTU_GET_SLAVE_DIAGNOSIS);
         ShowDiagnostics();
         m_nStep = StepGetSlaveStatus;
         m_nInstance = 2;
@@ -590,7 +585,7 @@ CString CRtuConfigDlg::StatusReport(BOOL bSlaves) const
         report += line + ModuleStatusText(m_modules[k - 1].nStatus) + "\r\n";
     }
     if (!bSlaves) {
-        report += Text(IDS_RTU_SLAVES_NORMAL) + "\r\n";
+        report += AfxLoadText(IDS_RTU_SLAVES_NORMAL) + "\r\n";
         return report;
     }
     for (int s = 1; s <= 8; ++s) {

@@ -2,6 +2,7 @@
 
 #include "scanner/ParamEditDlg.h"
 
+#include "afx/AfxFormat.h"
 #include "afx/DataExchange.h"
 #include "afx/FileException.h"
 #include "afx/StdioFile.h"
@@ -25,13 +26,6 @@ bool CParamEditDlg::IsOffline()
 {
     const CTessarinDoc* pDoc = SelectedDocument();
     return pDoc == nullptr || (pDoc->m_bOnline == 0 && pDoc->m_bOnlineAlt == 0);
-}
-
-CString CParamEditDlg::LoadText(UINT id)
-{
-    CString text;
-    text.LoadString(id);
-    return text;
 }
 
 CParamEditDlg::CParamEditDlg(CWnd* pParent)
@@ -136,9 +130,9 @@ void CParamEditDlg::OnTimer(UINT_PTR nIDEvent)
 {
     if (IsOffline()) {
         m_nOperation = kOpNone;
-        m_readButton.SetWindowText(LoadText(IDS_PARAM_READ));
+        m_readButton.SetWindowText(AfxLoadText(IDS_PARAM_READ));
         m_readButton.EnableWindow(FALSE);
-        m_writeButton.SetWindowText(LoadText(IDS_PARAM_WRITE));
+        m_writeButton.SetWindowText(AfxLoadText(IDS_PARAM_WRITE));
         m_writeButton.EnableWindow(FALSE);
         m_defaultButton.EnableWindow(FALSE);
     }
@@ -166,12 +160,13 @@ void CParamEditDlg::ShowValueInfo()
     const CEdsParamEntry& entry = m_grid.ParamEntry(index);
     CString info;
     if (entry.m_nDescriptor & CEdsParamEntry::kDescEnumerated) {
-        info = LoadText(IDS_PARAM_DEFAULT)
+        info = AfxLoadText(IDS_PARAM_DEFAULT)
             + CParamGridCtrl::GetOptionText(entry, m_grid.GetRowOptionList(row), entry.m_nDefault);
     } else {
-        info = LoadText(IDS_PARAM_MIN) + CParamGridCtrl::FormatParamValue(entry, CEdsParamEntry::kMinimum) + _T("\r\n")
-            + LoadText(IDS_PARAM_MAX) + CParamGridCtrl::FormatParamValue(entry, CEdsParamEntry::kMaximum) + _T("\r\n")
-            + LoadText(IDS_PARAM_DEFAULT) + CParamGridCtrl::FormatParamValue(entry, CEdsParamEntry::kDefault);
+        info = AfxLoadText(IDS_PARAM_MIN) + CParamGridCtrl::FormatParamValue(entry, CEdsParamEntry::kMinimum)
+            + _T("\r\n") + AfxLoadText(IDS_PARAM_MAX)
+            + CParamGridCtrl::FormatParamValue(entry, CEdsParamEntry::kMaximum) + _T("\r\n")
+            + AfxLoadText(IDS_PARAM_DEFAULT) + CParamGridCtrl::FormatParamValue(entry, CEdsParamEntry::kDefault);
     }
     m_valueInfoBox.SetWindowText(info);
     m_helpBox.SetWindowText(entry.m_strHelp);

@@ -11,7 +11,7 @@
 #include "afx/ComboBox.h"
 #include "afx/Edit.h"
 #include "afx/Button.h"
-#include "scanner/EdsParamEntry.h"
+#include "devices/EdsParamEntry.h"
 #include "scanner/ParamGridCtrl.h"
 
 #include <vector>
@@ -121,7 +121,6 @@ public:
 private:
     // Both online bytes of the document are 0 (or there is no document).
     static bool IsOffline();
-    static CString LoadText(UINT id);
     // Withdraws this dialog's explicit request and ends any operation: every way of closing does it.
     void EndOperation();
     void EnableCommands(BOOL enable);

@@ -5,6 +5,7 @@
 
 #include "scanner/ParamEditDlg.h"
 
+#include "afx/AfxFormat.h"
 #include "online/ExplicitRequestBlock.h"
 
 #include <cstdlib>
@@ -109,7 +110,7 @@ BOOL CParamEditDlg::PostRequest(BYTE service, int index, const BYTE* data, int l
     if (!ParseLinkPath(m_paramTable[index].m_strLinkPath, classId, instanceId, attribute)) {
         if (!m_bPathReported) {
             m_bPathReported = true;
-            ShowBox(LoadText(IDS_PARAM_PATH_INVALID));
+            ShowBox(AfxLoadText(IDS_PARAM_PATH_INVALID));
         }
         return FALSE;
     }
@@ -142,7 +143,7 @@ BOOL CParamEditDlg::BuildWriteRequest(int index)
         if (!m_bSizeReported) {
             m_bSizeReported = true;
             CString text;
-            text.Format(LoadText(IDS_PARAM_SIZE_UNSUPPORTED), index + 1, static_cast<int>(entry.m_nDataSize));
+            text.Format(AfxLoadText(IDS_PARAM_SIZE_UNSUPPORTED), index + 1, static_cast<int>(entry.m_nDataSize));
             ShowBox(text);
         }
         return FALSE;
@@ -177,7 +178,7 @@ void CParamEditDlg::StartOperation(bool read)
         m_bPostWanted = false;
         m_bIdle = TRUE;
         m_nOperation = kOpNone;
-        pressed.SetWindowText(LoadText(read ? IDS_PARAM_READ : IDS_PARAM_WRITE));
+        pressed.SetWindowText(AfxLoadText(read ? IDS_PARAM_READ : IDS_PARAM_WRITE));
         other.EnableWindow(TRUE);
         m_defaultButton.EnableWindow(TRUE);
         m_groupCombo.EnableWindow(TRUE);
@@ -185,7 +186,7 @@ void CParamEditDlg::StartOperation(bool read)
         return;
     }
     m_bIdle = FALSE;
-    pressed.SetWindowText(LoadText(IDS_PARAM_STOP));
+    pressed.SetWindowText(AfxLoadText(IDS_PARAM_STOP));
     other.EnableWindow(FALSE);
     m_defaultButton.EnableWindow(FALSE);
     m_groupCombo.EnableWindow(FALSE);
@@ -219,8 +220,8 @@ void CParamEditDlg::OnWrite() { StartOperation(false); }
 
 void CParamEditDlg::FinishOperation()
 {
-    m_readButton.SetWindowText(LoadText(IDS_PARAM_READ));
-    m_writeButton.SetWindowText(LoadText(IDS_PARAM_WRITE));
+    m_readButton.SetWindowText(AfxLoadText(IDS_PARAM_READ));
+    m_writeButton.SetWindowText(AfxLoadText(IDS_PARAM_WRITE));
     m_readButton.EnableWindow(TRUE);
     m_writeButton.EnableWindow(TRUE);
     m_bIdle = TRUE;
@@ -238,7 +239,7 @@ void CParamEditDlg::ApplyReply(const BYTE* data, int length)
         if (!m_bLengthReported) {
             m_bLengthReported = true;
             CString text;
-            text.Format(LoadText(IDS_PARAM_REPLY_LENGTH), length, index + 1);
+            text.Format(AfxLoadText(IDS_PARAM_REPLY_LENGTH), length, index + 1);
             ShowBox(text);
         }
         return;
@@ -289,11 +290,11 @@ void CParamEditDlg::ExchangeStep()
         if (error) {
             CString codes;
             codes.Format(_T("%02X %02X"), data[0], data[1]);
-            errorText = LoadText(IDS_RTU_ERROR_CODE) + codes;
+            errorText = AfxLoadText(IDS_RTU_ERROR_CODE) + codes;
         }
         if (walk) {
             if (error && m_strWalkError.IsEmpty())
-                m_strWalkError.Format(LoadText(IDS_PARAM_WALK_ERROR), errorText.GetString(), m_nRequestIndex + 1);
+                m_strWalkError.Format(AfxLoadText(IDS_PARAM_WALK_ERROR), errorText.GetString(), m_nRequestIndex + 1);
             else if (!error && read)
                 ApplyReply(data, length);
             return; // the walk moves on at the next tick

@@ -4,8 +4,8 @@
 #pragma once
 
 #include "afx/String.h"
+#include "devices/EdsParamEntry.h"
 #include "grid/GridWnd.h"
-#include "scanner/EdsParamEntry.h"
 #include "win/wintypes.h"
 
 class CParamGridCtrl : public CGridWnd {

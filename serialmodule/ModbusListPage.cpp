@@ -1,4 +1,5 @@
 #include "afx/afx.h"
+#include "afx/AfxFormat.h"
 
 #include "serialmodule/ModbusListPage.h"
 
@@ -64,13 +65,6 @@ CString SlaveDataText(const CModbusItem& item, BOOL bBit)
         text.Format("%02d%04d", item.nSlaveDeviceNo, item.wSlaveAddress);
         break;
     }
-    return text;
-}
-
-CString Number(int value)
-{
-    CString text;
-    text.Format("%d", value);
     return text;
 }
 
@@ -165,9 +159,9 @@ void CModbusListPage::Fill(BOOL bBit, int nRow)
         if (withConversion)
             control.SetItemText(row, column++, scm::FormatConversionText(item.nFormat));
         control.SetItemText(row, column++, m_bRead ? "<==" : "==>");
-        control.SetItemText(row, column++, Number(item.nSlaveId));
+        control.SetItemText(row, column++, AfxDecimalText(item.nSlaveId));
         control.SetItemText(row, column++, SlaveDataText(item, bBit));
-        control.SetItemText(row, column++, Number(item.nLength));
+        control.SetItemText(row, column++, AfxDecimalText(item.nLength));
         item.wStatusRegister = list.wStatusAddress;
         item.nStatusBit = static_cast<BYTE>(row);
         text.Format(config.bAbsoluteAddressing ? "D%d.%d" : "%d.%d", statusStart + list.wStatusAddress, row);

@@ -69,7 +69,7 @@ private:
     std::unique_ptr<CModbusItem>& Clipboard(BOOL bBit) { return bBit ? m_pBitClipboard : m_pWordClipboard; }
     void Fill(BOOL bBit, int nRow);
     int Selected(BOOL bBit) const;
-    // Puts item after the selection (or at the end) and selects it; refuses with 40046 on a full list.
+    // Puts item after the selection (or at the end) and selects it; refuses with IDS_SCM_MAX_ITEMS on a full list.
     void InsertAfterSelection(BOOL bBit, const CModbusItem& item);
     void RemoveSelected(BOOL bBit, BOOL bToClipboard);
     void ShowPopup(BOOL bBit);

@@ -57,7 +57,8 @@ inline void RefuseFieldOnce(CWnd* pDialog, int nID, const CString& message, cons
 }
 
 // The value typed into a one- or two-byte field as it loses the focus: its leading number when it fits, else the
-// range message (40141 or 40142) and the field refused. bChecking keeps the box's own focus change from checking again.
+// range message (IDS_SCM_VALUE_RANGE_BYTE or _WORD) and the field refused. bChecking keeps the box's own focus
+// change from checking again.
 inline BOOL ReadByteOrWordField(CWnd* pDialog, int nID, BOOL bTwoBytes, CString& text, BOOL& bChecking, WORD& wValue)
 {
     const CString previous = text;

@@ -58,3 +58,23 @@ BOOL AfxExtractSubString(CString& rString, LPCTSTR lpszFullString, int iSubStrin
     rString = CString(piece, end ? static_cast<int>(end - piece) : static_cast<int>(std::strlen(piece)));
     return TRUE;
 }
+
+CString AfxLoadText(UINT nID)
+{
+    CString text;
+    text.LoadString(nID);
+    return text;
+}
+
+CString AfxLoadText(UINT nID, LPCTSTR lpszDefault)
+{
+    CString text;
+    return text.LoadString(nID) ? text : CString(lpszDefault);
+}
+
+CString AfxDecimalText(int nValue)
+{
+    CString text;
+    text.Format("%d", nValue);
+    return text;
+}

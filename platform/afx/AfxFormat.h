@@ -1,4 +1,5 @@
-// The framework's text helpers: %1..%9 inserts in string-table texts, and pieces of separator-joined strings.
+// The framework's text helpers: %1..%9 inserts in string-table texts, texts loaded by id, numbers as text, and pieces
+// of separator-joined strings.
 #pragma once
 
 #include "afx/String.h"
@@ -10,6 +11,13 @@ void AfxFormatStrings(CString& rString, LPCTSTR lpszFormat, LPCTSTR const* rglps
 void AfxFormatStrings(CString& rString, UINT nIDS, LPCTSTR const* rglpsz, int nString);
 void AfxFormatString1(CString& rString, UINT nIDS, LPCTSTR lpsz1);
 void AfxFormatString2(CString& rString, UINT nIDS, LPCTSTR lpsz1, LPCTSTR lpsz2);
+
+// String nID of the string table; "" when the table has none.
+CString AfxLoadText(UINT nID);
+// String nID, or lpszDefault when the table has none (a text that must show even without the program's table).
+CString AfxLoadText(UINT nID, LPCTSTR lpszDefault);
+// nValue in decimal, as "%d" writes it.
+CString AfxDecimalText(int nValue);
 
 // Piece iSubString (from 0) of lpszFullString split at chSep; FALSE, with rString empty, when there is no such
 // piece.

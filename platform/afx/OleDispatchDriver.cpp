@@ -1,5 +1,7 @@
 #include "afx/OleDispatchDriver.h"
 
+#include "afx/ErrorText.h"
+
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -11,16 +13,6 @@ IMPLEMENT_DYNAMIC(COleException, CException)
 IMPLEMENT_DYNAMIC(COleDispatchException, CException)
 
 namespace {
-
-BOOL CopyText(const CString& text, LPTSTR lpszError, UINT nMaxError)
-{
-    if (lpszError == nullptr || nMaxError == 0)
-        return FALSE;
-    const size_t n = std::min<size_t>(static_cast<size_t>(text.GetLength()), nMaxError - 1);
-    std::memcpy(lpszError, text.GetString(), n);
-    lpszError[n] = '\0';
-    return TRUE;
-}
 
 // The system's texts of the codes automation meets.
 const char* ScodeText(SCODE sc)
@@ -63,7 +55,7 @@ BOOL COleException::GetErrorMessage(LPTSTR lpszError, UINT nMaxError, UINT* pnHe
         text = known;
     else
         text.Format("OLE error 0x%08X", static_cast<unsigned>(m_sc));
-    return CopyText(text, lpszError, nMaxError);
+    return afx_detail::CopyToBuffer(text, lpszError, nMaxError);
 }
 
 SCODE COleException::Process(const CException* pAnyException)
@@ -93,7 +85,7 @@ BOOL COleDispatchException::GetErrorMessage(LPTSTR lpszError, UINT nMaxError, UI
             *lpszError = '\0';
         return FALSE;
     }
-    return CopyText(m_strDescription, lpszError, nMaxError);
+    return afx_detail::CopyToBuffer(m_strDescription, lpszError, nMaxError);
 }
 
 void AfxThrowOleException(SCODE sc)
@@ -237,7 +229,7 @@ namespace {
 
 // The arguments' variants, freed whatever happens: the BSTRs made for LPCTSTR arguments are the driver's.
 struct PackedArgs {
-    explicit PackedArgs(UINT count) : args(count) { }
+    explicit PackedArgs(UINT count) : args(count), owned(count, false) { }
     ~PackedArgs()
     {
         for (size_t i = 0; i < args.size(); ++i)
@@ -248,19 +240,10 @@ struct PackedArgs {
     std::vector<bool> owned;
 };
 
-} // namespace
-
-void COleDispatchDriver::InvokeHelperV(
-    DISPID dwDispID, WORD wFlags, VARTYPE vtRet, void* pvRet, const BYTE* pbParamInfo, va_list argList)
+// Packs the variable arguments as pbParamInfo lists their types into packed (the first argument goes last); a type
+// not listed throws DISP_E_BADVARTYPE.
+void PackArguments(PackedArgs& packed, const BYTE* pbParamInfo, UINT count, va_list argList)
 {
-    // An empty driver makes no call.
-    if (m_lpDispatch == nullptr)
-        return;
-
-    const UINT count = pbParamInfo != nullptr ? static_cast<UINT>(std::strlen(reinterpret_cast<const char*>(pbParamInfo))) : 0;
-    PackedArgs packed(count);
-    packed.owned.assign(count, false);
-    // The first argument goes last.
     for (UINT i = 0; i < count; ++i) {
         VARIANT& arg = packed.args[count - 1 - i];
         VariantInit(&arg);
@@ -329,41 +312,30 @@ void COleDispatchDriver::InvokeHelperV(
             AfxThrowOleException(DISP_E_BADVARTYPE);
         }
     }
+}
 
-    DISPID named = DISPID_PROPERTYPUT;
-    DISPPARAMS params = {};
-    params.cArgs = count;
-    params.rgvarg = count > 0 ? packed.args.data() : nullptr;
-    if ((wFlags & (DISPATCH_PROPERTYPUT | DISPATCH_PROPERTYPUTREF)) != 0) {
-        params.cNamedArgs = 1;
-        params.rgdispidNamedArgs = &named;
+// A failed Invoke as the framework reports it: the server's exception as a COleDispatchException, else the code.
+[[noreturn]] void ThrowInvokeFailure(HRESULT hr, EXCEPINFO& excepInfo)
+{
+    if (hr == DISP_E_EXCEPTION) {
+        if (excepInfo.pfnDeferredFillIn != nullptr)
+            excepInfo.pfnDeferredFillIn(&excepInfo);
+        auto* e = new COleDispatchException(excepInfo.bstrDescription, excepInfo.dwHelpContext, excepInfo.wCode);
+        e->m_scError = excepInfo.scode != S_OK ? excepInfo.scode : hr;
+        e->m_strSource = excepInfo.bstrSource != nullptr ? excepInfo.bstrSource : "";
+        e->m_strHelpFile = excepInfo.bstrHelpFile != nullptr ? excepInfo.bstrHelpFile : "";
+        SysFreeString(excepInfo.bstrSource);
+        SysFreeString(excepInfo.bstrDescription);
+        SysFreeString(excepInfo.bstrHelpFile);
+        throw static_cast<CException*>(e);
     }
+    AfxThrowOleException(hr);
+}
 
-    VARIANT result;
-    VariantInit(&result);
-    EXCEPINFO excepInfo;
-    std::memset(&excepInfo, 0, sizeof excepInfo);
-    UINT argErr = 0;
-    const HRESULT hr = m_lpDispatch->Invoke(dwDispID, IID_NULL, 0, wFlags, &params,
-        vtRet == VT_EMPTY ? nullptr : &result, &excepInfo, &argErr);
-    if (FAILED(hr)) {
-        VariantClear(&result);
-        if (hr == DISP_E_EXCEPTION) {
-            if (excepInfo.pfnDeferredFillIn != nullptr)
-                excepInfo.pfnDeferredFillIn(&excepInfo);
-            auto* e = new COleDispatchException(excepInfo.bstrDescription, excepInfo.dwHelpContext, excepInfo.wCode);
-            e->m_scError = excepInfo.scode != S_OK ? excepInfo.scode : hr;
-            e->m_strSource = excepInfo.bstrSource != nullptr ? excepInfo.bstrSource : "";
-            e->m_strHelpFile = excepInfo.bstrHelpFile != nullptr ? excepInfo.bstrHelpFile : "";
-            SysFreeString(excepInfo.bstrSource);
-            SysFreeString(excepInfo.bstrDescription);
-            SysFreeString(excepInfo.bstrHelpFile);
-            throw static_cast<CException*>(e);
-        }
-        AfxThrowOleException(hr);
-    }
-    if (vtRet == VT_EMPTY)
-        return;
+// The result converted to vtRet and stored where pvRet points; a returned string is freed here, an interface
+// becomes the caller's reference.
+void StoreResult(VARIANT& result, VARTYPE vtRet, void* pvRet)
+{
     if (vtRet != VT_VARIANT && result.vt != vtRet) {
         const HRESULT converted = VariantChangeType(&result, &result, 0, vtRet);
         if (FAILED(converted)) {
@@ -392,4 +364,41 @@ void COleDispatchDriver::InvokeHelperV(
     case VT_VARIANT: *static_cast<VARIANT*>(pvRet) = result; break;
     default: VariantClear(&result); break;
     }
+}
+
+} // namespace
+
+void COleDispatchDriver::InvokeHelperV(
+    DISPID dwDispID, WORD wFlags, VARTYPE vtRet, void* pvRet, const BYTE* pbParamInfo, va_list argList)
+{
+    // An empty driver makes no call.
+    if (m_lpDispatch == nullptr)
+        return;
+
+    const UINT count = pbParamInfo != nullptr ? static_cast<UINT>(std::strlen(reinterpret_cast<const char*>(pbParamInfo))) : 0;
+    PackedArgs packed(count);
+    PackArguments(packed, pbParamInfo, count, argList);
+
+    DISPID named = DISPID_PROPERTYPUT;
+    DISPPARAMS params = {};
+    params.cArgs = count;
+    params.rgvarg = count > 0 ? packed.args.data() : nullptr;
+    if ((wFlags & (DISPATCH_PROPERTYPUT | DISPATCH_PROPERTYPUTREF)) != 0) {
+        params.cNamedArgs = 1;
+        params.rgdispidNamedArgs = &named;
+    }
+
+    VARIANT result;
+    VariantInit(&result);
+    EXCEPINFO excepInfo;
+    std::memset(&excepInfo, 0, sizeof excepInfo);
+    UINT argErr = 0;
+    const HRESULT hr = m_lpDispatch->Invoke(dwDispID, IID_NULL, 0, wFlags, &params,
+        vtRet == VT_EMPTY ? nullptr : &result, &excepInfo, &argErr);
+    if (FAILED(hr)) {
+        VariantClear(&result);
+        ThrowInvokeFailure(hr, excepInfo);
+    }
+    if (vtRet != VT_EMPTY)
+        StoreResult(result, vtRet, pvRet);
 }

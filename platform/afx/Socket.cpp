@@ -32,7 +32,7 @@ CSocket::~CSocket()
 
 BOOL CSocket::Create(UINT nSocketPort, int nSocketType, LPCTSTR lpszSocketAddress)
 {
-    if (!CAsyncSocket::Create(nSocketPort, nSocketType, 0, lpszSocketAddress))
+    if (!CAsyncSocket::Create(nSocketPort, nSocketType, AFX_SOCKET_ALL_EVENTS, lpszSocketAddress))
         return FALSE;
     DWORD nonBlocking = 1;
     if (IOCtl(FIONBIO, &nonBlocking))
@@ -45,7 +45,7 @@ BOOL CSocket::Create(UINT nSocketPort, int nSocketType, LPCTSTR lpszSocketAddres
 
 BOOL CSocket::Attach(SOCKET hSocket)
 {
-    if (!CAsyncSocket::Attach(hSocket, 0))
+    if (!CAsyncSocket::Attach(hSocket, AFX_SOCKET_ALL_EVENTS))
         return FALSE;
     DWORD nonBlocking = 1;
     return IOCtl(FIONBIO, &nonBlocking);
@@ -188,50 +188,35 @@ int CSocket::Send(const void* lpBuf, int nBufLen, int nFlags)
     return result == SOCKET_ERROR ? SOCKET_ERROR : sent;
 }
 
-int CSocket::Receive(void* lpBuf, int nBufLen, int nFlags)
+template <class Call>
+int CSocket::CallBlocking(bool forWrite, Call call)
 {
     if (!BeginBlocking())
         return SOCKET_ERROR;
     int n = SOCKET_ERROR;
     for (;;) {
-        n = CAsyncSocket::Receive(lpBuf, nBufLen, nFlags);
-        if (n != SOCKET_ERROR || !WouldBlock() || !PumpMessages(false))
+        n = call();
+        if (n != SOCKET_ERROR || !WouldBlock() || !PumpMessages(forWrite))
             break;
     }
     const int error = WSAGetLastError();
     EndBlocking();
     WSASetLastError(n == SOCKET_ERROR ? error : 0);
     return n;
+}
+
+int CSocket::Receive(void* lpBuf, int nBufLen, int nFlags)
+{
+    return CallBlocking(false, [&] { return CAsyncSocket::Receive(lpBuf, nBufLen, nFlags); });
 }
 
 int CSocket::ReceiveFrom(void* lpBuf, int nBufLen, SOCKADDR* lpSockAddr, int* lpSockAddrLen, int nFlags)
 {
-    if (!BeginBlocking())
-        return SOCKET_ERROR;
-    int n = SOCKET_ERROR;
-    for (;;) {
-        n = CAsyncSocket::ReceiveFrom(lpBuf, nBufLen, lpSockAddr, lpSockAddrLen, nFlags);
-        if (n != SOCKET_ERROR || !WouldBlock() || !PumpMessages(false))
-            break;
-    }
-    const int error = WSAGetLastError();
-    EndBlocking();
-    WSASetLastError(n == SOCKET_ERROR ? error : 0);
-    return n;
+    return CallBlocking(
+        false, [&] { return CAsyncSocket::ReceiveFrom(lpBuf, nBufLen, lpSockAddr, lpSockAddrLen, nFlags); });
 }
 
 int CSocket::SendTo(const void* lpBuf, int nBufLen, const SOCKADDR* lpSockAddr, int nSockAddrLen, int nFlags)
 {
-    if (!BeginBlocking())
-        return SOCKET_ERROR;
-    int n = SOCKET_ERROR;
-    for (;;) {
-        n = CAsyncSocket::SendTo(lpBuf, nBufLen, lpSockAddr, nSockAddrLen, nFlags);
-        if (n != SOCKET_ERROR || !WouldBlock() || !PumpMessages(true))
-            break;
-    }
-    const int error = WSAGetLastError();
-    EndBlocking();
-    WSASetLastError(n == SOCKET_ERROR ? error : 0);
-    return n;
+    return CallBlocking(true, [&] { return CAsyncSocket::SendTo(lpBuf, nBufLen, lpSockAddr, nSockAddrLen, nFlags); });
 }

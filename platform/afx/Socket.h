@@ -13,7 +13,8 @@ public:
     CSocket();
     ~CSocket() override;
 
-    // No notifications: the blocking calls wait on the socket themselves.
+    // All events are selected, as for CAsyncSocket: the blocking calls wait on the socket themselves, and what the
+    // notifications tell between calls (the peer's close above all) reaches OnClose and the other handlers.
     BOOL Create(UINT nSocketPort = 0, int nSocketType = SOCK_STREAM, LPCTSTR lpszSocketAddress = nullptr);
     BOOL Attach(SOCKET hSocket);
     static CSocket* FromHandle(SOCKET hSocket);
@@ -41,6 +42,10 @@ protected:
     // Claims the thread's one blocking call; FALSE with WSAEINPROGRESS when another is waiting.
     BOOL BeginBlocking();
     void EndBlocking();
+    // One blocking call: call() again while it fails only because it would block and the wait lets messages through;
+    // the last error is then the failed call's, or 0.
+    template <class Call>
+    int CallBlocking(bool forWrite, Call call);
 
     BOOL m_bBlocking = FALSE;
     BOOL m_bCancelled = FALSE;

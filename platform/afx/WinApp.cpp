@@ -66,6 +66,15 @@ std::string ArgumentsOfCommandLine(const char* line)
 
 } // namespace
 
+CString AfxGetProgramFolder()
+{
+    TCHAR path[1024] = {};
+    const DWORD length = ::GetModuleFileName(nullptr, path, sizeof path);
+    CString folder(path, static_cast<int>(length < sizeof path ? length : sizeof path - 1));
+    const int slash = folder.ReverseFind('\\');
+    return slash < 0 ? folder : folder.Left(slash);
+}
+
 CWinApp* AfxGetApp()
 {
     return g_pApp;

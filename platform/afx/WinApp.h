@@ -137,6 +137,8 @@ private:
 };
 
 CWinApp* AfxGetApp();
+// The program's folder: the executable's path (GetModuleFileName) up to its last backslash.
+CString AfxGetProgramFolder();
 
 // Facilities the program switches on at start-up; here they need nothing and succeed.
 BOOL AfxOleInit();

@@ -560,7 +560,6 @@ typedef DRAWTEXTPARAMS* LPDRAWTEXTPARAMS;
 #define LAYOUT_LTR 0x00000000u
 #define LAYOUT_RTL 0x00000001u
 #define LAYOUT_BITMAPORIENTATIONPRESERVED 0x00000008u
-#define NOMIRRORBITMAP 0x80000000u
 
 // A memory DC made compatible with a mirrored DC is mirrored too.
 HDC CreateCompatibleDC(HDC dc);

@@ -194,36 +194,41 @@ int ExtSelectClipRgn(HDC dc, HRGN region, int mode)
 
 int SelectClipRgn(HDC dc, HRGN region) { return ExtSelectClipRgn(dc, region, RGN_COPY); }
 
-int IntersectClipRect(HDC dc, int left, int top, int right, int bottom)
+namespace {
+
+// Narrows the clipping by a logical rectangle: change(clip, device rectangle). Without a clipping region yet, the
+// visible area is the one narrowed.
+template <class Change>
+int ChangeClipByRect(HDC dc, const RECT& logical, Change change)
 {
     std::shared_ptr<DeviceContext> found = FindDCOrFail(dc);
     if (!found)
         return ERROR;
     DcState& s = found->state;
-    const RECT device = found->ToDeviceRect(RECT { left, top, right, bottom });
+    const RECT device = found->ToDeviceRect(logical);
     if (!s.hasClip) {
         s.clip = VisibleDevice(*found);
         s.hasClip = true;
     }
-    s.clip.Intersect(device);
+    change(s.clip, device);
     found->InvalidateClip();
     return VisibleDevice(*found).Kind();
 }
 
+} // namespace
+
+int IntersectClipRect(HDC dc, int left, int top, int right, int bottom)
+{
+    return ChangeClipByRect(dc, RECT { left, top, right, bottom }, [](win::Region& clip, const RECT& r) {
+        clip.Intersect(r);
+    });
+}
+
 int ExcludeClipRect(HDC dc, int left, int top, int right, int bottom)
 {
-    std::shared_ptr<DeviceContext> found = FindDCOrFail(dc);
-    if (!found)
-        return ERROR;
-    DcState& s = found->state;
-    const RECT device = found->ToDeviceRect(RECT { left, top, right, bottom });
-    if (!s.hasClip) {
-        s.clip = VisibleDevice(*found);
-        s.hasClip = true;
-    }
-    s.clip.Subtract(device);
-    found->InvalidateClip();
-    return VisibleDevice(*found).Kind();
+    return ChangeClipByRect(dc, RECT { left, top, right, bottom }, [](win::Region& clip, const RECT& r) {
+        clip.Subtract(r);
+    });
 }
 
 int OffsetClipRgn(HDC dc, int dx, int dy)

@@ -43,6 +43,15 @@ long long MulDivRound(long long v, long long num, long long den)
     return (p - (den > 0 ? half : -half)) / den;
 }
 
+// One coordinate from one space to the other: moved between the origins, and under a scaling mapping mode scaled
+// by the extents' ratio.
+LONG MapCoord(LONG v, LONG fromOrg, LONG fromExt, LONG toOrg, LONG toExt, bool scaled)
+{
+    if (!scaled)
+        return ClampCoord(static_cast<long long>(v) - fromOrg + toOrg);
+    return ClampCoord(MulDivRound(static_cast<long long>(v) - fromOrg, toExt, fromExt) + toOrg);
+}
+
 } // namespace
 
 void SetScreenSize(int width, int height)
@@ -133,11 +142,9 @@ POINT DeviceContext::ToDeviceEdge(LONG x, LONG y) const
 POINT DeviceContext::Unmirrored(LONG x, LONG y) const
 {
     const DcState& s = state;
-    if (s.mapMode == MM_TEXT)
-        return POINT { ClampCoord(static_cast<long long>(x) - s.windowOrg.x + s.viewportOrg.x),
-            ClampCoord(static_cast<long long>(y) - s.windowOrg.y + s.viewportOrg.y) };
-    return POINT { ClampCoord(MulDivRound(static_cast<long long>(x) - s.windowOrg.x, s.viewportExt.cx, s.windowExt.cx) + s.viewportOrg.x),
-        ClampCoord(MulDivRound(static_cast<long long>(y) - s.windowOrg.y, s.viewportExt.cy, s.windowExt.cy) + s.viewportOrg.y) };
+    const bool scaled = s.mapMode != MM_TEXT;
+    return POINT { MapCoord(x, s.windowOrg.x, s.windowExt.cx, s.viewportOrg.x, s.viewportExt.cx, scaled),
+        MapCoord(y, s.windowOrg.y, s.windowExt.cy, s.viewportOrg.y, s.viewportExt.cy, scaled) };
 }
 
 POINT DeviceContext::ToLogical(LONG x, LONG y) const
@@ -150,11 +157,9 @@ POINT DeviceContext::ToLogical(LONG x, LONG y) const
 POINT DeviceContext::UnmirroredToLogical(LONG x, LONG y) const
 {
     const DcState& s = state;
-    if (s.mapMode == MM_TEXT)
-        return POINT { ClampCoord(static_cast<long long>(x) - s.viewportOrg.x + s.windowOrg.x),
-            ClampCoord(static_cast<long long>(y) - s.viewportOrg.y + s.windowOrg.y) };
-    return POINT { ClampCoord(MulDivRound(static_cast<long long>(x) - s.viewportOrg.x, s.windowExt.cx, s.viewportExt.cx) + s.windowOrg.x),
-        ClampCoord(MulDivRound(static_cast<long long>(y) - s.viewportOrg.y, s.windowExt.cy, s.viewportExt.cy) + s.windowOrg.y) };
+    const bool scaled = s.mapMode != MM_TEXT;
+    return POINT { MapCoord(x, s.viewportOrg.x, s.viewportExt.cx, s.windowOrg.x, s.windowExt.cx, scaled),
+        MapCoord(y, s.viewportOrg.y, s.viewportExt.cy, s.windowOrg.y, s.windowExt.cy, scaled) };
 }
 
 double DeviceContext::ScaleX() const
@@ -291,18 +296,6 @@ BOOL IsLiveDC(HDC dc) { return FindDC(dc) ? TRUE : FALSE; }
 
 using namespace win::gdi;
 
-namespace {
-
-std::shared_ptr<DeviceContext> DcOrFail(HDC dc)
-{
-    std::shared_ptr<DeviceContext> found = FindDC(dc);
-    if (!found)
-        SetLastError(ERROR_INVALID_HANDLE);
-    return found;
-}
-
-} // namespace
-
 HDC CreateCompatibleDC(HDC dc)
 {
     if (dc && !FindDC(dc)) {
@@ -339,7 +332,7 @@ DWORD SetLayout(HDC dc, DWORD layout)
 
 BOOL DeleteDC(HDC dc)
 {
-    std::shared_ptr<DeviceContext> found = DcOrFail(dc);
+    std::shared_ptr<DeviceContext> found = FindDCOrFail(dc);
     if (!found)
         return FALSE;
     win::printer::ForgetDC(dc); // printer DCs: an open document is abandoned
@@ -349,7 +342,7 @@ BOOL DeleteDC(HDC dc)
 
 int SaveDC(HDC dc)
 {
-    std::shared_ptr<DeviceContext> found = DcOrFail(dc);
+    std::shared_ptr<DeviceContext> found = FindDCOrFail(dc);
     if (!found || found->saved.size() >= 4096)
         return 0;
     found->saved.push_back(found->state);
@@ -358,7 +351,7 @@ int SaveDC(HDC dc)
 
 BOOL RestoreDC(HDC dc, int savedDC)
 {
-    std::shared_ptr<DeviceContext> found = DcOrFail(dc);
+    std::shared_ptr<DeviceContext> found = FindDCOrFail(dc);
     if (!found)
         return FALSE;
     const int depth = static_cast<int>(found->saved.size());
@@ -414,7 +407,7 @@ HGDIOBJ SelectObject(HDC dc, HGDIOBJ object)
 
 HGDIOBJ GetCurrentObject(HDC dc, UINT type)
 {
-    std::shared_ptr<DeviceContext> found = DcOrFail(dc);
+    std::shared_ptr<DeviceContext> found = FindDCOrFail(dc);
     if (!found)
         return nullptr;
     switch (type) {

@@ -204,7 +204,12 @@ BOOL FrameRgn(HDC dc, HRGN region, HBRUSH brush, int width, int height)
     return TRUE;
 }
 
-COLORREF SetPixel(HDC dc, int x, int y, COLORREF color)
+namespace {
+
+// Calls use(canvas, raster x, raster y) for the pixel at logical (x, y) when it lies inside the DC's clipping;
+// CLR_INVALID otherwise.
+template <class Use>
+COLORREF AtClippedPixel(HDC dc, int x, int y, Use use)
 {
     std::shared_ptr<DeviceContext> found = FindDCOrFail(dc);
     if (!found)
@@ -214,36 +219,33 @@ COLORREF SetPixel(HDC dc, int x, int y, COLORREF color)
         return CLR_INVALID;
     const POINT d = found->ToDevice(x, y);
     const int rx = canvas.X(d.x), ry = canvas.Y(d.y);
-    PatternSource source = PatternSource::Solid(canvas.Pixel(color));
-    SpanPainter painter(canvas, source, R2_COPYPEN);
-    const auto& b = painter.bounds();
-    if (rx < b.left || rx >= b.right || ry < b.top || ry >= b.bottom)
-        return CLR_INVALID;
     bool inside = false;
     for (const auto& c : canvas.clip())
         inside |= rx >= c.left && rx < c.right && ry >= c.top && ry < c.bottom;
     if (!inside)
         return CLR_INVALID;
-    painter.Pixel(rx, ry);
-    return ToColorRef(canvas.raster().At(rx, ry));
+    return use(canvas, rx, ry);
+}
+
+} // namespace
+
+COLORREF SetPixel(HDC dc, int x, int y, COLORREF color)
+{
+    return AtClippedPixel(dc, x, y, [color](Canvas& canvas, int rx, int ry) {
+        PatternSource source = PatternSource::Solid(canvas.Pixel(color));
+        SpanPainter painter(canvas, source, R2_COPYPEN);
+        const auto& b = painter.bounds();
+        if (rx < b.left || rx >= b.right || ry < b.top || ry >= b.bottom)
+            return CLR_INVALID;
+        painter.Pixel(rx, ry);
+        return ToColorRef(canvas.raster().At(rx, ry));
+    });
 }
 
 BOOL SetPixelV(HDC dc, int x, int y, COLORREF color) { return SetPixel(dc, x, y, color) != CLR_INVALID ? TRUE : FALSE; }
 
 COLORREF GetPixel(HDC dc, int x, int y)
 {
-    std::shared_ptr<DeviceContext> found = FindDCOrFail(dc);
-    if (!found)
-        return CLR_INVALID;
-    Canvas canvas(*found);
-    if (!canvas.Ok())
-        return CLR_INVALID;
-    const POINT d = found->ToDevice(x, y);
-    const int rx = canvas.X(d.x), ry = canvas.Y(d.y);
-    bool inside = false;
-    for (const auto& c : canvas.clip())
-        inside |= rx >= c.left && rx < c.right && ry >= c.top && ry < c.bottom;
-    if (!inside)
-        return CLR_INVALID;
-    return ToColorRef(canvas.raster().At(rx, ry));
+    return AtClippedPixel(
+        dc, x, y, [](Canvas& canvas, int rx, int ry) { return ToColorRef(canvas.raster().At(rx, ry)); });
 }

@@ -37,6 +37,39 @@ void Out(T* target, const T& value)
         *target = value;
 }
 
+// Copies one field out; FALSE when the DC is stale or there is nowhere to copy it.
+template <class T>
+BOOL CopyOut(HDC dc, T* target, T DcState::*field)
+{
+    std::shared_ptr<DeviceContext> found = FindDCOrFail(dc);
+    if (!found || !target)
+        return FALSE;
+    *target = found->state.*field;
+    return TRUE;
+}
+
+// Moves a point of the state to next(old), the old one copied to previous.
+template <class Next>
+BOOL MovePoint(HDC dc, LPPOINT previous, POINT DcState::*field, Next next)
+{
+    std::shared_ptr<DeviceContext> found = FindDCOrFail(dc);
+    if (!found)
+        return FALSE;
+    Out(previous, found->state.*field);
+    found->state.*field = next(found->state.*field);
+    return TRUE;
+}
+
+// A mode the call accepts replaces the old one, which is returned; another fails with ERROR_INVALID_PARAMETER.
+int ExchangeMode(HDC dc, int DcState::*field, int mode, bool accepted)
+{
+    if (!accepted) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    return Exchange(dc, field, mode, 0);
+}
+
 // MM_ISOTROPIC keeps one unit the same size both ways: the viewport extent shrinks to the smaller scale.
 void FitIsotropic(DcState& s)
 {
@@ -63,21 +96,13 @@ COLORREF GetBkColor(HDC dc) { return Read(dc, &DcState::bkColor, CLR_INVALID); }
 
 int SetBkMode(HDC dc, int mode)
 {
-    if (mode != TRANSPARENT && mode != OPAQUE) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return 0;
-    }
-    return Exchange(dc, &DcState::bkMode, mode, 0);
+    return ExchangeMode(dc, &DcState::bkMode, mode, mode == TRANSPARENT || mode == OPAQUE);
 }
 int GetBkMode(HDC dc) { return Read(dc, &DcState::bkMode, 0); }
 
 int SetROP2(HDC dc, int mode)
 {
-    if (mode < R2_BLACK || mode > R2_WHITE) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return 0;
-    }
-    return Exchange(dc, &DcState::rop2, mode, 0);
+    return ExchangeMode(dc, &DcState::rop2, mode, mode >= R2_BLACK && mode <= R2_WHITE);
 }
 int GetROP2(HDC dc) { return Read(dc, &DcState::rop2, 0); }
 
@@ -88,41 +113,26 @@ int GetTextCharacterExtra(HDC dc) { return Read(dc, &DcState::charExtra, static_
 
 int SetGraphicsMode(HDC dc, int mode)
 {
-    if (mode != GM_COMPATIBLE && mode != GM_ADVANCED) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return 0;
-    }
-    return Exchange(dc, &DcState::graphicsMode, mode, 0);
+    return ExchangeMode(dc, &DcState::graphicsMode, mode, mode == GM_COMPATIBLE || mode == GM_ADVANCED);
 }
 int GetGraphicsMode(HDC dc) { return Read(dc, &DcState::graphicsMode, 0); }
 
 int SetStretchBltMode(HDC dc, int mode)
 {
-    if (mode < BLACKONWHITE || mode > HALFTONE) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return 0;
-    }
-    return Exchange(dc, &DcState::stretchMode, mode, 0);
+    return ExchangeMode(dc, &DcState::stretchMode, mode, mode >= BLACKONWHITE && mode <= HALFTONE);
 }
 int GetStretchBltMode(HDC dc) { return Read(dc, &DcState::stretchMode, 0); }
 
 int SetPolyFillMode(HDC dc, int mode)
 {
-    if (mode != ALTERNATE && mode != WINDING) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return 0;
-    }
-    return Exchange(dc, &DcState::polyFillMode, mode, 0);
+    return ExchangeMode(dc, &DcState::polyFillMode, mode, mode == ALTERNATE || mode == WINDING);
 }
 int GetPolyFillMode(HDC dc) { return Read(dc, &DcState::polyFillMode, 0); }
 
 int SetArcDirection(HDC dc, int direction)
 {
-    if (direction != AD_COUNTERCLOCKWISE && direction != AD_CLOCKWISE) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return 0;
-    }
-    return Exchange(dc, &DcState::arcDirection, direction, 0);
+    const bool accepted = direction == AD_COUNTERCLOCKWISE || direction == AD_CLOCKWISE;
+    return ExchangeMode(dc, &DcState::arcDirection, direction, accepted);
 }
 int GetArcDirection(HDC dc) { return Read(dc, &DcState::arcDirection, 0); }
 
@@ -189,62 +199,26 @@ int GetMapMode(HDC dc) { return Read(dc, &DcState::mapMode, 0); }
 
 BOOL SetWindowOrgEx(HDC dc, int x, int y, LPPOINT previous)
 {
-    std::shared_ptr<DeviceContext> found = FindDCOrFail(dc);
-    if (!found)
-        return FALSE;
-    Out(previous, found->state.windowOrg);
-    found->state.windowOrg = POINT { x, y };
-    return TRUE;
+    return MovePoint(dc, previous, &DcState::windowOrg, [x, y](POINT) { return POINT { x, y }; });
 }
 
-BOOL GetWindowOrgEx(HDC dc, LPPOINT origin)
-{
-    std::shared_ptr<DeviceContext> found = FindDCOrFail(dc);
-    if (!found || !origin)
-        return FALSE;
-    *origin = found->state.windowOrg;
-    return TRUE;
-}
+BOOL GetWindowOrgEx(HDC dc, LPPOINT origin) { return CopyOut(dc, origin, &DcState::windowOrg); }
 
 BOOL SetViewportOrgEx(HDC dc, int x, int y, LPPOINT previous)
 {
-    std::shared_ptr<DeviceContext> found = FindDCOrFail(dc);
-    if (!found)
-        return FALSE;
-    Out(previous, found->state.viewportOrg);
-    found->state.viewportOrg = POINT { x, y };
-    return TRUE;
+    return MovePoint(dc, previous, &DcState::viewportOrg, [x, y](POINT) { return POINT { x, y }; });
 }
 
-BOOL GetViewportOrgEx(HDC dc, LPPOINT origin)
-{
-    std::shared_ptr<DeviceContext> found = FindDCOrFail(dc);
-    if (!found || !origin)
-        return FALSE;
-    *origin = found->state.viewportOrg;
-    return TRUE;
-}
+BOOL GetViewportOrgEx(HDC dc, LPPOINT origin) { return CopyOut(dc, origin, &DcState::viewportOrg); }
 
 BOOL OffsetWindowOrgEx(HDC dc, int dx, int dy, LPPOINT previous)
 {
-    std::shared_ptr<DeviceContext> found = FindDCOrFail(dc);
-    if (!found)
-        return FALSE;
-    Out(previous, found->state.windowOrg);
-    found->state.windowOrg.x += dx;
-    found->state.windowOrg.y += dy;
-    return TRUE;
+    return MovePoint(dc, previous, &DcState::windowOrg, [dx, dy](POINT p) { return POINT { p.x + dx, p.y + dy }; });
 }
 
 BOOL OffsetViewportOrgEx(HDC dc, int dx, int dy, LPPOINT previous)
 {
-    std::shared_ptr<DeviceContext> found = FindDCOrFail(dc);
-    if (!found)
-        return FALSE;
-    Out(previous, found->state.viewportOrg);
-    found->state.viewportOrg.x += dx;
-    found->state.viewportOrg.y += dy;
-    return TRUE;
+    return MovePoint(dc, previous, &DcState::viewportOrg, [dx, dy](POINT p) { return POINT { p.x + dx, p.y + dy }; });
 }
 
 namespace {
@@ -268,15 +242,6 @@ BOOL SetExtent(HDC dc, int x, int y, LPSIZE previous, SIZE DcState::*field)
     return TRUE;
 }
 
-BOOL GetExtent(HDC dc, LPSIZE extent, SIZE DcState::*field)
-{
-    std::shared_ptr<DeviceContext> found = FindDCOrFail(dc);
-    if (!found || !extent)
-        return FALSE;
-    *extent = found->state.*field;
-    return TRUE;
-}
-
 BOOL ScaleExtent(HDC dc, int xNum, int xDenom, int yNum, int yDenom, LPSIZE previous, SIZE DcState::*field)
 {
     std::shared_ptr<DeviceContext> found = FindDCOrFail(dc);
@@ -292,9 +257,9 @@ BOOL ScaleExtent(HDC dc, int xNum, int xDenom, int yNum, int yDenom, LPSIZE prev
 } // namespace
 
 BOOL SetWindowExtEx(HDC dc, int x, int y, LPSIZE previous) { return SetExtent(dc, x, y, previous, &DcState::windowExt); }
-BOOL GetWindowExtEx(HDC dc, LPSIZE extent) { return GetExtent(dc, extent, &DcState::windowExt); }
+BOOL GetWindowExtEx(HDC dc, LPSIZE extent) { return CopyOut(dc, extent, &DcState::windowExt); }
 BOOL SetViewportExtEx(HDC dc, int x, int y, LPSIZE previous) { return SetExtent(dc, x, y, previous, &DcState::viewportExt); }
-BOOL GetViewportExtEx(HDC dc, LPSIZE extent) { return GetExtent(dc, extent, &DcState::viewportExt); }
+BOOL GetViewportExtEx(HDC dc, LPSIZE extent) { return CopyOut(dc, extent, &DcState::viewportExt); }
 BOOL ScaleViewportExtEx(HDC dc, int xNum, int xDenom, int yNum, int yDenom, LPSIZE previous)
 {
     return ScaleExtent(dc, xNum, xDenom, yNum, yDenom, previous, &DcState::viewportExt);
@@ -304,41 +269,35 @@ BOOL ScaleWindowExtEx(HDC dc, int xNum, int xDenom, int yNum, int yDenom, LPSIZE
     return ScaleExtent(dc, xNum, xDenom, yNum, yDenom, previous, &DcState::windowExt);
 }
 
-BOOL LPtoDP(HDC dc, LPPOINT points, int count)
+namespace {
+
+// Maps count points in place; FALSE when the DC is stale or points is missing.
+template <class Map>
+BOOL MapPoints(HDC dc, LPPOINT points, int count, Map map)
 {
     std::shared_ptr<DeviceContext> found = FindDCOrFail(dc);
     if (!found || (count > 0 && !points))
         return FALSE;
     for (int i = 0; i < count; ++i)
-        points[i] = found->ToDevice(points[i].x, points[i].y);
+        points[i] = map(*found, points[i]);
     return TRUE;
+}
+
+} // namespace
+
+BOOL LPtoDP(HDC dc, LPPOINT points, int count)
+{
+    return MapPoints(dc, points, count, [](const DeviceContext& d, POINT p) { return d.ToDevice(p.x, p.y); });
 }
 
 BOOL DPtoLP(HDC dc, LPPOINT points, int count)
 {
-    std::shared_ptr<DeviceContext> found = FindDCOrFail(dc);
-    if (!found || (count > 0 && !points))
-        return FALSE;
-    for (int i = 0; i < count; ++i)
-        points[i] = found->ToLogical(points[i].x, points[i].y);
-    return TRUE;
+    return MapPoints(dc, points, count, [](const DeviceContext& d, POINT p) { return d.ToLogical(p.x, p.y); });
 }
 
 BOOL MoveToEx(HDC dc, int x, int y, LPPOINT previous)
 {
-    std::shared_ptr<DeviceContext> found = FindDCOrFail(dc);
-    if (!found)
-        return FALSE;
-    Out(previous, found->state.position);
-    found->state.position = POINT { x, y };
-    return TRUE;
+    return MovePoint(dc, previous, &DcState::position, [x, y](POINT) { return POINT { x, y }; });
 }
 
-BOOL GetCurrentPositionEx(HDC dc, LPPOINT position)
-{
-    std::shared_ptr<DeviceContext> found = FindDCOrFail(dc);
-    if (!found || !position)
-        return FALSE;
-    *position = found->state.position;
-    return TRUE;
-}
+BOOL GetCurrentPositionEx(HDC dc, LPPOINT position) { return CopyOut(dc, position, &DcState::position); }

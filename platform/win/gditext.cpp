@@ -362,7 +362,12 @@ BOOL ExtTextOut(HDC dc, int x, int y, UINT options, const RECT* rect, LPCTSTR te
     return Output(dc, x, y, options, rect, text ? text : "", text ? static_cast<int>(length) : 0, dx);
 }
 
-BOOL GetTextExtentPoint32(HDC dc, LPCTSTR text, int length, LPSIZE size)
+namespace {
+
+// Measures text in the DC's font and gives its size in logical units, then lets more(DC, line) use the line;
+// FALSE, nothing written, for a stale DC, a missing size or text, or a font that cannot be realised.
+template <class More>
+BOOL MeasureExtent(HDC dc, LPCTSTR text, int length, LPSIZE size, More more)
 {
     std::shared_ptr<DeviceContext> found = FindDCOrFail(dc);
     if (!found || !size || length < 0 || (length > 0 && !text))
@@ -372,44 +377,43 @@ BOOL GetTextExtentPoint32(HDC dc, LPCTSTR text, int length, LPSIZE size)
         return FALSE;
     TextLine line;
     MeasureText(*font, text, length, ExtraDevice(*found), line);
+    more(*found, line);
     size->cx = ToLogicalX(*found, line.width);
     size->cy = ToLogicalY(*found, font->Metrics().height);
     return TRUE;
+}
+
+} // namespace
+
+BOOL GetTextExtentPoint32(HDC dc, LPCTSTR text, int length, LPSIZE size)
+{
+    return MeasureExtent(dc, text, length, size, [](DeviceContext&, const TextLine&) { });
 }
 
 BOOL GetTextExtentPoint(HDC dc, LPCTSTR text, int length, LPSIZE size) { return GetTextExtentPoint32(dc, text, length, size); }
 
 BOOL GetTextExtentExPoint(HDC dc, LPCTSTR text, int length, int maxExtent, LPINT fit, LPINT dx, LPSIZE size)
 {
-    std::shared_ptr<DeviceContext> found = FindDCOrFail(dc);
-    if (!found || !size || length < 0 || (length > 0 && !text))
-        return FALSE;
-    std::shared_ptr<display::Font> font = RealizeFont(*found);
-    if (!font)
-        return FALSE;
-    TextLine line;
-    MeasureText(*font, text, length, ExtraDevice(*found), line);
-    int total = 0;
-    int fitted = 0;
-    bool fitting = true;
-    for (size_t i = 0; i < line.codes.size(); ++i) {
-        total += line.advances[i];
-        const int logical = ToLogicalX(*found, total);
-        const int first = line.offsets[i];
-        const int last = i + 1 < line.offsets.size() ? line.offsets[i + 1] : length;
-        if (fitting && logical <= maxExtent)
-            fitted = last;
-        else
-            fitting = false;
-        if (dx)
-            for (int k = first; k < last; ++k)
-                dx[k] = logical;
-    }
-    if (fit)
-        *fit = fitted;
-    size->cx = ToLogicalX(*found, line.width);
-    size->cy = ToLogicalY(*found, font->Metrics().height);
-    return TRUE;
+    return MeasureExtent(dc, text, length, size, [&](DeviceContext& d, const TextLine& line) {
+        int total = 0;
+        int fitted = 0;
+        bool fitting = true;
+        for (size_t i = 0; i < line.codes.size(); ++i) {
+            total += line.advances[i];
+            const int logical = ToLogicalX(d, total);
+            const int first = line.offsets[i];
+            const int last = i + 1 < line.offsets.size() ? line.offsets[i + 1] : length;
+            if (fitting && logical <= maxExtent)
+                fitted = last;
+            else
+                fitting = false;
+            if (dx)
+                for (int k = first; k < last; ++k)
+                    dx[k] = logical;
+        }
+        if (fit)
+            *fit = fitted;
+    });
 }
 
 BOOL GetTextMetrics(HDC dc, LPTEXTMETRIC tm)

@@ -1,6 +1,7 @@
 // Icons as objects: drawing (AND mask, then XOR image; per-pixel alpha where the image has it), copying,
 // GetIconInfo, CreateIconIndirect, DestroyIcon.
 #include "display/ImageCodec.h"
+#include "win/classicpainter.h"
 #include "win/drawstate.h"
 #include "win/errors.h"
 #include "win/gdiblt.h"
@@ -259,24 +260,18 @@ BOOL DrawStateText(HDC dc, HBRUSH brush, LPCSTR text, int length, int x, int y, 
         if (cy == 0)
             cy = measured.bottom - measured.top;
     }
-    auto draw = [&](int left, int top) {
-        RECT r { left, top, left + cx, top + cy };
-        DrawText(dc, text, length, &r, format);
-    };
+    RECT r { x, y, x + cx, y + cy };
     if (!(flags & (DSS_MONO | DSS_DISABLED))) {
-        draw(x, y);
+        DrawText(dc, text, length, &r, format);
         return TRUE;
     }
     const COLORREF oldText = GetTextColor(dc);
     const int oldMode = SetBkMode(dc, TRANSPARENT);
     if (flags & DSS_MONO) {
         SetTextColor(dc, brush ? BrushColour(brush) : oldText);
-        draw(x, y);
+        DrawText(dc, text, length, &r, format);
     } else {
-        SetTextColor(dc, GetSysColor(COLOR_BTNHIGHLIGHT));
-        draw(x + 1, y + 1);
-        SetTextColor(dc, GetSysColor(COLOR_BTNSHADOW));
-        draw(x, y);
+        win::classic::DrawDisabledText(dc, text, length, r, format);
     }
     SetTextColor(dc, oldText);
     SetBkMode(dc, oldMode);

@@ -12,10 +12,6 @@
 #define LOCALE_SSHORTDATE 0x0000001Fu
 #define LOCALE_INEGNUMBER 0x00001010u
 
-#ifndef ERROR_INVALID_FLAGS
-#define ERROR_INVALID_FLAGS 1004L
-#endif
-
 struct NUMBERFMTA {
     UINT NumDigits; // digits after the decimal separator
     UINT LeadingZero; // 1: "0.5", 0: ".5"

@@ -481,16 +481,14 @@ LRESULT SendTo(const WindowPtr& w, UINT msg, WPARAM wParam, LPARAM lParam)
     return CallWindowProcedure(*w, msg, wParam, lParam);
 }
 
-HWND CreateWindowInternal(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y, int cx,
-                          int cy, HWND parentHandle, HMENU menu, HINSTANCE instance, LPVOID param)
+namespace {
+
+// The parent and owner of a new window: a child's parent, an owned top-level window's owner (the root of the window
+// given); false, the error set, for a parent that is no window or a child without one.
+bool ResolveParent(HWND parentHandle, DWORD& style, HWND& parent, HWND& owner)
 {
-    const std::shared_ptr<WindowClass> cls = FindWindowClass(className);
-    if (!cls) {
-        SetLastError(ERROR_CANNOT_FIND_WND_CLASS);
-        return nullptr;
-    }
-    HWND parent = DesktopHandle();
-    HWND owner = nullptr;
+    parent = DesktopHandle();
+    owner = nullptr;
     if (parentHandle == HWND_MESSAGE) {
         parent = MessageRoot()->handle;
         style &= ~WS_CHILD;
@@ -498,29 +496,34 @@ HWND CreateWindowInternal(DWORD exStyle, LPCSTR className, LPCSTR windowName, DW
         const WindowPtr p = FindWindowRecord(parentHandle);
         if (!p) {
             SetLastError(parentHandle ? ERROR_INVALID_WINDOW_HANDLE : ERROR_TLW_WITH_WSCHILD);
-            return nullptr;
+            return false;
         }
         parent = p->handle;
     } else if (parentHandle != nullptr && !IsDesktop(parentHandle)) {
         if (!FindWindowRecord(parentHandle)) {
             SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-            return nullptr;
+            return false;
         }
         owner = GetAncestor(parentHandle, GA_ROOT);
     }
-    const bool topLevel = IsDesktop(parent);
-    if (topLevel)
-        EnsureDesktop();
-    if (topLevel) {
-        style |= WS_CLIPSIBLINGS;
-        // An overlapped window always has a caption; a child of the desktop window (WS_CHILD given with the desktop
-        // as its parent) keeps the frame it asked for.
-        if (!(style & (WS_POPUP | WS_CHILD)))
-            style |= WS_CAPTION;
-        if ((style & (WS_DLGFRAME | WS_THICKFRAME)) || (exStyle & WS_EX_DLGMODALFRAME))
-            exStyle |= WS_EX_WINDOWEDGE;
-    }
-    const bool overlapped = topLevel && !(style & WS_POPUP);
+    return true;
+}
+
+void AddTopLevelStyles(DWORD& style, DWORD& exStyle)
+{
+    style |= WS_CLIPSIBLINGS;
+    // An overlapped window always has a caption; a child of the desktop window (WS_CHILD given with the desktop as
+    // its parent) keeps the frame it asked for.
+    if (!(style & (WS_POPUP | WS_CHILD)))
+        style |= WS_CAPTION;
+    if ((style & (WS_DLGFRAME | WS_THICKFRAME)) || (exStyle & WS_EX_DLGMODALFRAME))
+        exStyle |= WS_EX_WINDOWEDGE;
+}
+
+// CW_USEDEFAULT places an overlapped window at the next default position with three quarters of the desktop, any
+// other window at 0, 0 with no size.
+void ApplyDefaultPlacement(bool overlapped, int& x, int& y, int& cx, int& cy)
+{
     if (x == CW_USEDEFAULT) {
         const POINT p = overlapped ? DefaultPosition() : POINT { 0, 0 };
         x = p.x;
@@ -534,18 +537,23 @@ HWND CreateWindowInternal(DWORD exStyle, LPCSTR className, LPCSTR windowName, DW
     // Hostile sizes: negative sizes are empty, and nothing grows past the raster limit.
     cx = std::clamp(cx, 0, display::kMaxRasterSide);
     cy = std::clamp(cy, 0, display::kMaxRasterSide);
+}
 
+// The record of a new window with its handle; a window without a menu gets its class menu, loaded for it (menu
+// tells which). Null, the error set, when no handle is left.
+WindowPtr NewWindowRecord(const std::shared_ptr<WindowClass>& cls, DWORD style, DWORD exStyle, HINSTANCE instance,
+                          HMENU& menu, HWND owner)
+{
     auto w = std::make_shared<Window>();
     w->cls = cls;
     w->wndProc = cls->wndProc;
     w->threadId = GetCurrentThreadId();
-    const DWORD requested = style;
     w->style = style & ~(WS_VISIBLE | WS_MAXIMIZE | WS_MINIMIZE);
     w->exStyle = exStyle;
     w->instance = instance;
     if (style & WS_CHILD)
         w->id = static_cast<LONG_PTR>(reinterpret_cast<intptr_t>(menu));
-    else if (!menu && !cls->menuName.empty()) // menus: the class menu, loaded for each window
+    else if (!menu && !cls->menuName.empty())
         w->menu = menu = LoadMenu(cls->instance, cls->menuName.c_str());
     else
         w->menu = menu;
@@ -556,6 +564,132 @@ HWND CreateWindowInternal(DWORD exStyle, LPCSTR className, LPCSTR windowName, DW
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return nullptr;
     }
+    return w;
+}
+
+// A sizable or overlapped window's size bounded by WM_GETMINMAXINFO, then its rectangles and raster; false when the
+// window went meanwhile.
+bool SizeNewWindow(const WindowPtr& w, DWORD style, CREATESTRUCT& cs)
+{
+    if ((style & WS_THICKFRAME) || !(style & (WS_POPUP | WS_CHILD))) {
+        MINMAXINFO info = DefaultMinMaxInfo(*w);
+        SendTo(w, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
+        if (Gone(w))
+            return false;
+        cs.cx = std::clamp<int>(cs.cx, info.ptMinTrackSize.x, std::max(info.ptMinTrackSize.x, info.ptMaxTrackSize.x));
+        cs.cy = std::clamp<int>(cs.cy, info.ptMinTrackSize.y, std::max(info.ptMinTrackSize.y, info.ptMaxTrackSize.y));
+    }
+    w->rect = RECT { cs.x, cs.y, cs.x + cs.cx, cs.y + cs.cy };
+    w->normalRect = w->rect;
+    w->client = RECT { 0, 0, cs.cx, cs.cy };
+    ResizeRaster(*w);
+    return true;
+}
+
+// WM_NCCREATE, WM_NCCALCSIZE and WM_CREATE in Windows' order; false when one refuses (the window freed or
+// destroyed, the error set) or the window went meanwhile.
+bool SendCreateMessages(const WindowPtr& w, CREATESTRUCT& cs, bool topLevel)
+{
+    if (!SendTo(w, WM_NCCREATE, 0, reinterpret_cast<LPARAM>(&cs))) {
+        if (!Gone(w))
+            FreeWindow(w);
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return false;
+    }
+    if (Gone(w))
+        return false;
+    w->created = true;
+    // The handle is valid from here on: a window that greets another process while it handles WM_CREATE gets the
+    // answer posted back to it.
+    if (topLevel)
+        RegisterTopLevelWindow(*w);
+
+    RECT calc = w->rect;
+    SendTo(w, WM_NCCALCSIZE, FALSE, reinterpret_cast<LPARAM>(&calc));
+    if (Gone(w))
+        return false;
+    if (calc.right < calc.left)
+        calc.right = calc.left;
+    if (calc.bottom < calc.top)
+        calc.bottom = calc.top;
+    w->client = RECT { calc.left - w->rect.left, calc.top - w->rect.top, calc.right - w->rect.left,
+                       calc.bottom - w->rect.top };
+
+    if (SendTo(w, WM_CREATE, 0, reinterpret_cast<LPARAM>(&cs)) == -1) {
+        if (!Gone(w))
+            DestroyWindow(w->handle);
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return false;
+    }
+    return !Gone(w);
+}
+
+// WM_SIZE and WM_MOVE with the first rectangles, then the parent told; false when the window went meanwhile.
+bool AnnounceNewWindow(const WindowPtr& w, bool topLevel)
+{
+    const LONG cw = w->client.right - w->client.left;
+    const LONG ch = w->client.bottom - w->client.top;
+    SendTo(w, WM_SIZE, SIZE_RESTORED, MAKELPARAM(cw, ch));
+    if (Gone(w))
+        return false;
+    SendTo(w, WM_MOVE, 0, MAKELPARAM(w->rect.left + w->client.left, w->rect.top + w->client.top));
+    if (Gone(w))
+        return false;
+
+    w->parentNotified = true;
+    SendParentNotify(w, WM_CREATE);
+    if (Gone(w))
+        return false;
+    if (topLevel) // cross-process windows: a title set while it was created reaches the group
+        RegisterTopLevelWindow(*w);
+    return true;
+}
+
+// WS_VISIBLE, WS_MAXIMIZE and WS_MINIMIZE asked at creation, applied through ShowWindow.
+void ShowAsRequested(const WindowPtr& w, DWORD style, DWORD exStyle)
+{
+    const HWND hwnd = w->handle;
+    const DWORD requested = style;
+    if (requested & WS_VISIBLE) {
+        int cmd = SW_SHOW;
+        if (requested & WS_MAXIMIZE)
+            cmd = SW_SHOWMAXIMIZED;
+        else if (requested & WS_MINIMIZE)
+            cmd = SW_SHOWMINIMIZED;
+        else if ((exStyle & WS_EX_NOACTIVATE) || (style & WS_CHILD))
+            cmd = SW_SHOWNA;
+        ShowWindow(hwnd, cmd);
+    } else if (requested & (WS_MAXIMIZE | WS_MINIMIZE)) {
+        ShowWindow(hwnd, (requested & WS_MAXIMIZE) ? SW_MAXIMIZE : SW_MINIMIZE);
+        if (!Gone(w))
+            ShowWindow(hwnd, SW_HIDE);
+    }
+}
+
+} // namespace
+
+HWND CreateWindowInternal(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y, int cx,
+                          int cy, HWND parentHandle, HMENU menu, HINSTANCE instance, LPVOID param)
+{
+    const std::shared_ptr<WindowClass> cls = FindWindowClass(className);
+    if (!cls) {
+        SetLastError(ERROR_CANNOT_FIND_WND_CLASS);
+        return nullptr;
+    }
+    HWND parent = nullptr;
+    HWND owner = nullptr;
+    if (!ResolveParent(parentHandle, style, parent, owner))
+        return nullptr;
+    const bool topLevel = IsDesktop(parent);
+    if (topLevel) {
+        EnsureDesktop();
+        AddTopLevelStyles(style, exStyle);
+    }
+    ApplyDefaultPlacement(topLevel && !(style & WS_POPUP), x, y, cx, cy);
+
+    const WindowPtr w = NewWindowRecord(cls, style, exStyle, instance, menu, owner);
+    if (!w)
+        return nullptr;
     CountClassWindow(*cls, 1);
     const HWND hwnd = w->handle;
     LinkToParent(*w, parent, topLevel ? HWND_TOP : HWND_BOTTOM);
@@ -579,84 +713,9 @@ HWND CreateWindowInternal(DWORD exStyle, LPCSTR className, LPCSTR windowName, DW
         FreeWindow(w);
         return nullptr;
     }
-
-    if ((style & WS_THICKFRAME) || !(style & (WS_POPUP | WS_CHILD))) {
-        MINMAXINFO info = DefaultMinMaxInfo(*w);
-        SendTo(w, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
-        if (Gone(w))
-            return nullptr;
-        cs.cx = std::clamp<int>(cs.cx, info.ptMinTrackSize.x, std::max(info.ptMinTrackSize.x, info.ptMaxTrackSize.x));
-        cs.cy = std::clamp<int>(cs.cy, info.ptMinTrackSize.y, std::max(info.ptMinTrackSize.y, info.ptMaxTrackSize.y));
-    }
-    w->rect = RECT { cs.x, cs.y, cs.x + cs.cx, cs.y + cs.cy };
-    w->normalRect = w->rect;
-    w->client = RECT { 0, 0, cs.cx, cs.cy };
-    ResizeRaster(*w);
-
-    if (!SendTo(w, WM_NCCREATE, 0, reinterpret_cast<LPARAM>(&cs))) {
-        if (!Gone(w))
-            FreeWindow(w);
-        SetLastError(ERROR_INVALID_PARAMETER);
+    if (!SizeNewWindow(w, style, cs) || !SendCreateMessages(w, cs, topLevel) || !AnnounceNewWindow(w, topLevel))
         return nullptr;
-    }
-    if (Gone(w))
-        return nullptr;
-    w->created = true;
-    // The handle is valid from here on: a window that greets another process while it handles WM_CREATE gets the
-    // answer posted back to it.
-    if (topLevel)
-        RegisterTopLevelWindow(*w);
-
-    RECT calc = w->rect;
-    SendTo(w, WM_NCCALCSIZE, FALSE, reinterpret_cast<LPARAM>(&calc));
-    if (Gone(w))
-        return nullptr;
-    if (calc.right < calc.left)
-        calc.right = calc.left;
-    if (calc.bottom < calc.top)
-        calc.bottom = calc.top;
-    w->client = RECT { calc.left - w->rect.left, calc.top - w->rect.top, calc.right - w->rect.left,
-                       calc.bottom - w->rect.top };
-
-    if (SendTo(w, WM_CREATE, 0, reinterpret_cast<LPARAM>(&cs)) == -1) {
-        if (!Gone(w))
-            DestroyWindow(hwnd);
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return nullptr;
-    }
-    if (Gone(w))
-        return nullptr;
-
-    const LONG cw = w->client.right - w->client.left;
-    const LONG ch = w->client.bottom - w->client.top;
-    SendTo(w, WM_SIZE, SIZE_RESTORED, MAKELPARAM(cw, ch));
-    if (Gone(w))
-        return nullptr;
-    SendTo(w, WM_MOVE, 0, MAKELPARAM(w->rect.left + w->client.left, w->rect.top + w->client.top));
-    if (Gone(w))
-        return nullptr;
-
-    w->parentNotified = true;
-    SendParentNotify(w, WM_CREATE);
-    if (Gone(w))
-        return nullptr;
-    if (topLevel) // cross-process windows: a title set while it was created reaches the group
-        RegisterTopLevelWindow(*w);
-
-    if (requested & WS_VISIBLE) {
-        int cmd = SW_SHOW;
-        if (requested & WS_MAXIMIZE)
-            cmd = SW_SHOWMAXIMIZED;
-        else if (requested & WS_MINIMIZE)
-            cmd = SW_SHOWMINIMIZED;
-        else if ((exStyle & WS_EX_NOACTIVATE) || (style & WS_CHILD))
-            cmd = SW_SHOWNA;
-        ShowWindow(hwnd, cmd);
-    } else if (requested & (WS_MAXIMIZE | WS_MINIMIZE)) {
-        ShowWindow(hwnd, (requested & WS_MAXIMIZE) ? SW_MAXIMIZE : SW_MINIMIZE);
-        if (!Gone(w))
-            ShowWindow(hwnd, SW_HIDE);
-    }
+    ShowAsRequested(w, style, exStyle);
     if (Gone(w))
         return nullptr;
     return hwnd;

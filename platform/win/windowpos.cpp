@@ -316,40 +316,43 @@ BOOL MoveWindow(HWND hWnd, int X, int Y, int nWidth, int nHeight, BOOL bRepaint)
                         SWP_NOZORDER | SWP_NOACTIVATE | (bRepaint ? 0 : SWP_NOREDRAW));
 }
 
+namespace {
+
+// *out = make(window, *out), for a window found and a place to write.
+template <class Found, class T, class Make>
+BOOL WriteFor(const Found& w, T* out, Make make)
+{
+    if (!w || out == nullptr)
+        return FALSE;
+    *out = make(*w, *out);
+    return TRUE;
+}
+
+} // namespace
+
 BOOL GetWindowRect(HWND hWnd, LPRECT lpRect)
 {
-    const win::WindowRef w = win::WindowForCallOrFail(hWnd);
-    if (!w || lpRect == nullptr)
-        return FALSE;
-    *lpRect = win::WindowRectOnScreen(*w);
-    return TRUE;
+    return WriteFor(
+        win::WindowForCallOrFail(hWnd), lpRect, [](const auto& w, RECT) { return win::WindowRectOnScreen(w); });
 }
 
 BOOL GetClientRect(HWND hWnd, LPRECT lpRect)
 {
-    const win::WindowRef w = win::WindowForCallOrFail(hWnd);
-    if (!w || lpRect == nullptr)
-        return FALSE;
-    *lpRect = RECT { 0, 0, w->client.right - w->client.left, w->client.bottom - w->client.top };
-    return TRUE;
+    return WriteFor(win::WindowForCallOrFail(hWnd), lpRect, [](const auto& w, RECT) {
+        return RECT { 0, 0, w.client.right - w.client.left, w.client.bottom - w.client.top };
+    });
 }
 
 BOOL ClientToScreen(HWND hWnd, LPPOINT lpPoint)
 {
-    const win::WindowPtr w = win::WindowOrFail(hWnd);
-    if (!w || lpPoint == nullptr)
-        return FALSE;
-    *lpPoint = win::ClientPointToScreen(*w, *lpPoint);
-    return TRUE;
+    return WriteFor(
+        win::WindowOrFail(hWnd), lpPoint, [](const auto& w, POINT p) { return win::ClientPointToScreen(w, p); });
 }
 
 BOOL ScreenToClient(HWND hWnd, LPPOINT lpPoint)
 {
-    const win::WindowPtr w = win::WindowOrFail(hWnd);
-    if (!w || lpPoint == nullptr)
-        return FALSE;
-    *lpPoint = win::ScreenPointToClient(*w, *lpPoint);
-    return TRUE;
+    return WriteFor(
+        win::WindowOrFail(hWnd), lpPoint, [](const auto& w, POINT p) { return win::ScreenPointToClient(w, p); });
 }
 
 int MapWindowPoints(HWND hWndFrom, HWND hWndTo, LPPOINT lpPoints, UINT cPoints)

@@ -4,6 +4,7 @@
 #include "win/windowcore.h"
 
 #include <algorithm>
+#include <utility>
 #include <unistd.h>
 
 namespace win {
@@ -217,15 +218,25 @@ HWND GetLastActivePopup(HWND hWnd)
     return popup && popup->IsVisibleStyle() ? popup->handle : hWnd;
 }
 
-BOOL EnumWindows(WNDENUMPROC lpEnumFunc, LPARAM lParam)
+namespace {
+
+// Calls the callback for each window of a list copied before the first call (the callback may create or destroy
+// windows), skipping the ones gone since; FALSE as soon as it returns FALSE.
+BOOL EnumList(std::vector<HWND> list, WNDENUMPROC lpEnumFunc, LPARAM lParam)
 {
-    if (lpEnumFunc == nullptr)
-        return FALSE;
-    const std::vector<HWND> list = Root()->children; // the callback may create or destroy windows
     for (HWND h : list)
         if (IsWindow(h) && !lpEnumFunc(h, lParam))
             return FALSE;
     return TRUE;
+}
+
+} // namespace
+
+BOOL EnumWindows(WNDENUMPROC lpEnumFunc, LPARAM lParam)
+{
+    if (lpEnumFunc == nullptr)
+        return FALSE;
+    return EnumList(Root()->children, lpEnumFunc, lParam);
 }
 
 BOOL EnumChildWindows(HWND hWndParent, WNDENUMPROC lpEnumFunc, LPARAM lParam)
@@ -237,10 +248,7 @@ BOOL EnumChildWindows(HWND hWndParent, WNDENUMPROC lpEnumFunc, LPARAM lParam)
         return FALSE;
     std::vector<HWND> list;
     Descendants(*w, list);
-    for (HWND h : list)
-        if (IsWindow(h) && !lpEnumFunc(h, lParam))
-            return FALSE;
-    return TRUE;
+    return EnumList(std::move(list), lpEnumFunc, lParam);
 }
 
 BOOL EnumThreadWindows(DWORD dwThreadId, WNDENUMPROC lpfn, LPARAM lParam)
@@ -251,10 +259,7 @@ BOOL EnumThreadWindows(DWORD dwThreadId, WNDENUMPROC lpfn, LPARAM lParam)
     for (const WindowPtr& w : ChildrenOf(*Root()))
         if (w->threadId == dwThreadId)
             list.push_back(w->handle);
-    for (HWND h : list)
-        if (IsWindow(h) && !lpfn(h, lParam))
-            return FALSE;
-    return TRUE;
+    return EnumList(std::move(list), lpfn, lParam);
 }
 
 HWND FindWindowEx(HWND hWndParent, HWND hWndChildAfter, LPCSTR lpszClass, LPCSTR lpszWindow)

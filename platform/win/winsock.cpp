@@ -351,6 +351,8 @@ int send(SOCKET s, const char* buf, int len, int flags)
         return Fail(WSAEFAULT);
     if (sock->connecting)
         FinishConnect(*sock);
+    if (const int taken = sock->takenError.exchange(0); taken != 0)
+        return Fail(taken);
     int err = 0;
     const int n = win::host::Send(sock->fd, buf, len, flags, err);
     if (n < 0 && err == WSAEWOULDBLOCK)
@@ -367,6 +369,8 @@ int recv(SOCKET s, char* buf, int len, int flags)
         return SOCKET_ERROR;
     if (len < 0 || (buf == nullptr && len > 0))
         return Fail(WSAEFAULT);
+    if (const int taken = sock->takenError.exchange(0); taken != 0)
+        return Fail(taken);
     int err = 0;
     const int n = sock->type == SOCK_DGRAM ? win::host::RecvFrom(sock->fd, buf, len, flags, nullptr, nullptr, err)
                                            : win::host::Recv(sock->fd, buf, len, flags, err);
@@ -472,6 +476,13 @@ int getsockopt(SOCKET s, int level, int optname, char* optval, int* optlen)
         // Reading the outcome of a connect consumes it, as the host does.
         const int outcome = FinishConnect(*sock);
         const int value = outcome == WSAEWOULDBLOCK ? 0 : outcome;
+        std::memcpy(optval, &value, sizeof value);
+        *optlen = sizeof value;
+        return Succeed(0);
+    }
+    if (level == SOL_SOCKET && optname == SO_ERROR && optval != nullptr && optlen != nullptr
+        && *optlen >= static_cast<int>(sizeof(int)) && sock->takenError != 0) {
+        const int value = sock->takenError.exchange(0);
         std::memcpy(optval, &value, sizeof value);
         *optlen = sizeof value;
         return Succeed(0);

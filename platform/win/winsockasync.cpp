@@ -168,10 +168,12 @@ void OnReady(const std::weak_ptr<Socket>& weak, SOCKET s, short revents)
         const int error = FinishConnect(*sock);
         if (error != WSAEWOULDBLOCK) {
             post(FD_CONNECT, error);
-            if (error == 0)
+            if (error == 0) {
                 post(FD_WRITE, 0);
-            else
+            } else {
+                sock->takenError = error;
                 sock->closeNotified = true;
+            }
         }
     } else {
         if (revents & POLLOUT)
@@ -184,6 +186,8 @@ void OnReady(const std::weak_ptr<Socket>& weak, SOCKET s, short revents)
             if (n > 0 || (n == 0 && sock->type == SOCK_DGRAM)) {
                 post(FD_READ, 0);
             } else if (sock->type == SOCK_STREAM && (n == 0 || err != WSAEWOULDBLOCK)) {
+                if (n < 0)
+                    sock->takenError = err;
                 post(FD_CLOSE, n == 0 ? 0 : err);
                 sock->closeNotified = true;
             }

@@ -4,6 +4,7 @@
 
 #include "win/winsock.h"
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -27,6 +28,9 @@ struct Socket {
     LONG registered = 0;
     LONG enabled = 0;
     bool closeNotified = false;
+    // An error the notifications' watch took from the host (a reset seen by its peek, a failed connect): the host
+    // reports such an error once, so it is kept for the next recv, send or SO_ERROR query to report.
+    std::atomic<int> takenError { 0 };
     int watchId = 0;
     DWORD ownerThread = 0;
 };

@@ -380,6 +380,21 @@ TEST_F(CommandTransferTest, UploadKeepsTheParametersStoredForTheDeviceFound)
     EXPECT_EQ(Network().m_nodes[12].m_nNodeFlag, 0) << "another product";
 }
 
+TEST_F(CommandTransferTest, AnUploadThatLosesTheLinkEndsAsATransferFails)
+{
+    AddEntry(4, 0, 2, 1);
+    Transfer(ID_PROJECT_DOWNLOAD);
+    Fault({ { "command", 0x4254 } }, { { "noReply", true } }, 5);
+    ExpectProgress();
+    MessageBoxScript::Expect(IDS_EXPLICIT_LINK_FAILED);
+    Transfer(ID_PROJECT_UPLOAD, false);
+    EXPECT_EQ(MessageBoxScript::PendingCount(), 0u);
+    EXPECT_EQ(OnlineOperationState.failed, 1);
+    EXPECT_EQ(view->m_bTransferRunning, 0);
+    EXPECT_EQ(Doc()->m_bOnline, 0);
+    kelvor.ClearFaults();
+}
+
 TEST_F(CommandTransferTest, UploadTakesEntriesAsTheScannerGivesThem)
 {
     // Preloaded in the layouts the scanner is written with: settings with device 1 and start 1000, entries for

@@ -271,14 +271,15 @@ INSTANTIATE_TEST_SUITE_P(MainFrame, HelpDocuments,
             "Veltrane Revision History-TC.pdf", "" },
         HelpCase { 0x0804, {}, ID_HELP_REVISION_HISTORY, false, "", "Veltrane Revision History-EN.pdf" }));
 
-// The program folder as the build makes it carries both help documents: F1 opens the HTML manual, whose links all
-// resolve, and Help > Revision History its PDF.
+// The program folder as the build makes it carries both help documents: F1 opens the HTML manual, whose links (its
+// screenshots) all resolve, and Help > Revision History its PDF.
 TEST_F(MainFrameCommands, TheShippedHelpDocumentsOpen)
 {
     const std::filesystem::path data = VELTRANE_DATA_DIR;
     const std::filesystem::path program = testsupport::Folders().program;
     for (const char* name : { "Veltrane-en.html", "Veltrane Revision History-EN.pdf" })
         std::filesystem::copy_file(data / name, program / name);
+    std::filesystem::copy(data / "manual", program / "manual");
     std::ifstream manualFile(program / "Veltrane-en.html");
     const std::string manual((std::istreambuf_iterator<char>(manualFile)), std::istreambuf_iterator<char>());
     std::ifstream historyFile(program / "Veltrane Revision History-EN.pdf", std::ios::binary);
@@ -295,7 +296,7 @@ TEST_F(MainFrameCommands, TheShippedHelpDocumentsOpen)
             ++links;
         }
     }
-    EXPECT_EQ(links, 0) << "the manual is one file";
+    EXPECT_EQ(links, 4) << "the manual's screenshots, shipped beside it";
 
     CMainFrame& f = Start();
     VirtualClock::Advance(2100); // the splash, which takes the first key, has gone

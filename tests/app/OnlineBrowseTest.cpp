@@ -3,9 +3,13 @@
 #include "OnlineFixture.h"
 
 #include "model/NetworkConfig.h"
+#include "online/CommRequestBuilder.h"
 #include "online/OnlineOperationState.h"
+#include "support/CommandState.h"
 #include "support/Harness.h"
 #include "support/MessageBoxScript.h"
+#include "support/Pump.h"
+#include "support/VirtualClock.h"
 
 #include <filesystem>
 
@@ -107,6 +111,42 @@ TEST_F(BrowseTest, PresentDevicesAreReadAndPlacedAbsentOnesMarked)
     EXPECT_EQ(network.m_nodes[1].m_nStatus, 0) << "nothing at MAC ID 1";
     EXPECT_LT(network.FindCanvasPosition(1), 0);
     EXPECT_TRUE(OutputLines().empty());
+}
+
+// After a browse the link holds nothing unread, so a manager that ends while the program is idle is noticed at
+// once, as it is right after going online.
+TEST_F(BrowseTest, AManagerThatEndsAfterABrowseIsNoticedAtOnce)
+{
+    Browse();
+    ASSERT_EQ(Doc()->m_bOnline, 1);
+    DWORD unread = 1;
+    ASSERT_TRUE(Frame()->m_commLink.m_socket.IOCtl(FIONREAD, &unread));
+    EXPECT_EQ(unread, 0u) << "every reply read whole, nothing more";
+    MessageBoxScript::Expect(IDS_NO_MPU_RESPONSE_BOX);
+    ASSERT_TRUE(kelvor.Stop());
+    EXPECT_TRUE(testsupport::PumpUntil([&] { return Doc()->m_bOnline == 0; }));
+    MessageBoxScript::CheckAllAnswered();
+    EXPECT_EQ(OutputLines(), (std::vector<std::string> { "104 Cannot get response from MPU. " }));
+    testsupport::VirtualClock::Advance(300);
+    EXPECT_EQ(testsupport::StatusPaneText(3), " Offline");
+}
+
+TEST_F(BrowseTest, ASurplusByteLeftAfterAnExchangeDoesNotHideTheManagersEnd)
+{
+    Browse();
+    ASSERT_EQ(Doc()->m_bOnline, 1);
+    // One exchange whose reply carries a byte too many: nothing reads that byte before the next exchange, and the
+    // manager's close behind it must still be told while the program is idle.
+    kelvor.Fault(json { { "match", { { "fc", 3 } } }, { "action", { { "extraBytes", 1 } } }, { "times", 1 } });
+    BYTE request[255];
+    BYTE reply[255];
+    const int length = CCommRequestBuilder().BuildRegisterRequest(1, 0, 3, 0, 20, request, sizeof request);
+    ASSERT_GT(Frame()->m_commLink.Exchange(request, length, reply, sizeof reply, 51), 0);
+    MessageBoxScript::Expect(IDS_NO_MPU_RESPONSE_BOX);
+    ASSERT_TRUE(kelvor.Stop());
+    EXPECT_TRUE(testsupport::PumpUntil([&] { return Doc()->m_bOnline == 0; }));
+    MessageBoxScript::CheckAllAnswered();
+    EXPECT_EQ(OutputLines(), (std::vector<std::string> { "104 Cannot get response from MPU. " }));
 }
 
 TEST_F(BrowseTest, ANodeOnTheCanvasIsOnlyCompared)

@@ -7,6 +7,7 @@
 #include "online/OnlineOperationState.h"
 #include "support/CommandState.h"
 #include "support/MessageBoxScript.h"
+#include "support/Pump.h"
 #include "support/VirtualClock.h"
 
 namespace {
@@ -92,6 +93,24 @@ TEST_F(GoingOnlineTest, TheDemoGoesOnlineAsANewUserSeesIt)
     EXPECT_EQ(Doc()->m_networks[1]->m_nScannerAddress, 10);
     testsupport::VirtualClock::Advance(300);
     EXPECT_EQ(testsupport::StatusPaneText(3), " Online");
+}
+
+// The manager ends while the program is online and idle: the closed connection is noticed at once, told as the next
+// command would tell it, and the status bar shows Offline without any command being tried.
+TEST_F(GoingOnlineTest, AManagerThatEndsWhileIdleIsNoticedAtOnce)
+{
+    Start(TwoScanners());
+    GoOnline();
+    ASSERT_EQ(Doc()->m_bOnline, 1);
+    testsupport::VirtualClock::Advance(300);
+    EXPECT_EQ(testsupport::StatusPaneText(3), " Online");
+    MessageBoxScript::Expect(IDS_NO_MPU_RESPONSE_BOX);
+    ASSERT_TRUE(kelvor.Stop());
+    EXPECT_TRUE(testsupport::PumpUntil([&] { return Doc()->m_bOnline == 0; }));
+    MessageBoxScript::CheckAllAnswered();
+    EXPECT_EQ(OutputLines(), (std::vector<std::string> { "104 Cannot get response from MPU. " }));
+    testsupport::VirtualClock::Advance(300);
+    EXPECT_EQ(testsupport::StatusPaneText(3), " Offline");
 }
 
 TEST_F(GoingOnlineTest, ClosingTheDialogBeforeTheStartStopsGoingOnline)

@@ -223,6 +223,22 @@ TEST_F(TransferTest, UploadKeepsTheParametersStoredForTheDeviceFound)
     EXPECT_EQ(Network().m_nodes[0].m_nNodeFlag, 0) << "the scanner, placed by the upload";
 }
 
+TEST_F(TransferTest, ADownloadThatLosesTheLinkEndsAsATransferFails)
+{
+    AddEntry(4, 0, 2, 1);
+    Fault({ { "fc", 16 } }, { { "noReply", true } }, 5);
+    ExpectProgress();
+    testsupport::MessageBoxScript::Expect(IDS_EXPLICIT_LINK_FAILED);
+    RunCommand(ID_PROJECT_DOWNLOAD);
+    for (int i = 0; i < 20; ++i)
+        Tick();
+    EXPECT_EQ(testsupport::MessageBoxScript::PendingCount(), 0u);
+    EXPECT_TRUE(OnlineOperationState.failed);
+    EXPECT_EQ(view->m_bTransferRunning, 0);
+    EXPECT_EQ(Doc()->m_bOnline, 0);
+    EXPECT_TRUE(HasLine("104 Cannot get response from MPU."));
+}
+
 class RunningPlcTest : public TransferTest {
 protected:
     void SetUp() override

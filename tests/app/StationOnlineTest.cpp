@@ -77,9 +77,9 @@ protected:
     void ExpectProgress(const std::string& caption = "Progress")
     {
         DialogScript::Expect(caption, [this](DialogScript&) {
-            for (int tick = 0; tick < 30000 && m_editor->m_pProgressDlg != nullptr; ++tick)
+            for (int tick = 0; tick < 30000 && m_editor->m_request.pProgressDlg != nullptr; ++tick)
                 VirtualClock::Advance(10);
-            EXPECT_EQ(m_editor->m_pProgressDlg, nullptr) << "the sequence ended";
+            EXPECT_EQ(m_editor->m_request.pProgressDlg, nullptr) << "the sequence ended";
         });
     }
     // Scripts a user's Scan (the adapter's racks taken), Auto-Addr, Download and Start Monitor in the editor.
@@ -194,7 +194,7 @@ TEST_F(StationOnlineTest, MonitorFollowsTheAdapterAndEndsWithStopOrClosing)
 
     ExpectScanDownloadAndMonitor();
     DialogScript::Expect(kEditorCaption, [&](DialogScript& d) {
-        EXPECT_EQ(m_editor->m_bMonitoring, 1);
+        EXPECT_EQ(m_editor->m_monitor.bMonitoring, 1);
         EXPECT_TRUE(rowShows(4, "Disable"));
         json set { { "cmd", "adapter" }, { "driver", 2 }, { "station", 1 }, { "slot", 1 }, { "mac", kAdapterMac },
             { "action", "set" } };
@@ -203,24 +203,24 @@ TEST_F(StationOnlineTest, MonitorFollowsTheAdapterAndEndsWithStopOrClosing)
         ASSERT_TRUE(kelvor.Call(set).value("ok", false));
         EXPECT_TRUE(rowShows(3, "0x12"));
         EXPECT_TRUE(rowShows(4, "Not fit with the IO table"));
-        EXPECT_EQ(m_editor->m_crActivity, COLORREF(0x0000FF)) << "the bar red";
+        EXPECT_EQ(m_editor->m_picture.crActivity, COLORREF(0x0000FF)) << "the bar red";
         EXPECT_EQ(m_editor->m_listModuleStatus.GetItemCount(), 5) << "one row per configured module, never duplicated";
         d.Click(IDC_STATION_MONITOR);
     });
     DialogScript::Expect(kEditorCaption, [&](DialogScript& d) {
-        EXPECT_EQ(m_editor->m_bMonitoring, 0);
-        EXPECT_EQ(m_editor->m_nRequestState, 0);
+        EXPECT_EQ(m_editor->m_monitor.bMonitoring, 0);
+        EXPECT_EQ(m_editor->m_request.nState, 0);
         EXPECT_EQ(d.Text(IDC_STATION_MONITOR), CString(MAKEINTRESOURCE(IDS_START_MONITOR)).GetString());
         d.Click(IDC_STATION_MONITOR);
     });
     ExpectProgress(monitorProgress);
     DialogScript::Expect(kEditorCaption, [this](DialogScript& d) {
-        EXPECT_EQ(m_editor->m_bMonitoring, 1);
+        EXPECT_EQ(m_editor->m_monitor.bMonitoring, 1);
         d.Cancel();
     });
     EXPECT_EQ(m_editor->RunOn(*station, kAdapterMac, 0, 0), IDCANCEL);
-    EXPECT_EQ(m_editor->m_bMonitoring, 0);
-    EXPECT_EQ(m_editor->m_hMonitorThread, nullptr);
+    EXPECT_EQ(m_editor->m_monitor.bMonitoring, 0);
+    EXPECT_EQ(m_editor->m_monitor.hThread, nullptr);
     EXPECT_NE(ExplicitRequestBlock.state, ExplicitRequestRecord::kPending) << "the mailbox withdrawn";
     MessageBoxScript::CheckAllAnswered();
 }
@@ -302,8 +302,8 @@ TEST_F(StationOnlineTest, DownloadScmToTheSerialModule)
     DialogScript::Expect(kEditorCaption, [this](DialogScript& d) {
         ASSERT_EQ(std::as_const(m_editor->m_station.modules)[3].nConfigModuleId, CIoModuleRecord::kSerialModuleId);
         Requests();
-        m_editor->m_nSelectionKind = CRemoteIoConfigDlg::kModule;
-        m_editor->m_nSelectionIndex = 3;
+        m_editor->m_selection.nKind = CRemoteIoConfigDlg::kModule;
+        m_editor->m_selection.nIndex = 3;
         d.Click(IDC_STATION_DOWNLOAD_SCM);
     });
     MessageBoxScript::Expect(IDS_SCM_DOWNLOAD_QUESTION, IDYES);
@@ -318,7 +318,7 @@ TEST_F(StationOnlineTest, DownloadScmToTheSerialModule)
     MessageBoxScript::CheckAllAnswered();
     EXPECT_EQ(info, (std::vector<std::string> { "Rack:1,Slot:3", "COM1:MODBUS", "COM2:ZELQORN" }));
 
-    const auto& list = m_editor->m_serialRequests;
+    const auto& list = m_editor->m_serial.requests;
     ASSERT_FALSE(list.empty());
     std::vector<std::pair<int, int>> sent;
     // One request is logged with each frame that carries its block (written, then triggered): once per sequence.
@@ -365,7 +365,7 @@ TEST_F(StationOnlineTest, AnErrorResponseEndsAScan)
     MessageBoxScript::Expect(IDS_COMMUNICATION_ERROR);
     ExpectProgress();
     DialogScript::Expect(kEditorCaption, [this](DialogScript& d) {
-        EXPECT_EQ(m_editor->m_nRequestState, 0);
+        EXPECT_EQ(m_editor->m_request.nState, 0);
         d.Ok();
     });
     EXPECT_EQ(m_editor->RunOn(*station, kAdapterMac, 0, 0), IDOK);

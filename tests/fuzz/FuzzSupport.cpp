@@ -1,11 +1,16 @@
 #include "FuzzSupport.h"
 
+#include "win/dialog.h"
 #include "win/hostfs.h"
 #include "win/messagebox.h"
+#include "win/modalloop.h"
+#include "win/tickclock.h"
+#include "win/windowimpl.h"
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <string_view>
 #include <system_error>
 
 namespace fuzz {
@@ -60,6 +65,26 @@ void Prepare(std::initializer_list<const char*> dataFolders)
         case MB_ABORTRETRYIGNORE: return IDABORT;
         default: return IDOK;
         }
+    });
+}
+
+void AnswerDialogs()
+{
+    constexpr ULONGLONG kStartMs = 1'000'000;
+    constexpr int kCancelTries = 8;
+    win::UseVirtualClock(kStartMs);
+    win::SetIdleWaitHook([](const win::ModalLoop* loop) {
+        static HWND last = nullptr;
+        static int tries = 0;
+        if (loop != nullptr && loop->window != nullptr && std::string_view(loop->kind) == "dialog") {
+            tries = loop->window == last ? tries + 1 : 0;
+            last = loop->window;
+            if (tries < kCancelTries) {
+                ::EndDialog(loop->window, IDCANCEL);
+                return true;
+            }
+        }
+        return false;
     });
 }
 

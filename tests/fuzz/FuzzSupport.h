@@ -12,6 +12,10 @@ namespace fuzz {
 
 // Made once per process, removed at its end; copies the named folders of data/ into it ("SYS", "zrrtuconf").
 void Prepare(std::initializer_list<const char*> dataFolders = {});
+// For readers whose caller opens dialogs or sleeps (the station editor's replies): the clock made virtual, so a sleep
+// costs nothing, and every dialog cancelled as soon as it waits for input, as a person closing it would. A loop that
+// still has nothing to do ends as the program's loops end at WM_QUIT.
+void AnswerDialogs();
 // The program folder's host path.
 const std::string& ProgramFolder();
 // Writes the bytes to a file below the program folder (relative path with '/'); returns its host path.
@@ -22,3 +26,6 @@ std::string WindowsPath(const std::string& hostPath);
 } // namespace fuzz
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
+// A target's one-time setup (fixtures, catalogues), where it has one: libFuzzer calls it before the first input, the
+// replay main likewise.
+extern "C" __attribute__((weak)) int LLVMFuzzerInitialize(int* argc, char*** argv);

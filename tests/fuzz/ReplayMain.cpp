@@ -28,6 +28,8 @@ int main(int argc, char** argv)
         }
     }
     std::sort(inputs.begin(), inputs.end());
+    if (LLVMFuzzerInitialize != nullptr)
+        LLVMFuzzerInitialize(&argc, &argv);
     if (inputs.empty()) {
         std::fprintf(stderr, "no inputs\n");
         return 2;

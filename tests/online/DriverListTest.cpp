@@ -1,5 +1,7 @@
 // The manager's driver list: hand-written files read into the table, the registry lookup of its folder, and the
 // files kelvor writes when it registers itself.
+#include "afx/afx.h"
+
 #include "online/CommLink.h"
 
 #include "support/Harness.h"

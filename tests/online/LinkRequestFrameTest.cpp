@@ -1,5 +1,7 @@
 // Request frames byte by byte, their expected reply lengths and the CRC-16 that protects data blocks; a frame is
 // never written without a usable driver or room for all of it.
+#include "afx/afx.h"
+
 #include "online/CommLink.h"
 #include "online/LinkRequestFrame.h"
 

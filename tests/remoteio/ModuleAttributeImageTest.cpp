@@ -250,11 +250,11 @@ TEST_F(ModuleAttributeImageTest, ModulesBeyondTheAdapterLimitsAreRefusedBeforeTh
             module.params.AddTail(Param(2, 0, "0", 1));
         for (int w = 0; w < c.plainWords; ++w)
             module.params.AddTail(Param(3, 0, "0", 0));
-        m_dlg->m_nRequestState = 0;
+        m_dlg->m_request.nState = 0;
         if (c.refused)
             MessageBoxScript::ExpectContaining("ZRAIN4-A in slot 3");
         EXPECT_EQ(m_dlg->StartStationDownload(), c.refused ? FALSE : TRUE) << c.what;
-        EXPECT_EQ(m_dlg->m_nRequestState, c.refused ? 0 : 15) << c.what;
+        EXPECT_EQ(m_dlg->m_request.nState, c.refused ? 0 : 15) << c.what;
     }
 }
 
@@ -263,20 +263,20 @@ TEST_F(ModuleAttributeImageTest, TheHandshakeResumesTheSavedDownloadOnlyWhenTheA
     Place(3, kAnalog);
     Place(6, kDigital);
     ASSERT_TRUE(m_dlg->StartStationDownload());
-    EXPECT_EQ(m_dlg->m_nRequestState, 15);
+    EXPECT_EQ(m_dlg->m_request.nState, 15);
     EXPECT_EQ(Table()[16], 2) << "the adapter image is built";
     m_dlg->OnHandshakeOpenReply(Reply({ 0 }));
-    EXPECT_EQ(m_dlg->m_nRequestState, 16);
+    EXPECT_EQ(m_dlg->m_request.nState, 16);
     for (const BYTE answer : { 0x54, 0x00, 0xAA }) {
         m_dlg->OnHandshakeReadyReply(Reply({ answer, 0x55 }));
-        EXPECT_EQ(m_dlg->m_nRequestState, 16) << int(answer);
+        EXPECT_EQ(m_dlg->m_request.nState, 16) << int(answer);
     }
     m_dlg->OnHandshakeReadyReply(Reply({}));
-    EXPECT_EQ(m_dlg->m_nRequestState, 16) << "an empty reply is not ready";
+    EXPECT_EQ(m_dlg->m_request.nState, 16) << "an empty reply is not ready";
     m_dlg->OnHandshakeReadyReply(Reply({ 0x55 }));
-    EXPECT_EQ(m_dlg->m_nRequestState, 2);
-    EXPECT_EQ(m_dlg->m_nCurrentSlot, 4) << "the first configured slot's number";
-    EXPECT_EQ(m_dlg->m_nCurrentAttribute, 8);
+    EXPECT_EQ(m_dlg->m_request.nState, 2);
+    EXPECT_EQ(m_dlg->m_request.nCurrentSlot, 4) << "the first configured slot's number";
+    EXPECT_EQ(m_dlg->m_request.nCurrentAttribute, 8);
 }
 
 TEST_F(ModuleAttributeImageTest, StatesFourAndEightResumeTheSavedState)
@@ -286,13 +286,13 @@ TEST_F(ModuleAttributeImageTest, StatesFourAndEightResumeTheSavedState)
         int expected;
     } cases[] = { { 6, 6 }, { 0, 3 } };
     for (const auto& c : cases) {
-        m_dlg->m_nSavedState = c.saved;
-        m_dlg->m_nSavedSlot = 5;
-        m_dlg->m_nSavedAttribute = 12;
+        m_dlg->m_request.nSavedState = c.saved;
+        m_dlg->m_request.nSavedSlot = 5;
+        m_dlg->m_request.nSavedAttribute = 12;
         m_dlg->OnResumeSavedReply(Reply({ 0 }));
-        EXPECT_EQ(m_dlg->m_nRequestState, c.expected);
-        EXPECT_EQ(m_dlg->m_nCurrentSlot, 5);
-        EXPECT_EQ(m_dlg->m_nCurrentAttribute, 12);
+        EXPECT_EQ(m_dlg->m_request.nState, c.expected);
+        EXPECT_EQ(m_dlg->m_request.nCurrentSlot, 5);
+        EXPECT_EQ(m_dlg->m_request.nCurrentAttribute, 12);
     }
 }
 
@@ -308,15 +308,15 @@ TEST_F(ModuleAttributeImageTest, TheCommitWritesTheWorkFileAndTheDiscardDoesNot)
         bool fileWritten;
     } cases[] = { { false, false }, { true, true } };
     for (const auto& c : cases) {
-        m_dlg->m_nRequestState = c.commit ? 17 : 18;
-        m_dlg->m_pProgressDlg = &progress;
+        m_dlg->m_request.nState = c.commit ? 17 : 18;
+        m_dlg->m_request.pProgressDlg = &progress;
         Table()[30] = 1;
         if (c.commit)
             m_dlg->OnCommitReply(Reply({ 0 }));
         else
             m_dlg->OnDiscardReply(Reply({ 0 }));
-        EXPECT_EQ(m_dlg->m_nRequestState, 0) << "the operation ends";
-        EXPECT_EQ(m_dlg->m_pProgressDlg, nullptr) << "the progress is closed";
+        EXPECT_EQ(m_dlg->m_request.nState, 0) << "the operation ends";
+        EXPECT_EQ(m_dlg->m_request.pProgressDlg, nullptr) << "the progress is closed";
         EXPECT_EQ(Table()[30], 0) << "the table is cleared";
         EXPECT_EQ(std::filesystem::exists(file), c.fileWritten);
     }
@@ -330,7 +330,7 @@ TEST_F(ModuleAttributeImageTest, AWorkFileThatCannotBeWrittenIsToldAfterTheCommi
     m_dlg->m_station.nMacId = 4;
     MessageBoxScript::ExpectContaining("4.tmp could not be written");
     m_dlg->OnCommitReply(Reply({ 0 }));
-    EXPECT_EQ(m_dlg->m_nRequestState, 0);
+    EXPECT_EQ(m_dlg->m_request.nState, 0);
 }
 
 TEST_F(ModuleAttributeImageTest, TheParameterUploadWalksTheCountAndEndsTheSlot)
@@ -338,17 +338,17 @@ TEST_F(ModuleAttributeImageTest, TheParameterUploadWalksTheCountAndEndsTheSlot)
     CIoModuleRecord& module = Place(0, kAnalog);
     module.params.AddTail(Param(2, 0));
     module.params.AddTail(Param(2, 0));
-    m_dlg->m_nRequestState = 14;
-    m_dlg->m_nCurrentSlot = 1;
-    m_dlg->m_nCurrentAttribute = 1;
+    m_dlg->m_request.nState = 14;
+    m_dlg->m_request.nCurrentSlot = 1;
+    m_dlg->m_request.nCurrentAttribute = 1;
     m_dlg->OnParameterUploadReply(Reply({ 0x02, 0x00 })); // count, little-endian
-    EXPECT_EQ(m_dlg->m_nCurrentAttribute, 2);
+    EXPECT_EQ(m_dlg->m_request.nCurrentAttribute, 2);
     m_dlg->OnParameterUploadReply(Reply({ 0x12, 0x34 })); // words big-endian
-    EXPECT_EQ(m_dlg->m_nCurrentAttribute, 3);
+    EXPECT_EQ(m_dlg->m_request.nCurrentAttribute, 3);
     m_dlg->OnParameterUploadReply(Reply({ 0x00, 0x0A }));
-    EXPECT_EQ(m_dlg->m_nRequestState, 10) << "the next slot's upload";
-    EXPECT_EQ(m_dlg->m_nCurrentSlot, 2);
-    EXPECT_EQ(m_dlg->m_nCurrentAttribute, 4);
+    EXPECT_EQ(m_dlg->m_request.nState, 10) << "the next slot's upload";
+    EXPECT_EQ(m_dlg->m_request.nCurrentSlot, 2);
+    EXPECT_EQ(m_dlg->m_request.nCurrentAttribute, 4);
     EXPECT_EQ(module.params.GetHead().strInitial, "1234");
     EXPECT_EQ(module.params.GetTail().strInitial, "a");
     EXPECT_EQ(Table()[1], 0) << "the table is cleared";
@@ -358,12 +358,12 @@ TEST_F(ModuleAttributeImageTest, ACountOfNoneOrBeyondTheTableEndsTheSlotAtOnce)
 {
     for (const int count : { 255, 300, 254, 0xFFFF }) {
         Place(0, kAnalog);
-        m_dlg->m_nRequestState = 14;
-        m_dlg->m_nCurrentSlot = 1;
-        m_dlg->m_nCurrentAttribute = 1;
+        m_dlg->m_request.nState = 14;
+        m_dlg->m_request.nCurrentSlot = 1;
+        m_dlg->m_request.nCurrentAttribute = 1;
         m_dlg->OnParameterUploadReply(Reply({ static_cast<BYTE>(count), static_cast<BYTE>(count >> 8) }));
-        EXPECT_EQ(m_dlg->m_nRequestState, 10) << count;
-        EXPECT_EQ(m_dlg->m_nCurrentSlot, 2) << count;
+        EXPECT_EQ(m_dlg->m_request.nState, 10) << count;
+        EXPECT_EQ(m_dlg->m_request.nCurrentSlot, 2) << count;
     }
 }
 
@@ -372,11 +372,11 @@ TEST_F(ModuleAttributeImageTest, TheLastSlotsParametersFinishTheUpload)
     InstallModulesWithParamCounts({ 1 });
     m_dlg->m_station.nMacId = 21;
     Place(11, kFirstTestModule).params.AddTail(Param(2, 0));
-    m_dlg->m_nRequestState = 14;
-    m_dlg->m_nCurrentSlot = 12; // the last of 8 + 4 slots
-    m_dlg->m_nCurrentAttribute = 1;
+    m_dlg->m_request.nState = 14;
+    m_dlg->m_request.nCurrentSlot = 12; // the last of 8 + 4 slots
+    m_dlg->m_request.nCurrentAttribute = 1;
     m_dlg->OnParameterUploadReply(Reply({ 0, 0 }));
-    EXPECT_EQ(m_dlg->m_nRequestState, 0);
+    EXPECT_EQ(m_dlg->m_request.nState, 0);
     EXPECT_TRUE(std::filesystem::exists(testsupport::Folders().program + "/temp/21.tmp"));
 }
 

@@ -135,8 +135,8 @@ protected:
         attributes[1] = id;
         attributes[2] = word;
         attributes[8] = version;
-        m_dlg->m_nRequestState = state;
-        CIoModuleRecord& record = m_dlg->m_scanModules[2];
+        m_dlg->m_request.nState = state;
+        CIoModuleRecord& record = m_dlg->m_scan.modules[2];
         record.nInputDOffset = 17; // cleared first
         record.pSerial = std::make_unique<CSerialModuleConfig>();
         EXPECT_TRUE(m_dlg->FillModuleFromScan(&record));

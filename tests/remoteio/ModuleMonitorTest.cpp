@@ -245,7 +245,7 @@ protected:
     {
         Monitor().m_pLink = &plc;
         DialogScript::Expect(kCaption, [this](DialogScript& d) {
-            dlg->m_bMonitoring = 1;
+            dlg->m_monitor.bMonitoring = 1;
             const CRect rc = CRemoteIoConfigDlg::CellRect(3, 0);
             Input::DoubleClick(Input::At(d.Dialog(), rc.CenterPoint().x, rc.top + 20));
         });
@@ -253,8 +253,8 @@ protected:
             DialogScript::Expect(caption, step);
         DialogScript::Expect(kMonitorCaption, [](DialogScript& d) { d.Ok(); });
         DialogScript::Expect(kCaption, [this](DialogScript&) {
-            dlg->m_bMonitoring = 0;
-            dlg->m_nRequestState = 0;
+            dlg->m_monitor.bMonitoring = 0;
+            dlg->m_request.nState = 0;
         });
         Run({});
         Monitor().m_pLink = nullptr;
@@ -497,8 +497,8 @@ TEST_F(ModuleMonitorTest, UnansweredAndRefusedReadsRepeatThenStopAndManagerError
             MessageBoxScript::ExpectContaining("");
             failing.faults = { PlcModel::Fault::ManagerError };
             Monitor().PollOnce();
-            monitoringAfter = dlg->m_bMonitoring;
-            requestState = dlg->m_nRequestState;
+            monitoringAfter = dlg->m_monitor.bMonitoring;
+            requestState = dlg->m_request.nState;
             Monitor().PollOnce();
             listEnabled = List().IsWindowEnabled();
         },

@@ -197,8 +197,8 @@ TEST_F(StationEditorTest, TheFirstCheckGivesTheDefaultMainRackEightSlotsUnlessAR
         CRemoteIoStation node;
         CStationOperations::ResetRemoteIoStation(&node);
         node.racks[0].nRackId = c.mainRack;
-        dlg->m_nRequestState = c.requestState;
-        dlg->m_nNextState = 4;
+        dlg->m_request.nState = c.requestState;
+        dlg->m_request.nNextState = 4;
         int before = -1, atOneTick = -1, nextState = -1, replyWait = -1;
         CPoint cell;
         DialogScript::Expect(kCaption, [&](DialogScript& d) {
@@ -206,9 +206,9 @@ TEST_F(StationEditorTest, TheFirstCheckGivesTheDefaultMainRackEightSlotsUnlessAR
             before = dlg->m_station.racks[0].nRackId;
             VirtualClock::Advance(1);
             atOneTick = dlg->m_station.racks[0].nRackId;
-            cell = dlg->m_curCell;
-            nextState = dlg->m_nNextState;
-            replyWait = dlg->m_nReplyWait;
+            cell = dlg->m_selection.curCell;
+            nextState = dlg->m_request.nNextState;
+            replyWait = dlg->m_request.nReplyWait;
             d.Cancel();
         });
         EXPECT_EQ(dlg->RunOn(node, 7, 100, 200), IDCANCEL);
@@ -260,7 +260,7 @@ TEST_F(StationEditorTest, OfflineTheOnlineButtonsAreGreyAndOnlineTheyAreNot)
             expect(d.Enabled(id), "online: enabled " + std::to_string(id));
 
         // Monitoring: the ticks leave the controls as the monitor set them.
-        dlg->m_bMonitoring = 1;
+        dlg->m_monitor.bMonitoring = 1;
         dlg->EnableEditorControls(FALSE, TRUE);
         VirtualClock::Advance(100);
         expect(d.Text(IDC_STATION_MONITOR) == "Stop Monitor", "monitoring: Stop Monitor");
@@ -270,7 +270,7 @@ TEST_F(StationEditorTest, OfflineTheOnlineButtonsAreGreyAndOnlineTheyAreNot)
         // Going offline while monitoring ends it.
         SetOnline(0);
         VirtualClock::Advance(100);
-        expect(dlg->m_bMonitoring == 0, "offline ends monitoring");
+        expect(dlg->m_monitor.bMonitoring == 0, "offline ends monitoring");
         expect(d.Text(IDC_STATION_MONITOR) == "Start Monitor", "after monitoring: Start Monitor");
         expect(!d.Enabled(IDC_STATION_SCAN) && d.Enabled(IDC_STATION_AUTO_ADDR), "after monitoring: offline state");
         expect(!d.Visible(IDC_MODULE_LIST) && d.Visible(IDC_STATION_TABS), "after monitoring: the tabs again");
@@ -338,13 +338,13 @@ TEST_F(StationEditorTest, ClosingEndsMonitoringAndTheRequestAndGivesTheMailboxUp
             testsupport::StationBuilder(way * 3 + state).Station(node);
             DialogScript::Expect(kCaption, [&](DialogScript& d) {
                 if (state == kMonitoring) {
-                    dlg->m_bMonitoring = 1;
-                    dlg->m_nRequestState = 7;
+                    dlg->m_monitor.bMonitoring = 1;
+                    dlg->m_request.nState = 7;
                 } else if (state == kTaken) {
                     const BYTE attribute = 1;
                     ASSERT_TRUE(ExplicitMailbox::Post(0x0E, 7, 0x9A, 1, &attribute, 1));
                     ExplicitRequestBlock.state = ExplicitRequestRecord::kTaken; // as the engine takes it
-                    dlg->m_nRequestState = 1;
+                    dlg->m_request.nState = 1;
                 }
                 dlg->m_station.nFirmwareVersion = 0x1234; // an edit
                 if (way == kOk)
@@ -356,8 +356,8 @@ TEST_F(StationEditorTest, ClosingEndsMonitoringAndTheRequestAndGivesTheMailboxUp
             });
             const INT_PTR result = dlg->RunOn(node, 7, 1500, 2000);
             EXPECT_EQ(result, way == kOk ? IDOK : IDCANCEL);
-            EXPECT_EQ(dlg->m_bMonitoring, 0);
-            EXPECT_EQ(dlg->m_nRequestState, 0);
+            EXPECT_EQ(dlg->m_monitor.bMonitoring, 0);
+            EXPECT_EQ(dlg->m_request.nState, 0);
             if (state == kTaken) {
                 EXPECT_EQ(ExplicitRequestBlock.state, ExplicitRequestRecord::kTaken) << "the engine still owns it";
                 ExplicitMailbox::Complete(ExplicitRequestRecord::kReplyReady); // the engine's exchange ends
@@ -388,14 +388,14 @@ TEST_F(StationEditorTest, InitialisationSetsThePictureThePanelAndClearsTheMarks)
     CRemoteIoConfigDlg::CopyRemoteIoStation(&dlg->m_station, &node);
     for (int m = 0; m < CRemoteIoConfigDlg::kModuleCount; ++m) {
         dlg->m_station.modules[m].bMark = 2;
-        dlg->m_scanModules[m].bMark = 1;
+        dlg->m_scan.modules[m].bMark = 1;
     }
-    dlg->m_scanModules[3].pSerial = std::make_unique<CSerialModuleConfig>();
+    dlg->m_scan.modules[3].pSerial = std::make_unique<CSerialModuleConfig>();
     for (int r = 0; r < CRemoteIoConfigDlg::kRackCount; ++r) {
         dlg->m_station.racks[r].nReserved1 = 1;
-        dlg->m_scanRacks[r].nReserved1 = 1;
+        dlg->m_scan.racks[r].nReserved1 = 1;
     }
-    dlg->m_curCell = dlg->m_prevCell = dlg->m_anchorCell = CPoint(2, 1);
+    dlg->m_selection.curCell = dlg->m_selection.prevCell = dlg->m_selection.anchorCell = CPoint(2, 1);
     dlg->m_bUpdateRequested = 1;
     dlg->m_bNoRackQuestion = 1;
 
@@ -456,18 +456,18 @@ TEST_F(StationEditorTest, InitialisationSetsThePictureThePanelAndClearsTheMarks)
     EXPECT_TRUE(rackPageShown);
     EXPECT_FALSE(mappingPageShown);
     EXPECT_TRUE(mappingAfterClick);
-    EXPECT_EQ(dlg->m_curCell, CPoint(-1, -1));
-    EXPECT_EQ(dlg->m_prevCell, CPoint(-1, -1));
-    EXPECT_EQ(dlg->m_anchorCell, CPoint(-1, -1));
+    EXPECT_EQ(dlg->m_selection.curCell, CPoint(-1, -1));
+    EXPECT_EQ(dlg->m_selection.prevCell, CPoint(-1, -1));
+    EXPECT_EQ(dlg->m_selection.anchorCell, CPoint(-1, -1));
     EXPECT_EQ(dlg->m_bUpdateRequested, 0);
     EXPECT_EQ(dlg->m_bNoRackQuestion, 0);
     int marks = 0;
     for (int m = 0; m < CRemoteIoConfigDlg::kModuleCount; ++m)
-        marks += dlg->m_station.modules[m].bMark + dlg->m_scanModules[m].bMark;
+        marks += dlg->m_station.modules[m].bMark + dlg->m_scan.modules[m].bMark;
     for (int r = 0; r < CRemoteIoConfigDlg::kRackCount; ++r)
-        marks += dlg->m_station.racks[r].nReserved1 + dlg->m_scanRacks[r].nReserved1;
+        marks += dlg->m_station.racks[r].nReserved1 + dlg->m_scan.racks[r].nReserved1;
     EXPECT_EQ(marks, 0);
-    EXPECT_EQ(dlg->m_scanModules[3].pSerial, nullptr);
+    EXPECT_EQ(dlg->m_scan.modules[3].pSerial, nullptr);
 }
 
 } // namespace

@@ -60,7 +60,7 @@ protected:
     // One exchange of the machine in state nState: posted on one tick, answered, dispatched on the next.
     void Exchange(int nState, BYTE service, std::initializer_list<BYTE> bytes)
     {
-        m_dlg->m_nRequestState = nState;
+        m_dlg->m_request.nState = nState;
         Tick();
         Answer(service, bytes);
         Tick();
@@ -102,26 +102,26 @@ TEST_F(RequestMachineTest, EachStatePostsItsRequest)
         { 24, 0x0102, { 0x10, 0x9A, 1, { 13, 11, 0 } } },
         { 25, 0x0102, { 0x0E, 0x9E, 69, { 1 } } },
     };
-    m_dlg->m_serialRequest.nInstance = 0x0203;
-    m_dlg->m_serialRequest.nAttribute = 7;
-    m_dlg->m_serialRequest.nCount = 2;
-    m_dlg->m_serialRequest.data[0] = 0xAA;
-    m_dlg->m_serialRequest.data[1] = 0xBB;
+    m_dlg->m_serial.request.nInstance = 0x0203;
+    m_dlg->m_serial.request.nAttribute = 7;
+    m_dlg->m_serial.request.nCount = 2;
+    m_dlg->m_serial.request.data[0] = 0xAA;
+    m_dlg->m_serial.request.data[1] = 0xBB;
     for (const auto& c : cases) {
         ExplicitRequestBlock = {};
-        m_dlg->m_nRequestState = c.state;
-        m_dlg->m_nCurrentAttribute = 21;
-        m_dlg->m_nCurrentSlot = 3;
+        m_dlg->m_request.nState = c.state;
+        m_dlg->m_request.nCurrentAttribute = 21;
+        m_dlg->m_request.nCurrentSlot = 3;
         m_dlg->m_station.attributes[21] = c.value;
         Tick();
         EXPECT_EQ(Take(), c.request) << "state " << c.state;
         if (c.state == 18) {
-            EXPECT_EQ(m_dlg->m_nCurrentSlot, 0) << "the discard forgets the slot";
+            EXPECT_EQ(m_dlg->m_request.nCurrentSlot, 0) << "the discard forgets the slot";
         }
     }
     for (const int state : { 12, 21 }) {
         ExplicitRequestBlock = {};
-        m_dlg->m_nRequestState = state;
+        m_dlg->m_request.nState = state;
         Tick();
         EXPECT_EQ(ExplicitRequestBlock.state, ExplicitRequestRecord::kIdle) << "state " << state << " posts nothing";
     }
@@ -146,18 +146,18 @@ TEST_F(RequestMachineTest, RepliesGoToTheirStatesHandlers)
     };
     for (const auto& c : cases) {
         ExplicitRequestBlock = {};
-        m_dlg->m_nSavedState = 2;
-        m_dlg->m_nSavedSlot = 4;
-        m_dlg->m_nSavedAttribute = 8;
+        m_dlg->m_request.nSavedState = 2;
+        m_dlg->m_request.nSavedSlot = 4;
+        m_dlg->m_request.nSavedAttribute = 8;
         if (c.timeoutBox)
             MessageBoxScript::Expect(IDS_STATION_COMM_TIMEOUT);
-        m_dlg->m_nRequestState = c.state;
+        m_dlg->m_request.nState = c.state;
         Tick();
         Answer(0x80 | 0x10, c.reply);
         Tick();
-        EXPECT_EQ(m_dlg->m_nRequestState, c.after) << "state " << c.state;
+        EXPECT_EQ(m_dlg->m_request.nState, c.after) << "state " << c.state;
         EXPECT_EQ(ExplicitRequestBlock.state, ExplicitRequestRecord::kIdle) << "state " << c.state;
-        EXPECT_EQ(m_dlg->m_nReplyWait, 0) << "a reply restarts the wait";
+        EXPECT_EQ(m_dlg->m_request.nReplyWait, 0) << "a reply restarts the wait";
     }
 }
 
@@ -180,11 +180,11 @@ TEST_F(RequestMachineTest, AnErrorResponseOrAFailureEndsTheOperationAndClosesThe
             MessageBoxScript::ExpectText(c.failureText);
         else
             MessageBoxScript::Expect(c.message);
-        m_dlg->m_pProgressDlg = &progress;
+        m_dlg->m_request.pProgressDlg = &progress;
         m_dlg->m_station.racks[0].nRackId = CRemoteIoConfigDlg::kUncheckedRackType;
-        m_dlg->m_curCell = CPoint(3, 1);
-        m_dlg->m_bMonitoring = 1;
-        m_dlg->m_nRequestState = c.state;
+        m_dlg->m_selection.curCell = CPoint(3, 1);
+        m_dlg->m_monitor.bMonitoring = 1;
+        m_dlg->m_request.nState = c.state;
         Tick();
         if (c.failed) {
             Take();
@@ -193,29 +193,29 @@ TEST_F(RequestMachineTest, AnErrorResponseOrAFailureEndsTheOperationAndClosesThe
             Answer(0x94, { 0x08, 0xFF });
         }
         Tick();
-        EXPECT_EQ(m_dlg->m_nRequestState, 0) << "state " << c.state;
-        EXPECT_EQ(m_dlg->m_bMonitoring, 0);
+        EXPECT_EQ(m_dlg->m_request.nState, 0) << "state " << c.state;
+        EXPECT_EQ(m_dlg->m_monitor.bMonitoring, 0);
         EXPECT_EQ(ExplicitRequestBlock.state, ExplicitRequestRecord::kIdle);
-        EXPECT_EQ(m_dlg->m_pProgressDlg, nullptr) << "the progress is closed";
+        EXPECT_EQ(m_dlg->m_request.pProgressDlg, nullptr) << "the progress is closed";
         EXPECT_EQ(m_dlg->m_station.racks[0].nRackId, 1) << "the unchecked main rack becomes 8 slots";
-        EXPECT_EQ(m_dlg->m_curCell, CPoint(0, 0));
+        EXPECT_EQ(m_dlg->m_selection.curCell, CPoint(0, 0));
     }
 }
 
 TEST_F(RequestMachineTest, SilenceTimesOutAfterFiveHundredTicksAndAgainInTheSameDialog)
 {
     for (int round = 0; round < 2; ++round) {
-        m_dlg->m_nRequestState = 16;
+        m_dlg->m_request.nState = 16;
         Tick();
         Take(); // held by the engine, never answered in time
         for (int tick = 1; tick < 500; ++tick)
             Tick();
-        EXPECT_EQ(m_dlg->m_nRequestState, 16) << "still waiting after 500 ticks";
+        EXPECT_EQ(m_dlg->m_request.nState, 16) << "still waiting after 500 ticks";
         EXPECT_TRUE(MessageBoxScript::Shown().size() == static_cast<size_t>(round));
         MessageBoxScript::Expect(IDS_STATION_COMM_TIMEOUT);
         Tick();
         Tick();
-        EXPECT_EQ(m_dlg->m_nRequestState, 0) << "round " << round;
+        EXPECT_EQ(m_dlg->m_request.nState, 0) << "round " << round;
         // The engine's late outcome is dropped: no second box, the mailbox idle for the next operation.
         ExplicitReplyBlock.service = 0x8E;
         ExplicitMailbox::Complete(ExplicitRequestRecord::kReplyReady);
@@ -227,21 +227,21 @@ TEST_F(RequestMachineTest, SilenceTimesOutAfterFiveHundredTicksAndAgainInTheSame
 
 TEST_F(RequestMachineTest, AHandshakeThatStaysBusyTimesOut)
 {
-    m_dlg->m_nSavedState = 2;
+    m_dlg->m_request.nSavedState = 2;
     for (int reply = 1; reply < 500; ++reply)
         Exchange(16, 0x8E, { 0x54 });
-    EXPECT_EQ(m_dlg->m_nRequestState, 16);
+    EXPECT_EQ(m_dlg->m_request.nState, 16);
     EXPECT_TRUE(MessageBoxScript::Shown().empty());
     MessageBoxScript::Expect(IDS_STATION_COMM_TIMEOUT);
     Exchange(16, 0x8E, { 0x54 });
-    EXPECT_EQ(m_dlg->m_nRequestState, 0);
+    EXPECT_EQ(m_dlg->m_request.nState, 0);
 }
 
 TEST_F(RequestMachineTest, ARunCommandGoesOutAfterTheHeldReplyAndResumesTheSavedState)
 {
-    m_dlg->m_nRequestState = 16;
-    m_dlg->m_nCurrentAttribute = 1;
-    m_dlg->m_nCurrentSlot = 0;
+    m_dlg->m_request.nState = 16;
+    m_dlg->m_request.nCurrentAttribute = 1;
+    m_dlg->m_request.nCurrentSlot = 0;
     Tick();
     Take();
     m_dlg->OnRunCommand(ID_STATION_ADAPTER_RUN1 + 1);
@@ -253,8 +253,8 @@ TEST_F(RequestMachineTest, ARunCommandGoesOutAfterTheHeldReplyAndResumesTheSaved
     EXPECT_EQ(Take(), (Request { 0x10, 0x9A, 1, { 6, 2, 0 } }));
     Answer(0x90, { 0 });
     Tick();
-    EXPECT_EQ(m_dlg->m_nRequestState, 16) << "the interrupted state resumes";
-    EXPECT_EQ(m_dlg->m_nCurrentAttribute, 1);
+    EXPECT_EQ(m_dlg->m_request.nState, 16) << "the interrupted state resumes";
+    EXPECT_EQ(m_dlg->m_request.nCurrentAttribute, 1);
     Tick();
     EXPECT_EQ(Take(), (Request { 0x0E, 0x9D, 69, { 1 } }));
 }
@@ -270,7 +270,7 @@ TEST_F(RequestMachineTest, ADownloadWritesTheAdapterEachSlotAndCommits)
     module.nConfigInputLength = 1;
     ASSERT_TRUE(m_dlg->StartStationDownload());
     std::vector<std::vector<int>> sent; // class, instance, attribute, value (a Set's first value byte)
-    for (int exchange = 0; exchange < 200 && m_dlg->m_nRequestState != 0; ++exchange) {
+    for (int exchange = 0; exchange < 200 && m_dlg->m_request.nState != 0; ++exchange) {
         Tick();
         const Request r = Take();
         sent.push_back({ r.classId, r.instance, r.data.empty() ? -1 : r.data[0],
@@ -297,7 +297,7 @@ TEST_F(RequestMachineTest, ADownloadWritesTheAdapterEachSlotAndCommits)
             EXPECT_EQ(sent[k][3], expected[k][3]) << "request " << k;
         }
     }
-    EXPECT_EQ(m_dlg->m_nRequestState, 0) << "the commit ends the download";
+    EXPECT_EQ(m_dlg->m_request.nState, 0) << "the commit ends the download";
 }
 
 } // namespace

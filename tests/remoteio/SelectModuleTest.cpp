@@ -133,7 +133,7 @@ TEST_F(SelectModuleTest, ThePowerCellIsOfferedNothingAndOkChangesNothing)
     std::string tree = "unset";
     // The popup offers no Add or Change there; the command of menu 390 reaches the dialog for any selection.
     DialogScript::Expect(kCaption, [&](DialogScript& d) {
-        dlg->m_nSelectionKind = CRemoteIoConfigDlg::kPower;
+        dlg->m_selection.nKind = CRemoteIoConfigDlg::kPower;
         ::PostMessage(d.Dialog(), WM_COMMAND, ID_STATION_ADD_MODULE, 0);
     });
     DialogScript::Expect(kSelect, [&](DialogScript& d) {
@@ -176,7 +176,7 @@ TEST_F(SelectModuleTest, OnlyTheMouseDecidesWhatOkApplies)
     EXPECT_STREQ(Record(0).szName, "ZRDIN16-A");
     EXPECT_EQ(Record(0).nConfigModuleId, 0x0801);
     EXPECT_EQ(Record(0).nModuleId, 0x0801);
-    EXPECT_EQ(dlg->m_nSelectionKind, CRemoteIoConfigDlg::kModule) << "the empty slot is occupied now";
+    EXPECT_EQ(dlg->m_selection.nKind, CRemoteIoConfigDlg::kModule) << "the empty slot is occupied now";
 }
 
 TEST_F(SelectModuleTest, TheSerialModuleGoesOnlyIntoTheMainRackOfAModularScanner)

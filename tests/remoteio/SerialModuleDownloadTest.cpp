@@ -75,7 +75,7 @@ protected:
     static constexpr int kIndex = 2; // rack 0, slot 2: position 0x12
 
     CSerialModuleConfig& Config() { return *m_dlg->m_station.modules[kIndex].pSerial; }
-    const std::vector<CModuleRequestItem>& Items() const { return m_dlg->m_serialRequests; }
+    const std::vector<CModuleRequestItem>& Items() const { return m_dlg->m_serial.requests; }
 
     std::vector<Request> Sequence() const
     {
@@ -277,8 +277,8 @@ TEST_F(SerialModuleDownloadTest, AProtocolPortSendsNoItemsAndItsSequenceContinue
     const WORD crc = CLinkRequestFrame::UpdateCrc16(0, image.data(), image.size() - 2);
     EXPECT_EQ(image[image.size() - 2], crc & 0xFF) << "from 0 without groups, low byte first";
     EXPECT_EQ(image[image.size() - 1], crc >> 8);
-    EXPECT_EQ(m_dlg->m_nCom1Summary, 0x80000005u);
-    EXPECT_EQ(m_dlg->m_nCom2Summary, 0x11u);
+    EXPECT_EQ(m_dlg->m_serial.nCom1Summary, 0x80000005u);
+    EXPECT_EQ(m_dlg->m_serial.nCom2Summary, 0x11u);
 }
 
 // A group list whose image (without its length field) is exactly nBytes long, from packets of one segment.
@@ -362,7 +362,7 @@ TEST_F(SerialModuleDownloadTest, TheGroupImageIsBigEndianWithItsCrcAndExchangedP
         expected.push_back(0);
     EXPECT_EQ(image, expected);
     EXPECT_EQ(Data(*Object(3)[0]), (Bytes { static_cast<BYTE>(expected.size() / 2), 0, 0, 0, 0, 0 }));
-    EXPECT_EQ(m_dlg->m_nGroupSummary, 1u);
+    EXPECT_EQ(m_dlg->m_serial.nGroupSummary, 1u);
 }
 
 TEST_F(SerialModuleDownloadTest, ALongGroupImageIsReadBackEveryNineChunksAndTheSequenceCarriesItsCrc)
@@ -434,14 +434,14 @@ TEST_F(SerialModuleDownloadTest, SummaryWordsAndTheGroupFlag)
     AddItem(Config().com1Modbus, CModbusPortConfig::WriteWord);
     AddItem(Config().com2Modbus, CModbusPortConfig::ReadWord);
     AddItem(Config().com2Modbus, CModbusPortConfig::WriteBit);
-    m_dlg->m_nGroupSummary = 0x2;
+    m_dlg->m_serial.nGroupSummary = 0x2;
     ASSERT_TRUE(m_dlg->BuildSerialModuleDownload(kIndex));
-    EXPECT_EQ(m_dlg->m_nCom1Summary, 0x1u | 0x4u | 0x100u);
-    EXPECT_EQ(m_dlg->m_nCom2Summary, 0x1u | 0x10u | 0x40u);
-    EXPECT_EQ(m_dlg->m_nGroupSummary, 0u) << "an earlier download's bits do not survive a new list";
+    EXPECT_EQ(m_dlg->m_serial.nCom1Summary, 0x1u | 0x4u | 0x100u);
+    EXPECT_EQ(m_dlg->m_serial.nCom2Summary, 0x1u | 0x10u | 0x40u);
+    EXPECT_EQ(m_dlg->m_serial.nGroupSummary, 0u) << "an earlier download's bits do not survive a new list";
     Config().nCom2Mode = CSerialModuleConfig::ModeProtocol;
     ASSERT_TRUE(m_dlg->BuildSerialModuleDownload(kIndex));
-    EXPECT_EQ(m_dlg->m_nCom2Summary, 0x80000001u) << "a protocol port without a sequence";
+    EXPECT_EQ(m_dlg->m_serial.nCom2Summary, 0x80000001u) << "a protocol port without a sequence";
 }
 
 TEST(SwapBytePairsTest, PadsAnOddListAndExchangesPairs)
@@ -514,7 +514,7 @@ TEST_F(SerialModuleDownloadTest, TheDumpHoldsWhatProfileWritesWouldLeave)
             std::filesystem::create_directories(folder);
         if (c.olderDump)
             std::ofstream(folder + "/SCM7.txt", std::ios::binary) << std::string(20000, 'x');
-        m_dlg->m_serialRequests = items;
+        m_dlg->m_serial.requests = items;
         m_dlg->DumpSerialModuleDownload(7);
         EXPECT_EQ(testsupport::ReadHostFile(folder + "/SCM7.txt"), expected) << c.what;
         size_t files = 0;
@@ -566,7 +566,7 @@ TEST_F(SerialModuleDownloadTest, TheDumpFormatsFullItemsAndEveryByteValue)
     ASSERT_NE(expected.find("[Index:11]\r\nInstance=8000abcd\r\nAttributte=b\r\nWrite=false\r\nDataCount=128\r\n"
                             "Data=ff fe fd"),
         std::string::npos);
-    m_dlg->m_serialRequests = items;
+    m_dlg->m_serial.requests = items;
     m_dlg->DumpSerialModuleDownload(7);
     EXPECT_EQ(testsupport::ReadHostFile(testsupport::Folders().program + "/temp/SCM7.txt"), expected);
 }

@@ -56,10 +56,10 @@ protected:
     // The selection as a click on (column, rack) would set it.
     void Select(int kind, int index, int rack, int column)
     {
-        dlg->m_nSelectionKind = kind;
-        dlg->m_nSelectionIndex = index;
-        dlg->m_nSelectedRack = rack;
-        dlg->m_curCell = dlg->m_prevCell = CPoint(column, rack);
+        dlg->m_selection.nKind = kind;
+        dlg->m_selection.nIndex = index;
+        dlg->m_selection.nSelectedRack = rack;
+        dlg->m_selection.curCell = dlg->m_selection.prevCell = CPoint(column, rack);
     }
 
     void Snapshot() { CStationOperations::CopyRemoteIoStation(&before, &dlg->m_station); }
@@ -74,7 +74,7 @@ TEST_F(StationCommandsTest, ShrinkingTheMainRackAsksThenDropsItsLastModulesAndMo
     SetRacks(dlg->m_station, { 0, 1 });
     FillModules(dlg->m_station, 6, 19);
     Snapshot();
-    dlg->m_nNewRackType = 1; // 12 -> 8 slots: modules in slots 9-12 go
+    dlg->m_selection.nNewRackType = 1; // 12 -> 8 slots: modules in slots 9-12 go
 
     MessageBoxScript::Expect(IDS_MODULES_DELETED_QUESTION, IDCANCEL);
     EXPECT_FALSE(dlg->ChangeRackType(0));
@@ -97,12 +97,12 @@ TEST_F(StationCommandsTest, TheSuppressionFlagSkipsTheQuestionOnceAndGrowingOpen
     FillModules(dlg->m_station, 0, 13);
     Snapshot();
     dlg->m_bNoRackQuestion = 1;
-    dlg->m_nNewRackType = 3; // 8 -> 4, no question
+    dlg->m_selection.nNewRackType = 3; // 8 -> 4, no question
     EXPECT_TRUE(dlg->ChangeRackType(0));
     EXPECT_EQ(dlg->m_bNoRackQuestion, 0);
     EXPECT_EQ(Module(dlg->m_station, 4), Module(before, 8));
 
-    dlg->m_nNewRackType = 0; // 4 -> 12: slots 5-12 empty, the extension rack's modules 8 records later
+    dlg->m_selection.nNewRackType = 0; // 4 -> 12: slots 5-12 empty, the extension rack's modules 8 records later
     EXPECT_TRUE(dlg->ChangeRackType(0));
     for (int m = 4; m < 12; ++m)
         EXPECT_TRUE(Empty(dlg->m_station, m)) << m;
@@ -116,7 +116,7 @@ TEST_F(StationCommandsTest, ARackTypeBeyondSixtyEightSlotsOrANinthRackIsRefused)
     SetRacks(dlg->m_station, { 0, 0, 0, 0, 0, 1 }); // 5 x 12 + 8 = 68
     FillModules(dlg->m_station, 60, 67);
     Snapshot();
-    dlg->m_nNewRackType = 0;
+    dlg->m_selection.nNewRackType = 0;
     EXPECT_FALSE(dlg->ChangeRackType(5)) << "8 -> 12 slots would push configured records out";
     EXPECT_TRUE(Differences(before, dlg->m_station).empty());
     // A ninth rack through the Select Module dialog: SelectModuleTest.
@@ -133,8 +133,8 @@ TEST_F(StationCommandsTest, DeletingTheOnlyExtensionRackSelectsTheMainRack)
     EXPECT_EQ(dlg->m_station.racks[1].nRackId, CRackRecord::kNone);
     for (int m = 8; m < 14; ++m)
         EXPECT_TRUE(Empty(dlg->m_station, m)) << m;
-    EXPECT_EQ(dlg->m_nSelectionKind, Kind::kMainRack);
-    EXPECT_EQ(dlg->m_curCell, CPoint(0, 0));
+    EXPECT_EQ(dlg->m_selection.nKind, Kind::kMainRack);
+    EXPECT_EQ(dlg->m_selection.curCell, CPoint(0, 0));
     EXPECT_EQ(dlg->m_station.nRackCount, 1);
 }
 
@@ -158,7 +158,7 @@ TEST_F(StationCommandsTest, DeletingAMiddleRackMovesTheLaterRacksAndRecordsUp)
     EXPECT_EQ(std::as_const(dlg->m_station.modules)[9].bMark, 2);
     for (int m = 12; m < 18; ++m)
         EXPECT_TRUE(Empty(dlg->m_station, m)) << m;
-    EXPECT_EQ(dlg->m_nSelectionKind, Kind::kExtensionRack) << "position 1 still holds a rack";
+    EXPECT_EQ(dlg->m_selection.nKind, Kind::kExtensionRack) << "position 1 still holds a rack";
 }
 
 TEST_F(StationCommandsTest, DeletingAModuleEmptiesItsSlot)
@@ -169,7 +169,7 @@ TEST_F(StationCommandsTest, DeletingAModuleEmptiesItsSlot)
     dlg->DeleteSelection();
     EXPECT_TRUE(Empty(dlg->m_station, 1));
     EXPECT_FALSE(Empty(dlg->m_station, 0));
-    EXPECT_EQ(dlg->m_nSelectionKind, Kind::kEmptySlot);
+    EXPECT_EQ(dlg->m_selection.nKind, Kind::kEmptySlot);
 }
 
 // ---- clipboard ----
@@ -185,7 +185,7 @@ TEST_F(StationCommandsTest, CutAndPasteMovesTheModuleOnceAndASecondPasteDoesNoth
     dlg->PasteModule();
     EXPECT_EQ(Module(dlg->m_station, 2), Module(before, 0));
     EXPECT_TRUE(Empty(dlg->m_station, 0));
-    EXPECT_EQ(dlg->m_nSelectionKind, Kind::kModule);
+    EXPECT_EQ(dlg->m_selection.nKind, Kind::kModule);
     Select(Kind::kEmptySlot, 3, 0, 6);
     dlg->PasteModule();
     EXPECT_TRUE(Empty(dlg->m_station, 3));
@@ -229,7 +229,7 @@ TEST_F(StationCommandsTest, ACutModulePastedOnItsOwnSlotIsKept)
     dlg->CutModule();
     dlg->PasteModule();
     EXPECT_EQ(Module(dlg->m_station, 0), Module(before, 0));
-    EXPECT_EQ(dlg->m_nClipboardMode, 0);
+    EXPECT_EQ(dlg->m_clipboard.nMode, 0);
 }
 
 TEST_F(StationCommandsTest, AModuleDraggedIntoTheCutSlotIsNotClearedByThePaste)
@@ -246,7 +246,7 @@ TEST_F(StationCommandsTest, AModuleDraggedIntoTheCutSlotIsNotClearedByThePaste)
     dlg->PasteModule();
     EXPECT_EQ(Module(dlg->m_station, 4), Module(before, 0));
     EXPECT_EQ(Module(dlg->m_station, 0), Module(before, 1)) << "the dragged module stays";
-    EXPECT_EQ(dlg->m_nClipboardMode, 0);
+    EXPECT_EQ(dlg->m_clipboard.nMode, 0);
 }
 
 // ---- Update ----
@@ -256,7 +256,7 @@ TEST_F(StationCommandsTest, UpdateAsksUnlessRequestedAndTakesTheScannedModule)
     SetRacks(dlg->m_station, { 1 });
     FillModules(dlg->m_station, 0, 0);
     FillModules(dlg->m_station, 5, 5);
-    CStationOperations::CopyIoModuleRecord(&dlg->m_scanModules[0], &std::as_const(dlg->m_station.modules)[5]);
+    CStationOperations::CopyIoModuleRecord(&dlg->m_scan.modules[0], &std::as_const(dlg->m_station.modules)[5]);
     dlg->m_station.modules[0].bMark = 1;
     Snapshot();
     Select(Kind::kModule, 0, 0, 3);
@@ -276,9 +276,9 @@ TEST_F(StationCommandsTest, UpdateOfARackTheScanDidNotFindDeletesItAfterTheQuest
 {
     SetRacks(dlg->m_station, { 1, 2 });
     FillModules(dlg->m_station, 8, 9);
-    for (CRackRecord& rack : dlg->m_scanRacks)
+    for (CRackRecord& rack : dlg->m_scan.racks)
         rack.nRackId = CRackRecord::kNone;
-    dlg->m_scanRacks[0].nRackId = 3; // the scan found a 4-slot main rack
+    dlg->m_scan.racks[0].nRackId = 3; // the scan found a 4-slot main rack
     Select(Kind::kExtensionRack, 1, 1, 0);
     MessageBoxScript::Expect(IDS_UPDATE_QUESTION, IDOK);
     MessageBoxScript::Expect(IDS_MODULES_DELETED_QUESTION, IDOK);
@@ -297,7 +297,7 @@ TEST_F(StationCommandsTest, UpdateOfAMainRackTheScanDidNotFindDeletesItsModulesA
     SetRacks(dlg->m_station, { 1, 2 });
     FillModules(dlg->m_station, 0, 1);
     FillModules(dlg->m_station, 8, 9);
-    for (CRackRecord& rack : dlg->m_scanRacks)
+    for (CRackRecord& rack : dlg->m_scan.racks)
         rack.nRackId = CRackRecord::kNone;
     Snapshot();
     dlg->m_station.racks[0].nReserved1 = 1; // the rack's status mark: copies do not carry it
@@ -336,10 +336,10 @@ TEST_F(StationCommandsTest, ADownloadRefusedForAnUnmappedModuleSelectsThatModule
         selectedRow = dlg->m_rackInfoPage.m_nSelectedRow;
     } });
     EXPECT_EQ(MessageBoxScript::PendingCount(), 0u);
-    EXPECT_EQ(dlg->m_nSelectionKind, Kind::kModule);
-    EXPECT_EQ(dlg->m_nSelectionIndex, 9);
-    EXPECT_EQ(dlg->m_nSelectedRack, 1);
-    EXPECT_EQ(dlg->m_curCell, CPoint(3, 1)) << "slot 1 of the extension rack";
+    EXPECT_EQ(dlg->m_selection.nKind, Kind::kModule);
+    EXPECT_EQ(dlg->m_selection.nIndex, 9);
+    EXPECT_EQ(dlg->m_selection.nSelectedRack, 1);
+    EXPECT_EQ(dlg->m_selection.curCell, CPoint(3, 1)) << "slot 1 of the extension rack";
     EXPECT_EQ(selectedRow, 2) << "slot 1's row, after the rack's power row";
 }
 
@@ -383,30 +383,30 @@ TEST_F(StationCommandsTest, RunCommandsSaveTheMachineAndSetTheNextState)
         { 4407, Kind::kModule, 2, 0, 8, 8, 3, false },
     };
     for (const Case& c : cases) {
-        dlg->m_nRequestState = 25;
-        dlg->m_nCurrentSlot = 9;
-        dlg->m_nCurrentAttribute = 11;
-        dlg->m_nNextState = 0;
+        dlg->m_request.nState = 25;
+        dlg->m_request.nCurrentSlot = 9;
+        dlg->m_request.nCurrentAttribute = 11;
+        dlg->m_request.nNextState = 0;
         dlg->m_station.nRunCommand = -1;
         dlg->m_station.modules[2].nModuleC = -1;
         Select(c.kind, c.index, 0, 5);
         dlg->OnRunCommand(c.id);
-        EXPECT_EQ(dlg->m_nSavedState, 25) << c.id;
-        EXPECT_EQ(dlg->m_nSavedSlot, 9) << c.id;
-        EXPECT_EQ(dlg->m_nSavedAttribute, 11) << c.id;
-        EXPECT_EQ(dlg->m_nCurrentAttribute, 6) << c.id;
+        EXPECT_EQ(dlg->m_request.nSavedState, 25) << c.id;
+        EXPECT_EQ(dlg->m_request.nSavedSlot, 9) << c.id;
+        EXPECT_EQ(dlg->m_request.nSavedAttribute, 11) << c.id;
+        EXPECT_EQ(dlg->m_request.nCurrentAttribute, 6) << c.id;
         EXPECT_EQ(dlg->m_station.attributes[6], c.value) << c.id;
-        EXPECT_EQ(dlg->m_nNextState, c.next) << c.id;
-        EXPECT_EQ(dlg->m_nRequestState, c.state) << c.id;
-        EXPECT_EQ(dlg->m_nCurrentSlot, c.slot) << c.id;
+        EXPECT_EQ(dlg->m_request.nNextState, c.next) << c.id;
+        EXPECT_EQ(dlg->m_request.nState, c.state) << c.id;
+        EXPECT_EQ(dlg->m_request.nCurrentSlot, c.slot) << c.id;
         EXPECT_EQ(c.adapter ? dlg->m_station.nRunCommand : std::as_const(dlg->m_station.modules)[2].nModuleC, c.value)
             << c.id;
     }
     // Run with an empty slot selected: nothing.
-    dlg->m_nNextState = 0;
+    dlg->m_request.nNextState = 0;
     Select(Kind::kEmptySlot, 3, 0, 6);
     dlg->OnRunCommand(4405);
-    EXPECT_EQ(dlg->m_nNextState, 0);
+    EXPECT_EQ(dlg->m_request.nNextState, 0);
 }
 
 // ---- utilities ----
@@ -523,7 +523,7 @@ TEST_F(StationCommandsTest, DoubleClicksOpenTheAdapterSetupSelectModuleAndModule
     EXPECT_EQ(setupMac, 7);
     EXPECT_EQ(dlg->m_station.nSoftwareBaud, 5) << "the adapter setup's copy taken back";
     EXPECT_EQ(std::as_const(dlg->m_station.modules)[1].nConfigModuleId, 0x0801);
-    EXPECT_EQ(dlg->m_nSelectionKind, Kind::kModule);
+    EXPECT_EQ(dlg->m_selection.nKind, Kind::kModule);
     // Record 0 (ZRDIN16) takes one input word.
     EXPECT_EQ(starts[0], CPoint(100 + 1 + dlg->SumInputLength(1), 200 + 1 + dlg->SumOutputLength(1)));
     EXPECT_EQ(starts[1], CPoint(109, 204));
@@ -536,7 +536,7 @@ TEST_F(StationCommandsTest, MarkedRacksAndModulesAskBeforeTheUpdate)
 {
     SetRacks(dlg->m_station, { 1 });
     Place(dlg->m_station, 0, 0x0801);
-    dlg->m_scanRacks[0].nRackId = 3;
+    dlg->m_scan.racks[0].nRackId = 3;
     DialogScript::Expect(kCaption, [&](DialogScript& d) {
         dlg->m_station.racks[0].nReserved1 = 1;
         dlg->m_station.modules[0].bMark = 1;
@@ -564,21 +564,21 @@ TEST_F(StationCommandsTest, WhileMonitoringADoubleClickOpensTheMonitorThenResume
     int stateAfter = -1;
     ULONGLONG resumed = 0;
     DialogScript::Expect(kCaption, [&](DialogScript& d) {
-        dlg->m_bMonitoring = 1;
-        dlg->m_nRequestState = 27;
+        dlg->m_monitor.bMonitoring = 1;
+        dlg->m_request.nState = 27;
         DoubleClickCell(d, 4, 0);
     });
     DialogScript::Expect("Module Configuration :ZRAIN4-A", [&](DialogScript& d) { // the module monitor
         starts = CPoint(dlg->m_moduleMonitorDlg.m_nInputStart, dlg->m_moduleMonitorDlg.m_nOutputStart);
-        stateInDialog = dlg->m_nRequestState;
+        stateInDialog = dlg->m_request.nState;
         closed = testsupport::VirtualClock::Now();
         d.Ok();
     });
     DialogScript::Expect(kCaption, [&](DialogScript&) {
-        stateAfter = dlg->m_nRequestState;
+        stateAfter = dlg->m_request.nState;
         resumed = testsupport::VirtualClock::Now();
-        dlg->m_bMonitoring = 0;
-        dlg->m_nRequestState = 0;
+        dlg->m_monitor.bMonitoring = 0;
+        dlg->m_request.nState = 0;
     });
     Run({});
     apptest::Doc()->m_bOnline = 0;
@@ -614,8 +614,8 @@ TEST_F(StationCommandsTest, ThePopupEnablesByKindAndMonitoring)
     for (size_t i = 0; i < cases.size(); ++i) {
         const Case& c = cases[i];
         DialogScript::Expect(kCaption, [&, i](DialogScript& d) {
-            dlg->m_bMonitoring = c.monitoring ? 1 : 0;
-            dlg->m_nClipboardMode = c.clipboard ? 1 : 0;
+            dlg->m_monitor.bMonitoring = c.monitoring ? 1 : 0;
+            dlg->m_clipboard.nMode = c.clipboard ? 1 : 0;
             dlg->m_station.modules[0].bMark = 1; // the editor clears the marks when it opens
             const POINT at = CellPoint(c.column, c.row);
             Input::Click(Input::At(d.Dialog(), at.x, at.y), testsupport::MouseButton::Right);
@@ -627,7 +627,7 @@ TEST_F(StationCommandsTest, ThePopupEnablesByKindAndMonitoring)
         });
         testsupport::MenuScript::Cancel();
     }
-    DialogScript::Expect(kCaption, [&](DialogScript&) { dlg->m_bMonitoring = 0; });
+    DialogScript::Expect(kCaption, [&](DialogScript&) { dlg->m_monitor.bMonitoring = 0; });
     Run({});
     for (size_t i = 0; i < cases.size(); ++i)
         EXPECT_EQ(seen[i], cases[i].enabled) << cases[i].what;
@@ -743,7 +743,7 @@ TEST_F(StationCommandsTest, CollapsingTheLowerPanelHidesItAndGrowsThePicture)
         dlg->ScreenToClient(&rule);
         seen.push_back({ d.Visible(IDC_STATION_TABS), d.Visible(IDC_STATION_SCROLL),
             ::IsWindowVisible(dlg->m_rackInfoPage.GetSafeHwnd()) != FALSE, d.Visible(IDC_MODULE_LIST), rule.top,
-            dlg->m_rcPicture.bottom, ToggleInside(d) });
+            dlg->m_picture.rcPicture.bottom, ToggleInside(d) });
     };
     int fold = 0;
     DialogScript::Expect(kCaption, [&](DialogScript& d) {
@@ -756,10 +756,10 @@ TEST_F(StationCommandsTest, CollapsingTheLowerPanelHidesItAndGrowsThePicture)
     });
     DialogScript::Expect(kCaption, [&](DialogScript& d) {
         look(d);
-        dlg->m_bMonitoring = 1;
+        dlg->m_monitor.bMonitoring = 1;
         dlg->OnToggleLowerPanel();
         look(d);
-        dlg->m_bMonitoring = 0;
+        dlg->m_monitor.bMonitoring = 0;
     });
     Run({});
     ASSERT_EQ(seen.size(), 3u);

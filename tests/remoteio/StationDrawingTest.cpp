@@ -77,7 +77,7 @@ TEST_F(StationPictureTest, TheAdapterShowsItsStateAndBit7MarksRowOnesLink)
         dlg->RepaintModuleArea();
         idle = Pixel(d, 80, 10);
         redBefore = AnyPixel(d.Dialog(), linkMark1, 0x0000FF);
-        dlg->m_bMonitoring = 1;
+        dlg->m_monitor.bMonitoring = 1;
         dlg->m_station.nAdapterStatus = 0x83;
         dlg->RepaintModuleArea();
         monitored = Pixel(d, 80, 10);
@@ -85,7 +85,7 @@ TEST_F(StationPictureTest, TheAdapterShowsItsStateAndBit7MarksRowOnesLink)
         dlg->RepaintModuleArea();
         red1 = AnyPixel(d.Dialog(), linkMark1, 0x0000FF);
         red2 = AnyPixel(d.Dialog(), linkMark2, 0x0000FF);
-        dlg->m_bMonitoring = 0;
+        dlg->m_monitor.bMonitoring = 0;
     } });
     EXPECT_EQ(idle, Colour("CPU/RTU_DEFAULT.bmp"));
     EXPECT_EQ(monitored, Colour("CPU/RTU_SD.bmp"));
@@ -172,7 +172,7 @@ TEST_F(StationPictureTest, ModulesAreDrawnFromTheirIconsOrTheUnknownIcon)
         seen["icon bottom"] = Pixel(d, 124, 67);
         seen["below the icon"] = Pixel(d, 110, 69);
         seen["rack 1 slot 0"] = Pixel(d, 80, kRow + 20);
-        dlg->m_bMonitoring = 1;
+        dlg->m_monitor.bMonitoring = 1;
         dlg->m_station.modules[0].nModuleState = 1;
         dlg->m_station.modules[0].nModuleError = 3;
         dlg->m_station.modules[3].nModuleState = 7;
@@ -180,7 +180,7 @@ TEST_F(StationPictureTest, ModulesAreDrawnFromTheirIconsOrTheUnknownIcon)
         monitoringError = Pixel(d, 110, 20);
         monitoringCode7 = Pixel(d, 200, 20);
         unknownCode = Pixel(d, 170, 20);
-        dlg->m_bMonitoring = 0;
+        dlg->m_monitor.bMonitoring = 0;
     } });
     EXPECT_EQ(seen["slot 0"], Colour("DIO/DIN1_NS.ico"));
     EXPECT_EQ(seen["slot 1"], Colour("NIO/40SCM_NS.ico"));
@@ -215,11 +215,11 @@ TEST_F(StationPictureTest, StatusMarksAndPresenceDrawTheirImages)
         dlg->RepaintModuleArea();
         for (int s : { 0, 1, 2, 4 })
             idle.push_back(overlay(d, s));
-        dlg->m_bMonitoring = 1;
+        dlg->m_monitor.bMonitoring = 1;
         dlg->RepaintModuleArea();
         for (int s : { 0, 1, 2, 4 })
             monitoring.push_back(overlay(d, s));
-        dlg->m_bMonitoring = 0;
+        dlg->m_monitor.bMonitoring = 0;
     } });
     EXPECT_EQ(idle, (std::vector<COLORREF> { kStatusColours[0], kStatusColours[1], Colour("DIO/DIN1_NS.ico"),
                         Colour("Rack/8Slot.bmp") }))
@@ -270,7 +270,7 @@ TEST(StationGeometryTest, SlotRegionsFollowTheRackWalkAndTheScroll)
         { 0, 0, { 0, 0, 0, 0 } },
     };
     for (const auto& c : cases) {
-        dlg->m_scrollInfo.nPos = c.scroll;
+        dlg->m_picture.scrollInfo.nPos = c.scroll;
         CRgn region;
         dlg->GetSlotRegion(&region, c.slot);
         CRect box;
@@ -290,7 +290,7 @@ TEST_F(StationPictureTest, EraseLeavesThePicture)
         CClientDC dc(dlg.get());
         EXPECT_TRUE(dlg->OnEraseBkgnd(&dc));
         after = Pixel(d, 80, 10);
-        outside = Pixel(d, dlg->m_rcPicture.left - 4, dlg->m_rcPicture.top + 100);
+        outside = Pixel(d, dlg->m_picture.rcPicture.left - 4, dlg->m_picture.rcPicture.top + 100);
     } });
     EXPECT_EQ(after, before) << "the picture left alone";
     EXPECT_EQ(outside, ::GetSysColor(COLOR_BTNFACE));
@@ -308,9 +308,9 @@ TEST_F(StationPictureTest, TheScrollBarAndTheWheelMoveThePictureByRows)
     COLORREF rowTwoAtTop = 0;
     auto bar = [&](DialogScript& d, int code, int pos, const char* what) {
         ::SendMessage(d.Dialog(), WM_VSCROLL, MAKEWPARAM(code, pos), reinterpret_cast<LPARAM>(d.Item(IDC_STATION_SCROLL)));
-        seen.push_back({ what, dlg->m_scrollInfo.nPos, ::GetScrollPos(d.Item(IDC_STATION_SCROLL), SB_CTL) });
+        seen.push_back({ what, dlg->m_picture.scrollInfo.nPos, ::GetScrollPos(d.Item(IDC_STATION_SCROLL), SB_CTL) });
     };
-    auto note = [&](const char* what) { seen.push_back({ what, dlg->m_scrollInfo.nPos, -1 }); };
+    auto note = [&](const char* what) { seen.push_back({ what, dlg->m_picture.scrollInfo.nPos, -1 }); };
     Run({ [&](DialogScript& d) {
              bar(d, SB_LINEUP, 0, "line up at the top");
              bar(d, SB_LINEDOWN, 0, "line down");
@@ -361,8 +361,8 @@ TEST_F(StationPictureTest, TheActivityBarGrowsBySixAndWrapsInTheFaultColour)
     COLORREF idle = 0, fault = 0, errorCode = 0, afterWrap = 0;
     BOOL faultState4 = FALSE, faultAbove = FALSE, faultError = FALSE, faultNone = TRUE;
     Run({ [&](DialogScript& d) {
-        dlg->m_bMonitoring = 1;
-        const CRect rc = dlg->m_rcActivity;
+        dlg->m_monitor.bMonitoring = 1;
+        const CRect rc = dlg->m_picture.rcActivity;
         barWidth = rc.Width();
         const int midY = rc.top + rc.Height() / 2;
         dlg->StepActivityBar();
@@ -380,13 +380,13 @@ TEST_F(StationPictureTest, TheActivityBarGrowsBySixAndWrapsInTheFaultColour)
         dlg->StepActivityBar();
         errorCode = Pixel(d, rc.left + 2, midY);
         dlg->m_station.modules[0].nModuleError = 0;
-        widths.push_back(dlg->m_nActivityWidth);
-        for (int i = 0; i < 40 && dlg->m_nActivityWidth != 0; ++i) {
+        widths.push_back(dlg->m_picture.nActivityWidth);
+        for (int i = 0; i < 40 && dlg->m_picture.nActivityWidth != 0; ++i) {
             dlg->StepActivityBar();
-            widths.push_back(dlg->m_nActivityWidth);
+            widths.push_back(dlg->m_picture.nActivityWidth);
         }
         afterWrap = Pixel(d, rc.left + 2, midY);
-        dlg->m_bMonitoring = 0;
+        dlg->m_monitor.bMonitoring = 0;
     } });
     EXPECT_EQ(idle, 0x14FF14);
     EXPECT_FALSE(faultNone);
@@ -415,18 +415,18 @@ TEST_F(StationPictureTest, TimerOneFollowsMonitoringAndStopsWhenItEnds)
     UINT_PTR timerAgain = 0;
     Run({ [&](DialogScript& d) {
         apptest::Doc()->m_bOnline = 1;
-        dlg->m_bMonitoring = 1;
-        dlg->m_nActivityWidth = 30;
+        dlg->m_monitor.bMonitoring = 1;
+        dlg->m_picture.nActivityWidth = 30;
         dlg->SetTimer(CRemoteIoConfigDlg::kMonitorTimer, CRemoteIoConfigDlg::kMonitorMs, nullptr);
         testsupport::VirtualClock::Advance(50);
         whileMonitoring = d.Text(IDC_STATION_MONITOR);
         scanGreyWhileMonitoring = !d.Enabled(IDC_STATION_SCAN);
         listShown = d.Visible(IDC_MODULE_LIST) && !d.Visible(IDC_STATION_TABS);
-        dlg->m_bMonitoring = 0;
+        dlg->m_monitor.bMonitoring = 0;
         testsupport::VirtualClock::Advance(50);
         afterwards = d.Text(IDC_STATION_MONITOR);
         tabsBack = !d.Visible(IDC_MODULE_LIST) && d.Visible(IDC_STATION_TABS);
-        widthAfter = dlg->m_nActivityWidth;
+        widthAfter = dlg->m_picture.nActivityWidth;
         // Stopped: a new timer 1 of another period would not be confused with it; KillTimer reports none left.
         timerAgain = ::KillTimer(d.Dialog(), CRemoteIoConfigDlg::kMonitorTimer);
         apptest::Doc()->m_bOnline = 0;

@@ -114,22 +114,22 @@ TEST_F(StationMonitorTest, TheCycleReadsTheAdapterThenEverySlotAndTheConfiguredS
     int rowsAfterOne = 0;
     Run({ [&](DialogScript&) {
         dlg->BeginRequest(25);
-        dlg->m_bMonitorStarting = 1;
+        dlg->m_monitor.bStarting = 1;
         // The acknowledge and one full cycle, then a second cycle.
         StepUntilRequests(12);
         cycle = Decoded();
         rowsAfterOne = dlg->m_listModuleStatus.GetItemCount();
         StepUntilRequests(23);
-        EXPECT_EQ(dlg->m_bMonitoring, 1);
-        EXPECT_EQ(dlg->m_bMonitorStarting, 0);
+        EXPECT_EQ(dlg->m_monitor.bMonitoring, 1);
+        EXPECT_EQ(dlg->m_monitor.bStarting, 0);
         EXPECT_EQ(dlg->m_station.modules[1].bScanMark, 1) << "an unconfigured slot answering a module";
         EXPECT_EQ(dlg->m_station.modules[0].bScanMark, 0) << "a configured slot keeps presence 0";
         EXPECT_EQ(dlg->m_station.nAdapterStatus, 0x31);
         EXPECT_TRUE(dlg->HasModuleFault());
-        EXPECT_EQ(dlg->m_crActivity, COLORREF(0x0000FF)) << "the bar red";
+        EXPECT_EQ(dlg->m_picture.crActivity, COLORREF(0x0000FF)) << "the bar red";
         dlg->OnStartStopMonitor();
         EXPECT_EQ(dlg->m_station.modules[1].bScanMark, 0) << "presence cleared on stop";
-        EXPECT_EQ(dlg->m_nRequestState, 0);
+        EXPECT_EQ(dlg->m_request.nState, 0);
     } });
     const std::vector<std::string> expected { Read(0x9E, 69, 1), Read(0x9A, 1, 5), Read(0x9B, 1, 1),
         Read(0x9B, 1, 9), Read(0x9B, 1, 11), Read(0x9B, 2, 1), Read(0x9B, 3, 1), Read(0x9B, 3, 9),
@@ -159,7 +159,7 @@ TEST_F(StationMonitorTest, RowsShowErrorAndStatusAndAreUpdatedInPlace)
     };
     Run({ [&](DialogScript&) {
         dlg->BeginRequest(25);
-        dlg->m_bMonitorStarting = 1;
+        dlg->m_monitor.bStarting = 1;
         StepUntilRequests(11);
         first = rows();
         adapter.status[3] = 2;
@@ -183,7 +183,7 @@ TEST_F(StationMonitorTest, AStationWithoutRacksPollsOnlyTheAdapterState)
     SetRacks(dlg->m_station, {});
     Run({ [&](DialogScript&) {
         dlg->BeginRequest(25);
-        dlg->m_bMonitorStarting = 1;
+        dlg->m_monitor.bStarting = 1;
         StepUntilRequests(5);
         dlg->OnStartStopMonitor();
     } });
@@ -197,12 +197,12 @@ TEST_F(StationMonitorTest, ARefusedAcknowledgeStartsNothing)
     adapter.acknowledge = 0x00;
     Run({ [&](DialogScript&) {
         dlg->BeginRequest(25);
-        dlg->m_bMonitorStarting = 1;
+        dlg->m_monitor.bStarting = 1;
         StepUntilRequests(1);
         Step();
-        EXPECT_EQ(dlg->m_bMonitoring, 0);
-        EXPECT_EQ(dlg->m_bMonitorStarting, 0);
-        EXPECT_EQ(dlg->m_nRequestState, 0) << "the operation ended";
+        EXPECT_EQ(dlg->m_monitor.bMonitoring, 0);
+        EXPECT_EQ(dlg->m_monitor.bStarting, 0);
+        EXPECT_EQ(dlg->m_request.nState, 0) << "the operation ended";
         EXPECT_EQ(adapter.log.size(), 1u);
     } });
 }
@@ -233,15 +233,15 @@ TEST_F(StationMonitorTest, TheStartComparesWithTheWorkFile)
         bool monitoring = false;
         DialogScript::Expect(picturetest::kCaption, [&](DialogScript&) {
             dlg->OnStartStopMonitor();
-            EXPECT_EQ(dlg->m_hMonitorThread, nullptr) << "the worker joined";
-            if (dlg->m_bMonitoring || dlg->m_bMonitorStarting)
+            EXPECT_EQ(dlg->m_monitor.hThread, nullptr) << "the worker joined";
+            if (dlg->m_monitor.bMonitoring || dlg->m_monitor.bStarting)
                 dlg->OnStartStopMonitor();
         });
         DialogScript::Expect(CString(MAKEINTRESOURCE(IDS_START_MONITORING)).GetString(), [&](DialogScript&) {
-            testsupport::PumpUntil([&] { return dlg->m_nRequestState == 25 || !dlg->m_bMonitorStarting; });
+            testsupport::PumpUntil([&] { return dlg->m_request.nState == 25 || !dlg->m_monitor.bStarting; });
             if (c.starts) {
                 StepUntilRequests(2);
-                monitoring = dlg->m_bMonitoring != 0;
+                monitoring = dlg->m_monitor.bMonitoring != 0;
             }
             // The start is over: the progress ends on its next tick.
             testsupport::VirtualClock::Advance(CProgressDlg::kCycleMs);
@@ -290,10 +290,10 @@ TEST_F(StationMonitorTest, StartWorkersAreCancelledJoinedAndNeverOutliveTheEdito
     const std::string progress = CString(MAKEINTRESOURCE(IDS_START_MONITORING)).GetString();
     auto idle = [&](const char* what) {
         SCOPED_TRACE(what);
-        EXPECT_EQ(dlg->m_hMonitorThread, nullptr) << "the worker joined";
-        EXPECT_EQ(dlg->m_bMonitorStarting, 0);
-        EXPECT_EQ(dlg->m_bMonitoring, 0);
-        EXPECT_EQ(dlg->m_nRequestState, 0) << "the operation ended";
+        EXPECT_EQ(dlg->m_monitor.hThread, nullptr) << "the worker joined";
+        EXPECT_EQ(dlg->m_monitor.bStarting, 0);
+        EXPECT_EQ(dlg->m_monitor.bMonitoring, 0);
+        EXPECT_EQ(dlg->m_request.nState, 0) << "the operation ended";
         EXPECT_EQ(ExplicitRequestBlock.state, ExplicitRequestRecord::kIdle);
     };
     CString button;
@@ -303,9 +303,9 @@ TEST_F(StationMonitorTest, StartWorkersAreCancelledJoinedAndNeverOutliveTheEdito
         // Cancelled while the worker is still reading.
         dlg->OnStartStopMonitor();
         idle("cancelled");
-        cancelled = dlg->m_nMonitorStart;
+        cancelled = dlg->m_monitor.nStart;
         dlg->SendMessage(CRemoteIoConfigDlg::kMonitorResultMessage, cancelled, 1);
-        EXPECT_EQ(dlg->m_nRequestState, 0) << "a cancelled start's verdict is dropped";
+        EXPECT_EQ(dlg->m_request.nState, 0) << "a cancelled start's verdict is dropped";
 
         // No worker can be made.
         win::FailThreadCreationsForTesting(CRemoteIoConfigDlg::kThreadAttempts);
@@ -320,7 +320,7 @@ TEST_F(StationMonitorTest, StartWorkersAreCancelledJoinedAndNeverOutliveTheEdito
         win::FailThreadCreationsForTesting(CRemoteIoConfigDlg::kThreadAttempts - 1);
         dlg->OnStartStopMonitor();
         EXPECT_TRUE(monitoring);
-        EXPECT_EQ(dlg->m_nMonitorStart, cancelled + 2);
+        EXPECT_EQ(dlg->m_monitor.nStart, cancelled + 2);
         ASSERT_FALSE(adapter.log.empty());
         EXPECT_EQ(Decoded().front(), Read(0x9E, 69, 1));
         // The editor is closed next (the online work ended with the document offline).
@@ -330,10 +330,10 @@ TEST_F(StationMonitorTest, StartWorkersAreCancelledJoinedAndNeverOutliveTheEdito
         d.Cancel();
     });
     DialogScript::Expect(progress, [&](DialogScript&) {
-        testsupport::PumpUntil([&] { return dlg->m_nRequestState == 25; });
+        testsupport::PumpUntil([&] { return dlg->m_request.nState == 25; });
         dlg->SendMessage(CRemoteIoConfigDlg::kMonitorResultMessage, cancelled, 0);
         StepUntilRequests(2);
-        monitoring = dlg->m_bMonitoring != 0;
+        monitoring = dlg->m_monitor.bMonitoring != 0;
         testsupport::VirtualClock::Advance(CProgressDlg::kCycleMs);
     });
     DialogScript::Expect(picturetest::kCaption, [](DialogScript& d) { d.Cancel(); });
@@ -352,7 +352,7 @@ TEST_F(StationMonitorTest, StartWorkersAreCancelledJoinedAndNeverOutliveTheEdito
         DialogScript::Expect(progress, [&](DialogScript&) {
             testsupport::PumpUntil([] { return g_reads.load() == 1; });
             dlg->SendMessage(WM_CLOSE);
-            EXPECT_EQ(dlg->m_hMonitorThread, nullptr) << "joined as the editor closes";
+            EXPECT_EQ(dlg->m_monitor.hThread, nullptr) << "joined as the editor closes";
             testsupport::VirtualClock::Advance(CProgressDlg::kCycleMs);
         });
         dlg->OnStartStopMonitor();
@@ -366,8 +366,8 @@ TEST_F(StationMonitorTest, TheButtonRefusesANodeInNoScanList)
     MessageBoxScript::Expect(IDS_MONITOR_NO_MASTER);
     Run({ [&](DialogScript&) {
         dlg->OnStartMonitorButton();
-        EXPECT_EQ(dlg->m_bMonitorStarting, 0);
-        EXPECT_EQ(dlg->m_hMonitorThread, nullptr);
+        EXPECT_EQ(dlg->m_monitor.bStarting, 0);
+        EXPECT_EQ(dlg->m_monitor.hThread, nullptr);
     } });
 }
 

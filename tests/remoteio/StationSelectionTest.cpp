@@ -69,12 +69,12 @@ TEST_F(StationPictureTest, ClicksSelectByKindAndEmptySpaceKeepsTheSelection)
         steps.push_back([&, i](DialogScript& d) {
             const Case& c = cases[i];
             if (i > 0)
-                seen.push_back({ dlg->m_nSelectionKind, dlg->m_nSelectionIndex, dlg->m_curCell, dlg->m_anchorCell,
+                seen.push_back({ dlg->m_selection.nKind, dlg->m_selection.nIndex, dlg->m_selection.curCell, dlg->m_selection.anchorCell,
                     testsupport::TabItems(d.Item(IDC_STATION_TABS)).at(0) });
             Input::Click(Input::At(d.Dialog(), c.at.x, c.at.y));
         });
     steps.push_back([&](DialogScript& d) {
-        seen.push_back({ dlg->m_nSelectionKind, dlg->m_nSelectionIndex, dlg->m_curCell, dlg->m_anchorCell,
+        seen.push_back({ dlg->m_selection.nKind, dlg->m_selection.nIndex, dlg->m_selection.curCell, dlg->m_selection.anchorCell,
             testsupport::TabItems(d.Item(IDC_STATION_TABS)).at(0) });
     });
     Run(steps);
@@ -89,11 +89,11 @@ TEST_F(StationPictureTest, ClicksSelectByKindAndEmptySpaceKeepsTheSelection)
     }
 
     // The hit test itself reports nothing for a point in no cell.
-    dlg->m_nSelectionKind = 6;
+    dlg->m_selection.nKind = 6;
     dlg->HitTest(CPoint(7, 10));
-    EXPECT_EQ(dlg->m_nSelectionKind, 0);
-    EXPECT_EQ(dlg->m_nSelectionIndex, -1);
-    EXPECT_EQ(dlg->m_curCell, CPoint(-1, -1));
+    EXPECT_EQ(dlg->m_selection.nKind, 0);
+    EXPECT_EQ(dlg->m_selection.nIndex, -1);
+    EXPECT_EQ(dlg->m_selection.curCell, CPoint(-1, -1));
 }
 
 TEST_F(StationPictureTest, AfterScrollingTheSameScreenPointSelectsTwoRowsDown)
@@ -105,16 +105,16 @@ TEST_F(StationPictureTest, AfterScrollingTheSameScreenPointSelectsTwoRowsDown)
     COLORREF frame = 0;
     Run({ [&](DialogScript& d) { Input::Click(Input::At(d.Dialog(), at.x, at.y)); },
         [&](DialogScript& d) {
-            before = dlg->m_nSelectionIndex;
-            cellBefore = dlg->m_curCell;
+            before = dlg->m_selection.nIndex;
+            cellBefore = dlg->m_selection.curCell;
             ::SendMessage(d.Dialog(), WM_VSCROLL, MAKEWPARAM(SB_THUMBTRACK, 2),
                 reinterpret_cast<LPARAM>(d.Item(IDC_STATION_SCROLL)));
             testsupport::VirtualClock::Advance(1000); // not a double click
             Input::Click(Input::At(d.Dialog(), at.x, at.y));
         },
         [&](DialogScript& d) {
-            after = dlg->m_nSelectionIndex;
-            cellAfter = dlg->m_curCell;
+            after = dlg->m_selection.nIndex;
+            cellAfter = dlg->m_selection.curCell;
             dlg->RepaintModuleArea();
             frame = Pixel(d, 30 * 4 + 5, 40); // the frame's left edge, on screen row 0
         } });
@@ -158,7 +158,7 @@ TEST_F(StationPictureTest, DraggingAnExtensionRackOntoAnotherSwapsThemWithTheirM
                 CStationOperations::CopyIoModuleRecord(&expected.modules[22 + i], &before.modules[8 + i]);
             differences = Differences(expected, dlg->m_station);
             tab = testsupport::TabItems(d.Item(IDC_STATION_TABS)).at(0);
-            cell = dlg->m_curCell;
+            cell = dlg->m_selection.curCell;
         } });
     EXPECT_TRUE(differences.empty()) << differences.size() << " differ, first " << First(differences);
     EXPECT_EQ(dlg->m_station.racks[1].nPowerId, 1) << "power modules stay with their positions";
@@ -229,7 +229,7 @@ TEST_F(StationPictureTest, DraggingAModuleMovesSwapsRemovesOrRefuses)
         EXPECT_TRUE(differences.empty()) << differences.size() << " differ, first " << First(differences);
         EXPECT_EQ(testsupport::MessageBoxScript::PendingCount(), 0u);
         if (c.expect == kMoved || c.expect == kSwapped) {
-            EXPECT_EQ(dlg->m_curCell, CPoint(c.to.x, c.to.y));
+            EXPECT_EQ(dlg->m_selection.curCell, CPoint(c.to.x, c.to.y));
         }
     }
 }
@@ -285,22 +285,22 @@ TEST_F(StationPictureTest, NoDragWhileMonitoringAndAReleaseOutsideThePictureOnly
     Run({ [&](DialogScript& d) {
              dlg->RepaintModuleArea();
              CStationOperations::CopyRemoteIoStation(&before, &dlg->m_station);
-             dlg->m_bMonitoring = 1;
+             dlg->m_monitor.bMonitoring = 1;
              const POINT a = CellPoint(3, 0), b = CellPoint(5, 0);
              Input::Drag({ Input::At(d.Dialog(), a.x, a.y), Input::At(d.Dialog(), b.x, b.y) });
          },
         [&](DialogScript& d) {
-            dlg->m_bMonitoring = 0;
+            dlg->m_monitor.bMonitoring = 0;
             monitoring = Differences(before, dlg->m_station);
             testsupport::VirtualClock::Advance(1000); // not a double click
             const POINT a = CellPoint(3, 0);
             Input::Press(Input::At(d.Dialog(), a.x, a.y));
         },
         [&](DialogScript& d) {
-            pressed = dlg->m_bButtonPressed;
+            pressed = dlg->m_selection.bButtonPressed;
             // Released below the picture: the press ends, the module stays.
             ::SendMessage(d.Dialog(), WM_LBUTTONUP, 0, MAKELPARAM(200, 320));
-            pressedAfter = dlg->m_bButtonPressed;
+            pressedAfter = dlg->m_selection.bButtonPressed;
             outside = Differences(before, dlg->m_station);
             Input::Release(Input::At(d.Dialog(), 200, 320));
         } });

@@ -140,12 +140,12 @@ protected:
     void RunOperation()
     {
         for (int step = 0; step < 20000; ++step) {
-            if (m_dlg->m_nRequestState == 0 && m_dlg->m_nNextState == 0)
+            if (m_dlg->m_request.nState == 0 && m_dlg->m_request.nNextState == 0)
                 return;
             Tick();
             Serve();
         }
-        ADD_FAILURE() << "the operation did not end; state " << m_dlg->m_nRequestState;
+        ADD_FAILURE() << "the operation did not end; state " << m_dlg->m_request.nState;
     }
 
     // The next progress dialog: the operation run inside it; it must have been closed by the sequence.
@@ -155,7 +155,7 @@ protected:
             EXPECT_FALSE(d.Visible(IDOK)) << "OK hidden";
             EXPECT_TRUE(d.Visible(IDCANCEL));
             RunOperation();
-            EXPECT_EQ(m_dlg->m_pProgressDlg, nullptr) << "the sequence closed its progress";
+            EXPECT_EQ(m_dlg->m_request.pProgressDlg, nullptr) << "the sequence closed its progress";
         });
     }
 
@@ -236,7 +236,7 @@ TEST_F(StationSequenceTest, ScanReadsTheAdapterThenMarksEachSlotAgainstTheStatio
     }
     EXPECT_EQ(modules[0].nVersion, 0x0222) << "the matching module's firmware refreshed";
     EXPECT_EQ(m_dlg->m_station.nFirmwareVersion, 0x0133) << "the adapter's fields refreshed";
-    EXPECT_EQ(m_dlg->m_nRequestState, 0);
+    EXPECT_EQ(m_dlg->m_request.nState, 0);
 }
 
 TEST_F(StationSequenceTest, ADifferentRackAsksAndOnlyOkChangesTheRacks)
@@ -256,7 +256,7 @@ TEST_F(StationSequenceTest, ADifferentRackAsksAndOnlyOkChangesTheRacks)
         const auto& station = m_dlg->m_station;
         EXPECT_EQ(station.racks[0].nRackId, answer == IDOK ? 3 : 0);
         EXPECT_EQ(std::as_const(station.modules)[11].nConfigModuleId, answer == IDOK ? 0 : kDigitalIn);
-        EXPECT_EQ(m_dlg->m_nRequestState, 0);
+        EXPECT_EQ(m_dlg->m_request.nState, 0);
     }
 }
 
@@ -315,13 +315,13 @@ TEST_F(StationSequenceTest, ADownloadAsksFirstAndRefusesAnUnmappedStation)
     MessageBoxScript::Expect(IDS_DOWNLOAD_QUESTION, IDNO);
     m_dlg->OnDownload();
     EXPECT_TRUE(m_adapter.log.empty());
-    EXPECT_EQ(m_dlg->m_nRequestState, 0);
+    EXPECT_EQ(m_dlg->m_request.nState, 0);
 
     ASSERT_EQ(m_dlg->m_station.bOffsetMapping, 1);
     m_dlg->m_station.modules[0].nInputDOffset = 0;
     MessageBoxScript::Expect(IDS_MAPPING_INCOMPLETE);
     m_dlg->OnDownload();
-    EXPECT_EQ(m_dlg->m_nRequestState, 0);
+    EXPECT_EQ(m_dlg->m_request.nState, 0);
 }
 
 TEST_F(StationSequenceTest, CancelDuringADownloadDiscardsIt)
@@ -346,9 +346,9 @@ TEST_F(StationSequenceTest, CancelDuringAScanEndsIt)
     m_dlg->m_station.racks[0].nRackId = CRemoteIoConfigDlg::kUncheckedRackType;
     ExpectProgressCancelledAfter(3);
     m_dlg->OnScan();
-    EXPECT_EQ(m_dlg->m_nRequestState, 0);
+    EXPECT_EQ(m_dlg->m_request.nState, 0);
     EXPECT_EQ(m_dlg->m_station.racks[0].nRackId, 1) << "the unchecked main rack repaired";
-    EXPECT_EQ(m_dlg->m_curCell, CPoint(0, 0));
+    EXPECT_EQ(m_dlg->m_selection.curCell, CPoint(0, 0));
 }
 
 TEST_F(StationSequenceTest, AnUploadOfAnAdapterWithoutRacksOrWithTooManyParameterWordsStops)
@@ -372,7 +372,7 @@ TEST_F(StationSequenceTest, AnUploadOfAnAdapterWithoutRacksOrWithTooManyParamete
         ExpectProgressRun();
         m_dlg->OnUpload();
         MessageBoxScript::CheckAllAnswered();
-        EXPECT_EQ(m_dlg->m_nRequestState, 0);
+        EXPECT_EQ(m_dlg->m_request.nState, 0);
         EXPECT_EQ(m_dlg->m_station.racks[0].nRackId, 1);
         ASSERT_FALSE(m_adapter.log.empty());
         EXPECT_NE(m_adapter.log.back().Attribute(), 16) << "nothing read past the fault";
@@ -419,7 +419,7 @@ TEST_F(StationSequenceTest, DownloadScmNeedsAMasterAndASerialModule)
     m_dlg->OnDownloadScmButton();
     MessageBoxScript::Expect(IDS_SCM_SELECT_MODULE);
     m_dlg->StartSerialModuleDownload(CRemoteIoConfigDlg::kModule, 0);
-    EXPECT_EQ(m_dlg->m_nRequestState, 0);
+    EXPECT_EQ(m_dlg->m_request.nState, 0);
     EXPECT_TRUE(m_adapter.log.empty());
 }
 
@@ -435,8 +435,8 @@ TEST_F(StationSequenceTest, DownloadScmSendsItsListItemByItem)
         d.Ok();
     });
     m_dlg->StartSerialModuleDownload(CRemoteIoConfigDlg::kModule, 0);
-    EXPECT_EQ(progressCount, static_cast<int>(m_dlg->m_serialRequests.size())) << "the information at the end";
-    const auto& list = m_dlg->m_serialRequests;
+    EXPECT_EQ(progressCount, static_cast<int>(m_dlg->m_serial.requests.size())) << "the information at the end";
+    const auto& list = m_dlg->m_serial.requests;
     ASSERT_FALSE(list.empty());
     ASSERT_EQ(m_adapter.log.size(), list.size()) << "one request per item";
     for (size_t k = 0; k < list.size(); ++k) {
@@ -445,7 +445,7 @@ TEST_F(StationSequenceTest, DownloadScmSendsItsListItemByItem)
         EXPECT_EQ(m_adapter.log[k].service, list[k].bWrite ? 0x10 : 0x0E) << k;
         EXPECT_EQ(m_adapter.log[k].Attribute(), list[k].nAttribute) << k;
     }
-    EXPECT_EQ(m_dlg->m_nRequestState, 0);
+    EXPECT_EQ(m_dlg->m_request.nState, 0);
 }
 
 // The module's answers: 29 repeats the item (40017 each time, also for a second 29); 170 to a read-back repeats it
@@ -501,8 +501,8 @@ TEST_F(StationSequenceTest, DownloadScmRepeatsRefusedAndBusyItemsWithinItsLimit)
         m_dlg->StartSerialModuleDownload(CRemoteIoConfigDlg::kModule, 0);
         MessageBoxScript::CheckAllAnswered();
         EXPECT_EQ(informed, c.completes);
-        EXPECT_EQ(m_dlg->m_nRequestState, 0);
-        const size_t items = m_dlg->m_serialRequests.size();
+        EXPECT_EQ(m_dlg->m_request.nState, 0);
+        const size_t items = m_dlg->m_serial.requests.size();
         if (c.extraRequests >= 0)
             EXPECT_EQ(m_adapter.log.size(), items + static_cast<size_t>(c.extraRequests));
         else
@@ -536,16 +536,16 @@ TEST_F(StationSequenceTest, DownloadScmTicksBehindAnOpenBoxHandleTheReplyOnce)
             Serve();
         }
         sentWhileOpen = m_adapter.log.size() - before;
-        stateWhileOpen = m_dlg->m_nRequestState;
+        stateWhileOpen = m_dlg->m_request.nState;
     });
     DialogScript::Expect("ZR40SCM Download Inforamtion", [](DialogScript& d) { d.Ok(); });
     m_dlg->StartSerialModuleDownload(CRemoteIoConfigDlg::kModule, 0);
     EXPECT_EQ(sentWhileOpen, 0u) << "no request while the box is open";
     EXPECT_NE(stateWhileOpen, 0) << "the download was still running behind the box";
-    const size_t items = m_dlg->m_serialRequests.size();
+    const size_t items = m_dlg->m_serial.requests.size();
     ASSERT_EQ(m_adapter.log.size(), items + 1) << "one request per item, one more for the refused one";
     EXPECT_EQ(m_adapter.log[1], m_adapter.log[0]) << "the refused item written again";
-    EXPECT_EQ(m_dlg->m_nRequestState, 0);
+    EXPECT_EQ(m_dlg->m_request.nState, 0);
 }
 
 // Cancel during a download: the module's object is closed (instance low byte 0xFF, attribute 255) and the
@@ -564,7 +564,7 @@ TEST_F(StationSequenceTest, DownloadScmCancelledClosesTheObject)
     EXPECT_EQ(last.service, 0x10);
     EXPECT_EQ(last.instance, 0x13FF) << "rack 0, slot 3";
     EXPECT_EQ(last.Attribute(), 255);
-    EXPECT_EQ(m_dlg->m_nRequestState, 0);
+    EXPECT_EQ(m_dlg->m_request.nState, 0);
 }
 
 // The "downloaded" bits a confirmed read-back of an object's close sets; other items set none.
@@ -594,9 +594,9 @@ TEST(StationSerialFlags, ConfirmedClosesMarkTheirObjectDownloaded)
         item.nInstance = c.instance;
         item.nAttribute = c.attribute;
         editor.MarkObjectDownloaded(&item);
-        EXPECT_EQ(editor.m_nCom1Summary, c.com1) << std::hex << c.instance << "/" << c.attribute;
-        EXPECT_EQ(editor.m_nCom2Summary, c.com2) << std::hex << c.instance << "/" << c.attribute;
-        EXPECT_EQ(editor.m_nGroupSummary, c.group) << std::hex << c.instance << "/" << c.attribute;
+        EXPECT_EQ(editor.m_serial.nCom1Summary, c.com1) << std::hex << c.instance << "/" << c.attribute;
+        EXPECT_EQ(editor.m_serial.nCom2Summary, c.com2) << std::hex << c.instance << "/" << c.attribute;
+        EXPECT_EQ(editor.m_serial.nGroupSummary, c.group) << std::hex << c.instance << "/" << c.attribute;
     }
 }
 
@@ -666,10 +666,10 @@ Bar BarOf(const DialogScript& d)
 TEST(StationProgressDlg, RegistersWithTheEditorAndCancelStopsAMonitorStart)
 {
     CRemoteIoConfigDlg editor;
-    editor.m_bMonitoring = 1;
+    editor.m_monitor.bMonitoring = 1;
     CProgressDlg progress(&editor);
     DialogScript::Expect("Progress", [&](DialogScript& d) {
-        EXPECT_EQ(editor.m_pProgressDlg, &progress);
+        EXPECT_EQ(editor.m_request.pProgressDlg, &progress);
         EXPECT_FALSE(d.Visible(IDOK));
         EXPECT_TRUE(d.Visible(IDCANCEL));
         EXPECT_EQ(BarOf(d), (Bar { 1, 30, 1 }));
@@ -679,27 +679,27 @@ TEST(StationProgressDlg, RegistersWithTheEditorAndCancelStopsAMonitorStart)
         d.Cancel();
     });
     EXPECT_EQ(progress.DoModal(), IDCANCEL);
-    EXPECT_EQ(editor.m_pProgressDlg, nullptr);
-    EXPECT_EQ(editor.m_bMonitoring, 0);
+    EXPECT_EQ(editor.m_request.pProgressDlg, nullptr);
+    EXPECT_EQ(editor.m_monitor.bMonitoring, 0);
 }
 
 TEST(StationProgressDlg, AMonitorStartCyclesUntilTheEditorsFlagClears)
 {
     CRemoteIoConfigDlg editor;
-    editor.m_bMonitorStarting = 1;
+    editor.m_monitor.bStarting = 1;
     CProgressDlg progress(&editor, _T("Checking the station"), TRUE);
     DialogScript::Expect("Checking the station", [&](DialogScript& d) {
         EXPECT_EQ(BarOf(d), (Bar { 0, 20, 1 })) << "the position the first range gave";
         VirtualClock::Advance(2 * CProgressDlg::kCycleMs);
         EXPECT_EQ(BarOf(d).pos, 3);
         EXPECT_EQ(progress.m_bClosedByTimer, 0);
-        editor.m_bMonitorStarting = 0;
+        editor.m_monitor.bStarting = 0;
         VirtualClock::Advance(CProgressDlg::kCycleMs);
     });
     EXPECT_EQ(progress.DoModal(), IDOK);
     EXPECT_EQ(progress.m_bClosedByTimer, 1);
     EXPECT_EQ(progress.m_bSucceeded, 1);
-    EXPECT_EQ(editor.m_pProgressDlg, nullptr);
+    EXPECT_EQ(editor.m_request.pProgressDlg, nullptr);
 }
 
 } // namespace

@@ -13,7 +13,25 @@ rcgen = importlib.util.module_from_spec(spec)
 spec.loader.exec_module(rcgen)
 
 DEFINE = re.compile(r'^\s*#\s*define\s+(\w+)\s+(0x[0-9A-Fa-f]+|\d+)\b', re.M)
-CODE_FOLDERS = ('app', 'model', 'devices', 'scanner', 'controls', 'uikit', 'online', 'edswizard', 'rtu')
+# Every folder of the program's code: the top-level folders that build a part of it, but the platform, the manager
+# stand-in, the resources and what is not the product.
+NOT_CODE = {'platform', 'manager', 'resources', 'tests', 'bench', 'tools', 'data', 'cmake', 'scripts', 'build'}
+CODE_FOLDERS = sorted(name for name in os.listdir(ROOT) if name not in NOT_CODE and not name.startswith('.')
+                      and os.path.isfile(os.path.join(ROOT, name, 'CMakeLists.txt')))
+# A string loaded by a bare number: the number names no text of the table, so the text is never translated.
+LOAD_BY_NUMBER = re.compile(r'(?:\.LoadString|\bAfxLoadText|\bMAKEINTRESOURCE)\s*\(\s*(\d+)\s*[,)]')
+
+
+def code_lines():
+    for folder in CODE_FOLDERS:
+        for base, _, files in os.walk(os.path.join(ROOT, folder)):
+            for file in sorted(files):
+                if not file.endswith(('.cpp', '.h')):
+                    continue
+                path = os.path.join(base, file)
+                with open(path, encoding='utf-8', errors='replace') as f:
+                    for line_number, line in enumerate(f, 1):
+                        yield f'{os.path.relpath(path, ROOT)}:{line_number}', line
 
 
 def defines(path):
@@ -49,19 +67,20 @@ class ResourceIds(unittest.TestCase):
     def test_the_code_writes_no_resource_number(self):
         # The distinctive numbers only: small ones (128, 1000 ...) are common values too.
         numbers = {number for _, number in defines('resources/resource.h') if number >= 20000}
-        found = []
-        for folder in CODE_FOLDERS:
-            for base, _, files in os.walk(os.path.join(ROOT, folder)):
-                for file in files:
-                    if not file.endswith(('.cpp', '.h')):
-                        continue
-                    path = os.path.join(base, file)
-                    with open(path, encoding='utf-8', errors='replace') as f:
-                        for line_number, line in enumerate(f, 1):
-                            for literal in re.findall(r'(?<![\w.])(\d{5})(?![\w.])', line):
-                                if int(literal) in numbers:
-                                    found.append(f'{os.path.relpath(path, ROOT)}:{line_number}: {literal}')
+        found = [f'{where}: {literal}' for where, line in code_lines()
+                 for literal in re.findall(r'(?<![\w.])(\d{5})(?![\w.])', line.split('//')[0])
+                 if int(literal) in numbers]
         self.assertEqual(found, [])
+
+    def test_every_string_the_code_loads_is_named_and_has_a_text(self):
+        script = rcgen.Script(os.path.join(ROOT, 'resources', 'veltrane.rc'))
+        script.parse()
+        untranslatable = [f'{where}: {number}' for where, line in code_lines()
+                          for number in LOAD_BY_NUMBER.findall(line.split('//')[0])]
+        self.assertEqual(untranslatable, [])
+        without_text = [name for name, number in defines('resources/resource.h')
+                        if name.startswith(('IDS_', 'IDP_')) and number not in script.strings]
+        self.assertEqual(without_text, [])
 
 
 if __name__ == '__main__':

@@ -3,6 +3,7 @@
 #include "uikit/controls/UISkinnedTabCtrl.h"
 
 #include "afx/Dc.h"
+#include "uikit/skins/NonClientRects.h"
 #include "uikit/skins/SkinLookup.h"
 #include "uikit/skins/TabSkin.h"
 #include "win/input.h"
@@ -242,13 +243,7 @@ void CUI3DTabViewContainer::OnNcCalcSize(BOOL bCalcValidRects, NCCALCSIZE_PARAMS
 void CUI3DTabViewContainer::OnNcPaint()
 {
     CWindowDC dc(this);
-    CRect window;
-    GetWindowRect(&window);
-    CRect client;
-    GetClientRect(&client);
-    ClientToScreen(&client);
-    client.OffsetRect(-window.left, -window.top);
-    window.OffsetRect(-window.left, -window.top);
+    auto [window, client] = GetNonClientRects(*this);
     dc.ExcludeClipRect(&client);
     m_bNcErase = TRUE;
     SendMessage(WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc.m_hDC));

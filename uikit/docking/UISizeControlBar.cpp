@@ -16,6 +16,7 @@
 #include "uikit/docking/UIMDIFrameWndSizeDock.h"
 #include "uikit/docking/UISizeDockBar.h"
 #include "uikit/skins/CaptionSkin.h"
+#include "uikit/skins/NonClientRects.h"
 #include "uikit/skins/SkinLookup.h"
 #include "uikit/toolbars/UICoolToolBar.h"
 #include "win/hooks.h"
@@ -581,13 +582,7 @@ void CUISizeControlBar::RedrawButtons()
 void CUISizeControlBar::DrawNonClient()
 {
     CWindowDC dc(this);
-    CRect window;
-    GetWindowRect(&window);
-    CRect client;
-    GetClientRect(&client);
-    ClientToScreen(&client);
-    client.OffsetRect(-window.left, -window.top);
-    window.OffsetRect(-window.left, -window.top);
+    auto [window, client] = GetNonClientRects(*this);
     dc.ExcludeClipRect(&client);
     dc.IntersectClipRect(&window);
     CCaptionSkin* pSkin = GetCaptionSkin();
@@ -609,39 +604,93 @@ void CUISizeControlBar::DrawNonClient()
 
 LRESULT CUISizeControlBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    const CPoint point(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+    LRESULT result = 0;
     switch (message) {
-    case WM_CREATE: {
-        const LRESULT result = CControlBar::WindowProc(message, wParam, lParam);
+    case WM_CREATE:
+        result = CControlBar::WindowProc(message, wParam, lParam);
         if (result != -1)
             AddHookUser();
         return result;
-    }
-    case WM_DESTROY: {
-        m_bDragging = m_bDragArmed = FALSE;
-        RemoveHookUser();
-        CFrameWnd* pFrame = FrameOfBar();
-        if (pFrame != nullptr && IsFloatingBar())
-            pFrame = pFrame->GetTopLevelFrame();
-        if (auto* pMDIFrame = dynamic_cast<CUIMDIFrameWndSizeDock*>(pFrame); pMDIFrame && pMDIFrame->GetActiveSizeBar() == this)
-            pMDIFrame->SetActiveSizeBar(nullptr);
+    case WM_DESTROY:
+        OnBarDestroy();
+        break;
+    case WM_SIZEBAR_FILLCONTEXTMENU:
+        FillContextMenu(reinterpret_cast<HMENU>(lParam));
+        return 1;
+    case WM_SIZEBAR_FLOATFRAMECHANGED:
+        if (auto* pFloating = dynamic_cast<CUISizableMiniDockFrameWnd*>(FrameOfBar()))
+            pFloating->ResetFrameMode();
+        return 1;
+    case WM_WINDOWPOSCHANGED:
+        result = CControlBar::WindowProc(message, wParam, lParam);
+        OnBarPosChanged();
+        return result;
+    default:
+        if (OnBarMouseMessage(message, wParam, lParam, result) || OnBarFrameMessage(message, wParam, lParam, result))
+            return result;
         break;
     }
+    return CControlBar::WindowProc(message, wParam, lParam);
+}
+
+void CUISizeControlBar::OnBarDestroy()
+{
+    m_bDragging = m_bDragArmed = FALSE;
+    RemoveHookUser();
+    CFrameWnd* pFrame = FrameOfBar();
+    if (pFrame != nullptr && IsFloatingBar())
+        pFrame = pFrame->GetTopLevelFrame();
+    if (auto* pMDIFrame = dynamic_cast<CUIMDIFrameWndSizeDock*>(pFrame); pMDIFrame && pMDIFrame->GetActiveSizeBar() == this)
+        pMDIFrame->SetActiveSizeBar(nullptr);
+}
+
+void CUISizeControlBar::OnBarPosChanged()
+{
+    SyncFrameToCaption();
+    CRect window;
+    GetWindowRect(&window);
+    const int floating = IsFloatingBar() ? 1 : 0;
+    int changes = 0;
+    if (window.Width() != m_nLastWidth || window.Height() != m_nLastHeight)
+        changes |= 1;
+    if (floating != m_nLastFloating)
+        changes |= 2;
+    if (changes != 0) {
+        m_nLastWidth = window.Width();
+        m_nLastHeight = window.Height();
+        m_nLastFloating = floating;
+        OnSizeOrDockChanged(window.Width(), window.Height(), floating, changes);
+        RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    }
+    LayoutCaption();
+    // Any later move or resize ends the maximised state.
+    if (m_bMaximized) {
+        m_bMaximized = FALSE;
+        CWindowDC dc(this);
+        DrawMaximizeButton(&dc);
+    }
+}
+
+BOOL CUISizeControlBar::OnBarMouseMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result)
+{
+    const CPoint point(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+    result = 0;
+    switch (message) {
     case WM_LBUTTONDOWN:
         if (IsFloatingBar())
             break;
         OnButtonDown(static_cast<UINT>(wParam), point);
-        return 0;
+        return TRUE;
     case WM_MOUSEMOVE:
         if (IsFloatingBar() && !m_bDragging)
             break;
         OnPointerMove(static_cast<UINT>(wParam), point);
-        return 0;
+        return TRUE;
     case WM_LBUTTONUP:
         if (IsFloatingBar() && !m_bDragging && m_nTrackedButton == -1)
             break;
         OnButtonUp(static_cast<UINT>(wParam), point);
-        return 0;
+        return TRUE;
     case WM_CAPTURECHANGED:
         // The capture taken away ends a drag or a button press.
         if (reinterpret_cast<HWND>(lParam) != m_hWnd && !m_bRelocating) {
@@ -661,7 +710,7 @@ LRESULT CUISizeControlBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam
                 pDock->GetTabStrip()->RemoveTab(this);
             if (m_pDockContext != nullptr)
                 m_pDockContext->ToggleDocking();
-            return 0;
+            return TRUE;
         }
         break;
     case WM_CONTEXTMENU: {
@@ -669,7 +718,7 @@ LRESULT CUISizeControlBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam
             break;
         CMenu menu;
         if (!menu.CreatePopupMenu())
-            return 0;
+            return TRUE;
         SendMessage(WM_SIZEBAR_FILLCONTEXTMENU, 0, reinterpret_cast<LPARAM>(menu.GetSafeHmenu()));
         CPoint at(point);
         if (lParam == -1) { // from the keyboard: at the bar's top-left corner
@@ -678,79 +727,59 @@ LRESULT CUISizeControlBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam
             at = window.TopLeft();
         }
         menu.TrackPopupMenu(TPM_RIGHTBUTTON, at.x, at.y, this);
-        return 0;
+        return TRUE;
     }
-    case WM_SIZEBAR_FILLCONTEXTMENU:
-        FillContextMenu(reinterpret_cast<HMENU>(lParam));
-        return 1;
-    case WM_SIZEBAR_FLOATFRAMECHANGED:
-        if (auto* pFloating = dynamic_cast<CUISizableMiniDockFrameWnd*>(FrameOfBar()))
-            pFloating->ResetFrameMode();
-        return 1;
+    default:
+        break;
+    }
+    return FALSE;
+}
+
+BOOL CUISizeControlBar::OnBarFrameMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result)
+{
+    switch (message) {
     case WM_NCCALCSIZE: {
-        const LRESULT result = CControlBar::WindowProc(message, wParam, lParam);
+        result = CControlBar::WindowProc(message, wParam, lParam);
         m_nFrameCaptionSide = CaptionSide();
         GetCaptionSkin()->CalcClientRect(static_cast<BOOL>(wParam), reinterpret_cast<NCCALCSIZE_PARAMS*>(lParam),
             this);
-        return result;
+        return TRUE;
     }
     case WM_NCPAINT:
         DrawNonClient();
-        return 0;
+        result = 0;
+        return TRUE;
     case WM_PAINT: {
         // Validates the client area and draws nothing: the children cover it.
         CPaintDC dc(this);
-        return 0;
+        result = 0;
+        return TRUE;
     }
     case WM_ERASEBKGND: {
         CDC* pDC = CDC::FromHandle(reinterpret_cast<HDC>(wParam));
         CRect clip;
         pDC->GetClipBox(&clip);
         pDC->FillSolidRect(&clip, ::GetSysColor(COLOR_BTNFACE));
+        result = TRUE;
         return TRUE;
     }
     case WM_NCHITTEST:
         if (!IsFloatingBar()) {
             CRect window;
             GetWindowRect(&window);
-            if (window.PtInRect(CPoint(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam))))
-                return HTCLIENT;
+            if (window.PtInRect(CPoint(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)))) {
+                result = HTCLIENT;
+                return TRUE;
+            }
         }
         break;
     case WM_SETCURSOR:
-        if (reinterpret_cast<HWND>(wParam) != m_hWnd)
-            return FALSE;
-        ::SetCursor(::LoadCursor(nullptr, IDC_ARROW));
+        result = reinterpret_cast<HWND>(wParam) == m_hWnd;
+        if (result)
+            ::SetCursor(::LoadCursor(nullptr, IDC_ARROW));
         return TRUE;
-    case WM_WINDOWPOSCHANGED: {
-        const LRESULT result = CControlBar::WindowProc(message, wParam, lParam);
-        SyncFrameToCaption();
-        CRect window;
-        GetWindowRect(&window);
-        const int floating = IsFloatingBar() ? 1 : 0;
-        int changes = 0;
-        if (window.Width() != m_nLastWidth || window.Height() != m_nLastHeight)
-            changes |= 1;
-        if (floating != m_nLastFloating)
-            changes |= 2;
-        if (changes != 0) {
-            m_nLastWidth = window.Width();
-            m_nLastHeight = window.Height();
-            m_nLastFloating = floating;
-            OnSizeOrDockChanged(window.Width(), window.Height(), floating, changes);
-            RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
-        }
-        LayoutCaption();
-        // Any later move or resize ends the maximised state.
-        if (m_bMaximized) {
-            m_bMaximized = FALSE;
-            CWindowDC dc(this);
-            DrawMaximizeButton(&dc);
-        }
-        return result;
-    }
     default:
         break;
     }
-    return CControlBar::WindowProc(message, wParam, lParam);
+    return FALSE;
 }

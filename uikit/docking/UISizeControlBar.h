@@ -110,6 +110,13 @@ public:
 
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    // WindowProc's parts: the bar's end, a move or resize (the size, docking and caption follow), the mouse
+    // (drags, caption buttons, docking toggled by a double click, the context menu) and the frame (non-client area,
+    // background, hit test, cursor). The message handlers answer TRUE, result set, for a message they handled.
+    void OnBarDestroy();
+    void OnBarPosChanged();
+    BOOL OnBarMouseMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
+    BOOL OnBarFrameMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
 
     CSize m_szFloat;

@@ -6,7 +6,6 @@
 #pragma once
 
 #include "afx/DockBar.h"
-#include "afx/RectTracker.h"
 #include "uikit/docking/DockBarTabCtrl.h"
 
 class CCaptionSkin;
@@ -32,22 +31,6 @@ struct CDockRowInfo {
     int nTotalLength = 0;
     int nMaxMinTrackHeight = 0;
     int nMaxMinTrackWidth = 0;
-};
-
-// The tracker of a splitter drag: a rectangle tracker whose moves stay inside a limit rectangle and that may move
-// along one axis only.
-class CDockResizeTracker : public CRectTracker {
-public:
-    enum { moveHorzOnly = 0x100, moveVertOnly = 0x200 };
-    // Tracks from a hit-test code (HTLEFT ... HTBOTTOMRIGHT a handle, anything else the whole rectangle).
-    BOOL TrackFromHitTest(int nHitTest, CWnd* pWnd, CPoint point, CWnd* pWndClipTo = nullptr, BOOL bAllowInvert = FALSE);
-    void AdjustRect(int nHandle, LPRECT lpRect) override;
-    void DrawTrackerRect(LPCRECT lpRect, CWnd* pWndClipTo, CDC* pDC, CWnd* pWnd) override;
-
-    CRect m_rectLimit;
-
-private:
-    CRect m_rectStart;
 };
 
 class CUISizeDockBar : public CDockBar {
@@ -124,6 +107,23 @@ protected:
     void SetBarThickness(CUISizeControlBar* pBar, int nThickness) const;
     int BarLength(CUISizeControlBar* pBar) const;
     int BarThickness(CUISizeControlBar* pBar) const;
+    // A splitter drag's limits, measured from s where the tracked rectangle starts: between rows the row's bars
+    // keep their fixed and minimum thickness; between bars of a row the resizable bars on each side give their
+    // lengths, and the row's free end space. Each narrows limit and answers the start of the row the splitter sizes.
+    int LimitRowSplitter(const CDockSplitter& splitter, int s, CRect& limit) const;
+    int LimitBarSplitter(const CDockSplitter& splitter, int s, CRect& limit) const;
+    // The drag's move by d pixels: the row's resizable bars take the new thickness, or the bars beside the
+    // splitter share out the lengths.
+    void MoveRowSplitter(int rowStart, int d);
+    void MoveBarSplitter(const CDockSplitter& splitter, int rowStart, int d);
+
+    // DockBarInto's steps: out of the tab strip it leaves and into pDock's when dropped on its tab area (true when
+    // it became a tab there); the drop point of a client rectangle, past the menu bar's row and snapped to the
+    // edges; the bar inserted and placed at a screen rectangle (with its floating thickness when it comes from
+    // elsewhere), answering its position in the bar array.
+    static bool MoveBetweenTabStrips(CDockBar* pDock, CControlBar* pBar, LPCRECT lpRect);
+    static CPoint DropPoint(CDockBar* pDock, CControlBar* pBar, const CRect& rect);
+    static int PlaceAtRect(CDockBar* pDock, CControlBar* pBar, const CRect& screenRect, bool takeFloatThickness);
 
     CDockSplitter* m_pTrackedSplitter = nullptr;
     HCURSOR m_hcurSplitWE = nullptr;

@@ -7,6 +7,7 @@
 #include "afx/Geometry.h"
 #include "afx/Menu.h"
 #include "afx/String.h"
+#include "resources/resource.h"
 #include "uikit/menus/FrameMenuManager.h"
 #include "uikit/menus/MenuToolTipWnd.h"
 #include "uikit/toolbars/DragDropTarget.h"
@@ -23,8 +24,8 @@ class CWnd;
 // Notification code and operations of the customisation notifications (WM_NOTIFY to the notification window).
 constexpr UINT kMenuCustomizeNotify = 0x8072;
 enum MenuCustomizeOperation : int {
-    // Consecutive codes from 0x8069 to 0x8071.
-    kMenuCustomizeItemChanged = 0x8069,
+    // Consecutive codes from ID_MENU_CUSTOMIZE_FIRST to ID_MENU_CUSTOMIZE_LAST (resources/resource.h).
+    kMenuCustomizeItemChanged = ID_MENU_CUSTOMIZE_FIRST,
     kMenuCustomizeDeleteDragged,
     kMenuCustomizeInsertDropped,
     kMenuCustomizeInsertPosChanged,
@@ -34,6 +35,7 @@ enum MenuCustomizeOperation : int {
     kMenuCustomizeSeparatorAfter,
     kMenuCustomizeRecentlyUsed,
 };
+static_assert(kMenuCustomizeRecentlyUsed == ID_MENU_CUSTOMIZE_LAST);
 
 struct MenuCustomizeNotify {
     NMHDR hdr;
@@ -157,6 +159,15 @@ public:
 
 protected:
     friend class CFrameMenuManager;
+    // The longest item text read back from a menu.
+    static constexpr int kMaxItemText = 300;
+    static bool IsSeparatorId(UINT nID) { return nID == 0 || LOWORD(nID) == 0xFFFF; }
+    // Items a user may customise: not the recent-file entries, and no command from 0xFF00 up unless it opens a
+    // submenu.
+    static bool IsCustomizableId(UINT nID, HMENU hSubMenu)
+    {
+        return !(nID >= 0xE110 && nID <= 0xE11F) && (nID < 0xFF00 || hSubMenu != nullptr);
+    }
     void DeleteCustomizeItem();
     // The position of the item a draw request is for: its record's position when the record is where it was last
     // found, else the hit test of the item's middle.

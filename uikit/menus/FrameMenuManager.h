@@ -87,6 +87,8 @@ public:
 
     // The manager of a frame window, null when it has none.
     static CFrameMenuManager* FromHandle(HWND hWnd);
+    // The manager of the application's main window: the hooks and the menus find it there.
+    static CFrameMenuManager* FromMainWindow();
 
     virtual LRESULT OnInitMenuPopup(CMenu* pMenu, UINT nIndex, BOOL bSysMenu);
     // The bitmap menu of a popup, wrapping it (and preparing its items) when it is not one yet; null for a menu

@@ -20,6 +20,7 @@ constexpr UINT WM_MENUBAR_DROPPOSITION = 0x808D;
 
 // The bar's own CTBN_CUSTOMIZE operations. In customisation mode a position's popup is not tracked: the receiver is
 // handed the popup and where it would open (MENUBARPOPUP). A menu item about to be dragged off the bar is announced.
+// They are codes of the notification only, never commands, and a receiver sees their numbers.
 constexpr int ID_MENUBAR_CUSTOMIZE_POPUP = 0x808E;
 constexpr int ID_MENUBAR_BEGIN_DRAG = 0x808F;
 

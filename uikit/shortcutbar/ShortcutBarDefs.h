@@ -3,6 +3,7 @@
 #pragma once
 
 #include "win/commctrl.h"
+#include "resources/resource.h"
 #include "win/gdi.h"
 #include "win/wintypes.h"
 
@@ -108,14 +109,7 @@ constexpr UINT SCBM_CHECKMOUSEOVER = 33011;
 constexpr UINT SCBM_STARTITEMDRAG = 33012;     // wParam: item, lParam: COleDataSource*
 constexpr UINT SCBM_DISPOSELISTS = 33013;      // to the bar: delete the lists of deleted groups
 
-// ---- context-menu commands ----
-constexpr UINT ID_SCB_LARGEICONS = 33014;
-constexpr UINT ID_SCB_SMALLICONS = 33015;
-constexpr UINT ID_SCB_ADDGROUP = 33016;
-constexpr UINT ID_SCB_REMOVEGROUP = 33017;
-constexpr UINT ID_SCB_RENAMEGROUP = 33018;
-constexpr UINT ID_SCB_REMOVEITEM = 33019;
-constexpr UINT ID_SCB_RENAMEITEM = 33020;
+// ---- context-menu commands: ID_SCB_* in resources/resource.h ----
 
 // The in-place edit's control id in the bar and in every list.
 constexpr UINT SCB_EDITCONTROLID = 0xFFFF;

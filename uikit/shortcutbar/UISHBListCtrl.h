@@ -206,7 +206,12 @@ private:
     void StopScrolling();
     void ScrollStep(BOOL bUp);
     BOOL CursorOnButton(BOOL bUp) const;
+    // The list-view messages answered here, by kind; FALSE leaves a message to the native list.
     BOOL OnListMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
+    BOOL OnItemChangeMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
+    BOOL OnColourMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
+    BOOL OnGeometryMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
+    BOOL OnItemActionMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
     CRect MarkerRect(int nPos) const;
     void SetInsertPos(int nPos);
     BOOL InsertDropped(COleDataObject* pDataObject, int nPos, bool bOwnDrag);

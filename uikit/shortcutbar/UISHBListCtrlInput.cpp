@@ -2,6 +2,7 @@
 // activate items, the scroll buttons (held or hovered), the right button's context menu, the item commands of the
 // bar's context menu, and info tips.
 #include "afx/afx.h"
+#include "afx/AfxFormat.h"
 
 #include "afx/Menu.h"
 #include "resources/resource.h"
@@ -18,12 +19,6 @@ constexpr UINT kHoverPeriod = 200;
 constexpr int kDragThreshold = 8; // |dx| + |dy| the cursor must pass with the button held before an item drag
 
 bool LeftButtonDown() { return (::GetKeyState(VK_LBUTTON) & 0x8000) != 0; }
-
-CString MenuText(UINT nID, LPCSTR lpszDefault)
-{
-    CString text;
-    return text.LoadString(nID) ? text : CString(lpszDefault);
-}
 
 } // namespace
 
@@ -270,8 +265,8 @@ LRESULT CUISHBListCtrl::OnAppendContextMenu(WPARAM, LPARAM lParam)
         return 0;
     if (pBlock->pMenu->GetMenuItemCount() > 0)
         pBlock->pMenu->AppendMenu(MF_SEPARATOR);
-    pBlock->pMenu->AppendMenu(MF_STRING, ID_SCB_RENAMEITEM, MenuText(IDS_SCB_RENAMEITEM, "Rename Item"));
-    pBlock->pMenu->AppendMenu(MF_STRING, ID_SCB_REMOVEITEM, MenuText(IDS_SCB_REMOVEITEM, "Remove Item"));
+    pBlock->pMenu->AppendMenu(MF_STRING, ID_SCB_RENAMEITEM, AfxLoadText(IDS_SCB_RENAMEITEM, "Rename Item"));
+    pBlock->pMenu->AppendMenu(MF_STRING, ID_SCB_REMOVEITEM, AfxLoadText(IDS_SCB_REMOVEITEM, "Remove Item"));
     return 0;
 }
 

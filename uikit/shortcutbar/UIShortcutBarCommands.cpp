@@ -1,6 +1,7 @@
 // The shortcut bar's context menu and its commands, the routing of commands through the bar, info tips for the
 // headers, and dragged data resting over a header.
 #include "afx/afx.h"
+#include "afx/AfxFormat.h"
 
 #include "afx/CmdUI.h"
 #include "afx/Menu.h"
@@ -12,12 +13,6 @@
 namespace {
 
 constexpr UINT_PTR kHoverExpandTimer = 3;
-
-CString MenuText(UINT nID, LPCSTR lpszDefault)
-{
-    CString text;
-    return text.LoadString(nID) ? text : CString(lpszDefault);
-}
 
 } // namespace
 
@@ -47,7 +42,7 @@ void CUIShortcutBar::OnContextMenu(CWnd*, CPoint point)
     m_hContextGroup = nPlace == SCBHT_HEADER ? hHit : m_hExpandedGroup;
     const bool bEditGroups = (m_dwBarStyle & SCBS_EDITGROUPS) != 0;
     if (bEditGroups)
-        menu.AppendMenu(MF_STRING, ID_SCB_ADDGROUP, MenuText(IDS_SCB_ADDGROUP, "Add New Group"));
+        menu.AppendMenu(MF_STRING, ID_SCB_ADDGROUP, AfxLoadText(IDS_SCB_ADDGROUP, "Add New Group"));
     ContextMenuBlock block {};
     block.pMenu = &menu;
     block.pBar = this;
@@ -56,12 +51,12 @@ void CUIShortcutBar::OnContextMenu(CWnd*, CPoint point)
     if (m_hContextGroup != 0) {
         if (bEditGroups)
             menu.AppendMenu(MF_SEPARATOR);
-        menu.AppendMenu(MF_STRING | MF_CHECKED, ID_SCB_LARGEICONS, MenuText(IDS_SCB_LARGEICONS, "Large Icons"));
-        menu.AppendMenu(MF_STRING | MF_CHECKED, ID_SCB_SMALLICONS, MenuText(IDS_SCB_SMALLICONS, "Small Icons"));
+        menu.AppendMenu(MF_STRING | MF_CHECKED, ID_SCB_LARGEICONS, AfxLoadText(IDS_SCB_LARGEICONS, "Large Icons"));
+        menu.AppendMenu(MF_STRING | MF_CHECKED, ID_SCB_SMALLICONS, AfxLoadText(IDS_SCB_SMALLICONS, "Small Icons"));
         if (bEditGroups) {
             menu.AppendMenu(MF_SEPARATOR);
-            menu.AppendMenu(MF_STRING, ID_SCB_REMOVEGROUP, MenuText(IDS_SCB_REMOVEGROUP, "Remove Group"));
-            menu.AppendMenu(MF_STRING, ID_SCB_RENAMEGROUP, MenuText(IDS_SCB_RENAMEGROUP, "Rename Group"));
+            menu.AppendMenu(MF_STRING, ID_SCB_REMOVEGROUP, AfxLoadText(IDS_SCB_REMOVEGROUP, "Remove Group"));
+            menu.AppendMenu(MF_STRING, ID_SCB_RENAMEGROUP, AfxLoadText(IDS_SCB_RENAMEGROUP, "Rename Group"));
         }
         if (m_hExpandedGroup != 0) {
             const bool bLarge = GetGroupView(m_hExpandedGroup) == SCBV_LARGEICONS;

@@ -5,6 +5,7 @@
 
 #include "uikit/toolbars/CustomizeButtonInfo.h"
 
+#include "afx/AfxFormat.h"
 #include "afx/Menu.h"
 #include "win/crt.h"
 #include "win/globalmem.h"
@@ -15,13 +16,6 @@
 #include <memory>
 
 namespace {
-
-// A string-table text, else the default given.
-CString MenuText(UINT nString, LPCTSTR lpszDefault)
-{
-    CString s;
-    return s.LoadString(nString) ? s : CString(lpszDefault);
-}
 
 // The tool-tip part of a command's string-table text: after its first '\n'; fNoTip when there is none.
 CString TipOf(UINT nID, bool bWholeWithoutTip, bool* pFound = nullptr)
@@ -187,17 +181,17 @@ BOOL CUICoolToolBar::ShowCustomizeMenu(int nIndex, CPoint point)
     auto flags = [](bool enabled, bool checked) {
         return MF_STRING | (enabled ? 0u : static_cast<UINT>(MF_GRAYED)) | (checked ? MF_CHECKED : 0u);
     };
-    menu.AppendMenu(MF_STRING, ID_CTB_DELETE, MenuText(26585, "Delete"));
+    menu.AppendMenu(MF_STRING, ID_CTB_DELETE, AfxLoadText(IDS_CTB_DELETE, "Delete"));
     menu.AppendMenu(MF_SEPARATOR);
-    menu.AppendMenu(MF_STRING, ID_CTB_APPEARANCE, MenuText(26586, "Button Appearance..."));
-    menu.AppendMenu(flags(plain, !hasText), ID_CTB_IMAGE_ONLY, MenuText(26587, "Image Only"));
+    menu.AppendMenu(MF_STRING, ID_CTB_APPEARANCE, AfxLoadText(IDS_CTB_APPEARANCE, "Button Appearance..."));
+    menu.AppendMenu(flags(plain, !hasText), ID_CTB_IMAGE_ONLY, AfxLoadText(IDS_CTB_IMAGE_ONLY, "Image Only"));
     menu.AppendMenu(flags(plain, hasText && b.iBitmap != -1), ID_CTB_IMAGE_AND_TEXT,
-        MenuText(26588, "Image and Text"));
+        AfxLoadText(IDS_CTB_IMAGE_AND_TEXT, "Image and Text"));
     menu.AppendMenu(MF_SEPARATOR);
     menu.AppendMenu(flags(nIndex != 0 && !IsBareSeparator(nIndex - 1), false), ID_CTB_SEPARATOR_BEFORE,
-        MenuText(26589, "Put Separator Before"));
+        AfxLoadText(IDS_CTB_SEPARATOR_BEFORE, "Put Separator Before"));
     menu.AppendMenu(flags(nIndex != last && !IsBareSeparator(nIndex + 1), false), ID_CTB_SEPARATOR_AFTER,
-        MenuText(26590, "Put Separator After"));
+        AfxLoadText(IDS_CTB_SEPARATOR_AFTER, "Put Separator After"));
     // The bar owns the pop-up, so its commands come back to this window only.
     menu.TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON, point.x, point.y, this);
     menu.DestroyMenu();

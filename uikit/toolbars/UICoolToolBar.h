@@ -4,6 +4,7 @@
 #pragma once
 
 #include "afx/CmdUI.h"
+#include "resources/resource.h"
 #include "uikit/toolbars/DragDropTarget.h"
 #include "uikit/toolbars/MFCToolBar.h"
 
@@ -20,14 +21,8 @@ constexpr UINT WM_QUERYSIZEDOCKING = 0x045C;
 // Customisation: every operation is first announced to the bar's notification window (else its parent) as a
 // WM_NOTIFY with this code; a nonzero reply means the receiver took the operation over.
 constexpr UINT CTBN_CUSTOMIZE = 0x8083;
-// The operations; all but the first are also the commands of the bar's context menu, which only the bar receives.
-constexpr int ID_CTB_SELECTION_CHANGED = 0x807C;
-constexpr UINT ID_CTB_DELETE = 0x807D;
-constexpr UINT ID_CTB_APPEARANCE = 0x807E;
-constexpr UINT ID_CTB_IMAGE_ONLY = 0x807F;
-constexpr UINT ID_CTB_IMAGE_AND_TEXT = 0x8080;
-constexpr UINT ID_CTB_SEPARATOR_BEFORE = 0x8081;
-constexpr UINT ID_CTB_SEPARATOR_AFTER = 0x8082;
+// The operations (ID_CTB_*, resources/resource.h); all but the first are also the commands of the bar's context
+// menu, which only the bar receives.
 
 // The block of CTBN_CUSTOMIZE.
 struct NMCTBCUSTOMIZE {

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 namespace win::listbox {
 namespace {
@@ -177,41 +178,12 @@ LRESULT FindItem(const ListBox& lb, WPARAM start, LPARAM lParam, bool exact)
 // ---------------------------------------------------------------------------------------------------------------
 // The messages.
 
-LRESULT OnListMessage(ListBox& lb, UINT msg, WPARAM wParam, LPARAM lParam)
+namespace {
+
+// The selection, the caret and the anchor.
+std::optional<LRESULT> OnSelectionMessage(ListBox& lb, UINT msg, WPARAM wParam, LPARAM lParam)
 {
-    const DWORD style = StyleOf(lb);
     switch (msg) {
-    case LB_ADDSTRING: return InsertItem(lb, -1, lParam, (style & LBS_SORT) != 0);
-    case LB_INSERTSTRING: return InsertItem(lb, static_cast<int>(static_cast<intptr_t>(wParam)), lParam, false);
-    case LB_DELETESTRING: {
-        if (!ValidIndex(lb, wParam))
-            return LB_ERR;
-        lb.items.Erase(static_cast<int>(wParam));
-        AdjustAfterDelete(lb, static_cast<int>(wParam));
-        lb.top = std::min(lb.top, MaxTop(lb));
-        UpdateScrollBar(lb);
-        Redraw(lb);
-        return lb.items.Size();
-    }
-    case LB_RESETCONTENT: ResetContent(lb); return LB_OKAY;
-    case LB_GETCOUNT: return lb.items.Size();
-    case LB_GETTEXT: return GetItemText(lb, wParam, lParam);
-    case LB_GETTEXTLEN:
-        if (!ValidIndex(lb, wParam))
-            return LB_ERR;
-        return HasStrings(lb) ? static_cast<LRESULT>(lb.items.At(static_cast<int>(wParam)).text.size())
-                              : static_cast<LRESULT>(sizeof(ULONG_PTR));
-    case LB_GETITEMDATA:
-        if (!ValidIndex(lb, wParam))
-            return LB_ERR;
-        return static_cast<LRESULT>(lb.items.At(static_cast<int>(wParam)).data);
-    case LB_SETITEMDATA:
-        if (!ValidIndex(lb, wParam))
-            return LB_ERR;
-        lb.items.At(static_cast<int>(wParam)).data = static_cast<ULONG_PTR>(lParam);
-        return TRUE;
-    case LB_FINDSTRING: return FindItem(lb, wParam, lParam, false);
-    case LB_FINDSTRINGEXACT: return FindItem(lb, wParam, lParam, true);
     case LB_SELECTSTRING: {
         if (MultiSel(lb))
             return LB_ERR;
@@ -257,6 +229,14 @@ LRESULT OnListMessage(ListBox& lb, UINT msg, WPARAM wParam, LPARAM lParam)
         if (!MultiSel(lb))
             return lb.cursel < 0 ? 0 : lb.cursel;
         return std::max(lb.caret, 0);
+    default: return std::nullopt;
+    }
+}
+
+// The top index, the items' height and rectangles, hit testing and the horizontal extent.
+std::optional<LRESULT> OnGeometryMessage(ListBox& lb, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    switch (msg) {
     case LB_GETTOPINDEX: return lb.top;
     case LB_SETTOPINDEX:
         if (!ValidIndex(lb, wParam) && !(wParam == 0 && lb.items.Size() == 0))
@@ -289,9 +269,54 @@ LRESULT OnListMessage(ListBox& lb, UINT msg, WPARAM wParam, LPARAM lParam)
             return MAKELRESULT(0xFFFF, 1);
         return MAKELRESULT(static_cast<WORD>(index), outside ? 1 : 0);
     }
-    case LB_INITSTORAGE: return lb.items.Size() + static_cast<LRESULT>(std::min<WPARAM>(wParam, 0x10000));
     case LB_SETHORIZONTALEXTENT: lb.horizontalExtent = static_cast<int>(wParam); return 0;
     case LB_GETHORIZONTALEXTENT: return lb.horizontalExtent;
+    default: return std::nullopt;
+    }
+}
+
+} // namespace
+
+LRESULT OnListMessage(ListBox& lb, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    if (const std::optional<LRESULT> result = OnSelectionMessage(lb, msg, wParam, lParam))
+        return *result;
+    if (const std::optional<LRESULT> result = OnGeometryMessage(lb, msg, wParam, lParam))
+        return *result;
+    const DWORD style = StyleOf(lb);
+    switch (msg) {
+    case LB_ADDSTRING: return InsertItem(lb, -1, lParam, (style & LBS_SORT) != 0);
+    case LB_INSERTSTRING: return InsertItem(lb, static_cast<int>(static_cast<intptr_t>(wParam)), lParam, false);
+    case LB_DELETESTRING: {
+        if (!ValidIndex(lb, wParam))
+            return LB_ERR;
+        lb.items.Erase(static_cast<int>(wParam));
+        AdjustAfterDelete(lb, static_cast<int>(wParam));
+        lb.top = std::min(lb.top, MaxTop(lb));
+        UpdateScrollBar(lb);
+        Redraw(lb);
+        return lb.items.Size();
+    }
+    case LB_RESETCONTENT: ResetContent(lb); return LB_OKAY;
+    case LB_GETCOUNT: return lb.items.Size();
+    case LB_GETTEXT: return GetItemText(lb, wParam, lParam);
+    case LB_GETTEXTLEN:
+        if (!ValidIndex(lb, wParam))
+            return LB_ERR;
+        return HasStrings(lb) ? static_cast<LRESULT>(lb.items.At(static_cast<int>(wParam)).text.size())
+                              : static_cast<LRESULT>(sizeof(ULONG_PTR));
+    case LB_GETITEMDATA:
+        if (!ValidIndex(lb, wParam))
+            return LB_ERR;
+        return static_cast<LRESULT>(lb.items.At(static_cast<int>(wParam)).data);
+    case LB_SETITEMDATA:
+        if (!ValidIndex(lb, wParam))
+            return LB_ERR;
+        lb.items.At(static_cast<int>(wParam)).data = static_cast<ULONG_PTR>(lParam);
+        return TRUE;
+    case LB_FINDSTRING: return FindItem(lb, wParam, lParam, false);
+    case LB_FINDSTRINGEXACT: return FindItem(lb, wParam, lParam, true);
+    case LB_INITSTORAGE: return lb.items.Size() + static_cast<LRESULT>(std::min<WPARAM>(wParam, 0x10000));
     case LB_SETLOCALE: {
         const LCID old = lb.locale;
         lb.locale = static_cast<LCID>(wParam);

@@ -3,6 +3,7 @@
 // (the program's UTF-8) as everywhere in the layer; numbers and codes are Windows'.
 #pragma once
 
+#include "win/nls.h"
 #include "win/variantconvert.h"
 #include "win/wintypes.h"
 
@@ -101,9 +102,6 @@ extern const IID IID_IRunnableObject; // {00000126-0000-0000-C000-000000000046}
 #define CLSCTX_REMOTE_SERVER 0x10
 #define CLSCTX_SERVER (CLSCTX_INPROC_SERVER | CLSCTX_LOCAL_SERVER | CLSCTX_REMOTE_SERVER)
 #define CLSCTX_ALL (CLSCTX_INPROC_SERVER | CLSCTX_INPROC_HANDLER | CLSCTX_LOCAL_SERVER | CLSCTX_REMOTE_SERVER)
-
-#define LOCALE_USER_DEFAULT 0x0400
-#define LOCALE_SYSTEM_DEFAULT 0x0800
 
 struct IDispatch;
 struct IUnknown;

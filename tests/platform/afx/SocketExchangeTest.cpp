@@ -31,6 +31,8 @@ class ProbeSocket : public CSocket {
 public:
     std::function<void(ProbeSocket&)> onPending;
     int slices = 0;
+    int closes = 0;
+    void OnClose(int) override { ++closes; }
     BOOL OnMessagePending() override
     {
         ++slices;
@@ -131,6 +133,19 @@ TEST_F(SocketExchangeTest, ATimedOutExchangeIsCancelledAndTheNextOneWorks)
     EXPECT_EQ(Exchange(n), kReply);
     // A prompt reply is read before any virtual time passes.
     EXPECT_EQ(GetTickCount64(), before);
+}
+
+// A peer that closes right after its reply: the blocking receive holds the notification, and once the program is
+// idle again the close reaches OnClose without any further call on the socket.
+TEST_F(SocketExchangeTest, APeerClosingAfterItsReplyIsToldToOnCloseOnceIdle)
+{
+    peer.Script(LoopbackPeer::CutThenClose(kReply, kReply.size()));
+    int n = 0;
+    EXPECT_EQ(Exchange(n), kReply);
+    EXPECT_EQ(socket.closes, 0);
+    EXPECT_TRUE(testsupport::PumpUntil([&] { return socket.closes > 0; }));
+    testsupport::Pump();
+    EXPECT_EQ(socket.closes, 1);
 }
 
 TEST(SocketConnectTest, StartUpFailureMakesAfxSocketInitFalse)
