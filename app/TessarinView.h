@@ -415,6 +415,8 @@ private:
     // An unexpected reply to the current step; after its poll limit the step restarts at nRestartStep, and the
     // second restart gives up: the network's silence in the output and in a box.
     void CountUnexpectedReply(int nRestartStep);
+    // The status word echoed the block: its reply is read at nReadStep, with the poll and restart counts cleared.
+    void BeginReplyRead(int nReadStep);
     // The operation ends because the scanner never gave a sound reply: the output line and the box.
     void GiveUpNoScannerResponse();
     // A scanner block of another type or sequence while going online: asked again, the eleventh in a row gives up.

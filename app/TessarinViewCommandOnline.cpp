@@ -6,7 +6,7 @@
 
 #include "app/TessarinView.h"
 
-#include "app/ScannerFrames.h"
+#include "online/ScannerFrames.h"
 #include "model/NetworkConfig.h"
 #include "model/TessarinDoc.h"
 #include "online/CommLink.h"

@@ -7,13 +7,15 @@
 
 #include "app/TessarinView.h"
 
-#include "app/ScannerFrames.h"
+#include "online/ScannerFrames.h"
 #include "controls/WarningDlg.h"
 #include "model/HostLaunchInfo.h"
 #include "model/NetworkConfig.h"
 #include "model/TessarinDoc.h"
 #include "online/CommLink.h"
 #include "online/CommRequestBuilder.h"
+#include "online/CommandBlockExchange.h"
+#include "online/ScanListEntryBlock.h"
 #include "online/OnlineOperationState.h"
 #include "resources/resource.h"
 
@@ -67,19 +69,6 @@ enum TransferFlag : BYTE { kNotStopped = 0, kStoppedByDownload = 1, kRunAgreed =
 
 const BYTE kStopData[6] = { 0, 2, 0, 0, 0, 0 };
 const BYTE kRunData[6] = { 0, 1, 0, 0, 0, 0 };
-
-void PutWord(BYTE* p, int value)
-{
-    p[0] = static_cast<BYTE>(value >> 8);
-    p[1] = static_cast<BYTE>(value);
-}
-
-// The connection flags of a node entry: Cyclic and Change of State share one enable.
-BYTE ConnectionFlags(const CNodeConfig& node)
-{
-    return static_cast<BYTE>((node.m_bPolled ? 0x02 : 0) | (node.m_bStrobed ? 0x04 : 0)
-                             | (node.m_bCosCyclic ? (node.m_bCyclic ? 0x20 : 0x10) : 0));
-}
 
 // A node entry of the scan list: the master's own nodes, not the scanner itself.
 bool GetsEntry(const CNetworkConfig& network, int mac)
@@ -166,28 +155,22 @@ int CTessarinView::BuildTransferCommandRequest()
         m_nStep = kIdle;
         return 0;
     }
-    BYTE data[10 + 2 * kEntryWords] {};
-    data[0] = network->m_nRack;
-    data[1] = static_cast<BYTE>(network->m_nSlot + 1);
-    data[3] = kDataArea;
+    const CCommandBlockExchange exchange(doc->m_comm.m_nStation, doc->m_comm.m_nMode, network->m_nRack,
+                                         network->m_nSlot, m_txBuffer, sizeof m_txBuffer);
     if (m_nStep == kStatusPoll) {
         m_bAwaitingReply = 1;
-        data[9] = 1;
-        return command(kReadWords, data, 10, 1);
+        return exchange.BuildStatusPoll(m_nExpectedReplyLength);
     }
-    data[7] = kRequestArea;
-    if (m_nStep == kReplyRead) {
-        data[9] = kReplyBlockWords;
-        return command(kReadWords, data, 10, kReplyBlockWords);
-    }
-    const int words = BuildTransferCommandBlock(*network, data + 10);
+    if (m_nStep == kReplyRead)
+        return exchange.BuildReplyRead(kReplyBlockWords, m_nExpectedReplyLength);
+    BYTE block[2 * kEntryWords] {};
+    const int words = BuildTransferCommandBlock(*network, block);
     if (words <= 0)
         return 0;
-    PutWord(data + 8, words);
-    const int blockBytes = data[11] == kSettingsBlock ? 20 : data[11] == kEntryBlock ? 40
-        : data[11] == kEntryReadBlock                 ? 4
+    const int blockBytes = block[1] == kSettingsBlock ? 20 : block[1] == kEntryBlock ? 40
+        : block[1] == kEntryReadBlock                 ? 4
                                                       : 2;
-    return command(kWriteWords, data, 10 + blockBytes, words);
+    return exchange.BuildBlock(block, blockBytes, words, m_nExpectedReplyLength);
 }
 
 int CTessarinView::BuildTransferCommandBlock(const CNetworkConfig& network, BYTE* pBlock)
@@ -198,16 +181,16 @@ int CTessarinView::BuildTransferCommandBlock(const CNetworkConfig& network, BYTE
         pBlock[0] = ++m_nSequence;
         pBlock[1] = kSettingsBlock;
         pBlock[2] = network.m_nScannerMode;
-        PutWord(pBlock + 3, network.m_nScanInterval);
-        PutWord(pBlock + 5, network.m_nExpectedPacketRate);
-        PutWord(pBlock + 7, network.m_nPolledOutputSize);
-        PutWord(pBlock + 9, network.m_nPolledInputSize);
+        scanlistentry::PutWord(pBlock + 3, network.m_nScanInterval);
+        scanlistentry::PutWord(pBlock + 5, network.m_nExpectedPacketRate);
+        scanlistentry::PutWord(pBlock + 7, network.m_nPolledOutputSize);
+        scanlistentry::PutWord(pBlock + 9, network.m_nPolledInputSize);
         pBlock[11] = static_cast<BYTE>(network.m_bExtBaudEnable);
         pBlock[12] = static_cast<BYTE>(network.m_nExtBaudIndex);
         pBlock[14] = network.m_nSlaveInDevice;
-        PutWord(pBlock + 15, network.m_nSlaveInStart);
+        scanlistentry::PutWord(pBlock + 15, network.m_nSlaveInStart);
         pBlock[17] = network.m_nSlaveOutDevice;
-        PutWord(pBlock + 18, network.m_nSlaveOutStart);
+        scanlistentry::PutWord(pBlock + 18, network.m_nSlaveOutStart);
         return kSettingsWords;
     case kDownloadEntries: {
         // Nodes that are not this master's scan-list entries cost a tick each and no exchange.
@@ -220,27 +203,7 @@ int CTessarinView::BuildTransferCommandBlock(const CNetworkConfig& network, BYTE
         pBlock[0] = ++m_nSequence;
         pBlock[1] = kEntryBlock;
         pBlock[2] = m_nTransferBlock;
-        pBlock[3] = static_cast<BYTE>(mac);
-        PutWord(pBlock + 4, node.m_nVendorId);
-        PutWord(pBlock + 6, node.m_nDeviceType);
-        PutWord(pBlock + 8, node.m_nProductCode);
-        pBlock[10] = node.m_nMajorRev;
-        pBlock[11] = node.m_nMinorRev;
-        pBlock[12] = ConnectionFlags(node);
-        pBlock[13] = static_cast<BYTE>(node.m_nStrobeInSize);
-        PutWord(pBlock + 14, node.m_nStrobeInStart);
-        PutWord(pBlock + 16, node.m_nPollInStart);
-        PutWord(pBlock + 18, node.m_nPollOutStart);
-        PutWord(pBlock + 20, node.m_nPollInSize);
-        PutWord(pBlock + 22, node.m_nPollOutSize);
-        PutWord(pBlock + 24, node.m_nCosInStart);
-        PutWord(pBlock + 26, node.m_nCosOutStart);
-        PutWord(pBlock + 28, node.m_nCosInSize);
-        PutWord(pBlock + 30, node.m_nCosOutSize);
-        PutWord(pBlock + 32, node.m_nHeartbeat);
-        PutWord(pBlock + 34, node.m_nAckTimeout);
-        PutWord(pBlock + 36, node.m_nInhibitTime);
-        pBlock[38] = node.m_nKeyMask;
+        scanlistentry::Write(node, mac, kCommandEntryWriteLayout, pBlock);
         return kEntryWords;
     }
     case kUploadSettings:
@@ -572,32 +535,7 @@ void CTessarinView::HandleCommandTransferBlock(const CLinkReply& reply)
     }
 
     CNodeConfig& node = network->m_nodes[mac];
-    const int flags = block(12);
-    if (flags & 0x02)
-        node.m_bPolled = 1;
-    if (flags & 0x04)
-        node.m_bStrobed = 1;
-    if (flags & 0x20) {
-        node.m_bCyclic = 1;
-        node.m_bCosCyclic = 1;
-    } else if (flags & 0x10) {
-        node.m_bCyclic = 0;
-        node.m_bCosCyclic = 1;
-    }
-    node.m_nStrobeInSize = block(13);
-    node.m_nStrobeInStart = word(14);
-    node.m_nPollInStart = word(16);
-    node.m_nPollOutStart = word(18);
-    node.m_nPollInSize = word(20);
-    node.m_nPollOutSize = word(22);
-    node.m_nCosInStart = word(24);
-    node.m_nCosOutStart = word(26);
-    node.m_nCosInSize = block(28);
-    node.m_nCosOutSize = block(29);
-    node.m_nHeartbeat = word(30);
-    node.m_nAckTimeout = word(32);
-    node.m_nInhibitTime = word(34);
-    node.m_nKeyMask = static_cast<BYTE>(block(36));
+    scanlistentry::Read(reply, kBlockStart, kCommandEntryReadLayout, node);
     node.m_bInScanList = 1;
     node.m_nOwnerScanner = m_nTransferMac;
     MatchNodeWithEds(mac, TRUE);

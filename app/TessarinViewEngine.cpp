@@ -293,6 +293,14 @@ void CTessarinView::GiveUpNoMpuResponse()
     AfxMessageBox(transfer ? IDS_EXPLICIT_LINK_FAILED : IDS_NO_MPU_RESPONSE_BOX);
 }
 
+void CTessarinView::BeginReplyRead(int nReadStep)
+{
+    m_bAwaitingReply = 0;
+    m_nStepRestarts = 0;
+    m_nStepPolls = 0;
+    m_nStep = nReadStep;
+}
+
 void CTessarinView::CountUnexpectedReply(int nRestartStep)
 {
     const int limit = m_nStep == kStatusPollStep ? kStatusPollLimit : kStepPollLimit;

@@ -6,12 +6,13 @@
 
 #include "app/TessarinView.h"
 
-#include "app/ScannerFrames.h"
+#include "online/ScannerFrames.h"
 #include "controls/WarningDlg.h"
 #include "model/NetworkConfig.h"
 #include "model/TessarinDoc.h"
 #include "online/CommLink.h"
-#include "online/CommRequestBuilder.h"
+#include "online/ModbusBlockExchange.h"
+#include "online/ScanListEntryBlock.h"
 #include "online/OnlineOperationState.h"
 #include "resources/resource.h"
 
@@ -23,34 +24,20 @@ constexpr int kMaxBlockRetries = 10;
 constexpr int kDownloadFailedCode = 109;
 
 enum Step {
-    kIdle = 0,
-    kCommandOff = 1,
-    kCommandOn = 2,
-    kStatusPoll = 3,
-    kRequestOn = 6,
-    kRequestOff = 7,
+    kIdle = CModbusBlockExchange::kIdle,
+    kCommandOff = CModbusBlockExchange::kCommandOff,
+    kStatusPoll = CModbusBlockExchange::kStatusPoll,
+    kRequestOn = CModbusBlockExchange::kCoilOn,
     kRunCheck = 8,
     kStop = 9,
-    kBlockWrite = 10,
-    kReplyRead = 13,
+    kBlockWrite = CModbusBlockExchange::kBlockWrite,
+    kReplyRead = CModbusBlockExchange::kReplyRead,
     kBackToRun = 14,
 };
 
 enum Operation { kOver = 0, kDownloadSettings = 2, kDownloadEntries = 3, kUploadSettings = 4, kUploadEntries = 5,
                  kUploadIdentity = 6 };
 
-
-void PutWord(BYTE* p, int value)
-{
-    p[0] = static_cast<BYTE>(value >> 8);
-    p[1] = static_cast<BYTE>(value);
-}
-
-// The connection flags of a node entry: Cyclic and Change of State share one enable.
-BYTE ConnectionFlags(const CNodeConfig& node)
-{
-    return static_cast<BYTE>(node.m_bPolled * 2 + node.m_bStrobed * 4 + node.m_bCosCyclic * (node.m_bCyclic ? 0x20 : 0x10));
-}
 
 } // namespace
 
@@ -120,13 +107,7 @@ void CTessarinView::StepTransferModbusFamily()
 
 int CTessarinView::BuildTransferModbusRequest()
 {
-    CTessarinDoc* doc = GetDocument();
-    const BYTE station = doc->m_comm.m_nStation;
-    CCommRequestBuilder builder;
-    const auto request = [&](BYTE nFunction, int nAddress, int nValue, int nCount) {
-        m_nExpectedReplyLength = builder.GetReplyLength(0, nFunction, nCount);
-        return builder.BuildRegisterRequest(station, 0, nFunction, nAddress, nValue, m_txBuffer, sizeof m_txBuffer);
-    };
+    const CModbusBlockExchange exchange(GetDocument()->m_comm.m_nStation, m_txBuffer, sizeof m_txBuffer);
     if (m_nStep == kBackToRun) {
         m_bTransferRunning = 0;
         m_nStep = kIdle;
@@ -144,12 +125,12 @@ int CTessarinView::BuildTransferModbusRequest()
         }
         m_nStep = kBackToRun;
         m_bTransferRunning = 1;
-        return request(kWriteCoil, kRunCoil, kCoilValueOn, 1);
+        return exchange.BuildRegister(kWriteCoil, kRunCoil, kCoilValueOn, 1, m_nExpectedReplyLength);
     }
     if (m_nStep == kRunCheck)
-        return request(kReadCoils, kRunCoil, 1, 1);
+        return exchange.BuildRegister(kReadCoils, kRunCoil, 1, 1, m_nExpectedReplyLength);
     if (m_nStep == kStop)
-        return request(kWriteCoil, kRunCoil, 0, 1);
+        return exchange.BuildRegister(kWriteCoil, kRunCoil, 0, 1, m_nExpectedReplyLength);
     const CNetworkConfig* network = GetTransferNetwork();
     if (network == nullptr) {
         if (m_nStep != kIdle)
@@ -160,25 +141,14 @@ int CTessarinView::BuildTransferModbusRequest()
         return 0;
     }
     const int slot = network->m_nSlot;
-    switch (m_nStep) {
-    case kCommandOff:
-        return request(kWriteRegister, kCommandRegister + kUnitStride * slot, 0, 1);
-    case kCommandOn:
-        return request(kWriteRegister, kCommandRegister + kUnitStride * slot, 1, 1);
-    case kStatusPoll:
-        m_bAwaitingReply = 1;
-        return request(kReadRegisters, kReplyWindow + kUnitStride * slot, 1, 1);
-    case kRequestOn:
-    case kRequestOff:
-        return request(kWriteCoil, kRequestCoil + slot, m_nStep == kRequestOn ? kCoilValueOn : 0, 1);
-    case kReplyRead:
-        return request(kReadRegisters, kReplyWindow + kUnitStride * slot, kReplyBlockWords, kReplyBlockWords);
-    case kBlockWrite:
+    if (m_nStep == kBlockWrite)
         return BuildTransferBlock(slot);
-    default:
+    if (m_nStep == kStatusPoll)
+        m_bAwaitingReply = 1;
+    const int length = exchange.BuildStep(m_nStep, slot, m_nExpectedReplyLength);
+    if (length <= 0)
         m_nStep = kIdle;
-        return 0;
-    }
+    return length;
 }
 
 int CTessarinView::BuildTransferBlock(int nSlot)
@@ -192,10 +162,10 @@ int CTessarinView::BuildTransferBlock(int nSlot)
     case kDownloadSettings:
         block[1] = kSettingsBlock;
         block[2] = network.m_nScannerMode;
-        PutWord(block + 3, network.m_nScanInterval);
-        PutWord(block + 5, network.m_nExpectedPacketRate);
-        PutWord(block + 7, network.m_nPolledOutputSize);
-        PutWord(block + 9, network.m_nPolledInputSize);
+        scanlistentry::PutWord(block + 3, network.m_nScanInterval);
+        scanlistentry::PutWord(block + 5, network.m_nExpectedPacketRate);
+        scanlistentry::PutWord(block + 7, network.m_nPolledOutputSize);
+        scanlistentry::PutWord(block + 9, network.m_nPolledInputSize);
         block[11] = static_cast<BYTE>(network.m_bExtBaudEnable);
         block[12] = static_cast<BYTE>(network.m_nExtBaudIndex);
         bytes = 14;
@@ -211,27 +181,7 @@ int CTessarinView::BuildTransferBlock(int nSlot)
         }
         block[1] = kEntryBlock;
         block[2] = m_nTransferBlock;
-        block[3] = static_cast<BYTE>(mac);
-        PutWord(block + 4, node.m_nVendorId);
-        PutWord(block + 6, node.m_nDeviceType);
-        PutWord(block + 8, node.m_nProductCode);
-        block[10] = node.m_nMajorRev;
-        block[11] = node.m_nMinorRev;
-        block[12] = ConnectionFlags(node);
-        block[13] = static_cast<BYTE>(node.m_nStrobeInSize);
-        PutWord(block + 14, node.m_nStrobeInStart);
-        PutWord(block + 16, node.m_nPollInStart);
-        PutWord(block + 18, node.m_nPollOutStart);
-        block[20] = static_cast<BYTE>(node.m_nPollInSize);
-        block[21] = static_cast<BYTE>(node.m_nPollOutSize);
-        PutWord(block + 22, node.m_nCosInStart);
-        PutWord(block + 24, node.m_nCosOutStart);
-        block[26] = static_cast<BYTE>(node.m_nCosInSize);
-        block[27] = static_cast<BYTE>(node.m_nCosOutSize);
-        PutWord(block + 28, node.m_nHeartbeat);
-        PutWord(block + 30, node.m_nAckTimeout);
-        PutWord(block + 32, node.m_nInhibitTime);
-        block[34] = node.m_nKeyMask;
+        scanlistentry::Write(node, mac, kModbusEntryLayout, block);
         bytes = 36;
         break;
     }
@@ -260,11 +210,8 @@ int CTessarinView::BuildTransferBlock(int nSlot)
     int words[18] = {};
     for (int i = 0; i < bytes / 2; ++i)
         words[i] = (block[2 * i] << 8) | block[2 * i + 1];
-    CCommRequestBuilder builder;
-    m_nExpectedReplyLength = builder.GetReplyLength(0, kWriteRegisters, bytes / 2);
-    return builder.BuildWriteMultipleRequest(doc->m_comm.m_nStation, 0, kWriteRegisters,
-                                             kRequestWindow + kUnitStride * nSlot, bytes / 2, words, m_txBuffer,
-                                             sizeof m_txBuffer);
+    const CModbusBlockExchange exchange(doc->m_comm.m_nStation, m_txBuffer, sizeof m_txBuffer);
+    return exchange.BuildBlock(nSlot, words, bytes / 2, m_nExpectedReplyLength);
 }
 
 void CTessarinView::NextDownloadNode()
@@ -313,57 +260,43 @@ void CTessarinView::HandleTransferModbusReply(BYTE nLength, const BYTE* pReply)
     CTessarinDoc* doc = GetDocument();
     OnlineOperationStateRecord& op = OnlineOperationState;
     const CLinkReply reply(pReply, nLength);
-    const int restart = m_nStep == kStatusPoll ? kBlockWrite : m_nStep;
+    const int restart = CModbusBlockExchange::RestartStep(m_nStep);
     const bool stationOk = IsRequestedStation(doc->m_nInterfaceType, doc->m_comm.m_nStation, reply.Byte(kStationByte));
     const int function = stationOk ? reply.Byte(kFunctionByte) : -1;
-    const auto expect = [&](int wanted) {
-        if (function == wanted) {
-            m_nStepPolls = 0;
-            return true;
+    const CModbusBlockExchange::Handshake handshake = CModbusBlockExchange::HandshakeOf(m_nStep);
+    if (handshake.function >= 0) {
+        if (function != handshake.function) {
+            CountUnexpectedTransferReply(restart);
+            return;
         }
-        CountUnexpectedTransferReply(restart);
-        return false;
-    };
+        m_nStepPolls = 0;
+        // The request coil released closes the transfer: a PLC this download stopped is offered RUN.
+        m_nStep = handshake.next == kIdle ? kBackToRun : handshake.next;
+        return;
+    }
     switch (m_nStep) {
-    case kCommandOff:
-        if (expect(kWriteRegister))
-            m_nStep = kRequestOff;
-        break;
-    case kRequestOff:
-        if (expect(kWriteCoil))
-            m_nStep = kBackToRun;
-        break;
-    case kCommandOn:
-        if (expect(kWriteRegister))
-            m_nStep = kStatusPoll;
-        break;
     case kStatusPoll:
-        if (function == kReadRegisters && reply.Byte(kBlockStart) == doc->m_nRequestSeq) {
-            m_bAwaitingReply = 0;
-            m_nStepRestarts = 0;
+        if (function == kReadRegisters && CModbusBlockExchange::Echoes(reply, doc->m_nRequestSeq))
+            BeginReplyRead(kReplyRead);
+        else if (function == kReadRegisters || !stationOk)
+            CountUnexpectedTransferReply(restart);
+        break;
+    case kRunCheck:
+        if (function == kReadCoils) {
             m_nStepPolls = 0;
-            m_nStep = kReplyRead;
-        } else if (function == kReadRegisters || !stationOk) {
+            DecideRunStop(reply.Byte(kBlockStart) & 1);
+        } else {
             CountUnexpectedTransferReply(restart);
         }
         break;
-    case kRequestOn:
-        if (expect(kWriteCoil))
-            m_nStep = kBlockWrite;
-        break;
-    case kRunCheck:
-        if (expect(kReadCoils))
-            DecideRunStop(reply.Byte(kBlockStart) & 1);
-        break;
     case kStop:
-        if (expect(kWriteCoil)) {
+        if (function == kWriteCoil) {
+            m_nStepPolls = 0;
             m_bTransferFlag = 1;
             m_nStep = kRequestOn;
+        } else {
+            CountUnexpectedTransferReply(restart);
         }
-        break;
-    case kBlockWrite:
-        if (expect(kWriteRegisters))
-            m_nStep = kCommandOn;
         break;
     case kReplyRead:
         if (function == kReadRegisters)
@@ -549,32 +482,7 @@ void CTessarinView::HandleTransferBlock(const CLinkReply& reply)
         op.currentNode = static_cast<BYTE>(mac);
         TakeUploadedIdentity(reply);
         CNodeConfig& node = network->m_nodes[mac];
-        const BYTE flags = BlockByte(reply, 12);
-        if (flags & 0x02)
-            node.m_bPolled = 1;
-        if (flags & 0x04)
-            node.m_bStrobed = 1;
-        if (flags & 0x20) {
-            node.m_bCyclic = 1;
-            node.m_bCosCyclic = 1;
-        } else if (flags & 0x10) {
-            node.m_bCyclic = 0;
-            node.m_bCosCyclic = 1;
-        }
-        node.m_nStrobeInSize = BlockByte(reply, 13);
-        node.m_nStrobeInStart = BlockWord(reply, 14);
-        node.m_nPollInStart = BlockWord(reply, 16);
-        node.m_nPollOutStart = BlockWord(reply, 18);
-        node.m_nPollInSize = BlockByte(reply, 20);
-        node.m_nPollOutSize = BlockByte(reply, 21);
-        node.m_nCosInStart = BlockWord(reply, 22);
-        node.m_nCosOutStart = BlockWord(reply, 24);
-        node.m_nCosInSize = BlockByte(reply, 26);
-        node.m_nCosOutSize = BlockByte(reply, 27);
-        node.m_nHeartbeat = BlockWord(reply, 28);
-        node.m_nAckTimeout = BlockWord(reply, 30);
-        node.m_nInhibitTime = BlockWord(reply, 32);
-        node.m_nKeyMask = BlockByte(reply, 34);
+        scanlistentry::Read(reply, kBlockStart, kModbusEntryLayout, node);
         node.m_bInScanList = 1;
         node.m_nOwnerScanner = m_nTransferMac;
         MatchNodeWithEds(static_cast<BYTE>(mac), TRUE);
