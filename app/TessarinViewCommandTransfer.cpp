@@ -27,9 +27,6 @@ using scannerframes::kWriteWords;
 using scannerframes::kReadWords;
 using scannerframes::kErrorReplyBit;
 using scannerframes::kReadCoils;
-using scannerframes::kDataArea;
-using scannerframes::kRequestArea;
-using scannerframes::kStationByte;
 using scannerframes::kCommandByte;
 using scannerframes::kErrorCodeByte;
 using scannerframes::kEntryBlock;
@@ -180,13 +177,7 @@ int CTessarinView::BuildTransferCommandBlock(const CNetworkConfig& network, BYTE
     case kDownloadSettings:
         pBlock[0] = ++m_nSequence;
         pBlock[1] = kSettingsBlock;
-        pBlock[2] = network.m_nScannerMode;
-        scanlistentry::PutWord(pBlock + 3, network.m_nScanInterval);
-        scanlistentry::PutWord(pBlock + 5, network.m_nExpectedPacketRate);
-        scanlistentry::PutWord(pBlock + 7, network.m_nPolledOutputSize);
-        scanlistentry::PutWord(pBlock + 9, network.m_nPolledInputSize);
-        pBlock[11] = static_cast<BYTE>(network.m_bExtBaudEnable);
-        pBlock[12] = static_cast<BYTE>(network.m_nExtBaudIndex);
+        scanlistentry::WriteSettings(network, pBlock);
         pBlock[14] = network.m_nSlaveInDevice;
         scanlistentry::PutWord(pBlock + 15, network.m_nSlaveInStart);
         pBlock[17] = network.m_nSlaveOutDevice;
@@ -233,37 +224,18 @@ void CTessarinView::NextCommandDownloadNode()
         ++op.currentNode;
         return;
     }
-    ++m_nTransferModuleIndex;
-    if (m_nTransferModuleIndex < static_cast<int>(m_transferModules.size())) {
-        op.currentNode = 0;
-        m_nTransferBlock = 0;
-        m_nOperationCode = kDownloadSettings;
-        m_nStep = kBlockWrite;
-        SelectTransferNetwork();
-        return;
-    }
-    // The last network stays the one the progress dialog names; finished once the closing step has ended.
-    --m_nTransferModuleIndex;
-    m_nOperationCode = kOver;
-    m_nStep = kClosing;
+    // Finished once the closing step has ended.
+    if (!StartNextTransferModule(kDownloadSettings, kBlockWrite))
+        m_nStep = kClosing;
 }
 
 void CTessarinView::NextCommandUploadModule(int nEndStep)
 {
     OnlineOperationStateRecord& op = OnlineOperationState;
-    ++m_nTransferModuleIndex;
-    if (m_nTransferModuleIndex < static_cast<int>(m_transferModules.size())) {
-        op.currentNode = 0;
-        m_nTransferBlock = 0;
-        m_nOperationCode = kUploadSettings;
-        m_nStep = kBlockWrite;
-        SelectTransferNetwork();
+    if (StartNextTransferModule(kUploadSettings, kBlockWrite))
         return;
-    }
-    --m_nTransferModuleIndex;
     m_bTransferRunning = 0;
     op.currentNode = kLastNode;
-    m_nOperationCode = kOver;
     m_nStep = nEndStep;
     op.finished = 1;
     Invalidate();
@@ -274,9 +246,7 @@ void CTessarinView::HandleTransferCommandReply(BYTE nLength, const BYTE* pReply)
     const CTessarinDoc* doc = GetDocument();
     const CLinkReply reply(pReply, nLength);
     // A reply of another station, or over a channel that names none, is not this request's answer: it goes again.
-    const bool stationOk = doc->m_nInterfaceType == 2
-        || (doc->m_nInterfaceType == 1 && reply.Byte(kStationByte) == doc->m_comm.m_nStation);
-    if (stationOk)
+    if (CCommandBlockExchange::FromStation(doc->m_nInterfaceType, doc->m_comm.m_nStation, reply))
         JudgeTransferCommandReply(reply);
     m_bStepReady = 1;
 }
@@ -306,36 +276,17 @@ void CTessarinView::JudgeTransferCommandReply(const CLinkReply& reply)
         }
         return;
     case kBlockWrite:
-        if (command == kWriteWords) {
-            m_nStepPolls = 0;
-            m_nStep = kStatusPoll;
-        } else if (command == (kWriteWords | kErrorReplyBit)) {
-            EndCommandTransferRefused(command, code);
-        } else {
-            CountUnexpectedCommandTransferReply(kBlockWrite);
-        }
-        return;
     case kStatusPoll:
-        if (command == (kReadWords | kErrorReplyBit)) {
+        switch (AdvanceCommandHandshake(reply)) {
+        case CCommandBlockExchange::Verdict::kRefused:
             EndCommandTransferRefused(command, code);
             return;
-        }
-        if (command != kReadWords)
+        case CCommandBlockExchange::Verdict::kUnexpected:
+            CountUnexpectedCommandTransferReply(kBlockWrite);
             return;
-        if (reply.Word(kBlockStart) == 1) {
-            m_bAwaitingReply = 0;
-            m_nStepRestarts = 0;
-            m_nStepPolls = 0;
-            m_nStep = kReplyRead;
+        default:
             return;
         }
-        if (++m_nStepPolls <= kStatusPollLimit)
-            return;
-        m_nStepPolls = 0;
-        m_nStep = kBlockWrite;
-        if (++m_nStepRestarts > kMaxRestarts)
-            GiveUpCommandTransfer();
-        return;
     case kReplyRead:
         // The read's own refusal ends the transfer too, or it would be read again without end.
         if (command == kReadWords)
@@ -374,7 +325,7 @@ void CTessarinView::JudgeTransferCommandReply(const CLinkReply& reply)
 
 void CTessarinView::CountUnexpectedCommandTransferReply(int nRestartStep)
 {
-    if (++m_nStepPolls <= kStepPollLimit)
+    if (++m_nStepPolls <= (m_nStep == kStatusPoll ? kStatusPollLimit : kStepPollLimit))
         return;
     m_nStepPolls = 0;
     m_nStep = nRestartStep;
@@ -443,7 +394,6 @@ void CTessarinView::HandleCommandTransferBlock(const CLinkReply& reply)
 {
     OnlineOperationStateRecord& op = OnlineOperationState;
     const auto block = [&](int k) { return reply.Byte(kBlockStart + k); };
-    const auto word = [&](int k) { return reply.Word(kBlockStart + k); };
     const int type = block(1);
     switch (m_nOperationCode) {
     case kDownloadSettings:
@@ -504,61 +454,15 @@ void CTessarinView::HandleCommandTransferBlock(const CLinkReply& reply)
         TakeCommandUploadedSettings(*network, reply);
         return;
     }
-    const BYTE mac = static_cast<BYTE>(block(3));
-    op.currentNode = mac;
-    ScannedNodeInfo& entry = m_scanned[mac];
-    entry.nVendorId = word(4);
-    entry.nDeviceType = word(6);
-    entry.nProductCode = word(8);
-    entry.nMajorRev = static_cast<BYTE>(block(10));
-    entry.nMinorRev = static_cast<BYTE>(block(11));
-    // A new node starts from its EDS defaults; the placement decides whether a placed one keeps its parameters.
-    entry.nNodeFlag = 0;
-    // The entry carries the node's connections: the EDS default is not consulted.
-    if (LookupScannedDevice(entry).IsEmpty())
-        entry.strName = "Unknown Device";
-
-    if (m_nOperationCode == kUploadIdentity) {
-        m_nTransferMac = mac;
-        // The scanner's own identity makes the placement assume master defaults: the uploaded settings stay.
-        const BYTE mode = network->m_nScannerMode;
-        const int rate = network->m_nExpectedPacketRate;
-        const int interval = network->m_nScanInterval;
-        MatchNodeWithEds(mac, TRUE);
-        network->m_nScannerMode = mode;
-        network->m_nExpectedPacketRate = rate;
-        network->m_nScanInterval = interval;
-        m_nOperationCode = kUploadEntries;
-        m_bTransferFlag = kNotStopped;
-        m_nStep = kBlockWrite;
-        return;
-    }
-
-    CNodeConfig& node = network->m_nodes[mac];
-    scanlistentry::Read(reply, kBlockStart, kCommandEntryReadLayout, node);
-    node.m_bInScanList = 1;
-    node.m_nOwnerScanner = m_nTransferMac;
-    MatchNodeWithEds(mac, TRUE);
-    if (m_nTransferBlock + 1 < m_nTransferTotal) {
-        ++m_nTransferBlock;
-        m_nStep = kBlockWrite;
-        return;
-    }
-    NextCommandUploadModule(kClosing);
+    if (TakeUploadedNode(*network, reply, kBlockStart, kCommandEntryReadLayout))
+        NextCommandUploadModule(kClosing);
 }
 
 void CTessarinView::TakeCommandUploadedSettings(CNetworkConfig& network, const CLinkReply& reply)
 {
     const auto block = [&](int k) { return reply.Byte(kBlockStart + k); };
     const auto word = [&](int k) { return reply.Word(kBlockStart + k); };
-    network.m_nScannerMode = static_cast<BYTE>(block(2));
-    network.m_nScanInterval = word(3);
-    network.m_nExpectedPacketRate = word(5);
-    network.m_nPolledOutputSize = word(7);
-    network.m_nPolledInputSize = word(9);
-    m_nTransferTotal = static_cast<BYTE>(block(11));
-    network.m_bExtBaudEnable = block(12);
-    network.m_nExtBaudIndex = block(13);
+    m_nTransferTotal = scanlistentry::ReadSettings(reply, kBlockStart, network);
     // The peer sends the starts as 24-bit values where the settings write has a device byte and 16 bits.
     const int inStart = (block(14) << 16) | word(15);
     const int outStart = (block(17) << 16) | word(18);

@@ -301,6 +301,20 @@ void CTessarinView::BeginReplyRead(int nReadStep)
     m_nStep = nReadStep;
 }
 
+CCommandBlockExchange::Verdict CTessarinView::AdvanceCommandHandshake(const CLinkReply& reply)
+{
+    const CCommandBlockExchange::Verdict verdict = CCommandBlockExchange::Judge(m_nStep, reply);
+    if (verdict != CCommandBlockExchange::Verdict::kDone)
+        return verdict;
+    if (m_nStep == CCommandBlockExchange::kStatusPoll) {
+        BeginReplyRead(CCommandBlockExchange::NextStep(m_nStep));
+    } else {
+        m_nStepPolls = 0;
+        m_nStep = CCommandBlockExchange::NextStep(m_nStep);
+    }
+    return verdict;
+}
+
 void CTessarinView::CountUnexpectedReply(int nRestartStep)
 {
     const int limit = m_nStep == kStatusPollStep ? kStatusPollLimit : kStepPollLimit;

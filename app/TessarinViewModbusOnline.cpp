@@ -186,15 +186,8 @@ void CTessarinView::HandleModbusFamilyReply(BYTE nLength, const BYTE* pReply)
         if (++m_nErrorReplyRetries <= kMaxExceptionReplies)
             return;
         if (op.moduleScanActive && op.scanTarget == OnlineOperationStateRecord::kScanFoundModules) {
-            // The module is skipped; the count stays, so each further refusal skips one more at once.
-            if (++op.moduleScanCount < static_cast<int>(m_foundModules.size())) {
-                m_nStep = kBlockWrite;
-                m_nModuleScanPhase = kIdentityPhase;
-            } else {
-                op.currentNode = kLastNode;
-                op.moduleScanCount = 0;
-                FinishGoingOnline();
-            }
+            // The count stays, so each further refusal skips one more at once.
+            SkipRefusingModule(kIdentityPhase);
             return;
         }
         m_nErrorReplyRetries = 0;
@@ -432,6 +425,19 @@ void CTessarinView::FinishGoingOnline()
     op.scanTarget = OnlineOperationStateRecord::kScanNothing;
     RebuildProjectTree(doc->m_bCommandFamily, m_foundModules, m_nTreeRebuildMode);
     m_bStepReady = 1;
+}
+
+void CTessarinView::SkipRefusingModule(int nFirstPhase)
+{
+    OnlineOperationStateRecord& op = OnlineOperationState;
+    if (++op.moduleScanCount < static_cast<int>(m_foundModules.size())) {
+        m_nStep = kBlockWrite;
+        m_nModuleScanPhase = nFirstPhase;
+        return;
+    }
+    op.currentNode = kLastNode;
+    op.moduleScanCount = 0;
+    FinishGoingOnline();
 }
 
 void CTessarinView::HandleBrowseBlock(const CLinkReply& reply)

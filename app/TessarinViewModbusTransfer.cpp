@@ -20,8 +20,6 @@ namespace {
 
 using namespace scannerframes;
 
-constexpr int kMaxBlockRetries = 10;
-constexpr int kDownloadFailedCode = 109;
 
 enum Step {
     kIdle = CModbusBlockExchange::kIdle,
@@ -40,54 +38,6 @@ enum Operation { kOver = 0, kDownloadSettings = 2, kDownloadEntries = 3, kUpload
 
 
 } // namespace
-
-CNetworkConfig* CTessarinView::GetTransferNetwork() const
-{
-    if (m_nTransferModuleIndex < 0 || m_nTransferModuleIndex >= static_cast<int>(m_transferModules.size()))
-        return nullptr;
-    return GetDocument()->GetNetwork(m_transferModules[static_cast<size_t>(m_nTransferModuleIndex)]);
-}
-
-BOOL CTessarinView::SelectTransferNetwork()
-{
-    CTessarinDoc* doc = GetDocument();
-    if (m_transferModules.empty())
-        return FALSE;
-    const size_t at = m_nTransferModuleIndex >= 0 && m_nTransferModuleIndex < static_cast<int>(m_transferModules.size())
-        ? static_cast<size_t>(m_nTransferModuleIndex)
-        : m_transferModules.size() - 1;
-    const CNetworkConfig* network = doc->GetNetwork(m_transferModules[at]);
-    if (network == nullptr)
-        return FALSE;
-    g_selectedNetwork = m_transferModules[at];
-    // Selected without taking the focus: the progress dialog keeps it, so Esc still closes it.
-    CTreeCtrl* tree = ProjectTreeCtrl();
-    if (tree != nullptr && tree->GetSafeHwnd() != nullptr) {
-        const DWORD_PTR key = CTessarinDoc::ProjectTreeKey(*network);
-        const HTREEITEM root = tree->GetRootItem();
-        for (HTREEITEM child = root != nullptr ? tree->GetChildItem(root) : nullptr; child != nullptr;
-             child = tree->GetNextSiblingItem(child))
-            if (tree->GetItemData(child) == key) {
-                tree->SelectItem(child);
-                break;
-            }
-    }
-    Invalidate();
-    return TRUE;
-}
-
-void CTessarinView::EndTransferFailed(UINT nBox)
-{
-    const BOOL download = OnlineOperationState.operationKind == OnlineOperationStateRecord::kDownload;
-    EndOnlineFailed();
-    m_bTransferRunning = 0;
-    AfxMessageBox(nBox);
-    // A PLC this download stopped is offered its RUN state back while the link still works.
-    if (download && m_bTransferFlag) {
-        m_nStep = kBackToRun;
-        m_bTransferRunning = 1;
-    }
-}
 
 void CTessarinView::StepTransferModbusFamily()
 {
@@ -161,13 +111,7 @@ int CTessarinView::BuildTransferBlock(int nSlot)
     switch (m_nOperationCode) {
     case kDownloadSettings:
         block[1] = kSettingsBlock;
-        block[2] = network.m_nScannerMode;
-        scanlistentry::PutWord(block + 3, network.m_nScanInterval);
-        scanlistentry::PutWord(block + 5, network.m_nExpectedPacketRate);
-        scanlistentry::PutWord(block + 7, network.m_nPolledOutputSize);
-        scanlistentry::PutWord(block + 9, network.m_nPolledInputSize);
-        block[11] = static_cast<BYTE>(network.m_bExtBaudEnable);
-        block[12] = static_cast<BYTE>(network.m_nExtBaudIndex);
+        scanlistentry::WriteSettings(network, block);
         bytes = 14;
         break;
     case kDownloadEntries: {
@@ -221,37 +165,17 @@ void CTessarinView::NextDownloadNode()
         ++op.currentNode;
         return;
     }
-    ++m_nTransferModuleIndex;
-    if (m_nTransferModuleIndex < static_cast<int>(m_transferModules.size())) {
-        op.currentNode = 0;
-        m_nTransferBlock = 0;
-        m_nOperationCode = kDownloadSettings;
-        m_nStep = kRequestOn;
-        SelectTransferNetwork();
-        return;
-    }
     // Finished only once the closing exchanges are answered (step 14).
-    m_nOperationCode = kOver;
-    m_nStep = kCommandOff;
-    --m_nTransferModuleIndex;
+    if (!StartNextTransferModule(kDownloadSettings, kRequestOn))
+        m_nStep = kCommandOff;
 }
 
 void CTessarinView::NextUploadModule()
 {
-    OnlineOperationStateRecord& op = OnlineOperationState;
-    ++m_nTransferModuleIndex;
-    if (m_nTransferModuleIndex < static_cast<int>(m_transferModules.size())) {
-        op.currentNode = 0;
-        m_nTransferBlock = 0;
-        m_nOperationCode = kUploadSettings;
-        m_nStep = kRequestOn;
-        SelectTransferNetwork();
+    if (StartNextTransferModule(kUploadSettings, kRequestOn))
         return;
-    }
-    op.currentNode = kLastNode;
-    m_nOperationCode = kOver;
+    OnlineOperationState.currentNode = kLastNode;
     m_nStep = kCommandOff;
-    --m_nTransferModuleIndex;
     Invalidate();
 }
 
@@ -358,23 +282,6 @@ void CTessarinView::DecideRunStop(BOOL bRunning)
     op.EndFailed();
 }
 
-void CTessarinView::CountBlockRetry()
-{
-    if (++m_nStatusRetries <= kMaxBlockRetries) {
-        m_nStep = kBlockWrite;
-        return;
-    }
-    m_nStatusRetries = 0;
-    if (OnlineOperationState.operationKind == OnlineOperationStateRecord::kDownload) {
-        CString text;
-        text.LoadString(IDS_DOWNLOAD_FAILED);
-        AddOutputMessage(kDownloadFailedCode, text);
-        EndTransferFailed(IDS_DOWNLOAD_FAILED_BOX);
-    } else {
-        EndTransferFailed(IDS_COMMUNICATION_ERROR);
-    }
-}
-
 BOOL CTessarinView::PassTransferCrc(int nType, const CLinkReply& reply)
 {
     const CNetworkConfig* network = GetTransferNetwork();
@@ -443,73 +350,19 @@ void CTessarinView::HandleTransferBlock(const CLinkReply& reply)
         }
         if (!expected(kSettingsReadBlock))
             return;
-        network->m_nScannerMode = BlockByte(reply, 2);
-        network->m_nScanInterval = BlockWord(reply, 3);
-        network->m_nExpectedPacketRate = BlockWord(reply, 5);
-        network->m_nPolledOutputSize = BlockWord(reply, 7);
-        network->m_nPolledInputSize = BlockWord(reply, 9);
-        m_nTransferTotal = BlockByte(reply, 11);
-        network->m_bExtBaudEnable = BlockByte(reply, 12);
-        network->m_nExtBaudIndex = BlockByte(reply, 13);
+        m_nTransferTotal = scanlistentry::ReadSettings(reply, kBlockStart, *network);
         m_nOperationCode = kUploadIdentity;
         m_bTransferFlag = 0;
         m_nStep = kBlockWrite;
         return;
-    case kUploadIdentity: {
-        if (!expected(kIdentityBlock))
-            return;
-        const int mac = BlockByte(reply, 3);
-        m_nTransferMac = static_cast<BYTE>(mac);
-        op.currentNode = static_cast<BYTE>(mac);
-        TakeUploadedIdentity(reply);
-        // The scanner's own identity makes the placement assume master defaults: the uploaded settings stay.
-        const BYTE mode = network->m_nScannerMode;
-        const int rate = network->m_nExpectedPacketRate;
-        const int interval = network->m_nScanInterval;
-        MatchNodeWithEds(static_cast<BYTE>(mac), TRUE);
-        network->m_nScannerMode = mode;
-        network->m_nExpectedPacketRate = rate;
-        network->m_nScanInterval = interval;
-        m_nOperationCode = kUploadEntries;
-        m_bTransferFlag = 0;
-        m_nStep = kBlockWrite;
-        return;
-    }
-    case kUploadEntries: {
-        if (!expected(kEntryReadBlock))
-            return;
-        const int mac = BlockByte(reply, 3);
-        op.currentNode = static_cast<BYTE>(mac);
-        TakeUploadedIdentity(reply);
-        CNodeConfig& node = network->m_nodes[mac];
-        scanlistentry::Read(reply, kBlockStart, kModbusEntryLayout, node);
-        node.m_bInScanList = 1;
-        node.m_nOwnerScanner = m_nTransferMac;
-        MatchNodeWithEds(static_cast<BYTE>(mac), TRUE);
-        if (m_nTransferBlock + 1 < m_nTransferTotal) {
-            ++m_nTransferBlock;
-            m_nStep = kBlockWrite;
-        } else {
+    case kUploadIdentity:
+    case kUploadEntries:
+        if (expected(m_nOperationCode == kUploadIdentity ? kIdentityBlock : kEntryReadBlock)
+            && TakeUploadedNode(*network, reply, kBlockStart, kModbusEntryLayout))
             NextUploadModule();
-        }
         return;
-    }
     default:
         return;
     }
 }
 
-void CTessarinView::TakeUploadedIdentity(const CLinkReply& reply)
-{
-    ScannedNodeInfo& entry = m_scanned[BlockByte(reply, 3)];
-    entry.nVendorId = BlockWord(reply, 4);
-    entry.nDeviceType = BlockWord(reply, 6);
-    entry.nProductCode = BlockWord(reply, 8);
-    entry.nMajorRev = BlockByte(reply, 10);
-    entry.nMinorRev = BlockByte(reply, 11);
-    // A new node starts from its EDS defaults; the placement decides whether a placed one keeps its parameters.
-    entry.nNodeFlag = 0;
-    // The entry carries the node's connections: the EDS default is not consulted.
-    if (LookupScannedDevice(entry).IsEmpty())
-        entry.strName = "Unknown Device";
-}

@@ -11,7 +11,8 @@ namespace {
 
 // The data of a word read or write: rack, slot, data area, request area, word count; the block follows.
 constexpr int kAddressBytes = 10;
-constexpr int kMaxBlockBytes = 64;
+// The longest block a command frame of 255 bytes carries after its 15 bytes of header and the address.
+constexpr int kMaxBlockBytes = 230;
 
 } // namespace
 
@@ -73,9 +74,9 @@ CCommandBlockExchange::Verdict CCommandBlockExchange::Judge(int nStep, const CLi
     if (command == (expected | kErrorReplyBit))
         return Verdict::kRefused;
     if (command != expected)
-        return Verdict::kOther;
+        return nStep == kBlockWrite ? Verdict::kUnexpected : Verdict::kIgnored;
     if (nStep == kStatusPoll && reply.Word(kBlockStart) != 1)
-        return Verdict::kPending;
+        return Verdict::kUnexpected;
     return Verdict::kDone;
 }
 

@@ -12,9 +12,10 @@ class CCommandBlockExchange {
 public:
     enum Step { kIdle = 0, kStatusPoll = 3, kBlockWrite = 10, kReplyRead = 13 };
 
-    // What a reply to a handshake step says: the step's own reply (for the status poll: the reply block is
-    // ready); the PLC refused the step's command; the status word is not 1 yet; another command's reply.
-    enum class Verdict { kDone, kRefused, kPending, kOther };
+    // What a reply to the block write or the status poll says: the step's own reply (for the poll: the reply block
+    // is ready); the PLC refused the step's command; a reply the step counts toward its limit (another command's
+    // to the write, a status word not 1 yet); another command's reply to the poll, which is passed over.
+    enum class Verdict { kDone, kRefused, kUnexpected, kIgnored };
 
     // In a reply frame: station, command, error code, and the words read from byte 11 (block byte k is frame byte
     // kBlockStart + k).
@@ -37,8 +38,10 @@ public:
     // A command of its own with its data (the module table, RUN/STOP).
     int BuildCommand(int nCommand, const BYTE* pData, int nLength, int nWords, int& nReplyLength) const;
 
-    // A reply to the block write, the status poll or the reply read.
+    // A reply to the block write or the status poll.
     static Verdict Judge(int nStep, const CLinkReply& reply);
+    // The step after one whose reply was judged done: the write is followed by the poll, the poll by the read.
+    static int NextStep(int nStep) { return nStep == kBlockWrite ? kStatusPoll : kReplyRead; }
     // A reply that names the station asked (system channel, interface type 1), or comes over Ethernet (2).
     static bool FromStation(int nInterfaceType, int nStation, const CLinkReply& reply);
 

@@ -1,5 +1,6 @@
 #include "online/ScanListEntryBlock.h"
 
+#include "model/NetworkConfig.h"
 #include "model/NodeConfig.h"
 
 namespace scanlistentry {
@@ -99,6 +100,31 @@ void Read(const CLinkReply& reply, int nBlockStart, const EntryBlockLayout& layo
     node.m_nAckTimeout = take(true);
     node.m_nInhibitTime = take(true);
     node.m_nKeyMask = static_cast<BYTE>(byte(at));
+}
+
+void WriteSettings(const CNetworkConfig& network, BYTE* pBlock)
+{
+    pBlock[2] = network.m_nScannerMode;
+    PutWord(pBlock + 3, network.m_nScanInterval);
+    PutWord(pBlock + 5, network.m_nExpectedPacketRate);
+    PutWord(pBlock + 7, network.m_nPolledOutputSize);
+    PutWord(pBlock + 9, network.m_nPolledInputSize);
+    pBlock[11] = static_cast<BYTE>(network.m_bExtBaudEnable);
+    pBlock[12] = static_cast<BYTE>(network.m_nExtBaudIndex);
+}
+
+BYTE ReadSettings(const CLinkReply& reply, int nBlockStart, CNetworkConfig& network)
+{
+    const auto byte = [&](int k) { return reply.Byte(nBlockStart + k); };
+    const auto word = [&](int k) { return reply.Word(nBlockStart + k); };
+    network.m_nScannerMode = static_cast<BYTE>(byte(2));
+    network.m_nScanInterval = word(3);
+    network.m_nExpectedPacketRate = word(5);
+    network.m_nPolledOutputSize = word(7);
+    network.m_nPolledInputSize = word(9);
+    network.m_bExtBaudEnable = byte(12);
+    network.m_nExtBaudIndex = byte(13);
+    return static_cast<BYTE>(byte(11));
 }
 
 } // namespace scanlistentry

@@ -6,6 +6,7 @@
 #include "online/CommLink.h"
 #include "win/wintypes.h"
 
+class CNetworkConfig;
 class CNodeConfig;
 
 struct EntryBlockLayout {
@@ -29,5 +30,12 @@ void Write(const CNodeConfig& node, int nMac, const EntryBlockLayout& layout, BY
 // The connections of an entry block whose byte 0 is reply byte nBlockStart, into node (the identity is the
 // placement's).
 void Read(const CLinkReply& reply, int nBlockStart, const EntryBlockLayout& layout, CNodeConfig& node);
+
+// Bytes 2 to 12 of the settings block a download writes: the scanner's mode, its timings, the polled sizes and the
+// extended baud rate (the command-code family's slave areas follow).
+void WriteSettings(const CNetworkConfig& network, BYTE* pBlock);
+// The settings an upload reads back (bytes 2 to 13 of the block whose byte 0 is reply byte nBlockStart) into
+// network; the count of entries to read, byte 11.
+BYTE ReadSettings(const CLinkReply& reply, int nBlockStart, CNetworkConfig& network);
 
 } // namespace scanlistentry
