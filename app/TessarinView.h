@@ -10,6 +10,7 @@
 #include "app/NodeClipboardEntry.h"
 #include "edswizard/EdsWizard.h"
 #include "model/HostModuleEntry.h"
+#include "online/CommandBlockExchange.h"
 #include "online/FoundModuleRecord.h"
 #include "online/ManagerErrorReporter.h"
 #include "online/SerialPort.h"
@@ -29,6 +30,7 @@ class CTessarinDoc;
 class CLinkReply;
 class CTreeCtrl;
 struct DriverRecord;
+struct EntryBlockLayout;
 
 // The identity found at one MAC ID, by a network scan or by a device put on the canvas.
 struct ScannedNodeInfo {
@@ -415,6 +417,11 @@ private:
     // An unexpected reply to the current step; after its poll limit the step restarts at nRestartStep, and the
     // second restart gives up: the network's silence in the output and in a box.
     void CountUnexpectedReply(int nRestartStep);
+    // The status word echoed the block: its reply is read at nReadStep, with the poll and restart counts cleared.
+    void BeginReplyRead(int nReadStep);
+    // A command-code reply to the block write or the status poll, judged; the step moves on when it is the step's
+    // own. The caller counts what the verdict says is unexpected and acts on a refusal.
+    CCommandBlockExchange::Verdict AdvanceCommandHandshake(const CLinkReply& reply);
     // The operation ends because the scanner never gave a sound reply: the output line and the box.
     void GiveUpNoScannerResponse();
     // A scanner block of another type or sequence while going online: asked again, the eleventh in a row gives up.
@@ -435,34 +442,48 @@ private:
     void HandleModuleScanBlock(const CLinkReply& reply);
     void HandleBrowseBlock(const CLinkReply& reply);
     void FinishGoingOnline();
+    // The module being scanned keeps refusing: the scan goes on with the next one from nFirstPhase, or going online
+    // finishes with the modules found.
+    void SkipRefusingModule(int nFirstPhase);
     // Fills m_scanned[currentNode] from the EDS folder and the icon table and places the node.
     void CompleteBrowsedNode();
     // The name and icon of an identity from the EDS folder and the icon table into entry: the EDS file's path, or
     // "" (entry untouched) when no file has the identity's exact name.
     CString LookupScannedDevice(ScannedNodeInfo& entry);
 
-    // Downloads and uploads, Modbus-code family (TessarinViewModbusTransfer.cpp).
-    void StepTransferModbusFamily();
-    void HandleTransferModbusReply(BYTE nLength, const BYTE* pReply);
+    // Downloads and uploads of either family: the networks in turn and what an upload takes
+    // (TessarinViewTransfer.cpp).
     // Makes the transfer network the selected one and selects its Project List item; FALSE when the list names no
     // network (empty, or an index a deletion made stale).
     BOOL SelectTransferNetwork();
     // The network at m_nTransferModuleIndex of m_transferModules; null when there is none.
     CNetworkConfig* GetTransferNetwork() const;
+    // The next network of m_transferModules starts with nOperation at nFirstStep; FALSE past the last one, which
+    // stays the one the progress dialog names, with the operation over.
+    BOOL StartNextTransferModule(int nOperation, int nFirstStep);
+    // The identity fields of an identity or entry block (byte 0 at reply byte nBlockStart) into m_scanned.
+    void TakeUploadedIdentity(const CLinkReply& reply, int nBlockStart);
+    // A sound identity or entry block of an upload: the scanner placed, or the entry read into its node with the
+    // next one asked for. TRUE when the network's last entry was read.
+    BOOL TakeUploadedNode(CNetworkConfig& network, const CLinkReply& reply, int nBlockStart,
+                          const EntryBlockLayout& layout);
+    // A reply block of another type or sequence: the block again, the 11th time the transfer fails.
+    void CountBlockRetry();
+    // Ends a transfer as failed with a box; a download that stopped the PLC goes on to offer RUN again.
+    void EndTransferFailed(UINT nBox);
+
+    // Downloads and uploads, Modbus-code family (TessarinViewModbusTransfer.cpp).
+    void StepTransferModbusFamily();
+    void HandleTransferModbusReply(BYTE nLength, const BYTE* pReply);
     int BuildTransferModbusRequest();
     int BuildTransferBlock(int nSlot);
     void NextDownloadNode();
     void NextUploadModule();
     void DecideRunStop(BOOL bRunning);
     void HandleTransferBlock(const CLinkReply& reply);
-    void TakeUploadedIdentity(const CLinkReply& reply);
-    // A reply block of another type or sequence: the block again, the 11th time the transfer fails.
-    void CountBlockRetry();
     // TRUE when the block may be taken; a CRC mismatch sends the block again, or past the limit ends the transfer.
     BOOL PassTransferCrc(int nType, const CLinkReply& reply);
     void CountUnexpectedTransferReply(int nRestartStep);
-    // Ends a transfer as failed with a box; a download that stopped the PLC goes on to offer RUN again.
-    void EndTransferFailed(UINT nBox);
     void NextBrowseNode();
     // An explicit reply of a browse: its service, MAC byte and the two bytes after them (the attribute value low
     // byte first, or the general status and additional code). FALSE when the browse ended with it.
@@ -470,6 +491,8 @@ private:
 
     // Going online and browse, command-code family (TessarinViewCommandOnline.cpp).
     int BuildCommandFamilyRequest();
+    // The block the step writes: the module scan's query or the browse's identity request.
+    int BuildCommandFamilyBlock(const CCommandBlockExchange& exchange);
     void HandleModuleTable(const CLinkReply& reply);
     void HandleCommandModuleBlock(const CLinkReply& reply);
     void HandleCommandBrowseBlock(const CLinkReply& reply);

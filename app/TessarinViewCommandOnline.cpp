@@ -6,11 +6,11 @@
 
 #include "app/TessarinView.h"
 
-#include "app/ScannerFrames.h"
+#include "online/ScannerFrames.h"
 #include "model/NetworkConfig.h"
 #include "model/TessarinDoc.h"
 #include "online/CommLink.h"
-#include "online/CommRequestBuilder.h"
+#include "online/CommandBlockExchange.h"
 #include "online/OnlineOperationState.h"
 #include "resources/resource.h"
 
@@ -19,13 +19,9 @@
 
 namespace {
 
-using scannerframes::kWriteWords;
 using scannerframes::kReadWords;
 using scannerframes::kModuleTable;
 using scannerframes::kErrorReplyBit;
-using scannerframes::kDataArea;
-using scannerframes::kRequestArea;
-using scannerframes::kStationByte;
 using scannerframes::kCommandByte;
 using scannerframes::kErrorCodeByte;
 using scannerframes::kSettingsReadBlock;
@@ -147,16 +143,12 @@ int CTessarinView::BuildCommandFamilyRequest()
 {
     CTessarinDoc* doc = GetDocument();
     OnlineOperationStateRecord& op = OnlineOperationState;
-    CCommRequestBuilder builder;
-    const auto request = [&](int nCommand, const BYTE* pData, int nLength, int nWords) {
-        m_nExpectedReplyLength = builder.GetReplyLength(doc->m_comm.m_nMode, nCommand, nWords);
-        return builder.BuildCommandRequest(doc->m_comm.m_nStation, doc->m_comm.m_nMode, nCommand, nLength, pData,
-                                           m_txBuffer, sizeof m_txBuffer);
-    };
     const int step = m_nStep;
     if (step == kTable) {
+        const CCommandBlockExchange plc(doc->m_comm.m_nStation, doc->m_comm.m_nMode, 0, 0, m_txBuffer,
+                                        sizeof m_txBuffer);
         const BYTE data[4] = { static_cast<BYTE>(m_nBrowseArg1), static_cast<BYTE>(m_moduleIds[0]), 0, 0 };
-        return request(kModuleTable, data, sizeof data, 0);
+        return plc.BuildCommand(kModuleTable, data, sizeof data, 0, m_nExpectedReplyLength);
     }
     if (step != kStatusPoll && step != kBlockWrite && step != kReplyRead) {
         m_nStep = kIdle;
@@ -168,23 +160,24 @@ int CTessarinView::BuildCommandFamilyRequest()
         return 0;
     }
 
-    BYTE data[32] {};
+    int rack = 0;
+    int slot = 0;
     if (op.scanTarget == OnlineOperationStateRecord::kScanFoundModules) {
         if (op.moduleScanCount < 0 || op.moduleScanCount >= static_cast<int>(m_foundModules.size())) {
             EndOnlineFailed();
             return 0;
         }
         const FoundModuleRecord& module = m_foundModules[static_cast<size_t>(op.moduleScanCount)];
-        data[0] = static_cast<BYTE>(module.rack);
-        data[1] = static_cast<BYTE>(module.slot + 1);
+        rack = module.rack;
+        slot = module.slot;
     } else if (op.scanTarget == OnlineOperationStateRecord::kScanSelectedNetwork) {
         const CNetworkConfig* network = GetSelectedNetwork();
         if (network == nullptr) {
             EndOnlineFailed();
             return 0;
         }
-        data[0] = network->m_nRack;
-        data[1] = static_cast<BYTE>(network->m_nSlot + 1);
+        rack = network->m_nRack;
+        slot = network->m_nSlot;
     } else if (step == kBlockWrite) {
         op.finished = 1;
         m_nStep = kIdle;
@@ -193,17 +186,20 @@ int CTessarinView::BuildCommandFamilyRequest()
         EndOnlineFailed();
         return 0;
     }
-    data[3] = kDataArea;
+    const CCommandBlockExchange exchange(doc->m_comm.m_nStation, doc->m_comm.m_nMode, rack, slot, m_txBuffer,
+                                         sizeof m_txBuffer);
     if (step == kStatusPoll) {
         m_bAwaitingReply = 1;
-        data[9] = 1;
-        return request(kReadWords, data, 10, 1);
+        return exchange.BuildStatusPoll(m_nExpectedReplyLength);
     }
-    data[7] = kRequestArea;
-    data[9] = kBlockWords;
     if (step == kReplyRead)
-        return request(kReadWords, data, 10, kBlockWords);
+        return exchange.BuildReplyRead(kBlockWords, m_nExpectedReplyLength);
+    return BuildCommandFamilyBlock(exchange);
+}
 
+int CTessarinView::BuildCommandFamilyBlock(const CCommandBlockExchange& exchange)
+{
+    OnlineOperationStateRecord& op = OnlineOperationState;
     if (op.scanTarget == OnlineOperationStateRecord::kScanFoundModules) {
         if (m_nModuleScanPhase != kModePhase && m_nModuleScanPhase != kMacPhase) {
             m_nStep = kIdle;
@@ -212,9 +208,10 @@ int CTessarinView::BuildCommandFamilyRequest()
             return 0;
         }
         // The scanner takes the word count of 5 with the single word that follows.
-        data[10] = ++m_nSequence;
-        data[11] = m_nModuleScanPhase == kModePhase ? kSettingsReadBlock : kIdentityBlock;
-        return request(kWriteWords, data, 12, kBlockWords);
+        const BYTE query[2] = { ++m_nSequence,
+                                static_cast<BYTE>(m_nModuleScanPhase == kModePhase ? kSettingsReadBlock
+                                                                                   : kIdentityBlock) };
+        return exchange.BuildBlock(query, sizeof query, kBlockWords, m_nExpectedReplyLength);
     }
     if (op.currentNode > kLastNode) {
         op.finished = 1;
@@ -228,8 +225,7 @@ int CTessarinView::BuildCommandFamilyRequest()
     }
     const BYTE block[10] = { ++m_nSequence, kExplicitBlock, kGetAttributeSingle, op.currentNode, 0, 1, 0, 1, 1,
                              static_cast<BYTE>(attribute) };
-    std::memcpy(data + 10, block, sizeof block);
-    return request(kWriteWords, data, 20, kBlockWords);
+    return exchange.BuildBlock(block, sizeof block, kBlockWords, m_nExpectedReplyLength);
 }
 
 void CTessarinView::HandleCommandFamilyReply(int nLength, const BYTE* pReply)
@@ -238,9 +234,7 @@ void CTessarinView::HandleCommandFamilyReply(int nLength, const BYTE* pReply)
     OnlineOperationStateRecord& op = OnlineOperationState;
     const CLinkReply reply(pReply, nLength);
     // A reply of another station, or over a channel that names none, is not this request's answer: it goes again.
-    const bool stationOk = doc->m_nInterfaceType == 2
-        || (doc->m_nInterfaceType == 1 && reply.Byte(kStationByte) == doc->m_comm.m_nStation);
-    if (!stationOk)
+    if (!CCommandBlockExchange::FromStation(doc->m_nInterfaceType, doc->m_comm.m_nStation, reply))
         return;
     const int command = reply.Word(kCommandByte);
     const int code = reply.Word(kErrorCodeByte);
@@ -253,14 +247,7 @@ void CTessarinView::HandleCommandFamilyReply(int nLength, const BYTE* pReply)
         }
         m_nErrorReplyRetries = 0;
         if (op.scanTarget == OnlineOperationStateRecord::kScanFoundModules) {
-            if (++op.moduleScanCount < static_cast<int>(m_foundModules.size())) {
-                m_nStep = kBlockWrite;
-                m_nModuleScanPhase = kModePhase;
-            } else {
-                op.currentNode = kLastNode;
-                op.moduleScanCount = 0;
-                FinishGoingOnline();
-            }
+            SkipRefusingModule(kModePhase);
             return;
         }
         const CString text = ReportPlcError(command, code);
@@ -280,24 +267,9 @@ void CTessarinView::HandleCommandFamilyReply(int nLength, const BYTE* pReply)
             CountUnexpectedReply(kTable);
         return;
     case kBlockWrite:
-        if (command == kWriteWords) {
-            m_nStep = kStatusPoll;
-            m_nStepPolls = 0;
-        } else {
-            CountUnexpectedReply(kBlockWrite);
-        }
-        return;
     case kStatusPoll:
-        if (command != kReadWords)
-            return;
-        if (reply.Word(kBlockStart) != 1) {
+        if (AdvanceCommandHandshake(reply) == CCommandBlockExchange::Verdict::kUnexpected)
             CountUnexpectedReply(kBlockWrite);
-            return;
-        }
-        m_bAwaitingReply = 0;
-        m_nStepRestarts = 0;
-        m_nStepPolls = 0;
-        m_nStep = kReplyRead;
         return;
     case kReplyRead:
         if (command != kReadWords)

@@ -7,13 +7,15 @@
 
 #include "app/TessarinView.h"
 
-#include "app/ScannerFrames.h"
+#include "online/ScannerFrames.h"
 #include "controls/WarningDlg.h"
 #include "model/HostLaunchInfo.h"
 #include "model/NetworkConfig.h"
 #include "model/TessarinDoc.h"
 #include "online/CommLink.h"
 #include "online/CommRequestBuilder.h"
+#include "online/CommandBlockExchange.h"
+#include "online/ScanListEntryBlock.h"
 #include "online/OnlineOperationState.h"
 #include "resources/resource.h"
 
@@ -25,9 +27,6 @@ using scannerframes::kWriteWords;
 using scannerframes::kReadWords;
 using scannerframes::kErrorReplyBit;
 using scannerframes::kReadCoils;
-using scannerframes::kDataArea;
-using scannerframes::kRequestArea;
-using scannerframes::kStationByte;
 using scannerframes::kCommandByte;
 using scannerframes::kErrorCodeByte;
 using scannerframes::kEntryBlock;
@@ -67,19 +66,6 @@ enum TransferFlag : BYTE { kNotStopped = 0, kStoppedByDownload = 1, kRunAgreed =
 
 const BYTE kStopData[6] = { 0, 2, 0, 0, 0, 0 };
 const BYTE kRunData[6] = { 0, 1, 0, 0, 0, 0 };
-
-void PutWord(BYTE* p, int value)
-{
-    p[0] = static_cast<BYTE>(value >> 8);
-    p[1] = static_cast<BYTE>(value);
-}
-
-// The connection flags of a node entry: Cyclic and Change of State share one enable.
-BYTE ConnectionFlags(const CNodeConfig& node)
-{
-    return static_cast<BYTE>((node.m_bPolled ? 0x02 : 0) | (node.m_bStrobed ? 0x04 : 0)
-                             | (node.m_bCosCyclic ? (node.m_bCyclic ? 0x20 : 0x10) : 0));
-}
 
 // A node entry of the scan list: the master's own nodes, not the scanner itself.
 bool GetsEntry(const CNetworkConfig& network, int mac)
@@ -166,28 +152,22 @@ int CTessarinView::BuildTransferCommandRequest()
         m_nStep = kIdle;
         return 0;
     }
-    BYTE data[10 + 2 * kEntryWords] {};
-    data[0] = network->m_nRack;
-    data[1] = static_cast<BYTE>(network->m_nSlot + 1);
-    data[3] = kDataArea;
+    const CCommandBlockExchange exchange(doc->m_comm.m_nStation, doc->m_comm.m_nMode, network->m_nRack,
+                                         network->m_nSlot, m_txBuffer, sizeof m_txBuffer);
     if (m_nStep == kStatusPoll) {
         m_bAwaitingReply = 1;
-        data[9] = 1;
-        return command(kReadWords, data, 10, 1);
+        return exchange.BuildStatusPoll(m_nExpectedReplyLength);
     }
-    data[7] = kRequestArea;
-    if (m_nStep == kReplyRead) {
-        data[9] = kReplyBlockWords;
-        return command(kReadWords, data, 10, kReplyBlockWords);
-    }
-    const int words = BuildTransferCommandBlock(*network, data + 10);
+    if (m_nStep == kReplyRead)
+        return exchange.BuildReplyRead(kReplyBlockWords, m_nExpectedReplyLength);
+    BYTE block[2 * kEntryWords] {};
+    const int words = BuildTransferCommandBlock(*network, block);
     if (words <= 0)
         return 0;
-    PutWord(data + 8, words);
-    const int blockBytes = data[11] == kSettingsBlock ? 20 : data[11] == kEntryBlock ? 40
-        : data[11] == kEntryReadBlock                 ? 4
+    const int blockBytes = block[1] == kSettingsBlock ? 20 : block[1] == kEntryBlock ? 40
+        : block[1] == kEntryReadBlock                 ? 4
                                                       : 2;
-    return command(kWriteWords, data, 10 + blockBytes, words);
+    return exchange.BuildBlock(block, blockBytes, words, m_nExpectedReplyLength);
 }
 
 int CTessarinView::BuildTransferCommandBlock(const CNetworkConfig& network, BYTE* pBlock)
@@ -197,17 +177,11 @@ int CTessarinView::BuildTransferCommandBlock(const CNetworkConfig& network, BYTE
     case kDownloadSettings:
         pBlock[0] = ++m_nSequence;
         pBlock[1] = kSettingsBlock;
-        pBlock[2] = network.m_nScannerMode;
-        PutWord(pBlock + 3, network.m_nScanInterval);
-        PutWord(pBlock + 5, network.m_nExpectedPacketRate);
-        PutWord(pBlock + 7, network.m_nPolledOutputSize);
-        PutWord(pBlock + 9, network.m_nPolledInputSize);
-        pBlock[11] = static_cast<BYTE>(network.m_bExtBaudEnable);
-        pBlock[12] = static_cast<BYTE>(network.m_nExtBaudIndex);
+        scanlistentry::WriteSettings(network, pBlock);
         pBlock[14] = network.m_nSlaveInDevice;
-        PutWord(pBlock + 15, network.m_nSlaveInStart);
+        scanlistentry::PutWord(pBlock + 15, network.m_nSlaveInStart);
         pBlock[17] = network.m_nSlaveOutDevice;
-        PutWord(pBlock + 18, network.m_nSlaveOutStart);
+        scanlistentry::PutWord(pBlock + 18, network.m_nSlaveOutStart);
         return kSettingsWords;
     case kDownloadEntries: {
         // Nodes that are not this master's scan-list entries cost a tick each and no exchange.
@@ -220,27 +194,7 @@ int CTessarinView::BuildTransferCommandBlock(const CNetworkConfig& network, BYTE
         pBlock[0] = ++m_nSequence;
         pBlock[1] = kEntryBlock;
         pBlock[2] = m_nTransferBlock;
-        pBlock[3] = static_cast<BYTE>(mac);
-        PutWord(pBlock + 4, node.m_nVendorId);
-        PutWord(pBlock + 6, node.m_nDeviceType);
-        PutWord(pBlock + 8, node.m_nProductCode);
-        pBlock[10] = node.m_nMajorRev;
-        pBlock[11] = node.m_nMinorRev;
-        pBlock[12] = ConnectionFlags(node);
-        pBlock[13] = static_cast<BYTE>(node.m_nStrobeInSize);
-        PutWord(pBlock + 14, node.m_nStrobeInStart);
-        PutWord(pBlock + 16, node.m_nPollInStart);
-        PutWord(pBlock + 18, node.m_nPollOutStart);
-        PutWord(pBlock + 20, node.m_nPollInSize);
-        PutWord(pBlock + 22, node.m_nPollOutSize);
-        PutWord(pBlock + 24, node.m_nCosInStart);
-        PutWord(pBlock + 26, node.m_nCosOutStart);
-        PutWord(pBlock + 28, node.m_nCosInSize);
-        PutWord(pBlock + 30, node.m_nCosOutSize);
-        PutWord(pBlock + 32, node.m_nHeartbeat);
-        PutWord(pBlock + 34, node.m_nAckTimeout);
-        PutWord(pBlock + 36, node.m_nInhibitTime);
-        pBlock[38] = node.m_nKeyMask;
+        scanlistentry::Write(node, mac, kCommandEntryWriteLayout, pBlock);
         return kEntryWords;
     }
     case kUploadSettings:
@@ -270,37 +224,18 @@ void CTessarinView::NextCommandDownloadNode()
         ++op.currentNode;
         return;
     }
-    ++m_nTransferModuleIndex;
-    if (m_nTransferModuleIndex < static_cast<int>(m_transferModules.size())) {
-        op.currentNode = 0;
-        m_nTransferBlock = 0;
-        m_nOperationCode = kDownloadSettings;
-        m_nStep = kBlockWrite;
-        SelectTransferNetwork();
-        return;
-    }
-    // The last network stays the one the progress dialog names; finished once the closing step has ended.
-    --m_nTransferModuleIndex;
-    m_nOperationCode = kOver;
-    m_nStep = kClosing;
+    // Finished once the closing step has ended.
+    if (!StartNextTransferModule(kDownloadSettings, kBlockWrite))
+        m_nStep = kClosing;
 }
 
 void CTessarinView::NextCommandUploadModule(int nEndStep)
 {
     OnlineOperationStateRecord& op = OnlineOperationState;
-    ++m_nTransferModuleIndex;
-    if (m_nTransferModuleIndex < static_cast<int>(m_transferModules.size())) {
-        op.currentNode = 0;
-        m_nTransferBlock = 0;
-        m_nOperationCode = kUploadSettings;
-        m_nStep = kBlockWrite;
-        SelectTransferNetwork();
+    if (StartNextTransferModule(kUploadSettings, kBlockWrite))
         return;
-    }
-    --m_nTransferModuleIndex;
     m_bTransferRunning = 0;
     op.currentNode = kLastNode;
-    m_nOperationCode = kOver;
     m_nStep = nEndStep;
     op.finished = 1;
     Invalidate();
@@ -311,9 +246,7 @@ void CTessarinView::HandleTransferCommandReply(BYTE nLength, const BYTE* pReply)
     const CTessarinDoc* doc = GetDocument();
     const CLinkReply reply(pReply, nLength);
     // A reply of another station, or over a channel that names none, is not this request's answer: it goes again.
-    const bool stationOk = doc->m_nInterfaceType == 2
-        || (doc->m_nInterfaceType == 1 && reply.Byte(kStationByte) == doc->m_comm.m_nStation);
-    if (stationOk)
+    if (CCommandBlockExchange::FromStation(doc->m_nInterfaceType, doc->m_comm.m_nStation, reply))
         JudgeTransferCommandReply(reply);
     m_bStepReady = 1;
 }
@@ -343,36 +276,17 @@ void CTessarinView::JudgeTransferCommandReply(const CLinkReply& reply)
         }
         return;
     case kBlockWrite:
-        if (command == kWriteWords) {
-            m_nStepPolls = 0;
-            m_nStep = kStatusPoll;
-        } else if (command == (kWriteWords | kErrorReplyBit)) {
-            EndCommandTransferRefused(command, code);
-        } else {
-            CountUnexpectedCommandTransferReply(kBlockWrite);
-        }
-        return;
     case kStatusPoll:
-        if (command == (kReadWords | kErrorReplyBit)) {
+        switch (AdvanceCommandHandshake(reply)) {
+        case CCommandBlockExchange::Verdict::kRefused:
             EndCommandTransferRefused(command, code);
             return;
-        }
-        if (command != kReadWords)
+        case CCommandBlockExchange::Verdict::kUnexpected:
+            CountUnexpectedCommandTransferReply(kBlockWrite);
             return;
-        if (reply.Word(kBlockStart) == 1) {
-            m_bAwaitingReply = 0;
-            m_nStepRestarts = 0;
-            m_nStepPolls = 0;
-            m_nStep = kReplyRead;
+        default:
             return;
         }
-        if (++m_nStepPolls <= kStatusPollLimit)
-            return;
-        m_nStepPolls = 0;
-        m_nStep = kBlockWrite;
-        if (++m_nStepRestarts > kMaxRestarts)
-            GiveUpCommandTransfer();
-        return;
     case kReplyRead:
         // The read's own refusal ends the transfer too, or it would be read again without end.
         if (command == kReadWords)
@@ -411,7 +325,7 @@ void CTessarinView::JudgeTransferCommandReply(const CLinkReply& reply)
 
 void CTessarinView::CountUnexpectedCommandTransferReply(int nRestartStep)
 {
-    if (++m_nStepPolls <= kStepPollLimit)
+    if (++m_nStepPolls <= (m_nStep == kStatusPoll ? kStatusPollLimit : kStepPollLimit))
         return;
     m_nStepPolls = 0;
     m_nStep = nRestartStep;
@@ -480,7 +394,6 @@ void CTessarinView::HandleCommandTransferBlock(const CLinkReply& reply)
 {
     OnlineOperationStateRecord& op = OnlineOperationState;
     const auto block = [&](int k) { return reply.Byte(kBlockStart + k); };
-    const auto word = [&](int k) { return reply.Word(kBlockStart + k); };
     const int type = block(1);
     switch (m_nOperationCode) {
     case kDownloadSettings:
@@ -541,86 +454,15 @@ void CTessarinView::HandleCommandTransferBlock(const CLinkReply& reply)
         TakeCommandUploadedSettings(*network, reply);
         return;
     }
-    const BYTE mac = static_cast<BYTE>(block(3));
-    op.currentNode = mac;
-    ScannedNodeInfo& entry = m_scanned[mac];
-    entry.nVendorId = word(4);
-    entry.nDeviceType = word(6);
-    entry.nProductCode = word(8);
-    entry.nMajorRev = static_cast<BYTE>(block(10));
-    entry.nMinorRev = static_cast<BYTE>(block(11));
-    // A new node starts from its EDS defaults; the placement decides whether a placed one keeps its parameters.
-    entry.nNodeFlag = 0;
-    // The entry carries the node's connections: the EDS default is not consulted.
-    if (LookupScannedDevice(entry).IsEmpty())
-        entry.strName = "Unknown Device";
-
-    if (m_nOperationCode == kUploadIdentity) {
-        m_nTransferMac = mac;
-        // The scanner's own identity makes the placement assume master defaults: the uploaded settings stay.
-        const BYTE mode = network->m_nScannerMode;
-        const int rate = network->m_nExpectedPacketRate;
-        const int interval = network->m_nScanInterval;
-        MatchNodeWithEds(mac, TRUE);
-        network->m_nScannerMode = mode;
-        network->m_nExpectedPacketRate = rate;
-        network->m_nScanInterval = interval;
-        m_nOperationCode = kUploadEntries;
-        m_bTransferFlag = kNotStopped;
-        m_nStep = kBlockWrite;
-        return;
-    }
-
-    CNodeConfig& node = network->m_nodes[mac];
-    const int flags = block(12);
-    if (flags & 0x02)
-        node.m_bPolled = 1;
-    if (flags & 0x04)
-        node.m_bStrobed = 1;
-    if (flags & 0x20) {
-        node.m_bCyclic = 1;
-        node.m_bCosCyclic = 1;
-    } else if (flags & 0x10) {
-        node.m_bCyclic = 0;
-        node.m_bCosCyclic = 1;
-    }
-    node.m_nStrobeInSize = block(13);
-    node.m_nStrobeInStart = word(14);
-    node.m_nPollInStart = word(16);
-    node.m_nPollOutStart = word(18);
-    node.m_nPollInSize = word(20);
-    node.m_nPollOutSize = word(22);
-    node.m_nCosInStart = word(24);
-    node.m_nCosOutStart = word(26);
-    node.m_nCosInSize = block(28);
-    node.m_nCosOutSize = block(29);
-    node.m_nHeartbeat = word(30);
-    node.m_nAckTimeout = word(32);
-    node.m_nInhibitTime = word(34);
-    node.m_nKeyMask = static_cast<BYTE>(block(36));
-    node.m_bInScanList = 1;
-    node.m_nOwnerScanner = m_nTransferMac;
-    MatchNodeWithEds(mac, TRUE);
-    if (m_nTransferBlock + 1 < m_nTransferTotal) {
-        ++m_nTransferBlock;
-        m_nStep = kBlockWrite;
-        return;
-    }
-    NextCommandUploadModule(kClosing);
+    if (TakeUploadedNode(*network, reply, kBlockStart, kCommandEntryReadLayout))
+        NextCommandUploadModule(kClosing);
 }
 
 void CTessarinView::TakeCommandUploadedSettings(CNetworkConfig& network, const CLinkReply& reply)
 {
     const auto block = [&](int k) { return reply.Byte(kBlockStart + k); };
     const auto word = [&](int k) { return reply.Word(kBlockStart + k); };
-    network.m_nScannerMode = static_cast<BYTE>(block(2));
-    network.m_nScanInterval = word(3);
-    network.m_nExpectedPacketRate = word(5);
-    network.m_nPolledOutputSize = word(7);
-    network.m_nPolledInputSize = word(9);
-    m_nTransferTotal = static_cast<BYTE>(block(11));
-    network.m_bExtBaudEnable = block(12);
-    network.m_nExtBaudIndex = block(13);
+    m_nTransferTotal = scanlistentry::ReadSettings(reply, kBlockStart, network);
     // The peer sends the starts as 24-bit values where the settings write has a device byte and 16 bits.
     const int inStart = (block(14) << 16) | word(15);
     const int outStart = (block(17) << 16) | word(18);

@@ -293,6 +293,28 @@ void CTessarinView::GiveUpNoMpuResponse()
     AfxMessageBox(transfer ? IDS_EXPLICIT_LINK_FAILED : IDS_NO_MPU_RESPONSE_BOX);
 }
 
+void CTessarinView::BeginReplyRead(int nReadStep)
+{
+    m_bAwaitingReply = 0;
+    m_nStepRestarts = 0;
+    m_nStepPolls = 0;
+    m_nStep = nReadStep;
+}
+
+CCommandBlockExchange::Verdict CTessarinView::AdvanceCommandHandshake(const CLinkReply& reply)
+{
+    const CCommandBlockExchange::Verdict verdict = CCommandBlockExchange::Judge(m_nStep, reply);
+    if (verdict != CCommandBlockExchange::Verdict::kDone)
+        return verdict;
+    if (m_nStep == CCommandBlockExchange::kStatusPoll) {
+        BeginReplyRead(CCommandBlockExchange::NextStep(m_nStep));
+    } else {
+        m_nStepPolls = 0;
+        m_nStep = CCommandBlockExchange::NextStep(m_nStep);
+    }
+    return verdict;
+}
+
 void CTessarinView::CountUnexpectedReply(int nRestartStep)
 {
     const int limit = m_nStep == kStatusPollStep ? kStatusPollLimit : kStepPollLimit;

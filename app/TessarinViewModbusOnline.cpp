@@ -7,7 +7,7 @@
 
 #include "app/TessarinView.h"
 
-#include "app/ScannerFrames.h"
+#include "online/ScannerFrames.h"
 #include "afx/FileFind.h"
 #include "devices/EdsErrorScope.h"
 #include "devices/EdsReader.h"
@@ -15,8 +15,8 @@
 #include "model/NetworkConfig.h"
 #include "model/TessarinDoc.h"
 #include "online/CommLink.h"
-#include "online/CommRequestBuilder.h"
 #include "online/LinkRequestFrame.h"
+#include "online/ModbusBlockExchange.h"
 #include "online/OnlineOperationState.h"
 #include "resources/resource.h"
 
@@ -55,16 +55,16 @@ constexpr int kOnlineRefusedCode = 108;
 constexpr int kNoScannerCode = 110;
 
 enum Step {
-    kIdle = 0,
-    kCommandOff = 1,
-    kCommandOn = 2,
-    kStatusPoll = 3,
+    kIdle = CModbusBlockExchange::kIdle,
+    kCommandOff = CModbusBlockExchange::kCommandOff,
+    kCommandOn = CModbusBlockExchange::kCommandOn,
+    kStatusPoll = CModbusBlockExchange::kStatusPoll,
     kIdentification = 4,
     kUnitTable = 5,
-    kCoilOn = 6,
-    kCoilOff = 7,
-    kBlockWrite = 10,
-    kReplyRead = 13,
+    kCoilOn = CModbusBlockExchange::kCoilOn,
+    kCoilOff = CModbusBlockExchange::kCoilOff,
+    kBlockWrite = CModbusBlockExchange::kBlockWrite,
+    kReplyRead = CModbusBlockExchange::kReplyRead,
     kEndScan = 14,
 };
 
@@ -104,18 +104,12 @@ int CTessarinView::EngineSlot(BOOL bSelectedNetwork) const
 
 int CTessarinView::BuildModbusFamilyRequest()
 {
-    const BYTE station = GetDocument()->m_comm.m_nStation;
-    CCommRequestBuilder builder;
-    const auto request = [&](BYTE nFunction, int nAddress, int nValue, int nCount) {
-        m_nExpectedReplyLength = builder.GetReplyLength(0, nFunction, nCount);
-        return builder.BuildRegisterRequest(station, 0, nFunction, nAddress, nValue, m_txBuffer,
-                                            sizeof m_txBuffer);
-    };
+    const CModbusBlockExchange exchange(GetDocument()->m_comm.m_nStation, m_txBuffer, sizeof m_txBuffer);
     const int step = m_nStep;
     if (step == kIdentification)
-        return request(kIdentify, kIdentificationAddress, 3, 3);
+        return exchange.BuildRegister(kIdentify, kIdentificationAddress, 3, 3, m_nExpectedReplyLength);
     if (step == kUnitTable)
-        return request(kReadRegisters, kUnitTableAddress, kUnitCount, kUnitCount);
+        return exchange.BuildRegister(kReadRegisters, kUnitTableAddress, kUnitCount, kUnitCount, m_nExpectedReplyLength);
     if (step == kEndScan || !(step == kCommandOff || step == kCommandOn || step == kStatusPoll || step == kCoilOn
                                 || step == kCoilOff || step == kBlockWrite || step == kReplyRead)) {
         if (step == kEndScan)
@@ -129,22 +123,11 @@ int CTessarinView::BuildModbusFamilyRequest()
         EndOnlineFailed();
         return 0;
     }
-    switch (step) {
-    case kCommandOff:
-        return request(kWriteRegister, kCommandRegister + kUnitStride * slot, 0, 1);
-    case kCommandOn:
-        return request(kWriteRegister, kCommandRegister + kUnitStride * slot, 1, 1);
-    case kStatusPoll:
-        m_bAwaitingReply = 1;
-        return request(kReadRegisters, kReplyWindow + kUnitStride * slot, 1, 1);
-    case kCoilOn:
-    case kCoilOff:
-        return request(kWriteCoil, kRequestCoil + slot, step == kCoilOn ? kCoilValueOn : 0, 1);
-    case kReplyRead:
-        return request(kReadRegisters, kReplyWindow + kUnitStride * slot, kReplyBlockWords, kReplyBlockWords);
-    default:
+    if (step == kBlockWrite)
         return BuildModbusBlockRequest(slot);
-    }
+    if (step == kStatusPoll)
+        m_bAwaitingReply = 1;
+    return exchange.BuildStep(step, slot, m_nExpectedReplyLength);
 }
 
 int CTessarinView::BuildModbusBlockRequest(int nSlot)
@@ -182,11 +165,8 @@ int CTessarinView::BuildModbusBlockRequest(int nSlot)
         m_nStep = kIdle;
         return 0;
     }
-    CCommRequestBuilder builder;
-    m_nExpectedReplyLength = builder.GetReplyLength(0, kWriteRegisters, count);
-    return builder.BuildWriteMultipleRequest(doc->m_comm.m_nStation, 0, kWriteRegisters,
-                                             kRequestWindow + kUnitStride * nSlot, count, words, m_txBuffer,
-                                             sizeof m_txBuffer);
+    const CModbusBlockExchange exchange(doc->m_comm.m_nStation, m_txBuffer, sizeof m_txBuffer);
+    return exchange.BuildBlock(nSlot, words, count, m_nExpectedReplyLength);
 }
 
 void CTessarinView::HandleModbusFamilyReply(BYTE nLength, const BYTE* pReply)
@@ -194,7 +174,7 @@ void CTessarinView::HandleModbusFamilyReply(BYTE nLength, const BYTE* pReply)
     CTessarinDoc* doc = GetDocument();
     OnlineOperationStateRecord& op = OnlineOperationState;
     const CLinkReply reply(pReply, nLength);
-    const int restart = m_nStep == kStatusPoll ? kBlockWrite : m_nStep;
+    const int restart = CModbusBlockExchange::RestartStep(m_nStep);
     // A reply of another station (or over a channel that names none) is not this request's answer.
     const bool stationOk = IsRequestedStation(doc->m_nInterfaceType, doc->m_comm.m_nStation, reply.Byte(kStationByte));
     if (!stationOk) {
@@ -206,15 +186,8 @@ void CTessarinView::HandleModbusFamilyReply(BYTE nLength, const BYTE* pReply)
         if (++m_nErrorReplyRetries <= kMaxExceptionReplies)
             return;
         if (op.moduleScanActive && op.scanTarget == OnlineOperationStateRecord::kScanFoundModules) {
-            // The module is skipped; the count stays, so each further refusal skips one more at once.
-            if (++op.moduleScanCount < static_cast<int>(m_foundModules.size())) {
-                m_nStep = kBlockWrite;
-                m_nModuleScanPhase = kIdentityPhase;
-            } else {
-                op.currentNode = kLastNode;
-                op.moduleScanCount = 0;
-                FinishGoingOnline();
-            }
+            // The count stays, so each further refusal skips one more at once.
+            SkipRefusingModule(kIdentityPhase);
             return;
         }
         m_nErrorReplyRetries = 0;
@@ -227,6 +200,22 @@ void CTessarinView::HandleModbusFamilyReply(BYTE nLength, const BYTE* pReply)
         return;
     }
 
+    const CModbusBlockExchange::Handshake handshake = CModbusBlockExchange::HandshakeOf(m_nStep);
+    if (handshake.function >= 0) {
+        if (function != handshake.function) {
+            CountUnexpectedReply(restart);
+        } else {
+            m_nStepPolls = 0;
+            m_nStep = handshake.next;
+            // The request coil released after the last block: the operation is over.
+            if (m_nStep == kIdle) {
+                op.moduleScanActive = 0;
+                op.finished = 1;
+            }
+        }
+        m_bStepReady = 1;
+        return;
+    }
     const auto expect = [&](int wanted) {
         if (function == wanted) {
             m_nStepPolls = 0;
@@ -236,24 +225,13 @@ void CTessarinView::HandleModbusFamilyReply(BYTE nLength, const BYTE* pReply)
         return false;
     };
     switch (m_nStep) {
-    case kCommandOff:
-        if (expect(kWriteRegister))
-            m_nStep = kCoilOff;
-        break;
-    case kCommandOn:
-        if (expect(kWriteRegister))
-            m_nStep = kStatusPoll;
-        break;
     case kStatusPoll:
         // The scanner echoes the block's sequence in the status word's high byte once its reply is ready.
-        if (reply.Byte(kBlockStart) != doc->m_nRequestSeq) {
+        if (!CModbusBlockExchange::Echoes(reply, doc->m_nRequestSeq)) {
             CountUnexpectedReply(restart);
             return;
         }
-        m_nStepPolls = 0;
-        m_bAwaitingReply = 0;
-        m_nStepRestarts = 0;
-        m_nStep = kReplyRead;
+        BeginReplyRead(kReplyRead);
         break;
     case kIdentification:
         if (!expect(kIdentify))
@@ -265,21 +243,6 @@ void CTessarinView::HandleModbusFamilyReply(BYTE nLength, const BYTE* pReply)
             return;
         HandleUnitIdentifiers(reply);
         return;
-    case kCoilOn:
-        if (expect(kWriteCoil))
-            m_nStep = kBlockWrite;
-        break;
-    case kCoilOff:
-        if (expect(kWriteCoil)) {
-            m_nStep = kIdle;
-            op.moduleScanActive = 0;
-            op.finished = 1;
-        }
-        break;
-    case kBlockWrite:
-        if (expect(kWriteRegisters))
-            m_nStep = kCommandOn;
-        break;
     case kReplyRead:
         if (!expect(kReadRegisters))
             return;
@@ -462,6 +425,19 @@ void CTessarinView::FinishGoingOnline()
     op.scanTarget = OnlineOperationStateRecord::kScanNothing;
     RebuildProjectTree(doc->m_bCommandFamily, m_foundModules, m_nTreeRebuildMode);
     m_bStepReady = 1;
+}
+
+void CTessarinView::SkipRefusingModule(int nFirstPhase)
+{
+    OnlineOperationStateRecord& op = OnlineOperationState;
+    if (++op.moduleScanCount < static_cast<int>(m_foundModules.size())) {
+        m_nStep = kBlockWrite;
+        m_nModuleScanPhase = nFirstPhase;
+        return;
+    }
+    op.currentNode = kLastNode;
+    op.moduleScanCount = 0;
+    FinishGoingOnline();
 }
 
 void CTessarinView::HandleBrowseBlock(const CLinkReply& reply)

@@ -5,15 +5,17 @@
 
 #include "app/TessarinView.h"
 
-#include "app/ScannerFrames.h"
+#include "online/ScannerFrames.h"
 #include "model/NetworkConfig.h"
 #include "model/TessarinDoc.h"
 #include "online/CommLink.h"
 #include "online/CommRequestBuilder.h"
+#include "online/CommandBlockExchange.h"
 #include "online/ExplicitMessageDlg.h"
 #include "online/ExplicitRequestBlock.h"
 #include "online/LinkOwner.h"
 #include "online/LinkRequestFrame.h"
+#include "online/ModbusBlockExchange.h"
 #include "resources/resource.h"
 
 #include <algorithm>
@@ -61,7 +63,19 @@ void PutMessageBlock(BYTE* pBlock, BYTE nSequence, const ExplicitRequestRecord& 
     std::copy(box.data, box.data + box.dataLength, pBlock + 9);
 }
 
-enum Step { kIdle = 0, kFailedStep = 1, kTrigger = 2, kPoll = 3, kCoilOn = 6, kBlockWrite = 10, kReplyRead = 13 };
+// The handshake's steps are the exchanges' own: both families poll at 3 and write and read the block at 10 and 13.
+enum Step {
+    kIdle = 0,
+    kFailedStep = 1,
+    kTrigger = CModbusBlockExchange::kCommandOn,
+    kPoll = CModbusBlockExchange::kStatusPoll,
+    kCoilOn = CModbusBlockExchange::kCoilOn,
+    kBlockWrite = CModbusBlockExchange::kBlockWrite,
+    kReplyRead = CModbusBlockExchange::kReplyRead,
+};
+static_assert(int(kPoll) == int(CCommandBlockExchange::kStatusPoll)
+              && int(kBlockWrite) == int(CCommandBlockExchange::kBlockWrite)
+              && int(kReplyRead) == int(CCommandBlockExchange::kReplyRead));
 
 } // namespace
 
@@ -85,24 +99,18 @@ void CTessarinView::StepMonitorModbusFamily()
         return;
     }
     const int slot = network->m_nSlot;
-    const BYTE station = doc->m_comm.m_nStation;
-    CCommRequestBuilder builder;
-    const auto request = [&](BYTE nFunction, int nAddress, int nValue, int nCount) {
-        m_nExpectedReplyLength = builder.GetReplyLength(0, nFunction, nCount);
-        return builder.BuildRegisterRequest(station, 0, nFunction, nAddress, nValue, m_txBuffer,
-                                            sizeof m_txBuffer);
-    };
+    const CModbusBlockExchange exchange(doc->m_comm.m_nStation, m_txBuffer, sizeof m_txBuffer);
     int length = 0;
     switch (m_nStep) {
-    case kCoilOn: length = request(kWriteCoil, kRequestCoil + slot, kCoilValueOn, 1); break;
+    case kCoilOn:
+    case kTrigger:
+    case kReplyRead:
+        length = exchange.BuildStep(m_nStep, slot, m_nExpectedReplyLength);
+        break;
     case kBlockWrite: length = BuildMonitorModbusBlock(slot); break;
-    case kTrigger: length = request(kWriteRegister, kCommandRegister + kUnitStride * slot, 1, 1); break;
     case kPoll:
         m_bAwaitingReply = 1;
-        length = request(kReadRegisters, kReplyWindow + kUnitStride * slot, 1, 1);
-        break;
-    case kReplyRead:
-        length = request(kReadRegisters, kReplyWindow + kUnitStride * slot, kReplyBlockWords, kReplyBlockWords);
+        length = exchange.BuildStep(m_nStep, slot, m_nExpectedReplyLength);
         break;
     default:
         // Another operation (going online) took the engine over while the request was taken: it starts again, or
@@ -166,40 +174,26 @@ void CTessarinView::HandleMonitorModbusReply(BYTE nLength, const BYTE* pReply)
     const BYTE seq = doc->m_nRequestSeq;
     switch (m_nStep) {
     case kCoilOn:
-        if (function == kWriteCoil) {
-            m_nStep = kBlockWrite;
-            m_nStepPolls = 0;
-        } else {
-            CountMonitorWrongReply(kCoilOn, kWrongReplyLimit);
-        }
-        break;
     case kBlockWrite:
-        if (function == kWriteRegisters) {
-            // The restarts are counted on until the scanner's answer is ready: cleared here, a scanner that never
-            // answers would be polled without end.
-            m_nStep = kTrigger;
-        } else {
-            CountMonitorWrongReply(kBlockWrite, kWrongReplyLimit);
+    case kTrigger: {
+        const CModbusBlockExchange::Handshake handshake = CModbusBlockExchange::HandshakeOf(m_nStep);
+        if (function != handshake.function) {
+            CountMonitorWrongReply(m_nStep, kWrongReplyLimit);
+            break;
         }
-        break;
-    case kTrigger:
-        if (function == kWriteRegister) {
-            m_nStep = kPoll;
+        // The restarts are counted on until the scanner's answer is ready: cleared at the block write, a scanner
+        // that never answers would be polled without end.
+        if (m_nStep != kBlockWrite)
             m_nStepPolls = 0;
-        } else {
-            CountMonitorWrongReply(kTrigger, kWrongReplyLimit);
-        }
+        m_nStep = handshake.next;
         break;
+    }
     case kPoll:
         // The scanner echoes the block's sequence in the status word's high byte once the node has answered.
-        if (reply.Byte(kBlockStart) == seq) {
-            m_nStep = kReplyRead;
-            m_bAwaitingReply = 0;
-            m_nStepRestarts = 0;
-            m_nStepPolls = 0;
-        } else {
-            CountMonitorWrongReply(kBlockWrite, kPollLimit);
-        }
+        if (CModbusBlockExchange::Echoes(reply, seq))
+            BeginReplyRead(kReplyRead);
+        else
+            CountMonitorWrongReply(CModbusBlockExchange::RestartStep(kPoll), kPollLimit);
         break;
     case kReplyRead:
         if (function == kReadRegisters && reply.Byte(kBlockStart) == seq
@@ -296,40 +290,30 @@ void CTessarinView::StepMonitorCommandFamily()
         FailMonitor(IDS_NO_SCANNER_RESPONSE_BOX);
         return;
     }
-    const ExplicitRequestRecord& box = ExplicitRequestBlock;
-    CCommRequestBuilder builder;
-    // Rack, slot + 1, data area, word address, word count, then the words written.
-    BYTE data[kMaxFrame] {};
-    data[0] = network->m_nRack;
-    data[1] = static_cast<BYTE>(network->m_nSlot + 1);
-    data[3] = kDataArea;
-    int dataLength = kCommandDataHeader;
-    int words = 1;
-    int command = kReadWords;
+    const CCommandBlockExchange exchange(doc->m_comm.m_nStation, doc->m_comm.m_nMode, network->m_nRack,
+                                         network->m_nSlot, m_txBuffer, sizeof m_txBuffer);
+    int length = 0;
     switch (m_nStep) {
     case kBlockWrite: {
-        const int n = box.dataLength;
-        const int blockLength = (kCommandBlockHeader + n + 1) / 2 * 2;
+        const ExplicitRequestRecord& box = ExplicitRequestBlock;
+        const int blockLength = (kCommandBlockHeader + box.dataLength + 1) / 2 * 2;
         if (kCommandFrameOverhead + kCommandDataHeader + blockLength > kMaxFrame) {
             m_nStep = kIdle;
             FailMonitor(IDS_SERVICE_DATA_INVALID);
             return;
         }
         ++m_nStatusRetries;
-        words = blockLength / 2;
-        command = kWriteWords;
-        data[7] = kRequestArea;
-        BYTE* block = data + kCommandDataHeader;
+        BYTE block[kMaxFrame] {};
         PutMessageBlock(block, ++m_nSequence, box);
-        dataLength += blockLength;
+        length = exchange.BuildBlock(block, blockLength, blockLength / 2, m_nExpectedReplyLength);
         break;
     }
     case kPoll:
         m_bAwaitingReply = 1;
+        length = exchange.BuildStatusPoll(m_nExpectedReplyLength);
         break;
     case kReplyRead:
-        data[7] = kRequestArea;
-        words = kCommandReplyWords;
+        length = exchange.BuildReplyRead(kCommandReplyWords, m_nExpectedReplyLength);
         break;
     default:
         // Another operation took the engine over while the request was taken: it starts again.
@@ -337,10 +321,6 @@ void CTessarinView::StepMonitorCommandFamily()
         m_nStatusRetries = 0;
         return;
     }
-    data[9] = static_cast<BYTE>(words);
-    m_nExpectedReplyLength = builder.GetReplyLength(doc->m_comm.m_nMode, command, words);
-    const int length = builder.BuildCommandRequest(doc->m_comm.m_nStation, doc->m_comm.m_nMode, command, dataLength,
-                                                   data, m_txBuffer, sizeof m_txBuffer);
     if (length <= 0 || !ExchangeEngineRequest(length))
         return;
     HandleMonitorCommandReply(static_cast<BYTE>(m_nRxLength), m_rxBuffer);
@@ -373,25 +353,10 @@ void CTessarinView::HandleMonitorCommandReply(BYTE nLength, const BYTE* pReply)
     }
     switch (m_nStep) {
     case kBlockWrite:
-        if (command == kWriteWords) {
-            m_nStep = kPoll;
-            m_nStepPolls = 0;
-        } else {
-            CountMonitorCommandWrongReply(kWrongReplyLimit);
-        }
-        break;
     case kPoll:
-        if (command != kReadWords)
-            break;
         // Word 0 reads 1 once the node's answer is in the block.
-        if (reply.Word(kWordsStart) == 1) {
-            m_nStep = kReplyRead;
-            m_bAwaitingReply = 0;
-            m_nStepRestarts = 0;
-            m_nStepPolls = 0;
-        } else {
-            CountMonitorCommandWrongReply(kPollLimit);
-        }
+        if (AdvanceCommandHandshake(reply) == CCommandBlockExchange::Verdict::kUnexpected)
+            CountMonitorCommandWrongReply(m_nStep == kPoll ? kPollLimit : kWrongReplyLimit);
         break;
     case kReplyRead:
         if (command == kReadWords && reply.Byte(kWordsStart) == m_nSequence

@@ -1,0 +1,157 @@
+// What downloads and uploads of both families share: the networks chosen are taken in turn, each selected in the
+// Project List as its turn comes; an upload places the scanner it read and reads its entries into the nodes. The
+// families' own steps and blocks are in TessarinViewModbusTransfer.cpp and TessarinViewCommandTransfer.cpp, their
+// handshakes in online/ModbusBlockExchange and online/CommandBlockExchange.
+#include "afx/afx.h"
+
+#include "app/TessarinView.h"
+
+#include "model/NetworkConfig.h"
+#include "model/TessarinDoc.h"
+#include "online/CommLink.h"
+#include "online/OnlineOperationState.h"
+#include "online/ScanListEntryBlock.h"
+#include "resources/resource.h"
+
+namespace {
+
+constexpr int kMaxBlockRetries = 10;
+constexpr int kDownloadFailedCode = 109;
+
+// Both families write a block at step 10 and end a transfer with step 14, the closing one.
+enum Step { kBlockWrite = 10, kClosing = 14 };
+enum Operation { kOver = 0, kUploadEntries = 5, kUploadIdentity = 6 };
+
+} // namespace
+
+CNetworkConfig* CTessarinView::GetTransferNetwork() const
+{
+    if (m_nTransferModuleIndex < 0 || m_nTransferModuleIndex >= static_cast<int>(m_transferModules.size()))
+        return nullptr;
+    return GetDocument()->GetNetwork(m_transferModules[static_cast<size_t>(m_nTransferModuleIndex)]);
+}
+
+BOOL CTessarinView::SelectTransferNetwork()
+{
+    CTessarinDoc* doc = GetDocument();
+    if (m_transferModules.empty())
+        return FALSE;
+    const size_t at = m_nTransferModuleIndex >= 0 && m_nTransferModuleIndex < static_cast<int>(m_transferModules.size())
+        ? static_cast<size_t>(m_nTransferModuleIndex)
+        : m_transferModules.size() - 1;
+    const CNetworkConfig* network = doc->GetNetwork(m_transferModules[at]);
+    if (network == nullptr)
+        return FALSE;
+    g_selectedNetwork = m_transferModules[at];
+    // Selected without taking the focus: the progress dialog keeps it, so Esc still closes it.
+    CTreeCtrl* tree = ProjectTreeCtrl();
+    if (tree != nullptr && tree->GetSafeHwnd() != nullptr) {
+        const DWORD_PTR key = CTessarinDoc::ProjectTreeKey(*network);
+        const HTREEITEM root = tree->GetRootItem();
+        for (HTREEITEM child = root != nullptr ? tree->GetChildItem(root) : nullptr; child != nullptr;
+             child = tree->GetNextSiblingItem(child))
+            if (tree->GetItemData(child) == key) {
+                tree->SelectItem(child);
+                break;
+            }
+    }
+    Invalidate();
+    return TRUE;
+}
+
+void CTessarinView::EndTransferFailed(UINT nBox)
+{
+    const BOOL download = OnlineOperationState.operationKind == OnlineOperationStateRecord::kDownload;
+    EndOnlineFailed();
+    m_bTransferRunning = 0;
+    AfxMessageBox(nBox);
+    // A PLC this download stopped is offered its RUN state back while the link still works.
+    if (download && m_bTransferFlag) {
+        m_nStep = kClosing;
+        m_bTransferRunning = 1;
+    }
+}
+
+void CTessarinView::CountBlockRetry()
+{
+    if (++m_nStatusRetries <= kMaxBlockRetries) {
+        m_nStep = kBlockWrite;
+        return;
+    }
+    m_nStatusRetries = 0;
+    if (OnlineOperationState.operationKind == OnlineOperationStateRecord::kDownload) {
+        CString text;
+        text.LoadString(IDS_DOWNLOAD_FAILED);
+        AddOutputMessage(kDownloadFailedCode, text);
+        EndTransferFailed(IDS_DOWNLOAD_FAILED_BOX);
+    } else {
+        EndTransferFailed(IDS_COMMUNICATION_ERROR);
+    }
+}
+
+void CTessarinView::TakeUploadedIdentity(const CLinkReply& reply, int nBlockStart)
+{
+    const auto block = [&](int k) { return reply.Byte(nBlockStart + k); };
+    const auto word = [&](int k) { return reply.Word(nBlockStart + k); };
+    ScannedNodeInfo& entry = m_scanned[block(3)];
+    entry.nVendorId = word(4);
+    entry.nDeviceType = word(6);
+    entry.nProductCode = word(8);
+    entry.nMajorRev = static_cast<BYTE>(block(10));
+    entry.nMinorRev = static_cast<BYTE>(block(11));
+    // A new node starts from its EDS defaults; the placement decides whether a placed one keeps its parameters.
+    entry.nNodeFlag = 0;
+    // The entry carries the node's connections: the EDS default is not consulted.
+    if (LookupScannedDevice(entry).IsEmpty())
+        entry.strName = "Unknown Device";
+}
+
+BOOL CTessarinView::StartNextTransferModule(int nOperation, int nFirstStep)
+{
+    ++m_nTransferModuleIndex;
+    if (m_nTransferModuleIndex < static_cast<int>(m_transferModules.size())) {
+        OnlineOperationState.currentNode = 0;
+        m_nTransferBlock = 0;
+        m_nOperationCode = nOperation;
+        m_nStep = nFirstStep;
+        SelectTransferNetwork();
+        return TRUE;
+    }
+    --m_nTransferModuleIndex;
+    m_nOperationCode = kOver;
+    return FALSE;
+}
+
+BOOL CTessarinView::TakeUploadedNode(CNetworkConfig& network, const CLinkReply& reply, int nBlockStart,
+                                     const EntryBlockLayout& layout)
+{
+    const BYTE mac = static_cast<BYTE>(reply.Byte(nBlockStart + 3));
+    OnlineOperationState.currentNode = mac;
+    TakeUploadedIdentity(reply, nBlockStart);
+    if (m_nOperationCode == kUploadIdentity) {
+        m_nTransferMac = mac;
+        // The scanner's own identity makes the placement assume master defaults: the uploaded settings stay.
+        const BYTE mode = network.m_nScannerMode;
+        const int rate = network.m_nExpectedPacketRate;
+        const int interval = network.m_nScanInterval;
+        MatchNodeWithEds(mac, TRUE);
+        network.m_nScannerMode = mode;
+        network.m_nExpectedPacketRate = rate;
+        network.m_nScanInterval = interval;
+        m_nOperationCode = kUploadEntries;
+        m_bTransferFlag = 0;
+        m_nStep = kBlockWrite;
+        return FALSE;
+    }
+    CNodeConfig& node = network.m_nodes[mac];
+    scanlistentry::Read(reply, nBlockStart, layout, node);
+    node.m_bInScanList = 1;
+    node.m_nOwnerScanner = m_nTransferMac;
+    MatchNodeWithEds(mac, TRUE);
+    if (m_nTransferBlock + 1 < m_nTransferTotal) {
+        ++m_nTransferBlock;
+        m_nStep = kBlockWrite;
+        return FALSE;
+    }
+    return TRUE;
+}
