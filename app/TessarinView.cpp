@@ -93,13 +93,12 @@ END_MESSAGE_MAP()
 IMPLEMENT_DYNCREATE(CTessarinView, CScrollView)
 
 CTessarinView::CTessarinView()
-    : m_nodeClipboard(std::make_unique<NodeClipboardEntry[]>(kNodeClipboardSize))
-    , m_pUnitTransport(std::make_unique<CNullInterfaceUnitTransport>())
+    : m_pUnitTransport(std::make_unique<CNullInterfaceUnitTransport>())
 {
     g_selectedNetwork = -1;
-    m_imageSelected.Create(48, 48, ILC_MASK, 1, 1);
-    m_imageNodes.Create(48, 48, ILC_MASK, 17, 1);
-    m_font.CreateFont(16, 0, 0, 0, 500, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_CHARACTER_PRECIS,
+    m_canvas.imageSelected.Create(48, 48, ILC_MASK, 1, 1);
+    m_canvas.imageNodes.Create(48, 48, ILC_MASK, 17, 1);
+    m_canvas.font.CreateFont(16, 0, 0, 0, 500, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_CHARACTER_PRECIS,
         CLIP_DEFAULT_PRECIS, PROOF_QUALITY, FF_ROMAN, "Times New Roman");
 }
 
@@ -133,10 +132,9 @@ void CTessarinView::OnInitialUpdate()
 {
     CSkinnedScrollView::OnInitialUpdate();
     m_pMainFrame = dynamic_cast<CMainFrame*>(AfxGetMainWnd());
-    m_pDragImage = nullptr;
+    m_drag.pImage = nullptr;
     // A new or opened project starts with an empty node clipboard.
-    for (int k = 0; k < kNodeClipboardSize; ++k)
-        m_nodeClipboard[k].bInUse = 0;
+    m_clipboard.EmptyNodes();
     // The canvas sizes itself when it draws.
     SetScrollSizes(MM_TEXT, CSize(100, 100));
     SetTimer(kEngineTimer, 10, nullptr);
@@ -148,31 +146,31 @@ void CTessarinView::OnInitialUpdate()
     m_bLogExchanges = FALSE;
     m_nTxLength = 500;
     m_nRxLength = 500;
-    m_bHasSelection = FALSE;
+    m_canvas.bHasSelection = FALSE;
     m_nOnlineStartTicks = 0;
     m_nDownloadStartTicks = 0;
     m_nUploadStartTicks = 0;
     m_nSequence = 0;
-    m_nProjectItemData = 0xFFFF;
+    m_treeEdit.nProjectItemData = 0xFFFF;
     m_nBrowseRunning = 0;
     m_nScanRequested = 0;
 
     // The name edit is made once and waits, empty, until a click on the band places it. On a later document it is
     // hidden: its last place and text belong to the project that is gone.
-    if (m_editName.GetSafeHwnd() == nullptr) {
-        m_editName.Create(WS_CHILD | WS_VISIBLE, CRect(0, 0, 0, 0), this, kNameEditId);
-        m_editName.SetFont(&m_font);
-        m_editName.ShowWindow(SW_SHOWNORMAL);
+    if (m_treeEdit.editName.GetSafeHwnd() == nullptr) {
+        m_treeEdit.editName.Create(WS_CHILD | WS_VISIBLE, CRect(0, 0, 0, 0), this, kNameEditId);
+        m_treeEdit.editName.SetFont(&m_canvas.font);
+        m_treeEdit.editName.ShowWindow(SW_SHOWNORMAL);
     } else {
         // Hiding a focused edit stores its text in the selected network, by now one of the new project: give it that
         // network's own name first, so nothing of the project that is gone is stored there.
         if (const CNetworkConfig* pNetwork = GetSelectedNetwork(); pNetwork != nullptr)
-            m_editName.SetWindowText(pNetwork->m_strScannerName);
-        m_editName.SetFont(&m_font);
-        m_editName.ShowWindow(SW_HIDE);
+            m_treeEdit.editName.SetWindowText(pNetwork->m_strScannerName);
+        m_treeEdit.editName.SetFont(&m_canvas.font);
+        m_treeEdit.editName.ShowWindow(SW_HIDE);
     }
 
-    m_bNetworkClipboardFull = 0;
+    m_clipboard.bNetworkFull = 0;
     m_nCrcErrors = 0;
     m_nTransferModuleIndex = 0;
     m_nTreeRebuildMode = 0;
@@ -187,8 +185,8 @@ void CTessarinView::OnInitialUpdate()
 BOOL CTessarinView::PreTranslateMessage(MSG* pMsg)
 {
     // Enter ends the in-place name edit: hiding it moves the focus away, and the edit's focus loss keeps the name.
-    if (pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_RETURN && m_editName.GetSafeHwnd() != nullptr)
-        m_editName.ShowWindow(SW_HIDE);
+    if (pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_RETURN && m_treeEdit.editName.GetSafeHwnd() != nullptr)
+        m_treeEdit.editName.ShowWindow(SW_HIDE);
     // Delete and Ctrl+X, C, V, A typed into the name edit edit the name: the frame would take them as the node
     // commands of the same keys.
     if (IsNameEditKey(pMsg)) {

@@ -4,10 +4,11 @@
 // one order, and a member joins at its place with the area that uses it.
 #pragma once
 
-#include "afx/Edit.h"
-#include "afx/GdiObject.h"
-#include "afx/ImageList.h"
-#include "app/NodeClipboardEntry.h"
+#include "app/TessarinViewClipboard.h"
+#include "app/TessarinViewDragDrop.h"
+#include "app/TessarinViewDraw.h"
+#include "app/TessarinViewPrint.h"
+#include "app/TessarinViewProjectList.h"
 #include "edswizard/EdsWizard.h"
 #include "model/HostModuleEntry.h"
 #include "online/CommandBlockExchange.h"
@@ -54,7 +55,6 @@ public:
     static constexpr UINT_PTR kEngineTimer = 1;     // 10 ms: the online step engine
     static constexpr UINT_PTR kConnectTimer = 2;    // 100 ms: connecting to the communication manager
     static constexpr UINT_PTR kHostImportTimer = 3; // 100 ms, once: the host's hardware configuration
-    static constexpr int kNodeClipboardSize = 64;
 
     ~CTessarinView() override;
 
@@ -253,11 +253,8 @@ public:
     int m_nModuleScanPhase = 0;
     std::vector<FoundModuleRecord> m_foundModules;
     int m_nTreeRebuildMode = 0;
-    int m_nProjectItemData = 0xFFFF;
     int m_nScanRequested = 0;
     int m_nBrowseRunning = 0;
-    int m_bNetworkClipboardFull = 0;
-    CEdit m_editName;
     int m_nCrcErrors = 0;
     std::vector<int> m_transferModules;
     int m_nTransferModuleIndex = 0;
@@ -271,10 +268,6 @@ public:
     int m_nStepPolls = 0;
     int m_nShortReplies = 0;
     int m_nExpectedReplyLength = 0;
-    std::unique_ptr<CNetworkConfig> m_pNetworkClipboard; // PROJECT > Copy's network; null until the first Copy
-    // kNodeClipboardSize entries, entry k holding the node of canvas position k; made once with the view (they are
-    // large), never per command.
-    std::unique_ptr<NodeClipboardEntry[]> m_nodeClipboard;
     BYTE m_bStepReady = 1;
     BYTE m_bTransferRunning = 0;
     BYTE m_nTransferBlock = 0;
@@ -297,18 +290,11 @@ public:
     BYTE m_nSequence = 0;
     CEdsWizard m_edsWizard;
     CMainFrame* m_pMainFrame = nullptr;
-    CFont m_font;
-    HTREEITEM m_hDragItem = nullptr;
-    CImageList* m_pDragImage = nullptr;
-    BOOL m_bDragging = FALSE;
-    CPoint m_ptDrag;
-    CImageList m_imageSelected;
-    CImageList m_imageNodes;
-    BOOL m_bHasSelection = FALSE;
-    int m_nPrintPageWidth = 0;
-    int m_nPrintPageHeight = 0;
-    int m_nPrintRows = 0;
-    int m_nPrintRowsPerPage = 0;
+    ViewCanvasState m_canvas;
+    ViewDragState m_drag;
+    ViewPrintState m_print;
+    ViewClipboardState m_clipboard;
+    ViewTreeEditState m_treeEdit;
 
 protected:
     CTessarinView();
@@ -396,7 +382,7 @@ private:
     // Drawing (TessarinViewDraw.cpp).
     // Draws an icon file at 48 x 48 through list with the given style; nothing when the file does not load.
     void DrawIconFile(CDC* pDC, CImageList& list, const CString& strFile, POINT topLeft, UINT nStyle);
-    // The icon table, icons and off-screen bitmap kept between paints; made at the first paint.
+    // m_canvas's paint cache, made at the first paint.
     CCanvasPaintCache& PaintCache();
 
     // The online step engine (TessarinViewEngine.cpp).
@@ -543,7 +529,6 @@ private:
     // The response block's service, length and data into the reply record: m stated, at most nHeld arrived.
     void TakeMonitorReply(const BYTE* pBlock, int nLengthAt, int nHeld);
 
-    std::unique_ptr<CCanvasPaintCache> m_pPaintCache;
     std::unique_ptr<CInterfaceUnitTransport> m_pUnitTransport;
     // A browse reports an icon table that cannot be read once.
     BOOL m_bIconTableReported = FALSE;

@@ -144,7 +144,7 @@ void CTessarinView::OnViewRefresh()
 
 void CTessarinView::OnUpdateFileGenerateReport(CCmdUI* pCmdUI)
 {
-    pCmdUI->Enable(m_bHasSelection);
+    pCmdUI->Enable(m_canvas.bHasSelection);
 }
 
 void CTessarinView::OnFileGenerateReport()
@@ -162,6 +162,6 @@ void CTessarinView::OnEditSelectAll()
         const bool holdsNode = pNetwork->m_canvasOrder[k] < CNetworkConfig::kNodeCount;
         pNetwork->m_selection[k] = holdsNode ? static_cast<BYTE>(k) : CNetworkConfig::kEmpty;
     }
-    m_bHasSelection = TRUE;
+    m_canvas.bHasSelection = TRUE;
     Invalidate();
 }

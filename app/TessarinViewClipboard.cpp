@@ -84,18 +84,23 @@ void TakeEntry(CNodeConfig& node, const NodeClipboardEntry& entry)
 
 } // namespace
 
+void ViewClipboardState::EmptyNodes()
+{
+    for (int k = 0; k < kNodeCount; ++k)
+        nodes[k].bInUse = 0;
+}
+
 void CTessarinView::OnEditCopy()
 {
     const CNetworkConfig* pNetwork = GetSelectedNetwork();
     if (pNetwork == nullptr)
         return;
-    for (int k = 0; k < kNodeClipboardSize; ++k)
-        m_nodeClipboard[k].bInUse = 0;
+    m_clipboard.EmptyNodes();
     for (int k = 0; k < CNetworkConfig::kNodeCount; ++k) {
         BYTE p = 0;
         BYTE a = 0;
         if (SelectedNode(*pNetwork, k, p, a))
-            FillEntry(m_nodeClipboard[k], pNetwork->m_nodes[a]);
+            FillEntry(m_clipboard.nodes[k], pNetwork->m_nodes[a]);
     }
 }
 
@@ -104,15 +109,14 @@ void CTessarinView::OnEditCut()
     CNetworkConfig* pNetwork = GetSelectedNetwork();
     if (pNetwork == nullptr)
         return;
-    for (int k = 0; k < kNodeClipboardSize; ++k)
-        m_nodeClipboard[k].bInUse = 0;
+    m_clipboard.EmptyNodes();
     for (int k = 0; k < CNetworkConfig::kNodeCount; ++k) {
         BYTE p = 0;
         BYTE a = 0;
         if (!SelectedNode(*pNetwork, k, p, a))
             continue;
         // The record stays at its MAC ID as it is, out of any scan list, until another node takes the address.
-        FillEntry(m_nodeClipboard[k], pNetwork->m_nodes[a]);
+        FillEntry(m_clipboard.nodes[k], pNetwork->m_nodes[a]);
         pNetwork->m_nodes[a].m_bInScanList = 0;
         pNetwork->m_canvasOrder[p] = CNetworkConfig::kEmpty;
         pNetwork->m_selection[k] = CNetworkConfig::kEmpty;
@@ -126,8 +130,8 @@ void CTessarinView::OnEditPaste()
     CNetworkConfig* pNetwork = GetSelectedNetwork();
     if (pNetwork == nullptr)
         return;
-    for (int k = 0; k < kNodeClipboardSize; ++k) {
-        const NodeClipboardEntry& entry = m_nodeClipboard[k];
+    for (int k = 0; k < ViewClipboardState::kNodeCount; ++k) {
+        const NodeClipboardEntry& entry = m_clipboard.nodes[k];
         if (entry.bInUse != 1)
             continue;
         const int lowest = LowestFreeNodeAddress();

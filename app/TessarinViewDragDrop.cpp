@@ -47,12 +47,12 @@ void CTessarinView::OnBeginDragDeviceList(NMHDR* pNMHDR, LRESULT* pResult)
     EndDeviceDrag();
 
     const auto* pInfo = reinterpret_cast<const NMTREEVIEW*>(pNMHDR);
-    m_hDragItem = pInfo->itemNew.hItem;
-    m_pDragImage = pTree->CreateDragImage(m_hDragItem);
-    if (m_pDragImage == nullptr)
+    m_drag.hItem = pInfo->itemNew.hItem;
+    m_drag.pImage = pTree->CreateDragImage(m_drag.hItem);
+    if (m_drag.pImage == nullptr)
         return;
-    m_bDragging = TRUE;
-    m_pDragImage->BeginDrag(0, kDragHotSpot);
+    m_drag.bDragging = TRUE;
+    m_drag.pImage->BeginDrag(0, kDragHotSpot);
     CPoint start = pInfo->ptDrag;
     pTree->ClientToScreen(&start);
     ScreenToClient(&start);
@@ -62,12 +62,12 @@ void CTessarinView::OnBeginDragDeviceList(NMHDR* pNMHDR, LRESULT* pResult)
 
 void CTessarinView::OnMouseMove(UINT nFlags, CPoint point)
 {
-    m_ptDrag = point;
-    if (m_bDragging) {
+    m_drag.ptLast = point;
+    if (m_drag.bDragging) {
         CImageList::DragMove(ToWindowPoint(*this, point));
         CTreeCtrl* pTree = DeviceTreeCtrl();
-        if (m_hDragItem != nullptr && pTree != nullptr && pTree->GetDropHilightItem() != m_hDragItem)
-            pTree->SelectDropTarget(m_hDragItem);
+        if (m_drag.hItem != nullptr && pTree != nullptr && pTree->GetDropHilightItem() != m_drag.hItem)
+            pTree->SelectDropTarget(m_drag.hItem);
         CImageList::DragShowNolock(TRUE);
     }
     CSkinnedScrollView::OnMouseMove(nFlags, point);
@@ -76,8 +76,8 @@ void CTessarinView::OnMouseMove(UINT nFlags, CPoint point)
 void CTessarinView::OnLButtonUp(UINT nFlags, CPoint point)
 {
     // Every release ends a drag first, whatever follows: the capture must never outlive the button.
-    const BOOL bDragged = m_bDragging;
-    const HTREEITEM hItem = m_hDragItem;
+    const BOOL bDragged = m_drag.bDragging;
+    const HTREEITEM hItem = m_drag.hItem;
     EndDeviceDrag();
 
     CNetworkConfig* pNetwork = GetSelectedNetwork();
@@ -100,23 +100,23 @@ void CTessarinView::OnLButtonUp(UINT nFlags, CPoint point)
 void CTessarinView::OnCaptureChanged(CWnd* pWnd)
 {
     // Capture taken away mid-drag (another window, a box): the drag is over without a drop.
-    if (m_bDragging && pWnd != this)
+    if (m_drag.bDragging && pWnd != this)
         EndDeviceDrag();
     CSkinnedScrollView::OnCaptureChanged(pWnd);
 }
 
 void CTessarinView::EndDeviceDrag()
 {
-    if (m_bDragging || m_pDragImage != nullptr) {
+    if (m_drag.bDragging || m_drag.pImage != nullptr) {
         // Cleared first: releasing the capture below reports back through OnCaptureChanged.
-        m_bDragging = FALSE;
+        m_drag.bDragging = FALSE;
         CImageList::DragLeave(this);
         CImageList::EndDrag();
     }
     if (GetCapture() == this)
         ReleaseCapture();
-    delete m_pDragImage;
-    m_pDragImage = nullptr;
+    delete m_drag.pImage;
+    m_drag.pImage = nullptr;
 }
 
 void CTessarinView::DropDevice(CNetworkConfig& network, HTREEITEM hItem)

@@ -47,9 +47,9 @@ void Line(CDC* pDC, int x1, int y1, int x2, int y2)
 
 CCanvasPaintCache& CTessarinView::PaintCache()
 {
-    if (!m_pPaintCache)
-        m_pPaintCache = std::make_unique<CCanvasPaintCache>();
-    return *m_pPaintCache;
+    if (!m_canvas.pPaintCache)
+        m_canvas.pPaintCache = std::make_unique<CCanvasPaintCache>();
+    return *m_canvas.pPaintCache;
 }
 
 void CTessarinView::OnDraw(CDC* pPaintDC)
@@ -62,7 +62,7 @@ void CTessarinView::OnDraw(CDC* pPaintDC)
     const CanvasLayout layout = CanvasLayout::Compute(client.Width());
     const int W = layout.width;
     CPen pen(PS_SOLID, 1, kBlack);
-    CFont* pOldFont = pDC->SelectObject(&m_font);
+    CFont* pOldFont = pDC->SelectObject(&m_canvas.font);
     CPen* pOldPen = pDC->SelectObject(&pen);
     // Painting is no user action: a missing catalogue table shows no box here (the action that led to it did).
     CEdsErrorScope silent(TRUE);
@@ -104,7 +104,7 @@ void CTessarinView::OnDraw(CDC* pPaintDC)
             const POINT anchor = layout.anchors[i];
             DrawNode(pDC, anchor.x, anchor.y, nMacId);
             if (selected) {
-                DrawIconFile(pDC, m_imageSelected, NodeIconFile(PaintCache(), pNetwork->m_nodes[nMacId], true),
+                DrawIconFile(pDC, m_canvas.imageSelected, NodeIconFile(PaintCache(), pNetwork->m_nodes[nMacId], true),
                     POINT { anchor.x - 24, anchor.y + 50 }, ILD_SELECTED);
             }
         }
@@ -127,7 +127,7 @@ void CTessarinView::DrawNode(CDC* pDC, int x, int y, BYTE nMacId)
     CPen* pOldPen = pDC->SelectObject(&pen);
     Line(pDC, x, y, x, y + 65);
 
-    DrawIconFile(pDC, m_imageNodes, NodeIconFile(PaintCache(), node, false), POINT { x - 24, y + 50 }, ILD_NORMAL);
+    DrawIconFile(pDC, m_canvas.imageNodes, NodeIconFile(PaintCache(), node, false), POINT { x - 24, y + 50 }, ILD_NORMAL);
 
     if (GetDocument()->m_bOnline) {
         if (node.m_nStatus == 0) {

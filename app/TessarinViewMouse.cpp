@@ -105,10 +105,10 @@ void CTessarinView::OnLButtonDown(UINT nFlags, CPoint point)
     if (HitTestNameBand(point)) {
         CRect client;
         GetClientRect(&client);
-        m_editName.SetWindowText(pNetwork->m_strScannerName);
-        m_editName.MoveWindow(kEditLeft, kEditTop, client.Width() - kEditRightMargin, kEditHeight, TRUE);
-        m_editName.ShowWindow(SW_SHOW);
-        m_editName.SetFocus();
+        m_treeEdit.editName.SetWindowText(pNetwork->m_strScannerName);
+        m_treeEdit.editName.MoveWindow(kEditLeft, kEditTop, client.Width() - kEditRightMargin, kEditHeight, TRUE);
+        m_treeEdit.editName.ShowWindow(SW_SHOW);
+        m_treeEdit.editName.SetFocus();
         return;
     }
     HideNameEdit();
@@ -122,7 +122,7 @@ void CTessarinView::OnLButtonDown(UINT nFlags, CPoint point)
         else if (!extending)
             pNetwork->m_selection[i] = CNetworkConfig::kEmpty;
     }
-    m_bHasSelection = FirstSelectedPosition(*pNetwork) >= 0 ? TRUE : FALSE;
+    m_canvas.bHasSelection = FirstSelectedPosition(*pNetwork) >= 0 ? TRUE : FALSE;
     Invalidate(TRUE);
     CSkinnedScrollView::OnLButtonDown(nFlags, point);
 }
@@ -130,8 +130,8 @@ void CTessarinView::OnLButtonDown(UINT nFlags, CPoint point)
 void CTessarinView::OnKillFocusNameEdit()
 {
     CString text;
-    m_editName.GetWindowText(text);
-    m_editName.ShowWindow(SW_HIDE);
+    m_treeEdit.editName.GetWindowText(text);
+    m_treeEdit.editName.ShowWindow(SW_HIDE);
     // The network selected now is the one whose band was clicked: the Project List hides the edit before it changes
     // the selection.
     CNetworkConfig* pNetwork = GetSelectedNetwork();
@@ -143,7 +143,7 @@ void CTessarinView::OnKillFocusNameEdit()
 
 BOOL CTessarinView::IsNameEditKey(const MSG* pMsg) const
 {
-    if (pMsg->message != WM_KEYDOWN || m_editName.GetSafeHwnd() == nullptr || pMsg->hwnd != m_editName.m_hWnd)
+    if (pMsg->message != WM_KEYDOWN || m_treeEdit.editName.GetSafeHwnd() == nullptr || pMsg->hwnd != m_treeEdit.editName.m_hWnd)
         return FALSE;
     switch (pMsg->wParam) {
     case VK_DELETE:
@@ -276,7 +276,7 @@ void CTessarinView::OnRButtonUp(UINT nFlags, CPoint point)
         if (hit >= 0 && HoldsNode(*pNetwork, hit))
             pNetwork->m_selection[hit] = static_cast<BYTE>(hit);
     }
-    m_bHasSelection = FirstSelectedPosition(*pNetwork) >= 0 ? TRUE : FALSE;
+    m_canvas.bHasSelection = FirstSelectedPosition(*pNetwork) >= 0 ? TRUE : FALSE;
     Invalidate(TRUE);
 
     CPoint screen = point;

@@ -105,24 +105,24 @@ void CTessarinView::OnEndPrinting(CDC*, CPrintInfo*)
 
 void CTessarinView::ComputePrintLayout(CDC* pDC, CPrintInfo* pInfo)
 {
-    m_nPrintPageWidth = PrintableExtent(pDC->GetDeviceCaps(PHYSICALWIDTH), pDC->GetDeviceCaps(PHYSICALOFFSETX),
+    m_print.nPageWidth = PrintableExtent(pDC->GetDeviceCaps(PHYSICALWIDTH), pDC->GetDeviceCaps(PHYSICALOFFSETX),
         pDC->GetDeviceCaps(LOGPIXELSX));
-    m_nPrintPageHeight = PrintableExtent(pDC->GetDeviceCaps(PHYSICALHEIGHT), pDC->GetDeviceCaps(PHYSICALOFFSETY),
+    m_print.nPageHeight = PrintableExtent(pDC->GetDeviceCaps(PHYSICALHEIGHT), pDC->GetDeviceCaps(PHYSICALOFFSETY),
                              pDC->GetDeviceCaps(LOGPIXELSY))
         - 20;
 
     const int N = static_cast<int>(PrintedNodes().size());
     int pages = 1;
-    m_nPrintRows = 1;
+    m_print.nRows = 1;
     if (N > 0) {
         // A row breaks where the next node no longer fits: at exactly the width of k nodes, k still fit.
-        const int perRow = NodesPerRow(m_nPrintPageWidth);
-        m_nPrintRows = (N + perRow - 1) / perRow;
-        if (kRowHeight * m_nPrintRows + kTrunkTop > m_nPrintPageHeight) {
-            const int perPage = RowsPerPage(m_nPrintPageHeight);
-            pages = (m_nPrintRows + perPage - 1) / perPage;
+        const int perRow = NodesPerRow(m_print.nPageWidth);
+        m_print.nRows = (N + perRow - 1) / perRow;
+        if (kRowHeight * m_print.nRows + kTrunkTop > m_print.nPageHeight) {
+            const int perPage = RowsPerPage(m_print.nPageHeight);
+            pages = (m_print.nRows + perPage - 1) / perPage;
             if (pages > 1)
-                m_nPrintRowsPerPage = perPage;
+                m_print.nRowsPerPage = perPage;
         }
     }
     if (pInfo != nullptr) {
@@ -146,7 +146,7 @@ std::vector<BYTE> CTessarinView::PrintedNodes() const
 void CTessarinView::PrintPageNumber(CDC* pDC, CPrintInfo* pInfo)
 {
     CPen pen(PS_SOLID, 2, kBlack);
-    CFont* pOldFont = pDC->SelectObject(&m_font);
+    CFont* pOldFont = pDC->SelectObject(&m_canvas.font);
     CPen* pOldPen = pDC->SelectObject(&pen);
     pDC->SetTextColor(kBlack);
     pDC->SetBkColor(kWhite);
@@ -157,7 +157,7 @@ void CTessarinView::PrintPageNumber(CDC* pDC, CPrintInfo* pInfo)
     pDC->SelectObject(pOldPen);
 }
 
-// Every page but the last holds m_nPrintRowsPerPage rows of the layout's width; each node of the canvas is printed
+// Every page but the last holds m_print.nRowsPerPage rows of the layout's width; each node of the canvas is printed
 // once, on the row and page its place in canvas order gives it.
 void CTessarinView::PrintPageNodes(CDC* pDC, CPrintInfo* pInfo)
 {
@@ -166,7 +166,7 @@ void CTessarinView::PrintPageNodes(CDC* pDC, CPrintInfo* pInfo)
     const int W = pInfo->m_rectDraw.right;
     const int H = pInfo->m_rectDraw.bottom - 20;
     CPen pen(PS_SOLID, 2, kBlack);
-    CFont* pOldFont = pDC->SelectObject(&m_font);
+    CFont* pOldFont = pDC->SelectObject(&m_canvas.font);
     CPen* pOldPen = pDC->SelectObject(&pen);
     pDC->SetTextColor(kBlack);
     pDC->SetBkColor(kWhite);
@@ -175,7 +175,7 @@ void CTessarinView::PrintPageNodes(CDC* pDC, CPrintInfo* pInfo)
     CEdsErrorScope silent(TRUE);
 
     const std::vector<BYTE> nodes = PrintedNodes();
-    const int perRow = NodesPerRow(m_nPrintPageWidth);
+    const int perRow = NodesPerRow(m_print.nPageWidth);
     const int page = static_cast<int>(pInfo->m_nCurPage);
     const bool onePage = pInfo->GetMaxPage() <= 1;
     int firstRow = 0;
@@ -186,9 +186,9 @@ void CTessarinView::PrintPageNodes(CDC* pDC, CPrintInfo* pInfo)
         const int placeRows = (CNetworkConfig::kNodeCount + perRow - 1) / perRow;
         if (GetSelectedNetwork() != nullptr)
             rowCount = std::max(1, std::min(placeRows, (H - kTrunkTop) / kRowHeight));
-        rowCount = std::max(rowCount, m_nPrintRows);
+        rowCount = std::max(rowCount, m_print.nRows);
     } else {
-        const int perPage = std::max(1, m_nPrintRowsPerPage);
+        const int perPage = std::max(1, m_print.nRowsPerPage);
         firstRow = (page - 1) * perPage;
         rowCount = perPage;
     }

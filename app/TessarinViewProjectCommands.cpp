@@ -192,21 +192,21 @@ void CTessarinView::OnProjectCopy()
     copy->m_nSlot = source.m_nSlot;
     copy->m_nScannerAddress = source.m_nScannerAddress;
     CopyNetworkContents(*copy, source);
-    m_pNetworkClipboard = std::move(copy);
-    m_bNetworkClipboardFull = 1;
+    m_clipboard.pNetwork = std::move(copy);
+    m_clipboard.bNetworkFull = 1;
 }
 
 void CTessarinView::OnProjectPaste()
 {
     CTessarinDoc* pDoc = GetDocument();
-    if (m_bNetworkClipboardFull != 1 || m_pNetworkClipboard == nullptr || pDoc == nullptr) {
-        m_bNetworkClipboardFull = 0;
+    if (m_clipboard.bNetworkFull != 1 || m_clipboard.pNetwork == nullptr || pDoc == nullptr) {
+        m_clipboard.bNetworkFull = 0;
         return;
     }
     if (AfxMessageBox(IDS_PASTE_QUESTION, MB_OKCANCEL) != IDOK)
         return;
 
-    const CNetworkConfig& copied = *m_pNetworkClipboard;
+    const CNetworkConfig& copied = *m_clipboard.pNetwork;
     std::unique_ptr<CNetworkConfig> network = NewNetwork();
     // The copied network's own position is offered; every network of the document is checked against it.
     CNetworkPropertiesDlg dlg;

@@ -56,14 +56,14 @@ void CTessarinView::SelectProjectTreeItem(CTreeCtrl* pTree, int nIndex)
 
 void CTessarinView::HideNameEdit()
 {
-    if (m_editName.GetSafeHwnd() != nullptr)
-        m_editName.ShowWindow(SW_HIDE);
+    if (m_treeEdit.editName.GetSafeHwnd() != nullptr)
+        m_treeEdit.editName.ShowWindow(SW_HIDE);
 }
 
 BOOL CTessarinView::SelectNetworkOfItem(CTreeCtrl& tree, HTREEITEM hItem)
 {
     const DWORD_PTR key = tree.GetItemData(hItem);
-    m_nProjectItemData = static_cast<int>(key);
+    m_treeEdit.nProjectItemData = static_cast<int>(key);
     if (key == CTessarinDoc::kProjectRootKey)
         return FALSE;
 
@@ -127,7 +127,7 @@ void CTessarinView::TrackProjectMenu(CPoint point, BOOL bOnNetwork)
     if (pDoc == nullptr)
         return;
     const bool online = pDoc->m_bOnline != 0;
-    const bool clipboard = m_bNetworkClipboardFull != 0;
+    const bool clipboard = m_clipboard.bNetworkFull != 0;
 
     bool master = false;
     bool slave = false;

@@ -102,7 +102,7 @@ TEST_F(CanvasCommandsTest, RefreshAndSelectAllWithoutANetworkDoNothing)
         Keys(key);
     EXPECT_EQ(net.m_canvasOrder[3], 9);
     EXPECT_TRUE(Selected(net).empty());
-    EXPECT_FALSE(m_pView->m_bHasSelection);
+    EXPECT_FALSE(m_pView->m_canvas.bHasSelection);
     EXPECT_FALSE(Doc()->IsModified());
 }
 
@@ -124,7 +124,7 @@ TEST_F(CanvasCommandsTest, SelectAllMarksEveryNodeAndEnablesGenerateReport)
             Place(net, position, position + 10);
         net.m_canvasOrder[6] = 70;   // damaged: never selected
         net.m_selection[9] = 9;      // a mark on an empty position goes
-        m_pView->m_bHasSelection = FALSE;
+        m_pView->m_canvas.bHasSelection = FALSE;
         EXPECT_FALSE(QueryCommandState(ID_FILE_REPORT).enabled);
 
         Keys("Ctrl+A");
@@ -132,7 +132,7 @@ TEST_F(CanvasCommandsTest, SelectAllMarksEveryNodeAndEnablesGenerateReport)
         EXPECT_EQ(Selected(net), c.selected);
         for (const int position : c.selected)
             EXPECT_EQ(net.m_selection[position], position);
-        EXPECT_TRUE(m_pView->m_bHasSelection);
+        EXPECT_TRUE(m_pView->m_canvas.bHasSelection);
         EXPECT_TRUE(QueryCommandState(ID_FILE_REPORT).enabled);
     }
 }

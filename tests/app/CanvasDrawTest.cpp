@@ -27,7 +27,7 @@ constexpr const char* kNodeKey = "0F0F000C004200010001"; // the identity PlaceNo
 CRect TextCell(CTessarinView* pView, int x, int y, const char* text)
 {
     CClientDC dc(pView);
-    CFont* pOld = dc.SelectObject(&pView->m_font);
+    CFont* pOld = dc.SelectObject(&pView->m_canvas.font);
     const CSize extent = dc.GetTextExtent(text);
     dc.SelectObject(pOld);
     return CRect(x, y, x + extent.cx, y + extent.cy);

@@ -85,8 +85,8 @@ protected:
         Input::Chord(chord);
         testsupport::Pump();
     }
-    std::string EditText() { return WindowText(m_pView->m_editName.m_hWnd); }
-    bool EditVisible() { return (m_pView->m_editName.GetStyle() & WS_VISIBLE) != 0; }
+    std::string EditText() { return WindowText(m_pView->m_treeEdit.editName.m_hWnd); }
+    bool EditVisible() { return (m_pView->m_treeEdit.editName.GetStyle() & WS_VISIBLE) != 0; }
 };
 
 TEST_F(CanvasMouseTest, ClicksSelectNodes)
@@ -117,10 +117,10 @@ TEST_F(CanvasMouseTest, ClicksSelectNodes)
             Place(net, p, 10 + p);
         for (const int p : c.before)
             net.m_selection[p] = p == 3 ? 70 : static_cast<BYTE>(p);
-        m_pView->m_bHasSelection = !c.before.empty();
+        m_pView->m_canvas.bHasSelection = !c.before.empty();
         Click(c.target < 0 ? EmptyCanvas() : NodePoint(c.target), c.modifier);
         EXPECT_EQ(Selected(net), c.after);
-        EXPECT_EQ(m_pView->m_bHasSelection, c.after.empty() ? FALSE : TRUE);
+        EXPECT_EQ(m_pView->m_canvas.bHasSelection, c.after.empty() ? FALSE : TRUE);
         // Remove and Properties follow the selection; Generate Report follows the flag.
         EXPECT_EQ(testsupport::QueryCommandState(ID_EDIT_REMOVE).enabled, !c.after.empty());
         EXPECT_EQ(testsupport::QueryCommandState(ID_EDIT_PROPERTIES).enabled, !c.after.empty());
@@ -152,7 +152,7 @@ TEST_F(CanvasMouseTest, AfterScrollingNodesAreHitInContentCoordinatesAndTheBandI
     Click(CPoint(100, 50));
     EXPECT_TRUE(EditVisible());
     CRect edit;
-    m_pView->m_editName.GetWindowRect(&edit);
+    m_pView->m_treeEdit.editName.GetWindowRect(&edit);
     m_pView->ScreenToClient(&edit);
     EXPECT_EQ(edit, CRect(21, 41, ClientWidth() - 2, 59));
     EXPECT_EQ(EditText(), "Line A");
@@ -170,11 +170,11 @@ TEST_F(CanvasMouseTest, TheBandEditsTheScannerName)
     Click(CPoint(100, 50));
     ASSERT_TRUE(EditVisible());
     CRect edit;
-    m_pView->m_editName.GetWindowRect(&edit);
+    m_pView->m_treeEdit.editName.GetWindowRect(&edit);
     m_pView->ScreenToClient(&edit);
     EXPECT_EQ(edit, CRect(21, 41, ClientWidth() - 2, 59));
     EXPECT_EQ(EditText(), "Scanner");
-    EXPECT_EQ(::GetFocus(), m_pView->m_editName.m_hWnd);
+    EXPECT_EQ(::GetFocus(), m_pView->m_treeEdit.editName.m_hWnd);
 
     // Enter without a change keeps the project unmodified.
     Keys("Enter");
@@ -250,7 +250,7 @@ TEST_F(CanvasMouseTest, APendingNameIsNotStoredInTheNextProject)
     Click(CPoint(100, 50));
     Input::Text("Pending");
     testsupport::Pump();
-    ASSERT_EQ(::GetFocus(), m_pView->m_editName.m_hWnd);
+    ASSERT_EQ(::GetFocus(), m_pView->m_treeEdit.editName.m_hWnd);
 
     // As a project read from a file: its first network is selected when the view's initial update runs.
     CNetworkConfig& next = NewNetwork();
@@ -678,7 +678,7 @@ TEST_F(CanvasMenuTest, TheRightClickSelectsAndOffersTheNodeCommands)
     // On the second of two selected nodes both stay selected.
     EXPECT_EQ(MenuAt(NodePoint(1)), onNode);
     EXPECT_EQ(Selected(net), (std::vector<int> { 0, 1 }));
-    EXPECT_TRUE(m_pView->m_bHasSelection);
+    EXPECT_TRUE(m_pView->m_canvas.bHasSelection);
     // On an unselected node it alone is selected.
     EXPECT_EQ(MenuAt(NodePoint(2)), onNode);
     EXPECT_EQ(Selected(net), std::vector<int> { 2 });
@@ -697,7 +697,7 @@ TEST_F(CanvasMenuTest, TheRightClickSelectsAndOffersTheNodeCommands)
         Select(net, { 0, 1 });
         EXPECT_EQ(MenuAt(at), offNode);
         EXPECT_TRUE(Selected(net).empty());
-        EXPECT_FALSE(m_pView->m_bHasSelection);
+        EXPECT_FALSE(m_pView->m_canvas.bHasSelection);
     }
 
     // A chosen item arrives as the command: Properties of the node right-clicked.

@@ -85,12 +85,12 @@ protected:
         EXPECT_TRUE(dc.Attach(::CreateDC(win::printer::kDriverName, win::printer::kDeviceName, nullptr, nullptr)));
         dc.m_bPrinting = TRUE;
         CPrintInfo info;
-        m_pView->m_nPrintRowsPerPage = 0;
+        m_pView->m_print.nRowsPerPage = 0;
         m_pView->ComputePrintLayout(&dc, &info);
         ::DeleteDC(dc.Detach());
         EXPECT_EQ(info.GetMinPage(), 1u);
-        return { m_pView->m_nPrintPageWidth, m_pView->m_nPrintPageHeight, m_pView->m_nPrintRows,
-            m_pView->m_nPrintRowsPerPage, static_cast<int>(info.GetMaxPage()) };
+        return { m_pView->m_print.nPageWidth, m_pView->m_print.nPageHeight, m_pView->m_print.nRows,
+            m_pView->m_print.nRowsPerPage, static_cast<int>(info.GetMaxPage()) };
     }
 };
 

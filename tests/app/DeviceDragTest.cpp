@@ -84,8 +84,8 @@ protected:
     {
         EXPECT_EQ(::GetCapture(), nullptr);
         EXPECT_FALSE(DragImageShown());
-        EXPECT_FALSE(m_pView->m_bDragging);
-        EXPECT_EQ(m_pView->m_pDragImage, nullptr);
+        EXPECT_FALSE(m_pView->m_drag.bDragging);
+        EXPECT_EQ(m_pView->m_drag.pImage, nullptr);
     }
 };
 
@@ -100,7 +100,7 @@ TEST_F(DeviceDragTest, TheDragShowsItsImageAndADropPlacesTheDevice)
     BeginDrag(block, ViewPoint(200, 300));
     EXPECT_EQ(::GetCapture(), m_pView->m_hWnd);
     EXPECT_TRUE(DragImageShown());
-    EXPECT_TRUE(m_pView->m_bDragging);
+    EXPECT_TRUE(m_pView->m_drag.bDragging);
     // The image follows the mouse: its place is kept in the view's window coordinates.
     Input::Move(ViewPoint(250, 320));
     testsupport::Pump();
@@ -232,9 +232,9 @@ TEST_F(DeviceDragTest, ALostCaptureEndsTheDrag)
 {
     CNetworkConfig& net = NewNetwork();
     BeginDrag(ItemOf(kBlockKey), ViewPoint(200, 300));
-    ASSERT_TRUE(m_pView->m_bDragging);
+    ASSERT_TRUE(m_pView->m_drag.bDragging);
     Frame()->SetCapture();
-    EXPECT_FALSE(m_pView->m_bDragging);
+    EXPECT_FALSE(m_pView->m_drag.bDragging);
     EXPECT_FALSE(DragImageShown());
     ::ReleaseCapture();
     Release(ViewPoint(200, 300));

@@ -211,14 +211,14 @@ bool CanvasShows(int x, int y, const CString& text)
 {
     CTessarinView& view = View();
     CClientDC dc(&view);
-    CFont* pOld = dc.SelectObject(&view.m_font);
+    CFont* pOld = dc.SelectObject(&view.m_canvas.font);
     const CSize extent = dc.GetTextExtent(text);
     CDC memory;
     memory.CreateCompatibleDC(&dc);
     CBitmap bitmap;
     bitmap.CreateCompatibleBitmap(&dc, extent.cx, extent.cy);
     CBitmap* pOldBitmap = memory.SelectObject(&bitmap);
-    CFont* pOldMemoryFont = memory.SelectObject(&view.m_font);
+    CFont* pOldMemoryFont = memory.SelectObject(&view.m_canvas.font);
     memory.FillSolidRect(0, 0, extent.cx, extent.cy, RGB(255, 255, 255));
     memory.SetTextColor(RGB(3, 28, 248));
     memory.SetBkColor(RGB(255, 255, 255));

@@ -339,7 +339,7 @@ TEST_F(ProjectCommandsTest, PasteAsksForANewPositionAndCarriesWhatWasCopied)
     List({ { 0, 1, 2, 1, 3 }, { 0, 1, 4, 0, 1 } });
     Populate(*Networks()[0]);
     Command(ID_PROJECT_COPY);
-    EXPECT_EQ(View().m_bNetworkClipboardFull, 1);
+    EXPECT_EQ(View().m_clipboard.bNetworkFull, 1);
 
     // Later changes and the deletion of the network leave the copy as it was.
     Networks()[0]->m_nodes[12].m_params[3].m_nValue = 5;
@@ -397,7 +397,7 @@ TEST_F(ProjectCommandsTest, PasteAsksForANewPositionAndCarriesWhatWasCopied)
     Command(ID_PROJECT_COPY); // no network selected: nothing copied
     Command(ID_PROJECT_PASTE);
     EXPECT_TRUE(Networks().empty());
-    EXPECT_EQ(View().m_bNetworkClipboardFull, 0);
+    EXPECT_EQ(View().m_clipboard.bNetworkFull, 0);
 }
 
 TEST_F(ProjectCommandsTest, TheFirstSmallFamilyNetworkPastedTakesTheStartsOfItsUnitAndMode)

@@ -72,10 +72,10 @@ TEST_F(ProjectTreeEventsTest, ClicksKeysAndDoubleClicksChooseTheNetwork)
 
     Do(Input::Click, Centre(Child(1)));
     EXPECT_EQ(g_selectedNetwork, 1);
-    EXPECT_EQ(View().m_nProjectItemData, 0x105);
+    EXPECT_EQ(View().m_treeEdit.nProjectItemData, 0x105);
     Do(Input::Click, Centre(Tree().GetRootItem())); // the root changes nothing
     EXPECT_EQ(g_selectedNetwork, 1);
-    EXPECT_EQ(View().m_nProjectItemData, 0xFFFF);
+    EXPECT_EQ(View().m_treeEdit.nProjectItemData, 0xFFFF);
 
     // The canvas is invalidated when the selection reaches a network, not the root.
     ::ValidateRect(View().m_hWnd, nullptr);
@@ -111,7 +111,7 @@ TEST_F(ProjectTreeEventsTest, TheNameEditLosesItsFocusBeforeTheNetworkChanges)
     g_selectedNetwork = 0;
     Fill();
 
-    CEdit& edit = View().m_editName;
+    CEdit& edit = View().m_treeEdit.editName;
     edit.MoveWindow(10, 10, 120, 20);
     edit.ShowWindow(SW_SHOW);
     edit.SetFocus();
@@ -144,9 +144,9 @@ TEST_F(ProjectTreeEventsTest, TheProjectMenuEnablesWhatAppliesToTheItemUnderTheC
     Fill();
 
     EXPECT_EQ(MenuAt(EmptySpace()), "Add");
-    View().m_bNetworkClipboardFull = 1; // as after PROJECT > Copy
+    View().m_clipboard.bNetworkFull = 1; // as after PROJECT > Copy
     EXPECT_EQ(MenuAt(Centre(Tree().GetRootItem())), "Add, Paste");
-    View().m_bNetworkClipboardFull = 0;
+    View().m_clipboard.bNetworkFull = 0;
     EXPECT_EQ(MenuAt(Centre(Child(0))), "Copy, Delete, Properties...");
     EXPECT_EQ(g_selectedNetwork, 0);
 

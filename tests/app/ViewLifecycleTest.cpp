@@ -51,25 +51,25 @@ TEST_F(StartupTest, EveryInitialUpdateResetsTheViewAndKeepsItsOneNameEdit)
     const HWND edit = ::GetDlgItem(pView->m_hWnd, CTessarinView::kNameEditId);
     ASSERT_NE(edit, nullptr);
     EXPECT_EQ(pView->m_nTxLength, 500);
-    EXPECT_EQ(pView->m_nProjectItemData, 0xFFFF);
+    EXPECT_EQ(pView->m_treeEdit.nProjectItemData, 0xFFFF);
     const std::string project = WriteProjectFile("projects\\plant.tzd");
 
     for (const char* action : { "new", "open" }) {
         SCOPED_TRACE(action);
         // The edit as a use of it leaves it, and the Project List clipboard full.
-        pView->m_editName.MoveWindow(22, 40, 120, 20);
-        pView->m_editName.ShowWindow(SW_SHOW);
-        pView->m_editName.SetWindowText("Old scanner");
-        pView->m_bNetworkClipboardFull = 1;
-        pView->m_bHasSelection = TRUE;
+        pView->m_treeEdit.editName.MoveWindow(22, 40, 120, 20);
+        pView->m_treeEdit.editName.ShowWindow(SW_SHOW);
+        pView->m_treeEdit.editName.SetWindowText("Old scanner");
+        pView->m_clipboard.bNetworkFull = 1;
+        pView->m_canvas.bHasSelection = TRUE;
         if (std::string(action) == "new")
             Frame()->SendMessage(WM_COMMAND, ID_FILE_NEW);
         else
             ASSERT_NE(theApp.OpenDocumentFile(project.c_str()), nullptr);
         Pump();
         ASSERT_EQ(View(), pView);
-        EXPECT_EQ(pView->m_bNetworkClipboardFull, 0);
-        EXPECT_FALSE(pView->m_bHasSelection);
+        EXPECT_EQ(pView->m_clipboard.bNetworkFull, 0);
+        EXPECT_FALSE(pView->m_canvas.bHasSelection);
         EXPECT_EQ(::GetDlgItem(pView->m_hWnd, CTessarinView::kNameEditId), edit);
         EXPECT_FALSE(::IsWindowVisible(edit));
         const std::array<int, 4> ticks = TimerTicks(pView->m_hWnd, 100);
@@ -112,12 +112,12 @@ TEST_F(StartupTest, EnterHidesTheNameEditAndStillReachesIt)
     VirtualClock::Advance(2500); // the splash has gone and takes no key
     CTessarinView* pView = View();
     ASSERT_NE(pView, nullptr);
-    const HWND edit = pView->m_editName.m_hWnd;
+    const HWND edit = pView->m_treeEdit.editName.m_hWnd;
     g_editProc = reinterpret_cast<WNDPROC>(
         ::SetWindowLongPtr(edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&EditSpy)));
-    pView->m_editName.MoveWindow(22, 40, 120, 20);
-    pView->m_editName.ShowWindow(SW_SHOW);
-    pView->m_editName.SetFocus();
+    pView->m_treeEdit.editName.MoveWindow(22, 40, 120, 20);
+    pView->m_treeEdit.editName.ShowWindow(SW_SHOW);
+    pView->m_treeEdit.editName.SetFocus();
     ASSERT_EQ(::GetFocus(), edit);
 
     ::PostMessage(edit, WM_KEYDOWN, 'A', 1);

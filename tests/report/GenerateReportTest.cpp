@@ -84,7 +84,7 @@ protected:
         node.m_nMajorRev = 1;
         node.m_nMinorRev = 1;
         node.m_strName.Format("Drive %d", address);
-        m_pView->m_bHasSelection = TRUE;
+        m_pView->m_canvas.bHasSelection = TRUE;
         return node;
     }
 
@@ -206,7 +206,7 @@ TEST_F(GenerateReportTest, DetailedBlocksFollowTheCanvasThenAscendingAddresses)
     Keys("F5");
     for (int k = 0; k < 2; ++k)
         net.m_selection[k] = static_cast<BYTE>(k);
-    m_pView->m_bHasSelection = TRUE;
+    m_pView->m_canvas.bHasSelection = TRUE;
     Report(true);
     EXPECT_EQ(testsupport::ReadHostFile(Workbook(1)), first);
     const XlsxSheet brief = Read(2);
