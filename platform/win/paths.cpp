@@ -27,8 +27,9 @@ bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool HasDrive(std::string_view s) { return s.size() >= 2 && IsLetter(s[0]) && s[1] == ':'; }
 
-// Adds the components of rest to parts, applying "." and ".." (never above the root).
-void AppendComponents(std::string_view rest, std::vector<std::string>& parts)
+// Calls fn with each component of rest, empty ones and "." left out.
+template <class Fn>
+void ForEachComponent(std::string_view rest, Fn&& fn)
 {
     size_t i = 0;
     while (i <= rest.size()) {
@@ -36,13 +37,35 @@ void AppendComponents(std::string_view rest, std::vector<std::string>& parts)
         while (j < rest.size() && !IsSeparator(rest[j]))
             ++j;
         const std::string_view component = rest.substr(i, j - i);
-        if (component == "..") {
-            if (!parts.empty())
-                parts.pop_back();
-        } else if (!component.empty() && component != ".")
-            parts.emplace_back(component);
+        if (!component.empty() && component != ".")
+            fn(component);
         i = j + 1;
     }
+}
+
+// Adds the components of rest to parts, applying "." and ".." (never above the root).
+void AppendComponents(std::string_view rest, std::vector<std::string>& parts)
+{
+    ForEachComponent(rest, [&parts](std::string_view component) {
+        if (component != "..")
+            parts.emplace_back(component);
+        else if (!parts.empty())
+            parts.pop_back();
+    });
+}
+
+// As AppendComponents, onto a host path held as one string ("" for the root); ".." never takes away the first floor
+// bytes of path (a drive's root).
+void AppendHostComponents(std::string_view rest, std::string& path, size_t floor)
+{
+    ForEachComponent(rest, [&path, floor](std::string_view component) {
+        if (component != "..") {
+            path += '/';
+            path += component;
+        } else if (path.size() > floor) {
+            path.resize(path.rfind('/'));
+        }
+    });
 }
 
 std::string JoinHost(const std::vector<std::string>& parts)
@@ -62,9 +85,9 @@ std::string JoinChild(const std::string& folder, const std::string& name)
 
 std::string NormaliseHost(std::string_view absolute)
 {
-    std::vector<std::string> parts;
-    AppendComponents(absolute, parts);
-    return JoinHost(parts);
+    std::string path;
+    AppendHostComponents(absolute, path, 0);
+    return path.empty() ? "/" : path;
 }
 
 std::string HostWorkingDirectory()
@@ -161,33 +184,33 @@ bool MapPath(const char* path, std::string& absolute)
         SetLastError(ERROR_INVALID_NAME);
         return false;
     }
-    std::vector<std::string> parts;
-    std::string windowsPath, hostPath;
-    CurrentDirectoryPaths(windowsPath, hostPath);
     // "X:name" is relative to the current folder when that is on drive X, as Windows keeps one per drive.
     const bool driveRelative = drive && (s.size() == 2 || !IsSeparator(s[2]));
+    // A path from a drive's root or the host root needs no current folder: most paths a program gives.
+    std::string windowsPath, hostPath;
+    if (driveRelative || (!drive && !IsSeparator(s[0])))
+        CurrentDirectoryPaths(windowsPath, hostPath);
+    std::string mapped; // "" for the root
     if (driveRelative && AsciiUpper(s[0]) == AsciiUpper(windowsPath[0])) {
-        parts = Components(hostPath);
-        AppendComponents(s.substr(2), parts);
+        AppendHostComponents(hostPath, mapped, 0);
+        AppendHostComponents(s.substr(2), mapped, 0);
     } else if (drive) {
         const char letter = AsciiUpper(s[0]);
         if (letter == 'C')
-            parts = Components(DriveCHostRoot());
+            AppendHostComponents(DriveCHostRoot(), mapped, 0);
         else if (letter != 'Z') {
             SetLastError(ERROR_PATH_NOT_FOUND);
             return false;
         }
         // ".." stops at the drive's root.
-        std::vector<std::string> below;
-        AppendComponents(s.substr(2), below);
-        parts.insert(parts.end(), below.begin(), below.end());
+        AppendHostComponents(s.substr(2), mapped, mapped.size());
     } else if (IsSeparator(s[0]))
-        AppendComponents(s, parts);
+        AppendHostComponents(s, mapped, 0);
     else {
-        parts = Components(hostPath);
-        AppendComponents(s, parts);
+        AppendHostComponents(hostPath, mapped, 0);
+        AppendHostComponents(s, mapped, 0);
     }
-    absolute = JoinHost(parts);
+    absolute = mapped.empty() ? "/" : std::move(mapped);
     // The host could not open it anyway; refusing it here also bounds the work of resolving its case.
     if (absolute.size() >= PATH_MAX) {
         SetLastError(ERROR_FILENAME_EXCED_RANGE);
@@ -203,6 +226,24 @@ int64_t NowNs()
     return int64_t(now.tv_sec) * 1000000000 + now.tv_nsec;
 }
 
+// Whether a host path is absolute and in the form JoinHost gives: no empty, "." or ".." component, no separator at
+// its end.
+bool IsNormalHostPath(std::string_view path)
+{
+    if (path.size() < 2 || path[0] != '/' || path.back() == '/')
+        return false;
+    for (size_t i = 0; i < path.size();) {
+        size_t j = path.find('/', i + 1);
+        if (j == std::string_view::npos)
+            j = path.size();
+        const std::string_view component = path.substr(i + 1, j - i - 1);
+        if (component.empty() || component == "." || component == "..")
+            return false;
+        i = j;
+    }
+    return true;
+}
+
 // Resolves the case of every component of an absolute, normalised host path that does not exist as given. Where the
 // path exists as given and is no link, its facts are those a stat that follows links would give: *seen gets them.
 std::string ResolveCase(const std::string& absolute, HostFile* seen = nullptr)
@@ -215,10 +256,19 @@ std::string ResolveCase(const std::string& absolute, HostFile* seen = nullptr)
             *seen = file;
         return absolute;
     }
+    // Most often only the last name differs in case, in a folder that exists as given: one look in its listing.
+    const size_t slash = absolute.rfind('/');
+    const std::string parent = slash == 0 ? "/" : absolute.substr(0, slash);
+    HostFile folderStat;
+    if (IsNormalHostPath(absolute) && StatHost(parent, folderStat)) {
+        std::string actual;
+        if (folderStat.IsDirectory() && FindNameInFolder(parent, folderStat, absolute.substr(slash + 1), actual))
+            return JoinChild(parent, actual);
+        return absolute;
+    }
     const std::vector<std::string> parts = Components(absolute);
     // The deepest folder that exists as given.
     size_t known = parts.size() - 1;
-    HostFile folderStat;
     std::string folder;
     for (;;) {
         folder = JoinHost(std::vector<std::string>(parts.begin(), parts.begin() + long(known)));

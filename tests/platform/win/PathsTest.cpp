@@ -119,6 +119,12 @@ TEST(PathsTest, ResolvesCaseOfExistingNamesAndKeepsCaseOfNewOnes)
         { base + "\\EDS\\abc", eds + "/Abc" }, // several cases exist: the first in byte order
         { base + "\\EDS\\aBC", eds + "/aBC" }, // an exact match wins
         { base + "\\EDS\\abcd.eds\\x", eds + "/abcd.EDS/x" },
+        // Only the last name differs, in a folder given exactly; or nothing differs but the name is missing or
+        // lies under a file.
+        { base + "\\EDS\\ABCD.eds", eds + "/abcd.EDS" },
+        { base + "\\EDS\\Vendor\\dev.EDS", eds + "/Vendor/Dev.eds" },
+        { base + "\\EDS\\Missing.eds", eds + "/Missing.eds" },
+        { base + "\\EDS\\abcd.EDS\\x", eds + "/abcd.EDS/x" },
     };
     for (const MapCase& c : cases) {
         SCOPED_TRACE(c.given);
