@@ -3,6 +3,8 @@
 #include "win/crt.h"
 #include "win/errors.h"
 #include "win/hostfs.h"
+#include "win/modalloop.h"
+#include "win/tickclock.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -27,6 +29,7 @@ struct ShellState {
     std::mutex mutex;
     ShellExecuteSink sink;
     std::string opener;
+    OpenerSliceHook sliceHook;
 };
 
 ShellState& State()
@@ -92,14 +95,80 @@ std::string FindOnPath(const char* name)
     return {};
 }
 
-// How long the opener may take to say whether it has a program for the target. xdg-open answers at once on a
-// desktop; an opener that is still running then has started a program in the foreground, which counts as opened.
-constexpr int kOpenerAnswerMs = 3000;
+// Reads what the opener's subshell wrote, without waiting. True once its line (or the pipe's end) has come.
+bool TakeAnswer(int fd, std::string& text)
+{
+    for (;;) {
+        pollfd pfd { fd, POLLIN, 0 };
+        const int ready = poll(&pfd, 1, 0);
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (ready <= 0)
+            return false;
+        char buffer[16];
+        const ssize_t n = read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return true;
+        text.append(buffer, static_cast<size_t>(n));
+        if (text.find('\n') != std::string::npos)
+            return true;
+    }
+}
+
+// One slice of the wait: the windows of this thread painted for up to a slice of real time; under a virtual clock
+// the test's hook instead, then a slice of virtual time.
+void WaitOpenerSlice(int fd, ULONGLONG waitedMs)
+{
+    if (IsVirtualClock()) {
+        OpenerSliceHook hook;
+        {
+            ShellState& state = State();
+            std::lock_guard lock(state.mutex);
+            hook = state.sliceHook;
+        }
+        if (hook) {
+            if (hook(waitedMs)) {
+                pollfd pfd { fd, POLLIN, 0 };
+                while (poll(&pfd, 1, -1) < 0 && errno == EINTR) {
+                }
+            }
+            AdvanceVirtualClock(kOpenerSliceMs);
+            return;
+        }
+        pollfd pfd { fd, POLLIN, 0 };
+        if (poll(&pfd, 1, static_cast<int>(kOpenerSliceMs)) <= 0)
+            AdvanceVirtualClock(kOpenerSliceMs);
+        return;
+    }
+    ModalLoop loop;
+    loop.kind = "opener";
+    loop.paintOnly = true;
+    loop.sliceMs = static_cast<DWORD>(kOpenerSliceMs);
+    RunModalLoop(loop);
+}
+
+// The opener's exit status as its subshell wrote it; empty when the opener is still running at the limit.
+std::string AwaitOpenerAnswer(int fd)
+{
+    std::string text;
+    const ULONGLONG start = TickNow();
+    for (;;) {
+        if (TakeAnswer(fd, text))
+            return text;
+        const ULONGLONG waited = TickNow() - start;
+        if (waited >= kOpenerAnswerMs)
+            return {};
+        WaitOpenerSlice(fd, waited);
+    }
+}
 
 // Starts the opener detached and waits for its answer: a shell in a session of its own runs it in a background
 // subshell and exits at once, so the opener is adopted by init (no zombie to reap) and outlives us untouched by our
 // terminal's signals; the subshell writes the opener's exit status into a pipe. False when the opener failed (it
-// has no program for the target) or could not be started.
+// has no program for the target) or could not be started. The answer is awaited with the windows kept painted
+// (no input and no timers run meanwhile, so nothing re-enters the caller).
 bool Launch(const std::string& opener, const std::string& target)
 {
     int answer[2];
@@ -131,26 +200,7 @@ bool Launch(const std::string& opener, const std::string& target)
         close(answer[0]);
         return false;
     }
-    std::string text;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kOpenerAnswerMs);
-    for (;;) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-        pollfd fd { answer[0], POLLIN, 0 };
-        const int ready = poll(&fd, 1, static_cast<int>(std::max<long long>(0, left.count())));
-        if (ready < 0 && errno == EINTR)
-            continue;
-        if (ready <= 0)
-            break; // still running: it started a program of its own
-        char buffer[16];
-        const ssize_t n = read(answer[0], buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        text.append(buffer, static_cast<size_t>(n));
-        if (text.find('\n') != std::string::npos)
-            break;
-    }
+    const std::string text = AwaitOpenerAnswer(answer[0]);
     close(answer[0]);
     return text.empty() || std::atoi(text.c_str()) == 0;
 }
@@ -170,6 +220,13 @@ void SetShellOpenerForTesting(std::string hostPath)
     ShellState& state = State();
     std::lock_guard lock(state.mutex);
     state.opener = std::move(hostPath);
+}
+
+void SetOpenerSliceHookForTesting(OpenerSliceHook hook)
+{
+    ShellState& state = State();
+    std::lock_guard lock(state.mutex);
+    state.sliceHook = std::move(hook);
 }
 
 } // namespace win

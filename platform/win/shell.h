@@ -87,4 +87,16 @@ ShellExecuteSink SetShellExecuteSink(ShellExecuteSink sink);
 // Replaces the opener program (a host path; empty: xdg-open on PATH). For tests of the launch itself.
 void SetShellOpenerForTesting(std::string hostPath);
 
+// How long the opener may take to answer, on the layer's clock. xdg-open without a desktop of its own searches
+// every program's description before it fails, which takes seconds on a loaded machine; one still running after
+// this has started a program in the foreground, which counts as opened.
+constexpr ULONGLONG kOpenerAnswerMs = 30000;
+constexpr ULONGLONG kOpenerSliceMs = 50;
+
+// Tests on the virtual clock: called with the time waited so far instead of each slice's real wait, which then
+// moves virtual time by a slice. The hook answers true when it has let the opener go on (the wait then takes its
+// answer as it comes). Without a hook a virtual-clock wait takes the answer in real time, up to the limit.
+using OpenerSliceHook = std::function<bool(ULONGLONG waitedMs)>;
+void SetOpenerSliceHookForTesting(OpenerSliceHook hook);
+
 } // namespace win

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <fcntl.h>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -137,6 +138,59 @@ TEST(ShellExecute, AnOpenerThatFailsIsNoAssociation)
     win::SetShellOpenerForTesting({});
     win::SetShellExecuteSink(recorder);
     EXPECT_EQ(waitpid(-1, nullptr, WNOHANG), -1) << "no child of ours left behind";
+}
+
+// xdg-open without a desktop of its own may take many seconds to fail; its answer is awaited however late it comes,
+// and only an opener still running at the limit (it runs a program in the foreground) counts as opened. The stand-in
+// opener blocks on a FIFO until the slice hook, at a chosen virtual time, writes its exit status.
+TEST(ShellExecute, ALateAnswerIsAwaitedAndOnlyAnOpenerStillRunningAtTheLimitCountsAsOpened)
+{
+    const std::string readme = WriteProgramFile("SYS/readme.txt", "text");
+    const std::string fifo = Folders().root + "/status";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::string opener = WriteProgramFile("opener.sh", "#!/bin/sh\nread code < '" + fifo + "'\nexit $code\n");
+    ASSERT_EQ(chmod(opener.c_str(), 0700), 0);
+    auto release = [&fifo](const char* code) {
+        const int fd = open(fifo.c_str(), O_WRONLY); // the opener has it open for reading, or soon will
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(write(fd, code, 2), 2);
+        close(fd);
+    };
+    const struct Case {
+        ULONGLONG answerAtMs; // virtual time at which the opener answers; 0 never within the wait
+        const char* status;
+        INT_PTR result;
+    } cases[] = {
+        { 12000, "3\n", SE_ERR_NOASSOC }, // no method, found out late
+        { 12000, "0\n", 33 },
+        { 0, "0\n", 33 },                 // running a program in the foreground
+    };
+    const win::ShellExecuteSink recorder = win::SetShellExecuteSink(nullptr);
+    win::SetShellOpenerForTesting(opener);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answerAtMs);
+        bool released = false;
+        ULONGLONG lastWaited = 0;
+        win::SetOpenerSliceHookForTesting([&](ULONGLONG waited) {
+            lastWaited = waited;
+            if (released || c.answerAtMs == 0 || waited < c.answerAtMs)
+                return false;
+            release(c.status);
+            released = true;
+            return true;
+        });
+        EXPECT_EQ(Result(ShellExecute(nullptr, "open", readme.c_str(), nullptr, nullptr, SW_SHOW)), c.result);
+        if (c.answerAtMs == 0) {
+            EXPECT_GE(lastWaited + win::kOpenerSliceMs, win::kOpenerAnswerMs);
+            release(c.status);
+        } else {
+            EXPECT_TRUE(released);
+            EXPECT_LT(lastWaited, c.answerAtMs + win::kOpenerSliceMs) << "the answer ends the wait";
+        }
+    }
+    win::SetOpenerSliceHookForTesting({});
+    win::SetShellOpenerForTesting({});
+    win::SetShellExecuteSink(recorder);
 }
 
 } // namespace
