@@ -244,11 +244,13 @@ void CModuleLibrary::Reset(ModuleDescription& desc)
         ResetParam(def);
     for (ModuleParamGroup& group : desc.groups) {
         group.strLabel.Empty();
-        for (ModuleGroupEntry& entry : group.entries) {
+        for (int v = 0; v < group.nEntriesFilled; ++v) {
+            ModuleGroupEntry& entry = group.entries[v];
             entry.strName.Empty();
             entry.nCount = 0;
             std::fill(std::begin(entry.members), std::end(entry.members), 0);
         }
+        group.nEntriesFilled = 0;
     }
     for (ModuleInfoLine& line : desc.mdsInfo)
         line = ModuleInfoLine();
@@ -497,7 +499,9 @@ void ReadGroups(ModuleDescription& desc, const CSectionPass& pass)
             line.Read(section, Numbered(_T("Group"), v + 1));
             if (!line.HasField(0))
                 break;
-            ModuleGroupEntry& entry = desc.groups[g].entries[v];
+            ModuleParamGroup& group = desc.groups[g];
+            group.nEntriesFilled = std::max(group.nEntriesFilled, v + 1);
+            ModuleGroupEntry& entry = group.entries[v];
             entry.strName = line.Field(0);
             if (pass.bOverlay)
                 continue;

@@ -67,6 +67,9 @@ public:
 
     CString strLabel;
     ModuleGroupEntry entries[kEntries];
+    // How many entries from the first the loader has filled since the last reset: a reset clears only those, as
+    // the groups alone are over a megabyte.
+    int nEntriesFilled {};
 };
 
 class ModuleInfoLine {

@@ -7,7 +7,9 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     fuzz::Prepare();
-    const std::string path = fuzz::WindowsPath(fuzz::WriteProgramFile("DriverInfo.dri", data, size));
+    const std::string hostPath = fuzz::WriteProgramFile("DriverInfo.dri", data, size);
+    fuzz::SettleFile(hostPath);
+    const std::string path = fuzz::WindowsPath(hostPath);
     DriverTable table;
     CCommLink::ReadDriverInfo(table, path.c_str());
     return 0;

@@ -3,6 +3,7 @@
 #include "FuzzSupport.h"
 
 #include "afx/afx.h"
+#include "devices/EdsErrorScope.h"
 #include "devices/EdsReader.h"
 #include "model/NodeConfig.h"
 #include "scanner/ParamEditDlg.h"
@@ -12,7 +13,11 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     fuzz::Prepare({ "SYS" });
-    const CString path = fuzz::WindowsPath(fuzz::WriteProgramFile("EDS/fuzz.eds", data, size)).c_str();
+    const std::string hostPath = fuzz::WriteProgramFile("EDS/fuzz.eds", data, size);
+    fuzz::SettleFile(hostPath);
+    const CString path = fuzz::WindowsPath(hostPath).c_str();
+    // One user action, as a drop of the device on the network is.
+    CEdsErrorScope action;
     CEdsReader reader;
     reader.MakeIdentityKey(path);
     reader.GetDeviceValue(path, "ProdName");

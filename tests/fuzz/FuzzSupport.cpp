@@ -7,6 +7,7 @@
 #include "win/tickclock.h"
 #include "win/windowimpl.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -39,8 +40,11 @@ void Prepare(std::initializer_list<const char*> dataFolders)
 {
     if (!Folder().empty())
         return;
+    // Memory-backed where the host has it: the targets write every input to a file.
     const char* tmp = std::getenv("TMPDIR");
-    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/veltrane-fuzz-XXXXXX";
+    std::error_code noShm;
+    const char* base = tmp && *tmp ? tmp : fs::is_directory("/dev/shm", noShm) ? "/dev/shm" : "/tmp";
+    std::string pattern = std::string(base) + "/veltrane-fuzz-XXXXXX";
     if (mkdtemp(pattern.data()) == nullptr)
         std::abort();
     const fs::path root(pattern);
@@ -97,6 +101,13 @@ std::string WriteProgramFile(const std::string& relative, const uint8_t* data, s
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
     return path.string();
+}
+
+void SettleFile(const std::string& hostPath)
+{
+    static const auto past = fs::file_time_type::clock::now() - std::chrono::hours(24 * 365);
+    static long long inputs = 0;
+    fs::last_write_time(hostPath, past + std::chrono::milliseconds(++inputs));
 }
 
 std::string WindowsPath(const std::string& hostPath) { return win::hostfs::ToWindowsPath(hostPath); }

@@ -20,6 +20,10 @@ void AnswerDialogs();
 const std::string& ProgramFolder();
 // Writes the bytes to a file below the program folder (relative path with '/'); returns its host path.
 std::string WriteProgramFile(const std::string& relative, const uint8_t* data, size_t size);
+// Gives the file a modification time long past and unlike the one of any earlier input, as a file installed well
+// before the user's action: readers that keep settled files read it once per input, and never mistake it for the
+// last input's file.
+void SettleFile(const std::string& hostPath);
 // The same path as the program names it ("Z:\...").
 std::string WindowsPath(const std::string& hostPath);
 

@@ -11,7 +11,9 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     fuzz::Prepare();
-    const std::string path = fuzz::WindowsPath(fuzz::WriteProgramFile("SYS/fuzz.ini", data, size));
+    const std::string hostPath = fuzz::WriteProgramFile("SYS/fuzz.ini", data, size);
+    fuzz::SettleFile(hostPath);
+    const std::string path = fuzz::WindowsPath(hostPath);
     std::vector<char> names(4096);
     GetPrivateProfileSectionNames(names.data(), static_cast<DWORD>(names.size()), path.c_str());
     int sections = 0;

@@ -8,7 +8,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     constexpr int kCode = 0x0A01;
     fuzz::Prepare();
-    fuzz::WriteProgramFile("RTUCONF/0A010000.RCF", data, size);
+    fuzz::SettleFile(fuzz::WriteProgramFile("RTUCONF/0A010000.RCF", data, size));
     rcf::LoadModelList();
     CRcfTable table;
     table.Read(kCode);

@@ -9,7 +9,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     fuzz::Prepare({ "zrrtuconf" });
-    fuzz::WriteProgramFile("temp/5.tmp", data, size);
+    fuzz::SettleFile(fuzz::WriteProgramFile("temp/5.tmp", data, size));
     static const auto station = std::make_unique<CRemoteIoStation>();
     CRemoteIoConfigDlg::LoadStationFile(station.get(), 5);
     return 0;
