@@ -20,7 +20,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-BEGIN_MESSAGE_MAP(CGridCellArea, CWnd)
+BEGIN_MESSAGE_MAP(CGridCellArea, CGridTipPane)
     ON_WM_PAINT()
     ON_WM_ERASEBKGND()
     ON_WM_SIZE()
@@ -30,10 +30,6 @@ BEGIN_MESSAGE_MAP(CGridCellArea, CWnd)
     ON_WM_VSCROLL()
     ON_WM_HSCROLL()
     ON_MESSAGE(WM_THEMECHANGED, &CGridCellArea::OnThemeChanged)
-    ON_WM_CREATE()
-    ON_NOTIFY_EX(TTN_NEEDTEXTA, 0, &CGridCellArea::OnToolTipText)
-    ON_MESSAGE(WM_HELPHITTEST, &CGridCellArea::OnHelpHitTest)
-    ON_MESSAGE(WM_HELP, &CGridCellArea::OnHelp)
 
     ON_WM_SETFOCUS()
     ON_WM_KILLFOCUS()
@@ -88,15 +84,6 @@ void CGridCellArea::AddCurrent(int col, int row)
 
 // ---- tool tips and help ----
 
-int CGridCellArea::OnCreate(LPCREATESTRUCT lpCreateStruct)
-{
-    if (CWnd::OnCreate(lpCreateStruct) == -1)
-        return -1;
-    if (m_pSettings && m_pSettings->m_bCellTips)
-        EnableToolTips(TRUE);
-    return 0;
-}
-
 bool CGridCellArea::CellAt(POINT point, int* pCol, int* pRow) const
 {
     *pCol = *pRow = -1;
@@ -109,20 +96,6 @@ bool CGridCellArea::CellAt(POINT point, int* pCol, int* pRow) const
     *pRow = row;
     return true;
 }
-
-INT_PTR CGridCellArea::OnToolHitTest(CPoint point, TOOLINFOA* pTI) const
-{
-    return m_tips.ToolHitTest(m_hWnd, point, pTI);
-}
-
-BOOL CGridCellArea::OnToolTipText(UINT, NMHDR* pNMHDR, LRESULT* pResult)
-{
-    return m_tips.NeedText(m_hWnd, m_pGrid, pNMHDR, pResult);
-}
-
-LRESULT CGridCellArea::OnHelpHitTest(WPARAM, LPARAM lParam) { return m_tips.HelpHitTest(m_pGrid, lParam); }
-
-LRESULT CGridCellArea::OnHelp(WPARAM, LPARAM lParam) { return m_tips.Help(m_hWnd, m_pGrid, lParam); }
 
 // ---- focus and keys ----
 

@@ -2,17 +2,17 @@
 #pragma once
 
 #include "grid/GridCell.h"
-#include "grid/GridPaneTips.h"
-#include "grid/GridPane.h"
 #include "grid/GridRedrawRegion.h"
+#include "grid/GridTipPane.h"
 
 #include "afx/GdiObject.h"
 #include "afx/Wnd.h"
 
 class CDC;
 
-class CGridCellArea : public CWnd, public CGridPaneLink {
+class CGridCellArea : public CGridTipPane {
 public:
+    CGridCellArea() : CGridTipPane(1) { }
     BOOL PreCreateWindow(CREATESTRUCT& cs) override;
     // The grid's bars stand for this pane's own.
     CScrollBar* GetScrollBarCtrl(int nBar) const;
@@ -41,12 +41,6 @@ protected:
     afx_msg void OnVScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar);
     afx_msg void OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar);
     afx_msg LRESULT OnThemeChanged(WPARAM, LPARAM);
-    // Tool tips and context help of the cells.
-    afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
-    INT_PTR OnToolHitTest(CPoint point, TOOLINFOA* pTI) const override;
-    afx_msg BOOL OnToolTipText(UINT id, NMHDR* pNMHDR, LRESULT* pResult);
-    afx_msg LRESULT OnHelpHitTest(WPARAM, LPARAM lParam);
-    afx_msg LRESULT OnHelp(WPARAM, LPARAM lParam);
 
     // Keys and the mouse: the grid's moves.
     afx_msg void OnSetFocus(CWnd* pOldWnd);
@@ -84,9 +78,7 @@ private:
     int RowDistance(int from, int to) const;
 
     // The cell under a client point; false (and -1, -1) off the cells.
-    bool CellAt(POINT point, int* pCol, int* pRow) const;
-
-    CGridPaneTips m_tips {1, [this](POINT point, int* pCol, int* pRow) { return CellAt(point, pCol, pRow); }};
+    bool CellAt(POINT point, int* pCol, int* pRow) const override;
 
     // The cell under a point (-1, -1 off the cells) and the click passed to its type and the grid; a press moves
     // there first. The type's answer.

@@ -5,13 +5,13 @@
 #pragma once
 
 #include "grid/GridCell.h"
-#include "grid/GridPane.h"
-#include "grid/GridPaneTips.h"
 #include "grid/GridRedrawRegion.h"
+#include "grid/GridTipPane.h"
 
-#include "afx/Wnd.h"
+#include <algorithm>
+#include <vector>
 
-class CGridHeadingPane : public CWnd, public CGridPaneLink {
+class CGridHeadingPane : public CGridTipPane {
 public:
     explicit CGridHeadingPane(int section);
 
@@ -32,14 +32,31 @@ protected:
     void FocusCellArea();
     // The cell under point, if any, has its click passed to its cell type and the grid.
     void PassClick(UINT message, CPoint point);
+    // A hit test's answer: the cell and, when asked for, its rectangle; 0.
+    int Hit(int col, int row, int* pCol, int* pRow, RECT* pRect);
+    // The outermost of count entries takes what the others (the first count - 1 of sizes) leave of total; set
+    // through setOutermost, then the pane repaints.
+    template <class Set>
+    void FitOutermost(const std::vector<int>& sizes, int count, int total, Set setOutermost)
+    {
+        int others = 0;
+        for (int entry = 0; entry + 1 < count; ++entry)
+            others += sizes[entry];
+        if (count > 0)
+            setOutermost(-count, std::max(0, total - others));
+        RepaintNow();
+    }
+    // Painted at once, when the window is there.
+    void RepaintNow();
 
+    // Sizing by an edge: the pointer over an edge arms it (Arm); while sizing it follows the pointer (Size). A move
+    // with the left button down and no sizing goes to DragWithButton.
+    virtual void Arm(CPoint point) = 0;
+    virtual void Size(CPoint point) = 0;
+    virtual void DragWithButton(CPoint) { }
+
+    afx_msg void OnMouseMove(UINT nFlags, CPoint point);
     afx_msg BOOL OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message);
-    // Tool tips and context help of the heading cells.
-    afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
-    INT_PTR OnToolHitTest(CPoint point, TOOLINFOA* pTI) const override;
-    afx_msg BOOL OnToolTipText(UINT id, NMHDR* pNMHDR, LRESULT* pResult);
-    afx_msg LRESULT OnHelpHitTest(WPARAM, LPARAM lParam);
-    afx_msg LRESULT OnHelp(WPARAM, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
 
     const int m_nSection;
@@ -53,8 +70,6 @@ protected:
     int m_nStartSize = 0;
     int m_nStartPos = 0;
 
-private:
     // The heading cell under a client point; false (and -1, -1) off the cells.
-    bool CellAt(POINT point, int* pCol, int* pRow) const;
-    CGridPaneTips m_tips;
+    bool CellAt(POINT point, int* pCol, int* pRow) const override;
 };

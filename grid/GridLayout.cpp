@@ -301,7 +301,6 @@ int CGridWnd::MoveTopRow(int kind)
     if (s.m_nRowCount == 0)
         return 1;
     const int last = s.m_nRowCount - 1;
-    const int viewHeight = s.m_nCellAreaHeight - s.m_nLockedRowHeight;
     int r = s.m_nTopRow;
     switch (kind) {
     case 0:
@@ -316,12 +315,11 @@ int CGridWnd::MoveTopRow(int kind)
         break;
     case 2:
         // Heights are at least the default (1 or more) once the walk leaves the rows, so it ends.
-        r = WalkRowPage(r, viewHeight, -1, [&](int row) { return row < 0 ? s.m_nDefaultRowHeight : s.RowHeight(row); });
+        r = WalkSheetRowPage(s, r, -1, 0);
         break;
     case 3:
         // Rows past the largest top row count as the default height: the last page need not be full.
-        r = WalkRowPage(r, viewHeight, 1,
-            [&](int row) { return row >= s.m_nMaxTopRow ? s.m_nDefaultRowHeight : s.RowHeight(row); });
+        r = WalkSheetRowPage(s, r, 1, s.m_nMaxTopRow);
         break;
     case 4:
         r = 0;

@@ -176,7 +176,6 @@ int CGridWnd::GotoRow(int row)
 int CGridWnd::MoveCurrentRow(int kind)
 {
     const CGridSettings& s = *m_pSettings;
-    const int viewHeight = s.m_nCellAreaHeight - s.m_nLockedRowHeight;
     int r = s.m_nRequestedRow;
     switch (kind) {
     case 0:
@@ -186,12 +185,11 @@ int CGridWnd::MoveCurrentRow(int kind)
         ++r;
         break;
     case 2:
-        r = WalkRowPage(r, viewHeight, -1, [&](int row) { return row < 0 ? s.m_nDefaultRowHeight : s.RowHeight(row); });
+        r = WalkSheetRowPage(s, r, -1, 0);
         break;
     case 3:
         // Rows past the end count as the default height; GotoRow asks for them and stops on the last.
-        r = WalkRowPage(r, viewHeight, 1,
-            [&](int row) { return row >= s.m_nRowCount ? s.m_nDefaultRowHeight : s.RowHeight(row); });
+        r = WalkSheetRowPage(s, r, 1, s.m_nRowCount);
         break;
     case 4:
         r = 0;

@@ -1,6 +1,8 @@
 // The walks of a page move, shared by the view's moves and the current cell's.
 #pragma once
 
+#include "grid/GridSettings.h"
+
 // Rows: from a row, take each passed row's height from the room, until what is left is smaller than the height of
 // the row reached; that row. direction -1 walks up, +1 down.
 template <class Height>
@@ -26,4 +28,14 @@ int WalkColumnPage(int from, int room, int direction, Width width)
         at += direction;
     }
     return at;
+}
+
+// A page of the sheet's rows from a row, in the view's room below the locked rows. Walking up, rows before the first
+// count as the default height; walking down, rows from end on.
+inline int WalkSheetRowPage(const CGridSettings& s, int from, int direction, int end)
+{
+    const int room = s.m_nCellAreaHeight - s.m_nLockedRowHeight;
+    if (direction < 0)
+        return WalkRowPage(from, room, -1, [&](int row) { return row < 0 ? s.m_nDefaultRowHeight : s.RowHeight(row); });
+    return WalkRowPage(from, room, 1, [&](int row) { return row >= end ? s.m_nDefaultRowHeight : s.RowHeight(row); });
 }

@@ -35,6 +35,31 @@ RECT BarRect(CWnd& bar, CGridWnd* grid)
     return r;
 }
 
+// A scroll code's first steps: the cells take the focus and the move is marked as the bars'. The grid's move for a
+// line, page or end code (the vertical and horizontal codes share their numbers); -1 for the thumb and the others.
+int StartBarMove(CGridWnd* grid, CGridSettings& s, UINT code)
+{
+    if (grid->GetCellArea()->m_hWnd)
+        grid->GetCellArea()->SetFocus();
+    s.m_nMoveSource = 4;
+    switch (code) {
+    case SB_LINEUP:
+    case SB_LINEDOWN:
+    case SB_PAGEUP:
+    case SB_PAGEDOWN: return static_cast<int>(code);
+    case SB_TOP: return 4;
+    case SB_BOTTOM: return 5;
+    default: return -1;
+    }
+}
+
+// The thumb let go: its hint goes.
+void HideThumbHint(CGridWnd* grid, bool shown)
+{
+    if (shown && grid->GetHintWnd()->m_hWnd)
+        grid->GetHintWnd()->Hide();
+}
+
 } // namespace
 
 bool CGridVScrollBar::ShowsThumbHint() const { return m_pSettings && m_pSettings->m_bVScrollHint; }
@@ -99,34 +124,21 @@ void CGridVScrollBar::HandleScroll(UINT code, UINT pos)
     if (!m_pGrid || !m_pSettings)
         return;
     CGridSettings& s = *m_pSettings;
-    if (m_pGrid->GetCellArea()->m_hWnd)
-        m_pGrid->GetCellArea()->SetFocus();
-    s.m_nMoveSource = 4;
+    const int move = StartBarMove(m_pGrid, s, code);
     const int row = static_cast<int>(pos * m_dRowScale);
-    switch (code) {
-    case SB_LINEUP: m_pGrid->MoveTopRow(0); break;
-    case SB_LINEDOWN: m_pGrid->MoveTopRow(1); break;
-    case SB_PAGEUP: m_pGrid->MoveTopRow(2); break;
-    case SB_PAGEDOWN: m_pGrid->MoveTopRow(3); break;
-    case SB_TOP: m_pGrid->MoveTopRow(4); break;
-    case SB_BOTTOM: m_pGrid->MoveTopRow(5); break;
-    case SB_THUMBPOSITION:
-        if (s.m_bVScrollHint && m_pGrid->GetHintWnd()->m_hWnd)
-            m_pGrid->GetHintWnd()->Hide();
+    if (move >= 0) {
+        m_pGrid->MoveTopRow(move);
+    } else if (code == SB_THUMBPOSITION) {
+        HideThumbHint(m_pGrid, s.m_bVScrollHint);
         m_pGrid->SetTopRow(row);
-        break;
-    case SB_THUMBTRACK:
+    } else if (code == SB_THUMBTRACK) {
         if (s.m_nVScrollMode == 1)
             m_pGrid->SetTopRow(row);
         // The row the view moves to, so that a hint and the view agree.
         m_nTrackedRow = row;
-        if (s.m_bVScrollHint) {
-            CString text;
-            if (m_pGrid->OnVScrollHint(m_nTrackedRow, &text))
-                ShowThumbHint(m_pGrid, 0x22, text, BarRect(*this, m_pGrid).left - 1, -1, 40);
-        }
-        break;
-    default: break;
+        CString text;
+        if (s.m_bVScrollHint && m_pGrid->OnVScrollHint(m_nTrackedRow, &text))
+            ShowThumbHint(m_pGrid, 0x22, text, BarRect(*this, m_pGrid).left - 1, -1, 40);
     }
     // The side heading shows the rows' numbers: it follows every code.
     if (m_pGrid->GetSideHeading()->m_hWnd)
@@ -167,33 +179,20 @@ void CGridHScrollBar::HandleScroll(UINT code, UINT pos)
     if (!m_pGrid || !m_pSettings)
         return;
     CGridSettings& s = *m_pSettings;
-    if (m_pGrid->GetCellArea()->m_hWnd)
-        m_pGrid->GetCellArea()->SetFocus();
-    s.m_nMoveSource = 4;
+    const int move = StartBarMove(m_pGrid, s, code);
     const int col = static_cast<int>(pos) + s.m_nLockedColCount;
-    switch (code) {
-    case SB_LINELEFT: m_pGrid->MoveLeftCol(0); break;
-    case SB_LINERIGHT: m_pGrid->MoveLeftCol(1); break;
-    case SB_PAGELEFT: m_pGrid->MoveLeftCol(2); break;
-    case SB_PAGERIGHT: m_pGrid->MoveLeftCol(3); break;
-    case SB_LEFT: m_pGrid->MoveLeftCol(4); break;
-    case SB_RIGHT: m_pGrid->MoveLeftCol(5); break;
-    case SB_THUMBPOSITION:
-        if (s.m_bHScrollHint && m_pGrid->GetHintWnd()->m_hWnd)
-            m_pGrid->GetHintWnd()->Hide();
+    if (move >= 0) {
+        m_pGrid->MoveLeftCol(move);
+    } else if (code == SB_THUMBPOSITION) {
+        HideThumbHint(m_pGrid, s.m_bHScrollHint);
         m_pGrid->SetLeftCol(col);
-        break;
-    case SB_THUMBTRACK:
+    } else if (code == SB_THUMBTRACK) {
         if (s.m_bHThumbTrack) {
             m_pGrid->SetLeftCol(col);
             m_nTrackedCol = col;
         }
-        if (s.m_bHScrollHint) {
-            CString text;
-            if (m_pGrid->OnHScrollHint(col, &text))
-                ShowThumbHint(m_pGrid, 0x14, text, -1, BarRect(*this, m_pGrid).top - 1, 20);
-        }
-        break;
-    default: break;
+        CString text;
+        if (s.m_bHScrollHint && m_pGrid->OnHScrollHint(col, &text))
+            ShowThumbHint(m_pGrid, 0x14, text, -1, BarRect(*this, m_pGrid).top - 1, 20);
     }
 }

@@ -12,7 +12,6 @@
 
 BEGIN_MESSAGE_MAP(CGridSideHeading, CGridHeadingPane)
     ON_WM_PAINT()
-    ON_WM_MOUSEMOVE()
     ON_WM_LBUTTONDOWN()
     ON_WM_LBUTTONUP()
     ON_WM_LBUTTONDBLCLK()
@@ -99,25 +98,14 @@ int CGridSideHeading::HitTest(POINT point, int* pCol, int* pRow, RECT* pRect)
     });
     if (col == 0 || row < 0)
         return 1;
-    *pCol = col;
-    *pRow = row;
-    if (pRect)
-        GetCellRect(col, row, pRect);
-    return 0;
+    return Hit(col, row, pCol, pRow, pRect);
 }
 
 void CGridSideHeading::RepaintFit()
 {
-    CGridSettings& s = *m_pSettings;
-    int others = 0;
-    for (int entry = 0; entry + 1 < s.m_nSideColCount; ++entry)
-        others += s.m_sideColWidths[entry];
-    if (s.m_nSideColCount > 0)
-        m_pGrid->SetSideHeadingColWidth(-s.m_nSideColCount, std::max(0, s.m_nSideHeadingWidth - others));
-    if (m_hWnd) {
-        Invalidate(FALSE);
-        UpdateWindow();
-    }
+    const CGridSettings& s = *m_pSettings;
+    FitOutermost(s.m_sideColWidths, s.m_nSideColCount, s.m_nSideHeadingWidth,
+        [this](int col, int width) { m_pGrid->SetSideHeadingColWidth(col, width); });
 }
 
 void CGridSideHeading::OnPaint()
@@ -138,8 +126,7 @@ void CGridSideHeading::ScrollRows()
         return;
     if (GetUpdateRect(nullptr, FALSE)) {
         // Painting only the waiting part would leave the other rows as they were before the move.
-        Invalidate(FALSE);
-        UpdateWindow();
+        RepaintNow();
         return;
     }
     // The pixels of the rows scrolled past, positive when the view moved down.
@@ -280,18 +267,6 @@ void CGridSideHeading::Size(CPoint point)
     if (s.m_nSizingMode == 1)
         RepaintFit();
     grid.RedrawAll();
-}
-
-void CGridSideHeading::OnMouseMove(UINT nFlags, CPoint point)
-{
-    if (!IsLinked())
-        return;
-    if (m_bSizing) {
-        Size(point);
-        return;
-    }
-    if (!(nFlags & MK_LBUTTON))
-        Arm(point);
 }
 
 void CGridSideHeading::OnLButtonDown(UINT nFlags, CPoint point)

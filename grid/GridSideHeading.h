@@ -22,17 +22,17 @@ public:
 
 protected:
     afx_msg void OnPaint();
-    afx_msg void OnMouseMove(UINT nFlags, CPoint point);
     afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
     afx_msg void OnLButtonUp(UINT nFlags, CPoint point);
     afx_msg void OnLButtonDblClk(UINT nFlags, CPoint point);
     DECLARE_MESSAGE_MAP()
 
+    void Arm(CPoint point) override;
+    void Size(CPoint point) override;
+
 private:
     // The cells of the redraw region that are in view, on dc; the part below the rows in the background colour.
     void DrawCells(CDC& dc);
-    void Arm(CPoint point);
-    void Size(CPoint point);
 
     int m_nLastDrawnRow = 0;
     int m_nStartHeadingWidth = 0;

@@ -16,7 +16,6 @@
 
 BEGIN_MESSAGE_MAP(CGridTopHeading, CGridHeadingPane)
     ON_WM_PAINT()
-    ON_WM_MOUSEMOVE()
     ON_WM_LBUTTONDOWN()
     ON_WM_LBUTTONUP()
     ON_WM_LBUTTONDBLCLK()
@@ -127,33 +126,20 @@ int CGridTopHeading::HitTest(POINT point, int* pCol, int* pRow, RECT* pRect)
         int endCol = col, endRow = row;
         m_pGrid->GetJoinRange(&col, &row, &endCol, &endRow);
     }
-    *pCol = col;
-    *pRow = row;
-    if (pRect)
-        GetCellRect(col, row, pRect);
-    return 0;
+    return Hit(col, row, pCol, pRow, pRect);
 }
 
 void CGridTopHeading::RepaintFit()
 {
-    CGridSettings& s = *m_pSettings;
-    int others = 0;
-    for (int entry = 0; entry + 1 < s.m_nHeadingRowCount; ++entry)
-        others += s.m_headingRowHeights[entry];
-    if (s.m_nHeadingRowCount > 0)
-        m_pGrid->SetTopHeadingRowHeight(-s.m_nHeadingRowCount, std::max(0, s.m_nTopHeadingHeight - others));
-    if (m_hWnd) {
-        Invalidate(FALSE);
-        UpdateWindow();
-    }
+    const CGridSettings& s = *m_pSettings;
+    FitOutermost(s.m_headingRowHeights, s.m_nHeadingRowCount, s.m_nTopHeadingHeight,
+        [this](int row, int height) { m_pGrid->SetTopHeadingRowHeight(row, height); });
 }
 
 void CGridTopHeading::RepaintOnScroll()
 {
-    if (m_hWnd && m_pSettings->m_nLeftCol != m_pSettings->m_nPrevLeftCol) {
-        Invalidate(FALSE);
-        UpdateWindow();
-    }
+    if (m_pSettings->m_nLeftCol != m_pSettings->m_nPrevLeftCol)
+        RepaintNow();
 }
 
 void CGridTopHeading::OnPaint()
@@ -315,17 +301,9 @@ void CGridTopHeading::EndColumnSizing()
         grid.SetColumnWidth(col, width);
 }
 
-void CGridTopHeading::OnMouseMove(UINT nFlags, CPoint point)
+void CGridTopHeading::DragWithButton(CPoint point)
 {
-    if (!IsLinked())
-        return;
-    if (m_bSizing) {
-        Size(point);
-        return;
-    }
-    if (!(nFlags & MK_LBUTTON))
-        Arm(point);
-    else if (m_nDragSourceCol >= 0 && m_pSettings->m_bColumnMoving)
+    if (m_nDragSourceCol >= 0 && m_pSettings->m_bColumnMoving)
         DragColumn(point);
 }
 

@@ -21,7 +21,6 @@ public:
 
 protected:
     afx_msg void OnPaint();
-    afx_msg void OnMouseMove(UINT nFlags, CPoint point);
     afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
     afx_msg void OnLButtonUp(UINT nFlags, CPoint point);
     afx_msg void OnLButtonDblClk(UINT nFlags, CPoint point);
@@ -29,9 +28,12 @@ protected:
     afx_msg void OnRButtonUp(UINT nFlags, CPoint point);
     DECLARE_MESSAGE_MAP()
 
+    void Arm(CPoint point) override;
+    void Size(CPoint point) override;
+    // Moves a column when column moving is on and the press was on one.
+    void DragWithButton(CPoint point) override;
+
 private:
-    void Arm(CPoint point);
-    void Size(CPoint point);
     // The column sized, told to the cell types and the grid, and the view laid out again.
     void EndColumnSizing();
     void MoveSizingLine(int x);

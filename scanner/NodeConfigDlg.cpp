@@ -77,22 +77,21 @@ void CNodeConfigDlg::DoDataExchange(CDataExchange* pDX)
     DDX_Text(pDX, IDC_PRODUCT_CODE, m_nProductCode);
     DDX_Text(pDX, IDC_VENDOR_ID, m_nVendorId);
     DDX_Text(pDX, IDC_ADDRESS, m_nMacId);
-    DDX_Text(pDX, IDC_POLL_IN_SIZE, m_nPollInSize);
-    DDV_MinMaxUInt(pDX, m_nPollInSize, 0, 1000);
-    DDX_Text(pDX, IDC_POLL_OUT_SIZE, m_nPollOutSize);
-    DDV_MinMaxUInt(pDX, m_nPollOutSize, 0, 1000);
+    // A count or a time from 0 up to its largest, exchanged and checked in the dialog's order.
+    auto upTo = [pDX](int nID, UINT& value, UINT nMax) {
+        DDX_Text(pDX, nID, value);
+        DDV_MinMaxUInt(pDX, value, 0, nMax);
+    };
+    upTo(IDC_POLL_IN_SIZE, m_nPollInSize, 1000);
+    upTo(IDC_POLL_OUT_SIZE, m_nPollOutSize, 1000);
     DDX_Text(pDX, IDC_NAME, m_strName);
-    DDX_Text(pDX, IDC_STROBE_IN_SIZE, m_nStrobeInSize);
-    DDV_MinMaxUInt(pDX, m_nStrobeInSize, 0, 8);
+    upTo(IDC_STROBE_IN_SIZE, m_nStrobeInSize, 8);
     DDX_Check(pDX, IDC_STROBED, m_bStrobed);
     DDX_Check(pDX, IDC_POLLED, m_bPolled);
     DDX_Check(pDX, IDC_COS_CYCLIC, m_bCosCyclic);
-    DDX_Text(pDX, IDC_ACK_TIMEOUT, m_nAckTimeout);
-    DDV_MinMaxUInt(pDX, m_nAckTimeout, 0, 65535);
-    DDX_Text(pDX, IDC_HEARTBEAT, m_nHeartbeat);
-    DDV_MinMaxUInt(pDX, m_nHeartbeat, 0, 65535);
-    DDX_Text(pDX, IDC_INHIBIT_TIME, m_nInhibitTime);
-    DDV_MinMaxUInt(pDX, m_nInhibitTime, 0, 65535);
+    upTo(IDC_ACK_TIMEOUT, m_nAckTimeout, 65535);
+    upTo(IDC_HEARTBEAT, m_nHeartbeat, 65535);
+    upTo(IDC_INHIBIT_TIME, m_nInhibitTime, 65535);
     DDX_Text(pDX, IDC_COS_IN_SIZE, m_nCosInSize);
     DDV_MinMaxByte(pDX, m_nCosInSize, 0, 255);
     DDX_Radio(pDX, IDC_COS, m_nCosOrCyclic);

@@ -2,6 +2,7 @@
 
 #include "serialmodule/CommandEditDlg.h"
 
+#include "afx/AfxFormat.h"
 #include "afx/DataExchange.h"
 #include "serialmodule/ScmAddress.h"
 #include "serialmodule/ScmPages.h"
@@ -37,13 +38,6 @@ UINT ActionText(BYTE action)
     case Command::End: return IDS_SCM_END;
     default: return IDS_SCM_ABORT;
     }
-}
-
-CString Number(long long value)
-{
-    CString text;
-    text.Format("%lld", value);
-    return text;
 }
 
 } // namespace
@@ -109,7 +103,7 @@ void CCommandEditDlg::ShowGoto(BOOL bSuccess)
 {
     const BOOL bGoto = (bSuccess ? m_command.nSuccessAction : m_command.nFailAction) == Command::Goto;
     CString& text = bSuccess ? m_strSuccessGoto : m_strFailGoto;
-    text = bGoto ? Number(bSuccess ? m_command.wSuccessGoto : m_command.wFailGoto) : CString();
+    text = bGoto ? AfxDecimalText(bSuccess ? m_command.wSuccessGoto : m_command.wFailGoto) : CString();
     GetDlgItem(bSuccess ? IDC_COMMAND_SUCCESS_GOTO : IDC_COMMAND_FAIL_GOTO)->EnableWindow(bGoto);
 }
 
@@ -137,7 +131,7 @@ BOOL CCommandEditDlg::OnInitDialog()
     CCommitOnOkDlg::OnInitDialog();
     for (int id : kNumberIds)
         SendDlgItemMessage(id, EM_LIMITTEXT, kMaxNumberChars);
-    m_strNumber = Number(m_nCommandIndex + 1);
+    m_strNumber = AfxDecimalText(m_nCommandIndex + 1);
     for (UINT id : { IDS_SCM_SEND, IDS_SCM_RECEIVE, IDS_SCM_SEND_RECEIVE })
         m_comboType.AddString(CString(MAKEINTRESOURCE(id)));
     m_comboType.SetCurSel(m_command.nType);
@@ -157,10 +151,10 @@ BOOL CCommandEditDlg::OnInitDialog()
         SelectAction(bSuccess);
         ShowGoto(bSuccess);
     }
-    m_strRetry = Number(m_command.nRetry);
-    m_strRepeat = Number(m_command.nRepeat);
-    m_strSendWait = Number(m_command.wSendWait);
-    m_strTimeout = Number(m_command.wTimeout);
+    m_strRetry = AfxDecimalText(m_command.nRetry);
+    m_strRepeat = AfxDecimalText(m_command.nRepeat);
+    m_strSendWait = AfxDecimalText(m_command.wSendWait);
+    m_strTimeout = AfxDecimalText(m_command.wTimeout);
     EnableNumbers();
     UpdateData(FALSE);
     return TRUE;

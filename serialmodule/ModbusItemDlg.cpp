@@ -2,6 +2,7 @@
 
 #include "serialmodule/ModbusItemDlg.h"
 
+#include "afx/AfxFormat.h"
 #include "afx/AfxResources.h"
 #include "serialmodule/ConversionFormatDlg.h"
 
@@ -50,13 +51,6 @@ CString PadLeft(CString text, int width)
 {
     while (text.GetLength() < width)
         text = "0" + text;
-    return text;
-}
-
-CString Number(long long value)
-{
-    CString text;
-    text.Format("%lld", value);
     return text;
 }
 
@@ -134,8 +128,8 @@ BOOL CModbusItemDlg::OnInitDialog()
     m_strPlcType = "UNKNOWN";
     m_strMaster = scm::AddressText(*m_pConfig, MasterArea(), m_item.wMasterOffset);
     m_strDescription = m_item.strDescription;
-    m_strSlaveId = Number(m_item.nSlaveId);
-    m_strLength = Number(m_item.nLength);
+    m_strSlaveId = AfxDecimalText(m_item.nSlaveId);
+    m_strLength = AfxDecimalText(m_item.nLength);
     m_strStart = StartText();
     m_strConversion = scm::FormatConversionText(m_item.nFormat);
     m_bShowing = TRUE;
@@ -251,7 +245,7 @@ void CModbusItemDlg::OnSlaveIdKillFocus()
     GetDlgItemText(IDC_MODBUS_ITEM_SLAVE_ID, text);
     const long long value = scm::LeadingNumber(text);
     if (value < 0 || value > kMaxSlaveId) {
-        Refuse(IDC_MODBUS_ITEM_SLAVE_ID, "Slave ID range is 0~255", Number(m_item.nSlaveId));
+        Refuse(IDC_MODBUS_ITEM_SLAVE_ID, "Slave ID range is 0~255", AfxDecimalText(m_item.nSlaveId));
     } else {
         m_item.nSlaveId = static_cast<BYTE>(value);
         m_strSlaveId = text;
@@ -269,9 +263,9 @@ void CModbusItemDlg::OnLengthKillFocus()
     const long long value = scm::LeadingNumber(text);
     const int limit = LastAddressLimit(m_item.nDeviceType, m_bBit);
     if (value < 1 || value > kMaxLength)
-        Refuse(IDC_MODBUS_ITEM_LENGTH, "Length range is 1~100", Number(m_item.nLength));
+        Refuse(IDC_MODBUS_ITEM_LENGTH, "Length range is 1~100", AfxDecimalText(m_item.nLength));
     else if (m_item.wSlaveAddress + value - 1 > limit)
-        Refuse(IDC_MODBUS_ITEM_LENGTH, LimitMessage(limit), Number(m_item.nLength));
+        Refuse(IDC_MODBUS_ITEM_LENGTH, LimitMessage(limit), AfxDecimalText(m_item.nLength));
     else {
         m_item.nLength = static_cast<BYTE>(value);
         m_strLength = text;

@@ -2,6 +2,7 @@
 
 #include "serialmodule/ProtocolGroupPage.h"
 
+#include "afx/AfxFormat.h"
 #include "afx/DataExchange.h"
 #include "afx/Menu.h"
 #include "serialmodule/CommandEditDlg.h"
@@ -67,13 +68,6 @@ void AddColumns(CListCtrl& list, const Column (&columns)[N])
             columns[i].width);
 }
 
-CString Number(long long value)
-{
-    CString text;
-    text.Format("%lld", value);
-    return text;
-}
-
 // The name of the 1-based packet, empty for 0 and for a number no packet has.
 CString PacketName(const std::vector<CProtocolPacket>& packets, WORD wNumber)
 {
@@ -106,8 +100,8 @@ CString TypeText(BYTE type)
 std::array<CString, 9> scm::CommandRowCells(const CProtocolGroup& group, const CProtocolCommand& c)
 {
     return { TypeText(c.nType), PacketName(group.txPackets, c.wSendPacket),
-        PacketName(group.rxPackets, c.wReceivePacket), ActionText(c.nSuccessAction, c.wSuccessGoto), ActionText(c.nFailAction, c.wFailGoto), Number(c.nRetry),
-        Number(c.nRepeat), Number(c.wSendWait), Number(c.wTimeout) };
+        PacketName(group.rxPackets, c.wReceivePacket), ActionText(c.nSuccessAction, c.wSuccessGoto), ActionText(c.nFailAction, c.wFailGoto), AfxDecimalText(c.nRetry),
+        AfxDecimalText(c.nRepeat), AfxDecimalText(c.wSendWait), AfxDecimalText(c.wTimeout) };
 }
 
 namespace {
@@ -170,7 +164,7 @@ void CProtocolGroupPage::ShowGroupHeader()
     const CProtocolGroup* pGroup = Group();
     if (pGroup == nullptr)
         return;
-    m_strGroupId = Number(pGroup->wId);
+    m_strGroupId = AfxDecimalText(pGroup->wId);
     m_strGroupName = pGroup->strName;
     m_bShowing = TRUE;
     UpdateData(FALSE);
@@ -185,7 +179,7 @@ void CProtocolGroupPage::FillCommandList(int nRow)
         for (size_t i = 0; i < pGroup->commands.size(); ++i) {
             const int row = static_cast<int>(i);
             const std::array<CString, 9> cells = scm::CommandRowCells(*pGroup, pGroup->commands[i]);
-            m_listCommand.InsertItem(row, Number(row + 1));
+            m_listCommand.InsertItem(row, AfxDecimalText(row + 1));
             for (size_t k = 0; k < std::size(cells); ++k)
                 m_listCommand.SetItemText(row, static_cast<int>(k + 1), cells[k]);
         }
@@ -203,7 +197,7 @@ void CProtocolGroupPage::FillPacketList(int nRow)
         int row = 0;
         for (const auto& [packets, type] : { std::make_pair(&pGroup->txPackets, "Tx"), std::make_pair(&pGroup->rxPackets, "Rx") }) {
             for (const CProtocolPacket& packet : *packets) {
-                m_listPacket.InsertItem(row, Number(row + 1));
+                m_listPacket.InsertItem(row, AfxDecimalText(row + 1));
                 m_listPacket.SetItemText(row, 1, type);
                 m_listPacket.SetItemText(row, 2, packet.strName);
                 m_listPacket.SetItemText(row, 3, scm::PacketViewText(packet, *m_pConfig));

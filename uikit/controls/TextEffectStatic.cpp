@@ -104,18 +104,19 @@ double CTextEffectStatic::Angle() const
 
 BOOL CTextEffectStatic::SetHorzAlignment(int nAlign, BOOL bRedraw)
 {
-    if (nAlign < 0 || nAlign > 2)
-        return FALSE;
-    m_nHorzAlign = nAlign;
-    ComputeTextPosition();
-    return RebuildImage(bRedraw);
+    return SetAlignment(m_nHorzAlign, nAlign, 0, bRedraw);
 }
 
 BOOL CTextEffectStatic::SetVertAlignment(int nAlign, BOOL bRedraw)
 {
-    if (nAlign < 3 || nAlign > 5)
+    return SetAlignment(m_nVertAlign, nAlign, 3, bRedraw);
+}
+
+BOOL CTextEffectStatic::SetAlignment(int& member, int nAlign, int first, BOOL bRedraw)
+{
+    if (nAlign < first || nAlign > first + 2)
         return FALSE;
-    m_nVertAlign = nAlign;
+    member = nAlign;
     ComputeTextPosition();
     return RebuildImage(bRedraw);
 }

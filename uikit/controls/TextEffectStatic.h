@@ -68,6 +68,8 @@ protected:
 
 private:
     double Angle() const;
+    // An alignment of the three from first on, kept in member; FALSE for another value.
+    BOOL SetAlignment(int& member, int nAlign, int first, BOOL bRedraw);
     void ComputeTextPosition();
     void ComputeScrollSteps();
     void ShortenText(CDC& dc, const CRect& client);

@@ -18,6 +18,20 @@
 
 namespace {
 
+// All of an item a copy or a hidden item's return needs.
+constexpr UINT kWholeItem = MIIM_STATE | MIIM_ID | MIIM_SUBMENU | MIIM_CHECKMARKS | MIIM_TYPE | MIIM_DATA;
+
+// Item i of hMenu, all of it, its text in text; false when it cannot be read.
+template <size_t N>
+bool ReadWholeItem(HMENU hMenu, int i, MENUITEMINFO& info, char (&text)[N])
+{
+    info.cbSize = sizeof info;
+    info.fMask = kWholeItem;
+    info.dwTypeData = text;
+    info.cch = N - 1;
+    return ::GetMenuItemInfo(hMenu, static_cast<UINT>(i), TRUE, &info) != FALSE;
+}
+
 // The menu holding an item whose id (or submenu handle) is nID, searched from hMenu down; it counts only with a
 // permanent menu object.
 CMenu* FindPopupMenuFromID(HMENU hMenu, UINT_PTR nID, int depth = 0)
@@ -127,11 +141,7 @@ HMENU CFrameMenuManager::CopyPopupMenu(HMENU hMenu)
     for (int i = 0; i < count; ++i) {
         char text[CUIBitmapMenu::kMaxItemText + 1] = "";
         MENUITEMINFO info {};
-        info.cbSize = sizeof info;
-        info.fMask = MIIM_STATE | MIIM_ID | MIIM_SUBMENU | MIIM_CHECKMARKS | MIIM_TYPE | MIIM_DATA;
-        info.dwTypeData = text;
-        info.cch = CUIBitmapMenu::kMaxItemText;
-        if (!::GetMenuItemInfo(hMenu, static_cast<UINT>(i), TRUE, &info))
+        if (!ReadWholeItem(hMenu, i, info, text))
             continue;
         if (info.hSubMenu != nullptr)
             info.hSubMenu = CopyPopupMenu(info.hSubMenu);
@@ -162,11 +172,7 @@ void CFrameMenuManager::PrepareMenuItems(CUIBitmapMenu* pMenu, BOOL bNewlyWrappe
     for (int i = 0; i < count; ++i) {
         char text[CUIBitmapMenu::kMaxItemText + 1] = "";
         MENUITEMINFO info {};
-        info.cbSize = sizeof info;
-        info.fMask = MIIM_STATE | MIIM_ID | MIIM_SUBMENU | MIIM_CHECKMARKS | MIIM_TYPE | MIIM_DATA;
-        info.dwTypeData = text;
-        info.cch = CUIBitmapMenu::kMaxItemText;
-        if (!::GetMenuItemInfo(hMenu, static_cast<UINT>(i), TRUE, &info))
+        if (!ReadWholeItem(hMenu, i, info, text))
             continue;
         const bool separator = (info.fType & MFT_SEPARATOR) != 0;
         auto* pData = reinterpret_cast<MenuItemData*>(info.dwItemData);
@@ -283,7 +289,7 @@ void CFrameMenuManager::RestoreMenu(CUIBitmapMenu* pMenu, BOOL bRestoreItems)
             MENUITEMINFO info = item.info;
             info.fType &= ~static_cast<UINT>(MFT_OWNERDRAW);
             info.dwItemData = 0;
-            info.fMask = MIIM_STATE | MIIM_ID | MIIM_SUBMENU | MIIM_CHECKMARKS | MIIM_TYPE | MIIM_DATA;
+            info.fMask = kWholeItem;
             info.dwTypeData = item.strText.GetBuffer();
             ::InsertMenuItem(hMenu, static_cast<UINT>(item.nPos), TRUE, &info);
             item.strText.ReleaseBuffer();

@@ -296,22 +296,18 @@ void CUIShortcutBar::CopyAppearance(GroupAppearance& target, const GroupAppearan
     const UINT uMask = (nOptions & (kCopyEmptyFirst | kCopySourceMask)) ? source.uMask : target.uMask;
     if (nOptions & kCopyEmptyFirst)
         target = GroupAppearance {};
-    if (uMask & SCBGA_BKCOLOR)
-        target.crBkColor = source.crBkColor;
-    if (uMask & SCBGA_TEXTCOLOR)
-        target.crTextColor = source.crTextColor;
-    if (uMask & SCBGA_HEADERBKCOLOR)
-        target.crHeaderBkColor = source.crHeaderBkColor;
-    if (uMask & SCBGA_HEADERTEXTCOLOR)
-        target.crHeaderTextColor = source.crHeaderTextColor;
-    if (uMask & SCBGA_HEADERFORMAT)
-        target.uHeaderFormat = source.uHeaderFormat;
-    if (uMask & SCBGA_ITEMFONT)
-        target.lfItemFont = source.lfItemFont;
-    if (uMask & SCBGA_HEADERFONT)
-        target.lfHeaderFont = source.lfHeaderFont;
-    if (uMask & SCBGA_HEADERHEIGHT)
-        target.nHeaderHeight = source.nHeaderHeight;
+    auto copy = [&](UINT bit, auto GroupAppearance::*field) {
+        if (uMask & bit)
+            target.*field = source.*field;
+    };
+    copy(SCBGA_BKCOLOR, &GroupAppearance::crBkColor);
+    copy(SCBGA_TEXTCOLOR, &GroupAppearance::crTextColor);
+    copy(SCBGA_HEADERBKCOLOR, &GroupAppearance::crHeaderBkColor);
+    copy(SCBGA_HEADERTEXTCOLOR, &GroupAppearance::crHeaderTextColor);
+    copy(SCBGA_HEADERFORMAT, &GroupAppearance::uHeaderFormat);
+    copy(SCBGA_ITEMFONT, &GroupAppearance::lfItemFont);
+    copy(SCBGA_HEADERFONT, &GroupAppearance::lfHeaderFont);
+    copy(SCBGA_HEADERHEIGHT, &GroupAppearance::nHeaderHeight);
     if (uMask & SCBGA_ITEMFONT)
         target.lfItemFont.lfFaceName[LF_FACESIZE - 1] = '\0';
     if (uMask & SCBGA_HEADERFONT)

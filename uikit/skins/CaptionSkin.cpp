@@ -105,15 +105,40 @@ CRect DrawTitle(CDC* pDC, const CString& title, const CRect& caption, bool verti
     return text;
 }
 
+// DrawTitle in pFont (turned for a vertical strip) and the colours given; the DC's own are back after.
+CRect DrawTitleIn(CDC* pDC, CFont* pFont, COLORREF crText, COLORREF crBack, const CString& title, const CRect& caption,
+    bool vertical, bool transparent)
+{
+    if (title.IsEmpty())
+        return CRect(0, 0, 0, 0);
+    CFont rotated;
+    if (vertical)
+        MakeRotated(rotated, pFont);
+    CFont* pOldFont = pDC->SelectObject(vertical ? &rotated : pFont);
+    const COLORREF oldText = pDC->SetTextColor(crText);
+    const COLORREF oldBk = pDC->SetBkColor(crBack);
+    const CRect text = DrawTitle(pDC, title, caption, vertical, transparent);
+    pDC->SetBkColor(oldBk);
+    pDC->SetTextColor(oldText);
+    pDC->SelectObject(pOldFont);
+    return text;
+}
+
+// A layout's start: the caption strip as given and no buttons yet; false when the bar shows no caption.
+bool StartCaptionLayout(CUISizeControlBar* pBar, const CRect& caption)
+{
+    pBar->m_rectCaption = caption;
+    pBar->m_rectClose.SetRectEmpty();
+    pBar->m_rectMaximize.SetRectEmpty();
+    return pBar->HasCaption() != FALSE;
+}
+
 // The caption layout of Classic and XP: an 11-pixel strip inside the 5-pixel border, buttons at its end.
 void LayoutStrip(CUISizeControlBar* pBar, int spacing)
 {
     CRect caption = WindowInClient(pBar);
     caption.DeflateRect(kBorder, kBorder);
-    pBar->m_rectCaption = caption;
-    pBar->m_rectClose.SetRectEmpty();
-    pBar->m_rectMaximize.SetRectEmpty();
-    if (!pBar->HasCaption())
+    if (!StartCaptionLayout(pBar, caption))
         return;
     const DWORD style = pBar->GetSizeBarStyle();
     if (pBar->IsHorzDocked()) {
@@ -219,23 +244,10 @@ void CCaptionSkinClassic::DrawGripper(CDC* pDC, CUISizeControlBar* pBar)
     else
         caption.DeflateRect(2, 2);
 
-    const CString title = Title(pBar);
-    CRect text(0, 0, 0, 0);
-    if (!title.IsEmpty()) {
-        const COLORREF colour = solid ? Sys(pBar->m_bActive ? COLOR_CAPTIONTEXT : COLOR_INACTIVECAPTIONTEXT)
-                                      : Sys(pBar->m_bActive ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION);
-        CFont* pBase = solid ? &m_fontSmall : &m_fontCaption;
-        CFont rotated;
-        if (vertical)
-            MakeRotated(rotated, pBase);
-        CFont* pOldFont = pDC->SelectObject(vertical ? &rotated : pBase);
-        const COLORREF oldText = pDC->SetTextColor(colour);
-        const COLORREF oldBk = pDC->SetBkColor(Sys(COLOR_BTNFACE));
-        text = DrawTitle(pDC, title, caption, vertical, solid);
-        pDC->SetBkColor(oldBk);
-        pDC->SetTextColor(oldText);
-        pDC->SelectObject(pOldFont);
-    }
+    const COLORREF colour = solid ? Sys(pBar->m_bActive ? COLOR_CAPTIONTEXT : COLOR_INACTIVECAPTIONTEXT)
+                                  : Sys(pBar->m_bActive ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION);
+    const CRect text = DrawTitleIn(pDC, solid ? &m_fontSmall : &m_fontCaption, colour, Sys(COLOR_BTNFACE),
+        Title(pBar), caption, vertical, solid);
     if (solid)
         return;
     const COLORREF light = Sys(COLOR_BTNHIGHLIGHT);
@@ -351,27 +363,15 @@ void CCaptionSkinXP::DrawGripper(CDC* pDC, CUISizeControlBar* pBar)
         caption.DeflateRect(4, 2);
     }
 
-    const CString title = Title(pBar);
-    CRect text(0, 0, 0, 0);
-    if (!title.IsEmpty()) {
-        CFont rotated;
+    CRect room(caption);
+    if (solid) {
         if (vertical)
-            MakeRotated(rotated, &m_fontBold);
-        CFont* pOldFont = pDC->SelectObject(vertical ? &rotated : &m_fontBold);
-        const COLORREF oldText = pDC->SetTextColor(Sys(solid ? COLOR_CAPTIONTEXT : COLOR_WINDOWTEXT));
-        const COLORREF oldBk = pDC->SetBkColor(solid ? Sys(COLOR_INACTIVECAPTION) : Sys(COLOR_BTNFACE));
-        CRect room(caption);
-        if (solid) {
-            if (vertical)
-                room.bottom -= 4;
-            else
-                room.left += 4;
-        }
-        text = DrawTitle(pDC, title, room, vertical, solid);
-        pDC->SetBkColor(oldBk);
-        pDC->SetTextColor(oldText);
-        pDC->SelectObject(pOldFont);
+            room.bottom -= 4;
+        else
+            room.left += 4;
     }
+    const CRect text = DrawTitleIn(pDC, &m_fontBold, Sys(solid ? COLOR_CAPTIONTEXT : COLOR_WINDOWTEXT),
+        Sys(solid ? COLOR_INACTIVECAPTION : COLOR_BTNFACE), Title(pBar), room, vertical, solid);
     if (solid)
         return;
     const COLORREF grip = m_pScheme->GetGripperColor();
@@ -448,6 +448,11 @@ void CCaptionSkinXP::OnDockBarNcPaint(CUISizeDockBar* pDockBar)
     CWindowDC dc(pDockBar);
     CRect window;
     ExcludeClient(dc, pDockBar, window);
+    FillDockBarFrame(dc, pDockBar, window);
+}
+
+void CCaptionSkinXP::FillDockBarFrame(CDC& dc, CUISizeDockBar*, CRect window)
+{
     window.OffsetRect(-window.left, -window.top);
     dc.FillSolidRect(&window, m_pScheme->GetFaceColor());
 }
@@ -473,10 +478,7 @@ void CCaptionSkin2003::LayoutCaption(CUISizeControlBar* pBar)
     if (pBar == nullptr || pBar->m_hWnd == nullptr)
         return;
     CRect caption = WindowInClient(pBar);
-    pBar->m_rectCaption = caption;
-    pBar->m_rectClose.SetRectEmpty();
-    pBar->m_rectMaximize.SetRectEmpty();
-    if (!pBar->HasCaption())
+    if (!StartCaptionLayout(pBar, caption))
         return;
     const DWORD style = pBar->GetSizeBarStyle();
     auto button = [](int left, int top) { return CRect(left + 7, top + 7, left + kStrip2003 - 6, top + kStrip2003 - 6); };
@@ -610,13 +612,8 @@ void CCaptionSkin2003::FillBand(CDC* pDC, const CRect& band)
     pDC->FillSolidRect(CRect(band.left + half, band.top, band.right, band.bottom), lightColour);
 }
 
-void CCaptionSkin2003::OnDockBarNcPaint(CUISizeDockBar* pDockBar)
+void CCaptionSkin2003::FillDockBarFrame(CDC& dc, CUISizeDockBar* pDockBar, CRect window)
 {
-    if (pDockBar == nullptr || !::IsWindow(pDockBar->m_hWnd))
-        return;
-    CWindowDC dc(pDockBar);
-    CRect window;
-    ExcludeClient(dc, pDockBar, window);
     CRect frame(window);
     if (CWnd* pParent = pDockBar->GetParent())
         pParent->GetWindowRect(&frame);

@@ -72,6 +72,8 @@ protected:
     // A caption button through the scheme; bSolid only for the XP solid caption.
     void DrawButton(CDC* pDC, CUISizeControlBar* pBar, const CRect& button, UINT nState, BOOL bTinted, BOOL bSolid);
     void DrawSplitterLine(CDC* pDC, CDockSplitter* pSplitter, COLORREF crFill, COLORREF crLine);
+    // The dock bar's frame around its client area (clipped away already); window is its rectangle on the screen.
+    virtual void FillDockBarFrame(CDC& dc, CUISizeDockBar* pDockBar, CRect window);
 
     CSkinColorScheme* m_pScheme;
     CFont m_fontBold; // "Tahoma BOLD" 8.5 points
@@ -86,10 +88,12 @@ public:
     void DrawMaximizeButton(CDC* pDC, CUISizeControlBar* pBar) override;
     void DrawBarBackground(CDC* pDC, const RECT* pWindow, CUISizeControlBar* pBar) override;
     void DrawSplitter(CDC* pDC, CDockSplitter* pSplitter, CUISizeDockBar* pDockBar) override;
-    void OnDockBarNcPaint(CUISizeDockBar* pDockBar) override;
     void EraseDockBarBackground(CDC* pDC, CUISizeDockBar* pDockBar) override;
     void CalcClientRect(BOOL bCalcValidRects, NCCALCSIZE_PARAMS* pParams, CUISizeControlBar* pBar) override;
     void LayoutCaption(CUISizeControlBar* pBar) override;
+
+protected:
+    void FillDockBarFrame(CDC& dc, CUISizeDockBar* pDockBar, CRect window) override;
 
 private:
     // The dark-to-light band of the frame's backgrounds, from band.left over the band's width.

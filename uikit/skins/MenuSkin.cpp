@@ -21,16 +21,6 @@ struct SavedDC {
     int saved;
 };
 
-void FrameWithPen(CDC* pDC, const CRect& rect, COLORREF crPen, COLORREF crBrush)
-{
-    CPen pen(PS_SOLID, 1, crPen); // made before the DC is saved, so they are deselected before deletion
-    CBrush brush(crBrush);
-    SavedDC keep(pDC);
-    pDC->SelectObject(&pen);
-    pDC->SelectObject(&brush);
-    pDC->Rectangle(&rect);
-}
-
 // An image of a list drawn through DrawState as an icon (disabled or in one colour).
 void DrawIconState(CDC* pDC, HIMAGELIST list, int index, const CRect& rect, HBRUSH brush, UINT nDrawState)
 {
@@ -78,6 +68,28 @@ HBRUSH CreateDitherBrush(COLORREF crFirst, COLORREF crSecond)
 }
 
 // ---- what every painter shares ----
+
+void CMenuSkin::DrawImage(CDC* pDC, UINT nState, const MenuCommandImage* pImage, const CRect& rcImage, CUIBitmapMenu*)
+{
+    if (pImage == nullptr || pImage->pImageList == nullptr || (IsCheckMark(pImage) && !(nState & ODS_CHECKED)))
+        return;
+    const HIMAGELIST list = pImage->pImageList->m_hImageList;
+    const int index = ImageIndex(nState, pImage);
+    if (nState & (ODS_DISABLED | ODS_GRAYED))
+        DrawDisabledImage(pDC, list, index, rcImage);
+    else
+        DrawEnabledImage(pDC, nState, list, index, rcImage);
+}
+
+void CMenuSkin::DrawDisabledImage(CDC* pDC, HIMAGELIST list, int index, const CRect& rcImage)
+{
+    DrawIconState(pDC, list, index, rcImage, nullptr, DSS_DISABLED);
+}
+
+void CMenuSkin::DrawEnabledImage(CDC* pDC, UINT, HIMAGELIST list, int index, const CRect& rcImage)
+{
+    ImageList_Draw(list, index, pDC->m_hDC, rcImage.left, rcImage.top, ILD_TRANSPARENT);
+}
 
 int CMenuSkin::ImageIndex(UINT nState, const MenuCommandImage* pImage)
 {
@@ -205,20 +217,6 @@ void CMenuSkinClassic::DrawButton(CDC* pDC, UINT nState, const MenuCommandImage*
     }
 }
 
-void CMenuSkinClassic::DrawImage(CDC* pDC, UINT nState, const MenuCommandImage* pImage, const CRect& rcImage,
-    CUIBitmapMenu*)
-{
-    if (pImage == nullptr || pImage->pImageList == nullptr || (IsCheckMark(pImage) && !(nState & ODS_CHECKED)))
-        return;
-    const HIMAGELIST list = pImage->pImageList->m_hImageList;
-    const int index = ImageIndex(nState, pImage);
-    if (nState & (ODS_DISABLED | ODS_GRAYED)) {
-        DrawIconState(pDC, list, index, rcImage, nullptr, DSS_DISABLED);
-        return;
-    }
-    ImageList_Draw(list, index, pDC->m_hDC, rcImage.left, rcImage.top, ILD_TRANSPARENT);
-}
-
 void CMenuSkinClassic::DrawText(CDC* pDC, UINT nState, CString strText, const CRect& rcText,
     const CRect& rcShortcut, CUIBitmapMenu*)
 {
@@ -304,32 +302,29 @@ void CMenuSkinXP::DrawBackground(CDC* pDC, UINT nState, const MenuCommandImage*,
         pDC->FillSolidRect(&gutter, color);
         return;
     }
-    FrameWithPen(pDC, rcItem, m_pScheme->GetHotItemBorderColor(), m_pScheme->GetHotItemColor());
+    CSkinXP::FillFramed(pDC, rcItem, m_pScheme->GetHotItemColor(), m_pScheme->GetHotItemBorderColor());
 }
 
 void CMenuSkinXP::DrawButton(CDC* pDC, UINT nState, const MenuCommandImage*, const CRect& rcButton, CUIBitmapMenu*)
 {
     if (!(nState & ODS_CHECKED))
         return;
-    FrameWithPen(pDC, rcButton, m_pScheme->GetHotItemBorderColor(),
-        (nState & ODS_SELECTED) ? m_pScheme->GetPressedItemColor() : m_pScheme->GetCheckedItemColor());
+    CSkinXP::FillFramed(pDC, rcButton,
+        (nState & ODS_SELECTED) ? m_pScheme->GetPressedItemColor() : m_pScheme->GetCheckedItemColor(),
+        m_pScheme->GetHotItemBorderColor());
 }
 
-void CMenuSkinXP::DrawImage(CDC* pDC, UINT nState, const MenuCommandImage* pImage, const CRect& rcImage,
-    CUIBitmapMenu*)
+void CMenuSkinXP::DrawDisabledImage(CDC* pDC, HIMAGELIST list, int index, const CRect& rcImage)
 {
-    if (pImage == nullptr || pImage->pImageList == nullptr || (IsCheckMark(pImage) && !(nState & ODS_CHECKED)))
-        return;
-    const HIMAGELIST list = pImage->pImageList->m_hImageList;
-    const int index = ImageIndex(nState, pImage);
-    if (nState & (ODS_DISABLED | ODS_GRAYED)) {
-        HBRUSH brush = ::CreateSolidBrush(::GetSysColor(COLOR_BTNSHADOW));
-        DrawIconState(pDC, list, index, rcImage, brush, DSS_MONO);
-        ::DeleteObject(brush);
-        return;
-    }
+    HBRUSH brush = ::CreateSolidBrush(::GetSysColor(COLOR_BTNSHADOW));
+    DrawIconState(pDC, list, index, rcImage, brush, DSS_MONO);
+    ::DeleteObject(brush);
+}
+
+void CMenuSkinXP::DrawEnabledImage(CDC* pDC, UINT nState, HIMAGELIST list, int index, const CRect& rcImage)
+{
     if (!(nState & ODS_SELECTED) || (nState & ODS_CHECKED)) {
-        ImageList_Draw(list, index, pDC->m_hDC, rcImage.left, rcImage.top, ILD_TRANSPARENT);
+        CMenuSkin::DrawEnabledImage(pDC, nState, list, index, rcImage);
         return;
     }
     // The hot look: the image lifted by a pixel over its own shadow.
@@ -447,19 +442,10 @@ void CMenuSkin2003::DrawBackground(CDC* pDC, UINT nState, const MenuCommandImage
     FillGutterGradient(pDC, rcItem, (nState & kMenuStateRarelyUsed) != 0, pMenu);
 }
 
-void CMenuSkin2003::DrawImage(CDC* pDC, UINT nState, const MenuCommandImage* pImage, const CRect& rcImage,
-    CUIBitmapMenu* pMenu)
+// No lifted look: a selected item's image is drawn as it is.
+void CMenuSkin2003::DrawEnabledImage(CDC* pDC, UINT nState, HIMAGELIST list, int index, const CRect& rcImage)
 {
-    // No lifted look: a selected item's image is drawn as it is.
-    if (pImage != nullptr && pImage->pImageList != nullptr && (nState & ODS_SELECTED)
-        && !(nState & (ODS_DISABLED | ODS_GRAYED | ODS_CHECKED))) {
-        if (IsCheckMark(pImage))
-            return;
-        ImageList_Draw(pImage->pImageList->m_hImageList, ImageIndex(nState, pImage), pDC->m_hDC, rcImage.left,
-            rcImage.top, ILD_TRANSPARENT);
-        return;
-    }
-    CMenuSkinXP::DrawImage(pDC, nState, pImage, rcImage, pMenu);
+    CMenuSkin::DrawEnabledImage(pDC, nState, list, index, rcImage);
 }
 
 void CMenuSkin2003::DrawSeparator(CDC* pDC, const CRect& rcItem, CUIBitmapMenu* pMenu)

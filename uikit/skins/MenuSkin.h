@@ -43,8 +43,8 @@ public:
         const CRect& rcButton, CUIBitmapMenu* pMenu) = 0;
     virtual void DrawButton(CDC* pDC, UINT nState, const MenuCommandImage* pImage, const CRect& rcButton,
         CUIBitmapMenu* pMenu) = 0;
-    virtual void DrawImage(CDC* pDC, UINT nState, const MenuCommandImage* pImage, const CRect& rcImage,
-        CUIBitmapMenu* pMenu) = 0;
+    // The item's image (a check-mark image only when checked): DrawDisabledImage or DrawEnabledImage.
+    void DrawImage(CDC* pDC, UINT nState, const MenuCommandImage* pImage, const CRect& rcImage, CUIBitmapMenu* pMenu);
     virtual void DrawText(CDC* pDC, UINT nState, CString strText, const CRect& rcText, const CRect& rcShortcut,
         CUIBitmapMenu* pMenu) = 0;
     virtual void DrawSeparator(CDC* pDC, const CRect& rcItem, CUIBitmapMenu* pMenu) = 0;
@@ -68,6 +68,9 @@ public:
     virtual void OnPopupWndNcPaint(CUIBitmapMenuPopupWnd* pWnd);
 
 protected:
+    // A disabled item's image: embossed; an enabled one's as it is.
+    virtual void DrawDisabledImage(CDC* pDC, HIMAGELIST list, int index, const CRect& rcImage);
+    virtual void DrawEnabledImage(CDC* pDC, UINT nState, HIMAGELIST list, int index, const CRect& rcImage);
     // The layout every painter shares, with the button rectangle chosen by the painter.
     void CalcCommonLayout(const MenuCommandImage* pImage, const CRect& rcItem, CRect* pImageRect, CRect* pText,
         CRect* pShortcut, CUIBitmapMenu* pMenu);
@@ -86,8 +89,6 @@ public:
     void DrawBackground(CDC* pDC, UINT nState, const MenuCommandImage* pImage, const CRect& rcItem,
         const CRect& rcButton, CUIBitmapMenu* pMenu) override;
     void DrawButton(CDC* pDC, UINT nState, const MenuCommandImage* pImage, const CRect& rcButton,
-        CUIBitmapMenu* pMenu) override;
-    void DrawImage(CDC* pDC, UINT nState, const MenuCommandImage* pImage, const CRect& rcImage,
         CUIBitmapMenu* pMenu) override;
     void DrawText(CDC* pDC, UINT nState, CString strText, const CRect& rcText, const CRect& rcShortcut,
         CUIBitmapMenu* pMenu) override;
@@ -116,8 +117,6 @@ public:
         const CRect& rcButton, CUIBitmapMenu* pMenu) override;
     void DrawButton(CDC* pDC, UINT nState, const MenuCommandImage* pImage, const CRect& rcButton,
         CUIBitmapMenu* pMenu) override;
-    void DrawImage(CDC* pDC, UINT nState, const MenuCommandImage* pImage, const CRect& rcImage,
-        CUIBitmapMenu* pMenu) override;
     void DrawText(CDC* pDC, UINT nState, CString strText, const CRect& rcText, const CRect& rcShortcut,
         CUIBitmapMenu* pMenu) override;
     void DrawSeparator(CDC* pDC, const CRect& rcItem, CUIBitmapMenu* pMenu) override;
@@ -140,6 +139,9 @@ public:
     void OnPopupWndNcPaint(CUIBitmapMenuPopupWnd* pWnd) override;
 
 protected:
+    // Disabled: a shadow-coloured silhouette; selected and not checked: lifted over its shadow.
+    void DrawDisabledImage(CDC* pDC, HIMAGELIST list, int index, const CRect& rcImage) override;
+    void DrawEnabledImage(CDC* pDC, UINT nState, HIMAGELIST list, int index, const CRect& rcImage) override;
     // The button under the hook window (2003 only) and its outline, open toward the popup.
     virtual void PaintHookButton(CDC*, CMenuPopupHookWnd*) { }
     virtual COLORREF HookOutlineColor();
@@ -160,14 +162,13 @@ public:
 
     void DrawBackground(CDC* pDC, UINT nState, const MenuCommandImage* pImage, const CRect& rcItem,
         const CRect& rcButton, CUIBitmapMenu* pMenu) override;
-    void DrawImage(CDC* pDC, UINT nState, const MenuCommandImage* pImage, const CRect& rcImage,
-        CUIBitmapMenu* pMenu) override;
     void DrawSeparator(CDC* pDC, const CRect& rcItem, CUIBitmapMenu* pMenu) override;
     void FillGutter(CDC* pDC, const CRect& rect) override;
     void DrawButtonJoint(CDC* pDC, const CRect& rect) override;
     void FillShadowJoint(HDC, const CRect&) override { }
 
 protected:
+    void DrawEnabledImage(CDC* pDC, UINT nState, HIMAGELIST list, int index, const CRect& rcImage) override;
     void PaintHookButton(CDC* pDC, CMenuPopupHookWnd* pWnd) override;
     COLORREF HookOutlineColor() override;
 

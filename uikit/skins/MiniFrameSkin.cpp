@@ -8,6 +8,7 @@
 #include "uikit/docking/UISizableMiniDockFrameWnd.h"
 #include "uikit/docking/UISizeViewBar.h"
 #include "uikit/skins/SkinColorScheme.h"
+#include "uikit/skins/Skins.h"
 #include "win/input.h"
 #include "win/menu.h"
 
@@ -151,17 +152,10 @@ BOOL CMiniFrameSkinXP::DrawCaptionButtons(CMiniFrameWnd* pFrame)
     bitmap.CreateCompatibleBitmap(&dc, side, side);
     CBitmap* pOldBitmap = memory.SelectObject(&bitmap);
     const CRect local(0, 0, side, side);
-    if (hot) {
-        CBrush brush(fill);
-        CPen frame(PS_SOLID, 1, m_pScheme->GetHotItemBorderColor());
-        CBrush* pOldBrush = memory.SelectObject(&brush);
-        CPen* pOldPen = memory.SelectObject(&frame);
-        memory.Rectangle(&local);
-        memory.SelectObject(pOldPen);
-        memory.SelectObject(pOldBrush);
-    } else {
+    if (hot)
+        CSkinXP::FillFramed(&memory, local, fill, m_pScheme->GetHotItemBorderColor());
+    else
         memory.FillSolidRect(&local, fill);
-    }
     CPen pen(PS_SOLID, 1, glyph);
     CPen* pOldPen = memory.SelectObject(&pen);
     const CRect cross(4, 4, side - 5, side - 5);

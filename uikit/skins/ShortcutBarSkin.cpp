@@ -58,13 +58,7 @@ void CShortcutBarSkinXP::DrawItemFrame(CDC* pDC, const CRect& rect, BOOL bHot, B
         fill = m_pScheme->GetHotItemColor();
     else
         fill = m_pScheme->GetCheckedItemColor();
-    CPen pen(PS_SOLID, 1, m_pScheme->GetHotItemBorderColor());
-    CBrush brush(fill);
-    CPen* pOldPen = pDC->SelectObject(&pen);
-    CBrush* pOldBrush = pDC->SelectObject(&brush);
-    pDC->Rectangle(rect);
-    pDC->SelectObject(pOldBrush);
-    pDC->SelectObject(pOldPen);
+    CSkinXP::FillFramed(pDC, rect, fill, m_pScheme->GetHotItemBorderColor());
 }
 
 void CShortcutBarSkinXP::FillBackground(CDC* pDC, const CRect& rect, CWnd* pWnd, BOOL bCustom, COLORREF crCustom)

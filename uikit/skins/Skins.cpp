@@ -132,6 +132,17 @@ void CSkinXP::DrawMaskedGlyph(CBitmap* pBitmap, CDC* pDC, int x, int y, int cx, 
     source.SelectObject(pOldSource);
 }
 
+void CSkinXP::FillFramed(CDC* pDC, const CRect& rect, COLORREF crFill, COLORREF crBorder)
+{
+    CBrush brush(crFill);
+    CPen pen(PS_SOLID, 1, crBorder);
+    CBrush* pOldBrush = pDC->SelectObject(&brush);
+    CPen* pOldPen = pDC->SelectObject(&pen);
+    pDC->Rectangle(&rect);
+    pDC->SelectObject(pOldPen);
+    pDC->SelectObject(pOldBrush);
+}
+
 COLORREF CSkinXP::GetHotItemColor() { return BlendColors(Sys(COLOR_WINDOW), Sys(COLOR_HIGHLIGHT), 0, 0.7f, 0.3f, 0); }
 COLORREF CSkinXP::GetCheckedItemColor()
 {
@@ -204,13 +215,8 @@ void CSkinXP::DrawFrameButton(CDC* pDC, const RECT& rect, UINT nState, BOOL bTin
         DrawFrameButtonBackground(&face, button, crBackground, pWnd);
     } else {
         CSkinColorScheme* pScheme = this;
-        CBrush fill(pressed ? pScheme->GetPressedItemColor() : pScheme->GetHotItemColor());
-        CPen border(PS_SOLID, 1, pScheme->GetHotItemBorderColor());
-        CBrush* pOldBrush = face.SelectObject(&fill);
-        CPen* pOldPen = face.SelectObject(&border);
-        face.Rectangle(&local);
-        face.SelectObject(pOldBrush);
-        face.SelectObject(pOldPen);
+        FillFramed(&face, local, pressed ? pScheme->GetPressedItemColor() : pScheme->GetHotItemColor(),
+            pScheme->GetHotItemBorderColor());
     }
 
     // The glyph alone: the frame control drawn 2 pixels larger on every side than the bitmap that takes it.
@@ -332,34 +338,37 @@ namespace {
 COLORREF Mix(float ww, float wt, COLORREF th) { return CSkinXP::BlendColors(Sys(COLOR_WINDOW), th, 0, ww, wt, 0); }
 COLORREF MixFace(float ww, float wf) { return CSkinXP::BlendColors(Sys(COLOR_WINDOW), Sys(COLOR_BTNFACE), 0, ww, wf, 0); }
 
+// A gradient's corner: the point and its colour in the 16-bit channels GradientFill takes.
+TRIVERTEX Vertex(LONG x, LONG y, COLORREF c)
+{
+    return TRIVERTEX { x, y, static_cast<COLOR16>(GetRValue(c) * 255), static_cast<COLOR16>(GetGValue(c) * 255),
+        static_cast<COLOR16>(GetBValue(c) * 255), 0 };
+}
+
 } // namespace
 
-COLORREF CSkin2003::GetHotItemColor()
+COLORREF CSkin2003::ThemedOr(COLORREF themed, COLORREF plain)
 {
     COLORREF th;
-    return Themed(th) ? RGB(255, 238, 194) : CSkinXP::GetHotItemColor();
+    return Themed(th) ? themed : plain;
 }
-COLORREF CSkin2003::GetCheckedItemColor()
+
+COLORREF CSkin2003::ThemedMix(float ww, float wt, COLORREF plain)
 {
     COLORREF th;
-    return Themed(th) ? RGB(255, 192, 111) : CSkinXP::GetCheckedItemColor();
+    return Themed(th) ? Mix(ww, wt, th) : plain;
 }
-COLORREF CSkin2003::GetPressedItemColor()
-{
-    COLORREF th;
-    return Themed(th) ? RGB(254, 128, 62) : CSkinXP::GetPressedItemColor();
-}
+
+COLORREF CSkin2003::GetHotItemColor() { return ThemedOr(RGB(255, 238, 194), CSkinXP::GetHotItemColor()); }
+COLORREF CSkin2003::GetCheckedItemColor() { return ThemedOr(RGB(255, 192, 111), CSkinXP::GetCheckedItemColor()); }
+COLORREF CSkin2003::GetPressedItemColor() { return ThemedOr(RGB(254, 128, 62), CSkinXP::GetPressedItemColor()); }
 COLORREF CSkin2003::GetHotItemBorderColor()
 {
     COLORREF th;
     COLORREF tc;
     return Themed(th, tc) ? ShiftColor(tc, 0, -84, -99) : Sys(COLOR_HIGHLIGHT);
 }
-COLORREF CSkin2003::GetMenuBackgroundColor()
-{
-    COLORREF th;
-    return Themed(th) ? RGB(246, 246, 246) : MixFace(0.86f, 0.14f);
-}
+COLORREF CSkin2003::GetMenuBackgroundColor() { return ThemedOr(RGB(246, 246, 246), MixFace(0.86f, 0.14f)); }
 COLORREF CSkin2003::GetMenuBorderColor()
 {
     COLORREF th;
@@ -367,17 +376,9 @@ COLORREF CSkin2003::GetMenuBorderColor()
     return Themed(th, tc) ? BlendColors(tc, 0, 0, 0.55f, 0.45f, 0) : Sys(COLOR_BTNSHADOW);
 }
 COLORREF CSkin2003::GetToolbarBackgroundColor() { return MixFace(0.16f, 0.84f); }
-COLORREF CSkin2003::GetFaceColor()
-{
-    COLORREF th;
-    return Themed(th) ? Mix(0.7f, 0.3f, th) : Sys(COLOR_BTNFACE);
-}
+COLORREF CSkin2003::GetFaceColor() { return ThemedMix(0.7f, 0.3f, Sys(COLOR_BTNFACE)); }
 COLORREF CSkin2003::GetInactiveTabTextColor() { return Sys(COLOR_BTNTEXT); }
-COLORREF CSkin2003::GetSeparatorColor()
-{
-    COLORREF th;
-    return Themed(th) ? Mix(0.2f, 0.8f, th) : CSkinXP::GetSeparatorColor();
-}
+COLORREF CSkin2003::GetSeparatorColor() { return ThemedMix(0.2f, 0.8f, CSkinXP::GetSeparatorColor()); }
 COLORREF CSkin2003::GetBorderColor()
 {
     COLORREF th;
@@ -400,11 +401,7 @@ COLORREF CSkin2003::GetMiniFrameBorderColor()
     return Themed(th) ? th : CSkinXP::GetMiniFrameBorderColor();
 }
 COLORREF CSkin2003::GetMiniFrameInnerBorderColor() { return static_cast<CSkinColorScheme*>(this)->GetFaceColor(); }
-COLORREF CSkin2003::GetDisabledTextColor()
-{
-    COLORREF th;
-    return Themed(th) ? RGB(141, 141, 141) : Sys(COLOR_GRAYTEXT);
-}
+COLORREF CSkin2003::GetDisabledTextColor() { return ThemedOr(RGB(141, 141, 141), Sys(COLOR_GRAYTEXT)); }
 COLORREF CSkin2003::GetMenuDisabledTextColor()
 {
     COLORREF th;
@@ -412,116 +409,52 @@ COLORREF CSkin2003::GetMenuDisabledTextColor()
 }
 
 COLORREF CSkin2003::GetWindowColor() { return Sys(COLOR_WINDOW); }
-COLORREF CSkin2003::GetBarGradientLightColor()
-{
-    COLORREF th;
-    return Themed(th) ? Mix(0.95f, 0.05f, th) : MixFace(0.78f, 0.22f);
-}
-COLORREF CSkin2003::GetBarGradientDarkColor()
-{
-    COLORREF th;
-    return Themed(th) ? Mix(0.2f, 0.8f, th) : MixFace(0.04f, 0.96f);
-}
-COLORREF CSkin2003::GetCaptionGradientDarkColor()
-{
-    COLORREF th;
-    return Themed(th) ? Mix(0.5f, 0.5f, th) : Sys(COLOR_BTNFACE);
-}
-COLORREF CSkin2003::GetCaptionGradientLightColor()
-{
-    COLORREF th;
-    return Themed(th) ? Mix(0.7f, 0.3f, th) : MixFace(0.8f, 0.2f);
-}
-COLORREF CSkin2003::GetMenuGradientLightColor()
-{
-    COLORREF th;
-    return Themed(th) ? Mix(0.95f, 0.05f, th) : MixFace(0.86f, 0.14f);
-}
-COLORREF CSkin2003::GetMenuGutterDarkColor()
-{
-    COLORREF th;
-    return Themed(th) ? Mix(0.2f, 0.8f, th) : MixFace(0.08f, 0.92f);
-}
-COLORREF CSkin2003::GetMenuGradientDarkColor()
-{
-    COLORREF th;
-    return Themed(th) ? Mix(0.2f, 0.8f, th) : MixFace(0.58f, 0.42f);
-}
+COLORREF CSkin2003::GetBarGradientLightColor() { return ThemedMix(0.95f, 0.05f, MixFace(0.78f, 0.22f)); }
+COLORREF CSkin2003::GetBarGradientDarkColor() { return ThemedMix(0.2f, 0.8f, MixFace(0.04f, 0.96f)); }
+COLORREF CSkin2003::GetCaptionGradientDarkColor() { return ThemedMix(0.5f, 0.5f, Sys(COLOR_BTNFACE)); }
+COLORREF CSkin2003::GetCaptionGradientLightColor() { return ThemedMix(0.7f, 0.3f, MixFace(0.8f, 0.2f)); }
+COLORREF CSkin2003::GetMenuGradientLightColor() { return ThemedMix(0.95f, 0.05f, MixFace(0.86f, 0.14f)); }
+COLORREF CSkin2003::GetMenuGutterDarkColor() { return ThemedMix(0.2f, 0.8f, MixFace(0.08f, 0.92f)); }
+COLORREF CSkin2003::GetMenuGradientDarkColor() { return ThemedMix(0.2f, 0.8f, MixFace(0.58f, 0.42f)); }
 COLORREF CSkin2003::GetShortcutBarGradientColor()
 {
     COLORREF th;
     return Themed(th) ? Mix(0.5f, 0.5f, th) : static_cast<CSkinColorScheme*>(this)->GetToolbarBackgroundColor();
 }
-COLORREF CSkin2003::GetLightAccentColor()
-{
-    COLORREF th;
-    return Themed(th) ? Mix(0.95f, 0.05f, th) : MixFace(0.73f, 0.27f);
-}
-COLORREF CSkin2003::GetDarkAccentColor()
-{
-    COLORREF th;
-    return Themed(th) ? Mix(0.2f, 0.8f, th) : Sys(COLOR_BTNFACE);
-}
+COLORREF CSkin2003::GetLightAccentColor() { return ThemedMix(0.95f, 0.05f, MixFace(0.73f, 0.27f)); }
+COLORREF CSkin2003::GetDarkAccentColor() { return ThemedMix(0.2f, 0.8f, Sys(COLOR_BTNFACE)); }
 COLORREF CSkin2003::GetStatusBarTopColor()
 {
     COLORREF th;
     return Themed(th) ? BlendColors(Sys(COLOR_WINDOW), th, 0, 0.3f, 0.3f, 0.4f) : Sys(COLOR_BTNSHADOW);
 }
-COLORREF CSkin2003::GetStatusBarMiddleColor()
-{
-    COLORREF th;
-    return Themed(th) ? Mix(0.6f, 0.4f, th) : MixFace(0.5f, 0.5f);
-}
-COLORREF CSkin2003::GetStatusBarBottomColor()
-{
-    COLORREF th;
-    return Themed(th) ? Mix(0.3f, 0.7f, th) : MixFace(0.2f, 0.8f);
-}
-COLORREF CSkin2003::GetHotGradientLightColor()
-{
-    COLORREF th;
-    return Themed(th) ? RGB(255, 244, 204) : CSkinXP::GetHotItemColor();
-}
-COLORREF CSkin2003::GetHotGradientDarkColor()
-{
-    COLORREF th;
-    return Themed(th) ? RGB(255, 208, 145) : CSkinXP::GetHotItemColor();
-}
+COLORREF CSkin2003::GetStatusBarMiddleColor() { return ThemedMix(0.6f, 0.4f, MixFace(0.5f, 0.5f)); }
+COLORREF CSkin2003::GetStatusBarBottomColor() { return ThemedMix(0.3f, 0.7f, MixFace(0.2f, 0.8f)); }
+COLORREF CSkin2003::GetHotGradientLightColor() { return ThemedOr(RGB(255, 244, 204), CSkinXP::GetHotItemColor()); }
+COLORREF CSkin2003::GetHotGradientDarkColor() { return ThemedOr(RGB(255, 208, 145), CSkinXP::GetHotItemColor()); }
 COLORREF CSkin2003::GetCheckedGradientLightColor()
 {
-    COLORREF th;
-    return Themed(th) ? RGB(255, 213, 140) : CSkinXP::GetCheckedItemColor();
+    return ThemedOr(RGB(255, 213, 140), CSkinXP::GetCheckedItemColor());
 }
 COLORREF CSkin2003::GetCheckedGradientDarkColor()
 {
-    COLORREF th;
-    return Themed(th) ? RGB(255, 173, 85) : CSkinXP::GetCheckedItemColor();
+    return ThemedOr(RGB(255, 173, 85), CSkinXP::GetCheckedItemColor());
 }
 COLORREF CSkin2003::GetPressedGradientDarkColor()
 {
-    COLORREF th;
-    return Themed(th) ? RGB(254, 145, 78) : CSkinXP::GetPressedItemColor();
+    return ThemedOr(RGB(254, 145, 78), CSkinXP::GetPressedItemColor());
 }
 COLORREF CSkin2003::GetPressedGradientLightColor()
 {
-    COLORREF th;
-    return Themed(th) ? RGB(255, 211, 142) : CSkinXP::GetPressedItemColor();
+    return ThemedOr(RGB(255, 211, 142), CSkinXP::GetPressedItemColor());
 }
-COLORREF CSkin2003::GetCaptionSeparatorColor()
-{
-    COLORREF th;
-    return Themed(th) ? Mix(0.5f, 0.5f, th) : CSkinXP::GetSeparatorColor();
-}
+COLORREF CSkin2003::GetCaptionSeparatorColor() { return ThemedMix(0.5f, 0.5f, CSkinXP::GetSeparatorColor()); }
 
 BOOL CSkin2003::GradientFill(CDC* pDC, const CRect& rect, COLORREF crFrom, COLORREF crTo, BOOL bVertical)
 {
     if (m_pfnGradientFill == nullptr)
         return GradientFillBands(pDC, rect, crFrom, crTo, bVertical);
-    auto vertex = [](LONG x, LONG y, COLORREF c) {
-        return TRIVERTEX { x, y, static_cast<COLOR16>(GetRValue(c) * 255), static_cast<COLOR16>(GetGValue(c) * 255),
-            static_cast<COLOR16>(GetBValue(c) * 255), 0 };
-    };
-    TRIVERTEX vertices[2] = { vertex(rect.left, rect.top, crFrom), vertex(rect.right, rect.bottom, crTo) };
+    TRIVERTEX vertices[2] = { Vertex(rect.left, rect.top, crFrom), Vertex(rect.right, rect.bottom, crTo) };
     GRADIENT_RECT mesh { 0, 1 };
     return m_pfnGradientFill(pDC->m_hDC, vertices, 2, &mesh, 1, bVertical ? GRADIENT_FILL_RECT_V : GRADIENT_FILL_RECT_H);
 }
@@ -555,13 +488,9 @@ BOOL CSkin2003::GradientFill4(CDC* pDC, const CRect& rect, COLORREF crTopLeft, C
             return GradientFillBands(pDC, rect, crTopLeft, crTopRight, FALSE);
         return GradientFillBands(pDC, rect, crTopLeft, crBottomLeft, TRUE);
     }
-    auto vertex = [](LONG x, LONG y, COLORREF c) {
-        return TRIVERTEX { x, y, static_cast<COLOR16>(GetRValue(c) * 255), static_cast<COLOR16>(GetGValue(c) * 255),
-            static_cast<COLOR16>(GetBValue(c) * 255), 0 };
-    };
-    TRIVERTEX vertices[6] = { vertex(rect.left, rect.top, crTopLeft), vertex(rect.right, rect.top, crTopRight),
-        vertex(rect.left, rect.bottom, crBottomLeft), vertex(rect.right, rect.top, crTopRight),
-        vertex(rect.left, rect.bottom, crBottomLeft), vertex(rect.right, rect.bottom, crBottomRight) };
+    TRIVERTEX vertices[6] = { Vertex(rect.left, rect.top, crTopLeft), Vertex(rect.right, rect.top, crTopRight),
+        Vertex(rect.left, rect.bottom, crBottomLeft), Vertex(rect.right, rect.top, crTopRight),
+        Vertex(rect.left, rect.bottom, crBottomLeft), Vertex(rect.right, rect.bottom, crBottomRight) };
     GRADIENT_TRIANGLE mesh[2] = { { 0, 1, 2 }, { 3, 4, 5 } };
     return m_pfnGradientFill(pDC->m_hDC, vertices, 6, mesh, 2, GRADIENT_FILL_TRIANGLE);
 }

@@ -29,6 +29,8 @@ public:
     static COLORREF InvertColor(COLORREF color);
     // Copies the bitmap to (x, y) of the target, leaving the target's pixels under crTransparent as they were.
     static void DrawMaskedGlyph(CBitmap* pBitmap, CDC* pDC, int x, int y, int cx, int cy, COLORREF crTransparent);
+    // rect filled with crFill inside a one-pixel crBorder frame; the DC's pen and brush are back after.
+    static void FillFramed(CDC* pDC, const CRect& rect, COLORREF crFill, COLORREF crBorder);
 
     COLORREF GetHotItemColor() override;
     COLORREF GetCheckedItemColor() override;
@@ -152,6 +154,10 @@ private:
         COLORREF tc = 0;
         return Themed(th, tc);
     }
+    // themed under a visual style, else plain; ThemedMix: the window colour and the theme's HIGHLIGHT mixed by the
+    // weights.
+    COLORREF ThemedOr(COLORREF themed, COLORREF plain);
+    COLORREF ThemedMix(float ww, float wt, COLORREF plain);
 
     using GradientFillProc = BOOL (*)(HDC, PTRIVERTEX, ULONG, void*, ULONG, ULONG);
     CVisualStyleHelper m_visualStyle; // before the painters, which may ask for colours

@@ -104,6 +104,10 @@ protected:
     // Behind a control hosted in a bar: the bar's background over rect, where nParentTop and nParentHeight place
     // the bar's window in the same coordinates.
     virtual void FillHostedBackground(CDC* pDC, const CRect& rect, int nParentTop, int nParentHeight);
+    // The bar's background behind a hosted control over rect, origin being rect's top-left on the screen.
+    void FillBehindControl(CDC& dc, CWnd* pControl, const CRect& rect, CPoint origin);
+    // The hot control's one-pixel border.
+    void FrameHot(CDC& dc, const CRect& rect);
     // A combo box's button part while its list is dropped (bPressed) or while it is hot.
     virtual void FillComboButton(CDC* pDC, const CRect& rect, BOOL bPressed);
     // The gripper's strip inside the window rectangle, before the 2003 painter's shift.

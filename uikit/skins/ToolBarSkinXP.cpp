@@ -179,6 +179,18 @@ std::pair<int, int> ParentBand(CWnd* pWnd, CPoint origin)
 
 } // namespace
 
+void CToolBarSkinXP::FillBehindControl(CDC& dc, CWnd* pControl, const CRect& rect, CPoint origin)
+{
+    const auto [parentTop, parentHeight] = ParentBand(pControl, origin);
+    FillHostedBackground(&dc, rect, parentTop, parentHeight);
+}
+
+void CToolBarSkinXP::FrameHot(CDC& dc, const CRect& rect)
+{
+    CBrush border(m_pScheme->GetHotItemBorderColor());
+    dc.FrameRect(&rect, &border);
+}
+
 void CToolBarSkinXP::FillHostedBackground(CDC* pDC, const CRect& rect, int, int)
 {
     pDC->FillSolidRect(&rect, m_pScheme->GetToolbarBackgroundColor());
@@ -198,8 +210,7 @@ void CToolBarSkinXP::DrawComboBox(CWnd* pCombo)
     pCombo->GetClientRect(&client);
     CPoint origin(0, 0);
     pCombo->ClientToScreen(&origin);
-    const auto [parentTop, parentHeight] = ParentBand(pCombo, origin);
-    FillHostedBackground(&dc, client, parentTop, parentHeight);
+    FillBehindControl(dc, pCombo, client, origin);
     // The edit part and the button part as flat boxes, one pixel inside the bar's background.
     const int button = ::GetSystemMetrics(SM_CXVSCROLL);
     const CRect edit(client.left + 1, client.top + 1, client.right - button - 1, client.bottom - 1);
@@ -212,9 +223,8 @@ void CToolBarSkinXP::DrawComboBox(CWnd* pCombo)
         arrow = Sys(COLOR_HIGHLIGHTTEXT);
     } else if (IsHotControl(pCombo)) {
         FillComboButton(&dc, drop, FALSE);
-        CBrush border(m_pScheme->GetHotItemBorderColor());
-        dc.FrameRect(&edit, &border);
-        dc.FrameRect(&drop, &border);
+        FrameHot(dc, edit);
+        FrameHot(dc, drop);
     }
     const CPoint c = drop.CenterPoint();
     dc.FillSolidRect(c.x - 2, c.y - 1, 5, 1, arrow);
@@ -236,15 +246,12 @@ void CToolBarSkinXP::DrawEditFrame(CWnd* pEdit)
     pEdit->ClientToScreen(&client);
     client.OffsetRect(-screen.left, -screen.top);
     dc.ExcludeClipRect(&client);
-    const auto [parentTop, parentHeight] = ParentBand(pEdit, screen.TopLeft());
-    FillHostedBackground(&dc, window, parentTop, parentHeight);
+    FillBehindControl(dc, pEdit, window, screen.TopLeft());
     CRect inside(window);
     inside.DeflateRect(1, 1);
     dc.FillSolidRect(&inside, Sys(COLOR_WINDOW));
-    if (IsHotControl(pEdit)) {
-        CBrush border(m_pScheme->GetHotItemBorderColor());
-        dc.FrameRect(&window, &border);
-    }
+    if (IsHotControl(pEdit))
+        FrameHot(dc, window);
 }
 
 void CToolBarSkinXP::FillBackground(CDC* pDC, CUICoolToolBar* pBar)
