@@ -1,5 +1,6 @@
 #include "afx/DocTemplate.h"
 
+#include "afx/AfxResources.h"
 #include "afx/CreateContext.h"
 #include "afx/Document.h"
 #include "afx/FrameWnd.h"
@@ -115,6 +116,34 @@ CFrameWnd* CDocTemplate::CreateNewFrame(CDocument* pDoc, CFrameWnd* pOther)
     if (!pFrame->LoadFrame(m_nIDResource, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE, nullptr, &context))
         return nullptr;
     return pFrame;
+}
+
+void CDocTemplate::ReportCreateFailed()
+{
+    m_bLastOpenFailed = TRUE;
+    AfxMessageBox(AFX_IDP_FAILED_TO_CREATE_DOC);
+}
+
+CFrameWnd* CDocTemplate::CreateFrameKeepingDocument(CDocument* pDocument)
+{
+    const BOOL bAutoDelete = pDocument->m_bAutoDelete;
+    pDocument->m_bAutoDelete = FALSE;
+    CFrameWnd* pFrame = CreateNewFrame(pDocument, nullptr);
+    pDocument->m_bAutoDelete = bAutoDelete;
+    if (!pFrame)
+        ReportCreateFailed();
+    return pFrame;
+}
+
+BOOL CDocTemplate::StartNewDocument(CDocument* pDocument, BOOL bMakeVisible)
+{
+    SetDefaultTitle(pDocument);
+    if (!bMakeVisible)
+        pDocument->m_bEmbedded = TRUE;
+    if (pDocument->OnNewDocument())
+        return TRUE;
+    m_bLastOpenFailed = TRUE;
+    return FALSE;
 }
 
 void CDocTemplate::InitialUpdateFrame(CFrameWnd* pFrame, CDocument* pDoc, BOOL bMakeVisible)

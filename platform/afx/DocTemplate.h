@@ -64,5 +64,13 @@ public:
 protected:
     CDocTemplate(UINT nIDResource, CRuntimeClass* pDocClass, CRuntimeClass* pFrameClass, CRuntimeClass* pViewClass);
 
+    // An open that could make no document or frame: marked failed and reported with the framework's message.
+    void ReportCreateFailed();
+    // A new frame for pDocument that, when it fails, does not take the document with it; NULL after reporting.
+    CFrameWnd* CreateFrameKeepingDocument(CDocument* pDocument);
+    // Starts a new document: the default title first (a title OnNewDocument sets stays), embedded when it is not
+    // shown, then OnNewDocument; FALSE, marked failed, when that fails.
+    BOOL StartNewDocument(CDocument* pDocument, BOOL bMakeVisible);
+
     DECLARE_MESSAGE_MAP()
 };

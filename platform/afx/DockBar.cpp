@@ -13,6 +13,38 @@ namespace {
 // Docked bars overlap the dock bar's edges and each other by their 2-pixel borders.
 constexpr int kOverlap = 2;
 
+// A row of bars runs along x on a horizontal dock bar and along y on a vertical one; rows stack across it.
+struct RowAxis {
+    LONG RECT::*start;
+    LONG RECT::*end;
+    LONG POINT::*along;
+    LONG POINT::*across;
+    LONG SIZE::*length;
+    LONG SIZE::*thickness;
+};
+constexpr RowAxis kAlongX { &RECT::left, &RECT::right, &POINT::x, &POINT::y, &SIZE::cx, &SIZE::cy };
+constexpr RowAxis kAlongY { &RECT::top, &RECT::bottom, &POINT::y, &POINT::x, &SIZE::cy, &SIZE::cx };
+
+// A bar changing parents is hidden meanwhile, so it never shows half-moved; true when it was shown.
+bool HideWhileMoving(CControlBar* bar)
+{
+    if (!bar->IsWindowVisible())
+        return false;
+    bar->SetWindowPos(nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_HIDEWINDOW);
+    return true;
+}
+
+// The end of a docking: the bar belongs to dock, shows again, leaves no placeholder, and the frame lays out.
+void FinishDocking(CDockBar* dock, CControlBar* bar, bool reshow)
+{
+    bar->m_pDockBar = dock;
+    if (reshow)
+        bar->SetWindowPos(nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+    dock->RemovePlaceHolder(bar);
+    if (CFrameWnd* frame = dock->GetDockingFrame())
+        frame->DelayRecalcLayout();
+}
+
 DWORD DockModeOf(const CControlBar* bar)
 {
     if ((bar->m_dwStyle & CBRS_SIZE_DYNAMIC) && (bar->m_dwStyle & CBRS_FLOATING))
@@ -170,12 +202,7 @@ void CDockBar::DockControlBar(CControlBar* pBar, LPCRECT lpRect)
     if (pBar->m_pDockBar == this && (lpRect == nullptr || current == *lpRect))
         return; // already there
     AlignBar(pBar);
-    // Hidden while it changes parents, so it never shows half-moved.
-    bool reshow = false;
-    if (pBar->m_pDockBar != this && pBar->IsWindowVisible()) {
-        pBar->SetWindowPos(nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_HIDEWINDOW);
-        reshow = true;
-    }
+    const bool reshow = pBar->m_pDockBar != this && HideWhileMoving(pBar);
     int pos = -1;
     if (lpRect != nullptr) {
         CRect rect(lpRect);
@@ -195,12 +222,7 @@ void CDockBar::DockControlBar(CControlBar* pBar, LPCRECT lpRect)
         RemoveControlBar(pBar, pos);
     else if (pBar->m_pDockBar != nullptr)
         pBar->m_pDockBar->RemoveControlBar(pBar, -1, m_bFloating && !pBar->m_pDockBar->m_bFloating);
-    pBar->m_pDockBar = this;
-    if (reshow)
-        pBar->SetWindowPos(nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
-    RemovePlaceHolder(pBar);
-    if (CFrameWnd* frame = GetDockingFrame())
-        frame->DelayRecalcLayout();
+    FinishDocking(this, pBar, reshow);
 }
 
 void CDockBar::ReDockControlBar(CControlBar* pBar, LPCRECT lpRect)
@@ -212,11 +234,7 @@ void CDockBar::ReDockControlBar(CControlBar* pBar, LPCRECT lpRect)
         return;
     }
     AlignBar(pBar);
-    bool reshow = false;
-    if (pBar->IsWindowVisible()) {
-        pBar->SetWindowPos(nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_HIDEWINDOW);
-        reshow = true;
-    }
+    const bool reshow = HideWhileMoving(pBar);
     m_arrBars[placeholder] = pBar;
     if (pBar->GetParent() != this)
         pBar->SetParent(this);
@@ -228,12 +246,7 @@ void CDockBar::ReDockControlBar(CControlBar* pBar, LPCRECT lpRect)
     }
     if (pBar->m_pDockBar != nullptr)
         pBar->m_pDockBar->RemoveControlBar(pBar, -1, -1);
-    pBar->m_pDockBar = this;
-    if (reshow)
-        pBar->SetWindowPos(nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
-    RemovePlaceHolder(pBar);
-    if (CFrameWnd* frame = GetDockingFrame())
-        frame->DelayRecalcLayout();
+    FinishDocking(this, pBar, reshow);
 }
 
 BOOL CDockBar::RemoveControlBar(CControlBar* pBar, int nPosExclude, int nAddPlaceHolder)
@@ -320,6 +333,7 @@ CSize CDockBar::CalcFixedLayout(BOOL bStretch, BOOL bHorz)
             bar->m_pDockContext->m_rectMRUDockPos = rect;
         AfxRepositionWindow(moveNow ? nullptr : &layout, bar->m_hWnd, &rect);
     };
+    const RowAxis& axis = bHorz ? kAlongX : kAlongY;
     CPoint pt(-kOverlap, -kOverlap);
     int rowThickness = 0;
     bool wrapped = false;
@@ -334,46 +348,30 @@ CSize CDockBar::CalcFixedLayout(BOOL bStretch, BOOL bHorz)
                 CRect now;
                 bar->GetWindowRect(&now);
                 ScreenToClient(&now);
-                if (bHorz) {
-                    // A bar the user put further along its row stays there; one past the end comes back in.
-                    if (now.left > rect.left && !m_bFloating)
-                        rect.OffsetRect(now.left - rect.left, 0);
-                    if (rect.right > maxSize.cx && !m_bFloating)
-                        rect.OffsetRect(std::max(static_cast<int>(maxSize.cx - (rect.Width() - kOverlap)), static_cast<int>(pt.x)) - rect.left, 0);
-                    if (wrapped) {
-                        wrapped = false;
-                        rect.OffsetRect(-(rect.left + kOverlap), 0);
-                    } else if (rect.left >= maxSize.cx - kOverlap && pos > 0 && EntryAt(pos - 1) != nullptr) {
-                        // No room left in the row: the bar starts a new one.
-                        m_arrBars.InsertAt(pos, static_cast<void*>(nullptr));
-                        bar = nullptr;
-                        entry = nullptr;
-                        wrapped = true;
-                    }
-                    if (!wrapped) {
-                        place(bar, rect, now);
-                        pt.x = rect.left + size.cx - kOverlap;
-                        rowThickness = std::max(rowThickness, static_cast<int>(size.cy));
-                    }
-                } else {
-                    if (now.top > rect.top && !m_bFloating)
-                        rect.OffsetRect(0, now.top - rect.top);
-                    if (rect.bottom > maxSize.cy && !m_bFloating)
-                        rect.OffsetRect(0, std::max(static_cast<int>(maxSize.cy - (rect.Height() - kOverlap)), static_cast<int>(pt.y)) - rect.top);
-                    if (wrapped) {
-                        wrapped = false;
-                        rect.OffsetRect(0, -(rect.top + kOverlap));
-                    } else if (rect.top >= maxSize.cy - kOverlap && pos > 0 && EntryAt(pos - 1) != nullptr) {
-                        m_arrBars.InsertAt(pos, static_cast<void*>(nullptr));
-                        bar = nullptr;
-                        entry = nullptr;
-                        wrapped = true;
-                    }
-                    if (!wrapped) {
-                        place(bar, rect, now);
-                        pt.y = rect.top + size.cy - kOverlap;
-                        rowThickness = std::max(rowThickness, static_cast<int>(size.cx));
-                    }
+                const auto shift = [&](int by) { bHorz ? rect.OffsetRect(by, 0) : rect.OffsetRect(0, by); };
+                // A bar the user put further along its row stays there; one past the end comes back in.
+                if (now.*axis.start > rect.*axis.start && !m_bFloating)
+                    shift(now.*axis.start - rect.*axis.start);
+                if (rect.*axis.end > maxSize.*axis.length && !m_bFloating) {
+                    const int length = rect.*axis.end - rect.*axis.start;
+                    shift(std::max(static_cast<int>(maxSize.*axis.length - (length - kOverlap)),
+                              static_cast<int>(pt.*axis.along))
+                        - rect.*axis.start);
+                }
+                if (wrapped) {
+                    wrapped = false;
+                    shift(-(rect.*axis.start + kOverlap));
+                } else if (rect.*axis.start >= maxSize.*axis.length - kOverlap && pos > 0 && EntryAt(pos - 1) != nullptr) {
+                    // No room left in the row: the bar starts a new one.
+                    m_arrBars.InsertAt(pos, static_cast<void*>(nullptr));
+                    bar = nullptr;
+                    entry = nullptr;
+                    wrapped = true;
+                }
+                if (!wrapped) {
+                    place(bar, rect, now);
+                    pt.*axis.along = rect.*axis.start + size.*axis.length - kOverlap;
+                    rowThickness = std::max(rowThickness, static_cast<int>(size.*axis.thickness));
                 }
             }
             if (bar != nullptr)
@@ -381,17 +379,10 @@ CSize CDockBar::CalcFixedLayout(BOOL bStretch, BOOL bHorz)
         }
         if (bar == nullptr && entry == nullptr && rowThickness != 0) {
             // The end of a row.
-            if (bHorz) {
-                pt.y += rowThickness - kOverlap;
-                fixed.cx = std::max(fixed.cx, static_cast<LONG>(pt.x));
-                fixed.cy = std::max(fixed.cy, static_cast<LONG>(pt.y));
-                pt.x = -kOverlap;
-            } else {
-                pt.x += rowThickness - kOverlap;
-                fixed.cx = std::max(fixed.cx, static_cast<LONG>(pt.x));
-                fixed.cy = std::max(fixed.cy, static_cast<LONG>(pt.y));
-                pt.y = -kOverlap;
-            }
+            pt.*axis.across += rowThickness - kOverlap;
+            fixed.cx = std::max(fixed.cx, static_cast<LONG>(pt.x));
+            fixed.cy = std::max(fixed.cy, static_cast<LONG>(pt.y));
+            pt.*axis.along = -kOverlap;
             rowThickness = 0;
         }
     }

@@ -223,18 +223,8 @@ inline CSize CPoint::operator-(POINT point) const
 {
     return CSize(afx_detail::Sub(x, point.x), afx_detail::Sub(y, point.y));
 }
-inline CRect CPoint::operator+(const RECT* lpRect) const
-{
-    CRect rect(lpRect);
-    rect.OffsetRect(x, y);
-    return rect;
-}
-inline CRect CPoint::operator-(const RECT* lpRect) const
-{
-    CRect rect(lpRect);
-    rect.OffsetRect(afx_detail::Sub(0, x), afx_detail::Sub(0, y));
-    return rect;
-}
+inline CRect CPoint::operator+(const RECT* lpRect) const { return CSize(x, y) + lpRect; }
+inline CRect CPoint::operator-(const RECT* lpRect) const { return CSize(x, y) - lpRect; }
 inline CRect CSize::operator+(const RECT* lpRect) const
 {
     CRect rect(lpRect);

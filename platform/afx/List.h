@@ -66,30 +66,10 @@ public:
 
     POSITION GetHeadPosition() const { return ToPosition(m_pHead); }
     POSITION GetTailPosition() const { return ToPosition(m_pTail); }
-    TYPE& GetNext(POSITION& rPosition)
-    {
-        CNode* node = Node("CList::GetNext", rPosition);
-        rPosition = ToPosition(node->pNext);
-        return node->data;
-    }
-    const TYPE& GetNext(POSITION& rPosition) const
-    {
-        CNode* node = Node("CList::GetNext", rPosition);
-        rPosition = ToPosition(node->pNext);
-        return node->data;
-    }
-    TYPE& GetPrev(POSITION& rPosition)
-    {
-        CNode* node = Node("CList::GetPrev", rPosition);
-        rPosition = ToPosition(node->pPrev);
-        return node->data;
-    }
-    const TYPE& GetPrev(POSITION& rPosition) const
-    {
-        CNode* node = Node("CList::GetPrev", rPosition);
-        rPosition = ToPosition(node->pPrev);
-        return node->data;
-    }
+    TYPE& GetNext(POSITION& rPosition) { return Step("CList::GetNext", rPosition, &CNode::pNext)->data; }
+    const TYPE& GetNext(POSITION& rPosition) const { return Step("CList::GetNext", rPosition, &CNode::pNext)->data; }
+    TYPE& GetPrev(POSITION& rPosition) { return Step("CList::GetPrev", rPosition, &CNode::pPrev)->data; }
+    const TYPE& GetPrev(POSITION& rPosition) const { return Step("CList::GetPrev", rPosition, &CNode::pPrev)->data; }
     TYPE& GetAt(POSITION position) { return Node("CList::GetAt", position)->data; }
     const TYPE& GetAt(POSITION position) const { return Node("CList::GetAt", position)->data; }
     void SetAt(POSITION pos, ARG_TYPE newElement) { Node("CList::SetAt", pos)->data = newElement; }
@@ -132,6 +112,13 @@ public:
 private:
     static POSITION ToPosition(CNode* node) { return reinterpret_cast<POSITION>(node); }
 
+    // The node at rPosition, rPosition moved on to its neighbour along `link`.
+    static CNode* Step(const char* where, POSITION& rPosition, CNode* CNode::*link)
+    {
+        CNode* node = Node(where, rPosition);
+        rPosition = ToPosition(node->*link);
+        return node;
+    }
     static CNode* Node(const char* where, POSITION position)
     {
         if (position == nullptr || position == BEFORE_START_POSITION)

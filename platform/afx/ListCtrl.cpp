@@ -10,6 +10,25 @@
 
 IMPLEMENT_DYNAMIC(CListCtrl, CWnd)
 
+namespace {
+
+// The LVITEM of the members that take an item's fields one by one.
+LVITEM ItemOf(UINT mask, int item, int subItem, LPCTSTR text, int image, UINT state, UINT stateMask, LPARAM lParam)
+{
+    LVITEM out {};
+    out.mask = mask;
+    out.iItem = item;
+    out.iSubItem = subItem;
+    out.state = state;
+    out.stateMask = stateMask;
+    out.pszText = const_cast<LPTSTR>(text);
+    out.iImage = image;
+    out.lParam = lParam;
+    return out;
+}
+
+} // namespace
+
 #ifdef AFX_LIST_IMAGELISTS
 CImageList* CListCtrl::GetImageList(int nImageList) const
 {
@@ -43,15 +62,7 @@ CHeaderCtrl* CListCtrl::GetHeaderCtrl() const
 BOOL CListCtrl::SetItem(int nItem, int nSubItem, UINT nMask, LPCTSTR lpszItem, int nImage, UINT nState,
                         UINT nStateMask, LPARAM lParam)
 {
-    LVITEM item {};
-    item.mask = nMask;
-    item.iItem = nItem;
-    item.iSubItem = nSubItem;
-    item.state = nState;
-    item.stateMask = nStateMask;
-    item.pszText = const_cast<LPTSTR>(lpszItem);
-    item.iImage = nImage;
-    item.lParam = lParam;
+    LVITEM item = ItemOf(nMask, nItem, nSubItem, lpszItem, nImage, nState, nStateMask, lParam);
     return SetItem(&item);
 }
 
@@ -65,14 +76,7 @@ int CListCtrl::InsertItem(int nItem, LPCTSTR lpszItem, int nImage)
 int CListCtrl::InsertItem(UINT nMask, int nItem, LPCTSTR lpszItem, UINT nState, UINT nStateMask, int nImage,
                           LPARAM lParam)
 {
-    LVITEM item {};
-    item.mask = nMask;
-    item.iItem = nItem;
-    item.state = nState;
-    item.stateMask = nStateMask;
-    item.pszText = const_cast<LPTSTR>(lpszItem);
-    item.iImage = nImage;
-    item.lParam = lParam;
+    LVITEM item = ItemOf(nMask, nItem, 0, lpszItem, nImage, nState, nStateMask, lParam);
     return InsertItem(&item);
 }
 

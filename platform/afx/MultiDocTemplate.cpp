@@ -79,26 +79,16 @@ CDocument* CMultiDocTemplate::OpenDocumentFile(LPCTSTR lpszPathName, BOOL bMakeV
     m_bLastOpenFailed = FALSE;
     CDocument* pDocument = CreateNewDocument();
     if (!pDocument) {
-        m_bLastOpenFailed = TRUE;
-        AfxMessageBox(AFX_IDP_FAILED_TO_CREATE_DOC);
+        ReportCreateFailed();
         return nullptr;
     }
-    const BOOL bAutoDelete = pDocument->m_bAutoDelete;
-    pDocument->m_bAutoDelete = FALSE; // a failed frame must not take the document with it
-    CFrameWnd* pFrame = CreateNewFrame(pDocument, nullptr);
-    pDocument->m_bAutoDelete = bAutoDelete;
+    CFrameWnd* pFrame = CreateFrameKeepingDocument(pDocument);
     if (!pFrame) {
-        m_bLastOpenFailed = TRUE;
-        AfxMessageBox(AFX_IDP_FAILED_TO_CREATE_DOC);
         delete pDocument; // leaves the template's list
         return nullptr;
     }
     if (!lpszPathName) {
-        SetDefaultTitle(pDocument);
-        if (!bMakeVisible)
-            pDocument->m_bEmbedded = TRUE;
-        if (!pDocument->OnNewDocument()) {
-            m_bLastOpenFailed = TRUE;
+        if (!StartNewDocument(pDocument, bMakeVisible)) {
             pFrame->DestroyWindow(); // takes the document with it
             return nullptr;
         }

@@ -82,19 +82,13 @@ CDocument* CSingleDocTemplate::OpenDocumentFile(LPCTSTR lpszPathName, BOOL bMake
         bCreated = TRUE;
     }
     if (!pDocument) {
-        m_bLastOpenFailed = TRUE;
-        AfxMessageBox(AFX_IDP_FAILED_TO_CREATE_DOC);
+        ReportCreateFailed();
         return nullptr;
     }
 
     if (!pFrame) {
-        const BOOL bAutoDelete = pDocument->m_bAutoDelete;
-        pDocument->m_bAutoDelete = FALSE; // a failed frame must not take the document with it
-        pFrame = CreateNewFrame(pDocument, nullptr);
-        pDocument->m_bAutoDelete = bAutoDelete;
+        pFrame = CreateFrameKeepingDocument(pDocument);
         if (!pFrame) {
-            m_bLastOpenFailed = TRUE;
-            AfxMessageBox(AFX_IDP_FAILED_TO_CREATE_DOC);
             if (bCreated)
                 delete pDocument;
             return nullptr;
@@ -102,12 +96,7 @@ CDocument* CSingleDocTemplate::OpenDocumentFile(LPCTSTR lpszPathName, BOOL bMake
     }
 
     if (!lpszPathName) {
-        // The default title comes first, so a title the document sets in OnNewDocument stays.
-        SetDefaultTitle(pDocument);
-        if (!bMakeVisible)
-            pDocument->m_bEmbedded = TRUE;
-        if (!pDocument->OnNewDocument()) {
-            m_bLastOpenFailed = TRUE;
+        if (!StartNewDocument(pDocument, bMakeVisible)) {
             if (bCreated)
                 pFrame->DestroyWindow(); // takes the document with it
             return nullptr;

@@ -52,16 +52,26 @@ void Offset(std::string& out, int minutes)
     out += text;
 }
 
-// strftime with the Windows run-time's C-locale results.
-CString FormatTm(LPCTSTR pszFormat, const struct tm& t, int offsetMinutes)
+// Expands a %-format: text is copied, a '%' that is not the last character goes to `code` with the format and the
+// '%''s index, and `code` returns the index of the last character it took.
+template <typename Code>
+CString ExpandFormat(LPCTSTR pszFormat, Code code)
 {
     std::string out;
     const std::string_view f(pszFormat ? pszFormat : "");
     for (size_t i = 0; i < f.size(); ++i) {
-        if (f[i] != '%' || i + 1 >= f.size()) {
+        if (f[i] != '%' || i + 1 >= f.size())
             out += f[i];
-            continue;
-        }
+        else
+            i = code(out, f, i);
+    }
+    return CString(out.c_str(), static_cast<int>(out.size()));
+}
+
+// strftime with the Windows run-time's C-locale results.
+CString FormatTm(LPCTSTR pszFormat, const struct tm& t, int offsetMinutes)
+{
+    return ExpandFormat(pszFormat, [&](std::string& out, std::string_view f, size_t i) {
         const bool alt = f[i + 1] == '#' && i + 2 < f.size();
         i += alt ? 2 : 1;
         const int hour12 = t.tm_hour % 12 == 0 ? 12 : t.tm_hour % 12;
@@ -112,8 +122,8 @@ CString FormatTm(LPCTSTR pszFormat, const struct tm& t, int offsetMinutes)
         case '%': out += '%'; break;
         default: out.append(f.substr(i - (alt ? 2 : 1), alt ? 3 : 2)); break;
         }
-    }
-    return CString(out.c_str(), static_cast<int>(out.size()));
+        return i;
+    });
 }
 
 } // namespace
@@ -125,13 +135,7 @@ CTimeSpan::CTimeSpan(LONG lDays, int nHours, int nMins, int nSecs)
 
 CString CTimeSpan::Format(LPCTSTR pszFormat) const
 {
-    std::string out;
-    const std::string_view f(pszFormat ? pszFormat : "");
-    for (size_t i = 0; i < f.size(); ++i) {
-        if (f[i] != '%' || i + 1 >= f.size()) {
-            out += f[i];
-            continue;
-        }
+    return ExpandFormat(pszFormat, [this](std::string& out, std::string_view f, size_t i) {
         char text[32];
         switch (f[++i]) {
         case 'D': std::snprintf(text, sizeof text, "%lld", static_cast<long long>(GetDays())); break;
@@ -142,8 +146,8 @@ CString CTimeSpan::Format(LPCTSTR pszFormat) const
         default: std::snprintf(text, sizeof text, "%%%c", f[i]); break;
         }
         out += text;
-    }
-    return CString(out.c_str(), static_cast<int>(out.size()));
+        return i;
+    });
 }
 
 CString CTimeSpan::Format(UINT nFormatID) const

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 using namespace win::gdi;
 
@@ -17,6 +18,23 @@ bool SizeAllowed(long long width, long long height)
 {
     return width > 0 && height > 0 && width <= display::kMaxRasterSide && height <= display::kMaxRasterSide
         && width * height <= kMaxBitmapPixels;
+}
+
+// What Windows answers for a bitmap size it makes nothing for: null for a negative or too large size (with the
+// error set), the stock one-pixel bitmap for an empty one. Nothing when a bitmap of that size can be made.
+std::optional<HBITMAP> SizeRefused(int width, int height)
+{
+    if (width < 0 || height < 0) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
+    }
+    if (width == 0 || height == 0)
+        return static_cast<HBITMAP>(StockBitmapHandle());
+    if (!SizeAllowed(width, height)) {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return nullptr;
+    }
+    return std::nullopt;
 }
 
 HBITMAP Issue(std::shared_ptr<Bitmap> bitmap) { return static_cast<HBITMAP>(IssueObject(std::move(bitmap))); }
@@ -82,16 +100,12 @@ bool ReadInfo(const BITMAPINFO* info, display::DibFormat& format)
 
 HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bitsPerPixel, const void* bits)
 {
-    if (width < 0 || height < 0 || planes != 1 || bitsPerPixel > 32) {
+    if (planes != 1 || bitsPerPixel > 32) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
     }
-    if (width == 0 || height == 0)
-        return static_cast<HBITMAP>(StockBitmapHandle());
-    if (!SizeAllowed(width, height)) {
-        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-        return nullptr;
-    }
+    if (const std::optional<HBITMAP> refused = SizeRefused(width, height))
+        return *refused;
     auto bitmap = NewBitmap(width, height, bitsPerPixel <= 1);
     if (bits && (bitsPerPixel == 1 || bitsPerPixel == 32))
         ReadDdb(*bitmap, static_cast<const uint8_t*>(bits), DdbStride(*bitmap) * static_cast<size_t>(height));
@@ -114,16 +128,8 @@ HBITMAP CreateCompatibleBitmap(HDC dc, int width, int height)
         SetLastError(ERROR_INVALID_HANDLE);
         return nullptr;
     }
-    if (width < 0 || height < 0) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return nullptr;
-    }
-    if (width == 0 || height == 0)
-        return static_cast<HBITMAP>(StockBitmapHandle());
-    if (!SizeAllowed(width, height)) {
-        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-        return nullptr;
-    }
+    if (const std::optional<HBITMAP> refused = SizeRefused(width, height))
+        return *refused;
     // Compatible with what the DC holds: a fresh memory DC holds a monochrome bitmap, as on Windows.
     if (!found->IsMono()) {
         if (std::shared_ptr<display::Raster> pooled = TakePooledRaster(width, height)) {

@@ -98,26 +98,16 @@ BOOL BlitRaster(DeviceContext& dest, const RECT& destLogical, const BlitSource& 
         return TRUE;
     }
 
-    for (const display::RasterRect& c : canvas.clip()) {
-        const display::RasterRect r = display::Intersect(want, c);
-        if (r.IsEmpty())
-            continue;
-        for (int y = r.top; y < r.bottom; ++y) {
-            uint32_t* row = raster.Row(y);
-            for (int x = r.left; x < r.right; ++x) {
-                uint32_t s = 0;
-                if (source.raster && !sourcePixel(x, y, s))
-                    continue;
-                uint32_t p = 0xFF000000u;
-                if (RopUsesPattern(code) && !pattern.At(x, y, p))
-                    continue;
-                row[x] = ApplyRop3(code, p, s, row[x]);
-                if (canvas.mono())
-                    row[x] = ToMonoPixel(row[x]);
-            }
-        }
-        canvas.Touch(r);
-    }
+    PaintClipped(canvas, want, [&](int x, int y, uint32_t current, uint32_t& out) {
+        uint32_t s = 0;
+        if (source.raster && !sourcePixel(x, y, s))
+            return false;
+        uint32_t p = 0xFF000000u;
+        if (RopUsesPattern(code) && !pattern.At(x, y, p))
+            return false;
+        out = ApplyRop3(code, p, s, current);
+        return true;
+    });
     return TRUE;
 }
 

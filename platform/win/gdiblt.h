@@ -17,6 +17,28 @@ struct BlitSource {
 // Draws source onto the logical rectangle of dest with a ternary raster operation, stretching with nearest pixels.
 BOOL BlitRaster(DeviceContext& dest, const RECT& destLogical, const BlitSource& source, DWORD rop);
 
+// Gives each pixel of `want` inside the clip the value `pixel(x, y, current, out)` puts in out (a false return leaves
+// the pixel), made monochrome on a monochrome canvas, and marks what it covered as painted.
+template <typename Pixel>
+void PaintClipped(Canvas& canvas, const display::RasterRect& want, Pixel pixel)
+{
+    display::Raster& raster = canvas.raster();
+    for (const display::RasterRect& c : canvas.clip()) {
+        const display::RasterRect r = display::Intersect(want, c);
+        if (r.IsEmpty())
+            continue;
+        for (int y = r.top; y < r.bottom; ++y) {
+            uint32_t* row = raster.Row(y);
+            for (int x = r.left; x < r.right; ++x) {
+                uint32_t p = 0;
+                if (pixel(x, y, row[x], p))
+                    row[x] = canvas.mono() ? ToMonoPixel(p) : p;
+            }
+        }
+        canvas.Touch(r);
+    }
+}
+
 // Draws image over the logical rectangle of dc, stretched with nearest pixels: every destination pixel inside the
 // clip under an image pixel with some coverage becomes blend(destination, image pixel) (opaque; made monochrome on a
 // monochrome bitmap). False when dc cannot be drawn on or the image cannot be stretched.
@@ -35,24 +57,13 @@ bool DrawOver(DeviceContext& dc, const RECT& logical, const display::Raster& ima
         return false;
     const display::RasterRect want { canvas.X(d.left), canvas.Y(d.top), canvas.X(d.right), canvas.Y(d.bottom) };
     RecordImage(canvas, image, image.Bounds(), want, false); // at its own resolution
-    display::Raster& raster = canvas.raster();
-    for (const display::RasterRect& c : canvas.clip()) {
-        const display::RasterRect r = display::Intersect(want, c);
-        if (r.IsEmpty())
-            continue;
-        for (int y = r.top; y < r.bottom; ++y) {
-            uint32_t* row = raster.Row(y);
-            const uint32_t* src = scaled.Row(y - want.top) - want.left;
-            for (int x = r.left; x < r.right; ++x) {
-                const uint32_t s = src[x];
-                if (display::AlphaOf(s) == 0)
-                    continue;
-                const uint32_t p = blend(row[x], s);
-                row[x] = canvas.mono() ? ToMonoPixel(p) : p;
-            }
-        }
-        canvas.Touch(r);
-    }
+    PaintClipped(canvas, want, [&](int x, int y, uint32_t current, uint32_t& out) {
+        const uint32_t s = scaled.Row(y - want.top)[x - want.left];
+        if (display::AlphaOf(s) == 0)
+            return false;
+        out = blend(current, s);
+        return true;
+    });
     return true;
 }
 

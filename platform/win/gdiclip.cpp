@@ -8,13 +8,7 @@ using namespace win::gdi;
 
 namespace {
 
-std::shared_ptr<RegionObject> Rgn(HRGN region)
-{
-    auto found = FindObjectOf<RegionObject>(region, ObjectType::Region);
-    if (!found)
-        SetLastError(ERROR_INVALID_HANDLE);
-    return found;
-}
+std::shared_ptr<RegionObject> Rgn(HRGN region) { return FindObjectOrFail<RegionObject>(region, ObjectType::Region); }
 
 RECT Normalised(int left, int top, int right, int bottom)
 {

@@ -297,6 +297,65 @@ RECT Normalised(int left, int top, int right, int bottom)
     return RECT { std::min(left, right), std::min(top, bottom), std::max(left, right), std::max(top, bottom) };
 }
 
+// What every bounded shape does first: a DC that exists (else FALSE) with a canvas to draw on (else nothing to
+// draw), then `paint` with the box in raster pixels.
+template <typename Paint>
+BOOL InRasterBox(HDC dc, int left, int top, int right, int bottom, Paint paint)
+{
+    std::shared_ptr<DeviceContext> found = FindDCOrFail(dc);
+    if (!found)
+        return FALSE;
+    Draw draw(*found);
+    if (!draw.canvas.Ok())
+        return TRUE;
+    const POINT a = draw.RasterEdge(left, top), b = draw.RasterEdge(right, bottom);
+    return paint(*found, draw, Normalised(a.x, a.y, b.x, b.y));
+}
+
+// The outer and inner edges of the ring a wide pen draws along an ellipse, centred on its one-pixel curve.
+std::pair<Rows, Rows> EllipseRing(const RECT& box, int penWidth, RowWindow window)
+{
+    const double h = penWidth / 2.0;
+    return { EllipseRows(box.left - h + 0.5, box.top - h + 0.5, box.right - 1 + h - 0.5, box.bottom - 1 + h - 0.5, window),
+        EllipseRows(box.left + h - 0.5, box.top + h - 0.5, box.right - 1 - h + 0.5, box.bottom - 1 - h + 0.5, window) };
+}
+
+// A closed curved shape in a page recording: the fill between the raster edges, the outline through the
+// edge pixels' centres.
+void RecordBoundedShape(Canvas& canvas, display::PageShape::Kind kind, const RECT& r, double rx, double ry,
+    const PatternSource& brush, const PenInfo& pen)
+{
+    RecordFill(canvas, Bounded(kind, r.left, r.top, r.right, r.bottom, rx, ry), brush,
+        canvas.dc().state.rop2 == R2_COPYPEN);
+    RecordOutline(canvas, Bounded(kind, r.left + 0.5, r.top + 0.5, r.right - 0.5, r.bottom - 0.5, rx, ry), pen);
+}
+
+// Paints a closed convex shape given as rows: the interior with the brush, the outline with the pen. `rowsOf`
+// gives the shape's rows, `ringOf` the outer and inner rows of a wide pen's ring.
+template <typename RowsOf, typename RingOf>
+void FillAndOutline(Canvas& canvas, PatternSource& brush, const PenInfo& pen, RowsOf rowsOf, RingOf ringOf)
+{
+    const int rop2 = canvas.dc().state.rop2;
+    SpanPainter painter(canvas, brush, rop2);
+    PatternSource penSource = PatternSource::Solid(pen.color);
+    SpanPainter penPainter(canvas, penSource, rop2);
+    const RowWindow window { painter.bounds().top, painter.bounds().bottom };
+    SpanSet interior(painter.bounds());
+    SpanSet outline(painter.bounds());
+    if (pen.null) {
+        RowsToSet(rowsOf(window), interior);
+    } else if (pen.width > 1) {
+        const auto [outer, inner] = ringOf(window);
+        Ring(outer, inner, outline);
+        RowsToSet(inner, interior);
+    } else {
+        OutlineAndInterior(rowsOf(window), &outline, &interior);
+    }
+    interior.Paint(painter);
+    if (!pen.null)
+        outline.Paint(penPainter);
+}
+
 enum class ArcKind { Arc, Pie, Chord };
 
 RowWindow PainterRows(Canvas& canvas)
@@ -314,104 +373,96 @@ RowWindow PainterRows(Canvas& canvas)
 
 BOOL ArcShape(HDC dc, int l, int t, int r, int b, int xs, int ys, int xe, int ye, ArcKind kind)
 {
-    std::shared_ptr<DeviceContext> found = FindDCOrFail(dc);
-    if (!found)
-        return FALSE;
-    Draw draw(*found);
-    if (!draw.canvas.Ok())
-        return TRUE;
-    const POINT p0 = draw.RasterEdge(l, t), p1 = draw.RasterEdge(r, b);
-    const RECT box = Normalised(p0.x, p0.y, p1.x, p1.y);
-    if (box.right - box.left < 2 || box.bottom - box.top < 2)
-        return TRUE;
-    const POINT s = draw.Raster(xs, ys), e = draw.Raster(xe, ye);
-    const double cx = (box.left + box.right - 1) / 2.0, cy = (box.top + box.bottom - 1) / 2.0;
-    const double a = (box.right - box.left - 1) / 2.0, bb = (box.bottom - box.top - 1) / 2.0;
-    auto angle = [&](double x, double y) {
-        double v = std::atan2(cy - y, x - cx);
-        return v < 0 ? v + 2 * kPi : v;
-    };
-    double start = angle(s.x, s.y), end = angle(e.x, e.y);
-    if (found->state.arcDirection == AD_CLOCKWISE)
-        std::swap(start, end);
-    double sweep = std::fmod(end - start + 4 * kPi, 2 * kPi);
-    if (sweep < 1e-9)
-        sweep = 2 * kPi;
-    auto inSweep = [&](double x, double y) { return std::fmod(angle(x, y) - start + 4 * kPi, 2 * kPi) <= sweep + 1e-9; };
-    auto onEllipse = [&](double theta) {
-        const double phi = std::atan2(a * std::sin(theta), bb * std::cos(theta));
-        return POINT { static_cast<LONG>(std::lround(cx + a * std::cos(phi))), static_cast<LONG>(std::lround(cy - bb * std::sin(phi))) };
-    };
-    const POINT arcStart = onEllipse(start), arcEnd = onEllipse(start + sweep);
-    const PenInfo pen = ResolvePen(draw.canvas);
-    if (Recording(draw.canvas)) {
-        // The radial angles of the end points as the ellipse's own (parametric) angles.
-        const auto parametric = [&](double theta) {
-            return std::atan2(a * std::sin(theta), bb * std::cos(theta)) * 180 / kPi;
+    return InRasterBox(dc, l, t, r, b, [&](DeviceContext& found, Draw& draw, const RECT& box) -> BOOL {
+        if (box.right - box.left < 2 || box.bottom - box.top < 2)
+            return TRUE;
+        const POINT s = draw.Raster(xs, ys), e = draw.Raster(xe, ye);
+        const double cx = (box.left + box.right - 1) / 2.0, cy = (box.top + box.bottom - 1) / 2.0;
+        const double a = (box.right - box.left - 1) / 2.0, bb = (box.bottom - box.top - 1) / 2.0;
+        auto angle = [&](double x, double y) {
+            double v = std::atan2(cy - y, x - cx);
+            return v < 0 ? v + 2 * kPi : v;
         };
-        const double from = parametric(start);
-        double over = parametric(start + sweep) - from;
-        while (over <= 1e-9)
-            over += 360;
-        if (sweep >= 2 * kPi - 1e-9)
-            over = 360;
-        const auto part = [&](double inset) {
-            using Kind = display::PageShape::Kind;
-            const Kind shape = kind == ArcKind::Arc ? Kind::Arc : (kind == ArcKind::Pie ? Kind::Pie : Kind::Chord);
-            display::PageShape out = Bounded(shape, box.left + inset, box.top + inset, box.right - inset,
-                box.bottom - inset);
-            out.start = from;
-            out.sweep = over;
-            return out;
+        double start = angle(s.x, s.y), end = angle(e.x, e.y);
+        if (found.state.arcDirection == AD_CLOCKWISE)
+            std::swap(start, end);
+        double sweep = std::fmod(end - start + 4 * kPi, 2 * kPi);
+        if (sweep < 1e-9)
+            sweep = 2 * kPi;
+        auto inSweep = [&](double x, double y) { return std::fmod(angle(x, y) - start + 4 * kPi, 2 * kPi) <= sweep + 1e-9; };
+        auto onEllipse = [&](double theta) {
+            const double phi = std::atan2(a * std::sin(theta), bb * std::cos(theta));
+            return POINT { static_cast<LONG>(std::lround(cx + a * std::cos(phi))), static_cast<LONG>(std::lround(cy - bb * std::sin(phi))) };
         };
-        if (kind != ArcKind::Arc)
-            RecordFill(draw.canvas, part(0), PatternSource(draw.canvas, found->state.brush.as<Brush>()),
-                found->state.rop2 == R2_COPYPEN);
-        RecordOutline(draw.canvas, part(0.5), pen);
-    }
-    const RowWindow window = PainterRows(draw.canvas);
-    const Rows rows = EllipseRows(box.left, box.top, box.right - 1, box.bottom - 1, window);
-
-    if (kind != ArcKind::Arc) {
-        PatternSource brush(draw.canvas, found->state.brush.as<Brush>());
-        SpanPainter painter(draw.canvas, brush, found->state.rop2);
-        SpanSet interior(painter.bounds());
-        OutlineAndInterior(rows, nullptr, &interior);
-        // The sector (pie), or the segment on the arc's side of the chord.
-        const double chx = arcEnd.x - arcStart.x, chy = arcEnd.y - arcStart.y;
-        interior.KeepPixels([&](int x, int y) {
-            if (kind == ArcKind::Pie)
-                return inSweep(x, y);
-            const bool arcSide = (chx * (y - arcStart.y) - chy * (x - arcStart.x)) >= 0;
-            return sweep > kPi ? (arcSide || inSweep(x, y)) : (arcSide && inSweep(x, y));
-        });
-        interior.Paint(painter);
-    }
-    if (pen.null)
-        return TRUE;
-    Outline outline(draw.canvas, pen);
-    SpanSet curve(outline.painter().bounds());
-    if (pen.width > 1) {
-        const double h = pen.width / 2.0;
-        const Rows outer = EllipseRows(box.left - h + 0.5, box.top - h + 0.5, box.right - 1 + h - 0.5, box.bottom - 1 + h - 0.5, window);
-        const Rows inner = EllipseRows(box.left + h - 0.5, box.top + h - 0.5, box.right - 1 - h + 0.5, box.bottom - 1 - h + 0.5, window);
-        Ring(outer, inner, curve);
-    } else {
-        OutlineAndInterior(rows, &curve, nullptr);
-    }
-    curve.KeepPixels([&](int x, int y) { return inSweep(x, y); });
-    curve.Paint(outline.painter());
-    if (kind != ArcKind::Arc) {
-        const POINT centre { static_cast<LONG>(std::lround(cx)), static_cast<LONG>(std::lround(cy)) };
-        if (kind == ArcKind::Pie) {
-            outline.Segment(arcEnd, centre);
-            outline.Segment(centre, arcStart);
-        } else {
-            outline.Segment(arcEnd, arcStart);
+        const POINT arcStart = onEllipse(start), arcEnd = onEllipse(start + sweep);
+        const PenInfo pen = ResolvePen(draw.canvas);
+        if (Recording(draw.canvas)) {
+            // The radial angles of the end points as the ellipse's own (parametric) angles.
+            const auto parametric = [&](double theta) {
+                return std::atan2(a * std::sin(theta), bb * std::cos(theta)) * 180 / kPi;
+            };
+            const double from = parametric(start);
+            double over = parametric(start + sweep) - from;
+            while (over <= 1e-9)
+                over += 360;
+            if (sweep >= 2 * kPi - 1e-9)
+                over = 360;
+            const auto part = [&](double inset) {
+                using Kind = display::PageShape::Kind;
+                const Kind shape = kind == ArcKind::Arc ? Kind::Arc : (kind == ArcKind::Pie ? Kind::Pie : Kind::Chord);
+                display::PageShape out = Bounded(shape, box.left + inset, box.top + inset, box.right - inset,
+                    box.bottom - inset);
+                out.start = from;
+                out.sweep = over;
+                return out;
+            };
+            if (kind != ArcKind::Arc)
+                RecordFill(draw.canvas, part(0), PatternSource(draw.canvas, found.state.brush.as<Brush>()),
+                    found.state.rop2 == R2_COPYPEN);
+            RecordOutline(draw.canvas, part(0.5), pen);
         }
-        outline.Finish();
-    }
-    return TRUE;
+        const RowWindow window = PainterRows(draw.canvas);
+        const Rows rows = EllipseRows(box.left, box.top, box.right - 1, box.bottom - 1, window);
+
+        if (kind != ArcKind::Arc) {
+            PatternSource brush(draw.canvas, found.state.brush.as<Brush>());
+            SpanPainter painter(draw.canvas, brush, found.state.rop2);
+            SpanSet interior(painter.bounds());
+            OutlineAndInterior(rows, nullptr, &interior);
+            // The sector (pie), or the segment on the arc's side of the chord.
+            const double chx = arcEnd.x - arcStart.x, chy = arcEnd.y - arcStart.y;
+            interior.KeepPixels([&](int x, int y) {
+                if (kind == ArcKind::Pie)
+                    return inSweep(x, y);
+                const bool arcSide = (chx * (y - arcStart.y) - chy * (x - arcStart.x)) >= 0;
+                return sweep > kPi ? (arcSide || inSweep(x, y)) : (arcSide && inSweep(x, y));
+            });
+            interior.Paint(painter);
+        }
+        if (pen.null)
+            return TRUE;
+        Outline outline(draw.canvas, pen);
+        SpanSet curve(outline.painter().bounds());
+        if (pen.width > 1) {
+            const auto [outer, inner] = EllipseRing(box, pen.width, window);
+            Ring(outer, inner, curve);
+        } else {
+            OutlineAndInterior(rows, &curve, nullptr);
+        }
+        curve.KeepPixels([&](int x, int y) { return inSweep(x, y); });
+        curve.Paint(outline.painter());
+        if (kind != ArcKind::Arc) {
+            const POINT centre { static_cast<LONG>(std::lround(cx)), static_cast<LONG>(std::lround(cy)) };
+            if (kind == ArcKind::Pie) {
+                outline.Segment(arcEnd, centre);
+                outline.Segment(centre, arcStart);
+            } else {
+                outline.Segment(arcEnd, arcStart);
+            }
+            outline.Finish();
+        }
+        return TRUE;
+    });
 }
 
 } // namespace
@@ -472,155 +523,104 @@ BOOL Polygon(HDC dc, const POINT* points, int count)
 
 BOOL Rectangle(HDC dc, int left, int top, int right, int bottom)
 {
-    std::shared_ptr<DeviceContext> found = FindDCOrFail(dc);
-    if (!found)
-        return FALSE;
-    Draw draw(*found);
-    if (!draw.canvas.Ok())
-        return TRUE;
-    const POINT a = draw.RasterEdge(left, top), b = draw.RasterEdge(right, bottom);
-    RECT r = Normalised(a.x, a.y, b.x, b.y);
-    const PenInfo pen = ResolvePen(draw.canvas);
-    if (pen.insideFrame && pen.width > 1) {
-        const int in = pen.width / 2;
-        r = RECT { r.left + in, r.top + in, r.right - (pen.width - 1 - in), r.bottom - (pen.width - 1 - in) };
-    }
-    if (r.right - r.left < 1 || r.bottom - r.top < 1)
-        return TRUE;
-    PatternSource brush(draw.canvas, found->state.brush.as<Brush>());
-    if (Recording(draw.canvas)) {
-        const int in = pen.null || pen.width > 1 ? 0 : 1;
-        const bool copy = found->state.rop2 == R2_COPYPEN;
-        if (r.right - r.left > 2 * in && r.bottom - r.top > 2 * in)
-            RecordFill(draw.canvas, display::PageShape::Box(r.left + in, r.top + in, r.right - 1, r.bottom - 1), brush,
-                copy);
-        if (!pen.null && (r.right - r.left == 1 || r.bottom - r.top == 1) && pen.width <= 1)
-            RecordFill(draw.canvas, display::PageShape::Box(r.left, r.top, r.right, r.bottom),
-                PatternSource::Solid(pen.color), copy);
-        else
-            RecordOutline(draw.canvas,
-                display::PageShape::Box(r.left + 0.5, r.top + 0.5, r.right - 0.5, r.bottom - 0.5), pen);
-    }
-    SpanPainter painter(draw.canvas, brush, found->state.rop2);
-    if (pen.null || pen.width > 1) {
-        // The interior is one pixel smaller than the rectangle: right and bottom are left out.
-        painter.Rect(r.left, r.top, r.right - 1, r.bottom - 1);
-    } else {
-        painter.Rect(r.left + 1, r.top + 1, r.right - 1, r.bottom - 1);
-    }
-    if (pen.null)
-        return TRUE;
-    Outline outline(draw.canvas, pen);
-    const POINT corners[4] = { { r.left, r.top }, { r.right - 1, r.top }, { r.right - 1, r.bottom - 1 }, { r.left, r.bottom - 1 } };
-    if (pen.width > 1) {
+    return InRasterBox(dc, left, top, right, bottom, [&](DeviceContext& found, Draw& draw, RECT r) -> BOOL {
+        const PenInfo pen = ResolvePen(draw.canvas);
+        if (pen.insideFrame && pen.width > 1) {
+            const int in = pen.width / 2;
+            r = RECT { r.left + in, r.top + in, r.right - (pen.width - 1 - in), r.bottom - (pen.width - 1 - in) };
+        }
+        if (r.right - r.left < 1 || r.bottom - r.top < 1)
+            return TRUE;
+        PatternSource brush(draw.canvas, found.state.brush.as<Brush>());
+        if (Recording(draw.canvas)) {
+            const int in = pen.null || pen.width > 1 ? 0 : 1;
+            const bool copy = found.state.rop2 == R2_COPYPEN;
+            if (r.right - r.left > 2 * in && r.bottom - r.top > 2 * in)
+                RecordFill(draw.canvas, display::PageShape::Box(r.left + in, r.top + in, r.right - 1, r.bottom - 1), brush,
+                    copy);
+            if (!pen.null && (r.right - r.left == 1 || r.bottom - r.top == 1) && pen.width <= 1)
+                RecordFill(draw.canvas, display::PageShape::Box(r.left, r.top, r.right, r.bottom),
+                    PatternSource::Solid(pen.color), copy);
+            else
+                RecordOutline(draw.canvas,
+                    display::PageShape::Box(r.left + 0.5, r.top + 0.5, r.right - 0.5, r.bottom - 0.5), pen);
+        }
+        SpanPainter painter(draw.canvas, brush, found.state.rop2);
+        if (pen.null || pen.width > 1) {
+            // The interior is one pixel smaller than the rectangle: right and bottom are left out.
+            painter.Rect(r.left, r.top, r.right - 1, r.bottom - 1);
+        } else {
+            painter.Rect(r.left + 1, r.top + 1, r.right - 1, r.bottom - 1);
+        }
+        if (pen.null)
+            return TRUE;
+        Outline outline(draw.canvas, pen);
+        const POINT corners[4] = { { r.left, r.top }, { r.right - 1, r.top }, { r.right - 1, r.bottom - 1 }, { r.left, r.bottom - 1 } };
+        if (pen.width > 1) {
+            for (int i = 0; i < 4; ++i)
+                outline.Segment(corners[i], corners[(i + 1) % 4]);
+            outline.Finish();
+            return TRUE;
+        }
+        if (r.right - r.left == 1 || r.bottom - r.top == 1) {
+            SpanSet set(outline.painter().bounds());
+            for (int y = r.top; y < r.bottom; ++y)
+                set.AddPixels(y, r.left, r.right);
+            set.Paint(outline.painter());
+            return TRUE;
+        }
         for (int i = 0; i < 4; ++i)
             outline.Segment(corners[i], corners[(i + 1) % 4]);
-        outline.Finish();
         return TRUE;
-    }
-    if (r.right - r.left == 1 || r.bottom - r.top == 1) {
-        SpanSet set(outline.painter().bounds());
-        for (int y = r.top; y < r.bottom; ++y)
-            set.AddPixels(y, r.left, r.right);
-        set.Paint(outline.painter());
-        return TRUE;
-    }
-    for (int i = 0; i < 4; ++i)
-        outline.Segment(corners[i], corners[(i + 1) % 4]);
-    return TRUE;
+    });
 }
 
 BOOL Ellipse(HDC dc, int left, int top, int right, int bottom)
 {
-    std::shared_ptr<DeviceContext> found = FindDCOrFail(dc);
-    if (!found)
-        return FALSE;
-    Draw draw(*found);
-    if (!draw.canvas.Ok())
+    return InRasterBox(dc, left, top, right, bottom, [&](DeviceContext& found, Draw& draw, const RECT& r) -> BOOL {
+        if (r.right - r.left < 1 || r.bottom - r.top < 1)
+            return TRUE;
+        const PenInfo pen = ResolvePen(draw.canvas);
+        PatternSource brush(draw.canvas, found.state.brush.as<Brush>());
+        if (Recording(draw.canvas))
+            RecordBoundedShape(draw.canvas, display::PageShape::Kind::Ellipse, r, 0, 0, brush, pen);
+        FillAndOutline(
+            draw.canvas, brush, pen,
+            [&](RowWindow window) { return EllipseRows(r.left, r.top, r.right - 1, r.bottom - 1, window); },
+            [&](RowWindow window) { return EllipseRing(r, pen.width, window); });
         return TRUE;
-    const POINT a = draw.RasterEdge(left, top), b = draw.RasterEdge(right, bottom);
-    const RECT r = Normalised(a.x, a.y, b.x, b.y);
-    if (r.right - r.left < 1 || r.bottom - r.top < 1)
-        return TRUE;
-    const PenInfo pen = ResolvePen(draw.canvas);
-    PatternSource brush(draw.canvas, found->state.brush.as<Brush>());
-    if (Recording(draw.canvas)) {
-        using Kind = display::PageShape::Kind;
-        RecordFill(draw.canvas, Bounded(Kind::Ellipse, r.left, r.top, r.right, r.bottom), brush,
-            found->state.rop2 == R2_COPYPEN);
-        RecordOutline(draw.canvas, Bounded(Kind::Ellipse, r.left + 0.5, r.top + 0.5, r.right - 0.5, r.bottom - 0.5),
-            pen);
-    }
-    SpanPainter painter(draw.canvas, brush, found->state.rop2);
-    PatternSource penSource = PatternSource::Solid(pen.color);
-    SpanPainter penPainter(draw.canvas, penSource, found->state.rop2);
-    const RowWindow window { painter.bounds().top, painter.bounds().bottom };
-    const Rows rows = EllipseRows(r.left, r.top, r.right - 1, r.bottom - 1, window);
-    SpanSet interior(painter.bounds());
-    SpanSet outline(painter.bounds());
-    if (pen.null) {
-        RowsToSet(rows, interior);
-    } else if (pen.width > 1) {
-        const double h = pen.width / 2.0;
-        const Rows outer = EllipseRows(r.left - h + 0.5, r.top - h + 0.5, r.right - 1 + h - 0.5, r.bottom - 1 + h - 0.5, window);
-        const Rows inner = EllipseRows(r.left + h - 0.5, r.top + h - 0.5, r.right - 1 - h + 0.5, r.bottom - 1 - h + 0.5, window);
-        Ring(outer, inner, outline);
-        RowsToSet(inner, interior);
-    } else {
-        OutlineAndInterior(rows, &outline, &interior);
-    }
-    interior.Paint(painter);
-    if (!pen.null)
-        outline.Paint(penPainter);
-    return TRUE;
+    });
 }
 
 BOOL RoundRect(HDC dc, int left, int top, int right, int bottom, int width, int height)
 {
-    std::shared_ptr<DeviceContext> found = FindDCOrFail(dc);
-    if (!found)
-        return FALSE;
-    Draw draw(*found);
-    if (!draw.canvas.Ok())
+    return InRasterBox(dc, left, top, right, bottom, [&](DeviceContext& found, Draw& draw, const RECT& r) -> BOOL {
+        if (r.right - r.left < 1 || r.bottom - r.top < 1)
+            return TRUE;
+        const int ew = static_cast<int>(std::lround(std::fabs(width * found.ScaleX())));
+        const int eh = static_cast<int>(std::lround(std::fabs(height * found.ScaleY())));
+        const PenInfo pen = ResolvePen(draw.canvas);
+        PatternSource brush(draw.canvas, found.state.brush.as<Brush>());
+        if (Recording(draw.canvas)) {
+            const double rx = std::min(ew, r.right - r.left) / 2.0, ry = std::min(eh, r.bottom - r.top) / 2.0;
+            RecordBoundedShape(draw.canvas, display::PageShape::Kind::RoundBox, r, rx, ry, brush, pen);
+        }
+        FillAndOutline(
+            draw.canvas, brush, pen,
+            [&](RowWindow window) {
+                return RoundRectRows(r.left, r.top, r.right - 1, r.bottom - 1, ew, eh, window);
+            },
+            [&](RowWindow window) {
+                const int w = pen.width, h = w / 2;
+                return std::pair<Rows, Rows> {
+                    RoundRectRows(r.left - h, r.top - h, r.right - 1 + (w - 1 - h), r.bottom - 1 + (w - 1 - h), ew + w,
+                        eh + w, window),
+                    RoundRectRows(r.left + (w - h), r.top + (w - h), r.right - 1 - h - 1, r.bottom - 1 - h - 1,
+                        std::max(0, ew - w), std::max(0, eh - w), window)
+                };
+            });
         return TRUE;
-    const POINT a = draw.RasterEdge(left, top), b = draw.RasterEdge(right, bottom);
-    const RECT r = Normalised(a.x, a.y, b.x, b.y);
-    if (r.right - r.left < 1 || r.bottom - r.top < 1)
-        return TRUE;
-    const int ew = static_cast<int>(std::lround(std::fabs(width * found->ScaleX())));
-    const int eh = static_cast<int>(std::lround(std::fabs(height * found->ScaleY())));
-    const PenInfo pen = ResolvePen(draw.canvas);
-    PatternSource brush(draw.canvas, found->state.brush.as<Brush>());
-    if (Recording(draw.canvas)) {
-        using Kind = display::PageShape::Kind;
-        const double rx = std::min(ew, r.right - r.left) / 2.0, ry = std::min(eh, r.bottom - r.top) / 2.0;
-        RecordFill(draw.canvas, Bounded(Kind::RoundBox, r.left, r.top, r.right, r.bottom, rx, ry), brush,
-            found->state.rop2 == R2_COPYPEN);
-        RecordOutline(draw.canvas,
-            Bounded(Kind::RoundBox, r.left + 0.5, r.top + 0.5, r.right - 0.5, r.bottom - 0.5, rx, ry), pen);
-    }
-    SpanPainter painter(draw.canvas, brush, found->state.rop2);
-    PatternSource penSource = PatternSource::Solid(pen.color);
-    SpanPainter penPainter(draw.canvas, penSource, found->state.rop2);
-    const RowWindow window { painter.bounds().top, painter.bounds().bottom };
-    const Rows rows = RoundRectRows(r.left, r.top, r.right - 1, r.bottom - 1, ew, eh, window);
-    SpanSet interior(painter.bounds());
-    SpanSet outline(painter.bounds());
-    if (pen.null) {
-        RowsToSet(rows, interior);
-    } else if (pen.width > 1) {
-        const int h = pen.width / 2;
-        const Rows outer = RoundRectRows(r.left - h, r.top - h, r.right - 1 + (pen.width - 1 - h), r.bottom - 1 + (pen.width - 1 - h), ew + pen.width, eh + pen.width, window);
-        const Rows inner = RoundRectRows(r.left + (pen.width - h), r.top + (pen.width - h), r.right - 1 - h - 1, r.bottom - 1 - h - 1, std::max(0, ew - pen.width), std::max(0, eh - pen.width), window);
-        Ring(outer, inner, outline);
-        RowsToSet(inner, interior);
-    } else {
-        OutlineAndInterior(rows, &outline, &interior);
-    }
-    interior.Paint(painter);
-    if (!pen.null)
-        outline.Paint(penPainter);
-    return TRUE;
+    });
 }
 
 BOOL Arc(HDC dc, int left, int top, int right, int bottom, int xStart, int yStart, int xEnd, int yEnd)

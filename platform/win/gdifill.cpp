@@ -18,7 +18,10 @@ RECT RasterRect(Canvas& canvas, const RECT& logical)
     return RECT { canvas.X(d.left), canvas.Y(d.top), canvas.X(d.right), canvas.Y(d.bottom) };
 }
 
-BOOL FillWith(HDC dc, const RECT* rect, const Brush* brush, uint8_t rop3)
+// What a rectangle operation does first: a DC that exists and a rectangle (else FALSE), a canvas to draw on (else
+// nothing to draw), then `paint` with the rectangle in raster pixels.
+template <typename Paint>
+BOOL OnRasterRect(HDC dc, const RECT* rect, Paint paint)
 {
     std::shared_ptr<DeviceContext> found = FindDCOrFail(dc);
     if (!found || !rect)
@@ -26,13 +29,19 @@ BOOL FillWith(HDC dc, const RECT* rect, const Brush* brush, uint8_t rop3)
     Canvas canvas(*found);
     if (!canvas.Ok())
         return TRUE;
-    const RECT r = RasterRect(canvas, *rect);
-    PatternSource source = brush ? PatternSource(canvas, brush) : PatternSource::Solid(0xFF000000u);
-    if (r.right > r.left && r.bottom > r.top)
-        RecordFill(canvas, display::PageShape::Box(r.left, r.top, r.right, r.bottom), source, rop3 == 0xF0);
-    SpanPainter painter(canvas, source, rop3);
-    painter.Rect(r.left, r.top, r.right, r.bottom);
-    return TRUE;
+    return paint(canvas, RasterRect(canvas, *rect));
+}
+
+BOOL FillWith(HDC dc, const RECT* rect, const Brush* brush, uint8_t rop3)
+{
+    return OnRasterRect(dc, rect, [&](Canvas& canvas, const RECT& r) {
+        PatternSource source = brush ? PatternSource(canvas, brush) : PatternSource::Solid(0xFF000000u);
+        if (r.right > r.left && r.bottom > r.top)
+            RecordFill(canvas, display::PageShape::Box(r.left, r.top, r.right, r.bottom), source, rop3 == 0xF0);
+        SpanPainter painter(canvas, source, rop3);
+        painter.Rect(r.left, r.top, r.right, r.bottom);
+        return TRUE;
+    });
 }
 
 } // namespace
@@ -111,36 +120,31 @@ BOOL PatBlt(HDC dc, int x, int y, int width, int height, DWORD rop)
 
 BOOL DrawFocusRect(HDC dc, const RECT* rect)
 {
-    std::shared_ptr<DeviceContext> found = FindDCOrFail(dc);
-    if (!found || !rect)
-        return FALSE;
-    Canvas canvas(*found);
-    if (!canvas.Ok())
+    return OnRasterRect(dc, rect, [](Canvas& canvas, const RECT& r) -> BOOL {
+        if (r.right <= r.left || r.bottom <= r.top)
+            return TRUE;
+        // Every other pixel of the border, inverted: drawn twice it leaves the pixels as they were.
+        PatternSource white = PatternSource::Solid(0xFFFFFFFFu);
+        SpanPainter painter(canvas, white, R2_XORPEN);
+        SpanSet dots(painter.bounds());
+        auto dot = [&](int x, int y) {
+            if (((x - canvas.X(0)) + (y - canvas.Y(0))) % 2 == 0)
+                dots.AddPixels(y, x, x + 1);
+        };
+        const auto& b = painter.bounds();
+        for (int x = std::max<int>(r.left, b.left); x < std::min<int>(r.right, b.right); ++x) {
+            dot(x, r.top);
+            if (r.bottom - 1 != r.top)
+                dot(x, r.bottom - 1);
+        }
+        for (int y = std::max<int>(r.top + 1, b.top); y < std::min<int>(r.bottom - 1, b.bottom); ++y) {
+            dot(r.left, y);
+            if (r.right - 1 != r.left)
+                dot(r.right - 1, y);
+        }
+        dots.Paint(painter);
         return TRUE;
-    const RECT r = RasterRect(canvas, *rect);
-    if (r.right <= r.left || r.bottom <= r.top)
-        return TRUE;
-    // Every other pixel of the border, inverted: drawn twice it leaves the pixels as they were.
-    PatternSource white = PatternSource::Solid(0xFFFFFFFFu);
-    SpanPainter painter(canvas, white, R2_XORPEN);
-    SpanSet dots(painter.bounds());
-    auto dot = [&](int x, int y) {
-        if (((x - canvas.X(0)) + (y - canvas.Y(0))) % 2 == 0)
-            dots.AddPixels(y, x, x + 1);
-    };
-    const auto& b = painter.bounds();
-    for (int x = std::max<int>(r.left, b.left); x < std::min<int>(r.right, b.right); ++x) {
-        dot(x, r.top);
-        if (r.bottom - 1 != r.top)
-            dot(x, r.bottom - 1);
-    }
-    for (int y = std::max<int>(r.top + 1, b.top); y < std::min<int>(r.bottom - 1, b.bottom); ++y) {
-        dot(r.left, y);
-        if (r.right - 1 != r.left)
-            dot(r.right - 1, y);
-    }
-    dots.Paint(painter);
-    return TRUE;
+    });
 }
 
 BOOL FillRgn(HDC dc, HRGN region, HBRUSH brush)

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "display/Raster.h"
+#include "win/errors.h"
 #include "win/gdi.h"
 #include "win/region.h"
 
@@ -96,6 +97,15 @@ std::shared_ptr<T> FindObjectOf(HGDIOBJ handle, ObjectType type)
     if (!object || object->type != type)
         return nullptr;
     return std::static_pointer_cast<T>(object);
+}
+// The same, setting ERROR_INVALID_HANDLE when there is none.
+template <class T>
+std::shared_ptr<T> FindObjectOrFail(HGDIOBJ handle, ObjectType type)
+{
+    std::shared_ptr<T> found = FindObjectOf<T>(handle, type);
+    if (!found)
+        SetLastError(ERROR_INVALID_HANDLE);
+    return found;
 }
 HGDIOBJ IssueObject(std::shared_ptr<GdiObject> object);
 

@@ -16,13 +16,7 @@ using namespace win::gdi;
 
 namespace {
 
-std::shared_ptr<Icon> FindIcon(HICON icon)
-{
-    auto found = FindObjectOf<Icon>(icon, ObjectType::Icon);
-    if (!found)
-        SetLastError(ERROR_INVALID_HANDLE);
-    return found;
-}
+std::shared_ptr<Icon> FindIcon(HICON icon) { return FindObjectOrFail<Icon>(icon, ObjectType::Icon); }
 
 bool HasPartialAlpha(const display::Raster& r)
 {

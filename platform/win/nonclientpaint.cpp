@@ -225,7 +225,11 @@ void PaintCaption(HWND hwnd, HDC dc, const Geometry& g)
         PaintButton(hwnd, dc, g, hit, false);
 }
 
-void PaintNonClient(HWND hwnd)
+namespace {
+
+// Paints into the window DC with the frame's geometry; nothing when the window has no frame to lay out.
+template <typename Paint>
+void InWindowDC(HWND hwnd, Paint paint)
 {
     Geometry g;
     if (!LayoutOf(hwnd, g))
@@ -233,28 +237,30 @@ void PaintNonClient(HWND hwnd)
     HDC dc = GetWindowDC(hwnd);
     if (!dc)
         return;
-    const DWORD style = static_cast<DWORD>(GetWindowLongPtr(hwnd, GWL_STYLE));
-    PaintFrame(dc, g, CaptionActive(hwnd));
-    PaintCaption(hwnd, dc, g);
-    if (!(style & WS_MINIMIZE)) {
-        PaintMenuBar(hwnd, dc, g);
-        PaintEdges(dc, g);
-        sb::PaintWindowScrollBars(hwnd, dc, g);
-        PaintSizeBox(dc, g, style);
-    }
+    paint(dc, g);
     ReleaseDC(hwnd, dc);
+}
+
+} // namespace
+
+void PaintNonClient(HWND hwnd)
+{
+    InWindowDC(hwnd, [hwnd](HDC dc, const Geometry& g) {
+        const DWORD style = static_cast<DWORD>(GetWindowLongPtr(hwnd, GWL_STYLE));
+        PaintFrame(dc, g, CaptionActive(hwnd));
+        PaintCaption(hwnd, dc, g);
+        if (!(style & WS_MINIMIZE)) {
+            PaintMenuBar(hwnd, dc, g);
+            PaintEdges(dc, g);
+            sb::PaintWindowScrollBars(hwnd, dc, g);
+            PaintSizeBox(dc, g, style);
+        }
+    });
 }
 
 void PaintCaptionButton(HWND hwnd, LRESULT hit, bool pushed)
 {
-    Geometry g;
-    if (!LayoutOf(hwnd, g))
-        return;
-    HDC dc = GetWindowDC(hwnd);
-    if (!dc)
-        return;
-    PaintButton(hwnd, dc, g, hit, pushed);
-    ReleaseDC(hwnd, dc);
+    InWindowDC(hwnd, [&](HDC dc, const Geometry& g) { PaintButton(hwnd, dc, g, hit, pushed); });
 }
 
 } // namespace win::nc

@@ -209,53 +209,57 @@ bool AcceptPrint(HWND hwnd, PrintDialogState& state)
     return true;
 }
 
-INT_PTR CALLBACK SetupProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+// The head both dialogs share: the state comes with WM_INITDIALOG and stays in DWLP_USER; a WM_COMMAND goes to
+// `command` with it, anything else is left to the dialog manager.
+template <typename Init, typename Command>
+INT_PTR StateDialogProc(HWND hwnd, UINT message, LPARAM lParam, Init init, Command command)
 {
     if (message == WM_INITDIALOG) {
         SetWindowLongPtr(hwnd, DWLP_USER, lParam);
-        InitSetup(hwnd, *reinterpret_cast<PrintDialogState*>(lParam));
+        init(hwnd, *reinterpret_cast<PrintDialogState*>(lParam));
         return TRUE;
     }
     PrintDialogState* state = StateOf(hwnd);
     if (message != WM_COMMAND || !state)
         return FALSE;
-    if (LOWORD(wParam) == IDOK && AcceptSetup(hwnd, *state))
-        EndDialog(hwnd, IDOK);
-    else if (LOWORD(wParam) == IDCANCEL)
-        EndDialog(hwnd, IDCANCEL);
-    return TRUE;
+    return command(state);
+}
+
+INT_PTR CALLBACK SetupProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return StateDialogProc(hwnd, message, lParam, InitSetup, [&](PrintDialogState* state) -> INT_PTR {
+        if (LOWORD(wParam) == IDOK && AcceptSetup(hwnd, *state))
+            EndDialog(hwnd, IDOK);
+        else if (LOWORD(wParam) == IDCANCEL)
+            EndDialog(hwnd, IDCANCEL);
+        return TRUE;
+    });
 }
 
 INT_PTR CALLBACK PrintProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (message == WM_INITDIALOG) {
-        SetWindowLongPtr(hwnd, DWLP_USER, lParam);
-        InitPrint(hwnd, *reinterpret_cast<PrintDialogState*>(lParam));
-        return TRUE;
-    }
-    PrintDialogState* state = StateOf(hwnd);
-    if (message != WM_COMMAND || !state)
-        return FALSE;
-    switch (LOWORD(wParam)) {
-    case IDOK:
-        if (AcceptPrint(hwnd, *state))
-            EndDialog(hwnd, IDOK);
-        return TRUE;
-    case IDCANCEL: EndDialog(hwnd, IDCANCEL); return TRUE;
-    case IDC_PRINTDLG_SETUP: {
-        PrintDialogState copy = *state;
-        if (RunDialogModal(nullptr, SetupTemplate(), hwnd, &SetupProc, reinterpret_cast<LPARAM>(&copy), "dialog") == IDOK)
-            state->devmode = copy.devmode;
-        return TRUE;
-    }
-    case IDC_PRINTDLG_FROM:
-    case IDC_PRINTDLG_TO:
-        // typing a page number chooses the page range, as the common dialog does
-        if (HIWORD(wParam) == EN_CHANGE && GetFocus() == GetDlgItem(hwnd, LOWORD(wParam)))
-            CheckRadioButton(hwnd, IDC_PRINTDLG_ALL, IDC_PRINTDLG_PAGES, IDC_PRINTDLG_PAGES);
-        return TRUE;
-    default: return FALSE;
-    }
+    return StateDialogProc(hwnd, message, lParam, InitPrint, [&](PrintDialogState* state) -> INT_PTR {
+        switch (LOWORD(wParam)) {
+        case IDOK:
+            if (AcceptPrint(hwnd, *state))
+                EndDialog(hwnd, IDOK);
+            return TRUE;
+        case IDCANCEL: EndDialog(hwnd, IDCANCEL); return TRUE;
+        case IDC_PRINTDLG_SETUP: {
+            PrintDialogState copy = *state;
+            if (RunDialogModal(nullptr, SetupTemplate(), hwnd, &SetupProc, reinterpret_cast<LPARAM>(&copy), "dialog") == IDOK)
+                state->devmode = copy.devmode;
+            return TRUE;
+        }
+        case IDC_PRINTDLG_FROM:
+        case IDC_PRINTDLG_TO:
+            // typing a page number chooses the page range, as the common dialog does
+            if (HIWORD(wParam) == EN_CHANGE && GetFocus() == GetDlgItem(hwnd, LOWORD(wParam)))
+                CheckRadioButton(hwnd, IDC_PRINTDLG_ALL, IDC_PRINTDLG_PAGES, IDC_PRINTDLG_PAGES);
+            return TRUE;
+        default: return FALSE;
+        }
+    });
 }
 
 // The DEVMODE to start from: the caller's block when it holds one, else the printer's defaults.

@@ -15,6 +15,18 @@ LONG Sub(LONG a, LONG b)
     return static_cast<LONG>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b));
 }
 
+// Moves left and top by (dl, dt) and right and bottom by (dr, db), wrapping as Windows' 32-bit arithmetic does.
+BOOL MoveEdges(LPRECT lprc, LONG dl, LONG dt, LONG dr, LONG db)
+{
+    if (!lprc)
+        return FALSE;
+    lprc->left = Wrap(lprc->left, dl);
+    lprc->top = Wrap(lprc->top, dt);
+    lprc->right = Wrap(lprc->right, dr);
+    lprc->bottom = Wrap(lprc->bottom, db);
+    return TRUE;
+}
+
 bool Empty(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
 
 } // namespace
@@ -60,27 +72,9 @@ BOOL PtInRect(LPCRECT lprc, POINT pt)
     return pt.x >= lprc->left && pt.x < lprc->right && pt.y >= lprc->top && pt.y < lprc->bottom;
 }
 
-BOOL OffsetRect(LPRECT lprc, int dx, int dy)
-{
-    if (!lprc)
-        return FALSE;
-    lprc->left = Wrap(lprc->left, dx);
-    lprc->right = Wrap(lprc->right, dx);
-    lprc->top = Wrap(lprc->top, dy);
-    lprc->bottom = Wrap(lprc->bottom, dy);
-    return TRUE;
-}
+BOOL OffsetRect(LPRECT lprc, int dx, int dy) { return MoveEdges(lprc, dx, dy, dx, dy); }
 
-BOOL InflateRect(LPRECT lprc, int dx, int dy)
-{
-    if (!lprc)
-        return FALSE;
-    lprc->left = Sub(lprc->left, dx);
-    lprc->right = Wrap(lprc->right, dx);
-    lprc->top = Sub(lprc->top, dy);
-    lprc->bottom = Wrap(lprc->bottom, dy);
-    return TRUE;
-}
+BOOL InflateRect(LPRECT lprc, int dx, int dy) { return MoveEdges(lprc, Sub(0, dx), Sub(0, dy), dx, dy); }
 
 BOOL IntersectRect(LPRECT lprcDst, LPCRECT lprcSrc1, LPCRECT lprcSrc2)
 {

@@ -264,23 +264,21 @@ RECT ClientRectOnScreen(const Window& w)
     return RECT { o.x, o.y, o.x + (w.client.right - w.client.left), o.y + (w.client.bottom - w.client.top) };
 }
 
-RECT WindowRectInRaster(const Window& w)
+namespace {
+
+// A screen rectangle of w in its top-level window's raster.
+RECT InTopLevelRaster(const Window& w, RECT r)
 {
-    const WindowPtr top = TopLevelOf(w);
-    RECT r = WindowRectOnScreen(w);
-    if (top)
+    if (const WindowPtr top = TopLevelOf(w))
         OffsetRect(&r, -top->rect.left, -top->rect.top);
     return r;
 }
 
-RECT ClientRectInRaster(const Window& w)
-{
-    const WindowPtr top = TopLevelOf(w);
-    RECT r = ClientRectOnScreen(w);
-    if (top)
-        OffsetRect(&r, -top->rect.left, -top->rect.top);
-    return r;
-}
+} // namespace
+
+RECT WindowRectInRaster(const Window& w) { return InTopLevelRaster(w, WindowRectOnScreen(w)); }
+
+RECT ClientRectInRaster(const Window& w) { return InTopLevelRaster(w, ClientRectOnScreen(w)); }
 
 bool IsShownOnScreen(const Window& w)
 {

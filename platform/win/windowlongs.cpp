@@ -71,6 +71,12 @@ LONG_PTR SetStyle(const WindowPtr& w, int index, DWORD value)
 
 std::string PropName(LPCSTR name) { return ClassNameOf(name); }
 
+// The window's property of that name (names compare without case), or the end of its list.
+auto FindProp(Window& w, const std::string& name)
+{
+    return std::find_if(w.props.begin(), w.props.end(), [&](const auto& prop) { return EqualNoCase(prop.first, name); });
+}
+
 } // namespace
 
 LONG_PTR ExtraLongPtr(const Window& w, int index) { return GetExtra<LONG_PTR>(w, index); }
@@ -215,13 +221,10 @@ BOOL SetProp(HWND hWnd, LPCSTR lpString, HANDLE hData)
     if (!w || lpString == nullptr)
         return FALSE;
     const std::string name = PropName(lpString);
-    for (auto& [key, value] : w->props) {
-        if (EqualNoCase(key, name)) {
-            value = hData;
-            return TRUE;
-        }
-    }
-    w->props.emplace_back(name, hData);
+    if (const auto it = FindProp(*w, name); it != w->props.end())
+        it->second = hData;
+    else
+        w->props.emplace_back(name, hData);
     return TRUE;
 }
 
@@ -230,11 +233,8 @@ HANDLE GetProp(HWND hWnd, LPCSTR lpString)
     const WindowRef w = FindWindowForCall(hWnd);
     if (!w || lpString == nullptr)
         return nullptr;
-    const std::string name = PropName(lpString);
-    for (const auto& [key, value] : w->props)
-        if (EqualNoCase(key, name))
-            return value;
-    return nullptr;
+    const auto it = FindProp(*w, PropName(lpString));
+    return it != w->props.end() ? it->second : nullptr;
 }
 
 HANDLE RemoveProp(HWND hWnd, LPCSTR lpString)
@@ -242,15 +242,12 @@ HANDLE RemoveProp(HWND hWnd, LPCSTR lpString)
     const WindowRef w = WindowForCallOrFail(hWnd);
     if (!w || lpString == nullptr)
         return nullptr;
-    const std::string name = PropName(lpString);
-    for (auto it = w->props.begin(); it != w->props.end(); ++it) {
-        if (EqualNoCase(it->first, name)) {
-            const HANDLE value = it->second;
-            w->props.erase(it);
-            return value;
-        }
-    }
-    return nullptr;
+    const auto it = FindProp(*w, PropName(lpString));
+    if (it == w->props.end())
+        return nullptr;
+    const HANDLE value = it->second;
+    w->props.erase(it);
+    return value;
 }
 
 int EnumProps(HWND hWnd, PROPENUMPROC lpEnumFunc)

@@ -354,28 +354,17 @@ LRESULT OnKey(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     return 0;
 }
 
-LRESULT CALLBACK ButtonProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
+LRESULT ButtonMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, ButtonState* s)
 {
-    ButtonState* s = controls::ProcState<ButtonState>(hwnd, msg);
-    if (s == nullptr)
-        return DefWindowProc(hwnd, msg, wParam, lParam);
+    if (const auto r = controls::PaintAndFontMessage(hwnd, msg, wParam, lParam, s->font, Paint))
+        return *r;
     switch (msg) {
-    case WM_NCDESTROY:
-        controls::DeleteState<ButtonState>(hwnd);
-        return DefWindowProc(hwnd, msg, wParam, lParam);
     case WM_GETDLGCODE:
         return DialogCode(StyleOf(hwnd));
     case WM_NCHITTEST:
         if (TypeOf(StyleOf(hwnd)) == BS_GROUPBOX)
             return HTTRANSPARENT;
         return DefWindowProc(hwnd, msg, wParam, lParam);
-    case WM_ERASEBKGND:
-        return 1;
-    case WM_PAINT:
-    case WM_PRINTCLIENT: return controls::PaintMessage(hwnd, msg, wParam, Paint);
-    case WM_SETFONT: return controls::SetControlFont(hwnd, s->font, wParam, lParam);
-    case WM_GETFONT:
-        return reinterpret_cast<LRESULT>(s->font);
     case WM_SETTEXT:
     case WM_ENABLE: {
         const LRESULT r = DefWindowProc(hwnd, msg, wParam, lParam);
@@ -456,6 +445,11 @@ LRESULT CALLBACK ButtonProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     default:
         return DefWindowProc(hwnd, msg, wParam, lParam);
     }
+}
+
+LRESULT CALLBACK ButtonProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    return controls::StatefulProc<ButtonState>(hwnd, msg, wParam, lParam, ButtonMessage);
 }
 
 } // namespace

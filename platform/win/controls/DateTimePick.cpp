@@ -160,13 +160,9 @@ void Changed(HWND hwnd, const PickState& s)
 {
     InvalidateRect(hwnd, nullptr, TRUE);
     NMDATETIMECHANGE nm {};
-    nm.nmhdr.hwndFrom = hwnd;
-    nm.nmhdr.idFrom = static_cast<UINT_PTR>(GetDlgCtrlID(hwnd));
-    nm.nmhdr.code = DTN_DATETIMECHANGE;
     nm.dwFlags = GDT_VALID;
     nm.st = s.st;
-    if (const HWND parent = GetParent(hwnd))
-        SendMessage(parent, WM_NOTIFY, nm.nmhdr.idFrom, reinterpret_cast<LPARAM>(&nm));
+    controls::SendNotify(hwnd, DTN_DATETIMECHANGE, nm.nmhdr);
 }
 
 void MoveField(HWND hwnd, PickState& s, int step)
@@ -240,12 +236,7 @@ int FieldAt(HWND hwnd, const PickState& s, int x)
 
 void Paint(HWND hwnd, HDC dc, const PickState& s)
 {
-    RECT rc;
-    GetClientRect(hwnd, &rc);
-    const bool enabled = IsWindowEnabled(hwnd);
-    FillRect(dc, &rc, GetSysColorBrush(enabled ? COLOR_WINDOW : COLOR_BTNFACE));
-    const HGDIOBJ old = SelectObject(dc, controls::FontOr(s.font));
-    SetBkMode(dc, TRANSPARENT);
+    const auto [rc, enabled, old] = controls::BeginFieldPaint(hwnd, dc, s.font);
     int left = rc.left + 2;
     for (size_t i = 0; i < s.pieces.size(); ++i) {
         const std::string text = PieceText(s.st, s.pieces[i]);
@@ -265,27 +256,17 @@ void Paint(HWND hwnd, HDC dc, const PickState& s)
     SelectObject(dc, old);
 }
 
-LRESULT CALLBACK DateTimePickProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
+LRESULT DateTimePickMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, PickState* s)
 {
-    PickState* s = controls::ProcState<PickState>(hwnd, msg);
-    if (s == nullptr)
-        return DefWindowProc(hwnd, msg, wParam, lParam);
+    if (const auto r = controls::PaintAndFontMessage(hwnd, msg, wParam, lParam, s->font, [s](HWND h, HDC dc) { Paint(h, dc, *s); }))
+        return *r;
     switch (msg) {
     case WM_CREATE:
         GetLocalTime(&s->st);
         s->st.wMilliseconds = 0;
         SetFormat(hwnd, *s, nullptr);
         return 0;
-    case WM_NCDESTROY:
-        controls::DeleteState<PickState>(hwnd);
-        return DefWindowProc(hwnd, msg, wParam, lParam);
     case WM_GETDLGCODE: return DLGC_WANTCHARS | DLGC_WANTARROWS;
-    case WM_ERASEBKGND: return 1;
-    case WM_PAINT:
-    case WM_PRINTCLIENT:
-        return controls::PaintMessage(hwnd, msg, wParam, [s](HWND h, HDC dc) { Paint(h, dc, *s); });
-    case WM_SETFONT: return controls::SetControlFont(hwnd, s->font, wParam, lParam);
-    case WM_GETFONT: return reinterpret_cast<LRESULT>(s->font);
     case WM_ENABLE: InvalidateRect(hwnd, nullptr, TRUE); return 0;
     case WM_SETFOCUS:
     case WM_KILLFOCUS:
@@ -346,6 +327,11 @@ LRESULT CALLBACK DateTimePickProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPa
         return TRUE;
     default: return DefWindowProc(hwnd, msg, wParam, lParam);
     }
+}
+
+LRESULT CALLBACK DateTimePickProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    return controls::StatefulProc<PickState>(hwnd, msg, wParam, lParam, DateTimePickMessage);
 }
 
 } // namespace

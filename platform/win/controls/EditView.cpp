@@ -74,6 +74,18 @@ struct FontMetrics {
     BYTE passwordInk = 0;
 };
 
+// The measurements a cache entry keeps, listed once for storing them and for taking them back.
+template <typename From, typename To>
+void CopyMeasurements(const From& from, To& to)
+{
+    to.lineHeight = from.lineHeight;
+    to.aveWidth = from.aveWidth;
+    std::copy(std::begin(from.ascii), std::end(from.ascii), to.ascii);
+    to.passwordWidth = from.passwordWidth;
+    std::copy(std::begin(from.ink), std::end(from.ink), to.ink);
+    to.passwordInk = from.passwordInk;
+}
+
 bool IsLiveFont(HFONT font)
 {
     const DWORD error = GetLastError(); // a question of this cache's own, not the caller's
@@ -172,12 +184,7 @@ void UpdateMetrics(EditState& s)
     const bool live = IsLiveFont(font);
     for (const FontMetrics& m : recent) {
         if (live && m.font == font && m.passwordChar == s.passwordChar) {
-            s.lineHeight = m.lineHeight;
-            s.aveWidth = m.aveWidth;
-            std::copy(std::begin(m.ascii), std::end(m.ascii), s.ascii);
-            s.passwordWidth = m.passwordWidth;
-            std::copy(std::begin(m.ink), std::end(m.ink), s.ink);
-            s.passwordInk = m.passwordInk;
+            CopyMeasurements(m, s);
             return;
         }
     }
@@ -205,12 +212,7 @@ void UpdateMetrics(EditState& s)
         FontMetrics& m = recent[nextRecent++ % kRecent];
         m.font = font;
         m.passwordChar = s.passwordChar;
-        m.lineHeight = s.lineHeight;
-        m.aveWidth = s.aveWidth;
-        std::copy(std::begin(s.ascii), std::end(s.ascii), m.ascii);
-        m.passwordWidth = s.passwordWidth;
-        std::copy(std::begin(s.ink), std::end(s.ink), m.ink);
-        m.passwordInk = s.passwordInk;
+        CopyMeasurements(s, m);
     }
 }
 

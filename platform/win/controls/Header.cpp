@@ -135,16 +135,24 @@ HDHITTESTINFO HitTest(const Header& h, POINT p)
 LRESULT Notify(const Header& h, UINT code, int item, HDITEM* hdi = nullptr, int button = 0)
 {
     NMHEADER nm {};
-    nm.hdr.hwndFrom = h.hwnd;
-    nm.hdr.idFrom = static_cast<UINT_PTR>(GetDlgCtrlID(h.hwnd));
-    nm.hdr.code = code;
     nm.iItem = item;
     nm.iButton = button;
     nm.pitem = hdi;
-    const HWND parent = GetParent(h.hwnd);
-    if (!parent)
-        return 0;
-    return SendMessage(parent, WM_NOTIFY, nm.hdr.idFrom, reinterpret_cast<LPARAM>(&nm));
+    return controls::SendNotify(h.hwnd, code, nm.hdr);
+}
+
+// The fields that pass unchanged between HDITEM and an item, listed once for both directions.
+template <typename Field>
+void EachPlainField(UINT mask, Field field)
+{
+    if (mask & HDI_FORMAT)
+        field(&HDITEM::fmt, &Item::fmt);
+    if (mask & HDI_LPARAM)
+        field(&HDITEM::lParam, &Item::lParam);
+    if (mask & HDI_IMAGE)
+        field(&HDITEM::iImage, &Item::image);
+    if (mask & HDI_BITMAP)
+        field(&HDITEM::hbm, &Item::bitmap);
 }
 
 void FillItem(const Header& h, int index, HDITEM& out)
@@ -152,14 +160,7 @@ void FillItem(const Header& h, int index, HDITEM& out)
     const Item& it = h.items[static_cast<size_t>(index)];
     if (out.mask & HDI_WIDTH)
         out.cxy = it.width;
-    if (out.mask & HDI_FORMAT)
-        out.fmt = it.fmt;
-    if (out.mask & HDI_LPARAM)
-        out.lParam = it.lParam;
-    if (out.mask & HDI_IMAGE)
-        out.iImage = it.image;
-    if (out.mask & HDI_BITMAP)
-        out.hbm = it.bitmap;
+    EachPlainField(out.mask, [&](auto hdField, auto itemField) { out.*hdField = it.*itemField; });
     if (out.mask & HDI_ORDER) {
         const auto pos = std::find(h.order.begin(), h.order.end(), index);
         out.iOrder = static_cast<int>(pos - h.order.begin());
@@ -178,14 +179,7 @@ void ApplyItem(Header& h, int index, const HDITEM& in)
     Item& it = h.items[static_cast<size_t>(index)];
     if (in.mask & HDI_WIDTH)
         it.width = std::max(0, in.cxy);
-    if (in.mask & HDI_FORMAT)
-        it.fmt = in.fmt;
-    if (in.mask & HDI_LPARAM)
-        it.lParam = in.lParam;
-    if (in.mask & HDI_IMAGE)
-        it.image = in.iImage;
-    if (in.mask & HDI_BITMAP)
-        it.bitmap = in.hbm;
+    EachPlainField(in.mask, [&](auto hdField, auto itemField) { it.*itemField = in.*hdField; });
     if (in.mask & HDI_TEXT) {
         it.textCallback = in.pszText == LPSTR_TEXTCALLBACK;
         it.text = (in.pszText && !it.textCallback) ? in.pszText : "";
@@ -220,17 +214,12 @@ std::string AskTitle(const Header& h, int index)
 {
     char buffer[260] = {};
     NMHDDISPINFO nm {};
-    nm.hdr.hwndFrom = h.hwnd;
-    nm.hdr.idFrom = static_cast<UINT_PTR>(GetDlgCtrlID(h.hwnd));
-    nm.hdr.code = HDN_GETDISPINFO;
     nm.iItem = index;
     nm.mask = HDI_TEXT;
     nm.pszText = buffer;
     nm.cchTextMax = sizeof buffer;
     nm.lParam = h.items[static_cast<size_t>(index)].lParam;
-    const HWND parent = GetParent(h.hwnd);
-    if (parent)
-        SendMessage(parent, WM_NOTIFY, nm.hdr.idFrom, reinterpret_cast<LPARAM>(&nm));
+    controls::SendNotify(h.hwnd, HDN_GETDISPINFO, nm.hdr);
     if (!nm.pszText || nm.pszText == LPSTR_TEXTCALLBACK)
         return {};
     if (nm.pszText == buffer)

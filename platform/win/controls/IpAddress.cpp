@@ -101,14 +101,9 @@ void Command(HWND hwnd, int code) { controls::NotifyParent(hwnd, code); }
 int NotifyField(HWND hwnd, int field, int value)
 {
     NMIPADDRESS nm {};
-    nm.hdr.hwndFrom = hwnd;
-    nm.hdr.idFrom = static_cast<UINT_PTR>(GetDlgCtrlID(hwnd));
-    nm.hdr.code = IPN_FIELDCHANGED;
     nm.iField = field;
     nm.iValue = value;
-    const HWND parent = GetParent(hwnd);
-    if (parent != nullptr)
-        SendMessage(parent, WM_NOTIFY, nm.hdr.idFrom, reinterpret_cast<LPARAM>(&nm));
+    controls::SendNotify(hwnd, IPN_FIELDCHANGED, nm.hdr);
     return nm.iValue;
 }
 
@@ -359,12 +354,7 @@ void SetFocusField(HWND hwnd, IpState& s, WPARAM field)
 
 void Paint(HWND hwnd, HDC dc, const IpState& s)
 {
-    RECT rc;
-    GetClientRect(hwnd, &rc);
-    const bool enabled = IsWindowEnabled(hwnd);
-    FillRect(dc, &rc, GetSysColorBrush(enabled ? COLOR_WINDOW : COLOR_BTNFACE));
-    const HGDIOBJ old = SelectObject(dc, controls::FontOr(s.font));
-    SetBkMode(dc, TRANSPARENT);
+    const auto [rc, enabled, old] = controls::BeginFieldPaint(hwnd, dc, s.font);
     for (int i = 0; i < kFields; ++i) {
         RECT r = FieldRect(hwnd, i);
         const std::string& text = s.fields[i].text;
@@ -411,25 +401,13 @@ void OnKillFocus(HWND hwnd, IpState& s)
     Command(hwnd, EN_KILLFOCUS);
 }
 
-LRESULT CALLBACK IpAddressProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
+LRESULT IpAddressMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, IpState* s)
 {
-    IpState* s = controls::ProcState<IpState>(hwnd, msg);
-    if (s == nullptr)
-        return DefWindowProc(hwnd, msg, wParam, lParam);
+    if (const auto r = controls::PaintAndFontMessage(hwnd, msg, wParam, lParam, s->font, [s](HWND h, HDC dc) { Paint(h, dc, *s); }))
+        return *r;
     switch (msg) {
-    case WM_NCDESTROY:
-        controls::DeleteState<IpState>(hwnd);
-        return DefWindowProc(hwnd, msg, wParam, lParam);
     case WM_GETDLGCODE:
         return DLGC_WANTCHARS | DLGC_WANTARROWS;
-    case WM_ERASEBKGND:
-        return 1;
-    case WM_PAINT:
-    case WM_PRINTCLIENT:
-        return controls::PaintMessage(hwnd, msg, wParam, [s](HWND h, HDC dc) { Paint(h, dc, *s); });
-    case WM_SETFONT: return controls::SetControlFont(hwnd, s->font, wParam, lParam);
-    case WM_GETFONT:
-        return reinterpret_cast<LRESULT>(s->font);
     case WM_ENABLE:
         Redraw(hwnd);
         return 0;
@@ -493,6 +471,11 @@ LRESULT CALLBACK IpAddressProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam
     default:
         return DefWindowProc(hwnd, msg, wParam, lParam);
     }
+}
+
+LRESULT CALLBACK IpAddressProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    return controls::StatefulProc<IpState>(hwnd, msg, wParam, lParam, IpAddressMessage);
 }
 
 } // namespace

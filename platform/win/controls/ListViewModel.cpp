@@ -40,6 +40,17 @@ void SetCellText(Cell& cell, LPCSTR text)
     cell.text = (text && !cell.textCallback) ? text : "";
 }
 
+// A question to the parent about fields in mask of a callback item or subitem.
+LVITEM Question(UINT mask, int item, int subItem, LPARAM lParam)
+{
+    LVITEM ask {};
+    ask.mask = mask;
+    ask.iItem = item;
+    ask.iSubItem = subItem;
+    ask.lParam = lParam;
+    return ask;
+}
+
 // Asks the parent for what a callback item leaves to it.
 void AskDisplayInfo(const ListView& lv, LVITEM& item)
 {
@@ -65,13 +76,9 @@ std::string CellText(const ListView& lv, int item, int subItem)
     if (!cell.textCallback)
         return cell.text;
     char buffer[kTextCapacity] = {};
-    LVITEM ask {};
-    ask.mask = LVIF_TEXT;
-    ask.iItem = item;
-    ask.iSubItem = subItem;
+    LVITEM ask = Question(LVIF_TEXT, item, subItem, row.lParam);
     ask.pszText = buffer;
     ask.cchTextMax = kTextCapacity;
-    ask.lParam = row.lParam;
     AskDisplayInfo(lv, ask);
     if (!ask.pszText || ask.pszText == LPSTR_TEXTCALLBACK)
         return {};
@@ -91,12 +98,8 @@ int CellImage(const ListView& lv, int item, int subItem)
                                                                 : I_IMAGENONE;
     if (image != I_IMAGECALLBACK)
         return image;
-    LVITEM ask {};
-    ask.mask = LVIF_IMAGE;
-    ask.iItem = item;
-    ask.iSubItem = subItem;
+    LVITEM ask = Question(LVIF_IMAGE, item, subItem, row.lParam);
     ask.iImage = I_IMAGECALLBACK;
-    ask.lParam = row.lParam;
     AskDisplayInfo(lv, ask);
     return ask.iImage == I_IMAGECALLBACK ? I_IMAGENONE : ask.iImage; // unanswered: nothing drawn
 }

@@ -107,15 +107,9 @@ void Paint(HWND hwnd, HDC dc, const ProgressState& s)
     }
 }
 
-LRESULT CALLBACK ProgressProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
+LRESULT ProgressMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, ProgressState* s)
 {
-    ProgressState* s = controls::ProcState<ProgressState>(hwnd, msg);
-    if (s == nullptr)
-        return DefWindowProc(hwnd, msg, wParam, lParam);
     switch (msg) {
-    case WM_NCDESTROY:
-        controls::DeleteState<ProgressState>(hwnd);
-        return DefWindowProc(hwnd, msg, wParam, lParam);
     case WM_ERASEBKGND:
         return 1;
     case WM_PAINT:
@@ -164,6 +158,11 @@ LRESULT CALLBACK ProgressProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     default:
         return DefWindowProc(hwnd, msg, wParam, lParam);
     }
+}
+
+LRESULT CALLBACK ProgressProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    return controls::StatefulProc<ProgressState>(hwnd, msg, wParam, lParam, ProgressMessage);
 }
 
 } // namespace

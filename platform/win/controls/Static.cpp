@@ -186,20 +186,16 @@ void Paint(HWND hwnd, HDC dc)
     SelectObject(dc, oldFont);
 }
 
-LRESULT CALLBACK StaticProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
+LRESULT StaticMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, StaticState* s)
 {
-    StaticState* s = controls::ProcState<StaticState>(hwnd, msg);
-    if (s == nullptr)
-        return DefWindowProc(hwnd, msg, wParam, lParam);
     const UINT type = TypeOf(StyleOf(hwnd));
+    if (const auto r = controls::PaintAndFontMessage(hwnd, msg, wParam, lParam, s->font, Paint))
+        return *r;
     switch (msg) {
     case WM_CREATE:
         if (IsImageType(type))
             SetImage(hwnd, LoadImageFromText(hwnd, type));
         return 0;
-    case WM_NCDESTROY:
-        controls::DeleteState<StaticState>(hwnd);
-        return DefWindowProc(hwnd, msg, wParam, lParam);
     case WM_GETDLGCODE:
         return DLGC_STATIC;
     case WM_NCHITTEST:
@@ -218,13 +214,6 @@ LRESULT CALLBACK StaticProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
             controls::NotifyParent(hwnd, wParam ? STN_ENABLE : STN_DISABLE);
         Redraw(hwnd);
         return 0;
-    case WM_ERASEBKGND:
-        return 1;
-    case WM_PAINT:
-    case WM_PRINTCLIENT: return controls::PaintMessage(hwnd, msg, wParam, Paint);
-    case WM_SETFONT: return controls::SetControlFont(hwnd, s->font, wParam, lParam);
-    case WM_GETFONT:
-        return reinterpret_cast<LRESULT>(s->font);
     case WM_SETTEXT: {
         const LRESULT r = DefWindowProc(hwnd, msg, wParam, lParam);
         if (IsImageType(type))
@@ -250,6 +239,11 @@ LRESULT CALLBACK StaticProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     default:
         return DefWindowProc(hwnd, msg, wParam, lParam);
     }
+}
+
+LRESULT CALLBACK StaticProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    return controls::StatefulProc<StaticState>(hwnd, msg, wParam, lParam, StaticMessage);
 }
 
 } // namespace

@@ -291,13 +291,12 @@ LRESULT OnStatusMessage(HWND hwnd, StatusState& s, UINT msg, WPARAM wParam, LPAR
     }
 }
 
-LRESULT CALLBACK StatusProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
+LRESULT StatusMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, StatusState* s)
 {
-    StatusState* s = controls::ProcState<StatusState>(hwnd, msg);
-    if (s == nullptr)
-        return DefWindowProc(hwnd, msg, wParam, lParam);
     if (msg >= SB_SETTEXTA && msg <= SB_GETICON)
         return OnStatusMessage(hwnd, *s, msg, wParam, lParam);
+    if (const auto r = controls::PaintAndFontMessage(hwnd, msg, wParam, lParam, s->font, Paint))
+        return *r;
     switch (msg) {
     case WM_CREATE: {
         const auto* cs = reinterpret_cast<const CREATESTRUCT*>(lParam);
@@ -306,9 +305,6 @@ LRESULT CALLBACK StatusProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         FitToParent(hwnd);
         return 0;
     }
-    case WM_NCDESTROY:
-        controls::DeleteState<StatusState>(hwnd);
-        return DefWindowProc(hwnd, msg, wParam, lParam);
     case SB_SETBKCOLOR: {
         const COLORREF old = s->background;
         s->background = static_cast<COLORREF>(lParam);
@@ -321,15 +317,10 @@ LRESULT CALLBACK StatusProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         return static_cast<LRESULT>(s->parts[0].text.size());
     case WM_GETTEXT:
         return static_cast<LRESULT>(win::CopyTextTruncated(s->parts[0].text, reinterpret_cast<char*>(lParam), wParam));
-    case WM_ERASEBKGND: return 1;
-    case WM_PAINT:
-    case WM_PRINTCLIENT: return controls::PaintMessage(hwnd, msg, wParam, Paint);
     case WM_SIZE:
         FitToParent(hwnd);
         Redraw(hwnd);
         return 0;
-    case WM_SETFONT: return controls::SetControlFont(hwnd, s->font, wParam, lParam);
-    case WM_GETFONT: return reinterpret_cast<LRESULT>(s->font);
     case WM_NCHITTEST: {
         POINT pt = MAKEPOINT(lParam);
         ScreenToClient(hwnd, &pt);
@@ -349,6 +340,11 @@ LRESULT CALLBACK StatusProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     default:
         return DefWindowProc(hwnd, msg, wParam, lParam);
     }
+}
+
+LRESULT CALLBACK StatusProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    return controls::StatefulProc<StatusState>(hwnd, msg, wParam, lParam, StatusMessage);
 }
 
 } // namespace

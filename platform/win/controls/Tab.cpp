@@ -33,14 +33,7 @@ void Redraw(HWND hwnd)
 LRESULT Notify(HWND hwnd, UINT code, NMHDR* hdr = nullptr)
 {
     NMHDR local {};
-    NMHDR* h = hdr ? hdr : &local;
-    h->hwndFrom = hwnd;
-    h->idFrom = static_cast<UINT_PTR>(GetDlgCtrlID(hwnd));
-    h->code = code;
-    const HWND parent = GetParent(hwnd);
-    if (parent == nullptr)
-        return 0;
-    return SendMessage(parent, WM_NOTIFY, h->idFrom, reinterpret_cast<LPARAM>(h));
+    return controls::SendNotify(hwnd, code, hdr ? *hdr : local);
 }
 
 // A user's choice: the parent may keep the current tab by answering TCN_SELCHANGING with non-zero.
@@ -389,19 +382,17 @@ std::optional<LRESULT> OnGeometryMessage(HWND hwnd, TabState& s, UINT msg, WPARA
     }
 }
 
-LRESULT CALLBACK TabProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
+LRESULT TabMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, TabState* s)
 {
-    TabState* s = controls::ProcState<TabState>(hwnd, msg);
-    if (s == nullptr)
-        return DefWindowProc(hwnd, msg, wParam, lParam);
-    if (msg == WM_NCDESTROY) {
-        controls::DeleteState<TabState>(hwnd);
-        return DefWindowProc(hwnd, msg, wParam, lParam);
-    }
     for (const auto family : {OnWindowMessage, OnInputMessage, OnItemMessage, OnSelectionMessage, OnGeometryMessage})
         if (const std::optional<LRESULT> result = family(hwnd, *s, msg, wParam, lParam))
             return *result;
     return DefWindowProc(hwnd, msg, wParam, lParam);
+}
+
+LRESULT CALLBACK TabProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    return controls::StatefulProc<TabState>(hwnd, msg, wParam, lParam, TabMessage);
 }
 
 } // namespace

@@ -14,13 +14,7 @@ bool Gone(HWND hwnd, const Tree* t) { return !IsWindow(hwnd) || TreeOf(hwnd) != 
 
 LRESULT Notify(Tree& t, UINT code, NMHDR& hdr)
 {
-    const HWND parent = GetParent(t.hwnd);
-    hdr.hwndFrom = t.hwnd;
-    hdr.idFrom = static_cast<UINT_PTR>(GetDlgCtrlID(t.hwnd));
-    hdr.code = code;
-    if (parent == nullptr)
-        return 0;
-    return SendMessage(parent, WM_NOTIFY, static_cast<WPARAM>(hdr.idFrom), reinterpret_cast<LPARAM>(&hdr));
+    return controls::SendNotify(t.hwnd, code, hdr);
 }
 
 LRESULT NotifySimple(Tree& t, UINT code)

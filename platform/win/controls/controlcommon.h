@@ -46,6 +46,21 @@ State* ProcState(HWND hwnd, UINT msg)
     return StateOf<State>(hwnd);
 }
 
+// A control's window procedure around its state: the state comes to life on WM_NCCREATE and goes on WM_NCDESTROY,
+// and without one (before and after) messages go to DefWindowProc. `handle` answers every other message.
+template <typename State, typename Handle>
+LRESULT StatefulProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, Handle handle)
+{
+    State* s = ProcState<State>(hwnd, msg);
+    if (s == nullptr)
+        return DefWindowProc(hwnd, msg, wParam, lParam);
+    if (msg == WM_NCDESTROY) {
+        DeleteState<State>(hwnd);
+        return DefWindowProc(hwnd, msg, wParam, lParam);
+    }
+    return handle(hwnd, msg, wParam, lParam, s);
+}
+
 // WM_SETFONT for a control that keeps the font it paints with and repaints when asked to.
 inline LRESULT SetControlFont(HWND hwnd, HFONT& font, WPARAM wParam, LPARAM lParam)
 {
@@ -87,6 +102,18 @@ inline void NotifyParent(HWND hwnd, int code)
     const HWND parent = w->parent;
     const auto id = static_cast<WORD>(w->id);
     SendMessage(parent, WM_COMMAND, MAKEWPARAM(id, static_cast<WORD>(code)), reinterpret_cast<LPARAM>(hwnd));
+}
+
+// WM_NOTIFY(code) to the parent with the header filled in (the control, its id, the code); 0 without a parent.
+inline LRESULT SendNotify(HWND hwnd, UINT code, NMHDR& hdr)
+{
+    hdr.hwndFrom = hwnd;
+    hdr.idFrom = static_cast<UINT_PTR>(GetDlgCtrlID(hwnd));
+    hdr.code = code;
+    const HWND parent = GetParent(hwnd);
+    if (parent == nullptr)
+        return 0;
+    return SendMessage(parent, WM_NOTIFY, hdr.idFrom, reinterpret_cast<LPARAM>(&hdr));
 }
 
 // Asks the parent for the background brush; a parent that answers nothing gets the classic colours.
@@ -132,6 +159,22 @@ LRESULT PaintMessage(HWND hwnd, UINT msg, WPARAM wParam, PaintFn paint)
     return 0;
 }
 
+// The messages a self-painting control with a font of its own answers alike: no erasing (its paint covers the
+// client area), painting through PaintMessage, and the font it paints with. Nothing for any other message.
+template <typename PaintFn>
+std::optional<LRESULT> PaintAndFontMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, HFONT& font,
+                                           PaintFn paint)
+{
+    switch (msg) {
+    case WM_ERASEBKGND: return 1;
+    case WM_PAINT:
+    case WM_PRINTCLIENT: return PaintMessage(hwnd, msg, wParam, paint);
+    case WM_SETFONT: return SetControlFont(hwnd, font, wParam, lParam);
+    case WM_GETFONT: return reinterpret_cast<LRESULT>(font);
+    default: return std::nullopt;
+    }
+}
+
 // The position a WM_VSCROLL / WM_HSCROLL code asks for: a line or a page either way from the current position, the
 // start (0) or the end, or the thumb's tracked position on the bar. Nothing for codes that move nothing
 // (SB_ENDSCROLL and unknown ones). The vertical and horizontal codes share their values.
@@ -166,6 +209,24 @@ inline int FontHeight(HFONT font)
     SelectObject(dc, old);
     ReleaseDC(nullptr, dc);
     return tm.tmHeight > 1 ? static_cast<int>(tm.tmHeight) : 1;
+}
+
+// The start of painting a control of typed fields (date and time picker, IP address): the client area in the window
+// colour (button face when disabled), the control's font selected, text drawn transparent.
+struct FieldPaint {
+    RECT client;
+    bool enabled;
+    HGDIOBJ oldFont; // selected back at the end
+};
+inline FieldPaint BeginFieldPaint(HWND hwnd, HDC dc, HFONT font)
+{
+    FieldPaint paint {};
+    GetClientRect(hwnd, &paint.client);
+    paint.enabled = IsWindowEnabled(hwnd);
+    FillRect(dc, &paint.client, GetSysColorBrush(paint.enabled ? COLOR_WINDOW : COLOR_BTNFACE));
+    paint.oldFont = SelectObject(dc, FontOr(font));
+    SetBkMode(dc, TRANSPARENT);
+    return paint;
 }
 
 } // namespace win::controls
