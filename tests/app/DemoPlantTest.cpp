@@ -4,9 +4,12 @@
 
 #include "model/NetworkConfig.h"
 #include "online/ExplicitRequestBlock.h"
+#include "remoteio/RemoteIoConfigDlg.h"
+#include "scanner/ScannerModuleConfigDlg.h"
 #include "support/DialogScript.h"
 #include "support/Harness.h"
 #include "support/MessageBoxScript.h"
+#include "support/VirtualClock.h"
 
 namespace {
 
@@ -14,9 +17,19 @@ using namespace apptest;
 using namespace onlinetest;
 using testsupport::DialogScript;
 using testsupport::MessageBoxScript;
+using testsupport::VirtualClock;
 
 constexpr int kStationMac = 5;
 constexpr int kRtuMac = 6;
+constexpr const char* kStationCaption = "ZRRTU-DNET Configuration";
+
+template <class Dialog>
+Dialog& Opened(DialogScript& d)
+{
+    auto* pDialog = dynamic_cast<Dialog*>(CWnd::FromHandlePermanent(d.Dialog()));
+    EXPECT_NE(pDialog, nullptr);
+    return *pDialog;
+}
 
 class DemoPlantTest : public OnlineTest {
 protected:
@@ -46,6 +59,25 @@ protected:
         Frame()->SendMessage(WM_COMMAND, ID_NETWORK_UPLOAD, 0);
         return *Doc()->m_networks[0];
     }
+    // A double click on the node's icon, its first click having selected the node.
+    void DoubleClickNode(CNetworkConfig& net, int mac)
+    {
+        const int position = net.FindCanvasPosition(mac);
+        ASSERT_GE(position, 0) << "MAC ID " << mac << " on the canvas";
+        for (BYTE& entry : net.m_selection)
+            entry = CNetworkConfig::kEmpty;
+        net.m_selection[0] = static_cast<BYTE>(position);
+        view->SendMessage(WM_LBUTTONDBLCLK, MK_LBUTTON, 0);
+    }
+    // The station editor's next progress dialog, run on the virtual clock until its sequence closes it.
+    void ExpectStationProgress(CRemoteIoConfigDlg** ppEditor, const std::string& caption = "Progress")
+    {
+        DialogScript::Expect(caption, [ppEditor](DialogScript&) {
+            for (int tick = 0; tick < 30000 && (*ppEditor)->m_request.pProgressDlg != nullptr; ++tick)
+                VirtualClock::Advance(10);
+            EXPECT_EQ((*ppEditor)->m_request.pProgressDlg, nullptr) << "the sequence ended";
+        });
+    }
 };
 
 // After Upload the Modbus-code master is its family's scanner, which a double click opens, and its scan list holds the
@@ -69,6 +101,70 @@ TEST_F(DemoPlantTest, TheUploadedMasterIsItsFamilysScannerAndTheRtuAdapterIsKnow
     EXPECT_EQ(scanner.m_bIsScanner, 1);
     EXPECT_EQ(scanner.m_nStatus, CNodeConfig::kStatusMatch);
     EXPECT_EQ(scanner.m_nProductCode, 64) << "the small family's scanner";
+    MessageBoxScript::CheckAllAnswered();
+}
+
+// After Upload a double click on the master opens the Scanner Module Configuration with the uploaded scan list.
+TEST_F(DemoPlantTest, ADoubleClickOnTheUploadedMasterShowsItsScanList)
+{
+    CNetworkConfig& net = MasterUploaded();
+    ASSERT_FALSE(HasFailure());
+    int listed = -1;
+    DialogScript::Expect("Scanner Module Configuration...", [&](DialogScript& d) {
+        listed = Opened<CScannerModuleConfigDlg>(d).m_listScan.GetItemCount();
+        d.Cancel();
+    });
+    DoubleClickNode(net, net.m_nScannerAddress);
+    EXPECT_EQ(listed, 5) << "the five nodes of the uploaded scan list";
+    MessageBoxScript::CheckAllAnswered();
+}
+
+// The remote-I/O station as shipped: opened from its icon, Scan takes the adapter's racks and modules, Auto-Addr lays
+// them out, Download is taken, and Start Monitor shows every module running.
+TEST_F(DemoPlantTest, TheStationAtMac5ScansDownloadsAndMonitorsAsShipped)
+{
+    CNetworkConfig& net = MasterUploaded();
+    ASSERT_FALSE(HasFailure());
+    CRemoteIoConfigDlg* pEditor = nullptr;
+    const std::string monitorProgress = CString(MAKEINTRESOURCE(IDS_START_MONITORING)).GetString();
+    int rows = -1;
+    std::vector<std::string> status;
+    DialogScript::Expect("Node Configuration...", [](DialogScript& d) { d.Click(IDC_IO_CONFIGURE); });
+    DialogScript::Expect(kStationCaption, [&](DialogScript& d) {
+        pEditor = &Opened<CRemoteIoConfigDlg>(d);
+        VirtualClock::Advance(200); // the online-state check enables the online buttons
+        EXPECT_TRUE(d.Enabled(IDC_STATION_SCAN));
+        d.Click(IDC_STATION_SCAN);
+    });
+    MessageBoxScript::Expect(IDS_RACK_DIFFERENT_QUESTION, IDOK);
+    ExpectStationProgress(&pEditor);
+    DialogScript::Expect(kStationCaption, [&](DialogScript& d) {
+        const auto& modules = std::as_const(pEditor->m_station.modules);
+        EXPECT_EQ(modules[3].nConfigModuleId, 0x5841) << "the serial module in rack 0, slot 3";
+        EXPECT_EQ(modules[8].nConfigModuleId, 0x1002) << "the extension rack's first slot";
+        d.Click(IDC_STATION_AUTO_ADDR);
+        d.Click(IDC_STATION_DOWNLOAD);
+    });
+    MessageBoxScript::Expect(IDS_DOWNLOAD_QUESTION, IDYES);
+    ExpectStationProgress(&pEditor);
+    DialogScript::Expect(kStationCaption, [](DialogScript& d) { d.Click(IDC_STATION_MONITOR); });
+    ExpectStationProgress(&pEditor, monitorProgress);
+    DialogScript::Expect(kStationCaption, [&](DialogScript& d) {
+        EXPECT_EQ(pEditor->m_monitor.bMonitoring, 1);
+        CListCtrl& list = pEditor->m_listModuleStatus;
+        for (int tick = 0; tick < 300 && list.GetItemCount() < 7; ++tick)
+            VirtualClock::Advance(10);
+        rows = list.GetItemCount();
+        for (int row = 0; row < rows; ++row)
+            status.push_back(std::string(list.GetItemText(row, 4)));
+        d.Click(IDC_STATION_MONITOR);
+        d.Cancel();
+    });
+    DialogScript::Expect("Node Configuration...", [](DialogScript& d) { d.Cancel(); });
+    DoubleClickNode(net, kStationMac);
+    EXPECT_EQ(rows, 7) << "one row per module of both racks";
+    for (const std::string& text : status)
+        EXPECT_EQ(text, "Running");
     MessageBoxScript::CheckAllAnswered();
 }
 
