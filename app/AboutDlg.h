@@ -3,7 +3,7 @@
 
 #include "afx/Dialog.h"
 #include "resources/resource.h"
-#include "uikit/controls/UIStaticHyperLink.h"
+#include "uikit/skinnedcontrols/UIStaticHyperLink.h"
 
 class CAboutDlg : public CDialog {
 public:

@@ -8,7 +8,7 @@
 #include "app/TessarinView.h"
 
 #include "online/ScannerFrames.h"
-#include "controls/WarningDlg.h"
+#include "appcontrols/WarningDlg.h"
 #include "model/HostLaunchInfo.h"
 #include "model/NetworkConfig.h"
 #include "model/TessarinDoc.h"

@@ -7,7 +7,7 @@
 #include "app/TessarinView.h"
 
 #include "online/ScannerFrames.h"
-#include "controls/WarningDlg.h"
+#include "appcontrols/WarningDlg.h"
 #include "model/NetworkConfig.h"
 #include "model/TessarinDoc.h"
 #include "online/CommLink.h"

@@ -8,7 +8,7 @@
 #include "afx/Menu.h"
 #include "app/CanvasLayout.h"
 #include "app/MainFrame.h"
-#include "controls/WarningDlg.h"
+#include "appcontrols/WarningDlg.h"
 #include "model/TessarinDoc.h"
 #include "model/VendorIds.h"
 #include "resources/resource.h"

@@ -1,4 +1,4 @@
 // The Warning confirmation lives with the shared controls, where every dialog library may use it.
 #pragma once
 
-#include "controls/WarningDlg.h"
+#include "appcontrols/WarningDlg.h"

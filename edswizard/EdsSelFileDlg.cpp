@@ -4,7 +4,7 @@
 
 #include "afx/PropertySheet.h"
 #include "afx/FileDialog.h"
-#include "controls/FolderPickDialog.h"
+#include "appcontrols/FolderPickDialog.h"
 #include "edswizard/EdsInstaller.h"
 #include "edswizard/EdsWizard.h"
 #include "resources/resource.h"

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "afx/PropertyPage.h"
-#include "uikit/controls/TextEffectStatic.h"
+#include "uikit/skinnedcontrols/TextEffectStatic.h"
 
 #include <memory>
 

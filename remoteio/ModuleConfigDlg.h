@@ -8,7 +8,7 @@
 #pragma once
 
 #include "afx/ComboBox.h"
-#include "controls/CommitOnOkDlg.h"
+#include "appcontrols/CommitOnOkDlg.h"
 #include "afx/Edit.h"
 #include "afx/GdiObject.h"
 #include "afx/ListCtrl.h"

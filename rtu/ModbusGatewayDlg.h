@@ -5,7 +5,7 @@
 
 #include "afx/Edit.h"
 #include "afx/ListCtrl.h"
-#include "controls/CommitOnOkDlg.h"
+#include "appcontrols/CommitOnOkDlg.h"
 #include "model/ModbusGatewayConfig.h"
 #include "resources/resource.h"
 

@@ -3,7 +3,7 @@
 #include "rtu/RtuConfigDlg.h"
 
 #include "afx/Dc.h"
-#include "controls/WarningDlg.h"
+#include "appcontrols/WarningDlg.h"
 #include "devices/EdsErrorScope.h"
 #include "model/ModbusGatewayConfig.h"
 #include "model/NetworkConfig.h"

@@ -7,7 +7,7 @@
 #include "afx/Dialog.h"
 #include "afx/Edit.h"
 #include "afx/SpinButtonCtrl.h"
-#include "controls/StripedListCtrl.h"
+#include "appcontrols/StripedListCtrl.h"
 #include "resources/resource.h"
 #include "scanner/ScanListWorkingCopy.h"
 

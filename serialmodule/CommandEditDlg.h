@@ -5,7 +5,7 @@
 #pragma once
 
 #include "afx/ComboBox.h"
-#include "controls/CommitOnOkDlg.h"
+#include "appcontrols/CommitOnOkDlg.h"
 #include "model/ProtocolGroup.h"
 #include "resources/resource.h"
 

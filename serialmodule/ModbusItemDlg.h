@@ -6,7 +6,7 @@
 
 #include "afx/ComboBox.h"
 #include "afx/Static.h"
-#include "controls/CommitOnOkDlg.h"
+#include "appcontrols/CommitOnOkDlg.h"
 #include "model/SerialModuleConfig.h"
 #include "resources/resource.h"
 #include "serialmodule/ScmAddress.h"

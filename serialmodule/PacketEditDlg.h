@@ -5,7 +5,7 @@
 
 #include "afx/ListCtrl.h"
 #include "afx/SpinButtonCtrl.h"
-#include "controls/CommitOnOkDlg.h"
+#include "appcontrols/CommitOnOkDlg.h"
 #include "model/ProtocolGroup.h"
 #include "model/SerialModuleConfig.h"
 #include "resources/resource.h"

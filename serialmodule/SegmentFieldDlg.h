@@ -3,7 +3,7 @@
 #pragma once
 
 #include "afx/ComboBox.h"
-#include "controls/CommitOnOkDlg.h"
+#include "appcontrols/CommitOnOkDlg.h"
 #include "model/ProtocolPacket.h"
 #include "resources/resource.h"
 

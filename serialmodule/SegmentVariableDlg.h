@@ -6,7 +6,7 @@
 
 #include "afx/Button.h"
 #include "afx/ComboBox.h"
-#include "controls/CommitOnOkDlg.h"
+#include "appcontrols/CommitOnOkDlg.h"
 #include "model/ProtocolPacket.h"
 #include "model/SerialModuleConfig.h"
 #include "resources/resource.h"

@@ -11,7 +11,7 @@
 #include "afx/Static.h"
 #include "afx/TabCtrl.h"
 #include "afx/TreeCtrl.h"
-#include "controls/CommitOnOkDlg.h"
+#include "appcontrols/CommitOnOkDlg.h"
 #include "model/SerialModuleConfig.h"
 #include "resources/resource.h"
 #include "serialmodule/ModbusListPage.h"

@@ -4,7 +4,7 @@
 #include "support/MessageBoxScript.h"
 #include "support/Pump.h"
 #include "support/xproc/PeerMessages.h"
-#include "uikit/controls/UIStaticHyperLink.h"
+#include "uikit/skinnedcontrols/UIStaticHyperLink.h"
 #include "win/input.h"
 #include "win/resources.h"
 

@@ -6,7 +6,7 @@
 #include "support/Input.h"
 #include "support/PixelGrab.h"
 #include "support/Pump.h"
-#include "uikit/controls/UISkinnedTabCtrl.h"
+#include "uikit/skinnedcontrols/UISkinnedTabCtrl.h"
 #include "uikit/skins/Skins.h"
 #include "uikit/skins/TabSkin.h"
 #include "uikit/skins/UISkinnedApp.h"

@@ -1,6 +1,6 @@
 // The text-effect static's rendering: ellipsis modes over characters, extrusion, turned fonts and the graphics
 // mode, the 3-D outline and the dotted border, read back from the painted control.
-#include "uikit/controls/TextEffectStatic.h"
+#include "uikit/skinnedcontrols/TextEffectStatic.h"
 
 #include "support/Harness.h"
 #include "support/PixelGrab.h"

@@ -1,7 +1,7 @@
 // The text-effect static's scroll thread on virtual time: steps per interval, the wrap that brings the text back,
 // the wrap distances per direction, the restart on resize, and the stop when the control goes (a WM_QUIT pumped
 // meanwhile is posted again; no thread is left behind).
-#include "uikit/controls/TextEffectStatic.h"
+#include "uikit/skinnedcontrols/TextEffectStatic.h"
 
 #include "support/Harness.h"
 #include "support/Pump.h"

@@ -1,7 +1,7 @@
 // The text-effect static as the wizard's headlines use it: setters that refuse what is out of range and change
 // nothing, face names up to the description's 31 bytes, the font description's round trip, the window text shown
 // when no text was set, and the render message registered before main.
-#include "uikit/controls/TextEffectStatic.h"
+#include "uikit/skinnedcontrols/TextEffectStatic.h"
 
 #include "support/Harness.h"
 #include "support/PixelGrab.h"

@@ -7,7 +7,7 @@
 #include "support/PixelGrab.h"
 #include "support/Pump.h"
 #include "support/ShellRecorder.h"
-#include "uikit/controls/UIStaticHyperLink.h"
+#include "uikit/skinnedcontrols/UIStaticHyperLink.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "afx/GdiObject.h"
-#include "uikit/controls/UISkinnedTabCtrl.h"
+#include "uikit/skinnedcontrols/UISkinnedTabCtrl.h"
 
 class CControlBar;
 class CUISizeControlBar;

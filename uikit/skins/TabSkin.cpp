@@ -6,7 +6,7 @@
 #include "afx/ImageList.h"
 #include "afx/SpinButtonCtrl.h"
 #include "afx/TabCtrl.h"
-#include "uikit/controls/UISkinnedTabCtrl.h"
+#include "uikit/skinnedcontrols/UISkinnedTabCtrl.h"
 #include "uikit/skins/Skins.h"
 #include "win/input.h"
 #include "win/sysparams.h"

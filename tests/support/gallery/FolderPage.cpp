@@ -2,7 +2,7 @@
 // the folder chosen shows in a message box.
 #include "support/gallery/GalleryPages.h"
 
-#include "controls/FolderPickDialog.h"
+#include "appcontrols/FolderPickDialog.h"
 
 #include "afx/WinApp.h"
 #include "win/messagebox.h"

@@ -4,10 +4,10 @@
 // in the caption.
 #include "support/gallery/GalleryPages.h"
 
-#include "controls/FlagColorCtrl.h"
-#include "controls/HoverButton.h"
-#include "controls/OrlimMenu.h"
-#include "controls/SerialPortSettingDlg.h"
+#include "appcontrols/FlagColorCtrl.h"
+#include "appcontrols/HoverButton.h"
+#include "appcontrols/OrlimMenu.h"
+#include "appcontrols/SerialPortSettingDlg.h"
 
 #include "afx/afx.h"
 

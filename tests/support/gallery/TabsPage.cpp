@@ -9,7 +9,7 @@
 #include "afx/FrameWnd.h"
 #include "afx/Static.h"
 #include "afx/WinThread.h"
-#include "uikit/controls/UISkinnedTabCtrl.h"
+#include "uikit/skinnedcontrols/UISkinnedTabCtrl.h"
 #include "uikit/skins/UISkinnedApp.h"
 #include "win/menu.h"
 #include "win/win32.h"
