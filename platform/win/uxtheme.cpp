@@ -16,7 +16,7 @@ struct ThemeState {
     uintptr_t next = 0x7E000;
 };
 
-ThemeState& State()
+ThemeState& Themes()
 {
     static ThemeState state;
     return state;
@@ -24,7 +24,7 @@ ThemeState& State()
 
 HTHEME FakeOpenThemeData(HWND, const wchar_t* classList)
 {
-    ThemeState& s = State();
+    ThemeState& s = Themes();
     std::lock_guard lock(s.mutex);
     if (!s.on || classList == nullptr)
         return nullptr;
@@ -35,7 +35,7 @@ HTHEME FakeOpenThemeData(HWND, const wchar_t* classList)
 
 COLORREF FakeGetThemeSysColor(HTHEME theme, int colorId)
 {
-    ThemeState& s = State();
+    ThemeState& s = Themes();
     {
         std::lock_guard lock(s.mutex);
         if (s.open.contains(reinterpret_cast<uintptr_t>(theme))) {
@@ -50,7 +50,7 @@ COLORREF FakeGetThemeSysColor(HTHEME theme, int colorId)
 
 HRESULT FakeCloseThemeData(HTHEME theme)
 {
-    ThemeState& s = State();
+    ThemeState& s = Themes();
     std::lock_guard lock(s.mutex);
     return s.open.erase(reinterpret_cast<uintptr_t>(theme)) ? 0 : static_cast<HRESULT>(0x80070006); // E_HANDLE
 }
@@ -65,7 +65,7 @@ void SetFakeTheme(bool on, FakeTheme colours)
         RegisterPseudoModule("uxtheme.dll",
             { { "OpenThemeData", &FakeOpenThemeData }, { "GetThemeSysColor", &FakeGetThemeSysColor },
                 { "CloseThemeData", &FakeCloseThemeData } });
-    ThemeState& s = State();
+    ThemeState& s = Themes();
     std::lock_guard lock(s.mutex);
     s.on = on;
     if (on)
@@ -74,7 +74,7 @@ void SetFakeTheme(bool on, FakeTheme colours)
 
 int OpenThemeHandleCount()
 {
-    ThemeState& s = State();
+    ThemeState& s = Themes();
     std::lock_guard lock(s.mutex);
     return static_cast<int>(s.open.size());
 }
