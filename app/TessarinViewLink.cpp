@@ -9,6 +9,7 @@
 #include "model/HostLaunchInfo.h"
 #include "model/NetworkConfig.h"
 #include "model/TessarinDoc.h"
+#include "online/ExplicitRequestBlock.h"
 #include "online/OnlineOperationState.h"
 
 namespace {
@@ -50,7 +51,14 @@ int CTessarinView::ConnectManager()
 void CTessarinView::OnManagerLinkLost()
 {
     const CTessarinDoc* doc = GetDocument();
-    if (!(doc->m_bOnline || doc->m_bOnlineAlt) || m_nStep != 0 || m_bAwaitingReply)
+    if (!(doc->m_bOnline || doc->m_bOnlineAlt))
+        return;
+    // A running or starting operation meets the closed link in its own exchange and reports it there. The step
+    // alone does not tell: a completed upload or download leaves its closing step set for the next one.
+    const bool operationUnderWay = m_bTransferRunning || m_nBrowseRunning || OnlineOperationState.moduleScanActive
+        || m_bAwaitingReply || m_nOnlineStartTicks > 0 || m_nDownloadStartTicks > 0 || m_nUploadStartTicks > 0
+        || m_nScanRequested > 0 || ExplicitRequestBlock.state == ExplicitRequestRecord::kTaken;
+    if (operationUnderWay)
         return;
     GiveUpNoMpuResponse();
 }

@@ -9,6 +9,7 @@
 #include "support/DialogScript.h"
 #include "support/Harness.h"
 #include "support/MessageBoxScript.h"
+#include "support/Pump.h"
 #include "support/VirtualClock.h"
 
 namespace {
@@ -165,6 +166,18 @@ TEST_F(DemoPlantTest, TheStationAtMac5ScansDownloadsAndMonitorsAsShipped)
     EXPECT_EQ(rows, 7) << "one row per module of both racks";
     for (const std::string& text : status)
         EXPECT_EQ(text, "Running");
+    MessageBoxScript::CheckAllAnswered();
+}
+
+// An upload leaves the program online and idle: a manager that ends then is noticed at once, as before any upload.
+TEST_F(DemoPlantTest, AManagerThatEndsAfterAnUploadIsNoticedAtOnce)
+{
+    MasterUploaded();
+    ASSERT_FALSE(HasFailure());
+    ASSERT_EQ(Doc()->m_bOnline, 1);
+    MessageBoxScript::Expect(IDS_NO_MPU_RESPONSE_BOX);
+    ASSERT_TRUE(kelvor.Stop());
+    EXPECT_TRUE(testsupport::PumpUntil([&] { return Doc()->m_bOnline == 0; }));
     MessageBoxScript::CheckAllAnswered();
 }
 
