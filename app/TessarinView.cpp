@@ -139,10 +139,10 @@ void CTessarinView::OnInitialUpdate()
     SetScrollSizes(MM_TEXT, CSize(100, 100));
     SetTimer(kEngineTimer, 10, nullptr);
 
-    m_nConnectFailures = 0;
-    m_nPendingLinkAction = 0;
+    m_link.nConnectFailures = 0;
+    m_link.nPendingLinkAction = 0;
     m_nRequestRetries = 0;
-    m_bManagerConnected = FALSE;
+    m_link.bManagerConnected = FALSE;
     m_bLogExchanges = FALSE;
     m_nTxLength = 500;
     m_nRxLength = 500;

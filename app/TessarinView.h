@@ -6,6 +6,7 @@
 
 #include "app/TessarinViewClipboard.h"
 #include "app/TessarinViewDragDrop.h"
+#include "app/TessarinViewLink.h"
 #include "app/TessarinViewDraw.h"
 #include "app/TessarinViewPrint.h"
 #include "app/TessarinViewProjectList.h"
@@ -14,7 +15,6 @@
 #include "online/CommandBlockExchange.h"
 #include "online/FoundModuleRecord.h"
 #include "online/ManagerErrorReporter.h"
-#include "online/SerialPort.h"
 #include "resources/resource.h"
 #include "uikit/skins/SkinnedScrollView.h"
 #include "win/treeview.h"
@@ -242,11 +242,9 @@ public:
     // Decodes the frames the unit received since the last call; a receive failure ends the walk with a box.
     void HandleInterfaceUnitReply();
 
-    // ---- state, in this order ----
-    int m_nConnectFailures = 0;
-    int m_nPendingLinkAction = 0;
+    // ---- state ----
+    ViewLinkState m_link;
     int m_nRequestRetries = 0;
-    BOOL m_bManagerConnected = FALSE;
     BOOL m_bLogExchanges = FALSE;
     int m_nTxLength = 0;
     int m_nRxLength = 0;
@@ -271,7 +269,6 @@ public:
     BYTE m_bStepReady = 1;
     BYTE m_bTransferRunning = 0;
     BYTE m_nTransferBlock = 0;
-    CSerialPort m_port;
     int m_nIdentityAttribute = 0;
     int m_nStep = 0;
     int m_transferWords[255] {};

@@ -219,7 +219,7 @@ void CTessarinView::StepMailbox()
 BOOL CTessarinView::ExchangeEngineRequest(int nLength, BYTE* pReply, int nReplySize)
 {
     BYTE* const reply = pReply != nullptr ? pReply : m_rxBuffer;
-    const int n = m_port.Exchange(m_txBuffer, nLength, reply, pReply != nullptr ? nReplySize : int(sizeof m_rxBuffer),
+    const int n = m_link.port.Exchange(m_txBuffer, nLength, reply, pReply != nullptr ? nReplySize : int(sizeof m_rxBuffer),
                                   m_nExpectedReplyLength);
     if (pReply != nullptr) {
         std::memset(m_rxBuffer, 0, sizeof m_rxBuffer);

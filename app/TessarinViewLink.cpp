@@ -30,7 +30,7 @@ void GoOffline(CTessarinDoc& doc)
 
 int CTessarinView::ConnectManager()
 {
-    m_bManagerConnected = FALSE;
+    m_link.bManagerConnected = FALSE;
     m_pMainFrame = dynamic_cast<CMainFrame*>(AfxGetMainWnd());
     const HWND manager = ::FindWindow(nullptr, _T("KELVOR"));
     if (manager == nullptr)
@@ -40,7 +40,7 @@ int CTessarinView::ConnectManager()
     CCommLink& link = m_pMainFrame->m_commLink;
     const int port = link.m_drivers.nManagerPort;
     if (port != -1 && link.Reconnect(static_cast<UINT>(port))) {
-        m_bManagerConnected = TRUE;
+        m_link.bManagerConnected = TRUE;
         return 1;
     }
     ::PostMessage(manager, kGreeting, reinterpret_cast<WPARAM>(m_pMainFrame->m_hWnd), 1);
@@ -59,29 +59,29 @@ void CTessarinView::OnConnectTimer()
 {
     const int result = ConnectManager();
     if (result == 10) {
-        m_nConnectFailures = 0;
-        m_nPendingLinkAction = kNoAction;
+        m_link.nConnectFailures = 0;
+        m_link.nPendingLinkAction = kNoAction;
         KillTimer(kConnectTimer);
         AfxMessageBox(IDS_CANNOT_CONNECT_MANAGER);
         return;
     }
     if (result != 1) {
-        if (++m_nConnectFailures > kMaxConnectFailures) {
-            m_nConnectFailures = 0;
-            m_nPendingLinkAction = kNoAction;
+        if (++m_link.nConnectFailures > kMaxConnectFailures) {
+            m_link.nConnectFailures = 0;
+            m_link.nPendingLinkAction = kNoAction;
             KillTimer(kConnectTimer);
             AfxMessageBox(IDS_CANNOT_CONNECT_MANAGER);
         }
         return;
     }
     KillTimer(kConnectTimer);
-    m_nConnectFailures = 0;
-    if (m_nPendingLinkAction == kToggleOnline) {
+    m_link.nConnectFailures = 0;
+    if (m_link.nPendingLinkAction == kToggleOnline) {
         GoOnlineOrOffline();
         return;
     }
-    if (m_nPendingLinkAction == kOpenSetting) {
-        m_nPendingLinkAction = kNoAction;
+    if (m_link.nPendingLinkAction == kOpenSetting) {
+        m_link.nPendingLinkAction = kNoAction;
         RunCommSettingDialog();
     }
 }
@@ -90,16 +90,16 @@ void CTessarinView::GoOnlineOrOffline()
 {
     CTessarinDoc* doc = GetDocument();
     if (m_pMainFrame == nullptr || doc == nullptr) {
-        m_nPendingLinkAction = kNoAction;
+        m_link.nPendingLinkAction = kNoAction;
         return;
     }
     if (!CLinkRequestFrame::IsUsableDriver(m_pMainFrame->m_pSelectedDriver)) {
         RunCommSettingDialog();
-        m_nPendingLinkAction = kNoAction;
+        m_link.nPendingLinkAction = kNoAction;
         if (!CLinkRequestFrame::IsUsableDriver(m_pMainFrame->m_pSelectedDriver))
             return;
     }
-    m_nPendingLinkAction = kNoAction;
+    m_link.nPendingLinkAction = kNoAction;
     m_nTreeRebuildMode = 0;
     if (doc->m_bOnline) {
         GoOffline(*doc);
@@ -143,7 +143,7 @@ void CTessarinView::OnNetworkOnline()
         ResetEngineCounts();
         return;
     }
-    m_nPendingLinkAction = kToggleOnline;
+    m_link.nPendingLinkAction = kToggleOnline;
     SetTimer(kConnectTimer, kConnectMs, nullptr);
 }
 
@@ -156,11 +156,11 @@ void CTessarinView::OnUpdateNetworkOnline(CCmdUI* pCmdUI)
 
 void CTessarinView::OnCommunicationSetting()
 {
-    if (m_nPendingLinkAction == kToggleOnline) {
+    if (m_link.nPendingLinkAction == kToggleOnline) {
         RunCommSettingDialog();
         return;
     }
-    m_nPendingLinkAction = kOpenSetting;
+    m_link.nPendingLinkAction = kOpenSetting;
     SetTimer(kConnectTimer, kConnectMs, nullptr);
 }
 

@@ -339,7 +339,7 @@ void MatrixTest::ConnectTicks()
     // A refused connect greets again, and the manager's answer comes in real time: after each greeting the
     // announcement is awaited before the next tick.
     // A manager that does not answer the greeting is not waited for; a late answer is (kelvor's own timer).
-    for (int tick = 0; tick < 12 && view->m_nPendingLinkAction != 0; ++tick) {
+    for (int tick = 0; tick < 12 && view->m_link.nPendingLinkAction != 0; ++tick) {
         const json before = kelvor.Command("status");
         VirtualClock::Advance(100);
         json after = kelvor.Command("status");
