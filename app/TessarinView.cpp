@@ -141,16 +141,16 @@ void CTessarinView::OnInitialUpdate()
 
     m_link.nConnectFailures = 0;
     m_link.nPendingLinkAction = 0;
-    m_nRequestRetries = 0;
+    m_engine.nRequestRetries = 0;
     m_link.bManagerConnected = FALSE;
-    m_bLogExchanges = FALSE;
-    m_nTxLength = 500;
-    m_nRxLength = 500;
+    m_engine.bLogExchanges = FALSE;
+    m_engine.nTxLength = 500;
+    m_engine.nRxLength = 500;
     m_canvas.bHasSelection = FALSE;
-    m_nOnlineStartTicks = 0;
-    m_nDownloadStartTicks = 0;
-    m_nUploadStartTicks = 0;
-    m_nSequence = 0;
+    m_engine.nOnlineStartTicks = 0;
+    m_engine.nDownloadStartTicks = 0;
+    m_engine.nUploadStartTicks = 0;
+    m_engine.nSequence = 0;
     m_treeEdit.nProjectItemData = 0xFFFF;
     m_nBrowseRunning = 0;
     m_nScanRequested = 0;
@@ -171,7 +171,7 @@ void CTessarinView::OnInitialUpdate()
     }
 
     m_clipboard.bNetworkFull = 0;
-    m_nCrcErrors = 0;
+    m_engine.nCrcErrors = 0;
     m_nTransferModuleIndex = 0;
     m_nTreeRebuildMode = 0;
 

@@ -6,6 +6,7 @@
 
 #include "app/TessarinViewClipboard.h"
 #include "app/TessarinViewDragDrop.h"
+#include "app/TessarinViewEngine.h"
 #include "app/TessarinViewLink.h"
 #include "app/TessarinViewDraw.h"
 #include "app/TessarinViewPrint.h"
@@ -91,9 +92,9 @@ public:
     // takes the document offline and shows the manager's text, one box at a time; FALSE for any other reply.
     // Bytes beyond nLength are never read: a missing code byte reads as unknown.
     BOOL ReportManagerError(const BYTE* pReply, int nLength) override;
-    // Rewrites the error-code log beside the program with m_nTxLength bytes sent and m_nRxLength received (each
-    // cut to 255, the members keeping the cut value; a failed receive's -1 writes none). A log that cannot be
-    // created is reported in the framework's file-error box.
+    // Rewrites the error-code log beside the program with m_engine.nTxLength bytes sent and m_engine.nRxLength
+    // received (each cut to 255, the members keeping the cut value; a failed receive's -1 writes none). A log that
+    // cannot be created is reported in the framework's file-error box.
     void WriteErrorCodeLog(const BYTE* pSent, const BYTE* pReceived);
     // Node commands (TessarinViewNodeCommands.cpp).
     // A network is selected and one of its canvas positions is selected.
@@ -217,7 +218,7 @@ public:
     // Every start and every going offline: the failure counts from 0 and no operation running.
     void ResetEngineCounts();
     // Going online and browse in the Modbus-code family (TessarinViewModbusOnline.cpp).
-    // At most one exchange: the request of m_nStep, then the reply's handling.
+    // At most one exchange: the request of m_engine.nStep, then the reply's handling.
     void StepModbusFamily();
     void HandleModbusFamilyReply(BYTE nLength, const BYTE* pReply);
     // 1 when the CRC-16 after the covered bytes of the reply frame's data block matches, else 0 (also when the
@@ -231,7 +232,7 @@ public:
     // The text of a PLC's refusal: the command of its reply (bit 15 set) and its error code.
     static CString ReportPlcError(int nCommand, int nCode);
     // Downloads and uploads in the command-code family (TessarinViewCommandTransfer.cpp).
-    // At most one exchange: the request of m_nStep, then the reply's handling.
+    // At most one exchange: the request of m_engine.nStep, then the reply's handling.
     void StepTransferCommandFamily();
     void HandleTransferCommandReply(BYTE nLength, const BYTE* pReply);
     // Going online through the PC interface unit (TessarinViewInterfaceUnit.cpp).
@@ -244,47 +245,24 @@ public:
 
     // ---- state ----
     ViewLinkState m_link;
-    int m_nRequestRetries = 0;
-    BOOL m_bLogExchanges = FALSE;
-    int m_nTxLength = 0;
-    int m_nRxLength = 0;
+    ViewEngineState m_engine;
     int m_nModuleScanPhase = 0;
     std::vector<FoundModuleRecord> m_foundModules;
     int m_nTreeRebuildMode = 0;
     int m_nScanRequested = 0;
     int m_nBrowseRunning = 0;
-    int m_nCrcErrors = 0;
     std::vector<int> m_transferModules;
     int m_nTransferModuleIndex = 0;
-    int m_nErrorReplyRetries = 0;
     BYTE m_bTransferFlag = 0;
-    int m_nStepRestarts = 0;
-    // Going online: scanner blocks answered with another block (or another sequence) since the last sound one.
-    int m_nWrongBlocks = 0;
-    int m_nWatchdogTicks = 0;
-    BYTE m_bAwaitingReply = 0;
-    int m_nStepPolls = 0;
-    int m_nShortReplies = 0;
-    int m_nExpectedReplyLength = 0;
-    BYTE m_bStepReady = 1;
     BYTE m_bTransferRunning = 0;
     BYTE m_nTransferBlock = 0;
     int m_nIdentityAttribute = 0;
-    int m_nStep = 0;
     int m_transferWords[255] {};
-    BYTE m_txBuffer[255] {};
-    BYTE m_rxBuffer[255] {};
-    BYTE m_nStatusRetries = 0;
-    int m_nOperationCode = 0;
     ScannedNodeInfo m_scanned[64];
-    int m_nOnlineStartTicks = 0;
-    int m_nDownloadStartTicks = 0;
-    int m_nUploadStartTicks = 0;
     BYTE m_nTransferTotal = 0;
     BYTE m_nTransferMac = 0;
     int m_nBrowseArg1 = 0;
     int m_moduleIds[13] {};
-    BYTE m_nSequence = 0;
     CEdsWizard m_edsWizard;
     CMainFrame* m_pMainFrame = nullptr;
     ViewCanvasState m_canvas;
@@ -389,9 +367,9 @@ private:
     void StepOnlineFamily();
     void StepTransferFamily();
     void StepMailbox();
-    // The exchange of the request in m_txBuffer: TRUE when the reply is to be judged by the family's handler; the
-    // failure, manager-error and short-reply rules are applied here.
-    // pReply (nReplySize bytes) takes a reply longer than m_rxBuffer, which then gets its first bytes.
+    // The exchange of the request in m_engine.txBuffer: TRUE when the reply is to be judged by the family's handler;
+    // the failure, manager-error and short-reply rules are applied here.
+    // pReply (nReplySize bytes) takes a reply longer than m_engine.rxBuffer, which then gets its first bytes.
     BOOL ExchangeEngineRequest(int nLength, BYTE* pReply = nullptr, int nReplySize = 0);
     // Ends going online or a browse that did not complete (before any box): nothing runs, the dialog may close.
     void EndOnlineFailed();
@@ -512,7 +490,8 @@ private:
     void HandleMonitorModbusReply(BYTE nLength, const BYTE* pReply);
     void StepMonitorCommandFamily();
     void HandleMonitorCommandReply(BYTE nLength, const BYTE* pReply);
-    // The request block of the Modbus-code family into m_txBuffer; 0 when it cannot be sent (the mailbox failed).
+    // The request block of the Modbus-code family into m_engine.txBuffer; 0 when it cannot be sent (the mailbox
+    // failed).
     int BuildMonitorModbusBlock(int nSlot);
     // A wrong reply at a step: after nLimit of them the step nRestartStep again; the second restart fails the request.
     void CountMonitorWrongReply(int nRestartStep, int nLimit);

@@ -79,18 +79,18 @@ bool GetsEntry(const CNetworkConfig& network, int mac)
 
 void CTessarinView::StepTransferCommandFamily()
 {
-    m_nExpectedReplyLength = 255;
+    m_engine.nExpectedReplyLength = 255;
     const int length = BuildTransferCommandRequest();
     if (length <= 0)
         return;
     if (!ExchangeEngineRequest(length)) {
         // A link give-up or manager error ends the transfer as it stands: the PLC cannot be reached.
-        if (m_nStep == kIdle)
+        if (m_engine.nStep == kIdle)
             m_bTransferFlag = kNotStopped;
         return;
     }
-    HandleTransferCommandReply(static_cast<BYTE>(m_nRxLength), m_rxBuffer);
-    m_nShortReplies = 0;
+    HandleTransferCommandReply(static_cast<BYTE>(m_engine.nRxLength), m_engine.rxBuffer);
+    m_engine.nShortReplies = 0;
 }
 
 int CTessarinView::BuildTransferCommandRequest()
@@ -98,23 +98,23 @@ int CTessarinView::BuildTransferCommandRequest()
     CTessarinDoc* doc = GetDocument();
     CCommRequestBuilder builder;
     const auto command = [&](int nCommand, const BYTE* pData, int nLength, int nWords) {
-        m_nExpectedReplyLength = builder.GetReplyLength(doc->m_comm.m_nMode, nCommand, nWords);
+        m_engine.nExpectedReplyLength = builder.GetReplyLength(doc->m_comm.m_nMode, nCommand, nWords);
         return builder.BuildCommandRequest(doc->m_comm.m_nStation, doc->m_comm.m_nMode, nCommand, nLength, pData,
-                                           m_txBuffer, sizeof m_txBuffer);
+                                           m_engine.txBuffer, sizeof m_engine.txBuffer);
     };
-    switch (m_nStep) {
+    switch (m_engine.nStep) {
     case kIdle:
         return 0;
     case kRunCheck:
-        m_nExpectedReplyLength = builder.GetReplyLength(doc->m_comm.m_nMode, kReadCoils, 1);
+        m_engine.nExpectedReplyLength = builder.GetReplyLength(doc->m_comm.m_nMode, kReadCoils, 1);
         return builder.BuildRegisterRequest(doc->m_comm.m_nStation, doc->m_comm.m_nMode, kReadCoils, kRunCoil, 1,
-                                            m_txBuffer, sizeof m_txBuffer);
+                                            m_engine.txBuffer, sizeof m_engine.txBuffer);
     case kStop:
         return command(kRunStop, kStopData, sizeof kStopData, 0);
     case kClosing:
         if (m_bTransferFlag == kStoppedByDownload) {
             m_bTransferRunning = 0;
-            m_nStep = kIdle;
+            m_engine.nStep = kIdle;
             CWarningDlg dlg(this);
             dlg.m_strLine1.LoadString(IDS_BACK_TO_RUN);
             // Asked once: a RUN request that goes again after an unexpected reply does not ask again.
@@ -124,15 +124,15 @@ int CTessarinView::BuildTransferCommandRequest()
                 return 0;
             }
             m_bTransferFlag = kRunAgreed;
-            m_nStepPolls = 0;
+            m_engine.nStepPolls = 0;
         } else if (m_bTransferFlag != kRunAgreed) {
             // Nothing more goes out: the transfer has ended.
             m_bTransferRunning = 0;
-            m_nStep = kIdle;
+            m_engine.nStep = kIdle;
             OnlineOperationState.finished = 1;
             return 0;
         }
-        m_nStep = kClosing;
+        m_engine.nStep = kClosing;
         m_bTransferRunning = 1;
         return command(kRunStop, kRunData, sizeof kRunData, 0);
     case kStatusPoll:
@@ -140,7 +140,7 @@ int CTessarinView::BuildTransferCommandRequest()
     case kBlockWrite:
         break;
     default:
-        m_nStep = kIdle;
+        m_engine.nStep = kIdle;
         return 0;
     }
 
@@ -149,17 +149,17 @@ int CTessarinView::BuildTransferCommandRequest()
         EndTransferFailed(OnlineOperationState.operationKind == OnlineOperationStateRecord::kDownload
                               ? IDS_DOWNLOAD_FAILED_BOX
                               : IDS_COMMUNICATION_ERROR);
-        m_nStep = kIdle;
+        m_engine.nStep = kIdle;
         return 0;
     }
     const CCommandBlockExchange exchange(doc->m_comm.m_nStation, doc->m_comm.m_nMode, network->m_nRack,
-                                         network->m_nSlot, m_txBuffer, sizeof m_txBuffer);
-    if (m_nStep == kStatusPoll) {
-        m_bAwaitingReply = 1;
-        return exchange.BuildStatusPoll(m_nExpectedReplyLength);
+                                         network->m_nSlot, m_engine.txBuffer, sizeof m_engine.txBuffer);
+    if (m_engine.nStep == kStatusPoll) {
+        m_engine.bAwaitingReply = 1;
+        return exchange.BuildStatusPoll(m_engine.nExpectedReplyLength);
     }
-    if (m_nStep == kReplyRead)
-        return exchange.BuildReplyRead(kReplyBlockWords, m_nExpectedReplyLength);
+    if (m_engine.nStep == kReplyRead)
+        return exchange.BuildReplyRead(kReplyBlockWords, m_engine.nExpectedReplyLength);
     BYTE block[2 * kEntryWords] {};
     const int words = BuildTransferCommandBlock(*network, block);
     if (words <= 0)
@@ -167,15 +167,15 @@ int CTessarinView::BuildTransferCommandRequest()
     const int blockBytes = block[1] == kSettingsBlock ? 20 : block[1] == kEntryBlock ? 40
         : block[1] == kEntryReadBlock                 ? 4
                                                       : 2;
-    return exchange.BuildBlock(block, blockBytes, words, m_nExpectedReplyLength);
+    return exchange.BuildBlock(block, blockBytes, words, m_engine.nExpectedReplyLength);
 }
 
 int CTessarinView::BuildTransferCommandBlock(const CNetworkConfig& network, BYTE* pBlock)
 {
     OnlineOperationStateRecord& op = OnlineOperationState;
-    switch (m_nOperationCode) {
+    switch (m_engine.nOperationCode) {
     case kDownloadSettings:
-        pBlock[0] = ++m_nSequence;
+        pBlock[0] = ++m_engine.nSequence;
         pBlock[1] = kSettingsBlock;
         scanlistentry::WriteSettings(network, pBlock);
         pBlock[14] = network.m_nSlaveInDevice;
@@ -191,7 +191,7 @@ int CTessarinView::BuildTransferCommandBlock(const CNetworkConfig& network, BYTE
             return 0;
         }
         const CNodeConfig& node = network.m_nodes[mac];
-        pBlock[0] = ++m_nSequence;
+        pBlock[0] = ++m_engine.nSequence;
         pBlock[1] = kEntryBlock;
         pBlock[2] = m_nTransferBlock;
         scanlistentry::Write(node, mac, kCommandEntryWriteLayout, pBlock);
@@ -199,20 +199,20 @@ int CTessarinView::BuildTransferCommandBlock(const CNetworkConfig& network, BYTE
     }
     case kUploadSettings:
     case kUploadIdentity:
-        pBlock[0] = ++m_nSequence;
-        pBlock[1] = m_nOperationCode == kUploadSettings ? kSettingsReadBlock : kIdentityBlock;
+        pBlock[0] = ++m_engine.nSequence;
+        pBlock[1] = m_engine.nOperationCode == kUploadSettings ? kSettingsReadBlock : kIdentityBlock;
         return kQueryWords;
     case kUploadEntries:
         if (m_nTransferBlock >= m_nTransferTotal) {
             NextCommandUploadModule(kIdle);
             return 0;
         }
-        pBlock[0] = ++m_nSequence;
+        pBlock[0] = ++m_engine.nSequence;
         pBlock[1] = kEntryReadBlock;
         pBlock[2] = m_nTransferBlock;
         return kQueryWords;
     default:
-        m_nStep = kIdle;
+        m_engine.nStep = kIdle;
         return 0;
     }
 }
@@ -226,7 +226,7 @@ void CTessarinView::NextCommandDownloadNode()
     }
     // Finished once the closing step has ended.
     if (!StartNextTransferModule(kDownloadSettings, kBlockWrite))
-        m_nStep = kClosing;
+        m_engine.nStep = kClosing;
 }
 
 void CTessarinView::NextCommandUploadModule(int nEndStep)
@@ -236,7 +236,7 @@ void CTessarinView::NextCommandUploadModule(int nEndStep)
         return;
     m_bTransferRunning = 0;
     op.currentNode = kLastNode;
-    m_nStep = nEndStep;
+    m_engine.nStep = nEndStep;
     op.finished = 1;
     Invalidate();
 }
@@ -248,7 +248,7 @@ void CTessarinView::HandleTransferCommandReply(BYTE nLength, const BYTE* pReply)
     // A reply of another station, or over a channel that names none, is not this request's answer: it goes again.
     if (CCommandBlockExchange::FromStation(doc->m_nInterfaceType, doc->m_comm.m_nStation, reply))
         JudgeTransferCommandReply(reply);
-    m_bStepReady = 1;
+    m_engine.bStepReady = 1;
 }
 
 void CTessarinView::JudgeTransferCommandReply(const CLinkReply& reply)
@@ -256,7 +256,7 @@ void CTessarinView::JudgeTransferCommandReply(const CLinkReply& reply)
     OnlineOperationStateRecord& op = OnlineOperationState;
     const int command = reply.Word(kCommandByte);
     const int code = reply.Word(kErrorCodeByte);
-    switch (m_nStep) {
+    switch (m_engine.nStep) {
     case kRunCheck:
         if (reply.Byte(kCommandByte) == kReadCoils)
             DecideCommandRunStop(reply.Byte(kCoilByte) > 0 && (reply.Byte(kCoilByte) & 1));
@@ -267,8 +267,8 @@ void CTessarinView::JudgeTransferCommandReply(const CLinkReply& reply)
         if (command == kRunStop) {
             // Only an acknowledged STOP is one the closing step offers to undo.
             m_bTransferFlag = kStoppedByDownload;
-            m_nStepPolls = 0;
-            m_nStep = kBlockWrite;
+            m_engine.nStepPolls = 0;
+            m_engine.nStep = kBlockWrite;
         } else if (command == (kRunStop | kErrorReplyBit)) {
             EndCommandTransferRefused(command, code);
         } else {
@@ -296,22 +296,22 @@ void CTessarinView::JudgeTransferCommandReply(const CLinkReply& reply)
         return;
     case kClosing:
         if (command == kRunStop) {
-            m_nStep = kIdle;
+            m_engine.nStep = kIdle;
             m_bTransferRunning = 0;
             m_bTransferFlag = kNotStopped;
-            m_nStepPolls = 0;
+            m_engine.nStepPolls = 0;
             op.finished = 1;
             return;
         }
         // A refusal here only counts: the RUN request goes again.
-        if (++m_nStepPolls <= kStepPollLimit)
+        if (++m_engine.nStepPolls <= kStepPollLimit)
             return;
-        m_nStepPolls = 0;
-        m_nStep = kClosing;
-        if (++m_nStepRestarts <= kMaxClosingRestarts)
+        m_engine.nStepPolls = 0;
+        m_engine.nStep = kClosing;
+        if (++m_engine.nStepRestarts <= kMaxClosingRestarts)
             return;
         // The PLC stays in STOP.
-        m_nStepRestarts = 0;
+        m_engine.nStepRestarts = 0;
         m_bTransferFlag = kNotStopped;
         m_bTransferRunning = 0;
         EndOnlineFailed();
@@ -325,23 +325,23 @@ void CTessarinView::JudgeTransferCommandReply(const CLinkReply& reply)
 
 void CTessarinView::CountUnexpectedCommandTransferReply(int nRestartStep)
 {
-    if (++m_nStepPolls <= (m_nStep == kStatusPoll ? kStatusPollLimit : kStepPollLimit))
+    if (++m_engine.nStepPolls <= (m_engine.nStep == kStatusPoll ? kStatusPollLimit : kStepPollLimit))
         return;
-    m_nStepPolls = 0;
-    m_nStep = nRestartStep;
-    if (++m_nStepRestarts > kMaxRestarts)
+    m_engine.nStepPolls = 0;
+    m_engine.nStep = nRestartStep;
+    if (++m_engine.nStepRestarts > kMaxRestarts)
         GiveUpCommandTransfer();
 }
 
 void CTessarinView::GiveUpCommandTransfer()
 {
-    m_nStepRestarts = 0;
+    m_engine.nStepRestarts = 0;
     m_bTransferRunning = 0;
     EndOnlineFailed();
     AddOutputMessage(kNoNetworkResponseCode, CString(MAKEINTRESOURCE(IDS_NO_NETWORK_RESPONSE)));
     ShowEngineFailure(IDS_NO_SCANNER_RESPONSE_BOX);
     // The closing step still runs: a PLC this download stopped is offered RUN again.
-    m_nStep = kClosing;
+    m_engine.nStep = kClosing;
     m_bTransferRunning = 1;
 }
 
@@ -351,11 +351,11 @@ void CTessarinView::EndCommandTransferRefused(int nCommand, int nCode)
     const CString text = ReportPlcError(nCommand, nCode);
     EndOnlineFailed();
     m_bTransferRunning = 0;
-    if (m_bLogExchanges)
-        WriteErrorCodeLog(m_txBuffer, m_rxBuffer);
+    if (m_engine.bLogExchanges)
+        WriteErrorCodeLog(m_engine.txBuffer, m_engine.rxBuffer);
     AfxMessageBox(text);
     if (download && m_bTransferFlag == kStoppedByDownload) {
-        m_nStep = kClosing;
+        m_engine.nStep = kClosing;
         m_bTransferRunning = 1;
     }
 }
@@ -363,10 +363,10 @@ void CTessarinView::EndCommandTransferRefused(int nCommand, int nCode)
 void CTessarinView::DecideCommandRunStop(BOOL bRunning)
 {
     OnlineOperationStateRecord& op = OnlineOperationState;
-    m_nStepPolls = 0;
+    m_engine.nStepPolls = 0;
     m_bTransferFlag = kNotStopped;
     if (!bRunning) {
-        m_nStep = kBlockWrite;
+        m_engine.nStep = kBlockWrite;
         return;
     }
     m_bTransferRunning = 0;
@@ -374,12 +374,12 @@ void CTessarinView::DecideCommandRunStop(BOOL bRunning)
     dlg.m_strLine1.LoadString(IDS_PLC_IN_RUN_MODE);
     dlg.m_strLine2.LoadString(IDS_AFFECT_PLC_STATE);
     if (dlg.DoModal() == IDOK) {
-        m_nStep = kStop;
+        m_engine.nStep = kStop;
         m_bTransferRunning = 1;
         return;
     }
     // Nothing written, nothing to report: the download simply did not happen.
-    m_nStep = kIdle;
+    m_engine.nStep = kIdle;
     op.currentNode = kLastNode;
     op.EndFailed();
 }
@@ -395,21 +395,21 @@ void CTessarinView::HandleCommandTransferBlock(const CLinkReply& reply)
     OnlineOperationStateRecord& op = OnlineOperationState;
     const auto block = [&](int k) { return reply.Byte(kBlockStart + k); };
     const int type = block(1);
-    switch (m_nOperationCode) {
+    switch (m_engine.nOperationCode) {
     case kDownloadSettings:
         // The download phases do not compare the sequence echo.
         if (type != kSettingsBlock) {
             FailCommandDownloadBlock();
             return;
         }
-        m_nOperationCode = kDownloadEntries;
-        m_nStep = kBlockWrite;
+        m_engine.nOperationCode = kDownloadEntries;
+        m_engine.nStep = kBlockWrite;
         return;
     case kDownloadEntries:
         if (type != kEntryBlock) {
             FailCommandDownloadBlock();
-            if (m_bLogExchanges)
-                WriteErrorCodeLog(m_txBuffer, m_rxBuffer);
+            if (m_engine.bLogExchanges)
+                WriteErrorCodeLog(m_engine.txBuffer, m_engine.rxBuffer);
             return;
         }
         if (block(2) != m_nTransferBlock || block(3) != op.currentNode) {
@@ -417,8 +417,8 @@ void CTessarinView::HandleCommandTransferBlock(const CLinkReply& reply)
             CountBlockRetry();
             return;
         }
-        m_nStatusRetries = 0;
-        m_nStep = kBlockWrite;
+        m_engine.nStatusRetries = 0;
+        m_engine.nStep = kBlockWrite;
         if (op.currentNode < kLastNode) {
             ++op.currentNode;
             ++m_nTransferBlock;
@@ -435,8 +435,8 @@ void CTessarinView::HandleCommandTransferBlock(const CLinkReply& reply)
     }
 
     // The upload phases take only the block asked for, under its sequence; anything else asks again, bounded.
-    const int wanted = m_nOperationCode == kUploadSettings ? kSettingsReadBlock
-        : m_nOperationCode == kUploadIdentity              ? kIdentityBlock
+    const int wanted = m_engine.nOperationCode == kUploadSettings ? kSettingsReadBlock
+        : m_engine.nOperationCode == kUploadIdentity              ? kIdentityBlock
                                                            : kEntryReadBlock;
     // A settings block counting more entries than a scan list holds (every MAC ID but the scanner's), or naming a
     // role a scanner cannot have (master 0, slave 1), is no sound block either: reading entries that are not there
@@ -444,13 +444,13 @@ void CTessarinView::HandleCommandTransferBlock(const CLinkReply& reply)
     const bool macOk = wanted == kSettingsReadBlock ? block(11) <= kLastNode && block(2) <= 1
                                                     : block(3) >= 0 && block(3) <= kLastNode;
     CNetworkConfig* network = GetTransferNetwork();
-    if (block(0) != m_nSequence || type != wanted || !macOk || !reply.Has(kBlockStart + 2 * kReplyBlockWords - 1)
+    if (block(0) != m_engine.nSequence || type != wanted || !macOk || !reply.Has(kBlockStart + 2 * kReplyBlockWords - 1)
         || network == nullptr) {
         CountBlockRetry();
         return;
     }
-    m_nStatusRetries = 0;
-    if (m_nOperationCode == kUploadSettings) {
+    m_engine.nStatusRetries = 0;
+    if (m_engine.nOperationCode == kUploadSettings) {
         TakeCommandUploadedSettings(*network, reply);
         return;
     }
@@ -478,7 +478,7 @@ void CTessarinView::TakeCommandUploadedSettings(CNetworkConfig& network, const C
         }
         m_bTransferRunning = 1;
     }
-    m_nOperationCode = kUploadIdentity;
+    m_engine.nOperationCode = kUploadIdentity;
     m_bTransferFlag = kNotStopped;
-    m_nStep = kBlockWrite;
+    m_engine.nStep = kBlockWrite;
 }

@@ -53,7 +53,7 @@ void CTessarinView::SetInterfaceUnitTransport(std::unique_ptr<CInterfaceUnitTran
 
 void CTessarinView::StepInterfaceUnit()
 {
-    if (m_bStepReady)
+    if (m_engine.bStepReady)
         BuildInterfaceUnitFrame();
     else
         HandleInterfaceUnitReply();
@@ -68,7 +68,7 @@ void CTessarinView::BuildInterfaceUnitFrame()
     const BYTE unitMac = doc->m_comm.m_nUnitMacId;
     const int messageId = step == 0 ? kUnconnectedRequest : kExplicitRequest;
     const int canId = kGroup2Base + OnlineOperationState.currentNode * 8 + messageId;
-    BYTE* f = m_txBuffer;
+    BYTE* f = m_engine.txBuffer;
     std::memset(f, 0, CInterfaceUnitTransport::kFrameSize);
     f[0] = kFrameStart;
     f[1] = static_cast<BYTE>(canId >> 8);
@@ -82,7 +82,7 @@ void CTessarinView::BuildInterfaceUnitFrame()
         const BYTE body[] = { kGetAttribute, kIdentityClass, 1, 0, kStepAttribute[step] };
         std::copy(std::begin(body), std::end(body), f + 5);
     }
-    m_bStepReady = 0;
+    m_engine.bStepReady = 0;
     m_pUnitTransport->Send(f);
 }
 
@@ -93,7 +93,7 @@ void CTessarinView::HandleInterfaceUnitReply()
     const int received = m_pUnitTransport->Receive(frames);
     if (received == CInterfaceUnitTransport::kReceiveFailed) {
         // The walk ends before the box, whose loop keeps the engine ticking; the progress dialog closes on it.
-        m_bStepReady = 1;
+        m_engine.bStepReady = 1;
         op.moduleScanActive = 0;
         op.EndFailed();
         AfxMessageBox(IDS_UNIT_COMM_FAILED);
@@ -105,7 +105,7 @@ void CTessarinView::HandleInterfaceUnitReply()
         if (frame[kLengthByte] >= kListEnd)
             break;
         TakeInterfaceUnitFrame(frame);
-        m_bStepReady = 1;
+        m_engine.bStepReady = 1;
     }
 }
 

@@ -50,7 +50,7 @@ int CTessarinView::ConnectManager()
 void CTessarinView::OnManagerLinkLost()
 {
     const CTessarinDoc* doc = GetDocument();
-    if (!(doc->m_bOnline || doc->m_bOnlineAlt) || m_nStep != 0 || m_bAwaitingReply)
+    if (!(doc->m_bOnline || doc->m_bOnlineAlt) || m_engine.nStep != 0 || m_engine.bAwaitingReply)
         return;
     GiveUpNoMpuResponse();
 }

@@ -33,7 +33,7 @@ void CTessarinView::OnScanNetwork()
     progress.DoModal();
     // Also before the engine took the request: closing the dialog stops the browse.
     m_nScanRequested = 0;
-    m_nStep = 0;
+    m_engine.nStep = 0;
     m_nBrowseRunning = 0;
     op.currentNode = 0;
 }
@@ -53,20 +53,20 @@ void CTessarinView::RunGoingOnline(UINT nText, int nRebuildMode)
     progress.m_strText.LoadString(nText);
     // Going online starts with the PLC's identification, which decides the family again.
     doc->m_bCommandFamily = 0;
-    m_nOnlineStartTicks = 1;
-    m_nStepRestarts = 0;
+    m_engine.nOnlineStartTicks = 1;
+    m_engine.nStepRestarts = 0;
     op.ClearOutcome();
     m_nTreeRebuildMode = nRebuildMode;
-    m_nErrorReplyRetries = 0;
+    m_engine.nErrorReplyRetries = 0;
     progress.DoModal();
     // Closing the dialog stops going online, also before the start counter reached its start.
-    m_nOnlineStartTicks = 0;
-    m_bStepReady = 0;
-    m_nStep = 0;
+    m_engine.nOnlineStartTicks = 0;
+    m_engine.bStepReady = 0;
+    m_engine.nStep = 0;
     op.moduleScanActive = 0;
     op.currentNode = 0;
-    m_bAwaitingReply = 0;
-    m_nStepPolls = 0;
+    m_engine.bAwaitingReply = 0;
+    m_engine.nStepPolls = 0;
     // Only this run adopts the PLC's modules; a later going online compares again.
     m_nTreeRebuildMode = 0;
 }
@@ -157,24 +157,24 @@ void CTessarinView::RunDownload()
     progress.m_strText.LoadString(IDS_GET_RUN_STOP);
     progress.WatchTransfer(GetDocument(), &m_transferModules, &m_nTransferModuleIndex);
     m_bTransferFlag = 0;
-    m_nDownloadStartTicks = 1;
-    m_nStepRestarts = 0;
+    m_engine.nDownloadStartTicks = 1;
+    m_engine.nStepRestarts = 0;
     op.ClearOutcome();
     // The block sequence of each family: the document's, or the view's in the command-code family.
     const BYTE firstSeq = GetDocument()->m_nRequestSeq;
-    const BYTE firstBlockSeq = m_nSequence;
+    const BYTE firstBlockSeq = m_engine.nSequence;
     const INT_PTR result = progress.DoModal();
-    m_nDownloadStartTicks = 0;
+    m_engine.nDownloadStartTicks = 0;
     // Stopped part-way after blocks were written: the scanner holds a partial configuration.
-    if (!op.finished && m_nOperationCode != 0
-        && (GetDocument()->m_nRequestSeq != firstSeq || m_nSequence != firstBlockSeq))
+    if (!op.finished && m_engine.nOperationCode != 0
+        && (GetDocument()->m_nRequestSeq != firstSeq || m_engine.nSequence != firstBlockSeq))
         AddOutputMessage(kStoppedCode, CString(MAKEINTRESOURCE(IDS_DOWNLOAD_STOPPED)));
-    m_bStepReady = 1;
+    m_engine.bStepReady = 1;
     // A download that ran to its end has answered its closing exchanges, and the engine may already exchange a
     // message that waited for it: that exchange keeps its step.
     if (!MessageUnderWay()) {
-        m_nStep = kClosingStep;
-        m_bAwaitingReply = 0;
+        m_engine.nStep = kClosingStep;
+        m_engine.bAwaitingReply = 0;
     }
     op.currentNode = 0;
     if (result != IDOK)
@@ -188,9 +188,9 @@ void CTessarinView::RunUpload()
     COnlineProgressDlg progress(this);
     progress.m_strText.LoadString(IDS_UPLOAD);
     progress.WatchTransfer(GetDocument(), &m_transferModules, &m_nTransferModuleIndex);
-    m_nUploadStartTicks = 1;
+    m_engine.nUploadStartTicks = 1;
     op.currentNode = 0;
-    m_nStepRestarts = 0;
+    m_engine.nStepRestarts = 0;
     op.ClearOutcome();
     CUploadSnapshot before;
     before.Take(*GetDocument(), m_transferModules);
@@ -200,11 +200,11 @@ void CTessarinView::RunUpload()
         before.Restore(*GetDocument());
         Invalidate();
     }
-    m_nUploadStartTicks = 0;
-    m_bStepReady = 1;
+    m_engine.nUploadStartTicks = 0;
+    m_engine.bStepReady = 1;
     if (!MessageUnderWay()) {
-        m_nStep = kUploadClosingStep;
-        m_bAwaitingReply = 0;
+        m_engine.nStep = kUploadClosingStep;
+        m_engine.bAwaitingReply = 0;
     }
     op.currentNode = 0;
     if (result == IDOK)
@@ -220,7 +220,7 @@ void CTessarinView::FinishOfflineTransfer()
     const CTessarinDoc* doc = GetDocument();
     if (!(doc->m_bOnline || doc->m_bOnlineAlt)) {
         m_bTransferRunning = 0;
-        m_nStep = 0;
+        m_engine.nStep = 0;
     }
 }
 

@@ -67,18 +67,18 @@ void CTessarinView::EndTransferFailed(UINT nBox)
     AfxMessageBox(nBox);
     // A PLC this download stopped is offered its RUN state back while the link still works.
     if (download && m_bTransferFlag) {
-        m_nStep = kClosing;
+        m_engine.nStep = kClosing;
         m_bTransferRunning = 1;
     }
 }
 
 void CTessarinView::CountBlockRetry()
 {
-    if (++m_nStatusRetries <= kMaxBlockRetries) {
-        m_nStep = kBlockWrite;
+    if (++m_engine.nStatusRetries <= kMaxBlockRetries) {
+        m_engine.nStep = kBlockWrite;
         return;
     }
-    m_nStatusRetries = 0;
+    m_engine.nStatusRetries = 0;
     if (OnlineOperationState.operationKind == OnlineOperationStateRecord::kDownload) {
         CString text;
         text.LoadString(IDS_DOWNLOAD_FAILED);
@@ -112,13 +112,13 @@ BOOL CTessarinView::StartNextTransferModule(int nOperation, int nFirstStep)
     if (m_nTransferModuleIndex < static_cast<int>(m_transferModules.size())) {
         OnlineOperationState.currentNode = 0;
         m_nTransferBlock = 0;
-        m_nOperationCode = nOperation;
-        m_nStep = nFirstStep;
+        m_engine.nOperationCode = nOperation;
+        m_engine.nStep = nFirstStep;
         SelectTransferNetwork();
         return TRUE;
     }
     --m_nTransferModuleIndex;
-    m_nOperationCode = kOver;
+    m_engine.nOperationCode = kOver;
     return FALSE;
 }
 
@@ -128,7 +128,7 @@ BOOL CTessarinView::TakeUploadedNode(CNetworkConfig& network, const CLinkReply& 
     const BYTE mac = static_cast<BYTE>(reply.Byte(nBlockStart + 3));
     OnlineOperationState.currentNode = mac;
     TakeUploadedIdentity(reply, nBlockStart);
-    if (m_nOperationCode == kUploadIdentity) {
+    if (m_engine.nOperationCode == kUploadIdentity) {
         m_nTransferMac = mac;
         // The scanner's own identity makes the placement assume master defaults: the uploaded settings stay.
         const BYTE mode = network.m_nScannerMode;
@@ -138,9 +138,9 @@ BOOL CTessarinView::TakeUploadedNode(CNetworkConfig& network, const CLinkReply& 
         network.m_nScannerMode = mode;
         network.m_nExpectedPacketRate = rate;
         network.m_nScanInterval = interval;
-        m_nOperationCode = kUploadEntries;
+        m_engine.nOperationCode = kUploadEntries;
         m_bTransferFlag = 0;
-        m_nStep = kBlockWrite;
+        m_engine.nStep = kBlockWrite;
         return FALSE;
     }
     CNodeConfig& node = network.m_nodes[mac];
@@ -150,7 +150,7 @@ BOOL CTessarinView::TakeUploadedNode(CNetworkConfig& network, const CLinkReply& 
     MatchNodeWithEds(mac, TRUE);
     if (m_nTransferBlock + 1 < m_nTransferTotal) {
         ++m_nTransferBlock;
-        m_nStep = kBlockWrite;
+        m_engine.nStep = kBlockWrite;
         return FALSE;
     }
     return TRUE;

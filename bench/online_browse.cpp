@@ -162,7 +162,7 @@ bool GoOnline(CTessarinView* v, Family family)
     doc->m_comm.m_nStation = family == kModbus ? 1 : 2;
     OnlineOperationState.ClearOutcome();
     v->m_nIdentityAttribute = 1;
-    v->m_nOnlineStartTicks = 1;
+    v->m_engine.nOnlineStartTicks = 1;
     Pump([] { return OnlineOperationState.finished != 0; }, 30);
     g_online = family;
     return doc->m_bOnline && doc->m_bCommandFamily == (family == kCommand)

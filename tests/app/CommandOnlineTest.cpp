@@ -46,8 +46,8 @@ protected:
     {
         OnlineOperationState.ClearOutcome();
         Doc()->m_bCommandFamily = 0;
-        view->m_nErrorReplyRetries = 0;
-        view->m_nOnlineStartTicks = 1;
+        view->m_engine.nErrorReplyRetries = 0;
+        view->m_engine.nOnlineStartTicks = 1;
     }
     void ArmBrowse()
     {
@@ -164,7 +164,7 @@ TEST_F(CommandOnlineTest, TheSeventhRefusalIsActedOn)
         ASSERT_EQ(view->m_foundModules.size(), 2u);
         EXPECT_EQ(view->m_foundModules[0].nodeAddress, c.masterAddress);
         EXPECT_EQ(view->m_foundModules[1].nodeAddress, c.slaveAddress);
-        EXPECT_EQ(view->m_nErrorReplyRetries, c.refusals % 7);
+        EXPECT_EQ(view->m_engine.nErrorReplyRetries, c.refusals % 7);
         Frame()->SendMessage(WM_COMMAND, ID_NETWORK_ONLINE, 0);
         kelvor.ClearFaults();
     }
@@ -219,7 +219,7 @@ TEST_F(CommandOnlineTest, ABrowseReadsEveryMacIdAndPlacesTheDevices)
     EXPECT_EQ(ticks, 192 + 12 * present);
     EXPECT_EQ(Requests().size(), 192u + 12u * present) << "no closing requests";
     EXPECT_EQ(OnlineOperationState.failed, 0);
-    EXPECT_EQ(view->m_nStep, 0);
+    EXPECT_EQ(view->m_engine.nStep, 0);
     const CNetworkConfig& network = *Doc()->m_networks[0];
     EXPECT_EQ(network.m_nodes[2].m_nVendorId, 1001);
     EXPECT_EQ(network.m_nodes[2].m_nStatus, 2);
@@ -255,7 +255,7 @@ TEST_F(CommandOnlineTest, BrowseFaults)
     ArmBrowse();
     RunToEnd();
     EXPECT_EQ(view->m_nBrowseRunning, 0);
-    EXPECT_EQ(view->m_nStep, 0);
+    EXPECT_EQ(view->m_engine.nStep, 0);
     Requests();
     Tick();
     EXPECT_TRUE(Requests().empty());
@@ -301,7 +301,7 @@ TEST_F(CommandOnlineTest, AnAnswerForAnotherMacIdAsksTheSameAttributeAgain)
     EXPECT_EQ(attributes, (std::vector<int> { 1, 1 })) << "MAC ID 0, vendor id twice";
     EXPECT_EQ(view->m_scanned[0].nVendorId, 1001);
     view->m_nBrowseRunning = 0;
-    view->m_nStep = 0;
+    view->m_engine.nStep = 0;
 }
 
 TEST_F(CommandOnlineTest, WithoutTheIconTableDevicesTakeTheDefaultIconAndOneBoxTellsWhy)

@@ -363,7 +363,7 @@ TEST_F(CommandTransferTest, UploadReadsBackWhatWasDownloaded)
     EXPECT_EQ(network.m_nodes[12].m_bCyclic, 1);
     // Settings, identity, then three entries, each written, polled and read.
     EXPECT_EQ(Requests().size(), 6u + 3u * 3u) << "no RUN state read, no closing request";
-    EXPECT_EQ(view->m_nStep, 1);
+    EXPECT_EQ(view->m_engine.nStep, 1);
 }
 
 TEST_F(CommandTransferTest, UploadKeepsTheParametersStoredForTheDeviceFound)

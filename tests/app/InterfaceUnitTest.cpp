@@ -101,7 +101,7 @@ protected:
         OnlineOperationState.moduleScanActive = 1;
         OnlineOperationState.currentNode = mac;
         view->m_nIdentityAttribute = step;
-        view->m_bStepReady = 0;
+        view->m_engine.bStepReady = 0;
     }
     void Receive(std::vector<Frame16> batch)
     {
@@ -133,15 +133,15 @@ TEST_F(InterfaceUnitTest, EachStepPreparesItsMessageForTheCurrentMacId)
         unit->sent.clear();
         OnlineOperationState.currentNode = c.mac;
         view->m_nIdentityAttribute = c.step;
-        view->m_bStepReady = 1;
+        view->m_engine.bStepReady = 1;
         view->BuildInterfaceUnitFrame();
         if (*c.frame == '\0') {
             EXPECT_TRUE(unit->sent.empty());
-            EXPECT_EQ(view->m_bStepReady, 1) << "another step leaves the engine ready";
+            EXPECT_EQ(view->m_engine.bStepReady, 1) << "another step leaves the engine ready";
             continue;
         }
         EXPECT_EQ(unit->sent, std::vector<std::string> { c.frame + tail });
-        EXPECT_EQ(view->m_bStepReady, 0);
+        EXPECT_EQ(view->m_engine.bStepReady, 0);
     }
     // The unit's own MAC ID goes into the header and the allocation.
     Doc()->m_comm.m_nUnitMacId = 9;
@@ -184,7 +184,7 @@ TEST_F(InterfaceUnitTest, RepliesAdvanceTheIdentityCycleOnlyOnTheirOwnResponse)
         At(5, c.step);
         Receive(c.frames);
         EXPECT_EQ(view->m_nIdentityAttribute, c.stepAfter);
-        EXPECT_EQ(view->m_bStepReady, c.readyAfter);
+        EXPECT_EQ(view->m_engine.bStepReady, c.readyAfter);
         EXPECT_EQ(OnlineOperationState.currentNode, 5);
     }
     // The values read: vendor, device type, product code, revision.

@@ -229,7 +229,7 @@ TEST_F(ManagerLinkTest, OnlineWithoutADriverOffersTheDialogAndGoesOnWithTheChose
     Tick();
     EXPECT_EQ(Frame()->m_pSelectedDriver, nullptr);
     EXPECT_EQ(view->m_link.nPendingLinkAction, 0);
-    EXPECT_EQ(view->m_nOnlineStartTicks, 0) << "Cancel ends the command";
+    EXPECT_EQ(view->m_engine.nOnlineStartTicks, 0) << "Cancel ends the command";
     EXPECT_FALSE(TimerRunning());
 
     Command(ID_NETWORK_ONLINE);
@@ -243,7 +243,7 @@ TEST_F(ManagerLinkTest, OnlineWithoutADriverOffersTheDialogAndGoesOnWithTheChose
     int startTicks = -1;
     DialogScript::Expect([&](DialogScript& d) {
         text = d.Text(IDC_PROGRESS_TEXT);
-        startTicks = view->m_nOnlineStartTicks;
+        startTicks = view->m_engine.nOnlineStartTicks;
         d.Ok();
     });
     Tick();
@@ -252,7 +252,7 @@ TEST_F(ManagerLinkTest, OnlineWithoutADriverOffersTheDialogAndGoesOnWithTheChose
     ASSERT_NE(Frame()->m_pSelectedDriver, nullptr);
     EXPECT_STREQ(Frame()->m_pSelectedDriver->DriverName, "SIM-SYS-1");
     EXPECT_EQ(Doc()->m_nInterfaceType, 1);
-    EXPECT_EQ(view->m_nStep, 0);
+    EXPECT_EQ(view->m_engine.nStep, 0);
 }
 
 TEST_F(ManagerLinkTest, OnlineWhileOnlineGoesOfflineAtOnce)

@@ -250,17 +250,17 @@ TEST_F(BrowseTest, AnAnswerForAnotherMacIdOrADamagedLengthAsksTheSameAttributeAg
     EXPECT_EQ(writes[1].value("mac", -1), 0);
     EXPECT_EQ(Doc()->m_bOnline, 1);
     view->m_nBrowseRunning = 0;
-    view->m_nStep = 0;
+    view->m_engine.nStep = 0;
 
     // A length byte that points past the block: the CRC cannot match, nothing is read beyond the block.
     Fault({ { "part", "replyRead" } }, { { "lengthField", 255 } }, 1);
     TickBrowse(8);
-    EXPECT_EQ(view->m_nCrcErrors, 1);
+    EXPECT_EQ(view->m_engine.nCrcErrors, 1);
     writes = BlockWrites(Requests());
     ASSERT_EQ(writes.size(), 2u);
     EXPECT_EQ(writes[1].value("attribute", -1), writes[0].value("attribute", -2));
     view->m_nBrowseRunning = 0;
-    view->m_nStep = 0;
+    view->m_engine.nStep = 0;
 }
 
 TEST_F(BrowseTest, WithoutTheIconTableDevicesTakeTheDefaultIconAndOneBoxTellsWhy)

@@ -569,7 +569,7 @@ TEST_F(TransferTest, EarlyCloses)
         d.Ok();
     });
     RunCommand(ID_PROJECT_DOWNLOAD);
-    EXPECT_EQ(view->m_nStep, 14);
+    EXPECT_EQ(view->m_engine.nStep, 14);
     EXPECT_TRUE(HasLine("109 Download stopped"));
     for (int i = 0; i < 5; ++i)
         Tick();
@@ -596,7 +596,7 @@ TEST_F(TransferTest, EarlyCloses)
     // Upload closed with Esc while it reads the entries (the network's selection left the focus in the dialog):
     // the closing steps run, then it ends.
     DialogScript::Expect([&](DialogScript& d) {
-        for (int i = 0; i < 500 && !(view->m_bTransferRunning && view->m_nOperationCode == 5); ++i)
+        for (int i = 0; i < 500 && !(view->m_bTransferRunning && view->m_engine.nOperationCode == 5); ++i)
             VirtualClock::Advance(10);
         d.Key("Esc");
     });
@@ -609,7 +609,7 @@ TEST_F(TransferTest, EarlyCloses)
     EXPECT_EQ(closing[0]["decoded"].value("fc", 0), 6);
     EXPECT_EQ(closing[1]["decoded"].value("fc", 0), 5);
     EXPECT_EQ(view->m_bTransferRunning, 0);
-    EXPECT_EQ(view->m_nStep, 0);
+    EXPECT_EQ(view->m_engine.nStep, 0);
 }
 
 TEST_F(TransferTest, BrowseClosedWithOkSendsNothingAfterTheNextTick)

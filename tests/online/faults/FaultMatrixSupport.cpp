@@ -313,7 +313,8 @@ void MatrixTest::RunProgress(HWND dialog)
 bool MatrixTest::EngineIdle()
 {
     const int mailbox = ExplicitMailbox::Poll();
-    return view->m_nOnlineStartTicks == 0 && view->m_nDownloadStartTicks == 0 && view->m_nUploadStartTicks == 0
+    return view->m_engine.nOnlineStartTicks == 0 && view->m_engine.nDownloadStartTicks == 0
+        && view->m_engine.nUploadStartTicks == 0
         && view->m_nScanRequested == 0 && !OnlineOperationState.moduleScanActive && !view->m_nBrowseRunning
         && !view->m_bTransferRunning && mailbox != ExplicitRequestRecord::kPending
         && mailbox != ExplicitRequestRecord::kTaken;
