@@ -152,8 +152,8 @@ void CTessarinView::OnInitialUpdate()
     m_engine.nUploadStartTicks = 0;
     m_engine.nSequence = 0;
     m_treeEdit.nProjectItemData = 0xFFFF;
-    m_nBrowseRunning = 0;
-    m_nScanRequested = 0;
+    m_scan.nBrowseRunning = 0;
+    m_scan.nScanRequested = 0;
 
     // The name edit is made once and waits, empty, until a click on the band places it. On a later document it is
     // hidden: its last place and text belong to the project that is gone.
@@ -173,7 +173,7 @@ void CTessarinView::OnInitialUpdate()
     m_clipboard.bNetworkFull = 0;
     m_engine.nCrcErrors = 0;
     m_nTransferModuleIndex = 0;
-    m_nTreeRebuildMode = 0;
+    m_scan.nTreeRebuildMode = 0;
 
     // A launch by the host leaves its import pending for the first initial update only.
     if (theApp.m_nHostImportState == 0) {

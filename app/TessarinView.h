@@ -11,10 +11,10 @@
 #include "app/TessarinViewDraw.h"
 #include "app/TessarinViewPrint.h"
 #include "app/TessarinViewProjectList.h"
+#include "app/TessarinViewScan.h"
 #include "edswizard/EdsWizard.h"
 #include "model/HostModuleEntry.h"
 #include "online/CommandBlockExchange.h"
-#include "online/FoundModuleRecord.h"
 #include "online/ManagerErrorReporter.h"
 #include "resources/resource.h"
 #include "uikit/skins/SkinnedScrollView.h"
@@ -33,18 +33,6 @@ class CLinkReply;
 class CTreeCtrl;
 struct DriverRecord;
 struct EntryBlockLayout;
-
-// The identity found at one MAC ID, by a network scan or by a device put on the canvas.
-struct ScannedNodeInfo {
-    int nVendorId = 0;
-    int nDeviceType = 0;
-    int nProductCode = 0;
-    BYTE nMajorRev = 0;
-    BYTE nMinorRev = 0;
-    BYTE nNodeFlag = 0; // copied into the node's m_nNodeFlag when the identity is taken into the node
-    CString strName;
-    CString strIcon;
-};
 
 // Set while the box of a manager error is open: further manager errors meanwhile show none.
 extern BYTE g_bManagerErrorShown;
@@ -154,7 +142,7 @@ public:
     // The D-register start of a new modular network; a small-family list gets all its starts instead, and 0.
     static int NextStartAddress(std::vector<CNetworkConfig*>& networks);
 
-    // Node placement (TessarinViewPlacement.cpp). Takes m_scanned[nMacId] into the selected network (or, with
+    // Node placement (TessarinViewPlacement.cpp). Takes m_scan.nodes[nMacId] into the selected network (or, with
     // bTransferNetwork, the network of the upload under way): a node already on the canvas is only compared with it,
     // any other is placed at the first free position. A bad MAC ID or network index changes nothing.
     void MatchNodeWithEds(BYTE nMacId, BOOL bTransferNetwork);
@@ -224,7 +212,8 @@ public:
     // 1 when the CRC-16 after the covered bytes of the reply frame's data block matches, else 0 (also when the
     // covered bytes would run past the 40 bytes of the block).
     int CheckBlockCrc(int nType, const CLinkReply& reply);
-    // Fills m_foundModules from the unit identifiers (kind 0, eight) or slot identifiers (kind 1, twelve); the count.
+    // Fills m_scan.foundModules from the unit identifiers (kind 0, eight) or slot identifiers (kind 1, twelve); the
+    // count.
     int CountScannerModules(int nKind, const int* pIds);
     // Going online and browse in the command-code family (TessarinViewCommandOnline.cpp).
     void StepCommandFamily();
@@ -238,7 +227,8 @@ public:
     // Going online through the PC interface unit (TessarinViewInterfaceUnit.cpp).
     // The unit's transport; null restores the null transport the program runs with.
     void SetInterfaceUnitTransport(std::unique_ptr<CInterfaceUnitTransport> pTransport);
-    // Prepares and sends the message of the step in m_nIdentityAttribute for MAC ID currentNode; not ready after it.
+    // Prepares and sends the message of the step in m_scan.nIdentityAttribute for MAC ID currentNode; not ready after
+    // it.
     void BuildInterfaceUnitFrame();
     // Decodes the frames the unit received since the last call; a receive failure ends the walk with a box.
     void HandleInterfaceUnitReply();
@@ -246,23 +236,15 @@ public:
     // ---- state ----
     ViewLinkState m_link;
     ViewEngineState m_engine;
-    int m_nModuleScanPhase = 0;
-    std::vector<FoundModuleRecord> m_foundModules;
-    int m_nTreeRebuildMode = 0;
-    int m_nScanRequested = 0;
-    int m_nBrowseRunning = 0;
+    ViewScanState m_scan;
     std::vector<int> m_transferModules;
     int m_nTransferModuleIndex = 0;
     BYTE m_bTransferFlag = 0;
     BYTE m_bTransferRunning = 0;
     BYTE m_nTransferBlock = 0;
-    int m_nIdentityAttribute = 0;
     int m_transferWords[255] {};
-    ScannedNodeInfo m_scanned[64];
     BYTE m_nTransferTotal = 0;
     BYTE m_nTransferMac = 0;
-    int m_nBrowseArg1 = 0;
-    int m_moduleIds[13] {};
     CEdsWizard m_edsWizard;
     CMainFrame* m_pMainFrame = nullptr;
     ViewCanvasState m_canvas;
@@ -347,7 +329,7 @@ private:
     void EndDeviceDrag();
     // Places the device of a Device List item as Add does, at the lowest free MAC ID.
     void DropDevice(CNetworkConfig& network, HTREEITEM hItem);
-    // Stages the device of an identity key in the free record nMacId and in m_scanned[nMacId]: identity, name,
+    // Stages the device of an identity key in the free record nMacId and in m_scan.nodes[nMacId]: identity, name,
     // default connection and icon number. FALSE, after the reader's message, when the icon table cannot be read.
     BOOL StageCatalogDevice(CNetworkConfig& network, BYTE nMacId, const CString& key);
 
@@ -406,7 +388,7 @@ private:
     // The module being scanned keeps refusing: the scan goes on with the next one from nFirstPhase, or going online
     // finishes with the modules found.
     void SkipRefusingModule(int nFirstPhase);
-    // Fills m_scanned[currentNode] from the EDS folder and the icon table and places the node.
+    // Fills m_scan.nodes[currentNode] from the EDS folder and the icon table and places the node.
     void CompleteBrowsedNode();
     // The name and icon of an identity from the EDS folder and the icon table into entry: the EDS file's path, or
     // "" (entry untouched) when no file has the identity's exact name.
@@ -422,7 +404,7 @@ private:
     // The next network of m_transferModules starts with nOperation at nFirstStep; FALSE past the last one, which
     // stays the one the progress dialog names, with the operation over.
     BOOL StartNextTransferModule(int nOperation, int nFirstStep);
-    // The identity fields of an identity or entry block (byte 0 at reply byte nBlockStart) into m_scanned.
+    // The identity fields of an identity or entry block (byte 0 at reply byte nBlockStart) into m_scan.nodes.
     void TakeUploadedIdentity(const CLinkReply& reply, int nBlockStart);
     // A sound identity or entry block of an upload: the scanner placed, or the entry read into its node with the
     // next one asked for. TRUE when the network's last entry was read.
@@ -506,6 +488,4 @@ private:
     void TakeMonitorReply(const BYTE* pBlock, int nLengthAt, int nHeld);
 
     std::unique_ptr<CInterfaceUnitTransport> m_pUnitTransport;
-    // A browse reports an icon table that cannot be read once.
-    BOOL m_bIconTableReported = FALSE;
 };

@@ -143,7 +143,7 @@ void CTessarinView::OnEditPaste()
         const BYTE a = static_cast<BYTE>(lowest);
         // A free record may still hold a cut node's station, RTU block or parameter values.
         ResetNodeRecord(*pNetwork, a);
-        ScannedNodeInfo& staged = m_scanned[a];
+        ScannedNodeInfo& staged = m_scan.nodes[a];
         staged.nVendorId = entry.nVendorId;
         staged.nDeviceType = entry.nDeviceType;
         staged.nProductCode = entry.nProductCode;

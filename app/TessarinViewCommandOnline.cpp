@@ -148,14 +148,14 @@ int CTessarinView::BuildCommandFamilyRequest()
     if (step == kTable) {
         const CCommandBlockExchange plc(doc->m_comm.m_nStation, doc->m_comm.m_nMode, 0, 0, m_engine.txBuffer,
                                         sizeof m_engine.txBuffer);
-        const BYTE data[4] = { static_cast<BYTE>(m_nBrowseArg1), static_cast<BYTE>(m_moduleIds[0]), 0, 0 };
+        const BYTE data[4] = { static_cast<BYTE>(m_scan.nBrowseArg1), static_cast<BYTE>(m_scan.moduleIds[0]), 0, 0 };
         return plc.BuildCommand(kModuleTable, data, sizeof data, 0, m_engine.nExpectedReplyLength);
     }
     if (step != kStatusPoll && step != kBlockWrite && step != kReplyRead) {
         m_engine.nStep = kIdle;
         // A browse that reached a step with nothing to send is over, not stuck.
-        if (m_nBrowseRunning) {
-            m_nBrowseRunning = 0;
+        if (m_scan.nBrowseRunning) {
+            m_scan.nBrowseRunning = 0;
             op.finished = 1;
         }
         return 0;
@@ -164,11 +164,11 @@ int CTessarinView::BuildCommandFamilyRequest()
     int rack = 0;
     int slot = 0;
     if (op.scanTarget == OnlineOperationStateRecord::kScanFoundModules) {
-        if (op.moduleScanCount < 0 || op.moduleScanCount >= static_cast<int>(m_foundModules.size())) {
+        if (op.moduleScanCount < 0 || op.moduleScanCount >= static_cast<int>(m_scan.foundModules.size())) {
             EndOnlineFailed();
             return 0;
         }
-        const FoundModuleRecord& module = m_foundModules[static_cast<size_t>(op.moduleScanCount)];
+        const FoundModuleRecord& module = m_scan.foundModules[static_cast<size_t>(op.moduleScanCount)];
         rack = module.rack;
         slot = module.slot;
     } else if (op.scanTarget == OnlineOperationStateRecord::kScanSelectedNetwork) {
@@ -202,7 +202,7 @@ int CTessarinView::BuildCommandFamilyBlock(const CCommandBlockExchange& exchange
 {
     OnlineOperationStateRecord& op = OnlineOperationState;
     if (op.scanTarget == OnlineOperationStateRecord::kScanFoundModules) {
-        if (m_nModuleScanPhase != kModePhase && m_nModuleScanPhase != kMacPhase) {
+        if (m_scan.nModulePhase != kModePhase && m_scan.nModulePhase != kMacPhase) {
             m_engine.nStep = kIdle;
             op.moduleScanActive = 0;
             op.finished = 1;
@@ -210,7 +210,7 @@ int CTessarinView::BuildCommandFamilyBlock(const CCommandBlockExchange& exchange
         }
         // The scanner takes the word count of 5 with the single word that follows.
         const BYTE query[2] = { ++m_engine.nSequence,
-                                static_cast<BYTE>(m_nModuleScanPhase == kModePhase ? kSettingsReadBlock
+                                static_cast<BYTE>(m_scan.nModulePhase == kModePhase ? kSettingsReadBlock
                                                                                    : kIdentityBlock) };
         return exchange.BuildBlock(query, sizeof query, kBlockWords, m_engine.nExpectedReplyLength);
     }
@@ -219,7 +219,7 @@ int CTessarinView::BuildCommandFamilyBlock(const CCommandBlockExchange& exchange
         m_engine.nStep = kIdle;
         return 0;
     }
-    const int attribute = IdentityAttributeId(m_nIdentityAttribute);
+    const int attribute = IdentityAttributeId(m_scan.nIdentityAttribute);
     if (attribute == 0) {
         m_engine.nStep = kBrowseEnd;
         return 0;
@@ -284,7 +284,7 @@ void CTessarinView::HandleCommandFamilyReply(int nLength, const BYTE* pReply)
         return;
     default:
         m_engine.nStep = kIdle;
-        m_nBrowseRunning = 0;
+        m_scan.nBrowseRunning = 0;
         op.finished = 1;
         return;
     }
@@ -299,16 +299,17 @@ void CTessarinView::HandleModuleTable(const CLinkReply& reply)
         for (int i = 0; i < records; ++i) {
             const int first = kTableFirstRecord + kTableRecordBytes * i;
             // Only records received whole are taken, and no more ids than the array holds.
-            if (!reply.Has(first + kTableRecordBytes - 1) || m_moduleIds[0] < 1 || m_moduleIds[0] > kMaxModuleIds)
+            if (!reply.Has(first + kTableRecordBytes - 1) || m_scan.moduleIds[0] < 1
+                || m_scan.moduleIds[0] > kMaxModuleIds)
                 break;
-            m_moduleIds[m_moduleIds[0]++] = reply.Word(first);
+            m_scan.moduleIds[m_scan.moduleIds[0]++] = reply.Word(first);
         }
     }
-    if (CountScannerModules(1, m_moduleIds + 1) > 0) {
+    if (CountScannerModules(1, m_scan.moduleIds + 1) > 0) {
         op.moduleScanCount = 0;
         op.scanTarget = OnlineOperationStateRecord::kScanFoundModules;
         m_engine.nStep = kBlockWrite;
-        m_nModuleScanPhase = kModePhase;
+        m_scan.nModulePhase = kModePhase;
         return;
     }
     // A PLC without a scanner module has nothing to go online with.
@@ -325,23 +326,23 @@ void CTessarinView::HandleCommandModuleBlock(const CLinkReply& reply)
 {
     OnlineOperationStateRecord& op = OnlineOperationState;
     m_engine.nStep = kBlockWrite;
-    if (op.moduleScanCount < 0 || op.moduleScanCount >= static_cast<int>(m_foundModules.size())) {
+    if (op.moduleScanCount < 0 || op.moduleScanCount >= static_cast<int>(m_scan.foundModules.size())) {
         FinishGoingOnline();
         return;
     }
-    FoundModuleRecord& module = m_foundModules[static_cast<size_t>(op.moduleScanCount)];
+    FoundModuleRecord& module = m_scan.foundModules[static_cast<size_t>(op.moduleScanCount)];
     const int type = reply.Byte(kBlockStart + 1);
-    if (m_nModuleScanPhase == kModePhase && type == kSettingsReadBlock) {
+    if (m_scan.nModulePhase == kModePhase && type == kSettingsReadBlock) {
         module.scannerMode = reply.Byte(kBlockStart + 2);
-        m_nModuleScanPhase = kMacPhase;
+        m_scan.nModulePhase = kMacPhase;
         m_engine.nWrongBlocks = 0;
-    } else if (m_nModuleScanPhase == kMacPhase && type == kIdentityBlock) {
+    } else if (m_scan.nModulePhase == kMacPhase && type == kIdentityBlock) {
         // A node address no DeviceNet node can have is not taken.
         const int address = reply.Byte(kBlockStart + 3);
         module.nodeAddress = address >= 0 && address <= kLastNode ? address : -1;
         m_engine.nWrongBlocks = 0;
-        if (++op.moduleScanCount < static_cast<int>(m_foundModules.size()))
-            m_nModuleScanPhase = kModePhase;
+        if (++op.moduleScanCount < static_cast<int>(m_scan.foundModules.size()))
+            m_scan.nModulePhase = kModePhase;
         else
             FinishGoingOnline();
     } else {

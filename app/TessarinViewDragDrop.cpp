@@ -147,7 +147,7 @@ BOOL CTessarinView::StageCatalogDevice(CNetworkConfig& network, BYTE nMacId, con
     CEdsReader reader;
     const CString appDir = reader.GetAppDir();
     const CString edsPath = appDir + "\\EDS\\" + key + ".eds";
-    ScannedNodeInfo& staged = m_scanned[nMacId];
+    ScannedNodeInfo& staged = m_scan.nodes[nMacId];
     const CString name = reader.GetDeviceValue(edsPath, "ProdName");
     staged.nVendorId = reader.ParseNumber(reader.GetDeviceValue(edsPath, "VendCode"));
     staged.nDeviceType = reader.ParseNumber(reader.GetDeviceValue(edsPath, "ProdType"));

@@ -64,7 +64,7 @@ void CTessarinView::OnEngineTick()
         else if (m_engine.nOnlineStartTicks > kStartTick)
             m_engine.nOnlineStartTicks = 0;
     }
-    if (m_nScanRequested > 0)
+    if (m_scan.nScanRequested > 0)
         StartBrowse();
     for (int* counter : { &m_engine.nDownloadStartTicks, &m_engine.nUploadStartTicks }) {
         if (*counter <= 0)
@@ -85,7 +85,7 @@ void CTessarinView::OnEngineTick()
         m_engine.nStatusRetries = 0;
         m_engine.nStep = download ? kRunCheckStep : (doc->m_bCommandFamily ? kCommandFirstBrowseStep : kCoilStep);
         m_engine.nOperationCode = download ? kDownloadSettingsCode : kUploadSettingsCode;
-        m_bIconTableReported = FALSE;
+        m_scan.bIconTableReported = FALSE;
         if (!SelectTransferNetwork())
             EndTransferFailed(download ? IDS_DOWNLOAD_FAILED_BOX : IDS_COMMUNICATION_ERROR);
     }
@@ -95,7 +95,7 @@ void CTessarinView::OnEngineTick()
         m_engine.bStepReady = 1;
         // The interface unit's request got no answer: its scan goes on with the next MAC ID.
         if (doc->m_nInterfaceType == kUnitInterface && op.moduleScanActive) {
-            m_nIdentityAttribute = 0;
+            m_scan.nIdentityAttribute = 0;
             NextInterfaceUnitNode();
         }
     }
@@ -109,7 +109,7 @@ void CTessarinView::OnEngineTick()
             StepOnlineFamily();
         return;
     }
-    if (m_nBrowseRunning) {
+    if (m_scan.nBrowseRunning) {
         StepOnlineFamily();
         return;
     }
@@ -136,7 +136,7 @@ void CTessarinView::ResetEngineCounts()
     m_engine.nErrorReplyRetries = 0;
     m_engine.bAwaitingReply = 0;
     OnlineOperationState.moduleScanActive = 0;
-    m_nBrowseRunning = 0;
+    m_scan.nBrowseRunning = 0;
     m_bTransferRunning = 0;
 }
 
@@ -147,16 +147,16 @@ void CTessarinView::StartGoingOnline()
     ResetEngineCounts();
     op.currentNode = 0;
     m_engine.nStep = kIdentificationStep;
-    m_nBrowseArg1 = 1;
-    m_moduleIds[0] = 1;
+    m_scan.nBrowseArg1 = 1;
+    m_scan.moduleIds[0] = 1;
     // A module table that is not taken must not leave the previous run's ids to be scanned.
-    std::fill(m_moduleIds + 1, std::end(m_moduleIds), 0);
+    std::fill(m_scan.moduleIds + 1, std::end(m_scan.moduleIds), 0);
     m_engine.nOperationCode = kGoOnlineCode;
     op.operationKind = OnlineOperationStateRecord::kBrowse;
     op.moduleScanActive = 1;
     op.moduleScanCount = 0;
     op.scanTarget = OnlineOperationStateRecord::kScanNothing;
-    m_foundModules.clear();
+    m_scan.foundModules.clear();
     // The previous operation's dialog left the engine not ready; a new start is.
     if (IsLinkChannel(*doc))
         m_engine.bStepReady = 1;
@@ -169,13 +169,13 @@ void CTessarinView::StartBrowse()
     ResetEngineCounts();
     m_engine.nStatusRetries = 0;
     op.currentNode = 0;
-    m_nBrowseRunning = 1;
+    m_scan.nBrowseRunning = 1;
     m_engine.nOperationCode = kGoOnlineCode;
     m_engine.nStep = doc->m_bCommandFamily ? kCommandFirstBrowseStep : kModbusFirstBrowseStep;
-    m_nScanRequested = 0;
+    m_scan.nScanRequested = 0;
     op.scanTarget = OnlineOperationStateRecord::kScanSelectedNetwork;
     op.moduleScanCount = 0;
-    m_bIconTableReported = FALSE;
+    m_scan.bIconTableReported = FALSE;
 }
 
 void CTessarinView::StepOnlineFamily()
@@ -271,7 +271,7 @@ void CTessarinView::EndOnlineFailed()
     m_engine.bAwaitingReply = 0;
     m_engine.nStepRestarts = 0;
     op.moduleScanActive = 0;
-    m_nBrowseRunning = 0;
+    m_scan.nBrowseRunning = 0;
     op.currentNode = kLastNode;
     op.EndFailed();
 }

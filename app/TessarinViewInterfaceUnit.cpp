@@ -61,7 +61,7 @@ void CTessarinView::StepInterfaceUnit()
 
 void CTessarinView::BuildInterfaceUnitFrame()
 {
-    const int step = m_nIdentityAttribute;
+    const int step = m_scan.nIdentityAttribute;
     if (step < 0 || step > kReleaseStep)
         return;
     const CTessarinDoc* doc = GetDocument();
@@ -111,32 +111,32 @@ void CTessarinView::HandleInterfaceUnitReply()
 
 void CTessarinView::TakeInterfaceUnitFrame(const BYTE* pFrame)
 {
-    ScannedNodeInfo& entry = m_scanned[OnlineOperationState.currentNode];
+    ScannedNodeInfo& entry = m_scan.nodes[OnlineOperationState.currentNode];
     const bool attribute = pFrame[kLengthByte] == kAttributeLength && pFrame[kServiceByte] == kGetAttributeReply;
     const int value = pFrame[kValueLow] + 256 * pFrame[kValueHigh];
-    switch (m_nIdentityAttribute) {
+    switch (m_scan.nIdentityAttribute) {
     case 0:
         if (pFrame[kServiceByte] == kAllocateReply)
-            m_nIdentityAttribute = 1;
+            m_scan.nIdentityAttribute = 1;
         break;
     case 1:
     case 2:
     case 3:
         if (!attribute)
             break;
-        (m_nIdentityAttribute == 1 ? entry.nVendorId : m_nIdentityAttribute == 2 ? entry.nDeviceType
+        (m_scan.nIdentityAttribute == 1 ? entry.nVendorId : m_scan.nIdentityAttribute == 2 ? entry.nDeviceType
                                                                                  : entry.nProductCode) = value;
-        ++m_nIdentityAttribute;
+        ++m_scan.nIdentityAttribute;
         break;
     case 4:
         if (!attribute)
             break;
         entry.nMajorRev = pFrame[kValueLow];
         entry.nMinorRev = pFrame[kValueHigh];
-        m_nIdentityAttribute = kSerialStep;
+        m_scan.nIdentityAttribute = kSerialStep;
         break;
     case kSerialStep:
-        m_nIdentityAttribute = kReleaseStep;
+        m_scan.nIdentityAttribute = kReleaseStep;
         break;
     case kReleaseStep:
         CompleteInterfaceUnitNode();
@@ -149,7 +149,7 @@ void CTessarinView::TakeInterfaceUnitFrame(const BYTE* pFrame)
 void CTessarinView::CompleteInterfaceUnitNode()
 {
     const BYTE mac = OnlineOperationState.currentNode;
-    ScannedNodeInfo& entry = m_scanned[mac];
+    ScannedNodeInfo& entry = m_scan.nodes[mac];
     if (LookupScannedDevice(entry).IsEmpty()) {
         entry.strName = "Unknown Device";
         entry.strIcon = "99999";
@@ -158,7 +158,7 @@ void CTessarinView::CompleteInterfaceUnitNode()
     // The identity goes through the placement: a node already on the canvas is compared, not overwritten.
     MatchNodeWithEds(mac, FALSE);
     Invalidate();
-    m_nIdentityAttribute = 0;
+    m_scan.nIdentityAttribute = 0;
     NextInterfaceUnitNode();
 }
 

@@ -100,7 +100,7 @@ void CTessarinView::GoOnlineOrOffline()
             return;
     }
     m_link.nPendingLinkAction = kNoAction;
-    m_nTreeRebuildMode = 0;
+    m_scan.nTreeRebuildMode = 0;
     if (doc->m_bOnline) {
         GoOffline(*doc);
         ResetEngineCounts();
@@ -110,7 +110,7 @@ void CTessarinView::GoOnlineOrOffline()
         const BYTE* ip = m_pMainFrame->m_targetIp;
         doc->m_nInterfaceType = (ip[0] || ip[1] || ip[2] || ip[3]) ? 2 : 1;
     }
-    m_nIdentityAttribute = 1;
+    m_scan.nIdentityAttribute = 1;
     // A PC interface unit (3) or no channel (100) goes no further.
     if (doc->m_nInterfaceType != 1 && doc->m_nInterfaceType != 2)
         return;

@@ -70,7 +70,7 @@ enum Step {
 
 enum ModulePhase { kIdentityPhase = 1, kProbePhase = 2 };
 
-// The identity attribute that m_nIdentityAttribute 1..5 reads; 0 for any other value.
+// The identity attribute that m_scan.nIdentityAttribute 1..5 reads; 0 for any other value.
 int IdentityAttributeId(int nIdentityAttribute)
 {
     return nIdentityAttribute >= 1 && nIdentityAttribute <= 4 ? nIdentityAttribute : nIdentityAttribute == 5 ? 6 : 0;
@@ -94,9 +94,9 @@ int CTessarinView::EngineSlot(BOOL bSelectedNetwork) const
 {
     const OnlineOperationStateRecord& op = OnlineOperationState;
     if (!bSelectedNetwork && op.scanTarget == OnlineOperationStateRecord::kScanFoundModules) {
-        if (op.moduleScanCount < 0 || op.moduleScanCount >= static_cast<int>(m_foundModules.size()))
+        if (op.moduleScanCount < 0 || op.moduleScanCount >= static_cast<int>(m_scan.foundModules.size()))
             return -1;
-        return m_foundModules[static_cast<size_t>(op.moduleScanCount)].slot;
+        return m_scan.foundModules[static_cast<size_t>(op.moduleScanCount)].slot;
     }
     const CNetworkConfig* network = GetSelectedNetwork();
     return network != nullptr ? network->m_nSlot : -1;
@@ -138,13 +138,13 @@ int CTessarinView::BuildModbusBlockRequest(int nSlot)
     int words[5] = {};
     int count = 0;
     if (op.scanTarget == OnlineOperationStateRecord::kScanFoundModules) {
-        if (m_nModuleScanPhase != kProbePhase && m_nModuleScanPhase != kIdentityPhase) {
+        if (m_scan.nModulePhase != kProbePhase && m_scan.nModulePhase != kIdentityPhase) {
             m_engine.nStep = kIdle;
             op.moduleScanActive = 0;
             op.finished = 1;
             return 0;
         }
-        const int type = m_nModuleScanPhase == kProbePhase ? kCrcProbeBlock : kIdentityBlock;
+        const int type = m_scan.nModulePhase == kProbePhase ? kCrcProbeBlock : kIdentityBlock;
         words[count++] = (++doc->m_nRequestSeq << 8) | type;
     } else if (op.scanTarget == OnlineOperationStateRecord::kScanSelectedNetwork) {
         if (op.currentNode > kLastNode) {
@@ -152,7 +152,7 @@ int CTessarinView::BuildModbusBlockRequest(int nSlot)
             m_engine.nStep = kCommandOff;
             return 0;
         }
-        const int attribute = IdentityAttributeId(m_nIdentityAttribute);
+        const int attribute = IdentityAttributeId(m_scan.nIdentityAttribute);
         if (attribute == 0) {
             m_engine.nStep = kCommandOff;
             return 0;
@@ -305,13 +305,13 @@ void CTessarinView::HandleUnitIdentifiers(const CLinkReply& reply)
     int ids[kUnitCount] = {};
     for (int i = 0; i < kUnitCount; ++i) {
         ids[i] = std::max(0, reply.Word(kBlockStart + 2 * i));
-        m_moduleIds[1 + i] = ids[i];
+        m_scan.moduleIds[1 + i] = ids[i];
     }
     if (CountScannerModules(0, ids) > 0) {
         op.moduleScanCount = 0;
         op.scanTarget = OnlineOperationStateRecord::kScanFoundModules;
         m_engine.nStep = kCoilOn;
-        m_nModuleScanPhase = kProbePhase;
+        m_scan.nModulePhase = kProbePhase;
         m_engine.bStepReady = 1;
         return;
     }
@@ -327,7 +327,7 @@ void CTessarinView::HandleUnitIdentifiers(const CLinkReply& reply)
 
 int CTessarinView::CountScannerModules(int nKind, const int* pIds)
 {
-    m_foundModules.clear();
+    m_scan.foundModules.clear();
     if (pIds == nullptr)
         return 0;
     if (nKind == 0) {
@@ -339,14 +339,14 @@ int CTessarinView::CountScannerModules(int nKind, const int* pIds)
                 continue;
             ++position;
             if (id == kMasterUnit || id == kSlaveUnit)
-                m_foundModules.push_back({ position, 1, -1, id == kMasterUnit ? 0 : 1, 0 });
+                m_scan.foundModules.push_back({ position, 1, -1, id == kMasterUnit ? 0 : 1, 0 });
         }
     } else {
         for (int i = 0; i < kSlotCount; ++i)
             if (pIds[i] == kModularMaster || pIds[i] == kModularSlave)
-                m_foundModules.push_back({ i, 1, -1, -1, 0 });
+                m_scan.foundModules.push_back({ i, 1, -1, -1, 0 });
     }
-    return static_cast<int>(m_foundModules.size());
+    return static_cast<int>(m_scan.foundModules.size());
 }
 
 int CTessarinView::CheckBlockCrc(int nType, const CLinkReply& reply)
@@ -379,18 +379,18 @@ void CTessarinView::HandleModuleScanBlock(const CLinkReply& reply)
     OnlineOperationStateRecord& op = OnlineOperationState;
     const BYTE seq = GetDocument()->m_nRequestSeq;
     m_engine.nStep = kCoilOn;
-    if (op.moduleScanCount < 0 || op.moduleScanCount >= static_cast<int>(m_foundModules.size())) {
+    if (op.moduleScanCount < 0 || op.moduleScanCount >= static_cast<int>(m_scan.foundModules.size())) {
         FinishGoingOnline();
         return;
     }
-    FoundModuleRecord& module = m_foundModules[static_cast<size_t>(op.moduleScanCount)];
+    FoundModuleRecord& module = m_scan.foundModules[static_cast<size_t>(op.moduleScanCount)];
     // A block cut short is a wrong one.
     const bool echoed = WholeBlock(reply) && BlockByte(reply, 0) == seq;
-    if (m_nModuleScanPhase == kProbePhase && echoed) {
+    if (m_scan.nModulePhase == kProbePhase && echoed) {
         module.blockCrc = BlockByte(reply, 1) == kCrcProbeBlock ? 1 : 0;
-        m_nModuleScanPhase = kIdentityPhase;
+        m_scan.nModulePhase = kIdentityPhase;
         m_engine.nWrongBlocks = 0;
-    } else if (m_nModuleScanPhase == kIdentityPhase && echoed && BlockByte(reply, 1) == kIdentityBlock) {
+    } else if (m_scan.nModulePhase == kIdentityPhase && echoed && BlockByte(reply, 1) == kIdentityBlock) {
         if (module.blockCrc) {
             if (!CheckBlockCrc(kIdentityBlock, reply)) {
                 CountCrcError();
@@ -402,8 +402,8 @@ void CTessarinView::HandleModuleScanBlock(const CLinkReply& reply)
         const int address = BlockByte(reply, 3);
         module.nodeAddress = address <= kLastNode ? address : -1;
         m_engine.nWrongBlocks = 0;
-        if (++op.moduleScanCount < static_cast<int>(m_foundModules.size())) {
-            m_nModuleScanPhase = kProbePhase;
+        if (++op.moduleScanCount < static_cast<int>(m_scan.foundModules.size())) {
+            m_scan.nModulePhase = kProbePhase;
         } else {
             FinishGoingOnline();
             return;
@@ -424,16 +424,16 @@ void CTessarinView::FinishGoingOnline()
     op.finished = 1;
     doc->m_bOnline = 1;
     op.scanTarget = OnlineOperationStateRecord::kScanNothing;
-    RebuildProjectTree(doc->m_bCommandFamily, m_foundModules, m_nTreeRebuildMode);
+    RebuildProjectTree(doc->m_bCommandFamily, m_scan.foundModules, m_scan.nTreeRebuildMode);
     m_engine.bStepReady = 1;
 }
 
 void CTessarinView::SkipRefusingModule(int nFirstPhase)
 {
     OnlineOperationStateRecord& op = OnlineOperationState;
-    if (++op.moduleScanCount < static_cast<int>(m_foundModules.size())) {
+    if (++op.moduleScanCount < static_cast<int>(m_scan.foundModules.size())) {
         m_engine.nStep = kBlockWrite;
-        m_nModuleScanPhase = nFirstPhase;
+        m_scan.nModulePhase = nFirstPhase;
         return;
     }
     op.currentNode = kLastNode;
@@ -477,12 +477,12 @@ BOOL CTessarinView::TakeIdentityReply(bool bCurrent, int nService, int nMac, int
             return CountWrongBlock() ? FALSE : TRUE;
         if (nFirst == kNoDevice) {
             m_engine.nStatusRetries = 0;
-            m_nIdentityAttribute = 1;
+            m_scan.nIdentityAttribute = 1;
             if (CNetworkConfig* network = GetSelectedNetwork())
                 network->m_nodes[op.currentNode].m_nStatus = 0;
             Invalidate();
             NextBrowseNode();
-            return m_nBrowseRunning ? TRUE : FALSE;
+            return m_scan.nBrowseRunning ? TRUE : FALSE;
         }
         if (nFirst == kCannotGoOnline) {
             m_engine.nStatusRetries = 0;
@@ -508,9 +508,9 @@ BOOL CTessarinView::TakeIdentityReply(bool bCurrent, int nService, int nMac, int
     if (nService != kAttributeReply || !bCurrent || nMac != op.currentNode)
         return CountWrongBlock() ? FALSE : TRUE;
     m_engine.nWrongBlocks = 0;
-    ScannedNodeInfo& entry = m_scanned[op.currentNode];
+    ScannedNodeInfo& entry = m_scan.nodes[op.currentNode];
     const int value = nFirst | (nSecond << 8);
-    switch (m_nIdentityAttribute) {
+    switch (m_scan.nIdentityAttribute) {
     case 1: entry.nVendorId = value; break;
     case 2: entry.nDeviceType = value; break;
     case 3: entry.nProductCode = value; break;
@@ -520,11 +520,11 @@ BOOL CTessarinView::TakeIdentityReply(bool bCurrent, int nService, int nMac, int
         break;
     default: break;
     }
-    if (m_nIdentityAttribute >= 5) {
-        m_nIdentityAttribute = 1;
+    if (m_scan.nIdentityAttribute >= 5) {
+        m_scan.nIdentityAttribute = 1;
         CompleteBrowsedNode();
     } else {
-        ++m_nIdentityAttribute;
+        ++m_scan.nIdentityAttribute;
     }
     return TRUE;
 }
@@ -541,7 +541,7 @@ void CTessarinView::NextBrowseNode()
         // The command-code family has no closing requests.
         op.scanTarget = OnlineOperationStateRecord::kScanNothing;
         m_engine.nStep = kIdle;
-        m_nBrowseRunning = 0;
+        m_scan.nBrowseRunning = 0;
         return;
     }
     // After MAC ID 63 only the two closing requests remain; the dialog may close before them.
@@ -573,11 +573,11 @@ CString CTessarinView::LookupScannedDevice(ScannedNodeInfo& entry)
     const CString iconTable = reader.GetAppDir() + "\\SYS\\deviceicon.cfg";
     bool tableRead = false;
     {
-        CEdsErrorScope tableScope(m_bIconTableReported);
+        CEdsErrorScope tableScope(m_scan.bIconTableReported);
         tableRead = CEdsTextCache::Load(iconTable) != nullptr;
     }
     if (!tableRead)
-        m_bIconTableReported = TRUE;
+        m_scan.bIconTableReported = TRUE;
     const CString icon = tableRead
         ? reader.GetIconConfigEntry(iconTable, fileName.Left(CEdsReader::kIdentityKeyLength))
         : CString();
@@ -588,7 +588,7 @@ CString CTessarinView::LookupScannedDevice(ScannedNodeInfo& entry)
 void CTessarinView::CompleteBrowsedNode()
 {
     const BYTE mac = OnlineOperationState.currentNode;
-    ScannedNodeInfo& entry = m_scanned[mac];
+    ScannedNodeInfo& entry = m_scan.nodes[mac];
     CNetworkConfig* network = GetSelectedNetwork();
     const CString fullName = LookupScannedDevice(entry);
     if (!fullName.IsEmpty()) {

@@ -145,7 +145,7 @@ void CTessarinView::OnEditAdd()
     if (!StageCatalogDevice(*pNetwork, a, key))
         return;
     pNetwork->m_nodes[a].m_nStatus = CNodeConfig::kStatusMatch;
-    m_scanned[a].nNodeFlag = 0;
+    m_scan.nodes[a].nNodeFlag = 0;
     MatchNodeWithEds(a, FALSE);
 }
 

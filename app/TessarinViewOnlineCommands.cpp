@@ -25,16 +25,16 @@ void CTessarinView::OnUpdateScanNetwork(CCmdUI* pCmdUI)
 void CTessarinView::OnScanNetwork()
 {
     OnlineOperationStateRecord& op = OnlineOperationState;
-    m_nScanRequested = 1;
+    m_scan.nScanRequested = 1;
     COnlineProgressDlg progress(this);
     progress.m_strText.LoadString(IDS_START_BROWSE);
     op.ClearOutcome();
     op.operationKind = OnlineOperationStateRecord::kBrowse;
     progress.DoModal();
     // Also before the engine took the request: closing the dialog stops the browse.
-    m_nScanRequested = 0;
+    m_scan.nScanRequested = 0;
     m_engine.nStep = 0;
-    m_nBrowseRunning = 0;
+    m_scan.nBrowseRunning = 0;
     op.currentNode = 0;
 }
 
@@ -56,7 +56,7 @@ void CTessarinView::RunGoingOnline(UINT nText, int nRebuildMode)
     m_engine.nOnlineStartTicks = 1;
     m_engine.nStepRestarts = 0;
     op.ClearOutcome();
-    m_nTreeRebuildMode = nRebuildMode;
+    m_scan.nTreeRebuildMode = nRebuildMode;
     m_engine.nErrorReplyRetries = 0;
     progress.DoModal();
     // Closing the dialog stops going online, also before the start counter reached its start.
@@ -68,7 +68,7 @@ void CTessarinView::RunGoingOnline(UINT nText, int nRebuildMode)
     m_engine.bAwaitingReply = 0;
     m_engine.nStepPolls = 0;
     // Only this run adopts the PLC's modules; a later going online compares again.
-    m_nTreeRebuildMode = 0;
+    m_scan.nTreeRebuildMode = 0;
 }
 
 namespace {

@@ -1,4 +1,4 @@
-// Node placement: Add, Paste, a drop, a browse and an upload all fill m_scanned[mac] and end here, where the
+// Node placement: Add, Paste, a drop, a browse and an upload all fill m_scan.nodes[mac] and end here, where the
 // identity is either checked against the node already on the canvas or placed as a new node.
 #include "afx/afx.h"
 
@@ -94,7 +94,7 @@ void CTessarinView::MatchNodeWithEds(BYTE nMacId, BOOL bTransferNetwork)
     CNetworkConfig* pNetwork = pDoc->GetNetwork(nIndex);
     if (pNetwork == nullptr)
         return;
-    const ScannedNodeInfo& info = m_scanned[nMacId];
+    const ScannedNodeInfo& info = m_scan.nodes[nMacId];
     CNodeConfig& node = pNetwork->m_nodes[nMacId];
 
     // A node on the canvas keeps what it has; its status tells whether the device found is the one placed. The

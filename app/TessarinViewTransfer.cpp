@@ -93,7 +93,7 @@ void CTessarinView::TakeUploadedIdentity(const CLinkReply& reply, int nBlockStar
 {
     const auto block = [&](int k) { return reply.Byte(nBlockStart + k); };
     const auto word = [&](int k) { return reply.Word(nBlockStart + k); };
-    ScannedNodeInfo& entry = m_scanned[block(3)];
+    ScannedNodeInfo& entry = m_scan.nodes[block(3)];
     entry.nVendorId = word(4);
     entry.nDeviceType = word(6);
     entry.nProductCode = word(8);

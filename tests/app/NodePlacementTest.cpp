@@ -88,7 +88,7 @@ protected:
 
     void Scan(BYTE mac, const Identity& id, const char* name = "Found", const char* icon = "00017", BYTE flag = 0)
     {
-        ScannedNodeInfo& info = m_pView->m_scanned[mac];
+        ScannedNodeInfo& info = m_pView->m_scan.nodes[mac];
         info.nVendorId = id.vendor;
         info.nDeviceType = id.type;
         info.nProductCode = id.product;

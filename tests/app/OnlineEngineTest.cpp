@@ -351,8 +351,8 @@ TEST_F(GoingOnlineTest, APlcWithoutScannerUnitsSaysSo)
     EXPECT_EQ(OnlineOperationState.failed, 1);
     EXPECT_EQ(Doc()->m_bOnline, 0);
     EXPECT_EQ(OutputLines(), (std::vector<std::string> { "110 No scanner module was found in the PLC." }));
-    EXPECT_EQ(view->m_moduleIds[1], 0x4132);
-    EXPECT_EQ(view->m_moduleIds[2], 0x4133);
+    EXPECT_EQ(view->m_scan.moduleIds[1], 0x4132);
+    EXPECT_EQ(view->m_scan.moduleIds[2], 0x4133);
 }
 
 TEST_F(GoingOnlineTest, ModuleScanFaults)
@@ -363,10 +363,10 @@ TEST_F(GoingOnlineTest, ModuleScanFaults)
     Arm();
     RunToEnd();
     EXPECT_EQ(Doc()->m_bOnline, 1);
-    ASSERT_EQ(view->m_foundModules.size(), 2u);
-    EXPECT_EQ(view->m_foundModules[0].nodeAddress, -1);
-    EXPECT_EQ(view->m_foundModules[0].blockCrc, 0);
-    EXPECT_EQ(view->m_foundModules[1].nodeAddress, 9);
+    ASSERT_EQ(view->m_scan.foundModules.size(), 2u);
+    EXPECT_EQ(view->m_scan.foundModules[0].nodeAddress, -1);
+    EXPECT_EQ(view->m_scan.foundModules[0].blockCrc, 0);
+    EXPECT_EQ(view->m_scan.foundModules[1].nodeAddress, 9);
     const std::vector<json> requests = Requests();
     ASSERT_GE(requests.size(), 11u);
     EXPECT_EQ(requests[9]["decoded"].value("blockType", 0), 104) << "no probe for the next unit";
@@ -391,8 +391,8 @@ TEST_F(GoingOnlineTest, ModuleScanFaults)
     Fault({ { "part", "replyRead" }, { "blockType", 104 } }, { { "macField", 200 } }, 1);
     Arm();
     RunToEnd();
-    EXPECT_EQ(view->m_foundModules[0].nodeAddress, -1);
-    EXPECT_EQ(view->m_foundModules[1].nodeAddress, 9);
+    EXPECT_EQ(view->m_scan.foundModules[0].nodeAddress, -1);
+    EXPECT_EQ(view->m_scan.foundModules[1].nodeAddress, 9);
 }
 
 TEST_F(GoingOnlineTest, TheWatchdogHoldsTransfersFor501Ticks)

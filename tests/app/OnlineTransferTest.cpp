@@ -212,7 +212,7 @@ TEST_F(TransferTest, UploadKeepsTheParametersStoredForTheDeviceFound)
     ASSERT_EQ(Scanner0()["entries"].size(), 2u);
     PlaceStoredNode(Network(), 4, 1001, 4);
     PlaceStoredNode(Network(), 12, 1001, 99);
-    view->m_scanned[0].nNodeFlag = 1; // left staged by an earlier placement
+    view->m_scan.nodes[0].nNodeFlag = 1; // left staged by an earlier placement
     ExpectProgress();
     RunCommand(ID_PROJECT_UPLOAD);
     for (int i = 0; i < 20; ++i)
@@ -649,7 +649,7 @@ TEST_F(TransferTest, ProjectUpdate)
     ASSERT_EQ(Doc()->m_networks.size(), 1u);
     EXPECT_EQ(Network().m_nScannerAddress, 0);
     EXPECT_EQ(Network().m_nHostMatch, 0);
-    EXPECT_EQ(view->m_nTreeRebuildMode, 0) << "a later going online compares again";
+    EXPECT_EQ(view->m_scan.nTreeRebuildMode, 0) << "a later going online compares again";
 }
 
 TEST_F(TransferTest, NetworkDownloadAndUploadOfOneNetwork)

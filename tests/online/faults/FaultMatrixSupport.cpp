@@ -315,7 +315,7 @@ bool MatrixTest::EngineIdle()
     const int mailbox = ExplicitMailbox::Poll();
     return view->m_engine.nOnlineStartTicks == 0 && view->m_engine.nDownloadStartTicks == 0
         && view->m_engine.nUploadStartTicks == 0
-        && view->m_nScanRequested == 0 && !OnlineOperationState.moduleScanActive && !view->m_nBrowseRunning
+        && view->m_scan.nScanRequested == 0 && !OnlineOperationState.moduleScanActive && !view->m_scan.nBrowseRunning
         && !view->m_bTransferRunning && mailbox != ExplicitRequestRecord::kPending
         && mailbox != ExplicitRequestRecord::kTaken;
 }
