@@ -172,7 +172,7 @@ void CTessarinView::OnInitialUpdate()
 
     m_clipboard.bNetworkFull = 0;
     m_engine.nCrcErrors = 0;
-    m_nTransferModuleIndex = 0;
+    m_transfer.nNetworkIndex = 0;
     m_scan.nTreeRebuildMode = 0;
 
     // A launch by the host leaves its import pending for the first initial update only.

@@ -1,17 +1,18 @@
 // The network canvas: the one view of the document, and the home of all per-window state that is not saved (the
 // online engine, the scan results, the clipboards, the in-place name edit, the EDS wizard, the drawing resources).
-// Each area of the view keeps its handlers in a file of its own (TessarinView<Area>.cpp); the members below stay in
-// one order, and a member joins at its place with the area that uses it.
+// Each area of the view keeps its handlers in a file of its own (TessarinView<Area>.cpp) and its state in a record
+// declared in the area's header (TessarinView<Area>.h), held below as one member.
 #pragma once
 
 #include "app/TessarinViewClipboard.h"
 #include "app/TessarinViewDragDrop.h"
+#include "app/TessarinViewDraw.h"
 #include "app/TessarinViewEngine.h"
 #include "app/TessarinViewLink.h"
-#include "app/TessarinViewDraw.h"
 #include "app/TessarinViewPrint.h"
 #include "app/TessarinViewProjectList.h"
 #include "app/TessarinViewScan.h"
+#include "app/TessarinViewTransfer.h"
 #include "edswizard/EdsWizard.h"
 #include "model/HostModuleEntry.h"
 #include "online/CommandBlockExchange.h"
@@ -192,7 +193,7 @@ public:
     afx_msg void OnProjectUpload();
     // Going online under its progress dialog, the Project List rebuilt with nRebuildMode at the end.
     void RunGoingOnline(UINT nText, int nRebuildMode);
-    // m_transferModules := the project's only network, or the networks chosen in the selection dialog; FALSE
+    // m_transfer.networks := the project's only network, or the networks chosen in the selection dialog; FALSE
     // (nothing to do) when none is chosen, or a download's only network does not match the host.
     BOOL ChooseTransferModules(BOOL bUpload);
     // Leaves out, each with its line and box, the networks a node entry cannot describe; FALSE when none is left.
@@ -233,18 +234,11 @@ public:
     // Decodes the frames the unit received since the last call; a receive failure ends the walk with a box.
     void HandleInterfaceUnitReply();
 
-    // ---- state ----
+    // ---- state: one record per area ----
     ViewLinkState m_link;
     ViewEngineState m_engine;
     ViewScanState m_scan;
-    std::vector<int> m_transferModules;
-    int m_nTransferModuleIndex = 0;
-    BYTE m_bTransferFlag = 0;
-    BYTE m_bTransferRunning = 0;
-    BYTE m_nTransferBlock = 0;
-    int m_transferWords[255] {};
-    BYTE m_nTransferTotal = 0;
-    BYTE m_nTransferMac = 0;
+    ViewTransferState m_transfer;
     CEdsWizard m_edsWizard;
     CMainFrame* m_pMainFrame = nullptr;
     ViewCanvasState m_canvas;
@@ -399,9 +393,9 @@ private:
     // Makes the transfer network the selected one and selects its Project List item; FALSE when the list names no
     // network (empty, or an index a deletion made stale).
     BOOL SelectTransferNetwork();
-    // The network at m_nTransferModuleIndex of m_transferModules; null when there is none.
+    // The network at m_transfer.nNetworkIndex of m_transfer.networks; null when there is none.
     CNetworkConfig* GetTransferNetwork() const;
-    // The next network of m_transferModules starts with nOperation at nFirstStep; FALSE past the last one, which
+    // The next network of m_transfer.networks starts with nOperation at nFirstStep; FALSE past the last one, which
     // stays the one the progress dialog names, with the operation over.
     BOOL StartNextTransferModule(int nOperation, int nFirstStep);
     // The identity fields of an identity or entry block (byte 0 at reply byte nBlockStart) into m_scan.nodes.

@@ -61,7 +61,7 @@ constexpr int kDownloadFailedCode = 109;
 enum Step { kIdle = 0, kStatusPoll = 3, kRunCheck = 8, kStop = 9, kBlockWrite = 10, kReplyRead = 13, kClosing = 14 };
 enum Operation { kOver = 0, kDownloadSettings = 2, kDownloadEntries = 3, kUploadSettings = 4, kUploadEntries = 5,
                  kUploadIdentity = 6 };
-// m_bTransferFlag: the PLC acknowledged this download's STOP; the user agreed to RUN and it is being sent.
+// m_transfer.bPlcStopped: the PLC acknowledged this download's STOP; the user agreed to RUN and it is being sent.
 enum TransferFlag : BYTE { kNotStopped = 0, kStoppedByDownload = 1, kRunAgreed = 2 };
 
 const BYTE kStopData[6] = { 0, 2, 0, 0, 0, 0 };
@@ -86,7 +86,7 @@ void CTessarinView::StepTransferCommandFamily()
     if (!ExchangeEngineRequest(length)) {
         // A link give-up or manager error ends the transfer as it stands: the PLC cannot be reached.
         if (m_engine.nStep == kIdle)
-            m_bTransferFlag = kNotStopped;
+            m_transfer.bPlcStopped = kNotStopped;
         return;
     }
     HandleTransferCommandReply(static_cast<BYTE>(m_engine.nRxLength), m_engine.rxBuffer);
@@ -112,28 +112,28 @@ int CTessarinView::BuildTransferCommandRequest()
     case kStop:
         return command(kRunStop, kStopData, sizeof kStopData, 0);
     case kClosing:
-        if (m_bTransferFlag == kStoppedByDownload) {
-            m_bTransferRunning = 0;
+        if (m_transfer.bPlcStopped == kStoppedByDownload) {
+            m_transfer.bRunning = 0;
             m_engine.nStep = kIdle;
             CWarningDlg dlg(this);
             dlg.m_strLine1.LoadString(IDS_BACK_TO_RUN);
             // Asked once: a RUN request that goes again after an unexpected reply does not ask again.
             if (dlg.DoModal() != IDOK) {
-                m_bTransferFlag = kNotStopped;
+                m_transfer.bPlcStopped = kNotStopped;
                 OnlineOperationState.finished = 1;
                 return 0;
             }
-            m_bTransferFlag = kRunAgreed;
+            m_transfer.bPlcStopped = kRunAgreed;
             m_engine.nStepPolls = 0;
-        } else if (m_bTransferFlag != kRunAgreed) {
+        } else if (m_transfer.bPlcStopped != kRunAgreed) {
             // Nothing more goes out: the transfer has ended.
-            m_bTransferRunning = 0;
+            m_transfer.bRunning = 0;
             m_engine.nStep = kIdle;
             OnlineOperationState.finished = 1;
             return 0;
         }
         m_engine.nStep = kClosing;
-        m_bTransferRunning = 1;
+        m_transfer.bRunning = 1;
         return command(kRunStop, kRunData, sizeof kRunData, 0);
     case kStatusPoll:
     case kReplyRead:
@@ -193,7 +193,7 @@ int CTessarinView::BuildTransferCommandBlock(const CNetworkConfig& network, BYTE
         const CNodeConfig& node = network.m_nodes[mac];
         pBlock[0] = ++m_engine.nSequence;
         pBlock[1] = kEntryBlock;
-        pBlock[2] = m_nTransferBlock;
+        pBlock[2] = m_transfer.nBlock;
         scanlistentry::Write(node, mac, kCommandEntryWriteLayout, pBlock);
         return kEntryWords;
     }
@@ -203,13 +203,13 @@ int CTessarinView::BuildTransferCommandBlock(const CNetworkConfig& network, BYTE
         pBlock[1] = m_engine.nOperationCode == kUploadSettings ? kSettingsReadBlock : kIdentityBlock;
         return kQueryWords;
     case kUploadEntries:
-        if (m_nTransferBlock >= m_nTransferTotal) {
+        if (m_transfer.nBlock >= m_transfer.nTotal) {
             NextCommandUploadModule(kIdle);
             return 0;
         }
         pBlock[0] = ++m_engine.nSequence;
         pBlock[1] = kEntryReadBlock;
-        pBlock[2] = m_nTransferBlock;
+        pBlock[2] = m_transfer.nBlock;
         return kQueryWords;
     default:
         m_engine.nStep = kIdle;
@@ -234,7 +234,7 @@ void CTessarinView::NextCommandUploadModule(int nEndStep)
     OnlineOperationStateRecord& op = OnlineOperationState;
     if (StartNextTransferModule(kUploadSettings, kBlockWrite))
         return;
-    m_bTransferRunning = 0;
+    m_transfer.bRunning = 0;
     op.currentNode = kLastNode;
     m_engine.nStep = nEndStep;
     op.finished = 1;
@@ -266,7 +266,7 @@ void CTessarinView::JudgeTransferCommandReply(const CLinkReply& reply)
     case kStop:
         if (command == kRunStop) {
             // Only an acknowledged STOP is one the closing step offers to undo.
-            m_bTransferFlag = kStoppedByDownload;
+            m_transfer.bPlcStopped = kStoppedByDownload;
             m_engine.nStepPolls = 0;
             m_engine.nStep = kBlockWrite;
         } else if (command == (kRunStop | kErrorReplyBit)) {
@@ -297,8 +297,8 @@ void CTessarinView::JudgeTransferCommandReply(const CLinkReply& reply)
     case kClosing:
         if (command == kRunStop) {
             m_engine.nStep = kIdle;
-            m_bTransferRunning = 0;
-            m_bTransferFlag = kNotStopped;
+            m_transfer.bRunning = 0;
+            m_transfer.bPlcStopped = kNotStopped;
             m_engine.nStepPolls = 0;
             op.finished = 1;
             return;
@@ -312,8 +312,8 @@ void CTessarinView::JudgeTransferCommandReply(const CLinkReply& reply)
             return;
         // The PLC stays in STOP.
         m_engine.nStepRestarts = 0;
-        m_bTransferFlag = kNotStopped;
-        m_bTransferRunning = 0;
+        m_transfer.bPlcStopped = kNotStopped;
+        m_transfer.bRunning = 0;
         EndOnlineFailed();
         AddOutputMessage(kNoNetworkResponseCode, CString(MAKEINTRESOURCE(IDS_NO_NETWORK_RESPONSE)));
         ShowEngineFailure(IDS_NO_SCANNER_RESPONSE_BOX);
@@ -336,13 +336,13 @@ void CTessarinView::CountUnexpectedCommandTransferReply(int nRestartStep)
 void CTessarinView::GiveUpCommandTransfer()
 {
     m_engine.nStepRestarts = 0;
-    m_bTransferRunning = 0;
+    m_transfer.bRunning = 0;
     EndOnlineFailed();
     AddOutputMessage(kNoNetworkResponseCode, CString(MAKEINTRESOURCE(IDS_NO_NETWORK_RESPONSE)));
     ShowEngineFailure(IDS_NO_SCANNER_RESPONSE_BOX);
     // The closing step still runs: a PLC this download stopped is offered RUN again.
     m_engine.nStep = kClosing;
-    m_bTransferRunning = 1;
+    m_transfer.bRunning = 1;
 }
 
 void CTessarinView::EndCommandTransferRefused(int nCommand, int nCode)
@@ -350,13 +350,13 @@ void CTessarinView::EndCommandTransferRefused(int nCommand, int nCode)
     const BOOL download = OnlineOperationState.operationKind == OnlineOperationStateRecord::kDownload;
     const CString text = ReportPlcError(nCommand, nCode);
     EndOnlineFailed();
-    m_bTransferRunning = 0;
+    m_transfer.bRunning = 0;
     if (m_engine.bLogExchanges)
         WriteErrorCodeLog(m_engine.txBuffer, m_engine.rxBuffer);
     AfxMessageBox(text);
-    if (download && m_bTransferFlag == kStoppedByDownload) {
+    if (download && m_transfer.bPlcStopped == kStoppedByDownload) {
         m_engine.nStep = kClosing;
-        m_bTransferRunning = 1;
+        m_transfer.bRunning = 1;
     }
 }
 
@@ -364,18 +364,18 @@ void CTessarinView::DecideCommandRunStop(BOOL bRunning)
 {
     OnlineOperationStateRecord& op = OnlineOperationState;
     m_engine.nStepPolls = 0;
-    m_bTransferFlag = kNotStopped;
+    m_transfer.bPlcStopped = kNotStopped;
     if (!bRunning) {
         m_engine.nStep = kBlockWrite;
         return;
     }
-    m_bTransferRunning = 0;
+    m_transfer.bRunning = 0;
     CWarningDlg dlg(this);
     dlg.m_strLine1.LoadString(IDS_PLC_IN_RUN_MODE);
     dlg.m_strLine2.LoadString(IDS_AFFECT_PLC_STATE);
     if (dlg.DoModal() == IDOK) {
         m_engine.nStep = kStop;
-        m_bTransferRunning = 1;
+        m_transfer.bRunning = 1;
         return;
     }
     // Nothing written, nothing to report: the download simply did not happen.
@@ -412,7 +412,7 @@ void CTessarinView::HandleCommandTransferBlock(const CLinkReply& reply)
                 WriteErrorCodeLog(m_engine.txBuffer, m_engine.rxBuffer);
             return;
         }
-        if (block(2) != m_nTransferBlock || block(3) != op.currentNode) {
+        if (block(2) != m_transfer.nBlock || block(3) != op.currentNode) {
             // The same entry again, a bounded number of times.
             CountBlockRetry();
             return;
@@ -421,7 +421,7 @@ void CTessarinView::HandleCommandTransferBlock(const CLinkReply& reply)
         m_engine.nStep = kBlockWrite;
         if (op.currentNode < kLastNode) {
             ++op.currentNode;
-            ++m_nTransferBlock;
+            ++m_transfer.nBlock;
         } else {
             NextCommandDownloadNode();
         }
@@ -462,7 +462,7 @@ void CTessarinView::TakeCommandUploadedSettings(CNetworkConfig& network, const C
 {
     const auto block = [&](int k) { return reply.Byte(kBlockStart + k); };
     const auto word = [&](int k) { return reply.Word(kBlockStart + k); };
-    m_nTransferTotal = scanlistentry::ReadSettings(reply, kBlockStart, network);
+    m_transfer.nTotal = scanlistentry::ReadSettings(reply, kBlockStart, network);
     // The peer sends the starts as 24-bit values where the settings write has a device byte and 16 bits.
     const int inStart = (block(14) << 16) | word(15);
     const int outStart = (block(17) << 16) | word(18);
@@ -471,14 +471,14 @@ void CTessarinView::TakeCommandUploadedSettings(CNetworkConfig& network, const C
         network.m_nSlaveOutStart = outStart;
     } else if (inStart != network.m_nSlaveInStart || outStart != network.m_nSlaveOutStart) {
         // The host's hardware configuration holds its own starts: the user chooses, with the transfer paused.
-        m_bTransferRunning = 0;
+        m_transfer.bRunning = 0;
         if (AfxMessageBox(IDS_UPLOAD_ADDRESS_DIFFERS, MB_OKCANCEL | MB_ICONQUESTION) == IDOK) {
             network.m_nSlaveInStart = inStart;
             network.m_nSlaveOutStart = outStart;
         }
-        m_bTransferRunning = 1;
+        m_transfer.bRunning = 1;
     }
     m_engine.nOperationCode = kUploadIdentity;
-    m_bTransferFlag = kNotStopped;
+    m_transfer.bPlcStopped = kNotStopped;
     m_engine.nStep = kBlockWrite;
 }

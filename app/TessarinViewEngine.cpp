@@ -79,9 +79,9 @@ void CTessarinView::OnEngineTick()
         ResetEngineCounts();
         op.currentNode = 0;
         op.operationKind = download ? OnlineOperationStateRecord::kDownload : OnlineOperationStateRecord::kUpload;
-        m_bTransferRunning = 1;
+        m_transfer.bRunning = 1;
         m_engine.bStepReady = 1;
-        m_nTransferBlock = 0;
+        m_transfer.nBlock = 0;
         m_engine.nStatusRetries = 0;
         m_engine.nStep = download ? kRunCheckStep : (doc->m_bCommandFamily ? kCommandFirstBrowseStep : kCoilStep);
         m_engine.nOperationCode = download ? kDownloadSettingsCode : kUploadSettingsCode;
@@ -113,13 +113,13 @@ void CTessarinView::OnEngineTick()
         StepOnlineFamily();
         return;
     }
-    if (m_bTransferRunning && m_engine.bStepReady && (doc->m_bOnline || doc->m_bOnlineAlt)) {
+    if (m_transfer.bRunning && m_engine.bStepReady && (doc->m_bOnline || doc->m_bOnlineAlt)) {
         if (!IsLinkChannel(*doc))
             return;
         StepTransferFamily();
         // A routine that has nothing left to send ends the transfer, so the mailbox is served again.
         if (m_engine.nStep == 0)
-            m_bTransferRunning = 0;
+            m_transfer.bRunning = 0;
         return;
     }
     StepMailbox();
@@ -137,7 +137,7 @@ void CTessarinView::ResetEngineCounts()
     m_engine.bAwaitingReply = 0;
     OnlineOperationState.moduleScanActive = 0;
     m_scan.nBrowseRunning = 0;
-    m_bTransferRunning = 0;
+    m_transfer.bRunning = 0;
 }
 
 void CTessarinView::StartGoingOnline()
@@ -252,7 +252,7 @@ BOOL CTessarinView::ExchangeEngineRequest(int nLength, BYTE* pReply, int nReplyS
             // The identification and the unit table are asked again; any other step starts over at the coil.
             // The command-code family and the transfers send the same request again: a transfer's closing
             // step sent back to the coil would end it without an end.
-            if (!GetDocument()->m_bCommandFamily && !m_bTransferRunning && m_engine.nStep != kIdentificationStep
+            if (!GetDocument()->m_bCommandFamily && !m_transfer.bRunning && m_engine.nStep != kIdentificationStep
                 && m_engine.nStep != kUnitTableStep)
                 m_engine.nStep = kCoilStep;
             return FALSE;
@@ -281,9 +281,9 @@ void CTessarinView::GiveUpNoMpuResponse()
     // The user sees the link's failure in the box: a request it carried ends without a reply.
     ExplicitMailbox::DropOnLinkFailure();
     // A download or upload that loses the link ends as a transfer fails, not as going online does.
-    const bool transfer = m_bTransferRunning != 0;
+    const bool transfer = m_transfer.bRunning != 0;
     EndOnlineFailed();
-    m_bTransferRunning = 0;
+    m_transfer.bRunning = 0;
     CTessarinDoc* doc = GetDocument();
     doc->m_bOnline = 0;
     doc->m_bOnlineAlt = 0;

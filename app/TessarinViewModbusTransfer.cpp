@@ -48,7 +48,7 @@ void CTessarinView::StepTransferModbusFamily()
     if (!ExchangeEngineRequest(length)) {
         // A link give-up or manager error ends the transfer as it stands: the PLC cannot be reached.
         if (m_engine.nStep == kIdle)
-            m_bTransferFlag = 0;
+            m_transfer.bPlcStopped = 0;
         return;
     }
     HandleTransferModbusReply(static_cast<BYTE>(m_engine.nRxLength), m_engine.rxBuffer);
@@ -59,14 +59,14 @@ int CTessarinView::BuildTransferModbusRequest()
 {
     const CModbusBlockExchange exchange(GetDocument()->m_comm.m_nStation, m_engine.txBuffer, sizeof m_engine.txBuffer);
     if (m_engine.nStep == kBackToRun) {
-        m_bTransferRunning = 0;
+        m_transfer.bRunning = 0;
         m_engine.nStep = kIdle;
         // The closing exchanges are answered and nothing more goes out: the transfer has ended.
-        if (!m_bTransferFlag) {
+        if (!m_transfer.bPlcStopped) {
             OnlineOperationState.finished = 1;
             return 0;
         }
-        m_bTransferFlag = 0;
+        m_transfer.bPlcStopped = 0;
         CWarningDlg dlg(this);
         dlg.m_strLine1.LoadString(IDS_BACK_TO_RUN);
         if (dlg.DoModal() != IDOK) {
@@ -74,7 +74,7 @@ int CTessarinView::BuildTransferModbusRequest()
             return 0;
         }
         m_engine.nStep = kBackToRun;
-        m_bTransferRunning = 1;
+        m_transfer.bRunning = 1;
         return exchange.BuildRegister(kWriteCoil, kRunCoil, kCoilValueOn, 1, m_engine.nExpectedReplyLength);
     }
     if (m_engine.nStep == kRunCheck)
@@ -124,7 +124,7 @@ int CTessarinView::BuildTransferBlock(int nSlot)
             return 0;
         }
         block[1] = kEntryBlock;
-        block[2] = m_nTransferBlock;
+        block[2] = m_transfer.nBlock;
         scanlistentry::Write(node, mac, kModbusEntryLayout, block);
         bytes = 36;
         break;
@@ -138,12 +138,12 @@ int CTessarinView::BuildTransferBlock(int nSlot)
         bytes = 2;
         break;
     case kUploadEntries:
-        if (m_nTransferBlock >= m_nTransferTotal) {
+        if (m_transfer.nBlock >= m_transfer.nTotal) {
             NextUploadModule();
             return 0;
         }
         block[1] = kEntryReadBlock;
-        block[2] = m_nTransferBlock;
+        block[2] = m_transfer.nBlock;
         bytes = 4;
         break;
     default:
@@ -216,7 +216,7 @@ void CTessarinView::HandleTransferModbusReply(BYTE nLength, const BYTE* pReply)
     case kStop:
         if (function == kWriteCoil) {
             m_engine.nStepPolls = 0;
-            m_bTransferFlag = 1;
+            m_transfer.bPlcStopped = 1;
             m_engine.nStep = kRequestOn;
         } else {
             CountUnexpectedTransferReply(restart);
@@ -231,7 +231,7 @@ void CTessarinView::HandleTransferModbusReply(BYTE nLength, const BYTE* pReply)
     case kBackToRun:
         if (function == kWriteCoil) {
             m_engine.nStep = kIdle;
-            m_bTransferRunning = 0;
+            m_transfer.bRunning = 0;
             op.finished = 1;
         }
         break;
@@ -247,10 +247,10 @@ void CTessarinView::CountUnexpectedTransferReply(int nRestartStep)
     CountUnexpectedReply(nRestartStep);
     // The give-up ended the operation: a PLC this download stopped is offered RUN again.
     if (!wasFailed && OnlineOperationState.failed && restarts > 0) {
-        m_bTransferRunning = 0;
-        if (OnlineOperationState.operationKind == OnlineOperationStateRecord::kDownload && m_bTransferFlag) {
+        m_transfer.bRunning = 0;
+        if (OnlineOperationState.operationKind == OnlineOperationStateRecord::kDownload && m_transfer.bPlcStopped) {
             m_engine.nStep = kBackToRun;
-            m_bTransferRunning = 1;
+            m_transfer.bRunning = 1;
         }
     }
 }
@@ -260,23 +260,23 @@ void CTessarinView::DecideRunStop(BOOL bRunning)
     OnlineOperationStateRecord& op = OnlineOperationState;
     m_engine.nStepPolls = 0;
     if (!bRunning) {
-        m_bTransferFlag = 0;
+        m_transfer.bPlcStopped = 0;
         m_engine.nStep = kRequestOn;
         return;
     }
-    m_bTransferRunning = 0;
+    m_transfer.bRunning = 0;
     CWarningDlg dlg(this);
     dlg.m_strLine1.LoadString(IDS_PLC_IN_RUN_MODE);
     dlg.m_strLine2.LoadString(IDS_AFFECT_PLC_STATE);
     const bool ok = dlg.DoModal() == IDOK;
-    m_bTransferRunning = 1;
+    m_transfer.bRunning = 1;
     if (ok) {
         // The flag is set once the STOP write is acknowledged: only then is the PLC known to be stopped.
-        m_bTransferFlag = 0;
+        m_transfer.bPlcStopped = 0;
         m_engine.nStep = kStop;
         return;
     }
-    m_bTransferFlag = 0;
+    m_transfer.bPlcStopped = 0;
     m_engine.nStep = kCommandOff;
     op.currentNode = kLastNode;
     op.EndFailed();
@@ -335,8 +335,8 @@ void CTessarinView::HandleTransferBlock(const CLinkReply& reply)
         if (!expected(kEntryBlock))
             return;
         m_engine.nStep = kBlockWrite;
-        if (BlockByte(reply, 2) == m_nTransferBlock && BlockByte(reply, 3) == op.currentNode) {
-            ++m_nTransferBlock;
+        if (BlockByte(reply, 2) == m_transfer.nBlock && BlockByte(reply, 3) == op.currentNode) {
+            ++m_transfer.nBlock;
             NextDownloadNode();
         }
         return;
@@ -350,9 +350,9 @@ void CTessarinView::HandleTransferBlock(const CLinkReply& reply)
         }
         if (!expected(kSettingsReadBlock))
             return;
-        m_nTransferTotal = scanlistentry::ReadSettings(reply, kBlockStart, *network);
+        m_transfer.nTotal = scanlistentry::ReadSettings(reply, kBlockStart, *network);
         m_engine.nOperationCode = kUploadIdentity;
-        m_bTransferFlag = 0;
+        m_transfer.bPlcStopped = 0;
         m_engine.nStep = kBlockWrite;
         return;
     case kUploadIdentity:

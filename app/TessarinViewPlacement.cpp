@@ -87,9 +87,9 @@ void CTessarinView::MatchNodeWithEds(BYTE nMacId, BOOL bTransferNetwork)
     CTessarinDoc* pDoc = GetDocument();
     int nIndex = g_selectedNetwork;
     if (bTransferNetwork) {
-        if (m_nTransferModuleIndex < 0 || m_nTransferModuleIndex >= static_cast<int>(m_transferModules.size()))
+        if (m_transfer.nNetworkIndex < 0 || m_transfer.nNetworkIndex >= static_cast<int>(m_transfer.networks.size()))
             return;
-        nIndex = m_transferModules[static_cast<size_t>(m_nTransferModuleIndex)];
+        nIndex = m_transfer.networks[static_cast<size_t>(m_transfer.nNetworkIndex)];
     }
     CNetworkConfig* pNetwork = pDoc->GetNetwork(nIndex);
     if (pNetwork == nullptr)

@@ -399,29 +399,29 @@ TEST_F(GoingOnlineTest, TheWatchdogHoldsTransfersFor501Ticks)
 {
     Connect();
     Doc()->m_bOnline = 1;
-    view->m_bTransferRunning = 1;
+    view->m_transfer.bRunning = 1;
     view->m_engine.bStepReady = 0;
     view->m_engine.nWatchdogTicks = 0;
     for (int tick = 1; tick <= 500; ++tick)
         Tick();
-    EXPECT_EQ(view->m_bTransferRunning, 1);
+    EXPECT_EQ(view->m_transfer.bRunning, 1);
     EXPECT_EQ(view->m_engine.bStepReady, 0);
     Tick();
     EXPECT_EQ(view->m_engine.bStepReady, 1);
-    EXPECT_EQ(view->m_bTransferRunning, 0) << "the routine ran, and had nothing to send";
+    EXPECT_EQ(view->m_transfer.bRunning, 0) << "the routine ran, and had nothing to send";
 }
 
 TEST_F(GoingOnlineTest, ATransferLeftInStepZeroEndsAndTheMailboxIsServedNext)
 {
     Connect();
     Doc()->m_bOnline = 1;
-    view->m_bTransferRunning = 1;
+    view->m_transfer.bRunning = 1;
     view->m_engine.bStepReady = 1;
     view->m_engine.nStep = 0;
     g_selectedNetwork = 0;
     ExplicitRequestBlock.state = ExplicitRequestRecord::kPending;
     Tick();
-    EXPECT_EQ(view->m_bTransferRunning, 0);
+    EXPECT_EQ(view->m_transfer.bRunning, 0);
     EXPECT_EQ(ExplicitRequestBlock.state, ExplicitRequestRecord::kPending);
     EXPECT_TRUE(Requests().empty());
     Tick();

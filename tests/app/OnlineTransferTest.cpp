@@ -146,7 +146,7 @@ TEST_F(TransferTest, DownloadWritesSettingsAndConsecutiveEntriesOfTheMastersOwnN
         EXPECT_EQ(entries[i]["flags"], 2);
     }
     EXPECT_EQ(scanner["settings"].get<std::string>().substr(0, 22).size(), 22u);
-    EXPECT_EQ(view->m_bTransferRunning, 0);
+    EXPECT_EQ(view->m_transfer.bRunning, 0);
 }
 
 TEST_F(TransferTest, DownloadRefusesANetworkWhoseSizesAnEntryCannotCarry)
@@ -198,7 +198,7 @@ TEST_F(TransferTest, UploadReadsBackWhatWasDownloaded)
     EXPECT_EQ(Network().m_nodes[12].m_bCosCyclic, 1);
     EXPECT_EQ(Network().m_nodes[12].m_nOwnerScanner, 0);
     // The same network once per run.
-    EXPECT_EQ(view->m_transferModules.size(), 1u);
+    EXPECT_EQ(view->m_transfer.networks.size(), 1u);
 }
 
 TEST_F(TransferTest, UploadKeepsTheParametersStoredForTheDeviceFound)
@@ -234,7 +234,7 @@ TEST_F(TransferTest, ADownloadThatLosesTheLinkEndsAsATransferFails)
         Tick();
     EXPECT_EQ(testsupport::MessageBoxScript::PendingCount(), 0u);
     EXPECT_TRUE(OnlineOperationState.failed);
-    EXPECT_EQ(view->m_bTransferRunning, 0);
+    EXPECT_EQ(view->m_transfer.bRunning, 0);
     EXPECT_EQ(Doc()->m_bOnline, 0);
     EXPECT_TRUE(HasLine("104 Cannot get response from MPU."));
 }
@@ -432,7 +432,7 @@ TEST_F(TransferTest, EchoFaults)
     EXPECT_EQ(testsupport::MessageBoxScript::PendingCount(), 0u);
     EXPECT_TRUE(OnlineOperationState.failed);
     EXPECT_TRUE(HasLine("109 Cannot download configuration data to scanner."));
-    EXPECT_EQ(view->m_bTransferRunning, 0);
+    EXPECT_EQ(view->m_transfer.bRunning, 0);
 
     // Six damaged reply blocks.
     kelvor.ClearFaults();
@@ -454,7 +454,7 @@ TEST_F(TransferTest, UploadOfNoEntriesReadsTheIdentityOnly)
     Upload();
     EXPECT_FALSE(OnlineOperationState.failed);
     EXPECT_EQ(BlockTypes(Requests()), (std::vector<int> { 103, 104 }));
-    EXPECT_EQ(view->m_bTransferRunning, 0);
+    EXPECT_EQ(view->m_transfer.bRunning, 0);
 }
 
 // A settings block naming a role a scanner cannot have is asked again: taken, it would leave the network in a
@@ -573,7 +573,7 @@ TEST_F(TransferTest, EarlyCloses)
     EXPECT_TRUE(HasLine("109 Download stopped"));
     for (int i = 0; i < 5; ++i)
         Tick();
-    EXPECT_EQ(view->m_bTransferRunning, 0);
+    EXPECT_EQ(view->m_transfer.bRunning, 0);
     Requests();
     Tick();
     EXPECT_TRUE(Requests().empty());
@@ -596,7 +596,7 @@ TEST_F(TransferTest, EarlyCloses)
     // Upload closed with Esc while it reads the entries (the network's selection left the focus in the dialog):
     // the closing steps run, then it ends.
     DialogScript::Expect([&](DialogScript& d) {
-        for (int i = 0; i < 500 && !(view->m_bTransferRunning && view->m_engine.nOperationCode == 5); ++i)
+        for (int i = 0; i < 500 && !(view->m_transfer.bRunning && view->m_engine.nOperationCode == 5); ++i)
             VirtualClock::Advance(10);
         d.Key("Esc");
     });
@@ -608,7 +608,7 @@ TEST_F(TransferTest, EarlyCloses)
     ASSERT_EQ(closing.size(), 2u);
     EXPECT_EQ(closing[0]["decoded"].value("fc", 0), 6);
     EXPECT_EQ(closing[1]["decoded"].value("fc", 0), 5);
-    EXPECT_EQ(view->m_bTransferRunning, 0);
+    EXPECT_EQ(view->m_transfer.bRunning, 0);
     EXPECT_EQ(view->m_engine.nStep, 0);
 }
 

@@ -316,7 +316,7 @@ bool MatrixTest::EngineIdle()
     return view->m_engine.nOnlineStartTicks == 0 && view->m_engine.nDownloadStartTicks == 0
         && view->m_engine.nUploadStartTicks == 0
         && view->m_scan.nScanRequested == 0 && !OnlineOperationState.moduleScanActive && !view->m_scan.nBrowseRunning
-        && !view->m_bTransferRunning && mailbox != ExplicitRequestRecord::kPending
+        && !view->m_transfer.bRunning && mailbox != ExplicitRequestRecord::kPending
         && mailbox != ExplicitRequestRecord::kTaken;
 }
 
