@@ -354,6 +354,9 @@ private:
     // An unexpected reply to the current step; after its poll limit the step restarts at nRestartStep, and the
     // second restart gives up: the network's silence in the output and in a box.
     void CountUnexpectedReply(int nRestartStep);
+    // An unexpected reply counted: past nPollLimit of them the step restarts at nRestartStep. True, the counts
+    // cleared, when that restart is one more than nMaxRestarts: the caller gives up.
+    bool CountStepRestart(int nRestartStep, int nPollLimit, int nMaxRestarts);
     // The status word echoed the block: its reply is read at nReadStep, with the poll and restart counts cleared.
     void BeginReplyRead(int nReadStep);
     // A command-code reply to the block write or the status poll, judged; the step moves on when it is the step's
@@ -406,6 +409,9 @@ private:
                           const EntryBlockLayout& layout);
     // A reply block of another type or sequence: the block again, the 11th time the transfer fails.
     void CountBlockRetry();
+    // The exchange of a transfer's request, as ExchangeEngineRequest; a link give-up or manager error that ended
+    // the transfer leaves no PLC to offer RUN again.
+    BOOL ExchangeTransferRequest(int nLength);
     // Ends a transfer as failed with a box; a download that stopped the PLC goes on to offer RUN again.
     void EndTransferFailed(UINT nBox);
 
@@ -471,8 +477,11 @@ private:
     int BuildMonitorModbusBlock(int nSlot);
     // A wrong reply at a step: after nLimit of them the step nRestartStep again; the second restart fails the request.
     void CountMonitorWrongReply(int nRestartStep, int nLimit);
-    // A reply of another station to an explicit message: counted as an unexpected one.
-    void CountMonitorForeignReply();
+    // A reply of another station to an explicit message: counted as an unexpected one, the step ready again. True
+    // when the reply was another station's.
+    bool CountMonitorForeignReply(const CLinkReply& reply);
+    // The selected network, whose scanner carries the message; without one the request fails at nFailStep.
+    const CNetworkConfig* MonitorNetwork(int nFailStep);
     // The command-code family's wrong-reply rule: the block again; the second restart gives up, the network not
     // answering.
     void CountMonitorCommandWrongReply(int nLimit);

@@ -137,7 +137,6 @@ void CTessarinView::StepCommandFamily()
     }
     HandleCommandFamilyReply(std::min(m_engine.nRxLength, static_cast<int>(sizeof m_engine.rxBuffer)),
                              m_engine.rxBuffer);
-    m_engine.nShortReplies = 0;
 }
 
 int CTessarinView::BuildCommandFamilyRequest()

@@ -55,7 +55,6 @@ constexpr int kStatusPollLimit = 500;
 // Steps 8, 9, 10 and 3 give up at their third restart, the closing step at its second.
 constexpr int kMaxRestarts = 2;
 constexpr int kMaxClosingRestarts = 1;
-constexpr int kNoNetworkResponseCode = 103;
 constexpr int kDownloadFailedCode = 109;
 
 enum Step { kIdle = 0, kStatusPoll = 3, kRunCheck = 8, kStop = 9, kBlockWrite = 10, kReplyRead = 13, kClosing = 14 };
@@ -81,16 +80,8 @@ void CTessarinView::StepTransferCommandFamily()
 {
     m_engine.nExpectedReplyLength = 255;
     const int length = BuildTransferCommandRequest();
-    if (length <= 0)
-        return;
-    if (!ExchangeEngineRequest(length)) {
-        // A link give-up or manager error ends the transfer as it stands: the PLC cannot be reached.
-        if (m_engine.nStep == kIdle)
-            m_transfer.bPlcStopped = kNotStopped;
-        return;
-    }
-    HandleTransferCommandReply(static_cast<BYTE>(m_engine.nRxLength), m_engine.rxBuffer);
-    m_engine.nShortReplies = 0;
+    if (length > 0 && ExchangeTransferRequest(length))
+        HandleTransferCommandReply(static_cast<BYTE>(m_engine.nRxLength), m_engine.rxBuffer);
 }
 
 int CTessarinView::BuildTransferCommandRequest()
@@ -304,19 +295,12 @@ void CTessarinView::JudgeTransferCommandReply(const CLinkReply& reply)
             return;
         }
         // A refusal here only counts: the RUN request goes again.
-        if (++m_engine.nStepPolls <= kStepPollLimit)
-            return;
-        m_engine.nStepPolls = 0;
-        m_engine.nStep = kClosing;
-        if (++m_engine.nStepRestarts <= kMaxClosingRestarts)
+        if (!CountStepRestart(kClosing, kStepPollLimit, kMaxClosingRestarts))
             return;
         // The PLC stays in STOP.
-        m_engine.nStepRestarts = 0;
         m_transfer.bPlcStopped = kNotStopped;
         m_transfer.bRunning = 0;
-        EndOnlineFailed();
-        AddOutputMessage(kNoNetworkResponseCode, CString(MAKEINTRESOURCE(IDS_NO_NETWORK_RESPONSE)));
-        ShowEngineFailure(IDS_NO_SCANNER_RESPONSE_BOX);
+        GiveUpNoScannerResponse();
         return;
     default:
         return;
@@ -325,21 +309,15 @@ void CTessarinView::JudgeTransferCommandReply(const CLinkReply& reply)
 
 void CTessarinView::CountUnexpectedCommandTransferReply(int nRestartStep)
 {
-    if (++m_engine.nStepPolls <= (m_engine.nStep == kStatusPoll ? kStatusPollLimit : kStepPollLimit))
-        return;
-    m_engine.nStepPolls = 0;
-    m_engine.nStep = nRestartStep;
-    if (++m_engine.nStepRestarts > kMaxRestarts)
+    if (CountStepRestart(nRestartStep, m_engine.nStep == kStatusPoll ? kStatusPollLimit : kStepPollLimit,
+                         kMaxRestarts))
         GiveUpCommandTransfer();
 }
 
 void CTessarinView::GiveUpCommandTransfer()
 {
-    m_engine.nStepRestarts = 0;
     m_transfer.bRunning = 0;
-    EndOnlineFailed();
-    AddOutputMessage(kNoNetworkResponseCode, CString(MAKEINTRESOURCE(IDS_NO_NETWORK_RESPONSE)));
-    ShowEngineFailure(IDS_NO_SCANNER_RESPONSE_BOX);
+    GiveUpNoScannerResponse();
     // The closing step still runs: a PLC this download stopped is offered RUN again.
     m_engine.nStep = kClosing;
     m_transfer.bRunning = 1;

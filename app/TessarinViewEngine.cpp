@@ -261,6 +261,7 @@ BOOL CTessarinView::ExchangeEngineRequest(int nLength, BYTE* pReply, int nReplyS
         m_engine.nShortReplies = 0;
         return FALSE;
     }
+    m_engine.nShortReplies = 0;
     return TRUE;
 }
 
@@ -319,14 +320,20 @@ CCommandBlockExchange::Verdict CTessarinView::AdvanceCommandHandshake(const CLin
 void CTessarinView::CountUnexpectedReply(int nRestartStep)
 {
     const int limit = m_engine.nStep == kStatusPollStep ? kStatusPollLimit : kStepPollLimit;
-    if (++m_engine.nStepPolls <= limit)
-        return;
+    if (CountStepRestart(nRestartStep, limit, 1))
+        GiveUpNoScannerResponse();
+}
+
+bool CTessarinView::CountStepRestart(int nRestartStep, int nPollLimit, int nMaxRestarts)
+{
+    if (++m_engine.nStepPolls <= nPollLimit)
+        return false;
     m_engine.nStepPolls = 0;
     m_engine.nStep = nRestartStep;
-    if (++m_engine.nStepRestarts <= 1)
-        return;
+    if (++m_engine.nStepRestarts <= nMaxRestarts)
+        return false;
     m_engine.nStepRestarts = 0;
-    GiveUpNoScannerResponse();
+    return true;
 }
 
 void CTessarinView::GiveUpNoScannerResponse()

@@ -82,12 +82,8 @@ void CTessarinView::StepModbusFamily()
 {
     m_engine.nExpectedReplyLength = 255;
     const int length = BuildModbusFamilyRequest();
-    if (length <= 0)
-        return;
-    if (!ExchangeEngineRequest(length))
-        return;
-    HandleModbusFamilyReply(static_cast<BYTE>(m_engine.nRxLength), m_engine.rxBuffer);
-    m_engine.nShortReplies = 0;
+    if (length > 0 && ExchangeEngineRequest(length))
+        HandleModbusFamilyReply(static_cast<BYTE>(m_engine.nRxLength), m_engine.rxBuffer);
 }
 
 int CTessarinView::EngineSlot(BOOL bSelectedNetwork) const

@@ -43,16 +43,8 @@ void CTessarinView::StepTransferModbusFamily()
 {
     m_engine.nExpectedReplyLength = 255;
     const int length = BuildTransferModbusRequest();
-    if (length <= 0)
-        return;
-    if (!ExchangeEngineRequest(length)) {
-        // A link give-up or manager error ends the transfer as it stands: the PLC cannot be reached.
-        if (m_engine.nStep == kIdle)
-            m_transfer.bPlcStopped = 0;
-        return;
-    }
-    HandleTransferModbusReply(static_cast<BYTE>(m_engine.nRxLength), m_engine.rxBuffer);
-    m_engine.nShortReplies = 0;
+    if (length > 0 && ExchangeTransferRequest(length))
+        HandleTransferModbusReply(static_cast<BYTE>(m_engine.nRxLength), m_engine.rxBuffer);
 }
 
 int CTessarinView::BuildTransferModbusRequest()

@@ -87,17 +87,24 @@ void CTessarinView::OnSendExplicitMessage()
     dlg.DoModal();
 }
 
-void CTessarinView::StepMonitorModbusFamily()
+const CNetworkConfig* CTessarinView::MonitorNetwork(int nFailStep)
 {
-    const CTessarinDoc* doc = GetDocument();
     m_engine.nExpectedReplyLength = 255;
     const CNetworkConfig* network = GetSelectedNetwork();
     if (network == nullptr) {
         // No scanner to carry the message.
-        m_engine.nStep = kFailedStep;
+        m_engine.nStep = nFailStep;
         FailMonitor(IDS_NO_SCANNER_RESPONSE_BOX);
-        return;
     }
+    return network;
+}
+
+void CTessarinView::StepMonitorModbusFamily()
+{
+    const CTessarinDoc* doc = GetDocument();
+    const CNetworkConfig* network = MonitorNetwork(kFailedStep);
+    if (network == nullptr)
+        return;
     const int slot = network->m_nSlot;
     const CModbusBlockExchange exchange(doc->m_comm.m_nStation, m_engine.txBuffer, sizeof m_engine.txBuffer);
     int length = 0;
@@ -119,12 +126,8 @@ void CTessarinView::StepMonitorModbusFamily()
         m_engine.nStatusRetries = 0;
         return;
     }
-    if (length <= 0)
-        return;
-    if (!ExchangeEngineRequest(length))
-        return;
-    HandleMonitorModbusReply(static_cast<BYTE>(m_engine.nRxLength), m_engine.rxBuffer);
-    m_engine.nShortReplies = 0;
+    if (length > 0 && ExchangeEngineRequest(length))
+        HandleMonitorModbusReply(static_cast<BYTE>(m_engine.nRxLength), m_engine.rxBuffer);
 }
 
 int CTessarinView::BuildMonitorModbusBlock(int nSlot)
@@ -157,13 +160,8 @@ void CTessarinView::HandleMonitorModbusReply(BYTE nLength, const BYTE* pReply)
 {
     CTessarinDoc* doc = GetDocument();
     const CLinkReply reply(pReply, nLength);
-    // A reply of another station (or over a channel that names none) is not this request's answer: sent again.
-    const bool stationOk = IsRequestedStation(doc->m_nInterfaceType, doc->m_comm.m_nStation, reply.Byte(kStationByte));
-    if (!stationOk) {
-        CountMonitorForeignReply();
-        m_engine.bStepReady = 1;
+    if (CountMonitorForeignReply(reply))
         return;
-    }
     const int function = reply.Byte(kFunctionByte);
     if (function != CLinkReply::kMissing && (function & kExceptionBit)) {
         m_engine.nStep = kIdle;
@@ -230,23 +228,24 @@ void CTessarinView::HandleMonitorModbusReply(BYTE nLength, const BYTE* pReply)
 
 void CTessarinView::CountMonitorWrongReply(int nRestartStep, int nLimit)
 {
-    if (++m_engine.nStepPolls <= nLimit)
+    if (!CountStepRestart(nRestartStep, nLimit, 1))
         return;
-    m_engine.nStepPolls = 0;
-    m_engine.nStep = nRestartStep;
-    if (++m_engine.nStepRestarts <= 1)
-        return;
-    m_engine.nStepRestarts = 0;
     m_engine.nStep = kFailedStep;
     FailMonitor(IDS_NO_SCANNER_RESPONSE_BOX);
 }
 
-void CTessarinView::CountMonitorForeignReply()
+bool CTessarinView::CountMonitorForeignReply(const CLinkReply& reply)
 {
-    // A reply of another station (or over a channel that names none) is sent again, counted as any unexpected
-    // reply: a channel that never answers for this station ends the request instead of asking for ever.
+    const CTessarinDoc* doc = GetDocument();
+    if (IsRequestedStation(doc->m_nInterfaceType, doc->m_comm.m_nStation, reply.Byte(kStationByte)))
+        return false;
+    // A reply of another station (or over a channel that names none) is not this request's answer: sent again,
+    // counted as any unexpected reply: a channel that never answers for this station ends the request instead of
+    // asking for ever.
     const bool waiting = m_engine.nStep == kPoll || m_engine.nStep == kReplyRead;
     CountMonitorWrongReply(waiting ? kBlockWrite : m_engine.nStep, waiting ? kPollLimit : kWrongReplyLimit);
+    m_engine.bStepReady = 1;
+    return true;
 }
 
 void CTessarinView::FailMonitor(UINT nText)
@@ -283,13 +282,9 @@ void CTessarinView::TakeMonitorReply(const BYTE* pBlock, int nLengthAt, int nHel
 void CTessarinView::StepMonitorCommandFamily()
 {
     const CTessarinDoc* doc = GetDocument();
-    m_engine.nExpectedReplyLength = 255;
-    const CNetworkConfig* network = GetSelectedNetwork();
-    if (network == nullptr) {
-        m_engine.nStep = kIdle;
-        FailMonitor(IDS_NO_SCANNER_RESPONSE_BOX);
+    const CNetworkConfig* network = MonitorNetwork(kIdle);
+    if (network == nullptr)
         return;
-    }
     const CCommandBlockExchange exchange(doc->m_comm.m_nStation, doc->m_comm.m_nMode, network->m_nRack,
                                          network->m_nSlot, m_engine.txBuffer, sizeof m_engine.txBuffer);
     int length = 0;
@@ -321,22 +316,15 @@ void CTessarinView::StepMonitorCommandFamily()
         m_engine.nStatusRetries = 0;
         return;
     }
-    if (length <= 0 || !ExchangeEngineRequest(length))
-        return;
-    HandleMonitorCommandReply(static_cast<BYTE>(m_engine.nRxLength), m_engine.rxBuffer);
-    m_engine.nShortReplies = 0;
+    if (length > 0 && ExchangeEngineRequest(length))
+        HandleMonitorCommandReply(static_cast<BYTE>(m_engine.nRxLength), m_engine.rxBuffer);
 }
 
 void CTessarinView::HandleMonitorCommandReply(BYTE nLength, const BYTE* pReply)
 {
-    const CTessarinDoc* doc = GetDocument();
     const CLinkReply reply(pReply, nLength);
-    const bool stationOk = IsRequestedStation(doc->m_nInterfaceType, doc->m_comm.m_nStation, reply.Byte(kStationByte));
-    if (!stationOk) {
-        CountMonitorForeignReply();
-        m_engine.bStepReady = 1;
+    if (CountMonitorForeignReply(reply))
         return;
-    }
     const int command = reply.Word(kCommandByte);
     if (command != CLinkReply::kMissing && (command & kErrorReplyBit)) {
         // The PLC's refusal is asked again; the eleventh ends the request with its text.
@@ -379,13 +367,8 @@ void CTessarinView::HandleMonitorCommandReply(BYTE nLength, const BYTE* pReply)
 
 void CTessarinView::CountMonitorCommandWrongReply(int nLimit)
 {
-    if (++m_engine.nStepPolls <= nLimit)
+    if (!CountStepRestart(kBlockWrite, nLimit, 1))
         return;
-    m_engine.nStepPolls = 0;
-    m_engine.nStep = kBlockWrite;
-    if (++m_engine.nStepRestarts <= 1)
-        return;
-    m_engine.nStepRestarts = 0;
     m_engine.nStep = kIdle;
     CString text;
     text.LoadString(IDS_NO_NETWORK_RESPONSE);

@@ -73,6 +73,16 @@ void CTessarinView::EndTransferFailed(UINT nBox)
     }
 }
 
+BOOL CTessarinView::ExchangeTransferRequest(int nLength)
+{
+    if (ExchangeEngineRequest(nLength))
+        return TRUE;
+    // The PLC cannot be reached: the transfer ends as it stands.
+    if (m_engine.nStep == 0)
+        m_transfer.bPlcStopped = 0;
+    return FALSE;
+}
+
 void CTessarinView::CountBlockRetry()
 {
     if (++m_engine.nStatusRetries <= kMaxBlockRetries) {
