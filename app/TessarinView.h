@@ -97,6 +97,8 @@ public:
     int IsNodeAddressFree(BYTE nMacId);
     // The lowest MAC ID no node of the selected network holds, or -1 when all 64 are taken.
     int LowestFreeNodeAddress();
+    // The lowest free MAC ID into nMacId; false, after the network-full report, when there is none.
+    bool TakeFreeNodeAddress(BYTE& nMacId);
     // Returns node record nMacId of the network to a new node's state, as Remove leaves it; the canvas is not
     // touched. Also run on a free record before a device is staged there, so nothing of an earlier node remains.
     static void ResetNodeRecord(CNetworkConfig& network, BYTE nMacId);

@@ -121,12 +121,9 @@ void CTessarinView::EndDeviceDrag()
 
 void CTessarinView::DropDevice(CNetworkConfig& network, HTREEITEM hItem)
 {
-    const int lowest = LowestFreeNodeAddress();
-    if (lowest < 0) {
-        ReportNetworkFull();
+    BYTE a = 0;
+    if (!TakeFreeNodeAddress(a))
         return;
-    }
-    const BYTE a = static_cast<BYTE>(lowest);
     CTreeCtrl* pTree = DeviceTreeCtrl();
     if (pTree == nullptr)
         return;
