@@ -433,6 +433,9 @@ private:
     // An explicit reply of a browse: its service, MAC byte and the two bytes after them (the attribute value low
     // byte first, or the general status and additional code). FALSE when the browse ended with it.
     BOOL TakeIdentityReply(bool bCurrent, int nService, int nMac, int nFirst, int nSecond);
+    // The identity attribute the browse asks of the current node next, or 0 when none is asked: past the last MAC ID
+    // the browse has finished, at nFinishedStep; past the node's last attribute the step is nNodeDoneStep.
+    int NextBrowseAttribute(int nFinishedStep, int nNodeDoneStep);
 
     // Going online and browse, command-code family (TessarinViewCommandOnline.cpp).
     int BuildCommandFamilyRequest();

@@ -63,11 +63,6 @@ int TableRecords(int nCpuCode)
     }
 }
 
-int IdentityAttributeId(int nIdentityAttribute)
-{
-    return nIdentityAttribute >= 1 && nIdentityAttribute <= 4 ? nIdentityAttribute : nIdentityAttribute == 5 ? 6 : 0;
-}
-
 struct PlcErrorText {
     int command; // 0: any command other than the four with their own rows
     int code;
@@ -213,16 +208,9 @@ int CTessarinView::BuildCommandFamilyBlock(const CCommandBlockExchange& exchange
                                                                                    : kIdentityBlock) };
         return exchange.BuildBlock(query, sizeof query, kBlockWords, m_engine.nExpectedReplyLength);
     }
-    if (op.currentNode > kLastNode) {
-        op.finished = 1;
-        m_engine.nStep = kIdle;
+    const int attribute = NextBrowseAttribute(kIdle, kBrowseEnd);
+    if (attribute == 0)
         return 0;
-    }
-    const int attribute = IdentityAttributeId(m_scan.nIdentityAttribute);
-    if (attribute == 0) {
-        m_engine.nStep = kBrowseEnd;
-        return 0;
-    }
     const BYTE block[10] = { ++m_engine.nSequence, kExplicitBlock, kGetAttributeSingle, op.currentNode, 0, 1, 0, 1, 1,
                              static_cast<BYTE>(attribute) };
     return exchange.BuildBlock(block, sizeof block, kBlockWords, m_engine.nExpectedReplyLength);

@@ -143,16 +143,9 @@ int CTessarinView::BuildModbusBlockRequest(int nSlot)
         const int type = m_scan.nModulePhase == kProbePhase ? kCrcProbeBlock : kIdentityBlock;
         words[count++] = (++doc->m_nRequestSeq << 8) | type;
     } else if (op.scanTarget == OnlineOperationStateRecord::kScanSelectedNetwork) {
-        if (op.currentNode > kLastNode) {
-            op.finished = 1;
-            m_engine.nStep = kCommandOff;
+        const int attribute = NextBrowseAttribute(kCommandOff, kCommandOff);
+        if (attribute == 0)
             return 0;
-        }
-        const int attribute = IdentityAttributeId(m_scan.nIdentityAttribute);
-        if (attribute == 0) {
-            m_engine.nStep = kCommandOff;
-            return 0;
-        }
         words[count++] = (++doc->m_nRequestSeq << 8) | kExplicitBlock;
         words[count++] = (kGetAttributeSingle << 8) | op.currentNode;
         words[count++] = 1; // Identity class
@@ -463,6 +456,20 @@ void CTessarinView::HandleBrowseBlock(const CLinkReply& reply)
         return;
     doc->m_bOnline = 1;
     m_engine.bStepReady = 1;
+}
+
+int CTessarinView::NextBrowseAttribute(int nFinishedStep, int nNodeDoneStep)
+{
+    OnlineOperationStateRecord& op = OnlineOperationState;
+    if (op.currentNode > kLastNode) {
+        op.finished = 1;
+        m_engine.nStep = nFinishedStep;
+        return 0;
+    }
+    const int attribute = IdentityAttributeId(m_scan.nIdentityAttribute);
+    if (attribute == 0)
+        m_engine.nStep = nNodeDoneStep;
+    return attribute;
 }
 
 BOOL CTessarinView::TakeIdentityReply(bool bCurrent, int nService, int nMac, int nFirst, int nSecond)
