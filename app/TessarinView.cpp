@@ -139,21 +139,21 @@ void CTessarinView::OnInitialUpdate()
     SetScrollSizes(MM_TEXT, CSize(100, 100));
     SetTimer(kEngineTimer, 10, nullptr);
 
-    m_nConnectFailures = 0;
-    m_nPendingLinkAction = 0;
-    m_nRequestRetries = 0;
-    m_bManagerConnected = FALSE;
-    m_bLogExchanges = FALSE;
-    m_nTxLength = 500;
-    m_nRxLength = 500;
+    m_link.nConnectFailures = 0;
+    m_link.nPendingLinkAction = 0;
+    m_engine.nRequestRetries = 0;
+    m_link.bManagerConnected = FALSE;
+    m_engine.bLogExchanges = FALSE;
+    m_engine.nTxLength = 500;
+    m_engine.nRxLength = 500;
     m_canvas.bHasSelection = FALSE;
-    m_nOnlineStartTicks = 0;
-    m_nDownloadStartTicks = 0;
-    m_nUploadStartTicks = 0;
-    m_nSequence = 0;
+    m_engine.nOnlineStartTicks = 0;
+    m_engine.nDownloadStartTicks = 0;
+    m_engine.nUploadStartTicks = 0;
+    m_engine.nSequence = 0;
     m_treeEdit.nProjectItemData = 0xFFFF;
-    m_nBrowseRunning = 0;
-    m_nScanRequested = 0;
+    m_scan.nBrowseRunning = 0;
+    m_scan.nScanRequested = 0;
 
     // The name edit is made once and waits, empty, until a click on the band places it. On a later document it is
     // hidden: its last place and text belong to the project that is gone.
@@ -171,9 +171,9 @@ void CTessarinView::OnInitialUpdate()
     }
 
     m_clipboard.bNetworkFull = 0;
-    m_nCrcErrors = 0;
-    m_nTransferModuleIndex = 0;
-    m_nTreeRebuildMode = 0;
+    m_engine.nCrcErrors = 0;
+    m_transfer.nNetworkIndex = 0;
+    m_scan.nTreeRebuildMode = 0;
 
     // A launch by the host leaves its import pending for the first initial update only.
     if (theApp.m_nHostImportState == 0) {

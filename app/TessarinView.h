@@ -1,20 +1,22 @@
 // The network canvas: the one view of the document, and the home of all per-window state that is not saved (the
 // online engine, the scan results, the clipboards, the in-place name edit, the EDS wizard, the drawing resources).
-// Each area of the view keeps its handlers in a file of its own (TessarinView<Area>.cpp); the members below stay in
-// one order, and a member joins at its place with the area that uses it.
+// Each area of the view keeps its handlers in a file of its own (TessarinView<Area>.cpp) and its state in a record
+// declared in the area's header (TessarinView<Area>.h), held below as one member.
 #pragma once
 
 #include "app/TessarinViewClipboard.h"
 #include "app/TessarinViewDragDrop.h"
 #include "app/TessarinViewDraw.h"
+#include "app/TessarinViewEngine.h"
+#include "app/TessarinViewLink.h"
 #include "app/TessarinViewPrint.h"
 #include "app/TessarinViewProjectList.h"
+#include "app/TessarinViewScan.h"
+#include "app/TessarinViewTransfer.h"
 #include "edswizard/EdsWizard.h"
 #include "model/HostModuleEntry.h"
 #include "online/CommandBlockExchange.h"
-#include "online/FoundModuleRecord.h"
 #include "online/ManagerErrorReporter.h"
-#include "online/SerialPort.h"
 #include "resources/resource.h"
 #include "uikit/skins/SkinnedScrollView.h"
 #include "win/treeview.h"
@@ -32,18 +34,6 @@ class CLinkReply;
 class CTreeCtrl;
 struct DriverRecord;
 struct EntryBlockLayout;
-
-// The identity found at one MAC ID, by a network scan or by a device put on the canvas.
-struct ScannedNodeInfo {
-    int nVendorId = 0;
-    int nDeviceType = 0;
-    int nProductCode = 0;
-    BYTE nMajorRev = 0;
-    BYTE nMinorRev = 0;
-    BYTE nNodeFlag = 0; // copied into the node's m_nNodeFlag when the identity is taken into the node
-    CString strName;
-    CString strIcon;
-};
 
 // Set while the box of a manager error is open: further manager errors meanwhile show none.
 extern BYTE g_bManagerErrorShown;
@@ -91,9 +81,9 @@ public:
     // takes the document offline and shows the manager's text, one box at a time; FALSE for any other reply.
     // Bytes beyond nLength are never read: a missing code byte reads as unknown.
     BOOL ReportManagerError(const BYTE* pReply, int nLength) override;
-    // Rewrites the error-code log beside the program with m_nTxLength bytes sent and m_nRxLength received (each
-    // cut to 255, the members keeping the cut value; a failed receive's -1 writes none). A log that cannot be
-    // created is reported in the framework's file-error box.
+    // Rewrites the error-code log beside the program with m_engine.nTxLength bytes sent and m_engine.nRxLength
+    // received (each cut to 255, the members keeping the cut value; a failed receive's -1 writes none). A log that
+    // cannot be created is reported in the framework's file-error box.
     void WriteErrorCodeLog(const BYTE* pSent, const BYTE* pReceived);
     // Node commands (TessarinViewNodeCommands.cpp).
     // A network is selected and one of its canvas positions is selected.
@@ -107,6 +97,8 @@ public:
     int IsNodeAddressFree(BYTE nMacId);
     // The lowest MAC ID no node of the selected network holds, or -1 when all 64 are taken.
     int LowestFreeNodeAddress();
+    // The lowest free MAC ID into nMacId; false, after the network-full report, when there is none.
+    bool TakeFreeNodeAddress(BYTE& nMacId);
     // Returns node record nMacId of the network to a new node's state, as Remove leaves it; the canvas is not
     // touched. Also run on a free record before a device is staged there, so nothing of an earlier node remains.
     static void ResetNodeRecord(CNetworkConfig& network, BYTE nMacId);
@@ -153,7 +145,7 @@ public:
     // The D-register start of a new modular network; a small-family list gets all its starts instead, and 0.
     static int NextStartAddress(std::vector<CNetworkConfig*>& networks);
 
-    // Node placement (TessarinViewPlacement.cpp). Takes m_scanned[nMacId] into the selected network (or, with
+    // Node placement (TessarinViewPlacement.cpp). Takes m_scan.nodes[nMacId] into the selected network (or, with
     // bTransferNetwork, the network of the upload under way): a node already on the canvas is only compared with it,
     // any other is placed at the first free position. A bad MAC ID or network index changes nothing.
     void MatchNodeWithEds(BYTE nMacId, BOOL bTransferNetwork);
@@ -203,7 +195,7 @@ public:
     afx_msg void OnProjectUpload();
     // Going online under its progress dialog, the Project List rebuilt with nRebuildMode at the end.
     void RunGoingOnline(UINT nText, int nRebuildMode);
-    // m_transferModules := the project's only network, or the networks chosen in the selection dialog; FALSE
+    // m_transfer.networks := the project's only network, or the networks chosen in the selection dialog; FALSE
     // (nothing to do) when none is chosen, or a download's only network does not match the host.
     BOOL ChooseTransferModules(BOOL bUpload);
     // Leaves out, each with its line and box, the networks a node entry cannot describe; FALSE when none is left.
@@ -217,13 +209,14 @@ public:
     // Every start and every going offline: the failure counts from 0 and no operation running.
     void ResetEngineCounts();
     // Going online and browse in the Modbus-code family (TessarinViewModbusOnline.cpp).
-    // At most one exchange: the request of m_nStep, then the reply's handling.
+    // At most one exchange: the request of m_engine.nStep, then the reply's handling.
     void StepModbusFamily();
     void HandleModbusFamilyReply(BYTE nLength, const BYTE* pReply);
     // 1 when the CRC-16 after the covered bytes of the reply frame's data block matches, else 0 (also when the
     // covered bytes would run past the 40 bytes of the block).
     int CheckBlockCrc(int nType, const CLinkReply& reply);
-    // Fills m_foundModules from the unit identifiers (kind 0, eight) or slot identifiers (kind 1, twelve); the count.
+    // Fills m_scan.foundModules from the unit identifiers (kind 0, eight) or slot identifiers (kind 1, twelve); the
+    // count.
     int CountScannerModules(int nKind, const int* pIds);
     // Going online and browse in the command-code family (TessarinViewCommandOnline.cpp).
     void StepCommandFamily();
@@ -231,63 +224,23 @@ public:
     // The text of a PLC's refusal: the command of its reply (bit 15 set) and its error code.
     static CString ReportPlcError(int nCommand, int nCode);
     // Downloads and uploads in the command-code family (TessarinViewCommandTransfer.cpp).
-    // At most one exchange: the request of m_nStep, then the reply's handling.
+    // At most one exchange: the request of m_engine.nStep, then the reply's handling.
     void StepTransferCommandFamily();
     void HandleTransferCommandReply(BYTE nLength, const BYTE* pReply);
     // Going online through the PC interface unit (TessarinViewInterfaceUnit.cpp).
     // The unit's transport; null restores the null transport the program runs with.
     void SetInterfaceUnitTransport(std::unique_ptr<CInterfaceUnitTransport> pTransport);
-    // Prepares and sends the message of the step in m_nIdentityAttribute for MAC ID currentNode; not ready after it.
+    // Prepares and sends the message of the step in m_scan.nIdentityAttribute for MAC ID currentNode; not ready after
+    // it.
     void BuildInterfaceUnitFrame();
     // Decodes the frames the unit received since the last call; a receive failure ends the walk with a box.
     void HandleInterfaceUnitReply();
 
-    // ---- state, in this order ----
-    int m_nConnectFailures = 0;
-    int m_nPendingLinkAction = 0;
-    int m_nRequestRetries = 0;
-    BOOL m_bManagerConnected = FALSE;
-    BOOL m_bLogExchanges = FALSE;
-    int m_nTxLength = 0;
-    int m_nRxLength = 0;
-    int m_nModuleScanPhase = 0;
-    std::vector<FoundModuleRecord> m_foundModules;
-    int m_nTreeRebuildMode = 0;
-    int m_nScanRequested = 0;
-    int m_nBrowseRunning = 0;
-    int m_nCrcErrors = 0;
-    std::vector<int> m_transferModules;
-    int m_nTransferModuleIndex = 0;
-    int m_nErrorReplyRetries = 0;
-    BYTE m_bTransferFlag = 0;
-    int m_nStepRestarts = 0;
-    // Going online: scanner blocks answered with another block (or another sequence) since the last sound one.
-    int m_nWrongBlocks = 0;
-    int m_nWatchdogTicks = 0;
-    BYTE m_bAwaitingReply = 0;
-    int m_nStepPolls = 0;
-    int m_nShortReplies = 0;
-    int m_nExpectedReplyLength = 0;
-    BYTE m_bStepReady = 1;
-    BYTE m_bTransferRunning = 0;
-    BYTE m_nTransferBlock = 0;
-    CSerialPort m_port;
-    int m_nIdentityAttribute = 0;
-    int m_nStep = 0;
-    int m_transferWords[255] {};
-    BYTE m_txBuffer[255] {};
-    BYTE m_rxBuffer[255] {};
-    BYTE m_nStatusRetries = 0;
-    int m_nOperationCode = 0;
-    ScannedNodeInfo m_scanned[64];
-    int m_nOnlineStartTicks = 0;
-    int m_nDownloadStartTicks = 0;
-    int m_nUploadStartTicks = 0;
-    BYTE m_nTransferTotal = 0;
-    BYTE m_nTransferMac = 0;
-    int m_nBrowseArg1 = 0;
-    int m_moduleIds[13] {};
-    BYTE m_nSequence = 0;
+    // ---- state: one record per area ----
+    ViewLinkState m_link;
+    ViewEngineState m_engine;
+    ViewScanState m_scan;
+    ViewTransferState m_transfer;
     CEdsWizard m_edsWizard;
     CMainFrame* m_pMainFrame = nullptr;
     ViewCanvasState m_canvas;
@@ -372,7 +325,7 @@ private:
     void EndDeviceDrag();
     // Places the device of a Device List item as Add does, at the lowest free MAC ID.
     void DropDevice(CNetworkConfig& network, HTREEITEM hItem);
-    // Stages the device of an identity key in the free record nMacId and in m_scanned[nMacId]: identity, name,
+    // Stages the device of an identity key in the free record nMacId and in m_scan.nodes[nMacId]: identity, name,
     // default connection and icon number. FALSE, after the reader's message, when the icon table cannot be read.
     BOOL StageCatalogDevice(CNetworkConfig& network, BYTE nMacId, const CString& key);
 
@@ -392,9 +345,9 @@ private:
     void StepOnlineFamily();
     void StepTransferFamily();
     void StepMailbox();
-    // The exchange of the request in m_txBuffer: TRUE when the reply is to be judged by the family's handler; the
-    // failure, manager-error and short-reply rules are applied here.
-    // pReply (nReplySize bytes) takes a reply longer than m_rxBuffer, which then gets its first bytes.
+    // The exchange of the request in m_engine.txBuffer: TRUE when the reply is to be judged by the family's handler;
+    // the failure, manager-error and short-reply rules are applied here.
+    // pReply (nReplySize bytes) takes a reply longer than m_engine.rxBuffer, which then gets its first bytes.
     BOOL ExchangeEngineRequest(int nLength, BYTE* pReply = nullptr, int nReplySize = 0);
     // Ends going online or a browse that did not complete (before any box): nothing runs, the dialog may close.
     void EndOnlineFailed();
@@ -403,6 +356,9 @@ private:
     // An unexpected reply to the current step; after its poll limit the step restarts at nRestartStep, and the
     // second restart gives up: the network's silence in the output and in a box.
     void CountUnexpectedReply(int nRestartStep);
+    // An unexpected reply counted: past nPollLimit of them the step restarts at nRestartStep. True, the counts
+    // cleared, when that restart is one more than nMaxRestarts: the caller gives up.
+    bool CountStepRestart(int nRestartStep, int nPollLimit, int nMaxRestarts);
     // The status word echoed the block: its reply is read at nReadStep, with the poll and restart counts cleared.
     void BeginReplyRead(int nReadStep);
     // A command-code reply to the block write or the status poll, judged; the step moves on when it is the step's
@@ -431,7 +387,7 @@ private:
     // The module being scanned keeps refusing: the scan goes on with the next one from nFirstPhase, or going online
     // finishes with the modules found.
     void SkipRefusingModule(int nFirstPhase);
-    // Fills m_scanned[currentNode] from the EDS folder and the icon table and places the node.
+    // Fills m_scan.nodes[currentNode] from the EDS folder and the icon table and places the node.
     void CompleteBrowsedNode();
     // The name and icon of an identity from the EDS folder and the icon table into entry: the EDS file's path, or
     // "" (entry untouched) when no file has the identity's exact name.
@@ -442,12 +398,12 @@ private:
     // Makes the transfer network the selected one and selects its Project List item; FALSE when the list names no
     // network (empty, or an index a deletion made stale).
     BOOL SelectTransferNetwork();
-    // The network at m_nTransferModuleIndex of m_transferModules; null when there is none.
+    // The network at m_transfer.nNetworkIndex of m_transfer.networks; null when there is none.
     CNetworkConfig* GetTransferNetwork() const;
-    // The next network of m_transferModules starts with nOperation at nFirstStep; FALSE past the last one, which
+    // The next network of m_transfer.networks starts with nOperation at nFirstStep; FALSE past the last one, which
     // stays the one the progress dialog names, with the operation over.
     BOOL StartNextTransferModule(int nOperation, int nFirstStep);
-    // The identity fields of an identity or entry block (byte 0 at reply byte nBlockStart) into m_scanned.
+    // The identity fields of an identity or entry block (byte 0 at reply byte nBlockStart) into m_scan.nodes.
     void TakeUploadedIdentity(const CLinkReply& reply, int nBlockStart);
     // A sound identity or entry block of an upload: the scanner placed, or the entry read into its node with the
     // next one asked for. TRUE when the network's last entry was read.
@@ -455,6 +411,9 @@ private:
                           const EntryBlockLayout& layout);
     // A reply block of another type or sequence: the block again, the 11th time the transfer fails.
     void CountBlockRetry();
+    // The exchange of a transfer's request, as ExchangeEngineRequest; a link give-up or manager error that ended
+    // the transfer leaves no PLC to offer RUN again.
+    BOOL ExchangeTransferRequest(int nLength);
     // Ends a transfer as failed with a box; a download that stopped the PLC goes on to offer RUN again.
     void EndTransferFailed(UINT nBox);
 
@@ -474,6 +433,9 @@ private:
     // An explicit reply of a browse: its service, MAC byte and the two bytes after them (the attribute value low
     // byte first, or the general status and additional code). FALSE when the browse ended with it.
     BOOL TakeIdentityReply(bool bCurrent, int nService, int nMac, int nFirst, int nSecond);
+    // The identity attribute the browse asks of the current node next, or 0 when none is asked: past the last MAC ID
+    // the browse has finished, at nFinishedStep; past the node's last attribute the step is nNodeDoneStep.
+    int NextBrowseAttribute(int nFinishedStep, int nNodeDoneStep);
 
     // Going online and browse, command-code family (TessarinViewCommandOnline.cpp).
     int BuildCommandFamilyRequest();
@@ -515,12 +477,16 @@ private:
     void HandleMonitorModbusReply(BYTE nLength, const BYTE* pReply);
     void StepMonitorCommandFamily();
     void HandleMonitorCommandReply(BYTE nLength, const BYTE* pReply);
-    // The request block of the Modbus-code family into m_txBuffer; 0 when it cannot be sent (the mailbox failed).
+    // The request block of the Modbus-code family into m_engine.txBuffer; 0 when it cannot be sent (the mailbox
+    // failed).
     int BuildMonitorModbusBlock(int nSlot);
     // A wrong reply at a step: after nLimit of them the step nRestartStep again; the second restart fails the request.
     void CountMonitorWrongReply(int nRestartStep, int nLimit);
-    // A reply of another station to an explicit message: counted as an unexpected one.
-    void CountMonitorForeignReply();
+    // A reply of another station to an explicit message: counted as an unexpected one, the step ready again. True
+    // when the reply was another station's.
+    bool CountMonitorForeignReply(const CLinkReply& reply);
+    // The selected network, whose scanner carries the message; without one the request fails at nFailStep.
+    const CNetworkConfig* MonitorNetwork(int nFailStep);
     // The command-code family's wrong-reply rule: the block again; the second restart gives up, the network not
     // answering.
     void CountMonitorCommandWrongReply(int nLimit);
@@ -530,6 +496,4 @@ private:
     void TakeMonitorReply(const BYTE* pBlock, int nLengthAt, int nHeld);
 
     std::unique_ptr<CInterfaceUnitTransport> m_pUnitTransport;
-    // A browse reports an icon table that cannot be read once.
-    BOOL m_bIconTableReported = FALSE;
 };

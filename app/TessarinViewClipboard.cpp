@@ -11,6 +11,30 @@
 
 namespace {
 
+// The connection fields a node and its clipboard entry share, each as (the node's, the entry's).
+template <class Node, class Entry, class Visit>
+void ForConnectionFields(Node& node, Entry& entry, Visit visit)
+{
+    visit(node.m_bPolled, entry.bPolled);
+    visit(node.m_bStrobed, entry.bStrobed);
+    visit(node.m_bCosCyclic, entry.bCosCyclic);
+    visit(node.m_bCyclic, entry.bCyclic);
+    visit(node.m_nPollInStart, entry.nPollInStart);
+    visit(node.m_nPollInSize, entry.nPollInSize);
+    visit(node.m_nPollOutStart, entry.nPollOutStart);
+    visit(node.m_nPollOutSize, entry.nPollOutSize);
+    visit(node.m_nStrobeInStart, entry.nStrobeInStart);
+    visit(node.m_nStrobeInSize, entry.nStrobeInSize);
+    visit(node.m_nCosInStart, entry.nCosInStart);
+    visit(node.m_nCosInSize, entry.nCosInSize);
+    visit(node.m_nCosOutStart, entry.nCosOutStart);
+    visit(node.m_nCosOutSize, entry.nCosOutSize);
+    visit(node.m_nHeartbeat, entry.nHeartbeat);
+    visit(node.m_nAckTimeout, entry.nAckTimeout);
+    visit(node.m_nInhibitTime, entry.nInhibitTime);
+    visit(node.m_nKeyMask, entry.nKeyMask);
+}
+
 void FillEntry(NodeClipboardEntry& entry, const CNodeConfig& node)
 {
     entry.nVendorId = node.m_nVendorId;
@@ -24,24 +48,7 @@ void FillEntry(NodeClipboardEntry& entry, const CNodeConfig& node)
     entry.nNodeFlag = node.m_nNodeFlag;
     std::transform(std::begin(node.m_params), std::end(node.m_params), std::begin(entry.nParamValues),
         [](const CNodeParamValue& value) { return value.m_nValue; });
-    entry.bPolled = node.m_bPolled;
-    entry.bStrobed = node.m_bStrobed;
-    entry.bCosCyclic = node.m_bCosCyclic;
-    entry.bCyclic = node.m_bCyclic;
-    entry.nPollInStart = node.m_nPollInStart;
-    entry.nPollInSize = node.m_nPollInSize;
-    entry.nPollOutStart = node.m_nPollOutStart;
-    entry.nPollOutSize = node.m_nPollOutSize;
-    entry.nStrobeInStart = node.m_nStrobeInStart;
-    entry.nStrobeInSize = node.m_nStrobeInSize;
-    entry.nCosInStart = node.m_nCosInStart;
-    entry.nCosInSize = node.m_nCosInSize;
-    entry.nCosOutStart = node.m_nCosOutStart;
-    entry.nCosOutSize = node.m_nCosOutSize;
-    entry.nHeartbeat = node.m_nHeartbeat;
-    entry.nAckTimeout = node.m_nAckTimeout;
-    entry.nInhibitTime = node.m_nInhibitTime;
-    entry.nKeyMask = node.m_nKeyMask;
+    ForConnectionFields(node, entry, [](const auto& from, auto& to) { to = from; });
     // Only the adapter the product code names has a station or block worth keeping.
     if (node.m_nProductCode == CNodeConfig::kProductRemoteIoAdapter)
         CStationOperations::CopyRemoteIoStation(&entry.station, &node.m_station);
@@ -58,24 +65,7 @@ void TakeEntry(CNodeConfig& node, const NodeClipboardEntry& entry)
         for (int i = 0; i < CNodeConfig::kParamCount; ++i)
             node.m_params[i].m_nValue = entry.nParamValues[i];
     }
-    node.m_bPolled = entry.bPolled;
-    node.m_bStrobed = entry.bStrobed;
-    node.m_bCosCyclic = entry.bCosCyclic;
-    node.m_bCyclic = entry.bCyclic;
-    node.m_nPollInStart = entry.nPollInStart;
-    node.m_nPollInSize = entry.nPollInSize;
-    node.m_nPollOutStart = entry.nPollOutStart;
-    node.m_nPollOutSize = entry.nPollOutSize;
-    node.m_nStrobeInStart = entry.nStrobeInStart;
-    node.m_nStrobeInSize = entry.nStrobeInSize;
-    node.m_nCosInStart = entry.nCosInStart;
-    node.m_nCosInSize = entry.nCosInSize;
-    node.m_nCosOutStart = entry.nCosOutStart;
-    node.m_nCosOutSize = entry.nCosOutSize;
-    node.m_nHeartbeat = entry.nHeartbeat;
-    node.m_nAckTimeout = entry.nAckTimeout;
-    node.m_nInhibitTime = entry.nInhibitTime;
-    node.m_nKeyMask = entry.nKeyMask;
+    ForConnectionFields(node, entry, [](auto& to, const auto& from) { to = from; });
     if (entry.nProductCode == CNodeConfig::kProductRemoteIoAdapter)
         CStationOperations::CopyRemoteIoStation(&node.m_station, &entry.station);
     else if (entry.nProductCode == CNodeConfig::kProductRtuAdapter)
@@ -134,16 +124,13 @@ void CTessarinView::OnEditPaste()
         const NodeClipboardEntry& entry = m_clipboard.nodes[k];
         if (entry.bInUse != 1)
             continue;
-        const int lowest = LowestFreeNodeAddress();
-        if (lowest < 0) {
-            // Once for the whole paste; what found room stays pasted.
-            ReportNetworkFull();
+        // Reported once for the whole paste; what found room stays pasted.
+        BYTE a = 0;
+        if (!TakeFreeNodeAddress(a))
             return;
-        }
-        const BYTE a = static_cast<BYTE>(lowest);
         // A free record may still hold a cut node's station, RTU block or parameter values.
         ResetNodeRecord(*pNetwork, a);
-        ScannedNodeInfo& staged = m_scanned[a];
+        ScannedNodeInfo& staged = m_scan.nodes[a];
         staged.nVendorId = entry.nVendorId;
         staged.nDeviceType = entry.nDeviceType;
         staged.nProductCode = entry.nProductCode;

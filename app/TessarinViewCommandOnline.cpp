@@ -29,7 +29,7 @@ using scannerframes::kIdentityBlock;
 using scannerframes::kExplicitBlock;
 using scannerframes::kLastNode;
 
-// The module table's reply is longer than m_rxBuffer; it is received whole and cut.
+// The module table's reply is longer than m_engine.rxBuffer; it is received whole and cut.
 constexpr int kTableBufferSize = 2048;
 constexpr int kTableStatusByte = 11;
 constexpr int kTableCpuByte = 13;
@@ -61,11 +61,6 @@ int TableRecords(int nCpuCode)
     case 11: return 4;
     default: return 8;
     }
-}
-
-int IdentityAttributeId(int nIdentityAttribute)
-{
-    return nIdentityAttribute >= 1 && nIdentityAttribute <= 4 ? nIdentityAttribute : nIdentityAttribute == 5 ? 6 : 0;
 }
 
 struct PlcErrorText {
@@ -123,38 +118,38 @@ CString CTessarinView::ReportPlcError(int nCommand, int nCode)
 
 void CTessarinView::StepCommandFamily()
 {
-    m_nExpectedReplyLength = 255;
+    m_engine.nExpectedReplyLength = 255;
     const int length = BuildCommandFamilyRequest();
     if (length <= 0)
         return;
-    if (m_nStep == kTable) {
-        // Up to 2006 bytes come back; the handler reads no further than m_rxBuffer holds.
+    if (m_engine.nStep == kTable) {
+        // Up to 2006 bytes come back; the handler reads no further than m_engine.rxBuffer holds.
         BYTE table[kTableBufferSize] {};
         if (!ExchangeEngineRequest(length, table, sizeof table))
             return;
     } else if (!ExchangeEngineRequest(length)) {
         return;
     }
-    HandleCommandFamilyReply(std::min(m_nRxLength, static_cast<int>(sizeof m_rxBuffer)), m_rxBuffer);
-    m_nShortReplies = 0;
+    HandleCommandFamilyReply(std::min(m_engine.nRxLength, static_cast<int>(sizeof m_engine.rxBuffer)),
+                             m_engine.rxBuffer);
 }
 
 int CTessarinView::BuildCommandFamilyRequest()
 {
     CTessarinDoc* doc = GetDocument();
     OnlineOperationStateRecord& op = OnlineOperationState;
-    const int step = m_nStep;
+    const int step = m_engine.nStep;
     if (step == kTable) {
-        const CCommandBlockExchange plc(doc->m_comm.m_nStation, doc->m_comm.m_nMode, 0, 0, m_txBuffer,
-                                        sizeof m_txBuffer);
-        const BYTE data[4] = { static_cast<BYTE>(m_nBrowseArg1), static_cast<BYTE>(m_moduleIds[0]), 0, 0 };
-        return plc.BuildCommand(kModuleTable, data, sizeof data, 0, m_nExpectedReplyLength);
+        const CCommandBlockExchange plc(doc->m_comm.m_nStation, doc->m_comm.m_nMode, 0, 0, m_engine.txBuffer,
+                                        sizeof m_engine.txBuffer);
+        const BYTE data[4] = { static_cast<BYTE>(m_scan.nBrowseArg1), static_cast<BYTE>(m_scan.moduleIds[0]), 0, 0 };
+        return plc.BuildCommand(kModuleTable, data, sizeof data, 0, m_engine.nExpectedReplyLength);
     }
     if (step != kStatusPoll && step != kBlockWrite && step != kReplyRead) {
-        m_nStep = kIdle;
+        m_engine.nStep = kIdle;
         // A browse that reached a step with nothing to send is over, not stuck.
-        if (m_nBrowseRunning) {
-            m_nBrowseRunning = 0;
+        if (m_scan.nBrowseRunning) {
+            m_scan.nBrowseRunning = 0;
             op.finished = 1;
         }
         return 0;
@@ -163,11 +158,11 @@ int CTessarinView::BuildCommandFamilyRequest()
     int rack = 0;
     int slot = 0;
     if (op.scanTarget == OnlineOperationStateRecord::kScanFoundModules) {
-        if (op.moduleScanCount < 0 || op.moduleScanCount >= static_cast<int>(m_foundModules.size())) {
+        if (op.moduleScanCount < 0 || op.moduleScanCount >= static_cast<int>(m_scan.foundModules.size())) {
             EndOnlineFailed();
             return 0;
         }
-        const FoundModuleRecord& module = m_foundModules[static_cast<size_t>(op.moduleScanCount)];
+        const FoundModuleRecord& module = m_scan.foundModules[static_cast<size_t>(op.moduleScanCount)];
         rack = module.rack;
         slot = module.slot;
     } else if (op.scanTarget == OnlineOperationStateRecord::kScanSelectedNetwork) {
@@ -180,20 +175,20 @@ int CTessarinView::BuildCommandFamilyRequest()
         slot = network->m_nSlot;
     } else if (step == kBlockWrite) {
         op.finished = 1;
-        m_nStep = kIdle;
+        m_engine.nStep = kIdle;
         return 0;
     } else {
         EndOnlineFailed();
         return 0;
     }
-    const CCommandBlockExchange exchange(doc->m_comm.m_nStation, doc->m_comm.m_nMode, rack, slot, m_txBuffer,
-                                         sizeof m_txBuffer);
+    const CCommandBlockExchange exchange(doc->m_comm.m_nStation, doc->m_comm.m_nMode, rack, slot, m_engine.txBuffer,
+                                         sizeof m_engine.txBuffer);
     if (step == kStatusPoll) {
-        m_bAwaitingReply = 1;
-        return exchange.BuildStatusPoll(m_nExpectedReplyLength);
+        m_engine.bAwaitingReply = 1;
+        return exchange.BuildStatusPoll(m_engine.nExpectedReplyLength);
     }
     if (step == kReplyRead)
-        return exchange.BuildReplyRead(kBlockWords, m_nExpectedReplyLength);
+        return exchange.BuildReplyRead(kBlockWords, m_engine.nExpectedReplyLength);
     return BuildCommandFamilyBlock(exchange);
 }
 
@@ -201,31 +196,24 @@ int CTessarinView::BuildCommandFamilyBlock(const CCommandBlockExchange& exchange
 {
     OnlineOperationStateRecord& op = OnlineOperationState;
     if (op.scanTarget == OnlineOperationStateRecord::kScanFoundModules) {
-        if (m_nModuleScanPhase != kModePhase && m_nModuleScanPhase != kMacPhase) {
-            m_nStep = kIdle;
+        if (m_scan.nModulePhase != kModePhase && m_scan.nModulePhase != kMacPhase) {
+            m_engine.nStep = kIdle;
             op.moduleScanActive = 0;
             op.finished = 1;
             return 0;
         }
         // The scanner takes the word count of 5 with the single word that follows.
-        const BYTE query[2] = { ++m_nSequence,
-                                static_cast<BYTE>(m_nModuleScanPhase == kModePhase ? kSettingsReadBlock
+        const BYTE query[2] = { ++m_engine.nSequence,
+                                static_cast<BYTE>(m_scan.nModulePhase == kModePhase ? kSettingsReadBlock
                                                                                    : kIdentityBlock) };
-        return exchange.BuildBlock(query, sizeof query, kBlockWords, m_nExpectedReplyLength);
+        return exchange.BuildBlock(query, sizeof query, kBlockWords, m_engine.nExpectedReplyLength);
     }
-    if (op.currentNode > kLastNode) {
-        op.finished = 1;
-        m_nStep = kIdle;
+    const int attribute = NextBrowseAttribute(kIdle, kBrowseEnd);
+    if (attribute == 0)
         return 0;
-    }
-    const int attribute = IdentityAttributeId(m_nIdentityAttribute);
-    if (attribute == 0) {
-        m_nStep = kBrowseEnd;
-        return 0;
-    }
-    const BYTE block[10] = { ++m_nSequence, kExplicitBlock, kGetAttributeSingle, op.currentNode, 0, 1, 0, 1, 1,
+    const BYTE block[10] = { ++m_engine.nSequence, kExplicitBlock, kGetAttributeSingle, op.currentNode, 0, 1, 0, 1, 1,
                              static_cast<BYTE>(attribute) };
-    return exchange.BuildBlock(block, sizeof block, kBlockWords, m_nExpectedReplyLength);
+    return exchange.BuildBlock(block, sizeof block, kBlockWords, m_engine.nExpectedReplyLength);
 }
 
 void CTessarinView::HandleCommandFamilyReply(int nLength, const BYTE* pReply)
@@ -241,11 +229,11 @@ void CTessarinView::HandleCommandFamilyReply(int nLength, const BYTE* pReply)
 
     if (command != CLinkReply::kMissing && (command & kErrorReplyBit)) {
         // Good replies between refusals do not clear the count: the seventh since the last clearing is acted on.
-        if (m_nErrorReplyRetries < kIgnoredErrorReplies) {
-            ++m_nErrorReplyRetries;
+        if (m_engine.nErrorReplyRetries < kIgnoredErrorReplies) {
+            ++m_engine.nErrorReplyRetries;
             return;
         }
-        m_nErrorReplyRetries = 0;
+        m_engine.nErrorReplyRetries = 0;
         if (op.scanTarget == OnlineOperationStateRecord::kScanFoundModules) {
             SkipRefusingModule(kModePhase);
             return;
@@ -253,13 +241,13 @@ void CTessarinView::HandleCommandFamilyReply(int nLength, const BYTE* pReply)
         const CString text = ReportPlcError(command, code);
         EndOnlineFailed();
         AddOutputMessage(kRefusedCode, text);
-        if (m_bLogExchanges)
-            WriteErrorCodeLog(m_txBuffer, m_rxBuffer);
+        if (m_engine.bLogExchanges)
+            WriteErrorCodeLog(m_engine.txBuffer, m_engine.rxBuffer);
         AfxMessageBox(text);
         return;
     }
 
-    switch (m_nStep) {
+    switch (m_engine.nStep) {
     case kTable:
         if (command == kModuleTable)
             HandleModuleTable(reply);
@@ -282,8 +270,8 @@ void CTessarinView::HandleCommandFamilyReply(int nLength, const BYTE* pReply)
     case kIdle:
         return;
     default:
-        m_nStep = kIdle;
-        m_nBrowseRunning = 0;
+        m_engine.nStep = kIdle;
+        m_scan.nBrowseRunning = 0;
         op.finished = 1;
         return;
     }
@@ -292,26 +280,27 @@ void CTessarinView::HandleCommandFamilyReply(int nLength, const BYTE* pReply)
 void CTessarinView::HandleModuleTable(const CLinkReply& reply)
 {
     OnlineOperationStateRecord& op = OnlineOperationState;
-    m_nStepPolls = 0;
+    m_engine.nStepPolls = 0;
     if (reply.Word(kTableStatusByte) == 1) {
         const int records = TableRecords(reply.Word(kTableCpuByte));
         for (int i = 0; i < records; ++i) {
             const int first = kTableFirstRecord + kTableRecordBytes * i;
             // Only records received whole are taken, and no more ids than the array holds.
-            if (!reply.Has(first + kTableRecordBytes - 1) || m_moduleIds[0] < 1 || m_moduleIds[0] > kMaxModuleIds)
+            if (!reply.Has(first + kTableRecordBytes - 1) || m_scan.moduleIds[0] < 1
+                || m_scan.moduleIds[0] > kMaxModuleIds)
                 break;
-            m_moduleIds[m_moduleIds[0]++] = reply.Word(first);
+            m_scan.moduleIds[m_scan.moduleIds[0]++] = reply.Word(first);
         }
     }
-    if (CountScannerModules(1, m_moduleIds + 1) > 0) {
+    if (CountScannerModules(1, m_scan.moduleIds + 1) > 0) {
         op.moduleScanCount = 0;
         op.scanTarget = OnlineOperationStateRecord::kScanFoundModules;
-        m_nStep = kBlockWrite;
-        m_nModuleScanPhase = kModePhase;
+        m_engine.nStep = kBlockWrite;
+        m_scan.nModulePhase = kModePhase;
         return;
     }
     // A PLC without a scanner module has nothing to go online with.
-    m_nStep = kIdle;
+    m_engine.nStep = kIdle;
     op.moduleScanActive = 0;
     op.EndFailed();
     CString text;
@@ -323,24 +312,24 @@ void CTessarinView::HandleModuleTable(const CLinkReply& reply)
 void CTessarinView::HandleCommandModuleBlock(const CLinkReply& reply)
 {
     OnlineOperationStateRecord& op = OnlineOperationState;
-    m_nStep = kBlockWrite;
-    if (op.moduleScanCount < 0 || op.moduleScanCount >= static_cast<int>(m_foundModules.size())) {
+    m_engine.nStep = kBlockWrite;
+    if (op.moduleScanCount < 0 || op.moduleScanCount >= static_cast<int>(m_scan.foundModules.size())) {
         FinishGoingOnline();
         return;
     }
-    FoundModuleRecord& module = m_foundModules[static_cast<size_t>(op.moduleScanCount)];
+    FoundModuleRecord& module = m_scan.foundModules[static_cast<size_t>(op.moduleScanCount)];
     const int type = reply.Byte(kBlockStart + 1);
-    if (m_nModuleScanPhase == kModePhase && type == kSettingsReadBlock) {
+    if (m_scan.nModulePhase == kModePhase && type == kSettingsReadBlock) {
         module.scannerMode = reply.Byte(kBlockStart + 2);
-        m_nModuleScanPhase = kMacPhase;
-        m_nWrongBlocks = 0;
-    } else if (m_nModuleScanPhase == kMacPhase && type == kIdentityBlock) {
+        m_scan.nModulePhase = kMacPhase;
+        m_engine.nWrongBlocks = 0;
+    } else if (m_scan.nModulePhase == kMacPhase && type == kIdentityBlock) {
         // A node address no DeviceNet node can have is not taken.
         const int address = reply.Byte(kBlockStart + 3);
         module.nodeAddress = address >= 0 && address <= kLastNode ? address : -1;
-        m_nWrongBlocks = 0;
-        if (++op.moduleScanCount < static_cast<int>(m_foundModules.size()))
-            m_nModuleScanPhase = kModePhase;
+        m_engine.nWrongBlocks = 0;
+        if (++op.moduleScanCount < static_cast<int>(m_scan.foundModules.size()))
+            m_scan.nModulePhase = kModePhase;
         else
             FinishGoingOnline();
     } else {
@@ -351,14 +340,14 @@ void CTessarinView::HandleCommandModuleBlock(const CLinkReply& reply)
 
 void CTessarinView::HandleCommandBrowseBlock(const CLinkReply& reply)
 {
-    m_nStep = kBlockWrite;
+    m_engine.nStep = kBlockWrite;
     // Any other block sends the same request again, within the bound.
     if (reply.Byte(kBlockStart + 1) != kExplicitBlock) {
         CountWrongBlock();
         return;
     }
     const auto block = [&](int k) { return std::max(0, reply.Byte(kBlockStart + k)); };
-    if (!TakeIdentityReply(reply.Byte(kBlockStart) == m_nSequence, block(2), block(3), block(6), block(7)))
+    if (!TakeIdentityReply(reply.Byte(kBlockStart) == m_engine.nSequence, block(2), block(3), block(6), block(7)))
         return;
     GetDocument()->m_bOnline = 1;
 }

@@ -55,13 +55,12 @@ constexpr int kStatusPollLimit = 500;
 // Steps 8, 9, 10 and 3 give up at their third restart, the closing step at its second.
 constexpr int kMaxRestarts = 2;
 constexpr int kMaxClosingRestarts = 1;
-constexpr int kNoNetworkResponseCode = 103;
 constexpr int kDownloadFailedCode = 109;
 
 enum Step { kIdle = 0, kStatusPoll = 3, kRunCheck = 8, kStop = 9, kBlockWrite = 10, kReplyRead = 13, kClosing = 14 };
 enum Operation { kOver = 0, kDownloadSettings = 2, kDownloadEntries = 3, kUploadSettings = 4, kUploadEntries = 5,
                  kUploadIdentity = 6 };
-// m_bTransferFlag: the PLC acknowledged this download's STOP; the user agreed to RUN and it is being sent.
+// m_transfer.bPlcStopped: the PLC acknowledged this download's STOP; the user agreed to RUN and it is being sent.
 enum TransferFlag : BYTE { kNotStopped = 0, kStoppedByDownload = 1, kRunAgreed = 2 };
 
 const BYTE kStopData[6] = { 0, 2, 0, 0, 0, 0 };
@@ -79,18 +78,10 @@ bool GetsEntry(const CNetworkConfig& network, int mac)
 
 void CTessarinView::StepTransferCommandFamily()
 {
-    m_nExpectedReplyLength = 255;
+    m_engine.nExpectedReplyLength = 255;
     const int length = BuildTransferCommandRequest();
-    if (length <= 0)
-        return;
-    if (!ExchangeEngineRequest(length)) {
-        // A link give-up or manager error ends the transfer as it stands: the PLC cannot be reached.
-        if (m_nStep == kIdle)
-            m_bTransferFlag = kNotStopped;
-        return;
-    }
-    HandleTransferCommandReply(static_cast<BYTE>(m_nRxLength), m_rxBuffer);
-    m_nShortReplies = 0;
+    if (length > 0 && ExchangeTransferRequest(length))
+        HandleTransferCommandReply(static_cast<BYTE>(m_engine.nRxLength), m_engine.rxBuffer);
 }
 
 int CTessarinView::BuildTransferCommandRequest()
@@ -98,49 +89,49 @@ int CTessarinView::BuildTransferCommandRequest()
     CTessarinDoc* doc = GetDocument();
     CCommRequestBuilder builder;
     const auto command = [&](int nCommand, const BYTE* pData, int nLength, int nWords) {
-        m_nExpectedReplyLength = builder.GetReplyLength(doc->m_comm.m_nMode, nCommand, nWords);
+        m_engine.nExpectedReplyLength = builder.GetReplyLength(doc->m_comm.m_nMode, nCommand, nWords);
         return builder.BuildCommandRequest(doc->m_comm.m_nStation, doc->m_comm.m_nMode, nCommand, nLength, pData,
-                                           m_txBuffer, sizeof m_txBuffer);
+                                           m_engine.txBuffer, sizeof m_engine.txBuffer);
     };
-    switch (m_nStep) {
+    switch (m_engine.nStep) {
     case kIdle:
         return 0;
     case kRunCheck:
-        m_nExpectedReplyLength = builder.GetReplyLength(doc->m_comm.m_nMode, kReadCoils, 1);
+        m_engine.nExpectedReplyLength = builder.GetReplyLength(doc->m_comm.m_nMode, kReadCoils, 1);
         return builder.BuildRegisterRequest(doc->m_comm.m_nStation, doc->m_comm.m_nMode, kReadCoils, kRunCoil, 1,
-                                            m_txBuffer, sizeof m_txBuffer);
+                                            m_engine.txBuffer, sizeof m_engine.txBuffer);
     case kStop:
         return command(kRunStop, kStopData, sizeof kStopData, 0);
     case kClosing:
-        if (m_bTransferFlag == kStoppedByDownload) {
-            m_bTransferRunning = 0;
-            m_nStep = kIdle;
+        if (m_transfer.bPlcStopped == kStoppedByDownload) {
+            m_transfer.bRunning = 0;
+            m_engine.nStep = kIdle;
             CWarningDlg dlg(this);
             dlg.m_strLine1.LoadString(IDS_BACK_TO_RUN);
             // Asked once: a RUN request that goes again after an unexpected reply does not ask again.
             if (dlg.DoModal() != IDOK) {
-                m_bTransferFlag = kNotStopped;
+                m_transfer.bPlcStopped = kNotStopped;
                 OnlineOperationState.finished = 1;
                 return 0;
             }
-            m_bTransferFlag = kRunAgreed;
-            m_nStepPolls = 0;
-        } else if (m_bTransferFlag != kRunAgreed) {
+            m_transfer.bPlcStopped = kRunAgreed;
+            m_engine.nStepPolls = 0;
+        } else if (m_transfer.bPlcStopped != kRunAgreed) {
             // Nothing more goes out: the transfer has ended.
-            m_bTransferRunning = 0;
-            m_nStep = kIdle;
+            m_transfer.bRunning = 0;
+            m_engine.nStep = kIdle;
             OnlineOperationState.finished = 1;
             return 0;
         }
-        m_nStep = kClosing;
-        m_bTransferRunning = 1;
+        m_engine.nStep = kClosing;
+        m_transfer.bRunning = 1;
         return command(kRunStop, kRunData, sizeof kRunData, 0);
     case kStatusPoll:
     case kReplyRead:
     case kBlockWrite:
         break;
     default:
-        m_nStep = kIdle;
+        m_engine.nStep = kIdle;
         return 0;
     }
 
@@ -149,17 +140,17 @@ int CTessarinView::BuildTransferCommandRequest()
         EndTransferFailed(OnlineOperationState.operationKind == OnlineOperationStateRecord::kDownload
                               ? IDS_DOWNLOAD_FAILED_BOX
                               : IDS_COMMUNICATION_ERROR);
-        m_nStep = kIdle;
+        m_engine.nStep = kIdle;
         return 0;
     }
     const CCommandBlockExchange exchange(doc->m_comm.m_nStation, doc->m_comm.m_nMode, network->m_nRack,
-                                         network->m_nSlot, m_txBuffer, sizeof m_txBuffer);
-    if (m_nStep == kStatusPoll) {
-        m_bAwaitingReply = 1;
-        return exchange.BuildStatusPoll(m_nExpectedReplyLength);
+                                         network->m_nSlot, m_engine.txBuffer, sizeof m_engine.txBuffer);
+    if (m_engine.nStep == kStatusPoll) {
+        m_engine.bAwaitingReply = 1;
+        return exchange.BuildStatusPoll(m_engine.nExpectedReplyLength);
     }
-    if (m_nStep == kReplyRead)
-        return exchange.BuildReplyRead(kReplyBlockWords, m_nExpectedReplyLength);
+    if (m_engine.nStep == kReplyRead)
+        return exchange.BuildReplyRead(kReplyBlockWords, m_engine.nExpectedReplyLength);
     BYTE block[2 * kEntryWords] {};
     const int words = BuildTransferCommandBlock(*network, block);
     if (words <= 0)
@@ -167,15 +158,15 @@ int CTessarinView::BuildTransferCommandRequest()
     const int blockBytes = block[1] == kSettingsBlock ? 20 : block[1] == kEntryBlock ? 40
         : block[1] == kEntryReadBlock                 ? 4
                                                       : 2;
-    return exchange.BuildBlock(block, blockBytes, words, m_nExpectedReplyLength);
+    return exchange.BuildBlock(block, blockBytes, words, m_engine.nExpectedReplyLength);
 }
 
 int CTessarinView::BuildTransferCommandBlock(const CNetworkConfig& network, BYTE* pBlock)
 {
     OnlineOperationStateRecord& op = OnlineOperationState;
-    switch (m_nOperationCode) {
+    switch (m_engine.nOperationCode) {
     case kDownloadSettings:
-        pBlock[0] = ++m_nSequence;
+        pBlock[0] = ++m_engine.nSequence;
         pBlock[1] = kSettingsBlock;
         scanlistentry::WriteSettings(network, pBlock);
         pBlock[14] = network.m_nSlaveInDevice;
@@ -191,28 +182,28 @@ int CTessarinView::BuildTransferCommandBlock(const CNetworkConfig& network, BYTE
             return 0;
         }
         const CNodeConfig& node = network.m_nodes[mac];
-        pBlock[0] = ++m_nSequence;
+        pBlock[0] = ++m_engine.nSequence;
         pBlock[1] = kEntryBlock;
-        pBlock[2] = m_nTransferBlock;
+        pBlock[2] = m_transfer.nBlock;
         scanlistentry::Write(node, mac, kCommandEntryWriteLayout, pBlock);
         return kEntryWords;
     }
     case kUploadSettings:
     case kUploadIdentity:
-        pBlock[0] = ++m_nSequence;
-        pBlock[1] = m_nOperationCode == kUploadSettings ? kSettingsReadBlock : kIdentityBlock;
+        pBlock[0] = ++m_engine.nSequence;
+        pBlock[1] = m_engine.nOperationCode == kUploadSettings ? kSettingsReadBlock : kIdentityBlock;
         return kQueryWords;
     case kUploadEntries:
-        if (m_nTransferBlock >= m_nTransferTotal) {
+        if (m_transfer.nBlock >= m_transfer.nTotal) {
             NextCommandUploadModule(kIdle);
             return 0;
         }
-        pBlock[0] = ++m_nSequence;
+        pBlock[0] = ++m_engine.nSequence;
         pBlock[1] = kEntryReadBlock;
-        pBlock[2] = m_nTransferBlock;
+        pBlock[2] = m_transfer.nBlock;
         return kQueryWords;
     default:
-        m_nStep = kIdle;
+        m_engine.nStep = kIdle;
         return 0;
     }
 }
@@ -226,7 +217,7 @@ void CTessarinView::NextCommandDownloadNode()
     }
     // Finished once the closing step has ended.
     if (!StartNextTransferModule(kDownloadSettings, kBlockWrite))
-        m_nStep = kClosing;
+        m_engine.nStep = kClosing;
 }
 
 void CTessarinView::NextCommandUploadModule(int nEndStep)
@@ -234,9 +225,9 @@ void CTessarinView::NextCommandUploadModule(int nEndStep)
     OnlineOperationStateRecord& op = OnlineOperationState;
     if (StartNextTransferModule(kUploadSettings, kBlockWrite))
         return;
-    m_bTransferRunning = 0;
+    m_transfer.bRunning = 0;
     op.currentNode = kLastNode;
-    m_nStep = nEndStep;
+    m_engine.nStep = nEndStep;
     op.finished = 1;
     Invalidate();
 }
@@ -248,7 +239,7 @@ void CTessarinView::HandleTransferCommandReply(BYTE nLength, const BYTE* pReply)
     // A reply of another station, or over a channel that names none, is not this request's answer: it goes again.
     if (CCommandBlockExchange::FromStation(doc->m_nInterfaceType, doc->m_comm.m_nStation, reply))
         JudgeTransferCommandReply(reply);
-    m_bStepReady = 1;
+    m_engine.bStepReady = 1;
 }
 
 void CTessarinView::JudgeTransferCommandReply(const CLinkReply& reply)
@@ -256,7 +247,7 @@ void CTessarinView::JudgeTransferCommandReply(const CLinkReply& reply)
     OnlineOperationStateRecord& op = OnlineOperationState;
     const int command = reply.Word(kCommandByte);
     const int code = reply.Word(kErrorCodeByte);
-    switch (m_nStep) {
+    switch (m_engine.nStep) {
     case kRunCheck:
         if (reply.Byte(kCommandByte) == kReadCoils)
             DecideCommandRunStop(reply.Byte(kCoilByte) > 0 && (reply.Byte(kCoilByte) & 1));
@@ -266,9 +257,9 @@ void CTessarinView::JudgeTransferCommandReply(const CLinkReply& reply)
     case kStop:
         if (command == kRunStop) {
             // Only an acknowledged STOP is one the closing step offers to undo.
-            m_bTransferFlag = kStoppedByDownload;
-            m_nStepPolls = 0;
-            m_nStep = kBlockWrite;
+            m_transfer.bPlcStopped = kStoppedByDownload;
+            m_engine.nStepPolls = 0;
+            m_engine.nStep = kBlockWrite;
         } else if (command == (kRunStop | kErrorReplyBit)) {
             EndCommandTransferRefused(command, code);
         } else {
@@ -296,27 +287,20 @@ void CTessarinView::JudgeTransferCommandReply(const CLinkReply& reply)
         return;
     case kClosing:
         if (command == kRunStop) {
-            m_nStep = kIdle;
-            m_bTransferRunning = 0;
-            m_bTransferFlag = kNotStopped;
-            m_nStepPolls = 0;
+            m_engine.nStep = kIdle;
+            m_transfer.bRunning = 0;
+            m_transfer.bPlcStopped = kNotStopped;
+            m_engine.nStepPolls = 0;
             op.finished = 1;
             return;
         }
         // A refusal here only counts: the RUN request goes again.
-        if (++m_nStepPolls <= kStepPollLimit)
-            return;
-        m_nStepPolls = 0;
-        m_nStep = kClosing;
-        if (++m_nStepRestarts <= kMaxClosingRestarts)
+        if (!CountStepRestart(kClosing, kStepPollLimit, kMaxClosingRestarts))
             return;
         // The PLC stays in STOP.
-        m_nStepRestarts = 0;
-        m_bTransferFlag = kNotStopped;
-        m_bTransferRunning = 0;
-        EndOnlineFailed();
-        AddOutputMessage(kNoNetworkResponseCode, CString(MAKEINTRESOURCE(IDS_NO_NETWORK_RESPONSE)));
-        ShowEngineFailure(IDS_NO_SCANNER_RESPONSE_BOX);
+        m_transfer.bPlcStopped = kNotStopped;
+        m_transfer.bRunning = 0;
+        GiveUpNoScannerResponse();
         return;
     default:
         return;
@@ -325,24 +309,18 @@ void CTessarinView::JudgeTransferCommandReply(const CLinkReply& reply)
 
 void CTessarinView::CountUnexpectedCommandTransferReply(int nRestartStep)
 {
-    if (++m_nStepPolls <= (m_nStep == kStatusPoll ? kStatusPollLimit : kStepPollLimit))
-        return;
-    m_nStepPolls = 0;
-    m_nStep = nRestartStep;
-    if (++m_nStepRestarts > kMaxRestarts)
+    if (CountStepRestart(nRestartStep, m_engine.nStep == kStatusPoll ? kStatusPollLimit : kStepPollLimit,
+                         kMaxRestarts))
         GiveUpCommandTransfer();
 }
 
 void CTessarinView::GiveUpCommandTransfer()
 {
-    m_nStepRestarts = 0;
-    m_bTransferRunning = 0;
-    EndOnlineFailed();
-    AddOutputMessage(kNoNetworkResponseCode, CString(MAKEINTRESOURCE(IDS_NO_NETWORK_RESPONSE)));
-    ShowEngineFailure(IDS_NO_SCANNER_RESPONSE_BOX);
+    m_transfer.bRunning = 0;
+    GiveUpNoScannerResponse();
     // The closing step still runs: a PLC this download stopped is offered RUN again.
-    m_nStep = kClosing;
-    m_bTransferRunning = 1;
+    m_engine.nStep = kClosing;
+    m_transfer.bRunning = 1;
 }
 
 void CTessarinView::EndCommandTransferRefused(int nCommand, int nCode)
@@ -350,36 +328,36 @@ void CTessarinView::EndCommandTransferRefused(int nCommand, int nCode)
     const BOOL download = OnlineOperationState.operationKind == OnlineOperationStateRecord::kDownload;
     const CString text = ReportPlcError(nCommand, nCode);
     EndOnlineFailed();
-    m_bTransferRunning = 0;
-    if (m_bLogExchanges)
-        WriteErrorCodeLog(m_txBuffer, m_rxBuffer);
+    m_transfer.bRunning = 0;
+    if (m_engine.bLogExchanges)
+        WriteErrorCodeLog(m_engine.txBuffer, m_engine.rxBuffer);
     AfxMessageBox(text);
-    if (download && m_bTransferFlag == kStoppedByDownload) {
-        m_nStep = kClosing;
-        m_bTransferRunning = 1;
+    if (download && m_transfer.bPlcStopped == kStoppedByDownload) {
+        m_engine.nStep = kClosing;
+        m_transfer.bRunning = 1;
     }
 }
 
 void CTessarinView::DecideCommandRunStop(BOOL bRunning)
 {
     OnlineOperationStateRecord& op = OnlineOperationState;
-    m_nStepPolls = 0;
-    m_bTransferFlag = kNotStopped;
+    m_engine.nStepPolls = 0;
+    m_transfer.bPlcStopped = kNotStopped;
     if (!bRunning) {
-        m_nStep = kBlockWrite;
+        m_engine.nStep = kBlockWrite;
         return;
     }
-    m_bTransferRunning = 0;
+    m_transfer.bRunning = 0;
     CWarningDlg dlg(this);
     dlg.m_strLine1.LoadString(IDS_PLC_IN_RUN_MODE);
     dlg.m_strLine2.LoadString(IDS_AFFECT_PLC_STATE);
     if (dlg.DoModal() == IDOK) {
-        m_nStep = kStop;
-        m_bTransferRunning = 1;
+        m_engine.nStep = kStop;
+        m_transfer.bRunning = 1;
         return;
     }
     // Nothing written, nothing to report: the download simply did not happen.
-    m_nStep = kIdle;
+    m_engine.nStep = kIdle;
     op.currentNode = kLastNode;
     op.EndFailed();
 }
@@ -395,33 +373,33 @@ void CTessarinView::HandleCommandTransferBlock(const CLinkReply& reply)
     OnlineOperationStateRecord& op = OnlineOperationState;
     const auto block = [&](int k) { return reply.Byte(kBlockStart + k); };
     const int type = block(1);
-    switch (m_nOperationCode) {
+    switch (m_engine.nOperationCode) {
     case kDownloadSettings:
         // The download phases do not compare the sequence echo.
         if (type != kSettingsBlock) {
             FailCommandDownloadBlock();
             return;
         }
-        m_nOperationCode = kDownloadEntries;
-        m_nStep = kBlockWrite;
+        m_engine.nOperationCode = kDownloadEntries;
+        m_engine.nStep = kBlockWrite;
         return;
     case kDownloadEntries:
         if (type != kEntryBlock) {
             FailCommandDownloadBlock();
-            if (m_bLogExchanges)
-                WriteErrorCodeLog(m_txBuffer, m_rxBuffer);
+            if (m_engine.bLogExchanges)
+                WriteErrorCodeLog(m_engine.txBuffer, m_engine.rxBuffer);
             return;
         }
-        if (block(2) != m_nTransferBlock || block(3) != op.currentNode) {
+        if (block(2) != m_transfer.nBlock || block(3) != op.currentNode) {
             // The same entry again, a bounded number of times.
             CountBlockRetry();
             return;
         }
-        m_nStatusRetries = 0;
-        m_nStep = kBlockWrite;
+        m_engine.nStatusRetries = 0;
+        m_engine.nStep = kBlockWrite;
         if (op.currentNode < kLastNode) {
             ++op.currentNode;
-            ++m_nTransferBlock;
+            ++m_transfer.nBlock;
         } else {
             NextCommandDownloadNode();
         }
@@ -435,8 +413,8 @@ void CTessarinView::HandleCommandTransferBlock(const CLinkReply& reply)
     }
 
     // The upload phases take only the block asked for, under its sequence; anything else asks again, bounded.
-    const int wanted = m_nOperationCode == kUploadSettings ? kSettingsReadBlock
-        : m_nOperationCode == kUploadIdentity              ? kIdentityBlock
+    const int wanted = m_engine.nOperationCode == kUploadSettings ? kSettingsReadBlock
+        : m_engine.nOperationCode == kUploadIdentity              ? kIdentityBlock
                                                            : kEntryReadBlock;
     // A settings block counting more entries than a scan list holds (every MAC ID but the scanner's), or naming a
     // role a scanner cannot have (master 0, slave 1), is no sound block either: reading entries that are not there
@@ -444,13 +422,13 @@ void CTessarinView::HandleCommandTransferBlock(const CLinkReply& reply)
     const bool macOk = wanted == kSettingsReadBlock ? block(11) <= kLastNode && block(2) <= 1
                                                     : block(3) >= 0 && block(3) <= kLastNode;
     CNetworkConfig* network = GetTransferNetwork();
-    if (block(0) != m_nSequence || type != wanted || !macOk || !reply.Has(kBlockStart + 2 * kReplyBlockWords - 1)
+    if (block(0) != m_engine.nSequence || type != wanted || !macOk || !reply.Has(kBlockStart + 2 * kReplyBlockWords - 1)
         || network == nullptr) {
         CountBlockRetry();
         return;
     }
-    m_nStatusRetries = 0;
-    if (m_nOperationCode == kUploadSettings) {
+    m_engine.nStatusRetries = 0;
+    if (m_engine.nOperationCode == kUploadSettings) {
         TakeCommandUploadedSettings(*network, reply);
         return;
     }
@@ -462,7 +440,7 @@ void CTessarinView::TakeCommandUploadedSettings(CNetworkConfig& network, const C
 {
     const auto block = [&](int k) { return reply.Byte(kBlockStart + k); };
     const auto word = [&](int k) { return reply.Word(kBlockStart + k); };
-    m_nTransferTotal = scanlistentry::ReadSettings(reply, kBlockStart, network);
+    m_transfer.nTotal = scanlistentry::ReadSettings(reply, kBlockStart, network);
     // The peer sends the starts as 24-bit values where the settings write has a device byte and 16 bits.
     const int inStart = (block(14) << 16) | word(15);
     const int outStart = (block(17) << 16) | word(18);
@@ -471,14 +449,14 @@ void CTessarinView::TakeCommandUploadedSettings(CNetworkConfig& network, const C
         network.m_nSlaveOutStart = outStart;
     } else if (inStart != network.m_nSlaveInStart || outStart != network.m_nSlaveOutStart) {
         // The host's hardware configuration holds its own starts: the user chooses, with the transfer paused.
-        m_bTransferRunning = 0;
+        m_transfer.bRunning = 0;
         if (AfxMessageBox(IDS_UPLOAD_ADDRESS_DIFFERS, MB_OKCANCEL | MB_ICONQUESTION) == IDOK) {
             network.m_nSlaveInStart = inStart;
             network.m_nSlaveOutStart = outStart;
         }
-        m_bTransferRunning = 1;
+        m_transfer.bRunning = 1;
     }
-    m_nOperationCode = kUploadIdentity;
-    m_bTransferFlag = kNotStopped;
-    m_nStep = kBlockWrite;
+    m_engine.nOperationCode = kUploadIdentity;
+    m_transfer.bPlcStopped = kNotStopped;
+    m_engine.nStep = kBlockWrite;
 }

@@ -121,12 +121,9 @@ void CTessarinView::EndDeviceDrag()
 
 void CTessarinView::DropDevice(CNetworkConfig& network, HTREEITEM hItem)
 {
-    const int lowest = LowestFreeNodeAddress();
-    if (lowest < 0) {
-        ReportNetworkFull();
+    BYTE a = 0;
+    if (!TakeFreeNodeAddress(a))
         return;
-    }
-    const BYTE a = static_cast<BYTE>(lowest);
     CTreeCtrl* pTree = DeviceTreeCtrl();
     if (pTree == nullptr)
         return;
@@ -147,7 +144,7 @@ BOOL CTessarinView::StageCatalogDevice(CNetworkConfig& network, BYTE nMacId, con
     CEdsReader reader;
     const CString appDir = reader.GetAppDir();
     const CString edsPath = appDir + "\\EDS\\" + key + ".eds";
-    ScannedNodeInfo& staged = m_scanned[nMacId];
+    ScannedNodeInfo& staged = m_scan.nodes[nMacId];
     const CString name = reader.GetDeviceValue(edsPath, "ProdName");
     staged.nVendorId = reader.ParseNumber(reader.GetDeviceValue(edsPath, "VendCode"));
     staged.nDeviceType = reader.ParseNumber(reader.GetDeviceValue(edsPath, "ProdType"));

@@ -57,16 +57,16 @@ void CTessarinView::OnEngineTick()
         return;
     OnlineOperationStateRecord& op = OnlineOperationState;
 
-    if (m_nOnlineStartTicks > 0) {
-        m_nStatusRetries = 0;
-        if (++m_nOnlineStartTicks == kStartTick)
+    if (m_engine.nOnlineStartTicks > 0) {
+        m_engine.nStatusRetries = 0;
+        if (++m_engine.nOnlineStartTicks == kStartTick)
             StartGoingOnline();
-        else if (m_nOnlineStartTicks > kStartTick)
-            m_nOnlineStartTicks = 0;
+        else if (m_engine.nOnlineStartTicks > kStartTick)
+            m_engine.nOnlineStartTicks = 0;
     }
-    if (m_nScanRequested > 0)
+    if (m_scan.nScanRequested > 0)
         StartBrowse();
-    for (int* counter : { &m_nDownloadStartTicks, &m_nUploadStartTicks }) {
+    for (int* counter : { &m_engine.nDownloadStartTicks, &m_engine.nUploadStartTicks }) {
         if (*counter <= 0)
             continue;
         if (++*counter > kStartTick) {
@@ -75,27 +75,27 @@ void CTessarinView::OnEngineTick()
         }
         if (*counter < kStartTick)
             continue;
-        const bool download = counter == &m_nDownloadStartTicks;
+        const bool download = counter == &m_engine.nDownloadStartTicks;
         ResetEngineCounts();
         op.currentNode = 0;
         op.operationKind = download ? OnlineOperationStateRecord::kDownload : OnlineOperationStateRecord::kUpload;
-        m_bTransferRunning = 1;
-        m_bStepReady = 1;
-        m_nTransferBlock = 0;
-        m_nStatusRetries = 0;
-        m_nStep = download ? kRunCheckStep : (doc->m_bCommandFamily ? kCommandFirstBrowseStep : kCoilStep);
-        m_nOperationCode = download ? kDownloadSettingsCode : kUploadSettingsCode;
-        m_bIconTableReported = FALSE;
+        m_transfer.bRunning = 1;
+        m_engine.bStepReady = 1;
+        m_transfer.nBlock = 0;
+        m_engine.nStatusRetries = 0;
+        m_engine.nStep = download ? kRunCheckStep : (doc->m_bCommandFamily ? kCommandFirstBrowseStep : kCoilStep);
+        m_engine.nOperationCode = download ? kDownloadSettingsCode : kUploadSettingsCode;
+        m_scan.bIconTableReported = FALSE;
         if (!SelectTransferNetwork())
             EndTransferFailed(download ? IDS_DOWNLOAD_FAILED_BOX : IDS_COMMUNICATION_ERROR);
     }
 
-    if (!m_bStepReady && ++m_nWatchdogTicks > kWatchdogTicks) {
-        m_nWatchdogTicks = 0;
-        m_bStepReady = 1;
+    if (!m_engine.bStepReady && ++m_engine.nWatchdogTicks > kWatchdogTicks) {
+        m_engine.nWatchdogTicks = 0;
+        m_engine.bStepReady = 1;
         // The interface unit's request got no answer: its scan goes on with the next MAC ID.
         if (doc->m_nInterfaceType == kUnitInterface && op.moduleScanActive) {
-            m_nIdentityAttribute = 0;
+            m_scan.nIdentityAttribute = 0;
             NextInterfaceUnitNode();
         }
     }
@@ -105,21 +105,21 @@ void CTessarinView::OnEngineTick()
         // The interface unit is not reached through the manager: no request of a family goes out.
         if (doc->m_nInterfaceType == kUnitInterface)
             StepInterfaceUnit();
-        else if (m_bStepReady && IsLinkChannel(*doc))
+        else if (m_engine.bStepReady && IsLinkChannel(*doc))
             StepOnlineFamily();
         return;
     }
-    if (m_nBrowseRunning) {
+    if (m_scan.nBrowseRunning) {
         StepOnlineFamily();
         return;
     }
-    if (m_bTransferRunning && m_bStepReady && (doc->m_bOnline || doc->m_bOnlineAlt)) {
+    if (m_transfer.bRunning && m_engine.bStepReady && (doc->m_bOnline || doc->m_bOnlineAlt)) {
         if (!IsLinkChannel(*doc))
             return;
         StepTransferFamily();
         // A routine that has nothing left to send ends the transfer, so the mailbox is served again.
-        if (m_nStep == 0)
-            m_bTransferRunning = 0;
+        if (m_engine.nStep == 0)
+            m_transfer.bRunning = 0;
         return;
     }
     StepMailbox();
@@ -127,17 +127,17 @@ void CTessarinView::OnEngineTick()
 
 void CTessarinView::ResetEngineCounts()
 {
-    m_nRequestRetries = 0;
-    m_nStepPolls = 0;
-    m_nStepRestarts = 0;
-    m_nWrongBlocks = 0;
-    m_nCrcErrors = 0;
-    m_nShortReplies = 0;
-    m_nErrorReplyRetries = 0;
-    m_bAwaitingReply = 0;
+    m_engine.nRequestRetries = 0;
+    m_engine.nStepPolls = 0;
+    m_engine.nStepRestarts = 0;
+    m_engine.nWrongBlocks = 0;
+    m_engine.nCrcErrors = 0;
+    m_engine.nShortReplies = 0;
+    m_engine.nErrorReplyRetries = 0;
+    m_engine.bAwaitingReply = 0;
     OnlineOperationState.moduleScanActive = 0;
-    m_nBrowseRunning = 0;
-    m_bTransferRunning = 0;
+    m_scan.nBrowseRunning = 0;
+    m_transfer.bRunning = 0;
 }
 
 void CTessarinView::StartGoingOnline()
@@ -146,20 +146,20 @@ void CTessarinView::StartGoingOnline()
     OnlineOperationStateRecord& op = OnlineOperationState;
     ResetEngineCounts();
     op.currentNode = 0;
-    m_nStep = kIdentificationStep;
-    m_nBrowseArg1 = 1;
-    m_moduleIds[0] = 1;
+    m_engine.nStep = kIdentificationStep;
+    m_scan.nBrowseArg1 = 1;
+    m_scan.moduleIds[0] = 1;
     // A module table that is not taken must not leave the previous run's ids to be scanned.
-    std::fill(m_moduleIds + 1, std::end(m_moduleIds), 0);
-    m_nOperationCode = kGoOnlineCode;
+    std::fill(m_scan.moduleIds + 1, std::end(m_scan.moduleIds), 0);
+    m_engine.nOperationCode = kGoOnlineCode;
     op.operationKind = OnlineOperationStateRecord::kBrowse;
     op.moduleScanActive = 1;
     op.moduleScanCount = 0;
     op.scanTarget = OnlineOperationStateRecord::kScanNothing;
-    m_foundModules.clear();
+    m_scan.foundModules.clear();
     // The previous operation's dialog left the engine not ready; a new start is.
     if (IsLinkChannel(*doc))
-        m_bStepReady = 1;
+        m_engine.bStepReady = 1;
 }
 
 void CTessarinView::StartBrowse()
@@ -167,15 +167,15 @@ void CTessarinView::StartBrowse()
     const CTessarinDoc* doc = GetDocument();
     OnlineOperationStateRecord& op = OnlineOperationState;
     ResetEngineCounts();
-    m_nStatusRetries = 0;
+    m_engine.nStatusRetries = 0;
     op.currentNode = 0;
-    m_nBrowseRunning = 1;
-    m_nOperationCode = kGoOnlineCode;
-    m_nStep = doc->m_bCommandFamily ? kCommandFirstBrowseStep : kModbusFirstBrowseStep;
-    m_nScanRequested = 0;
+    m_scan.nBrowseRunning = 1;
+    m_engine.nOperationCode = kGoOnlineCode;
+    m_engine.nStep = doc->m_bCommandFamily ? kCommandFirstBrowseStep : kModbusFirstBrowseStep;
+    m_scan.nScanRequested = 0;
     op.scanTarget = OnlineOperationStateRecord::kScanSelectedNetwork;
     op.moduleScanCount = 0;
-    m_bIconTableReported = FALSE;
+    m_scan.bIconTableReported = FALSE;
 }
 
 void CTessarinView::StepOnlineFamily()
@@ -204,8 +204,8 @@ void CTessarinView::StepMailbox()
         || mailbox.state == ExplicitRequestRecord::kFailed || !(doc->m_bOnline || doc->m_bOnlineAlt))
         return;
     if (mailbox.state == ExplicitRequestRecord::kPending) {
-        m_nStatusRetries = 0;
-        m_nStep = doc->m_bCommandFamily ? kCommandFirstBrowseStep : kModbusFirstBrowseStep;
+        m_engine.nStatusRetries = 0;
+        m_engine.nStep = doc->m_bCommandFamily ? kCommandFirstBrowseStep : kModbusFirstBrowseStep;
         mailbox.state = ExplicitRequestRecord::kTaken;
     }
     if (!IsLinkChannel(*doc))
@@ -218,59 +218,61 @@ void CTessarinView::StepMailbox()
 
 BOOL CTessarinView::ExchangeEngineRequest(int nLength, BYTE* pReply, int nReplySize)
 {
-    BYTE* const reply = pReply != nullptr ? pReply : m_rxBuffer;
-    const int n = m_port.Exchange(m_txBuffer, nLength, reply, pReply != nullptr ? nReplySize : int(sizeof m_rxBuffer),
-                                  m_nExpectedReplyLength);
+    BYTE* const reply = pReply != nullptr ? pReply : m_engine.rxBuffer;
+    const int n = m_link.port.Exchange(m_engine.txBuffer, nLength, reply,
+                                       pReply != nullptr ? nReplySize : int(sizeof m_engine.rxBuffer),
+                                       m_engine.nExpectedReplyLength);
     if (pReply != nullptr) {
-        std::memset(m_rxBuffer, 0, sizeof m_rxBuffer);
+        std::memset(m_engine.rxBuffer, 0, sizeof m_engine.rxBuffer);
         if (n > 0)
-            std::memcpy(m_rxBuffer, pReply, std::min<size_t>(size_t(n), sizeof m_rxBuffer));
+            std::memcpy(m_engine.rxBuffer, pReply, std::min<size_t>(size_t(n), sizeof m_engine.rxBuffer));
     }
-    m_nTxLength = nLength;
-    m_nRxLength = std::min(n, int(sizeof m_rxBuffer));
+    m_engine.nTxLength = nLength;
+    m_engine.nRxLength = std::min(n, int(sizeof m_engine.rxBuffer));
     if (n == CCommLink::kExchangeFailed) {
         // Success does not clear the count: the fifth failure since the last give-up ends the operation.
-        if (++m_nRequestRetries < kMaxFailures)
+        if (++m_engine.nRequestRetries < kMaxFailures)
             return FALSE;
-        m_nRequestRetries = 0;
+        m_engine.nRequestRetries = 0;
         GiveUpNoMpuResponse();
-        m_nShortReplies = 0;
+        m_engine.nShortReplies = 0;
         return FALSE;
     }
-    if (CLinkReply(m_rxBuffer, n).IsManagerError()) {
+    if (CLinkReply(m_engine.rxBuffer, n).IsManagerError()) {
         ExplicitMailbox::DropOnLinkFailure();
         EndOnlineFailed();
         CTessarinDoc* doc = GetDocument();
         doc->m_bOnline = 0;
         doc->m_bOnlineAlt = 0;
-        ReportManagerError(m_rxBuffer, n);
+        ReportManagerError(m_engine.rxBuffer, n);
         return FALSE;
     }
     if (n < kMinReplyLength) {
-        if (++m_nShortReplies < kMaxFailures) {
+        if (++m_engine.nShortReplies < kMaxFailures) {
             // The identification and the unit table are asked again; any other step starts over at the coil.
             // The command-code family and the transfers send the same request again: a transfer's closing
             // step sent back to the coil would end it without an end.
-            if (!GetDocument()->m_bCommandFamily && !m_bTransferRunning && m_nStep != kIdentificationStep
-                && m_nStep != kUnitTableStep)
-                m_nStep = kCoilStep;
+            if (!GetDocument()->m_bCommandFamily && !m_transfer.bRunning && m_engine.nStep != kIdentificationStep
+                && m_engine.nStep != kUnitTableStep)
+                m_engine.nStep = kCoilStep;
             return FALSE;
         }
         GiveUpNoMpuResponse();
-        m_nShortReplies = 0;
+        m_engine.nShortReplies = 0;
         return FALSE;
     }
+    m_engine.nShortReplies = 0;
     return TRUE;
 }
 
 void CTessarinView::EndOnlineFailed()
 {
     OnlineOperationStateRecord& op = OnlineOperationState;
-    m_nStep = 0;
-    m_bAwaitingReply = 0;
-    m_nStepRestarts = 0;
+    m_engine.nStep = 0;
+    m_engine.bAwaitingReply = 0;
+    m_engine.nStepRestarts = 0;
     op.moduleScanActive = 0;
-    m_nBrowseRunning = 0;
+    m_scan.nBrowseRunning = 0;
     op.currentNode = kLastNode;
     op.EndFailed();
 }
@@ -280,9 +282,9 @@ void CTessarinView::GiveUpNoMpuResponse()
     // The user sees the link's failure in the box: a request it carried ends without a reply.
     ExplicitMailbox::DropOnLinkFailure();
     // A download or upload that loses the link ends as a transfer fails, not as going online does.
-    const bool transfer = m_bTransferRunning != 0;
+    const bool transfer = m_transfer.bRunning != 0;
     EndOnlineFailed();
-    m_bTransferRunning = 0;
+    m_transfer.bRunning = 0;
     CTessarinDoc* doc = GetDocument();
     doc->m_bOnline = 0;
     doc->m_bOnlineAlt = 0;
@@ -295,37 +297,43 @@ void CTessarinView::GiveUpNoMpuResponse()
 
 void CTessarinView::BeginReplyRead(int nReadStep)
 {
-    m_bAwaitingReply = 0;
-    m_nStepRestarts = 0;
-    m_nStepPolls = 0;
-    m_nStep = nReadStep;
+    m_engine.bAwaitingReply = 0;
+    m_engine.nStepRestarts = 0;
+    m_engine.nStepPolls = 0;
+    m_engine.nStep = nReadStep;
 }
 
 CCommandBlockExchange::Verdict CTessarinView::AdvanceCommandHandshake(const CLinkReply& reply)
 {
-    const CCommandBlockExchange::Verdict verdict = CCommandBlockExchange::Judge(m_nStep, reply);
+    const CCommandBlockExchange::Verdict verdict = CCommandBlockExchange::Judge(m_engine.nStep, reply);
     if (verdict != CCommandBlockExchange::Verdict::kDone)
         return verdict;
-    if (m_nStep == CCommandBlockExchange::kStatusPoll) {
-        BeginReplyRead(CCommandBlockExchange::NextStep(m_nStep));
+    if (m_engine.nStep == CCommandBlockExchange::kStatusPoll) {
+        BeginReplyRead(CCommandBlockExchange::NextStep(m_engine.nStep));
     } else {
-        m_nStepPolls = 0;
-        m_nStep = CCommandBlockExchange::NextStep(m_nStep);
+        m_engine.nStepPolls = 0;
+        m_engine.nStep = CCommandBlockExchange::NextStep(m_engine.nStep);
     }
     return verdict;
 }
 
 void CTessarinView::CountUnexpectedReply(int nRestartStep)
 {
-    const int limit = m_nStep == kStatusPollStep ? kStatusPollLimit : kStepPollLimit;
-    if (++m_nStepPolls <= limit)
-        return;
-    m_nStepPolls = 0;
-    m_nStep = nRestartStep;
-    if (++m_nStepRestarts <= 1)
-        return;
-    m_nStepRestarts = 0;
-    GiveUpNoScannerResponse();
+    const int limit = m_engine.nStep == kStatusPollStep ? kStatusPollLimit : kStepPollLimit;
+    if (CountStepRestart(nRestartStep, limit, 1))
+        GiveUpNoScannerResponse();
+}
+
+bool CTessarinView::CountStepRestart(int nRestartStep, int nPollLimit, int nMaxRestarts)
+{
+    if (++m_engine.nStepPolls <= nPollLimit)
+        return false;
+    m_engine.nStepPolls = 0;
+    m_engine.nStep = nRestartStep;
+    if (++m_engine.nStepRestarts <= nMaxRestarts)
+        return false;
+    m_engine.nStepRestarts = 0;
+    return true;
 }
 
 void CTessarinView::GiveUpNoScannerResponse()
@@ -342,27 +350,27 @@ bool CTessarinView::CountWrongBlock()
     // A status word that says ready clears the poll rule's counts, so a scanner that answers every block wrongly
     // would be asked for ever without a count of its own.
     constexpr int kWrongBlockLimit = 10;
-    if (++m_nWrongBlocks <= kWrongBlockLimit)
+    if (++m_engine.nWrongBlocks <= kWrongBlockLimit)
         return false;
-    m_nWrongBlocks = 0;
+    m_engine.nWrongBlocks = 0;
     GiveUpNoScannerResponse();
     return true;
 }
 
 void CTessarinView::CountCrcError()
 {
-    if (++m_nCrcErrors <= kMaxCrcErrors) {
-        m_nStep = 10;
+    if (++m_engine.nCrcErrors <= kMaxCrcErrors) {
+        m_engine.nStep = 10;
         return;
     }
-    m_nCrcErrors = 0;
+    m_engine.nCrcErrors = 0;
     EndOnlineFailed();
     ShowEngineFailure(IDS_COMMUNICATION_ERROR);
 }
 
 void CTessarinView::ShowEngineFailure(UINT nText)
 {
-    if (m_bLogExchanges)
-        WriteErrorCodeLog(m_txBuffer, m_rxBuffer);
+    if (m_engine.bLogExchanges)
+        WriteErrorCodeLog(m_engine.txBuffer, m_engine.rxBuffer);
     AfxMessageBox(nText);
 }

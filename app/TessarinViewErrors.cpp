@@ -72,11 +72,11 @@ BOOL CTessarinView::ReportManagerError(const BYTE* pReply, int nLength)
     if (!g_bManagerErrorShown) {
         g_bManagerErrorShown = 1;
         AfxMessageBox(text, MB_OK | MB_ICONINFORMATION);
-        m_nStep = 0;
+        m_engine.nStep = 0;
         g_bManagerErrorShown = 0;
     }
-    if (m_bLogExchanges)
-        WriteErrorCodeLog(m_txBuffer, m_rxBuffer);
+    if (m_engine.bLogExchanges)
+        WriteErrorCodeLog(m_engine.txBuffer, m_engine.rxBuffer);
     return TRUE;
 }
 
@@ -97,8 +97,8 @@ void CTessarinView::WriteErrorCodeLog(const BYTE* pSent, const BYTE* pReceived)
             now.GetMinute(), now.GetSecond());
         log.WriteString(stamp);
         log.WriteString("Write data: \n");
-        const int nSent = LoggedCount(m_nTxLength);
-        const int nReceived = LoggedCount(m_nRxLength);
+        const int nSent = LoggedCount(m_engine.nTxLength);
+        const int nReceived = LoggedCount(m_engine.nRxLength);
         log.WriteString(HexBytes(pSent, nSent) + "\n");
         log.WriteString("Recevie data: \n");
         log.WriteString(HexBytes(pReceived, nReceived));

@@ -53,7 +53,7 @@ void CTessarinView::SetInterfaceUnitTransport(std::unique_ptr<CInterfaceUnitTran
 
 void CTessarinView::StepInterfaceUnit()
 {
-    if (m_bStepReady)
+    if (m_engine.bStepReady)
         BuildInterfaceUnitFrame();
     else
         HandleInterfaceUnitReply();
@@ -61,14 +61,14 @@ void CTessarinView::StepInterfaceUnit()
 
 void CTessarinView::BuildInterfaceUnitFrame()
 {
-    const int step = m_nIdentityAttribute;
+    const int step = m_scan.nIdentityAttribute;
     if (step < 0 || step > kReleaseStep)
         return;
     const CTessarinDoc* doc = GetDocument();
     const BYTE unitMac = doc->m_comm.m_nUnitMacId;
     const int messageId = step == 0 ? kUnconnectedRequest : kExplicitRequest;
     const int canId = kGroup2Base + OnlineOperationState.currentNode * 8 + messageId;
-    BYTE* f = m_txBuffer;
+    BYTE* f = m_engine.txBuffer;
     std::memset(f, 0, CInterfaceUnitTransport::kFrameSize);
     f[0] = kFrameStart;
     f[1] = static_cast<BYTE>(canId >> 8);
@@ -82,7 +82,7 @@ void CTessarinView::BuildInterfaceUnitFrame()
         const BYTE body[] = { kGetAttribute, kIdentityClass, 1, 0, kStepAttribute[step] };
         std::copy(std::begin(body), std::end(body), f + 5);
     }
-    m_bStepReady = 0;
+    m_engine.bStepReady = 0;
     m_pUnitTransport->Send(f);
 }
 
@@ -93,7 +93,7 @@ void CTessarinView::HandleInterfaceUnitReply()
     const int received = m_pUnitTransport->Receive(frames);
     if (received == CInterfaceUnitTransport::kReceiveFailed) {
         // The walk ends before the box, whose loop keeps the engine ticking; the progress dialog closes on it.
-        m_bStepReady = 1;
+        m_engine.bStepReady = 1;
         op.moduleScanActive = 0;
         op.EndFailed();
         AfxMessageBox(IDS_UNIT_COMM_FAILED);
@@ -105,38 +105,38 @@ void CTessarinView::HandleInterfaceUnitReply()
         if (frame[kLengthByte] >= kListEnd)
             break;
         TakeInterfaceUnitFrame(frame);
-        m_bStepReady = 1;
+        m_engine.bStepReady = 1;
     }
 }
 
 void CTessarinView::TakeInterfaceUnitFrame(const BYTE* pFrame)
 {
-    ScannedNodeInfo& entry = m_scanned[OnlineOperationState.currentNode];
+    ScannedNodeInfo& entry = m_scan.nodes[OnlineOperationState.currentNode];
     const bool attribute = pFrame[kLengthByte] == kAttributeLength && pFrame[kServiceByte] == kGetAttributeReply;
     const int value = pFrame[kValueLow] + 256 * pFrame[kValueHigh];
-    switch (m_nIdentityAttribute) {
+    switch (m_scan.nIdentityAttribute) {
     case 0:
         if (pFrame[kServiceByte] == kAllocateReply)
-            m_nIdentityAttribute = 1;
+            m_scan.nIdentityAttribute = 1;
         break;
     case 1:
     case 2:
     case 3:
         if (!attribute)
             break;
-        (m_nIdentityAttribute == 1 ? entry.nVendorId : m_nIdentityAttribute == 2 ? entry.nDeviceType
+        (m_scan.nIdentityAttribute == 1 ? entry.nVendorId : m_scan.nIdentityAttribute == 2 ? entry.nDeviceType
                                                                                  : entry.nProductCode) = value;
-        ++m_nIdentityAttribute;
+        ++m_scan.nIdentityAttribute;
         break;
     case 4:
         if (!attribute)
             break;
         entry.nMajorRev = pFrame[kValueLow];
         entry.nMinorRev = pFrame[kValueHigh];
-        m_nIdentityAttribute = kSerialStep;
+        m_scan.nIdentityAttribute = kSerialStep;
         break;
     case kSerialStep:
-        m_nIdentityAttribute = kReleaseStep;
+        m_scan.nIdentityAttribute = kReleaseStep;
         break;
     case kReleaseStep:
         CompleteInterfaceUnitNode();
@@ -149,7 +149,7 @@ void CTessarinView::TakeInterfaceUnitFrame(const BYTE* pFrame)
 void CTessarinView::CompleteInterfaceUnitNode()
 {
     const BYTE mac = OnlineOperationState.currentNode;
-    ScannedNodeInfo& entry = m_scanned[mac];
+    ScannedNodeInfo& entry = m_scan.nodes[mac];
     if (LookupScannedDevice(entry).IsEmpty()) {
         entry.strName = "Unknown Device";
         entry.strIcon = "99999";
@@ -158,7 +158,7 @@ void CTessarinView::CompleteInterfaceUnitNode()
     // The identity goes through the placement: a node already on the canvas is compared, not overwritten.
     MatchNodeWithEds(mac, FALSE);
     Invalidate();
-    m_nIdentityAttribute = 0;
+    m_scan.nIdentityAttribute = 0;
     NextInterfaceUnitNode();
 }
 

@@ -31,7 +31,7 @@ void GoOffline(CTessarinDoc& doc)
 
 int CTessarinView::ConnectManager()
 {
-    m_bManagerConnected = FALSE;
+    m_link.bManagerConnected = FALSE;
     m_pMainFrame = dynamic_cast<CMainFrame*>(AfxGetMainWnd());
     const HWND manager = ::FindWindow(nullptr, _T("KELVOR"));
     if (manager == nullptr)
@@ -41,7 +41,7 @@ int CTessarinView::ConnectManager()
     CCommLink& link = m_pMainFrame->m_commLink;
     const int port = link.m_drivers.nManagerPort;
     if (port != -1 && link.Reconnect(static_cast<UINT>(port))) {
-        m_bManagerConnected = TRUE;
+        m_link.bManagerConnected = TRUE;
         return 1;
     }
     ::PostMessage(manager, kGreeting, reinterpret_cast<WPARAM>(m_pMainFrame->m_hWnd), 1);
@@ -55,9 +55,10 @@ void CTessarinView::OnManagerLinkLost()
         return;
     // A running or starting operation meets the closed link in its own exchange and reports it there. The step
     // alone does not tell: a completed upload or download leaves its closing step set for the next one.
-    const bool operationUnderWay = m_bTransferRunning || m_nBrowseRunning || OnlineOperationState.moduleScanActive
-        || m_bAwaitingReply || m_nOnlineStartTicks > 0 || m_nDownloadStartTicks > 0 || m_nUploadStartTicks > 0
-        || m_nScanRequested > 0 || ExplicitRequestBlock.state == ExplicitRequestRecord::kTaken;
+    const bool operationUnderWay = m_transfer.bRunning || m_scan.nBrowseRunning
+        || OnlineOperationState.moduleScanActive || m_engine.bAwaitingReply || m_engine.nOnlineStartTicks > 0
+        || m_engine.nDownloadStartTicks > 0 || m_engine.nUploadStartTicks > 0 || m_scan.nScanRequested > 0
+        || ExplicitRequestBlock.state == ExplicitRequestRecord::kTaken;
     if (operationUnderWay)
         return;
     GiveUpNoMpuResponse();
@@ -67,29 +68,29 @@ void CTessarinView::OnConnectTimer()
 {
     const int result = ConnectManager();
     if (result == 10) {
-        m_nConnectFailures = 0;
-        m_nPendingLinkAction = kNoAction;
+        m_link.nConnectFailures = 0;
+        m_link.nPendingLinkAction = kNoAction;
         KillTimer(kConnectTimer);
         AfxMessageBox(IDS_CANNOT_CONNECT_MANAGER);
         return;
     }
     if (result != 1) {
-        if (++m_nConnectFailures > kMaxConnectFailures) {
-            m_nConnectFailures = 0;
-            m_nPendingLinkAction = kNoAction;
+        if (++m_link.nConnectFailures > kMaxConnectFailures) {
+            m_link.nConnectFailures = 0;
+            m_link.nPendingLinkAction = kNoAction;
             KillTimer(kConnectTimer);
             AfxMessageBox(IDS_CANNOT_CONNECT_MANAGER);
         }
         return;
     }
     KillTimer(kConnectTimer);
-    m_nConnectFailures = 0;
-    if (m_nPendingLinkAction == kToggleOnline) {
+    m_link.nConnectFailures = 0;
+    if (m_link.nPendingLinkAction == kToggleOnline) {
         GoOnlineOrOffline();
         return;
     }
-    if (m_nPendingLinkAction == kOpenSetting) {
-        m_nPendingLinkAction = kNoAction;
+    if (m_link.nPendingLinkAction == kOpenSetting) {
+        m_link.nPendingLinkAction = kNoAction;
         RunCommSettingDialog();
     }
 }
@@ -98,17 +99,17 @@ void CTessarinView::GoOnlineOrOffline()
 {
     CTessarinDoc* doc = GetDocument();
     if (m_pMainFrame == nullptr || doc == nullptr) {
-        m_nPendingLinkAction = kNoAction;
+        m_link.nPendingLinkAction = kNoAction;
         return;
     }
     if (!CLinkRequestFrame::IsUsableDriver(m_pMainFrame->m_pSelectedDriver)) {
         RunCommSettingDialog();
-        m_nPendingLinkAction = kNoAction;
+        m_link.nPendingLinkAction = kNoAction;
         if (!CLinkRequestFrame::IsUsableDriver(m_pMainFrame->m_pSelectedDriver))
             return;
     }
-    m_nPendingLinkAction = kNoAction;
-    m_nTreeRebuildMode = 0;
+    m_link.nPendingLinkAction = kNoAction;
+    m_scan.nTreeRebuildMode = 0;
     if (doc->m_bOnline) {
         GoOffline(*doc);
         ResetEngineCounts();
@@ -118,7 +119,7 @@ void CTessarinView::GoOnlineOrOffline()
         const BYTE* ip = m_pMainFrame->m_targetIp;
         doc->m_nInterfaceType = (ip[0] || ip[1] || ip[2] || ip[3]) ? 2 : 1;
     }
-    m_nIdentityAttribute = 1;
+    m_scan.nIdentityAttribute = 1;
     // A PC interface unit (3) or no channel (100) goes no further.
     if (doc->m_nInterfaceType != 1 && doc->m_nInterfaceType != 2)
         return;
@@ -151,7 +152,7 @@ void CTessarinView::OnNetworkOnline()
         ResetEngineCounts();
         return;
     }
-    m_nPendingLinkAction = kToggleOnline;
+    m_link.nPendingLinkAction = kToggleOnline;
     SetTimer(kConnectTimer, kConnectMs, nullptr);
 }
 
@@ -164,11 +165,11 @@ void CTessarinView::OnUpdateNetworkOnline(CCmdUI* pCmdUI)
 
 void CTessarinView::OnCommunicationSetting()
 {
-    if (m_nPendingLinkAction == kToggleOnline) {
+    if (m_link.nPendingLinkAction == kToggleOnline) {
         RunCommSettingDialog();
         return;
     }
-    m_nPendingLinkAction = kOpenSetting;
+    m_link.nPendingLinkAction = kOpenSetting;
     SetTimer(kConnectTimer, kConnectMs, nullptr);
 }
 

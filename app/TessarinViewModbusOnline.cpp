@@ -70,7 +70,7 @@ enum Step {
 
 enum ModulePhase { kIdentityPhase = 1, kProbePhase = 2 };
 
-// The identity attribute that m_nIdentityAttribute 1..5 reads; 0 for any other value.
+// The identity attribute that m_scan.nIdentityAttribute 1..5 reads; 0 for any other value.
 int IdentityAttributeId(int nIdentityAttribute)
 {
     return nIdentityAttribute >= 1 && nIdentityAttribute <= 4 ? nIdentityAttribute : nIdentityAttribute == 5 ? 6 : 0;
@@ -80,23 +80,19 @@ int IdentityAttributeId(int nIdentityAttribute)
 
 void CTessarinView::StepModbusFamily()
 {
-    m_nExpectedReplyLength = 255;
+    m_engine.nExpectedReplyLength = 255;
     const int length = BuildModbusFamilyRequest();
-    if (length <= 0)
-        return;
-    if (!ExchangeEngineRequest(length))
-        return;
-    HandleModbusFamilyReply(static_cast<BYTE>(m_nRxLength), m_rxBuffer);
-    m_nShortReplies = 0;
+    if (length > 0 && ExchangeEngineRequest(length))
+        HandleModbusFamilyReply(static_cast<BYTE>(m_engine.nRxLength), m_engine.rxBuffer);
 }
 
 int CTessarinView::EngineSlot(BOOL bSelectedNetwork) const
 {
     const OnlineOperationStateRecord& op = OnlineOperationState;
     if (!bSelectedNetwork && op.scanTarget == OnlineOperationStateRecord::kScanFoundModules) {
-        if (op.moduleScanCount < 0 || op.moduleScanCount >= static_cast<int>(m_foundModules.size()))
+        if (op.moduleScanCount < 0 || op.moduleScanCount >= static_cast<int>(m_scan.foundModules.size()))
             return -1;
-        return m_foundModules[static_cast<size_t>(op.moduleScanCount)].slot;
+        return m_scan.foundModules[static_cast<size_t>(op.moduleScanCount)].slot;
     }
     const CNetworkConfig* network = GetSelectedNetwork();
     return network != nullptr ? network->m_nSlot : -1;
@@ -104,17 +100,18 @@ int CTessarinView::EngineSlot(BOOL bSelectedNetwork) const
 
 int CTessarinView::BuildModbusFamilyRequest()
 {
-    const CModbusBlockExchange exchange(GetDocument()->m_comm.m_nStation, m_txBuffer, sizeof m_txBuffer);
-    const int step = m_nStep;
+    const CModbusBlockExchange exchange(GetDocument()->m_comm.m_nStation, m_engine.txBuffer, sizeof m_engine.txBuffer);
+    const int step = m_engine.nStep;
     if (step == kIdentification)
-        return exchange.BuildRegister(kIdentify, kIdentificationAddress, 3, 3, m_nExpectedReplyLength);
+        return exchange.BuildRegister(kIdentify, kIdentificationAddress, 3, 3, m_engine.nExpectedReplyLength);
     if (step == kUnitTable)
-        return exchange.BuildRegister(kReadRegisters, kUnitTableAddress, kUnitCount, kUnitCount, m_nExpectedReplyLength);
+        return exchange.BuildRegister(kReadRegisters, kUnitTableAddress, kUnitCount, kUnitCount,
+                                      m_engine.nExpectedReplyLength);
     if (step == kEndScan || !(step == kCommandOff || step == kCommandOn || step == kStatusPoll || step == kCoilOn
                                 || step == kCoilOff || step == kBlockWrite || step == kReplyRead)) {
         if (step == kEndScan)
             OnlineOperationState.moduleScanActive = 0;
-        m_nStep = kIdle;
+        m_engine.nStep = kIdle;
         return 0;
     }
     const int slot = EngineSlot(step == kCommandOff || step == kCoilOff);
@@ -126,8 +123,8 @@ int CTessarinView::BuildModbusFamilyRequest()
     if (step == kBlockWrite)
         return BuildModbusBlockRequest(slot);
     if (step == kStatusPoll)
-        m_bAwaitingReply = 1;
-    return exchange.BuildStep(step, slot, m_nExpectedReplyLength);
+        m_engine.bAwaitingReply = 1;
+    return exchange.BuildStep(step, slot, m_engine.nExpectedReplyLength);
 }
 
 int CTessarinView::BuildModbusBlockRequest(int nSlot)
@@ -137,36 +134,29 @@ int CTessarinView::BuildModbusBlockRequest(int nSlot)
     int words[5] = {};
     int count = 0;
     if (op.scanTarget == OnlineOperationStateRecord::kScanFoundModules) {
-        if (m_nModuleScanPhase != kProbePhase && m_nModuleScanPhase != kIdentityPhase) {
-            m_nStep = kIdle;
+        if (m_scan.nModulePhase != kProbePhase && m_scan.nModulePhase != kIdentityPhase) {
+            m_engine.nStep = kIdle;
             op.moduleScanActive = 0;
             op.finished = 1;
             return 0;
         }
-        const int type = m_nModuleScanPhase == kProbePhase ? kCrcProbeBlock : kIdentityBlock;
+        const int type = m_scan.nModulePhase == kProbePhase ? kCrcProbeBlock : kIdentityBlock;
         words[count++] = (++doc->m_nRequestSeq << 8) | type;
     } else if (op.scanTarget == OnlineOperationStateRecord::kScanSelectedNetwork) {
-        if (op.currentNode > kLastNode) {
-            op.finished = 1;
-            m_nStep = kCommandOff;
+        const int attribute = NextBrowseAttribute(kCommandOff, kCommandOff);
+        if (attribute == 0)
             return 0;
-        }
-        const int attribute = IdentityAttributeId(m_nIdentityAttribute);
-        if (attribute == 0) {
-            m_nStep = kCommandOff;
-            return 0;
-        }
         words[count++] = (++doc->m_nRequestSeq << 8) | kExplicitBlock;
         words[count++] = (kGetAttributeSingle << 8) | op.currentNode;
         words[count++] = 1; // Identity class
         words[count++] = 1; // instance
         words[count++] = 0x0100 | attribute;
     } else {
-        m_nStep = kIdle;
+        m_engine.nStep = kIdle;
         return 0;
     }
-    const CModbusBlockExchange exchange(doc->m_comm.m_nStation, m_txBuffer, sizeof m_txBuffer);
-    return exchange.BuildBlock(nSlot, words, count, m_nExpectedReplyLength);
+    const CModbusBlockExchange exchange(doc->m_comm.m_nStation, m_engine.txBuffer, sizeof m_engine.txBuffer);
+    return exchange.BuildBlock(nSlot, words, count, m_engine.nExpectedReplyLength);
 }
 
 void CTessarinView::HandleModbusFamilyReply(BYTE nLength, const BYTE* pReply)
@@ -174,7 +164,7 @@ void CTessarinView::HandleModbusFamilyReply(BYTE nLength, const BYTE* pReply)
     CTessarinDoc* doc = GetDocument();
     OnlineOperationStateRecord& op = OnlineOperationState;
     const CLinkReply reply(pReply, nLength);
-    const int restart = CModbusBlockExchange::RestartStep(m_nStep);
+    const int restart = CModbusBlockExchange::RestartStep(m_engine.nStep);
     // A reply of another station (or over a channel that names none) is not this request's answer.
     const bool stationOk = IsRequestedStation(doc->m_nInterfaceType, doc->m_comm.m_nStation, reply.Byte(kStationByte));
     if (!stationOk) {
@@ -183,14 +173,14 @@ void CTessarinView::HandleModbusFamilyReply(BYTE nLength, const BYTE* pReply)
     }
     const int function = reply.Byte(kFunctionByte);
     if (function & kExceptionBit) {
-        if (++m_nErrorReplyRetries <= kMaxExceptionReplies)
+        if (++m_engine.nErrorReplyRetries <= kMaxExceptionReplies)
             return;
         if (op.moduleScanActive && op.scanTarget == OnlineOperationStateRecord::kScanFoundModules) {
             // The count stays, so each further refusal skips one more at once.
             SkipRefusingModule(kIdentityPhase);
             return;
         }
-        m_nErrorReplyRetries = 0;
+        m_engine.nErrorReplyRetries = 0;
         UINT text = IDS_MPU_UNSUPPORTED;
         if (function == (kIdentify | kExceptionBit))
             text = reply.Byte(kExceptionCodeByte) == 1 ? IDS_COMMAND_UNDEFINED : IDS_COMMUNICATION_ERROR;
@@ -200,31 +190,31 @@ void CTessarinView::HandleModbusFamilyReply(BYTE nLength, const BYTE* pReply)
         return;
     }
 
-    const CModbusBlockExchange::Handshake handshake = CModbusBlockExchange::HandshakeOf(m_nStep);
+    const CModbusBlockExchange::Handshake handshake = CModbusBlockExchange::HandshakeOf(m_engine.nStep);
     if (handshake.function >= 0) {
         if (function != handshake.function) {
             CountUnexpectedReply(restart);
         } else {
-            m_nStepPolls = 0;
-            m_nStep = handshake.next;
+            m_engine.nStepPolls = 0;
+            m_engine.nStep = handshake.next;
             // The request coil released after the last block: the operation is over.
-            if (m_nStep == kIdle) {
+            if (m_engine.nStep == kIdle) {
                 op.moduleScanActive = 0;
                 op.finished = 1;
             }
         }
-        m_bStepReady = 1;
+        m_engine.bStepReady = 1;
         return;
     }
     const auto expect = [&](int wanted) {
         if (function == wanted) {
-            m_nStepPolls = 0;
+            m_engine.nStepPolls = 0;
             return true;
         }
         CountUnexpectedReply(restart);
         return false;
     };
-    switch (m_nStep) {
+    switch (m_engine.nStep) {
     case kStatusPoll:
         // The scanner echoes the block's sequence in the status word's high byte once its reply is ready.
         if (!CModbusBlockExchange::Echoes(reply, doc->m_nRequestSeq)) {
@@ -254,14 +244,14 @@ void CTessarinView::HandleModbusFamilyReply(BYTE nLength, const BYTE* pReply)
     default:
         break;
     }
-    m_bStepReady = 1;
+    m_engine.bStepReady = 1;
 }
 
 void CTessarinView::HandlePlcIdentification(const CLinkReply& reply)
 {
     CTessarinDoc* doc = GetDocument();
     OnlineOperationStateRecord& op = OnlineOperationState;
-    m_nStepPolls = 0;
+    m_engine.nStepPolls = 0;
     const int w0 = reply.Word(kBlockStart);
     const int w1 = reply.Word(kBlockStart + 2);
     const int w2 = reply.Word(kBlockStart + 4);
@@ -289,33 +279,33 @@ void CTessarinView::HandlePlcIdentification(const CLinkReply& reply)
     }
     doc->m_bCommandFamily = modular ? 1 : 0;
     if (cancelled) {
-        m_nStep = kIdle;
+        m_engine.nStep = kIdle;
         op.EndFailed();
         return;
     }
-    m_nStep = kUnitTable;
-    m_bStepReady = 1;
+    m_engine.nStep = kUnitTable;
+    m_engine.bStepReady = 1;
 }
 
 void CTessarinView::HandleUnitIdentifiers(const CLinkReply& reply)
 {
     OnlineOperationStateRecord& op = OnlineOperationState;
-    m_nStepPolls = 0;
+    m_engine.nStepPolls = 0;
     int ids[kUnitCount] = {};
     for (int i = 0; i < kUnitCount; ++i) {
         ids[i] = std::max(0, reply.Word(kBlockStart + 2 * i));
-        m_moduleIds[1 + i] = ids[i];
+        m_scan.moduleIds[1 + i] = ids[i];
     }
     if (CountScannerModules(0, ids) > 0) {
         op.moduleScanCount = 0;
         op.scanTarget = OnlineOperationStateRecord::kScanFoundModules;
-        m_nStep = kCoilOn;
-        m_nModuleScanPhase = kProbePhase;
-        m_bStepReady = 1;
+        m_engine.nStep = kCoilOn;
+        m_scan.nModulePhase = kProbePhase;
+        m_engine.bStepReady = 1;
         return;
     }
     // A PLC without a scanner unit has nothing to go online with.
-    m_nStep = kIdle;
+    m_engine.nStep = kIdle;
     op.moduleScanActive = 0;
     op.EndFailed();
     CString text;
@@ -326,7 +316,7 @@ void CTessarinView::HandleUnitIdentifiers(const CLinkReply& reply)
 
 int CTessarinView::CountScannerModules(int nKind, const int* pIds)
 {
-    m_foundModules.clear();
+    m_scan.foundModules.clear();
     if (pIds == nullptr)
         return 0;
     if (nKind == 0) {
@@ -338,14 +328,14 @@ int CTessarinView::CountScannerModules(int nKind, const int* pIds)
                 continue;
             ++position;
             if (id == kMasterUnit || id == kSlaveUnit)
-                m_foundModules.push_back({ position, 1, -1, id == kMasterUnit ? 0 : 1, 0 });
+                m_scan.foundModules.push_back({ position, 1, -1, id == kMasterUnit ? 0 : 1, 0 });
         }
     } else {
         for (int i = 0; i < kSlotCount; ++i)
             if (pIds[i] == kModularMaster || pIds[i] == kModularSlave)
-                m_foundModules.push_back({ i, 1, -1, -1, 0 });
+                m_scan.foundModules.push_back({ i, 1, -1, -1, 0 });
     }
-    return static_cast<int>(m_foundModules.size());
+    return static_cast<int>(m_scan.foundModules.size());
 }
 
 int CTessarinView::CheckBlockCrc(int nType, const CLinkReply& reply)
@@ -377,32 +367,32 @@ void CTessarinView::HandleModuleScanBlock(const CLinkReply& reply)
 {
     OnlineOperationStateRecord& op = OnlineOperationState;
     const BYTE seq = GetDocument()->m_nRequestSeq;
-    m_nStep = kCoilOn;
-    if (op.moduleScanCount < 0 || op.moduleScanCount >= static_cast<int>(m_foundModules.size())) {
+    m_engine.nStep = kCoilOn;
+    if (op.moduleScanCount < 0 || op.moduleScanCount >= static_cast<int>(m_scan.foundModules.size())) {
         FinishGoingOnline();
         return;
     }
-    FoundModuleRecord& module = m_foundModules[static_cast<size_t>(op.moduleScanCount)];
+    FoundModuleRecord& module = m_scan.foundModules[static_cast<size_t>(op.moduleScanCount)];
     // A block cut short is a wrong one.
     const bool echoed = WholeBlock(reply) && BlockByte(reply, 0) == seq;
-    if (m_nModuleScanPhase == kProbePhase && echoed) {
+    if (m_scan.nModulePhase == kProbePhase && echoed) {
         module.blockCrc = BlockByte(reply, 1) == kCrcProbeBlock ? 1 : 0;
-        m_nModuleScanPhase = kIdentityPhase;
-        m_nWrongBlocks = 0;
-    } else if (m_nModuleScanPhase == kIdentityPhase && echoed && BlockByte(reply, 1) == kIdentityBlock) {
+        m_scan.nModulePhase = kIdentityPhase;
+        m_engine.nWrongBlocks = 0;
+    } else if (m_scan.nModulePhase == kIdentityPhase && echoed && BlockByte(reply, 1) == kIdentityBlock) {
         if (module.blockCrc) {
             if (!CheckBlockCrc(kIdentityBlock, reply)) {
                 CountCrcError();
                 return;
             }
-            m_nCrcErrors = 0;
+            m_engine.nCrcErrors = 0;
         }
         // A node address no DeviceNet node can have is not taken.
         const int address = BlockByte(reply, 3);
         module.nodeAddress = address <= kLastNode ? address : -1;
-        m_nWrongBlocks = 0;
-        if (++op.moduleScanCount < static_cast<int>(m_foundModules.size())) {
-            m_nModuleScanPhase = kProbePhase;
+        m_engine.nWrongBlocks = 0;
+        if (++op.moduleScanCount < static_cast<int>(m_scan.foundModules.size())) {
+            m_scan.nModulePhase = kProbePhase;
         } else {
             FinishGoingOnline();
             return;
@@ -411,28 +401,28 @@ void CTessarinView::HandleModuleScanBlock(const CLinkReply& reply)
         return;
     }
     // Anything else: the same module and phase again, from the coil.
-    m_bStepReady = 1;
+    m_engine.bStepReady = 1;
 }
 
 void CTessarinView::FinishGoingOnline()
 {
     CTessarinDoc* doc = GetDocument();
     OnlineOperationStateRecord& op = OnlineOperationState;
-    m_nStep = kIdle;
+    m_engine.nStep = kIdle;
     op.moduleScanActive = 0;
     op.finished = 1;
     doc->m_bOnline = 1;
     op.scanTarget = OnlineOperationStateRecord::kScanNothing;
-    RebuildProjectTree(doc->m_bCommandFamily, m_foundModules, m_nTreeRebuildMode);
-    m_bStepReady = 1;
+    RebuildProjectTree(doc->m_bCommandFamily, m_scan.foundModules, m_scan.nTreeRebuildMode);
+    m_engine.bStepReady = 1;
 }
 
 void CTessarinView::SkipRefusingModule(int nFirstPhase)
 {
     OnlineOperationStateRecord& op = OnlineOperationState;
-    if (++op.moduleScanCount < static_cast<int>(m_foundModules.size())) {
-        m_nStep = kBlockWrite;
-        m_nModuleScanPhase = nFirstPhase;
+    if (++op.moduleScanCount < static_cast<int>(m_scan.foundModules.size())) {
+        m_engine.nStep = kBlockWrite;
+        m_scan.nModulePhase = nFirstPhase;
         return;
     }
     op.currentNode = kLastNode;
@@ -443,11 +433,11 @@ void CTessarinView::SkipRefusingModule(int nFirstPhase)
 void CTessarinView::HandleBrowseBlock(const CLinkReply& reply)
 {
     CTessarinDoc* doc = GetDocument();
-    if (m_nOperationCode != 7) {
-        m_nStep = kCommandOff;
+    if (m_engine.nOperationCode != 7) {
+        m_engine.nStep = kCommandOff;
         return;
     }
-    m_nStep = kBlockWrite;
+    m_engine.nStep = kBlockWrite;
     // Any other block, or one cut short, sends the same request again, within the bound.
     if (!WholeBlock(reply) || BlockByte(reply, 1) != kExplicitBlock) {
         CountWrongBlock();
@@ -459,13 +449,27 @@ void CTessarinView::HandleBrowseBlock(const CLinkReply& reply)
             CountCrcError();
             return;
         }
-        m_nCrcErrors = 0;
+        m_engine.nCrcErrors = 0;
     }
     if (!TakeIdentityReply(BlockByte(reply, 0) == doc->m_nRequestSeq, BlockByte(reply, 2), BlockByte(reply, 3),
                            BlockByte(reply, 5), BlockByte(reply, 6)))
         return;
     doc->m_bOnline = 1;
-    m_bStepReady = 1;
+    m_engine.bStepReady = 1;
+}
+
+int CTessarinView::NextBrowseAttribute(int nFinishedStep, int nNodeDoneStep)
+{
+    OnlineOperationStateRecord& op = OnlineOperationState;
+    if (op.currentNode > kLastNode) {
+        op.finished = 1;
+        m_engine.nStep = nFinishedStep;
+        return 0;
+    }
+    const int attribute = IdentityAttributeId(m_scan.nIdentityAttribute);
+    if (attribute == 0)
+        m_engine.nStep = nNodeDoneStep;
+    return attribute;
 }
 
 BOOL CTessarinView::TakeIdentityReply(bool bCurrent, int nService, int nMac, int nFirst, int nSecond)
@@ -475,41 +479,41 @@ BOOL CTessarinView::TakeIdentityReply(bool bCurrent, int nService, int nMac, int
         if (!bCurrent)
             return CountWrongBlock() ? FALSE : TRUE;
         if (nFirst == kNoDevice) {
-            m_nStatusRetries = 0;
-            m_nIdentityAttribute = 1;
+            m_engine.nStatusRetries = 0;
+            m_scan.nIdentityAttribute = 1;
             if (CNetworkConfig* network = GetSelectedNetwork())
                 network->m_nodes[op.currentNode].m_nStatus = 0;
             Invalidate();
             NextBrowseNode();
-            return m_nBrowseRunning ? TRUE : FALSE;
+            return m_scan.nBrowseRunning ? TRUE : FALSE;
         }
         if (nFirst == kCannotGoOnline) {
-            m_nStatusRetries = 0;
+            m_engine.nStatusRetries = 0;
             AddOutputMessage(kOnlineRefusedCode, CString(MAKEINTRESOURCE(IDS_ONLINE_MODE_FAILED)));
             EndOnlineFailed();
             CString text(MAKEINTRESOURCE(IDS_SCANNER_ONLINE_REFUSED));
             text.AppendFormat("%02X", nSecond);
-            if (m_bLogExchanges)
-                WriteErrorCodeLog(m_txBuffer, m_rxBuffer);
+            if (m_engine.bLogExchanges)
+                WriteErrorCodeLog(m_engine.txBuffer, m_engine.rxBuffer);
             AfxMessageBox(text);
             return FALSE;
         }
-        if (++m_nStatusRetries > kMaxStatusRetries) {
-            m_nStatusRetries = 0;
+        if (++m_engine.nStatusRetries > kMaxStatusRetries) {
+            m_engine.nStatusRetries = 0;
             EndOnlineFailed();
             ShowEngineFailure(IDS_COMMUNICATION_FAILED);
             return FALSE;
         }
         return TRUE;
     }
-    m_nStatusRetries = 0;
+    m_engine.nStatusRetries = 0;
     // An answer for another MAC ID or an earlier request asks the same attribute again, within the bound.
     if (nService != kAttributeReply || !bCurrent || nMac != op.currentNode)
         return CountWrongBlock() ? FALSE : TRUE;
-    m_nWrongBlocks = 0;
-    ScannedNodeInfo& entry = m_scanned[op.currentNode];
+    m_engine.nWrongBlocks = 0;
+    ScannedNodeInfo& entry = m_scan.nodes[op.currentNode];
     const int value = nFirst | (nSecond << 8);
-    switch (m_nIdentityAttribute) {
+    switch (m_scan.nIdentityAttribute) {
     case 1: entry.nVendorId = value; break;
     case 2: entry.nDeviceType = value; break;
     case 3: entry.nProductCode = value; break;
@@ -519,11 +523,11 @@ BOOL CTessarinView::TakeIdentityReply(bool bCurrent, int nService, int nMac, int
         break;
     default: break;
     }
-    if (m_nIdentityAttribute >= 5) {
-        m_nIdentityAttribute = 1;
+    if (m_scan.nIdentityAttribute >= 5) {
+        m_scan.nIdentityAttribute = 1;
         CompleteBrowsedNode();
     } else {
-        ++m_nIdentityAttribute;
+        ++m_scan.nIdentityAttribute;
     }
     return TRUE;
 }
@@ -539,12 +543,12 @@ void CTessarinView::NextBrowseNode()
     if (GetDocument()->m_bCommandFamily) {
         // The command-code family has no closing requests.
         op.scanTarget = OnlineOperationStateRecord::kScanNothing;
-        m_nStep = kIdle;
-        m_nBrowseRunning = 0;
+        m_engine.nStep = kIdle;
+        m_scan.nBrowseRunning = 0;
         return;
     }
     // After MAC ID 63 only the two closing requests remain; the dialog may close before them.
-    m_nStep = kCommandOff;
+    m_engine.nStep = kCommandOff;
 }
 
 CString CTessarinView::LookupScannedDevice(ScannedNodeInfo& entry)
@@ -572,11 +576,11 @@ CString CTessarinView::LookupScannedDevice(ScannedNodeInfo& entry)
     const CString iconTable = reader.GetAppDir() + "\\SYS\\deviceicon.cfg";
     bool tableRead = false;
     {
-        CEdsErrorScope tableScope(m_bIconTableReported);
+        CEdsErrorScope tableScope(m_scan.bIconTableReported);
         tableRead = CEdsTextCache::Load(iconTable) != nullptr;
     }
     if (!tableRead)
-        m_bIconTableReported = TRUE;
+        m_scan.bIconTableReported = TRUE;
     const CString icon = tableRead
         ? reader.GetIconConfigEntry(iconTable, fileName.Left(CEdsReader::kIdentityKeyLength))
         : CString();
@@ -587,7 +591,7 @@ CString CTessarinView::LookupScannedDevice(ScannedNodeInfo& entry)
 void CTessarinView::CompleteBrowsedNode()
 {
     const BYTE mac = OnlineOperationState.currentNode;
-    ScannedNodeInfo& entry = m_scanned[mac];
+    ScannedNodeInfo& entry = m_scan.nodes[mac];
     CNetworkConfig* network = GetSelectedNetwork();
     const CString fullName = LookupScannedDevice(entry);
     if (!fullName.IsEmpty()) {

@@ -41,63 +41,55 @@ enum Operation { kOver = 0, kDownloadSettings = 2, kDownloadEntries = 3, kUpload
 
 void CTessarinView::StepTransferModbusFamily()
 {
-    m_nExpectedReplyLength = 255;
+    m_engine.nExpectedReplyLength = 255;
     const int length = BuildTransferModbusRequest();
-    if (length <= 0)
-        return;
-    if (!ExchangeEngineRequest(length)) {
-        // A link give-up or manager error ends the transfer as it stands: the PLC cannot be reached.
-        if (m_nStep == kIdle)
-            m_bTransferFlag = 0;
-        return;
-    }
-    HandleTransferModbusReply(static_cast<BYTE>(m_nRxLength), m_rxBuffer);
-    m_nShortReplies = 0;
+    if (length > 0 && ExchangeTransferRequest(length))
+        HandleTransferModbusReply(static_cast<BYTE>(m_engine.nRxLength), m_engine.rxBuffer);
 }
 
 int CTessarinView::BuildTransferModbusRequest()
 {
-    const CModbusBlockExchange exchange(GetDocument()->m_comm.m_nStation, m_txBuffer, sizeof m_txBuffer);
-    if (m_nStep == kBackToRun) {
-        m_bTransferRunning = 0;
-        m_nStep = kIdle;
+    const CModbusBlockExchange exchange(GetDocument()->m_comm.m_nStation, m_engine.txBuffer, sizeof m_engine.txBuffer);
+    if (m_engine.nStep == kBackToRun) {
+        m_transfer.bRunning = 0;
+        m_engine.nStep = kIdle;
         // The closing exchanges are answered and nothing more goes out: the transfer has ended.
-        if (!m_bTransferFlag) {
+        if (!m_transfer.bPlcStopped) {
             OnlineOperationState.finished = 1;
             return 0;
         }
-        m_bTransferFlag = 0;
+        m_transfer.bPlcStopped = 0;
         CWarningDlg dlg(this);
         dlg.m_strLine1.LoadString(IDS_BACK_TO_RUN);
         if (dlg.DoModal() != IDOK) {
             OnlineOperationState.finished = 1;
             return 0;
         }
-        m_nStep = kBackToRun;
-        m_bTransferRunning = 1;
-        return exchange.BuildRegister(kWriteCoil, kRunCoil, kCoilValueOn, 1, m_nExpectedReplyLength);
+        m_engine.nStep = kBackToRun;
+        m_transfer.bRunning = 1;
+        return exchange.BuildRegister(kWriteCoil, kRunCoil, kCoilValueOn, 1, m_engine.nExpectedReplyLength);
     }
-    if (m_nStep == kRunCheck)
-        return exchange.BuildRegister(kReadCoils, kRunCoil, 1, 1, m_nExpectedReplyLength);
-    if (m_nStep == kStop)
-        return exchange.BuildRegister(kWriteCoil, kRunCoil, 0, 1, m_nExpectedReplyLength);
+    if (m_engine.nStep == kRunCheck)
+        return exchange.BuildRegister(kReadCoils, kRunCoil, 1, 1, m_engine.nExpectedReplyLength);
+    if (m_engine.nStep == kStop)
+        return exchange.BuildRegister(kWriteCoil, kRunCoil, 0, 1, m_engine.nExpectedReplyLength);
     const CNetworkConfig* network = GetTransferNetwork();
     if (network == nullptr) {
-        if (m_nStep != kIdle)
+        if (m_engine.nStep != kIdle)
             EndTransferFailed(OnlineOperationState.operationKind == OnlineOperationStateRecord::kDownload
                                   ? IDS_DOWNLOAD_FAILED_BOX
                                   : IDS_COMMUNICATION_ERROR);
-        m_nStep = kIdle;
+        m_engine.nStep = kIdle;
         return 0;
     }
     const int slot = network->m_nSlot;
-    if (m_nStep == kBlockWrite)
+    if (m_engine.nStep == kBlockWrite)
         return BuildTransferBlock(slot);
-    if (m_nStep == kStatusPoll)
-        m_bAwaitingReply = 1;
-    const int length = exchange.BuildStep(m_nStep, slot, m_nExpectedReplyLength);
+    if (m_engine.nStep == kStatusPoll)
+        m_engine.bAwaitingReply = 1;
+    const int length = exchange.BuildStep(m_engine.nStep, slot, m_engine.nExpectedReplyLength);
     if (length <= 0)
-        m_nStep = kIdle;
+        m_engine.nStep = kIdle;
     return length;
 }
 
@@ -108,7 +100,7 @@ int CTessarinView::BuildTransferBlock(int nSlot)
     const CNetworkConfig& network = *GetTransferNetwork();
     BYTE block[36] = {};
     int bytes = 0;
-    switch (m_nOperationCode) {
+    switch (m_engine.nOperationCode) {
     case kDownloadSettings:
         block[1] = kSettingsBlock;
         scanlistentry::WriteSettings(network, block);
@@ -124,7 +116,7 @@ int CTessarinView::BuildTransferBlock(int nSlot)
             return 0;
         }
         block[1] = kEntryBlock;
-        block[2] = m_nTransferBlock;
+        block[2] = m_transfer.nBlock;
         scanlistentry::Write(node, mac, kModbusEntryLayout, block);
         bytes = 36;
         break;
@@ -138,24 +130,24 @@ int CTessarinView::BuildTransferBlock(int nSlot)
         bytes = 2;
         break;
     case kUploadEntries:
-        if (m_nTransferBlock >= m_nTransferTotal) {
+        if (m_transfer.nBlock >= m_transfer.nTotal) {
             NextUploadModule();
             return 0;
         }
         block[1] = kEntryReadBlock;
-        block[2] = m_nTransferBlock;
+        block[2] = m_transfer.nBlock;
         bytes = 4;
         break;
     default:
-        m_nStep = kIdle;
+        m_engine.nStep = kIdle;
         return 0;
     }
     block[0] = ++doc->m_nRequestSeq;
     int words[18] = {};
     for (int i = 0; i < bytes / 2; ++i)
         words[i] = (block[2 * i] << 8) | block[2 * i + 1];
-    const CModbusBlockExchange exchange(doc->m_comm.m_nStation, m_txBuffer, sizeof m_txBuffer);
-    return exchange.BuildBlock(nSlot, words, bytes / 2, m_nExpectedReplyLength);
+    const CModbusBlockExchange exchange(doc->m_comm.m_nStation, m_engine.txBuffer, sizeof m_engine.txBuffer);
+    return exchange.BuildBlock(nSlot, words, bytes / 2, m_engine.nExpectedReplyLength);
 }
 
 void CTessarinView::NextDownloadNode()
@@ -167,7 +159,7 @@ void CTessarinView::NextDownloadNode()
     }
     // Finished only once the closing exchanges are answered (step 14).
     if (!StartNextTransferModule(kDownloadSettings, kRequestOn))
-        m_nStep = kCommandOff;
+        m_engine.nStep = kCommandOff;
 }
 
 void CTessarinView::NextUploadModule()
@@ -175,7 +167,7 @@ void CTessarinView::NextUploadModule()
     if (StartNextTransferModule(kUploadSettings, kRequestOn))
         return;
     OnlineOperationState.currentNode = kLastNode;
-    m_nStep = kCommandOff;
+    m_engine.nStep = kCommandOff;
     Invalidate();
 }
 
@@ -184,21 +176,21 @@ void CTessarinView::HandleTransferModbusReply(BYTE nLength, const BYTE* pReply)
     CTessarinDoc* doc = GetDocument();
     OnlineOperationStateRecord& op = OnlineOperationState;
     const CLinkReply reply(pReply, nLength);
-    const int restart = CModbusBlockExchange::RestartStep(m_nStep);
+    const int restart = CModbusBlockExchange::RestartStep(m_engine.nStep);
     const bool stationOk = IsRequestedStation(doc->m_nInterfaceType, doc->m_comm.m_nStation, reply.Byte(kStationByte));
     const int function = stationOk ? reply.Byte(kFunctionByte) : -1;
-    const CModbusBlockExchange::Handshake handshake = CModbusBlockExchange::HandshakeOf(m_nStep);
+    const CModbusBlockExchange::Handshake handshake = CModbusBlockExchange::HandshakeOf(m_engine.nStep);
     if (handshake.function >= 0) {
         if (function != handshake.function) {
             CountUnexpectedTransferReply(restart);
             return;
         }
-        m_nStepPolls = 0;
+        m_engine.nStepPolls = 0;
         // The request coil released closes the transfer: a PLC this download stopped is offered RUN.
-        m_nStep = handshake.next == kIdle ? kBackToRun : handshake.next;
+        m_engine.nStep = handshake.next == kIdle ? kBackToRun : handshake.next;
         return;
     }
-    switch (m_nStep) {
+    switch (m_engine.nStep) {
     case kStatusPoll:
         if (function == kReadRegisters && CModbusBlockExchange::Echoes(reply, doc->m_nRequestSeq))
             BeginReplyRead(kReplyRead);
@@ -207,7 +199,7 @@ void CTessarinView::HandleTransferModbusReply(BYTE nLength, const BYTE* pReply)
         break;
     case kRunCheck:
         if (function == kReadCoils) {
-            m_nStepPolls = 0;
+            m_engine.nStepPolls = 0;
             DecideRunStop(reply.Byte(kBlockStart) & 1);
         } else {
             CountUnexpectedTransferReply(restart);
@@ -215,9 +207,9 @@ void CTessarinView::HandleTransferModbusReply(BYTE nLength, const BYTE* pReply)
         break;
     case kStop:
         if (function == kWriteCoil) {
-            m_nStepPolls = 0;
-            m_bTransferFlag = 1;
-            m_nStep = kRequestOn;
+            m_engine.nStepPolls = 0;
+            m_transfer.bPlcStopped = 1;
+            m_engine.nStep = kRequestOn;
         } else {
             CountUnexpectedTransferReply(restart);
         }
@@ -230,8 +222,8 @@ void CTessarinView::HandleTransferModbusReply(BYTE nLength, const BYTE* pReply)
         break;
     case kBackToRun:
         if (function == kWriteCoil) {
-            m_nStep = kIdle;
-            m_bTransferRunning = 0;
+            m_engine.nStep = kIdle;
+            m_transfer.bRunning = 0;
             op.finished = 1;
         }
         break;
@@ -243,14 +235,14 @@ void CTessarinView::HandleTransferModbusReply(BYTE nLength, const BYTE* pReply)
 void CTessarinView::CountUnexpectedTransferReply(int nRestartStep)
 {
     const bool wasFailed = OnlineOperationState.failed != 0;
-    const int restarts = m_nStepRestarts;
+    const int restarts = m_engine.nStepRestarts;
     CountUnexpectedReply(nRestartStep);
     // The give-up ended the operation: a PLC this download stopped is offered RUN again.
     if (!wasFailed && OnlineOperationState.failed && restarts > 0) {
-        m_bTransferRunning = 0;
-        if (OnlineOperationState.operationKind == OnlineOperationStateRecord::kDownload && m_bTransferFlag) {
-            m_nStep = kBackToRun;
-            m_bTransferRunning = 1;
+        m_transfer.bRunning = 0;
+        if (OnlineOperationState.operationKind == OnlineOperationStateRecord::kDownload && m_transfer.bPlcStopped) {
+            m_engine.nStep = kBackToRun;
+            m_transfer.bRunning = 1;
         }
     }
 }
@@ -258,26 +250,26 @@ void CTessarinView::CountUnexpectedTransferReply(int nRestartStep)
 void CTessarinView::DecideRunStop(BOOL bRunning)
 {
     OnlineOperationStateRecord& op = OnlineOperationState;
-    m_nStepPolls = 0;
+    m_engine.nStepPolls = 0;
     if (!bRunning) {
-        m_bTransferFlag = 0;
-        m_nStep = kRequestOn;
+        m_transfer.bPlcStopped = 0;
+        m_engine.nStep = kRequestOn;
         return;
     }
-    m_bTransferRunning = 0;
+    m_transfer.bRunning = 0;
     CWarningDlg dlg(this);
     dlg.m_strLine1.LoadString(IDS_PLC_IN_RUN_MODE);
     dlg.m_strLine2.LoadString(IDS_AFFECT_PLC_STATE);
     const bool ok = dlg.DoModal() == IDOK;
-    m_bTransferRunning = 1;
+    m_transfer.bRunning = 1;
     if (ok) {
         // The flag is set once the STOP write is acknowledged: only then is the PLC known to be stopped.
-        m_bTransferFlag = 0;
-        m_nStep = kStop;
+        m_transfer.bPlcStopped = 0;
+        m_engine.nStep = kStop;
         return;
     }
-    m_bTransferFlag = 0;
-    m_nStep = kCommandOff;
+    m_transfer.bPlcStopped = 0;
+    m_engine.nStep = kCommandOff;
     op.currentNode = kLastNode;
     op.EndFailed();
 }
@@ -288,16 +280,16 @@ BOOL CTessarinView::PassTransferCrc(int nType, const CLinkReply& reply)
     if (network == nullptr || !network->m_nBlockCrc)
         return TRUE;
     if (CheckBlockCrc(nType, reply)) {
-        m_nCrcErrors = 0;
+        m_engine.nCrcErrors = 0;
         return TRUE;
     }
-    if (m_nCrcErrors + 1 > 5) {
-        m_nCrcErrors = 0;
+    if (m_engine.nCrcErrors + 1 > 5) {
+        m_engine.nCrcErrors = 0;
         EndTransferFailed(IDS_COMMUNICATION_ERROR);
         return FALSE;
     }
-    ++m_nCrcErrors;
-    m_nStep = kBlockWrite;
+    ++m_engine.nCrcErrors;
+    m_engine.nStep = kBlockWrite;
     return FALSE;
 }
 
@@ -317,26 +309,26 @@ void CTessarinView::HandleTransferBlock(const CLinkReply& reply)
     const auto expected = [&](int wanted) {
         const bool macBlock = wanted == kIdentityBlock || wanted == kEntryReadBlock;
         if (current && type == wanted && (soundMac || !macBlock)) {
-            m_nStatusRetries = 0;
+            m_engine.nStatusRetries = 0;
             return PassTransferCrc(wanted, reply) != FALSE;
         }
         // Another block, or a scanner that keeps answering another sequence, is asked again within the limit.
         CountBlockRetry();
         return false;
     };
-    switch (m_nOperationCode) {
+    switch (m_engine.nOperationCode) {
     case kDownloadSettings:
         if (expected(kSettingsBlock)) {
-            m_nOperationCode = kDownloadEntries;
-            m_nStep = kBlockWrite;
+            m_engine.nOperationCode = kDownloadEntries;
+            m_engine.nStep = kBlockWrite;
         }
         return;
     case kDownloadEntries:
         if (!expected(kEntryBlock))
             return;
-        m_nStep = kBlockWrite;
-        if (BlockByte(reply, 2) == m_nTransferBlock && BlockByte(reply, 3) == op.currentNode) {
-            ++m_nTransferBlock;
+        m_engine.nStep = kBlockWrite;
+        if (BlockByte(reply, 2) == m_transfer.nBlock && BlockByte(reply, 3) == op.currentNode) {
+            ++m_transfer.nBlock;
             NextDownloadNode();
         }
         return;
@@ -350,14 +342,14 @@ void CTessarinView::HandleTransferBlock(const CLinkReply& reply)
         }
         if (!expected(kSettingsReadBlock))
             return;
-        m_nTransferTotal = scanlistentry::ReadSettings(reply, kBlockStart, *network);
-        m_nOperationCode = kUploadIdentity;
-        m_bTransferFlag = 0;
-        m_nStep = kBlockWrite;
+        m_transfer.nTotal = scanlistentry::ReadSettings(reply, kBlockStart, *network);
+        m_engine.nOperationCode = kUploadIdentity;
+        m_transfer.bPlcStopped = 0;
+        m_engine.nStep = kBlockWrite;
         return;
     case kUploadIdentity:
     case kUploadEntries:
-        if (expected(m_nOperationCode == kUploadIdentity ? kIdentityBlock : kEntryReadBlock)
+        if (expected(m_engine.nOperationCode == kUploadIdentity ? kIdentityBlock : kEntryReadBlock)
             && TakeUploadedNode(*network, reply, kBlockStart, kModbusEntryLayout))
             NextUploadModule();
         return;

@@ -87,44 +87,47 @@ void CTessarinView::OnSendExplicitMessage()
     dlg.DoModal();
 }
 
-void CTessarinView::StepMonitorModbusFamily()
+const CNetworkConfig* CTessarinView::MonitorNetwork(int nFailStep)
 {
-    const CTessarinDoc* doc = GetDocument();
-    m_nExpectedReplyLength = 255;
+    m_engine.nExpectedReplyLength = 255;
     const CNetworkConfig* network = GetSelectedNetwork();
     if (network == nullptr) {
         // No scanner to carry the message.
-        m_nStep = kFailedStep;
+        m_engine.nStep = nFailStep;
         FailMonitor(IDS_NO_SCANNER_RESPONSE_BOX);
-        return;
     }
+    return network;
+}
+
+void CTessarinView::StepMonitorModbusFamily()
+{
+    const CTessarinDoc* doc = GetDocument();
+    const CNetworkConfig* network = MonitorNetwork(kFailedStep);
+    if (network == nullptr)
+        return;
     const int slot = network->m_nSlot;
-    const CModbusBlockExchange exchange(doc->m_comm.m_nStation, m_txBuffer, sizeof m_txBuffer);
+    const CModbusBlockExchange exchange(doc->m_comm.m_nStation, m_engine.txBuffer, sizeof m_engine.txBuffer);
     int length = 0;
-    switch (m_nStep) {
+    switch (m_engine.nStep) {
     case kCoilOn:
     case kTrigger:
     case kReplyRead:
-        length = exchange.BuildStep(m_nStep, slot, m_nExpectedReplyLength);
+        length = exchange.BuildStep(m_engine.nStep, slot, m_engine.nExpectedReplyLength);
         break;
     case kBlockWrite: length = BuildMonitorModbusBlock(slot); break;
     case kPoll:
-        m_bAwaitingReply = 1;
-        length = exchange.BuildStep(m_nStep, slot, m_nExpectedReplyLength);
+        m_engine.bAwaitingReply = 1;
+        length = exchange.BuildStep(m_engine.nStep, slot, m_engine.nExpectedReplyLength);
         break;
     default:
         // Another operation (going online) took the engine over while the request was taken: it starts again, or
         // it would stay taken for good.
-        m_nStep = kCoilOn;
-        m_nStatusRetries = 0;
+        m_engine.nStep = kCoilOn;
+        m_engine.nStatusRetries = 0;
         return;
     }
-    if (length <= 0)
-        return;
-    if (!ExchangeEngineRequest(length))
-        return;
-    HandleMonitorModbusReply(static_cast<BYTE>(m_nRxLength), m_rxBuffer);
-    m_nShortReplies = 0;
+    if (length > 0 && ExchangeEngineRequest(length))
+        HandleMonitorModbusReply(static_cast<BYTE>(m_engine.nRxLength), m_engine.rxBuffer);
 }
 
 int CTessarinView::BuildMonitorModbusBlock(int nSlot)
@@ -135,11 +138,11 @@ int CTessarinView::BuildMonitorModbusBlock(int nSlot)
     const int blockLength = (11 + n + 1) / 2 * 2;
     if (kWriteMultipleOverhead + blockLength > kMaxFrame) {
         // Any requester may fill up to 255 bytes; the frame holds fewer.
-        m_nStep = kFailedStep;
+        m_engine.nStep = kFailedStep;
         FailMonitor(IDS_SERVICE_DATA_INVALID);
         return 0;
     }
-    ++m_nStatusRetries;
+    ++m_engine.nStatusRetries;
     BYTE block[kMaxFrame] {};
     PutMessageBlock(block, ++doc->m_nRequestSeq, box);
     const WORD crc = CLinkRequestFrame::Crc16(block, 9 + n);
@@ -147,45 +150,40 @@ int CTessarinView::BuildMonitorModbusBlock(int nSlot)
     block[10 + n] = static_cast<BYTE>(crc);
     const CLinkOwner* owner = CLinkOwner::FromMainWnd();
     const DriverRecord* driver = owner != nullptr ? owner->GetLinkHeader().pDriver : nullptr;
-    m_nExpectedReplyLength = CCommRequestBuilder().GetReplyLength(0, kWriteRegisters, blockLength / 2);
+    m_engine.nExpectedReplyLength = CCommRequestBuilder().GetReplyLength(0, kWriteRegisters, blockLength / 2);
     return BuildWriteMultipleRequest(driver, doc->m_comm.m_nStation, kWriteRegisters,
-                                     kRequestWindow + kUnitStride * nSlot, blockLength / 2, block, m_txBuffer,
-                                     sizeof m_txBuffer);
+                                     kRequestWindow + kUnitStride * nSlot, blockLength / 2, block, m_engine.txBuffer,
+                                     sizeof m_engine.txBuffer);
 }
 
 void CTessarinView::HandleMonitorModbusReply(BYTE nLength, const BYTE* pReply)
 {
     CTessarinDoc* doc = GetDocument();
     const CLinkReply reply(pReply, nLength);
-    // A reply of another station (or over a channel that names none) is not this request's answer: sent again.
-    const bool stationOk = IsRequestedStation(doc->m_nInterfaceType, doc->m_comm.m_nStation, reply.Byte(kStationByte));
-    if (!stationOk) {
-        CountMonitorForeignReply();
-        m_bStepReady = 1;
+    if (CountMonitorForeignReply(reply))
         return;
-    }
     const int function = reply.Byte(kFunctionByte);
     if (function != CLinkReply::kMissing && (function & kExceptionBit)) {
-        m_nStep = kIdle;
+        m_engine.nStep = kIdle;
         FailMonitor(IDS_MPU_UNSUPPORTED);
-        m_bStepReady = 1;
+        m_engine.bStepReady = 1;
         return;
     }
     const BYTE seq = doc->m_nRequestSeq;
-    switch (m_nStep) {
+    switch (m_engine.nStep) {
     case kCoilOn:
     case kBlockWrite:
     case kTrigger: {
-        const CModbusBlockExchange::Handshake handshake = CModbusBlockExchange::HandshakeOf(m_nStep);
+        const CModbusBlockExchange::Handshake handshake = CModbusBlockExchange::HandshakeOf(m_engine.nStep);
         if (function != handshake.function) {
-            CountMonitorWrongReply(m_nStep, kWrongReplyLimit);
+            CountMonitorWrongReply(m_engine.nStep, kWrongReplyLimit);
             break;
         }
         // The restarts are counted on until the scanner's answer is ready: cleared at the block write, a scanner
         // that never answers would be polled without end.
-        if (m_nStep != kBlockWrite)
-            m_nStepPolls = 0;
-        m_nStep = handshake.next;
+        if (m_engine.nStep != kBlockWrite)
+            m_engine.nStepPolls = 0;
+        m_engine.nStep = handshake.next;
         break;
     }
     case kPoll:
@@ -201,59 +199,60 @@ void CTessarinView::HandleMonitorModbusReply(BYTE nLength, const BYTE* pReply)
             const CNetworkConfig* network = GetSelectedNetwork();
             if (network != nullptr && network->m_nBlockCrc) {
                 if (!CheckBlockCrc(kExplicitBlock, reply)) {
-                    m_nStep = kBlockWrite;
-                    if (++m_nCrcErrors > kMaxCrcErrors) {
-                        m_nCrcErrors = 0;
-                        m_nStep = kFailedStep;
+                    m_engine.nStep = kBlockWrite;
+                    if (++m_engine.nCrcErrors > kMaxCrcErrors) {
+                        m_engine.nCrcErrors = 0;
+                        m_engine.nStep = kFailedStep;
                         FailMonitor(IDS_COMMUNICATION_ERROR);
                     }
                     break;
                 }
-                m_nCrcErrors = 0;
+                m_engine.nCrcErrors = 0;
             }
-            m_nStatusRetries = 0;
+            m_engine.nStatusRetries = 0;
             const int held = std::clamp(std::min<int>(nLength, kBlockStart + kReplyBlockBytes) - kBlockStart, 0,
                                         kReplyBlockBytes);
             TakeMonitorReply(pReply + kBlockStart, kModbusLengthAt, held);
-        } else if (m_nStatusRetries < kMaxBlockSends) {
-            m_nStep = kBlockWrite;
+        } else if (m_engine.nStatusRetries < kMaxBlockSends) {
+            m_engine.nStep = kBlockWrite;
         } else {
-            m_nStep = kFailedStep;
+            m_engine.nStep = kFailedStep;
             FailMonitor(IDS_COMMUNICATION_ERROR);
         }
         break;
     default:
         break;
     }
-    m_bStepReady = 1;
+    m_engine.bStepReady = 1;
 }
 
 void CTessarinView::CountMonitorWrongReply(int nRestartStep, int nLimit)
 {
-    if (++m_nStepPolls <= nLimit)
+    if (!CountStepRestart(nRestartStep, nLimit, 1))
         return;
-    m_nStepPolls = 0;
-    m_nStep = nRestartStep;
-    if (++m_nStepRestarts <= 1)
-        return;
-    m_nStepRestarts = 0;
-    m_nStep = kFailedStep;
+    m_engine.nStep = kFailedStep;
     FailMonitor(IDS_NO_SCANNER_RESPONSE_BOX);
 }
 
-void CTessarinView::CountMonitorForeignReply()
+bool CTessarinView::CountMonitorForeignReply(const CLinkReply& reply)
 {
-    // A reply of another station (or over a channel that names none) is sent again, counted as any unexpected
-    // reply: a channel that never answers for this station ends the request instead of asking for ever.
-    const bool waiting = m_nStep == kPoll || m_nStep == kReplyRead;
-    CountMonitorWrongReply(waiting ? kBlockWrite : m_nStep, waiting ? kPollLimit : kWrongReplyLimit);
+    const CTessarinDoc* doc = GetDocument();
+    if (IsRequestedStation(doc->m_nInterfaceType, doc->m_comm.m_nStation, reply.Byte(kStationByte)))
+        return false;
+    // A reply of another station (or over a channel that names none) is not this request's answer: sent again,
+    // counted as any unexpected reply: a channel that never answers for this station ends the request instead of
+    // asking for ever.
+    const bool waiting = m_engine.nStep == kPoll || m_engine.nStep == kReplyRead;
+    CountMonitorWrongReply(waiting ? kBlockWrite : m_engine.nStep, waiting ? kPollLimit : kWrongReplyLimit);
+    m_engine.bStepReady = 1;
+    return true;
 }
 
 void CTessarinView::FailMonitor(UINT nText)
 {
-    if (m_bLogExchanges)
-        WriteErrorCodeLog(m_txBuffer, m_rxBuffer);
-    m_bAwaitingReply = 0;
+    if (m_engine.bLogExchanges)
+        WriteErrorCodeLog(m_engine.txBuffer, m_engine.rxBuffer);
+    m_engine.bAwaitingReply = 0;
     ExplicitMailbox::Fail(CString(MAKEINTRESOURCE(nText)));
 }
 
@@ -283,110 +282,94 @@ void CTessarinView::TakeMonitorReply(const BYTE* pBlock, int nLengthAt, int nHel
 void CTessarinView::StepMonitorCommandFamily()
 {
     const CTessarinDoc* doc = GetDocument();
-    m_nExpectedReplyLength = 255;
-    const CNetworkConfig* network = GetSelectedNetwork();
-    if (network == nullptr) {
-        m_nStep = kIdle;
-        FailMonitor(IDS_NO_SCANNER_RESPONSE_BOX);
+    const CNetworkConfig* network = MonitorNetwork(kIdle);
+    if (network == nullptr)
         return;
-    }
     const CCommandBlockExchange exchange(doc->m_comm.m_nStation, doc->m_comm.m_nMode, network->m_nRack,
-                                         network->m_nSlot, m_txBuffer, sizeof m_txBuffer);
+                                         network->m_nSlot, m_engine.txBuffer, sizeof m_engine.txBuffer);
     int length = 0;
-    switch (m_nStep) {
+    switch (m_engine.nStep) {
     case kBlockWrite: {
         const ExplicitRequestRecord& box = ExplicitRequestBlock;
         const int blockLength = (kCommandBlockHeader + box.dataLength + 1) / 2 * 2;
         if (kCommandFrameOverhead + kCommandDataHeader + blockLength > kMaxFrame) {
-            m_nStep = kIdle;
+            m_engine.nStep = kIdle;
             FailMonitor(IDS_SERVICE_DATA_INVALID);
             return;
         }
-        ++m_nStatusRetries;
+        ++m_engine.nStatusRetries;
         BYTE block[kMaxFrame] {};
-        PutMessageBlock(block, ++m_nSequence, box);
-        length = exchange.BuildBlock(block, blockLength, blockLength / 2, m_nExpectedReplyLength);
+        PutMessageBlock(block, ++m_engine.nSequence, box);
+        length = exchange.BuildBlock(block, blockLength, blockLength / 2, m_engine.nExpectedReplyLength);
         break;
     }
     case kPoll:
-        m_bAwaitingReply = 1;
-        length = exchange.BuildStatusPoll(m_nExpectedReplyLength);
+        m_engine.bAwaitingReply = 1;
+        length = exchange.BuildStatusPoll(m_engine.nExpectedReplyLength);
         break;
     case kReplyRead:
-        length = exchange.BuildReplyRead(kCommandReplyWords, m_nExpectedReplyLength);
+        length = exchange.BuildReplyRead(kCommandReplyWords, m_engine.nExpectedReplyLength);
         break;
     default:
         // Another operation took the engine over while the request was taken: it starts again.
-        m_nStep = kBlockWrite;
-        m_nStatusRetries = 0;
+        m_engine.nStep = kBlockWrite;
+        m_engine.nStatusRetries = 0;
         return;
     }
-    if (length <= 0 || !ExchangeEngineRequest(length))
-        return;
-    HandleMonitorCommandReply(static_cast<BYTE>(m_nRxLength), m_rxBuffer);
-    m_nShortReplies = 0;
+    if (length > 0 && ExchangeEngineRequest(length))
+        HandleMonitorCommandReply(static_cast<BYTE>(m_engine.nRxLength), m_engine.rxBuffer);
 }
 
 void CTessarinView::HandleMonitorCommandReply(BYTE nLength, const BYTE* pReply)
 {
-    const CTessarinDoc* doc = GetDocument();
     const CLinkReply reply(pReply, nLength);
-    const bool stationOk = IsRequestedStation(doc->m_nInterfaceType, doc->m_comm.m_nStation, reply.Byte(kStationByte));
-    if (!stationOk) {
-        CountMonitorForeignReply();
-        m_bStepReady = 1;
+    if (CountMonitorForeignReply(reply))
         return;
-    }
     const int command = reply.Word(kCommandByte);
     if (command != CLinkReply::kMissing && (command & kErrorReplyBit)) {
         // The PLC's refusal is asked again; the eleventh ends the request with its text.
-        if (++m_nStepPolls > kWrongReplyLimit) {
-            m_nStepPolls = 0;
-            m_nStep = kIdle;
-            m_bAwaitingReply = 0;
+        if (++m_engine.nStepPolls > kWrongReplyLimit) {
+            m_engine.nStepPolls = 0;
+            m_engine.nStep = kIdle;
+            m_engine.bAwaitingReply = 0;
             ExplicitMailbox::Fail(ReportPlcError(command, reply.Word(kErrorCodeByte)));
         } else {
-            m_nStep = kBlockWrite;
+            m_engine.nStep = kBlockWrite;
         }
-        m_bStepReady = 1;
+        m_engine.bStepReady = 1;
         return;
     }
-    switch (m_nStep) {
+    switch (m_engine.nStep) {
     case kBlockWrite:
     case kPoll:
         // Word 0 reads 1 once the node's answer is in the block.
         if (AdvanceCommandHandshake(reply) == CCommandBlockExchange::Verdict::kUnexpected)
-            CountMonitorCommandWrongReply(m_nStep == kPoll ? kPollLimit : kWrongReplyLimit);
+            CountMonitorCommandWrongReply(m_engine.nStep == kPoll ? kPollLimit : kWrongReplyLimit);
         break;
     case kReplyRead:
-        if (command == kReadWords && reply.Byte(kWordsStart) == m_nSequence
+        if (command == kReadWords && reply.Byte(kWordsStart) == m_engine.nSequence
             && reply.Byte(kWordsStart + 1) == kExplicitBlock) {
-            m_nStatusRetries = 0;
+            m_engine.nStatusRetries = 0;
             const int held = std::clamp(int(nLength) - kWordsStart, 0, 2 * kCommandReplyWords);
             TakeMonitorReply(pReply + kWordsStart, kCommandLengthAt, held);
-        } else if (m_nStatusRetries < (command == kReadWords ? kMaxBlockSends : kMaxOtherCommandSends)) {
-            m_nStep = kBlockWrite;
+        } else if (m_engine.nStatusRetries < (command == kReadWords ? kMaxBlockSends : kMaxOtherCommandSends)) {
+            m_engine.nStep = kBlockWrite;
         } else {
-            m_nStep = kIdle;
+            m_engine.nStep = kIdle;
             FailMonitor(IDS_COMMUNICATION_ERROR);
         }
         break;
     default:
         break;
     }
-    m_bStepReady = 1;
+    m_engine.bStepReady = 1;
 }
 
 void CTessarinView::CountMonitorCommandWrongReply(int nLimit)
 {
-    if (++m_nStepPolls <= nLimit)
+    if (!CountStepRestart(kBlockWrite, nLimit, 1))
         return;
-    m_nStepPolls = 0;
-    m_nStep = kBlockWrite;
-    if (++m_nStepRestarts <= 1)
-        return;
-    m_nStepRestarts = 0;
-    m_nStep = kIdle;
+    m_engine.nStep = kIdle;
     CString text;
     text.LoadString(IDS_NO_NETWORK_RESPONSE);
     AddOutputMessage(kNoNetworkResponseCode, text);

@@ -187,7 +187,7 @@ void CTessarinView::OpenNodeAtPosition(CNetworkConfig& network, BYTE nPosition)
         question.m_strLine1.LoadString(IDS_KEY_PARAMETERS_DIFFER);
         question.m_strLine2.LoadString(IDS_UPDATE_QUESTION);
         if (question.DoModal() == IDOK)
-            TakeScannedIdentity(node, m_scanned[mac]);
+            TakeScannedIdentity(node, m_scan.nodes[mac]);
     }
     if (IsNetworkScanner(network, node, mac))
         RunScannerModuleConfig(network, mac);

@@ -75,6 +75,17 @@ int CTessarinView::LowestFreeNodeAddress()
     return -1;
 }
 
+bool CTessarinView::TakeFreeNodeAddress(BYTE& nMacId)
+{
+    const int lowest = LowestFreeNodeAddress();
+    if (lowest < 0) {
+        ReportNetworkFull();
+        return false;
+    }
+    nMacId = static_cast<BYTE>(lowest);
+    return true;
+}
+
 int CTessarinView::IsNodeAddressFree(BYTE nMacId)
 {
     const CNetworkConfig* pNetwork = GetSelectedNetwork();
@@ -121,12 +132,9 @@ void CTessarinView::OnEditAdd()
     CNetworkConfig* pNetwork = GetSelectedNetwork();
     if (pNetwork == nullptr)
         return;
-    const int lowest = LowestFreeNodeAddress();
-    if (lowest < 0) {
-        ReportNetworkFull();
+    BYTE a = 0;
+    if (!TakeFreeNodeAddress(a))
         return;
-    }
-    const BYTE a = static_cast<BYTE>(lowest);
 
     // A group (a type, a vendor, a product's revisions) or an item without a key names no device.
     CMainFrame* pFrame = DYNAMIC_DOWNCAST(CMainFrame, AfxGetMainWnd());
@@ -145,7 +153,7 @@ void CTessarinView::OnEditAdd()
     if (!StageCatalogDevice(*pNetwork, a, key))
         return;
     pNetwork->m_nodes[a].m_nStatus = CNodeConfig::kStatusMatch;
-    m_scanned[a].nNodeFlag = 0;
+    m_scan.nodes[a].nNodeFlag = 0;
     MatchNodeWithEds(a, FALSE);
 }
 

@@ -25,16 +25,16 @@ void CTessarinView::OnUpdateScanNetwork(CCmdUI* pCmdUI)
 void CTessarinView::OnScanNetwork()
 {
     OnlineOperationStateRecord& op = OnlineOperationState;
-    m_nScanRequested = 1;
+    m_scan.nScanRequested = 1;
     COnlineProgressDlg progress(this);
     progress.m_strText.LoadString(IDS_START_BROWSE);
     op.ClearOutcome();
     op.operationKind = OnlineOperationStateRecord::kBrowse;
     progress.DoModal();
     // Also before the engine took the request: closing the dialog stops the browse.
-    m_nScanRequested = 0;
-    m_nStep = 0;
-    m_nBrowseRunning = 0;
+    m_scan.nScanRequested = 0;
+    m_engine.nStep = 0;
+    m_scan.nBrowseRunning = 0;
     op.currentNode = 0;
 }
 
@@ -53,22 +53,22 @@ void CTessarinView::RunGoingOnline(UINT nText, int nRebuildMode)
     progress.m_strText.LoadString(nText);
     // Going online starts with the PLC's identification, which decides the family again.
     doc->m_bCommandFamily = 0;
-    m_nOnlineStartTicks = 1;
-    m_nStepRestarts = 0;
+    m_engine.nOnlineStartTicks = 1;
+    m_engine.nStepRestarts = 0;
     op.ClearOutcome();
-    m_nTreeRebuildMode = nRebuildMode;
-    m_nErrorReplyRetries = 0;
+    m_scan.nTreeRebuildMode = nRebuildMode;
+    m_engine.nErrorReplyRetries = 0;
     progress.DoModal();
     // Closing the dialog stops going online, also before the start counter reached its start.
-    m_nOnlineStartTicks = 0;
-    m_bStepReady = 0;
-    m_nStep = 0;
+    m_engine.nOnlineStartTicks = 0;
+    m_engine.bStepReady = 0;
+    m_engine.nStep = 0;
     op.moduleScanActive = 0;
     op.currentNode = 0;
-    m_bAwaitingReply = 0;
-    m_nStepPolls = 0;
+    m_engine.bAwaitingReply = 0;
+    m_engine.nStepPolls = 0;
     // Only this run adopts the PLC's modules; a later going online compares again.
-    m_nTreeRebuildMode = 0;
+    m_scan.nTreeRebuildMode = 0;
 }
 
 namespace {
@@ -107,22 +107,22 @@ int OversizedNode(const CNetworkConfig& network, bool bWideSizes)
 BOOL CTessarinView::ChooseTransferModules(BOOL bUpload)
 {
     CTessarinDoc* doc = GetDocument();
-    m_nTransferModuleIndex = 0;
-    m_transferModules.clear();
+    m_transfer.nNetworkIndex = 0;
+    m_transfer.networks.clear();
     if (doc->m_networks.size() > 1) {
         CSelectDownloadModuleDlg dlg(doc, this);
         dlg.m_bUpload = bUpload ? 1 : 0;
         if (dlg.DoModal() != IDOK || dlg.m_selected.empty())
             return FALSE;
         for (const auto& chosen : dlg.m_selected)
-            m_transferModules.push_back(chosen.first);
+            m_transfer.networks.push_back(chosen.first);
         return TRUE;
     }
     if (doc->m_networks.empty())
         return FALSE;
     if (!bUpload && (doc->m_networks[0]->m_nHostMatch != 0 || g_selectedNetwork == -1))
         return FALSE;
-    m_transferModules.push_back(0);
+    m_transfer.networks.push_back(0);
     return TRUE;
 }
 
@@ -131,7 +131,7 @@ BOOL CTessarinView::DropOversizedModules()
     CTessarinDoc* doc = GetDocument();
     const bool wide = doc->m_bCommandFamily != 0;
     std::vector<int> kept;
-    for (int index : m_transferModules) {
+    for (int index : m_transfer.networks) {
         const CNetworkConfig* network = doc->GetNetwork(index);
         const int mac = network != nullptr ? OversizedNode(*network, wide) : -1;
         if (mac < 0) {
@@ -144,8 +144,8 @@ BOOL CTessarinView::DropOversizedModules()
         AddOutputMessage(kStoppedCode, text);
         AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
     }
-    m_transferModules = kept;
-    return !m_transferModules.empty();
+    m_transfer.networks = kept;
+    return !m_transfer.networks.empty();
 }
 
 void CTessarinView::RunDownload()
@@ -155,26 +155,26 @@ void CTessarinView::RunDownload()
         return;
     COnlineProgressDlg progress(this);
     progress.m_strText.LoadString(IDS_GET_RUN_STOP);
-    progress.WatchTransfer(GetDocument(), &m_transferModules, &m_nTransferModuleIndex);
-    m_bTransferFlag = 0;
-    m_nDownloadStartTicks = 1;
-    m_nStepRestarts = 0;
+    progress.WatchTransfer(GetDocument(), &m_transfer.networks, &m_transfer.nNetworkIndex);
+    m_transfer.bPlcStopped = 0;
+    m_engine.nDownloadStartTicks = 1;
+    m_engine.nStepRestarts = 0;
     op.ClearOutcome();
     // The block sequence of each family: the document's, or the view's in the command-code family.
     const BYTE firstSeq = GetDocument()->m_nRequestSeq;
-    const BYTE firstBlockSeq = m_nSequence;
+    const BYTE firstBlockSeq = m_engine.nSequence;
     const INT_PTR result = progress.DoModal();
-    m_nDownloadStartTicks = 0;
+    m_engine.nDownloadStartTicks = 0;
     // Stopped part-way after blocks were written: the scanner holds a partial configuration.
-    if (!op.finished && m_nOperationCode != 0
-        && (GetDocument()->m_nRequestSeq != firstSeq || m_nSequence != firstBlockSeq))
+    if (!op.finished && m_engine.nOperationCode != 0
+        && (GetDocument()->m_nRequestSeq != firstSeq || m_engine.nSequence != firstBlockSeq))
         AddOutputMessage(kStoppedCode, CString(MAKEINTRESOURCE(IDS_DOWNLOAD_STOPPED)));
-    m_bStepReady = 1;
+    m_engine.bStepReady = 1;
     // A download that ran to its end has answered its closing exchanges, and the engine may already exchange a
     // message that waited for it: that exchange keeps its step.
     if (!MessageUnderWay()) {
-        m_nStep = kClosingStep;
-        m_bAwaitingReply = 0;
+        m_engine.nStep = kClosingStep;
+        m_engine.bAwaitingReply = 0;
     }
     op.currentNode = 0;
     if (result != IDOK)
@@ -187,28 +187,28 @@ void CTessarinView::RunUpload()
     OnlineOperationStateRecord& op = OnlineOperationState;
     COnlineProgressDlg progress(this);
     progress.m_strText.LoadString(IDS_UPLOAD);
-    progress.WatchTransfer(GetDocument(), &m_transferModules, &m_nTransferModuleIndex);
-    m_nUploadStartTicks = 1;
+    progress.WatchTransfer(GetDocument(), &m_transfer.networks, &m_transfer.nNetworkIndex);
+    m_engine.nUploadStartTicks = 1;
     op.currentNode = 0;
-    m_nStepRestarts = 0;
+    m_engine.nStepRestarts = 0;
     op.ClearOutcome();
     CUploadSnapshot before;
-    before.Take(*GetDocument(), m_transferModules);
+    before.Take(*GetDocument(), m_transfer.networks);
     const INT_PTR result = progress.DoModal();
     // An upload that failed or was stopped leaves the project as it was, not holding part of the scanner's lists.
     if (!op.finished || op.failed) {
         before.Restore(*GetDocument());
         Invalidate();
     }
-    m_nUploadStartTicks = 0;
-    m_bStepReady = 1;
+    m_engine.nUploadStartTicks = 0;
+    m_engine.bStepReady = 1;
     if (!MessageUnderWay()) {
-        m_nStep = kUploadClosingStep;
-        m_bAwaitingReply = 0;
+        m_engine.nStep = kUploadClosingStep;
+        m_engine.bAwaitingReply = 0;
     }
     op.currentNode = 0;
     if (result == IDOK)
-        m_bTransferRunning = 0;
+        m_transfer.bRunning = 0;
     else
         op.finished = 1;
     FinishOfflineTransfer();
@@ -219,8 +219,8 @@ void CTessarinView::FinishOfflineTransfer()
     // Offline nothing runs the closing steps; a transfer left armed would run them at the next going online.
     const CTessarinDoc* doc = GetDocument();
     if (!(doc->m_bOnline || doc->m_bOnlineAlt)) {
-        m_bTransferRunning = 0;
-        m_nStep = 0;
+        m_transfer.bRunning = 0;
+        m_engine.nStep = 0;
     }
 }
 
@@ -228,8 +228,8 @@ void CTessarinView::OnNetworkDownload()
 {
     CTessarinDoc* doc = GetDocument();
     OnlineOperationState.operationKind = OnlineOperationStateRecord::kDownload;
-    m_nTransferModuleIndex = 0;
-    m_transferModules.clear();
+    m_transfer.nNetworkIndex = 0;
+    m_transfer.networks.clear();
     if (doc == nullptr || !CheckAddressConflicts(doc->m_networks, 0))
         return;
     if (!ChooseTransferModules(FALSE))
@@ -246,8 +246,8 @@ void CTessarinView::OnProjectDownload()
     OnlineOperationState.operationKind = OnlineOperationStateRecord::kDownload;
     if (doc == nullptr || g_selectedNetwork == -1 || !CheckAddressConflicts(doc->m_networks, 0))
         return;
-    m_nTransferModuleIndex = 0;
-    m_transferModules.assign(1, g_selectedNetwork);
+    m_transfer.nNetworkIndex = 0;
+    m_transfer.networks.assign(1, g_selectedNetwork);
     RunDownload();
 }
 
@@ -267,7 +267,7 @@ void CTessarinView::OnProjectUpload()
         return;
     OnlineOperationState.operationKind = OnlineOperationStateRecord::kUpload;
     // A fresh list each time: appending would upload the previous network again.
-    m_nTransferModuleIndex = 0;
-    m_transferModules.assign(1, g_selectedNetwork);
+    m_transfer.nNetworkIndex = 0;
+    m_transfer.networks.assign(1, g_selectedNetwork);
     RunUpload();
 }

@@ -1,4 +1,4 @@
-// Node placement: Add, Paste, a drop, a browse and an upload all fill m_scanned[mac] and end here, where the
+// Node placement: Add, Paste, a drop, a browse and an upload all fill m_scan.nodes[mac] and end here, where the
 // identity is either checked against the node already on the canvas or placed as a new node.
 #include "afx/afx.h"
 
@@ -87,14 +87,14 @@ void CTessarinView::MatchNodeWithEds(BYTE nMacId, BOOL bTransferNetwork)
     CTessarinDoc* pDoc = GetDocument();
     int nIndex = g_selectedNetwork;
     if (bTransferNetwork) {
-        if (m_nTransferModuleIndex < 0 || m_nTransferModuleIndex >= static_cast<int>(m_transferModules.size()))
+        if (m_transfer.nNetworkIndex < 0 || m_transfer.nNetworkIndex >= static_cast<int>(m_transfer.networks.size()))
             return;
-        nIndex = m_transferModules[static_cast<size_t>(m_nTransferModuleIndex)];
+        nIndex = m_transfer.networks[static_cast<size_t>(m_transfer.nNetworkIndex)];
     }
     CNetworkConfig* pNetwork = pDoc->GetNetwork(nIndex);
     if (pNetwork == nullptr)
         return;
-    const ScannedNodeInfo& info = m_scanned[nMacId];
+    const ScannedNodeInfo& info = m_scan.nodes[nMacId];
     CNodeConfig& node = pNetwork->m_nodes[nMacId];
 
     // A node on the canvas keeps what it has; its status tells whether the device found is the one placed. The

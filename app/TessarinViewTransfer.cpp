@@ -26,23 +26,24 @@ enum Operation { kOver = 0, kUploadEntries = 5, kUploadIdentity = 6 };
 
 CNetworkConfig* CTessarinView::GetTransferNetwork() const
 {
-    if (m_nTransferModuleIndex < 0 || m_nTransferModuleIndex >= static_cast<int>(m_transferModules.size()))
+    if (m_transfer.nNetworkIndex < 0 || m_transfer.nNetworkIndex >= static_cast<int>(m_transfer.networks.size()))
         return nullptr;
-    return GetDocument()->GetNetwork(m_transferModules[static_cast<size_t>(m_nTransferModuleIndex)]);
+    return GetDocument()->GetNetwork(m_transfer.networks[static_cast<size_t>(m_transfer.nNetworkIndex)]);
 }
 
 BOOL CTessarinView::SelectTransferNetwork()
 {
     CTessarinDoc* doc = GetDocument();
-    if (m_transferModules.empty())
+    if (m_transfer.networks.empty())
         return FALSE;
-    const size_t at = m_nTransferModuleIndex >= 0 && m_nTransferModuleIndex < static_cast<int>(m_transferModules.size())
-        ? static_cast<size_t>(m_nTransferModuleIndex)
-        : m_transferModules.size() - 1;
-    const CNetworkConfig* network = doc->GetNetwork(m_transferModules[at]);
+    const int index = m_transfer.nNetworkIndex;
+    const size_t at = index >= 0 && index < static_cast<int>(m_transfer.networks.size())
+        ? static_cast<size_t>(index)
+        : m_transfer.networks.size() - 1;
+    const CNetworkConfig* network = doc->GetNetwork(m_transfer.networks[at]);
     if (network == nullptr)
         return FALSE;
-    g_selectedNetwork = m_transferModules[at];
+    g_selectedNetwork = m_transfer.networks[at];
     // Selected without taking the focus: the progress dialog keeps it, so Esc still closes it.
     CTreeCtrl* tree = ProjectTreeCtrl();
     if (tree != nullptr && tree->GetSafeHwnd() != nullptr) {
@@ -63,22 +64,32 @@ void CTessarinView::EndTransferFailed(UINT nBox)
 {
     const BOOL download = OnlineOperationState.operationKind == OnlineOperationStateRecord::kDownload;
     EndOnlineFailed();
-    m_bTransferRunning = 0;
+    m_transfer.bRunning = 0;
     AfxMessageBox(nBox);
     // A PLC this download stopped is offered its RUN state back while the link still works.
-    if (download && m_bTransferFlag) {
-        m_nStep = kClosing;
-        m_bTransferRunning = 1;
+    if (download && m_transfer.bPlcStopped) {
+        m_engine.nStep = kClosing;
+        m_transfer.bRunning = 1;
     }
+}
+
+BOOL CTessarinView::ExchangeTransferRequest(int nLength)
+{
+    if (ExchangeEngineRequest(nLength))
+        return TRUE;
+    // The PLC cannot be reached: the transfer ends as it stands.
+    if (m_engine.nStep == 0)
+        m_transfer.bPlcStopped = 0;
+    return FALSE;
 }
 
 void CTessarinView::CountBlockRetry()
 {
-    if (++m_nStatusRetries <= kMaxBlockRetries) {
-        m_nStep = kBlockWrite;
+    if (++m_engine.nStatusRetries <= kMaxBlockRetries) {
+        m_engine.nStep = kBlockWrite;
         return;
     }
-    m_nStatusRetries = 0;
+    m_engine.nStatusRetries = 0;
     if (OnlineOperationState.operationKind == OnlineOperationStateRecord::kDownload) {
         CString text;
         text.LoadString(IDS_DOWNLOAD_FAILED);
@@ -93,7 +104,7 @@ void CTessarinView::TakeUploadedIdentity(const CLinkReply& reply, int nBlockStar
 {
     const auto block = [&](int k) { return reply.Byte(nBlockStart + k); };
     const auto word = [&](int k) { return reply.Word(nBlockStart + k); };
-    ScannedNodeInfo& entry = m_scanned[block(3)];
+    ScannedNodeInfo& entry = m_scan.nodes[block(3)];
     entry.nVendorId = word(4);
     entry.nDeviceType = word(6);
     entry.nProductCode = word(8);
@@ -108,17 +119,17 @@ void CTessarinView::TakeUploadedIdentity(const CLinkReply& reply, int nBlockStar
 
 BOOL CTessarinView::StartNextTransferModule(int nOperation, int nFirstStep)
 {
-    ++m_nTransferModuleIndex;
-    if (m_nTransferModuleIndex < static_cast<int>(m_transferModules.size())) {
+    ++m_transfer.nNetworkIndex;
+    if (m_transfer.nNetworkIndex < static_cast<int>(m_transfer.networks.size())) {
         OnlineOperationState.currentNode = 0;
-        m_nTransferBlock = 0;
-        m_nOperationCode = nOperation;
-        m_nStep = nFirstStep;
+        m_transfer.nBlock = 0;
+        m_engine.nOperationCode = nOperation;
+        m_engine.nStep = nFirstStep;
         SelectTransferNetwork();
         return TRUE;
     }
-    --m_nTransferModuleIndex;
-    m_nOperationCode = kOver;
+    --m_transfer.nNetworkIndex;
+    m_engine.nOperationCode = kOver;
     return FALSE;
 }
 
@@ -128,8 +139,8 @@ BOOL CTessarinView::TakeUploadedNode(CNetworkConfig& network, const CLinkReply& 
     const BYTE mac = static_cast<BYTE>(reply.Byte(nBlockStart + 3));
     OnlineOperationState.currentNode = mac;
     TakeUploadedIdentity(reply, nBlockStart);
-    if (m_nOperationCode == kUploadIdentity) {
-        m_nTransferMac = mac;
+    if (m_engine.nOperationCode == kUploadIdentity) {
+        m_transfer.nScannerMac = mac;
         // The scanner's own identity makes the placement assume master defaults: the uploaded settings stay.
         const BYTE mode = network.m_nScannerMode;
         const int rate = network.m_nExpectedPacketRate;
@@ -138,19 +149,19 @@ BOOL CTessarinView::TakeUploadedNode(CNetworkConfig& network, const CLinkReply& 
         network.m_nScannerMode = mode;
         network.m_nExpectedPacketRate = rate;
         network.m_nScanInterval = interval;
-        m_nOperationCode = kUploadEntries;
-        m_bTransferFlag = 0;
-        m_nStep = kBlockWrite;
+        m_engine.nOperationCode = kUploadEntries;
+        m_transfer.bPlcStopped = 0;
+        m_engine.nStep = kBlockWrite;
         return FALSE;
     }
     CNodeConfig& node = network.m_nodes[mac];
     scanlistentry::Read(reply, nBlockStart, layout, node);
     node.m_bInScanList = 1;
-    node.m_nOwnerScanner = m_nTransferMac;
+    node.m_nOwnerScanner = m_transfer.nScannerMac;
     MatchNodeWithEds(mac, TRUE);
-    if (m_nTransferBlock + 1 < m_nTransferTotal) {
-        ++m_nTransferBlock;
-        m_nStep = kBlockWrite;
+    if (m_transfer.nBlock + 1 < m_transfer.nTotal) {
+        ++m_transfer.nBlock;
+        m_engine.nStep = kBlockWrite;
         return FALSE;
     }
     return TRUE;

@@ -161,8 +161,8 @@ bool GoOnline(CTessarinView* v, Family family)
     doc->m_bCommandFamily = 0;
     doc->m_comm.m_nStation = family == kModbus ? 1 : 2;
     OnlineOperationState.ClearOutcome();
-    v->m_nIdentityAttribute = 1;
-    v->m_nOnlineStartTicks = 1;
+    v->m_scan.nIdentityAttribute = 1;
+    v->m_engine.nOnlineStartTicks = 1;
     Pump([] { return OnlineOperationState.finished != 0; }, 30);
     g_online = family;
     return doc->m_bOnline && doc->m_bCommandFamily == (family == kCommand)

@@ -360,7 +360,7 @@ TEST_F(CanvasDoubleClickTest, TheNodeOrTheScannerOpensAfterTheIdentityQuestion)
         const BYTE mac = net.m_canvasOrder[c.position];
         CNodeConfig& node = net.m_nodes[mac];
         node.m_bInScanList = 1;
-        ScannedNodeInfo& scanned = m_pView->m_scanned[mac];
+        ScannedNodeInfo& scanned = m_pView->m_scan.nodes[mac];
         scanned = ScannedNodeInfo {};
         if (c.mismatch) {
             node.m_nStatus = CNodeConfig::kStatusMismatch;

@@ -46,14 +46,14 @@ protected:
     {
         OnlineOperationState.ClearOutcome();
         Doc()->m_bCommandFamily = 0;
-        view->m_nErrorReplyRetries = 0;
-        view->m_nOnlineStartTicks = 1;
+        view->m_engine.nErrorReplyRetries = 0;
+        view->m_engine.nOnlineStartTicks = 1;
     }
     void ArmBrowse()
     {
         OnlineOperationState.ClearOutcome();
         g_selectedNetwork = 0;
-        view->m_nScanRequested = 1;
+        view->m_scan.nScanRequested = 1;
     }
 };
 
@@ -103,7 +103,7 @@ TEST_F(CommandOnlineTest, TheTableGivesItsRecordsByCpuCodeAndOnlyWholeOnes)
         Fault({ { "command", 0x4255 } }, { { "cpuType", c.cpu } }, 1);
         Arm();
         RunToEnd();
-        EXPECT_EQ(view->m_moduleIds[0], 1 + c.records);
+        EXPECT_EQ(view->m_scan.moduleIds[0], 1 + c.records);
         EXPECT_EQ(Doc()->m_bOnline, 1);
         Frame()->SendMessage(WM_COMMAND, ID_NETWORK_ONLINE, 0);
     }
@@ -111,8 +111,8 @@ TEST_F(CommandOnlineTest, TheTableGivesItsRecordsByCpuCodeAndOnlyWholeOnes)
     Fault({ { "command", 0x4255 } }, { { "truncate", 60 } }, 1);
     Arm();
     RunToEnd();
-    EXPECT_EQ(view->m_moduleIds[0], 5);
-    EXPECT_EQ(view->m_moduleIds[5], 0);
+    EXPECT_EQ(view->m_scan.moduleIds[0], 5);
+    EXPECT_EQ(view->m_scan.moduleIds[5], 0);
 }
 
 TEST_F(CommandOnlineTest, ATableNotValidIsNotParsedAndLeavesNoStaleIds)
@@ -161,10 +161,10 @@ TEST_F(CommandOnlineTest, TheSeventhRefusalIsActedOn)
         EXPECT_EQ(Doc()->m_bOnline, 1);
         EXPECT_EQ(OnlineOperationState.failed, 0);
         EXPECT_TRUE(OutputLines().empty());
-        ASSERT_EQ(view->m_foundModules.size(), 2u);
-        EXPECT_EQ(view->m_foundModules[0].nodeAddress, c.masterAddress);
-        EXPECT_EQ(view->m_foundModules[1].nodeAddress, c.slaveAddress);
-        EXPECT_EQ(view->m_nErrorReplyRetries, c.refusals % 7);
+        ASSERT_EQ(view->m_scan.foundModules.size(), 2u);
+        EXPECT_EQ(view->m_scan.foundModules[0].nodeAddress, c.masterAddress);
+        EXPECT_EQ(view->m_scan.foundModules[1].nodeAddress, c.slaveAddress);
+        EXPECT_EQ(view->m_engine.nErrorReplyRetries, c.refusals % 7);
         Frame()->SendMessage(WM_COMMAND, ID_NETWORK_ONLINE, 0);
         kelvor.ClearFaults();
     }
@@ -183,7 +183,7 @@ TEST_F(CommandOnlineTest, TheSeventhRefusalIsActedOn)
     RunToEnd();
     EXPECT_EQ(MessageBoxScript::PendingCount(), 0u);
     EXPECT_EQ(OnlineOperationState.failed, 1);
-    EXPECT_EQ(view->m_nBrowseRunning, 0);
+    EXPECT_EQ(view->m_scan.nBrowseRunning, 0);
     EXPECT_EQ(OutputLines().back(), "107 SID is out of range.");
 }
 
@@ -219,7 +219,7 @@ TEST_F(CommandOnlineTest, ABrowseReadsEveryMacIdAndPlacesTheDevices)
     EXPECT_EQ(ticks, 192 + 12 * present);
     EXPECT_EQ(Requests().size(), 192u + 12u * present) << "no closing requests";
     EXPECT_EQ(OnlineOperationState.failed, 0);
-    EXPECT_EQ(view->m_nStep, 0);
+    EXPECT_EQ(view->m_engine.nStep, 0);
     const CNetworkConfig& network = *Doc()->m_networks[0];
     EXPECT_EQ(network.m_nodes[2].m_nVendorId, 1001);
     EXPECT_EQ(network.m_nodes[2].m_nStatus, 2);
@@ -254,8 +254,8 @@ TEST_F(CommandOnlineTest, BrowseFaults)
     // MAC ID 63 absent: finished and idle with nothing more to send.
     ArmBrowse();
     RunToEnd();
-    EXPECT_EQ(view->m_nBrowseRunning, 0);
-    EXPECT_EQ(view->m_nStep, 0);
+    EXPECT_EQ(view->m_scan.nBrowseRunning, 0);
+    EXPECT_EQ(view->m_engine.nStep, 0);
     Requests();
     Tick();
     EXPECT_TRUE(Requests().empty());
@@ -286,11 +286,11 @@ TEST_F(CommandOnlineTest, AnAnswerForAnotherMacIdAsksTheSameAttributeAgain)
     Fault({ { "part", "replyRead" } }, { { "wrongMac", 9 } }, 1);
     Doc()->m_bOnline = 0;
     ArmBrowse();
-    view->m_scanned[0].nVendorId = 0;
+    view->m_scan.nodes[0].nVendorId = 0;
     // Write, poll, read: the answer for MAC ID 9 is not taken, but the document is marked online by it.
     for (int i = 0; i < 3; ++i)
         Tick();
-    EXPECT_EQ(view->m_scanned[0].nVendorId, 0);
+    EXPECT_EQ(view->m_scan.nodes[0].nVendorId, 0);
     EXPECT_EQ(Doc()->m_bOnline, 1);
     for (int i = 0; i < 3; ++i)
         Tick();
@@ -299,9 +299,9 @@ TEST_F(CommandOnlineTest, AnAnswerForAnotherMacIdAsksTheSameAttributeAgain)
         if (Command(r) == 0x4253)
             attributes.push_back(r["decoded"].value("mac", -1) * 100 + r["decoded"].value("attribute", -1));
     EXPECT_EQ(attributes, (std::vector<int> { 1, 1 })) << "MAC ID 0, vendor id twice";
-    EXPECT_EQ(view->m_scanned[0].nVendorId, 1001);
-    view->m_nBrowseRunning = 0;
-    view->m_nStep = 0;
+    EXPECT_EQ(view->m_scan.nodes[0].nVendorId, 1001);
+    view->m_scan.nBrowseRunning = 0;
+    view->m_engine.nStep = 0;
 }
 
 TEST_F(CommandOnlineTest, WithoutTheIconTableDevicesTakeTheDefaultIconAndOneBoxTellsWhy)

@@ -141,7 +141,7 @@ TEST_F(CommandTransferTest, DownloadWritesTheSettingsAndTheEntriesOfTheMastersOw
     AddEntry(63, 0, 1, 1);
     Transfer(ID_PROJECT_DOWNLOAD);
     EXPECT_EQ(OnlineOperationState.failed, 0);
-    EXPECT_EQ(view->m_bTransferRunning, 0);
+    EXPECT_EQ(view->m_transfer.bRunning, 0);
 
     const std::vector<json> requests = Requests();
     ASSERT_FALSE(requests.empty());
@@ -212,7 +212,7 @@ TEST_F(CommandTransferTest, AStatusWordNeverReadyGivesUpAtTheThirdRestart)
     EXPECT_EQ(OnlineOperationState.failed, 1);
     EXPECT_EQ(BlockWrites(Requests(), 0x66).size(), 3u);
     EXPECT_EQ(OutputLines().back(), "103 Cannot get response from network. ");
-    EXPECT_EQ(view->m_bTransferRunning, 0);
+    EXPECT_EQ(view->m_transfer.bRunning, 0);
 }
 
 TEST_F(CommandTransferTest, ASizeAboveTheEntrysFieldsIsRefusedBeforeAnythingIsSent)
@@ -309,7 +309,7 @@ TEST_F(RunningCommandTransferTest, FailuresAfterTheStopStillOfferRun)
     Transfer(ID_PROJECT_DOWNLOAD, false);
     EXPECT_EQ(MessageBoxScript::PendingCount(), 0u);
     EXPECT_EQ(OnlineOperationState.failed, 1);
-    EXPECT_EQ(view->m_bTransferRunning, 0);
+    EXPECT_EQ(view->m_transfer.bRunning, 0);
     EXPECT_TRUE(PlcRunning());
     kelvor.ClearFaults();
 }
@@ -363,7 +363,7 @@ TEST_F(CommandTransferTest, UploadReadsBackWhatWasDownloaded)
     EXPECT_EQ(network.m_nodes[12].m_bCyclic, 1);
     // Settings, identity, then three entries, each written, polled and read.
     EXPECT_EQ(Requests().size(), 6u + 3u * 3u) << "no RUN state read, no closing request";
-    EXPECT_EQ(view->m_nStep, 1);
+    EXPECT_EQ(view->m_engine.nStep, 1);
 }
 
 TEST_F(CommandTransferTest, UploadKeepsTheParametersStoredForTheDeviceFound)
@@ -390,7 +390,7 @@ TEST_F(CommandTransferTest, AnUploadThatLosesTheLinkEndsAsATransferFails)
     Transfer(ID_PROJECT_UPLOAD, false);
     EXPECT_EQ(MessageBoxScript::PendingCount(), 0u);
     EXPECT_EQ(OnlineOperationState.failed, 1);
-    EXPECT_EQ(view->m_bTransferRunning, 0);
+    EXPECT_EQ(view->m_transfer.bRunning, 0);
     EXPECT_EQ(Doc()->m_bOnline, 0);
     kelvor.ClearFaults();
 }
@@ -456,7 +456,7 @@ TEST_F(CommandTransferTest, AnUploadThatNeverGetsItsBlockEndsAtTheEleventh)
     EXPECT_EQ(MessageBoxScript::PendingCount(), 0u);
     EXPECT_EQ(OnlineOperationState.failed, 1);
     EXPECT_EQ(BlockWrites(Requests(), 0x67).size(), 11u);
-    EXPECT_EQ(view->m_bTransferRunning, 0);
+    EXPECT_EQ(view->m_transfer.bRunning, 0);
     kelvor.ClearFaults();
 }
 
@@ -510,7 +510,7 @@ TEST_F(CommandTransferTest, EscOnAnUploadEndsItAndTheMailboxIsServedAgain)
     Frame()->SendMessage(WM_COMMAND, ID_PROJECT_UPLOAD, 0);
     Tick();
     Tick();
-    EXPECT_EQ(view->m_bTransferRunning, 0);
+    EXPECT_EQ(view->m_transfer.bRunning, 0);
     kelvor.ClearFaults();
     Requests();
     const BYTE attribute = 1;

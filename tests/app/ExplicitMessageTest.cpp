@@ -153,7 +153,7 @@ TEST_F(ExplicitMessageTest, ADamagedResponseIsAskedForAgainUntilTheSixthFails)
     RunMailbox();
     EXPECT_EQ(ExplicitMailbox::Poll(), ExplicitRequestRecord::kFailed);
     EXPECT_EQ(ExplicitReplyBlock.failureText, CString("Communication error!"));
-    EXPECT_EQ(view->m_nStep, 1);
+    EXPECT_EQ(view->m_engine.nStep, 1);
     int blocks = 0;
     for (const json& r : Requests())
         blocks += r["decoded"].value("fc", 0) == 16;
@@ -177,7 +177,7 @@ TEST_F(ExplicitMessageTest, AScannerThatNeverAnswersFailsAfterTheSecondRestart)
     EXPECT_EQ(ExplicitMailbox::Poll(), ExplicitRequestRecord::kFailed);
     EXPECT_EQ(ExplicitReplyBlock.failureText,
               CString("*** Error: Communication failed. Cannot get response from scanner."));
-    EXPECT_EQ(view->m_nStep, 1);
+    EXPECT_EQ(view->m_engine.nStep, 1);
     int blocks = 0;
     for (const json& r : Requests())
         blocks += r["decoded"].value("fc", 0) == 16;
@@ -287,7 +287,7 @@ TEST_F(ExplicitMessageTest, WithdrawnWhileItsReplyIsHeldTheReadIsCompletedAndThe
     std::thread requester([&] {
         if (!kelvor.WaitWithheld())
             return;
-        withdrawn = ExplicitMailbox::Poll() == ExplicitRequestRecord::kTaken && view->m_nStep == 13;
+        withdrawn = ExplicitMailbox::Poll() == ExplicitRequestRecord::kTaken && view->m_engine.nStep == 13;
         ExplicitMailbox::Withdraw();
         kelvor.Release();
     });
@@ -368,7 +368,7 @@ protected:
 TEST_F(CommandExplicitTest, TheBlockIsWrittenTheStatusPolledAndFiveWordsRead)
 {
     OnlineCommand();
-    view->m_nSequence = 0x10;
+    view->m_engine.nSequence = 0x10;
     ASSERT_TRUE(PostGet(kNode));
     RunMailbox();
     ASSERT_EQ(ExplicitMailbox::Poll(), ExplicitRequestRecord::kReplyReady);
@@ -420,7 +420,7 @@ TEST_F(CommandExplicitTest, ThePlcsRefusalIsSentAgainTenTimesTheEleventhFailsWit
     RunMailbox();
     ASSERT_EQ(ExplicitMailbox::Poll(), ExplicitRequestRecord::kFailed);
     EXPECT_EQ(ExplicitReplyBlock.failureText, CString(MAKEINTRESOURCE(IDS_PLC_PACKET_TOO_LONG)));
-    EXPECT_EQ(view->m_nStep, 0);
+    EXPECT_EQ(view->m_engine.nStep, 0);
     EXPECT_EQ(Doc()->m_bOnline, 1);
     int writes = 0;
     for (const json& r : Requests())

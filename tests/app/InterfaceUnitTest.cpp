@@ -100,8 +100,8 @@ protected:
     {
         OnlineOperationState.moduleScanActive = 1;
         OnlineOperationState.currentNode = mac;
-        view->m_nIdentityAttribute = step;
-        view->m_bStepReady = 0;
+        view->m_scan.nIdentityAttribute = step;
+        view->m_engine.bStepReady = 0;
     }
     void Receive(std::vector<Frame16> batch)
     {
@@ -132,21 +132,21 @@ TEST_F(InterfaceUnitTest, EachStepPreparesItsMessageForTheCurrentMacId)
         SCOPED_TRACE(c.step);
         unit->sent.clear();
         OnlineOperationState.currentNode = c.mac;
-        view->m_nIdentityAttribute = c.step;
-        view->m_bStepReady = 1;
+        view->m_scan.nIdentityAttribute = c.step;
+        view->m_engine.bStepReady = 1;
         view->BuildInterfaceUnitFrame();
         if (*c.frame == '\0') {
             EXPECT_TRUE(unit->sent.empty());
-            EXPECT_EQ(view->m_bStepReady, 1) << "another step leaves the engine ready";
+            EXPECT_EQ(view->m_engine.bStepReady, 1) << "another step leaves the engine ready";
             continue;
         }
         EXPECT_EQ(unit->sent, std::vector<std::string> { c.frame + tail });
-        EXPECT_EQ(view->m_bStepReady, 0);
+        EXPECT_EQ(view->m_engine.bStepReady, 0);
     }
     // The unit's own MAC ID goes into the header and the allocation.
     Doc()->m_comm.m_nUnitMacId = 9;
     unit->sent.clear();
-    view->m_nIdentityAttribute = 0;
+    view->m_scan.nIdentityAttribute = 0;
     OnlineOperationState.currentNode = 5;
     view->BuildInterfaceUnitFrame();
     EXPECT_EQ(unit->sent, std::vector<std::string> { "02 04 2E 06 09 4B 03 01 01 09" + tail });
@@ -180,26 +180,26 @@ TEST_F(InterfaceUnitTest, RepliesAdvanceTheIdentityCycleOnlyOnTheirOwnResponse)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        view->m_scanned[5] = ScannedNodeInfo {};
+        view->m_scan.nodes[5] = ScannedNodeInfo {};
         At(5, c.step);
         Receive(c.frames);
-        EXPECT_EQ(view->m_nIdentityAttribute, c.stepAfter);
-        EXPECT_EQ(view->m_bStepReady, c.readyAfter);
+        EXPECT_EQ(view->m_scan.nIdentityAttribute, c.stepAfter);
+        EXPECT_EQ(view->m_engine.bStepReady, c.readyAfter);
         EXPECT_EQ(OnlineOperationState.currentNode, 5);
     }
     // The values read: vendor, device type, product code, revision.
-    view->m_scanned[5] = ScannedNodeInfo {};
+    view->m_scan.nodes[5] = ScannedNodeInfo {};
     At(5, 1);
     for (const auto& f : { Rx(4, { 0x05, 0x8E, 0xE9, 0x03 }), Rx(4, { 0x05, 0x8E, 0x07, 0x00 }),
                            Rx(4, { 0x05, 0x8E, 0x01, 0x00 }), Rx(4, { 0x05, 0x8E, 0x01, 0x02 }) })
         Receive({ f });
-    const ScannedNodeInfo& read = view->m_scanned[5];
+    const ScannedNodeInfo& read = view->m_scan.nodes[5];
     EXPECT_EQ(read.nVendorId, 1001);
     EXPECT_EQ(read.nDeviceType, 7);
     EXPECT_EQ(read.nProductCode, 1);
     EXPECT_EQ(read.nMajorRev, 1);
     EXPECT_EQ(read.nMinorRev, 2);
-    EXPECT_EQ(view->m_nIdentityAttribute, 5);
+    EXPECT_EQ(view->m_scan.nIdentityAttribute, 5);
 }
 
 TEST_F(InterfaceUnitTest, TheReleasedNodeIsPlacedWithItsEdsNameAndIconAndTheWalkEndsAfterMac63)
@@ -232,7 +232,7 @@ TEST_F(InterfaceUnitTest, TheReleasedNodeIsPlacedWithItsEdsNameAndIconAndTheWalk
         EXPECT_EQ(node.m_nProductCode, n.product);
         EXPECT_EQ(node.m_strName, CString(n.name));
         EXPECT_EQ(node.m_strIcon, CString(n.icon));
-        EXPECT_EQ(view->m_nIdentityAttribute, 0);
+        EXPECT_EQ(view->m_scan.nIdentityAttribute, 0);
         EXPECT_EQ(OnlineOperationState.currentNode, n.mac + 1);
         EXPECT_EQ(OnlineOperationState.moduleScanActive, 1);
     }

@@ -98,7 +98,7 @@ TEST_F(ManagerErrorTest, EachErrorCodeShowsItsTextOnceAndTakesTheDocumentOffline
             SCOPED_TRACE(std::to_string(first) + " code " + std::to_string(code));
             const std::string text = code <= 11 ? texts[code] : texts[0];
             GoOnline();
-            m_pView->m_nStep = 6;
+            m_pView->m_engine.nStep = 6;
             const size_t before = MessageBoxScript::Shown().size();
             MessageBoxScript::ExpectText(text);
             const BYTE reply[] = { first, 0x00, 0x00, static_cast<BYTE>(code), 0x55, 0x66 };
@@ -107,7 +107,7 @@ TEST_F(ManagerErrorTest, EachErrorCodeShowsItsTextOnceAndTakesTheDocumentOffline
             ASSERT_EQ(shown.size(), before + 1);
             EXPECT_EQ(shown.back().type & (MB_ICONMASK | MB_TYPEMASK), static_cast<UINT>(MB_ICONINFORMATION | MB_OK));
             EXPECT_TRUE(Offline());
-            EXPECT_EQ(m_pView->m_nStep, 0) << "the engine's step is cleared when the box closes";
+            EXPECT_EQ(m_pView->m_engine.nStep, 0) << "the engine's step is cleared when the box closes";
             EXPECT_EQ(g_bManagerErrorShown, 0);
         }
     }
@@ -119,11 +119,11 @@ TEST_F(ManagerErrorTest, OtherRepliesAreNoManagerErrors)
     for (const BYTE first : { 0x00, 0x01, 0x7F, 0x82, 0xFF }) {
         SCOPED_TRACE(static_cast<int>(first));
         GoOnline();
-        m_pView->m_nStep = 6;
+        m_pView->m_engine.nStep = 6;
         const BYTE reply[] = { first, 0x00, 0x01, 0x03 };
         EXPECT_FALSE(m_pView->ReportManagerError(reply, sizeof reply));
         EXPECT_FALSE(Offline());
-        EXPECT_EQ(m_pView->m_nStep, 6);
+        EXPECT_EQ(m_pView->m_engine.nStep, 6);
     }
     const BYTE error[] = { 0x80, 0, 0, 7 };
     EXPECT_FALSE(m_pView->ReportManagerError(error, 0)) << "nothing received";
@@ -134,12 +134,12 @@ TEST_F(ManagerErrorTest, OtherRepliesAreNoManagerErrors)
 TEST_F(ManagerErrorTest, ACodeByteThatDidNotArriveIsUnknownNotThePreviousRepliesByte)
 {
     // The receive buffer still holds an earlier error reply's code; this reply is one byte long.
-    m_pView->m_rxBuffer[0] = 0x80;
-    m_pView->m_rxBuffer[3] = 7;
+    m_pView->m_engine.rxBuffer[0] = 0x80;
+    m_pView->m_engine.rxBuffer[3] = 7;
     for (const int length : { 1, 2, 3 }) {
         SCOPED_TRACE(length);
         MessageBoxScript::ExpectText("KELVOR:Unknown error.");
-        EXPECT_TRUE(m_pView->ReportManagerError(m_pView->m_rxBuffer, length));
+        EXPECT_TRUE(m_pView->ReportManagerError(m_pView->m_engine.rxBuffer, length));
     }
 }
 
@@ -182,40 +182,40 @@ std::vector<std::string> Split(const std::string& text, const std::string& separ
 TEST_F(ManagerErrorTest, TheLogHoldsTheLastFailingExchangeInFiveLines)
 {
     testsupport::SetFixedClock(2024, 3, 5, 7, 7, 9); // 8:07:09 local
-    m_pView->m_bLogExchanges = TRUE;
+    m_pView->m_engine.bLogExchanges = TRUE;
     const BYTE sent[] = { 0x01, 0x00, 0x00, 0x02, 0xAB, 0x0F };
-    std::copy(std::begin(sent), std::end(sent), m_pView->m_txBuffer);
-    m_pView->m_nTxLength = sizeof sent;
+    std::copy(std::begin(sent), std::end(sent), m_pView->m_engine.txBuffer);
+    m_pView->m_engine.nTxLength = sizeof sent;
     const BYTE reply[] = { 0x80, 0x00, 0x00, 0x07 };
-    std::copy(std::begin(reply), std::end(reply), m_pView->m_rxBuffer);
-    m_pView->m_nRxLength = sizeof reply;
+    std::copy(std::begin(reply), std::end(reply), m_pView->m_engine.rxBuffer);
+    m_pView->m_engine.nRxLength = sizeof reply;
     MessageBoxScript::ExpectText("KELVOR:IP address is incorrect.");
-    EXPECT_TRUE(m_pView->ReportManagerError(m_pView->m_rxBuffer, sizeof reply));
+    EXPECT_TRUE(m_pView->ReportManagerError(m_pView->m_engine.rxBuffer, sizeof reply));
     EXPECT_EQ(testsupport::ReadHostFile(LogPath()),
               "2024-3-5-8:7:9\r\nWrite data: \r\n1 0 0 2 ab f \r\nRecevie data: \r\n80 0 0 7 ");
 
     // A received length beyond the buffer is cut, and stays cut; the next write replaces the file.
-    m_pView->m_nRxLength = 300;
-    m_pView->WriteErrorCodeLog(m_pView->m_txBuffer, m_pView->m_rxBuffer);
-    EXPECT_EQ(m_pView->m_nRxLength, 255);
+    m_pView->m_engine.nRxLength = 300;
+    m_pView->WriteErrorCodeLog(m_pView->m_engine.txBuffer, m_pView->m_engine.rxBuffer);
+    EXPECT_EQ(m_pView->m_engine.nRxLength, 255);
     std::vector<std::string> lines = Split(testsupport::ReadHostFile(LogPath()), "\r\n");
     ASSERT_EQ(lines.size(), 5u);
     EXPECT_EQ(Split(lines[4], " ").size(), 256u) << "255 bytes, each followed by a blank";
 
     // A failed receive writes no received bytes, and keeps its -1.
-    m_pView->m_nRxLength = -1;
-    m_pView->m_nTxLength = 1;
-    m_pView->WriteErrorCodeLog(m_pView->m_txBuffer, m_pView->m_rxBuffer);
-    EXPECT_EQ(m_pView->m_nRxLength, -1);
+    m_pView->m_engine.nRxLength = -1;
+    m_pView->m_engine.nTxLength = 1;
+    m_pView->WriteErrorCodeLog(m_pView->m_engine.txBuffer, m_pView->m_engine.rxBuffer);
+    EXPECT_EQ(m_pView->m_engine.nRxLength, -1);
     EXPECT_EQ(testsupport::ReadHostFile(LogPath()), "2024-3-5-8:7:9\r\nWrite data: \r\n1 \r\nRecevie data: \r\n");
 }
 
 TEST_F(ManagerErrorTest, ALogThatCannotBeCreatedIsReportedInTheFileErrorBoxFromTheTick)
 {
     std::filesystem::create_directory(LogPath()); // the log's name taken by a folder
-    m_pView->m_bLogExchanges = TRUE;
-    m_pView->m_nTxLength = 4;
-    m_pView->m_nRxLength = 4;
+    m_pView->m_engine.bLogExchanges = TRUE;
+    m_pView->m_engine.nTxLength = 4;
+    m_pView->m_engine.nRxLength = 4;
     BOOL result = FALSE;
     MessageBoxScript::ExpectText("KELVOR:Driver is error.");
     MessageBoxScript::ExpectContaining(kLogName);

@@ -129,14 +129,14 @@ protected:
         // The progress dialog of going online; closed by its OK, as the engine does not run yet.
         DialogScript::Expect([](DialogScript& d) { d.Ok(); });
         Tick();
-        ASSERT_TRUE(view->m_bManagerConnected);
+        ASSERT_TRUE(view->m_link.bManagerConnected);
     }
 
     int Exchange(BYTE* reply, int size, int expected = 51)
     {
         BYTE request[255];
         const int length = BuildRead(request, sizeof request);
-        return view->m_port.Exchange(request, length, reply, size, expected);
+        return view->m_link.port.Exchange(request, length, reply, size, expected);
     }
 
     KelvorFixture kelvor;
@@ -153,7 +153,7 @@ TEST_F(ManagerLinkTest, WithoutTheManagerOnlineShowsTheMessageAtTheFirstTick)
     Tick();
     EXPECT_EQ(MessageBoxScript::Shown().size(), 1u);
     EXPECT_EQ(Doc()->m_bOnline, 0);
-    EXPECT_EQ(view->m_nPendingLinkAction, 0);
+    EXPECT_EQ(view->m_link.nPendingLinkAction, 0);
     EXPECT_FALSE(TimerRunning());
 }
 
@@ -228,8 +228,8 @@ TEST_F(ManagerLinkTest, OnlineWithoutADriverOffersTheDialogAndGoesOnWithTheChose
     DialogScript::Expect("Communication Setting", [](DialogScript& d) { d.Cancel(); });
     Tick();
     EXPECT_EQ(Frame()->m_pSelectedDriver, nullptr);
-    EXPECT_EQ(view->m_nPendingLinkAction, 0);
-    EXPECT_EQ(view->m_nOnlineStartTicks, 0) << "Cancel ends the command";
+    EXPECT_EQ(view->m_link.nPendingLinkAction, 0);
+    EXPECT_EQ(view->m_engine.nOnlineStartTicks, 0) << "Cancel ends the command";
     EXPECT_FALSE(TimerRunning());
 
     Command(ID_NETWORK_ONLINE);
@@ -243,7 +243,7 @@ TEST_F(ManagerLinkTest, OnlineWithoutADriverOffersTheDialogAndGoesOnWithTheChose
     int startTicks = -1;
     DialogScript::Expect([&](DialogScript& d) {
         text = d.Text(IDC_PROGRESS_TEXT);
-        startTicks = view->m_nOnlineStartTicks;
+        startTicks = view->m_engine.nOnlineStartTicks;
         d.Ok();
     });
     Tick();
@@ -252,7 +252,7 @@ TEST_F(ManagerLinkTest, OnlineWithoutADriverOffersTheDialogAndGoesOnWithTheChose
     ASSERT_NE(Frame()->m_pSelectedDriver, nullptr);
     EXPECT_STREQ(Frame()->m_pSelectedDriver->DriverName, "SIM-SYS-1");
     EXPECT_EQ(Doc()->m_nInterfaceType, 1);
-    EXPECT_EQ(view->m_nStep, 0);
+    EXPECT_EQ(view->m_engine.nStep, 0);
 }
 
 TEST_F(ManagerLinkTest, OnlineWhileOnlineGoesOfflineAtOnce)
@@ -280,7 +280,7 @@ TEST_F(ManagerLinkTest, EveryOnlineIsANewConnectionAndTheOldOneCloses)
     Command(ID_NETWORK_ONLINE);
     DialogScript::Expect([](DialogScript& d) { d.Ok(); });
     Tick();
-    EXPECT_TRUE(view->m_bManagerConnected);
+    EXPECT_TRUE(view->m_link.bManagerConnected);
     EXPECT_NE(Frame()->m_commLink.m_socket.m_hSocket, first);
     EXPECT_EQ(SettledConnections(1), 1) << "the old connection was closed";
 }
@@ -344,7 +344,7 @@ TEST_F(ManagerLinkTest, EachExchangeReadsItsOwnReply)
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     BYTE request[255];
     const int length = CCommRequestBuilder().BuildRegisterRequest(1, 0, 3, 0, 2, request, sizeof request);
-    ASSERT_EQ(view->m_port.Exchange(request, length, reply, sizeof reply, 15), 15);
+    ASSERT_EQ(view->m_link.port.Exchange(request, length, reply, sizeof reply, 15), 15);
     EXPECT_EQ(reply[4], 4) << "two registers' byte count, not the held reply's";
 }
 
@@ -397,7 +397,7 @@ TEST_F(ManagerLinkTest, AnAnnouncedPortNobodyListensOnIsRefusedElevenTimes)
     MessageBoxScript::Expect(IDS_CANNOT_CONNECT_MANAGER);
     Tick();
     ASSERT_TRUE(kelvor.WaitEvent("greeting"));
-    EXPECT_FALSE(view->m_bManagerConnected);
+    EXPECT_FALSE(view->m_link.bManagerConnected);
     EXPECT_FALSE(TimerRunning());
     EXPECT_EQ(MessageBoxScript::Shown().size(), 1u);
 }
@@ -415,12 +415,12 @@ TEST_F(ManagerLinkTest, AfterTheManagersListenerReopensTheNextOnlineLearnsTheNew
     const int greetings = Greetings();
     Command(ID_NETWORK_ONLINE);
     Tick();
-    EXPECT_FALSE(view->m_bManagerConnected);
+    EXPECT_FALSE(view->m_link.bManagerConnected);
     EXPECT_TRUE(kelvor.WaitEvent("greeting", [&](const json& e) { return e.value("count", 0) > greetings; }));
     ASSERT_TRUE(AwaitPort(opened.value("port", 0)));
     DialogScript::Expect([](DialogScript& d) { d.Ok(); });
     Tick();
-    EXPECT_TRUE(view->m_bManagerConnected);
+    EXPECT_TRUE(view->m_link.bManagerConnected);
 }
 
 TEST_F(ManagerLinkTest, CommandStates)

@@ -88,7 +88,7 @@ protected:
 
     void Scan(BYTE mac, const Identity& id, const char* name = "Found", const char* icon = "00017", BYTE flag = 0)
     {
-        ScannedNodeInfo& info = m_pView->m_scanned[mac];
+        ScannedNodeInfo& info = m_pView->m_scan.nodes[mac];
         info.nVendorId = id.vendor;
         info.nDeviceType = id.type;
         info.nProductCode = id.product;
@@ -392,8 +392,8 @@ TEST_F(NodePlacement, UploadsPlaceIntoTheTransferNetworkAndBadIndexesChangeNothi
     CNetworkConfig& first = AddNetwork();
     CNetworkConfig& second = AddNetwork();
     g_selectedNetwork = 0;
-    m_pView->m_transferModules = { 1 };
-    m_pView->m_nTransferModuleIndex = 0;
+    m_pView->m_transfer.networks = { 1 };
+    m_pView->m_transfer.nNetworkIndex = 0;
     Scan(8, kDevice);
     m_pView->MatchNodeWithEds(8, TRUE);
     EXPECT_EQ(second.m_canvasOrder[0], 8);
@@ -424,8 +424,8 @@ TEST_F(NodePlacement, UploadsPlaceIntoTheTransferNetworkAndBadIndexesChangeNothi
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         g_selectedNetwork = c.selected;
-        m_pView->m_transferModules = c.transfer;
-        m_pView->m_nTransferModuleIndex = c.index;
+        m_pView->m_transfer.networks = c.transfer;
+        m_pView->m_transfer.nNetworkIndex = c.index;
         if (c.mac < 64)
             Scan(c.mac, { kHomeVendorId, 12, 66 });
         const NetworkState firstBefore = StateOf(first);

@@ -57,7 +57,7 @@ protected:
     int TickBrowse(int maxTicks = 2000)
     {
         OnlineOperationState.ClearOutcome();
-        view->m_nScanRequested = 1;
+        view->m_scan.nScanRequested = 1;
         int ticks = 0;
         while (ticks < maxTicks && !OnlineOperationState.finished) {
             Tick();
@@ -175,7 +175,7 @@ TEST_F(BrowseTest, StoredParametersStayWithTheDeviceTheyWereStoredFor)
     PlaceStoredNode(network, kBlockA, 1001, 1, 2); // the same device, another minor revision
     PlaceStoredNode(network, kBlockB, 1001, 5);    // another product at the MAC ID
     network.m_nodes[kSensor].m_nNodeFlag = 1;      // not placed: a record left from an earlier node
-    view->m_scanned[kSensor].nNodeFlag = 1;
+    view->m_scan.nodes[kSensor].nNodeFlag = 1;
     Browse();
     EXPECT_TRUE(HoldsStoredParams(network, kBlockA));
     EXPECT_EQ(network.m_nodes[kBlockA].m_nStatus, 1);
@@ -190,7 +190,7 @@ TEST_F(BrowseTest, OkStopsTheBrowseAndTheNextResumesAtTheAttribute)
     // The coil, then MAC ID 0's vendor id and device type: its product code is being asked at tick 12.
     Browse(5000, 12);
     EXPECT_EQ(OnlineOperationState.finished, 0);
-    EXPECT_EQ(view->m_nIdentityAttribute, 3);
+    EXPECT_EQ(view->m_scan.nIdentityAttribute, 3);
     Requests();
     Tick();
     Tick();
@@ -211,7 +211,7 @@ TEST_F(BrowseTest, ExplicitErrors)
     TickBrowse();
     EXPECT_EQ(OnlineOperationState.failed, 1);
     EXPECT_EQ(OutputLines(), (std::vector<std::string> { "108 Cannot change the work mode to Online." }));
-    EXPECT_EQ(view->m_nBrowseRunning, 0);
+    EXPECT_EQ(view->m_scan.nBrowseRunning, 0);
 
     // Other error statuses: the sixth ends the browse.
     Fault({ { "part", "replyRead" } }, { { "explicitStatus", { 0x05, 0 } } }, 6);
@@ -249,18 +249,18 @@ TEST_F(BrowseTest, AnAnswerForAnotherMacIdOrADamagedLengthAsksTheSameAttributeAg
     EXPECT_EQ(writes[1].value("attribute", -1), 1);
     EXPECT_EQ(writes[1].value("mac", -1), 0);
     EXPECT_EQ(Doc()->m_bOnline, 1);
-    view->m_nBrowseRunning = 0;
-    view->m_nStep = 0;
+    view->m_scan.nBrowseRunning = 0;
+    view->m_engine.nStep = 0;
 
     // A length byte that points past the block: the CRC cannot match, nothing is read beyond the block.
     Fault({ { "part", "replyRead" } }, { { "lengthField", 255 } }, 1);
     TickBrowse(8);
-    EXPECT_EQ(view->m_nCrcErrors, 1);
+    EXPECT_EQ(view->m_engine.nCrcErrors, 1);
     writes = BlockWrites(Requests());
     ASSERT_EQ(writes.size(), 2u);
     EXPECT_EQ(writes[1].value("attribute", -1), writes[0].value("attribute", -2));
-    view->m_nBrowseRunning = 0;
-    view->m_nStep = 0;
+    view->m_scan.nBrowseRunning = 0;
+    view->m_engine.nStep = 0;
 }
 
 TEST_F(BrowseTest, WithoutTheIconTableDevicesTakeTheDefaultIconAndOneBoxTellsWhy)

@@ -38,7 +38,7 @@ protected:
     {
         OnlineOperationState.ClearOutcome();
         Doc()->m_bCommandFamily = 0;
-        view->m_nOnlineStartTicks = 1;
+        view->m_engine.nOnlineStartTicks = 1;
     }
     // Ticks until the operation finished (or maxTicks); the ticks run.
     int RunToEnd(int maxTicks = 3000)
@@ -120,7 +120,7 @@ TEST_F(GoingOnlineTest, ClosingTheDialogBeforeTheStartStopsGoingOnline)
     for (int i = 0; i < 10; ++i)
         Tick();
     EXPECT_TRUE(Requests().empty());
-    EXPECT_EQ(view->m_nOnlineStartTicks, 0);
+    EXPECT_EQ(view->m_engine.nOnlineStartTicks, 0);
     EXPECT_EQ(Doc()->m_bOnline, 0);
 }
 
@@ -132,7 +132,7 @@ TEST_F(GoingOnlineTest, TheFirstRequestGoesOnTheSecondTickAndEachTickCarriesOneE
     EXPECT_TRUE(Requests().empty());
     Tick();
     EXPECT_EQ(Requests().size(), 1u) << "the identification";
-    EXPECT_EQ(view->m_nStep, 5);
+    EXPECT_EQ(view->m_engine.nStep, 5);
     int ticks = 2;
     size_t exchanges = 1;
     while (!OnlineOperationState.finished && ticks < 100) {
@@ -152,11 +152,11 @@ TEST_F(GoingOnlineTest, TheFirstRequestGoesOnTheSecondTickAndEachTickCarriesOneE
 TEST_F(GoingOnlineTest, ACounterAboveThreeIsResetWithoutStarting)
 {
     Connect();
-    view->m_nOnlineStartTicks = 4;
+    view->m_engine.nOnlineStartTicks = 4;
     Tick();
-    EXPECT_EQ(view->m_nOnlineStartTicks, 0);
+    EXPECT_EQ(view->m_engine.nOnlineStartTicks, 0);
     EXPECT_EQ(OnlineOperationState.moduleScanActive, 0);
-    EXPECT_EQ(view->m_nStep, 0);
+    EXPECT_EQ(view->m_engine.nStep, 0);
     Tick();
     EXPECT_TRUE(Requests().empty());
 }
@@ -178,7 +178,7 @@ TEST_F(GoingOnlineTest, FourFailedExchangesAreRetriedTheFifthSinceTheLastGiveUpE
     Fault({ { "fc", 3 }, { "address", 5482 } }, { { "noReply", true } }, 1);
     Arm();
     // A give-up of an earlier operation left nothing behind: start the count as this one.
-    view->m_nRequestRetries = 3;
+    view->m_engine.nRequestRetries = 3;
     MessageBoxScript::Expect(IDS_NO_MPU_RESPONSE_BOX);
     RunToEnd();
     EXPECT_EQ(OnlineOperationState.failed, 1);
@@ -204,10 +204,10 @@ TEST_F(GoingOnlineTest, AGiveUpLeavesNoCountForTheNextOnline)
     Fault({ { "fc", 3 }, { "address", 5482 } }, { { "wrongStation", 7 } }, 1);
     Fault({ { "part", "replyRead" }, { "blockType", 104 } }, { { "badCrc", true } }, 1);
     Arm();
-    view->m_nShortReplies = 4;
-    view->m_nStepPolls = 10;
-    view->m_nStepRestarts = 1;
-    view->m_nCrcErrors = 5;
+    view->m_engine.nShortReplies = 4;
+    view->m_engine.nStepPolls = 10;
+    view->m_engine.nStepRestarts = 1;
+    view->m_engine.nCrcErrors = 5;
     RunToEnd();
     EXPECT_EQ(OnlineOperationState.failed, 0);
     EXPECT_EQ(Doc()->m_bOnline, 1);
@@ -287,7 +287,7 @@ TEST_F(GoingOnlineTest, OverEthernetTheStationIsNotCompared)
     Arm();
     Tick();
     Tick();
-    EXPECT_EQ(view->m_nStep, 5);
+    EXPECT_EQ(view->m_engine.nStep, 5);
 }
 
 TEST_F(GoingOnlineTest, TheIdentificationDecidesTheFamily)
@@ -329,7 +329,7 @@ TEST_F(GoingOnlineTest, TheIdentificationDecidesTheFamily)
     const std::vector<json> requests = Requests();
     ASSERT_EQ(requests.size(), 2u);
     EXPECT_EQ(requests[1]["decoded"].value("command", 0), 0x4255);
-    view->m_nStep = 0;
+    view->m_engine.nStep = 0;
     OnlineOperationState.moduleScanActive = 0;
 
     // Any other CPU and a modular project: the other question.
@@ -351,8 +351,8 @@ TEST_F(GoingOnlineTest, APlcWithoutScannerUnitsSaysSo)
     EXPECT_EQ(OnlineOperationState.failed, 1);
     EXPECT_EQ(Doc()->m_bOnline, 0);
     EXPECT_EQ(OutputLines(), (std::vector<std::string> { "110 No scanner module was found in the PLC." }));
-    EXPECT_EQ(view->m_moduleIds[1], 0x4132);
-    EXPECT_EQ(view->m_moduleIds[2], 0x4133);
+    EXPECT_EQ(view->m_scan.moduleIds[1], 0x4132);
+    EXPECT_EQ(view->m_scan.moduleIds[2], 0x4133);
 }
 
 TEST_F(GoingOnlineTest, ModuleScanFaults)
@@ -363,10 +363,10 @@ TEST_F(GoingOnlineTest, ModuleScanFaults)
     Arm();
     RunToEnd();
     EXPECT_EQ(Doc()->m_bOnline, 1);
-    ASSERT_EQ(view->m_foundModules.size(), 2u);
-    EXPECT_EQ(view->m_foundModules[0].nodeAddress, -1);
-    EXPECT_EQ(view->m_foundModules[0].blockCrc, 0);
-    EXPECT_EQ(view->m_foundModules[1].nodeAddress, 9);
+    ASSERT_EQ(view->m_scan.foundModules.size(), 2u);
+    EXPECT_EQ(view->m_scan.foundModules[0].nodeAddress, -1);
+    EXPECT_EQ(view->m_scan.foundModules[0].blockCrc, 0);
+    EXPECT_EQ(view->m_scan.foundModules[1].nodeAddress, 9);
     const std::vector<json> requests = Requests();
     ASSERT_GE(requests.size(), 11u);
     EXPECT_EQ(requests[9]["decoded"].value("blockType", 0), 104) << "no probe for the next unit";
@@ -391,37 +391,37 @@ TEST_F(GoingOnlineTest, ModuleScanFaults)
     Fault({ { "part", "replyRead" }, { "blockType", 104 } }, { { "macField", 200 } }, 1);
     Arm();
     RunToEnd();
-    EXPECT_EQ(view->m_foundModules[0].nodeAddress, -1);
-    EXPECT_EQ(view->m_foundModules[1].nodeAddress, 9);
+    EXPECT_EQ(view->m_scan.foundModules[0].nodeAddress, -1);
+    EXPECT_EQ(view->m_scan.foundModules[1].nodeAddress, 9);
 }
 
 TEST_F(GoingOnlineTest, TheWatchdogHoldsTransfersFor501Ticks)
 {
     Connect();
     Doc()->m_bOnline = 1;
-    view->m_bTransferRunning = 1;
-    view->m_bStepReady = 0;
-    view->m_nWatchdogTicks = 0;
+    view->m_transfer.bRunning = 1;
+    view->m_engine.bStepReady = 0;
+    view->m_engine.nWatchdogTicks = 0;
     for (int tick = 1; tick <= 500; ++tick)
         Tick();
-    EXPECT_EQ(view->m_bTransferRunning, 1);
-    EXPECT_EQ(view->m_bStepReady, 0);
+    EXPECT_EQ(view->m_transfer.bRunning, 1);
+    EXPECT_EQ(view->m_engine.bStepReady, 0);
     Tick();
-    EXPECT_EQ(view->m_bStepReady, 1);
-    EXPECT_EQ(view->m_bTransferRunning, 0) << "the routine ran, and had nothing to send";
+    EXPECT_EQ(view->m_engine.bStepReady, 1);
+    EXPECT_EQ(view->m_transfer.bRunning, 0) << "the routine ran, and had nothing to send";
 }
 
 TEST_F(GoingOnlineTest, ATransferLeftInStepZeroEndsAndTheMailboxIsServedNext)
 {
     Connect();
     Doc()->m_bOnline = 1;
-    view->m_bTransferRunning = 1;
-    view->m_bStepReady = 1;
-    view->m_nStep = 0;
+    view->m_transfer.bRunning = 1;
+    view->m_engine.bStepReady = 1;
+    view->m_engine.nStep = 0;
     g_selectedNetwork = 0;
     ExplicitRequestBlock.state = ExplicitRequestRecord::kPending;
     Tick();
-    EXPECT_EQ(view->m_bTransferRunning, 0);
+    EXPECT_EQ(view->m_transfer.bRunning, 0);
     EXPECT_EQ(ExplicitRequestBlock.state, ExplicitRequestRecord::kPending);
     EXPECT_TRUE(Requests().empty());
     Tick();
@@ -430,7 +430,7 @@ TEST_F(GoingOnlineTest, ATransferLeftInStepZeroEndsAndTheMailboxIsServedNext)
     const std::vector<json> requests = Requests();
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0]["decoded"].value("fc", 0), 5);
-    EXPECT_EQ(view->m_nStep, 10);
+    EXPECT_EQ(view->m_engine.nStep, 10);
     ExplicitRequestBlock = {};
 }
 

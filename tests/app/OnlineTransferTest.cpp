@@ -146,7 +146,7 @@ TEST_F(TransferTest, DownloadWritesSettingsAndConsecutiveEntriesOfTheMastersOwnN
         EXPECT_EQ(entries[i]["flags"], 2);
     }
     EXPECT_EQ(scanner["settings"].get<std::string>().substr(0, 22).size(), 22u);
-    EXPECT_EQ(view->m_bTransferRunning, 0);
+    EXPECT_EQ(view->m_transfer.bRunning, 0);
 }
 
 TEST_F(TransferTest, DownloadRefusesANetworkWhoseSizesAnEntryCannotCarry)
@@ -198,7 +198,7 @@ TEST_F(TransferTest, UploadReadsBackWhatWasDownloaded)
     EXPECT_EQ(Network().m_nodes[12].m_bCosCyclic, 1);
     EXPECT_EQ(Network().m_nodes[12].m_nOwnerScanner, 0);
     // The same network once per run.
-    EXPECT_EQ(view->m_transferModules.size(), 1u);
+    EXPECT_EQ(view->m_transfer.networks.size(), 1u);
 }
 
 TEST_F(TransferTest, UploadKeepsTheParametersStoredForTheDeviceFound)
@@ -212,7 +212,7 @@ TEST_F(TransferTest, UploadKeepsTheParametersStoredForTheDeviceFound)
     ASSERT_EQ(Scanner0()["entries"].size(), 2u);
     PlaceStoredNode(Network(), 4, 1001, 4);
     PlaceStoredNode(Network(), 12, 1001, 99);
-    view->m_scanned[0].nNodeFlag = 1; // left staged by an earlier placement
+    view->m_scan.nodes[0].nNodeFlag = 1; // left staged by an earlier placement
     ExpectProgress();
     RunCommand(ID_PROJECT_UPLOAD);
     for (int i = 0; i < 20; ++i)
@@ -234,7 +234,7 @@ TEST_F(TransferTest, ADownloadThatLosesTheLinkEndsAsATransferFails)
         Tick();
     EXPECT_EQ(testsupport::MessageBoxScript::PendingCount(), 0u);
     EXPECT_TRUE(OnlineOperationState.failed);
-    EXPECT_EQ(view->m_bTransferRunning, 0);
+    EXPECT_EQ(view->m_transfer.bRunning, 0);
     EXPECT_EQ(Doc()->m_bOnline, 0);
     EXPECT_TRUE(HasLine("104 Cannot get response from MPU."));
 }
@@ -432,7 +432,7 @@ TEST_F(TransferTest, EchoFaults)
     EXPECT_EQ(testsupport::MessageBoxScript::PendingCount(), 0u);
     EXPECT_TRUE(OnlineOperationState.failed);
     EXPECT_TRUE(HasLine("109 Cannot download configuration data to scanner."));
-    EXPECT_EQ(view->m_bTransferRunning, 0);
+    EXPECT_EQ(view->m_transfer.bRunning, 0);
 
     // Six damaged reply blocks.
     kelvor.ClearFaults();
@@ -454,7 +454,7 @@ TEST_F(TransferTest, UploadOfNoEntriesReadsTheIdentityOnly)
     Upload();
     EXPECT_FALSE(OnlineOperationState.failed);
     EXPECT_EQ(BlockTypes(Requests()), (std::vector<int> { 103, 104 }));
-    EXPECT_EQ(view->m_bTransferRunning, 0);
+    EXPECT_EQ(view->m_transfer.bRunning, 0);
 }
 
 // A settings block naming a role a scanner cannot have is asked again: taken, it would leave the network in a
@@ -569,11 +569,11 @@ TEST_F(TransferTest, EarlyCloses)
         d.Ok();
     });
     RunCommand(ID_PROJECT_DOWNLOAD);
-    EXPECT_EQ(view->m_nStep, 14);
+    EXPECT_EQ(view->m_engine.nStep, 14);
     EXPECT_TRUE(HasLine("109 Download stopped"));
     for (int i = 0; i < 5; ++i)
         Tick();
-    EXPECT_EQ(view->m_bTransferRunning, 0);
+    EXPECT_EQ(view->m_transfer.bRunning, 0);
     Requests();
     Tick();
     EXPECT_TRUE(Requests().empty());
@@ -596,7 +596,7 @@ TEST_F(TransferTest, EarlyCloses)
     // Upload closed with Esc while it reads the entries (the network's selection left the focus in the dialog):
     // the closing steps run, then it ends.
     DialogScript::Expect([&](DialogScript& d) {
-        for (int i = 0; i < 500 && !(view->m_bTransferRunning && view->m_nOperationCode == 5); ++i)
+        for (int i = 0; i < 500 && !(view->m_transfer.bRunning && view->m_engine.nOperationCode == 5); ++i)
             VirtualClock::Advance(10);
         d.Key("Esc");
     });
@@ -608,8 +608,8 @@ TEST_F(TransferTest, EarlyCloses)
     ASSERT_EQ(closing.size(), 2u);
     EXPECT_EQ(closing[0]["decoded"].value("fc", 0), 6);
     EXPECT_EQ(closing[1]["decoded"].value("fc", 0), 5);
-    EXPECT_EQ(view->m_bTransferRunning, 0);
-    EXPECT_EQ(view->m_nStep, 0);
+    EXPECT_EQ(view->m_transfer.bRunning, 0);
+    EXPECT_EQ(view->m_engine.nStep, 0);
 }
 
 TEST_F(TransferTest, BrowseClosedWithOkSendsNothingAfterTheNextTick)
@@ -649,7 +649,7 @@ TEST_F(TransferTest, ProjectUpdate)
     ASSERT_EQ(Doc()->m_networks.size(), 1u);
     EXPECT_EQ(Network().m_nScannerAddress, 0);
     EXPECT_EQ(Network().m_nHostMatch, 0);
-    EXPECT_EQ(view->m_nTreeRebuildMode, 0) << "a later going online compares again";
+    EXPECT_EQ(view->m_scan.nTreeRebuildMode, 0) << "a later going online compares again";
 }
 
 TEST_F(TransferTest, NetworkDownloadAndUploadOfOneNetwork)

@@ -50,7 +50,7 @@ TEST_F(StartupTest, EveryInitialUpdateResetsTheViewAndKeepsItsOneNameEdit)
     EXPECT_EQ(pView->m_pMainFrame, Frame());
     const HWND edit = ::GetDlgItem(pView->m_hWnd, CTessarinView::kNameEditId);
     ASSERT_NE(edit, nullptr);
-    EXPECT_EQ(pView->m_nTxLength, 500);
+    EXPECT_EQ(pView->m_engine.nTxLength, 500);
     EXPECT_EQ(pView->m_treeEdit.nProjectItemData, 0xFFFF);
     const std::string project = WriteProjectFile("projects\\plant.tzd");
 

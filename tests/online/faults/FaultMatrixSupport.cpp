@@ -313,9 +313,10 @@ void MatrixTest::RunProgress(HWND dialog)
 bool MatrixTest::EngineIdle()
 {
     const int mailbox = ExplicitMailbox::Poll();
-    return view->m_nOnlineStartTicks == 0 && view->m_nDownloadStartTicks == 0 && view->m_nUploadStartTicks == 0
-        && view->m_nScanRequested == 0 && !OnlineOperationState.moduleScanActive && !view->m_nBrowseRunning
-        && !view->m_bTransferRunning && mailbox != ExplicitRequestRecord::kPending
+    return view->m_engine.nOnlineStartTicks == 0 && view->m_engine.nDownloadStartTicks == 0
+        && view->m_engine.nUploadStartTicks == 0
+        && view->m_scan.nScanRequested == 0 && !OnlineOperationState.moduleScanActive && !view->m_scan.nBrowseRunning
+        && !view->m_transfer.bRunning && mailbox != ExplicitRequestRecord::kPending
         && mailbox != ExplicitRequestRecord::kTaken;
 }
 
@@ -339,7 +340,7 @@ void MatrixTest::ConnectTicks()
     // A refused connect greets again, and the manager's answer comes in real time: after each greeting the
     // announcement is awaited before the next tick.
     // A manager that does not answer the greeting is not waited for; a late answer is (kelvor's own timer).
-    for (int tick = 0; tick < 12 && view->m_nPendingLinkAction != 0; ++tick) {
+    for (int tick = 0; tick < 12 && view->m_link.nPendingLinkAction != 0; ++tick) {
         const json before = kelvor.Command("status");
         VirtualClock::Advance(100);
         json after = kelvor.Command("status");
