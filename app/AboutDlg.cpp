@@ -4,9 +4,6 @@
 
 #include "afx/DataExchange.h"
 
-BEGIN_MESSAGE_MAP(CAboutDlg, CDialog)
-END_MESSAGE_MAP()
-
 CAboutDlg::CAboutDlg()
     : CDialog(IDD)
     , m_strVersion(VELTRANE_VERSION)

@@ -4,9 +4,6 @@
 
 #include "afx/DataExchange.h"
 
-BEGIN_MESSAGE_MAP(CErrorMessageInfoDlg, CDialog)
-END_MESSAGE_MAP()
-
 CErrorMessageInfoDlg::CErrorMessageInfoDlg(CWnd* pParent)
     : CDialog(IDD, pParent)
 {

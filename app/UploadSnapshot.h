@@ -4,6 +4,7 @@
 #pragma once
 
 #include "afx/afx.h"
+#include "model/NodeFields.h"
 
 #include <vector>
 
@@ -16,40 +17,7 @@ public:
     void Take(CTessarinDoc& doc, const std::vector<int>& networks);
     void Restore(CTessarinDoc& doc) const;
 
-    // The members of a node record that an upload writes, with the record's names, so one copy serves both ways.
-    struct NodeFields {
-        int m_nVendorId{};
-        int m_nDeviceType{};
-        int m_nProductCode{};
-        BYTE m_nMajorRev{};
-        BYTE m_nMinorRev{};
-        BYTE m_bPolled{};
-        BYTE m_bStrobed{};
-        BYTE m_bCosCyclic{};
-        BYTE m_bCyclic{};
-        int m_nPollInStart{};
-        int m_nPollInSize{};
-        int m_nPollOutStart{};
-        int m_nPollOutSize{};
-        int m_nStrobeInStart{};
-        int m_nStrobeInSize{};
-        int m_nCosInStart{};
-        int m_nCosInSize{};
-        int m_nCosOutStart{};
-        int m_nCosOutSize{};
-        int m_nHeartbeat{};
-        int m_nAckTimeout{};
-        int m_nInhibitTime{};
-        BYTE m_nKeyMask{};
-        CString m_strName;
-        CString m_strIcon;
-        BYTE m_bIsScanner{};
-        BYTE m_bInScanList{};
-        BYTE m_nNodeFlag{};
-        BYTE m_nStatus{};
-        BYTE m_nOwnerScanner{};
-    };
-    // The same for a network.
+    // The members of a network record that an upload writes, with the record's names, so one copy serves both ways.
     struct NetworkFields {
         int index = -1;
         BYTE m_canvasOrder[64]{};
@@ -62,7 +30,7 @@ public:
         int m_nExtBaudIndex{};
         int m_nSlaveInStart{};
         int m_nSlaveOutStart{};
-        std::vector<NodeFields> nodes;
+        std::vector<CNodeFields> nodes; // what an upload writes of each node
     };
 
 private:

@@ -4,9 +4,6 @@
 
 #include "afx/DataExchange.h"
 
-BEGIN_MESSAGE_MAP(CWarningDlg, CDialog)
-END_MESSAGE_MAP()
-
 CWarningDlg::CWarningDlg(CWnd* pParent)
     : CDialog(IDD, pParent)
 {

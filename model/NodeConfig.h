@@ -3,11 +3,12 @@
 #pragma once
 
 #include "afx/afx.h"
+#include "model/NodeFields.h"
 #include "model/NodeParamValues.h"
 #include "model/RemoteIoStation.h"
 #include "model/RtuConfig.h"
 
-class CNodeConfig {
+class CNodeConfig : public CNodeFields {
 public:
     static constexpr int kParamCount = CNodeParamValues::size();
     static constexpr int kStoredParamCount = CNodeParamValues::kStoredCount; // what the project file keeps
@@ -34,36 +35,6 @@ public:
     // SetDefaults for a node as constructed, whose special modules and parameter values are empty already.
     void SetNewNodeDefaults();
 
-    int m_nVendorId{};
-    int m_nDeviceType{};
-    int m_nProductCode{};
-    BYTE m_nMajorRev{};
-    BYTE m_nMinorRev{};
-    BYTE m_bPolled{};
-    BYTE m_bStrobed{};
-    BYTE m_bCosCyclic{};
-    BYTE m_bCyclic{}; // 0 Change of State, 1 Cyclic
-    int m_nPollInStart{};
-    int m_nPollInSize{};
-    int m_nPollOutStart{};
-    int m_nPollOutSize{};
-    int m_nStrobeInStart{};
-    int m_nStrobeInSize{};
-    int m_nCosInStart{};
-    int m_nCosInSize{};
-    int m_nCosOutStart{};
-    int m_nCosOutSize{};
-    int m_nHeartbeat{};   // ms
-    int m_nAckTimeout{};  // ms
-    int m_nInhibitTime{}; // ms
-    BYTE m_nKeyMask{};    // a set bit leaves that key out of the comparison
-    CString m_strName;
-    CString m_strIcon;
-    BYTE m_bIsScanner{};
-    BYTE m_bInScanList{};
-    BYTE m_nNodeFlag{};
-    BYTE m_nStatus{};
-    BYTE m_nOwnerScanner{};
     CRemoteIoStation m_station;
     CRtuConfig m_rtu;
     CNodeParamValues m_params;

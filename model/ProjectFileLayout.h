@@ -20,38 +20,18 @@ template <int N> struct Bytes {};  // N bytes, every one of them as memory holds
 
 // For each kind: the value the writer hands over and the fewest bytes the field takes.
 template <class F> struct Field;
-template <> struct Field<BYTE> {
-    using Value = BYTE;
-    static constexpr ULONGLONG kLeastBytes = 1;
+template <class V, ULONGLONG least> struct FieldOf {
+    using Value = V;
+    static constexpr ULONGLONG kLeastBytes = least;
 };
-template <> struct Field<WORD> {
-    using Value = WORD;
-    static constexpr ULONGLONG kLeastBytes = 2;
-};
-template <> struct Field<int> {
-    using Value = int;
-    static constexpr ULONGLONG kLeastBytes = 4;
-};
-template <> struct Field<DWORD> {
-    using Value = DWORD;
-    static constexpr ULONGLONG kLeastBytes = 4;
-};
-template <> struct Field<Text> {
-    using Value = CString;
-    static constexpr ULONGLONG kLeastBytes = 1; // an empty text
-};
-template <> struct Field<Count> {
-    using Value = int;
-    static constexpr ULONGLONG kLeastBytes = 4; // no elements
-};
-template <int N> struct Field<Ints<N>> {
-    using Value = int[N];
-    static constexpr ULONGLONG kLeastBytes = 4ULL * N;
-};
-template <int N> struct Field<Bytes<N>> {
-    using Value = char[N];
-    static constexpr ULONGLONG kLeastBytes = N;
-};
+template <> struct Field<BYTE> : FieldOf<BYTE, 1> {};
+template <> struct Field<WORD> : FieldOf<WORD, 2> {};
+template <> struct Field<int> : FieldOf<int, 4> {};
+template <> struct Field<DWORD> : FieldOf<DWORD, 4> {};
+template <> struct Field<Text> : FieldOf<CString, 1> {}; // an empty text
+template <> struct Field<Count> : FieldOf<int, 4> {};   // no elements
+template <int N> struct Field<Ints<N>> : FieldOf<int[N], 4ULL * N> {};
+template <int N> struct Field<Bytes<N>> : FieldOf<char[N], N> {};
 
 // The fields of one record in file order.
 template <class... F> struct Fields {

@@ -12,9 +12,6 @@ constexpr DWORD kListStyle = LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES;
 
 } // namespace
 
-BEGIN_MESSAGE_MAP(CManualAddressDlg, CDialog)
-END_MESSAGE_MAP()
-
 CManualAddressDlg::CManualAddressDlg(CWnd* pParent)
     : CDialog(IDD, pParent)
 {

@@ -32,7 +32,6 @@ protected:
     BOOL OnInitDialog() override;
     void OnOK() override;
     void OnCancel() override;
-    DECLARE_MESSAGE_MAP()
 
 private:
     // The node of the row being edited, while a row is selected; 100 otherwise.

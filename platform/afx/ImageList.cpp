@@ -160,21 +160,8 @@ BOOL CImageList::DrawIndirect(CDC* pDC, int nImage, POINT pt, SIZE sz, POINT ptO
 {
     if (!pDC)
         return FALSE;
-    IMAGELISTDRAWPARAMS p {};
-    p.cbSize = sizeof p;
-    p.himl = m_hImageList;
-    p.i = nImage;
-    p.hdcDst = pDC->GetSafeHdc();
-    p.x = pt.x;
-    p.y = pt.y;
-    p.cx = sz.cx;
-    p.cy = sz.cy;
-    p.xBitmap = ptOrigin.x;
-    p.yBitmap = ptOrigin.y;
-    p.rgbBk = rgbBack;
-    p.rgbFg = rgbFore;
-    p.fStyle = fStyle;
-    p.dwRop = dwRop;
+    IMAGELISTDRAWPARAMS p { sizeof(IMAGELISTDRAWPARAMS), m_hImageList, nImage, pDC->GetSafeHdc(), pt.x, pt.y, sz.cx,
+        sz.cy, ptOrigin.x, ptOrigin.y, rgbBack, rgbFore, fStyle, dwRop, 0, 0, 0 };
     return ImageList_DrawIndirect(&p);
 }
 

@@ -15,16 +15,8 @@ namespace {
 // The LVITEM of the members that take an item's fields one by one.
 LVITEM ItemOf(UINT mask, int item, int subItem, LPCTSTR text, int image, UINT state, UINT stateMask, LPARAM lParam)
 {
-    LVITEM out {};
-    out.mask = mask;
-    out.iItem = item;
-    out.iSubItem = subItem;
-    out.state = state;
-    out.stateMask = stateMask;
-    out.pszText = const_cast<LPTSTR>(text);
-    out.iImage = image;
-    out.lParam = lParam;
-    return out;
+    return LVITEM { .mask = mask, .iItem = item, .iSubItem = subItem, .state = state, .stateMask = stateMask,
+        .pszText = const_cast<LPTSTR>(text), .cchTextMax = 0, .iImage = image, .lParam = lParam, .iIndent = 0 };
 }
 
 } // namespace

@@ -32,15 +32,9 @@ BOOL CTreeCtrl::ItemHasChildren(HTREEITEM hItem) const
 BOOL CTreeCtrl::SetItem(HTREEITEM hItem, UINT nMask, LPCTSTR lpszItem, int nImage, int nSelectedImage, UINT nState,
                         UINT nStateMask, LPARAM lParam)
 {
-    TVITEM item {};
-    item.mask = nMask;
-    item.hItem = hItem;
-    item.pszText = const_cast<LPTSTR>(lpszItem);
-    item.iImage = nImage;
-    item.iSelectedImage = nSelectedImage;
-    item.state = nState;
-    item.stateMask = nStateMask;
-    item.lParam = lParam;
+    TVITEM item { .mask = nMask, .hItem = hItem, .state = nState, .stateMask = nStateMask,
+        .pszText = const_cast<LPTSTR>(lpszItem), .cchTextMax = 0, .iImage = nImage, .iSelectedImage = nSelectedImage,
+        .cChildren = 0, .lParam = lParam };
     return SetItem(&item);
 }
 

@@ -218,19 +218,8 @@ BOOL CWnd::CreateEx(DWORD dwExStyle, LPCTSTR lpszClassName, LPCTSTR lpszWindowNa
     if (m_hWnd)
         return FALSE; // one window per object
 
-    CREATESTRUCT cs {};
-    cs.dwExStyle = dwExStyle;
-    cs.lpszClass = lpszClassName;
-    cs.lpszName = lpszWindowName;
-    cs.style = static_cast<LONG>(dwStyle);
-    cs.x = x;
-    cs.y = y;
-    cs.cx = nWidth;
-    cs.cy = nHeight;
-    cs.hwndParent = hWndParent;
-    cs.hMenu = nIDorHMenu;
-    cs.hInstance = AfxGetInstanceHandle();
-    cs.lpCreateParams = lpParam;
+    CREATESTRUCT cs { lpParam, AfxGetInstanceHandle(), nIDorHMenu, hWndParent, nHeight, nWidth, y, x,
+        static_cast<LONG>(dwStyle), lpszWindowName, lpszClassName, dwExStyle };
     if (!PreCreateWindow(cs)) {
         PostNcDestroy();
         return FALSE;

@@ -102,19 +102,8 @@ ATOM Register(const WNDCLASSEX& wc, bool layer)
 
 WNDCLASSEX ToWndClassEx(const WNDCLASS& wc)
 {
-    WNDCLASSEX ex {};
-    ex.cbSize = sizeof ex;
-    ex.style = wc.style;
-    ex.lpfnWndProc = wc.lpfnWndProc;
-    ex.cbClsExtra = wc.cbClsExtra;
-    ex.cbWndExtra = wc.cbWndExtra;
-    ex.hInstance = wc.hInstance;
-    ex.hIcon = wc.hIcon;
-    ex.hCursor = wc.hCursor;
-    ex.hbrBackground = wc.hbrBackground;
-    ex.lpszMenuName = wc.lpszMenuName;
-    ex.lpszClassName = wc.lpszClassName;
-    return ex;
+    return WNDCLASSEX { sizeof(WNDCLASSEX), wc.style, wc.lpfnWndProc, wc.cbClsExtra, wc.cbWndExtra, wc.hInstance,
+        wc.hIcon, wc.hCursor, wc.hbrBackground, wc.lpszMenuName, wc.lpszClassName, nullptr };
 }
 
 UINT AddAtom(LPCSTR name)

@@ -137,10 +137,7 @@ LRESULT NcButtonDown(HWND hwnd, WPARAM hit, LPARAM lp)
     const DWORD style = static_cast<DWORD>(GetWindowLongPtr(hwnd, GWL_STYLE));
     switch (hit) {
     case HTCAPTION:
-        if (style & WS_MINIMIZE)
-            SendMessage(hwnd, WM_SYSCOMMAND, SC_RESTORE, lp);
-        else
-            SendMessage(hwnd, WM_SYSCOMMAND, SC_MOVE + HTCAPTION, lp);
+        SendMessage(hwnd, WM_SYSCOMMAND, (style & WS_MINIMIZE) ? SC_RESTORE : SC_MOVE + HTCAPTION, lp);
         break;
     case HTCLOSE:
     case HTMINBUTTON:

@@ -343,20 +343,10 @@ HFONT CreateFont(int height, int width, int escapement, int orientation, int wei
     DWORD strikeOut, DWORD charSet, DWORD outPrecision, DWORD clipPrecision, DWORD quality, DWORD pitchAndFamily,
     LPCTSTR faceName)
 {
-    LOGFONT lf {};
-    lf.lfHeight = height;
-    lf.lfWidth = width;
-    lf.lfEscapement = escapement;
-    lf.lfOrientation = orientation;
-    lf.lfWeight = weight;
-    lf.lfItalic = static_cast<BYTE>(italic ? 1 : 0);
-    lf.lfUnderline = static_cast<BYTE>(underline ? 1 : 0);
-    lf.lfStrikeOut = static_cast<BYTE>(strikeOut ? 1 : 0);
-    lf.lfCharSet = static_cast<BYTE>(charSet);
-    lf.lfOutPrecision = static_cast<BYTE>(outPrecision);
-    lf.lfClipPrecision = static_cast<BYTE>(clipPrecision);
-    lf.lfQuality = static_cast<BYTE>(quality);
-    lf.lfPitchAndFamily = static_cast<BYTE>(pitchAndFamily);
+    const auto flag = [](DWORD value) { return static_cast<BYTE>(value ? 1 : 0); };
+    LOGFONT lf { height, width, escapement, orientation, weight, flag(italic), flag(underline), flag(strikeOut),
+        static_cast<BYTE>(charSet), static_cast<BYTE>(outPrecision), static_cast<BYTE>(clipPrecision),
+        static_cast<BYTE>(quality), static_cast<BYTE>(pitchAndFamily), {} };
     if (faceName)
         std::strncpy(lf.lfFaceName, faceName, LF_FACESIZE - 1);
     return CreateFontIndirect(&lf);

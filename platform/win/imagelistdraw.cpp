@@ -153,18 +153,8 @@ BOOL ImageList_DrawIndirect(IMAGELISTDRAWPARAMS* params)
 BOOL ImageList_DrawEx(HIMAGELIST himl, int i, HDC dc, int x, int y, int dx, int dy, COLORREF rgbBk, COLORREF rgbFg,
                       UINT style)
 {
-    IMAGELISTDRAWPARAMS p {};
-    p.cbSize = sizeof p;
-    p.himl = himl;
-    p.i = i;
-    p.hdcDst = dc;
-    p.x = x;
-    p.y = y;
-    p.cx = dx;
-    p.cy = dy;
-    p.rgbBk = rgbBk;
-    p.rgbFg = rgbFg;
-    p.fStyle = style;
+    IMAGELISTDRAWPARAMS p { sizeof(IMAGELISTDRAWPARAMS), himl, i, dc, x, y, dx, dy, 0, 0, rgbBk, rgbFg, style,
+        0, 0, 0, 0 };
     return ImageList_DrawIndirect(&p);
 }
 

@@ -213,14 +213,7 @@ HWND WheelTarget(POINT pt)
 
 void PostInput(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, POINT pt, DWORD time)
 {
-    MSG msg {};
-    msg.hwnd = hwnd;
-    msg.message = message;
-    msg.wParam = wParam;
-    msg.lParam = lParam;
-    msg.time = time;
-    msg.pt = pt;
-    PostInputMessage(msg);
+    PostInputMessage(MSG { hwnd, message, wParam, lParam, time, pt, 0 });
 }
 
 void ProduceMouse(const RawEvent& e)
@@ -287,6 +280,17 @@ void ProduceMouse(const RawEvent& e)
 
 namespace {
 
+// A mouse event at pt with the mouse keys held now; the caller adds what the kind carries.
+RawEvent MouseEvent(RawEvent::Kind kind, POINT pt)
+{
+    RawEvent e;
+    e.kind = kind;
+    e.pt = pt;
+    e.flags = MouseKeyFlags();
+    e.time = GetTickCount();
+    return e;
+}
+
 void QueueButton(POINT pt, Button which, bool down)
 {
     const int button = static_cast<int>(which);
@@ -297,12 +301,8 @@ void QueueButton(POINT pt, Button which, bool down)
     } else {
         key &= static_cast<BYTE>(~0x80);
     }
-    RawEvent e;
-    e.kind = down ? RawEvent::Kind::Down : RawEvent::Kind::Up;
-    e.pt = pt;
+    RawEvent e = MouseEvent(down ? RawEvent::Kind::Down : RawEvent::Kind::Up, pt);
     e.button = button;
-    e.flags = MouseKeyFlags();
-    e.time = GetTickCount();
     QueueRaw(e);
 }
 
@@ -316,12 +316,7 @@ void MouseMove(POINT pt)
     mouse.last = pt;
     mouse.hasLast = true;
     SetCursorScreenPos(pt);
-    RawEvent e;
-    e.kind = RawEvent::Kind::Move;
-    e.pt = pt;
-    e.flags = MouseKeyFlags();
-    e.time = GetTickCount();
-    QueueRaw(e);
+    QueueRaw(MouseEvent(RawEvent::Kind::Move, pt));
 }
 
 void MouseDown(POINT pt, Button button)
@@ -339,13 +334,9 @@ void MouseUp(POINT pt, Button button)
 void MouseWheel(POINT pt, int delta, bool horizontal)
 {
     MouseMove(pt);
-    RawEvent e;
-    e.kind = RawEvent::Kind::Wheel;
-    e.pt = pt;
+    RawEvent e = MouseEvent(RawEvent::Kind::Wheel, pt);
     e.delta = delta;
     e.horizontal = horizontal;
-    e.flags = MouseKeyFlags();
-    e.time = GetTickCount();
     QueueRaw(e);
 }
 

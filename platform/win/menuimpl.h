@@ -111,7 +111,7 @@ struct Tracker {
     bool systemMenu = false;
     UINT flags = 0;
     bool notify = true;
-    std::vector<Level> levels;
+    std::vector<Level> levels {};
     bool done = false;
     UINT command = 0;
     bool commandIsSystem = false;

@@ -449,9 +449,7 @@ bool TrackSystemMenu(HWND hwnd)
     const HMENU sys = GetSystemMenu(hwnd, FALSE);
     if (!sys)
         return false;
-    Tracker t;
-    t.owner = hwnd;
-    t.systemMenu = true;
+    Tracker t { .owner = hwnd, .systemMenu = true };
     TrackerScope scope(t);
     Begin(t, sys);
     nc::Geometry g;
@@ -472,9 +470,7 @@ bool TrackBar(HWND hwnd, bool mouse, POINT pt, char ch)
     const HMENU bar = GetMenu(hwnd);
     if (!Find(bar, false))
         return false;
-    Tracker t;
-    t.owner = hwnd;
-    t.barMode = true;
+    Tracker t { .owner = hwnd, .barMode = true };
     TrackerScope scope(t);
     Begin(t, bar);
     t.levels.push_back(Level { bar, nullptr, -1 });
@@ -585,11 +581,7 @@ BOOL TrackPopupMenuEx(HMENU hMenu, UINT uFlags, int x, int y, HWND hWnd, LPTPMPA
         SetLastError(ERROR_POPUP_ALREADY_ACTIVE);
         return FALSE;
     }
-    Tracker t;
-    t.owner = hWnd;
-    t.popupMode = true;
-    t.flags = uFlags;
-    t.notify = !(uFlags & TPM_NONOTIFY);
+    Tracker t { .owner = hWnd, .popupMode = true, .flags = uFlags, .notify = !(uFlags & TPM_NONOTIFY) };
     if (lptpm && lptpm->cbSize >= sizeof(TPMPARAMS))
         t.exclude = lptpm->rcExclude;
     TrackerScope scope(t);

@@ -4,6 +4,7 @@
 #include "win/synch.h"
 
 #include <mutex>
+#include <utility>
 
 namespace win {
 namespace {
@@ -56,8 +57,7 @@ MessageBoxSink SetMessageBoxSink(MessageBoxSink sink)
 {
     SinkState& state = Sinks();
     std::lock_guard lock(state.mutex);
-    std::swap(state.sink, sink);
-    return sink;
+    return std::exchange(state.sink, std::move(sink));
 }
 
 std::vector<int> MessageBoxButtons(UINT type)

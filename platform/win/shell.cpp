@@ -17,6 +17,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
 
 extern char** environ;
 
@@ -211,8 +212,7 @@ ShellExecuteSink SetShellExecuteSink(ShellExecuteSink sink)
 {
     ShellState& state = State();
     std::lock_guard lock(state.mutex);
-    std::swap(state.sink, sink);
-    return sink;
+    return std::exchange(state.sink, std::move(sink));
 }
 
 void SetShellOpenerForTesting(std::string hostPath)

@@ -693,19 +693,8 @@ HWND CreateWindowInternal(DWORD exStyle, LPCSTR className, LPCSTR windowName, DW
     LinkToParent(*w, parent, topLevel ? HWND_TOP : HWND_BOTTOM);
     CurrentQueue(); // the thread's queue exists before the first message
 
-    CREATESTRUCT cs {};
-    cs.lpCreateParams = param;
-    cs.hInstance = instance;
-    cs.hMenu = menu;
-    cs.hwndParent = topLevel ? owner : parent;
-    cs.cx = cx;
-    cs.cy = cy;
-    cs.x = x;
-    cs.y = y;
-    cs.style = static_cast<LONG>(style);
-    cs.lpszName = windowName;
-    cs.lpszClass = className;
-    cs.dwExStyle = exStyle;
+    CREATESTRUCT cs { param, instance, menu, topLevel ? owner : parent, cy, cx, y, x, static_cast<LONG>(style),
+        windowName, className, exStyle };
     CBT_CREATEWND cbt { &cs, topLevel ? HWND_TOP : HWND_BOTTOM };
     if (AnyHook(WH_CBT) && CallHooks(WH_CBT, HCBT_CREATEWND, reinterpret_cast<WPARAM>(hwnd), reinterpret_cast<LPARAM>(&cbt))) {
         FreeWindow(w);

@@ -447,17 +447,13 @@ LRESULT ButtonMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, ButtonS
     }
 }
 
-LRESULT CALLBACK ButtonProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
-{
-    return controls::StatefulProc<ButtonState>(hwnd, msg, wParam, lParam, ButtonMessage);
-}
-
 } // namespace
 
 void RegisterButtonClass()
 {
     static std::once_flag once;
-    controls::RegisterControlClassOnce(once, "Button", ButtonProc, CS_DBLCLKS | CS_PARENTDC | CS_HREDRAW | CS_VREDRAW);
+    controls::RegisterControlClassOnce(once, "Button", controls::StatefulWndProc<ButtonState, ButtonMessage>,
+        CS_DBLCLKS | CS_PARENTDC | CS_HREDRAW | CS_VREDRAW);
 }
 
 } // namespace win

@@ -329,18 +329,13 @@ LRESULT DateTimePickMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, P
     }
 }
 
-LRESULT CALLBACK DateTimePickProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
-{
-    return controls::StatefulProc<PickState>(hwnd, msg, wParam, lParam, DateTimePickMessage);
-}
-
 } // namespace
 
 void RegisterDateTimePickClass()
 {
     static std::once_flag once;
-    controls::RegisterControlClassOnce(once, DATETIMEPICK_CLASS, DateTimePickProc, CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW,
-                                       IDC_ARROW);
+    controls::RegisterControlClassOnce(once, DATETIMEPICK_CLASS, controls::StatefulWndProc<PickState, DateTimePickMessage>,
+        CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW, IDC_ARROW);
 }
 
 } // namespace win

@@ -473,17 +473,12 @@ LRESULT IpAddressMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, IpSt
     }
 }
 
-LRESULT CALLBACK IpAddressProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
-{
-    return controls::StatefulProc<IpState>(hwnd, msg, wParam, lParam, IpAddressMessage);
-}
-
 } // namespace
 
 void RegisterIpAddressClass()
 {
     static std::once_flag once;
-    controls::RegisterControlClassOnce(once, WC_IPADDRESS, IpAddressProc,
+    controls::RegisterControlClassOnce(once, WC_IPADDRESS, controls::StatefulWndProc<IpState, IpAddressMessage>,
                                        CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW, IDC_IBEAM);
 }
 

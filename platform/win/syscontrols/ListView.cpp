@@ -34,14 +34,8 @@ LRESULT Notify(const ListView& lv, UINT code, NMHDR* hdr)
 LRESULT NotifyListView(const ListView& lv, UINT code, int item, int subItem, UINT newState, UINT oldState,
                        UINT changed, POINT action)
 {
-    NMLISTVIEW nm {};
-    nm.iItem = item;
-    nm.iSubItem = subItem;
-    nm.uNewState = newState;
-    nm.uOldState = oldState;
-    nm.uChanged = changed;
-    nm.ptAction = action;
-    nm.lParam = ValidItem(lv, item) ? lv.rows[static_cast<size_t>(item)].lParam : 0;
+    const LPARAM lParam = ValidItem(lv, item) ? lv.rows[static_cast<size_t>(item)].lParam : 0;
+    NMLISTVIEW nm { {}, item, subItem, newState, oldState, changed, action, lParam };
     return Notify(lv, code, &nm.hdr);
 }
 

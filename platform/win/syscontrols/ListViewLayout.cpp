@@ -186,8 +186,9 @@ RECT LabelRect(const ListView& lv, int item)
 {
     if (IconView(lv))
         return BigLabelRect(lv, item);
+    const RECT icon = IconRect(lv, item);
     RECT rc = CellRect(lv, item, 0);
-    rc.left = std::min(rc.right, IconRect(lv, item).right);
+    rc.left = std::min(rc.right, icon.right);
     return rc;
 }
 

@@ -6,6 +6,7 @@
 #include "win/syscontrols/controlcommon.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace win::listview {
 namespace {
@@ -112,8 +113,9 @@ void DrawCell(const ListView& lv, HDC dc, const RowPaint& row, int column, const
     DrawText(dc, s.c_str(), static_cast<int>(s.size()), &text, format);
 }
 
-// The item's custom-draw record and the parent's answer to its prepaint (when the control's answer asks for it).
-LRESULT ItemPrePaint(const ListView& lv, HDC dc, int item, LRESULT controlAnswer, NMLVCUSTOMDRAW& cd)
+// The item's custom-draw record and the parent's answer to its prepaint (when the control's answer asks for it);
+// nothing when the parent painted the item itself or took it away meanwhile.
+std::optional<LRESULT> ItemPrePaint(const ListView& lv, HDC dc, int item, LRESULT controlAnswer, NMLVCUSTOMDRAW& cd)
 {
     const Row& r = lv.rows[static_cast<size_t>(item)];
     cd = NMLVCUSTOMDRAW {};
@@ -128,23 +130,31 @@ LRESULT ItemPrePaint(const ListView& lv, HDC dc, int item, LRESULT controlAnswer
         cd.nmcd.uItemState |= CDIS_HOT;
     cd.clrText = lv.textColor;
     cd.clrTextBk = lv.textBkColor;
-    if (controlAnswer & CDRF_NOTIFYITEMDRAW)
-        return CustomDraw(lv, cd, CDDS_ITEMPREPAINT, RowBounds(lv, item));
-    return CDRF_DODEFAULT;
+    const LRESULT answer = (controlAnswer & CDRF_NOTIFYITEMDRAW)
+        ? CustomDraw(lv, cd, CDDS_ITEMPREPAINT, RowBounds(lv, item)) : CDRF_DODEFAULT;
+    if (answer & CDRF_SKIPDEFAULT || !ValidItem(lv, item))
+        return std::nullopt;
+    return answer;
+}
+
+// Drawn as selected: the parent may clear CDIS_SELECTED to have a selected item drawn with its own colours.
+bool ShownSelected(const ListView& lv, const NMLVCUSTOMDRAW& cd)
+{
+    const bool showSel = lv.focused || (StyleOf(lv) & LVS_SHOWSELALWAYS);
+    return (cd.nmcd.uItemState & CDIS_SELECTED) && showSel;
 }
 
 void PaintRow(const ListView& lv, HDC dc, int item, LRESULT controlAnswer)
 {
     const Row& r = lv.rows[static_cast<size_t>(item)];
     NMLVCUSTOMDRAW cd {};
-    const LRESULT itemAnswer = ItemPrePaint(lv, dc, item, controlAnswer, cd);
-    if (itemAnswer & CDRF_SKIPDEFAULT || !ValidItem(lv, item))
+    const std::optional<LRESULT> prePaint = ItemPrePaint(lv, dc, item, controlAnswer, cd);
+    if (!prePaint)
         return;
+    const LRESULT itemAnswer = *prePaint;
     RowPaint row;
     row.item = item;
-    // The parent may clear CDIS_SELECTED to have a selected row drawn with its own colours.
-    const bool showSel = lv.focused || (StyleOf(lv) & LVS_SHOWSELALWAYS);
-    row.highlighted = (cd.nmcd.uItemState & CDIS_SELECTED) && showSel;
+    row.highlighted = ShownSelected(lv, cd);
     row.highlight = GetSysColor(lv.focused ? COLOR_HIGHLIGHT : COLOR_BTNFACE);
     row.highlightText = GetSysColor(lv.focused ? COLOR_HIGHLIGHTTEXT : COLOR_BTNTEXT);
     for (size_t c = 0; c < lv.columns.size(); ++c) {
@@ -223,13 +233,11 @@ void PaintGridLines(const ListView& lv, HDC dc, const RECT& client)
 // the focus, and the label below it on the selection colour when selected.
 void PaintIcon(const ListView& lv, HDC dc, int item, LRESULT controlAnswer)
 {
-    const Row& r = lv.rows[static_cast<size_t>(item)];
     NMLVCUSTOMDRAW cd {};
-    const LRESULT itemAnswer = ItemPrePaint(lv, dc, item, controlAnswer, cd);
-    if (itemAnswer & CDRF_SKIPDEFAULT || !ValidItem(lv, item))
+    const std::optional<LRESULT> itemAnswer = ItemPrePaint(lv, dc, item, controlAnswer, cd);
+    if (!itemAnswer)
         return;
-    const bool showSel = lv.focused || (StyleOf(lv) & LVS_SHOWSELALWAYS);
-    const bool selected = (cd.nmcd.uItemState & CDIS_SELECTED) && showSel;
+    const bool selected = ShownSelected(lv, cd);
     const RECT icon = IconRect(lv, item);
     const int image = CellImage(lv, item, 0);
     if (lv.normalImages && image >= 0)
@@ -245,9 +253,9 @@ void PaintIcon(const ListView& lv, HDC dc, int item, LRESULT controlAnswer)
                               : (Colour(cd.clrText) ? cd.clrText : lv.textColor));
     DrawText(dc, s.c_str(), static_cast<int>(s.size()), &label,
              DT_SINGLELINE | DT_CENTER | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
-    if ((r.state & LVIS_FOCUSED) && lv.focused)
+    if ((lv.rows[static_cast<size_t>(item)].state & LVIS_FOCUSED) && lv.focused)
         classic::DrawFocusRect(dc, label);
-    if (itemAnswer & CDRF_NOTIFYPOSTPAINT)
+    if (*itemAnswer & CDRF_NOTIFYPOSTPAINT)
         CustomDraw(lv, cd, CDDS_ITEMPOSTPAINT, RowBounds(lv, item));
 }
 

@@ -160,17 +160,13 @@ LRESULT ProgressMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, Progr
     }
 }
 
-LRESULT CALLBACK ProgressProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
-{
-    return controls::StatefulProc<ProgressState>(hwnd, msg, wParam, lParam, ProgressMessage);
-}
-
 } // namespace
 
 void RegisterProgressClass()
 {
     static std::once_flag once;
-    controls::RegisterControlClassOnce(once, PROGRESS_CLASS, ProgressProc, CS_HREDRAW | CS_VREDRAW);
+    controls::RegisterControlClassOnce(once, PROGRESS_CLASS, controls::StatefulWndProc<ProgressState, ProgressMessage>,
+        CS_HREDRAW | CS_VREDRAW);
 }
 
 } // namespace win

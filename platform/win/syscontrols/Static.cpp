@@ -241,17 +241,13 @@ LRESULT StaticMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, StaticS
     }
 }
 
-LRESULT CALLBACK StaticProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
-{
-    return controls::StatefulProc<StaticState>(hwnd, msg, wParam, lParam, StaticMessage);
-}
-
 } // namespace
 
 void RegisterStaticClass()
 {
     static std::once_flag once;
-    controls::RegisterControlClassOnce(once, "Static", StaticProc, CS_DBLCLKS | CS_PARENTDC | CS_HREDRAW | CS_VREDRAW);
+    controls::RegisterControlClassOnce(once, "Static", controls::StatefulWndProc<StaticState, StaticMessage>,
+        CS_DBLCLKS | CS_PARENTDC | CS_HREDRAW | CS_VREDRAW);
 }
 
 } // namespace win

@@ -342,17 +342,13 @@ LRESULT StatusMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, StatusS
     }
 }
 
-LRESULT CALLBACK StatusProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
-{
-    return controls::StatefulProc<StatusState>(hwnd, msg, wParam, lParam, StatusMessage);
-}
-
 } // namespace
 
 void RegisterStatusBarClass()
 {
     static std::once_flag once;
-    controls::RegisterControlClassOnce(once, STATUSCLASSNAME, StatusProc, CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW);
+    controls::RegisterControlClassOnce(once, STATUSCLASSNAME, controls::StatefulWndProc<StatusState, StatusMessage>,
+        CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW);
 }
 
 } // namespace win

@@ -390,11 +390,6 @@ LRESULT TabMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, TabState* 
     return DefWindowProc(hwnd, msg, wParam, lParam);
 }
 
-LRESULT CALLBACK TabProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
-{
-    return controls::StatefulProc<TabState>(hwnd, msg, wParam, lParam, TabMessage);
-}
-
 } // namespace
 } // namespace win::tab
 
@@ -403,7 +398,8 @@ namespace win {
 void RegisterTabClass()
 {
     static std::once_flag once;
-    controls::RegisterControlClassOnce(once, WC_TABCONTROL, tab::TabProc, CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW);
+    controls::RegisterControlClassOnce(once, WC_TABCONTROL, controls::StatefulWndProc<tab::TabState, tab::TabMessage>,
+        CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW);
 }
 
 } // namespace win

@@ -61,6 +61,13 @@ LRESULT StatefulProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, Handle h
     return handle(hwnd, msg, wParam, lParam, s);
 }
 
+// The window procedure of such a control, for its class registration.
+template <class State, auto Handle>
+LRESULT CALLBACK StatefulWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    return StatefulProc<State>(hwnd, msg, wParam, lParam, Handle);
+}
+
 // WM_SETFONT for a control that keeps the font it paints with and repaints when asked to.
 inline LRESULT SetControlFont(HWND hwnd, HFONT& font, WPARAM wParam, LPARAM lParam)
 {
