@@ -2,6 +2,7 @@
 
 #include "manager/CommandPlc.h"
 #include "manager/ConfigReader.h"
+#include "manager/ExplicitCodes.h"
 
 #include <algorithm>
 #include <functional>
@@ -161,7 +162,7 @@ void CorruptBlock(const json& action, const json& classified, Bytes& reply, json
     if (action.contains("explicitStatus") && reply[at + 1] == 0x70) {
         const size_t data = command ? 6 : 5;
         std::fill(reply.begin() + static_cast<long>(at + 2), reply.begin() + static_cast<long>(std::min(reply.size(), at + 40)), 0);
-        set(2, 0x94);
+        set(2, explicitcode::kErrorReply);
         set(data - 1, 2);
         set(data, action["explicitStatus"][0].get<int>());
         set(data + 1, action["explicitStatus"][1].get<int>());

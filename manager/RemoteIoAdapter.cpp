@@ -1,5 +1,7 @@
 #include "manager/RemoteIoAdapter.h"
 
+#include "manager/ExplicitCodes.h"
+
 #include <algorithm>
 
 using nlohmann::json;
@@ -8,11 +10,8 @@ namespace kelvor {
 
 namespace {
 
-constexpr uint8_t kGet = 0x0E;
-constexpr uint8_t kSet = 0x10;
-constexpr uint8_t kGetReply = 0x8E;
-constexpr uint8_t kSetReply = 0x90;
-constexpr uint8_t kError = 0x94;
+using namespace explicitcode;
+
 constexpr int kHandshakeInstance = 69;
 constexpr int kReady = 0x55;
 constexpr int kBusy = 0x54;
@@ -21,16 +20,6 @@ constexpr int kCloseAttribute = 255;
 constexpr int kRun = 1;
 constexpr int kStop = 2;
 constexpr int kOffline = 3;
-
-uint8_t Refused(uint8_t code, Bytes& reply, uint8_t additional = 0xFF)
-{
-    reply = { code, additional };
-    return kError;
-}
-constexpr uint8_t kServiceNotSupported = 0x08;
-constexpr uint8_t kNotInThisState = 0x0C;
-constexpr uint8_t kNoAttribute = 0x14;
-constexpr uint8_t kNoObject = 0x16;
 
 uint8_t Word(int value, Bytes& reply)
 {
@@ -155,9 +144,9 @@ int RemoteIoAdapter::LiveAdapter(int a) const
 uint8_t RemoteIoAdapter::Answer(uint8_t service, int cls, int instance, const Bytes& data, Bytes& reply)
 {
     reply.clear();
-    if (service != kGet && service != kSet)
+    if (service != kGetAttributeSingle && service != kSetAttributeSingle)
         return Refused(kServiceNotSupported, reply);
-    const bool get = service == kGet;
+    const bool get = service == kGetAttributeSingle;
     const int attribute = data.empty() ? -1 : data[0];
     const bool hasValue = data.size() > 1;
     const int value = (data.size() > 1 ? data[1] : 0) | (data.size() > 2 ? data[2] << 8 : 0);
@@ -217,7 +206,7 @@ uint8_t RemoteIoAdapter::AnswerSerial(bool get, int instance, const Bytes& data,
     const auto module = mounted.find(SerialSlot(instance));
     if (module == mounted.end() || module->second.id != kSerialModuleId) {
         reply = { kNoObject, 0x00 };
-        return kError;
+        return kErrorReply;
     }
     const int attribute = data.empty() ? -1 : data[0];
     int code = get ? kReady : 0;

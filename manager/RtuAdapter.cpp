@@ -1,11 +1,14 @@
 #include "manager/RtuAdapter.h"
 
+#include "manager/ExplicitCodes.h"
+
 #include <utility>
 
 namespace kelvor {
 namespace rtu {
 namespace {
 
+using namespace explicitcode;
 using nlohmann::json;
 
 std::string Key(int cls, int instance, int attribute)
@@ -108,18 +111,16 @@ bool AnswerMissing(int cls, int instance, int attribute, uint8_t& status, Bytes&
         return false;
     const std::vector<Range> ranges = AttributesOf(cls, instance);
     if (ranges.empty()) {
-        status = 0x94;
-        value = { 0x16, 0xFF };
+        status = Refused(kNoObject, value);
         return true;
     }
     for (const Range& range : ranges)
         if (attribute >= range.from && attribute <= range.to) {
-            status = 0x8E;
+            status = kGetReply;
             value = { 0, 0 };
             return true;
         }
-    status = 0x94;
-    value = { 0x14, 0xFF };
+    status = Refused(kNoAttribute, value);
     return true;
 }
 

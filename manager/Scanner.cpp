@@ -1,5 +1,6 @@
 #include "manager/Scanner.h"
 
+#include "manager/ExplicitCodes.h"
 #include "manager/RtuAdapter.h"
 #include "manager/RemoteIoAdapter.h"
 
@@ -10,8 +11,7 @@ namespace {
 
 using nlohmann::json;
 
-constexpr uint8_t kGetAttributeSingle = 0x0E;
-constexpr uint8_t kSetAttributeSingle = 0x10;
+using namespace explicitcode;
 
 void PutLe16(Bytes& b, int v)
 {
@@ -416,16 +416,14 @@ Bytes Scanner::Explicit(const Bytes& block)
     if (cls == 0x9F && data.size() > 1)
         notes_["data"] = Hex(data.data() + 1, data.size() - 1);
 
-    uint8_t status = 0x8E;
+    uint8_t status = kGetReply;
     Bytes value;
     const auto node = nodes_.find(mac);
     const std::string key = std::to_string(cls) + "/" + std::to_string(instance) + "/" + std::to_string(attribute);
     if (cannotGoOnline_ >= 0) {
-        status = 0x94;
-        value = { 0x21, static_cast<uint8_t>(cannotGoOnline_) };
+        status = Refused(0x21, value, static_cast<uint8_t>(cannotGoOnline_));
     } else if (mac > 63 || node == nodes_.end()) {
-        status = 0x94;
-        value = { 0x20, 0x00 };
+        status = Refused(0x20, value, 0x00);
     } else if (node->second.adapter && RemoteIoAdapter::Handles(cls)) {
         status = node->second.adapter->Answer(service, cls, instance, data, value);
     } else if (service == kGetAttributeSingle) {
@@ -435,24 +433,21 @@ Bytes Scanner::Explicit(const Bytes& block)
             if (it != node->second.attributes.end())
                 value = it->second;
             else if (!(node->second.rtuAdapter && rtu::AnswerMissing(cls, instance, attribute, status, value))) {
-                status = 0x94;
-                value = { 0x14, 0xFF };
+                status = Refused(kNoAttribute, value);
             }
         }
     } else if (service == kSetAttributeSingle) {
         Bytes probe;
         if (cls == 1 && instance == 1 && IdentityAttribute(node->second, attribute, probe)) {
-            status = 0x94;
-            value = { 0x0E, 0xFF };
+            status = Refused(kAttributeNotSettable, value);
         } else {
             node->second.attributes[key] = Bytes(data.begin() + (data.empty() ? 0 : 1), data.end());
-            status = 0x90;
+            status = kSetReply;
             if (node->second.rtuAdapter && rtu::IsReset(cls, instance, data))
                 notes_["rtuReset"] = mac;
         }
     } else {
-        status = 0x94;
-        value = { 0x08, 0xFF };
+        status = Refused(kServiceNotSupported, value);
     }
     // What the reply area carries: the Modbus-code window 40 bytes less the five of the header and the CRC's two;
     // the command-code area its 256 less a header of six (seq, type, service, MAC, 0, length).

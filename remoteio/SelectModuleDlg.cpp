@@ -3,6 +3,7 @@
 #include "remoteio/SelectModuleDlg.h"
 
 #include "afx/DataExchange.h"
+#include "afx/TreeItemUnderCursor.h"
 #include "model/StationOperations.h"
 #include "model/TessarinDoc.h"
 #include "remoteio/ModuleLibrary.h"
@@ -138,25 +139,15 @@ void CSelectModuleDlg::OnSelChangedTree(NMHDR* pNMHDR, LRESULT* pResult)
     *pResult = 0;
 }
 
-HTREEITEM CSelectModuleDlg::ItemUnderCursor() const
-{
-    CPoint point;
-    ::GetCursorPos(&point);
-    m_tree.ScreenToClient(&point);
-    UINT flags = 0;
-    const HTREEITEM hItem = m_tree.HitTest(point, &flags);
-    return (flags & TVHT_ONITEM) != 0 ? hItem : nullptr;
-}
-
 void CSelectModuleDlg::OnClickTree(NMHDR*, LRESULT* pResult)
 {
-    m_hClicked = ItemUnderCursor();
+    m_hClicked = TreeItemUnderCursor(m_tree);
     *pResult = 0;
 }
 
 void CSelectModuleDlg::OnDblClkTree(NMHDR*, LRESULT* pResult)
 {
-    m_hClicked = ItemUnderCursor();
+    m_hClicked = TreeItemUnderCursor(m_tree);
     if (m_hClicked != nullptr && m_tree.GetParentItem(m_hClicked) != nullptr)
         ApplyChoice();
     *pResult = 0;

@@ -50,7 +50,6 @@ protected:
 
 private:
     void AddCategory(const CString& strCategory, const CString& strFile);
-    HTREEITEM ItemUnderCursor() const;
     BOOL ApplyRack(const CString& strName);
     BOOL ApplyModule(const CString& strName);
     void Warn(const CString& strText);

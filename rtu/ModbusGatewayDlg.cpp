@@ -26,9 +26,6 @@ constexpr int kMinLength = 1;
 constexpr int kMaxLength = 20;
 constexpr int kMaxNameLength = 16;
 
-bool IsHexDigit(TCHAR c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
-bool IsDecimalDigit(TCHAR c) { return c >= '0' && c <= '9'; }
-
 template <typename Test>
 bool AllOf(const CString& text, Test test)
 {
@@ -341,13 +338,13 @@ BOOL CModbusGatewayDlg::CommitLinkEdit()
     BOOL accepted = TRUE;
     CEdsReader reader;
     if (m_nEditColumn == kAddressColumn) {
-        if (text.GetLength() > kMaxAddressDigits || !AllOf(text, IsHexDigit)) {
+        if (text.GetLength() > kMaxAddressDigits || !AllOf(text, _istxdigit)) {
             AfxMessageBox(IDS_GATEWAY_ADDRESS_INVALID, MB_OK);
             accepted = FALSE;
         } else {
             link.nAddress = reader.ParseIniNumber("0x" + text) & 0xFFFF;
         }
-    } else if (!AllOf(text, IsDecimalDigit)) {
+    } else if (!AllOf(text, _istdigit)) {
         AfxMessageBox(IDS_GATEWAY_LENGTH_INVALID, MB_OK);
         accepted = FALSE;
     } else {

@@ -17,8 +17,6 @@ END_MESSAGE_MAP()
 
 namespace {
 
-bool IsHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'); }
-
 // Upper case, hexadecimal digits only, at most the first 64.
 CString CleanHex(const CString& text)
 {
@@ -26,7 +24,7 @@ CString CleanHex(const CString& text)
     upper.MakeUpper();
     CString digits;
     for (int i = 0; i < upper.GetLength() && digits.GetLength() < CConstantEditDlg::kMaxValueChars; ++i)
-        if (IsHexDigit(upper[i]))
+        if (_istxdigit(upper[i]))
             digits += upper[i];
     return digits;
 }

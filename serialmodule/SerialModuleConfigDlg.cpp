@@ -3,6 +3,7 @@
 #include "serialmodule/SerialModuleConfigDlg.h"
 
 #include "afx/Menu.h"
+#include "afx/TreeItemUnderCursor.h"
 #include "serialmodule/ScmAddress.h"
 
 #include <algorithm>
@@ -282,20 +283,10 @@ void CSerialModuleConfigDlg::UpdateCurrentGroupItem()
     SetTabLabel(group.strName);
 }
 
-HTREEITEM CSerialModuleConfigDlg::HitItem() const
-{
-    CPoint pt;
-    ::GetCursorPos(&pt);
-    m_tree.ScreenToClient(&pt);
-    UINT flags = 0;
-    const HTREEITEM hItem = m_tree.HitTest(pt, &flags);
-    return (flags & TVHT_ONITEM) != 0 ? hItem : nullptr;
-}
-
 void CSerialModuleConfigDlg::OnTreeClick(NMHDR*, LRESULT* pResult)
 {
     *pResult = 0;
-    const HTREEITEM hItem = HitItem();
+    const HTREEITEM hItem = TreeItemUnderCursor(m_tree);
     if (hItem == nullptr)
         return;
     m_tree.SelectItem(hItem);
@@ -305,7 +296,7 @@ void CSerialModuleConfigDlg::OnTreeClick(NMHDR*, LRESULT* pResult)
 void CSerialModuleConfigDlg::OnTreeRightClick(NMHDR*, LRESULT* pResult)
 {
     *pResult = 0;
-    const HTREEITEM hItem = HitItem();
+    const HTREEITEM hItem = TreeItemUnderCursor(m_tree);
     if (hItem == nullptr)
         return;
     m_tree.SelectItem(hItem);

@@ -97,5 +97,4 @@ private:
     void SetTabLabel(const CString& label);
     void AppendGroup(const CProtocolGroup& group);
     void RemoveSelectedGroup(int nIndex, HTREEITEM hItem);
-    HTREEITEM HitItem() const;
 };

@@ -143,6 +143,8 @@ private:
     void TellFrameMenuLoop(BOOL bEnter, int nPos, BOOL bSysMenu);
     void UpdateFont();
     void DrawCaptionButtons();
+    // The caption button held down (hitNone: none), the bar laid out and the buttons painted to show it.
+    void SetCaptionDown(int hit);
     void ReleaseFloatingButton();
     // The position whose item has the mnemonic ch, -1 when none.
     int MnemonicPosition(TCHAR ch) const;

@@ -118,6 +118,13 @@ void CUIMenuBar::DrawCaptionButtons()
     GetToolbarSkin()->DrawMenuBarButtons(&dc, this);
 }
 
+void CUIMenuBar::SetCaptionDown(int hit)
+{
+    m_nCaptionDown = m_nPressedCaption = hit;
+    RecalcLayout(TRUE, TRUE);
+    DrawCaptionButtons();
+}
+
 CWnd* CUIMenuBar::GetMaximizedChild() const
 {
     auto* pMDIFrame = dynamic_cast<CMDIFrameWnd*>(m_pFrame);

@@ -179,9 +179,7 @@ void CUIMenuBar::OnNcLButtonDown(UINT nHitTest, CPoint point)
         }
         if (hit >= hitClose && hit <= hitMinimize) {
             SetCapture();
-            m_nCaptionDown = m_nPressedCaption = hit;
-            RecalcLayout(TRUE, TRUE);
-            DrawCaptionButtons();
+            SetCaptionDown(hit);
             return;
         }
     }
@@ -348,9 +346,7 @@ void CUIMenuBar::OnLButtonUp(UINT nFlags, CPoint point)
             const UINT command = hit == hitClose ? SC_CLOSE : hit == hitRestore ? SC_RESTORE : SC_MINIMIZE;
             pChild->PostMessage(WM_SYSCOMMAND, command);
         }
-        m_nCaptionDown = m_nPressedCaption = hitNone;
-        RecalcLayout(TRUE, TRUE);
-        DrawCaptionButtons();
+        SetCaptionDown(hitNone);
         return;
     }
     CUICoolToolBar::OnLButtonUp(nFlags, point);

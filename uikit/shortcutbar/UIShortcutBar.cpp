@@ -43,12 +43,6 @@ END_MESSAGE_MAP()
 
 namespace {
 
-// CopyGroupInfo's options.
-constexpr UINT kCopyEmptyFirst = 1;
-constexpr UINT kCopyNewGroup = 2;
-constexpr UINT kCopySourceMask = 4;
-
-constexpr UINT kHotHeaderTimer = 4;
 constexpr UINT kHotHeaderPeriod = 500;
 
 } // namespace

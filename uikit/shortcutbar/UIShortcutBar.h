@@ -208,6 +208,14 @@ protected:
     CUISHBInPlaceEdit m_wndEdit;
 
 private:
+    // The bar's timers: the header the cursor rests on expands; the hot header follows the cursor.
+    static constexpr UINT_PTR kHoverExpandTimer = 3;
+    static constexpr UINT_PTR kHotHeaderTimer = 4;
+    // CopyGroupInfo's and CopyAppearance's options.
+    static constexpr UINT kCopyEmptyFirst = 1;
+    static constexpr UINT kCopyNewGroup = 2;
+    static constexpr UINT kCopySourceMask = 4;
+
     struct GroupRecord;
     GroupRecord* Find(UINT hGroup) const;
     ShortcutGroupInfo* FindInfo(UINT hGroup) const;

@@ -10,12 +10,6 @@
 #include "uikit/shortcutbar/UISHBListCtrl.h"
 #include "uikit/shortcutbar/UIShortcutBar.h"
 
-namespace {
-
-constexpr UINT_PTR kHoverExpandTimer = 3;
-
-} // namespace
-
 // ---- context menu -----------------------------------------------------------------------------------------------
 
 void CUIShortcutBar::OnContextMenu(CWnd*, CPoint point)

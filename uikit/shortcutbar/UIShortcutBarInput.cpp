@@ -8,8 +8,6 @@
 namespace {
 
 constexpr UINT kDragStartDelay = 100;
-constexpr UINT_PTR kHoverExpandTimer = 3;
-constexpr UINT_PTR kHotHeaderTimer = 4;
 
 bool LeftButtonDown() { return (::GetKeyState(VK_LBUTTON) & 0x8000) != 0; }
 

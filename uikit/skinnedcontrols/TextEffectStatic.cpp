@@ -19,6 +19,8 @@ constexpr COLORREF kNoBackground = 0xFFFFFFFF;
 constexpr int kAdvancedMode = 2; // GM_ADVANCED: the angle comes from the orientation
 constexpr double kRadiansPerDegree = 0.017453292222222222;
 constexpr double kPi = 3.1415926535;
+// The text keeps this far from the image's left and right edges.
+constexpr int kTextMarginX = 2;
 
 // The nearest colour with each channel halved: the extrusion's shadow copies.
 COLORREF Halved(COLORREF color)
@@ -202,48 +204,40 @@ void CTextEffectStatic::ComputeTextPosition()
     GetClientRect(&client);
     const int width = client.Width();
     const int height = client.Height();
-    m_dCentreX = m_nHorzAlign == 0 ? m_nImageWidth / 2 : m_nHorzAlign == 1 ? width / 2 : width - m_nImageWidth / 2 - 1;
-    m_dCentreY = m_nVertAlign == 3 ? m_nImageHeight / 2
+    m_centre.x = m_nHorzAlign == 0 ? m_szImage.cx / 2 : m_nHorzAlign == 1 ? width / 2 : width - m_szImage.cx / 2 - 1;
+    m_centre.y = m_nVertAlign == 3 ? m_szImage.cy / 2
         : m_nVertAlign == 4       ? height / 2
-                                  : height - m_nImageHeight / 2 - 1;
+                                  : height - m_szImage.cy / 2 - 1;
 }
 
 void CTextEffectStatic::ComputeScrollSteps()
 {
     const double d = m_nScrollDirection * 0.017453292519444445;
-    m_dStepX = m_nScrollSpeed * std::cos(d);
-    m_dStepY = -m_nScrollSpeed * std::sin(d);
+    m_step.x = m_nScrollSpeed * std::cos(d);
+    m_step.y = -m_nScrollSpeed * std::sin(d);
     CRect client;
     GetClientRect(&client);
-    const double w = std::max(m_nImageWidth, client.Width()) + m_nSlackX;
-    const double h = std::max(m_nImageHeight, client.Height()) + m_nSlackY;
+    const double w = std::max(m_szImage.cx, client.Width()) + m_szSlack.cx;
+    const double h = std::max(m_szImage.cy, client.Height()) + m_szSlack.cy;
     const double t = std::atan(w != 0 ? h / w : 0) * 180 / kPi;
     const double deg = m_nScrollDirection;
     const double rad = deg * kPi / 180;
     if (deg <= t) {
-        m_dWrapX = -w;
-        m_dWrapY = w * std::tan(rad);
+        m_wrap = { -w, w * std::tan(rad) };
     } else if (deg <= 90) {
-        m_dWrapX = -h / std::tan(rad);
-        m_dWrapY = h;
+        m_wrap = { -h / std::tan(rad), h };
     } else if (deg <= 180 - t) {
-        m_dWrapX = h / std::tan(kPi - rad);
-        m_dWrapY = h;
+        m_wrap = { h / std::tan(kPi - rad), h };
     } else if (deg <= 180) {
-        m_dWrapX = w;
-        m_dWrapY = w * std::tan(kPi - rad);
+        m_wrap = { w, w * std::tan(kPi - rad) };
     } else if (deg <= 180 + t) {
-        m_dWrapX = w;
-        m_dWrapY = -w * std::tan(rad);
+        m_wrap = { w, -w * std::tan(rad) };
     } else if (deg <= 270) {
-        m_dWrapX = h / std::tan(rad);
-        m_dWrapY = -h;
+        m_wrap = { h / std::tan(rad), -h };
     } else if (deg <= 360 - t) {
-        m_dWrapX = -h / std::tan(kPi - rad);
-        m_dWrapY = -h;
+        m_wrap = { -h / std::tan(kPi - rad), -h };
     } else {
-        m_dWrapX = -w;
-        m_dWrapY = -w * std::tan(kPi - rad);
+        m_wrap = { -w, -w * std::tan(kPi - rad) };
     }
 }
 
@@ -281,10 +275,7 @@ void CTextEffectStatic::ShortenText(CDC& dc, const CRect& client)
 
 void CTextEffectStatic::DrawTextInto(CDC& dc, CRect rect)
 {
-    rect.left += m_nMarginLeft;
-    rect.top += m_nMarginTop;
-    rect.right -= m_nMarginRight;
-    rect.bottom -= m_nMarginBottom;
+    rect.DeflateRect(kTextMarginX, 0);
     TEXTMETRIC tm {};
     dc.GetTextMetrics(&tm);
     const int k = (tm.tmAscent - tm.tmDescent) / 2;
@@ -385,21 +376,21 @@ BOOL CTextEffectStatic::RenderImage()
     const double cx = extent.cx;
     const double cy = extent.cy;
     const int depth = std::max(m_nDepth, 0);
-    m_nImageWidth = static_cast<int>(std::fabs(cx * std::cos(a)) + std::fabs(cy * std::sin(a)) + 1.5)
-        + m_nMarginLeft + m_nMarginRight + depth;
-    m_nImageHeight = static_cast<int>(std::fabs(cx * std::sin(a)) + std::fabs(cy * std::cos(a)) + 1.5)
-        + m_nMarginTop + m_nMarginBottom + depth;
+    m_szImage.cx = static_cast<int>(std::fabs(cx * std::cos(a)) + std::fabs(cy * std::sin(a)) + 1.5)
+        + 2 * kTextMarginX + depth;
+    m_szImage.cy = static_cast<int>(std::fabs(cx * std::sin(a)) + std::fabs(cy * std::cos(a)) + 1.5)
+        + depth;
 
     delete m_pImage;
     m_pImage = new CBitmap;
-    if (!m_pImage->CreateCompatibleBitmap(&clientDC, m_nImageWidth, m_nImageHeight)) {
+    if (!m_pImage->CreateCompatibleBitmap(&clientDC, m_szImage.cx, m_szImage.cy)) {
         delete m_pImage;
         m_pImage = nullptr;
         memDC.RestoreDC(saved);
         return FALSE;
     }
     memDC.SelectObject(m_pImage);
-    const CRect image(0, 0, m_nImageWidth, m_nImageHeight);
+    const CRect image(0, 0, m_szImage.cx, m_szImage.cy);
     if (m_crBackground == kNoBackground)
         SendMessage(WM_ERASEBKGND, reinterpret_cast<WPARAM>(memDC.GetSafeHdc()));
     else
@@ -445,15 +436,15 @@ void CTextEffectStatic::OnPaint()
         workDC.FillSolidRect(&client, Nearest(m_crBackground));
     if (m_pImage) {
         CBitmap* pOldImage = imageDC.SelectObject(m_pImage);
-        const int x = Pixel(m_dCentreX - m_nImageWidth / 2 + 0.5);
-        const int y = Pixel(m_dCentreY - m_nImageHeight / 2 + 0.5);
-        workDC.BitBlt(x, y, m_nImageWidth, m_nImageHeight, &imageDC, 0, 0, SRCCOPY);
+        const int x = Pixel(m_centre.x - m_szImage.cx / 2 + 0.5);
+        const int y = Pixel(m_centre.y - m_szImage.cy / 2 + 0.5);
+        workDC.BitBlt(x, y, m_szImage.cx, m_szImage.cy, &imageDC, 0, 0, SRCCOPY);
         // Scrolled text that leaves one side re-enters on the other.
-        const CRect grown(-m_nSlackX, -m_nSlackY, client.right + m_nSlackX, client.bottom + m_nSlackY);
-        if (x + m_nImageWidth >= grown.right || x < grown.left || y + m_nImageHeight >= grown.bottom
+        const CRect grown(-m_szSlack.cx, -m_szSlack.cy, client.right + m_szSlack.cx, client.bottom + m_szSlack.cy);
+        if (x + m_szImage.cx >= grown.right || x < grown.left || y + m_szImage.cy >= grown.bottom
             || y < grown.top) {
-            workDC.BitBlt(Pixel(m_dCentreX + m_dWrapX + 0.5) - m_nImageWidth / 2,
-                Pixel(m_dCentreY + m_dWrapY + 0.5) - m_nImageHeight / 2, m_nImageWidth, m_nImageHeight,
+            workDC.BitBlt(Pixel(m_centre.x + m_wrap.x + 0.5) - m_szImage.cx / 2,
+                Pixel(m_centre.y + m_wrap.y + 0.5) - m_szImage.cy / 2, m_szImage.cx, m_szImage.cy,
                 &imageDC, 0, 0, SRCCOPY);
         }
         imageDC.SelectObject(pOldImage);
@@ -542,8 +533,8 @@ void CTextEffectStatic::SetScroll(int nSpeed, int nDirection, DWORD dwInterval, 
     m_nScrollSpeed = std::clamp(nSpeed, -kMaxSpeed, kMaxSpeed);
     m_nScrollDirection = ((nDirection % 360) + 360) % 360;
     m_dwScrollInterval = std::max(dwInterval, kMinScrollInterval);
-    m_nSlackX = std::clamp(nSlackX, 0, kMaxSlack);
-    m_nSlackY = std::clamp(nSlackY, 0, kMaxSlack);
+    m_szSlack.cx = std::clamp(nSlackX, 0, kMaxSlack);
+    m_szSlack.cy = std::clamp(nSlackY, 0, kMaxSlack);
     if (m_hWnd)
         ComputeScrollSteps();
 }
@@ -553,15 +544,15 @@ int CTextEffectStatic::RunningScrollThreads() { return g_runningScrollThreads.lo
 void CTextEffectStatic::GetTextCentre(double& x, double& y) const
 {
     CSingleLock lock(m_pRenderLock, TRUE);
-    x = m_dCentreX;
-    y = m_dCentreY;
+    x = m_centre.x;
+    y = m_centre.y;
 }
 
 void CTextEffectStatic::GetWrapDistance(double& x, double& y) const
 {
     CSingleLock lock(m_pRenderLock, TRUE);
-    x = m_dWrapX;
-    y = m_dWrapY;
+    x = m_wrap.x;
+    y = m_wrap.y;
 }
 
 void CTextEffectStatic::RestartScrollThread(BOOL bStart)
@@ -602,7 +593,7 @@ void CTextEffectStatic::RestartScrollThread(BOOL bStart)
         CSingleLock lock(m_pRenderLock, TRUE);
         CRect client;
         GetClientRect(&client);
-        m_rcScrollBounds.SetRect(0, 0, client.right + m_nSlackX, client.bottom + m_nSlackY);
+        m_rcScrollBounds.SetRect(0, 0, client.right + m_szSlack.cx, client.bottom + m_szSlack.cy);
         m_dwScrollInterval = std::max(m_dwScrollInterval, kMinScrollInterval);
         m_ullScrollStart = ::GetTickCount64();
     }
@@ -645,25 +636,25 @@ UINT CTextEffectStatic::ScrollThreadProc(LPVOID pParam)
 BOOL CTextEffectStatic::ScrollStep()
 {
     CSingleLock lock(m_pRenderLock, TRUE);
-    const double oldX = m_dCentreX;
-    const double oldY = m_dCentreY;
-    m_dCentreX += m_dStepX;
-    m_dCentreY += m_dStepY;
-    if (m_dCentreX == oldX && m_dCentreY == oldY)
+    const double oldX = m_centre.x;
+    const double oldY = m_centre.y;
+    m_centre.x += m_step.x;
+    m_centre.y += m_step.y;
+    if (m_centre.x == oldX && m_centre.y == oldY)
         return FALSE;
     const CRect& bounds = m_rcScrollBounds;
-    const int halfW = m_nImageWidth / 2;
-    const int halfH = m_nImageHeight / 2;
+    const int halfW = m_szImage.cx / 2;
+    const int halfH = m_szImage.cy / 2;
     auto outside = [&] {
-        return m_dCentreX - halfW >= bounds.right || m_dCentreX + halfW < 0 || m_dCentreY - halfH >= bounds.bottom
-            || m_dCentreY + halfH < 0;
+        return m_centre.x - halfW >= bounds.right || m_centre.x + halfW < 0 || m_centre.y - halfH >= bounds.bottom
+            || m_centre.y + halfH < 0;
     };
     if (outside()) {
-        m_dCentreX += m_dWrapX;
-        m_dCentreY += m_dWrapY;
+        m_centre.x += m_wrap.x;
+        m_centre.y += m_wrap.y;
         if (outside()) {
-            m_dCentreX -= m_dWrapX;
-            m_dCentreY -= m_dWrapY;
+            m_centre.x -= m_wrap.x;
+            m_centre.y -= m_wrap.y;
         }
     }
     return TRUE;

@@ -50,7 +50,7 @@ public:
     static int RunningScrollThreads();
 
     // Rendered image size and the text centre in client coordinates, for the control's owners and tests.
-    CSize GetImageSize() const { return CSize(m_nImageWidth, m_nImageHeight); }
+    CSize GetImageSize() const { return m_szImage; }
     CString GetDisplayedText() const { return m_strDisplayed; }
     void GetTextCentre(double& x, double& y) const;
     void GetWrapDistance(double& x, double& y) const;
@@ -102,26 +102,23 @@ private:
     int m_nGraphicsMode;
     int m_nScrollSpeed = 0;
     int m_nScrollDirection = 0;
-    double m_dWrapX = 0;
-    double m_dCentreX = 0;
-    double m_dStepX = 0;
-    double m_dWrapY = 0;
-    double m_dCentreY = 0;
-    double m_dStepY = 0;
+    // In client coordinates: where the image's centre is, how far it moves a scroll step, and the jump that brings
+    // it back in at the far side once it left the bounds.
+    struct Vector {
+        double x = 0;
+        double y = 0;
+    };
+    Vector m_centre;
+    Vector m_step;
+    Vector m_wrap;
     CEvent* m_pStopEvent;
     CCriticalSection* m_pRenderLock;
     CFont* m_pFont;
     CWinThread* m_pScrollThread = nullptr;
     CString m_strText;
     CString m_strDisplayed;
-    int m_nImageWidth = 0;
-    int m_nImageHeight = 0;
-    int m_nSlackX = 0;
-    int m_nSlackY = 0;
-    int m_nMarginLeft = 2;
-    int m_nMarginTop = 0;
-    int m_nMarginRight = 2;
-    int m_nMarginBottom = 0;
+    CSize m_szImage;
+    CSize m_szSlack;
     // The scroll thread's bounds (client area grown by the slack), taken on this thread when it starts.
     CRect m_rcScrollBounds;
     // When the thread was asked to start: its steps fall due at whole intervals from here.

@@ -143,36 +143,48 @@ void CSkinXP::FillFramed(CDC* pDC, const CRect& rect, COLORREF crFill, COLORREF 
     pDC->SelectObject(pOldBrush);
 }
 
-COLORREF CSkinXP::GetHotItemColor() { return BlendColors(Sys(COLOR_WINDOW), Sys(COLOR_HIGHLIGHT), 0, 0.7f, 0.3f, 0); }
-COLORREF CSkinXP::GetCheckedItemColor()
+COLORREF CSkinXP::GetColor(Color color)
 {
-    return BlendColors(Sys(COLOR_BTNFACE), Sys(COLOR_WINDOW), Sys(COLOR_HIGHLIGHT), 0.42f, 0.48f, 0.1f);
+    switch (color) {
+    case Color::HotItem:
+        return BlendColors(Sys(COLOR_WINDOW), Sys(COLOR_HIGHLIGHT), 0, 0.7f, 0.3f, 0);
+    case Color::CheckedItem:
+        return BlendColors(Sys(COLOR_BTNFACE), Sys(COLOR_WINDOW), Sys(COLOR_HIGHLIGHT), 0.42f, 0.48f, 0.1f);
+    case Color::PressedItem:
+        return BlendColors(Sys(COLOR_WINDOW), Sys(COLOR_HIGHLIGHT), 0, 0.5f, 0.5f, 0);
+    case Color::HotItemBorder:
+        return Sys(COLOR_HIGHLIGHT);
+    case Color::MenuBackground:
+        return BlendColors(Sys(COLOR_WINDOW), Sys(COLOR_BTNFACE), 0, 0.86f, 0.14f, 0);
+    case Color::MenuBorder:
+        return Sys(COLOR_BTNSHADOW);
+    case Color::ToolbarBackground:
+        return BlendColors(Sys(COLOR_WINDOW), Sys(COLOR_BTNFACE), 0, 0.16f, 0.84f, 0);
+    case Color::Face:
+        return Sys(COLOR_BTNFACE);
+    case Color::InactiveTabText:
+        return ShiftColor(Sys(COLOR_GRAYTEXT), -8, -12, -22);
+    case Color::Separator:
+        return ShiftColor(Sys(COLOR_BTNSHADOW), 38, 38, 38);
+    case Color::Border:
+        return Sys(COLOR_BTNSHADOW);
+    case Color::Gripper:
+        return ShiftColor(Sys(COLOR_BTNSHADOW), 32, 32, 32);
+    case Color::MiniFrameCaption:
+        return Sys(COLOR_BTNSHADOW);
+    case Color::MiniFrameCaptionText:
+        return Sys(COLOR_CAPTIONTEXT);
+    case Color::MiniFrameBorder:
+        return ShiftColor(Sys(COLOR_BTNSHADOW), -9, -9, -9);
+    case Color::MiniFrameInnerBorder:
+        return GetColor(Color::ToolbarBackground);
+    case Color::DisabledText:
+        return Sys(COLOR_GRAYTEXT);
+    case Color::MenuDisabledText:
+        return GetColor(Color::Separator);
+    }
+    return 0;
 }
-COLORREF CSkinXP::GetPressedItemColor() { return BlendColors(Sys(COLOR_WINDOW), Sys(COLOR_HIGHLIGHT), 0, 0.5f, 0.5f, 0); }
-COLORREF CSkinXP::GetHotItemBorderColor() { return Sys(COLOR_HIGHLIGHT); }
-COLORREF CSkinXP::GetMenuBackgroundColor()
-{
-    return BlendColors(Sys(COLOR_WINDOW), Sys(COLOR_BTNFACE), 0, 0.86f, 0.14f, 0);
-}
-COLORREF CSkinXP::GetMenuBorderColor() { return Sys(COLOR_BTNSHADOW); }
-COLORREF CSkinXP::GetToolbarBackgroundColor()
-{
-    return BlendColors(Sys(COLOR_WINDOW), Sys(COLOR_BTNFACE), 0, 0.16f, 0.84f, 0);
-}
-COLORREF CSkinXP::GetFaceColor() { return Sys(COLOR_BTNFACE); }
-COLORREF CSkinXP::GetInactiveTabTextColor() { return ShiftColor(Sys(COLOR_GRAYTEXT), -8, -12, -22); }
-COLORREF CSkinXP::GetSeparatorColor() { return ShiftColor(Sys(COLOR_BTNSHADOW), 38, 38, 38); }
-COLORREF CSkinXP::GetBorderColor() { return Sys(COLOR_BTNSHADOW); }
-COLORREF CSkinXP::GetGripperColor() { return ShiftColor(Sys(COLOR_BTNSHADOW), 32, 32, 32); }
-COLORREF CSkinXP::GetMiniFrameCaptionColor() { return Sys(COLOR_BTNSHADOW); }
-COLORREF CSkinXP::GetMiniFrameCaptionTextColor() { return Sys(COLOR_CAPTIONTEXT); }
-COLORREF CSkinXP::GetMiniFrameBorderColor() { return ShiftColor(Sys(COLOR_BTNSHADOW), -9, -9, -9); }
-COLORREF CSkinXP::GetMiniFrameInnerBorderColor()
-{
-    return static_cast<CSkinColorScheme*>(this)->GetToolbarBackgroundColor();
-}
-COLORREF CSkinXP::GetDisabledTextColor() { return Sys(COLOR_GRAYTEXT); }
-COLORREF CSkinXP::GetMenuDisabledTextColor() { return static_cast<CSkinColorScheme*>(this)->GetSeparatorColor(); }
 
 COLORREF CSkinXP::GetDarkFaceColor() { return ShiftColor(Sys(COLOR_BTNFACE), -8, -8, -8); }
 COLORREF CSkinXP::GetLightFaceColor() { return ScaleColor(Sys(COLOR_BTNFACE), 1.2f, 1.2f, 1.2f); }
@@ -359,53 +371,63 @@ COLORREF CSkin2003::ThemedMix(float ww, float wt, COLORREF plain)
     return Themed(th) ? Mix(ww, wt, th) : plain;
 }
 
-COLORREF CSkin2003::GetHotItemColor() { return ThemedOr(RGB(255, 238, 194), CSkinXP::GetHotItemColor()); }
-COLORREF CSkin2003::GetCheckedItemColor() { return ThemedOr(RGB(255, 192, 111), CSkinXP::GetCheckedItemColor()); }
-COLORREF CSkin2003::GetPressedItemColor() { return ThemedOr(RGB(254, 128, 62), CSkinXP::GetPressedItemColor()); }
-COLORREF CSkin2003::GetHotItemBorderColor()
+COLORREF CSkin2003::GetColor(Color color)
 {
-    COLORREF th;
-    COLORREF tc;
-    return Themed(th, tc) ? ShiftColor(tc, 0, -84, -99) : Sys(COLOR_HIGHLIGHT);
-}
-COLORREF CSkin2003::GetMenuBackgroundColor() { return ThemedOr(RGB(246, 246, 246), MixFace(0.86f, 0.14f)); }
-COLORREF CSkin2003::GetMenuBorderColor()
-{
-    COLORREF th;
-    COLORREF tc;
-    return Themed(th, tc) ? BlendColors(tc, 0, 0, 0.55f, 0.45f, 0) : Sys(COLOR_BTNSHADOW);
-}
-COLORREF CSkin2003::GetToolbarBackgroundColor() { return MixFace(0.16f, 0.84f); }
-COLORREF CSkin2003::GetFaceColor() { return ThemedMix(0.7f, 0.3f, Sys(COLOR_BTNFACE)); }
-COLORREF CSkin2003::GetInactiveTabTextColor() { return Sys(COLOR_BTNTEXT); }
-COLORREF CSkin2003::GetSeparatorColor() { return ThemedMix(0.2f, 0.8f, CSkinXP::GetSeparatorColor()); }
-COLORREF CSkin2003::GetBorderColor()
-{
-    COLORREF th;
-    return Themed(th) ? BlendColors(th, 0, 0, 0.5f, 0.5f, 0) : CSkinXP::GetSeparatorColor();
-}
-COLORREF CSkin2003::GetGripperColor()
-{
-    COLORREF th;
-    return Themed(th) ? BlendColors(th, 0, 0, 0.7f, 0.3f, 0) : CSkinXP::GetGripperColor();
-}
-COLORREF CSkin2003::GetMiniFrameCaptionColor()
-{
-    COLORREF th;
-    return Themed(th) ? th : Sys(COLOR_BTNSHADOW);
-}
-COLORREF CSkin2003::GetMiniFrameCaptionTextColor() { return Sys(COLOR_CAPTIONTEXT); }
-COLORREF CSkin2003::GetMiniFrameBorderColor()
-{
-    COLORREF th;
-    return Themed(th) ? th : CSkinXP::GetMiniFrameBorderColor();
-}
-COLORREF CSkin2003::GetMiniFrameInnerBorderColor() { return static_cast<CSkinColorScheme*>(this)->GetFaceColor(); }
-COLORREF CSkin2003::GetDisabledTextColor() { return ThemedOr(RGB(141, 141, 141), Sys(COLOR_GRAYTEXT)); }
-COLORREF CSkin2003::GetMenuDisabledTextColor()
-{
-    COLORREF th;
-    return Themed(th) ? RGB(141, 141, 141) : static_cast<CSkinColorScheme*>(this)->GetSeparatorColor();
+    switch (color) {
+    case Color::HotItem:
+        return ThemedOr(RGB(255, 238, 194), CSkinXP::GetColor(Color::HotItem));
+    case Color::CheckedItem:
+        return ThemedOr(RGB(255, 192, 111), CSkinXP::GetColor(Color::CheckedItem));
+    case Color::PressedItem:
+        return ThemedOr(RGB(254, 128, 62), CSkinXP::GetColor(Color::PressedItem));
+    case Color::HotItemBorder: {
+        COLORREF th;
+        COLORREF tc;
+        return Themed(th, tc) ? ShiftColor(tc, 0, -84, -99) : Sys(COLOR_HIGHLIGHT);
+    }
+    case Color::MenuBackground:
+        return ThemedOr(RGB(246, 246, 246), MixFace(0.86f, 0.14f));
+    case Color::MenuBorder: {
+        COLORREF th;
+        COLORREF tc;
+        return Themed(th, tc) ? BlendColors(tc, 0, 0, 0.55f, 0.45f, 0) : Sys(COLOR_BTNSHADOW);
+    }
+    case Color::ToolbarBackground:
+        return MixFace(0.16f, 0.84f);
+    case Color::Face:
+        return ThemedMix(0.7f, 0.3f, Sys(COLOR_BTNFACE));
+    case Color::InactiveTabText:
+        return Sys(COLOR_BTNTEXT);
+    case Color::Separator:
+        return ThemedMix(0.2f, 0.8f, CSkinXP::GetColor(Color::Separator));
+    case Color::Border: {
+        COLORREF th;
+        return Themed(th) ? BlendColors(th, 0, 0, 0.5f, 0.5f, 0) : CSkinXP::GetColor(Color::Separator);
+    }
+    case Color::Gripper: {
+        COLORREF th;
+        return Themed(th) ? BlendColors(th, 0, 0, 0.7f, 0.3f, 0) : CSkinXP::GetColor(Color::Gripper);
+    }
+    case Color::MiniFrameCaption: {
+        COLORREF th;
+        return Themed(th) ? th : Sys(COLOR_BTNSHADOW);
+    }
+    case Color::MiniFrameCaptionText:
+        return Sys(COLOR_CAPTIONTEXT);
+    case Color::MiniFrameBorder: {
+        COLORREF th;
+        return Themed(th) ? th : CSkinXP::GetColor(Color::MiniFrameBorder);
+    }
+    case Color::MiniFrameInnerBorder:
+        return GetColor(Color::Face);
+    case Color::DisabledText:
+        return ThemedOr(RGB(141, 141, 141), Sys(COLOR_GRAYTEXT));
+    case Color::MenuDisabledText: {
+        COLORREF th;
+        return Themed(th) ? RGB(141, 141, 141) : GetColor(Color::Separator);
+    }
+    }
+    return 0;
 }
 
 COLORREF CSkin2003::GetWindowColor() { return Sys(COLOR_WINDOW); }
@@ -419,7 +441,7 @@ COLORREF CSkin2003::GetMenuGradientDarkColor() { return ThemedMix(0.2f, 0.8f, Mi
 COLORREF CSkin2003::GetShortcutBarGradientColor()
 {
     COLORREF th;
-    return Themed(th) ? Mix(0.5f, 0.5f, th) : static_cast<CSkinColorScheme*>(this)->GetToolbarBackgroundColor();
+    return Themed(th) ? Mix(0.5f, 0.5f, th) : GetColor(Color::ToolbarBackground);
 }
 COLORREF CSkin2003::GetLightAccentColor() { return ThemedMix(0.95f, 0.05f, MixFace(0.73f, 0.27f)); }
 COLORREF CSkin2003::GetDarkAccentColor() { return ThemedMix(0.2f, 0.8f, Sys(COLOR_BTNFACE)); }
@@ -430,25 +452,31 @@ COLORREF CSkin2003::GetStatusBarTopColor()
 }
 COLORREF CSkin2003::GetStatusBarMiddleColor() { return ThemedMix(0.6f, 0.4f, MixFace(0.5f, 0.5f)); }
 COLORREF CSkin2003::GetStatusBarBottomColor() { return ThemedMix(0.3f, 0.7f, MixFace(0.2f, 0.8f)); }
-COLORREF CSkin2003::GetHotGradientLightColor() { return ThemedOr(RGB(255, 244, 204), CSkinXP::GetHotItemColor()); }
-COLORREF CSkin2003::GetHotGradientDarkColor() { return ThemedOr(RGB(255, 208, 145), CSkinXP::GetHotItemColor()); }
+COLORREF CSkin2003::GetHotGradientLightColor()
+{
+    return ThemedOr(RGB(255, 244, 204), CSkinXP::GetColor(Color::HotItem));
+}
+COLORREF CSkin2003::GetHotGradientDarkColor()
+{
+    return ThemedOr(RGB(255, 208, 145), CSkinXP::GetColor(Color::HotItem));
+}
 COLORREF CSkin2003::GetCheckedGradientLightColor()
 {
-    return ThemedOr(RGB(255, 213, 140), CSkinXP::GetCheckedItemColor());
+    return ThemedOr(RGB(255, 213, 140), CSkinXP::GetColor(Color::CheckedItem));
 }
 COLORREF CSkin2003::GetCheckedGradientDarkColor()
 {
-    return ThemedOr(RGB(255, 173, 85), CSkinXP::GetCheckedItemColor());
+    return ThemedOr(RGB(255, 173, 85), CSkinXP::GetColor(Color::CheckedItem));
 }
 COLORREF CSkin2003::GetPressedGradientDarkColor()
 {
-    return ThemedOr(RGB(254, 145, 78), CSkinXP::GetPressedItemColor());
+    return ThemedOr(RGB(254, 145, 78), CSkinXP::GetColor(Color::PressedItem));
 }
 COLORREF CSkin2003::GetPressedGradientLightColor()
 {
-    return ThemedOr(RGB(255, 211, 142), CSkinXP::GetPressedItemColor());
+    return ThemedOr(RGB(255, 211, 142), CSkinXP::GetColor(Color::PressedItem));
 }
-COLORREF CSkin2003::GetCaptionSeparatorColor() { return ThemedMix(0.5f, 0.5f, CSkinXP::GetSeparatorColor()); }
+COLORREF CSkin2003::GetCaptionSeparatorColor() { return ThemedMix(0.5f, 0.5f, CSkinXP::GetColor(Color::Separator)); }
 
 BOOL CSkin2003::GradientFill(CDC* pDC, const CRect& rect, COLORREF crFrom, COLORREF crTo, BOOL bVertical)
 {

@@ -32,32 +32,16 @@ public:
     // rect filled with crFill inside a one-pixel crBorder frame; the DC's pen and brush are back after.
     static void FillFramed(CDC* pDC, const CRect& rect, COLORREF crFill, COLORREF crBorder);
 
-    COLORREF GetHotItemColor() override;
-    COLORREF GetCheckedItemColor() override;
-    COLORREF GetPressedItemColor() override;
-    COLORREF GetHotItemBorderColor() override;
-    COLORREF GetMenuBackgroundColor() override;
-    COLORREF GetMenuBorderColor() override;
-    COLORREF GetToolbarBackgroundColor() override;
-    COLORREF GetFaceColor() override;
-    COLORREF GetInactiveTabTextColor() override;
-    COLORREF GetSeparatorColor() override;
-    COLORREF GetBorderColor() override;
-    COLORREF GetGripperColor() override;
-    COLORREF GetMiniFrameCaptionColor() override;
-    COLORREF GetMiniFrameCaptionTextColor() override;
-    COLORREF GetMiniFrameBorderColor() override;
-    COLORREF GetMiniFrameInnerBorderColor() override;
-    COLORREF GetDisabledTextColor() override;
-    COLORREF GetMenuDisabledTextColor() override;
-    void DrawFrameButton(CDC* pDC, const RECT& rect, UINT nState, BOOL bTinted, BOOL bSecond, COLORREF crBackground,
-        CWnd* pWnd) override;
-
+    COLORREF GetColor(Color color) override;
+    // The painters' colours beyond the scheme's.
     COLORREF GetDarkFaceColor();
     COLORREF GetLightFaceColor();
     COLORREF GetButtonTextColor();
     COLORREF GetHighlightTextColor();
     COLORREF GetStatusPaneBorderColor();
+
+    void DrawFrameButton(CDC* pDC, const RECT& rect, UINT nState, BOOL bTinted, BOOL bSecond, COLORREF crBackground,
+        CWnd* pWnd) override;
 
 protected:
     // For a derived skin that fills the painter slots with its own painters.
@@ -89,24 +73,7 @@ public:
     CSkin2003();
     ~CSkin2003() override;
 
-    COLORREF GetHotItemColor() override;
-    COLORREF GetCheckedItemColor() override;
-    COLORREF GetPressedItemColor() override;
-    COLORREF GetHotItemBorderColor() override;
-    COLORREF GetMenuBackgroundColor() override;
-    COLORREF GetMenuBorderColor() override;
-    COLORREF GetToolbarBackgroundColor() override;
-    COLORREF GetFaceColor() override;
-    COLORREF GetInactiveTabTextColor() override;
-    COLORREF GetSeparatorColor() override;
-    COLORREF GetBorderColor() override;
-    COLORREF GetGripperColor() override;
-    COLORREF GetMiniFrameCaptionColor() override;
-    COLORREF GetMiniFrameCaptionTextColor() override;
-    COLORREF GetMiniFrameBorderColor() override;
-    COLORREF GetMiniFrameInnerBorderColor() override;
-    COLORREF GetDisabledTextColor() override;
-    COLORREF GetMenuDisabledTextColor() override;
+    COLORREF GetColor(Color color) override;
     void DrawFrameButton(CDC* pDC, const RECT& rect, UINT nState, BOOL bTinted, BOOL bSecond, COLORREF crBackground,
         CWnd* pWnd) override;
 
