@@ -16,6 +16,7 @@
 #include "online/CommLink.h"
 #include "online/OnlineOperationState.h"
 #include "resources/resource.h"
+#include "support/SourcePaths.h"
 #include "win/process.h"
 
 #include <benchmark/benchmark.h>
@@ -195,7 +196,7 @@ CTessarinView* Program()
         const std::string program = g_root + "/program";
         for (const char* folder : { "EDS", "ICON", "SYS", "temp" })
             std::filesystem::create_directories(program + "/" + folder);
-        std::filesystem::copy(VELTRANE_DATA_DIR "/SYS", program + "/SYS",
+        std::filesystem::copy(testsupport::DataDir() + "/SYS", program + "/SYS",
                               std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
         std::filesystem::create_directories(g_root + "/home");
         setenv("VELTRANE_HOME", (g_root + "/home").c_str(), 1);

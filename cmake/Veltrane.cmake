@@ -237,3 +237,22 @@ endif()
 ")
     set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${include_file}")
 endfunction()
+
+# veltrane_source_paths(<target> [PUBLIC]): the target reads files of the source or build tree
+# (tests/support/SourcePaths.h).
+# Their absolute folders are compiled into one small library only: as a definition of every file of the target they
+# would make each of them miss the compiler cache in a fresh clone of another folder, as CI makes.
+function(veltrane_source_paths target)
+    if(NOT TARGET veltrane_source_paths)
+        add_library(veltrane_source_paths STATIC ${PROJECT_SOURCE_DIR}/tests/support/paths/SourcePaths.cpp)
+        target_include_directories(veltrane_source_paths PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+        target_compile_options(veltrane_source_paths PRIVATE ${VELTRANE_WARNINGS})
+        target_compile_definitions(veltrane_source_paths PRIVATE VELTRANE_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+            VELTRANE_BUILD_DIR="${PROJECT_BINARY_DIR}" VELTRANE_PROGRAM_DIR="${VELTRANE_PROGRAM_DIR}")
+    endif()
+    set(scope PRIVATE)
+    if(ARGC GREATER 1)
+        set(scope ${ARGV1})
+    endif()
+    target_link_libraries(${target} ${scope} veltrane_source_paths)
+endfunction()
