@@ -91,12 +91,28 @@ function(veltrane_unity_now target)
     endif()
     # "<batch> <file>" lines; a file without a batch ("-") is compiled alone.
     file(STRINGS ${out} lines)
+    set(batches)
     foreach(line IN LISTS lines)
         if(line MATCHES "^([0-9]+) (.*)$")
-            set_source_files_properties(${CMAKE_MATCH_2} PROPERTIES UNITY_GROUP ${CMAKE_MATCH_1})
+            list(APPEND batch_${CMAKE_MATCH_1} ${CMAKE_MATCH_2})
+            list(APPEND batches ${CMAKE_MATCH_1})
         endif()
     endforeach()
-    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
+    list(REMOVE_DUPLICATES batches)
+    # Each batch is a file that includes its files by their paths relative to it (CMake's own unity build would
+    # write absolute ones): the same text in any clone, so a fresh clone elsewhere takes the batches from the
+    # compiler cache without preprocessing them. Written only when its text changes.
+    set(batch_dir ${CMAKE_CURRENT_BINARY_DIR}/${target}_unity)
+    foreach(batch IN LISTS batches)
+        set(text "/* The files of batch ${batch} of ${target} (cmake/Veltrane.cmake, veltrane_unity). */\n")
+        foreach(file IN LISTS batch_${batch})
+            file(RELATIVE_PATH relative ${batch_dir} ${file})
+            string(APPEND text "#include \"${relative}\"\n")
+        endforeach()
+        file(CONFIGURE OUTPUT ${batch_dir}/batch_${batch}.cpp CONTENT "${text}" @ONLY)
+        set_source_files_properties(${batch_${batch}} PROPERTIES HEADER_FILE_ONLY ON)
+        target_sources(${target} PRIVATE ${batch_dir}/batch_${batch}.cpp)
+    endforeach()
     # A type of a file's anonymous namespace in a member of a class of its own header is sound in the file itself, but
     # the compiler warns once the file is included into another (the batch).
     target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
