@@ -4,6 +4,12 @@
 set(VELTRANE_WARNINGS -Wall -Wextra -Werror -Wno-unused-parameter
     $<$<AND:$<CXX_COMPILER_ID:GNU>,$<NOT:$<CONFIG:Debug>>>:-Wno-restrict -Wno-array-bounds -Wno-maybe-uninitialized -Wno-stringop-overflow -Wno-stringop-overread>)
 
+# The test configuration compiles the tests' own code (and the benchmarks', which it only runs briefly) unoptimised: it
+# compiles in about half the time, and the product code it calls stays at the configuration's level. The sanitizers
+# are the same for both.
+set(VELTRANE_TEST_CODE_LEVEL -O0 CACHE STRING "Optimisation of the tests' own code in a Debug build")
+set(VELTRANE_TEST_CODE_OPTIONS $<$<CONFIG:Debug>:${VELTRANE_TEST_CODE_LEVEL}>)
+
 # Precompiled headers: what nearly every file of a kind of target includes is parsed once, not once per file. Each
 # kind has a donor, an object library of one empty file that compiles the headers; the targets of the kind reuse its
 # result. Files get their kind's headers ahead of their own includes, so one that forgets an include still compiles
@@ -41,6 +47,10 @@ function(veltrane_precompile target kind)
         target_compile_options(${donor} PRIVATE ${VELTRANE_WARNINGS})
         target_link_libraries(${donor} PRIVATE ${VELTRANE_PCH_LIBS_${kind}})
         target_precompile_headers(${donor} PRIVATE ${VELTRANE_PCH_${kind}})
+        # Its users' options, or the compiler would not take the headers.
+        if(kind MATCHES "^test-|^bench$")
+            target_compile_options(${donor} PRIVATE ${VELTRANE_TEST_CODE_OPTIONS})
+        endif()
     endif()
     target_precompile_headers(${target} REUSE_FROM ${donor})
 endfunction()
@@ -188,7 +198,7 @@ function(veltrane_test_folder name)
     endif()
     add_executable(${name} ${sources})
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-    target_compile_options(${name} PRIVATE ${VELTRANE_WARNINGS})
+    target_compile_options(${name} PRIVATE ${VELTRANE_WARNINGS} ${VELTRANE_TEST_CODE_OPTIONS})
     target_link_libraries(${name} PRIVATE veltrane_testsupport ${ARG_LIBS})
     if(NOT ARG_PCH)
         set(ARG_PCH test-afx)
