@@ -301,7 +301,9 @@ def exposed_by(directives, includes, path, roots, names, cache):
             continue
         if header not in cache:
             try:
-                cache[header] = names_of(header)[0]
+                # A header's using-declaration (namespace a { using b::f; }) declares a::f as well.
+                names_read, usings_read = names_of(header)[:2]
+                cache[header] = names_read | set(usings_read)
             except OSError:
                 cache[header] = set()
         declared |= cache[header]

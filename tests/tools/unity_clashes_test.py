@@ -27,6 +27,9 @@ CASES = [
     ('a pointer-returning helper in a nested namespace meets one in its parent',
      'namespace win {\nnamespace {\nconst char* Name() { return ""; }\n}\n}\n',
      'namespace win::controls {\nnamespace {\nconst char* Name(int) { return ""; }\n}\n}\n', True),
+    ('using-directives reach one name of two namespaces, one of them through a using-declaration of a header',
+     '#include "probe.h"\nusing namespace probe;\nnamespace {\nvoid A() { Pump(); }\n}\n',
+     '#include "lists.h"\nusing namespace lists;\nnamespace {\nvoid B() { Pump(); }\n}\n', True),
     ('the same name in sibling namespaces stays out of each other\'s way',
      'namespace alpha {\nnamespace {\nint& Count() { static int n; return n; }\n}\n}\n',
      'namespace beta {\nnamespace {\nint& Count() { static int n; return n; }\n}\n}\n', False),
@@ -34,6 +37,12 @@ CASES = [
      'namespace {\nint& First() { static int n; return n; }\n}\n',
      'namespace {\nint* Second() { return nullptr; }\n}\n', False),
 ]
+
+# Headers the cases include.
+HEADERS = {
+    'probe.h': 'namespace probe {\ninline void Pump() { }\n}\n',
+    'lists.h': 'namespace support {\nbool Pump(int budget = 0);\n}\nnamespace lists {\nusing support::Pump;\n}\n',
+}
 
 
 class Batches(unittest.TestCase):
@@ -46,6 +55,9 @@ class Batches(unittest.TestCase):
                     with open(path, 'w', encoding='utf-8') as f:
                         f.write(text)
                     files.append(path)
+                for name, text in HEADERS.items():
+                    with open(os.path.join(folder, name), 'w', encoding='utf-8') as f:
+                        f.write(text)
                 out = os.path.join(folder, 'batches.txt')
                 subprocess.run([sys.executable, SCRIPT, out, '8', os.path.join(folder, 'names.cache'), folder] + files,
                                check=True)
