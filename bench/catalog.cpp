@@ -14,6 +14,7 @@
 #include "afx/WinApp.h"
 #include "app/DeviceCatalog.h"
 #include "devices/CatalogTables.h"
+#include "support/SourcePaths.h"
 
 #include <benchmark/benchmark.h>
 
@@ -33,10 +34,6 @@
 #include <unistd.h>
 #include <vector>
 
-#ifndef VELTRANE_DATA_DIR
-#error "VELTRANE_DATA_DIR names the source tree's data folder"
-#endif
-
 namespace {
 
 namespace fs = std::filesystem;
@@ -55,7 +52,7 @@ std::string ReadAll(const fs::path& path)
 std::vector<std::string> Samples(const char* folder, const char* extension)
 {
     std::vector<fs::path> paths;
-    for (const auto& entry : fs::directory_iterator(fs::path(VELTRANE_DATA_DIR) / folder))
+    for (const auto& entry : fs::directory_iterator(fs::path(testsupport::DataDir()) / folder))
         if (entry.is_regular_file() && entry.path().extension() == extension)
             paths.push_back(entry.path());
     std::sort(paths.begin(), paths.end());

@@ -7,6 +7,7 @@
 #include "devices/EdsErrorScope.h"
 #include "devices/EdsReader.h"
 #include "devices/EdsTextCache.h"
+#include "support/SourcePaths.h"
 
 #include <benchmark/benchmark.h>
 
@@ -21,10 +22,6 @@
 #include <sstream>
 #include <string>
 #include <vector>
-
-#ifndef VELTRANE_DATA_DIR
-#error "VELTRANE_DATA_DIR names the source tree's data folder"
-#endif
 
 namespace {
 
@@ -121,7 +118,7 @@ const std::vector<std::string>& SampleFiles()
 {
     static const std::vector<std::string> paths = [] {
         std::vector<std::filesystem::path> sources;
-        for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(VELTRANE_DATA_DIR) / "EDS"))
+        for (const auto& entry : std::filesystem::directory_iterator(testsupport::DataDir() + "/EDS"))
             if (entry.is_regular_file() && entry.path().extension() == ".eds")
                 sources.push_back(entry.path());
         std::sort(sources.begin(), sources.end());

@@ -6,6 +6,7 @@
 #include "edswizard/EdsWorkTable.h"
 
 #include "support/IconFile.h"
+#include "support/SourcePaths.h"
 #include "support/WindowsPath.h"
 
 #include "ParentWindow.h"
@@ -75,9 +76,9 @@ public:
         for (int i = 0; i < 10; ++i) {
             char name[16];
             std::snprintf(name, sizeof name, "%05d.ICO", i);
-            fs::copy_file(fs::path(VELTRANE_DATA_DIR) / "ICON" / name, program_ / "ICON" / name);
+            fs::copy_file(fs::path(testsupport::DataDir()) / "ICON" / name, program_ / "ICON" / name);
         }
-        fs::copy_file(fs::path(VELTRANE_DATA_DIR) / "ICON" / "99999.ICO", program_ / "ICON" / "99999.ICO");
+        fs::copy_file(fs::path(testsupport::DataDir()) / "ICON" / "99999.ICO", program_ / "ICON" / "99999.ICO");
         std::ofstream(program_ / "SYS" / "deviceicon.cfg", std::ios::binary);
     }
 

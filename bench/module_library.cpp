@@ -2,6 +2,7 @@
 // over the same file, and a station's 68 loads through one library against 68 loads through 68 libraries.
 #include "model/UiLanguage.h"
 #include "remoteio/ModuleLibrary.h"
+#include "support/SourcePaths.h"
 
 #include <benchmark/benchmark.h>
 
@@ -94,7 +95,7 @@ public:
         root_ = fs::temp_directory_path() / ("veltrane-bench-modules-" + std::to_string(device()));
         const fs::path data = root_ / "program" / "zrrtuconf";
         fs::create_directories(data);
-        fs::copy(fs::path(VELTRANE_DATA_DIR) / "zrrtuconf", data, fs::copy_options::recursive);
+        fs::copy(fs::path(testsupport::DataDir()) / "zrrtuconf", data, fs::copy_options::recursive);
         std::ofstream(data / "Module" / "ZRMAX-A.mds", std::ios::binary) << MaximalDescription();
         std::string ids;
         {

@@ -16,6 +16,7 @@
 #include "online/CommLink.h"
 #include "online/OnlineOperationState.h"
 #include "resources/resource.h"
+#include "support/SourcePaths.h"
 #include "win/process.h"
 
 #include <benchmark/benchmark.h>
@@ -195,7 +196,7 @@ CTessarinView* Program()
         const std::string program = g_root + "/program";
         for (const char* folder : { "EDS", "ICON", "SYS", "temp" })
             std::filesystem::create_directories(program + "/" + folder);
-        std::filesystem::copy(VELTRANE_DATA_DIR "/SYS", program + "/SYS",
+        std::filesystem::copy(testsupport::DataDir() + "/SYS", program + "/SYS",
                               std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
         std::filesystem::create_directories(g_root + "/home");
         setenv("VELTRANE_HOME", (g_root + "/home").c_str(), 1);
@@ -325,8 +326,9 @@ void BM_IdleTimerTicks(benchmark::State& state, Family family, int network)
 
 void RegisterAll()
 {
-    // CI's brief run takes the network of 8 devices only.
+    // CI's brief run takes the network of 8 devices only, once.
     const bool quick = std::getenv("VELTRANE_BENCH_QUICK") != nullptr;
+    const int iterations = quick ? 1 : 3;
     // The Modbus-code family's first, then the command-code family's: the program goes online once more between.
     for (const Family family : { kModbus, kCommand }) {
         const std::string prefix = family == kModbus ? "" : "Command";
@@ -335,9 +337,9 @@ void RegisterAll()
                 continue;
             const std::string k = std::to_string(kNetworks[i]);
             benchmark::RegisterBenchmark(("BM_" + prefix + "OnlineBrowse" + k).c_str(), BM_OnlineBrowse, family, i)
-                ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+                ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(iterations);
             benchmark::RegisterBenchmark(("BM_" + prefix + "IdleTimerTicks" + k).c_str(), BM_IdleTimerTicks, family, i)
-                ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+                ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(iterations);
         }
     }
 }

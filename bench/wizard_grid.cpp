@@ -4,6 +4,7 @@
 // add more than the pictures themselves cost.
 #include "edswizard/EdsMultiIconGrid.h"
 
+#include "support/SourcePaths.h"
 #include "support/WindowsPath.h"
 
 #include "ParentWindow.h"
@@ -19,10 +20,6 @@
 #include <string>
 #include <vector>
 
-#ifndef VELTRANE_DATA_DIR
-#error "VELTRANE_DATA_DIR names the source tree's data folder"
-#endif
-
 namespace {
 
 constexpr int kRows = 2000;
@@ -33,7 +30,7 @@ std::vector<std::string> IconPaths()
     for (int i = 0; i < 10; ++i) {
         char name[16];
         std::snprintf(name, sizeof name, "%05d.ICO", i);
-        paths.push_back(testsupport::WindowsPath(std::string(VELTRANE_DATA_DIR) + "/ICON/" + name));
+        paths.push_back(testsupport::WindowsPath(testsupport::DataDir() + "/ICON/" + name));
     }
     return paths;
 }

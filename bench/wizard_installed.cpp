@@ -5,6 +5,7 @@
 #include "edswizard/EdsChangeIconDlg.h"
 #include "edswizard/EdsUninstallDlg.h"
 
+#include "support/SourcePaths.h"
 #include "support/WindowsPath.h"
 
 #include "ParentWindow.h"
@@ -22,10 +23,6 @@
 #include <random>
 #include <string>
 #include <vector>
-
-#ifndef VELTRANE_DATA_DIR
-#error "VELTRANE_DATA_DIR names the source tree's data folder"
-#endif
 
 namespace {
 
@@ -64,7 +61,7 @@ public:
         setenv("VELTRANE_HOME", root_.c_str(), 1);
         for (const char* name : { "00000", "00001", "00002", "00003", "00004", "00005", "00006", "00007", "00008",
                  "00009", "99999" })
-            fs::copy_file(fs::path(VELTRANE_DATA_DIR) / "ICON" / (std::string(name) + ".ICO"),
+            fs::copy_file(fs::path(testsupport::DataDir()) / "ICON" / (std::string(name) + ".ICO"),
                 program / "ICON" / (std::string(name) + ".ICO"));
         std::ofstream table(program / "SYS" / "deviceicon.cfg", std::ios::binary);
         for (int i = 0; i < kDevices; ++i) {

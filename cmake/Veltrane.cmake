@@ -4,6 +4,12 @@
 set(VELTRANE_WARNINGS -Wall -Wextra -Werror -Wno-unused-parameter
     $<$<AND:$<CXX_COMPILER_ID:GNU>,$<NOT:$<CONFIG:Debug>>>:-Wno-restrict -Wno-array-bounds -Wno-maybe-uninitialized -Wno-stringop-overflow -Wno-stringop-overread>)
 
+# The test configuration compiles the tests' own code (and the benchmarks', which it only runs briefly) unoptimised: it
+# compiles in about half the time, and the product code it calls stays at the configuration's level. The sanitizers
+# are the same for both.
+set(VELTRANE_TEST_CODE_LEVEL -O0 CACHE STRING "Optimisation of the tests' own code in a Debug build")
+set(VELTRANE_TEST_CODE_OPTIONS $<$<CONFIG:Debug>:${VELTRANE_TEST_CODE_LEVEL}>)
+
 # Precompiled headers: what nearly every file of a kind of target includes is parsed once, not once per file. Each
 # kind has a donor, an object library of one empty file that compiles the headers; the targets of the kind reuse its
 # result. Files get their kind's headers ahead of their own includes, so one that forgets an include still compiles
@@ -41,6 +47,10 @@ function(veltrane_precompile target kind)
         target_compile_options(${donor} PRIVATE ${VELTRANE_WARNINGS})
         target_link_libraries(${donor} PRIVATE ${VELTRANE_PCH_LIBS_${kind}})
         target_precompile_headers(${donor} PRIVATE ${VELTRANE_PCH_${kind}})
+        # Its users' options, or the compiler would not take the headers.
+        if(kind MATCHES "^test-|^bench$")
+            target_compile_options(${donor} PRIVATE ${VELTRANE_TEST_CODE_OPTIONS})
+        endif()
     endif()
     target_precompile_headers(${target} REUSE_FROM ${donor})
 endfunction()
@@ -91,12 +101,28 @@ function(veltrane_unity_now target)
     endif()
     # "<batch> <file>" lines; a file without a batch ("-") is compiled alone.
     file(STRINGS ${out} lines)
+    set(batches)
     foreach(line IN LISTS lines)
         if(line MATCHES "^([0-9]+) (.*)$")
-            set_source_files_properties(${CMAKE_MATCH_2} PROPERTIES UNITY_GROUP ${CMAKE_MATCH_1})
+            list(APPEND batch_${CMAKE_MATCH_1} ${CMAKE_MATCH_2})
+            list(APPEND batches ${CMAKE_MATCH_1})
         endif()
     endforeach()
-    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
+    list(REMOVE_DUPLICATES batches)
+    # Each batch is a file that includes its files by their paths relative to it (CMake's own unity build would
+    # write absolute ones): the same text in any clone, so a fresh clone elsewhere takes the batches from the
+    # compiler cache without preprocessing them. Written only when its text changes.
+    set(batch_dir ${CMAKE_CURRENT_BINARY_DIR}/${target}_unity)
+    foreach(batch IN LISTS batches)
+        set(text "/* The files of batch ${batch} of ${target} (cmake/Veltrane.cmake, veltrane_unity). */\n")
+        foreach(file IN LISTS batch_${batch})
+            file(RELATIVE_PATH relative ${batch_dir} ${file})
+            string(APPEND text "#include \"${relative}\"\n")
+        endforeach()
+        file(CONFIGURE OUTPUT ${batch_dir}/batch_${batch}.cpp CONTENT "${text}" @ONLY)
+        set_source_files_properties(${batch_${batch}} PROPERTIES HEADER_FILE_ONLY ON)
+        target_sources(${target} PRIVATE ${batch_dir}/batch_${batch}.cpp)
+    endforeach()
     # A type of a file's anonymous namespace in a member of a class of its own header is sound in the file itself, but
     # the compiler warns once the file is included into another (the batch).
     target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
@@ -172,7 +198,7 @@ function(veltrane_test_folder name)
     endif()
     add_executable(${name} ${sources})
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-    target_compile_options(${name} PRIVATE ${VELTRANE_WARNINGS})
+    target_compile_options(${name} PRIVATE ${VELTRANE_WARNINGS} ${VELTRANE_TEST_CODE_OPTIONS})
     target_link_libraries(${name} PRIVATE veltrane_testsupport ${ARG_LIBS})
     if(NOT ARG_PCH)
         set(ARG_PCH test-afx)
@@ -236,4 +262,23 @@ else()
 endif()
 ")
     set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${include_file}")
+endfunction()
+
+# veltrane_source_paths(<target> [PUBLIC]): the target reads files of the source or build tree
+# (tests/support/SourcePaths.h).
+# Their absolute folders are compiled into one small library only: as a definition of every file of the target they
+# would make each of them miss the compiler cache in a fresh clone of another folder, as CI makes.
+function(veltrane_source_paths target)
+    if(NOT TARGET veltrane_source_paths)
+        add_library(veltrane_source_paths STATIC ${PROJECT_SOURCE_DIR}/tests/support/paths/SourcePaths.cpp)
+        target_include_directories(veltrane_source_paths PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+        target_compile_options(veltrane_source_paths PRIVATE ${VELTRANE_WARNINGS})
+        target_compile_definitions(veltrane_source_paths PRIVATE VELTRANE_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+            VELTRANE_BUILD_DIR="${PROJECT_BINARY_DIR}" VELTRANE_PROGRAM_DIR="${VELTRANE_PROGRAM_DIR}")
+    endif()
+    set(scope PRIVATE)
+    if(ARGC GREATER 1)
+        set(scope ${ARGV1})
+    endif()
+    target_link_libraries(${target} ${scope} veltrane_source_paths)
 endfunction()

@@ -10,6 +10,9 @@ names the layer's Windows-shaped headers share. It reads declarations as they ar
 statement at namespace scope each), not C++ in general; what it misses shows as a compile error naming both
 definitions, mended by renaming one or by VELTRANE_UNITY_SKIP.
 
+A name hides the same name of an enclosing namespace: where one file has a helper State() at global scope and another
+win::State(HWND), the first file's code inside namespace win would find the second's. Such pairs stay apart too.
+
 A using-directive (using namespace win::imagelist;) brings the names its namespace declares in the headers the file
 includes to global scope, where a file-local name of another file would join their overloads: such pairs stay apart
 as well.
@@ -298,7 +301,9 @@ def exposed_by(directives, includes, path, roots, names, cache):
             continue
         if header not in cache:
             try:
-                cache[header] = names_of(header)[0]
+                # A header's using-declaration (namespace a { using b::f; }) declares a::f as well.
+                names_read, usings_read = names_of(header)[:2]
+                cache[header] = names_read | set(usings_read)
             except OSError:
                 cache[header] = set()
         declared |= cache[header]
@@ -310,12 +315,18 @@ def exposed_by(directives, includes, path, roots, names, cache):
     return exposed
 
 
+def nested(a, b):
+    """Whether one of two namespaces ("" for the global one) encloses the other, or they are the same."""
+    return a == b or not a or not b or a.startswith(b + "::") or b.startswith(a + "::")
+
+
 class Batch:
     """The files of one unity batch and the names they take."""
 
     def __init__(self):
         self.files = []
         self.taken = {}  # name: "def" or the qualified name of a using-declaration
+        self.scopes = {}  # unqualified name: the namespaces the batch's files define it in
         self.exposed_taken = {}  # global names that using-directives of the batch's files reach: their namespaces
         self.own = set()  # names the batch's files declare that no header they include declares
         self.from_headers = set()  # names the headers the batch's files include declare
@@ -328,6 +339,10 @@ class Batch:
         global_names = {name for name in names if "::" not in name}
         if any(name in taken for name in names):
             return True
+        for name in names:
+            space, _, last = name.rpartition("::")
+            if any(nested(space, other) for other in self.scopes.get(last, ())):
+                return True
         if any(taken.get(name, q) != q for name, q in usings.items()):
             return True
         # A global file-local name would join the overloads a using-directive of another file reaches.
@@ -349,6 +364,8 @@ class Batch:
         self.from_headers |= from_headers
         for name in names:
             self.taken[name] = "def"
+            space, _, last = name.rpartition("::")
+            self.scopes.setdefault(last, set()).add(space)
         for name, q in usings.items():
             self.taken[name] = q
         for name, spaces in exposed.items():

@@ -9,6 +9,7 @@
 #include "support/Harness.h"
 #include "support/PrintCapture.h"
 #include "support/Pump.h"
+#include "support/SourcePaths.h"
 #include "win/printer.h"
 
 #include <algorithm>
@@ -37,7 +38,7 @@ std::string NodeName(int macId)
 // The program's own icon table and the icons of the devices below, from the program folder the build installs.
 void InstallIcons()
 {
-    const std::string data = VELTRANE_DATA_DIR;
+    const std::string data = testsupport::DataDir();
     testsupport::WriteProgramFile("SYS/deviceicon.cfg", testsupport::ReadHostFile(data + "/SYS/deviceicon.cfg"));
     for (const char* icon : { "00001", "00002", "00007", "00017", "99999" })
         testsupport::WriteProgramFile(std::string("ICON/") + icon + ".ICO",

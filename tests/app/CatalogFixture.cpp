@@ -2,6 +2,7 @@
 
 #include "support/Harness.h"
 #include "support/PixelGrab.h"
+#include "support/SourcePaths.h"
 
 #include <gtest/gtest.h>
 
@@ -77,7 +78,7 @@ std::string EdsText(const FixtureDevice& d)
 
 void CopyFolder(const std::string& name)
 {
-    testsupport::CopyIntoProgramFolder(std::string(VELTRANE_DATA_DIR) + "/" + name, name);
+    testsupport::CopyIntoProgramFolder(testsupport::DataDir() + "/" + name, name);
 }
 
 } // namespace
@@ -104,7 +105,7 @@ void InstallCatalogFixture(std::initializer_list<const char*> edsFiles)
     testsupport::WriteProgramFile("SYS/deviceType.ini", kTypeTable);
     testsupport::WriteProgramFile("SYS/vendName.ini", kVendorTable);
     CopyFolder("ICON");
-    const std::string good = testsupport::ReadHostFile(std::string(VELTRANE_DATA_DIR) + "/ICON/00001.ICO");
+    const std::string good = testsupport::ReadHostFile(testsupport::DataDir() + "/ICON/00001.ICO");
     testsupport::WriteProgramFile("ICON/00050.ICO", good.substr(0, 40));
     for (const char* file : edsFiles)
         InstallEds(file);

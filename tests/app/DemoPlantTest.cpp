@@ -10,6 +10,7 @@
 #include "support/Harness.h"
 #include "support/MessageBoxScript.h"
 #include "support/Pump.h"
+#include "support/SourcePaths.h"
 #include "support/VirtualClock.h"
 
 namespace {
@@ -38,7 +39,7 @@ protected:
     {
         OnlineTest::SetUp();
         for (const char* folder : { "zrrtuconf", "EDS", "ICON", "SYS" })
-            testsupport::CopyIntoProgramFolder(std::string(VELTRANE_DATA_DIR) + "/" + folder, folder);
+            testsupport::CopyIntoProgramFolder(testsupport::DataDir() + "/" + folder, folder);
     }
     void TearDown() override
     {

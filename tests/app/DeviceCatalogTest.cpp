@@ -11,6 +11,7 @@
 #include "support/Harness.h"
 #include "support/MessageBoxScript.h"
 #include "support/Pump.h"
+#include "support/SourcePaths.h"
 #include "support/TreeDump.h"
 #include "win/sysparams.h"
 
@@ -430,7 +431,7 @@ TEST_F(CatalogTreeTest, FilesChangedOnDiskShowAtTheNextBuild)
     text.replace(text.rfind("IO16 Block"), 10, "IO16 Brick"); // ProdName, the last of the file
     testsupport::WriteProgramFile(std::string("EDS/") + kBlockOfExample, text);
     testsupport::WriteProgramFile("ICON/00001.ICO",
-        testsupport::ReadHostFile(std::string(VELTRANE_DATA_DIR) + "/ICON/00017.ICO"));
+        testsupport::ReadHostFile(testsupport::DataDir() + "/ICON/00017.ICO"));
     fs::last_write_time(eds, settled + std::chrono::minutes(1));
     fs::last_write_time(icon, settled + std::chrono::minutes(1));
     Refresh();

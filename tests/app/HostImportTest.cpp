@@ -3,6 +3,7 @@
 
 #include "app/TessarinApp.h"
 #include "support/Harness.h"
+#include "support/SourcePaths.h"
 
 #include <cstring>
 #include <filesystem>
@@ -15,7 +16,7 @@ using namespace apptest;
 
 std::string Fixture(const std::string& name)
 {
-    return testsupport::ReadHostFile(VELTRANE_FIXTURES_DIR "/host/" + name);
+    return testsupport::ReadHostFile(testsupport::FixturesDir() + "/host/" + name);
 }
 
 // A launch by the host whose project is <program>\host\plc_01, so its ini is host\plc.ini.

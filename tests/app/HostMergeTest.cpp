@@ -9,6 +9,7 @@
 #include "support/MessageBoxScript.h"
 #include "support/PixelGrab.h"
 #include "support/Pump.h"
+#include "support/SourcePaths.h"
 #include "support/TreeDump.h"
 #include "support/VirtualClock.h"
 
@@ -74,7 +75,7 @@ void WriteProject(const std::string& relative, std::vector<std::unique_ptr<CNetw
 
 void WriteHostIni(const std::string& relative, const std::string& fixture)
 {
-    std::filesystem::copy_file(VELTRANE_FIXTURES_DIR "/host/" + fixture, HostPath(DrivePath(relative)),
+    std::filesystem::copy_file(testsupport::FixturesDir() + "/host/" + fixture, HostPath(DrivePath(relative)),
         std::filesystem::copy_options::overwrite_existing);
 }
 

@@ -11,6 +11,7 @@
 #include "support/Harness.h"
 #include "support/MessageBoxScript.h"
 #include "support/Pump.h"
+#include "support/SourcePaths.h"
 #include "support/VirtualClock.h"
 
 #include <deque>
@@ -206,7 +207,7 @@ TEST_F(InterfaceUnitTest, TheReleasedNodeIsPlacedWithItsEdsNameAndIconAndTheWalk
 {
     UseScriptedUnit();
     const std::string key = "03E90007000100010001";
-    std::ifstream eds(std::string(VELTRANE_DATA_DIR) + "/EDS/" + key + ".eds", std::ios::binary);
+    std::ifstream eds(testsupport::DataDir() + "/EDS/" + key + ".eds", std::ios::binary);
     testsupport::WriteProgramFile("EDS/" + key + ".eds", std::string(std::istreambuf_iterator<char>(eds), {}));
     testsupport::WriteProgramFile("SYS/deviceicon.cfg", key + "     00001\r\n");
     CNetworkConfig& network = AddNetwork();

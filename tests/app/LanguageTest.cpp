@@ -7,6 +7,7 @@
 #include "support/MenuScript.h"
 #include "support/MessageBoxScript.h"
 #include "support/Pump.h"
+#include "support/SourcePaths.h"
 #include "win/nls.h"
 #include "win/process.h"
 #include "win/registry.h"
@@ -28,7 +29,7 @@ constexpr const char* kAppKey = "Software\\Local AppWizard-Generated Application
 
 std::string BundleBytes(const std::string& abbreviation)
 {
-    std::ifstream in(std::string(VELTRANE_LANG_BUNDLES_DIR) + "/veltrane" + abbreviation + ".dll", std::ios::binary);
+    std::ifstream in(testsupport::BuildFile("tests/app/lang") + "/veltrane" + abbreviation + ".dll", std::ios::binary);
     std::ostringstream bytes;
     bytes << in.rdbuf();
     EXPECT_FALSE(bytes.str().empty()) << abbreviation;

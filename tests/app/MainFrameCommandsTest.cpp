@@ -9,6 +9,7 @@
 #include "support/MessageBoxScript.h"
 #include "support/Pump.h"
 #include "support/ShellRecorder.h"
+#include "support/SourcePaths.h"
 #include "support/VirtualClock.h"
 
 #include <filesystem>
@@ -132,7 +133,7 @@ protected:
     {
         ini = HostPath(DrivePath("work\\line_a.ini"));
         dev = HostPath(DrivePath("work\\line.dev"));
-        std::filesystem::copy_file(VELTRANE_FIXTURES_DIR "/host/line_a.ini", ini);
+        std::filesystem::copy_file(testsupport::FixturesDir() + "/host/line_a.ini", ini);
         Start(HostLaunch());
         auto* network = new CNetworkConfig;
         CTessarinDoc::InitNetworkDefaults(network);
@@ -275,7 +276,7 @@ INSTANTIATE_TEST_SUITE_P(MainFrame, HelpDocuments,
 // screenshots) all resolve, and Help > Revision History its PDF.
 TEST_F(MainFrameCommands, TheShippedHelpDocumentsOpen)
 {
-    const std::filesystem::path data = VELTRANE_DATA_DIR;
+    const std::filesystem::path data = testsupport::DataDir();
     const std::filesystem::path program = testsupport::Folders().program;
     for (const char* name : { "Veltrane-en.html", "Veltrane Revision History-EN.pdf" })
         std::filesystem::copy_file(data / name, program / name);

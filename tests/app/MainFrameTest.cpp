@@ -9,6 +9,7 @@
 #include "support/Harness.h"
 #include "support/MessageBoxScript.h"
 #include "support/Pump.h"
+#include "support/SourcePaths.h"
 #include "support/ToolBarButtons.h"
 #include "support/TreeDump.h"
 #include "win/commctrl.h"
@@ -48,7 +49,7 @@ protected:
         std::filesystem::create_directories(to);
         for (const char* name : { "00017", "00017-1", "00017-2", "00017-3", "00017-4", "00006", "00006-1",
                  "00006-2", "00006-3" })
-            std::filesystem::copy_file(std::filesystem::path(VELTRANE_DATA_DIR) / "ICON" / (std::string(name) + ".ICO"),
+            std::filesystem::copy_file(testsupport::DataDir() + "/ICON/" + name + ".ICO",
                 to / (std::string(name) + ".ICO"), std::filesystem::copy_options::overwrite_existing);
     }
 

@@ -8,6 +8,7 @@
 #include "support/Input.h"
 #include "support/MessageBoxScript.h"
 #include "support/Pump.h"
+#include "support/SourcePaths.h"
 #include "support/TreeDump.h"
 #include "support/VirtualClock.h"
 #include "win/hostfs.h"
@@ -155,7 +156,7 @@ void WriteOldLayoutProject(const std::string& relative)
 {
     const std::string json = testsupport::Folders().temp + "/old.json";
     std::ofstream(json) << "{\"stamp\": " << 0x20110422 << "}";
-    const std::string command = "python3 '" VELTRANE_FIXTURES_DIR "/tools/tzd_writer.py' '" + json + "' '"
+    const std::string command = "python3 '" + testsupport::FixturesDir() + "/tools/tzd_writer.py' '" + json + "' '"
         + HostPath(DrivePath(relative)) + "'";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
 }

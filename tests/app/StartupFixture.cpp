@@ -1,6 +1,7 @@
 #include "StartupFixture.h"
 
 #include "support/Pump.h"
+#include "support/SourcePaths.h"
 #include "win/hostfs.h"
 #include "win/process.h"
 
@@ -74,7 +75,7 @@ namespace apptest {
 std::string WriteProjectFile(const std::string& relative)
 {
     const std::string path = DrivePath(relative);
-    std::filesystem::copy_file(VELTRANE_FIXTURES_DIR "/tzd/empty-project.tzd", HostPath(path),
+    std::filesystem::copy_file(testsupport::FixturesDir() + "/tzd/empty-project.tzd", HostPath(path),
         std::filesystem::copy_options::overwrite_existing);
     return path;
 }

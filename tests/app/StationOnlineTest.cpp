@@ -13,6 +13,7 @@
 #include "support/Pump.h"
 #include "support/Harness.h"
 #include "support/MessageBoxScript.h"
+#include "support/SourcePaths.h"
 #include "support/VirtualClock.h"
 
 #include <filesystem>
@@ -48,7 +49,7 @@ protected:
     void SetUp() override
     {
         OnlineTest::SetUp();
-        testsupport::CopyIntoProgramFolder(std::string(VELTRANE_DATA_DIR) + "/zrrtuconf", "zrrtuconf");
+        testsupport::CopyIntoProgramFolder(testsupport::DataDir() + "/zrrtuconf", "zrrtuconf");
     }
     void TearDown() override
     {

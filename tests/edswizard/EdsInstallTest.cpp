@@ -14,6 +14,7 @@
 #include "support/IconFile.h"
 #include "support/MessageBoxScript.h"
 #include "support/Pump.h"
+#include "support/SourcePaths.h"
 #include "support/WindowsPath.h"
 
 #include "win/listview.h"
@@ -154,7 +155,7 @@ TEST_F(EdsInstallTest, NewIconsOfOneInstallerTakeTheNumbersAFreshCountWouldGive)
 TEST_F(EdsInstallTest, TheShippedIconFolderNumbersTheNextIcon25)
 {
     fs::remove_all(program + "/ICON");
-    fs::copy(std::string(VELTRANE_DATA_DIR) + "/ICON", program + "/ICON");
+    fs::copy(testsupport::DataDir() + "/ICON", program + "/ICON");
     EXPECT_EQ(CEdsInstaller().NextIconNumber(), 25);
 }
 

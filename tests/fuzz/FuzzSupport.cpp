@@ -1,5 +1,6 @@
 #include "FuzzSupport.h"
 
+#include "support/SourcePaths.h"
 #include "win/dialog.h"
 #include "win/hostfs.h"
 #include "win/messagebox.h"
@@ -54,7 +55,7 @@ void Prepare(std::initializer_list<const char*> dataFolders)
     fs::create_directories(program / "EDS");
     fs::create_directories(home);
     for (const char* folder : dataFolders)
-        fs::copy(fs::path(VELTRANE_DATA_DIR) / folder, program / folder,
+        fs::copy(fs::path(testsupport::DataDir()) / folder, program / folder,
                  fs::copy_options::recursive | fs::copy_options::overwrite_existing);
     setenv("VELTRANE_PROGRAM_DIR", program.c_str(), 1);
     setenv("VELTRANE_HOME", home.c_str(), 1);

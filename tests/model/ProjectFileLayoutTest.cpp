@@ -6,6 +6,7 @@
 #include "model/ProjectFileLayout.h"
 #include "model/TessarinDoc.h"
 #include "support/MessageBoxScript.h"
+#include "support/SourcePaths.h"
 
 #include <gtest/gtest.h>
 
@@ -33,7 +34,7 @@ TEST(ProjectFileLayout, EmptyProjectIsTheGoldenBytes)
 {
     CTessarinDoc doc;
     ASSERT_TRUE(doc.OnNewDocument()); // no comcfg.ini: the built-in settings
-    const std::string golden = ReadBytes(VELTRANE_FIXTURES_DIR "/tzd/empty-project.tzd");
+    const std::string golden = ReadBytes(testsupport::FixturesDir() + "/tzd/empty-project.tzd");
     ASSERT_EQ(golden.size(), 47u);
     EXPECT_EQ(Hex(SaveDocument(doc, "empty.tzd"), 0, 64), Hex(golden, 0, 64));
     EXPECT_EQ(Hex(RunLayoutWriter("{}", "empty-layout.tzd"), 0, 64), Hex(golden, 0, 64));

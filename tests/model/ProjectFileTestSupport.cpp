@@ -1,6 +1,7 @@
 #include "ProjectFileTestSupport.h"
 
 #include "support/Harness.h"
+#include "support/SourcePaths.h"
 
 #include <gtest/gtest.h>
 
@@ -43,7 +44,7 @@ std::string Quoted(const std::string& text)
 
 int RunWriter(const std::string& jsonPath, const std::string& outPath, const std::vector<std::string>& options)
 {
-    std::string command = "python3 " + Quoted(VELTRANE_FIXTURES_DIR "/tools/tzd_writer.py") + " "
+    std::string command = "python3 " + Quoted(testsupport::FixturesDir() + "/tools/tzd_writer.py") + " "
         + Quoted(jsonPath) + " " + Quoted(outPath);
     for (const std::string& option : options)
         command += " " + Quoted(option);

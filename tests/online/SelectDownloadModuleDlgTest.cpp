@@ -8,6 +8,7 @@
 #include "support/Harness.h"
 #include "support/Input.h"
 #include "support/ListDump.h"
+#include "support/SourcePaths.h"
 #include "win/tickclock.h"
 
 #include "afx/afx.h"
@@ -216,7 +217,7 @@ TEST_F(SelectDownloadModuleDlgTest, TheFamiliesPicturesComeFromTheIconFolderAndT
         const std::filesystem::path folder = testsupport::Folders().program + "/ICON";
         for (const char* name : { "00017.ICO", "00006.ICO" }) {
             if (icons)
-                std::filesystem::copy_file(std::filesystem::path(VELTRANE_DATA_DIR) / "ICON" / name, folder / name,
+                std::filesystem::copy_file(std::filesystem::path(testsupport::DataDir()) / "ICON" / name, folder / name,
                                            std::filesystem::copy_options::overwrite_existing);
             else
                 std::filesystem::remove(folder / name);

@@ -5,6 +5,7 @@
 #include "model/UiLanguage.h"
 #include "support/Input.h"
 #include "support/ListDump.h"
+#include "support/SourcePaths.h"
 #include "support/TreeDump.h"
 
 #include <gtest/gtest.h>
@@ -47,7 +48,7 @@ void InstallTestModule(const std::string& captionVersion)
         + "\n[MDSInfo]\nInfo1=Module,Test module\nInfo2=Version,1.2\nInfo3=Built,2026-01-01\n\n"
           "[InDescr0100]\nInDescr1=In A,0,0,0,1\nInDescr2=In B,0,1,0,1\n\n[OutDescr0100]\nOutDescr1=Out A,0,0,0,1\n";
     testsupport::WriteProgramFile("zrrtuconf/Module/TESTMOD-A.mds", mds);
-    std::ifstream in(std::string(VELTRANE_DATA_DIR) + "/zrrtuconf/Module/Module_ID.ini");
+    std::ifstream in(testsupport::DataDir() + "/zrrtuconf/Module/Module_ID.ini");
     std::stringstream ids;
     ids << in.rdbuf();
     std::string text = ids.str();

@@ -4,6 +4,7 @@
 
 #include "afx/afx.h"
 #include "support/Harness.h"
+#include "support/SourcePaths.h"
 
 #include <ostream>
 #include <string>
@@ -25,12 +26,12 @@ constexpr int kLowerCaseKey = 0x1F05; // listed under the key "0x1f05"
 
 inline void InstallSampleModules()
 {
-    testsupport::CopyIntoProgramFolder(std::string(VELTRANE_DATA_DIR) + "/zrrtuconf", "zrrtuconf");
+    testsupport::CopyIntoProgramFolder(testsupport::DataDir() + "/zrrtuconf", "zrrtuconf");
 }
 
 inline void InstallEdgeModules()
 {
-    testsupport::CopyIntoProgramFolder(std::string(VELTRANE_FIXTURES_DIR) + "/zrrtuconf");
+    testsupport::CopyIntoProgramFolder(testsupport::FixturesDir() + "/zrrtuconf");
 }
 
 } // namespace moduletest

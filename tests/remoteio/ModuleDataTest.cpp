@@ -2,6 +2,7 @@
 #include "ModuleDataFixture.h"
 
 #include "remoteio/ModuleLibrary.h"
+#include "support/SourcePaths.h"
 
 #include <gtest/gtest.h>
 
@@ -53,7 +54,7 @@ std::vector<int> Numbers(const std::string& text, int base)
 std::vector<ManifestModule> ReadManifest()
 {
     std::vector<ManifestModule> modules;
-    std::stringstream in(testsupport::ReadHostFile(std::string(VELTRANE_DATA_DIR) + "/zrrtuconf/README.md"));
+    std::stringstream in(testsupport::ReadHostFile(testsupport::DataDir() + "/zrrtuconf/README.md"));
     std::string line;
     while (std::getline(in, line)) {
         const std::vector<std::string> cells = Cells(line);
@@ -151,7 +152,7 @@ TEST(ModuleDataTest, DamagedFilesGiveAnEmptyOrPartialDescription)
     const std::string longValue = "[ParamClass]\r\nVerNumber=1\r\nMaxParamInst=1\r\n[Version]\r\nVersion1="
         + std::string(10000, '9') + "," + std::string(10000, 'G') + "\r\n[Params]\r\nParam1=" + std::string(10000, 'N')
         + "\r\n[Groups1]\r\nGroup1=E," + std::string(10000, '7') + "\r\n";
-    const std::string sample = testsupport::ReadHostFile(std::string(VELTRANE_DATA_DIR)
+    const std::string sample = testsupport::ReadHostFile(testsupport::DataDir()
         + "/zrrtuconf/Module/ZRAIN4-A.mds");
     struct Case {
         const char* label;

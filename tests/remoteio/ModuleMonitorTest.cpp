@@ -8,6 +8,7 @@
 #include "support/Input.h"
 #include "support/ListDump.h"
 #include "support/MessageBoxScript.h"
+#include "support/SourcePaths.h"
 
 #include <gtest/gtest.h>
 
@@ -46,7 +47,7 @@ void InstallMonitorModule()
           "[InDescr0100]\nInDescr1=In A,0,0,0,1\nInDescr2=In B,1,1,3,1\n\n"
           "[OutDescr0100]\nOutDescr1=Out A,0,0,0,1\nOutDescr2=Out B,0,1,0,2\n";
     testsupport::WriteProgramFile("zrrtuconf/Module/TESTMON-A.mds", mds);
-    std::ifstream in(std::string(VELTRANE_DATA_DIR) + "/zrrtuconf/Module/Module_ID.ini");
+    std::ifstream in(testsupport::DataDir() + "/zrrtuconf/Module/Module_ID.ini");
     std::stringstream ids;
     ids << in.rdbuf();
     std::string text = ids.str();

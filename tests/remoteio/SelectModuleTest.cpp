@@ -10,6 +10,7 @@
 #include "support/ListDump.h"
 #include "support/MenuScript.h"
 #include "support/MessageBoxScript.h"
+#include "support/SourcePaths.h"
 #include "support/StationDump.h"
 #include "support/TreeDump.h"
 
@@ -50,7 +51,7 @@ protected:
     void SetUp() override
     {
         StationPictureTest::SetUp();
-        testsupport::CopyIntoProgramFolder(std::string(VELTRANE_FIXTURES_DIR) + "/selectmodule");
+        testsupport::CopyIntoProgramFolder(testsupport::FixturesDir() + "/selectmodule");
     }
 
     static POINT CellPoint(int column, int row)

@@ -11,6 +11,7 @@
 #include "support/ListDump.h"
 #include "support/MenuScript.h"
 #include "support/MessageBoxScript.h"
+#include "support/SourcePaths.h"
 #include "support/StationBuilder.h"
 #include "support/StationDump.h"
 
@@ -480,7 +481,7 @@ TEST_F(StationCommandsTest, DoubleClicksOpenTheAdapterSetupSelectModuleAndModule
     SetRacks(dlg->m_station, { 1 });
     Place(dlg->m_station, 0, 0x0801);
     dlg->m_station.nMacId = 7;
-    testsupport::CopyIntoProgramFolder(std::string(VELTRANE_DATA_DIR) + "/zrrtuconf/Language", "zrrtuconf/Language");
+    testsupport::CopyIntoProgramFolder(testsupport::DataDir() + "/zrrtuconf/Language", "zrrtuconf/Language");
     dlg->m_station.bOffsetMapping = 0;
     dlg->m_station.nInputBase = 100;
     dlg->m_station.nOutputBase = 200;

@@ -3,6 +3,7 @@
 #include "StationPictureFixture.h"
 
 #include "support/ListDump.h"
+#include "support/SourcePaths.h"
 
 #include <gtest/gtest.h>
 
@@ -66,7 +67,7 @@ TEST_F(StationInfoPagesTest, BriefAndSpecAreTheExactKeysValueOrEmpty)
         { "ZRAIN4", "", "" },
         { "NOSUCH-A", "", "" },
     };
-    testsupport::CopyIntoProgramFolder(std::string(VELTRANE_FIXTURES_DIR) + "/selectmodule");
+    testsupport::CopyIntoProgramFolder(testsupport::FixturesDir() + "/selectmodule");
     for (const Case& c : cases) {
         EXPECT_STREQ(CRackInfoPage::GetModuleBrief(c.name), c.brief) << c.name;
         EXPECT_STREQ(CRackInfoPage::GetModuleSpec(c.name), c.spec) << c.name;

@@ -10,6 +10,7 @@
 #include "support/IconFile.h"
 #include "support/PixelGrab.h"
 #include "support/Pump.h"
+#include "support/SourcePaths.h"
 #include "support/StationBuilder.h"
 #include "support/VirtualClock.h"
 #include "model/StationOperations.h"
@@ -177,7 +178,7 @@ protected:
         ASSERT_TRUE(apptest::StartProgram());
         testsupport::VirtualClock::Advance(2100); // the splash has had its time
         testsupport::Pump();
-        testsupport::CopyIntoProgramFolder(std::string(VELTRANE_DATA_DIR) + "/zrrtuconf/Module", "zrrtuconf/Module");
+        testsupport::CopyIntoProgramFolder(testsupport::DataDir() + "/zrrtuconf/Module", "zrrtuconf/Module");
         WritePictures();
         dlg = std::make_unique<CRemoteIoConfigDlg>(apptest::Frame());
     }

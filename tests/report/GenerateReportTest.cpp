@@ -13,6 +13,7 @@
 #include "support/MessageBoxScript.h"
 #include "support/Pump.h"
 #include "support/ShellRecorder.h"
+#include "support/SourcePaths.h"
 #include "support/XlsxReader.h"
 #include "win/ole/spreadsheet.h"
 #include "win/shell.h"
@@ -138,7 +139,8 @@ protected:
     {
         std::vector<std::string> lines;
         // Debian's interpreter, where the reader's package is installed.
-        const std::string command = "/usr/bin/python3 " VELTRANE_WORKBOOK_CHECK " '" + Workbook(n) + "' 2>&1";
+        const std::string reader = testsupport::SourceFile("tests/report/read_workbook.py");
+        const std::string command = "/usr/bin/python3 " + reader + " '" + Workbook(n) + "' 2>&1";
         FILE* pipe = ::popen(command.c_str(), "r");
         EXPECT_NE(pipe, nullptr);
         if (pipe == nullptr)

@@ -4,6 +4,7 @@
 
 #include "afx/afx.h"
 #include "support/Harness.h"
+#include "support/SourcePaths.h"
 
 #include <ostream>
 #include <string>
@@ -23,9 +24,9 @@ constexpr int kBracket = 0x0A08;   // C1 holds a bracket
 
 inline void InstallSampleModels()
 {
-    testsupport::CopyIntoProgramFolder(std::string(VELTRANE_DATA_DIR) + "/RTUCONF", "RTUCONF");
+    testsupport::CopyIntoProgramFolder(testsupport::DataDir() + "/RTUCONF", "RTUCONF");
 }
 
-inline void InstallEdgeModels() { testsupport::CopyIntoProgramFolder(std::string(VELTRANE_FIXTURES_DIR) + "/rtuconf"); }
+inline void InstallEdgeModels() { testsupport::CopyIntoProgramFolder(testsupport::FixturesDir() + "/rtuconf"); }
 
 } // namespace rtutest

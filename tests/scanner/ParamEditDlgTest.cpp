@@ -17,6 +17,7 @@
 #include "support/MenuScript.h"
 #include "support/MessageBoxScript.h"
 #include "support/Pump.h"
+#include "support/SourcePaths.h"
 
 #include <gtest/gtest.h>
 
@@ -419,7 +420,7 @@ TEST_F(ParamEditDlgTest, SampleDriveEditedThroughTheMenusSurvivesSaveAndReopen)
 {
     constexpr BYTE kDriveMac = 9;
     testsupport::Install("EDS/03EB0002000100030002.eds",
-        testsupport::ReadHostFile(std::string(VELTRANE_DATA_DIR) + "/EDS/03EB0002000100030002.eds"));
+        testsupport::ReadHostFile(testsupport::DataDir() + "/EDS/03EB0002000100030002.eds"));
     testsupport::Install(std::string("EDS/") + kEds,
         "[Params]\n" + Param(1, 0, "First", "", 0, 100, 5) + Param(1501, 0, "Far", "", 0, 100, 44));
     const auto place = [](CNetworkConfig& net, int position, BYTE mac, int vendor, int type, int product, BYTE major,

@@ -9,6 +9,7 @@
 #include "scanner/ParamEditDlg.h"
 #include "support/FixtureFiles.h"
 #include "support/MessageBoxScript.h"
+#include "support/SourcePaths.h"
 
 #include <gtest/gtest.h>
 
@@ -369,7 +370,7 @@ TEST(ParamTable, MissingFilesAndFilesWithoutParameters)
 TEST(ParamTable, SampleDriveReadWhole)
 {
     Reading r("03EB0002000100030002.eds",
-        testsupport::ReadHostFile(std::string(VELTRANE_DATA_DIR) + "/EDS/03EB0002000100030002.eds"));
+        testsupport::ReadHostFile(testsupport::DataDir() + "/EDS/03EB0002000100030002.eds"));
     ASSERT_EQ(r.Read(), CParamEditDlg::kReadDone);
     std::vector<int> all;
     for (int n = 1; n <= 44; ++n)
@@ -474,7 +475,7 @@ TEST(ParamTable, LinesLongerThanTheReadsBetweenSections)
 TEST(ParamTable, DemoDriveAttributesAreItsEdsFilesDefaults)
 {
     const std::string name = "03EB0002000100030002.eds";
-    Reading drive(name, testsupport::ReadHostFile(std::string(VELTRANE_DATA_DIR) + "/EDS/" + name));
+    Reading drive(name, testsupport::ReadHostFile(testsupport::DataDir() + "/EDS/" + name));
     ASSERT_EQ(drive.Read(), CParamEditDlg::kReadDone);
     std::map<std::string, std::vector<int>> expected;
     for (int i = 0; i < CEdsParamTable::size(); ++i) {

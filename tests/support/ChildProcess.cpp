@@ -1,6 +1,7 @@
 #include "support/ChildProcess.h"
 
 #include "support/Harness.h"
+#include "support/SourcePaths.h"
 
 #include <cerrno>
 #include <csignal>
@@ -121,6 +122,6 @@ void ChildProcess::Kill()
     }
 }
 
-std::string XprocPeerPath() { return VELTRANE_XPROC_PEER; }
+std::string XprocPeerPath() { return ProgramDir() + "/xproc_peer"; }
 
 } // namespace testsupport

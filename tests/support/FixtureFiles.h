@@ -1,11 +1,11 @@
 // Fixture files in tests: copied from tests/fixtures/ into the test's program folder, the program's (Windows) form
-// of their paths, and the file-error box a test expects of a file. A test folder that uses them defines
-// VELTRANE_FIXTURES_DIR.
+// of their paths, and the file-error box a test expects of a file.
 #pragma once
 
 #include "afx/String.h"
 #include "support/Harness.h"
 #include "support/MessageBoxScript.h"
+#include "support/SourcePaths.h"
 #include "support/WindowsPath.h"
 
 #include <fstream>
@@ -16,7 +16,7 @@ namespace testsupport {
 
 inline std::string FixtureBytes(const std::string& relative)
 {
-    std::ifstream in(std::string(VELTRANE_FIXTURES_DIR) + "/" + relative, std::ios::binary);
+    std::ifstream in(testsupport::FixturesDir() + "/" + relative, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 

@@ -3,6 +3,7 @@
 
 #include "display/ImageCodec.h"
 #include "support/Harness.h"
+#include "support/SourcePaths.h"
 #include "win/errors.h"
 #include "win/image.h"
 #include "win/imageinternal.h"
@@ -24,7 +25,7 @@ namespace {
 std::string SourceData(const std::string& relative)
 {
     // The source tree's data folder, not __FILE__: a compiler cache may make that path relative.
-    std::ifstream in(std::string(VELTRANE_DATA_DIR "/") + relative, std::ios::binary);
+    std::ifstream in(testsupport::DataDir() + "/" + relative, std::ios::binary);
     std::ostringstream s;
     s << in.rdbuf();
     return s.str();

@@ -1,6 +1,7 @@
 // Resource libraries as files: a compiled translation loaded from beside the program, its strings and version
 // information, its release, and files that are not valid libraries.
 #include "support/Harness.h"
+#include "support/SourcePaths.h"
 #include "win/errors.h"
 #include "win/fileapi.h"
 #include "win/process.h"
@@ -18,7 +19,7 @@ namespace {
 
 std::string CompiledBundle()
 {
-    std::ifstream in(std::string(VELTRANE_LANG_BUNDLES_DIR) + "/veltraneCHS.dll", std::ios::binary);
+    std::ifstream in(testsupport::BuildFile("tests/platform/win/lang") + "/veltraneCHS.dll", std::ios::binary);
     std::ostringstream bytes;
     bytes << in.rdbuf();
     return bytes.str();
