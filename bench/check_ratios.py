@@ -283,11 +283,20 @@ def check(path, data, quick):
 
 
 def main():
-    path = sys.argv[1]
+    # One result file or several: each is judged on its own, and any failure fails the call.
     quick = bool(os.environ.get('VELTRANE_BENCH_QUICK'))
-    with open(path) as f:
-        data = json.load(f)
-    sys.exit(1 if check(path, data, quick) else 0)
+    failed = False
+    for path in sys.argv[1:]:
+        try:
+            with open(path) as f:
+                data = json.load(f)
+        except (OSError, ValueError) as e:
+            # A program that ended before writing its results has none to judge: that fails.
+            print(f'{path}: no results to check ({e})')
+            failed = True
+            continue
+        failed = check(path, data, quick) or failed
+    sys.exit(1 if failed else 0)
 
 
 if __name__ == '__main__':
