@@ -58,7 +58,7 @@ void CTessarinView::OnManagerLinkLost()
     const bool operationUnderWay = m_transfer.bRunning || m_scan.nBrowseRunning
         || OnlineOperationState.moduleScanActive || m_engine.bAwaitingReply || m_engine.nOnlineStartTicks > 0
         || m_engine.nDownloadStartTicks > 0 || m_engine.nUploadStartTicks > 0 || m_scan.nScanRequested > 0
-        || ExplicitRequestBlock.state == ExplicitRequestRecord::kTaken;
+        || ExplicitMailbox::UnderWay();
     if (operationUnderWay)
         return;
     GiveUpNoMpuResponse();

@@ -79,7 +79,6 @@ constexpr int kUploadClosingStep = 1;
 constexpr int kMaxEntrySize = 255;
 
 // The engine took an explicit request (only ever when no transfer runs) and is exchanging it.
-bool MessageUnderWay() { return ExplicitRequestBlock.state == ExplicitRequestRecord::kTaken; }
 
 // The command-code family's node entry carries Poll and COS sizes in two bytes.
 constexpr int kMaxWideEntrySize = 0xFFFF;
@@ -172,7 +171,7 @@ void CTessarinView::RunDownload()
     m_engine.bStepReady = 1;
     // A download that ran to its end has answered its closing exchanges, and the engine may already exchange a
     // message that waited for it: that exchange keeps its step.
-    if (!MessageUnderWay()) {
+    if (!ExplicitMailbox::UnderWay()) {
         m_engine.nStep = kClosingStep;
         m_engine.bAwaitingReply = 0;
     }
@@ -202,7 +201,7 @@ void CTessarinView::RunUpload()
     }
     m_engine.nUploadStartTicks = 0;
     m_engine.bStepReady = 1;
-    if (!MessageUnderWay()) {
+    if (!ExplicitMailbox::UnderWay()) {
         m_engine.nStep = kUploadClosingStep;
         m_engine.bAwaitingReply = 0;
     }

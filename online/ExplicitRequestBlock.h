@@ -49,5 +49,7 @@ void Complete(int nState);
 void Fail(const CString& strText);
 // The link was given up or the manager refused: a pending or taken request ends without a reply.
 void DropOnLinkFailure();
+// The engine has taken a request and is exchanging it.
+inline bool UnderWay() { return ExplicitRequestBlock.state == ExplicitRequestRecord::kTaken; }
 
 } // namespace ExplicitMailbox

@@ -134,6 +134,30 @@ class CheckRatios(unittest.TestCase):
                 self.assertEqual(failed, fails, out.getvalue())
                 self.assertEqual('no limits are known' in out.getvalue(), not fails, out.getvalue())
 
+    def test_several_result_files_in_one_call_fail_if_any_fails(self):
+        import json
+        import tempfile
+        good = {'benchmarks': [run('BM_Work', 2), run('BM_Base', 1)]}
+        over = {'benchmarks': [run('BM_Work', 9), run('BM_Base', 1)]}
+        with tempfile.TemporaryDirectory() as folder:
+            def write(name, data):
+                path = os.path.join(folder, name, 'bench_x.json')
+                os.makedirs(os.path.dirname(path))
+                with open(path, 'w') as f:
+                    f.write(data if isinstance(data, str) else json.dumps(data))
+                return path
+            files = {'good': write('good', good), 'over': write('over', over), 'cut': write('cut', '{"bench'),
+                     'missing': os.path.join(folder, 'none', 'bench_x.json')}
+            cases = [(['good'], 0), (['good', 'over'], 1), (['cut', 'good'], 1), (['missing', 'good'], 1)]
+            for names, code in cases:
+                with self.subTest(names=names):
+                    sys.argv[1:] = [files[n] for n in names]
+                    with contextlib.redirect_stdout(io.StringIO()) as out, self.assertRaises(SystemExit) as end:
+                        checker.main()
+                    self.assertEqual(end.exception.code, code, out.getvalue())
+                    # Every file is judged, also those after a failing one.
+                    self.assertEqual(out.getvalue().count('BM_Work / BM_Base'), names.count('good') + names.count('over'))
+
 
 if __name__ == '__main__':
     unittest.main()
