@@ -135,8 +135,10 @@ void OnlineTest::Start(const json& config, const std::string& station)
 {
     std::vector<std::string> args { "--register-app-path", "--write-driver-list", "--write-eds",
                                     testsupport::Folders().program };
+    // The demo's search responder takes a free port: the protocol's own ports belong to the module-search tests,
+    // which may run at the same time.
     if (config.is_null())
-        args.push_back("--demo");
+        args.insert(args.end(), { "--demo", "--udp-port", "0" });
     ASSERT_TRUE(kelvor.Start(config, args));
     ASSERT_TRUE(StartProgram());
     testsupport::Pump();
