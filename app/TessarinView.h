@@ -351,6 +351,8 @@ private:
     BOOL ExchangeEngineRequest(int nLength, BYTE* pReply = nullptr, int nReplySize = 0);
     // Ends going online or a browse that did not complete (before any box): nothing runs, the dialog may close.
     void EndOnlineFailed();
+    // Going online found no scanner module in the PLC: ended, told in the output and in a box.
+    void EndNoScannerFound();
     // Five failed exchanges: the MPU's silence in the output and in a box; offline.
     void GiveUpNoMpuResponse();
     // An unexpected reply to the current step; after its poll limit the step restarts at nRestartStep, and the

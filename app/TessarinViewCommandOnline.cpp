@@ -11,6 +11,7 @@
 #include "model/TessarinDoc.h"
 #include "online/CommLink.h"
 #include "online/CommandBlockExchange.h"
+#include "online/ExplicitRequestBlock.h"
 #include "online/OnlineOperationState.h"
 #include "resources/resource.h"
 
@@ -19,15 +20,7 @@
 
 namespace {
 
-using scannerframes::kReadWords;
-using scannerframes::kModuleTable;
-using scannerframes::kErrorReplyBit;
-using scannerframes::kCommandByte;
-using scannerframes::kErrorCodeByte;
-using scannerframes::kSettingsReadBlock;
-using scannerframes::kIdentityBlock;
-using scannerframes::kExplicitBlock;
-using scannerframes::kLastNode;
+using namespace scannerframes;
 
 // The module table's reply is longer than m_engine.rxBuffer; it is received whole and cut.
 constexpr int kTableBufferSize = 2048;
@@ -39,10 +32,6 @@ constexpr int kMaxModuleIds = 12;
 
 constexpr int kBlockWords = 5;
 
-// In the reply frame: station, command, error code; block byte k of a reply block is frame byte 11 + k.
-constexpr int kBlockStart = scannerframes::kWordsStart;
-
-constexpr BYTE kGetAttributeSingle = 0x0E;
 // The PLC's refusals before one is acted on.
 constexpr int kIgnoredErrorReplies = 6;
 
@@ -211,8 +200,8 @@ int CTessarinView::BuildCommandFamilyBlock(const CCommandBlockExchange& exchange
     const int attribute = NextBrowseAttribute(kIdle, kBrowseEnd);
     if (attribute == 0)
         return 0;
-    const BYTE block[10] = { ++m_engine.nSequence, kExplicitBlock, kGetAttributeSingle, op.currentNode, 0, 1, 0, 1, 1,
-                             static_cast<BYTE>(attribute) };
+    const BYTE block[10] = { ++m_engine.nSequence, kExplicitBlock, explicitservice::kGetAttributeSingle, op.currentNode,
+                             0, 1, 0, 1, 1, static_cast<BYTE>(attribute) };
     return exchange.BuildBlock(block, sizeof block, kBlockWords, m_engine.nExpectedReplyLength);
 }
 
@@ -300,13 +289,7 @@ void CTessarinView::HandleModuleTable(const CLinkReply& reply)
         return;
     }
     // A PLC without a scanner module has nothing to go online with.
-    m_engine.nStep = kIdle;
-    op.moduleScanActive = 0;
-    op.EndFailed();
-    CString text;
-    text.LoadString(IDS_NO_SCANNER_FOUND);
-    AddOutputMessage(110, text);
-    AfxMessageBox(IDS_NO_SCANNER_FOUND);
+    EndNoScannerFound();
 }
 
 void CTessarinView::HandleCommandModuleBlock(const CLinkReply& reply)
@@ -318,14 +301,14 @@ void CTessarinView::HandleCommandModuleBlock(const CLinkReply& reply)
         return;
     }
     FoundModuleRecord& module = m_scan.foundModules[static_cast<size_t>(op.moduleScanCount)];
-    const int type = reply.Byte(kBlockStart + 1);
+    const int type = reply.Byte(kWordsStart + 1);
     if (m_scan.nModulePhase == kModePhase && type == kSettingsReadBlock) {
-        module.scannerMode = reply.Byte(kBlockStart + 2);
+        module.scannerMode = reply.Byte(kWordsStart + 2);
         m_scan.nModulePhase = kMacPhase;
         m_engine.nWrongBlocks = 0;
     } else if (m_scan.nModulePhase == kMacPhase && type == kIdentityBlock) {
         // A node address no DeviceNet node can have is not taken.
-        const int address = reply.Byte(kBlockStart + 3);
+        const int address = reply.Byte(kWordsStart + 3);
         module.nodeAddress = address >= 0 && address <= kLastNode ? address : -1;
         m_engine.nWrongBlocks = 0;
         if (++op.moduleScanCount < static_cast<int>(m_scan.foundModules.size()))
@@ -342,12 +325,12 @@ void CTessarinView::HandleCommandBrowseBlock(const CLinkReply& reply)
 {
     m_engine.nStep = kBlockWrite;
     // Any other block sends the same request again, within the bound.
-    if (reply.Byte(kBlockStart + 1) != kExplicitBlock) {
+    if (reply.Byte(kWordsStart + 1) != kExplicitBlock) {
         CountWrongBlock();
         return;
     }
-    const auto block = [&](int k) { return std::max(0, reply.Byte(kBlockStart + k)); };
-    if (!TakeIdentityReply(reply.Byte(kBlockStart) == m_engine.nSequence, block(2), block(3), block(6), block(7)))
+    const auto block = [&](int k) { return std::max(0, reply.Byte(kWordsStart + k)); };
+    if (!TakeIdentityReply(reply.Byte(kWordsStart) == m_engine.nSequence, block(2), block(3), block(6), block(7)))
         return;
     GetDocument()->m_bOnline = 1;
 }

@@ -35,6 +35,7 @@ using scannerframes::kSettingsBlock;
 using scannerframes::kSettingsReadBlock;
 using scannerframes::kIdentityBlock;
 using scannerframes::kLastNode;
+using scannerframes::kWordsStart;
 
 constexpr int kRunStop = 0x4224;
 constexpr int kRunCoil = 16599;
@@ -46,9 +47,8 @@ constexpr int kEntryWords = 20;
 constexpr int kReplyBlockWords = 19;
 
 // In the reply frame: station, command (or function), error code (or the coil byte); block byte k is frame byte
-// 11 + k.
+// kWordsStart + k.
 constexpr int kCoilByte = 5;
-constexpr int kBlockStart = scannerframes::kWordsStart;
 
 constexpr int kStepPollLimit = 10;
 constexpr int kStatusPollLimit = 500;
@@ -371,7 +371,7 @@ void CTessarinView::FailCommandDownloadBlock()
 void CTessarinView::HandleCommandTransferBlock(const CLinkReply& reply)
 {
     OnlineOperationStateRecord& op = OnlineOperationState;
-    const auto block = [&](int k) { return reply.Byte(kBlockStart + k); };
+    const auto block = [&](int k) { return reply.Byte(kWordsStart + k); };
     const int type = block(1);
     switch (m_engine.nOperationCode) {
     case kDownloadSettings:
@@ -422,7 +422,7 @@ void CTessarinView::HandleCommandTransferBlock(const CLinkReply& reply)
     const bool macOk = wanted == kSettingsReadBlock ? block(11) <= kLastNode && block(2) <= 1
                                                     : block(3) >= 0 && block(3) <= kLastNode;
     CNetworkConfig* network = GetTransferNetwork();
-    if (block(0) != m_engine.nSequence || type != wanted || !macOk || !reply.Has(kBlockStart + 2 * kReplyBlockWords - 1)
+    if (block(0) != m_engine.nSequence || type != wanted || !macOk || !reply.Has(kWordsStart + 2 * kReplyBlockWords - 1)
         || network == nullptr) {
         CountBlockRetry();
         return;
@@ -432,15 +432,15 @@ void CTessarinView::HandleCommandTransferBlock(const CLinkReply& reply)
         TakeCommandUploadedSettings(*network, reply);
         return;
     }
-    if (TakeUploadedNode(*network, reply, kBlockStart, kCommandEntryReadLayout))
+    if (TakeUploadedNode(*network, reply, kWordsStart, kCommandEntryReadLayout))
         NextCommandUploadModule(kClosing);
 }
 
 void CTessarinView::TakeCommandUploadedSettings(CNetworkConfig& network, const CLinkReply& reply)
 {
-    const auto block = [&](int k) { return reply.Byte(kBlockStart + k); };
-    const auto word = [&](int k) { return reply.Word(kBlockStart + k); };
-    m_transfer.nTotal = scanlistentry::ReadSettings(reply, kBlockStart, network);
+    const auto block = [&](int k) { return reply.Byte(kWordsStart + k); };
+    const auto word = [&](int k) { return reply.Word(kWordsStart + k); };
+    m_transfer.nTotal = scanlistentry::ReadSettings(reply, kWordsStart, network);
     // The peer sends the starts as 24-bit values where the settings write has a device byte and 16 bits.
     const int inStart = (block(14) << 16) | word(15);
     const int outStart = (block(17) << 16) | word(18);

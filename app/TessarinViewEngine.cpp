@@ -5,6 +5,7 @@
 #include "afx/afx.h"
 
 #include "app/TessarinView.h"
+#include "app/TessarinViewModbusSteps.h"
 
 #include "model/NetworkConfig.h"
 #include "model/TessarinDoc.h"
@@ -32,13 +33,10 @@ constexpr int kLastNode = 63;
 
 constexpr int kNoMpuResponseCode = 104;
 constexpr int kNoNetworkResponseCode = 103;
+constexpr int kNoScannerCode = 110;
 
-constexpr int kModbusFirstBrowseStep = 6;
 constexpr int kCommandFirstBrowseStep = 10;
 constexpr int kStatusPollStep = 3;
-constexpr int kIdentificationStep = 4;
-constexpr int kUnitTableStep = 5;
-constexpr int kCoilStep = 6;
 constexpr int kRunCheckStep = 8;
 constexpr int kGoOnlineCode = 7;
 constexpr int kDownloadSettingsCode = 2;
@@ -83,7 +81,8 @@ void CTessarinView::OnEngineTick()
         m_engine.bStepReady = 1;
         m_transfer.nBlock = 0;
         m_engine.nStatusRetries = 0;
-        m_engine.nStep = download ? kRunCheckStep : (doc->m_bCommandFamily ? kCommandFirstBrowseStep : kCoilStep);
+        m_engine.nStep =
+            download ? kRunCheckStep : (doc->m_bCommandFamily ? kCommandFirstBrowseStep : modbusstep::kCoilOn);
         m_engine.nOperationCode = download ? kDownloadSettingsCode : kUploadSettingsCode;
         m_scan.bIconTableReported = FALSE;
         if (!SelectTransferNetwork())
@@ -146,7 +145,7 @@ void CTessarinView::StartGoingOnline()
     OnlineOperationStateRecord& op = OnlineOperationState;
     ResetEngineCounts();
     op.currentNode = 0;
-    m_engine.nStep = kIdentificationStep;
+    m_engine.nStep = modbusstep::kIdentification;
     m_scan.nBrowseArg1 = 1;
     m_scan.moduleIds[0] = 1;
     // A module table that is not taken must not leave the previous run's ids to be scanned.
@@ -171,7 +170,7 @@ void CTessarinView::StartBrowse()
     op.currentNode = 0;
     m_scan.nBrowseRunning = 1;
     m_engine.nOperationCode = kGoOnlineCode;
-    m_engine.nStep = doc->m_bCommandFamily ? kCommandFirstBrowseStep : kModbusFirstBrowseStep;
+    m_engine.nStep = doc->m_bCommandFamily ? kCommandFirstBrowseStep : modbusstep::kCoilOn;
     m_scan.nScanRequested = 0;
     op.scanTarget = OnlineOperationStateRecord::kScanSelectedNetwork;
     op.moduleScanCount = 0;
@@ -205,7 +204,7 @@ void CTessarinView::StepMailbox()
         return;
     if (mailbox.state == ExplicitRequestRecord::kPending) {
         m_engine.nStatusRetries = 0;
-        m_engine.nStep = doc->m_bCommandFamily ? kCommandFirstBrowseStep : kModbusFirstBrowseStep;
+        m_engine.nStep = doc->m_bCommandFamily ? kCommandFirstBrowseStep : modbusstep::kCoilOn;
         mailbox.state = ExplicitRequestRecord::kTaken;
     }
     if (!IsLinkChannel(*doc))
@@ -252,9 +251,9 @@ BOOL CTessarinView::ExchangeEngineRequest(int nLength, BYTE* pReply, int nReplyS
             // The identification and the unit table are asked again; any other step starts over at the coil.
             // The command-code family and the transfers send the same request again: a transfer's closing
             // step sent back to the coil would end it without an end.
-            if (!GetDocument()->m_bCommandFamily && !m_transfer.bRunning && m_engine.nStep != kIdentificationStep
-                && m_engine.nStep != kUnitTableStep)
-                m_engine.nStep = kCoilStep;
+            if (!GetDocument()->m_bCommandFamily && !m_transfer.bRunning
+                && m_engine.nStep != modbusstep::kIdentification && m_engine.nStep != modbusstep::kUnitTable)
+                m_engine.nStep = modbusstep::kCoilOn;
             return FALSE;
         }
         GiveUpNoMpuResponse();
@@ -275,6 +274,18 @@ void CTessarinView::EndOnlineFailed()
     m_scan.nBrowseRunning = 0;
     op.currentNode = kLastNode;
     op.EndFailed();
+}
+
+void CTessarinView::EndNoScannerFound()
+{
+    OnlineOperationStateRecord& op = OnlineOperationState;
+    m_engine.nStep = 0;
+    op.moduleScanActive = 0;
+    op.EndFailed();
+    CString text;
+    text.LoadString(IDS_NO_SCANNER_FOUND);
+    AddOutputMessage(kNoScannerCode, text);
+    AfxMessageBox(IDS_NO_SCANNER_FOUND);
 }
 
 void CTessarinView::GiveUpNoMpuResponse()

@@ -8,6 +8,7 @@
 
 #include "model/NetworkConfig.h"
 #include "model/TessarinDoc.h"
+#include "online/ExplicitRequestBlock.h"
 #include "online/OnlineOperationState.h"
 #include "resources/resource.h"
 
@@ -23,9 +24,7 @@ constexpr int kExplicitRequest = 4;
 constexpr BYTE kBodyLength = 6;
 constexpr BYTE kAllocate = 0x4B;
 constexpr BYTE kRelease = 0x4C;
-constexpr BYTE kGetAttribute = 0x0E;
 constexpr BYTE kAllocateReply = 0xCB;
-constexpr BYTE kGetAttributeReply = 0x8E;
 constexpr BYTE kDeviceNetClass = 3;
 constexpr BYTE kIdentityClass = 1;
 constexpr BYTE kExplicitChoice = 1;
@@ -79,7 +78,7 @@ void CTessarinView::BuildInterfaceUnitFrame()
         const BYTE body[] = { step == 0 ? kAllocate : kRelease, kDeviceNetClass, 1, kExplicitChoice, unitMac };
         std::copy(std::begin(body), std::end(body), f + 5);
     } else {
-        const BYTE body[] = { kGetAttribute, kIdentityClass, 1, 0, kStepAttribute[step] };
+        const BYTE body[] = { explicitservice::kGetAttributeSingle, kIdentityClass, 1, 0, kStepAttribute[step] };
         std::copy(std::begin(body), std::end(body), f + 5);
     }
     m_engine.bStepReady = 0;
@@ -112,7 +111,8 @@ void CTessarinView::HandleInterfaceUnitReply()
 void CTessarinView::TakeInterfaceUnitFrame(const BYTE* pFrame)
 {
     ScannedNodeInfo& entry = m_scan.nodes[OnlineOperationState.currentNode];
-    const bool attribute = pFrame[kLengthByte] == kAttributeLength && pFrame[kServiceByte] == kGetAttributeReply;
+    const bool attribute =
+        pFrame[kLengthByte] == kAttributeLength && pFrame[kServiceByte] == explicitservice::kGetAttributeReply;
     const int value = pFrame[kValueLow] + 256 * pFrame[kValueHigh];
     switch (m_scan.nIdentityAttribute) {
     case 0:

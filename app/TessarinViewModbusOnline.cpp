@@ -6,6 +6,7 @@
 #include "afx/afx.h"
 
 #include "app/TessarinView.h"
+#include "app/TessarinViewModbusSteps.h"
 
 #include "online/ScannerFrames.h"
 #include "afx/FileFind.h"
@@ -15,6 +16,7 @@
 #include "model/NetworkConfig.h"
 #include "model/TessarinDoc.h"
 #include "online/CommLink.h"
+#include "online/ExplicitRequestBlock.h"
 #include "online/LinkRequestFrame.h"
 #include "online/ModbusBlockExchange.h"
 #include "online/OnlineOperationState.h"
@@ -23,6 +25,8 @@
 namespace {
 
 using namespace scannerframes;
+using namespace explicitservice;
+using namespace modbusstep;
 
 // The PLC's identification and unit table.
 constexpr int kIdentificationAddress = 18;
@@ -32,9 +36,6 @@ constexpr int kSlotCount = 12;
 
 constexpr BYTE kIdentify = 103;
 
-constexpr BYTE kGetAttributeSingle = 0x0E;
-constexpr int kAttributeReply = 0x8E;
-constexpr int kErrorReply = 0x94;
 constexpr int kNoDevice = 0x20;
 constexpr int kCannotGoOnline = 0x21;
 constexpr int kMaxStatusRetries = 5;
@@ -52,21 +53,7 @@ constexpr int kModularModel = 0;
 
 constexpr int kRefusedCode = 107;
 constexpr int kOnlineRefusedCode = 108;
-constexpr int kNoScannerCode = 110;
 
-enum Step {
-    kIdle = CModbusBlockExchange::kIdle,
-    kCommandOff = CModbusBlockExchange::kCommandOff,
-    kCommandOn = CModbusBlockExchange::kCommandOn,
-    kStatusPoll = CModbusBlockExchange::kStatusPoll,
-    kIdentification = 4,
-    kUnitTable = 5,
-    kCoilOn = CModbusBlockExchange::kCoilOn,
-    kCoilOff = CModbusBlockExchange::kCoilOff,
-    kBlockWrite = CModbusBlockExchange::kBlockWrite,
-    kReplyRead = CModbusBlockExchange::kReplyRead,
-    kEndScan = 14,
-};
 
 enum ModulePhase { kIdentityPhase = 1, kProbePhase = 2 };
 
@@ -305,13 +292,7 @@ void CTessarinView::HandleUnitIdentifiers(const CLinkReply& reply)
         return;
     }
     // A PLC without a scanner unit has nothing to go online with.
-    m_engine.nStep = kIdle;
-    op.moduleScanActive = 0;
-    op.EndFailed();
-    CString text;
-    text.LoadString(IDS_NO_SCANNER_FOUND);
-    AddOutputMessage(kNoScannerCode, text);
-    AfxMessageBox(IDS_NO_SCANNER_FOUND);
+    EndNoScannerFound();
 }
 
 int CTessarinView::CountScannerModules(int nKind, const int* pIds)
@@ -475,7 +456,7 @@ int CTessarinView::NextBrowseAttribute(int nFinishedStep, int nNodeDoneStep)
 BOOL CTessarinView::TakeIdentityReply(bool bCurrent, int nService, int nMac, int nFirst, int nSecond)
 {
     OnlineOperationStateRecord& op = OnlineOperationState;
-    if (nService == kErrorReply) {
+    if (nService == kErrorResponse) {
         if (!bCurrent)
             return CountWrongBlock() ? FALSE : TRUE;
         if (nFirst == kNoDevice) {
@@ -508,7 +489,7 @@ BOOL CTessarinView::TakeIdentityReply(bool bCurrent, int nService, int nMac, int
     }
     m_engine.nStatusRetries = 0;
     // An answer for another MAC ID or an earlier request asks the same attribute again, within the bound.
-    if (nService != kAttributeReply || !bCurrent || nMac != op.currentNode)
+    if (nService != kGetAttributeReply || !bCurrent || nMac != op.currentNode)
         return CountWrongBlock() ? FALSE : TRUE;
     m_engine.nWrongBlocks = 0;
     ScannedNodeInfo& entry = m_scan.nodes[op.currentNode];

@@ -5,6 +5,7 @@
 #include "afx/afx.h"
 
 #include "app/TessarinView.h"
+#include "app/TessarinViewModbusSteps.h"
 
 #include "online/ScannerFrames.h"
 #include "appcontrols/WarningDlg.h"
@@ -19,23 +20,10 @@
 namespace {
 
 using namespace scannerframes;
-
-
-enum Step {
-    kIdle = CModbusBlockExchange::kIdle,
-    kCommandOff = CModbusBlockExchange::kCommandOff,
-    kStatusPoll = CModbusBlockExchange::kStatusPoll,
-    kRequestOn = CModbusBlockExchange::kCoilOn,
-    kRunCheck = 8,
-    kStop = 9,
-    kBlockWrite = CModbusBlockExchange::kBlockWrite,
-    kReplyRead = CModbusBlockExchange::kReplyRead,
-    kBackToRun = 14,
-};
+using namespace modbusstep;
 
 enum Operation { kOver = 0, kDownloadSettings = 2, kDownloadEntries = 3, kUploadSettings = 4, kUploadEntries = 5,
                  kUploadIdentity = 6 };
-
 
 } // namespace
 
@@ -158,13 +146,13 @@ void CTessarinView::NextDownloadNode()
         return;
     }
     // Finished only once the closing exchanges are answered (step 14).
-    if (!StartNextTransferModule(kDownloadSettings, kRequestOn))
+    if (!StartNextTransferModule(kDownloadSettings, kCoilOn))
         m_engine.nStep = kCommandOff;
 }
 
 void CTessarinView::NextUploadModule()
 {
-    if (StartNextTransferModule(kUploadSettings, kRequestOn))
+    if (StartNextTransferModule(kUploadSettings, kCoilOn))
         return;
     OnlineOperationState.currentNode = kLastNode;
     m_engine.nStep = kCommandOff;
@@ -209,7 +197,7 @@ void CTessarinView::HandleTransferModbusReply(BYTE nLength, const BYTE* pReply)
         if (function == kWriteCoil) {
             m_engine.nStepPolls = 0;
             m_transfer.bPlcStopped = 1;
-            m_engine.nStep = kRequestOn;
+            m_engine.nStep = kCoilOn;
         } else {
             CountUnexpectedTransferReply(restart);
         }
@@ -253,7 +241,7 @@ void CTessarinView::DecideRunStop(BOOL bRunning)
     m_engine.nStepPolls = 0;
     if (!bRunning) {
         m_transfer.bPlcStopped = 0;
-        m_engine.nStep = kRequestOn;
+        m_engine.nStep = kCoilOn;
         return;
     }
     m_transfer.bRunning = 0;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "online/CommLink.h"
+#include "online/ScannerFrames.h"
 #include "win/wintypes.h"
 
 class CCommandBlockExchange {
@@ -19,10 +20,10 @@ public:
 
     // In a reply frame: station, command, error code, and the words read from byte 11 (block byte k is frame byte
     // kBlockStart + k).
-    static constexpr int kStationByte = 2;
-    static constexpr int kCommandByte = 3;
-    static constexpr int kErrorCodeByte = 5;
-    static constexpr int kBlockStart = 11;
+    static constexpr int kStationByte = scannerframes::kStationByte;
+    static constexpr int kCommandByte = scannerframes::kCommandByte;
+    static constexpr int kErrorCodeByte = scannerframes::kErrorCodeByte;
+    static constexpr int kBlockStart = scannerframes::kWordsStart;
 
     // Frames go into pOut (nOutSize bytes) for the PLC at nStation, in the link mode nMode; the module sits in
     // nRack and nSlot (counted from 0).

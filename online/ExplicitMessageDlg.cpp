@@ -17,8 +17,8 @@ END_MESSAGE_MAP()
 namespace {
 
 constexpr int kLastMacId = 63;
-constexpr BYTE kErrorResponse = 0x94;
-constexpr BYTE kSetResponse = 0x90;
+using explicitservice::kErrorResponse;
+using explicitservice::kSetResponse;
 
 } // namespace
 

@@ -34,6 +34,16 @@ struct ExplicitReplyRecord {
     BYTE data[260];
 };
 
+// The explicit services the program sends, and the response codes it tells apart (a response is 0x80 + its
+// request's service).
+namespace explicitservice {
+constexpr BYTE kGetAttributeSingle = 0x0E;
+constexpr BYTE kSetAttributeSingle = 0x10;
+constexpr BYTE kGetAttributeReply = 0x8E;
+constexpr BYTE kSetResponse = 0x90;
+constexpr BYTE kErrorResponse = 0x94;
+} // namespace explicitservice
+
 inline ExplicitRequestRecord ExplicitRequestBlock {};
 inline ExplicitReplyRecord ExplicitReplyBlock {};
 

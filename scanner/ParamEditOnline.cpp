@@ -12,9 +12,8 @@
 
 namespace {
 
-constexpr BYTE kGetAttributeSingle = 0x0E;
-constexpr BYTE kSetAttributeSingle = 0x10;
-constexpr BYTE kErrorResponse = 0x94;
+using namespace explicitservice;
+
 constexpr int kMaxDataSize = 8;
 
 int HexToken(const CString& token) { return static_cast<int>(std::strtol(token.GetString(), nullptr, 16)); }
