@@ -29,6 +29,7 @@ class CInterfaceUnitTransport;
 class CMainFrame;
 class CNetworkConfig;
 class CNodeConfig;
+class COnlineProgressDlg;
 class CTessarinDoc;
 class CLinkReply;
 class CTreeCtrl;
@@ -202,6 +203,11 @@ public:
     BOOL DropOversizedModules();
     void RunDownload();
     void RunUpload();
+    // A transfer's progress dialog, with its first text, following the chosen networks; the outcome cleared.
+    void PrepareTransferProgress(COnlineProgressDlg& progress, UINT nText);
+    // After the progress dialog (nResult): the closing step nClosingStep runs next, unless the engine has already
+    // taken a waiting explicit message, which keeps its step; a dialog not ended by the transfer finishes it.
+    void ArmClosingStep(int nClosingStep, INT_PTR nResult);
     void FinishOfflineTransfer();
 
     // The online step engine (TessarinViewEngine.cpp): one tick of timer 1 (start counters, watchdog, dispatch).

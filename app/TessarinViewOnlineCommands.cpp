@@ -153,12 +153,9 @@ void CTessarinView::RunDownload()
     if (!DropOversizedModules())
         return;
     COnlineProgressDlg progress(this);
-    progress.m_strText.LoadString(IDS_GET_RUN_STOP);
-    progress.WatchTransfer(GetDocument(), &m_transfer.networks, &m_transfer.nNetworkIndex);
+    PrepareTransferProgress(progress, IDS_GET_RUN_STOP);
     m_transfer.bPlcStopped = 0;
     m_engine.nDownloadStartTicks = 1;
-    m_engine.nStepRestarts = 0;
-    op.ClearOutcome();
     // The block sequence of each family: the document's, or the view's in the command-code family.
     const BYTE firstSeq = GetDocument()->m_nRequestSeq;
     const BYTE firstBlockSeq = m_engine.nSequence;
@@ -168,29 +165,16 @@ void CTessarinView::RunDownload()
     if (!op.finished && m_engine.nOperationCode != 0
         && (GetDocument()->m_nRequestSeq != firstSeq || m_engine.nSequence != firstBlockSeq))
         AddOutputMessage(kStoppedCode, CString(MAKEINTRESOURCE(IDS_DOWNLOAD_STOPPED)));
-    m_engine.bStepReady = 1;
-    // A download that ran to its end has answered its closing exchanges, and the engine may already exchange a
-    // message that waited for it: that exchange keeps its step.
-    if (!ExplicitMailbox::UnderWay()) {
-        m_engine.nStep = kClosingStep;
-        m_engine.bAwaitingReply = 0;
-    }
-    op.currentNode = 0;
-    if (result != IDOK)
-        op.finished = 1;
-    FinishOfflineTransfer();
+    ArmClosingStep(kClosingStep, result);
 }
 
 void CTessarinView::RunUpload()
 {
     OnlineOperationStateRecord& op = OnlineOperationState;
     COnlineProgressDlg progress(this);
-    progress.m_strText.LoadString(IDS_UPLOAD);
-    progress.WatchTransfer(GetDocument(), &m_transfer.networks, &m_transfer.nNetworkIndex);
+    PrepareTransferProgress(progress, IDS_UPLOAD);
     m_engine.nUploadStartTicks = 1;
     op.currentNode = 0;
-    m_engine.nStepRestarts = 0;
-    op.ClearOutcome();
     CUploadSnapshot before;
     before.Take(*GetDocument(), m_transfer.networks);
     const INT_PTR result = progress.DoModal();
@@ -200,15 +184,31 @@ void CTessarinView::RunUpload()
         Invalidate();
     }
     m_engine.nUploadStartTicks = 0;
+    if (result == IDOK)
+        m_transfer.bRunning = 0;
+    ArmClosingStep(kUploadClosingStep, result);
+}
+
+void CTessarinView::PrepareTransferProgress(COnlineProgressDlg& progress, UINT nText)
+{
+    progress.m_strText.LoadString(nText);
+    progress.WatchTransfer(GetDocument(), &m_transfer.networks, &m_transfer.nNetworkIndex);
+    m_engine.nStepRestarts = 0;
+    OnlineOperationState.ClearOutcome();
+}
+
+void CTessarinView::ArmClosingStep(int nClosingStep, INT_PTR nResult)
+{
+    OnlineOperationStateRecord& op = OnlineOperationState;
     m_engine.bStepReady = 1;
+    // A transfer that ran to its end has answered its closing exchanges, and the engine may already exchange a
+    // message that waited for it: that exchange keeps its step.
     if (!ExplicitMailbox::UnderWay()) {
-        m_engine.nStep = kUploadClosingStep;
+        m_engine.nStep = nClosingStep;
         m_engine.bAwaitingReply = 0;
     }
     op.currentNode = 0;
-    if (result == IDOK)
-        m_transfer.bRunning = 0;
-    else
+    if (nResult != IDOK)
         op.finished = 1;
     FinishOfflineTransfer();
 }
