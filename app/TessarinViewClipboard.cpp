@@ -72,6 +72,22 @@ void TakeEntry(CNodeConfig& node, const NodeClipboardEntry& entry)
         node.m_rtu = entry.rtu;
 }
 
+// Copy and Cut: the clipboard is emptied, and each selected node goes into the entry of its selection index; then
+// taken(k, position, MAC ID) for what the command does besides.
+template <class Network, class Taken>
+void CopySelection(ViewClipboardState& clipboard, Network& network, Taken taken)
+{
+    clipboard.EmptyNodes();
+    for (int k = 0; k < CNetworkConfig::kNodeCount; ++k) {
+        BYTE p = 0;
+        BYTE a = 0;
+        if (!CTessarinView::SelectedNode(network, k, p, a))
+            continue;
+        FillEntry(clipboard.nodes[k], network.m_nodes[a]);
+        taken(k, p, a);
+    }
+}
+
 } // namespace
 
 void ViewClipboardState::EmptyNodes()
@@ -85,13 +101,7 @@ void CTessarinView::OnEditCopy()
     const CNetworkConfig* pNetwork = GetSelectedNetwork();
     if (pNetwork == nullptr)
         return;
-    m_clipboard.EmptyNodes();
-    for (int k = 0; k < CNetworkConfig::kNodeCount; ++k) {
-        BYTE p = 0;
-        BYTE a = 0;
-        if (SelectedNode(*pNetwork, k, p, a))
-            FillEntry(m_clipboard.nodes[k], pNetwork->m_nodes[a]);
-    }
+    CopySelection(m_clipboard, *pNetwork, [](int, BYTE, BYTE) { });
 }
 
 void CTessarinView::OnEditCut()
@@ -99,20 +109,14 @@ void CTessarinView::OnEditCut()
     CNetworkConfig* pNetwork = GetSelectedNetwork();
     if (pNetwork == nullptr)
         return;
-    m_clipboard.EmptyNodes();
-    for (int k = 0; k < CNetworkConfig::kNodeCount; ++k) {
-        BYTE p = 0;
-        BYTE a = 0;
-        if (!SelectedNode(*pNetwork, k, p, a))
-            continue;
+    CopySelection(m_clipboard, *pNetwork, [&](int k, BYTE p, BYTE a) {
         // The record stays at its MAC ID as it is, out of any scan list, until another node takes the address.
-        FillEntry(m_clipboard.nodes[k], pNetwork->m_nodes[a]);
         pNetwork->m_nodes[a].m_bInScanList = 0;
         pNetwork->m_canvasOrder[p] = CNetworkConfig::kEmpty;
         pNetwork->m_selection[k] = CNetworkConfig::kEmpty;
         GetDocument()->SetModifiedFlag();
         Invalidate();
-    }
+    });
 }
 
 void CTessarinView::OnEditPaste()
