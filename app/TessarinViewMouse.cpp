@@ -16,9 +16,6 @@
 
 namespace {
 
-constexpr int kScannerDeviceType = 12;
-constexpr int kSmallScannerProduct = 64;
-constexpr int kModularScannerProduct = 66;
 constexpr int kModularModel = 0;
 constexpr int kSmallModel = 1;
 
@@ -47,19 +44,11 @@ bool HoldsNode(const CNetworkConfig& network, int position)
 // Takes the identity the network scan found into a node whose identity differed from it.
 void TakeScannedIdentity(CNodeConfig& node, const ScannedNodeInfo& scanned)
 {
-    node.m_nVendorId = scanned.nVendorId;
-    node.m_nDeviceType = scanned.nDeviceType;
-    node.m_nProductCode = scanned.nProductCode;
-    node.m_nMajorRev = scanned.nMajorRev;
-    node.m_nMinorRev = scanned.nMinorRev;
-    node.m_strIcon = scanned.strIcon;
-    node.m_strName = scanned.strName;
-    node.m_nStatus = CNodeConfig::kStatusMatch;
+    scanned.TakeInto(node);
     node.m_bInScanList = 0;
-    node.m_bIsScanner = node.m_nVendorId == kHomeVendorId && node.m_nDeviceType == kScannerDeviceType
-            && (node.m_nProductCode == kSmallScannerProduct || node.m_nProductCode == kModularScannerProduct)
-        ? 1
-        : 0;
+    const bool scanner =
+        node.m_nVendorId == kHomeVendorId && CNodeConfig::IsScannerProduct(node.m_nDeviceType, node.m_nProductCode);
+    node.m_bIsScanner = scanner ? 1 : 0;
 }
 
 // The network's own scanner, of the product its model names.
@@ -67,8 +56,8 @@ bool IsNetworkScanner(const CNetworkConfig& network, const CNodeConfig& node, BY
 {
     if (!node.m_bIsScanner || node.m_nStatus != CNodeConfig::kStatusMatch || nMacId != network.m_nScannerAddress)
         return false;
-    return (node.m_nProductCode == kModularScannerProduct && network.m_nModel == kModularModel)
-        || (node.m_nProductCode == kSmallScannerProduct && network.m_nModel == kSmallModel);
+    return (node.m_nProductCode == CNodeConfig::kProductModularScanner && network.m_nModel == kModularModel)
+        || (node.m_nProductCode == CNodeConfig::kProductSmallScanner && network.m_nModel == kSmallModel);
 }
 
 } // namespace

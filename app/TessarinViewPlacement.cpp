@@ -16,9 +16,6 @@ namespace {
 
 constexpr int kNetworkFullCode = 101;
 
-constexpr int kScannerDeviceType = 12; // communication adapter
-constexpr int kSmallScannerProduct = 64;
-constexpr int kModularScannerProduct = 66;
 constexpr int kScannerPacketRate = 75;
 constexpr int kScannerScanInterval = 10; // ms
 
@@ -33,8 +30,7 @@ constexpr int kCyclicMask = 8;
 bool IsScannerIdentity(const ScannedNodeInfo& info)
 {
     return (info.nVendorId == kHomeVendorId || info.nVendorId == kPartnerVendorId)
-        && info.nDeviceType == kScannerDeviceType
-        && (info.nProductCode == kSmallScannerProduct || info.nProductCode == kModularScannerProduct);
+        && CNodeConfig::IsScannerProduct(info.nDeviceType, info.nProductCode);
 }
 
 // The same kind of device: a minor revision changes nothing of what its parameters mean.
@@ -118,15 +114,8 @@ void CTessarinView::MatchNodeWithEds(BYTE nMacId, BOOL bTransferNetwork)
         return;
     }
 
-    node.m_nVendorId = info.nVendorId;
-    node.m_nDeviceType = info.nDeviceType;
-    node.m_nProductCode = info.nProductCode;
-    node.m_nMajorRev = info.nMajorRev;
-    node.m_nMinorRev = info.nMinorRev;
-    node.m_strName = info.strName;
-    node.m_strIcon = info.strIcon;
+    info.TakeInto(node);
     node.m_nNodeFlag = info.nNodeFlag;
-    node.m_nStatus = CNodeConfig::kStatusMatch;
     pNetwork->m_canvasOrder[nPosition] = nMacId;
     if (nMacId >= pDoc->m_nMaxNodeAddress)
         pDoc->m_nMaxNodeAddress = nMacId;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "afx/String.h"
+#include "model/NodeConfig.h"
 #include "online/FoundModuleRecord.h"
 
 #include <vector>
@@ -18,6 +19,19 @@ struct ScannedNodeInfo {
     BYTE nNodeFlag = 0; // copied into the node's m_nNodeFlag when the identity is taken into the node
     CString strName;
     CString strIcon;
+
+    // The node takes this identity, name and icon, and then matches it.
+    void TakeInto(CNodeConfig& node) const
+    {
+        node.m_nVendorId = nVendorId;
+        node.m_nDeviceType = nDeviceType;
+        node.m_nProductCode = nProductCode;
+        node.m_nMajorRev = nMajorRev;
+        node.m_nMinorRev = nMinorRev;
+        node.m_strName = strName;
+        node.m_strIcon = strIcon;
+        node.m_nStatus = CNodeConfig::kStatusMatch;
+    }
 };
 
 struct ViewScanState {

@@ -17,6 +17,15 @@ public:
     static constexpr BYTE kStatusMismatch = 1;
     static constexpr int kProductRemoteIoAdapter = 0x3010;
     static constexpr int kProductRtuAdapter = 0x3000;
+    // The maker's scanner modules: a communication adapter, as the small or the modular product.
+    static constexpr int kScannerDeviceType = 12;
+    static constexpr int kProductSmallScanner = 64;
+    static constexpr int kProductModularScanner = 66;
+    static bool IsScannerProduct(int nDeviceType, int nProductCode)
+    {
+        return nDeviceType == kScannerDeviceType
+            && (nProductCode == kProductSmallScanner || nProductCode == kProductModularScanner);
+    }
 
     CNodeConfig() = default;
     CNodeConfig(const CNodeConfig&) = delete;
