@@ -1,5 +1,7 @@
 #include "afx/ListCtrl.h"
 
+#include "afx/PointHitTest.h"
+
 #if __has_include("afx/ImageList.h")
 #include "afx/ImageList.h"
 #define AFX_LIST_IMAGELISTS 1
@@ -157,12 +159,7 @@ BOOL CListCtrl::GetSubItemRect(int iItem, int iSubItem, int nArea, CRect& ref) c
 
 int CListCtrl::HitTest(CPoint pt, UINT* pFlags) const
 {
-    LVHITTESTINFO info {};
-    info.pt = pt;
-    const int item = HitTest(&info);
-    if (pFlags)
-        *pFlags = info.flags;
-    return item;
+    return AfxHitTestPoint<LVHITTESTINFO>(*this, pt, pFlags);
 }
 
 int CListCtrl::InsertColumn(int nCol, LPCTSTR lpszColumnHeading, int nFormat, int nWidth, int nSubItem)

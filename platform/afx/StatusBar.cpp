@@ -2,6 +2,7 @@
 
 #include "afx/CmdUI.h"
 #include "afx/Dc.h"
+#include "afx/ReflectedDrawItem.h"
 #include "afx/FrameWnd.h"
 #include "win/crt.h"
 #include "win/sysparams.h"
@@ -275,10 +276,7 @@ BOOL CStatusBar::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESU
 {
     if (message != WM_DRAWITEM)
         return CControlBar::OnChildNotify(message, wParam, lParam, pResult);
-    DrawItem(reinterpret_cast<LPDRAWITEMSTRUCT>(lParam));
-    if (pResult != nullptr)
-        *pResult = TRUE;
-    return TRUE;
+    return AfxDrawReflectedPane(*this, lParam, pResult);
 }
 
 CSize CStatusBar::CalcFixedLayout(BOOL, BOOL bHorz)

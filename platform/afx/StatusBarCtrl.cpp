@@ -1,5 +1,7 @@
 #include "afx/StatusBarCtrl.h"
 
+#include "afx/ReflectedDrawItem.h"
+
 IMPLEMENT_DYNAMIC(CStatusBarCtrl, CWnd)
 
 BOOL CStatusBarCtrl::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID)
@@ -58,8 +60,5 @@ BOOL CStatusBarCtrl::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, L
 {
     if (message != WM_DRAWITEM)
         return CWnd::OnChildNotify(message, wParam, lParam, pResult);
-    DrawItem(reinterpret_cast<LPDRAWITEMSTRUCT>(lParam));
-    if (pResult != nullptr)
-        *pResult = TRUE;
-    return TRUE;
+    return AfxDrawReflectedPane(*this, lParam, pResult);
 }

@@ -1,6 +1,7 @@
 #include "afx/TreeCtrl.h"
 
 #include "afx/ImageList.h"
+#include "afx/PointHitTest.h"
 
 #include <cstring>
 #include <vector>
@@ -136,12 +137,7 @@ HTREEITEM CTreeCtrl::InsertItem(LPCTSTR lpszItem, int nImage, int nSelectedImage
 
 HTREEITEM CTreeCtrl::HitTest(CPoint pt, UINT* pFlags) const
 {
-    TVHITTESTINFO info {};
-    info.pt = pt;
-    const HTREEITEM item = HitTest(&info);
-    if (pFlags)
-        *pFlags = info.flags;
-    return item;
+    return AfxHitTestPoint<TVHITTESTINFO>(*this, pt, pFlags);
 }
 
 CImageList* CTreeCtrl::CreateDragImage(HTREEITEM hItem)
