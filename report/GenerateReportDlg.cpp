@@ -115,7 +115,7 @@ BOOL CGenerateReportDlg::OnInitDialog()
     CDialog::OnInitDialog();
     m_nReportType = 0;
     UpdateData(FALSE);
-    for (ReportParamEntry& entry : m_params)
+    for (CEdsParamEntry& entry : m_params)
         entry.Reset();
     m_nParamCount = 0;
     m_enumTexts.clear();
@@ -253,7 +253,7 @@ void CGenerateReportDlg::WriteReport(
             out.Framed(Cell('C', header), Cell('C', header), _T("ParaName"), kAlignLeft, false, 30);
             out.Framed(Cell('D', header), Cell('D', header), _T("Value"), kAlignLeft, false, 32);
             for (int k = 0; k < m_nParamCount; ++k) {
-                const ReportParamEntry& entry = m_params[k];
+                const CEdsParamEntry& entry = m_params[k];
                 if (entry.m_strName.IsEmpty())
                     continue;
                 const int row = r + 13 + k;

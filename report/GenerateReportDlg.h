@@ -4,6 +4,7 @@
 #pragma once
 
 #include "afx/Dialog.h"
+#include "devices/EdsParamEntry.h"
 #include "resources/resource.h"
 
 #include <map>
@@ -12,25 +13,6 @@
 class CExcelDriver;
 class CNetworkConfig;
 class CNodeConfig;
-
-// One EDS parameter as the report reads it.
-struct ReportParamEntry {
-    CString m_strLinkPath;
-    int m_nSpare = 0;
-    CString m_strSpare1;
-    CString m_strSpare2;
-    CString m_strName;
-    int m_nMinimum = 0;
-    int m_nMaximum = 0;
-    int m_nDefault = 0;
-    int m_nValue = 0;
-    CString m_strHelp;
-    BYTE m_nSpare2 = 0;
-    BYTE m_bReadOnly = 0;
-    BYTE m_bDefined = 0;
-
-    void Reset() { *this = ReportParamEntry(); }
-};
 
 class CGenerateReportDlg : public CDialog {
 public:
@@ -53,7 +35,9 @@ public:
     int m_nReportType = -1; // 0 detailed, 1 brief
     CString m_strUnused;
     CString m_strEdsFiles[kPositions];
-    std::vector<ReportParamEntry> m_params; // parameter n in entry n - 1
+    // Parameter n in entry n - 1, as the report reads it: link path, name, help, read-only, range, default and the
+    // node's value; m_bPresent: the file has the entry.
+    std::vector<CEdsParamEntry> m_params;
     int m_nParamCount = 0;
 
 protected:

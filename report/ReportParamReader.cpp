@@ -45,7 +45,7 @@ BOOL CGenerateReportDlg::ReadNodeParams(const CString& path, const CNodeConfig& 
             m_enumTexts[number] = text;
             return;
         }
-        ReportParamEntry& entry = m_params[number - 1];
+        CEdsParamEntry& entry = m_params[number - 1];
         entry.m_strLinkPath = fields.GetParamField(text, 3);
         entry.m_bReadOnly = (reader.ParseNumber(fields.GetParamField(text, 4)) & 0x10) ? 1 : 0;
         entry.m_strName = reader.TrimToken(fields.GetParamField(text, 7));
@@ -83,7 +83,7 @@ BOOL CGenerateReportDlg::ReadNodeParams(const CString& path, const CNodeConfig& 
                 continue;
             number = n;
             if (section == Section::kParams) {
-                m_params[n - 1].m_bDefined = 1;
+                m_params[n - 1].m_bPresent = 1;
                 m_nParamCount = std::max(m_nParamCount, n);
             }
             // The first line is read as the lines after it are: one layout or the other gives the same fields.
@@ -106,7 +106,7 @@ BOOL CGenerateReportDlg::ReadNodeParams(const CString& path, const CNodeConfig& 
 
 CString CGenerateReportDlg::ValueText(int n) const
 {
-    const ReportParamEntry& entry = m_params[n - 1];
+    const CEdsParamEntry& entry = m_params[n - 1];
     CString text;
     const auto found = m_enumTexts.find(n);
     if (found != m_enumTexts.end()) {
