@@ -71,12 +71,7 @@ BOOL CEdsSelIconDlg::OnSetActive()
     return CEdsWizardPage::OnSetActive();
 }
 
-LRESULT CEdsSelIconDlg::OnWizardBack()
-{
-    if (CEdsWizard* pWizard = GetWizard())
-        pWizard->m_selFileDlg.SetInstallMode(0);
-    return IDD_EDS_SEL_FILE;
-}
+LRESULT CEdsSelIconDlg::OnWizardBack() { return BackToFilePage(0); }
 
 LRESULT CEdsSelIconDlg::OnWizardNext()
 {

@@ -146,12 +146,7 @@ void CEdsSelMultiIconDlg::OnIconDoubleClick(int row)
     WriteEdsWorkTableRows(WorkTablePath(), "icon", icons);
 }
 
-LRESULT CEdsSelMultiIconDlg::OnWizardBack()
-{
-    if (CEdsWizard* pWizard = GetWizard())
-        pWizard->m_selFileDlg.SetInstallMode(1);
-    return IDD_EDS_SEL_FILE;
-}
+LRESULT CEdsSelMultiIconDlg::OnWizardBack() { return BackToFilePage(1); }
 
 BOOL CEdsSelMultiIconDlg::OnWizardFinish()
 {

@@ -71,6 +71,13 @@ void CEdsWizardPage::ShowBackButton(BOOL bShow)
 
 CEdsWizard* CEdsWizardPage::GetWizard() const { return DYNAMIC_DOWNCAST(CEdsWizard, GetSheet()); }
 
+LRESULT CEdsWizardPage::BackToFilePage(int nInstallMode) const
+{
+    if (CEdsWizard* pWizard = GetWizard())
+        pWizard->m_selFileDlg.SetInstallMode(nInstallMode);
+    return IDD_EDS_SEL_FILE;
+}
+
 void CEdsWizardPage::SetDeviceGrid(CEdsDeviceGrid* pGrid, UINT nIDPlaceholder)
 {
     m_pDeviceGrid = pGrid;

@@ -44,6 +44,8 @@ protected:
     void SetWizardButtons(DWORD dwFlags);
     void ShowBackButton(BOOL bShow);
     CEdsWizard* GetWizard() const;
+    // Back from an icon page to the file page, which keeps the install mode (0 one file, 1 a folder) it came from.
+    LRESULT BackToFilePage(int nInstallMode) const;
     // The page's device grid, attached to its placeholder control when the page's window is made.
     void SetDeviceGrid(CEdsDeviceGrid* pGrid, UINT nIDPlaceholder);
     // The page's "Find Device..." button searches its grid; the dialog tells the host by kind (1 uninstall, 2
