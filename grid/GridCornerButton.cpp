@@ -11,8 +11,7 @@
 
 #include <algorithm>
 
-BEGIN_MESSAGE_MAP(CGridCornerButton, CWnd)
-    ON_WM_CREATE()
+BEGIN_MESSAGE_MAP(CGridCornerButton, CGridTipPane)
     ON_WM_PAINT()
     ON_WM_LBUTTONDOWN()
     ON_WM_LBUTTONUP()
@@ -21,9 +20,6 @@ BEGIN_MESSAGE_MAP(CGridCornerButton, CWnd)
     ON_WM_RBUTTONUP()
     ON_WM_MOUSEMOVE()
     ON_WM_SETCURSOR()
-    ON_NOTIFY_EX(TTN_NEEDTEXTA, 0, &CGridCornerButton::OnToolTipText)
-    ON_MESSAGE(WM_HELPHITTEST, &CGridCornerButton::OnHelpHitTest)
-    ON_MESSAGE(WM_HELP, &CGridCornerButton::OnHelp)
 END_MESSAGE_MAP()
 
 namespace {
@@ -31,13 +27,15 @@ constexpr int kSection = 4;
 constexpr int kEdge = 4;
 } // namespace
 
-int CGridCornerButton::OnCreate(LPCREATESTRUCT lpCreateStruct)
+CGridCornerButton::CGridCornerButton()
+    : CGridTipPane(kSection)
 {
-    if (CWnd::OnCreate(lpCreateStruct) == -1)
-        return -1;
-    if (m_pSettings && m_pSettings->m_bCellTips)
-        EnableToolTips(TRUE);
-    return 0;
+}
+
+bool CGridCornerButton::CellAt(POINT, int* pCol, int* pRow) const
+{
+    *pCol = *pRow = -1;
+    return true;
 }
 
 void CGridCornerButton::Redraw()
@@ -188,8 +186,7 @@ BOOL CGridCornerButton::OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message)
 {
     if (!m_pSettings)
         return CWnd::OnSetCursor(pWnd, nHitTest, message);
-    const CGridSettings& s = *m_pSettings;
-    ::SetCursor(!m_bEdgeHot ? s.m_hArrowCursor : m_bRightEdge ? s.m_hSizeWECursor : s.m_hSizeNSCursor);
+    ::SetCursor(m_pSettings->SizingCursor(m_bEdgeHot, !m_bRightEdge));
     return TRUE;
 }
 
@@ -203,25 +200,4 @@ INT_PTR CGridCornerButton::OnToolHitTest(CPoint point, TOOLINFOA* pTI) const
         return -1;
     }
     return GridPaneTool(m_hWnd, pTI);
-}
-
-BOOL CGridCornerButton::OnToolTipText(UINT, NMHDR* pNMHDR, LRESULT* pResult)
-{
-    if (!m_pGrid || m_pGrid->OnHint(-1, -1, kSection, &m_strTip) != 1)
-        return FALSE;
-    reinterpret_cast<NMTTDISPINFOA*>(pNMHDR)->lpszText = const_cast<LPSTR>(static_cast<LPCTSTR>(m_strTip));
-    *pResult = 0;
-    return TRUE;
-}
-
-LRESULT CGridCornerButton::OnHelpHitTest(WPARAM, LPARAM)
-{
-    return m_pGrid ? m_pGrid->OnGetContextHelpID(-1, -1, kSection) : 0;
-}
-
-LRESULT CGridCornerButton::OnHelp(WPARAM, LPARAM lParam)
-{
-    if (!m_pGrid)
-        return 0;
-    return GridPaneHelp(*m_pGrid, kSection, -1, -1, reinterpret_cast<const HELPINFO*>(lParam), true);
 }

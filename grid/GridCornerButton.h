@@ -4,13 +4,11 @@
 #pragma once
 
 #include "grid/GridCell.h"
-#include "grid/GridPane.h"
+#include "grid/GridTipPane.h"
 
-#include "afx/String.h"
-#include "afx/Wnd.h"
-
-class CGridCornerButton : public CWnd, public CGridPaneLink {
+class CGridCornerButton : public CGridTipPane {
 public:
+    CGridCornerButton();
     // The whole button invalidated and painted at once.
     void Redraw();
     bool IsSizing() const { return m_bSizing != 0; }
@@ -19,7 +17,9 @@ public:
     bool IsRightEdgeHot() const { return m_bEdgeHot && m_bRightEdge; }
 
 protected:
-    afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
+    // The button is one cell, the corner cell (-1, -1), wherever the point.
+    bool CellAt(POINT point, int* pCol, int* pRow) const override;
+
     afx_msg void OnPaint();
     afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
     afx_msg void OnLButtonUp(UINT nFlags, CPoint point);
@@ -29,14 +29,10 @@ protected:
     afx_msg void OnMouseMove(UINT nFlags, CPoint point);
     afx_msg BOOL OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message);
     INT_PTR OnToolHitTest(CPoint point, TOOLINFOA* pTI) const override;
-    afx_msg BOOL OnToolTipText(UINT id, NMHDR* pNMHDR, LRESULT* pResult);
-    afx_msg LRESULT OnHelpHitTest(WPARAM, LPARAM lParam);
-    afx_msg LRESULT OnHelp(WPARAM, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
 
 private:
     CGridCell m_cell;
-    CString m_strTip;
     int m_bSizing = 0;
     int m_bEdgeHot = 0;
     int m_bBottomEdge = 0;

@@ -63,8 +63,7 @@ BOOL CGridHeadingPane::OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message)
 {
     if (!m_pSettings)
         return CWnd::OnSetCursor(pWnd, nHitTest, message);
-    const CGridSettings& s = *m_pSettings;
-    ::SetCursor(!m_bArmed ? s.m_hArrowCursor : m_bHeightSizing ? s.m_hSizeNSCursor : s.m_hSizeWECursor);
+    ::SetCursor(m_pSettings->SizingCursor(m_bArmed, m_bHeightSizing));
     return TRUE;
 }
 

@@ -302,66 +302,50 @@ int CGridWnd::MoveTopRow(int kind)
         return 1;
     const int last = s.m_nRowCount - 1;
     int r = s.m_nTopRow;
-    switch (kind) {
-    case 0:
+    // A single step passes over hidden rows.
+    if (kind == 0) {
         if (r > 0)
             for (--r; r > 0 && s.RowHeight(r) == 0;)
                 --r;
-        break;
-    case 1:
+    } else if (kind == 1) {
         if (r < last)
             for (++r; r < last && s.RowHeight(r) == 0;)
                 ++r;
-        break;
-    case 2:
-        // Heights are at least the default (1 or more) once the walk leaves the rows, so it ends.
-        r = WalkSheetRowPage(s, r, -1, 0);
-        break;
-    case 3:
+    } else {
         // Rows past the largest top row count as the default height: the last page need not be full.
-        r = WalkSheetRowPage(s, r, 1, s.m_nMaxTopRow);
-        break;
-    case 4:
-        r = 0;
-        break;
-    case 5:
-        r = last;
-        break;
-    default:
-        return 0;
+        const std::optional<int> target = RowStepTarget(kind, r, s.m_nMaxTopRow);
+        if (!target)
+            return 0;
+        r = *target;
     }
     return SetTopRow(r);
 }
 
-int CGridWnd::ColumnStepTarget(int kind, int from) const
+std::optional<int> CGridWnd::RowStepTarget(int kind, int from, int pageEnd) const
 {
     const CGridSettings& s = *m_pSettings;
-    switch (kind) {
-    case 0:
-        return from - 1;
-    case 1:
-        return from + 1;
-    case 2:
-    case 3:
-        // Past the last column the walk goes on at the default width; the mover keeps the result in range.
-        return WalkColumnPage(from, s.m_nCellAreaWidth - s.m_nLockedColWidth, kind == 2 ? -1 : 1, [&](int col) {
+    // Heights are at least the default (1 or more) once a walk up leaves the rows, so it ends.
+    return StepTarget(kind, from, s.m_nRowCount,
+        [&](int direction) { return WalkSheetRowPage(s, from, direction, direction < 0 ? 0 : pageEnd); });
+}
+
+std::optional<int> CGridWnd::ColumnStepTarget(int kind, int from) const
+{
+    const CGridSettings& s = *m_pSettings;
+    // Past the last column the walk goes on at the default width; the mover keeps the result in range.
+    return StepTarget(kind, from, s.m_nColumnCount, [&](int direction) {
+        return WalkColumnPage(from, s.m_nCellAreaWidth - s.m_nLockedColWidth, direction, [&](int col) {
             return col < 0 || col >= s.m_nColumnCount ? s.m_nDefaultColWidth : s.m_columns[col].width;
         });
-    case 4:
-        return 0;
-    case 5:
-        return s.m_nColumnCount - 1;
-    default:
-        return kNoStep;
-    }
+    });
 }
 
 int CGridWnd::MoveLeftCol(int kind)
 {
     if (m_pSettings->m_nColumnCount == 0)
         return 1;
-    const int c = ColumnStepTarget(kind, m_pSettings->m_nLeftCol);
-    return c == kNoStep ? 0 : SetLeftCol(c);
+    const std::optional<int> c = ColumnStepTarget(kind, m_pSettings->m_nLeftCol);
+    return c ? SetLeftCol(*c) : 0;
 }
 
 void CGridWnd::ScrollRequestedRowIntoView()

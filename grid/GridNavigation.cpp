@@ -176,37 +176,15 @@ int CGridWnd::GotoRow(int row)
 int CGridWnd::MoveCurrentRow(int kind)
 {
     const CGridSettings& s = *m_pSettings;
-    int r = s.m_nRequestedRow;
-    switch (kind) {
-    case 0:
-        --r;
-        break;
-    case 1:
-        ++r;
-        break;
-    case 2:
-        r = WalkSheetRowPage(s, r, -1, 0);
-        break;
-    case 3:
-        // Rows past the end count as the default height; GotoRow asks for them and stops on the last.
-        r = WalkSheetRowPage(s, r, 1, s.m_nRowCount);
-        break;
-    case 4:
-        r = 0;
-        break;
-    case 5:
-        r = s.m_nRowCount - 1;
-        break;
-    default:
-        return 0;
-    }
-    return GotoRow(r);
+    // Rows past the end count as the default height; GotoRow asks for them and stops on the last.
+    const std::optional<int> r = RowStepTarget(kind, s.m_nRequestedRow, s.m_nRowCount);
+    return r ? GotoRow(*r) : 0;
 }
 
 int CGridWnd::MoveCurrentCol(int kind)
 {
-    const int c = ColumnStepTarget(kind, m_pSettings->m_nRequestedCol);
-    return c == kNoStep ? 0 : GotoCol(c);
+    const std::optional<int> c = ColumnStepTarget(kind, m_pSettings->m_nRequestedCol);
+    return c ? GotoCol(*c) : 0;
 }
 
 // ---- applying a move ----

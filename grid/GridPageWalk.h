@@ -3,6 +3,8 @@
 
 #include "grid/GridSettings.h"
 
+#include <optional>
+
 // Rows: from a row, take each passed row's height from the room, until what is left is smaller than the height of
 // the row reached; that row. direction -1 walks up, +1 down.
 template <class Height>
@@ -38,4 +40,27 @@ inline int WalkSheetRowPage(const CGridSettings& s, int from, int direction, int
     if (direction < 0)
         return WalkRowPage(from, room, -1, [&](int row) { return row < 0 ? s.m_nDefaultRowHeight : s.RowHeight(row); });
     return WalkRowPage(from, room, 1, [&](int row) { return row >= end ? s.m_nDefaultRowHeight : s.RowHeight(row); });
+}
+
+// A step of kind 0..5 from an index: back one, on one, a page back (page(-1)) or on (page(1)), the first, the last
+// of count; none for another kind.
+template <class Page>
+std::optional<int> StepTarget(int kind, int from, int count, Page page)
+{
+    switch (kind) {
+    case 0:
+        return from - 1;
+    case 1:
+        return from + 1;
+    case 2:
+        return page(-1);
+    case 3:
+        return page(1);
+    case 4:
+        return 0;
+    case 5:
+        return count - 1;
+    default:
+        return std::nullopt;
+    }
 }

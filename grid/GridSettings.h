@@ -36,6 +36,11 @@ public:
     }
     // The heights of rows added later: per row, or none in uniform mode.
     void ResizeRowHeights(int rows);
+    // The cursor over a pane's edge: the arrow when no edge is armed, else the one for the way it sizes.
+    HCURSOR SizingCursor(bool armed, bool heightSizing) const
+    {
+        return !armed ? m_hArrowCursor : heightSizing ? m_hSizeNSCursor : m_hSizeWECursor;
+    }
 
     // Columns.
     int m_nColumnCount = 0;

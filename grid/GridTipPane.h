@@ -1,5 +1,5 @@
-// CGridTipPane: a pane of cells with tool tips and context help (the cell area and both headings). The tips are
-// switched on at creation when the grid shows cell tips; a pane says which cell is under a point.
+// CGridTipPane: a pane of cells with tool tips and context help (the cell area, both headings and the corner button).
+// The tips are switched on at creation when the grid shows cell tips; a pane says which cell is under a point.
 #pragma once
 
 #include "grid/GridPane.h"

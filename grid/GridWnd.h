@@ -22,6 +22,7 @@
 #include "afx/Wnd.h"
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 class CGridCellArea;
@@ -356,9 +357,10 @@ private:
     std::vector<int> VisibleRows() const;
     std::vector<int> VisibleCols() const;
     bool SizingNotifies() const;
-    // The column a step of kind 0..5 (see MoveLeftCol) from a column reaches; kNoStep for another kind.
-    static constexpr int kNoStep = -0x7fffffff;
-    int ColumnStepTarget(int kind, int from) const;
+    // The column a step of kind 0..5 (see MoveLeftCol) from a column reaches; none for another kind.
+    std::optional<int> ColumnStepTarget(int kind, int from) const;
+    // The row such a step from a row reaches; a page on counts rows from pageEnd on at the default height.
+    std::optional<int> RowStepTarget(int kind, int from, int pageEnd) const;
     // Navigation helpers: a cell past the view's edges (locked cells never are); the panes' step of taking the
     // current cell from the selection's anchor; target adjustment (1: no move).
     bool IsOutsideView(int col, int row) const;

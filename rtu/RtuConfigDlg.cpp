@@ -79,37 +79,38 @@ CRtuConfigDlg::CRtuConfigDlg(CWnd* pParent)
         picture.m_pOwner = this;
 }
 
+namespace {
+
+// The header fields of the node's RTU block, each beside the dialog's working copy; one list for both directions.
+template <class Dlg, class Config, class Visit>
+void ForEachHeaderField(Dlg& dlg, Config& config, Visit visit)
+{
+    visit(dlg.m_nInputLength, config.nInputLength);
+    visit(dlg.m_nOutputLength, config.nOutputLength);
+    visit(dlg.m_nDiPoints, config.nDiPoints);
+    visit(dlg.m_nDoPoints, config.nDoPoints);
+    visit(dlg.m_nSpecialModules, config.nSpecialModules);
+    visit(dlg.m_nAdapterValue1, config.nAdapterValue1);
+    visit(dlg.m_nAdapterValue2, config.nAdapterValue2);
+    visit(dlg.m_nDiagInterval, config.nDiagInterval);
+    visit(dlg.m_nOfflineTreatment, config.nOfflineTreatment);
+    visit(dlg.m_nErrorTreatment, config.nErrorTreatment);
+    visit(dlg.m_bControlStatusWords, config.bControlStatusWords);
+}
+
+} // namespace
+
 void CRtuConfigDlg::SetFromConfig(const CRtuConfig& config)
 {
-    m_nInputLength = config.nInputLength;
-    m_nOutputLength = config.nOutputLength;
+    ForEachHeaderField(*this, config, [](auto& mine, const auto& theirs) { mine = theirs; });
     m_nInputTotal = config.nInputLength;
     m_nOutputTotal = config.nOutputLength;
-    m_nDiPoints = config.nDiPoints;
-    m_nDoPoints = config.nDoPoints;
-    m_nSpecialModules = config.nSpecialModules;
-    m_nAdapterValue1 = config.nAdapterValue1;
-    m_nAdapterValue2 = config.nAdapterValue2;
-    m_nDiagInterval = config.nDiagInterval;
-    m_nOfflineTreatment = config.nOfflineTreatment;
-    m_nErrorTreatment = config.nErrorTreatment;
-    m_bControlStatusWords = config.bControlStatusWords;
     std::copy(std::begin(config.specialModules), std::end(config.specialModules), std::begin(m_modules));
 }
 
 void CRtuConfigDlg::CopyToConfig(CRtuConfig& config) const
 {
-    config.nInputLength = m_nInputLength;
-    config.nOutputLength = m_nOutputLength;
-    config.nDiPoints = m_nDiPoints;
-    config.nDoPoints = m_nDoPoints;
-    config.nSpecialModules = m_nSpecialModules;
-    config.nAdapterValue1 = m_nAdapterValue1;
-    config.nAdapterValue2 = m_nAdapterValue2;
-    config.nDiagInterval = m_nDiagInterval;
-    config.nOfflineTreatment = m_nOfflineTreatment;
-    config.nErrorTreatment = m_nErrorTreatment;
-    config.bControlStatusWords = m_bControlStatusWords;
+    ForEachHeaderField(*this, config, [](const auto& mine, auto& theirs) { theirs = mine; });
     std::copy(std::begin(m_modules), std::end(m_modules), std::begin(config.specialModules));
 }
 

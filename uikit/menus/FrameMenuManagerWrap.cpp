@@ -32,6 +32,19 @@ bool ReadWholeItem(HMENU hMenu, int i, MENUITEMINFO& info, char (&text)[N])
     return ::GetMenuItemInfo(hMenu, static_cast<UINT>(i), TRUE, &info) != FALSE;
 }
 
+// Every item of hMenu that can be read whole, by position: visit(i, info, text), text N characters with its end.
+template <size_t N, class Visit>
+void ForEachWholeItem(HMENU hMenu, Visit visit)
+{
+    const int count = ::GetMenuItemCount(hMenu);
+    for (int i = 0; i < count; ++i) {
+        char text[N] = "";
+        MENUITEMINFO info {};
+        if (ReadWholeItem(hMenu, i, info, text))
+            visit(i, info, text);
+    }
+}
+
 // The menu holding an item whose id (or submenu handle) is nID, searched from hMenu down; it counts only with a
 // permanent menu object.
 CMenu* FindPopupMenuFromID(HMENU hMenu, UINT_PTR nID, int depth = 0)
@@ -137,12 +150,7 @@ LRESULT CFrameMenuManager::OnInitMenuPopup(CMenu* pMenu, UINT nIndex, BOOL bSysM
 HMENU CFrameMenuManager::CopyPopupMenu(HMENU hMenu)
 {
     const HMENU hCopy = ::CreatePopupMenu();
-    const int count = ::GetMenuItemCount(hMenu);
-    for (int i = 0; i < count; ++i) {
-        char text[CUIBitmapMenu::kMaxItemText + 1] = "";
-        MENUITEMINFO info {};
-        if (!ReadWholeItem(hMenu, i, info, text))
-            continue;
+    ForEachWholeItem<CUIBitmapMenu::kMaxItemText + 1>(hMenu, [&](int i, MENUITEMINFO& info, auto& text) {
         if (info.hSubMenu != nullptr)
             info.hSubMenu = CopyPopupMenu(info.hSubMenu);
         if (info.fType & MFT_OWNERDRAW) {
@@ -154,7 +162,7 @@ HMENU CFrameMenuManager::CopyPopupMenu(HMENU hMenu)
         }
         info.dwTypeData = text;
         ::InsertMenuItem(hCopy, static_cast<UINT>(i), TRUE, &info);
-    }
+    });
     return hCopy;
 }
 
@@ -168,12 +176,7 @@ void CFrameMenuManager::PrepareMenuItems(CUIBitmapMenu* pMenu, BOOL bNewlyWrappe
     int shown = 0;
     if (bNewlyWrapped)
         pMenu->m_mnemonics.clear();
-    const int count = ::GetMenuItemCount(hMenu);
-    for (int i = 0; i < count; ++i) {
-        char text[CUIBitmapMenu::kMaxItemText + 1] = "";
-        MENUITEMINFO info {};
-        if (!ReadWholeItem(hMenu, i, info, text))
-            continue;
+    ForEachWholeItem<CUIBitmapMenu::kMaxItemText + 1>(hMenu, [&](int i, MENUITEMINFO& info, auto& text) {
         const bool separator = (info.fType & MFT_SEPARATOR) != 0;
         auto* pData = reinterpret_cast<MenuItemData*>(info.dwItemData);
         CString strText = (info.fType & MFT_OWNERDRAW) && pData != nullptr ? pData->strText : CString(text);
@@ -204,7 +207,7 @@ void CFrameMenuManager::PrepareMenuItems(CUIBitmapMenu* pMenu, BOOL bNewlyWrappe
             gone.push_back(i);
             if (!separator && !bHiddenBefore && i > 0 && ::GetMenuItemID(hMenu, i - 1) == 0)
                 bHiddenBefore = TRUE;
-            continue;
+            return;
         }
         const int key = info.hSubMenu != nullptr ? -1 : static_cast<int>(info.wID);
         MenuCommandImage* pImage = CommandImageFor(key);
@@ -232,7 +235,7 @@ void CFrameMenuManager::PrepareMenuItems(CUIBitmapMenu* pMenu, BOOL bNewlyWrappe
             pMenu->m_mnemonics[static_cast<char>(std::towlower(static_cast<BYTE>(strText[amp + 1])))] = shown;
         ++shown;
         bHiddenBefore = FALSE;
-    }
+    });
     if (bNewlyWrapped) {
         if (!gone.empty()) {
             auto record = std::make_unique<MenuItemData>();

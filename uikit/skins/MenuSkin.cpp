@@ -240,11 +240,6 @@ void CMenuSkinClassic::DrawCustomizeFrame(CDC* pDC, const CRect& rcItem, CUIBitm
     pDC->DrawDragRect(&rcItem, CSize(2, 2), nullptr, CSize(0, 0));
 }
 
-void CMenuSkinClassic::DrawInsertMark(CDC* pDC, const CRect& rcItem, BOOL bBefore, CUIBitmapMenu*)
-{
-    DrawInsertBar(pDC, rcItem, bBefore);
-}
-
 void CMenuSkinClassic::DrawSubmenuItem(CDC* pDC, UINT nState, CString strText, const MenuCommandImage* pImage,
     const CRect& rcItem, const CRect& rcButton, const CRect& rcText, const CRect& rcShortcut, CUIBitmapMenu* pMenu)
 {
@@ -263,8 +258,7 @@ void CMenuSkinClassic::DrawExpandItem(CDC* pDC, const CRect& rcGlyph, UINT nStat
     DrawMarlett(pDC, rcGlyph, "6", ::GetSysColor(color));
 }
 
-LRESULT CMenuSkinClassic::PopupWindowProc(WNDPROC pfnPrevious, HWND hWnd, UINT message, WPARAM wParam,
-    LPARAM lParam)
+LRESULT CMenuSkin::PopupWindowProc(WNDPROC pfnPrevious, HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     return pfnPrevious != nullptr ? ::CallWindowProc(pfnPrevious, hWnd, message, wParam, lParam)
                                   : ::DefWindowProc(hWnd, message, wParam, lParam);
@@ -376,11 +370,6 @@ void CMenuSkinXP::DrawCustomizeFrame(CDC* pDC, const CRect& rcItem, CUIBitmapMen
     pDC->FrameRect(&r, &brush);
     r.DeflateRect(1, 1);
     pDC->FrameRect(&r, &brush);
-}
-
-void CMenuSkinXP::DrawInsertMark(CDC* pDC, const CRect& rcItem, BOOL bBefore, CUIBitmapMenu*)
-{
-    DrawInsertBar(pDC, rcItem, bBefore);
 }
 
 void CMenuSkinXP::DrawSubmenuItem(CDC* pDC, UINT nState, CString strText, const MenuCommandImage* pImage,

@@ -49,14 +49,19 @@ public:
         CUIBitmapMenu* pMenu) = 0;
     virtual void DrawSeparator(CDC* pDC, const CRect& rcItem, CUIBitmapMenu* pMenu) = 0;
     virtual void DrawCustomizeFrame(CDC* pDC, const CRect& rcItem, CUIBitmapMenu* pMenu) = 0;
-    virtual void DrawInsertMark(CDC* pDC, const CRect& rcItem, BOOL bBefore, CUIBitmapMenu* pMenu) = 0;
+    // The insertion bar before or after the item; a painter may draw its own.
+    virtual void DrawInsertMark(CDC* pDC, const CRect& rcItem, BOOL bBefore, CUIBitmapMenu*)
+    {
+        DrawInsertBar(pDC, rcItem, bBefore);
+    }
     virtual void DrawSubmenuItem(CDC* pDC, UINT nState, CString strText, const MenuCommandImage* pImage,
         const CRect& rcItem, const CRect& rcButton, const CRect& rcText, const CRect& rcShortcut,
         CUIBitmapMenu* pMenu) = 0;
     virtual void DrawExpandItem(CDC* pDC, const CRect& rcGlyph, UINT nState, CUIBitmapMenu* pMenu) = 0;
     virtual const MenuSkinMetrics* GetMetrics() = 0;
-    // Every message of every pop-up menu window of the process; pfnPrevious is the class's former procedure.
-    virtual LRESULT PopupWindowProc(WNDPROC pfnPrevious, HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) = 0;
+    // Every message of every pop-up menu window of the process; pfnPrevious is the class's former procedure, which
+    // handles them all unless a painter takes some over.
+    virtual LRESULT PopupWindowProc(WNDPROC pfnPrevious, HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
     virtual void AdjustExpandItemHeight(UINT* pHeight, CUIBitmapMenu* pMenu) = 0;
     // Button, image, text and shortcut rectangles of an item; without an image record the first two stay as given.
     virtual void CalcItemLayout(UINT nState, const MenuCommandImage* pImage, const CRect& rcItem, CRect* pButton,
@@ -94,13 +99,11 @@ public:
         CUIBitmapMenu* pMenu) override;
     void DrawSeparator(CDC* pDC, const CRect& rcItem, CUIBitmapMenu* pMenu) override;
     void DrawCustomizeFrame(CDC* pDC, const CRect& rcItem, CUIBitmapMenu* pMenu) override;
-    void DrawInsertMark(CDC* pDC, const CRect& rcItem, BOOL bBefore, CUIBitmapMenu* pMenu) override;
     void DrawSubmenuItem(CDC* pDC, UINT nState, CString strText, const MenuCommandImage* pImage,
         const CRect& rcItem, const CRect& rcButton, const CRect& rcText, const CRect& rcShortcut,
         CUIBitmapMenu* pMenu) override;
     void DrawExpandItem(CDC* pDC, const CRect& rcGlyph, UINT nState, CUIBitmapMenu* pMenu) override;
     const MenuSkinMetrics* GetMetrics() override { return &m_metrics; }
-    LRESULT PopupWindowProc(WNDPROC pfnPrevious, HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) override;
     void AdjustExpandItemHeight(UINT*, CUIBitmapMenu*) override { }
     void CalcItemLayout(UINT nState, const MenuCommandImage* pImage, const CRect& rcItem, CRect* pButton,
         CRect* pImageRect, CRect* pText, CRect* pShortcut, CUIBitmapMenu* pMenu) override;
@@ -121,7 +124,6 @@ public:
         CUIBitmapMenu* pMenu) override;
     void DrawSeparator(CDC* pDC, const CRect& rcItem, CUIBitmapMenu* pMenu) override;
     void DrawCustomizeFrame(CDC* pDC, const CRect& rcItem, CUIBitmapMenu* pMenu) override;
-    void DrawInsertMark(CDC* pDC, const CRect& rcItem, BOOL bBefore, CUIBitmapMenu* pMenu) override;
     void DrawSubmenuItem(CDC* pDC, UINT nState, CString strText, const MenuCommandImage* pImage,
         const CRect& rcItem, const CRect& rcButton, const CRect& rcText, const CRect& rcShortcut,
         CUIBitmapMenu* pMenu) override;
