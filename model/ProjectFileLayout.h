@@ -160,4 +160,7 @@ public:
     // A current network block with every text empty is the smallest network a file can hold.
     static constexpr ULONGLONG kMinCurrentNetworkBytes = NetworkHead::kLeastBytes + ScannerSettings::kLeastBytes
         + ExtBaud::kLeastBytes + SlaveStarts::kLeastBytes + CNetworkConfig::kNodeCount * kMinNodeBytes;
+    // The old single-network block of the oldest layout, without the parts later stamps added, is the smallest one.
+    static constexpr ULONGLONG kMinOldNetworkBytes = ScannerSettings::kLeastBytes
+        + CNetworkConfig::kNodeCount * (kMinNodeBytes - kMinGatewayBytes - kMinStationBytes);
 };

@@ -34,8 +34,9 @@ void CProjectFileReader::Refill(UINT nBytes)
     if (!m_pAr)
         ThrowEndOfFile();
     if (!m_window) {
-        // Not cleared: every byte is written before it is read, but for the tail a hash may read past a text.
-        m_nWindow = static_cast<size_t>(std::min<ULONGLONG>(m_nUnpulled, kPiece)) + kMaxPeek;
+        // Not cleared: every byte is written before it is read, but for the tail a hash may read past a text. A file
+        // that fits in a piece and the most a peek looks ahead is held whole: a small one takes no more than it is.
+        m_nWindow = static_cast<size_t>(std::min<ULONGLONG>(m_nUnpulled, kPiece + kMaxPeek));
         m_window.reset(new BYTE[m_nWindow + kOverRead]);
         std::memset(m_window.get() + m_nWindow, 0, kOverRead);
         m_pCur = m_pEnd = m_window.get();

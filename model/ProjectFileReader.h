@@ -60,6 +60,13 @@ public:
     // A count of elements that take at least nMinElementBytes each; a negative count, or one the rest of the file
     // cannot hold, is a format error.
     int ReadCount(ULONGLONG nMinElementBytes);
+    // Ends the read with the end-of-file error where the file holds fewer than nBytes more; takes nothing. Called
+    // before making a large record that needs that many, so a short file makes none.
+    void CheckBytesLeft(ULONGLONG nBytes) const
+    {
+        if (nBytes > m_nLeft)
+            ThrowEndOfFile();
+    }
     [[noreturn]] void ThrowInvalid() const;
 
     // Where every node read into holds the same records (the nodes of a new network): the block those records are

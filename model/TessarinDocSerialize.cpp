@@ -94,6 +94,7 @@ void CTessarinDoc::Serialize(CArchive& ar)
             reader.ReadNetwork(*networks.back());
         }
     } else {
+        reader.CheckBytesLeft(CProjectFileLayout::kMinOldNetworkBytes);
         networks.push_back(NewNetwork());
         reader.ReadOldNetwork(*networks.back());
     }

@@ -240,8 +240,10 @@ void CModuleLibrary::Reset(ModuleDescription& desc)
     }
     desc.nVerNumber = desc.nMaxParamInst = desc.nMaxParamLength = desc.nMaxMDSInst = 0;
     desc.nMaxDevInst = desc.nMaxErrInst = desc.nMaxMSToDInst = 0;
-    for (ModuleParamDef& def : desc.params)
-        ResetParam(def);
+    // Over 40,000 texts in all: only those a load wrote are reset.
+    for (int i = 0; i < std::min(desc.nParamsFilled, ModuleDescription::kParams); ++i)
+        ResetParam(desc.params[i]);
+    desc.nParamsFilled = 0;
     for (ModuleParamGroup& group : desc.groups) {
         group.strLabel.Empty();
         for (int v = 0; v < group.nEntriesFilled; ++v) {
@@ -468,6 +470,7 @@ void ReadParams(ModuleDescription& desc, const CSectionPass& pass)
     CFieldLine line;
     section.Read(_T("Params"), pass.file);
     enumTexts.Read(_T("EnumPar"), pass.file);
+    desc.nParamsFilled = std::max(desc.nParamsFilled, desc.nMaxParamInst);
     for (int n = 1; n <= desc.nMaxParamInst; ++n) {
         ModuleParamDef& def = desc.params[n - 1];
         line.Read(section, Numbered(_T("Param"), n));

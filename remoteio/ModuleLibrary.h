@@ -36,6 +36,9 @@ public:
     static constexpr int kEnumTexts = 15;
     static constexpr int kUnionItems = 32;
 
+    // As the library's reset leaves it, so that a parameter no load wrote needs no reset.
+    ModuleParamDef() { record.nParamWordB = -1; }
+
     BYTE bLimited {}; // 0 when the maximum or the minimum is "*"
     CString strName;
     int nDataType {}; // ModuleDataType
@@ -113,6 +116,7 @@ public:
     int nMaxErrInst {};
     int nMaxMSToDInst {};
     ModuleParamDef params[kParams];
+    int nParamsFilled {}; // the parameters a load may have written since the last reset, from the first
     ModuleParamGroup groups[kGroups];
     ModuleInfoLine mdsInfo[kInfoLines];
     ModuleDevInfo devInfo[kInfoLines];

@@ -330,6 +330,8 @@ TEST_F(ModuleLibraryTest, AReusedLibraryKeepsNothingOfThePreviousModule)
     }
     EXPECT_EQ(d.params[1].strName, _T(""));
     EXPECT_EQ(d.params[9].unionItems[0].strName, _T(""));
+    EXPECT_EQ(d.params[9].record.nFieldType, 0);
+    EXPECT_EQ(d.params[9].record.nParamWordB, -1);
     EXPECT_EQ(d.groups[1].entries[0].strName, _T(""));
 }
 
