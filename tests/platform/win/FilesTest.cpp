@@ -511,6 +511,26 @@ TEST(FilesTest, WriteWholeFileReplacesInOneStep)
     EXPECT_EQ(GetLastError(), DWORD(ERROR_PATH_NOT_FOUND));
 }
 
+// The reads that open a file by the name as given before any look at it refuse what the full look-up refuses, and
+// read a file whose size its stat does not tell (as the system's own files) to its end.
+TEST(FilesTest, ReadsByTheNameAsGivenRefuseWhatTheLookUpRefuses)
+{
+    WriteProgramFile("SYS/secret.ini", "[a]\r\n");
+    chmod((Folders().program + "/SYS/secret.ini").c_str(), 0200);
+    for (const char* name : { "SYS/secret.ini", "sys/SECRET.INI" }) {
+        SCOPED_TRACE(name);
+        SetLastError(12345);
+        EXPECT_EQ(Open(ProgramPath(name), GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING), INVALID_HANDLE_VALUE);
+        EXPECT_EQ(GetLastError(), DWORD(ERROR_ACCESS_DENIED));
+    }
+    std::ifstream in("/proc/self/mountinfo", std::ios::binary);
+    const std::string expected((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GT(expected.size(), 0u);
+    std::string bytes;
+    ASSERT_TRUE(win::hostfs::ReadWholeFile("/proc/self/mountinfo", bytes)) << "its stat gives the size 0";
+    EXPECT_EQ(bytes, expected);
+}
+
 TEST(FilesTest, EveryWriteIsReported)
 {
     const std::string program = Folders().program;
