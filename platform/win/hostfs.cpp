@@ -248,8 +248,13 @@ BOOL WriteWholeFile(const std::string& hostPath, const void* data, size_t size)
         }
         mode = existing.mode;
     }
+    // The sync keeps a crash from leaving an empty file where content was: an empty file has none to lose (a table
+    // emptied at the start of the action that rewrites it).
+    const auto durability
+        = mode && existing.size == 0 ? detail::Durability::Unsynced : detail::Durability::Synced;
     const char* bytes = static_cast<const char*>(data);
-    return detail::ReplaceFileContent(target, mode, [&](int fd) { return detail::WriteAll(fd, bytes, size); });
+    return detail::ReplaceFileContent(
+        target, mode, [&](int fd) { return detail::WriteAll(fd, bytes, size); }, durability);
 }
 
 void NotifyWrite(const std::string& hostPath)

@@ -464,6 +464,27 @@ TEST(FilesTest, OnlyCopiesThatReplaceAFileAreForcedToDisk)
     EXPECT_EQ(win::detail::DataSyncCount() - before, 1u) << "a whole-file write keeps its sync";
 }
 
+// A whole-file rewrite is forced to disk before it replaces content; replacing an empty file (a table emptied by the
+// action that rewrites it) loses nothing to a crash, so it is not.
+TEST(FilesTest, RewritesOfEmptyFilesAreNotForcedToDisk)
+{
+    const std::string program = Folders().program;
+    const struct {
+        const char* before;
+        uint64_t syncs;
+    } cases[] = { { "", 0 }, { "[file]\r\n", 1 } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.before);
+        WriteProgramFile("SYS/nodeKey.ini", c.before);
+        const uint64_t before = win::detail::DataSyncCount();
+        const std::string table = "[file]\r\na=1\r\n";
+        ASSERT_TRUE(win::hostfs::WriteWholeFile(program + "/SYS/nodeKey.ini", table.data(), table.size()));
+        EXPECT_EQ(win::detail::DataSyncCount() - before, c.syncs);
+        EXPECT_EQ(ReadHostFile(program + "/SYS/nodeKey.ini"), table);
+    }
+    EXPECT_TRUE(NoTemporaries(program + "/SYS"));
+}
+
 TEST(FilesTest, MoveFileResults)
 {
     WriteProgramFile("temp/a.txt", "a");
