@@ -38,6 +38,7 @@ public:
     template <class... F, class... M>
     void Fields(projectfile::Fields<F...>, const M&... members)
     {
+        (Prefetch(members), ...);
         (Field<F>(members), ...);
     }
     template <class F, class M>
@@ -83,10 +84,38 @@ private:
         const UINT length = static_cast<UINT>(text.GetLength());
         if (length < 0xFF && length < static_cast<size_t>(m_pEnd - m_pCur)) {
             *m_pCur++ = static_cast<BYTE>(length);
-            std::memcpy(m_pCur, static_cast<LPCTSTR>(text), length);
+            CopyShort(m_pCur, static_cast<LPCTSTR>(text), length);
             m_pCur += length;
         } else {
             PutLongText(text);
+        }
+    }
+    // A text's length and characters lie apart from its record: the fields of one record ask for theirs at once
+    // rather than one after another.
+    template <class M>
+    static void Prefetch(const M& member)
+    {
+        if constexpr (std::is_same_v<M, CString>)
+            __builtin_prefetch(static_cast<LPCTSTR>(member) - sizeof(CStringData));
+    }
+    // Most texts are a few bytes long: fixed-size moves that may overlap cost less than a string instruction's
+    // start, which the compiler picks for a copy of a length it knows to be short.
+    static void CopyShort(BYTE* to, const char* from, size_t n)
+    {
+        if (n >= 16) {
+            for (size_t i = 0; i + 16 < n; i += 16)
+                std::memcpy(to + i, from + i, 16);
+            std::memcpy(to + n - 16, from + n - 16, 16);
+        } else if (n >= 8) {
+            std::memcpy(to, from, 8);
+            std::memcpy(to + n - 8, from + n - 8, 8);
+        } else if (n >= 4) {
+            std::memcpy(to, from, 4);
+            std::memcpy(to + n - 4, from + n - 4, 4);
+        } else if (n > 0) {
+            to[0] = static_cast<BYTE>(from[0]);
+            to[n / 2] = static_cast<BYTE>(from[n / 2]);
+            to[n - 1] = static_cast<BYTE>(from[n - 1]);
         }
     }
     void PutLongText(const CString& text);

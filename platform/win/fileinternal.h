@@ -74,6 +74,15 @@ BOOL ToHostPathKeepLast(const char* path, std::string& hostPath);
 // file holds what StatHost would give, so the caller need not stat it again.
 BOOL ToHostPathSeen(const char* path, std::string& hostPath, HostFile& file, bool& seen);
 
+// Opens an existing regular, readable file for reading by a program path taken as given, without resolving case:
+// the descriptor (non-blocking, close-on-exec), with hostPath and file (its stat) set. -1 for anything else, the
+// last error then unspecified: the caller takes the full look-up, which reports it.
+int OpenAsGiven(const char* path, std::string& hostPath, HostFile& file);
+
+// Reads the whole of an open regular file whose stat is file, and closes it. FALSE (last error set) when a read
+// fails or the file is over the most the layer reads whole.
+BOOL ReadWholeAndClose(int fd, const HostFile& file, std::string& bytes);
+
 // The name on disk of name in folder (folderStat being what StatHost gives for folder), looked up case-insensitively:
 // the first in byte order when several differ only by case. False when the folder holds no such name or cannot be
 // listed. Answered from a cached listing the process keeps current by watching the folder; a folder that cannot be

@@ -4,6 +4,7 @@
 #include "win/fileapi.h"
 #include "win/fileinternal.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <climits>
@@ -227,36 +228,7 @@ BOOL ReadWholeFile(const std::string& hostPath, std::string& bytes)
         SetLastError(ERROR_ACCESS_DENIED);
         return FALSE;
     }
-    if (file.size > kMaxWholeFile) {
-        close(fd);
-        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-        return FALSE;
-    }
-    bytes.reserve(size_t(file.size));
-    char buffer[65536];
-    for (;;) {
-        const ssize_t n = read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            const int error = errno;
-            close(fd);
-            bytes.clear();
-            SetLastErrorFromErrno(error);
-            return FALSE;
-        }
-        if (n == 0)
-            break;
-        if (bytes.size() + size_t(n) > kMaxWholeFile) {
-            close(fd);
-            bytes.clear();
-            SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-            return FALSE;
-        }
-        bytes.append(buffer, size_t(n));
-    }
-    close(fd);
-    return TRUE;
+    return detail::ReadWholeAndClose(fd, file, bytes);
 }
 
 BOOL WriteWholeFile(const std::string& hostPath, const void* data, size_t size)
@@ -276,8 +248,13 @@ BOOL WriteWholeFile(const std::string& hostPath, const void* data, size_t size)
         }
         mode = existing.mode;
     }
+    // The sync keeps a crash from leaving an empty file where content was: an empty file has none to lose (a table
+    // emptied at the start of the action that rewrites it).
+    const auto durability
+        = mode && existing.size == 0 ? detail::Durability::Unsynced : detail::Durability::Synced;
     const char* bytes = static_cast<const char*>(data);
-    return detail::ReplaceFileContent(target, mode, [&](int fd) { return detail::WriteAll(fd, bytes, size); });
+    return detail::ReplaceFileContent(
+        target, mode, [&](int fd) { return detail::WriteAll(fd, bytes, size); }, durability);
 }
 
 void NotifyWrite(const std::string& hostPath)
@@ -375,3 +352,46 @@ int64_t FileTimeToUnixNs(const FILETIME& time)
 }
 
 } // namespace win::hostfs
+
+namespace win::detail {
+
+BOOL ReadWholeAndClose(int fd, const HostFile& file, std::string& bytes)
+{
+    bytes.clear();
+    const auto fail = [&](DWORD error) {
+        close(fd);
+        bytes.clear();
+        SetLastError(error);
+        return FALSE;
+    };
+    if (file.size > hostfs::kMaxWholeFile)
+        return fail(ERROR_NOT_ENOUGH_MEMORY);
+    // Room for the size the stat gave and a byte more: a read that gives less than asked has met the end of a
+    // regular file, so an unchanged file takes one read. One that grew meanwhile is read on to its end.
+    uint64_t capacity = file.size + 1;
+    size_t size = 0;
+    for (;;) {
+        bytes.resize(size_t(capacity));
+        const ssize_t n = read(fd, bytes.data() + size, size_t(capacity) - size);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            const int error = errno;
+            close(fd);
+            bytes.clear();
+            hostfs::SetLastErrorFromErrno(error);
+            return FALSE;
+        }
+        size += size_t(n);
+        if (size > hostfs::kMaxWholeFile)
+            return fail(ERROR_NOT_ENOUGH_MEMORY);
+        if (size < capacity)
+            break;
+        capacity = std::min(capacity * 2, hostfs::kMaxWholeFile + 1);
+    }
+    bytes.resize(size);
+    close(fd);
+    return TRUE;
+}
+
+} // namespace win::detail

@@ -17,6 +17,7 @@
 #include <mutex>
 #include <string>
 #include <tuple>
+#include <unistd.h>
 
 using namespace win::gdi;
 
@@ -259,8 +260,16 @@ bool ReadImageFile(LPCTSTR name, std::string& bytes)
 {
     std::string host;
     win::detail::HostFile seenFile;
+    if (!name)
+        return false;
+    // A file named as it is on disk costs its open, one stat and one read; anything else takes the full look-up.
+    if (const int fd = win::detail::OpenAsGiven(name, host, seenFile); fd >= 0) {
+        if (seenFile.size <= display::kMaxImageFileBytes)
+            return win::detail::ReadWholeAndClose(fd, seenFile, bytes) != FALSE;
+        close(fd);
+    }
     bool seen = false;
-    if (!name || !win::detail::ToHostPathSeen(name, host, seenFile, seen))
+    if (!win::detail::ToHostPathSeen(name, host, seenFile, seen))
         return false;
     // The look-up's own look at the file serves when it saw the file; a link is followed by a stat of its own.
     win::hostfs::HostStat st;

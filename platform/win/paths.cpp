@@ -395,6 +395,23 @@ BOOL ToHostPathKeepLast(const char* path, std::string& hostPath)
     return TRUE;
 }
 
+int OpenAsGiven(const char* path, std::string& hostPath, HostFile& file)
+{
+    std::string absolute;
+    if (!MapPath(path, absolute) || absolute == "/")
+        return -1;
+    // A file that opens by the name as given is the one ResolveCase would find, so no look comes first.
+    const int fd = open(absolute.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    if (!StatFd(fd, file) || !file.IsRegular() || file.IsUnreadable()) {
+        close(fd);
+        return -1;
+    }
+    hostPath = std::move(absolute);
+    return fd;
+}
+
 BOOL ToHostPathSeen(const char* path, std::string& hostPath, HostFile& file, bool& seen)
 {
     std::string absolute;

@@ -464,6 +464,27 @@ TEST(FilesTest, OnlyCopiesThatReplaceAFileAreForcedToDisk)
     EXPECT_EQ(win::detail::DataSyncCount() - before, 1u) << "a whole-file write keeps its sync";
 }
 
+// A whole-file rewrite is forced to disk before it replaces content; replacing an empty file (a table emptied by the
+// action that rewrites it) loses nothing to a crash, so it is not.
+TEST(FilesTest, RewritesOfEmptyFilesAreNotForcedToDisk)
+{
+    const std::string program = Folders().program;
+    const struct {
+        const char* before;
+        uint64_t syncs;
+    } cases[] = { { "", 0 }, { "[file]\r\n", 1 } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.before);
+        WriteProgramFile("SYS/nodeKey.ini", c.before);
+        const uint64_t before = win::detail::DataSyncCount();
+        const std::string table = "[file]\r\na=1\r\n";
+        ASSERT_TRUE(win::hostfs::WriteWholeFile(program + "/SYS/nodeKey.ini", table.data(), table.size()));
+        EXPECT_EQ(win::detail::DataSyncCount() - before, c.syncs);
+        EXPECT_EQ(ReadHostFile(program + "/SYS/nodeKey.ini"), table);
+    }
+    EXPECT_TRUE(NoTemporaries(program + "/SYS"));
+}
+
 TEST(FilesTest, MoveFileResults)
 {
     WriteProgramFile("temp/a.txt", "a");
@@ -509,6 +530,26 @@ TEST(FilesTest, WriteWholeFileReplacesInOneStep)
     EXPECT_EQ(GetLastError(), DWORD(ERROR_ACCESS_DENIED));
     EXPECT_FALSE(win::hostfs::ReadWholeFile(missing, bytes));
     EXPECT_EQ(GetLastError(), DWORD(ERROR_PATH_NOT_FOUND));
+}
+
+// The reads that open a file by the name as given before any look at it refuse what the full look-up refuses, and
+// read a file whose size its stat does not tell (as the system's own files) to its end.
+TEST(FilesTest, ReadsByTheNameAsGivenRefuseWhatTheLookUpRefuses)
+{
+    WriteProgramFile("SYS/secret.ini", "[a]\r\n");
+    chmod((Folders().program + "/SYS/secret.ini").c_str(), 0200);
+    for (const char* name : { "SYS/secret.ini", "sys/SECRET.INI" }) {
+        SCOPED_TRACE(name);
+        SetLastError(12345);
+        EXPECT_EQ(Open(ProgramPath(name), GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING), INVALID_HANDLE_VALUE);
+        EXPECT_EQ(GetLastError(), DWORD(ERROR_ACCESS_DENIED));
+    }
+    std::ifstream in("/proc/self/mountinfo", std::ios::binary);
+    const std::string expected((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GT(expected.size(), 0u);
+    std::string bytes;
+    ASSERT_TRUE(win::hostfs::ReadWholeFile("/proc/self/mountinfo", bytes)) << "its stat gives the size 0";
+    EXPECT_EQ(bytes, expected);
 }
 
 TEST(FilesTest, EveryWriteIsReported)
