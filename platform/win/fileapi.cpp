@@ -153,20 +153,6 @@ bool CreateNew(const std::string& host, const OpenRequest& request, FileObject& 
     return StatOpen(file, opened) && RegisterFile(file, opened, request);
 }
 
-// An open to read a file that exists, named as it is on disk (the most common open), costs the open and one stat of
-// the open file; nullptr for any other, which the full look-up then opens or refuses.
-std::shared_ptr<FileObject> OpenToReadAsGiven(LPCTSTR name, const OpenRequest& request)
-{
-    if (request.write || (request.disposition != OPEN_EXISTING && request.disposition != OPEN_ALWAYS))
-        return nullptr;
-    auto file = std::make_shared<FileObject>();
-    HostFile opened;
-    file->fd = OpenAsGiven(name, file->hostPath, opened);
-    if (file->fd < 0 || !RegisterFile(*file, opened, request))
-        return nullptr;
-    return file;
-}
-
 constexpr size_t kKindCount = size_t(HandleKind::Other) + 1;
 
 // Kinds besides files that CloseHandle and DuplicateHandle accept.
@@ -328,14 +314,15 @@ HANDLE CreateFile(LPCTSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShareMode, 
         SetLastError(ERROR_INVALID_PARAMETER);
         return INVALID_HANDLE_VALUE;
     }
-    std::shared_ptr<FileObject> file = OpenToReadAsGiven(lpFileName, request);
-    bool existed = file != nullptr;
-    bool opened = existed;
     std::string host;
     HostFile seenStat;
     bool seen = false;
-    if (!opened && !ToHostPathSeen(lpFileName, host, seenStat, seen))
+    if (!ToHostPathSeen(lpFileName, host, seenStat, seen))
         return INVALID_HANDLE_VALUE;
+
+    std::shared_ptr<FileObject> file;
+    bool existed = false;
+    bool opened = false;
     for (int attempt = 0; attempt < 4 && !opened; ++attempt) {
         file = std::make_shared<FileObject>();
         file->hostPath = host;
@@ -362,7 +349,7 @@ HANDLE CreateFile(LPCTSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShareMode, 
         return INVALID_HANDLE_VALUE;
     const bool created = !existed;
     if (existed && (request.write || dwCreationDisposition == CREATE_ALWAYS))
-        hostfs::NotifyWrite(file->hostPath);
+        hostfs::NotifyWrite(host);
     file->canRead = request.read;
     file->canWrite = request.write;
     file->deleteOnClose = dwFlagsAndAttributes & FILE_FLAG_DELETE_ON_CLOSE;
