@@ -146,6 +146,9 @@ function(veltrane_library name)
     veltrane_unity(${name})
 endfunction()
 
+# BATCHED folders: one test process takes whole suites while it holds at most this many cases (0: one suite a process).
+set(VELTRANE_TEST_GROUP_CASES 50 CACHE STRING "Cases a test process of a batched folder holds at most, in whole suites")
+
 # Tests start python3 (the project-file tests' layout writer, for one). Where python3 on PATH is a version manager's
 # shim, each start costs seconds; the tests get the interpreter it resolves to first on their PATH instead.
 set(VELTRANE_TEST_TIMEOUT 120)
@@ -177,8 +180,8 @@ endif()
 # hang fails fast.
 # LOCKED <gtest filter> <lock>: the tests the filter names hold the CTest resource lock while they run (tests that
 # bind fixed ports, for one).
-# BATCHED: each test suite runs as one test, its cases in one process, which saves the start-up of a process per
-# case. Only for folders whose cases leave no state behind in the process (shown by running the whole executable
+# BATCHED: whole test suites run as one test, their cases in one process, which saves the start-up of a process per
+# case (VELTRANE_TEST_GROUP_CASES says how many suites share one). Only for folders whose cases leave no state behind in the process (shown by running the whole executable
 # in shuffled order); each case still gets its own fresh folders from the harness. With LOCKED, the cases the filter
 # names run as a test of their own per suite, holding the lock.
 # ENVIRONMENT <NAME=value>...: set for the folder's tests as well.
@@ -254,6 +257,7 @@ function(veltrane_suite_tests name)
         set(TEST_ENVIRONMENT_MODIFICATION [==[${VELTRANE_TEST_ENVIRONMENT_MODIFICATION}]==])
         set(TEST_LOCK_FILTER [==[${lock_filter}]==])
         set(TEST_LOCK [==[${lock}]==])
+        set(TEST_GROUP_CASES ${VELTRANE_TEST_GROUP_CASES})
         include([==[${PROJECT_SOURCE_DIR}/cmake/VeltraneSuiteTests.cmake]==])
     endif()
     include([==[${ctest_file}]==])
