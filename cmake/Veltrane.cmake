@@ -177,7 +177,9 @@ endif()
 
 # One test executable per test folder: every .cpp in it (a new test file is picked up by the next build), linked
 # with the harness; without BATCHED, each test case runs in a process of its own with a per-test time limit, so a
-# hang fails fast.
+# hang fails fast. Such a test is named as gtest names the case, without the parameter's printed value (a case's
+# struct prints as its bytes, pointers too, which would rename the test from build to build and put spaces in a name
+# ctest's record of test times cannot keep).
 # LOCKED <gtest filter> <lock>: the tests the filter names hold the CTest resource lock while they run (tests that
 # bind fixed ports, for one).
 # BATCHED: whole test suites run as one test, their cases in one process, which saves the start-up of a process per
@@ -216,6 +218,7 @@ function(veltrane_test_folder name)
         gtest_discover_tests(${name}
             DISCOVERY_MODE PRE_TEST
             DISCOVERY_TIMEOUT 60
+            NO_PRETTY_VALUES
             PROPERTIES ${VELTRANE_TEST_PROPERTIES})
         return()
     endif()
@@ -224,11 +227,13 @@ function(veltrane_test_folder name)
     gtest_discover_tests(${name}
         DISCOVERY_MODE PRE_TEST
         DISCOVERY_TIMEOUT 60
+        NO_PRETTY_VALUES
         TEST_FILTER "-${filter}"
         PROPERTIES ${VELTRANE_TEST_PROPERTIES})
     gtest_discover_tests(${name}
         DISCOVERY_MODE PRE_TEST
         DISCOVERY_TIMEOUT 60
+        NO_PRETTY_VALUES
         TEST_FILTER "${filter}"
         PROPERTIES ${VELTRANE_TEST_PROPERTIES} RESOURCE_LOCK ${lock})
 endfunction()
