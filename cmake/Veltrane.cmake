@@ -146,6 +146,9 @@ function(veltrane_library name)
     veltrane_unity(${name})
 endfunction()
 
+# BATCHED folders: one test process takes whole suites while it holds at most this many cases (0: one suite a process).
+set(VELTRANE_TEST_GROUP_CASES 50 CACHE STRING "Cases a test process of a batched folder holds at most, in whole suites")
+
 # Tests start python3 (the project-file tests' layout writer, for one). Where python3 on PATH is a version manager's
 # shim, each start costs seconds; the tests get the interpreter it resolves to first on their PATH instead.
 set(VELTRANE_TEST_TIMEOUT 120)
@@ -174,11 +177,13 @@ endif()
 
 # One test executable per test folder: every .cpp in it (a new test file is picked up by the next build), linked
 # with the harness; without BATCHED, each test case runs in a process of its own with a per-test time limit, so a
-# hang fails fast.
+# hang fails fast. Such a test is named as gtest names the case, without the parameter's printed value (a case's
+# struct prints as its bytes, pointers too, which would rename the test from build to build and put spaces in a name
+# ctest's record of test times cannot keep).
 # LOCKED <gtest filter> <lock>: the tests the filter names hold the CTest resource lock while they run (tests that
 # bind fixed ports, for one).
-# BATCHED: each test suite runs as one test, its cases in one process, which saves the start-up of a process per
-# case. Only for folders whose cases leave no state behind in the process (shown by running the whole executable
+# BATCHED: whole test suites run as one test, their cases in one process, which saves the start-up of a process per
+# case (VELTRANE_TEST_GROUP_CASES says how many suites share one). Only for folders whose cases leave no state behind in the process (shown by running the whole executable
 # in shuffled order); each case still gets its own fresh folders from the harness. With LOCKED, the cases the filter
 # names run as a test of their own per suite, holding the lock.
 # ENVIRONMENT <NAME=value>...: set for the folder's tests as well.
@@ -213,6 +218,7 @@ function(veltrane_test_folder name)
         gtest_discover_tests(${name}
             DISCOVERY_MODE PRE_TEST
             DISCOVERY_TIMEOUT 60
+            NO_PRETTY_VALUES
             PROPERTIES ${VELTRANE_TEST_PROPERTIES})
         return()
     endif()
@@ -221,11 +227,13 @@ function(veltrane_test_folder name)
     gtest_discover_tests(${name}
         DISCOVERY_MODE PRE_TEST
         DISCOVERY_TIMEOUT 60
+        NO_PRETTY_VALUES
         TEST_FILTER "-${filter}"
         PROPERTIES ${VELTRANE_TEST_PROPERTIES})
     gtest_discover_tests(${name}
         DISCOVERY_MODE PRE_TEST
         DISCOVERY_TIMEOUT 60
+        NO_PRETTY_VALUES
         TEST_FILTER "${filter}"
         PROPERTIES ${VELTRANE_TEST_PROPERTIES} RESOURCE_LOCK ${lock})
 endfunction()
@@ -254,6 +262,7 @@ function(veltrane_suite_tests name)
         set(TEST_ENVIRONMENT_MODIFICATION [==[${VELTRANE_TEST_ENVIRONMENT_MODIFICATION}]==])
         set(TEST_LOCK_FILTER [==[${lock_filter}]==])
         set(TEST_LOCK [==[${lock}]==])
+        set(TEST_GROUP_CASES ${VELTRANE_TEST_GROUP_CASES})
         include([==[${PROJECT_SOURCE_DIR}/cmake/VeltraneSuiteTests.cmake]==])
     endif()
     include([==[${ctest_file}]==])

@@ -1,9 +1,13 @@
 # Included by CTest before the tests run, when the executable is newer than CTEST_FILE: lists the test suites of a
-# gtest executable and writes one test per suite, named "<Suite>.*", that runs the suite's cases in one process.
+# gtest executable and writes tests that run whole suites in one process each. Suites follow each other into one test
+# while it holds at most TEST_GROUP_CASES cases (0: one test per suite; a larger suite runs alone). A test is named by
+# its gtest filter ("<Suite>.*" or "<A>.*:<B>.*"), and its output names each case that failed. Starting a sanitized
+# process costs far more than most cases, and a suite leaves no state behind for the next (a batched folder's
+# executable passes whole, in shuffled order).
 # The cases TEST_LOCK_FILTER names (a gtest filter of "<Suite>.<case>" patterns, may be empty) run apart, as one test
 # per suite named "<Suite>.<case pattern>" that holds the resource lock TEST_LOCK.
 # Inputs: TEST_EXECUTABLE, CTEST_FILE, TEST_TIMEOUT (per case), TEST_ENVIRONMENT and TEST_ENVIRONMENT_MODIFICATION
-# (lists, may be empty), TEST_LOCK_FILTER and TEST_LOCK.
+# (lists, may be empty), TEST_LOCK_FILTER, TEST_LOCK and TEST_GROUP_CASES.
 execute_process(COMMAND "${TEST_EXECUTABLE}" --gtest_list_tests
     OUTPUT_VARIABLE listing RESULT_VARIABLE status TIMEOUT 60)
 if(NOT status EQUAL 0)
@@ -60,6 +64,28 @@ macro(veltrane_add_suite_test name filter count locked)
     string(APPEND content ")\n")
 endmacro()
 
+# The suites gathered for the next test, the cases of theirs that run apart, and their number of cases.
+set(group_suites)
+set(group_excluded)
+set(group_cases 0)
+macro(veltrane_flush_group)
+    if(group_suites)
+        string(REPLACE ";" ":" group_name "${group_suites}")
+        set(group_filter "${group_name}")
+        if(group_excluded)
+            string(REPLACE ";" ":" group_excluded "${group_excluded}")
+            string(APPEND group_filter "-${group_excluded}")
+        endif()
+        veltrane_add_suite_test("${group_name}" "${group_filter}" ${group_cases} 0)
+    endif()
+    set(group_suites)
+    set(group_excluded)
+    set(group_cases 0)
+endmacro()
+if(NOT TEST_GROUP_CASES)
+    set(TEST_GROUP_CASES 0)
+endif()
+
 string(REPLACE ":" ";" lock_patterns "${TEST_LOCK_FILTER}")
 foreach(suite IN LISTS suites)
     # The lock patterns that reach this suite, as "<case pattern>" and as a regular expression of the case.
@@ -92,21 +118,31 @@ foreach(suite IN LISTS suites)
             math(EXPR free "${free} + 1")
         endif()
     endforeach()
-    if(held EQUAL 0)
-        veltrane_add_suite_test("${suite}.*" "${suite}.*" ${free} 0)
-        continue()
-    endif()
     set(held_filter)
     foreach(case_glob IN LISTS case_globs)
         list(APPEND held_filter "${suite}.${case_glob}")
     endforeach()
-    string(REPLACE ";" ":" held_filter "${held_filter}")
-    if(free EQUAL 0)
+    if(held GREATER 0 AND free EQUAL 0)
         veltrane_add_suite_test("${suite}.*" "${suite}.*" ${held} 1)
         continue()
     endif()
-    veltrane_add_suite_test("${suite}.*" "${suite}.*-${held_filter}" ${free} 0)
-    string(REPLACE ";" ":" held_name "${case_globs}")
-    veltrane_add_suite_test("${suite}.${held_name}" "${held_filter}" ${held} 1)
+    # The suite's free cases join the group, or the next one where they would take it past TEST_GROUP_CASES; the
+    # ones held run apart.
+    math(EXPR with_suite "${group_cases} + ${free}")
+    if(with_suite GREATER TEST_GROUP_CASES)
+        veltrane_flush_group()
+    endif()
+    list(APPEND group_suites "${suite}.*")
+    list(APPEND group_excluded ${held_filter})
+    math(EXPR group_cases "${group_cases} + ${free}")
+    if(group_cases GREATER_EQUAL TEST_GROUP_CASES)
+        veltrane_flush_group()
+    endif()
+    if(held GREATER 0)
+        string(REPLACE ";" ":" held_filter "${held_filter}")
+        string(REPLACE ";" ":" held_name "${case_globs}")
+        veltrane_add_suite_test("${suite}.${held_name}" "${held_filter}" ${held} 1)
+    endif()
 endforeach()
+veltrane_flush_group()
 file(WRITE "${CTEST_FILE}" "${content}")
