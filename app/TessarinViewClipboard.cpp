@@ -11,44 +11,28 @@
 
 namespace {
 
-// The connection fields a node and its clipboard entry share, each as (the node's, the entry's).
-template <class Node, class Entry, class Visit>
-void ForConnectionFields(Node& node, Entry& entry, Visit visit)
+// What a pasted node takes from its entry besides identity, name and icon: the connection enables, the scan-list
+// starts and sizes, the timings and the key mask.
+void TakeConnections(CNodeFields& to, const CNodeFields& from)
 {
-    visit(node.m_bPolled, entry.bPolled);
-    visit(node.m_bStrobed, entry.bStrobed);
-    visit(node.m_bCosCyclic, entry.bCosCyclic);
-    visit(node.m_bCyclic, entry.bCyclic);
-    visit(node.m_nPollInStart, entry.nPollInStart);
-    visit(node.m_nPollInSize, entry.nPollInSize);
-    visit(node.m_nPollOutStart, entry.nPollOutStart);
-    visit(node.m_nPollOutSize, entry.nPollOutSize);
-    visit(node.m_nStrobeInStart, entry.nStrobeInStart);
-    visit(node.m_nStrobeInSize, entry.nStrobeInSize);
-    visit(node.m_nCosInStart, entry.nCosInStart);
-    visit(node.m_nCosInSize, entry.nCosInSize);
-    visit(node.m_nCosOutStart, entry.nCosOutStart);
-    visit(node.m_nCosOutSize, entry.nCosOutSize);
-    visit(node.m_nHeartbeat, entry.nHeartbeat);
-    visit(node.m_nAckTimeout, entry.nAckTimeout);
-    visit(node.m_nInhibitTime, entry.nInhibitTime);
-    visit(node.m_nKeyMask, entry.nKeyMask);
+    for (BYTE CNodeFields::*field : {&CNodeFields::m_bPolled, &CNodeFields::m_bStrobed, &CNodeFields::m_bCosCyclic,
+                                     &CNodeFields::m_bCyclic, &CNodeFields::m_nKeyMask})
+        to.*field = from.*field;
+    for (int CNodeFields::*field : {&CNodeFields::m_nPollInStart, &CNodeFields::m_nPollInSize,
+                                    &CNodeFields::m_nPollOutStart, &CNodeFields::m_nPollOutSize,
+                                    &CNodeFields::m_nStrobeInStart, &CNodeFields::m_nStrobeInSize,
+                                    &CNodeFields::m_nCosInStart, &CNodeFields::m_nCosInSize,
+                                    &CNodeFields::m_nCosOutStart, &CNodeFields::m_nCosOutSize,
+                                    &CNodeFields::m_nHeartbeat, &CNodeFields::m_nAckTimeout,
+                                    &CNodeFields::m_nInhibitTime})
+        to.*field = from.*field;
 }
 
 void FillEntry(NodeClipboardEntry& entry, const CNodeConfig& node)
 {
-    entry.nVendorId = node.m_nVendorId;
-    entry.nDeviceType = node.m_nDeviceType;
-    entry.nProductCode = node.m_nProductCode;
-    entry.nMajorRev = node.m_nMajorRev;
-    entry.nMinorRev = node.m_nMinorRev;
-    entry.strIcon = node.m_strIcon;
-    entry.strName = node.m_strName;
-    entry.bIsScanner = node.m_bIsScanner;
-    entry.nNodeFlag = node.m_nNodeFlag;
+    entry.node = node;
     std::transform(std::begin(node.m_params), std::end(node.m_params), std::begin(entry.nParamValues),
         [](const CNodeParamValue& value) { return value.m_nValue; });
-    ForConnectionFields(node, entry, [](const auto& from, auto& to) { to = from; });
     // Only the adapter the product code names has a station or block worth keeping.
     if (node.m_nProductCode == CNodeConfig::kProductRemoteIoAdapter)
         CStationOperations::CopyRemoteIoStation(&entry.station, &node.m_station);
@@ -61,14 +45,15 @@ void FillEntry(NodeClipboardEntry& entry, const CNodeConfig& node)
 // identity and the node placement.
 void TakeEntry(CNodeConfig& node, const NodeClipboardEntry& entry)
 {
-    if (entry.nNodeFlag != 0) {
+    if (entry.node.m_nNodeFlag != 0) {
         for (int i = 0; i < CNodeConfig::kParamCount; ++i)
             node.m_params[i].m_nValue = entry.nParamValues[i];
     }
-    ForConnectionFields(node, entry, [](auto& to, const auto& from) { to = from; });
-    if (entry.nProductCode == CNodeConfig::kProductRemoteIoAdapter)
+    node.m_bIsScanner = entry.node.m_bIsScanner;
+    TakeConnections(node, entry.node);
+    if (entry.node.m_nProductCode == CNodeConfig::kProductRemoteIoAdapter)
         CStationOperations::CopyRemoteIoStation(&node.m_station, &entry.station);
-    else if (entry.nProductCode == CNodeConfig::kProductRtuAdapter)
+    else if (entry.node.m_nProductCode == CNodeConfig::kProductRtuAdapter)
         node.m_rtu = entry.rtu;
 }
 
@@ -134,18 +119,8 @@ void CTessarinView::OnEditPaste()
             return;
         // A free record may still hold a cut node's station, RTU block or parameter values.
         ResetNodeRecord(*pNetwork, a);
-        ScannedNodeInfo& staged = m_scan.nodes[a];
-        staged.nVendorId = entry.nVendorId;
-        staged.nDeviceType = entry.nDeviceType;
-        staged.nProductCode = entry.nProductCode;
-        staged.nMajorRev = entry.nMajorRev;
-        staged.nMinorRev = entry.nMinorRev;
-        staged.strName = entry.strName;
-        staged.strIcon = entry.strIcon;
-        staged.nNodeFlag = entry.nNodeFlag;
-        CNodeConfig& node = pNetwork->m_nodes[a];
-        node.m_bIsScanner = entry.bIsScanner;
-        TakeEntry(node, entry);
+        m_scan.nodes[a].TakeFrom(entry.node);
+        TakeEntry(pNetwork->m_nodes[a], entry);
         MatchNodeWithEds(a, FALSE);
     }
 }

@@ -30,36 +30,7 @@ bool LaunchedByHost()
 // parameter values go with the node's parameters-edited flag, which would otherwise claim defaults as edited.
 void CopyNode(CNodeConfig& dest, const CNodeConfig& source)
 {
-    dest.m_nVendorId = source.m_nVendorId;
-    dest.m_nDeviceType = source.m_nDeviceType;
-    dest.m_nProductCode = source.m_nProductCode;
-    dest.m_nMajorRev = source.m_nMajorRev;
-    dest.m_nMinorRev = source.m_nMinorRev;
-    dest.m_bPolled = source.m_bPolled;
-    dest.m_bStrobed = source.m_bStrobed;
-    dest.m_bCosCyclic = source.m_bCosCyclic;
-    dest.m_bCyclic = source.m_bCyclic;
-    dest.m_nPollInStart = source.m_nPollInStart;
-    dest.m_nPollInSize = source.m_nPollInSize;
-    dest.m_nPollOutStart = source.m_nPollOutStart;
-    dest.m_nPollOutSize = source.m_nPollOutSize;
-    dest.m_nStrobeInStart = source.m_nStrobeInStart;
-    dest.m_nStrobeInSize = source.m_nStrobeInSize;
-    dest.m_nCosInStart = source.m_nCosInStart;
-    dest.m_nCosInSize = source.m_nCosInSize;
-    dest.m_nCosOutStart = source.m_nCosOutStart;
-    dest.m_nCosOutSize = source.m_nCosOutSize;
-    dest.m_nHeartbeat = source.m_nHeartbeat;
-    dest.m_nAckTimeout = source.m_nAckTimeout;
-    dest.m_nInhibitTime = source.m_nInhibitTime;
-    dest.m_nKeyMask = source.m_nKeyMask;
-    dest.m_strName = source.m_strName;
-    dest.m_strIcon = source.m_strIcon;
-    dest.m_bIsScanner = source.m_bIsScanner;
-    dest.m_bInScanList = source.m_bInScanList;
-    dest.m_nNodeFlag = source.m_nNodeFlag;
-    dest.m_nStatus = source.m_nStatus;
-    dest.m_nOwnerScanner = source.m_nOwnerScanner;
+    static_cast<CNodeFields&>(dest) = source;
     if (source.m_nProductCode == CNodeConfig::kProductRemoteIoAdapter)
         CStationOperations::CopyRemoteIoStation(&dest.m_station, &source.m_station);
     else if (source.m_nProductCode != 0)

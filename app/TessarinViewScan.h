@@ -21,16 +21,31 @@ struct ScannedNodeInfo {
     CString strIcon;
 
     // The node takes this identity, name and icon, and then matches it.
-    void TakeInto(CNodeConfig& node) const
+    void TakeInto(CNodeFields& node) const
     {
-        node.m_nVendorId = nVendorId;
-        node.m_nDeviceType = nDeviceType;
-        node.m_nProductCode = nProductCode;
-        node.m_nMajorRev = nMajorRev;
-        node.m_nMinorRev = nMinorRev;
-        node.m_strName = strName;
-        node.m_strIcon = strIcon;
+        ForIdentityFields(*this, node, [](const auto& from, auto& to) { to = from; });
         node.m_nStatus = CNodeConfig::kStatusMatch;
+    }
+
+    // The identity, name, icon and node flag of a node's record (a pasted node's).
+    void TakeFrom(const CNodeFields& node)
+    {
+        ForIdentityFields(*this, node, [](auto& to, const auto& from) { to = from; });
+        nNodeFlag = node.m_nNodeFlag;
+    }
+
+private:
+    // The fields an identity and a node record share, each as (the identity's, the node's).
+    template <class Info, class Node, class Visit>
+    static void ForIdentityFields(Info& info, Node& node, Visit visit)
+    {
+        visit(info.nVendorId, node.m_nVendorId);
+        visit(info.nDeviceType, node.m_nDeviceType);
+        visit(info.nProductCode, node.m_nProductCode);
+        visit(info.nMajorRev, node.m_nMajorRev);
+        visit(info.nMinorRev, node.m_nMinorRev);
+        visit(info.strName, node.m_strName);
+        visit(info.strIcon, node.m_strIcon);
     }
 };
 
