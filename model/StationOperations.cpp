@@ -149,33 +149,43 @@ void CStationOperations::ClearIoModuleRecord(CIoModuleRecord* pModule)
 
 void CStationOperations::ClearModuleContent(CIoModuleRecord& module)
 {
-    module.pSerial.reset();
+    ClearDescribedFields(module);
     // All 32 bytes, so no old name survives behind the terminator into the project file.
     std::memset(module.szName, 0, sizeof module.szName);
     module.nModuleId = 0;
     module.nModuleA = 0;
     module.nModuleB = 0;
-    module.nInputDescCount = 0;
-    module.nOutputDescCount = 0;
     module.nConfigModuleId = 0;
     module.bIdKindOne = 0;
     module.nModuleC = 0;
     module.nErrorProcess = 0;
     module.nModuleState = 0;
-    module.nModuleE = 0;
     module.nModuleError = 0;
-    module.nConfigInputLength = 0;
-    module.nConfigOutputLength = 0;
-    module.nVersion = 0;
     module.nDownFirmware = 0;
     module.strText.Empty();
     module.nInputDOffset = 0;
     module.nOutputDOffset = 0;
     module.nModuleI = 0;
+}
+
+void CStationOperations::ClearDescribedFields(CIoModuleRecord& module)
+{
+    ClearChannels(module);
+    module.nVersion = 0;
+    module.nModuleE = 0;
     module.params.RemoveAll();
+    module.ioDescriptions.clear();
+    module.pSerial.reset();
+}
+
+void CStationOperations::ClearChannels(CIoModuleRecord& module)
+{
+    module.nConfigInputLength = 0;
+    module.nConfigOutputLength = 0;
+    module.nInputDescCount = 0;
+    module.nOutputDescCount = 0;
     module.inputList.RemoveAll();
     module.outputList.RemoveAll();
-    module.ioDescriptions.clear();
 }
 
 BOOL CStationOperations::CopyIoModuleRecord(CIoModuleRecord* pDest, const CIoModuleRecord* pSource)

@@ -21,6 +21,10 @@ public:
     // Empties what a module holds and releases its serial configuration, leaving what the station editor owns
     // (bMark, bScanMark, nModuleG, nModuleH): the part a station clear and a module clear share.
     static void ClearModuleContent(CIoModuleRecord& module);
+    // Empties what a module description fills in a slot: lengths, version, counts, lists and the serial configuration.
+    static void ClearDescribedFields(CIoModuleRecord& module);
+    // Empties the module's channel lists and the lengths and counts that go with them.
+    static void ClearChannels(CIoModuleRecord& module);
     // The adapter settings a reset and a clear both set: all 0 but the rack count and the software baud rate, which
     // differ between them. nMacId, nAdapterC, nAdapterK, bOffsetMapping and both bases are left.
     static void ClearAdapterSettings(CRemoteIoStation& station, BYTE nRackCount, BYTE nSoftwareBaud);

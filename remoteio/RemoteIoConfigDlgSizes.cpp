@@ -5,6 +5,7 @@
 #include "remoteio/RemoteIoConfigDlg.h"
 
 #include "model/SerialRange.h"
+#include "model/StationOperations.h"
 #include "remoteio/ModuleLibrary.h"
 
 #include <algorithm>
@@ -77,12 +78,7 @@ void CRemoteIoConfigDlg::FillModuleFromLibrary(CIoModuleRecord* pModule, const M
     }
 
     // A description without version entries (missing or damaged) gives no lengths and no channels.
-    module.nConfigInputLength = 0;
-    module.nConfigOutputLength = 0;
-    module.nInputDescCount = 0;
-    module.nOutputDescCount = 0;
-    module.inputList.RemoveAll();
-    module.outputList.RemoveAll();
+    CStationOperations::ClearChannels(module);
     const int versions = std::clamp(desc.nVerNumber, 0, ModuleDescription::kVersions);
     if (versions > 0) {
         int chosen = versions - 1;

@@ -225,21 +225,6 @@ BOOL CSelectModuleDlg::ApplyRack(const CString& strName)
     return TRUE;
 }
 
-void CSelectModuleDlg::ClearDescribedFields(CIoModuleRecord& module)
-{
-    module.nConfigInputLength = 0;
-    module.nConfigOutputLength = 0;
-    module.nVersion = 0;
-    module.nInputDescCount = 0;
-    module.nOutputDescCount = 0;
-    module.nModuleE = 0;
-    module.params.RemoveAll();
-    module.inputList.RemoveAll();
-    module.outputList.RemoveAll();
-    module.ioDescriptions.clear();
-    module.pSerial.reset();
-}
-
 BOOL CSelectModuleDlg::ApplyModule(const CString& strName)
 {
     CRemoteIoConfigDlg& editor = *m_pEditor;
@@ -271,7 +256,7 @@ BOOL CSelectModuleDlg::ApplyModule(const CString& strName)
     module.nModuleId = id;
     module.bIdKindOne = CStationOperations::IdKindOne(id);
     // A description that does not load leaves nothing of the slot's previous module behind.
-    ClearDescribedFields(module);
+    CStationOperations::ClearDescribedFields(module);
     {
         CModuleLibrary library;
         library.LoadModule(id);

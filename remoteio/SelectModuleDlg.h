@@ -31,8 +31,6 @@ public:
     // Ids of a name in Module_ID.ini, read in base 16; kNoId when the name has no entry.
     static int LookupModuleId(const CString& strName);
     static int LookupRackId(const CString& strName, int nRack);
-    // Empties what a module description fills in a slot: lengths, version, counts, lists and the serial configuration.
-    static void ClearDescribedFields(CIoModuleRecord& module);
 
     CTreeCtrl m_tree;
     CRichEditCtrl m_description;
