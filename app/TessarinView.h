@@ -229,9 +229,8 @@ public:
     void HandleCommandFamilyReply(int nLength, const BYTE* pReply);
     // The text of a PLC's refusal: the command of its reply (bit 15 set) and its error code.
     static CString ReportPlcError(int nCommand, int nCode);
-    // Downloads and uploads in the command-code family (TessarinViewCommandTransfer.cpp).
-    // At most one exchange: the request of m_engine.nStep, then the reply's handling.
-    void StepTransferCommandFamily();
+    // Downloads and uploads in the command-code family (TessarinViewCommandTransfer.cpp), stepped by
+    // StepTransferFamily.
     void HandleTransferCommandReply(BYTE nLength, const BYTE* pReply);
     // Going online through the PC interface unit (TessarinViewInterfaceUnit.cpp).
     // The unit's transport; null restores the null transport the program runs with.
@@ -425,8 +424,7 @@ private:
     // Ends a transfer as failed with a box; a download that stopped the PLC goes on to offer RUN again.
     void EndTransferFailed(UINT nBox);
 
-    // Downloads and uploads, Modbus-code family (TessarinViewModbusTransfer.cpp).
-    void StepTransferModbusFamily();
+    // Downloads and uploads, Modbus-code family (TessarinViewModbusTransfer.cpp), stepped by StepTransferFamily.
     void HandleTransferModbusReply(BYTE nLength, const BYTE* pReply);
     int BuildTransferModbusRequest();
     int BuildTransferBlock(int nSlot);

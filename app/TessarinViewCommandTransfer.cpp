@@ -76,14 +76,6 @@ bool GetsEntry(const CNetworkConfig& network, int mac)
 
 } // namespace
 
-void CTessarinView::StepTransferCommandFamily()
-{
-    m_engine.nExpectedReplyLength = 255;
-    const int length = BuildTransferCommandRequest();
-    if (length > 0 && ExchangeTransferRequest(length))
-        HandleTransferCommandReply(static_cast<BYTE>(m_engine.nRxLength), m_engine.rxBuffer);
-}
-
 int CTessarinView::BuildTransferCommandRequest()
 {
     CTessarinDoc* doc = GetDocument();

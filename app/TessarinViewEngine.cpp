@@ -186,13 +186,19 @@ void CTessarinView::StepOnlineFamily()
     StepCommandFamily();
 }
 
+// At most one exchange: the family's request of m_engine.nStep, then the family's handling of the reply.
 void CTessarinView::StepTransferFamily()
 {
-    if (!GetDocument()->m_bCommandFamily) {
-        StepTransferModbusFamily();
+    const bool bCommandFamily = GetDocument()->m_bCommandFamily != 0;
+    m_engine.nExpectedReplyLength = 255;
+    const int length = bCommandFamily ? BuildTransferCommandRequest() : BuildTransferModbusRequest();
+    if (length <= 0 || !ExchangeTransferRequest(length))
         return;
-    }
-    StepTransferCommandFamily();
+    const BYTE nLength = static_cast<BYTE>(m_engine.nRxLength);
+    if (bCommandFamily)
+        HandleTransferCommandReply(nLength, m_engine.rxBuffer);
+    else
+        HandleTransferModbusReply(nLength, m_engine.rxBuffer);
 }
 
 void CTessarinView::StepMailbox()

@@ -27,14 +27,6 @@ enum Operation { kOver = 0, kDownloadSettings = 2, kDownloadEntries = 3, kUpload
 
 } // namespace
 
-void CTessarinView::StepTransferModbusFamily()
-{
-    m_engine.nExpectedReplyLength = 255;
-    const int length = BuildTransferModbusRequest();
-    if (length > 0 && ExchangeTransferRequest(length))
-        HandleTransferModbusReply(static_cast<BYTE>(m_engine.nRxLength), m_engine.rxBuffer);
-}
-
 int CTessarinView::BuildTransferModbusRequest()
 {
     const CModbusBlockExchange exchange(GetDocument()->m_comm.m_nStation, m_engine.txBuffer, sizeof m_engine.txBuffer);
