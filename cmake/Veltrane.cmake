@@ -9,6 +9,12 @@ set(VELTRANE_WARNINGS -Wall -Wextra -Werror -Wno-unused-parameter
 # are the same for both.
 set(VELTRANE_TEST_CODE_LEVEL -O0 CACHE STRING "Optimisation of the tests' own code in a Debug build")
 set(VELTRANE_TEST_CODE_OPTIONS $<$<CONFIG:Debug>:${VELTRANE_TEST_CODE_LEVEL}>)
+# Under the address sanitizer the tests' own memory accesses call the library's checks instead of carrying them
+# inline: the same checks, in about a third less compile time of a test file. The program's code, where the tests spend
+# their time, keeps the inline checks.
+if(VELTRANE_SANITIZE AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    list(APPEND VELTRANE_TEST_CODE_OPTIONS $<$<CONFIG:Debug>:--param=asan-instrumentation-with-call-threshold=0>)
+endif()
 
 # Precompiled headers: what nearly every file of a kind of target includes is parsed once, not once per file. Each
 # kind has a donor, an object library of one empty file that compiles the headers; the targets of the kind reuse its
