@@ -396,40 +396,32 @@ bool CGridCellArea::DragStep()
     };
     bool scrolled = false;
     int step = 1;
-    if (pt.x < 0) {
-        scrolled = true;
-        if (accel > 0) {
-            step = power(1 - pt.x / colWidth);
-            grid.GotoCol(s.m_nRequestedCol - step);
-        } else {
-            grid.MoveCurrentCol(0);
+    // One axis: the pointer before the area or past it (or on the last line) moves the requested line towards it,
+    // by one line, or with acceleration by more the farther out it is.
+    const auto scrollAxis = [&](int pos, int extent, int unit, bool onLast, const int& requested,
+                                int (CGridWnd::*gotoLine)(int), int (CGridWnd::*moveCurrent)(int)) {
+        if (pos < 0) {
+            scrolled = true;
+            if (accel > 0) {
+                step = power(1 - pos / unit);
+                (grid.*gotoLine)(requested - step);
+            } else {
+                (grid.*moveCurrent)(0);
+            }
+        } else if (pos > extent || onLast) {
+            scrolled = true;
+            if (accel > 0) {
+                step = power(static_cast<double>(pos - extent) / unit + 1);
+                (grid.*gotoLine)(requested + std::max(step, 1));
+            } else {
+                (grid.*moveCurrent)(1);
+            }
         }
-    } else if (pt.x > s.m_nCellAreaWidth || onLastCol) {
-        scrolled = true;
-        if (accel > 0) {
-            step = power(static_cast<double>(pt.x - s.m_nCellAreaWidth) / colWidth + 1);
-            grid.GotoCol(s.m_nRequestedCol + std::max(step, 1));
-        } else {
-            grid.MoveCurrentCol(1);
-        }
-    }
-    if (pt.y < 0) {
-        scrolled = true;
-        if (accel > 0) {
-            step = power(1 - pt.y / rowHeight);
-            grid.GotoRow(s.m_nRequestedRow - step);
-        } else {
-            grid.MoveCurrentRow(0);
-        }
-    } else if (pt.y > s.m_nCellAreaHeight || onLastRow) {
-        scrolled = true;
-        if (accel > 0) {
-            step = power(static_cast<double>(pt.y - s.m_nCellAreaHeight) / rowHeight + 1);
-            grid.GotoRow(s.m_nRequestedRow + std::max(step, 1));
-        } else {
-            grid.MoveCurrentRow(1);
-        }
-    }
+    };
+    scrollAxis(pt.x, s.m_nCellAreaWidth, colWidth, onLastCol, s.m_nRequestedCol, &CGridWnd::GotoCol,
+        &CGridWnd::MoveCurrentCol);
+    scrollAxis(pt.y, s.m_nCellAreaHeight, rowHeight, onLastRow, s.m_nRequestedRow, &CGridWnd::GotoRow,
+        &CGridWnd::MoveCurrentRow);
     // At the sheet's end there is nothing more to scroll: the next mouse move starts the loop again.
     if (s.m_nRequestedCol == requestedCol && s.m_nRequestedRow == requestedRow)
         return false;

@@ -5,10 +5,37 @@
 #include "grid/GridSettings.h"
 #include "grid/GridWnd.h"
 
+#include <algorithm>
+
 BEGIN_MESSAGE_MAP(CGridHeadingPane, CGridTipPane)
     ON_WM_MOUSEMOVE()
     ON_WM_SETCURSOR()
 END_MESSAGE_MAP()
+
+int HeadingEntrySize(const std::vector<int>& sizes, int index)
+{
+    const int entry = -index - 1;
+    return entry >= 0 && entry < static_cast<int>(sizes.size()) ? sizes[entry] : 0;
+}
+
+int HeadingEntryStart(const std::vector<int>& sizes, int count, int index)
+{
+    int start = 0;
+    for (int i = -count; i < index; ++i)
+        start += HeadingEntrySize(sizes, i);
+    return start;
+}
+
+int HeadingEntryAt(const std::vector<int>& sizes, int count, int pos)
+{
+    for (int index = -count, start = 0; index < 0; ++index) {
+        const int size = HeadingEntrySize(sizes, index);
+        if (size > 0 && pos >= start && pos < start + size)
+            return index;
+        start += size;
+    }
+    return 0;
+}
 
 CGridHeadingPane::CGridHeadingPane(int section)
     : CGridTipPane(section)
@@ -37,6 +64,41 @@ int CGridHeadingPane::Hit(int col, int row, int* pCol, int* pRow, RECT* pRect)
     if (pRect)
         GetCellRect(col, row, pRect);
     return 0;
+}
+
+void CGridHeadingPane::RepaintFit()
+{
+    const OwnEntries own = Entries();
+    int others = 0;
+    for (int entry = 0; entry + 1 < own.count; ++entry)
+        others += own.sizes[entry];
+    if (own.count > 0)
+        (m_pGrid->*own.setSize)(-own.count, std::max(0, own.whole - others));
+    RepaintNow();
+}
+
+int CGridHeadingPane::OwnEdgeAt(int pos) const
+{
+    const OwnEntries own = Entries();
+    int edge = own.whole;
+    for (int entry = 0; entry < own.count; ++entry) {
+        if (edge - 3 < pos && pos < edge + 3)
+            return entry;
+        edge -= own.sizes[entry];
+    }
+    return -1;
+}
+
+void CGridHeadingPane::ArmOwnEdge(int entry, int pos)
+{
+    const OwnEntries own = Entries();
+    m_bArmed = 1;
+    m_bHeightSizing = own.heights ? 1 : 0;
+    m_nSizedIndex = entry;
+    m_nStartSize = own.sizes[entry];
+    m_nStartPos = pos;
+    m_nStartWhole = own.whole;
+    ::SetCursor(own.heights ? m_pSettings->m_hSizeNSCursor : m_pSettings->m_hSizeWECursor);
 }
 
 void CGridHeadingPane::RepaintNow()

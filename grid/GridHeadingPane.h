@@ -1,15 +1,23 @@
 // CGridHeadingPane: what the two heading panes share. Each is a section of the grid (2 the column headings above the
 // cells, 3 the row headings left of them) and passes clicks on its cells to their cell types and the grid, shows
 // tool tips and context help, and keeps the state of sizing by an edge. A pane supplies its geometry (GetCellRect,
-// HitTest), its painting and how an edge sizes.
+// HitTest), its own entries, its painting and how an edge sizes.
 #pragma once
 
 #include "grid/GridCell.h"
 #include "grid/GridRedrawRegion.h"
 #include "grid/GridTipPane.h"
 
-#include <algorithm>
 #include <vector>
+
+// A heading's own entries (the top heading's rows, the side heading's columns): entry k has index -(k + 1) and size
+// sizes[k], and the outermost, index -count, comes first.
+// The size of the entry at index; 0 outside the sizes.
+int HeadingEntrySize(const std::vector<int>& sizes, int index);
+// Where the entry at index starts: the sizes of the entries before it.
+int HeadingEntryStart(const std::vector<int>& sizes, int count, int index);
+// The index of the entry whose span holds pos; 0 when none does.
+int HeadingEntryAt(const std::vector<int>& sizes, int count, int pos);
 
 class CGridHeadingPane : public CGridTipPane {
 public:
@@ -20,7 +28,7 @@ public:
     // The heading cell under a point and its rectangle; 1 and -1, -1 when none.
     virtual int HitTest(POINT point, int* pCol, int* pRow, RECT* pRect) = 0;
     // The outermost heading entry takes what the others leave of the pane; then the pane repaints.
-    virtual void RepaintFit() = 0;
+    void RepaintFit();
 
     // The heading cells the next drawing pass paints.
     CGridRedrawRegion m_redrawRegion;
@@ -34,18 +42,21 @@ protected:
     void PassClick(UINT message, CPoint point);
     // A hit test's answer: the cell and, when asked for, its rectangle; 0.
     int Hit(int col, int row, int* pCol, int* pRow, RECT* pRect);
-    // The outermost of count entries takes what the others (the first count - 1 of sizes) leave of total; set
-    // through setOutermost, then the pane repaints.
-    template <class Set>
-    void FitOutermost(const std::vector<int>& sizes, int count, int total, Set setOutermost)
-    {
-        int others = 0;
-        for (int entry = 0; entry + 1 < count; ++entry)
-            others += sizes[entry];
-        if (count > 0)
-            setOutermost(-count, std::max(0, total - others));
-        RepaintNow();
-    }
+    // The pane's own entries: their sizes (heights, or widths), the size of the pane they share, and the grid's
+    // setter of one entry's size.
+    struct OwnEntries {
+        const std::vector<int>& sizes;
+        int count;
+        int whole;
+        bool heights;
+        int (CGridWnd::*setSize)(int index, int size);
+    };
+    virtual OwnEntries Entries() const = 0;
+    // The own entry whose outer edge (bottom, or right) lies within 3 pixels of pos, from the innermost out; -1 when
+    // none.
+    int OwnEdgeAt(int pos) const;
+    // The outer edge of an own entry armed for sizing from pos.
+    void ArmOwnEdge(int entry, int pos);
     // Painted at once, when the window is there.
     void RepaintNow();
 
@@ -69,6 +80,8 @@ protected:
     int m_nSizedIndex = 0;
     int m_nStartSize = 0;
     int m_nStartPos = 0;
+    // The pane's size when sizing one of its own entries began.
+    int m_nStartWhole = 0;
 
     // The heading cell under a client point; false (and -1, -1) off the cells.
     bool CellAt(POINT point, int* pCol, int* pRow) const override;

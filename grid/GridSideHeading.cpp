@@ -41,19 +41,12 @@ void ForVisibleRows(const CGridSettings& s, F&& visit)
     }
 }
 
-// Entry k of the side columns is column -(k + 1); the leftmost comes first.
-int SideColWidth(const CGridSettings& s, int col)
-{
-    const int entry = -col - 1;
-    return entry >= 0 && entry < static_cast<int>(s.m_sideColWidths.size()) ? s.m_sideColWidths[entry] : 0;
-}
+// The side columns are the pane's entries; the leftmost comes first.
+int SideColWidth(const CGridSettings& s, int col) { return HeadingEntrySize(s.m_sideColWidths, col); }
 
 int SideColLeft(const CGridSettings& s, int col)
 {
-    int x = 0;
-    for (int c = -s.m_nSideColCount; c < col; ++c)
-        x += SideColWidth(s, c);
-    return x;
+    return HeadingEntryStart(s.m_sideColWidths, s.m_nSideColCount, col);
 }
 
 } // namespace
@@ -80,15 +73,7 @@ int CGridSideHeading::HitTest(POINT point, int* pCol, int* pRow, RECT* pRect)
 {
     const CGridSettings& s = *m_pSettings;
     *pCol = *pRow = -1;
-    int col = 0;
-    for (int c = -s.m_nSideColCount, x = 0; c < 0; ++c) {
-        const int w = SideColWidth(s, c);
-        if (w > 0 && point.x >= x && point.x < x + w) {
-            col = c;
-            break;
-        }
-        x += w;
-    }
+    const int col = HeadingEntryAt(s.m_sideColWidths, s.m_nSideColCount, point.x);
     int row = -1;
     ForVisibleRows(s, [&](int r, int y) {
         const int h = RowHeightShown(s, r);
@@ -101,11 +86,10 @@ int CGridSideHeading::HitTest(POINT point, int* pCol, int* pRow, RECT* pRect)
     return Hit(col, row, pCol, pRow, pRect);
 }
 
-void CGridSideHeading::RepaintFit()
+CGridHeadingPane::OwnEntries CGridSideHeading::Entries() const
 {
     const CGridSettings& s = *m_pSettings;
-    FitOutermost(s.m_sideColWidths, s.m_nSideColCount, s.m_nSideHeadingWidth,
-        [this](int col, int width) { m_pGrid->SetSideHeadingColWidth(col, width); });
+    return {s.m_sideColWidths, s.m_nSideColCount, s.m_nSideHeadingWidth, false, &CGridWnd::SetSideHeadingColWidth};
 }
 
 void CGridSideHeading::OnPaint()
@@ -203,19 +187,9 @@ void CGridSideHeading::Arm(CPoint point)
     m_bArmed = 0;
     if (s.m_nSizingMode == 0)
         return;
-    int edge = s.m_nSideHeadingWidth;
-    for (int entry = 0; entry < s.m_nSideColCount; ++entry) {
-        if (edge - 3 < point.x && point.x < edge + 3 && m_pGrid->OnCanSizeSideHdg()) {
-            m_bArmed = 1;
-            m_bHeightSizing = 0;
-            m_nSizedIndex = entry;
-            m_nStartSize = s.m_sideColWidths[entry];
-            m_nStartPos = point.x;
-            m_nStartHeadingWidth = s.m_nSideHeadingWidth;
-            ::SetCursor(s.m_hSizeWECursor);
-            return;
-        }
-        edge -= s.m_sideColWidths[entry];
+    if (const int entry = OwnEdgeAt(point.x); entry >= 0 && m_pGrid->OnCanSizeSideHdg()) {
+        ArmOwnEdge(entry, point.x);
+        return;
     }
     if (s.m_nRowCount == 0)
         return;
@@ -249,7 +223,7 @@ void CGridSideHeading::Size(CPoint point)
     if (!m_bHeightSizing) {
         const int delta = point.x - m_nStartPos;
         s.m_sideColWidths[m_nSizedIndex] = std::max(0, m_nStartSize + delta);
-        int width = std::max(0, m_nStartHeadingWidth + delta);
+        int width = std::max(0, m_nStartWhole + delta);
         // The answer does not stop the pane from following the drag.
         grid.OnSideHdgSizing(&width);
         s.m_nSideHeadingWidth = width;

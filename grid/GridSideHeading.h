@@ -14,8 +14,6 @@ public:
     int GetCellRect(int col, int row, RECT* pRect) override;
     // The side cell under a point and its rectangle; 1 and -1, -1 when none.
     int HitTest(POINT point, int* pCol, int* pRow, RECT* pRect) override;
-    // The leftmost side column takes what the others leave of the pane's width; then the pane repaints.
-    void RepaintFit() override;
     // Follows a change of the top row or the current row: the painted rows move with ScrollDC, and only what that
     // uncovers and the previous and current rows are drawn.
     void ScrollRows();
@@ -27,6 +25,8 @@ protected:
     afx_msg void OnLButtonDblClk(UINT nFlags, CPoint point);
     DECLARE_MESSAGE_MAP()
 
+    // The side columns, sharing the pane's width: the leftmost takes what the others leave.
+    OwnEntries Entries() const override;
     void Arm(CPoint point) override;
     void Size(CPoint point) override;
 
@@ -35,6 +35,5 @@ private:
     void DrawCells(CDC& dc);
 
     int m_nLastDrawnRow = 0;
-    int m_nStartHeadingWidth = 0;
     int m_nRowsAbove = 0;
 };

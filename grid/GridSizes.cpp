@@ -30,6 +30,23 @@ void Rescale(std::vector<int>& sizes, int total)
         size = static_cast<int>(std::floor(static_cast<long double>(total) / sum * size + 0.5L));
 }
 
+// One entry of a heading (entry k has index -(k + 1)): 1 for an index that is no entry, 2 for a size out of range.
+// A heading of one entry takes the entry's size as its whole size.
+int SetHeadingEntrySize(std::vector<int>& sizes, int count, int& whole, int index, int size)
+{
+    if (index >= 0 || index < -count)
+        return 1;
+    if (size < 0 || size > kMaxSize)
+        return 2;
+    int& stored = sizes[~index];
+    if (stored == size)
+        return 0;
+    if (count == 1)
+        whole = size;
+    stored = size;
+    return 0;
+}
+
 } // namespace
 
 bool CGridWnd::SizingNotifies() const
@@ -185,33 +202,13 @@ int CGridWnd::SetSideHeadingWidth(int width)
 int CGridWnd::SetTopHeadingRowHeight(int row, int height)
 {
     CGridSettings& s = *m_pSettings;
-    if (row >= 0 || row < -s.m_nHeadingRowCount)
-        return 1;
-    if (height < 0 || height > kMaxSize)
-        return 2;
-    int& stored = s.m_headingRowHeights[~row];
-    if (stored == height)
-        return 0;
-    if (s.m_nHeadingRowCount == 1)
-        s.m_nTopHeadingHeight = height;
-    stored = height;
-    return 0;
+    return SetHeadingEntrySize(s.m_headingRowHeights, s.m_nHeadingRowCount, s.m_nTopHeadingHeight, row, height);
 }
 
 int CGridWnd::SetSideHeadingColWidth(int col, int width)
 {
     CGridSettings& s = *m_pSettings;
-    if (col >= 0 || col < -s.m_nSideColCount)
-        return 1;
-    if (width < 0 || width > kMaxSize)
-        return 2;
-    int& stored = s.m_sideColWidths[~col];
-    if (stored == width)
-        return 0;
-    if (s.m_nSideColCount == 1)
-        s.m_nSideHeadingWidth = width;
-    stored = width;
-    return 0;
+    return SetHeadingEntrySize(s.m_sideColWidths, s.m_nSideColCount, s.m_nSideHeadingWidth, col, width);
 }
 
 int CGridWnd::GetVScrollWidth() const

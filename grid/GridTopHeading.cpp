@@ -37,19 +37,12 @@ void ForVisibleColumns(const CGridSettings& s, F&& visit)
             return;
 }
 
-// Entry k of the heading rows is row -(k + 1); the topmost row is drawn first.
-int HeadingRowHeight(const CGridSettings& s, int row)
-{
-    const int entry = -row - 1;
-    return entry >= 0 && entry < static_cast<int>(s.m_headingRowHeights.size()) ? s.m_headingRowHeights[entry] : 0;
-}
+// The heading rows are the pane's entries; the topmost row is drawn first.
+int HeadingRowHeight(const CGridSettings& s, int row) { return HeadingEntrySize(s.m_headingRowHeights, row); }
 
 int HeadingRowTop(const CGridSettings& s, int row)
 {
-    int y = 0;
-    for (int r = -s.m_nHeadingRowCount; r < row; ++r)
-        y += HeadingRowHeight(s, r);
-    return y;
+    return HeadingEntryStart(s.m_headingRowHeights, s.m_nHeadingRowCount, row);
 }
 
 } // namespace
@@ -110,15 +103,7 @@ int CGridTopHeading::HitTest(POINT point, int* pCol, int* pRow, RECT* pRect)
         x += w;
         return x <= s.m_nCellAreaWidth;
     });
-    int row = 0;
-    for (int r = -s.m_nHeadingRowCount, y = 0; r < 0; ++r) {
-        const int h = HeadingRowHeight(s, r);
-        if (h > 0 && point.y >= y && point.y < y + h) {
-            row = r;
-            break;
-        }
-        y += h;
-    }
+    int row = HeadingEntryAt(s.m_headingRowHeights, s.m_nHeadingRowCount, point.y);
     if (found < 0 || row == 0)
         return 1;
     int col = found;
@@ -129,11 +114,11 @@ int CGridTopHeading::HitTest(POINT point, int* pCol, int* pRow, RECT* pRect)
     return Hit(col, row, pCol, pRow, pRect);
 }
 
-void CGridTopHeading::RepaintFit()
+CGridHeadingPane::OwnEntries CGridTopHeading::Entries() const
 {
     const CGridSettings& s = *m_pSettings;
-    FitOutermost(s.m_headingRowHeights, s.m_nHeadingRowCount, s.m_nTopHeadingHeight,
-        [this](int row, int height) { m_pGrid->SetTopHeadingRowHeight(row, height); });
+    return {s.m_headingRowHeights, s.m_nHeadingRowCount, s.m_nTopHeadingHeight, true,
+        &CGridWnd::SetTopHeadingRowHeight};
 }
 
 void CGridTopHeading::RepaintOnScroll()
@@ -227,21 +212,10 @@ void CGridTopHeading::Arm(CPoint point)
         ::SetCursor(s.m_hSizeWECursor);
         return;
     }
-    int edge = s.m_nTopHeadingHeight;
-    for (int entry = 0; entry < s.m_nHeadingRowCount; ++entry) {
-        if (edge - 3 < point.y && point.y < edge + 3) {
-            if (m_pGrid->OnCanSizeTopHdg()) {
-                m_bArmed = 1;
-                m_bHeightSizing = 1;
-                m_nSizedIndex = entry;
-                m_nStartSize = s.m_headingRowHeights[entry];
-                m_nStartPos = point.y;
-                m_nStartHeadingHeight = s.m_nTopHeadingHeight;
-                ::SetCursor(s.m_hSizeNSCursor);
-            }
-            return;
-        }
-        edge -= s.m_headingRowHeights[entry];
+    if (const int entry = OwnEdgeAt(point.y); entry >= 0) {
+        if (m_pGrid->OnCanSizeTopHdg())
+            ArmOwnEdge(entry, point.y);
+        return;
     }
     if (wasArmed)
         ::SetCursor(s.m_hArrowCursor);
@@ -254,7 +228,7 @@ void CGridTopHeading::Size(CPoint point)
     if (m_bHeightSizing) {
         const int delta = point.y - m_nStartPos;
         s.m_headingRowHeights[m_nSizedIndex] = std::max(0, m_nStartSize + delta);
-        int height = std::max(0, m_nStartHeadingHeight + delta);
+        int height = std::max(0, m_nStartWhole + delta);
         if (grid.OnTopHdgSizing(&height) == 1) {
             s.m_nTopHeadingHeight = height;
             grid.LayoutPanes();

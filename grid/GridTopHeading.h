@@ -15,8 +15,6 @@ public:
     int GetCellRect(int col, int row, RECT* pRect) override;
     // The heading cell under a point (a joined cell's first cell) and its rectangle; 1 and -1, -1 when none.
     int HitTest(POINT point, int* pCol, int* pRow, RECT* pRect) override;
-    // The topmost heading row takes what the others leave of the pane's height; then the pane repaints.
-    void RepaintFit() override;
     void RepaintOnScroll();
 
 protected:
@@ -28,6 +26,8 @@ protected:
     afx_msg void OnRButtonUp(UINT nFlags, CPoint point);
     DECLARE_MESSAGE_MAP()
 
+    // The heading rows, sharing the pane's height: the topmost takes what the others leave.
+    OwnEntries Entries() const override;
     void Arm(CPoint point) override;
     void Size(CPoint point) override;
     // Moves a column when column moving is on and the press was on one.
@@ -48,7 +48,6 @@ private:
     // The visible column whose span holds x, and its rectangle; -1 when none.
     int ColumnAt(int x, RECT* pRect) const;
 
-    int m_nStartHeadingHeight = 0;
     RECT m_rcDragLine = {-1, 0, -1, 0};
     int m_nDragSourceCol = -1;
     int m_nDropTargetCol = -1;

@@ -5,10 +5,6 @@
 
 IMPLEMENT_DYNAMIC(CArchiveException, CException)
 
-namespace {
-constexpr UINT kUnnamedFileId = 61871;
-}
-
 CArchiveException::CArchiveException(int cause, LPCTSTR lpszArchiveName)
     : m_cause(cause)
     , m_strFileName(lpszArchiveName ? lpszArchiveName : "")
@@ -21,19 +17,11 @@ UINT CArchiveException::GetMessageId() const
     return kFirstMessageId + static_cast<UINT>(cause);
 }
 
-CString CArchiveException::GetErrorText() const
-{
-    CString name = m_strFileName;
-    if (name.IsEmpty())
-        name = afx_detail::FormatFrameworkText(kUnnamedFileId, "");
-    return afx_detail::FormatFrameworkText(GetMessageId(), name);
-}
+CString CArchiveException::GetErrorText() const { return afx_detail::FileErrorText(GetMessageId(), m_strFileName); }
 
 BOOL CArchiveException::GetErrorMessage(LPTSTR lpszError, UINT nMaxError, UINT* pnHelpContext)
 {
-    if (pnHelpContext)
-        *pnHelpContext = GetMessageId();
-    return afx_detail::CopyToBuffer(GetErrorText(), lpszError, nMaxError);
+    return afx_detail::FileErrorMessage(GetMessageId(), m_strFileName, lpszError, nMaxError, pnHelpContext);
 }
 
 int CArchiveException::ReportError(UINT nType, UINT nMessageID)

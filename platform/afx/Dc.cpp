@@ -1,7 +1,7 @@
 #include "afx/Dc.h"
 
-#include "afx/HandleMap.h"
 #include "afx/Wnd.h"
+#include "afx/WrapperMap.h"
 #include "win/image.h"
 
 #include <cstdlib>
@@ -27,14 +27,7 @@ void ForgetHandle(CObject* temporary)
     dc->m_hDC = dc->m_hAttribDC = nullptr;
 }
 
-// NULL while the thread ends (an object destroyed then just forgets its handle).
-CHandleMap* DcMap()
-{
-    if (AfxHandleMapsTornDown())
-        return nullptr;
-    thread_local CHandleMap map(&NewTemporary, &ForgetHandle);
-    return &map;
-}
+using DcMap = CWrapperMap<&CDC::m_hDC, &NewTemporary, &ForgetHandle>;
 
 HGDIOBJ Handle(const CGdiObject* object) { return AfxGetSafeHandle(object); }
 
@@ -60,36 +53,24 @@ CDC::~CDC()
         ::DeleteDC(Detach());
 }
 
-CDC* CDC::FromHandle(HDC hDC)
-{
-    CHandleMap* map = DcMap();
-    return map ? static_cast<CDC*>(map->FromHandle(hDC)) : nullptr;
-}
+CDC* CDC::FromHandle(HDC hDC) { return DcMap::FromHandle(hDC); }
 
-void CDC::DeleteTempMap()
-{
-    if (CHandleMap* map = DcMap())
-        map->DeleteTemp();
-}
+void CDC::DeleteTempMap() { DcMap::DeleteTemp(); }
 
+// Both the output and the attribute DC.
 BOOL CDC::Attach(HDC hDC)
 {
-    if (!hDC || m_hDC)
+    if (!DcMap::Attach(*this, hDC))
         return FALSE;
-    m_hDC = hDC;
-    if (CHandleMap* map = DcMap())
-        map->SetPermanent(m_hDC, this);
-    SetAttribDC(m_hDC);
-    SetOutputDC(m_hDC);
+    SetAttribDC(hDC);
+    SetOutputDC(hDC);
     return TRUE;
 }
 
 HDC CDC::Detach()
 {
     HDC hDC = m_hDC;
-    CHandleMap* map = DcMap();
-    if (hDC && map && map->LookupPermanent(hDC) == this)
-        map->RemoveHandle(hDC);
+    DcMap::Unmap(hDC, *this);
     ReleaseAttribDC();
     ReleaseOutputDC();
     return hDC;

@@ -9,6 +9,10 @@
 
 namespace afx_detail {
 
+namespace {
+constexpr UINT kUnnamedFileId = 61871;
+}
+
 CString FormatFrameworkText(UINT nID, LPCTSTR insert)
 {
     std::string text;
@@ -34,6 +38,19 @@ BOOL CopyToBuffer(const CString& text, LPTSTR buffer, UINT nMax)
         return FALSE;
     win::CopyTextTruncated(std::string_view(text, static_cast<size_t>(text.GetLength())), buffer, nMax);
     return TRUE;
+}
+
+CString FileErrorText(UINT nID, const CString& fileName)
+{
+    const CString name = fileName.IsEmpty() ? FormatFrameworkText(kUnnamedFileId, "") : fileName;
+    return FormatFrameworkText(nID, name);
+}
+
+BOOL FileErrorMessage(UINT nID, const CString& fileName, LPTSTR buffer, UINT nMax, UINT* pnHelpContext)
+{
+    if (pnHelpContext)
+        *pnHelpContext = nID;
+    return CopyToBuffer(FileErrorText(nID, fileName), buffer, nMax);
 }
 
 } // namespace afx_detail

@@ -71,8 +71,6 @@ constexpr OsErrorCause kOsErrorCauses[] = {
     { 995, CFileException::hardIO },           // ERROR_OPERATION_ABORTED
 };
 
-constexpr UINT kUnnamedFileId = 61871;
-
 } // namespace
 
 CFileException::CFileException(int cause, LONG lOsError, LPCTSTR lpszFileName)
@@ -138,19 +136,11 @@ UINT CFileException::GetMessageId() const
     return kFirstMessageId + static_cast<UINT>(cause);
 }
 
-CString CFileException::GetErrorText() const
-{
-    CString name = m_strFileName;
-    if (name.IsEmpty())
-        name = afx_detail::FormatFrameworkText(kUnnamedFileId, "");
-    return afx_detail::FormatFrameworkText(GetMessageId(), name);
-}
+CString CFileException::GetErrorText() const { return afx_detail::FileErrorText(GetMessageId(), m_strFileName); }
 
 BOOL CFileException::GetErrorMessage(LPTSTR lpszError, UINT nMaxError, UINT* pnHelpContext)
 {
-    if (pnHelpContext)
-        *pnHelpContext = GetMessageId();
-    return afx_detail::CopyToBuffer(GetErrorText(), lpszError, nMaxError);
+    return afx_detail::FileErrorMessage(GetMessageId(), m_strFileName, lpszError, nMaxError, pnHelpContext);
 }
 
 int CFileException::ReportError(UINT nType, UINT nMessageID)

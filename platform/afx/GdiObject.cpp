@@ -2,7 +2,7 @@
 
 #include "afx/AfxResources.h"
 #include "afx/Dc.h"
-#include "afx/HandleMap.h"
+#include "afx/WrapperMap.h"
 #include "win/image.h"
 #include "win/sysparams.h"
 
@@ -47,19 +47,7 @@ CObject* NewTemporary(void* handle)
     return object;
 }
 
-void ForgetHandle(CObject* temporary)
-{
-    static_cast<CGdiObject*>(temporary)->m_hObject = nullptr;
-}
-
-// NULL while the thread ends (an object destroyed then just forgets its handle).
-CHandleMap* GdiMap()
-{
-    if (AfxHandleMapsTornDown())
-        return nullptr;
-    thread_local CHandleMap map(&NewTemporary, &ForgetHandle);
-    return &map;
-}
+using GdiMap = CWrapperMap<&CGdiObject::m_hObject, &NewTemporary>;
 
 // Attaches a handle just created; one the object cannot take (it holds another already) is deleted, not leaked.
 BOOL AttachCreated(CGdiObject& object, HGDIOBJ handle)
@@ -87,37 +75,13 @@ CGdiObject::~CGdiObject()
     DeleteObject();
 }
 
-CGdiObject* CGdiObject::FromHandle(HGDIOBJ hObject)
-{
-    CHandleMap* map = GdiMap();
-    return map ? static_cast<CGdiObject*>(map->FromHandle(hObject)) : nullptr;
-}
+CGdiObject* CGdiObject::FromHandle(HGDIOBJ hObject) { return GdiMap::FromHandle(hObject); }
 
-void CGdiObject::DeleteTempMap()
-{
-    if (CHandleMap* map = GdiMap())
-        map->DeleteTemp();
-}
+void CGdiObject::DeleteTempMap() { GdiMap::DeleteTemp(); }
 
-BOOL CGdiObject::Attach(HGDIOBJ hObject)
-{
-    if (!hObject || m_hObject)
-        return FALSE;
-    m_hObject = hObject;
-    if (CHandleMap* map = GdiMap())
-        map->SetPermanent(m_hObject, this);
-    return TRUE;
-}
+BOOL CGdiObject::Attach(HGDIOBJ hObject) { return GdiMap::Attach(*this, hObject); }
 
-HGDIOBJ CGdiObject::Detach()
-{
-    HGDIOBJ hObject = m_hObject;
-    CHandleMap* map = GdiMap();
-    if (hObject && map && map->LookupPermanent(hObject) == this)
-        map->RemoveHandle(hObject);
-    m_hObject = nullptr;
-    return hObject;
-}
+HGDIOBJ CGdiObject::Detach() { return GdiMap::Detach(*this); }
 
 BOOL CGdiObject::DeleteObject()
 {

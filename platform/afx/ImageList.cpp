@@ -3,29 +3,14 @@
 #include "afx/AfxResources.h"
 #include "afx/Dc.h"
 #include "afx/GdiObject.h"
-#include "afx/HandleMap.h"
 #include "afx/Wnd.h"
+#include "afx/WrapperMap.h"
 
 IMPLEMENT_DYNCREATE(CImageList, CObject)
 
 namespace {
 
-CObject* NewTemporary(void* handle)
-{
-    auto* list = new CImageList;
-    list->m_hImageList = static_cast<HIMAGELIST>(handle);
-    return list;
-}
-
-void ForgetHandle(CObject* temporary) { static_cast<CImageList*>(temporary)->m_hImageList = nullptr; }
-
-CHandleMap* ImageListMap()
-{
-    if (AfxHandleMapsTornDown())
-        return nullptr;
-    thread_local CHandleMap map(&NewTemporary, &ForgetHandle);
-    return &map;
-}
+using ImageListMap = CWrapperMap<&CImageList::m_hImageList>;
 
 HBITMAP BitmapOf(CBitmap* bitmap) { return bitmap ? static_cast<HBITMAP>(bitmap->GetSafeHandle()) : nullptr; }
 
@@ -33,43 +18,18 @@ HBITMAP BitmapOf(CBitmap* bitmap) { return bitmap ? static_cast<HBITMAP>(bitmap-
 
 CImageList::~CImageList() { DeleteImageList(); }
 
-CImageList* CImageList::FromHandle(HIMAGELIST hImageList)
-{
-    CHandleMap* map = ImageListMap();
-    return map ? static_cast<CImageList*>(map->FromHandle(hImageList)) : nullptr;
-}
+CImageList* CImageList::FromHandle(HIMAGELIST hImageList) { return ImageListMap::FromHandle(hImageList); }
 
 CImageList* CImageList::FromHandlePermanent(HIMAGELIST hImageList)
 {
-    CHandleMap* map = ImageListMap();
-    return map && hImageList ? static_cast<CImageList*>(map->LookupPermanent(hImageList)) : nullptr;
+    return ImageListMap::FromHandlePermanent(hImageList);
 }
 
-void CImageList::DeleteTempMap()
-{
-    if (CHandleMap* map = ImageListMap())
-        map->DeleteTemp();
-}
+void CImageList::DeleteTempMap() { ImageListMap::DeleteTemp(); }
 
-BOOL CImageList::Attach(HIMAGELIST hImageList)
-{
-    if (!hImageList || m_hImageList)
-        return FALSE;
-    m_hImageList = hImageList;
-    if (CHandleMap* map = ImageListMap())
-        map->SetPermanent(hImageList, this);
-    return TRUE;
-}
+BOOL CImageList::Attach(HIMAGELIST hImageList) { return ImageListMap::Attach(*this, hImageList); }
 
-HIMAGELIST CImageList::Detach()
-{
-    HIMAGELIST hImageList = m_hImageList;
-    CHandleMap* map = ImageListMap();
-    if (hImageList && map && map->LookupPermanent(hImageList) == this)
-        map->RemoveHandle(hImageList);
-    m_hImageList = nullptr;
-    return hImageList;
-}
+HIMAGELIST CImageList::Detach() { return ImageListMap::Detach(*this); }
 
 BOOL CImageList::DeleteImageList()
 {

@@ -2,30 +2,15 @@
 
 #include "afx/AfxResources.h"
 #include "afx/GdiObject.h"
-#include "afx/HandleMap.h"
 #include "afx/String.h"
 #include "afx/Wnd.h"
+#include "afx/WrapperMap.h"
 
 IMPLEMENT_DYNCREATE(CMenu, CObject)
 
 namespace {
 
-CObject* NewTemporary(void* handle)
-{
-    CMenu* menu = new CMenu;
-    menu->m_hMenu = static_cast<HMENU>(handle);
-    return menu;
-}
-
-void ForgetHandle(CObject* temporary) { static_cast<CMenu*>(temporary)->m_hMenu = nullptr; }
-
-CHandleMap* MenuMap()
-{
-    if (AfxHandleMapsTornDown())
-        return nullptr;
-    thread_local CHandleMap map(&NewTemporary, &ForgetHandle);
-    return &map;
-}
+using MenuMap = CWrapperMap<&CMenu::m_hMenu>;
 
 HBITMAP BitmapOf(const CBitmap* bitmap) { return bitmap ? static_cast<HBITMAP>(bitmap->m_hObject) : nullptr; }
 
@@ -33,43 +18,15 @@ HBITMAP BitmapOf(const CBitmap* bitmap) { return bitmap ? static_cast<HBITMAP>(b
 
 CMenu::~CMenu() { DestroyMenu(); }
 
-CMenu* CMenu::FromHandle(HMENU hMenu)
-{
-    CHandleMap* map = MenuMap();
-    return map ? static_cast<CMenu*>(map->FromHandle(hMenu)) : nullptr;
-}
+CMenu* CMenu::FromHandle(HMENU hMenu) { return MenuMap::FromHandle(hMenu); }
 
-CMenu* CMenu::FromHandlePermanent(HMENU hMenu)
-{
-    CHandleMap* map = MenuMap();
-    return map && hMenu ? static_cast<CMenu*>(map->LookupPermanent(hMenu)) : nullptr;
-}
+CMenu* CMenu::FromHandlePermanent(HMENU hMenu) { return MenuMap::FromHandlePermanent(hMenu); }
 
-void CMenu::DeleteTempMap()
-{
-    if (CHandleMap* map = MenuMap())
-        map->DeleteTemp();
-}
+void CMenu::DeleteTempMap() { MenuMap::DeleteTemp(); }
 
-BOOL CMenu::Attach(HMENU hMenu)
-{
-    if (!hMenu || m_hMenu)
-        return FALSE;
-    m_hMenu = hMenu;
-    if (CHandleMap* map = MenuMap())
-        map->SetPermanent(m_hMenu, this);
-    return TRUE;
-}
+BOOL CMenu::Attach(HMENU hMenu) { return MenuMap::Attach(*this, hMenu); }
 
-HMENU CMenu::Detach()
-{
-    HMENU hMenu = m_hMenu;
-    CHandleMap* map = MenuMap();
-    if (hMenu && map && map->LookupPermanent(hMenu) == this)
-        map->RemoveHandle(hMenu);
-    m_hMenu = nullptr;
-    return hMenu;
-}
+HMENU CMenu::Detach() { return MenuMap::Detach(*this); }
 
 namespace {
 

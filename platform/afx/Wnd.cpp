@@ -2,10 +2,10 @@
 #include "afx/Wnd.h"
 
 #include "afx/AfxResources.h"
-#include "afx/HandleMap.h"
 #include "afx/Exception.h"
 #include "afx/ThreadState.h"
 #include "afx/WinThread.h"
+#include "afx/WrapperMap.h"
 #include "win/image.h"
 
 #include <cstdio>
@@ -22,26 +22,7 @@ const CWnd CWnd::wndNoTopMost(HWND_NOTOPMOST);
 
 namespace {
 
-CObject* NewTemporary(void* handle)
-{
-    CWnd* wnd = new CWnd;
-    wnd->m_hWnd = static_cast<HWND>(handle);
-    return wnd;
-}
-
-void ForgetHandle(CObject* temporary)
-{
-    static_cast<CWnd*>(temporary)->m_hWnd = nullptr;
-}
-
-// NULL while the thread ends (an object destroyed then just forgets its handle).
-CHandleMap* WndMap()
-{
-    if (AfxHandleMapsTornDown())
-        return nullptr;
-    thread_local CHandleMap map(&NewTemporary, &ForgetHandle);
-    return &map;
-}
+using WndMap = CWrapperMap<&CWnd::m_hWnd>;
 
 bool IsSpecialInsertAfter(const CWnd* wnd)
 {
@@ -94,46 +75,21 @@ CWnd::~CWnd()
         DestroyWindow();
 }
 
-CWnd* CWnd::FromHandle(HWND hWnd)
-{
-    CHandleMap* map = WndMap();
-    return map ? static_cast<CWnd*>(map->FromHandle(hWnd)) : nullptr;
-}
+CWnd* CWnd::FromHandle(HWND hWnd) { return WndMap::FromHandle(hWnd); }
 
-CWnd* CWnd::FromHandlePermanent(HWND hWnd)
-{
-    CHandleMap* map = WndMap();
-    return hWnd && map ? static_cast<CWnd*>(map->LookupPermanent(hWnd)) : nullptr;
-}
+CWnd* CWnd::FromHandlePermanent(HWND hWnd) { return WndMap::FromHandlePermanent(hWnd); }
 
-void CWnd::DeleteTempMap()
-{
-    if (CHandleMap* map = WndMap())
-        map->DeleteTemp();
-}
+void CWnd::DeleteTempMap() { WndMap::DeleteTemp(); }
 
 BOOL CWnd::Attach(HWND hWndNew)
 {
-    if (!hWndNew || m_hWnd || !::IsWindow(hWndNew))
-        return FALSE;
     // One object per window: a second one would leave the first pointing at a window it no longer gets messages of.
-    if (FromHandlePermanent(hWndNew))
+    if (!::IsWindow(hWndNew) || FromHandlePermanent(hWndNew))
         return FALSE;
-    m_hWnd = hWndNew;
-    if (CHandleMap* map = WndMap())
-        map->SetPermanent(m_hWnd, this);
-    return TRUE;
+    return WndMap::Attach(*this, hWndNew);
 }
 
-HWND CWnd::Detach()
-{
-    HWND hWnd = m_hWnd;
-    CHandleMap* map = WndMap();
-    if (hWnd && map && map->LookupPermanent(hWnd) == this)
-        map->RemoveHandle(hWnd);
-    m_hWnd = nullptr;
-    return hWnd;
-}
+HWND CWnd::Detach() { return WndMap::Detach(*this); }
 
 WNDPROC* CWnd::GetSuperWndProcAddr()
 {

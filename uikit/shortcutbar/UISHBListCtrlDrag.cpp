@@ -7,6 +7,7 @@
 #include "afx/MemFile.h"
 #include "uikit/shortcutbar/UISHBListCtrl.h"
 #include "uikit/shortcutbar/UIShortcutBar.h"
+#include "uikit/skins/BitmapDC.h"
 #include "uikit/toolbars/DropReader.h"
 #include "win/globalmem.h"
 
@@ -285,17 +286,12 @@ CImageList* CUISHBListCtrl::CreateItemDragImage(int nItem)
     m_bDrawingDragImage = TRUE;
     auto pImage = std::make_unique<CImageList>();
     CClientDC screen(this);
-    CDC mem;
-    CDC part;
-    CBitmap wholeBitmap;
-    CBitmap partBitmap;
-    bool bMade = pImage->Create(bounds.Width(), bounds.Height(), ILC_MASK | ILC_COLOR32, 1, 1)
-        && mem.CreateCompatibleDC(&screen) && part.CreateCompatibleDC(&screen)
-        && wholeBitmap.CreateCompatibleBitmap(&screen, whole.Width(), whole.Height())
-        && partBitmap.CreateCompatibleBitmap(&screen, bounds.Width(), bounds.Height());
+    bool bMade = pImage->Create(bounds.Width(), bounds.Height(), ILC_MASK | ILC_COLOR32, 1, 1);
+    CBitmapDC mem(&screen, whole.Width(), whole.Height());
+    CBitmapDC part(&screen, bounds.Width(), bounds.Height());
+    bMade = bMade && mem.IsReady() && part.IsReady();
     if (bMade) {
         const COLORREF crBk = GetBkColor();
-        CBitmap* pOldWhole = mem.SelectObject(&wholeBitmap);
         mem.FillSolidRect(0, 0, whole.Width(), whole.Height(), crBk);
         DRAWITEMSTRUCT dis {};
         dis.CtlType = ODT_LISTVIEW;
@@ -305,12 +301,9 @@ CImageList* CUISHBListCtrl::CreateItemDragImage(int nItem)
         dis.hDC = mem.m_hDC;
         dis.rcItem = CRect(0, 0, whole.Width(), whole.Height());
         DrawItem(&dis);
-        CBitmap* pOldPart = part.SelectObject(&partBitmap);
         part.BitBlt(0, 0, bounds.Width(), bounds.Height(), &mem, bounds.left - whole.left, bounds.top - whole.top,
             SRCCOPY);
-        part.SelectObject(pOldPart);
-        mem.SelectObject(pOldWhole);
-        bMade = pImage->Add(&partBitmap, crBk) >= 0;
+        bMade = pImage->Add(&part.TakeBitmap(), crBk) >= 0;
     }
     m_bDrawingDragImage = FALSE;
     return bMade ? pImage.release() : nullptr;

@@ -5,6 +5,7 @@
 #include "afx/Dc.h"
 #include "uikit/shortcutbar/UISHBListCtrl.h"
 #include "uikit/shortcutbar/UIShortcutBar.h"
+#include "uikit/skins/BitmapDC.h"
 #include "uikit/skins/ShortcutBarSkin.h"
 
 BOOL CUISHBListCtrl::OnEraseBkgnd(CDC*) { return TRUE; }
@@ -45,13 +46,11 @@ void CUISHBListCtrl::OnPaint()
         item.OffsetRect(-m_ptOrigin.x, -m_ptOrigin.y);
         if (item.IsRectEmpty() || item.bottom <= client.top || item.top >= client.bottom || !dc.RectVisible(item))
             continue;
-        CDC mem;
-        CBitmap bitmap;
-        if (!mem.CreateCompatibleDC(&dc) || !bitmap.CreateCompatibleBitmap(&dc, item.Width(), item.Height())) {
+        CBitmapDC mem(&dc, item.Width(), item.Height());
+        if (!mem.IsReady()) {
             bComplete = false;
             break;
         }
-        CBitmap* pOld = mem.SelectObject(&bitmap);
         if (pSkin != nullptr)
             pSkin->FillBackground(&mem, item, this, bCustom, bCustom ? crBk : 0);
         else
@@ -67,7 +66,6 @@ void CUISHBListCtrl::OnPaint()
         dis.rcItem = CRect(0, 0, item.Width(), item.Height());
         DrawItem(&dis);
         dc.BitBlt(item.left, item.top, item.Width(), item.Height(), &mem, 0, 0, SRCCOPY);
-        mem.SelectObject(pOld);
     }
     if (bComplete)
         DrawPlaceHolder(&dc);

@@ -6,6 +6,7 @@
 #include "afx/ImageList.h"
 #include "uikit/shortcutbar/UISHBListCtrl.h"
 #include "uikit/shortcutbar/UIShortcutBar.h"
+#include "uikit/skins/BitmapDC.h"
 #include "uikit/skins/ShortcutBarSkin.h"
 
 #include <algorithm>
@@ -209,16 +210,13 @@ void CUIShortcutBar::OnPaint()
         CRect header;
         if (!GetHeaderRect(hGroup, &header) || header.IsRectEmpty() || !dc.RectVisible(header))
             continue;
-        CDC mem;
-        CBitmap bitmap;
-        if (!mem.CreateCompatibleDC(&dc) || !bitmap.CreateCompatibleBitmap(&dc, header.Width(), header.Height()))
+        CBitmapDC mem(&dc, header.Width(), header.Height());
+        if (!mem.IsReady())
             break;
-        CBitmap* pOldBitmap = mem.SelectObject(&bitmap);
         CFont* pOldFont = mem.SelectObject(&m_font);
         PaintHeader(&mem, hGroup, CRect(0, 0, header.Width(), header.Height()));
         dc.BitBlt(header.left, header.top, header.Width(), header.Height(), &mem, 0, 0, SRCCOPY);
         mem.SelectObject(pOldFont);
-        mem.SelectObject(pOldBitmap);
     }
     dc.RestoreDC(nSaved);
 }
@@ -363,15 +361,13 @@ CImageList* CUIShortcutBar::CreateGroupDragImage(UINT hGroup)
         return nullptr;
     }
     CClientDC screen(this);
-    CDC mem;
-    CBitmap bitmap;
-    if (mem.CreateCompatibleDC(&screen) && bitmap.CreateCompatibleBitmap(&screen, header.Width(), header.Height())) {
+    CBitmapDC mem(&screen, header.Width(), header.Height());
+    if (mem.IsReady()) {
         m_bDrawingDragImage = TRUE;
-        CBitmap* pOldBitmap = mem.SelectObject(&bitmap);
         CFont* pOldFont = mem.SelectObject(&m_font);
         PaintHeader(&mem, hGroup, CRect(0, 0, header.Width(), header.Height()));
         mem.SelectObject(pOldFont);
-        mem.SelectObject(pOldBitmap);
+        CBitmap& bitmap = mem.TakeBitmap();
         m_bDrawingDragImage = FALSE;
         pImage->Add(&bitmap, static_cast<CBitmap*>(nullptr));
     }

@@ -3,6 +3,7 @@
 #include "uikit/skinnedcontrols/TextEffectStatic.h"
 
 #include "afx/Dc.h"
+#include "uikit/skins/BitmapDC.h"
 
 #include <algorithm>
 #include <atomic>
@@ -424,12 +425,11 @@ void CTextEffectStatic::OnPaint()
     CRect client;
     GetClientRect(&client);
     CDC imageDC;
-    CDC workDC;
-    CBitmap work;
-    if (!imageDC.CreateCompatibleDC(&dc) || !workDC.CreateCompatibleDC(&dc)
-        || !work.CreateCompatibleBitmap(&dc, client.Width(), client.Height()))
+    if (!imageDC.CreateCompatibleDC(&dc))
         return;
-    CBitmap* pOldWork = workDC.SelectObject(&work);
+    CBitmapDC workDC(&dc, client.Width(), client.Height());
+    if (!workDC.IsReady())
+        return;
     if (m_crBackground == kNoBackground)
         SendMessage(WM_ERASEBKGND, reinterpret_cast<WPARAM>(workDC.GetSafeHdc()));
     else
@@ -450,7 +450,6 @@ void CTextEffectStatic::OnPaint()
         imageDC.SelectObject(pOldImage);
     }
     dc.BitBlt(0, 0, client.Width(), client.Height(), &workDC, 0, 0, SRCCOPY);
-    workDC.SelectObject(pOldWork);
 
     // A paint much slower or faster than the one before re-renders the image once.
     m_dwPaintEnd = ::GetTickCount();

@@ -6,6 +6,7 @@
 #include "afx/FrameWnd.h"
 #include "uikit/docking/UISizeControlBar.h"
 #include "uikit/docking/UISizeDockBar.h"
+#include "uikit/skins/BitmapDC.h"
 #include "uikit/skins/Skins.h"
 #include "win/messagestructs.h"
 #include "win/process.h"
@@ -190,15 +191,10 @@ void DrawClassicButton(CDC* pDC, CUISizeControlBar* pBar, const CRect& rect, UIN
     if (rect.IsRectEmpty())
         return;
     const CRect target = ToWindow(pBar, rect);
-    CDC memory;
-    memory.CreateCompatibleDC(pDC);
-    CBitmap bitmap;
-    bitmap.CreateCompatibleBitmap(pDC, target.Width(), target.Height());
-    CBitmap* pOld = memory.SelectObject(&bitmap);
+    CBitmapDC memory(pDC, target.Width(), target.Height());
     CRect local(0, 0, target.Width(), target.Height());
     memory.DrawFrameControl(&local, DFC_CAPTION, nState);
     pDC->BitBlt(target.left, target.top, target.Width(), target.Height(), &memory, 0, 0, SRCCOPY);
-    memory.SelectObject(pOld);
 }
 
 void DrawLine(CDC* pDC, int x1, int y1, int x2, int y2, COLORREF colour)

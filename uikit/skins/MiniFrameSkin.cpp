@@ -7,6 +7,7 @@
 #include "uikit/docking/UIMDIChildWndSizeDock.h"
 #include "uikit/docking/UISizableMiniDockFrameWnd.h"
 #include "uikit/docking/UISizeViewBar.h"
+#include "uikit/skins/BitmapDC.h"
 #include "uikit/skins/SkinColorScheme.h"
 #include "uikit/skins/Skins.h"
 #include "win/input.h"
@@ -146,11 +147,7 @@ BOOL CMiniFrameSkinXP::DrawCaptionButtons(CMiniFrameWnd* pFrame)
     }
 
     CWindowDC dc(pFrame);
-    CDC memory;
-    memory.CreateCompatibleDC(&dc);
-    CBitmap bitmap;
-    bitmap.CreateCompatibleBitmap(&dc, side, side);
-    CBitmap* pOldBitmap = memory.SelectObject(&bitmap);
+    CBitmapDC memory(&dc, side, side);
     const CRect local(0, 0, side, side);
     if (hot)
         CSkinXP::FillFramed(&memory, local, fill, m_pScheme->GetHotItemBorderColor());
@@ -168,7 +165,6 @@ BOOL CMiniFrameSkinXP::DrawCaptionButtons(CMiniFrameWnd* pFrame)
     }
     memory.SelectObject(pOldPen);
     dc.BitBlt(button.left, button.top, side, side, &memory, 0, 0, SRCCOPY);
-    memory.SelectObject(pOldBitmap);
     return TRUE;
 }
 

@@ -7,6 +7,7 @@
 #include "afx/SpinButtonCtrl.h"
 #include "afx/TabCtrl.h"
 #include "uikit/skinnedcontrols/UISkinnedTabCtrl.h"
+#include "uikit/skins/BitmapDC.h"
 #include "uikit/skins/Skins.h"
 #include "win/input.h"
 #include "win/sysparams.h"
@@ -103,16 +104,10 @@ void CTabSkinXP::DrawTabCtrl(CTabCtrl* pTabCtrl)
     CRect client;
     pTabCtrl->GetClientRect(&client);
 
-    CDC frameDC;
-    CDC itemDC;
-    CBitmap frameBitmap;
-    CBitmap itemBitmap;
-    if (!frameDC.CreateCompatibleDC(&paintDC) || !itemDC.CreateCompatibleDC(&paintDC)
-        || !frameBitmap.CreateCompatibleBitmap(&paintDC, client.Width(), client.Height())
-        || !itemBitmap.CreateCompatibleBitmap(&paintDC, client.Width(), client.Height()))
+    CBitmapDC frameDC(&paintDC, client.Width(), client.Height());
+    CBitmapDC itemDC(&paintDC, client.Width(), client.Height());
+    if (!frameDC.IsReady() || !itemDC.IsReady())
         return;
-    CBitmap* pOldFrame = frameDC.SelectObject(&frameBitmap);
-    CBitmap* pOldItem = itemDC.SelectObject(&itemBitmap);
 
     // From now on the platform's arrows are painted by this painter.
     const HWND arrows = FindArrows(pTabCtrl);
@@ -187,9 +182,6 @@ void CTabSkinXP::DrawTabCtrl(CTabCtrl* pTabCtrl)
         if (bArrows)
             ::InvalidateRect(arrows, nullptr, TRUE);
     }
-
-    itemDC.SelectObject(pOldItem);
-    frameDC.SelectObject(pOldFrame);
 }
 
 void CTabSkinXP::FillTabStrip(CDC* pDC, const CRect& strip, BOOL)
@@ -338,11 +330,9 @@ void CTabSkinXP::DrawSpinCtrl(CSpinButtonCtrl* pSpinCtrl)
     CPaintDC paintDC(pSpinCtrl);
     CRect client;
     pSpinCtrl->GetClientRect(&client);
-    CDC dc;
-    CBitmap bitmap;
-    if (!dc.CreateCompatibleDC(&paintDC) || !bitmap.CreateCompatibleBitmap(&paintDC, client.Width(), client.Height()))
+    CBitmapDC dc(&paintDC, client.Width(), client.Height());
+    if (!dc.IsReady())
         return;
-    CBitmap* pOldBitmap = dc.SelectObject(&bitmap);
     FillSpinBackground(&dc, pSpinCtrl, client);
 
     CRect area = client;
@@ -408,7 +398,6 @@ void CTabSkinXP::DrawSpinCtrl(CSpinButtonCtrl* pSpinCtrl)
     }
 
     paintDC.BitBlt(client.left, client.top, client.Width(), client.Height(), &dc, client.left, client.top, SRCCOPY);
-    dc.SelectObject(pOldBitmap);
 }
 
 void CTabSkinXP::DrawBorder(CDC* pDC, const CRect& rect, CWnd*)

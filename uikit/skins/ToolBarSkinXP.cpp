@@ -6,6 +6,7 @@
 #include "afx/FrameWnd.h"
 #include "afx/GdiObject.h"
 #include "afx/ImageList.h"
+#include "uikit/skins/BitmapDC.h"
 #include "uikit/skins/Skins.h"
 #include "uikit/menus/UIMenuBar.h"
 #include "uikit/toolbars/UICoolToolBar.h"
@@ -280,11 +281,7 @@ void CToolBarSkinXP::OnCustomDraw(NMHDR* pNMHDR, LRESULT* pResult, CUICoolToolBa
     CDC* pTarget = CDC::FromHandle(cd->nmcd.hdc);
     CRect client;
     pBar->GetClientRect(&client);
-    CDC mem;
-    mem.CreateCompatibleDC(pTarget);
-    CBitmap bitmap;
-    bitmap.CreateCompatibleBitmap(pTarget, std::max(client.Width(), 1), std::max(client.Height(), 1));
-    CBitmap* pOldBitmap = mem.SelectObject(&bitmap);
+    CBitmapDC mem(pTarget, std::max(client.Width(), 1), std::max(client.Height(), 1));
     const HFONT hFont = reinterpret_cast<HFONT>(pBar->SendMessage(WM_GETFONT));
     const HGDIOBJ hOldFont = hFont != nullptr ? ::SelectObject(mem.GetSafeHdc(), hFont) : nullptr;
     FillBackground(&mem, pBar);
@@ -309,7 +306,6 @@ void CToolBarSkinXP::OnCustomDraw(NMHDR* pNMHDR, LRESULT* pResult, CUICoolToolBa
     pTarget->BitBlt(0, 0, client.Width(), client.Height(), &mem, 0, 0, SRCCOPY);
     if (hOldFont != nullptr)
         ::SelectObject(mem.GetSafeHdc(), hOldFont);
-    mem.SelectObject(pOldBitmap);
 }
 
 void CToolBarSkinXP::DrawInsertMark(CDC* pDC, CUICoolToolBar* pBar)

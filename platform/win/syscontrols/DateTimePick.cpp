@@ -5,6 +5,7 @@
 #include "win/datetimepick.h"
 
 #include "win/clock.h"
+#include "win/crt.h"
 #include "win/syscontrols/controlcommon.h"
 #include "win/input.h"
 
@@ -297,15 +298,8 @@ LRESULT DateTimePickMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, P
             Type(hwnd, *s, static_cast<char>(wParam));
         return 0;
     case WM_GETTEXTLENGTH: return static_cast<LRESULT>(Text(*s).size());
-    case WM_GETTEXT: {
-        const std::string text = Text(*s);
-        if (wParam == 0 || lParam == 0)
-            return 0;
-        const size_t n = std::min(text.size(), static_cast<size_t>(wParam) - 1);
-        text.copy(reinterpret_cast<char*>(lParam), n);
-        reinterpret_cast<char*>(lParam)[n] = '\0';
-        return static_cast<LRESULT>(n);
-    }
+    case WM_GETTEXT:
+        return static_cast<LRESULT>(win::CopyTextTruncated(Text(*s), reinterpret_cast<char*>(lParam), wParam));
     case DTM_GETSYSTEMTIME:
         if (lParam == 0)
             return GDT_ERROR;

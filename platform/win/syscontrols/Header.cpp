@@ -531,24 +531,7 @@ LRESULT OnHeaderMessage(Header& h, UINT msg, WPARAM wParam, LPARAM lParam)
 
 LRESULT Dispatch(Header* h, HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 
-LRESULT CALLBACK HeaderProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
-{
-    if (msg == WM_NCCREATE) {
-        auto* h = new Header;
-        h->hwnd = hwnd;
-        SetWindowLongPtr(hwnd, 0, reinterpret_cast<LONG_PTR>(h));
-        return DefWindowProc(hwnd, msg, wParam, lParam);
-    }
-    Header* h = StateOf(hwnd);
-    if (!h)
-        return DefWindowProc(hwnd, msg, wParam, lParam);
-    // A parent may destroy the header from inside a notification: the state outlives every call still running.
-    ++h->busy;
-    const LRESULT result = Dispatch(h, hwnd, msg, wParam, lParam);
-    if (--h->busy == 0 && h->dead)
-        delete h;
-    return result;
-}
+constexpr WNDPROC HeaderProc = controls::GuardedStateWndProc<Header, StateOf, Dispatch>;
 
 LRESULT Dispatch(Header* h, HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {

@@ -325,13 +325,6 @@ void SetText(HWND hwnd, IpState& s, const char* text)
     PlaceCaret(hwnd, s);
 }
 
-LRESULT CopyText(const IpState& s, WPARAM size, LPSTR buffer)
-{
-    if (buffer == nullptr || size == 0)
-        return 0;
-    return static_cast<LRESULT>(win::CopyTextTruncated(DottedText(s), buffer, size));
-}
-
 void SetFocusField(HWND hwnd, IpState& s, WPARAM field)
 {
     int target = static_cast<int>(std::min<WPARAM>(field, kFields));
@@ -442,7 +435,7 @@ LRESULT IpAddressMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, IpSt
     case WM_GETTEXTLENGTH:
         return static_cast<LRESULT>(DottedText(*s).size());
     case WM_GETTEXT:
-        return CopyText(*s, wParam, reinterpret_cast<LPSTR>(lParam));
+        return static_cast<LRESULT>(win::CopyTextTruncated(DottedText(*s), reinterpret_cast<LPSTR>(lParam), wParam));
     case WM_SETTEXT:
         SetText(hwnd, *s, reinterpret_cast<const char*>(lParam));
         return TRUE;

@@ -482,24 +482,7 @@ static LRESULT OnOtherMessage(ListView& lv, UINT msg, WPARAM wParam, LPARAM lPar
 
 static LRESULT Dispatch(ListView* lv, HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 
-static LRESULT CALLBACK ListViewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
-{
-    if (msg == WM_NCCREATE) {
-        auto* lv = new ListView;
-        lv->hwnd = hwnd;
-        SetWindowLongPtr(hwnd, 0, reinterpret_cast<LONG_PTR>(lv));
-        return DefWindowProc(hwnd, msg, wParam, lParam);
-    }
-    ListView* lv = StateOf(hwnd);
-    if (!lv)
-        return DefWindowProc(hwnd, msg, wParam, lParam);
-    // A parent may destroy the list from inside a notification: the state outlives every call still running.
-    ++lv->busy;
-    const LRESULT result = Dispatch(lv, hwnd, msg, wParam, lParam);
-    if (--lv->busy == 0 && lv->dead)
-        delete lv;
-    return result;
-}
+static constexpr WNDPROC ListViewProc = controls::GuardedStateWndProc<ListView, StateOf, Dispatch>;
 
 static LRESULT Dispatch(ListView* lv, HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {

@@ -68,6 +68,26 @@ LRESULT CALLBACK StatefulWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPar
     return StatefulProc<State>(hwnd, msg, wParam, lParam, Handle);
 }
 
+// The window procedure of a control whose parent may destroy it from inside a notification: the state (with hwnd,
+// busy and dead), made on WM_NCCREATE, outlives every call still running, and goes when the outermost returns after
+// Handle marked it dead on WM_NCDESTROY. Find gives a window's state.
+template <class State, State* (*Find)(HWND), LRESULT (*Handle)(State*, HWND, UINT, WPARAM, LPARAM)>
+LRESULT CALLBACK GuardedStateWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    if (msg == WM_NCCREATE) {
+        CreateState<State>(hwnd)->hwnd = hwnd;
+        return DefWindowProc(hwnd, msg, wParam, lParam);
+    }
+    State* s = Find(hwnd);
+    if (!s)
+        return DefWindowProc(hwnd, msg, wParam, lParam);
+    ++s->busy;
+    const LRESULT result = Handle(s, hwnd, msg, wParam, lParam);
+    if (--s->busy == 0 && s->dead)
+        delete s;
+    return result;
+}
+
 // WM_SETFONT for a control that keeps the font it paints with and repaints when asked to.
 inline LRESULT SetControlFont(HWND hwnd, HFONT& font, WPARAM wParam, LPARAM lParam)
 {

@@ -29,6 +29,9 @@ TEST_F(DateTimePickTest, FieldsAreEditedByArrowsAndDigitsAndEachChangeIsReported
     st.wDay = 31;
     ASSERT_TRUE(SendMessage(date, DTM_SETSYSTEMTIME, GDT_VALID, reinterpret_cast<LPARAM>(&st)));
     EXPECT_EQ(Text(date), "2026/01/31");
+    char small[5] = {};
+    EXPECT_EQ(GetWindowText(date, small, sizeof small), 4) << "cut to the buffer, and terminated";
+    EXPECT_STREQ(small, "2026");
     int changes = 0;
     answer = [&](NMHDR* hdr) -> LRESULT {
         if (hdr->code == DTN_DATETIMECHANGE)
