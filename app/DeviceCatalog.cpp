@@ -9,6 +9,7 @@
 #include "resources/resource.h"
 #include "win/image.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -328,18 +329,21 @@ int CDeviceCatalog::AddDeviceImage(const CString& fileName)
         m_iconNumbers = CCatalogTables::ReadIconTable();
         m_bIconTableRead = true;
     }
-    CString iconKey = fileName;
-    iconKey.TrimLeft();
-    iconKey = iconKey.Left(CEdsReader::kIdentityKeyLength);
-    const auto number = m_iconNumbers.find(std::string(iconKey.GetString(), static_cast<size_t>(iconKey.GetLength())));
+    // The table's key: the name's first characters after its leading blanks.
+    LPCTSTR name = fileName;
+    int start = 0;
+    while (start < fileName.GetLength() && _istspace(name[start]))
+        ++start;
+    const int keyLength = std::min(fileName.GetLength() - start, CEdsReader::kIdentityKeyLength);
+    const auto number = m_iconNumbers.find(std::string(name + start, static_cast<size_t>(keyLength)));
     if (number == m_iconNumbers.end())
         return -1;
-    const CString iconPath = AppDir() + "\\ICON\\" + number->second + ".ICO";
-    // Both branches show every device: its icon is decoded once and added to the list for each.
-    auto [icon, added] = m_icons.try_emplace(Key(iconPath), nullptr);
+    // Both branches show every device: its icon is decoded once and added to the list for each. The number names
+    // the file, whose path is made only for that one load.
+    auto [icon, added] = m_icons.try_emplace(Key(number->second), nullptr);
     if (added)
-        icon->second = static_cast<HICON>(
-            ::LoadImage(nullptr, iconPath, IMAGE_ICON, kImageSize, kImageSize, LR_LOADFROMFILE));
+        icon->second = static_cast<HICON>(::LoadImage(nullptr, AppDir() + "\\ICON\\" + number->second + ".ICO",
+            IMAGE_ICON, kImageSize, kImageSize, LR_LOADFROMFILE));
     return icon->second ? m_images.Add(icon->second) : -1;
 }
 

@@ -98,7 +98,7 @@ private:
     int m_nFolderImage = -1; // the folder image added at the start of the current fill pass
     bool m_bIconTableRead = false;
     std::unordered_map<std::string, CString> m_iconNumbers;
-    std::unordered_map<std::string, HICON> m_icons; // by icon path; null for one that cannot be loaded
+    std::unordered_map<std::string, HICON> m_icons; // by icon number; null for one that cannot be loaded
     std::unordered_map<int, std::optional<int>> m_vendorOfSerial;
     CString m_appDir;
     bool m_bFilesListed = false;

@@ -26,15 +26,28 @@ int Shift(uint32_t mask)
     return s;
 }
 
-// A channel under mask scaled to 0..255.
-uint32_t Channel(uint32_t value, uint32_t mask)
-{
-    if (!mask)
-        return 0;
-    const int shift = Shift(mask);
-    const uint32_t max = mask >> shift;
-    return ((value & mask) >> shift) * 255u / max;
-}
+// A channel under a mask scaled to 0..255, the mask's shift and largest value worked out once for a whole image.
+class Channel {
+public:
+    explicit Channel(uint32_t mask)
+        : m_mask(mask)
+        , m_shift(Shift(mask))
+        , m_max(mask >> m_shift)
+    {
+    }
+    uint32_t operator()(uint32_t value) const
+    {
+        if (!m_mask)
+            return 0;
+        const uint32_t v = (value & m_mask) >> m_shift;
+        return m_max == 255u ? v : v * 255u / m_max; // a whole byte is itself
+    }
+
+private:
+    uint32_t m_mask;
+    int m_shift;
+    uint32_t m_max;
+};
 
 bool IsPng(const uint8_t* data, size_t size)
 {
@@ -205,6 +218,7 @@ bool DecodeDibPixels(const DibFormat& f, const uint8_t* bits, size_t bitsSize, R
     if (bitsSize < f.ImageBytes())
         return false;
     bool anyAlpha = false;
+    const Channel red(f.masks[0]), green(f.masks[1]), blue(f.masks[2]);
     for (int row = 0; row < f.height; ++row) {
         const uint8_t* src = bits + stride * static_cast<size_t>(f.topDown ? row : f.height - 1 - row);
         uint32_t* dst = out.Row(row);
@@ -215,7 +229,7 @@ bool DecodeDibPixels(const DibFormat& f, const uint8_t* bits, size_t bitsSize, R
             case 8: dst[x] = color(src[x]); break;
             case 16: {
                 const uint32_t v = U16(src + 2 * x);
-                dst[x] = Argb(255, Channel(v, f.masks[0]), Channel(v, f.masks[1]), Channel(v, f.masks[2]));
+                dst[x] = Argb(255, red(v), green(v), blue(v));
                 break;
             }
             case 24: dst[x] = Argb(255, src[3 * x + 2], src[3 * x + 1], src[3 * x]); break;
@@ -223,7 +237,7 @@ bool DecodeDibPixels(const DibFormat& f, const uint8_t* bits, size_t bitsSize, R
                 const uint32_t v = U32(src + 4 * x);
                 const uint32_t a = f.compression == kBitfields ? 255u : (v >> 24);
                 anyAlpha |= a != 0;
-                dst[x] = Argb(a, Channel(v, f.masks[0]), Channel(v, f.masks[1]), Channel(v, f.masks[2]));
+                dst[x] = Argb(a, red(v), green(v), blue(v));
                 break;
             }
             }
