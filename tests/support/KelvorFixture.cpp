@@ -75,16 +75,25 @@ pid_t LaunchProcess(const std::vector<std::string>& args, int& in, int& out, int
         return -1;
     if (pipe2(pout, O_CLOEXEC) != 0 || (err && pipe2(perr, O_CLOEXEC) != 0))
         return -1;
-    const pid_t pid = fork();
+    // vfork: a fork would copy the page tables of the sanitized test process (hundreds of megabytes) only for the
+    // child to replace them at once, and the parent's every later write would fault on a page marked copy-on-write.
+    // The child runs on the parent's memory until execve, so it makes system calls only, with every signal blocked
+    // (a handler of the parent's must not run in it) until the new program starts with the test's own mask.
+    sigset_t all, before;
+    sigfillset(&all);
+    pthread_sigmask(SIG_SETMASK, &all, &before);
+    const pid_t pid = vfork();
     if (pid == 0) {
         prctl(PR_SET_PDEATHSIG, SIGKILL);
         dup2(pin[0], 0);
         dup2(pout[1], 1);
         if (err)
             dup2(perr[1], 2);
+        sigprocmask(SIG_SETMASK, &before, nullptr);
         execve(program.c_str(), vectors.Argv(), vectors.Envp());
         _exit(127);
     }
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
     close(pin[0]);
     close(pout[1]);
     if (err)
