@@ -70,8 +70,8 @@ CString CEdsReader::GetIniValue(CString section, CString file, CString key)
     const auto text = CEdsTextCache::Load(file);
     if (!text)
         return CString();
-    const std::string wantedSection = Upper(View(section));
-    const std::string wantedKey = Upper(View(key));
+    const std::string_view wantedSection = View(section);
+    const std::string_view wantedKey = View(key);
     std::string_view result;
     bool inSection = false;
     for (size_t i = 0; i < text->GetLineCount(); ++i) {
@@ -81,10 +81,10 @@ CString CEdsReader::GetIniValue(CString section, CString file, CString key)
                 break;
             const size_t equals = line.find('=');
             // The key is not trimmed: "Key =" names "Key ", which no caller asks for.
-            if (equals != std::string_view::npos && Upper(line.substr(0, equals)) == wantedKey)
+            if (equals != std::string_view::npos && win::EqualNoCase(line.substr(0, equals), wantedKey))
                 result = eds::StripToSemicolon(line.substr(equals + 1));
         }
-        if (Upper(line) == wantedSection)
+        if (win::EqualNoCase(line, wantedSection))
             inSection = true;
     }
     return ToCString(result);

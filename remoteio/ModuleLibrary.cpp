@@ -2,6 +2,7 @@
 
 #include "model/StationOperations.h"
 #include "model/UiLanguage.h"
+#include "remoteio/ProfileText.h"
 #include "win/crt.h"
 #include "win/fileapi.h"
 #include "win/process.h"
@@ -13,8 +14,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
-#include <vector>
 
 namespace {
 
@@ -34,64 +33,25 @@ std::string_view Trimmed(std::string_view s)
     return s;
 }
 
-// One section of a file, read with one call and served key by key by the rules of a key read: names match
-// without case, the first of two equal keys wins, one pair of matching quotes goes and a value is cut to the
-// 254 characters of the key read's buffer. A load asks for thousands of keys and every call of the profile
-// functions looks at the file on disk; read by section, a load costs about what reading the file once does.
+// One section of a description file, found once for all its keys in the one reading of the file that serves the
+// whole pass: a load asks for thousands of keys, and each call of the profile functions would look at the file on
+// disk again. Keys read by the rules of a key read, into its buffer of kValueSize characters.
 class CProfileSection {
 public:
-    void Read(LPCTSTR lpszSection, LPCTSTR lpszFile)
+    CProfileSection(const win::ProfileFileView& file, LPCTSTR lpszSection)
+        : m_file(file), m_section(file.FindSection(lpszSection))
     {
-        m_values.clear();
-        // The buffer stays for the next section, and is not cleared: the profile layer writes what it returns.
-        if (!m_buffer) {
-            m_buffer = std::make_unique_for_overwrite<TCHAR[]>(kFirstSize);
-            m_nBuffer = kFirstSize;
-        }
-        size_t length = 0;
-        for (;;) {
-            length = ::GetPrivateProfileSection(lpszSection, m_buffer.get(), static_cast<DWORD>(m_nBuffer), lpszFile);
-            // A list that does not fit comes back as size - 2; the file itself is bounded by the profile layer.
-            if (length + 2 < m_nBuffer || m_nBuffer >= kLargestSize)
-                break;
-            m_nBuffer *= 2;
-            m_buffer = std::make_unique_for_overwrite<TCHAR[]>(m_nBuffer);
-        }
-        const TCHAR* const buffer = m_buffer.get();
-        for (size_t at = 0; at < length;) {
-            const std::string_view entry(buffer + at, strnlen(buffer + at, length - at));
-            at += entry.size() + 1;
-            const size_t equals = entry.find('=');
-            if (equals == std::string_view::npos)
-                continue;
-            std::string key(Trimmed(entry.substr(0, equals)));
-            if (key.empty())
-                continue;
-            for (char& c : key)
-                c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
-            std::string_view value = Trimmed(entry.substr(equals + 1));
-            if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
-                value = value.substr(1, value.size() - 2);
-            m_values.emplace(std::move(key), value.substr(0, CModuleLibrary::kValueSize - 1));
-        }
     }
 
-    std::string_view Find(const CString& strKey) const
+    // The key's value (empty when the section or the key is missing); its length.
+    DWORD Get(LPCTSTR lpszKey, TCHAR (&value)[CModuleLibrary::kValueSize]) const
     {
-        std::string key(strKey.GetString(), static_cast<size_t>(strKey.GetLength()));
-        for (char& c : key)
-            c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
-        const auto found = m_values.find(key);
-        return found == m_values.end() ? std::string_view() : std::string_view(found->second);
+        return m_file.GetString(m_section, lpszKey, _T(""), value, CModuleLibrary::kValueSize);
     }
 
 private:
-    static constexpr size_t kFirstSize = 32 * 1024;
-    static constexpr size_t kLargestSize = (64u << 20) + 2;
-
-    std::unordered_map<std::string, std::string> m_values;
-    std::unique_ptr<TCHAR[]> m_buffer;
-    size_t m_nBuffer = 0;
+    const win::ProfileFileView& m_file;
+    win::ProfileFileView::Section m_section;
 };
 
 // One value of a section, cut into its comma-separated fields, each trimmed. Read once for all its fields, it
@@ -101,10 +61,10 @@ public:
     // A group entry's name, count and 32 members; fields beyond read as empty.
     static constexpr int kMaxFields = 2 + ModuleGroupEntry::kMembers;
 
-    BOOL Read(const CProfileSection& section, const CString& strKey)
+    BOOL Read(const CProfileSection& section, LPCTSTR lpszKey)
     {
-        const std::string_view found = section.Find(strKey);
-        m_strValue = CString(found.data(), static_cast<int>(found.size()));
+        TCHAR value[CModuleLibrary::kValueSize];
+        m_strValue = CString(value, static_cast<int>(section.Get(lpszKey, value)));
         m_strValue.Trim();
         m_nFields = 0;
         std::string_view rest(m_strValue.GetString(), static_cast<size_t>(m_strValue.GetLength()));
@@ -145,12 +105,7 @@ private:
     int m_nFields = 0;
 };
 
-CString Numbered(LPCTSTR lpszPrefix, int n)
-{
-    CString s;
-    s.Format(_T("%s%d"), lpszPrefix, n);
-    return s;
-}
+NumberedName Numbered(LPCTSTR lpszPrefix, int n) { return NumberedName(lpszPrefix, n); }
 
 void ResetParam(ModuleParamDef& def)
 {
@@ -383,25 +338,23 @@ void CModuleLibrary::ApplyLanguageFile(ModuleDescription& desc, const CString& s
 
 namespace {
 
-// The pass of a description file: its file, and whether it is a language file over the English one.
+// The pass of a description file: one reading of its file, and whether it is a language file over the English one.
 struct CSectionPass {
-    LPCTSTR file;
+    const win::ProfileFileView& file;
     bool bOverlay;
 };
 
-void ReadDevice(ModuleDescription& desc, LPCTSTR file)
+void ReadDevice(ModuleDescription& desc, const win::ProfileFileView& file)
 {
-    CProfileSection section;
+    const CProfileSection section(file, _T("Device"));
     CFieldLine line;
-    section.Read(_T("Device"), file);
     line.Read(section, _T("Module"));
     desc.strName = line.Field(0);
     line.Read(section, _T("ModuleID"));
     desc.nModuleId = line.Hex(0);
 
-    const auto count = [file](LPCTSTR key) {
-        return static_cast<int>(::GetPrivateProfileInt(_T("ParamClass"), key, 0, file));
-    };
+    const win::ProfileFileView::Section paramClass = file.FindSection(_T("ParamClass"));
+    const auto count = [&file, paramClass](LPCTSTR key) { return static_cast<int>(file.GetInt(paramClass, key, 0)); };
     // The counts are stored within the arrays they count, so no reader can run past them.
     desc.nVerNumber = Clamp(count(_T("VerNumber")), ModuleDescription::kVersions);
     desc.nMaxParamInst = Clamp(count(_T("MaxParamInst")), ModuleDescription::kParams);
@@ -415,9 +368,8 @@ void ReadDevice(ModuleDescription& desc, LPCTSTR file)
 // The version lines; their numbers name the channel sections read last.
 void ReadVersions(ModuleDescription& desc, const CSectionPass& pass, int* versionNumbers)
 {
-    CProfileSection section;
+    const CProfileSection section(pass.file, _T("Version"));
     CFieldLine line;
-    section.Read(_T("Version"), pass.file);
     for (int i = 0; i < desc.nVerNumber; ++i) {
         line.Read(section, Numbered(_T("Version"), i + 1));
         int* fields = desc.versions[i].nFields;
@@ -445,13 +397,12 @@ void ReadEnumTexts(ModuleParamDef& def, const CProfileSection& enumTexts, int n)
     }
 }
 
-void ReadUnionItems(ModuleParamDef& def, LPCTSTR file, int n)
+void ReadUnionItems(ModuleParamDef& def, const win::ProfileFileView& file, int n)
 {
-    CProfileSection unionItems;
-    unionItems.Read(Numbered(_T("UnionParam"), n), file);
+    const CProfileSection unionItems(file, Numbered(_T("UnionParam"), n));
     CFieldLine item;
     for (int v = 0; v < ModuleParamDef::kUnionItems; ++v) {
-        const CString key = Numbered(_T("UParam"), v + 1);
+        const NumberedName key = Numbered(_T("UParam"), v + 1);
         if (!item.Read(unionItems, key))
             break;
         ModuleUnionItem& stored = def.unionItems[v];
@@ -465,11 +416,9 @@ void ReadUnionItems(ModuleParamDef& def, LPCTSTR file, int n)
 
 void ReadParams(ModuleDescription& desc, const CSectionPass& pass)
 {
-    CProfileSection section;
-    CProfileSection enumTexts;
+    const CProfileSection section(pass.file, _T("Params"));
+    const CProfileSection enumTexts(pass.file, _T("EnumPar"));
     CFieldLine line;
-    section.Read(_T("Params"), pass.file);
-    enumTexts.Read(_T("EnumPar"), pass.file);
     desc.nParamsFilled = std::max(desc.nParamsFilled, desc.nMaxParamInst);
     for (int n = 1; n <= desc.nMaxParamInst; ++n) {
         ModuleParamDef& def = desc.params[n - 1];
@@ -494,10 +443,9 @@ void ReadParams(ModuleDescription& desc, const CSectionPass& pass)
 
 void ReadGroups(ModuleDescription& desc, const CSectionPass& pass)
 {
-    CProfileSection section;
     CFieldLine line;
     for (int g = 0; g < ModuleDescription::kGroups; ++g) {
-        section.Read(Numbered(_T("Groups"), g + 1), pass.file);
+        const CProfileSection section(pass.file, Numbered(_T("Groups"), g + 1));
         for (int v = 0; v < ModuleParamGroup::kEntries; ++v) {
             line.Read(section, Numbered(_T("Group"), v + 1));
             if (!line.HasField(0))
@@ -515,22 +463,21 @@ void ReadGroups(ModuleDescription& desc, const CSectionPass& pass)
     }
 }
 
-void ReadInfoLines(ModuleDescription& desc, LPCTSTR file)
+void ReadInfoLines(ModuleDescription& desc, const win::ProfileFileView& file)
 {
-    CProfileSection section;
+    const CProfileSection mdsInfo(file, _T("MDSInfo"));
     CFieldLine line;
-    section.Read(_T("MDSInfo"), file);
     for (int n = 0; n < ModuleDescription::kInfoLines; ++n) {
-        const CString key = Numbered(_T("Info"), n + 1);
-        if (!line.Read(section, key))
+        const NumberedName key = Numbered(_T("Info"), n + 1);
+        if (!line.Read(mdsInfo, key))
             break;
         desc.mdsInfo[n].strKey = key;
         desc.mdsInfo[n].strFirst = line.Field(0);
         desc.mdsInfo[n].strSecond = line.Field(1);
     }
-    section.Read(_T("DevInfo"), file);
+    const CProfileSection devInfo(file, _T("DevInfo"));
     for (int n = 0; n < ModuleDescription::kInfoLines; ++n) {
-        if (!line.Read(section, Numbered(_T("Info"), n + 1)))
+        if (!line.Read(devInfo, Numbered(_T("Info"), n + 1)))
             break;
         ModuleDevInfo& info = desc.devInfo[n];
         info.strText = line.Field(0);
@@ -544,16 +491,15 @@ void ReadInfoLines(ModuleDescription& desc, LPCTSTR file)
     }
 }
 
-void ReadChannelDescriptions(ModuleDescription& desc, LPCTSTR file, const int* versionNumbers)
+void ReadChannelDescriptions(ModuleDescription& desc, const win::ProfileFileView& file, const int* versionNumbers)
 {
-    CProfileSection section;
     CFieldLine line;
     for (int k = 0; k < desc.nVerNumber; ++k) {
         CString suffix;
         suffix.Format(_T("%04d"), versionNumbers[k]);
         for (const bool input : { true, false }) {
             const CString prefix = input ? _T("InDescr") : _T("OutDescr");
-            section.Read(prefix + suffix, file);
+            const CProfileSection section(file, prefix + suffix);
             auto& entries = input ? desc.versions[k].inputs : desc.versions[k].outputs;
             for (int u = 0; u < kChannelKeys; ++u) {
                 // An empty line over an untouched entry changes nothing: most of the 64 stay without storage.
@@ -574,7 +520,8 @@ void ReadChannelDescriptions(ModuleDescription& desc, LPCTSTR file, const int* v
 
 void CModuleLibrary::ParseSections(ModuleDescription& desc, const CString& strPath, bool bOverlay)
 {
-    const CSectionPass pass { strPath, bOverlay };
+    const win::ProfileFileView file(strPath);
+    const CSectionPass pass { file, bOverlay };
     ReadDevice(desc, pass.file);
     int versionNumbers[ModuleDescription::kVersions] {};
     ReadVersions(desc, pass, versionNumbers);

@@ -5,8 +5,11 @@
 
 #include "afx/afx.h"
 
+#include <algorithm>
+#include <charconv>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 class CProfileText {
 public:
@@ -26,4 +29,33 @@ public:
 
 private:
     std::string m_text;
+};
+
+// A section or key name made of text and numbers ("RackID3", "Module7~Parameter12"), built in place: a full station
+// names some 75,000 keys on every save and load, and a module description some thousands on every load; a format
+// pass for each would cost more than the file's own bytes.
+class NumberedName {
+public:
+    NumberedName(std::string_view stem, int nIndex) { Append(stem).Append(nIndex); }
+    NumberedName& Append(std::string_view text)
+    {
+        const size_t n = std::min(text.size(), sizeof(m_text) - 1 - m_length);
+        text.copy(m_text + m_length, n);
+        m_length += n;
+        m_text[m_length] = '\0';
+        return *this;
+    }
+    NumberedName& Append(int nValue)
+    {
+        const std::to_chars_result r = std::to_chars(m_text + m_length, m_text + sizeof(m_text) - 1, nValue);
+        if (r.ec == std::errc())
+            m_length = static_cast<size_t>(r.ptr - m_text);
+        m_text[m_length] = '\0';
+        return *this;
+    }
+    operator LPCTSTR() const { return m_text; }
+
+private:
+    char m_text[64];
+    size_t m_length = 0;
 };

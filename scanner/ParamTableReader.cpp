@@ -1,8 +1,6 @@
-// CParamEditDlg: the parameter table read from the node's EDS file in three passes ([Groups], [Params], [EnumPar]),
-// and the two text operations that split EDS entries. Nothing here needs the dialog's window.
 #include "afx/afx.h"
 
-#include "scanner/ParamEditDlg.h"
+#include "scanner/ParamTableReader.h"
 
 #include "afx/FileException.h"
 #include "afx/File.h"
@@ -11,6 +9,7 @@
 #include "devices/EdsStrings.h"
 #include "devices/EdsTextRules.h"
 #include "model/NodeConfig.h"
+#include "resources/resource.h"
 
 #include <algorithm>
 #include <array>
@@ -546,15 +545,15 @@ BOOL ReadSection(const CString& path, std::string_view header, bool silent, Open
 
 } // namespace
 
-CString CParamEditDlg::StripParamPrefix(CString line) { return ToCString(StripPrefix(View(line))); }
+CString CParamTableReader::StripParamPrefix(CString line) { return ToCString(StripPrefix(View(line))); }
 
-CString CParamEditDlg::GetParamField(CString entry, int n) { return ToCString(CEntryFields(View(entry))[n]); }
+CString CParamTableReader::GetParamField(CString entry, int n) { return ToCString(CEntryFields(View(entry))[n]); }
 
-CString CParamEditDlg::GetEdsPath() const { return CEdsReader().GetAppDir() + _T("\\EDS\\") + m_strEdsFile; }
+CString CParamTableReader::GetEdsPath() const { return CEdsReader().GetAppDir() + _T("\\EDS\\") + m_strEdsFile; }
 
-void (*CParamEditDlg::s_pfnBetweenPasses)() = nullptr;
+void (*CParamTableReader::s_pfnBetweenPasses)() = nullptr;
 
-CParamEditDlg::ReadResult CParamEditDlg::ReadParamTable(const CNodeConfig& node)
+CParamTableReader::ReadResult CParamTableReader::ReadParamTable(const CNodeConfig& node)
 {
     if (!ReadGroups())
         return kReadNoFile;
@@ -565,7 +564,7 @@ CParamEditDlg::ReadResult CParamEditDlg::ReadParamTable(const CNodeConfig& node)
     return kReadDone;
 }
 
-BOOL CParamEditDlg::ReadGroups()
+BOOL CParamTableReader::ReadGroups()
 {
     m_groups.clear();
     // The key is not read: the k-th entry is group k, whatever it is called.
@@ -580,7 +579,7 @@ BOOL CParamEditDlg::ReadGroups()
         });
 }
 
-BOOL CParamEditDlg::ReadParams(const CNodeConfig& node)
+BOOL CParamTableReader::ReadParams(const CNodeConfig& node)
 {
     m_nParamCount = 0;
     m_paramTable.ClearFlags();
@@ -646,7 +645,7 @@ BOOL CParamEditDlg::ReadParams(const CNodeConfig& node)
     return ReadSection<true>(GetEdsPath(), "[Params]", false, open, complete);
 }
 
-BOOL CParamEditDlg::ReadEnumPars()
+BOOL CParamTableReader::ReadEnumPars()
 {
     const auto open = [this](std::string_view key) {
         const std::string_view number = StripPrefix(key);

@@ -6,7 +6,7 @@
 #include "devices/EdsErrorScope.h"
 #include "devices/EdsReader.h"
 #include "model/NodeConfig.h"
-#include "scanner/ParamEditDlg.h"
+#include "scanner/ParamTableReader.h"
 
 #include <memory>
 
@@ -32,8 +32,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     reader.GetIoEntrySize(path, output);
 
     static const auto node = std::make_unique<CNodeConfig>();
-    CParamEditDlg dlg;
-    dlg.m_strEdsFile = "fuzz.eds";
-    dlg.ReadParamTable(*node);
+    // The table as the Parameters Edit dialog reads it when it opens, without the dialog around it.
+    CParamTableReader table;
+    table.m_strEdsFile = "fuzz.eds";
+    table.ReadParamTable(*node);
     return 0;
 }
