@@ -116,6 +116,10 @@ void TcpService::OnListenerEvent()
     auto c = std::make_unique<Connection>();
     c->id = nextConnection_++;
     c->socket = s;
+    sockaddr_in peer {};
+    int length = sizeof peer;
+    if (getpeername(s, reinterpret_cast<sockaddr*>(&peer), &length) == 0)
+        c->peerPort = ntohs(peer.sin_port);
     connections_[s] = std::move(c);
     WSAAsyncSelect(s, window_, kSocketMessage, FD_READ | FD_CLOSE);
 }
@@ -131,6 +135,7 @@ void TcpService::OnConnectionEvent(SOCKET s, WORD event)
     if (n > 0) {
         if (c.input.empty())
             c.partialSince = GetTickCount();
+        c.bytesRead += n;
         c.input.insert(c.input.end(), buffer, buffer + n);
         // Requests queue behind a delayed reply; a client that floods meanwhile is cut off, not buffered for ever.
         if (c.input.size() > kMaxQueuedBytes) {
@@ -208,11 +213,9 @@ void TcpService::Answer(Connection& c, const Bytes& raw)
     // that are not coming, as a withheld one does.
     const bool cut = applied.contains("cutFrom") || reply.size() < ExpectedReplyLength(request);
     const long long logged = owner_.Log(std::move(entry));
-    if (withheld) {
-        // The test's clock may now run to the program's time-out: no reply comes until a release, if ever.
-        owner_.Event(nlohmann::json { { "event", "withheld" }, { "connection", c.id }, { "n", logged },
-                                      { "action", action.contains("hold") ? "hold" : "noReply" } });
-    }
+    // The test's clock may now run to the program's time-out: no reply comes until a release, if ever.
+    if (withheld)
+        EventWithheld(c, logged, action.contains("hold") ? "hold" : "noReply", 0);
     if (action.contains("noReply"))
         return;
 
@@ -255,6 +258,16 @@ void TcpService::Answer(Connection& c, const Bytes& raw)
     }
 }
 
+void TcpService::EventWithheld(const Connection& c, long long n, const char* action, size_t skip)
+{
+    bool quiet = c.input.empty();
+    for (size_t i = skip; quiet && i < c.output.size(); ++i)
+        quiet = c.output[i].held;
+    owner_.Event(nlohmann::json { { "event", "withheld" }, { "connection", c.id }, { "n", n }, { "action", action },
+                                  { "port", c.peerPort }, { "read", c.bytesRead }, { "sent", c.bytesSent },
+                                  { "quiet", quiet } });
+}
+
 bool TcpService::Flush(SOCKET s)
 {
     for (;;) {
@@ -285,13 +298,12 @@ bool TcpService::Flush(SOCKET s)
             Drop(s, "");
             return false;
         }
+        c.bytesSent += static_cast<long long>(d.bytes.size());
         if (d.endsReply)
             ++replies_;
-        if (d.endsCut) {
-            // Sent first: the cut reply is on its way before the test's clock may run to the program's time-out.
-            owner_.Event(nlohmann::json { { "event", "withheld" }, { "connection", c.id }, { "n", d.logged },
-                                          { "action", "truncate" } });
-        }
+        // Sent first: the cut reply is on its way before the test's clock may run to the program's time-out.
+        if (d.endsCut)
+            EventWithheld(c, d.logged, "truncate", 1);
         if (d.closeAfter) {
             Drop(s, "");
             return false;
