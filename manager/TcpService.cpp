@@ -144,6 +144,10 @@ void TcpService::OnConnectionEvent(SOCKET s, WORD event)
             return;
         }
         Process(c);
+        // Requests that queue behind a held reply get no answer before the release either: said as for the held one.
+        const auto still = connections_.find(s);
+        if (still != connections_.end() && !still->second->output.empty() && still->second->output.front().held)
+            EventWithheld(*still->second, still->second->output.front().logged, "queued", 0);
         return;
     }
     if (n == 0 || (event & FD_CLOSE) || WSAGetLastError() != WSAEWOULDBLOCK)
@@ -260,9 +264,8 @@ void TcpService::Answer(Connection& c, const Bytes& raw)
 
 void TcpService::EventWithheld(const Connection& c, long long n, const char* action, size_t skip)
 {
-    bool quiet = c.input.empty();
-    for (size_t i = skip; quiet && i < c.output.size(); ++i)
-        quiet = c.output[i].held;
+    // Nothing goes out behind a held reply, and no request is answered before its output went.
+    const bool quiet = skip < c.output.size() ? c.output[skip].held : c.input.empty();
     owner_.Event(nlohmann::json { { "event", "withheld" }, { "connection", c.id }, { "n", n }, { "action", action },
                                   { "port", c.peerPort }, { "read", c.bytesRead }, { "sent", c.bytesSent },
                                   { "quiet", quiet } });

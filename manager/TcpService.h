@@ -68,10 +68,10 @@ private:
     // Sends what is due; false when the connection went meanwhile.
     bool Flush(SOCKET s);
     void Drop(SOCKET s, const std::string& why);
-    // Tells that the reply to the request logged as n will not come whole (a withheld or a cut reply), with what a
-    // client needs to know it holds everything that will come: the connection's port and byte counts, and whether
-    // the connection is quiet (no request left to answer, nothing due to go out but held replies) from the
-    // output's delivery skip on.
+    // Tells that the reply to the request logged as n will not come whole (a withheld or a cut reply, or one held
+    // ahead of requests read since), with what a client needs to know it holds everything that will come: the
+    // connection's port and byte counts, and whether the connection is quiet from the output's delivery skip on
+    // (held there, or nothing left to send and no request left to answer).
     void EventWithheld(const Connection& c, long long n, const char* action, size_t skip);
     void OnTimer(UINT_PTR id);
     void CheckStale();

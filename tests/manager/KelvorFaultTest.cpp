@@ -288,6 +288,12 @@ TEST_F(KelvorFault, HeldReplyGoesOutOnReleaseAheadOfTheQueuedOnes)
     ASSERT_TRUE(withheld);
     EXPECT_EQ(withheld->value("action", ""), "hold");
     ExpectAccount(*withheld, 32, 0, false); // the second request still waits to be answered
+    // ... and then queues behind the held reply: nothing more comes before the release.
+    const auto queued = kelvor_.WaitWithheld();
+    ASSERT_TRUE(queued);
+    EXPECT_EQ(queued->value("action", ""), "queued");
+    EXPECT_EQ(queued->value("n", -1), withheld->value("n", 0));
+    ExpectAccount(*queued, 32, 0, true);
     EXPECT_EQ(client_->Receive(1, 200).size(), 0u) << "nothing before the release";
     EXPECT_EQ(kelvor_.Release(), 1);
     const Bytes replies = client_->Receive(17 + 12);
