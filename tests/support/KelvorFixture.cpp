@@ -71,8 +71,8 @@ bool NothingMoreComes(const win::SocketSliceInfo& info)
     sockaddr_in local {};
     int length = sizeof local;
     u_long waiting = 0;
-    if (getsockname(info.socket, reinterpret_cast<sockaddr*>(&local), &length) != 0 || ntohs(local.sin_port) != state.port
-        || ioctlsocket(info.socket, FIONREAD, &waiting) != 0)
+    if (getsockname(info.socket, reinterpret_cast<sockaddr*>(&local), &length) != 0
+        || ntohs(local.sin_port) != state.port || ioctlsocket(info.socket, FIONREAD, &waiting) != 0)
         return false;
     return info.bytesReceived + waiting >= state.sent;
 }
