@@ -116,6 +116,10 @@ void TcpService::OnListenerEvent()
     auto c = std::make_unique<Connection>();
     c->id = nextConnection_++;
     c->socket = s;
+    sockaddr_in peer {};
+    int length = sizeof peer;
+    if (getpeername(s, reinterpret_cast<sockaddr*>(&peer), &length) == 0)
+        c->peerPort = ntohs(peer.sin_port);
     connections_[s] = std::move(c);
     WSAAsyncSelect(s, window_, kSocketMessage, FD_READ | FD_CLOSE);
 }
@@ -131,6 +135,7 @@ void TcpService::OnConnectionEvent(SOCKET s, WORD event)
     if (n > 0) {
         if (c.input.empty())
             c.partialSince = GetTickCount();
+        c.bytesRead += n;
         c.input.insert(c.input.end(), buffer, buffer + n);
         // Requests queue behind a delayed reply; a client that floods meanwhile is cut off, not buffered for ever.
         if (c.input.size() > kMaxQueuedBytes) {
@@ -139,6 +144,10 @@ void TcpService::OnConnectionEvent(SOCKET s, WORD event)
             return;
         }
         Process(c);
+        // Requests that queue behind a held reply get no answer before the release either: said as for the held one.
+        const auto still = connections_.find(s);
+        if (still != connections_.end() && !still->second->output.empty() && still->second->output.front().held)
+            EventWithheld(*still->second, still->second->output.front().logged, "queued", 0);
         return;
     }
     if (n == 0 || (event & FD_CLOSE) || WSAGetLastError() != WSAEWOULDBLOCK)
@@ -208,11 +217,9 @@ void TcpService::Answer(Connection& c, const Bytes& raw)
     // that are not coming, as a withheld one does.
     const bool cut = applied.contains("cutFrom") || reply.size() < ExpectedReplyLength(request);
     const long long logged = owner_.Log(std::move(entry));
-    if (withheld) {
-        // The test's clock may now run to the program's time-out: no reply comes until a release, if ever.
-        owner_.Event(nlohmann::json { { "event", "withheld" }, { "connection", c.id }, { "n", logged },
-                                      { "action", action.contains("hold") ? "hold" : "noReply" } });
-    }
+    // The test's clock may now run to the program's time-out: no reply comes until a release, if ever.
+    if (withheld)
+        EventWithheld(c, logged, action.contains("hold") ? "hold" : "noReply", 0);
     if (action.contains("noReply"))
         return;
 
@@ -255,6 +262,15 @@ void TcpService::Answer(Connection& c, const Bytes& raw)
     }
 }
 
+void TcpService::EventWithheld(const Connection& c, long long n, const char* action, size_t skip)
+{
+    // Nothing goes out behind a held reply, and no request is answered before its output went.
+    const bool quiet = skip < c.output.size() ? c.output[skip].held : c.input.empty();
+    owner_.Event(nlohmann::json { { "event", "withheld" }, { "connection", c.id }, { "n", n }, { "action", action },
+                                  { "port", c.peerPort }, { "read", c.bytesRead }, { "sent", c.bytesSent },
+                                  { "quiet", quiet } });
+}
+
 bool TcpService::Flush(SOCKET s)
 {
     for (;;) {
@@ -285,13 +301,12 @@ bool TcpService::Flush(SOCKET s)
             Drop(s, "");
             return false;
         }
+        c.bytesSent += static_cast<long long>(d.bytes.size());
         if (d.endsReply)
             ++replies_;
-        if (d.endsCut) {
-            // Sent first: the cut reply is on its way before the test's clock may run to the program's time-out.
-            owner_.Event(nlohmann::json { { "event", "withheld" }, { "connection", c.id }, { "n", d.logged },
-                                          { "action", "truncate" } });
-        }
+        // Sent first: the cut reply is on its way before the test's clock may run to the program's time-out.
+        if (d.endsCut)
+            EventWithheld(c, d.logged, "truncate", 1);
         if (d.closeAfter) {
             Drop(s, "");
             return false;

@@ -55,6 +55,9 @@ private:
         Bytes input;
         DWORD partialSince = 0;        // tick of the oldest byte of an incomplete request
         std::deque<Delivery> output;   // later requests wait until it is empty
+        int peerPort = 0;              // the client's port
+        long long bytesRead = 0;       // every byte read from the client so far
+        long long bytesSent = 0;       // every byte sent to it so far
     };
 
     void OnListenerEvent();
@@ -65,6 +68,11 @@ private:
     // Sends what is due; false when the connection went meanwhile.
     bool Flush(SOCKET s);
     void Drop(SOCKET s, const std::string& why);
+    // Tells that the reply to the request logged as n will not come whole (a withheld or a cut reply, or one held
+    // ahead of requests read since), with what a client needs to know it holds everything that will come: the
+    // connection's port and byte counts, and whether the connection is quiet from the output's delivery skip on
+    // (held there, or nothing left to send and no request left to answer).
+    void EventWithheld(const Connection& c, long long n, const char* action, size_t skip);
     void OnTimer(UINT_PTR id);
     void CheckStale();
 

@@ -62,6 +62,13 @@ SocketPtr Live(SOCKET s)
 
 int HostResult(int r, int err) { return r < 0 ? Fail(err) : Succeed(r); }
 
+// A stream's bytes taken by a read (a peek leaves them where they are).
+void CountReceived(Socket& sock, int n, int flags)
+{
+    if (n > 0 && sock.type == SOCK_STREAM && !(flags & MSG_PEEK))
+        sock.bytesReceived += static_cast<ULONGLONG>(n);
+}
+
 // The path of a local address (up to its first NUL within namelen), mapped to the host; 0 or a Winsock error.
 int LocalPath(const sockaddr* name, int namelen, std::string& given, std::string& hostPath)
 {
@@ -355,6 +362,8 @@ int send(SOCKET s, const char* buf, int len, int flags)
         return Fail(taken);
     int err = 0;
     const int n = win::host::Send(sock->fd, buf, len, flags, err);
+    if (n > 0 && sock->type == SOCK_STREAM)
+        sock->bytesSent += static_cast<ULONGLONG>(n);
     if (n < 0 && err == WSAEWOULDBLOCK)
         ReEnableIfAsync(sock, FD_WRITE);
     if (n < 0 && err == WSAEDESTADDRREQ)
@@ -374,6 +383,7 @@ int recv(SOCKET s, char* buf, int len, int flags)
     int err = 0;
     const int n = sock->type == SOCK_DGRAM ? win::host::RecvFrom(sock->fd, buf, len, flags, nullptr, nullptr, err)
                                            : win::host::Recv(sock->fd, buf, len, flags, err);
+    CountReceived(*sock, n, flags);
     ReEnableIfAsync(sock, FD_READ | ((flags & MSG_OOB) ? FD_OOB : 0));
     return HostResult(n, err);
 }
@@ -411,6 +421,7 @@ int recvfrom(SOCKET s, char* buf, int len, int flags, sockaddr* from, int* froml
         return Fail(WSAEFAULT);
     int err = 0;
     const int n = win::host::RecvFrom(sock->fd, buf, len, flags, from, fromlen, err);
+    CountReceived(*sock, n, flags);
     ReEnableIfAsync(sock, FD_READ);
     return HostResult(n, err);
 }

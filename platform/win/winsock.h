@@ -251,6 +251,9 @@ enum class SocketSliceMode { RealWait, VirtualSlice };
 struct SocketSliceInfo {
     SOCKET socket;
     ULONGLONG realMsWithoutBytes; // real time this wait has spent without the descriptor becoming ready
+    // A stream's bytes so far: handed to send, and taken by recv (peeks not counted).
+    ULONGLONG bytesSent;
+    ULONGLONG bytesReceived;
 };
 using SocketSliceHook = std::function<SocketSliceMode(const SocketSliceInfo&)>;
 void SetSocketSliceHook(SocketSliceHook hook);

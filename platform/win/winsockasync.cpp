@@ -282,7 +282,9 @@ win::SocketSliceResult win::WaitSocketSlice(SOCKET s, bool forWrite, ULONGLONG r
         std::lock_guard lock(win::sock::HookMutex());
         hook = win::sock::SliceHook();
     }
-    const SocketSliceMode mode = hook ? hook(SocketSliceInfo { s, realMsWithoutBytes }) : SocketSliceMode::RealWait;
+    const SocketSliceMode mode = hook ? hook(SocketSliceInfo { s, realMsWithoutBytes, sock->bytesSent.load(),
+                                                              sock->bytesReceived.load() })
+                                      : SocketSliceMode::RealWait;
     const int bits = forWrite ? 2 : 1;
     if (mode == SocketSliceMode::VirtualSlice) {
         if (host::Poll(sock->fd, bits, 0) != 0)

@@ -33,6 +33,9 @@ struct Socket {
     std::atomic<int> takenError { 0 };
     int watchId = 0;
     DWORD ownerThread = 0;
+    // A stream's bytes so far, sent and received (see SocketSliceInfo).
+    std::atomic<ULONGLONG> bytesSent { 0 };
+    std::atomic<ULONGLONG> bytesReceived { 0 };
 };
 using SocketPtr = std::shared_ptr<Socket>;
 

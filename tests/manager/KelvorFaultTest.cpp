@@ -36,6 +36,16 @@ protected:
     {
         return KelvorClientTest::Exchange(request, expected, false, timeoutMs);
     }
+    // A withheld event tells its connection (the client's port), the bytes kelvor had read from it and sent to it,
+    // and whether anything was still due on it: a client that sent read bytes and holds sent bytes has all that
+    // comes, when quiet.
+    void ExpectAccount(const json& event, long long read, long long sent, bool quiet)
+    {
+        EXPECT_EQ(event.value("port", 0), client_->LocalPort()) << event.dump();
+        EXPECT_EQ(event.value("read", -1LL), read) << event.dump();
+        EXPECT_EQ(event.value("sent", -1LL), sent) << event.dump();
+        EXPECT_EQ(event.value("quiet", !quiet), quiet) << event.dump();
+    }
     // Writes a block to scanner A, triggers it and polls it ready.
     void Cycle(const Bytes& block)
     {
@@ -124,6 +134,7 @@ TEST_F(KelvorFault, TruncateGarbageAndClose)
     const auto cut = kelvor_.WaitWithheld();
     ASSERT_TRUE(cut);
     EXPECT_EQ(cut->value("action", ""), "truncate");
+    ExpectAccount(*cut, 16, 5, true);
     kelvor_.Fault(json { { "action", { { "truncate", 17 } } } });
     EXPECT_EQ(Exchange(kIdentify, 17, 300).size(), 17u);
     kelvor_.Fault(json { { "action", { { "truncate", 2 } } } });
@@ -131,6 +142,7 @@ TEST_F(KelvorFault, TruncateGarbageAndClose)
     const auto next = kelvor_.WaitWithheld();
     ASSERT_TRUE(next);
     EXPECT_EQ(next->value("n", 0), cut->value("n", 0) + 2) << "a reply the length left whole is not withheld";
+    ExpectAccount(*next, 3 * 16, 5 + 17 + 2, true);
     kelvor_.Fault(json { { "action", { { "garbage", 10 }, { "seed", 7 } } } });
     std::mt19937 generator(7);
     Bytes expected;
@@ -275,6 +287,13 @@ TEST_F(KelvorFault, HeldReplyGoesOutOnReleaseAheadOfTheQueuedOnes)
     const auto withheld = kelvor_.WaitWithheld();
     ASSERT_TRUE(withheld);
     EXPECT_EQ(withheld->value("action", ""), "hold");
+    ExpectAccount(*withheld, 32, 0, false); // the second request still waits to be answered
+    // ... and then queues behind the held reply: nothing more comes before the release.
+    const auto queued = kelvor_.WaitWithheld();
+    ASSERT_TRUE(queued);
+    EXPECT_EQ(queued->value("action", ""), "queued");
+    EXPECT_EQ(queued->value("n", -1), withheld->value("n", 0));
+    ExpectAccount(*queued, 32, 0, true);
     EXPECT_EQ(client_->Receive(1, 200).size(), 0u) << "nothing before the release";
     EXPECT_EQ(kelvor_.Release(), 1);
     const Bytes replies = client_->Receive(17 + 12);
@@ -290,6 +309,7 @@ TEST_F(KelvorFault, NoReplyWithholdsOnlyThatReply)
     const auto withheld = kelvor_.WaitWithheld();
     ASSERT_TRUE(withheld);
     EXPECT_EQ(withheld->value("action", ""), "noReply");
+    ExpectAccount(*withheld, 16, 0, true);
     EXPECT_EQ(Exchange(RegisterRequest(2, 1, 1, 3120, 1), 12)[3], 1) << "the next request is answered";
     EXPECT_EQ(client_->Pending(), 0u);
 }

@@ -126,6 +126,12 @@ public:
     Client& operator=(const Client&) = delete;
 
     bool Connected() const { return connected_; }
+    int LocalPort() const
+    {
+        sockaddr_in a {};
+        socklen_t length = sizeof a;
+        return getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &length) == 0 ? ntohs(a.sin_port) : 0;
+    }
     bool Send(const Bytes& b) { return send(fd_, b.data(), b.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(b.size()); }
     // Exactly n bytes (fewer when the connection ended or nothing came for timeoutMs of real time).
     Bytes Receive(size_t n, int timeoutMs = 10000)

@@ -46,9 +46,41 @@ std::atomic<bool> g_withheld { false };
 // before kelvor's request event cleared the flag) is read on real time.
 constexpr ULONGLONG kWithheldGraceMs = 100;
 
+// What the last withheld event said of its connection: the client's port, the bytes kelvor had read from it and
+// sent to it, and whether nothing more was due on it.
+struct WithheldState {
+    int port = 0;
+    ULONGLONG read = 0;
+    ULONGLONG sent = 0;
+    bool quiet = false;
+};
+std::mutex g_withheldMutex;
+WithheldState g_withheldState;
+
+// The program's socket is the withheld connection, kelvor had read every byte the program sent on it, and every
+// byte kelvor sent has arrived: nothing more comes on it, so the wait needs no real grace at all.
+bool NothingMoreComes(const win::SocketSliceInfo& info)
+{
+    WithheldState state;
+    {
+        std::lock_guard lock(g_withheldMutex);
+        state = g_withheldState;
+    }
+    if (!state.quiet || info.bytesSent != state.read)
+        return false;
+    sockaddr_in local {};
+    int length = sizeof local;
+    u_long waiting = 0;
+    if (getsockname(info.socket, reinterpret_cast<sockaddr*>(&local), &length) != 0
+        || ntohs(local.sin_port) != state.port || ioctlsocket(info.socket, FIONREAD, &waiting) != 0)
+        return false;
+    return info.bytesReceived + waiting >= state.sent;
+}
+
 win::SocketSliceMode KelvorSliceRule(const win::SocketSliceInfo& info)
 {
-    if (win::IsVirtualClock() && g_withheld && info.realMsWithoutBytes >= kWithheldGraceMs)
+    if (win::IsVirtualClock() && g_withheld
+        && (info.realMsWithoutBytes >= kWithheldGraceMs || NothingMoreComes(info)))
         return win::SocketSliceMode::VirtualSlice;
     return DefaultSocketSliceRule(info);
 }
@@ -187,8 +219,14 @@ void KelvorFixture::ReadOutput()
         // The blocking socket wait runs on virtual time once kelvor says the pending reply will not come, until
         // kelvor reads the next request.
         const std::string event = line.value("event", "");
-        if (event == "withheld")
+        if (event == "withheld") {
+            {
+                std::lock_guard withheldLock(g_withheldMutex);
+                g_withheldState = WithheldState { line.value("port", 0), line.value("read", 0ULL),
+                                                  line.value("sent", 0ULL), line.value("quiet", false) };
+            }
             g_withheld = true;
+        }
         std::lock_guard lock(mutex_);
         (line.contains("event") ? events_ : answers_).push_back(line);
         changed_.notify_all();

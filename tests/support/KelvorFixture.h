@@ -58,7 +58,8 @@ public:
     int Release();
     // The next withheld event (a noReply or hold rule kept a reply back, or a truncate rule's cut reply went out).
     // From that event on, until kelvor reads the next request, the program's blocking socket wait runs on virtual
-    // time (after a short real grace), so its time-out comes at once in real terms.
+    // time, so its time-out comes at once in real terms: at once where the event's byte counts show the program
+    // holds all that will come on that connection, after a short real grace otherwise.
     std::optional<nlohmann::json> WaitWithheld(int timeoutMs = 10000);
     // After a crash fault: waits for kelvor's end and starts it again with the same configuration, folder and
     // registry value; it listens on a new port. True once the new ready line came.

@@ -9,6 +9,7 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -48,6 +49,39 @@ TEST_F(SocketApiTest, SuccessClearsTheLastErrorAndStaleHandlesFail)
     EXPECT_EQ(WSAGetLastError(), WSAENOTSOCK);
     EXPECT_EQ(closesocket(client), SOCKET_ERROR);
     EXPECT_EQ(recv(server, buffer, sizeof buffer, 0), 0);
+    closesocket(server);
+}
+
+// The socket wait tells its hook a stream's bytes so far: those sent, and those read (a peek reads none).
+TEST_F(SocketApiTest, TheWaitTellsAStreamsBytesSentAndRead)
+{
+    SOCKET client = INVALID_SOCKET, server = INVALID_SOCKET;
+    ASSERT_NO_FATAL_FAILURE(ConnectedPair(client, server));
+    win::SocketSliceInfo last {};
+    win::SetSocketSliceHook([&](const win::SocketSliceInfo& info) {
+        last = info;
+        return win::SocketSliceMode::RealWait;
+    });
+    // What the hook was told by a wait for s to become readable: the bytes sent and read.
+    using Counts = std::pair<ULONGLONG, ULONGLONG>;
+    const auto told = [&](SOCKET s) {
+        last = win::SocketSliceInfo {};
+        for (int slice = 0; slice < 1000 && win::WaitSocketSlice(s, false, 0) != win::SocketSliceResult::Ready;)
+            ++slice;
+        EXPECT_EQ(last.socket, s);
+        return Counts { last.bytesSent, last.bytesReceived };
+    };
+    ASSERT_EQ(send(client, "abcdefg", 7, 0), 7);
+    ASSERT_EQ(send(client, "hi", 2, 0), 2);
+    EXPECT_EQ(told(server), Counts(0, 0));
+    char buffer[16];
+    EXPECT_EQ(recv(server, buffer, 4, MSG_PEEK), 4);
+    EXPECT_EQ(recv(server, buffer, 3, 0), 3);
+    EXPECT_EQ(recvfrom(server, buffer, 2, 0, nullptr, nullptr), 2);
+    ASSERT_EQ(send(server, "z", 1, 0), 1);
+    EXPECT_EQ(told(server), Counts(1, 5)) << "four bytes are left to read";
+    EXPECT_EQ(told(client), Counts(9, 0));
+    closesocket(client);
     closesocket(server);
 }
 
