@@ -5,10 +5,16 @@
 //
 // Window handle values: 0x40000000 | slot << 24 | serial << 2 (slot 0: not in a group). The serial of a slot goes
 // on from where the slot's last holder left it, so a value is never reused within the group.
+//
+// A process that changes groups (tests do, case by case) takes a slot in the new one, its earlier slot when it is
+// free. A window it kept from the earlier group carries that group's slot, which in the new group may be another
+// process's: such a value names the other process's window, never the kept one. The desktop and the message root,
+// which live as long as the process and no other process reaches, carry no slot at all.
 #pragma once
 
 #include "win/wintypes.h"
 
+#include <atomic>
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,9 +36,28 @@ inline unsigned SlotOfHandle(HWND hwnd)
     return static_cast<unsigned>((v >> kSlotShift) & kMaxSlot);
 }
 
-// Issues the handle of a new window record (the desktop's and message root's included); null when none is left.
-// The first window of the process joins the group of the current runtime folder.
+// Issues the handle of a new window record; null when none is left. The first window of the process joins the
+// group of the current runtime folder.
 HWND IssueWindowHandle(std::shared_ptr<Window> record);
+// The desktop's and the message root's: a value without a slot, from the same serials (no other value of the
+// process or of any group is the same), issued without joining a group.
+HWND IssueProcessWindowHandle(std::shared_ptr<Window> record);
+
+namespace detail {
+// The slot this process holds in its group; 0 while it is in none (then every value it issued is its own).
+inline constinit std::atomic<unsigned> heldSlot { 0 };
+} // namespace detail
+
+// True when hwnd carries the slot of another process of this process's group: it is never one of this process's
+// windows, even if a window kept from an earlier group has the same value. Cheap: every window look-up asks it.
+inline bool NamesAnotherProcess(HWND hwnd)
+{
+    const unsigned slot = SlotOfHandle(hwnd);
+    if (slot == 0)
+        return false;
+    const unsigned held = detail::heldSlot.load(std::memory_order_relaxed);
+    return held != 0 && slot != held;
+}
 
 // The slot of this process in its group, 0 when it is in none.
 unsigned OwnSlot();

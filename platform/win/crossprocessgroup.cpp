@@ -323,25 +323,45 @@ bool ClaimSlot(Group& g, unsigned slot)
     return true;
 }
 
-// Joins the group of the current folder, leaving the previous one (tests change folders between cases).
+// Joins the group of the current folder, leaving the previous one (tests change folders between cases). The slot
+// held before is tried first: windows kept from the previous group carry it, and stay this process's own when the
+// new group has it free.
 void JoinLocked(Group& g)
 {
     const std::string folder = GroupFolder();
     if (g.joined && folder == g.folder)
         return;
+    const unsigned previous = g.slot;
     Leave(g);
     g.joined = true;
     g.folder = folder;
-    if (folder.empty() || !MakeFolders(folder) || GroupToken(folder) == 0) {
+    bool joined = false;
+    if (!folder.empty() && MakeFolders(folder) && GroupToken(folder) != 0) {
+        joined = previous != 0 && ClaimSlot(g, previous);
+        for (unsigned slot = 1; !joined && slot <= kMaxSlot; ++slot)
+            joined = ClaimSlot(g, slot);
+    }
+    if (!joined) { // no folder, or every slot taken: this process works alone
         g.folder.clear();
         InstallSocket(g, -1);
-        return;
     }
-    for (unsigned slot = 1; slot <= kMaxSlot; ++slot)
-        if (ClaimSlot(g, slot))
-            return;
-    g.folder.clear(); // every slot taken: this process works alone
-    InstallSocket(g, -1);
+    detail::heldSlot.store(g.slot, std::memory_order_relaxed);
+}
+
+// A value of slot (0: none) from the process's serials; past the limit they wrap, and a value still live is skipped.
+HWND IssueLocked(Group& g, unsigned slot, const std::shared_ptr<Window>& record)
+{
+    for (uint32_t attempts = 0; attempts < 1024; ++attempts) {
+        if (g.nextSerial >= kSerialLimit)
+            g.nextSerial = 1;
+        const uint32_t serial = g.nextSerial++;
+        if (g.nextSerial >= g.reservedUpTo)
+            ReserveSerials(g);
+        const uintptr_t value = kWindowValueBase | (uintptr_t(slot) << kSlotShift) | (uintptr_t(serial) << 2);
+        if (HandleTable::Instance().AddAt(value, HandleKind::Window, record, record->threadId))
+            return reinterpret_cast<HWND>(value);
+    }
+    return nullptr;
 }
 
 struct CachedList {
@@ -492,18 +512,14 @@ HWND IssueWindowHandle(std::shared_ptr<Window> record)
     Group& g = State();
     std::lock_guard lock(g.mutex);
     JoinLocked(g);
-    // Past the limit the serials wrap; a value still live in this process is skipped.
-    for (uint32_t attempts = 0; attempts < 1024; ++attempts) {
-        if (g.nextSerial >= kSerialLimit)
-            g.nextSerial = 1;
-        const uint32_t serial = g.nextSerial++;
-        if (g.nextSerial >= g.reservedUpTo)
-            ReserveSerials(g);
-        const uintptr_t value = kWindowValueBase | (uintptr_t(g.slot) << kSlotShift) | (uintptr_t(serial) << 2);
-        if (HandleTable::Instance().AddAt(value, HandleKind::Window, record, record->threadId))
-            return reinterpret_cast<HWND>(value);
-    }
-    return nullptr;
+    return IssueLocked(g, g.slot, record);
+}
+
+HWND IssueProcessWindowHandle(std::shared_ptr<Window> record)
+{
+    Group& g = State();
+    std::lock_guard lock(g.mutex);
+    return IssueLocked(g, 0, record);
 }
 
 unsigned OwnSlot()

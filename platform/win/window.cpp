@@ -27,7 +27,7 @@ WindowPtr MakeRoot(const char* className, DWORD style)
     w->wndProc = RootProc;
     w->style = style;
     w->created = true;
-    w->handle = IssueWindowHandle(w); // cross-process windows: the value carries the group slot
+    w->handle = IssueProcessWindowHandle(w); // never reached from another process: no group slot
     return w;
 }
 
@@ -122,7 +122,7 @@ POINT DefaultPosition()
 
 WindowPtr FindWindowRecord(HWND hwnd)
 {
-    if (hwnd == nullptr)
+    if (hwnd == nullptr || NamesAnotherProcess(hwnd))
         return nullptr;
     return LookupHandle<Window>(hwnd, HandleKind::Window);
 }
@@ -137,7 +137,7 @@ WindowPtr WindowOrFail(HWND hwnd)
 
 WindowRef FindWindowForCall(HWND hwnd)
 {
-    if (hwnd == nullptr)
+    if (hwnd == nullptr || NamesAnotherProcess(hwnd))
         return WindowRef();
     const uintptr_t value = reinterpret_cast<uintptr_t>(hwnd);
     if (void* own = HandleTable::Instance().Borrow(value, HandleKind::Window, GetCurrentThreadId()))

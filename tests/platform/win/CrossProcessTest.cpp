@@ -11,8 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <sys/file.h>
@@ -202,6 +204,81 @@ TEST_F(CrossProcess, TwoGroupsDoNotSeeEachOther)
     const HWND memberWindow = StartPeer(member);
     ASSERT_NE(memberWindow, nullptr);
     EXPECT_EQ(FindWindow(nullptr, "KELVOR"), memberWindow);
+}
+
+// A process that moves to another group keeps its windows from the first one, under values that carry the slot it
+// held there. When a member of the new group holds that slot and its serials run where the kept ones ran, the
+// member's window and a kept one share a value: the value names the member's window.
+TEST_F(CrossProcess, AWindowKeptFromAnEarlierGroupNeverNamesAPeersWindow)
+{
+    std::vector<HWND> kept;
+    for (int i = 0; i < 4; ++i)
+        kept.push_back(Make("kept", WS_OVERLAPPED, 0, 0, 40, 40));
+    const unsigned slot = win::SlotOfHandle(frame_);
+    ASSERT_NE(slot, 0u);
+    for (HWND w : kept)
+        ASSERT_EQ(win::SlotOfHandle(w), slot);
+    const uintptr_t firstSerial = (reinterpret_cast<uintptr_t>(kept[0]) >> 2) & (win::kSerialLimit - 1);
+
+    // The next group: its lower slots held, so the peer takes this process's slot, whose serials start at the
+    // first kept window's.
+    const std::string home = testsupport::Folders().root + "/next-home";
+    const std::string folder = home + "/run";
+    std::filesystem::create_directories(folder);
+    // Holds the slots of a folder other than those from..to (as a live member would), for the next joins.
+    std::vector<int> held;
+    const auto holdSlotsBut = [&held](const std::string& where, unsigned from, unsigned to) {
+        for (unsigned s = 1; s <= win::kMaxSlot; ++s) {
+            if (s >= from && s <= to)
+                continue;
+            const int fd = open(win::SlotPath(where, s, ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+            if (fd >= 0 && flock(fd, LOCK_EX | LOCK_NB) == 0)
+                held.push_back(fd);
+            else if (fd >= 0)
+                close(fd);
+        }
+    };
+    const auto release = [&held] {
+        for (int fd : held)
+            close(fd);
+        held.clear();
+    };
+    holdSlotsBut(folder, slot, win::kMaxSlot);
+    { std::ofstream(win::SlotPath(folder, slot, ".lock")) << firstSerial << "\n"; }
+    const std::string previousHome = std::getenv("VELTRANE_HOME");
+    setenv("VELTRANE_HOME", home.c_str(), 1);
+    ChildProcess peer;
+    const HWND kelvor = StartPeer(peer, {}, home);
+    ASSERT_NE(kelvor, nullptr);
+    EXPECT_NE(std::find(kept.begin(), kept.end(), kelvor), kept.end()) << "the values meet";
+
+    // This process joins the next group with a window of its own; the shared value reaches the peer alone.
+    const HWND frame = Make("frame", WS_OVERLAPPEDWINDOW, 0, 0, 200, 100);
+    EXPECT_NE(win::SlotOfHandle(frame), slot);
+    EXPECT_EQ(FindWindow(nullptr, "KELVOR"), kelvor);
+    DWORD pid = 0;
+    EXPECT_NE(GetWindowThreadProcessId(kelvor, &pid), 0u);
+    EXPECT_EQ(pid, static_cast<DWORD>(peer.Pid()));
+    EXPECT_EQ(SendMessage(kelvor, xproc::kProbe, 5, 2), 17);
+    ASSERT_TRUE(PostMessage(kelvor, xproc::kGreet, reinterpret_cast<WPARAM>(frame), 0));
+    ASSERT_TRUE(PumpUntil([&] { return Count(xproc::kAnswer) == 1; }));
+    EXPECT_EQ(received_.back().lParam, reinterpret_cast<LPARAM>(kelvor));
+    for (HWND w : kept)
+        EXPECT_EQ(win::FindWindowRecord(w), nullptr) << "a kept window's value is a peer's slot now";
+    EXPECT_TRUE(DestroyWindow(frame));
+
+    ASSERT_TRUE(PostMessage(kelvor, xproc::kQuit, 0, 0));
+    EXPECT_EQ(peer.ReadLine(), "");
+    release();
+
+    // Back in the first group, in the slot the kept windows carry, they are this process's own again.
+    setenv("VELTRANE_HOME", previousHome.c_str(), 1);
+    holdSlotsBut(win::GroupFolder(), slot, slot);
+    const HWND back = Make("back", WS_OVERLAPPED, 0, 0, 40, 40);
+    release();
+    EXPECT_EQ(win::SlotOfHandle(back), slot);
+    for (HWND w : kept)
+        EXPECT_TRUE(DestroyWindow(w));
 }
 
 TEST_F(CrossProcess, PointerCarryingMessagesAreRefused)
