@@ -5,6 +5,7 @@
 #include "afx/afx.h"
 #include "devices/EdsErrorScope.h"
 #include "devices/EdsReader.h"
+#include "devices/EdsTextCache.h"
 #include "model/NodeConfig.h"
 #include "scanner/ParamTableReader.h"
 
@@ -36,5 +37,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     CParamTableReader table;
     table.m_strEdsFile = "fuzz.eds";
     table.ReadParamTable(*node);
+    // The text the reader keeps is dropped, as the reader drops it when the file is replaced: all an input allocates
+    // is freed within it, so libFuzzer's leak check never runs an input twice to tell a kept text from a leak.
+    CEdsTextCache::Invalidate(path);
     return 0;
 }

@@ -8,12 +8,15 @@
 #include "win/tickclock.h"
 #include "win/windowimpl.h"
 
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string_view>
 #include <system_error>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace fuzz {
 
@@ -97,11 +100,28 @@ const std::string& ProgramFolder() { return Folder(); }
 
 std::string WriteProgramFile(const std::string& relative, const uint8_t* data, size_t size)
 {
-    const fs::path path = fs::path(Folder()) / relative;
-    fs::create_directories(path.parent_path());
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-    return path.string();
+    // Straight to the file: the folder is made only when it is missing (the first input, or a reader removed it),
+    // and no stream buffer is made and dropped per input.
+    const std::string path = Folder() + '/' + relative;
+    const auto open = [&] { return ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644); };
+    int fd = open();
+    if (fd < 0 && errno == ENOENT) {
+        fs::create_directories(fs::path(path).parent_path());
+        fd = open();
+    }
+    // A target that cannot write its input would only run the last one again.
+    if (fd < 0)
+        std::abort();
+    for (size_t written = 0; written < size;) {
+        const ssize_t n = ::write(fd, data + written, size - written);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            std::abort();
+        written += static_cast<size_t>(n);
+    }
+    ::close(fd);
+    return path;
 }
 
 void SettleFile(const std::string& hostPath)

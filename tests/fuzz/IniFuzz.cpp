@@ -3,6 +3,7 @@
 #include "FuzzSupport.h"
 
 #include "afx/afx.h"
+#include "win/profilestore.h"
 
 #include <cstring>
 #include <string>
@@ -14,11 +15,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::string hostPath = fuzz::WriteProgramFile("SYS/fuzz.ini", data, size);
     fuzz::SettleFile(hostPath);
     const std::string path = fuzz::WindowsPath(hostPath);
-    std::vector<char> names(4096);
+    // The caller's buffers, made once: the program's own are on its stack, not made per call.
+    static std::vector<char> names(4096);
+    static std::vector<char> lines(4096);
     GetPrivateProfileSectionNames(names.data(), static_cast<DWORD>(names.size()), path.c_str());
     int sections = 0;
     for (const char* name = names.data(); *name != '\0' && sections < 8; name += std::strlen(name) + 1, ++sections) {
-        std::vector<char> lines(4096);
         GetPrivateProfileSection(name, lines.data(), static_cast<DWORD>(lines.size()), path.c_str());
         int keys = 0;
         for (const char* line = lines.data(); *line != '\0' && keys < 8; line += std::strlen(line) + 1, ++keys) {
@@ -28,5 +30,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             GetPrivateProfileInt(name, key.c_str(), 0, path.c_str());
         }
     }
+    // The parse the profile calls keep is dropped, as a write of the file drops it: all an input allocates is freed
+    // within it, so libFuzzer's leak check never runs an input twice to tell a kept parse from a leak.
+    static const std::string cached = [&] {
+        std::string host;
+        win::detail::ResolveProfilePath(path.c_str(), host);
+        return host;
+    }();
+    win::detail::ForgetProfile(cached);
     return 0;
 }
