@@ -92,8 +92,23 @@ std::string ProgramExecutableHostPath()
     const char* folder = std::getenv("VELTRANE_PROGRAM_DIR");
     if (folder && *folder) {
         const char* name = std::getenv("VELTRANE_PROGRAM_NAME");
+        const char* program = name && *name ? name : "veltrane";
+        // The path made for the last absolute folder and name is kept while both stand: the readers ask for the
+        // program folder on every call. A relative folder is made anew, as it depends on the current folder.
+        thread_local std::string lastFolder;
+        thread_local std::string lastProgram;
+        thread_local std::string lastPath;
+        const bool absolute = folder[0] == '/';
+        if (absolute && !lastPath.empty() && lastFolder == folder && lastProgram == program)
+            return lastPath;
         const std::string base = NormaliseAbsolute(folder);
-        return (base == "/" ? "" : base) + "/" + (name && *name ? name : "veltrane") + ".exe";
+        std::string path = (base == "/" ? "" : base) + "/" + program + ".exe";
+        if (absolute) {
+            lastFolder = folder;
+            lastProgram = program;
+            lastPath = path;
+        }
+        return path;
     }
     const std::string running = RunningExecutableHostPath();
     return running.empty() ? "/veltrane.exe" : running + ".exe";

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <cstring>
 #include <unordered_map>
 
 namespace win::detail {
@@ -40,14 +41,22 @@ LoadedProfile Parse(FileSnapshot& snapshot, std::shared_ptr<const IniDocument>& 
     return LoadedProfile { doc, snapshot.exists(), snapshot.tooLarge() };
 }
 
-std::string ProfileName(const char* fileName, bool* inWindowsFolder)
+// The name a profile call's file name stands for, appended to out: a name without a folder lives in C:\Windows.
+void AppendProfileName(const char* fileName, std::string& out, bool* inWindowsFolder = nullptr)
 {
-    std::string name = fileName ? fileName : "win.ini";
-    const bool bare = name.find_first_of("\\/:") == std::string::npos;
+    const char* given = fileName ? fileName : "win.ini";
+    const bool bare = std::strpbrk(given, "\\/:") == nullptr;
     if (bare)
-        name = "C:\\Windows\\" + name;
+        out += "C:\\Windows\\";
+    out += given;
     if (inWindowsFolder)
         *inWindowsFolder = bare;
+}
+
+std::string ProfileName(const char* fileName, bool* inWindowsFolder)
+{
+    std::string name;
+    AppendProfileName(fileName, name, inWindowsFolder);
     return name;
 }
 
@@ -117,13 +126,21 @@ LoadedProfile LoadProfile(const std::string& hostPath)
 LoadedProfile LoadProfileNamed(const char* fileName)
 {
     ProfileCache& c = cache();
-    const std::string name = ProfileName(fileName, nullptr);
     std::string hostPath;
-    if (!c.enabled.load(std::memory_order_relaxed))
+    if (!c.enabled.load(std::memory_order_relaxed)) {
+        const std::string name = ProfileName(fileName, nullptr);
         return hostfs::ToHostPath(name.c_str(), hostPath) ? LoadProfile(hostPath) : Unreadable();
+    }
 
-    const char* home = std::getenv("VELTRANE_HOME");
-    const std::string memoKey = name + '\n' + (home ? home : "");
+    // The memo's key is the name as ProfileName spells it and the home folder, built in the thread's own buffer:
+    // a remembered file is found without making a string.
+    thread_local std::string memoKey;
+    memoKey.clear();
+    AppendProfileName(fileName, memoKey);
+    const size_t nameLength = memoKey.size();
+    memoKey += '\n';
+    if (const char* home = std::getenv("VELTRANE_HOME"))
+        memoKey += home;
     std::lock_guard lock(c.mutex);
     if (const auto it = c.resolved.find(memoKey); it != c.resolved.end()) {
         LoadedProfile loaded = LoadLocked(c, it->second);
@@ -131,6 +148,7 @@ LoadedProfile LoadProfileNamed(const char* fileName)
             return loaded;
         c.resolved.erase(it); // gone: another spelling may exist now
     }
+    const std::string name = memoKey.substr(0, nameLength);
     if (!hostfs::ToHostPath(name.c_str(), hostPath))
         return Unreadable();
     LoadedProfile loaded = LoadLocked(c, hostPath);
