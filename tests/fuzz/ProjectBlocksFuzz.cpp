@@ -12,17 +12,25 @@
 
 namespace {
 
-// A network as the reader meets one, made anew for every input in storage kept from the first: its some 400 KB of
-// fresh pages per input would cost more than the reading.
-CNetworkConfig& FreshNetwork()
-{
-    alignas(CNetworkConfig) static std::byte storage[sizeof(CNetworkConfig)];
-    static CNetworkConfig* network = nullptr;
-    if (network != nullptr)
-        network->~CNetworkConfig();
-    network = new (storage) CNetworkConfig();
-    return *network;
-}
+// A network as the reader meets one, made anew for every input in storage kept from the first (its some 400 KB of
+// fresh pages per input would cost more than the reading) and gone with the input: what the reading allocated is
+// freed within the input that allocated it, so libFuzzer need not run the input again to look for a leak.
+class FreshNetwork {
+public:
+    FreshNetwork() : m_network(*new (Storage()) CNetworkConfig()) {}
+    ~FreshNetwork() { m_network.~CNetworkConfig(); }
+    FreshNetwork(const FreshNetwork&) = delete;
+    FreshNetwork& operator=(const FreshNetwork&) = delete;
+    CNetworkConfig& operator*() { return m_network; }
+
+private:
+    static std::byte* Storage()
+    {
+        alignas(CNetworkConfig) static std::byte storage[sizeof(CNetworkConfig)];
+        return storage;
+    }
+    CNetworkConfig& m_network;
+};
 
 } // namespace
 
@@ -42,10 +50,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     try {
         switch (data[0] % 3) {
         case 0:
-            reader.ReadNetwork(FreshNetwork());
+            reader.ReadNetwork(*FreshNetwork());
             break;
         case 1:
-            reader.ReadOldNetwork(FreshNetwork());
+            reader.ReadOldNetwork(*FreshNetwork());
             break;
         default: {
             CCommSettings settings;
