@@ -55,7 +55,9 @@ private:
 };
 
 // One value of a section, cut into its comma-separated fields, each trimmed. Read once for all its fields, it
-// gives what reading the key once per field gives.
+// gives what reading the key once per field gives. The value stays in the line's own buffer: a load reads thousands
+// of keys, most of them numbers, and a number is read where its field stands (the character after a field is a
+// comma, a blank or the value's end, none of which continues a number).
 class CFieldLine {
 public:
     // A group entry's name, count and 32 members; fields beyond read as empty.
@@ -63,11 +65,11 @@ public:
 
     BOOL Read(const CProfileSection& section, LPCTSTR lpszKey)
     {
-        TCHAR value[CModuleLibrary::kValueSize];
-        m_strValue = CString(value, static_cast<int>(section.Get(lpszKey, value)));
-        m_strValue.Trim();
+        const DWORD length = std::min<DWORD>(section.Get(lpszKey, m_value), CModuleLibrary::kValueSize - 1);
+        m_value[length] = _T('\0');
+        m_line = Trimmed(std::string_view(m_value, length));
         m_nFields = 0;
-        std::string_view rest(m_strValue.GetString(), static_cast<size_t>(m_strValue.GetLength()));
+        std::string_view rest = m_line;
         while (m_nFields < kMaxFields) {
             const size_t comma = rest.find(',');
             m_fields[m_nFields++] = Trimmed(rest.substr(0, comma));
@@ -75,10 +77,10 @@ public:
                 break;
             rest.remove_prefix(comma + 1);
         }
-        return !m_strValue.IsEmpty();
+        return !m_line.empty();
     }
 
-    BOOL IsEmpty() const { return m_strValue.IsEmpty(); }
+    BOOL IsEmpty() const { return m_line.empty(); }
     CString Field(int nIndex) const
     {
         if (nIndex < 0 || nIndex >= m_nFields)
@@ -86,21 +88,22 @@ public:
         return CString(m_fields[nIndex].data(), static_cast<int>(m_fields[nIndex].size()));
     }
     BOOL HasField(int nIndex) const { return nIndex >= 0 && nIndex < m_nFields && !m_fields[nIndex].empty(); }
-    int Decimal(int nIndex) const { return HasField(nIndex) ? _ttoi(Field(nIndex)) : 0; }
-    int Hex(int nIndex) const { return HasField(nIndex) ? CModuleLibrary::ParseHexValue(Field(nIndex)) : 0; }
+    int Decimal(int nIndex) const { return HasField(nIndex) ? _ttoi(m_fields[nIndex].data()) : 0; }
+    int Hex(int nIndex) const { return HasField(nIndex) ? CModuleLibrary::ParseHexValue(m_fields[nIndex].data()) : 0; }
     float Real(int nIndex) const
     {
         if (!HasField(nIndex))
             return 0.0f;
         // Out-of-range values would make the narrowing undefined.
-        const double value = _ttof(Field(nIndex));
+        const double value = _ttof(m_fields[nIndex].data());
         if (value != value)
             return 0.0f;
         return static_cast<float>(std::clamp(value, -static_cast<double>(FLT_MAX), static_cast<double>(FLT_MAX)));
     }
 
 private:
-    CString m_strValue;
+    TCHAR m_value[CModuleLibrary::kValueSize];
+    std::string_view m_line;
     std::string_view m_fields[kMaxFields];
     int m_nFields = 0;
 };
@@ -284,10 +287,10 @@ BOOL CModuleLibrary::SplitField(CString& strOut, const CString& strValue, int nI
     return !strOut.IsEmpty();
 }
 
-int CModuleLibrary::ParseHexValue(const CString& strValue)
+int CModuleLibrary::ParseHexValue(LPCTSTR lpszValue)
 {
     // The bits of the value, so 0xFFFFFFFF reads as -1 rather than saturating.
-    return static_cast<int>(_tcstoul(strValue, nullptr, 16));
+    return static_cast<int>(_tcstoul(lpszValue, nullptr, 16));
 }
 
 int CModuleLibrary::ParseDataType(const CString& strType)

@@ -151,7 +151,7 @@ public:
     static BOOL ReadProfileField(LPCTSTR lpszSection, LPCTSTR lpszKey, int nIndex, LPCTSTR lpszDefault,
         CString& strOut, int nSize, LPCTSTR lpszFile);
     static BOOL SplitField(CString& strOut, const CString& strValue, int nIndex);
-    static int ParseHexValue(const CString& strValue);
+    static int ParseHexValue(LPCTSTR lpszValue);
     // The data type code of a type name.
     static int ParseDataType(const CString& strType);
     // The group number of a version's field 1: its last character when the text has at least 6.

@@ -102,6 +102,23 @@ void Start(Editor& editor, Replies& replies)
     }
 }
 
+// The editor idle, with the station it starts from, as every input finds it: each input leaves it so, so that what
+// the input allocated is freed within it and libFuzzer need not run the input again to look for a leak.
+void Settle(Editor& editor)
+{
+    editor.EndOnlineOperation();
+    ExplicitRequestBlock = {};
+    ExplicitReplyBlock = {};
+    CStationOperations::CopyRemoteIoStation(&editor.m_station, g_station);
+    editor.m_station.nMacId = kMacId;
+    editor.m_serial.requests.clear();
+    editor.m_serial.requests.shrink_to_fit();
+    editor.m_serial.nRequestPos = 0;
+    editor.m_serial.nBusyReplies = 0;
+    editor.m_serial.bErrorShown = 0;
+    editor.m_request.bTimeoutShown = 0;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
@@ -125,23 +142,13 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     g_station = station.get();
     static const auto editor = std::make_unique<Editor>();
     g_editor = editor.get();
+    Settle(*editor);
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    ExplicitRequestBlock = {};
-    ExplicitReplyBlock = {};
-    // The editor as the last input left it, idle, with the station it starts from.
     Editor* const editor = g_editor;
-    editor->EndOnlineOperation();
-    CStationOperations::CopyRemoteIoStation(&editor->m_station, g_station);
-    editor->m_station.nMacId = kMacId;
-    editor->m_serial.requests.clear();
-    editor->m_serial.nRequestPos = 0;
-    editor->m_serial.nBusyReplies = 0;
-    editor->m_serial.bErrorShown = 0;
-    editor->m_request.bTimeoutShown = 0;
     Replies replies(data, size);
     Start(*editor, replies);
     // Ticks post a request and dispatch its reply; the run ends with the replies, or when the editor is idle.
@@ -152,6 +159,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         replies.Answer();
         editor->Tick();
     }
-    editor->EndOnlineOperation();
+    Settle(*editor);
     return 0;
 }
