@@ -4,6 +4,7 @@
 
 #include "app/TessarinView.h"
 
+#include "app/FieldLists.h"
 #include "app/ProjectTree.h"
 #include "model/TessarinDoc.h"
 #include "report/GenerateReportDlg.h"
@@ -11,19 +12,27 @@
 #include "scanner/ScannerSettingDlg.h"
 
 #include <algorithm>
+#include <tuple>
+#include <utility>
 
 namespace {
 
 constexpr int kModularFamily = 0;
 constexpr int kSmallFamily = 1;
 
-// Stores value in field and tells whether that changed it.
-template <typename Field, typename Value>
-bool Store(Field& field, Value value)
+// Network > Scanner setting's fields, named once for the dialog and the network: those taken back as typed, and
+// the slave's start addresses, taken back only where they are the user's.
+template <class Fields>
+auto TypedScannerSettings(Fields& f)
 {
-    const Field old = field;
-    field = static_cast<Field>(value);
-    return field != old;
+    return std::tie(f.m_nExpectedPacketRate, f.m_nScanInterval, f.m_nPolledInputSize, f.m_nPolledOutputSize,
+        f.m_bExtBaudEnable, f.m_nExtBaudIndex);
+}
+
+template <class Fields>
+auto SlaveStarts(Fields& f)
+{
+    return std::tie(f.m_nSlaveOutStart, f.m_nSlaveInStart);
 }
 
 } // namespace
@@ -40,33 +49,19 @@ void CTessarinView::OnNetworkScannerSetting()
         return;
     CNetworkConfig& network = *pNetwork;
     CScannerSettingDlg dlg(nullptr);
-    dlg.m_nExpectedPacketRate = network.m_nExpectedPacketRate;
-    dlg.m_nScanInterval = network.m_nScanInterval;
-    dlg.m_nPolledInputSize = network.m_nPolledInputSize;
-    dlg.m_nPolledOutputSize = network.m_nPolledOutputSize;
+    fieldlist::Assign(TypedScannerSettings(dlg), TypedScannerSettings(std::as_const(network)));
+    fieldlist::Assign(SlaveStarts(dlg), SlaveStarts(std::as_const(network)));
     // The dialog knows master and slave; an undecided or unknown mode shows as slave.
     dlg.m_nScannerMode = network.m_nScannerMode != CNetworkConfig::Master ? 1 : 0;
-    dlg.m_bExtBaudEnable = network.m_bExtBaudEnable;
-    dlg.m_nExtBaudIndex = network.m_nExtBaudIndex;
-    dlg.m_nSlaveOutStart = network.m_nSlaveOutStart;
-    dlg.m_nSlaveInStart = network.m_nSlaveInStart;
     if (dlg.DoModal() != IDOK)
         return;
 
-    bool changed = Store(network.m_nExpectedPacketRate, dlg.m_nExpectedPacketRate);
-    changed |= Store(network.m_nScanInterval, dlg.m_nScanInterval);
-    changed |= Store(network.m_nPolledInputSize, dlg.m_nPolledInputSize);
-    changed |= Store(network.m_nPolledOutputSize, dlg.m_nPolledOutputSize);
-    const bool modeChanged = Store(network.m_nScannerMode,
+    const bool changed = fieldlist::Store(TypedScannerSettings(network), TypedScannerSettings(std::as_const(dlg)));
+    const bool modeChanged = fieldlist::StoreField(network.m_nScannerMode,
         dlg.m_nScannerMode == 0 ? CNetworkConfig::Master : CNetworkConfig::Slave);
-    changed |= Store(network.m_bExtBaudEnable, dlg.m_bExtBaudEnable);
-    changed |= Store(network.m_nExtBaudIndex, dlg.m_nExtBaudIndex);
-    bool startChanged = false;
     // The small family's starts follow from its unit; only the modular scanner's slave takes them as typed.
-    if (network.m_nScannerMode == CNetworkConfig::Slave && network.m_nModel == kModularFamily) {
-        startChanged = Store(network.m_nSlaveOutStart, dlg.m_nSlaveOutStart);
-        startChanged |= Store(network.m_nSlaveInStart, dlg.m_nSlaveInStart);
-    }
+    const bool startChanged = network.m_nScannerMode == CNetworkConfig::Slave && network.m_nModel == kModularFamily
+        && fieldlist::Store(SlaveStarts(network), SlaveStarts(std::as_const(dlg)));
 
     if (modeChanged) {
         network.m_strName = FormatNetworkTreeLabel(&network);

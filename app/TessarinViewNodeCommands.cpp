@@ -4,6 +4,7 @@
 
 #include "app/TessarinView.h"
 
+#include "app/FieldLists.h"
 #include "app/MainFrame.h"
 #include "devices/EdsErrorScope.h"
 #include "model/StationOperations.h"
@@ -13,7 +14,6 @@
 #include "scanner/NodeConfigDlg.h"
 
 #include <tuple>
-#include <type_traits>
 #include <utility>
 
 namespace {
@@ -48,28 +48,10 @@ auto PropertyFields(Fields& f)
             f.m_nAckTimeout, f.m_nInhibitTime, f.m_nKeyMask, f.m_strName));
 }
 
-// Each field of one side takes the other's value, converted to its own type.
-template <class To, class From>
-void AssignFields(const To& to, const From& from)
-{
-    [&]<size_t... I>(std::index_sequence<I...>) {
-        ((std::get<I>(to) = static_cast<std::remove_cvref_t<std::tuple_element_t<I, To>>>(std::get<I>(from))), ...);
-    }(std::make_index_sequence<std::tuple_size_v<To>>());
-}
-
-// The scan list no longer matches a node whose connections or their sizes changed. Each pair is compared as the
-// language compares its two types.
+// The scan list no longer matches a node whose connections or their sizes changed.
 bool ConnectionsDiffer(const CNodeConfigDlg& dlg, const CNodeConfig& node)
 {
-    const auto mine = ConnectionFields(dlg);
-    const auto theirs = ConnectionFields(node);
-    return [&]<size_t... I>(std::index_sequence<I...>) {
-        const auto differ = [](const auto& a, const auto& b) {
-            using Common = std::common_type_t<std::remove_cvref_t<decltype(a)>, std::remove_cvref_t<decltype(b)>>;
-            return static_cast<Common>(a) != static_cast<Common>(b);
-        };
-        return (differ(std::get<I>(mine), std::get<I>(theirs)) || ...);
-    }(std::make_index_sequence<std::tuple_size_v<decltype(mine)>>());
+    return fieldlist::Differ(ConnectionFields(dlg), ConnectionFields(node));
 }
 
 } // namespace
@@ -224,7 +206,7 @@ void CTessarinView::OnEditProperties()
     CNodeConfig& node = pNetwork->m_nodes[a];
     CNodeConfigDlg dlg(nullptr);
     dlg.m_nMacId = a;
-    AssignFields(PropertyFields(dlg), PropertyFields(std::as_const(node)));
+    fieldlist::Assign(PropertyFields(dlg), PropertyFields(std::as_const(node)));
     dlg.m_nCosOrCyclic = node.m_bCyclic;
     dlg.m_bInScanList = node.m_bInScanList;
     if (dlg.DoModal() != IDOK)
@@ -255,6 +237,6 @@ void CTessarinView::OnEditProperties()
     // No radio checked (a stored choice other than 0 or 1) keeps the stored choice.
     if (dlg.m_nCosOrCyclic >= 0)
         r.m_bCyclic = static_cast<BYTE>(dlg.m_nCosOrCyclic);
-    AssignFields(PropertyFields(r), PropertyFields(std::as_const(dlg)));
+    fieldlist::Assign(PropertyFields(r), PropertyFields(std::as_const(dlg)));
     Invalidate();
 }
