@@ -4,8 +4,8 @@
 
 #include "app/TessarinView.h"
 
-#include "app/FieldLists.h"
 #include "app/ProjectTree.h"
+#include "model/FieldLists.h"
 #include "model/TessarinDoc.h"
 #include "report/GenerateReportDlg.h"
 #include "scanner/ParamEditDlg.h"

@@ -4,9 +4,9 @@
 
 #include "app/TessarinView.h"
 
-#include "app/FieldLists.h"
 #include "app/MainFrame.h"
 #include "devices/EdsErrorScope.h"
+#include "model/FieldLists.h"
 #include "model/StationOperations.h"
 #include "model/TessarinDoc.h"
 #include "model/VendorIds.h"
