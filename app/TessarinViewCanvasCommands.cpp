@@ -5,6 +5,7 @@
 #include "app/TessarinView.h"
 
 #include "app/ProjectTree.h"
+#include "app/ScannerSettingFields.h"
 #include "model/FieldLists.h"
 #include "model/TessarinDoc.h"
 #include "report/GenerateReportDlg.h"
@@ -12,28 +13,12 @@
 #include "scanner/ScannerSettingDlg.h"
 
 #include <algorithm>
-#include <tuple>
 #include <utility>
 
 namespace {
 
 constexpr int kModularFamily = 0;
 constexpr int kSmallFamily = 1;
-
-// Network > Scanner setting's fields, named once for the dialog and the network: those taken back as typed, and
-// the slave's start addresses, taken back only where they are the user's.
-template <class Fields>
-auto TypedScannerSettings(Fields& f)
-{
-    return std::tie(f.m_nExpectedPacketRate, f.m_nScanInterval, f.m_nPolledInputSize, f.m_nPolledOutputSize,
-        f.m_bExtBaudEnable, f.m_nExtBaudIndex);
-}
-
-template <class Fields>
-auto SlaveStarts(Fields& f)
-{
-    return std::tie(f.m_nSlaveOutStart, f.m_nSlaveInStart);
-}
 
 } // namespace
 
@@ -49,19 +34,19 @@ void CTessarinView::OnNetworkScannerSetting()
         return;
     CNetworkConfig& network = *pNetwork;
     CScannerSettingDlg dlg(nullptr);
-    fieldlist::Assign(TypedScannerSettings(dlg), TypedScannerSettings(std::as_const(network)));
-    fieldlist::Assign(SlaveStarts(dlg), SlaveStarts(std::as_const(network)));
+    fieldlist::Assign(scannersettings::Typed(dlg), scannersettings::Typed(std::as_const(network)));
+    fieldlist::Assign(scannersettings::SlaveStarts(dlg), scannersettings::SlaveStarts(std::as_const(network)));
     // The dialog knows master and slave; an undecided or unknown mode shows as slave.
     dlg.m_nScannerMode = network.m_nScannerMode != CNetworkConfig::Master ? 1 : 0;
     if (dlg.DoModal() != IDOK)
         return;
 
-    const bool changed = fieldlist::Store(TypedScannerSettings(network), TypedScannerSettings(std::as_const(dlg)));
+    const bool changed = fieldlist::Store(scannersettings::Typed(network), scannersettings::Typed(std::as_const(dlg)));
     const bool modeChanged = fieldlist::StoreField(network.m_nScannerMode,
         dlg.m_nScannerMode == 0 ? CNetworkConfig::Master : CNetworkConfig::Slave);
     // The small family's starts follow from its unit; only the modular scanner's slave takes them as typed.
     const bool startChanged = network.m_nScannerMode == CNetworkConfig::Slave && network.m_nModel == kModularFamily
-        && fieldlist::Store(SlaveStarts(network), SlaveStarts(std::as_const(dlg)));
+        && fieldlist::Store(scannersettings::SlaveStarts(network), scannersettings::SlaveStarts(std::as_const(dlg)));
 
     if (modeChanged) {
         network.m_strName = FormatNetworkTreeLabel(&network);
