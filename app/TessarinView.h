@@ -214,6 +214,9 @@ public:
     void OnEngineTick();
     // Every start and every going offline: the failure counts from 0 and no operation running.
     void ResetEngineCounts();
+    // Whether a reply answers the request: it names the station the document's channel asked (system channel), or
+    // comes over Ethernet, whose replies name none. Every family and the monitor send any other again.
+    bool IsFromRequestedStation(const CLinkReply& reply) const;
     // Going online and browse in the Modbus-code family (TessarinViewModbusOnline.cpp).
     // At most one exchange: the request of m_engine.nStep, then the reply's handling.
     void StepModbusFamily();

@@ -5,26 +5,20 @@
 #include "app/TessarinView.h"
 
 #include "app/ProjectTree.h"
+#include "app/ScannerSettingFields.h"
+#include "model/FieldLists.h"
 #include "model/TessarinDoc.h"
 #include "report/GenerateReportDlg.h"
 #include "scanner/ParamEditDlg.h"
 #include "scanner/ScannerSettingDlg.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
 constexpr int kModularFamily = 0;
 constexpr int kSmallFamily = 1;
-
-// Stores value in field and tells whether that changed it.
-template <typename Field, typename Value>
-bool Store(Field& field, Value value)
-{
-    const Field old = field;
-    field = static_cast<Field>(value);
-    return field != old;
-}
 
 } // namespace
 
@@ -40,33 +34,19 @@ void CTessarinView::OnNetworkScannerSetting()
         return;
     CNetworkConfig& network = *pNetwork;
     CScannerSettingDlg dlg(nullptr);
-    dlg.m_nExpectedPacketRate = network.m_nExpectedPacketRate;
-    dlg.m_nScanInterval = network.m_nScanInterval;
-    dlg.m_nPolledInputSize = network.m_nPolledInputSize;
-    dlg.m_nPolledOutputSize = network.m_nPolledOutputSize;
+    fieldlist::Assign(scannersettings::Typed(dlg), scannersettings::Typed(std::as_const(network)));
+    fieldlist::Assign(scannersettings::SlaveStarts(dlg), scannersettings::SlaveStarts(std::as_const(network)));
     // The dialog knows master and slave; an undecided or unknown mode shows as slave.
     dlg.m_nScannerMode = network.m_nScannerMode != CNetworkConfig::Master ? 1 : 0;
-    dlg.m_bExtBaudEnable = network.m_bExtBaudEnable;
-    dlg.m_nExtBaudIndex = network.m_nExtBaudIndex;
-    dlg.m_nSlaveOutStart = network.m_nSlaveOutStart;
-    dlg.m_nSlaveInStart = network.m_nSlaveInStart;
     if (dlg.DoModal() != IDOK)
         return;
 
-    bool changed = Store(network.m_nExpectedPacketRate, dlg.m_nExpectedPacketRate);
-    changed |= Store(network.m_nScanInterval, dlg.m_nScanInterval);
-    changed |= Store(network.m_nPolledInputSize, dlg.m_nPolledInputSize);
-    changed |= Store(network.m_nPolledOutputSize, dlg.m_nPolledOutputSize);
-    const bool modeChanged = Store(network.m_nScannerMode,
+    const bool changed = fieldlist::Store(scannersettings::Typed(network), scannersettings::Typed(std::as_const(dlg)));
+    const bool modeChanged = fieldlist::StoreField(network.m_nScannerMode,
         dlg.m_nScannerMode == 0 ? CNetworkConfig::Master : CNetworkConfig::Slave);
-    changed |= Store(network.m_bExtBaudEnable, dlg.m_bExtBaudEnable);
-    changed |= Store(network.m_nExtBaudIndex, dlg.m_nExtBaudIndex);
-    bool startChanged = false;
     // The small family's starts follow from its unit; only the modular scanner's slave takes them as typed.
-    if (network.m_nScannerMode == CNetworkConfig::Slave && network.m_nModel == kModularFamily) {
-        startChanged = Store(network.m_nSlaveOutStart, dlg.m_nSlaveOutStart);
-        startChanged |= Store(network.m_nSlaveInStart, dlg.m_nSlaveInStart);
-    }
+    const bool startChanged = network.m_nScannerMode == CNetworkConfig::Slave && network.m_nModel == kModularFamily
+        && fieldlist::Store(scannersettings::SlaveStarts(network), scannersettings::SlaveStarts(std::as_const(dlg)));
 
     if (modeChanged) {
         network.m_strName = FormatNetworkTreeLabel(&network);

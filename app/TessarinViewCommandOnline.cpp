@@ -207,11 +207,10 @@ int CTessarinView::BuildCommandFamilyBlock(const CCommandBlockExchange& exchange
 
 void CTessarinView::HandleCommandFamilyReply(int nLength, const BYTE* pReply)
 {
-    CTessarinDoc* doc = GetDocument();
     OnlineOperationStateRecord& op = OnlineOperationState;
     const CLinkReply reply(pReply, nLength);
     // A reply of another station, or over a channel that names none, is not this request's answer: it goes again.
-    if (!CCommandBlockExchange::FromStation(doc->m_nInterfaceType, doc->m_comm.m_nStation, reply))
+    if (!IsFromRequestedStation(reply))
         return;
     const int command = reply.Word(kCommandByte);
     const int code = reply.Word(kErrorCodeByte);

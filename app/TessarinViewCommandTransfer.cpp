@@ -226,10 +226,9 @@ void CTessarinView::NextCommandUploadModule(int nEndStep)
 
 void CTessarinView::HandleTransferCommandReply(BYTE nLength, const BYTE* pReply)
 {
-    const CTessarinDoc* doc = GetDocument();
     const CLinkReply reply(pReply, nLength);
     // A reply of another station, or over a channel that names none, is not this request's answer: it goes again.
-    if (CCommandBlockExchange::FromStation(doc->m_nInterfaceType, doc->m_comm.m_nStation, reply))
+    if (IsFromRequestedStation(reply))
         JudgeTransferCommandReply(reply);
     m_engine.bStepReady = 1;
 }

@@ -12,6 +12,7 @@
 #include "online/CommLink.h"
 #include "online/ExplicitRequestBlock.h"
 #include "online/OnlineOperationState.h"
+#include "online/ScannerFrames.h"
 #include "resources/resource.h"
 
 #include <algorithm>
@@ -137,6 +138,13 @@ void CTessarinView::ResetEngineCounts()
     OnlineOperationState.moduleScanActive = 0;
     m_scan.nBrowseRunning = 0;
     m_transfer.bRunning = 0;
+}
+
+bool CTessarinView::IsFromRequestedStation(const CLinkReply& reply) const
+{
+    const CTessarinDoc* doc = GetDocument();
+    return scannerframes::IsRequestedStation(doc->m_nInterfaceType, doc->m_comm.m_nStation,
+        reply.Byte(scannerframes::kStationByte));
 }
 
 void CTessarinView::StartGoingOnline()

@@ -153,8 +153,7 @@ void CTessarinView::HandleModbusFamilyReply(BYTE nLength, const BYTE* pReply)
     const CLinkReply reply(pReply, nLength);
     const int restart = CModbusBlockExchange::RestartStep(m_engine.nStep);
     // A reply of another station (or over a channel that names none) is not this request's answer.
-    const bool stationOk = IsRequestedStation(doc->m_nInterfaceType, doc->m_comm.m_nStation, reply.Byte(kStationByte));
-    if (!stationOk) {
+    if (!IsFromRequestedStation(reply)) {
         CountUnexpectedReply(restart);
         return;
     }

@@ -157,7 +157,7 @@ void CTessarinView::HandleTransferModbusReply(BYTE nLength, const BYTE* pReply)
     OnlineOperationStateRecord& op = OnlineOperationState;
     const CLinkReply reply(pReply, nLength);
     const int restart = CModbusBlockExchange::RestartStep(m_engine.nStep);
-    const bool stationOk = IsRequestedStation(doc->m_nInterfaceType, doc->m_comm.m_nStation, reply.Byte(kStationByte));
+    const bool stationOk = IsFromRequestedStation(reply);
     const int function = stationOk ? reply.Byte(kFunctionByte) : -1;
     const CModbusBlockExchange::Handshake handshake = CModbusBlockExchange::HandshakeOf(m_engine.nStep);
     if (handshake.function >= 0) {

@@ -236,8 +236,7 @@ void CTessarinView::CountMonitorWrongReply(int nRestartStep, int nLimit)
 
 bool CTessarinView::CountMonitorForeignReply(const CLinkReply& reply)
 {
-    const CTessarinDoc* doc = GetDocument();
-    if (IsRequestedStation(doc->m_nInterfaceType, doc->m_comm.m_nStation, reply.Byte(kStationByte)))
+    if (IsFromRequestedStation(reply))
         return false;
     // A reply of another station (or over a channel that names none) is not this request's answer: sent again,
     // counted as any unexpected reply: a channel that never answers for this station ends the request instead of

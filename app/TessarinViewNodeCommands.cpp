@@ -6,11 +6,15 @@
 
 #include "app/MainFrame.h"
 #include "devices/EdsErrorScope.h"
+#include "model/FieldLists.h"
 #include "model/StationOperations.h"
 #include "model/TessarinDoc.h"
 #include "model/VendorIds.h"
 #include "resources/resource.h"
 #include "scanner/NodeConfigDlg.h"
+
+#include <tuple>
+#include <utility>
 
 namespace {
 
@@ -27,14 +31,27 @@ CNetworkConfig* NetworkWithSelection(CNetworkConfig* pNetwork, int& first)
     return nullptr;
 }
 
+// Edit > Properties' fields, named once for the node dialog and the node record, which call them alike: the
+// connections (a change of any takes the node out of the scan list), then the identity, timings and name.
+template <class Fields>
+auto ConnectionFields(Fields& f)
+{
+    return std::tie(f.m_bPolled, f.m_bStrobed, f.m_nPollInSize, f.m_nPollOutSize, f.m_nStrobeInSize, f.m_bCosCyclic,
+        f.m_nCosInSize, f.m_nCosOutSize);
+}
+
+template <class Fields>
+auto PropertyFields(Fields& f)
+{
+    return std::tuple_cat(ConnectionFields(f),
+        std::tie(f.m_nVendorId, f.m_nDeviceType, f.m_nProductCode, f.m_nMajorRev, f.m_nMinorRev, f.m_nHeartbeat,
+            f.m_nAckTimeout, f.m_nInhibitTime, f.m_nKeyMask, f.m_strName));
+}
+
 // The scan list no longer matches a node whose connections or their sizes changed.
 bool ConnectionsDiffer(const CNodeConfigDlg& dlg, const CNodeConfig& node)
 {
-    return static_cast<int>(dlg.m_nPollInSize) != node.m_nPollInSize
-        || static_cast<int>(dlg.m_nPollOutSize) != node.m_nPollOutSize || dlg.m_bStrobed != node.m_bStrobed
-        || dlg.m_bPolled != node.m_bPolled || static_cast<int>(dlg.m_nStrobeInSize) != node.m_nStrobeInSize
-        || dlg.m_bCosCyclic != node.m_bCosCyclic || dlg.m_nCosInSize != node.m_nCosInSize
-        || dlg.m_nCosOutSize != node.m_nCosOutSize;
+    return fieldlist::Differ(ConnectionFields(dlg), ConnectionFields(node));
 }
 
 } // namespace
@@ -189,25 +206,8 @@ void CTessarinView::OnEditProperties()
     CNodeConfig& node = pNetwork->m_nodes[a];
     CNodeConfigDlg dlg(nullptr);
     dlg.m_nMacId = a;
-    dlg.m_nVendorId = static_cast<UINT>(node.m_nVendorId);
-    dlg.m_nDeviceType = static_cast<UINT>(node.m_nDeviceType);
-    dlg.m_nProductCode = static_cast<UINT>(node.m_nProductCode);
-    dlg.m_nMajorRev = node.m_nMajorRev;
-    dlg.m_nMinorRev = node.m_nMinorRev;
-    dlg.m_bPolled = node.m_bPolled;
-    dlg.m_bStrobed = node.m_bStrobed;
-    dlg.m_nPollInSize = static_cast<UINT>(node.m_nPollInSize);
-    dlg.m_nPollOutSize = static_cast<UINT>(node.m_nPollOutSize);
-    dlg.m_nStrobeInSize = static_cast<UINT>(node.m_nStrobeInSize);
-    dlg.m_bCosCyclic = node.m_bCosCyclic;
+    fieldlist::Assign(PropertyFields(dlg), PropertyFields(std::as_const(node)));
     dlg.m_nCosOrCyclic = node.m_bCyclic;
-    dlg.m_nCosInSize = static_cast<BYTE>(node.m_nCosInSize);
-    dlg.m_nCosOutSize = node.m_nCosOutSize;
-    dlg.m_nHeartbeat = static_cast<UINT>(node.m_nHeartbeat);
-    dlg.m_nAckTimeout = static_cast<UINT>(node.m_nAckTimeout);
-    dlg.m_nInhibitTime = static_cast<UINT>(node.m_nInhibitTime);
-    dlg.m_nKeyMask = node.m_nKeyMask;
-    dlg.m_strName = node.m_strName;
     dlg.m_bInScanList = node.m_bInScanList;
     if (dlg.DoModal() != IDOK)
         return;
@@ -234,26 +234,9 @@ void CTessarinView::OnEditProperties()
     CNodeConfig& r = pNetwork->m_nodes[pNetwork->m_canvasOrder[p]];
     if (ConnectionsDiffer(dlg, r))
         r.m_bInScanList = 0;
-    r.m_nVendorId = static_cast<int>(dlg.m_nVendorId);
-    r.m_nDeviceType = static_cast<int>(dlg.m_nDeviceType);
-    r.m_nProductCode = static_cast<int>(dlg.m_nProductCode);
-    r.m_nMajorRev = dlg.m_nMajorRev;
-    r.m_nMinorRev = dlg.m_nMinorRev;
-    r.m_nPollInSize = static_cast<int>(dlg.m_nPollInSize);
-    r.m_nPollOutSize = static_cast<int>(dlg.m_nPollOutSize);
-    r.m_nStrobeInSize = static_cast<int>(dlg.m_nStrobeInSize);
-    r.m_bCosCyclic = static_cast<BYTE>(dlg.m_bCosCyclic);
     // No radio checked (a stored choice other than 0 or 1) keeps the stored choice.
     if (dlg.m_nCosOrCyclic >= 0)
         r.m_bCyclic = static_cast<BYTE>(dlg.m_nCosOrCyclic);
-    r.m_nCosInSize = dlg.m_nCosInSize;
-    r.m_nCosOutSize = dlg.m_nCosOutSize;
-    r.m_nHeartbeat = static_cast<int>(dlg.m_nHeartbeat);
-    r.m_nAckTimeout = static_cast<int>(dlg.m_nAckTimeout);
-    r.m_nInhibitTime = static_cast<int>(dlg.m_nInhibitTime);
-    r.m_nKeyMask = dlg.m_nKeyMask;
-    r.m_bPolled = static_cast<BYTE>(dlg.m_bPolled);
-    r.m_bStrobed = static_cast<BYTE>(dlg.m_bStrobed);
-    r.m_strName = dlg.m_strName;
+    fieldlist::Assign(PropertyFields(r), PropertyFields(std::as_const(dlg)));
     Invalidate();
 }

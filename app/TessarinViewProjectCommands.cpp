@@ -6,6 +6,7 @@
 
 #include "app/NetworkPropertiesDlg.h"
 #include "app/ProjectTree.h"
+#include "app/ScannerSettingFields.h"
 #include "model/HostLaunchInfo.h"
 #include "model/StationOperations.h"
 #include "model/TessarinDoc.h"
@@ -43,18 +44,10 @@ void CopyNode(CNodeConfig& dest, const CNodeConfig& source)
 void CopyNetworkContents(CNetworkConfig& dest, const CNetworkConfig& source)
 {
     dest.m_strScannerName = source.m_strScannerName;
-    dest.m_nScannerMode = source.m_nScannerMode;
-    dest.m_nExpectedPacketRate = source.m_nExpectedPacketRate;
-    dest.m_nScanInterval = source.m_nScanInterval;
+    scannersettings::WithMode(dest) = scannersettings::WithMode(source);
     dest.m_nReserved = source.m_nReserved;
-    dest.m_nPolledInputSize = source.m_nPolledInputSize;
-    dest.m_nPolledOutputSize = source.m_nPolledOutputSize;
-    dest.m_bExtBaudEnable = source.m_bExtBaudEnable;
-    dest.m_nExtBaudIndex = source.m_nExtBaudIndex;
     dest.m_nSlaveInDevice = source.m_nSlaveInDevice;
-    dest.m_nSlaveInStart = source.m_nSlaveInStart;
     dest.m_nSlaveOutDevice = source.m_nSlaveOutDevice;
-    dest.m_nSlaveOutStart = source.m_nSlaveOutStart;
     std::copy(std::begin(source.m_canvasOrder), std::end(source.m_canvasOrder), std::begin(dest.m_canvasOrder));
     std::copy(std::begin(source.m_selection), std::end(source.m_selection), std::begin(dest.m_selection));
     for (int mac = 0; mac < CNetworkConfig::kNodeCount; ++mac)

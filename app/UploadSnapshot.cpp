@@ -1,28 +1,20 @@
 #include "app/UploadSnapshot.h"
 
+#include "app/ScannerSettingFields.h"
 #include "model/NetworkConfig.h"
 #include "model/TessarinDoc.h"
 
 #include <algorithm>
 #include <iterator>
-#include <tuple>
 
 namespace {
-
-// The network members an upload writes besides the canvas order, listed once for both directions.
-template <class Record>
-auto NetworkMembers(Record& r)
-{
-    return std::tie(r.m_nScannerMode, r.m_nExpectedPacketRate, r.m_nScanInterval, r.m_nPolledInputSize,
-        r.m_nPolledOutputSize, r.m_bExtBaudEnable, r.m_nExtBaudIndex, r.m_nSlaveInStart, r.m_nSlaveOutStart);
-}
 
 template <class To, class From>
 void CopyNetworkFields(To& to, const From& from)
 {
     static_assert(sizeof to.m_canvasOrder == sizeof from.m_canvasOrder);
     std::copy(std::begin(from.m_canvasOrder), std::end(from.m_canvasOrder), std::begin(to.m_canvasOrder));
-    NetworkMembers(to) = NetworkMembers(from);
+    scannersettings::WithMode(to) = scannersettings::WithMode(from);
 }
 
 } // namespace

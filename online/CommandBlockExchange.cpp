@@ -79,8 +79,3 @@ CCommandBlockExchange::Verdict CCommandBlockExchange::Judge(int nStep, const CLi
         return Verdict::kUnexpected;
     return Verdict::kDone;
 }
-
-bool CCommandBlockExchange::FromStation(int nInterfaceType, int nStation, const CLinkReply& reply)
-{
-    return IsRequestedStation(nInterfaceType, nStation, reply.Byte(kStationByte));
-}

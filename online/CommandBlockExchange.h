@@ -43,8 +43,6 @@ public:
     static Verdict Judge(int nStep, const CLinkReply& reply);
     // The step after one whose reply was judged done: the write is followed by the poll, the poll by the read.
     static int NextStep(int nStep) { return nStep == kBlockWrite ? kStatusPoll : kReplyRead; }
-    // A reply that names the station asked (system channel, interface type 1), or comes over Ethernet (2).
-    static bool FromStation(int nInterfaceType, int nStation, const CLinkReply& reply);
 
 private:
     // The module's address and data area, the start of every handshake frame's data.

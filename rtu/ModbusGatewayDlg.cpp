@@ -6,6 +6,8 @@
 #include "afx/AfxResources.h"
 #include "devices/EdsReader.h"
 
+#include <tuple>
+
 BEGIN_MESSAGE_MAP(CModbusGatewayDlg, CCommitOnOkDlg)
     ON_NOTIFY(NM_DBLCLK, IDC_GATEWAY_STATIONS, &CModbusGatewayDlg::OnStationDoubleClick)
     ON_NOTIFY(NM_DBLCLK, IDC_GATEWAY_LINKS, &CModbusGatewayDlg::OnLinkDoubleClick)
@@ -69,26 +71,36 @@ CModbusGatewayDlg::CModbusGatewayDlg(CWnd* pParent)
 {
 }
 
+namespace {
+
+// The serial settings and the enabled-station count, in one order on the dialog's side and the block's, so that
+// either side is assigned from the other at once.
+template <class Dlg>
+auto DialogSettings(Dlg& dlg)
+{
+    return std::tie(dlg.m_nBaudIndex, dlg.m_nDataBitsIndex, dlg.m_nModeIndex, dlg.m_nParityIndex, dlg.m_nStopBitsIndex,
+        dlg.m_nEnabledStations);
+}
+
+template <class Config>
+auto BlockSettings(Config& config)
+{
+    return std::tie(config.nBaudIndex, config.nDataBitsIndex, config.nModeIndex, config.nParityIndex,
+        config.nStopBitsIndex, config.nSpare);
+}
+
+} // namespace
+
 void CModbusGatewayDlg::SetFromConfig(const CModbusGatewayConfig& config)
 {
-    m_nBaudIndex = config.nBaudIndex;
-    m_nDataBitsIndex = config.nDataBitsIndex;
-    m_nModeIndex = config.nModeIndex;
-    m_nParityIndex = config.nParityIndex;
-    m_nStopBitsIndex = config.nStopBitsIndex;
-    m_nEnabledStations = config.nSpare;
+    DialogSettings(*this) = BlockSettings(config);
     for (int i = 0; i < kStations; ++i)
         m_stations[i] = config.stations[i];
 }
 
 void CModbusGatewayDlg::CopyToConfig(CModbusGatewayConfig& config) const
 {
-    config.nBaudIndex = m_nBaudIndex;
-    config.nDataBitsIndex = m_nDataBitsIndex;
-    config.nModeIndex = m_nModeIndex;
-    config.nParityIndex = m_nParityIndex;
-    config.nStopBitsIndex = m_nStopBitsIndex;
-    config.nSpare = m_nEnabledStations;
+    BlockSettings(config) = DialogSettings(*this);
     for (int i = 0; i < kStations; ++i) {
         const CModbusGatewayStation& from = m_stations[i];
         CModbusGatewayStation& to = config.stations[i];

@@ -5,6 +5,7 @@
 #include "afx/Dc.h"
 #include "appcontrols/WarningDlg.h"
 #include "devices/EdsErrorScope.h"
+#include "model/FieldLists.h"
 #include "model/ModbusGatewayConfig.h"
 #include "model/NetworkConfig.h"
 #include "model/SelectedNetwork.h"
@@ -18,6 +19,8 @@
 
 #include <algorithm>
 #include <limits>
+#include <tuple>
+#include <utility>
 
 namespace {
 
@@ -96,6 +99,14 @@ void ForEachHeaderField(Dlg& dlg, Config& config, Visit visit)
     visit(dlg.m_nOfflineTreatment, config.nOfflineTreatment);
     visit(dlg.m_nErrorTreatment, config.nErrorTreatment);
     visit(dlg.m_bControlStatusWords, config.bControlStatusWords);
+}
+
+// The error control the RTU Setup dialog edits, named once for it and this dialog; the setup's other fields are
+// shown only.
+template <class Fields>
+auto ErrorControl(Fields& f)
+{
+    return std::tie(f.m_nDiagInterval, f.m_nErrorTreatment, f.m_nOfflineTreatment, f.m_bControlStatusWords);
 }
 
 } // namespace
@@ -298,21 +309,15 @@ void CRtuConfigDlg::EditRtuSetup()
     if (m_bBusy)
         return;
     CRtuIoSetupDlg dlg(this);
+    fieldlist::Assign(ErrorControl(dlg), ErrorControl(std::as_const(*this)));
     dlg.m_nSpecialModules = m_nSpecialModules;
-    dlg.m_nDiagInterval = m_nDiagInterval;
-    dlg.m_nErrorTreatment = m_nErrorTreatment;
     dlg.m_nInputLength = static_cast<UINT>(m_nInputTotal);
-    dlg.m_nOfflineTreatment = m_nOfflineTreatment;
     dlg.m_nOutputLength = static_cast<UINT>(m_nOutputTotal);
     dlg.m_nDiPoints = m_nDiPoints;
     dlg.m_nDoPoints = m_nDoPoints;
-    dlg.m_bControlStatusWords = m_bControlStatusWords;
     if (dlg.DoModal() != IDOK)
         return;
-    m_nDiagInterval = dlg.m_nDiagInterval;
-    m_nErrorTreatment = static_cast<BYTE>(dlg.m_nErrorTreatment);
-    m_nOfflineTreatment = static_cast<BYTE>(dlg.m_nOfflineTreatment);
-    m_bControlStatusWords = static_cast<BYTE>(dlg.m_bControlStatusWords);
+    fieldlist::Assign(ErrorControl(*this), ErrorControl(std::as_const(dlg)));
     RecalcIoLengths();
 }
 
