@@ -12,6 +12,8 @@
 #include "win/ole/spreadsheet.h"
 #include "win/shell.h"
 
+#include "BriefRun.h"
+
 #include <benchmark/benchmark.h>
 #include <xlsxwriter.h>
 
@@ -25,9 +27,8 @@
 namespace {
 
 // CI's brief run reports one node and puts 50,000 values.
-const bool kQuick = std::getenv("VELTRANE_BENCH_QUICK") != nullptr;
-const int kNodes = kQuick ? 1 : 64;
-const int kPutRows = kQuick ? 12500 : 250000;
+const int kNodes = FullOrBrief(64, 1);
+const int kPutRows = FullOrBrief(250000, 12500);
 constexpr int kParams = 2000;
 constexpr int kEnums = 500;
 
