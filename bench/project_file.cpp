@@ -13,7 +13,7 @@
 // would leave its records' own path untimed.
 // The save's disk flush is left out on both sides (the bench's document hands out files whose Flush does nothing):
 // the bench measures the program's work, not the disk.
-// CI's brief run makes every project a fifth of its size (1 and 4 networks under the names of 5 and 20).
+// CI's brief run makes every project of one network (under the names of 5 and 20).
 #include "model/TessarinDoc.h"
 
 #include "BriefRun.h"
@@ -39,7 +39,7 @@ namespace {
 
 constexpr double kMiB = 1024.0 * 1024.0;
 // The networks of the project a benchmark named after n networks works on.
-int NetworksMade(int n) { return FullOrBrief(n, n / 5); }
+int NetworksMade(int n) { return FullOrBrief(n, 1); }
 constexpr int kFilledModules = 16; // of a station's 68, so that 20 filled networks make about 46.6 MB
 
 // A file whose Flush leaves the data to the system, as the baselines do.
