@@ -16,6 +16,8 @@
 #include "devices/CatalogTables.h"
 #include "support/SourcePaths.h"
 
+#include "BriefRun.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -197,7 +199,7 @@ private:
 const CatalogFolder& Folder(int files)
 {
     static const CatalogFolder small(500);
-    static const CatalogFolder large(5000);
+    static const CatalogFolder large(FullOrBrief(5000, 1000)); // CI's brief run: 1,000 files under the name of 5,000
     return files == 500 ? small : large;
 }
 

@@ -14,7 +14,8 @@ A limit is the target the benchmark stands for with the margin a shared machine 
 target. A run over a limit is a regression to mend, not a limit to raise.
 
 Under VELTRANE_BENCH_QUICK (CI's brief runs) the verdicts are printed but do not fail; missing figures fail all the
-same, since a brief run still runs every benchmark.
+same, since a brief run still runs every benchmark (on smaller workloads), and so do a result file with no benchmarks
+in it and a benchmark that ended in an error.
 """
 import json
 import os
@@ -233,6 +234,15 @@ def check(path, data, quick):
     executable = executable_of(path, data)
     times, counters = results(data)
     failed = False
+    if quick:
+        # A brief run shows that the program works: one that ran nothing, or whose benchmark failed, does not.
+        if not data.get('benchmarks'):
+            print(f'{path}: no benchmarks ran: FAILED')
+            failed = True
+        for b in data.get('benchmarks', []):
+            if b.get('error_occurred'):
+                print(f'{path}: {b["name"]}: {b.get("error_message", "ended in an error")}: FAILED')
+                failed = True
     # A repeated run's spread rows (mean, stddev, cv) are no counts: the iterations and the median are judged.
     judged = [b for b in data.get('benchmarks', [])
               if b.get('run_type') != 'aggregate' or b.get('aggregate_name') == 'median']

@@ -9,6 +9,7 @@
 #include "support/SourcePaths.h"
 #include "support/WindowsPath.h"
 
+#include "BriefRun.h"
 #include "ParentWindow.h"
 
 #include "afx/WinApp.h"
@@ -27,7 +28,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kDevices = 1000;
+const int kDevices = FullOrBrief(1000, 100); // 100 in CI's brief run
 
 std::string EdsText(int product)
 {

@@ -1,6 +1,8 @@
 // The report list view: appending rows one by one while keeping the last one visible, as a message log does, must
 // cost the same at 19,000 rows as at the start (no per-append work over all rows); and painting a 20,000-row list
-// must cost what painting a 100-row list costs, since only the rows in view are laid out and painted.
+// must cost what painting a 100-row list costs, since only the rows in view are laid out and painted. CI's brief run
+// takes 2,000 rows, each append batch once.
+#include "BriefRun.h"
 #include "win/commctrl.h"
 #include "win/listview.h"
 #include "win/win32.h"
@@ -12,7 +14,8 @@
 
 namespace {
 
-constexpr int kRows = 20000;
+const int kRows = FullOrBrief(20000, 2000);
+const int kAppendRuns = FullOrBrief(5, 1);
 constexpr int kBatch = 1000;
 
 LRESULT CALLBACK PlainProc(HWND h, UINT m, WPARAM w, LPARAM l) { return DefWindowProc(h, m, w, l); }
@@ -93,10 +96,10 @@ void AppendBatch(benchmark::State& state, int before)
 }
 
 void BM_ListAppendFirstRows(benchmark::State& state) { AppendBatch(state, 0); }
-BENCHMARK(BM_ListAppendFirstRows)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_ListAppendFirstRows)->Unit(benchmark::kMillisecond)->Iterations(kAppendRuns);
 
 void BM_ListAppendLastRows(benchmark::State& state) { AppendBatch(state, kRows - kBatch); }
-BENCHMARK(BM_ListAppendLastRows)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_ListAppendLastRows)->Unit(benchmark::kMillisecond)->Iterations(kAppendRuns);
 
 void PaintList(benchmark::State& state, int rows)
 {

@@ -19,6 +19,8 @@
 #include "support/SourcePaths.h"
 #include "win/process.h"
 
+#include "BriefRun.h"
+
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -327,13 +329,12 @@ void BM_IdleTimerTicks(benchmark::State& state, Family family, int network)
 void RegisterAll()
 {
     // CI's brief run takes the network of 8 devices only, once.
-    const bool quick = std::getenv("VELTRANE_BENCH_QUICK") != nullptr;
-    const int iterations = quick ? 1 : 3;
+    const int iterations = FullOrBrief(3, 1);
     // The Modbus-code family's first, then the command-code family's: the program goes online once more between.
     for (const Family family : { kModbus, kCommand }) {
         const std::string prefix = family == kModbus ? "" : "Command";
         for (int i = 0; i < static_cast<int>(std::size(kNetworks)); ++i) {
-            if (quick && kNetworks[i] != 8)
+            if (BriefRun() && kNetworks[i] != 8)
                 continue;
             const std::string k = std::to_string(kNetworks[i]);
             benchmark::RegisterBenchmark(("BM_" + prefix + "OnlineBrowse" + k).c_str(), BM_OnlineBrowse, family, i)

@@ -1,13 +1,14 @@
 // The Message Output window over a long run: 20,000 lines appended through the view, as online retries write them.
 // The last 1,000 appends must cost what the first 1,000 cost (appending does no work over the older lines), and
 // one repaint of the list scrolled to its end must cost what a repaint of 100 lines costs (only the rows in view
-// are painted). The heap and resident bytes each line keeps are reported.
+// are painted). The heap and resident bytes each line keeps are reported. CI's brief run appends 2,000 lines, once.
 #include "afx/afx.h"
 #include "app/MainFrame.h"
 #include "app/TessarinApp.h"
 #include "app/TessarinView.h"
 #include "win/process.h"
 
+#include "BriefRun.h"
 #include "ResidentMemory.h"
 
 #include <benchmark/benchmark.h>
@@ -22,7 +23,8 @@
 
 namespace {
 
-constexpr int kLines = 20000;
+const int kLines = FullOrBrief(20000, 2000);
+const int kAppendRuns = FullOrBrief(5, 1);
 constexpr int kSlice = 1000;
 
 std::string g_root; // the folders of the run, removed at exit
@@ -121,10 +123,10 @@ void AppendSlice(benchmark::State& state, int first)
 }
 
 void BM_OutputListAppendFirst1000(benchmark::State& state) { AppendSlice(state, 0); }
-BENCHMARK(BM_OutputListAppendFirst1000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_OutputListAppendFirst1000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(kAppendRuns);
 
 void BM_OutputListAppendLast1000(benchmark::State& state) { AppendSlice(state, kLines - kSlice); }
-BENCHMARK(BM_OutputListAppendLast1000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_OutputListAppendLast1000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(kAppendRuns);
 
 // One repaint of the list holding lines lines, scrolled to its end.
 void PaintLines(benchmark::State& state, int lines)

@@ -2,6 +2,8 @@
 // each time.
 #include "win/profile.h"
 
+#include "BriefRun.h"
+
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -14,7 +16,7 @@
 namespace {
 
 constexpr int kKeys = 1000;
-constexpr int kLookups = 10000;
+const int kLookups = FullOrBrief(10000, 1000); // 1,000 in CI's brief run
 
 std::string KeyName(int i) { return "Key" + std::to_string(i); }
 

@@ -13,8 +13,10 @@
 // would leave its records' own path untimed.
 // The save's disk flush is left out on both sides (the bench's document hands out files whose Flush does nothing):
 // the bench measures the program's work, not the disk.
+// CI's brief run makes every project of one network (under the names of 5 and 20).
 #include "model/TessarinDoc.h"
 
+#include "BriefRun.h"
 #include "ResidentMemory.h"
 
 #include <benchmark/benchmark.h>
@@ -36,6 +38,8 @@
 namespace {
 
 constexpr double kMiB = 1024.0 * 1024.0;
+// The networks of the project a benchmark named after n networks works on.
+int NetworksMade(int n) { return FullOrBrief(n, 1); }
 constexpr int kFilledModules = 16; // of a station's 68, so that 20 filled networks make about 46.6 MB
 
 // A file whose Flush leaves the data to the system, as the baselines do.
@@ -248,7 +252,7 @@ public:
         for (const Kind kind : { Kind::Min, Kind::Full, Kind::Stations })
             for (const int n : { 5, 20 }) {
                 const std::string path = (folder_ / Name(kind, n)).string();
-                MakeProject(path, n, kind);
+                MakeProject(path, NetworksMade(n), kind);
                 paths_[{ kind, n }] = path;
             }
         malloc_trim(0); // so the projects loaded next show in the resident size rather than reusing freed pages

@@ -12,6 +12,8 @@
 #include "win/ole/spreadsheet.h"
 #include "win/shell.h"
 
+#include "BriefRun.h"
+
 #include <benchmark/benchmark.h>
 #include <xlsxwriter.h>
 
@@ -24,12 +26,11 @@
 
 namespace {
 
-// CI's brief run reports one node and puts 50,000 values.
-const bool kQuick = std::getenv("VELTRANE_BENCH_QUICK") != nullptr;
-const int kNodes = kQuick ? 1 : 64;
-const int kPutRows = kQuick ? 12500 : 250000;
-constexpr int kParams = 2000;
-constexpr int kEnums = 500;
+// CI's brief run reports one node of 200 parameters (50 with enumeration texts) and puts 50,000 values.
+const int kNodes = FullOrBrief(64, 1);
+const int kPutRows = FullOrBrief(250000, 12500);
+const int kParams = FullOrBrief(2000, 200);
+const int kEnums = FullOrBrief(500, 50);
 
 class Folders {
 public:

@@ -8,6 +8,7 @@
 #include "support/SourcePaths.h"
 #include "support/WindowsPath.h"
 
+#include "BriefRun.h"
 #include "ParentWindow.h"
 
 #include "afx/WinApp.h"
@@ -28,7 +29,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kDevices = 2000;
+const int kDevices = FullOrBrief(2000, 200); // 200 in CI's brief run
 
 std::string Key(int i)
 {
