@@ -72,6 +72,21 @@ class CheckRatios(unittest.TestCase):
         self.assertFalse(failed)
         self.assertIn('not judged', out)
 
+    def test_a_brief_run_that_ran_nothing_or_ended_in_an_error_fails(self):
+        checker.RATIOS.clear()
+        errored = dict(run('BM_Work', 1), error_occurred=True, error_message='setup failed')
+        cases = [
+            # (benchmarks, quick, fails)
+            ([], True, True),
+            ([], False, False),
+            ([errored], True, True),
+            ([run('BM_Work', 1)], True, False),
+        ]
+        for benchmarks, quick, fails in cases:
+            with self.subTest(benchmarks=benchmarks, quick=quick):
+                failed, out = self.verdict(benchmarks, quick)
+                self.assertEqual(failed, fails, out)
+
     def test_medians_stand_for_repeated_runs(self):
         benchmarks = [run('BM_Work', v) for v in (1, 100, 1)] + [run('BM_Base', 1) for _ in range(3)]
         benchmarks += [
