@@ -1,17 +1,13 @@
 // CButton: the framework's wrapper of the layer's "Button" control; each member is one message of the control.
 #pragma once
 
-#include "afx/Wnd.h"
+#include "afx/ControlWnd.h"
 #include "win/controls.h"
 
-class CButton : public CWnd {
+class CButton : public CControlWnd<"Button"> {
     DECLARE_DYNAMIC(CButton)
 public:
     CButton() = default;
-    BOOL Create(LPCTSTR lpszCaption, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID)
-    {
-        return CWnd::Create("Button", lpszCaption, dwStyle, rect, pParentWnd, nID);
-    }
     int GetCheck() const { return static_cast<int>(SendMessage(BM_GETCHECK)); }
     void SetCheck(int nCheck) { SendMessage(BM_SETCHECK, static_cast<WPARAM>(nCheck)); }
     UINT GetState() const { return static_cast<UINT>(SendMessage(BM_GETSTATE)); }

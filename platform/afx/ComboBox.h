@@ -1,17 +1,13 @@
 // CComboBox: the framework's wrapper of the layer's "ComboBox" control; each member is one message of the control.
 #pragma once
 
-#include "afx/Wnd.h"
+#include "afx/ControlWnd.h"
 #include "win/controls.h"
 
-class CComboBox : public CWnd {
+class CComboBox : public CControlWnd<"ComboBox"> {
     DECLARE_DYNAMIC(CComboBox)
 public:
     CComboBox() = default;
-    BOOL Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID)
-    {
-        return CWnd::Create("ComboBox", nullptr, dwStyle, rect, pParentWnd, nID);
-    }
     int GetCount() const { return static_cast<int>(SendMessage(CB_GETCOUNT)); }
     int AddString(LPCTSTR lpszString) { return static_cast<int>(SendMessage(CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(lpszString))); }
     int InsertString(int nIndex, LPCTSTR lpszString)

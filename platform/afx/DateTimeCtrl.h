@@ -1,16 +1,12 @@
 // CDateTimeCtrl: the framework's wrapper of the layer's date and time picker; each member is one message.
 #pragma once
 
-#include "afx/Wnd.h"
+#include "afx/ControlWnd.h"
 #include "win/datetimepick.h"
 
-class CDateTimeCtrl : public CWnd {
+class CDateTimeCtrl : public CControlWnd<DATETIMEPICK_CLASS> {
 public:
     CDateTimeCtrl() = default;
-    BOOL Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID)
-    {
-        return CWnd::Create(DATETIMEPICK_CLASS, nullptr, dwStyle, rect, pParentWnd, nID);
-    }
     BOOL SetFormat(LPCTSTR pstrFormat) { return SendMessage(DTM_SETFORMAT, 0, reinterpret_cast<LPARAM>(pstrFormat)) != 0; }
     BOOL SetTime(const SYSTEMTIME* pTimeNew)
     {

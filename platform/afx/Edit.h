@@ -1,17 +1,13 @@
 // CEdit: the framework's wrapper of the layer's "Edit" control; each member is one message of the control.
 #pragma once
 
-#include "afx/Wnd.h"
+#include "afx/ControlWnd.h"
 #include "win/controls.h"
 
-class CEdit : public CWnd {
+class CEdit : public CControlWnd<"Edit"> {
     DECLARE_DYNAMIC(CEdit)
 public:
     CEdit() = default;
-    BOOL Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID)
-    {
-        return CWnd::Create("Edit", nullptr, dwStyle, rect, pParentWnd, nID);
-    }
     void SetSel(int nStartChar, int nEndChar, BOOL bNoScroll = FALSE)
     {
         SendMessage(EM_SETSEL, static_cast<WPARAM>(nStartChar), static_cast<LPARAM>(nEndChar));

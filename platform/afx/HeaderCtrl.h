@@ -2,20 +2,16 @@
 // control's header is one (CListCtrl::GetHeaderCtrl), and a program may subclass it.
 #pragma once
 
-#include "afx/Wnd.h"
+#include "afx/ControlWnd.h"
 #include "win/commctrl.h"
 #include "win/header.h"
 
 class CImageList;
 
-class CHeaderCtrl : public CWnd {
+class CHeaderCtrl : public CControlWnd<WC_HEADER> {
     DECLARE_DYNAMIC(CHeaderCtrl)
 public:
     CHeaderCtrl() = default;
-    virtual BOOL Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID)
-    {
-        return CWnd::Create(WC_HEADER, nullptr, dwStyle, rect, pParentWnd, nID);
-    }
 
     int GetItemCount() const { return Int(HDM_GETITEMCOUNT, 0, 0); }
     BOOL GetItem(int nPos, HDITEM* pHeaderItem) const

@@ -2,21 +2,13 @@
 // control.
 #pragma once
 
-#include "afx/Wnd.h"
+#include "afx/ControlWnd.h"
 #include "win/ipaddress.h"
 
-class CIPAddressCtrl : public CWnd {
+class CIPAddressCtrl : public CControlWnd<WC_IPADDRESS> {
     DECLARE_DYNAMIC(CIPAddressCtrl)
 public:
     CIPAddressCtrl() = default;
-    BOOL Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID)
-    {
-        return CWnd::Create(WC_IPADDRESS, nullptr, dwStyle, rect, pParentWnd, nID);
-    }
-    BOOL CreateEx(DWORD dwExStyle, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID)
-    {
-        return CWnd::CreateEx(dwExStyle, WC_IPADDRESS, nullptr, dwStyle, rect, pParentWnd, nID);
-    }
     BOOL IsBlank() const { return static_cast<BOOL>(SendMessage(IPM_ISBLANK)); }
     void ClearAddress() { SendMessage(IPM_CLEARADDRESS); }
     // The number of non-blank fields; blank fields read as 0.

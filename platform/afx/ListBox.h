@@ -1,17 +1,13 @@
 // CListBox: the framework's wrapper of the layer's "ListBox" control; each member is one message of the control.
 #pragma once
 
-#include "afx/Wnd.h"
+#include "afx/ControlWnd.h"
 #include "win/controls.h"
 
-class CListBox : public CWnd {
+class CListBox : public CControlWnd<"ListBox"> {
     DECLARE_DYNAMIC(CListBox)
 public:
     CListBox() = default;
-    BOOL Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID)
-    {
-        return CWnd::Create("ListBox", nullptr, dwStyle, rect, pParentWnd, nID);
-    }
     int GetCount() const { return static_cast<int>(SendMessage(LB_GETCOUNT)); }
     int AddString(LPCTSTR lpszItem) { return static_cast<int>(SendMessage(LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(lpszItem))); }
     int InsertString(int nIndex, LPCTSTR lpszItem)

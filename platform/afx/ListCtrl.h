@@ -3,27 +3,19 @@
 #pragma once
 
 #include "afx/CollectionHelpers.h"
+#include "afx/ControlWnd.h"
 #include "afx/Geometry.h"
 #include "afx/HeaderCtrl.h"
 #include "afx/String.h"
-#include "afx/Wnd.h"
 #include "win/commctrl.h"
 #include "win/listview.h"
 
 class CImageList;
 
-class CListCtrl : public CWnd {
+class CListCtrl : public CControlWnd<WC_LISTVIEW> {
     DECLARE_DYNAMIC(CListCtrl)
 public:
     CListCtrl() = default;
-    virtual BOOL Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID)
-    {
-        return CWnd::Create(WC_LISTVIEW, nullptr, dwStyle, rect, pParentWnd, nID);
-    }
-    virtual BOOL CreateEx(DWORD dwExStyle, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID)
-    {
-        return CWnd::CreateEx(dwExStyle, WC_LISTVIEW, nullptr, dwStyle, rect, pParentWnd, nID);
-    }
 
     // ---- colours, image lists, styles ----
     COLORREF GetBkColor() const { return static_cast<COLORREF>(SendMessage(LVM_GETBKCOLOR)); }

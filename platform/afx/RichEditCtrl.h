@@ -1,16 +1,12 @@
 // The rich edit control as a framework window: its text, read-only state, background colour, lines and scrolling.
 #pragma once
 
-#include "afx/Wnd.h"
+#include "afx/ControlWnd.h"
 #include "win/richedit.h"
 
-class CRichEditCtrl : public CWnd {
+class CRichEditCtrl : public CControlWnd<RICHEDIT_CLASS> {
 public:
     CRichEditCtrl() = default;
-    BOOL Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID)
-    {
-        return CWnd::Create(RICHEDIT_CLASS, nullptr, dwStyle, rect, pParentWnd, nID);
-    }
     BOOL SetReadOnly(BOOL bReadOnly = TRUE) { return static_cast<BOOL>(SendMessage(EM_SETREADONLY, static_cast<WPARAM>(bReadOnly))); }
     // The previous colour; bSysColor goes back to the window colour.
     COLORREF SetBackgroundColor(BOOL bSysColor, COLORREF cr)

@@ -1,18 +1,14 @@
 // CScrollBar: the framework's wrapper of the layer's "ScrollBar" control; each member is one message of the control.
 #pragma once
 
-#include "afx/Wnd.h"
+#include "afx/ControlWnd.h"
 #include "win/controls.h"
 #include "win/scrollbar.h"
 
-class CScrollBar : public CWnd {
+class CScrollBar : public CControlWnd<"ScrollBar"> {
     DECLARE_DYNAMIC(CScrollBar)
 public:
     CScrollBar() = default;
-    BOOL Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID)
-    {
-        return CWnd::Create("ScrollBar", nullptr, dwStyle, rect, pParentWnd, nID);
-    }
     int GetScrollPos() const { return static_cast<int>(SendMessage(SBM_GETPOS)); }
     int SetScrollPos(int nPos, BOOL bRedraw = TRUE) { return static_cast<int>(SendMessage(SBM_SETPOS, static_cast<WPARAM>(nPos), bRedraw)); }
     void GetScrollRange(int* lpMinPos, int* lpMaxPos) const

@@ -2,21 +2,13 @@
 // control.
 #pragma once
 
-#include "afx/Wnd.h"
+#include "afx/ControlWnd.h"
 #include "win/updown.h"
 
-class CSpinButtonCtrl : public CWnd {
+class CSpinButtonCtrl : public CControlWnd<UPDOWN_CLASS> {
     DECLARE_DYNAMIC(CSpinButtonCtrl)
 public:
     CSpinButtonCtrl() = default;
-    BOOL Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID)
-    {
-        return CWnd::Create(UPDOWN_CLASS, nullptr, dwStyle, rect, pParentWnd, nID);
-    }
-    BOOL CreateEx(DWORD dwExStyle, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID)
-    {
-        return CWnd::CreateEx(dwExStyle, UPDOWN_CLASS, nullptr, dwStyle, rect, pParentWnd, nID);
-    }
     BOOL SetAccel(int nAccel, UDACCEL* pAccel)
     {
         return static_cast<BOOL>(SendMessage(UDM_SETACCEL, static_cast<WPARAM>(nAccel), reinterpret_cast<LPARAM>(pAccel)));

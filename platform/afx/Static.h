@@ -1,18 +1,14 @@
 // CStatic: the framework's wrapper of the layer's "Static" control; each member is one message of the control.
 #pragma once
 
-#include "afx/Wnd.h"
+#include "afx/ControlWnd.h"
 #include "win/controls.h"
 #include "win/image.h"
 
-class CStatic : public CWnd {
+class CStatic : public CControlWnd<"Static"> {
     DECLARE_DYNAMIC(CStatic)
 public:
     CStatic() = default;
-    BOOL Create(LPCTSTR lpszText, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID)
-    {
-        return CWnd::Create("Static", lpszText, dwStyle, rect, pParentWnd, nID);
-    }
     HICON SetIcon(HICON hIcon) { return reinterpret_cast<HICON>(SendMessage(STM_SETICON, reinterpret_cast<WPARAM>(hIcon))); }
     HICON GetIcon() const { return reinterpret_cast<HICON>(SendMessage(STM_GETICON)); }
     HBITMAP SetBitmap(HBITMAP hBitmap)

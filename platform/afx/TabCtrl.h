@@ -1,24 +1,16 @@
 // CTabCtrl: the framework's wrapper of the layer's tab control; each member is one message of the control.
 #pragma once
 
-#include "afx/Wnd.h"
+#include "afx/ControlWnd.h"
 #include "win/tabctrl.h"
 
 class CImageList;
 class CToolTipCtrl;
 
-class CTabCtrl : public CWnd {
+class CTabCtrl : public CControlWnd<WC_TABCONTROL> {
     DECLARE_DYNAMIC(CTabCtrl)
 public:
     CTabCtrl() = default;
-    BOOL Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID)
-    {
-        return CWnd::Create(WC_TABCONTROL, nullptr, dwStyle, rect, pParentWnd, nID);
-    }
-    BOOL CreateEx(DWORD dwExStyle, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID)
-    {
-        return CWnd::CreateEx(dwExStyle, WC_TABCONTROL, nullptr, dwStyle, rect, pParentWnd, nID);
-    }
 
     CImageList* GetImageList() const;
     CImageList* SetImageList(CImageList* pImageList);

@@ -2,26 +2,18 @@
 // control, as the framework's own wrapper does it.
 #pragma once
 
+#include "afx/ControlWnd.h"
 #include "afx/Geometry.h"
 #include "afx/String.h"
-#include "afx/Wnd.h"
 #include "win/commctrl.h"
 #include "win/treeview.h"
 
 class CImageList;
 
-class CTreeCtrl : public CWnd {
+class CTreeCtrl : public CControlWnd<WC_TREEVIEW> {
     DECLARE_DYNAMIC(CTreeCtrl)
 public:
     CTreeCtrl() = default;
-    virtual BOOL Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID)
-    {
-        return CWnd::Create(WC_TREEVIEW, nullptr, dwStyle, rect, pParentWnd, nID);
-    }
-    virtual BOOL CreateEx(DWORD dwExStyle, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID)
-    {
-        return CWnd::CreateEx(dwExStyle, WC_TREEVIEW, nullptr, dwStyle, rect, pParentWnd, nID);
-    }
 
     // ---- attributes ----
     UINT GetCount() const { return static_cast<UINT>(SendMessage(TVM_GETCOUNT)); }

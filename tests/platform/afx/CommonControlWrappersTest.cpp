@@ -1,11 +1,22 @@
-// The framework's wrappers of the tab, progress, up-down, tool tip and IP address controls: the packing of their
-// arguments and answers (ranges, sizes, addresses, tool ids), which a thin wrapper most easily gets wrong.
+// The framework's wrappers of the layer's controls: each one's window class, and for the tab, progress, up-down, tool
+// tip and IP address controls the packing of their arguments and answers (ranges, sizes, addresses, tool ids), which
+// a thin wrapper most easily gets wrong.
+#include "afx/Button.h"
+#include "afx/ComboBox.h"
+#include "afx/DateTimeCtrl.h"
 #include "afx/Edit.h"
+#include "afx/HeaderCtrl.h"
 #include "afx/IPAddressCtrl.h"
+#include "afx/ListBox.h"
+#include "afx/ListCtrl.h"
 #include "afx/ProgressCtrl.h"
+#include "afx/RichEditCtrl.h"
+#include "afx/ScrollBar.h"
 #include "afx/SpinButtonCtrl.h"
+#include "afx/Static.h"
 #include "afx/TabCtrl.h"
 #include "afx/ToolTipCtrl.h"
+#include "afx/TreeCtrl.h"
 #include "afx/Wnd.h"
 #include "support/Harness.h"
 #include "support/Pump.h"
@@ -25,6 +36,71 @@ protected:
 
     CWnd parent;
 };
+
+// Create, Create with a text and CreateEx of one wrapper: a child of the parent, of the wrapper's window class, with
+// the id, styles and text asked for.
+template <class Wrapper>
+void ExpectCreatesChildOfClass(CWnd& parent, const char* className)
+{
+    SCOPED_TRACE(className);
+    const CRect rect(10, 10, 160, 60);
+    const auto expectChild = [&](const Wrapper& w, UINT nID) {
+        char name[64] = {};
+        ::GetClassName(w.m_hWnd, name, static_cast<int>(sizeof name));
+        EXPECT_STREQ(name, className);
+        EXPECT_EQ(::GetParent(w.m_hWnd), parent.m_hWnd);
+        EXPECT_EQ(w.GetDlgCtrlID(), static_cast<int>(nID));
+        EXPECT_TRUE(w.GetStyle() & WS_CHILD);
+    };
+
+    Wrapper plain;
+    ASSERT_TRUE(plain.Create(WS_CHILD | WS_VISIBLE, rect, &parent, 21));
+    expectChild(plain, 21);
+    EXPECT_TRUE(plain.IsWindowVisible());
+
+    Wrapper extended;
+    ASSERT_TRUE(extended.CreateEx(WS_EX_CLIENTEDGE, WS_CHILD, rect, &parent, 22));
+    expectChild(extended, 22);
+    EXPECT_TRUE(extended.GetExStyle() & WS_EX_CLIENTEDGE);
+    EXPECT_FALSE(extended.IsWindowVisible());
+
+    Wrapper captioned;
+    ASSERT_TRUE(captioned.Create("Caption", WS_CHILD, rect, &parent, 23));
+    expectChild(captioned, 23);
+}
+
+TEST_F(CommonControlWrappersTest, EachWrapperCreatesItsClass)
+{
+    ExpectCreatesChildOfClass<CButton>(parent, "Button");
+    ExpectCreatesChildOfClass<CStatic>(parent, "Static");
+    ExpectCreatesChildOfClass<CEdit>(parent, "Edit");
+    ExpectCreatesChildOfClass<CListBox>(parent, "ListBox");
+    ExpectCreatesChildOfClass<CComboBox>(parent, "ComboBox");
+    ExpectCreatesChildOfClass<CScrollBar>(parent, "ScrollBar");
+    ExpectCreatesChildOfClass<CRichEditCtrl>(parent, RICHEDIT_CLASS);
+    ExpectCreatesChildOfClass<CListCtrl>(parent, WC_LISTVIEW);
+    ExpectCreatesChildOfClass<CTreeCtrl>(parent, WC_TREEVIEW);
+    ExpectCreatesChildOfClass<CHeaderCtrl>(parent, WC_HEADER);
+    ExpectCreatesChildOfClass<CTabCtrl>(parent, WC_TABCONTROL);
+    ExpectCreatesChildOfClass<CProgressCtrl>(parent, PROGRESS_CLASS);
+    ExpectCreatesChildOfClass<CSpinButtonCtrl>(parent, UPDOWN_CLASS);
+    ExpectCreatesChildOfClass<CIPAddressCtrl>(parent, WC_IPADDRESS);
+    ExpectCreatesChildOfClass<CDateTimeCtrl>(parent, DATETIMEPICK_CLASS);
+}
+
+// A button's and a static's text is its caption.
+TEST_F(CommonControlWrappersTest, CaptionIsTheWindowText)
+{
+    CButton button;
+    ASSERT_TRUE(button.Create("&Apply", WS_CHILD | BS_PUSHBUTTON, CRect(10, 10, 90, 34), &parent, IDOK));
+    CStatic label;
+    ASSERT_TRUE(label.Create("Address:", WS_CHILD | SS_LEFT, CRect(10, 40, 90, 60), &parent, 7));
+    CString text;
+    button.GetWindowText(text);
+    EXPECT_EQ(text, "&Apply");
+    label.GetWindowText(text);
+    EXPECT_EQ(text, "Address:");
+}
 
 TEST_F(CommonControlWrappersTest, TabCtrl)
 {
