@@ -3,6 +3,7 @@
 #include "win/caret.h"
 #include "win/crt.h"
 #include "win/errors.h"
+#include "win/logfont.h"
 #include "win/scrollbar.h"
 
 #include <algorithm>
@@ -97,16 +98,6 @@ bool DescribeFont(HFONT font, LOGFONT& out)
     return live;
 }
 
-bool SameFont(const LOGFONT& a, const LOGFONT& b)
-{
-    return a.lfHeight == b.lfHeight && a.lfWidth == b.lfWidth && a.lfEscapement == b.lfEscapement
-        && a.lfOrientation == b.lfOrientation && a.lfWeight == b.lfWeight && a.lfItalic == b.lfItalic
-        && a.lfUnderline == b.lfUnderline && a.lfStrikeOut == b.lfStrikeOut && a.lfCharSet == b.lfCharSet
-        && a.lfOutPrecision == b.lfOutPrecision && a.lfClipPrecision == b.lfClipPrecision
-        && a.lfQuality == b.lfQuality && a.lfPitchAndFamily == b.lfPitchAndFamily
-        && std::strncmp(a.lfFaceName, b.lfFaceName, LF_FACESIZE) == 0;
-}
-
 // Draws the printable ASCII characters and the password character side by side, each in a cell with room on both
 // sides, and notes for each whether its glyph has ink in (or beyond) its cell's first and last columns.
 void MeasureInk(EditState& s, HDC screen, HFONT font)
@@ -197,7 +188,7 @@ void UpdateMetrics(EditState& s)
     LOGFONT logFont {};
     const bool live = DescribeFont(font, logFont);
     for (const FontMetrics& m : recent) {
-        if (live && m.valid && SameFont(m.logFont, logFont) && m.passwordChar == s.passwordChar) {
+        if (live && m.valid && SameLogFont(m.logFont, logFont) && m.passwordChar == s.passwordChar) {
             CopyMeasurements(m, s);
             return;
         }
