@@ -224,6 +224,17 @@ void CGridWnd::RedrawRange(int startCol, int startRow, int endCol, int endRow)
     m_pCellArea->RedrawRange(startCol, startRow, endCol, endRow);
 }
 
+void CGridWnd::InvalidateCell(int col, int row)
+{
+    if (col < 0 || row < 0 || !m_bRedraw || !m_pCellArea->m_hWnd) {
+        RedrawCell(col, row);
+        return;
+    }
+    CRect rect;
+    if (GetCellRect(col, row, &rect) == 0 && !rect.IsRectEmpty())
+        m_pCellArea->InvalidateRect(&rect, FALSE);
+}
+
 CGridRedrawRegion* CGridWnd::GetCellRedrawRegion()
 {
     return m_pCellArea ? &m_pCellArea->m_redrawRegion : nullptr;
