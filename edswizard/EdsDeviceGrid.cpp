@@ -120,8 +120,9 @@ BOOL CEdsDeviceGrid::SetRowIconFile(int row, LPCTSTR pszIconPath)
         return FALSE;
     const BOOL shown = SetRowIcon(row, icon);
     ::DestroyIcon(icon);
+    // Painted with the next WM_PAINT: a fill of many rows paints the visible ones once, not a pass per row.
     if (shown && m_hWnd)
-        RedrawRange(kEdsIconCol, row, kEdsIconCol, row);
+        InvalidateCell(kEdsIconCol, row);
     return shown;
 }
 

@@ -134,6 +134,10 @@ public:
     void RedrawAll() { RefreshAll(); }
     void RedrawCell(int col, int row);
     void RedrawRange(int startCol, int startRow, int endCol, int endRow);
+    // A data cell's rectangle marked for the next WM_PAINT instead of drawn now, so that changes made one after
+    // another with no message handled between (a fill of many rows) are painted together once; a cell out of view
+    // marks nothing. Heading cells are redrawn as RedrawCell does.
+    void InvalidateCell(int col, int row);
     int GetCurrentCol() const;
     int GetCurrentRow() const;
     int GetLeftCol() const;

@@ -12,6 +12,7 @@
 #include "grid/GridSideHeading.h"
 #include "grid/GridTopHeading.h"
 #include "grid/GridVScrollBar.h"
+#include "win/logfont.h"
 
 #include <cstring>
 
@@ -19,16 +20,6 @@ namespace {
 
 constexpr int kMaxDataSource = 63;
 constexpr int kDataSourceGrowth = 16;
-
-bool SameFont(const LOGFONT& a, const LOGFONT& b)
-{
-    return a.lfHeight == b.lfHeight && a.lfWidth == b.lfWidth && a.lfEscapement == b.lfEscapement
-        && a.lfOrientation == b.lfOrientation && a.lfWeight == b.lfWeight && a.lfItalic == b.lfItalic
-        && a.lfUnderline == b.lfUnderline && a.lfStrikeOut == b.lfStrikeOut && a.lfCharSet == b.lfCharSet
-        && a.lfOutPrecision == b.lfOutPrecision && a.lfClipPrecision == b.lfClipPrecision
-        && a.lfQuality == b.lfQuality && a.lfPitchAndFamily == b.lfPitchAndFamily
-        && std::strcmp(a.lfFaceName, b.lfFaceName) == 0;
-}
 
 } // namespace
 
@@ -70,7 +61,7 @@ int CGridWnd::AddFontIndirect(const LOGFONT& logFont)
     for (int i = 0; i < m_pFontList->GetCapacity(); ++i) {
         const auto* font = static_cast<CFont*>(m_pFontList->GetItem(i));
         LOGFONT known = {};
-        if (font == nullptr || !font->GetLogFont(&known) || !SameFont(known, wanted))
+        if (font == nullptr || !font->GetLogFont(&known) || !SameLogFont(known, wanted))
             continue;
         m_pFontList->SetValue(i, m_pFontList->GetValue(i) + 1);
         return i;
@@ -231,6 +222,17 @@ void CGridWnd::RedrawRange(int startCol, int startRow, int endCol, int endRow)
         return;
     }
     m_pCellArea->RedrawRange(startCol, startRow, endCol, endRow);
+}
+
+void CGridWnd::InvalidateCell(int col, int row)
+{
+    if (col < 0 || row < 0 || !m_bRedraw || !m_pCellArea->m_hWnd) {
+        RedrawCell(col, row);
+        return;
+    }
+    CRect rect;
+    if (GetCellRect(col, row, &rect) == 0 && !rect.IsRectEmpty())
+        m_pCellArea->InvalidateRect(&rect, FALSE);
 }
 
 CGridRedrawRegion* CGridWnd::GetCellRedrawRegion()

@@ -5,6 +5,7 @@
 #include "display/ImageCodec.h"
 #include "win/errors.h"
 #include "win/handles.h"
+#include "win/logfont.h"
 #include "win/sysparams.h"
 
 #include <algorithm>
@@ -425,6 +426,16 @@ BITMAP BitmapInfoOf(const Bitmap& bitmap)
 }
 
 } // namespace
+
+bool SameLogFont(const LOGFONT& a, const LOGFONT& b)
+{
+    return a.lfHeight == b.lfHeight && a.lfWidth == b.lfWidth && a.lfEscapement == b.lfEscapement
+        && a.lfOrientation == b.lfOrientation && a.lfWeight == b.lfWeight && a.lfItalic == b.lfItalic
+        && a.lfUnderline == b.lfUnderline && a.lfStrikeOut == b.lfStrikeOut && a.lfCharSet == b.lfCharSet
+        && a.lfOutPrecision == b.lfOutPrecision && a.lfClipPrecision == b.lfClipPrecision
+        && a.lfQuality == b.lfQuality && a.lfPitchAndFamily == b.lfPitchAndFamily
+        && std::strncmp(a.lfFaceName, b.lfFaceName, LF_FACESIZE) == 0;
+}
 
 int GetObject(HGDIOBJ object, int size, LPVOID buffer)
 {

@@ -235,7 +235,9 @@ int ImageList_ReplaceIcon(HIMAGELIST himl, int i, HICON icon)
     if (i == -1) {
         if (!RoomFor(*list, 1))
             return -1;
-        return Append(*list, { FromIcon(*list, *record) });
+        std::vector<display::Raster> image; // moved in: a braced list would copy the pixels once more
+        image.push_back(FromIcon(*list, *record));
+        return Append(*list, std::move(image));
     }
     if (!list->Valid(i))
         return -1;

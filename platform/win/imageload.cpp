@@ -412,7 +412,18 @@ HANDLE LoadIconOrCursor(HINSTANCE instance, LPCTSTR name, bool cursor, int cx, i
     }
     const int systemSize = cursor ? GetSystemMetrics(SM_CXCURSOR) : GetSystemMetrics(SM_CXICON);
     if (flags & LR_LOADFROMFILE) {
-        std::string bytes;
+        // The file's bytes go into a buffer this thread keeps between loads, as a list of many devices loads
+        // thousands of small icon files one after another; one grown past kKeptFileBuffer is let go after its use.
+        constexpr size_t kKeptFileBuffer = 1u << 20;
+        thread_local std::string bytes;
+        struct Trim {
+            std::string& bytes;
+            ~Trim()
+            {
+                if (bytes.capacity() > kKeptFileBuffer)
+                    std::string().swap(bytes);
+            }
+        } trim { bytes };
         if (!ReadImageFile(name, bytes))
             return nullptr;
         if (cx == 0 && (flags & LR_DEFAULTSIZE))

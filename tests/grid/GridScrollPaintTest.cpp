@@ -30,9 +30,10 @@ public:
             return;
         }
         ++dataCells;
-        pCell->SetText(("R" + std::to_string(row) + "C" + std::to_string(col)).c_str());
+        pCell->SetText(("R" + std::to_string(row) + "C" + std::to_string(col) + suffix).c_str());
     }
     void ResetCounts() { dataCells = sideCells = 0; }
+    std::string suffix; // changes what every cell shows
 };
 
 struct ScrollPaintFixture : gridtest::GridWindowFixture<TextGrid> {
@@ -128,6 +129,58 @@ TEST_F(ScrollPaintFixture, AWindowOverTheGridForcesTheFullRepaint)
     cover.DestroyWindow();
     testsupport::Pump();
     ExpectSameAsFullRepaint("after the cover went");
+}
+
+TEST_F(ScrollPaintFixture, AnInvalidatedCellWaitsForThePaintAndOneInViewIsAllItMarks)
+{
+    testsupport::Pump();
+    const struct {
+        const char* what;
+        int col;
+        int row;
+        bool inView;
+    } cases[] = {
+        {"a cell in view", 2, 3, true},
+        {"a cell far below the view", 2, 150, false},
+        {"a cell right of the view", 19, 3, false},
+    };
+    for (const auto& c : cases) {
+        const display::Raster before = GrabWindow(grid->m_hWnd);
+        grid->suffix = c.what; // the cell's new look, which only a paint shows
+        grid->InvalidateCell(c.col, c.row);
+        std::string difference;
+        EXPECT_TRUE(SamePixels(before, GrabWindow(grid->m_hWnd), &difference)) << c.what << ": drawn at once";
+        CRect waiting;
+        const BOOL any = ::GetUpdateRect(grid->GetCellArea()->m_hWnd, &waiting, FALSE);
+        CRect cell;
+        grid->GetCellRect(c.col, c.row, &cell);
+        EXPECT_EQ(any != FALSE, c.inView) << c.what;
+        if (c.inView) {
+            EXPECT_EQ(waiting, cell) << c.what;
+        }
+        grid->ResetCounts();
+        testsupport::Pump();
+        EXPECT_EQ(grid->dataCells > 0, c.inView) << c.what;
+        EXPECT_LT(grid->dataCells, 12) << c.what << ": the cell (and the current one), not the 66 in view";
+        EXPECT_EQ(SamePixels(before, GrabWindow(grid->m_hWnd), &difference), !c.inView) << c.what;
+        grid->suffix.clear();
+        grid->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+        testsupport::Pump();
+    }
+    // Every cell marked one after another: none is drawn until the paint, which draws those in view once each and
+    // shows what a full repaint shows.
+    const display::Raster before = GrabWindow(grid->m_hWnd);
+    grid->suffix = "x";
+    for (int row = 0; row < 200; ++row)
+        for (int col = 0; col < 20; ++col)
+            grid->InvalidateCell(col, row);
+    std::string difference;
+    EXPECT_TRUE(SamePixels(before, GrabWindow(grid->m_hWnd), &difference)) << difference;
+    grid->ResetCounts();
+    testsupport::Pump();
+    EXPECT_GT(grid->dataCells, 0);
+    EXPECT_LT(grid->dataCells, 100) << "about eleven rows of six columns are in view";
+    ExpectSameAsFullRepaint("every cell marked one by one");
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "win/caret.h"
 #include "win/crt.h"
 #include "win/errors.h"
+#include "win/logfont.h"
 #include "win/scrollbar.h"
 
 #include <algorithm>
@@ -60,11 +61,13 @@ int CharWidth(EditState& s, const std::string& text, int pos, int len, int x)
 
 namespace {
 
-// What UpdateMetrics measures depends on the font alone (a window's DC starts in its default state) and a font never
-// changes once made. Handle values are never reused, so a font still live is the one measured: the edits of a
-// dialog, which share its font, measure it once.
+// What UpdateMetrics measures depends on the font's description alone (a window's DC starts in its default state,
+// and a font never changes once made): two fonts made from one LOGFONT measure alike. So the edits of a dialog, which
+// share its font, measure it once, and so do those of the next dialog made from the same template, whose font is a
+// new one of the same description.
 struct FontMetrics {
-    HFONT font = nullptr;
+    bool valid = false;
+    LOGFONT logFont {};
     char passwordChar = 0;
     int lineHeight = 0;
     int aveWidth = 0;
@@ -86,10 +89,11 @@ void CopyMeasurements(const From& from, To& to)
     to.passwordInk = from.passwordInk;
 }
 
-bool IsLiveFont(HFONT font)
+// The description of a font still live; false for one that is not.
+bool DescribeFont(HFONT font, LOGFONT& out)
 {
     const DWORD error = GetLastError(); // a question of this cache's own, not the caller's
-    const bool live = GetObjectType(font) == OBJ_FONT;
+    const bool live = GetObjectType(font) == OBJ_FONT && GetObject(font, sizeof out, &out) == sizeof out;
     SetLastError(error);
     return live;
 }
@@ -181,9 +185,10 @@ void UpdateMetrics(EditState& s)
     thread_local size_t nextRecent = 0;
     s.wide.clear();
     const HFONT font = FontOr(s.font);
-    const bool live = IsLiveFont(font);
+    LOGFONT logFont {};
+    const bool live = DescribeFont(font, logFont);
     for (const FontMetrics& m : recent) {
-        if (live && m.font == font && m.passwordChar == s.passwordChar) {
+        if (live && m.valid && SameLogFont(m.logFont, logFont) && m.passwordChar == s.passwordChar) {
             CopyMeasurements(m, s);
             return;
         }
@@ -210,7 +215,8 @@ void UpdateMetrics(EditState& s)
     ReleaseDC(s.hwnd, dc);
     if (live && dc && old) {
         FontMetrics& m = recent[nextRecent++ % kRecent];
-        m.font = font;
+        m.valid = true;
+        m.logFont = logFont;
         m.passwordChar = s.passwordChar;
         CopyMeasurements(s, m);
     }
