@@ -7,9 +7,9 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -167,7 +167,10 @@ kelvor::ControlCall* AwaitStart(std::vector<std::string>& args)
         for (std::string& entry : environment)
             putenv(entry.data());
         const std::string cwd = command.value("cwd", "");
-        if (!cwd.empty() && chdir(cwd.c_str()) != 0)
+        std::error_code failed;
+        if (!cwd.empty())
+            std::filesystem::current_path(cwd, failed);
+        if (failed)
             std::fprintf(stderr, "kelvor: cannot change to the folder %s\n", cwd.c_str());
         return call;
     }
