@@ -294,6 +294,14 @@ json Kelvor::Dispatch(const json& command)
         PostQuitMessage(0);
         return Ok();
     }
+    if (cmd == "standby") {
+        // The run ends, the process stays for the next start on its standard channel (a socket channel would
+        // go with the run).
+        if (!options_.controlPath.empty())
+            return Fail("standby needs the standard channel");
+        return Ok(json { { "standby", true } }); // Run returns on this answer
+
+    }
     if (cmd == "log") {
         const bool clear = r.Bool("clear", false);
         const long long since = r.Long("since", 0, std::numeric_limits<long long>::max(), 0);
@@ -507,7 +515,13 @@ int Kelvor::Run()
     while (GetMessage(&msg, nullptr, 0, 0) > 0) {
         if (msg.hwnd == nullptr && msg.message == kControlMessage) {
             auto* call = reinterpret_cast<ControlCall*>(msg.lParam);
-            call->Answer(HandleControl(call->line));
+            json answer = HandleControl(call->line);
+            if (answer.value("standby", false)) {
+                call->answer = std::move(answer);
+                standbyCall_ = call;
+                return 0;
+            }
+            call->Answer(std::move(answer));
             continue;
         }
         DispatchMessage(&msg);

@@ -15,6 +15,7 @@
 
 namespace kelvor {
 
+struct ControlCall;
 class LocalControlServer;
 class Scanner;
 class Simulation;
@@ -46,8 +47,11 @@ public:
 
     // Window, listener and files; false with a message when any of them fails.
     bool Start(std::string& error);
-    // Runs the message loop until quit; the exit status.
+    // Runs the message loop until quit or standby; the exit status.
     int Run();
+    // The standby command that ended Run, unanswered until the manager is gone (null after a quit): its answer
+    // tells that nothing of this run (window, listener, connections) remains.
+    ControlCall* StandbyCall() const { return standbyCall_; }
 
     // One control line; the answer object. Called on the loop's thread.
     nlohmann::json HandleControl(const std::string& line);
@@ -105,6 +109,7 @@ private:
     std::vector<nlohmann::json> log_;
     long long logBase_ = 0; // number of the first entry in log_
     bool quitting_ = false;
+    ControlCall* standbyCall_ = nullptr;
 };
 
 } // namespace kelvor

@@ -7,7 +7,10 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -15,9 +18,12 @@ const char* kUsage = "usage: kelvor --config <file> [--folder <dir>] [--register
                      "              [--write-eds <programdir>] [--control stdio|unix:<path>] [--events] [--log <file>]\n"
                      "              [--demo] [--udp-port <port>]\n";
 
-bool ParseArguments(int argc, char** argv, kelvor::Options& options, std::string& error)
+using nlohmann::json;
+
+bool ParseArguments(const std::vector<std::string>& argv, kelvor::Options& options, std::string& error)
 {
-    for (int i = 1; i < argc; ++i) {
+    const size_t argc = argv.size();
+    for (size_t i = 0; i < argc; ++i) {
         const std::string a = argv[i];
         const bool hasValue = i + 1 < argc;
         if (a == "--register-app-path")
@@ -65,27 +71,32 @@ bool ParseArguments(int argc, char** argv, kelvor::Options& options, std::string
     return true;
 }
 
-} // namespace
+// One run of the manager from its arguments: how it ended (the exit status of a run that failed to start, or of the
+// process once it quit), and the standby call that ended it instead, to be answered once the run is gone.
+struct RunEnd {
+    int status = 0;
+    kelvor::ControlCall* standby = nullptr;
+};
 
-int main(int argc, char** argv)
+RunEnd RunManager(const std::vector<std::string>& args, bool firstRun)
 {
     // kelvor runs the platform headless: its window is a mailbox, never shown on the host's display.
     setenv("VELTRANE_DISPLAY", "none", 1);
     kelvor::Options options;
     std::string error;
-    if (!ParseArguments(argc, argv, options, error)) {
+    if (!ParseArguments(args, options, error)) {
         std::fprintf(stderr, "kelvor: %s\n%s", error.c_str(), kUsage);
-        return 2;
+        return { 2 };
     }
     kelvor::KelvorConfig config;
     if (!options.configPath.empty() && !kelvor::LoadConfigFile(options.configPath, config, error)) {
         std::fprintf(stderr, "kelvor: %s\n", error.c_str());
-        return 3;
+        return { 3 };
     }
     if (options.demo && options.configPath.empty()) {
         if (!kelvor::ParseConfig(kelvor::DemoConfigText(), config, error)) {
             std::fprintf(stderr, "kelvor: the demo configuration: %s\n", error.c_str());
-            return 3;
+            return { 3 };
         }
     }
     if (options.demo) {
@@ -95,19 +106,92 @@ int main(int argc, char** argv)
     }
     if (options.folder.empty())
         options.folder = kelvor::DefaultFolder();
+    if (!firstRun && !options.controlPath.empty()) {
+        std::fprintf(stderr, "kelvor: a run after standby keeps the standard channel\n");
+        return { 2 };
+    }
 
     const DWORD thread = GetCurrentThreadId();
     kelvor::Kelvor manager(std::move(config), options);
     if (!manager.Start(error)) {
         std::fprintf(stderr, "kelvor: %s\n", error.c_str());
-        return 4;
+        return { 4 };
     }
     kelvor::WriteLine({ { "event", "ready" }, { "port", manager.Port() }, { "folder", manager.Folder() },
                         { "window", manager.Config().createWindow ? manager.Config().windowTitle : "" },
                         { "udp", manager.UdpPorts() } });
-    kelvor::StartTerminationWatch(thread);
-    // With a control socket, standard input is not the channel and its end does not end kelvor.
-    if (options.controlPath.empty())
-        kelvor::StartStdinReader(thread);
-    return manager.Run();
+    if (firstRun) {
+        kelvor::StartTerminationWatch(thread);
+        // With a control socket, standard input is not the channel and its end does not end kelvor.
+        if (options.controlPath.empty())
+            kelvor::StartStdinReader(thread);
+    }
+    return { manager.Run(), manager.StandbyCall() };
+}
+
+// Between runs: the control channel's next start ({"cmd":"start","args":[...],"env":["NAME=value",...],
+// "cwd":"..."}: a run as a new process with that command line, environment and folder would make), or its end.
+// Answers every other command with a refusal. The start call, or null at quit, end of input or SIGTERM.
+kelvor::ControlCall* AwaitStart(std::vector<std::string>& args)
+{
+    MSG msg;
+    while (GetMessage(&msg, nullptr, 0, 0) > 0) {
+        if (msg.hwnd != nullptr || msg.message != kelvor::kControlMessage)
+            continue; // left by the run that ended
+        auto* call = reinterpret_cast<kelvor::ControlCall*>(msg.lParam);
+        const json command = json::parse(call->line, nullptr, false);
+        const std::string cmd = command.is_object() && command.contains("cmd") && command["cmd"].is_string()
+            ? command["cmd"].get<std::string>() : std::string();
+        if (cmd == "quit") {
+            call->Answer(json { { "ok", true } });
+            return nullptr;
+        }
+        const json argList = command.is_object() ? command.value("args", json()) : json();
+        const json envList = command.is_object() ? command.value("env", json::array()) : json();
+        const bool strings = [&] {
+            for (const json* list : { &argList, &envList })
+                for (const json& item : *list)
+                    if (!item.is_string())
+                        return false;
+            return argList.is_array() && envList.is_array() && command.value("cwd", json("")).is_string();
+        }();
+        if (cmd != "start" || !strings) {
+            call->Answer(json { { "ok", false }, { "error", "in standby: give start with args, env and cwd as strings" } });
+            continue;
+        }
+        args = argList.get<std::vector<std::string>>();
+        // putenv keeps the strings themselves: they live here until the next start replaces them.
+        static std::vector<std::string> environment;
+        clearenv();
+        environment = envList.get<std::vector<std::string>>();
+        for (std::string& entry : environment)
+            putenv(entry.data());
+        const std::string cwd = command.value("cwd", "");
+        std::error_code failed;
+        if (!cwd.empty())
+            std::filesystem::current_path(cwd, failed);
+        if (failed)
+            std::fprintf(stderr, "kelvor: cannot change to the folder %s\n", cwd.c_str());
+        return call;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    std::vector<std::string> args(argv + 1, argv + argc);
+    for (bool first = true;; first = false) {
+        const RunEnd end = RunManager(args, first);
+        if (!end.standby)
+            return end.status;
+        // The run is gone: nothing of it is left to find.
+        end.standby->Answer(std::move(end.standby->answer));
+        kelvor::ControlCall* start = AwaitStart(args);
+        if (!start)
+            return 0;
+        // Answered at once: the run's ready line follows, or the process ends as a new one would have failed.
+        start->Answer(json { { "ok", true } });
+    }
 }

@@ -6,6 +6,7 @@
 #include "win/registry.h"
 #include "win/xmldoc.h"
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -38,6 +39,47 @@ TEST(KelvorFixtureTest, StartsGreetsAndStopsLeavingNothingOfItsOwn)
     EXPECT_EQ(FindWindow(nullptr, "KELVOR"), nullptr) << "its window went with it";
     for (const auto& entry : std::filesystem::directory_iterator(testsupport::Folders().home))
         EXPECT_EQ(entry.path().filename(), "run") << "only the group folder of the windows remains";
+}
+
+// A fixture that goes leaves its kelvor in standby: nothing of the run remains, and the next start runs in the same
+// process as a new process would, with its own arguments; a start that a new process would refuse ends it the same way.
+TEST(KelvorFixtureTest, StandbyKeepsTheProcessForTheNextStart)
+{
+    pid_t pid = -1;
+    std::string folder;
+    {
+        KelvorFixture first;
+        ASSERT_TRUE(first.Start(json::object()));
+        pid = first.Pid();
+        folder = first.Folder();
+        Greeter greeter;
+        ASSERT_TRUE(greeter.Greet(first.Window()));
+        ASSERT_TRUE(first.WaitAnnouncementProcessed(greeter.Handle()));
+    }
+    EXPECT_EQ(FindWindow(nullptr, "KELVOR"), nullptr) << "the run's window went with it";
+    EXPECT_FALSE(std::filesystem::exists(folder));
+    EXPECT_EQ(kill(pid, 0), 0) << "the process waits in standby";
+
+    {
+        KelvorFixture second;
+        ASSERT_TRUE(second.Start(json { { "window", { { "title", "OTHER" } } } }, { "--write-driver-list" }));
+        EXPECT_EQ(second.Pid(), pid);
+        EXPECT_EQ(FindWindow(nullptr, "KELVOR"), nullptr);
+        EXPECT_NE(FindWindow(nullptr, "OTHER"), nullptr);
+        const json status = second.Command("status");
+        EXPECT_EQ(status.value("greetings", -1), 0) << status.dump();
+        EXPECT_EQ(status.value("port", -1), second.Port());
+        EXPECT_EQ(status.value("folder", ""), second.Folder());
+        EXPECT_TRUE(second.Command("log").value("entries", json::array()).empty()) << "a new run's log is empty";
+        EXPECT_FALSE(second.Call(json { { "cmd", "start" }, { "args", json::array() } }).value("ok", true))
+            << "a running kelvor refuses start";
+    }
+
+    KelvorFixture refused;
+    EXPECT_FALSE(refused.Start(json { { "listen", { { "port", 70000 } } } }));
+    EXPECT_FALSE(refused.Stop());
+    EXPECT_EQ(refused.ExitStatus(), 3) << "refused as a new process refuses the value";
+    EXPECT_NE(kill(pid, 0), 0);
 }
 
 TEST(KelvorFixtureTest, EndOfInputEndsKelvor)

@@ -11,6 +11,7 @@
 #include "win/windowimpl.h"
 #include "win/winsock.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -139,6 +140,74 @@ pid_t LaunchProcess(const std::vector<std::string>& args, int& in, int& out, int
 
 } // namespace
 
+struct KelvorFixture::Process {
+    pid_t pid = -1;
+    int in = -1;  // kelvor's standard input: the control channel
+    int out = -1; // its standard output: answers and events
+    std::thread reader;
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::deque<json> answers;
+    std::deque<json> events;
+    int requests = 0; // request events not yet waited for
+    bool ended = false;
+
+    ~Process();
+    void ReadOutput();
+    // What the run before left unread: a new run starts with none of it.
+    void Forget()
+    {
+        std::lock_guard lock(mutex);
+        answers.clear();
+        events.clear();
+        requests = 0;
+    }
+};
+
+namespace {
+
+// The kelvor in standby, for the next Start of this test process.
+std::unique_ptr<KelvorFixture::Process>& StandbyProcess()
+{
+    static std::unique_ptr<KelvorFixture::Process> process;
+    return process;
+}
+
+// A run on the standard channel can go to standby; one on a control socket ends with its run.
+bool StandardChannel(const std::vector<std::string>& args)
+{
+    return std::find(args.begin(), args.end(), "--control") == args.end();
+}
+
+} // namespace
+
+// Ends a process nobody runs any more (the one in standby at the test program's end): quit, bounded, killed after that.
+KelvorFixture::Process::~Process()
+{
+    if (pid > 0) {
+        if (in >= 0) {
+            const std::string quit = "{\"cmd\":\"quit\"}\n";
+            (void)!write(in, quit.data(), quit.size());
+        }
+        int status = 0;
+        const auto end = Clock::now() + std::chrono::seconds(5);
+        while (waitpid(pid, &status, WNOHANG) == 0) {
+            if (Clock::now() >= end) {
+                kill(pid, SIGKILL);
+                waitpid(pid, &status, 0);
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    }
+    if (in >= 0)
+        close(in);
+    if (reader.joinable())
+        reader.join();
+    if (out >= 0)
+        close(out);
+}
+
 std::string KelvorFixture::ProgramPath()
 {
     if (const char* path = std::getenv("VELTRANE_KELVOR"); path && *path)
@@ -147,12 +216,16 @@ std::string KelvorFixture::ProgramPath()
     return (std::filesystem::path(XprocPeerPath()).parent_path() / "kelvor").string();
 }
 
-KelvorFixture::~KelvorFixture() { Stop(); }
+KelvorFixture::KelvorFixture() = default;
+
+KelvorFixture::~KelvorFixture() { Standby(); }
+
+pid_t KelvorFixture::Pid() const { return process_ ? process_->pid : -1; }
 
 bool KelvorFixture::Start(const json& config, const std::vector<std::string>& args)
 {
     const HangWatchdog::Pause bounded;
-    Stop();
+    Standby();
     folder_ = Folders().home + "/kelvor";
     args_ = { "--folder", folder_, "--events" };
     if (!config.is_null()) {
@@ -168,14 +241,32 @@ bool KelvorFixture::Start(const json& config, const std::vector<std::string>& ar
 bool KelvorFixture::Launch()
 {
     g_withheld = false;
-    pid_ = LaunchProcess(args_, in_, out_, nullptr);
-    if (pid_ < 0)
-        return false;
     Live().insert(this);
-    ended_ = false;
-    answers_.clear();
-    events_.clear();
-    reader_ = std::thread([this] { ReadOutput(); });
+    if (StandbyProcess() && StandardChannel(args_)) {
+        // The run starts in the kelvor in standby, with the command line and environment a new process would get.
+        process_ = std::move(StandbyProcess());
+        process_->Forget();
+        json env = json::array();
+        for (char** entry = environ; *entry; ++entry)
+            env.push_back(*entry);
+        env.push_back("VELTRANE_DISPLAY=none");
+        const json answer = Call(json { { "cmd", "start" }, { "args", args_ }, { "env", env },
+                                        { "cwd", std::filesystem::current_path().string() } });
+        if (!answer.value("ok", false)) {
+            std::fprintf(stderr, "kelvor in standby refused to start (%s): starting a new one\n", answer.dump().c_str());
+            process_.reset();
+        }
+    }
+    if (!process_) {
+        auto process = std::make_unique<Process>();
+        process->pid = LaunchProcess(args_, process->in, process->out, nullptr);
+        if (process->pid < 0) {
+            Live().erase(this);
+            return false;
+        }
+        process_ = std::move(process);
+        process_->reader = std::thread([p = process_.get()] { p->ReadOutput(); });
+    }
     const auto ready = WaitEvent("ready", {}, 20000);
     if (!ready) {
         ReportNotReady();
@@ -188,29 +279,30 @@ bool KelvorFixture::Launch()
 // What a kelvor that never said it was ready was doing, so that a rare failure to start leaves a trace.
 void KelvorFixture::ReportNotReady()
 {
+    Process& p = *process_;
     std::string state = "?";
     std::string wchan = "?";
-    std::ifstream(("/proc/" + std::to_string(pid_) + "/stat").c_str()) >> state >> state >> state;
-    std::getline(std::ifstream(("/proc/" + std::to_string(pid_) + "/wchan").c_str()), wchan);
-    std::lock_guard lock(mutex_);
+    std::ifstream(("/proc/" + std::to_string(p.pid) + "/stat").c_str()) >> state >> state >> state;
+    std::getline(std::ifstream(("/proc/" + std::to_string(p.pid) + "/wchan").c_str()), wchan);
+    std::lock_guard lock(p.mutex);
     std::fprintf(stderr, "kelvor (pid %d) gave no ready event: %s, state %s, waiting in %s, %zu events before it\n",
-        static_cast<int>(pid_), ended_ ? "its output ended" : "its output open", state.c_str(), wchan.c_str(),
-        events_.size());
-    for (const json& event : events_)
+        static_cast<int>(p.pid), p.ended ? "its output ended" : "its output open", state.c_str(), wchan.c_str(),
+        p.events.size());
+    for (const json& event : p.events)
         std::fprintf(stderr, "  %s\n", event.dump().c_str());
 }
 
-void KelvorFixture::ReadOutput()
+void KelvorFixture::Process::ReadOutput()
 {
     LineReader reader;
-    for (std::string text; reader.ReadLine(out_, text);) {
+    for (std::string text; reader.ReadLine(out, text);) {
         // A request's event clears the withheld flag and is only counted (the requests themselves are read from
         // kelvor's log): a long run brings thousands, and every wait for another event would walk them all.
         if (text.find("\"event\":\"request\"") != std::string::npos) {
             g_withheld = false;
-            std::lock_guard lock(mutex_);
-            ++requests_;
-            changed_.notify_all();
+            std::lock_guard lock(mutex);
+            ++requests;
+            changed.notify_all();
             continue;
         }
         const json line = json::parse(text, nullptr, false);
@@ -227,29 +319,30 @@ void KelvorFixture::ReadOutput()
             }
             g_withheld = true;
         }
-        std::lock_guard lock(mutex_);
-        (line.contains("event") ? events_ : answers_).push_back(line);
-        changed_.notify_all();
+        std::lock_guard lock(mutex);
+        (line.contains("event") ? events : answers).push_back(line);
+        changed.notify_all();
     }
-    std::lock_guard lock(mutex_);
-    ended_ = true;
-    changed_.notify_all();
+    std::lock_guard lock(mutex);
+    ended = true;
+    changed.notify_all();
 }
 
 json KelvorFixture::Call(const json& command, int timeoutMs)
 {
     const HangWatchdog::Pause bounded;
-    if (in_ < 0)
+    if (!process_ || process_->in < 0)
         return json { { "ok", false }, { "error", "kelvor is not running" } };
+    Process& p = *process_;
     const std::string line = command.dump() + "\n";
-    if (write(in_, line.data(), line.size()) != static_cast<ssize_t>(line.size()))
+    if (write(p.in, line.data(), line.size()) != static_cast<ssize_t>(line.size()))
         return json { { "ok", false }, { "error", "kelvor's input is closed" } };
-    std::unique_lock lock(mutex_);
-    if (!changed_.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return !answers_.empty() || ended_; })
-        || answers_.empty())
+    std::unique_lock lock(p.mutex);
+    if (!p.changed.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return !p.answers.empty() || p.ended; })
+        || p.answers.empty())
         return json { { "ok", false }, { "error", "no answer from kelvor" } };
-    json answer = answers_.front();
-    answers_.pop_front();
+    json answer = p.answers.front();
+    p.answers.pop_front();
     return answer;
 }
 
@@ -257,27 +350,30 @@ std::optional<json> KelvorFixture::WaitEvent(const std::string& name, const std:
                                              int timeoutMs)
 {
     const HangWatchdog::Pause bounded;
-    std::unique_lock lock(mutex_);
+    if (!process_)
+        return std::nullopt;
+    Process& p = *process_;
+    std::unique_lock lock(p.mutex);
     std::optional<json> found;
     const auto take = [&] {
         if (name == "request" && !match) {
-            if (requests_ > 0) {
-                --requests_;
+            if (p.requests > 0) {
+                --p.requests;
                 found = nlohmann::json { { "event", "request" } };
                 return true;
             }
-            return ended_;
+            return p.ended;
         }
-        for (auto it = events_.begin(); it != events_.end(); ++it) {
+        for (auto it = p.events.begin(); it != p.events.end(); ++it) {
             if (it->value("event", "") == name && (!match || match(*it))) {
                 found = *it;
-                events_.erase(it);
+                p.events.erase(it);
                 return true;
             }
         }
-        return ended_;
+        return p.ended;
     };
-    changed_.wait_for(lock, std::chrono::milliseconds(timeoutMs), take);
+    p.changed.wait_for(lock, std::chrono::milliseconds(timeoutMs), take);
     return found;
 }
 
@@ -321,11 +417,11 @@ std::optional<json> KelvorFixture::WaitWithheld(int timeoutMs) { return WaitEven
 bool KelvorFixture::RestartAfterCrash(int timeoutMs)
 {
     const HangWatchdog::Pause bounded;
-    if (pid_ <= 0)
+    if (!process_ || process_->pid <= 0)
         return false;
     {
-        std::unique_lock lock(mutex_);
-        changed_.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return ended_; });
+        std::unique_lock lock(process_->mutex);
+        process_->changed.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return process_->ended; });
     }
     exitStatus_ = -1;
     Reap(timeoutMs, true);
@@ -338,11 +434,12 @@ HWND KelvorFixture::Window() const { return FindWindow(nullptr, "KELVOR"); }
 bool KelvorFixture::Reap(int timeoutMs, bool killAtEnd)
 {
     const HangWatchdog::Pause bounded;
+    Process& p = *process_;
     const auto end = Clock::now() + std::chrono::milliseconds(timeoutMs);
     int status = 0;
     for (;;) {
-        const pid_t r = waitpid(pid_, &status, WNOHANG);
-        if (r == pid_) {
+        const pid_t r = waitpid(p.pid, &status, WNOHANG);
+        if (r == p.pid) {
             exitStatus_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
             return true;
         }
@@ -351,45 +448,42 @@ bool KelvorFixture::Reap(int timeoutMs, bool killAtEnd)
         if (Clock::now() >= end) {
             if (!killAtEnd)
                 return false;
-            kill(pid_, SIGKILL);
-            waitpid(pid_, &status, 0);
+            kill(p.pid, SIGKILL);
+            waitpid(p.pid, &status, 0);
             exitStatus_ = -1;
             return true;
         }
-        std::unique_lock lock(mutex_);
-        changed_.wait_for(lock, std::chrono::milliseconds(10), [&] { return ended_; });
+        std::unique_lock lock(p.mutex);
+        p.changed.wait_for(lock, std::chrono::milliseconds(10), [&] { return p.ended; });
     }
 }
 
 void KelvorFixture::CloseStreams()
 {
-    pid_ = -1;
-    if (in_ >= 0)
-        close(in_);
-    in_ = -1;
-    if (reader_.joinable())
-        reader_.join();
-    if (out_ >= 0)
-        close(out_);
-    out_ = -1;
+    // The process has ended: nothing is left to quit.
+    if (process_)
+        process_->pid = -1;
+    process_.reset();
 }
 
 bool KelvorFixture::Stop()
 {
     Live().erase(this);
     g_withheld = false;
-    if (pid_ <= 0)
+    if (!process_ || process_->pid <= 0) {
+        process_.reset();
         return false;
-    if (in_ >= 0) {
+    }
+    if (process_->in >= 0) {
         const std::string quit = "{\"cmd\":\"quit\"}\n";
-        (void)!write(in_, quit.data(), quit.size());
-        close(in_);
-        in_ = -1;
+        (void)!write(process_->in, quit.data(), quit.size());
+        close(process_->in);
+        process_->in = -1;
     }
     exitStatus_ = -1;
     // A kelvor whose channel is a socket does not read quit here: SIGTERM ends it as cleanly.
     if (!Reap(1000, false)) {
-        kill(pid_, SIGTERM);
+        kill(process_->pid, SIGTERM);
         Reap(7000, true);
     }
     CloseStreams();
@@ -397,6 +491,25 @@ bool KelvorFixture::Stop()
     if (!folder_.empty())
         std::filesystem::remove_all(folder_, ec);
     return exitStatus_ == 0;
+}
+
+void KelvorFixture::Standby()
+{
+    if (!process_ || process_->pid <= 0 || !StandardChannel(args_) || StandbyProcess()) {
+        Stop();
+        return;
+    }
+    Live().erase(this);
+    g_withheld = false;
+    // Answered once the run's window, listener and connections are gone.
+    if (!Call(json { { "cmd", "standby" } }).value("standby", false)) {
+        Stop();
+        return;
+    }
+    StandbyProcess() = std::move(process_);
+    std::error_code ec;
+    if (!folder_.empty())
+        std::filesystem::remove_all(folder_, ec);
 }
 
 KelvorFixture::Outcome KelvorFixture::RunToEnd(const std::vector<std::string>& args, int timeoutMs)

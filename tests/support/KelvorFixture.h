@@ -1,6 +1,8 @@
 // kelvor, the stand-in communication manager, started by a test in the test's own VELTRANE_HOME: a typed control
 // channel, its events, and the two waits that cross from the test's virtual time to kelvor's real time.
 // Start it before the program's main frame exists (the frame greets when it is created).
+// A kelvor on the standard channel is kept between cases in standby when its fixture goes: the next Start in the test
+// process runs in that process, as a new one would start, instead of starting a new one.
 #pragma once
 
 #include "win/win32.h"
@@ -8,6 +10,7 @@
 #include <condition_variable>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -20,21 +23,25 @@ namespace testsupport {
 
 class KelvorFixture {
 public:
-    KelvorFixture() = default;
+    KelvorFixture();
     ~KelvorFixture();
     KelvorFixture(const KelvorFixture&) = delete;
     KelvorFixture& operator=(const KelvorFixture&) = delete;
 
     // Writes config to a file in the test's temporary folder and starts kelvor with --config, --folder, --events
     // and args (a null config passes no --config: for --demo); true once its ready line came (real time, bounded).
+    // A kelvor this fixture ran before goes to standby first.
     bool Start(const nlohmann::json& config, const std::vector<std::string>& args = {});
     // quit, then waits for the end of the process (bounded; killed after that) and removes its folder. True when
     // kelvor ended by itself with status 0.
     bool Stop();
+    // Ends the run and keeps the process in standby for the next Start of this test process (one is kept; a
+    // kelvor on a socket channel, or one that does not answer, is stopped instead), and removes its folder.
+    void Standby();
 
     int Port() const { return port_; }
     const std::string& Folder() const { return folder_; }
-    pid_t Pid() const { return pid_; }
+    pid_t Pid() const;
     // kelvor's window as FindWindow gives it (null when it has none).
     HWND Window() const;
 
@@ -76,6 +83,9 @@ public:
     static Outcome RunToEnd(const std::vector<std::string>& args, int timeoutMs = 20000);
     static std::string ProgramPath();
 
+    // One kelvor process, its streams and what its reader thread took from its output.
+    struct Process;
+
 private:
     bool Launch();
     void ReportNotReady();
@@ -84,20 +94,11 @@ private:
     bool Reap(int timeoutMs, bool killAtEnd);
     void CloseStreams();
 
-    pid_t pid_ = -1;
-    int in_ = -1;
-    int out_ = -1;
+    std::unique_ptr<Process> process_;
     int exitStatus_ = -1;
     int port_ = 0;
     std::string folder_;
     std::vector<std::string> args_;
-    std::thread reader_;
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    std::deque<nlohmann::json> answers_;
-    std::deque<nlohmann::json> events_;
-    int requests_ = 0; // request events not yet waited for
-    bool ended_ = false;
 };
 
 } // namespace testsupport
