@@ -51,9 +51,8 @@ int ArrowsOf(int style, ArrowPlace places[2])
 } // namespace
 
 CArrowCellType::CArrowCellType()
+    : CNormalCellType(0, 1)
 {
-    m_bCanEdit = 0;
-    m_bSpill = 1;
 }
 
 void CArrowCellType::OnDraw(CDC* pDC, RECT* pRect, int col, int row, CGridCell* pCell, int selected, int current)

@@ -25,9 +25,8 @@ constexpr int kNotifyToggled = 53;
 } // namespace
 
 CCheckBoxCellType::CCheckBoxCellType()
+    : CNormalCellType(0, 0)
 {
-    m_bCanEdit = 0;
-    m_bSpill = 0;
     m_shadowPen.CreatePen(PS_SOLID, 1, GetSysColor(COLOR_BTNSHADOW));
     m_lightPen.CreatePen(PS_SOLID, 1, RGB(225, 225, 225));
     m_facePen.CreatePen(PS_SOLID, 1, GetSysColor(COLOR_BTNFACE));

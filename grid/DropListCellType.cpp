@@ -22,10 +22,9 @@ constexpr int kMostItemsShown = 15;
 } // namespace
 
 CDropListCellType::CDropListCellType()
+    : CNormalCellType(1, 0)
+    , m_nButtonWidth(GetSystemMetrics(SM_CXVSCROLL))
 {
-    m_bCanEdit = 1;
-    m_bSpill = 0;
-    m_nButtonWidth = GetSystemMetrics(SM_CXVSCROLL);
     m_facePen.CreatePen(PS_SOLID, 1, GetSysColor(COLOR_BTNFACE));
     m_faceBrush.CreateSolidBrush(GetSysColor(COLOR_BTNFACE));
 }

@@ -309,11 +309,7 @@ void CGridCellArea::OnRButtonDown(UINT nFlags, CPoint point)
     int col = -1, row = -1;
     PassClick(WM_RBUTTONDOWN, point, &col, &row);
     s.m_nMoveSource = 0;
-    if (s.m_bPopupMenu) {
-        POINT screen = point;
-        ClientToScreen(&screen);
-        m_pGrid->ShowPopupMenu(col, row, &screen, 1);
-    }
+    m_pGrid->ShowPanePopupMenu(this, col, row, point, 1);
     m_bButtonDown = 1;
 }
 

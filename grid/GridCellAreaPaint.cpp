@@ -175,8 +175,7 @@ void CGridCellArea::DrawCell(CDC& dc, int col, int row, RECT rect, bool current)
             grid.GetCellWithDefaults(drawCol, drawRow, &m_cell);
         }
     }
-    const int index = m_cell.IsPropertySet(GCP_CELLTYPE) ? m_cell.GetCellTypeIndex() : 0;
-    CGridCellType* type = grid.GetCellTypeObject(index);
+    CGridCellType* type = grid.CellTypeOf(m_cell);
     int selected = 0;
     if (!current && s.m_pSelection) {
         int block = 0;

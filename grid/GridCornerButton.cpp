@@ -56,10 +56,7 @@ void CGridCornerButton::OnPaint()
     GetClientRect(&client);
     m_cell.Clear();
     m_pGrid->GetCellWithDefaults(-1, -1, &m_cell);
-    const int index = m_cell.IsPropertySet(GCP_CELLTYPE) ? m_cell.GetCellTypeIndex() : 0;
-    CGridCellType* type = m_pGrid->GetCellTypeObject(index);
-    if (!type)
-        type = m_pGrid->GetCellTypeObject(0);
+    CGridCellType* type = m_pGrid->CellTypeOf(m_cell);
     CFont* oldFont = m_pSettings->m_pDefaultFont ? dc.SelectObject(m_pSettings->m_pDefaultFont) : nullptr;
     RECT rect = client;
     type->OnDraw(&dc, &rect, -1, -1, &m_cell, 0, 0);
@@ -131,11 +128,7 @@ void CGridCornerButton::OnRButtonDown(UINT nFlags, CPoint point)
     CRect rect;
     GetClientRect(&rect);
     m_pGrid->OnCB_RClicked(1, &rect, &point, 0);
-    if (m_pSettings->m_bPopupMenu) {
-        CPoint screen = point;
-        ClientToScreen(&screen);
-        m_pGrid->ShowPopupMenu(-1, -1, &screen, kSection);
-    }
+    m_pGrid->ShowPanePopupMenu(this, -1, -1, point, kSection);
 }
 
 void CGridCornerButton::OnRButtonUp(UINT nFlags, CPoint point)

@@ -204,7 +204,7 @@ int CGridWnd::FitColumnWidths(int firstCol, int lastCol, int rowsToScan, int fla
             cell.Clear();
             if (GetCellWithDefaults(col, row, &cell) != 0 || cell.IsPropertySet(GCP_JOIN))
                 continue;
-            CGridCellType* type = GetCellTypeObject(cell.IsPropertySet(GCP_CELLTYPE) ? cell.GetCellTypeIndex() : 0);
+            CGridCellType* type = CellTypeOf(cell);
             SIZE size = {width, row < 0 ? s.m_headingRowHeights[~row] : GetRowHeight(row)};
             type->GetBestSize(&dc, &size, &cell);
             best[col - firstCol] = std::max<int>(best[col - firstCol], size.cx);

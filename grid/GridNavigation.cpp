@@ -341,6 +341,12 @@ int CGridWnd::ShowPopupMenu(int col, int row, POINT* pPoint, int section)
     return m_menu.TrackPopupMenu(TPM_RIGHTBUTTON, at.x, at.y, this) ? 0 : 3;
 }
 
+int CGridWnd::ShowPanePopupMenu(CWnd* pPane, int col, int row, POINT point, int section)
+{
+    ::ClientToScreen(pPane->m_hWnd, &point);
+    return ShowPopupMenu(col, row, &point, section);
+}
+
 // ---- moving a column ----
 
 int CGridWnd::MoveColumn(int col, int target, BOOL before)

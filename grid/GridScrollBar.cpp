@@ -22,11 +22,8 @@ int CGridScrollBar::OnCreate(LPCREATESTRUCT lpCreateStruct)
 
 void CGridScrollBar::OnRButtonDown(UINT nFlags, CPoint point)
 {
-    if (m_pGrid) {
-        POINT screen = point;
-        ClientToScreen(&screen);
-        m_pGrid->ShowPopupMenu(0, 0, &screen, m_nSection);
-    }
+    if (m_pGrid)
+        m_pGrid->ShowPanePopupMenu(this, 0, 0, point, m_nSection);
     CScrollBar::OnRButtonDown(nFlags, point);
 }
 

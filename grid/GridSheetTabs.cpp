@@ -257,9 +257,7 @@ void CGridSheetTabs::OnRButtonDown(UINT nFlags, CPoint point)
         return;
     int tab = -1;
     ForTabsAt(point.x, [&](int i, int, int) { tab = i; });
-    CPoint screen = point;
-    ClientToScreen(&screen);
-    m_pGrid->ShowPopupMenu(tab, -1, &screen, kSection);
+    m_pGrid->ShowPanePopupMenu(this, tab, -1, point, kSection);
 }
 
 // ---- context help ----

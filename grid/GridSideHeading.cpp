@@ -160,8 +160,7 @@ void CGridSideHeading::DrawCells(CDC& dc)
                 RECT rect = {x, y, x + w, y + h};
                 m_cell.Clear();
                 grid.GetCellWithDefaults(col, row, &m_cell);
-                const int index = m_cell.IsPropertySet(GCP_CELLTYPE) ? m_cell.GetCellTypeIndex() : 0;
-                grid.GetCellTypeObject(index)->OnDraw(&dc, &rect, col, row, &m_cell, 0, 0);
+                grid.CellTypeOf(m_cell)->OnDraw(&dc, &rect, col, row, &m_cell, 0, 0);
             }
             x += w;
         }

@@ -160,9 +160,8 @@ void CGridTopHeading::OnPaint()
                     }
                 }
                 if (!skip && rect.right > rect.left && rect.bottom > rect.top) {
-                    const int index = m_cell.IsPropertySet(GCP_CELLTYPE) ? m_cell.GetCellTypeIndex() : 0;
                     const int selected = col == m_nDragSourceCol && m_nDropTargetCol >= 0 ? 1 : 0;
-                    grid.GetCellTypeObject(index)->OnDraw(&dc, &rect, drawCol, drawRow, &m_cell, selected, 0);
+                    grid.CellTypeOf(m_cell)->OnDraw(&dc, &rect, drawCol, drawRow, &m_cell, selected, 0);
                 }
             }
             return x <= s.m_nCellAreaWidth;
@@ -311,11 +310,7 @@ void CGridTopHeading::OnLButtonUp(UINT nFlags, CPoint point)
             EndColumnSizing();
         }
         m_bSizing = 0;
-        if (m_rcDragLine.left >= 0 && m_pGrid->GetCellArea()->m_hWnd) {
-            CClientDC dc(m_pGrid->GetCellArea());
-            dc.DrawFocusRect(&m_rcDragLine);
-        }
-        m_rcDragLine = {-1, 0, -1, 0};
+        EraseDragLine();
         if (m_pGrid->GetCellArea()->m_hWnd)
             m_pGrid->GetCellArea()->Invalidate(FALSE);
         m_pGrid->LayoutPanes();

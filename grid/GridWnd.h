@@ -123,6 +123,8 @@ public:
     int SetDefaultFont(int index);
     int AddCellType(CGridCellType* pType);
     CGridCellType* GetCellTypeObject(int index) const;
+    // The type that draws and answers for a cell: the one it names, else the normal type.
+    CGridCellType* CellTypeOf(const CGridCell& cell) const;
     int AddDataSource(CGridDataSource* pDataSource);
     CGridDataSource* GetDataSource(int index) const;
 
@@ -205,6 +207,8 @@ public:
     int SelectCell(int col, int row);
     // 0 shown, 1 the popup-menu option is off, 2 refused by OnMenuStart, 3 the menu could not be tracked.
     int ShowPopupMenu(int col, int row, POINT* pPoint, int section);
+    // The same at a point of one of the grid's panes (client coordinates of pPane).
+    int ShowPanePopupMenu(CWnd* pPane, int col, int row, POINT point, int section);
     // Moves a column's record before position target (before) or after it; nothing is redrawn or notified.
     int MoveColumn(int col, int target, BOOL before);
     void PositionTrackingWindow();

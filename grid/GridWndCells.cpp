@@ -171,9 +171,9 @@ CGridCell* CGridWnd::GetColumnDefaultCell(int col)
 CGridCellType* CGridWnd::GetCellType(int col, int row)
 {
     CGridCell cell;
-    if (GetCellWithDefaults(col, row, &cell) != 0 || !cell.IsPropertySet(GCP_CELLTYPE))
+    if (GetCellWithDefaults(col, row, &cell) != 0)
         return &m_normalType;
-    return GetCellTypeObject(cell.GetCellTypeIndex());
+    return CellTypeOf(cell);
 }
 
 int CGridWnd::FindTextLeft(int* pCol, int row)

@@ -114,6 +114,11 @@ CGridCellType* CGridWnd::GetCellTypeObject(int index) const
     return type ? type : const_cast<CNormalCellType*>(&m_normalType);
 }
 
+CGridCellType* CGridWnd::CellTypeOf(const CGridCell& cell) const
+{
+    return GetCellTypeObject(cell.GetCellTypeIndex());
+}
+
 // ---- data sources ----
 
 int CGridWnd::AddDataSource(CGridDataSource* pDataSource)

@@ -128,7 +128,7 @@ int CNormalCellType::GetSpillSource(CDC* pDC, int col, int row, int* pSourceCol,
         return 0;
     pCell->Clear();
     m_pGrid->GetCellWithDefaults(source, row, pCell);
-    CGridCellType* type = m_pGrid->GetCellTypeObject(pCell->IsPropertySet(GCP_CELLTYPE) ? pCell->GetCellTypeIndex() : 0);
+    CGridCellType* type = m_pGrid->CellTypeOf(*pCell);
     const int sourceWidth = m_pGrid->DataColumnWidth(source);
     SIZE size = {sourceWidth, m_pGrid->GetRowHeight(row)};
     type->GetBestSize(pDC, &size, pCell);

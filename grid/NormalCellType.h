@@ -7,6 +7,8 @@ class CGridPrintLayout;
 
 class CNormalCellType : public CGridCellType {
 public:
+    CNormalCellType() = default;
+
     LPCTSTR GetName() override { return "Normal Cell Type (default)"; }
     const BYTE* GetTypeId() override;
     // Text extent plus 6 across and 2 down, and the picture scaled to the row's height.
@@ -36,6 +38,9 @@ public:
     double m_dPrintScale = 1.0;
 
 protected:
+    // A built-in type says whether its cells open an editor and let their text run on into empty neighbours.
+    CNormalCellType(int canEdit, int spill) : m_bCanEdit(canEdit), m_bSpill(spill) { }
+
     static bool IsPrinting(CDC* pDC);
     // On a printer: the print layout's scale (1 without a grid), which widths drawn on paper grow by.
     void TakePrintScale();

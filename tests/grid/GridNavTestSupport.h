@@ -6,6 +6,7 @@
 
 #include "support/Input.h"
 #include "support/Pump.h"
+#include "win/tickclock.h"
 
 #include <functional>
 #include <memory>
@@ -118,6 +119,22 @@ struct NavFixture : GridWindowFixture<NavGrid> {
         return testsupport::Input::At(Area(), (r.left + r.right) / 2, (r.top + r.bottom) / 2);
     }
     std::pair<int, int> Current() const { return {grid->GetCurrentCol(), grid->GetCurrentRow()}; }
+    // A right click at a client point of one of the grid's panes, far enough after the last that the pane's class
+    // sees no double click.
+    void RightClickAt(CWnd* pane, POINT client)
+    {
+        ASSERT_TRUE(pane->m_hWnd && pane->IsWindowVisible());
+        win::AdvanceVirtualClock(::GetDoubleClickTime() + 1);
+        testsupport::Input::Click(
+            testsupport::Input::At(pane->m_hWnd, client.x, client.y), testsupport::MouseButton::Right);
+        testsupport::Pump();
+    }
+    void RightClickMiddle(CWnd* pane)
+    {
+        CRect rect;
+        pane->GetClientRect(&rect);
+        RightClickAt(pane, {rect.Width() / 2, rect.Height() / 2});
+    }
     // Joins a block of cells into one range.
     void Join(int left, int top, int right, int bottom)
     {

@@ -2,6 +2,7 @@
 // records and the tracking window.
 #include "GridNavTestSupport.h"
 
+#include "grid/GridCornerButton.h"
 #include "grid/GridHScrollBar.h"
 #include "grid/GridSelection.h"
 #include "grid/GridVScrollBar.h"
@@ -209,15 +210,7 @@ TEST_F(NavFixture, ARightClickOnAScrollBarOpensThePopupMenuForTheBarsSection)
             menu->DeleteMenu(0, MF_BYPOSITION);
         menu->AppendMenu(MF_STRING, 1001, "Copy");
     };
-    const auto rightClick = [](CWnd* bar) {
-        ASSERT_TRUE(bar->m_hWnd && bar->IsWindowVisible());
-        CRect rect;
-        bar->GetClientRect(&rect);
-        // Far enough apart that the bar's class sees no double click.
-        win::AdvanceVirtualClock(::GetDoubleClickTime() + 1);
-        Input::Click(Input::At(bar->m_hWnd, rect.Width() / 2, rect.Height() / 2), testsupport::MouseButton::Right);
-        testsupport::Pump();
-    };
+    const auto rightClick = [this](CWnd* bar) { RightClickMiddle(bar); };
     CWnd* const vertical = grid->GetVScrollBar();
     CWnd* const horizontal = grid->GetHScrollBar();
     rightClick(vertical);
@@ -238,6 +231,38 @@ TEST_F(NavFixture, ARightClickOnAScrollBarOpensThePopupMenuForTheBarsSection)
         EXPECT_TRUE(grid->Called("OnMenuCommand 0 0" + gridtest::NavGrid::Args({c.section, 1001}))) << calls;
     }
     EXPECT_EQ(::GetCapture(), nullptr);
+}
+
+TEST_F(NavFixture, ARightClickOnTheCellsOrTheCornerOpensThePopupMenuForWhatIsUnderIt)
+{
+    Make(10);
+    s->m_bPopupMenu = 1;
+    grid->fillMenu = [](CMenu* menu) {
+        while (menu->GetMenuItemCount() > 0)
+            menu->DeleteMenu(0, MF_BYPOSITION);
+        menu->AppendMenu(MF_STRING, 1001, "Copy");
+    };
+    RECT cell = {};
+    grid->GetCellRect(2, 3, &cell);
+    CRect corner;
+    grid->GetCornerButton()->GetClientRect(&corner);
+    struct Case {
+        CWnd* pane;
+        POINT client;
+        std::string menuFor; // col row section
+    } cases[] = {
+        {grid->GetCellArea(), {(cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2}, " 2 3 1"},
+        {grid->GetCornerButton(), corner.CenterPoint(), " -1 -1 4"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.menuFor);
+        grid->calls.clear();
+        testsupport::MenuScript::ChooseId(1001);
+        RightClickAt(c.pane, c.client);
+        const std::string calls = gridtest::Join(grid->calls);
+        EXPECT_TRUE(grid->Called("OnMenuStart" + c.menuFor)) << calls;
+        EXPECT_TRUE(grid->Called("OnMenuCommand" + c.menuFor + " 1001")) << calls;
+    }
 }
 
 TEST_F(NavFixture, MoveColumnMovesTheRecordAndNothingElse)
