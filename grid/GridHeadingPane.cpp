@@ -8,6 +8,8 @@
 #include <algorithm>
 
 BEGIN_MESSAGE_MAP(CGridHeadingPane, CGridTipPane)
+    ON_WM_LBUTTONDOWN()
+    ON_WM_LBUTTONDBLCLK()
     ON_WM_MOUSEMOVE()
     ON_WM_SETCURSOR()
 END_MESSAGE_MAP()
@@ -107,6 +109,28 @@ void CGridHeadingPane::RepaintNow()
         Invalidate(FALSE);
         UpdateWindow();
     }
+}
+
+void CGridHeadingPane::OnLButtonDown(UINT, CPoint point)
+{
+    if (!IsLinked())
+        return;
+    FocusCellArea();
+    if (!m_bArmed) {
+        PressCell(point);
+        return;
+    }
+    m_bSizing = 1;
+    SetCapture();
+}
+
+void CGridHeadingPane::OnLButtonDblClk(UINT, CPoint point)
+{
+    if (!IsLinked())
+        return;
+    if (m_bArmed && DoubleClickEdge(point))
+        return;
+    PassClick(WM_LBUTTONDBLCLK, point);
 }
 
 void CGridHeadingPane::OnMouseMove(UINT nFlags, CPoint point)

@@ -65,7 +65,15 @@ protected:
     virtual void Arm(CPoint point) = 0;
     virtual void Size(CPoint point) = 0;
     virtual void DragWithButton(CPoint) { }
+    // A left press off an armed edge; by default the cell under it, if any, has the click.
+    virtual void PressCell(CPoint point) { PassClick(WM_LBUTTONDOWN, point); }
+    // A double click while an edge is armed; true when the edge took it, so that no cell has it.
+    virtual bool DoubleClickEdge(CPoint) { return false; }
 
+    // A left press gives the focus to the cells and starts sizing an armed edge (the mouse captured); a double
+    // click that no edge takes goes to the cell under it.
+    afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
+    afx_msg void OnLButtonDblClk(UINT nFlags, CPoint point);
     afx_msg void OnMouseMove(UINT nFlags, CPoint point);
     afx_msg BOOL OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message);
     DECLARE_MESSAGE_MAP()

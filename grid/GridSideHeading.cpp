@@ -12,9 +12,7 @@
 
 BEGIN_MESSAGE_MAP(CGridSideHeading, CGridHeadingPane)
     ON_WM_PAINT()
-    ON_WM_LBUTTONDOWN()
     ON_WM_LBUTTONUP()
-    ON_WM_LBUTTONDBLCLK()
 END_MESSAGE_MAP()
 
 namespace {
@@ -242,19 +240,6 @@ void CGridSideHeading::Size(CPoint point)
     grid.RedrawAll();
 }
 
-void CGridSideHeading::OnLButtonDown(UINT nFlags, CPoint point)
-{
-    if (!IsLinked())
-        return;
-    FocusCellArea();
-    if (m_bArmed) {
-        m_bSizing = 1;
-        SetCapture();
-        return;
-    }
-    PassClick(WM_LBUTTONDOWN, point);
-}
-
 void CGridSideHeading::OnLButtonUp(UINT nFlags, CPoint point)
 {
     if (!IsLinked())
@@ -278,11 +263,4 @@ void CGridSideHeading::OnLButtonUp(UINT nFlags, CPoint point)
         m_pGrid->OnSideHdgSized(&s.m_nSideHeadingWidth);
     }
     m_pGrid->LayoutPanes();
-}
-
-void CGridSideHeading::OnLButtonDblClk(UINT nFlags, CPoint point)
-{
-    if (!IsLinked())
-        return;
-    PassClick(WM_LBUTTONDBLCLK, point);
 }

@@ -16,9 +16,7 @@
 
 BEGIN_MESSAGE_MAP(CGridTopHeading, CGridHeadingPane)
     ON_WM_PAINT()
-    ON_WM_LBUTTONDOWN()
     ON_WM_LBUTTONUP()
-    ON_WM_LBUTTONDBLCLK()
     ON_WM_RBUTTONDOWN()
     ON_WM_RBUTTONUP()
 END_MESSAGE_MAP()
@@ -280,21 +278,14 @@ void CGridTopHeading::DragWithButton(CPoint point)
         DragColumn(point);
 }
 
-void CGridTopHeading::OnLButtonDown(UINT nFlags, CPoint point)
+void CGridTopHeading::PressCell(CPoint point)
 {
-    if (!IsLinked())
-        return;
-    FocusCellArea();
-    if (m_bArmed) {
-        m_bSizing = 1;
-    } else {
-        int col = -1, row = -1;
-        RECT rect = {};
-        if (HitTest(point, &col, &row, &rect) == 0) {
-            if (m_pSettings->m_bColumnMoving && m_pGrid->OnCanDragCol(col))
-                m_nDragSourceCol = col;
-            PassHeadingClick(*m_pGrid, m_nSection, WM_LBUTTONDOWN, col, row, &rect, point);
-        }
+    int col = -1, row = -1;
+    RECT rect = {};
+    if (HitTest(point, &col, &row, &rect) == 0) {
+        if (m_pSettings->m_bColumnMoving && m_pGrid->OnCanDragCol(col))
+            m_nDragSourceCol = col;
+        PassHeadingClick(*m_pGrid, m_nSection, WM_LBUTTONDOWN, col, row, &rect, point);
     }
     SetCapture();
 }
@@ -325,23 +316,16 @@ void CGridTopHeading::OnLButtonUp(UINT nFlags, CPoint point)
         ReleaseCapture();
 }
 
-void CGridTopHeading::OnLButtonDblClk(UINT nFlags, CPoint point)
+bool CGridTopHeading::DoubleClickEdge(CPoint point)
 {
-    if (!IsLinked())
-        return;
-    if (m_bArmed && !m_bHeightSizing) {
-        if (!m_pSettings->m_bDoubleClickFit)
-            return;
-        // The first 20 rows and the heading rows decide the width.
-        m_pGrid->FitColumnWidths(m_nSizedIndex, m_nSizedIndex, 20, 1);
-        Arm(point);
-        EndColumnSizing();
-        m_bSizing = 0;
-        return;
-    }
-    if (m_bArmed)
-        return;
-    PassClick(WM_LBUTTONDBLCLK, point);
+    if (m_bHeightSizing || !m_pSettings->m_bDoubleClickFit)
+        return true;
+    // The first 20 rows and the heading rows decide the width.
+    m_pGrid->FitColumnWidths(m_nSizedIndex, m_nSizedIndex, 20, 1);
+    Arm(point);
+    EndColumnSizing();
+    m_bSizing = 0;
+    return true;
 }
 
 void CGridTopHeading::OnRButtonDown(UINT nFlags, CPoint point)

@@ -19,9 +19,7 @@ public:
 
 protected:
     afx_msg void OnPaint();
-    afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
     afx_msg void OnLButtonUp(UINT nFlags, CPoint point);
-    afx_msg void OnLButtonDblClk(UINT nFlags, CPoint point);
     afx_msg void OnRButtonDown(UINT nFlags, CPoint point);
     afx_msg void OnRButtonUp(UINT nFlags, CPoint point);
     DECLARE_MESSAGE_MAP()
@@ -32,6 +30,11 @@ protected:
     void Size(CPoint point) override;
     // Moves a column when column moving is on and the press was on one.
     void DragWithButton(CPoint point) override;
+    // A press on a cell makes its column the drag source when column moving allows it; the mouse is captured.
+    void PressCell(CPoint point) override;
+    // On a column edge, with the double-click-fit option, the column fits its contents; a heading row's edge
+    // takes the double click without doing anything.
+    bool DoubleClickEdge(CPoint point) override;
 
 private:
     // The column sized, told to the cell types and the grid, and the view laid out again.
