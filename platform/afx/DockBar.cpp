@@ -87,6 +87,16 @@ BOOL CDockBar::Create(CWnd* pParentWnd, DWORD dwStyle, UINT nID)
     return CWnd::Create(cls, nullptr, windowStyle, CRect(0, 0, 0, 0), pParentWnd, nID);
 }
 
+BOOL CDockBar::CreateFloating(CWnd* pFrame, CWnd* pHolder, DWORD dwBarStyle)
+{
+    DWORD dockStyle = (dwBarStyle & (CBRS_ALIGN_LEFT | CBRS_ALIGN_RIGHT)) ? CBRS_ALIGN_LEFT : CBRS_ALIGN_TOP;
+    dockStyle |= dwBarStyle & CBRS_FLOAT_MULTI;
+    if (!Create(pFrame, WS_CHILD | WS_VISIBLE | dockStyle, AFX_IDW_DOCKBAR_FLOAT))
+        return FALSE;
+    SetParent(pHolder);
+    return TRUE;
+}
+
 int CDockBar::GetDockedCount() const
 {
     int count = 0;
@@ -111,6 +121,14 @@ CControlBar* CDockBar::GetDockedControlBar(int nPos) const
     if (entry == nullptr || AfxIsPlaceHolder(entry))
         return nullptr;
     return static_cast<CControlBar*>(entry);
+}
+
+CControlBar* CDockBar::GetFirstDockedBar() const
+{
+    for (INT_PTR i = 0; i < m_arrBars.GetSize(); ++i)
+        if (CControlBar* bar = GetDockedControlBar(static_cast<int>(i)))
+            return bar;
+    return nullptr;
 }
 
 int CDockBar::FindBar(CControlBar* pBar, int nPosExclude) const

@@ -15,6 +15,10 @@ public:
 
     // dwStyle: window styles and the CBRS_ALIGN_ side (CBRS_ bits are kept as the bar style).
     BOOL Create(CWnd* pParentWnd, DWORD dwStyle, UINT nID);
+    // The dock bar of a floating window (AFX_IDW_DOCKBAR_FLOAT): made in pFrame first, so that the frame lists it
+    // among its dock bars, then moved into pHolder. Its side follows the floated bar's style dwBarStyle (left for a
+    // bar docked left or right, else top), keeping CBRS_FLOAT_MULTI.
+    BOOL CreateFloating(CWnd* pFrame, CWnd* pHolder, DWORD dwBarStyle);
 
     BOOL m_bFloating;
     BOOL m_bLayoutQuery = FALSE;
@@ -27,6 +31,8 @@ public:
     virtual int GetDockedVisibleCount() const;
     // The bar at nPos, or NULL for a row break or a placeholder.
     CControlBar* GetDockedControlBar(int nPos) const;
+    // The first bar of the rows, or NULL.
+    CControlBar* GetFirstDockedBar() const;
     // Docks pBar: at the screen rectangle lpRect (into the row under its middle, a new row when none), or at the
     // end as a row of its own.
     void DockControlBar(CControlBar* pBar, LPCRECT lpRect = nullptr);

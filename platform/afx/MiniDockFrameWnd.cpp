@@ -43,24 +43,9 @@ BOOL CMiniDockFrameWnd::Create(CWnd* pParent, DWORD dwBarStyle)
         if (hide.LoadString(AFX_IDS_HIDE))
             ::ModifyMenu(sysMenu, SC_CLOSE, MF_BYCOMMAND | MF_STRING, SC_CLOSE, hide);
     }
-    DWORD dockStyle = (dwBarStyle & (CBRS_ALIGN_LEFT | CBRS_ALIGN_RIGHT)) ? CBRS_ALIGN_LEFT : CBRS_ALIGN_TOP;
-    dockStyle |= dwBarStyle & CBRS_FLOAT_MULTI;
-    // Created in the main frame first, so the main frame lists it among its dock bars.
-    if (!m_wndDockBar.Create(pParent, WS_CHILD | WS_VISIBLE | dockStyle, AFX_IDW_DOCKBAR_FLOAT)) {
-        m_bInRecalcLayout = FALSE;
-        return FALSE;
-    }
-    m_wndDockBar.SetParent(this);
+    const BOOL made = m_wndDockBar.CreateFloating(pParent, this, dwBarStyle);
     m_bInRecalcLayout = FALSE;
-    return TRUE;
-}
-
-CControlBar* CMiniDockFrameWnd::FirstBar() const
-{
-    for (INT_PTR i = 0; i < m_wndDockBar.m_arrBars.GetSize(); ++i)
-        if (CControlBar* bar = m_wndDockBar.GetDockedControlBar(static_cast<int>(i)))
-            return bar;
-    return nullptr;
+    return made;
 }
 
 void CMiniDockFrameWnd::RecalcLayout(BOOL)

@@ -22,7 +22,7 @@ public:
 
 protected:
     // The first bar of the dock bar, the one the caption drags.
-    CControlBar* FirstBar() const;
+    CControlBar* FirstBar() const { return m_wndDockBar.GetFirstDockedBar(); }
 
     DECLARE_MESSAGE_MAP()
 };

@@ -29,25 +29,11 @@ BOOL CUIMDIFloatWnd::Create(CWnd* pFrame, DWORD dwBarStyle)
     if (!CUIMDIChildWndSizeDock::Create(s_lpszClass, "", kFloatWindowStyle, rectDefault,
             dynamic_cast<CMDIFrameWnd*>(AfxGetMainWnd()), nullptr))
         return FALSE; // the object is gone
-    DWORD dockStyle = (dwBarStyle & (CBRS_ALIGN_LEFT | CBRS_ALIGN_RIGHT)) ? CBRS_ALIGN_LEFT : CBRS_ALIGN_TOP;
-    dockStyle |= dwBarStyle & CBRS_FLOAT_MULTI;
-    // Made in the frame first, so the frame lists it among its dock bars.
-    if (!m_wndDockBar.Create(pFrame, WS_CHILD | WS_VISIBLE | dockStyle, AFX_IDW_DOCKBAR_FLOAT)) {
-        m_bCreating = FALSE;
-        DestroyWindow();
-        return FALSE;
-    }
-    m_wndDockBar.SetParent(this);
+    const BOOL made = m_wndDockBar.CreateFloating(pFrame, this, dwBarStyle);
     m_bCreating = FALSE;
-    return TRUE;
-}
-
-CControlBar* CUIMDIFloatWnd::FirstBar() const
-{
-    for (INT_PTR i = 0; i < m_wndDockBar.m_arrBars.GetSize(); ++i)
-        if (CControlBar* bar = m_wndDockBar.GetDockedControlBar(static_cast<int>(i)))
-            return bar;
-    return nullptr;
+    if (!made)
+        DestroyWindow();
+    return made;
 }
 
 void CUIMDIFloatWnd::CalcFloatWindowRect(CRect* pRect)

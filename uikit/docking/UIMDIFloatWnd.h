@@ -18,7 +18,7 @@ public:
 
     CDockBar& GetFloatingDockBar() { return m_wndDockBar; }
     // The first bar of the dock bar, or null.
-    CControlBar* FirstBar() const;
+    CControlBar* FirstBar() const { return m_wndDockBar.GetFirstDockedBar(); }
     // The window rectangle of a float window whose client area is *pRect (in place).
     static void CalcFloatWindowRect(CRect* pRect);
 
