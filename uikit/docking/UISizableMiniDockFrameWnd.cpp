@@ -2,6 +2,7 @@
 
 #include "afx/DockContext.h"
 #include "resources/resource.h"
+#include "uikit/docking/SharedMouseHook.h"
 #include "uikit/docking/UIMDIChildWndSizeDock.h"
 #include "uikit/docking/UIMDIFrameWndSizeDock.h"
 #include "uikit/docking/UISizeControlBar.h"
@@ -17,12 +18,6 @@ IMPLEMENT_DYNCREATE(CUISizableMiniDockFrameWnd, CMiniDockFrameWnd)
 
 namespace {
 
-// The mouse hook shared by all floating frames: it repaints a frame's caption buttons plain when the mouse leaves
-// it. Installed with the first frame, removed with the last.
-HHOOK g_hMouseHook = nullptr;
-int g_nHookUsers = 0;
-HWND g_hLastMouseWnd = nullptr;
-
 // The floating frame hWnd is or lies in, or null.
 CUISizableMiniDockFrameWnd* FrameOfWindow(HWND hWnd)
 {
@@ -35,34 +30,17 @@ CUISizableMiniDockFrameWnd* FrameOfWindow(HWND hWnd)
     return nullptr;
 }
 
-LRESULT CALLBACK MouseHookProc(int nCode, WPARAM wParam, LPARAM lParam)
+// A floating frame the mouse leaves repaints its caption buttons plain.
+void RepaintLeftFrameButtons(HWND previous, HWND now)
 {
-    if (nCode == HC_ACTION && (wParam == WM_MOUSEMOVE || wParam == WM_NCMOUSEMOVE)) {
-        const HWND hNow = reinterpret_cast<const MOUSEHOOKSTRUCT*>(lParam)->hwnd;
-        if (CUISizableMiniDockFrameWnd* old = FrameOfWindow(g_hLastMouseWnd)) {
-            if (FrameOfWindow(hNow) != old)
-                old->GetMiniFrameSkin()->DrawCaptionButtons(old);
-        }
-        g_hLastMouseWnd = hNow;
+    if (CUISizableMiniDockFrameWnd* old = FrameOfWindow(previous)) {
+        if (FrameOfWindow(now) != old)
+            old->GetMiniFrameSkin()->DrawCaptionButtons(old);
     }
-    return ::CallNextHookEx(g_hMouseHook, nCode, wParam, lParam);
 }
 
-void AddHookUser()
-{
-    if (g_nHookUsers++ == 0)
-        g_hMouseHook = ::SetWindowsHookEx(WH_MOUSE, MouseHookProc, nullptr, ::GetCurrentThreadId());
-}
-
-void RemoveHookUser()
-{
-    if (g_nHookUsers == 0 || --g_nHookUsers > 0)
-        return;
-    if (g_hMouseHook != nullptr)
-        ::UnhookWindowsHookEx(g_hMouseHook);
-    g_hMouseHook = nullptr;
-    g_hLastMouseWnd = nullptr;
-}
+// Shared by all floating frames.
+using FrameMouseHook = CSharedMouseHook<&RepaintLeftFrameButtons>;
 
 BOOL MainWindowSizeDocks()
 {
@@ -288,11 +266,11 @@ LRESULT CUISizableMiniDockFrameWnd::WindowProc(UINT message, WPARAM wParam, LPAR
         m_bClosing = FALSE;
         m_nFrameMode = modeUndecided;
         if (result != -1)
-            AddHookUser();
+            FrameMouseHook::AddUser();
         return result;
     }
     case WM_DESTROY:
-        RemoveHookUser();
+        FrameMouseHook::RemoveUser();
         break;
     case WM_SIZE: {
         const int cx = LOWORD(lParam);

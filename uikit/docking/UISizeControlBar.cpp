@@ -7,6 +7,7 @@
 #include "afx/Dc.h"
 #include "afx/DockBar.h"
 #include "afx/DockContext.h"
+#include "uikit/docking/SharedMouseHook.h"
 #include "uikit/docking/SizeDockContext.h"
 #include "afx/FrameWnd.h"
 #include "afx/Menu.h"
@@ -35,39 +36,16 @@ namespace {
 // The bars registered with size-bar style 0x02, destroyed with their top-level frame.
 CPtrArray* g_pBarList = nullptr;
 
-// The thread's mouse hook, shared by the live bars: the first installs it, the last removes it.
-HHOOK g_hMouseHook = nullptr;
-int g_nHookUsers = 0;
-HWND g_hLastHookWnd = nullptr;
-
-LRESULT CALLBACK BarMouseHook(int code, WPARAM wParam, LPARAM lParam)
+// Leaving a bar clears the hot look of its buttons.
+void RedrawLeftBarButtons(HWND previous, HWND now)
 {
-    if (code == HC_ACTION && (wParam == WM_MOUSEMOVE || wParam == WM_NCMOUSEMOVE) && lParam != 0) {
-        const HWND now = reinterpret_cast<MOUSEHOOKSTRUCT*>(lParam)->hwnd;
-        // Leaving a bar clears the hot look of its buttons.
-        if (g_hLastHookWnd != nullptr && g_hLastHookWnd != now && ::IsWindow(g_hLastHookWnd))
-            if (auto* bar = dynamic_cast<CUISizeControlBar*>(CWnd::FromHandlePermanent(g_hLastHookWnd)))
-                bar->RedrawButtons();
-        g_hLastHookWnd = now;
-    }
-    return ::CallNextHookEx(g_hMouseHook, code, wParam, lParam);
+    if (previous != nullptr && previous != now && ::IsWindow(previous))
+        if (auto* bar = dynamic_cast<CUISizeControlBar*>(CWnd::FromHandlePermanent(previous)))
+            bar->RedrawButtons();
 }
 
-void AddHookUser()
-{
-    if (g_nHookUsers++ == 0)
-        g_hMouseHook = ::SetWindowsHookEx(WH_MOUSE, &BarMouseHook, nullptr, ::GetCurrentThreadId());
-}
-
-void RemoveHookUser()
-{
-    if (g_nHookUsers == 0 || --g_nHookUsers != 0)
-        return;
-    if (g_hMouseHook != nullptr)
-        ::UnhookWindowsHookEx(g_hMouseHook);
-    g_hMouseHook = nullptr;
-    g_hLastHookWnd = nullptr;
-}
+// Shared by the live bars.
+using BarMouseHook = CSharedMouseHook<&RedrawLeftBarButtons>;
 
 // The window at the top of hwnd's parent and owner chain.
 HWND TopLevelOf(HWND hwnd)
@@ -609,7 +587,7 @@ LRESULT CUISizeControlBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam
     case WM_CREATE:
         result = CControlBar::WindowProc(message, wParam, lParam);
         if (result != -1)
-            AddHookUser();
+            BarMouseHook::AddUser();
         return result;
     case WM_DESTROY:
         OnBarDestroy();
@@ -636,7 +614,7 @@ LRESULT CUISizeControlBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam
 void CUISizeControlBar::OnBarDestroy()
 {
     m_bDragging = m_bDragArmed = FALSE;
-    RemoveHookUser();
+    BarMouseHook::RemoveUser();
     CFrameWnd* pFrame = FrameOfBar();
     if (pFrame != nullptr && IsFloatingBar())
         pFrame = pFrame->GetTopLevelFrame();
