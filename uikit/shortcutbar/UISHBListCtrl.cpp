@@ -610,27 +610,18 @@ int CUISHBListCtrl::SetHotItem(int nItem)
     return m_nPrevHotItem;
 }
 
-int CUISHBListCtrl::SelectItem(int nItem)
-{
-    if (nItem == m_nPressedItem)
-        return m_nPressedItem;
-    if (SendNotify(SCBN_SELECTITEM, nItem, 0) != 0)
-        return m_nPressedItem;
-    const int nOld = m_nPressedItem;
-    m_nPressedItem = nItem;
-    RedrawItem(nOld);
-    RedrawItem(nItem);
-    return nOld;
-}
+int CUISHBListCtrl::SelectItem(int nItem) { return MoveItemMark(m_nPressedItem, SCBN_SELECTITEM, nItem); }
 
-int CUISHBListCtrl::ActivateItem(int nItem)
+int CUISHBListCtrl::ActivateItem(int nItem) { return MoveItemMark(m_nActiveItem, SCBN_ACTIVATEITEM, nItem); }
+
+int CUISHBListCtrl::MoveItemMark(int& nMark, UINT nCode, int nItem)
 {
-    if (nItem == m_nActiveItem)
-        return m_nActiveItem;
-    if (SendNotify(SCBN_ACTIVATEITEM, nItem, 0) != 0)
-        return m_nActiveItem;
-    const int nOld = m_nActiveItem;
-    m_nActiveItem = nItem;
+    if (nItem == nMark)
+        return nMark;
+    if (SendNotify(nCode, nItem, 0) != 0)
+        return nMark;
+    const int nOld = nMark;
+    nMark = nItem;
     RedrawItem(nOld);
     RedrawItem(nItem);
     return nOld;

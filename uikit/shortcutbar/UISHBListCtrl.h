@@ -197,6 +197,9 @@ private:
     BOOL ValidItem(int nItem) const { return nItem >= 0 && nItem < static_cast<int>(m_boxes.size()); }
     void RedrawItem(int nItem);
     void RedrawItemParts(int nItem);
+    // Moves the pressed or the active mark (nMark) to nItem unless the owner refuses the notification nCode; the
+    // item that had it, redrawn with the new one.
+    int MoveItemMark(int& nMark, UINT nCode, int nItem);
     void Relayout();
     void AdjustIndexesForInsert(int nItem);
     void AdjustIndexesForDelete(int nItem);
