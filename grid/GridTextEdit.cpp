@@ -45,13 +45,7 @@ BOOL CGridTextEdit::OnSetCursor(CWnd*, UINT, UINT)
 void CGridTextEdit::OnUpdate()
 {
     Grow();
-    if (ThemeHelperIsThemed() && GetParent()) {
-        CRect rect;
-        GetWindowRect(&rect);
-        GetParent()->ScreenToClient(&rect);
-        GetParent()->InvalidateRect(&rect, TRUE);
-        Invalidate(FALSE);
-    }
+    RedrawThemedFrame();
 }
 
 int CGridTextEdit::CellEdgeAt(CWnd* pParent, POINT point, bool bottom, int fallback) const
