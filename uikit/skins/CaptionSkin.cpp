@@ -7,6 +7,7 @@
 #include "uikit/docking/UISizeControlBar.h"
 #include "uikit/docking/UISizeDockBar.h"
 #include "uikit/skins/BitmapDC.h"
+#include "uikit/skins/NonClientRects.h"
 #include "uikit/skins/Skins.h"
 #include "win/messagestructs.h"
 #include "win/process.h"
@@ -46,10 +47,7 @@ CRect WindowInClient(CUISizeControlBar* pBar)
 void ExcludeClient(CDC& dc, CWnd* pWnd, CRect& window)
 {
     pWnd->GetWindowRect(&window);
-    CRect client;
-    pWnd->GetClientRect(&client);
-    pWnd->ClientToScreen(&client);
-    client.OffsetRect(-window.left, -window.top);
+    const CRect client = GetNonClientRects(*pWnd).client;
     dc.ExcludeClipRect(&client);
 }
 

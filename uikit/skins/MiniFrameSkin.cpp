@@ -9,6 +9,7 @@
 #include "uikit/docking/UISizeViewBar.h"
 #include "uikit/skins/BitmapDC.h"
 #include "uikit/skins/SkinColorScheme.h"
+#include "uikit/skins/NonClientRects.h"
 #include "uikit/skins/Skins.h"
 #include "win/input.h"
 #include "win/menu.h"
@@ -18,16 +19,7 @@ namespace {
 bool Usable(CMiniFrameWnd* pFrame) { return pFrame != nullptr && ::IsWindow(pFrame->m_hWnd); }
 
 // The client rectangle in window coordinates.
-CRect ClientInWindow(CMiniFrameWnd* pFrame)
-{
-    CRect window;
-    pFrame->GetWindowRect(&window);
-    CRect client;
-    pFrame->GetClientRect(&client);
-    pFrame->ClientToScreen(&client);
-    client.OffsetRect(-window.left, -window.top);
-    return client;
-}
+CRect ClientInWindow(CMiniFrameWnd* pFrame) { return GetNonClientRects(*pFrame).client; }
 
 } // namespace
 

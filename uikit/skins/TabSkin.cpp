@@ -8,6 +8,7 @@
 #include "afx/TabCtrl.h"
 #include "uikit/skinnedcontrols/UISkinnedTabCtrl.h"
 #include "uikit/skins/BitmapDC.h"
+#include "uikit/skins/NonClientRects.h"
 #include "uikit/skins/Skins.h"
 #include "win/input.h"
 #include "win/sysparams.h"
@@ -410,13 +411,7 @@ void CTabSkinXP::OnNcPaint(CWnd* pWnd)
 {
     pWnd->Default();
     CWindowDC dc(pWnd);
-    CRect window;
-    pWnd->GetWindowRect(&window);
-    CRect client;
-    pWnd->GetClientRect(&client);
-    pWnd->ClientToScreen(&client);
-    client.OffsetRect(-window.left, -window.top);
-    window.OffsetRect(-window.left, -window.top);
+    auto [window, client] = GetNonClientRects(*pWnd);
     dc.ExcludeClipRect(&client);
     dc.Draw3dRect(window, Sys(COLOR_BTNFACE), Sys(COLOR_BTNFACE));
     window.DeflateRect(1, 1);

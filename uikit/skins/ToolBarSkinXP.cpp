@@ -7,6 +7,7 @@
 #include "afx/GdiObject.h"
 #include "afx/ImageList.h"
 #include "uikit/skins/BitmapDC.h"
+#include "uikit/skins/NonClientRects.h"
 #include "uikit/skins/Skins.h"
 #include "uikit/menus/UIMenuBar.h"
 #include "uikit/toolbars/UICoolToolBar.h"
@@ -240,12 +241,7 @@ void CToolBarSkinXP::DrawEditFrame(CWnd* pEdit)
     CWindowDC dc(pEdit);
     CRect screen;
     pEdit->GetWindowRect(&screen);
-    CRect window(screen);
-    window.OffsetRect(-screen.left, -screen.top);
-    CRect client;
-    pEdit->GetClientRect(&client);
-    pEdit->ClientToScreen(&client);
-    client.OffsetRect(-screen.left, -screen.top);
+    const auto [window, client] = GetNonClientRects(*pEdit);
     dc.ExcludeClipRect(&client);
     FillBehindControl(dc, pEdit, window, screen.TopLeft());
     CRect inside(window);
