@@ -66,11 +66,6 @@ int SmallestFreeId(const std::vector<CProtocolGroup>& groups, int last)
 CSerialModuleConfigDlg::CSerialModuleConfigDlg(const CSerialModuleConfig& config, CWnd* pParent)
     : CCommitOnOkDlg(IDD, pParent)
     , m_config(config)
-    , m_hCurrent(nullptr)
-    , m_hRegisterMapping(nullptr)
-    , m_hCom1(nullptr)
-    , m_hCom2(nullptr)
-    , m_hGroupList(nullptr)
 {
 }
 
