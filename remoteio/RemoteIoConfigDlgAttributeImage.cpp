@@ -7,6 +7,7 @@
 #include "remoteio/RemoteIoConfigDlg.h"
 
 #include "afx/AfxFormat.h"
+#include "model/SerialRange.h"
 #include "model/StationOperations.h"
 #include "online/ExplicitRequestBlock.h"
 #include "remoteio/ModuleLibrary.h"
@@ -27,17 +28,13 @@ constexpr int kLastEntry = CRemoteIoStation::kAttributeCount - 1;
 constexpr int kCountEntry = 1;
 constexpr int kFirstValueEntry = 2;
 constexpr int kNoCount = 255;
-constexpr int kInputOffsetAttribute = 41;
-constexpr int kOutputOffsetAttribute = 42;
+// Attributes 43 ... 46 carry the serial configuration's input start and words, output start and words.
 constexpr int kSerialFirstAttribute = 43;
 constexpr int kSerialAttributes = 4;
-// The serial configuration's D-range ints the attributes 43 ... 46 carry: input start, input words, output start,
-// output words.
-constexpr int kSerialRangeFirst = 4;
+constexpr int kSerialRangeFirst = serialrange::kSerialInStart;
 constexpr int kSerialDescriptions = 20;
 // Where the download proper resumes after the handshake: the adapter's attributes from 8.
 constexpr int kFirstAdapterAttribute = 8;
-constexpr int kFirstModuleAttribute = 4;
 
 bool IsSerial(const CIoModuleRecord& module) { return module.nConfigModuleId == CIoModuleRecord::kSerialModuleId; }
 
@@ -229,7 +226,7 @@ void CRemoteIoConfigDlg::BuildModuleFromAttributes(CIoModuleRecord* pModule)
     }
     if (table[5] != 0) {
         // Parameter numbers stop where the offsets begin.
-        const int listed = std::clamp(table[14], 0, kInputOffsetAttribute - kFirstParamAttribute);
+        const int listed = std::clamp(table[kParamWordsAttribute], 0, kInputOffsetAttribute - kFirstParamAttribute);
         for (int k = 0; k < listed; ++k) {
             const int number = table[kFirstParamAttribute + k];
             if (number < 1 || number > module.params.GetCount())
@@ -272,7 +269,7 @@ void CRemoteIoConfigDlg::BuildModuleAttributeTable(const CIoModuleRecord* pModul
     table[11] = module.nModuleError;
     table[12] = module.nConfigInputLength * 2;
     table[13] = module.nConfigOutputLength * 2;
-    table[14] = SumMappedParamWordsByField(module);
+    table[kParamWordsAttribute] = SumMappedParamWordsByField(module);
     int entry = kFirstParamAttribute;
     int number = 0;
     for (POSITION pos = module.params.GetHeadPosition(); pos != nullptr;) {
@@ -369,7 +366,7 @@ void CRemoteIoConfigDlg::OnParameterUploadReply(const ExplicitReplyRecord& reply
         return;
     }
     m_request.nState = kUploadModuleState;
-    m_request.nCurrentAttribute = kFirstModuleAttribute;
+    m_request.nCurrentAttribute = kModuleIdAttribute;
     ++m_request.nCurrentSlot;
 }
 
