@@ -54,7 +54,7 @@ CAdapterImage CDeviceMappingDlg::Image() const
 
 int CDeviceMappingDlg::SerialStart(const CIoModuleRecord& module) const
 {
-    return module.pSerial != nullptr ? module.pSerial->nDRange[IsInput() ? kSerialInStart : kSerialOutStart] : 0;
+    return CStationOperations::GetSerialModuleStart(module.pSerial.get(), IsInput());
 }
 
 int CDeviceMappingDlg::SerialWords(const CIoModuleRecord& module) const

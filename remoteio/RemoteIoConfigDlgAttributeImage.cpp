@@ -36,14 +36,7 @@ constexpr int kSerialDescriptions = 20;
 // Where the download proper resumes after the handshake: the adapter's attributes from 8.
 constexpr int kFirstAdapterAttribute = 8;
 
-bool IsSerial(const CIoModuleRecord& module) { return module.nConfigModuleId == CIoModuleRecord::kSerialModuleId; }
-
 int ModuleFamily(int nConfigModuleId) { return (nConfigModuleId >> 11) & 7; }
-
-bool IsDoubleWord(const CModuleParamRecord& param)
-{
-    return param.nParameterType == 4 || param.nParameterType == 5 || param.nParameterType == 6;
-}
 
 // A value text read as hexadecimal: its 32 bits, so "ffffffff" keeps meaning -1 for a signed type.
 unsigned HexBits(const CString& text) { return static_cast<unsigned>(CModuleLibrary::ParseHexValue(text)); }
@@ -60,7 +53,7 @@ int ImageWords(const CModuleParamRecord& param)
 {
     if (param.nFieldType == kFieldUnion)
         return param.nParameterType == 3 ? 1 : 2;
-    return IsDoubleWord(param) ? 2 : 1;
+    return CStationOperations::IsDoubleWordParam(param) ? 2 : 1;
 }
 
 // The image words of all parameters, whatever the count in entry 1 says.
@@ -108,7 +101,7 @@ void CRemoteIoConfigDlg::BuildModuleAttributeList(const CIoModuleRecord& module)
         if (words + module.nConfigOutputLength > 0)
             flag(kOutputOffsetAttribute);
     }
-    if (IsSerial(module))
+    if (CStationOperations::IsSerialModule(module))
         for (int k = 0; k < kSerialAttributes; ++k)
             flag(kSerialFirstAttribute + k);
 }
@@ -152,7 +145,7 @@ void CRemoteIoConfigDlg::ParseParameterImage(CIoModuleRecord& module, const int*
     for (POSITION pos = module.params.GetHeadPosition(); pos != nullptr && entry <= kLastEntry;) {
         CModuleParamRecord& param = module.params.GetNext(pos);
         unsigned value = take();
-        if (IsDoubleWord(param))
+        if (CStationOperations::IsDoubleWordParam(param))
             value |= take() << 16;
         param.strInitial = HexText(value);
         if (param.nFieldType == kFieldUnion)
@@ -215,7 +208,7 @@ void CRemoteIoConfigDlg::BuildModuleFromAttributes(CIoModuleRecord* pModule)
     module.nConfigOutputLength = table[13];
     module.nInputDOffset = table[kInputOffsetAttribute];
     module.nOutputDOffset = table[kOutputOffsetAttribute];
-    if (IsSerial(module)) {
+    if (CStationOperations::IsSerialModule(module)) {
         if (module.pSerial == nullptr)
             module.pSerial = std::make_unique<CSerialModuleConfig>();
         for (int k = 0; k < kSerialAttributes; ++k)
@@ -288,7 +281,7 @@ void CRemoteIoConfigDlg::BuildModuleAttributeTable(const CIoModuleRecord* pModul
         table[kInputOffsetAttribute] = SumInputLength(index) + 1;
         table[kOutputOffsetAttribute] = SumOutputLength(index) + 1;
     }
-    if (IsSerial(module) && module.pSerial != nullptr)
+    if (CStationOperations::IsSerialModule(module) && module.pSerial != nullptr)
         for (int k = 0; k < kSerialAttributes; ++k)
             table[kSerialFirstAttribute + k] = module.pSerial->nDRange[kSerialRangeFirst + k];
 }
