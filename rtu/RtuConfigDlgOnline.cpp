@@ -14,9 +14,8 @@
 
 namespace {
 
-constexpr BYTE kGetAttributeSingle = 0x0E;
-constexpr BYTE kSetAttributeSingle = 0x10;
-constexpr BYTE kErrorResponse = 0x94;
+using namespace explicitservice;
+
 constexpr int kAdapterClass = 0x9A;
 constexpr int kModuleClass = 0x9B;
 constexpr int kGatewayClass = 0x9D;
