@@ -35,7 +35,6 @@ constexpr int kBlockWords = 5;
 // The PLC's refusals before one is acted on.
 constexpr int kIgnoredErrorReplies = 6;
 
-constexpr int kRefusedCode = 107;
 
 enum Step { kIdle = 0, kBrowseEnd = 1, kStatusPoll = 3, kTable = 5, kBlockWrite = 10, kReplyRead = 13 };
 enum ModulePhase { kModePhase = 0, kMacPhase = 1 };
@@ -228,7 +227,7 @@ void CTessarinView::HandleCommandFamilyReply(int nLength, const BYTE* pReply)
         }
         const CString text = ReportPlcError(command, code);
         EndOnlineFailed();
-        AddOutputMessage(kRefusedCode, text);
+        AddOutputMessage(viewengine::kRefusedCode, text);
         if (m_engine.bLogExchanges)
             WriteErrorCodeLog(m_engine.txBuffer, m_engine.rxBuffer);
         AfxMessageBox(text);

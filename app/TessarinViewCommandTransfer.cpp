@@ -23,6 +23,7 @@
 
 namespace {
 
+using namespace viewengine;
 using scannerframes::kWriteWords;
 using scannerframes::kReadWords;
 using scannerframes::kErrorReplyBit;
@@ -50,12 +51,9 @@ constexpr int kReplyBlockWords = 19;
 // kWordsStart + k.
 constexpr int kCoilByte = 5;
 
-constexpr int kStepPollLimit = 10;
-constexpr int kStatusPollLimit = 500;
 // Steps 8, 9, 10 and 3 give up at their third restart, the closing step at its second.
 constexpr int kMaxRestarts = 2;
 constexpr int kMaxClosingRestarts = 1;
-constexpr int kDownloadFailedCode = 109;
 
 enum Step { kIdle = 0, kStatusPoll = 3, kRunCheck = 8, kStop = 9, kBlockWrite = 10, kReplyRead = 13, kClosing = 14 };
 enum Operation { kOver = 0, kDownloadSettings = 2, kDownloadEntries = 3, kUploadSettings = 4, kUploadEntries = 5,

@@ -21,19 +21,16 @@
 
 namespace {
 
+using namespace viewengine;
+
 // A start counter armed at 1 starts its operation when it reaches this, two ticks later.
 constexpr int kStartTick = 3;
 constexpr int kWatchdogTicks = 500;
 // The fifth failed exchange or short reply gives up.
 constexpr int kMaxFailures = 5;
 constexpr int kMinReplyLength = 3;
-constexpr int kStepPollLimit = 10;
-constexpr int kStatusPollLimit = 500;
-constexpr int kMaxCrcErrors = 5;
-constexpr int kLastNode = 63;
 
 constexpr int kNoMpuResponseCode = 104;
-constexpr int kNoNetworkResponseCode = 103;
 constexpr int kNoScannerCode = 110;
 
 constexpr int kCommandFirstBrowseStep = 10;
@@ -286,7 +283,7 @@ void CTessarinView::EndOnlineFailed()
     m_engine.nStepRestarts = 0;
     op.moduleScanActive = 0;
     m_scan.nBrowseRunning = 0;
-    op.currentNode = kLastNode;
+    op.currentNode = scannerframes::kLastNode;
     op.EndFailed();
 }
 

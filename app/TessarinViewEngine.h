@@ -35,3 +35,14 @@ struct ViewEngineState {
     int nWrongBlocks = 0;
     BYTE nStatusRetries = 0; // explicit replies of a browse with an unexpected status
 };
+
+// The limits of the give-up rules the engine and its family files share, and the codes of the output messages
+// more than one of them writes.
+namespace viewengine {
+inline constexpr int kStepPollLimit = 10;
+inline constexpr int kStatusPollLimit = 500;
+inline constexpr int kMaxCrcErrors = 5; // consecutive data blocks whose CRC failed
+inline constexpr int kNoNetworkResponseCode = 103;
+inline constexpr int kRefusedCode = 107;
+inline constexpr int kDownloadFailedCode = 109;
+} // namespace viewengine

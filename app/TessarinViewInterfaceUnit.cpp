@@ -10,6 +10,7 @@
 #include "model/TessarinDoc.h"
 #include "online/ExplicitRequestBlock.h"
 #include "online/OnlineOperationState.h"
+#include "online/ScannerFrames.h"
 #include "resources/resource.h"
 
 #include <algorithm>
@@ -32,7 +33,6 @@ constexpr BYTE kListEnd = 9;
 constexpr BYTE kAttributeLength = 4;
 constexpr int kSerialStep = 5;
 constexpr int kReleaseStep = 6;
-constexpr int kLastNode = 63;
 
 // A received frame: its data length, then the data from byte 8 (data byte 1 the response service).
 constexpr int kLengthByte = 0;
@@ -165,7 +165,7 @@ void CTessarinView::CompleteInterfaceUnitNode()
 void CTessarinView::NextInterfaceUnitNode()
 {
     OnlineOperationStateRecord& op = OnlineOperationState;
-    if (op.currentNode < kLastNode) {
+    if (op.currentNode < scannerframes::kLastNode) {
         ++op.currentNode;
         return;
     }

@@ -51,7 +51,6 @@ constexpr int kModularCpu = 0xE0;
 constexpr int kSmallFamilyModel = 1;
 constexpr int kModularModel = 0;
 
-constexpr int kRefusedCode = 107;
 constexpr int kOnlineRefusedCode = 108;
 
 
@@ -171,7 +170,7 @@ void CTessarinView::HandleModbusFamilyReply(BYTE nLength, const BYTE* pReply)
         if (function == (kIdentify | kExceptionBit))
             text = reply.Byte(kExceptionCodeByte) == 1 ? IDS_COMMAND_UNDEFINED : IDS_COMMUNICATION_ERROR;
         EndOnlineFailed();
-        AddOutputMessage(kRefusedCode, CString(MAKEINTRESOURCE(text)));
+        AddOutputMessage(viewengine::kRefusedCode, CString(MAKEINTRESOURCE(text)));
         ShowEngineFailure(text);
         return;
     }

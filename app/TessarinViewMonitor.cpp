@@ -30,7 +30,6 @@ constexpr int kModbusLengthAt = 4;
 constexpr int kWrongReplyLimit = 10;
 constexpr int kPollLimit = 500;
 constexpr int kMaxBlockSends = 5;
-constexpr int kMaxCrcErrors = 5;
 // Header, function, address, count and byte count of a write-multiple frame, before the block's bytes.
 constexpr int kWriteMultipleOverhead = 17;
 constexpr int kMaxFrame = 255;
@@ -45,7 +44,6 @@ constexpr int kCommandReplyWords = 5;
 constexpr int kCommandLengthAt = 5;
 // A reply read answered by another command is tolerated longer than a wrong block.
 constexpr int kMaxOtherCommandSends = 7;
-constexpr int kNoNetworkResponseCode = 103;
 
 // The message block as both families write it: sequence, type, service, MAC ID, class and instance (high byte
 // first), the data length and the data.
@@ -200,7 +198,7 @@ void CTessarinView::HandleMonitorModbusReply(BYTE nLength, const BYTE* pReply)
             if (network != nullptr && network->m_nBlockCrc) {
                 if (!CheckBlockCrc(kExplicitBlock, reply)) {
                     m_engine.nStep = kBlockWrite;
-                    if (++m_engine.nCrcErrors > kMaxCrcErrors) {
+                    if (++m_engine.nCrcErrors > viewengine::kMaxCrcErrors) {
                         m_engine.nCrcErrors = 0;
                         m_engine.nStep = kFailedStep;
                         FailMonitor(IDS_COMMUNICATION_ERROR);
@@ -371,6 +369,6 @@ void CTessarinView::CountMonitorCommandWrongReply(int nLimit)
     m_engine.nStep = kIdle;
     CString text;
     text.LoadString(IDS_NO_NETWORK_RESPONSE);
-    AddOutputMessage(kNoNetworkResponseCode, text);
+    AddOutputMessage(viewengine::kNoNetworkResponseCode, text);
     FailMonitor(IDS_NO_SCANNER_RESPONSE_BOX);
 }

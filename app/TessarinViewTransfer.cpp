@@ -16,7 +16,6 @@
 namespace {
 
 constexpr int kMaxBlockRetries = 10;
-constexpr int kDownloadFailedCode = 109;
 
 // Both families write a block at step 10 and end a transfer with step 14, the closing one.
 enum Step { kBlockWrite = 10, kClosing = 14 };
@@ -93,7 +92,7 @@ void CTessarinView::CountBlockRetry()
     if (OnlineOperationState.operationKind == OnlineOperationStateRecord::kDownload) {
         CString text;
         text.LoadString(IDS_DOWNLOAD_FAILED);
-        AddOutputMessage(kDownloadFailedCode, text);
+        AddOutputMessage(viewengine::kDownloadFailedCode, text);
         EndTransferFailed(IDS_DOWNLOAD_FAILED_BOX);
     } else {
         EndTransferFailed(IDS_COMMUNICATION_ERROR);

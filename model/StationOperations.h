@@ -46,11 +46,18 @@ public:
     static int SumMappedParamWordsByField(const CIoModuleRecord& module);
     // Enumeration-aware words of all parameters, mapped or not.
     static int SumParamWords(const CIoModuleRecord& module);
+    // Types 4, 5 and 6: the parameter's value is a double word.
+    static bool IsDoubleWordParam(const CModuleParamRecord& param) { return param.PlainWords() == 2; }
     // Parameters plus those of types 4, 5 and 6: the entries their values take when read back.
     static int CountDoubleWordParams(const CIoModuleRecord& module);
     // A module's enumeration-aware mapped parameter words and its input (or output) present length.
     static int GetParamWordsWithLength(const CIoModuleRecord& module, BOOL bOutput);
-    // The serial input words when bInput is set, else the serial output words; 0 without a configuration.
+    static bool IsSerialModule(const CIoModuleRecord& module)
+    {
+        return module.nConfigModuleId == CIoModuleRecord::kSerialModuleId;
+    }
+    // The serial input start and words when bInput is set, else the serial output's; 0 without a configuration.
+    static int GetSerialModuleStart(const CSerialModuleConfig* pSerial, BOOL bInput);
     static int GetSerialModuleWords(const CSerialModuleConfig* pSerial, BOOL bInput);
     static int GetModuleInputWords(const CIoModuleRecord& module);
     static int GetModuleOutputWords(const CIoModuleRecord& module);

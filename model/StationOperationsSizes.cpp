@@ -14,18 +14,6 @@ using enum serialrange::Index;
 
 constexpr int kFieldUnion = 10;
 
-bool IsDoubleWord(const CModuleParamRecord& param)
-{
-    return param.nParameterType == 4 || param.nParameterType == 5 || param.nParameterType == 6;
-}
-
-bool IsSerial(const CIoModuleRecord& module) { return module.nConfigModuleId == CIoModuleRecord::kSerialModuleId; }
-
-int SerialStart(const CIoModuleRecord& module, bool bInput)
-{
-    return module.pSerial != nullptr ? module.pSerial->nDRange[bInput ? kSerialInStart : kSerialOutStart] : 0;
-}
-
 int ModuleWords(const CIoModuleRecord& module, bool bInput)
 {
     return bInput ? CStationOperations::GetModuleInputWords(module) : CStationOperations::GetModuleOutputWords(module);
@@ -60,7 +48,7 @@ int StationSize(const CRemoteIoStation& station, bool bInput)
                 continue;
             any = true;
             const int offset = bInput ? module.nInputDOffset : module.nOutputDOffset;
-            const int serialStart = SerialStart(module, bInput);
+            const int serialStart = CStationOperations::GetSerialModuleStart(module.pSerial.get(), bInput);
             if (module.nModuleId == CIoModuleRecord::kSerialModuleId
                 && static_cast<unsigned>(serialStart) >= static_cast<unsigned>(offset)) {
                 if (serialStart > best) {
@@ -129,6 +117,11 @@ int CStationOperations::SumMappedParamWordsByField(const CIoModuleRecord& module
     return words;
 }
 
+int CStationOperations::GetSerialModuleStart(const CSerialModuleConfig* pSerial, BOOL bInput)
+{
+    return pSerial != nullptr ? pSerial->nDRange[bInput ? kSerialInStart : kSerialOutStart] : 0;
+}
+
 int CStationOperations::GetSerialModuleWords(const CSerialModuleConfig* pSerial, BOOL bInput)
 {
     return pSerial != nullptr ? pSerial->nDRange[bInput ? kSerialInWords : kSerialOutWords] : 0;
@@ -137,13 +130,13 @@ int CStationOperations::GetSerialModuleWords(const CSerialModuleConfig* pSerial,
 int CStationOperations::GetModuleInputWords(const CIoModuleRecord& module)
 {
     return SumMappedParamWords(module) + module.nConfigInputLength
-        + (IsSerial(module) ? GetSerialModuleWords(module.pSerial.get(), TRUE) : 0);
+        + (IsSerialModule(module) ? GetSerialModuleWords(module.pSerial.get(), TRUE) : 0);
 }
 
 int CStationOperations::GetModuleOutputWords(const CIoModuleRecord& module)
 {
     return SumMappedParamWords(module) + module.nConfigOutputLength
-        + (IsSerial(module) ? GetSerialModuleWords(module.pSerial.get(), FALSE) : 0);
+        + (IsSerialModule(module) ? GetSerialModuleWords(module.pSerial.get(), FALSE) : 0);
 }
 
 int CStationOperations::SumModuleWords(const CRemoteIoStation& station, int nCount, BOOL bInput)
@@ -165,7 +158,7 @@ void CStationOperations::AutoAssignIoOffsets(CRemoteIoStation* pStation)
         const int plainWords = SumMappedParamWords(module);
         module.nInputDOffset = fieldWords + module.nConfigInputLength != 0 ? inputBefore + 1 : 0;
         module.nOutputDOffset = fieldWords + module.nConfigOutputLength != 0 ? outputBefore + 1 : 0;
-        if (IsSerial(module) && module.pSerial != nullptr) {
+        if (IsSerialModule(module) && module.pSerial != nullptr) {
             // The serial range follows the module's own words.
             int* range = module.pSerial->nDRange;
             range[kSerialInStart]
@@ -203,7 +196,7 @@ int CStationOperations::CountDoubleWordParams(const CIoModuleRecord& module)
 {
     int entries = 0;
     for (POSITION pos = module.params.GetHeadPosition(); pos != nullptr;)
-        entries += IsDoubleWord(module.params.GetNext(pos)) ? 2 : 1;
+        entries += IsDoubleWordParam(module.params.GetNext(pos)) ? 2 : 1;
     return entries;
 }
 
@@ -226,19 +219,19 @@ int CStationOperations::FirstUnmappedModule(const CRemoteIoStation& station)
         const CIoModuleRecord& module = Record(station, m);
         if (module.nConfigModuleId == 0)
             continue;
-        const bool serial = IsSerial(module);
+        const bool serial = IsSerialModule(module);
         const int fieldWords = SumMappedParamWordsByField(module);
         if (GetModuleInputWords(module) > 0) {
             if (fieldWords + module.nConfigInputLength > 0 && module.nInputDOffset < 1)
                 return m;
-            if (serial && SerialStart(module, true) == 0)
+            if (serial && GetSerialModuleStart(module.pSerial.get(), true) == 0)
                 return m;
         }
         if (GetModuleOutputWords(module) > 0) {
             const int ownWords = serial ? fieldWords : fieldWords + module.nConfigOutputLength;
             if (ownWords > 0 && module.nOutputDOffset < 1)
                 return m;
-            if (serial && SerialStart(module, false) == 0)
+            if (serial && GetSerialModuleStart(module.pSerial.get(), false) == 0)
                 return m;
         }
     }

@@ -3,6 +3,7 @@
 #include "remoteio/DeviceMappingDlg.h"
 
 #include "afx/AfxResources.h"
+#include "model/SerialRange.h"
 #include "model/TessarinDoc.h"
 #include "remoteio/RemoteIoConfigDlg.h"
 
@@ -12,11 +13,7 @@
 
 namespace {
 
-// The serial configuration's data ranges: input start and words, output start and words.
-constexpr int kSerialInStart = 4;
-constexpr int kSerialInWords = 5;
-constexpr int kSerialOutStart = 6;
-constexpr int kSerialOutWords = 7;
+using enum serialrange::Index;
 
 int ClampToInt(long long value) { return static_cast<int>(std::clamp<long long>(value, INT_MIN, INT_MAX)); }
 
@@ -57,7 +54,7 @@ CAdapterImage CDeviceMappingDlg::Image() const
 
 int CDeviceMappingDlg::SerialStart(const CIoModuleRecord& module) const
 {
-    return module.pSerial != nullptr ? module.pSerial->nDRange[IsInput() ? kSerialInStart : kSerialOutStart] : 0;
+    return CStationOperations::GetSerialModuleStart(module.pSerial.get(), IsInput());
 }
 
 int CDeviceMappingDlg::SerialWords(const CIoModuleRecord& module) const

@@ -342,8 +342,19 @@ public:
     BOOL WriteStationFile();
 
     // Module attribute images and the download handshake (RemoteIoConfigDlgAttributeImage.cpp). Entry k of the
-    // station's attribute table holds attribute k.
+    // station's attribute table holds attribute k. The adapter's attributes run up to 32, rack r's slot count at
+    // 17 + r; a module's begin with its id at 4 and hold its parameter words at 14, its parameter numbers from 16 and
+    // its input and output offsets at 41 and 42.
+    static constexpr int kLastAdapterAttribute = 32;
+    static constexpr int kFirstSlotCountAttribute = 17;
+    static constexpr int kModuleIdAttribute = 4;
+    static constexpr int kParamWordsAttribute = 14;
     static constexpr int kFirstParamAttribute = 16;
+    static constexpr int kInputOffsetAttribute = 41;
+    static constexpr int kOutputOffsetAttribute = 42;
+    // The scanner tables of a station whose node sits in no modular scanner's list.
+    static constexpr int kInputTable = 6037;
+    static constexpr int kOutputTable = 6287;
     static constexpr int kMaxListedParamWords = 25; // attributes 16 ... 40, below the offsets at 41
     static constexpr int kMaxParamImageWords = 253; // entries 2 ... 254 after the count in entry 1
     static constexpr int kHandshakeReady = 0x55;

@@ -7,6 +7,7 @@
 #include "remoteio/RemoteIoConfigDlg.h"
 
 #include "afx/AfxFormat.h"
+#include "model/SerialRange.h"
 #include "model/StationOperations.h"
 #include "online/ExplicitRequestBlock.h"
 #include "remoteio/ModuleLibrary.h"
@@ -27,26 +28,15 @@ constexpr int kLastEntry = CRemoteIoStation::kAttributeCount - 1;
 constexpr int kCountEntry = 1;
 constexpr int kFirstValueEntry = 2;
 constexpr int kNoCount = 255;
-constexpr int kInputOffsetAttribute = 41;
-constexpr int kOutputOffsetAttribute = 42;
+// Attributes 43 ... 46 carry the serial configuration's input start and words, output start and words.
 constexpr int kSerialFirstAttribute = 43;
 constexpr int kSerialAttributes = 4;
-// The serial configuration's D-range ints the attributes 43 ... 46 carry: input start, input words, output start,
-// output words.
-constexpr int kSerialRangeFirst = 4;
+constexpr int kSerialRangeFirst = serialrange::kSerialInStart;
 constexpr int kSerialDescriptions = 20;
 // Where the download proper resumes after the handshake: the adapter's attributes from 8.
 constexpr int kFirstAdapterAttribute = 8;
-constexpr int kFirstModuleAttribute = 4;
-
-bool IsSerial(const CIoModuleRecord& module) { return module.nConfigModuleId == CIoModuleRecord::kSerialModuleId; }
 
 int ModuleFamily(int nConfigModuleId) { return (nConfigModuleId >> 11) & 7; }
-
-bool IsDoubleWord(const CModuleParamRecord& param)
-{
-    return param.nParameterType == 4 || param.nParameterType == 5 || param.nParameterType == 6;
-}
 
 // A value text read as hexadecimal: its 32 bits, so "ffffffff" keeps meaning -1 for a signed type.
 unsigned HexBits(const CString& text) { return static_cast<unsigned>(CModuleLibrary::ParseHexValue(text)); }
@@ -63,7 +53,7 @@ int ImageWords(const CModuleParamRecord& param)
 {
     if (param.nFieldType == kFieldUnion)
         return param.nParameterType == 3 ? 1 : 2;
-    return IsDoubleWord(param) ? 2 : 1;
+    return CStationOperations::IsDoubleWordParam(param) ? 2 : 1;
 }
 
 // The image words of all parameters, whatever the count in entry 1 says.
@@ -111,7 +101,7 @@ void CRemoteIoConfigDlg::BuildModuleAttributeList(const CIoModuleRecord& module)
         if (words + module.nConfigOutputLength > 0)
             flag(kOutputOffsetAttribute);
     }
-    if (IsSerial(module))
+    if (CStationOperations::IsSerialModule(module))
         for (int k = 0; k < kSerialAttributes; ++k)
             flag(kSerialFirstAttribute + k);
 }
@@ -155,7 +145,7 @@ void CRemoteIoConfigDlg::ParseParameterImage(CIoModuleRecord& module, const int*
     for (POSITION pos = module.params.GetHeadPosition(); pos != nullptr && entry <= kLastEntry;) {
         CModuleParamRecord& param = module.params.GetNext(pos);
         unsigned value = take();
-        if (IsDoubleWord(param))
+        if (CStationOperations::IsDoubleWordParam(param))
             value |= take() << 16;
         param.strInitial = HexText(value);
         if (param.nFieldType == kFieldUnion)
@@ -218,7 +208,7 @@ void CRemoteIoConfigDlg::BuildModuleFromAttributes(CIoModuleRecord* pModule)
     module.nConfigOutputLength = table[13];
     module.nInputDOffset = table[kInputOffsetAttribute];
     module.nOutputDOffset = table[kOutputOffsetAttribute];
-    if (IsSerial(module)) {
+    if (CStationOperations::IsSerialModule(module)) {
         if (module.pSerial == nullptr)
             module.pSerial = std::make_unique<CSerialModuleConfig>();
         for (int k = 0; k < kSerialAttributes; ++k)
@@ -229,7 +219,7 @@ void CRemoteIoConfigDlg::BuildModuleFromAttributes(CIoModuleRecord* pModule)
     }
     if (table[5] != 0) {
         // Parameter numbers stop where the offsets begin.
-        const int listed = std::clamp(table[14], 0, kInputOffsetAttribute - kFirstParamAttribute);
+        const int listed = std::clamp(table[kParamWordsAttribute], 0, kInputOffsetAttribute - kFirstParamAttribute);
         for (int k = 0; k < listed; ++k) {
             const int number = table[kFirstParamAttribute + k];
             if (number < 1 || number > module.params.GetCount())
@@ -272,7 +262,7 @@ void CRemoteIoConfigDlg::BuildModuleAttributeTable(const CIoModuleRecord* pModul
     table[11] = module.nModuleError;
     table[12] = module.nConfigInputLength * 2;
     table[13] = module.nConfigOutputLength * 2;
-    table[14] = SumMappedParamWordsByField(module);
+    table[kParamWordsAttribute] = SumMappedParamWordsByField(module);
     int entry = kFirstParamAttribute;
     int number = 0;
     for (POSITION pos = module.params.GetHeadPosition(); pos != nullptr;) {
@@ -291,7 +281,7 @@ void CRemoteIoConfigDlg::BuildModuleAttributeTable(const CIoModuleRecord* pModul
         table[kInputOffsetAttribute] = SumInputLength(index) + 1;
         table[kOutputOffsetAttribute] = SumOutputLength(index) + 1;
     }
-    if (IsSerial(module) && module.pSerial != nullptr)
+    if (CStationOperations::IsSerialModule(module) && module.pSerial != nullptr)
         for (int k = 0; k < kSerialAttributes; ++k)
             table[kSerialFirstAttribute + k] = module.pSerial->nDRange[kSerialRangeFirst + k];
 }
@@ -369,7 +359,7 @@ void CRemoteIoConfigDlg::OnParameterUploadReply(const ExplicitReplyRecord& reply
         return;
     }
     m_request.nState = kUploadModuleState;
-    m_request.nCurrentAttribute = kFirstModuleAttribute;
+    m_request.nCurrentAttribute = kModuleIdAttribute;
     ++m_request.nCurrentSlot;
 }
 

@@ -4,6 +4,7 @@
 
 #include "remoteio/RemoteIoConfigDlg.h"
 
+#include "model/SerialRange.h"
 #include "online/ExplicitRequestBlock.h"
 #include "remoteio/StationRequestStates.h"
 
@@ -40,14 +41,6 @@ bool SameModule(const CIoModuleRecord& a, const CIoModuleRecord& b)
         return false;
     return true;
 }
-
-// The serial configuration's D-range entries the editor sets and clears.
-enum SerialRange { kInputDBase = 0, kOutputDBase = 1, kPollInputStart = 2, kPollOutputStart = 3, kSerialInStart = 4,
-    kSerialOutStart = 6 };
-
-// The scanner tables of a station whose node sits in no modular scanner's list.
-constexpr int kInputTable = 6037;
-constexpr int kOutputTable = 6287;
 
 constexpr UINT kMonitorPause = 1000;
 constexpr int kRunAttribute = 6;
@@ -425,8 +418,8 @@ void CRemoteIoConfigDlg::OnClearAddr()
         module.nInputDOffset = 0;
         module.nOutputDOffset = 0;
         if (module.nConfigModuleId == CIoModuleRecord::kSerialModuleId && module.pSerial != nullptr) {
-            module.pSerial->nDRange[kSerialInStart] = 0;
-            module.pSerial->nDRange[kSerialOutStart] = 0;
+            module.pSerial->nDRange[serialrange::kSerialInStart] = 0;
+            module.pSerial->nDRange[serialrange::kSerialOutStart] = 0;
         }
     }
     // The selected rack's list (the main rack's without a selection) from its first row.

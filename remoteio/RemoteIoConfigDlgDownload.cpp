@@ -14,9 +14,6 @@ namespace {
 
 using enum stationrequest::State;
 
-constexpr int kLastAdapterAttribute = 32;
-constexpr int kSlotAttribute = 4;
-
 } // namespace
 
 int CRemoteIoConfigDlg::NextSlot(int nSlot)
@@ -37,7 +34,7 @@ void CRemoteIoConfigDlg::DownloadSlot(int nSlot)
     }
     m_request.nCurrentSlot = static_cast<BYTE>(slot);
     m_request.nState = kDownloadModuleState;
-    m_request.nCurrentAttribute = kSlotAttribute;
+    m_request.nCurrentAttribute = kModuleIdAttribute;
     if (m_request.bSlotConfigured) {
         const CIoModuleRecord& module = std::as_const(m_station.modules)[slot - 1];
         BuildModuleAttributeTable(&module);

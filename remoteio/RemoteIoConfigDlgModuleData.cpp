@@ -20,9 +20,7 @@ using enum stationrequest::State;
 constexpr int kModularScanner = 0x42;
 constexpr int kTableOffset = 5;     // the modular scanner's tables begin 5 words after its start registers
 constexpr int kTableLastWord = 489; // and end 489 words after them
-constexpr int kInputTable = 6037;   // any other scanner's tables
-constexpr int kInputTableEnd = 6158;
-constexpr int kOutputTable = 6287;
+constexpr int kInputTableEnd = 6158; // where any other scanner's tables (kInputTable, kOutputTable) end
 constexpr int kOutputTableEnd = 6408;
 constexpr int kSerialScanDescriptions = 20;
 constexpr LPCTSTR kAdapterName = _T("ZRRTU-DNET-3C");

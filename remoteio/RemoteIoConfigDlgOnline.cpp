@@ -14,9 +14,9 @@ namespace {
 
 using enum stationrequest::State;
 
-constexpr BYTE kGet = 0x0E;
-constexpr BYTE kSet = 0x10;
-constexpr BYTE kErrorResponse = 0x94;
+using explicitservice::kErrorResponse;
+constexpr BYTE kGet = explicitservice::kGetAttributeSingle;
+constexpr BYTE kSet = explicitservice::kSetAttributeSingle;
 constexpr int kAdapterClass = 0x9A;
 constexpr int kModuleClass = 0x9B;
 constexpr int kStoredAdapterClass = 0x9C;

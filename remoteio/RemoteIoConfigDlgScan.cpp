@@ -13,8 +13,6 @@ namespace {
 
 using enum stationrequest::State;
 
-constexpr int kLastAdapterAttribute = 32;
-constexpr int kFirstSlotCount = 17;
 constexpr int kFirstPowerId = 25;
 constexpr BYTE kMissingMark = 2;
 constexpr BYTE kOtherMark = 1;
@@ -74,7 +72,7 @@ void CRemoteIoConfigDlg::ApplyCommonAdapterAttributes()
     m_station.nOfflineAction = static_cast<BYTE>(table[10]);
     m_station.nRackCount = static_cast<BYTE>(table[16]);
     for (int r = 0; r < kRackCount; ++r) {
-        m_station.racks[r].nRackId = CStationOperations::SlotCountToRackType(table[kFirstSlotCount + r]);
+        m_station.racks[r].nRackId = CStationOperations::SlotCountToRackType(table[kFirstSlotCountAttribute + r]);
         m_station.racks[r].nPowerId = table[kFirstPowerId + r];
     }
 }
@@ -115,7 +113,7 @@ void CRemoteIoConfigDlg::OnScanAdapterReply(const ExplicitReplyRecord& reply)
 
     bool same = true;
     for (int r = 0; r < kRackCount; ++r) {
-        m_scan.racks[r].nRackId = CStationOperations::SlotCountToRackType(m_station.attributes[kFirstSlotCount + r]);
+        m_scan.racks[r].nRackId = CStationOperations::SlotCountToRackType(m_station.attributes[kFirstSlotCountAttribute + r]);
         same = same && m_scan.racks[r].nRackId == m_station.racks[r].nRackId;
     }
     if (!same) {

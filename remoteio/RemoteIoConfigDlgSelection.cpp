@@ -10,8 +10,6 @@
 
 namespace {
 
-bool IsSerial(const CIoModuleRecord& module) { return module.nConfigModuleId == CIoModuleRecord::kSerialModuleId; }
-
 bool CtrlHeld() { return (::GetKeyState(VK_CONTROL) & 0x8000) != 0; }
 
 bool IsEditField(HWND hwnd)
@@ -188,8 +186,8 @@ void CRemoteIoConfigDlg::OnLButtonUp(UINT nFlags, CPoint point)
         const int t = c > (r == 0 ? 2 : 1) ? SlotColumnToModuleIndex(r, c) : kNoRecord;
         if (t != kNoRecord && t != s) {
             const bool move = CtrlHeld();
-            const bool sourceSerial = IsSerial(std::as_const(m_station.modules)[s]);
-            const bool targetSerial = IsSerial(std::as_const(m_station.modules)[t]);
+            const bool sourceSerial = CStationOperations::IsSerialModule(std::as_const(m_station.modules)[s]);
+            const bool targetSerial = CStationOperations::IsSerialModule(std::as_const(m_station.modules)[t]);
             const bool refused = (sourceSerial && r > 0) || (!move && targetSerial && m_selection.curCell.y > 0);
             if (refused) {
                 AfxMessageBox(IDS_SCM_MASTER_RACK_ONLY, MB_OK | MB_ICONEXCLAMATION);

@@ -7,6 +7,7 @@
 #include "remoteio/RemoteIoConfigDlg.h"
 
 #include "afx/AfxFormat.h"
+#include "model/SerialRange.h"
 #include "online/LinkRequestFrame.h"
 #include "remoteio/ProfileText.h"
 
@@ -28,8 +29,6 @@ constexpr int kCom2 = 0x80;
 constexpr size_t kMaxPacketBytes = 256;
 constexpr size_t kMaxGroupBytes = 25000;
 constexpr int kNameBytes = 32;
-constexpr int kSerialInStart = 4;
-constexpr int kSerialOutStart = 6;
 constexpr DWORD kProtocolModeBit = 0x80000000u;
 constexpr DWORD kModeBuiltBit = 0x1;
 constexpr DWORD kSequenceBit = 0x4;
@@ -308,8 +307,8 @@ BOOL CRemoteIoConfigDlg::BuildSerialModuleDownload(int nIndex)
     if (!ModuleIndexToSlot(nIndex, slot, rack))
         slot = rack = 0;
     RequestList list(m_serial.requests, ((rack + 1) << 4) | slot);
-    const int inputStart = config.nDRange[kSerialInStart];
-    const int outputStart = config.nDRange[kSerialOutStart];
+    const int inputStart = config.nDRange[serialrange::kSerialInStart];
+    const int outputStart = config.nDRange[serialrange::kSerialOutStart];
     const bool com1Protocol = config.nCom1Mode == CSerialModuleConfig::ModeProtocol;
     const bool com2Protocol = config.nCom2Mode == CSerialModuleConfig::ModeProtocol;
     const auto refuse = [this, nIndex](UINT nText) {

@@ -18,16 +18,6 @@ using enum serialrange::Index;
 constexpr int kNewSerialWords = 20;
 constexpr int kFieldUnion = 10;
 
-bool IsSerial(const CIoModuleRecord& module) { return module.nConfigModuleId == CIoModuleRecord::kSerialModuleId; }
-
-int SerialStart(const CIoModuleRecord& module, bool bInput)
-{
-    return module.pSerial != nullptr ? module.pSerial->nDRange[bInput ? kSerialInStart : kSerialOutStart] : 0;
-}
-
-// Read without giving empty slots storage.
-const CIoModuleRecord& Record(const CRemoteIoStation& station, int m) { return std::as_const(station.modules)[m]; }
-
 } // namespace
 
 BOOL CRemoteIoConfigDlg::IsIoMappingComplete() const { return FirstUnmappedModule() == kNoRecord; }
@@ -46,7 +36,7 @@ void CRemoteIoConfigDlg::FillModuleFromLibrary(CIoModuleRecord* pModule, const M
     CIoModuleRecord& module = *pModule;
 
     module.pSerial.reset();
-    if (IsSerial(module)) {
+    if (CStationOperations::IsSerialModule(module)) {
         auto serial = std::make_unique<CSerialModuleConfig>();
         const CStationPlacement placement = GetStationPlacement();
         serial->bAbsoluteAddressing = placement.bPlaced ? 1 : 0;
@@ -150,8 +140,8 @@ void CRemoteIoConfigDlg::FillIoMappingList(int)
     for (int r = 0; r < kRackCount && m_station.racks[r].nRackId != kNoRack; ++r) {
         const int slots = GetRackSlotCount(m_station.racks[r].nRackId);
         for (int s = 0; s < slots && first + s < kModuleCount; ++s) {
-            const CIoModuleRecord& module = Record(m_station, first + s);
-            if (!IsSerial(module))
+            const CIoModuleRecord& module = std::as_const(m_station.modules)[first + s];
+            if (!CStationOperations::IsSerialModule(module))
                 continue;
             CString text;
             text.Format(_T("%d"), r + 1);
@@ -159,7 +149,7 @@ void CRemoteIoConfigDlg::FillIoMappingList(int)
             text.Format(_T("%d"), s);
             list.SetItemText(row, 1, text);
             for (const bool input : { true, false }) {
-                const long long start = SerialStart(module, input);
+                const long long start = CStationOperations::GetSerialModuleStart(module.pSerial.get(), input);
                 if (start == 0) {
                     list.SetItemText(row, input ? 2 : 3, strUndefined);
                     continue;

@@ -4,6 +4,7 @@
 
 #include "remoteio/RemoteIoConfigDlg.h"
 
+#include "model/SerialRange.h"
 #include "serialmodule/SerialModuleConfigDlg.h"
 
 #include <cstdlib>
@@ -12,8 +13,7 @@
 
 namespace {
 
-// The serial configuration's D-range entries the opener sets.
-enum SerialRange { kInputDBase = 0, kOutputDBase = 1, kPollInputStart = 2, kPollOutputStart = 3 };
+using enum serialrange::Index;
 
 // The space between the separator line and the tab control, in dialog units.
 constexpr int kPanelGap = 3;
@@ -42,8 +42,8 @@ void CRemoteIoConfigDlg::OnConfigureSerialModule()
     config.nSlot = static_cast<BYTE>(slot);
     config.nDRange[kInputDBase] = placement.nInputBase;
     config.nDRange[kOutputDBase] = placement.nOutputBase;
-    config.nDRange[kPollInputStart] = WordOfByte(placement.nPollInStart);
-    config.nDRange[kPollOutputStart] = WordOfByte(placement.nPollOutStart);
+    config.nDRange[kStationInputBase] = WordOfByte(placement.nPollInStart);
+    config.nDRange[kStationOutputBase] = WordOfByte(placement.nPollOutStart);
     if (dlg.DoModal() == IDOK)
         *module.pSerial = dlg.m_config;
     RepaintModuleArea();

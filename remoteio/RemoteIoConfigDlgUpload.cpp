@@ -14,13 +14,6 @@ namespace {
 
 using enum stationrequest::State;
 
-constexpr int kLastAdapterAttribute = 32;
-constexpr int kMainRackSlotCount = 17;
-constexpr int kModuleIdAttribute = 4;
-constexpr int kParamWordsAttribute = 14;
-constexpr int kFirstParamAttribute = 16;
-constexpr int kInputOffsetAttribute = 41;
-constexpr int kOutputOffsetAttribute = 42;
 
 } // namespace
 
@@ -63,7 +56,7 @@ void CRemoteIoConfigDlg::OnUploadAdapterReply(const ExplicitReplyRecord& reply)
     StepProgress(IDS_UPLOADING_ADAPTER);
     const int attribute = m_request.nCurrentAttribute;
     const int word = StoreReplyWord(reply);
-    if (attribute == kMainRackSlotCount && word == kNoRack) {
+    if (attribute == kFirstSlotCountAttribute && word == kNoRack) {
         EndOnlineOperation();
         AfxMessageBox(IDS_UPLOAD_ERROR, MB_OK | MB_ICONINFORMATION);
         CloseProgress();

@@ -10,8 +10,6 @@ constexpr int kMaxPoints = 255; // each count is a byte of the adapter's record
 
 CDigitalPointsDlg::CDigitalPointsDlg(CWnd* pParent)
     : CDialog(IDD, pParent)
-    , m_nDiPoints(0)
-    , m_nDoPoints(0)
 {
 }
 

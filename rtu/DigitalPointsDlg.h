@@ -10,8 +10,8 @@ public:
 
     explicit CDigitalPointsDlg(CWnd* pParent = nullptr);
 
-    int m_nDiPoints;
-    int m_nDoPoints;
+    int m_nDiPoints = 0;
+    int m_nDoPoints = 0;
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;

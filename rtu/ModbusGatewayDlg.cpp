@@ -55,19 +55,6 @@ void SetUpList(CListCtrl& list)
 
 CModbusGatewayDlg::CModbusGatewayDlg(CWnd* pParent)
     : CCommitOnOkDlg(IDD, pParent)
-    , m_nEnabledStations(0)
-    , m_nClickedRow(-1)
-    , m_nClickedColumn(-1)
-    , m_nCurrentStation(0)
-    , m_nBaudIndex(-1)
-    , m_nDataBitsIndex(-1)
-    , m_nModeIndex(-1)
-    , m_nParityIndex(-1)
-    , m_nStopBitsIndex(-1)
-    , m_nStationId(0)
-    , m_nReadLinks(0)
-    , m_nWriteLinks(0)
-    , m_bEnable(FALSE)
 {
 }
 

@@ -24,23 +24,23 @@ public:
     void SetFromConfig(const CModbusGatewayConfig& config);
     void CopyToConfig(CModbusGatewayConfig& config) const;
 
-    int m_nEnabledStations; // result of OK
+    int m_nEnabledStations = 0; // result of OK
     CModbusGatewayStation m_stations[CModbusGatewayConfig::kStations];
-    int m_nClickedRow;
-    int m_nClickedColumn;
-    int m_nCurrentStation;
+    int m_nClickedRow = -1;
+    int m_nClickedColumn = -1;
+    int m_nCurrentStation = 0;
     CListCtrl m_listStations;
     CListCtrl m_listLinks;
-    int m_nBaudIndex; // -1 until the opener sets them
-    int m_nDataBitsIndex;
-    int m_nModeIndex;
-    int m_nParityIndex;
-    int m_nStopBitsIndex;
+    int m_nBaudIndex = -1; // -1 until the opener sets them
+    int m_nDataBitsIndex = -1;
+    int m_nModeIndex = -1;
+    int m_nParityIndex = -1;
+    int m_nStopBitsIndex = -1;
     // The current station's fields.
-    int m_nStationId;
-    int m_nReadLinks;
-    int m_nWriteLinks;
-    BOOL m_bEnable;
+    int m_nStationId = 0;
+    int m_nReadLinks = 0;
+    int m_nWriteLinks = 0;
+    BOOL m_bEnable = FALSE;
     CString m_strName;
     CEdit m_editLink;
 

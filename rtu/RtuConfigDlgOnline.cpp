@@ -14,9 +14,6 @@
 
 namespace {
 
-constexpr BYTE kGetAttributeSingle = 0x0E;
-constexpr BYTE kSetAttributeSingle = 0x10;
-constexpr BYTE kErrorResponse = 0x94;
 constexpr int kAdapterClass = 0x9A;
 constexpr int kModuleClass = 0x9B;
 constexpr int kGatewayClass = 0x9D;
@@ -50,7 +47,7 @@ void CRtuConfigDlg::OnTimer(UINT_PTR nIDEvent)
                 std::fill(reply.data + std::min<int>(reply.dataLength, sizeof reply.data), std::end(reply.data),
                     BYTE(0));
                 ExplicitMailbox::Consume();
-                if (reply.service == kErrorResponse) {
+                if (reply.service == explicitservice::kErrorResponse) {
                     CString text;
                     text.Format("%02X %02X", reply.data[0], reply.data[1]);
                     EndWith(AfxLoadText(IDS_RTU_ERROR_CODE) + text);
@@ -194,11 +191,11 @@ void CRtuConfigDlg::PostStepRequest()
     const BYTE n = m_nInstance;
     auto get = [this](int nClass, int nInstance, BYTE nAttribute) {
         const BYTE data[1] = { nAttribute };
-        return ExplicitMailbox::Post(kGetAttributeSingle, m_nMacId, nClass, nInstance, data, 1);
+        return ExplicitMailbox::Post(explicitservice::kGetAttributeSingle, m_nMacId, nClass, nInstance, data, 1);
     };
     auto set = [this](int nClass, int nInstance, BYTE nAttribute, int nValue) {
         const BYTE data[3] = { nAttribute, static_cast<BYTE>(nValue & 0xFF), static_cast<BYTE>((nValue >> 8) & 0xFF) };
-        return ExplicitMailbox::Post(kSetAttributeSingle, m_nMacId, nClass, nInstance, data, 3);
+        return ExplicitMailbox::Post(explicitservice::kSetAttributeSingle, m_nMacId, nClass, nInstance, data, 3);
     };
     const int setupValue = a < std::size(m_setupAttributes) ? m_setupAttributes[a] : 0;
     const int blockValue = a < std::size(m_attributeBlock) ? m_attributeBlock[a] : 0;

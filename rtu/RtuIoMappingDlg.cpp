@@ -53,13 +53,6 @@ void Fill(CListCtrl& list, const std::vector<IoMappingRow>& rows)
 
 CRtuIoMappingDlg::CRtuIoMappingDlg(CWnd* pParent)
     : CDialog(IDD, pParent)
-    , m_nNodeAddress(0)
-    , m_nDiPoints(0)
-    , m_nDoPoints(0)
-    , m_nSpecialModules(0)
-    , m_bControlStatusWords(0)
-    , m_nMajorRevision(0)
-    , m_nMinorRevision(0)
 {
 }
 

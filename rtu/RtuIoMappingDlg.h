@@ -15,16 +15,16 @@ public:
 
     explicit CRtuIoMappingDlg(CWnd* pParent = nullptr);
 
-    BYTE m_nNodeAddress;
-    BYTE m_nDiPoints;
-    BYTE m_nDoPoints;
-    BYTE m_nSpecialModules;
-    BYTE m_bControlStatusWords;
+    BYTE m_nNodeAddress = 0;
+    BYTE m_nDiPoints = 0;
+    BYTE m_nDoPoints = 0;
+    BYTE m_nSpecialModules = 0;
+    BYTE m_bControlStatusWords = 0;
     // Per module its code, link counts and the links below them.
     RtuModuleEntry m_modules[CRtuConfig::kSpecialModules];
     // Of the node: its revision and gateway block.
-    BYTE m_nMajorRevision;
-    BYTE m_nMinorRevision;
+    BYTE m_nMajorRevision = 0;
+    BYTE m_nMinorRevision = 0;
     CModbusGatewayConfig m_gateway;
 
     CListCtrl m_listOutput;

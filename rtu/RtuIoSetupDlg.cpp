@@ -13,15 +13,6 @@ constexpr BYTE kMaxDiagInterval = 65;
 
 CRtuIoSetupDlg::CRtuIoSetupDlg(CWnd* pParent)
     : CDialog(IDD, pParent)
-    , m_nSpecialModules(0)
-    , m_nDiagInterval(0)
-    , m_nErrorTreatment(-1)
-    , m_nInputLength(0)
-    , m_nOfflineTreatment(-1)
-    , m_nOutputLength(0)
-    , m_nDiPoints(0)
-    , m_nDoPoints(0)
-    , m_bControlStatusWords(0)
 {
 }
 

@@ -12,15 +12,15 @@ public:
 
     explicit CRtuIoSetupDlg(CWnd* pParent = nullptr);
 
-    BYTE m_nSpecialModules;
-    BYTE m_nDiagInterval; // seconds, 1-65
-    int m_nErrorTreatment;
-    UINT m_nInputLength;
-    int m_nOfflineTreatment;
-    UINT m_nOutputLength;
-    UINT m_nDiPoints;
-    UINT m_nDoPoints;
-    int m_bControlStatusWords;
+    BYTE m_nSpecialModules = 0;
+    BYTE m_nDiagInterval = 0; // seconds, 1-65
+    int m_nErrorTreatment = -1;
+    UINT m_nInputLength = 0;
+    int m_nOfflineTreatment = -1;
+    UINT m_nOutputLength = 0;
+    UINT m_nDiPoints = 0;
+    UINT m_nDoPoints = 0;
+    int m_bControlStatusWords = 0;
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;

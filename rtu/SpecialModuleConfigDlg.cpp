@@ -38,12 +38,6 @@ constexpr int kLinkEdits[2][RtuModuleEntry::kLinks] = {
 
 CSpecialModuleConfigDlg::CSpecialModuleConfigDlg(CWnd* pParent)
     : CDialog(IDD, pParent)
-    , m_nInputLinks(0)
-    , m_nOutputLinks(0)
-    , m_nInputLength(0)
-    , m_nOutputLength(0)
-    , m_nWorkMode(-1)
-    , m_nCode(0)
 {
 }
 

@@ -22,14 +22,14 @@ public:
     void SetFromEntry(const RtuModuleEntry& entry);
     void CopyToEntry(RtuModuleEntry& entry) const;
 
-    int m_nInputLinks;
-    int m_nOutputLinks;
-    UINT m_nInputLength;  // 16-bit registers, the sum of the input links' lengths
+    int m_nInputLinks = 0;
+    int m_nOutputLinks = 0;
+    UINT m_nInputLength = 0;  // 16-bit registers, the sum of the input links' lengths
     CString m_strInputLinkNumber;
-    UINT m_nOutputLength;
+    UINT m_nOutputLength = 0;
     CString m_strOutputLinkNumber;
-    int m_nWorkMode; // RtuModuleEntry::Auto or Custom; -1 none
-    int m_nCode;
+    int m_nWorkMode = -1; // RtuModuleEntry::Auto or Custom; -1 none
+    int m_nCode = 0;
     RtuModuleLink m_links[kLinks];
 
     // The CR numbers of each side's choices, in the order of the side's combo entries.

@@ -6,10 +6,6 @@
 
 CAddGroupDlg::CAddGroupDlg(CWnd* pParent)
     : CCommitOnOkDlg(IDD, pParent)
-    , m_nErrorGroup(-1)
-    , m_nExecuteGroup(-1)
-    , m_nPort(1)
-    , m_pConfig(nullptr)
 {
 }
 

@@ -13,10 +13,10 @@ public:
 
     explicit CAddGroupDlg(CWnd* pParent = nullptr);
 
-    int m_nErrorGroup;   // position in the module's group list, -1 none
-    int m_nExecuteGroup; // position in the module's group list, -1 none
-    int m_nPort;         // 1 or 2
-    CSerialModuleConfig* m_pConfig;
+    int m_nErrorGroup = -1;   // position in the module's group list, -1 none
+    int m_nExecuteGroup = -1; // position in the module's group list, -1 none
+    int m_nPort = 1;         // 1 or 2
+    CSerialModuleConfig* m_pConfig = nullptr;
     CComboBox m_comboExecute;
     CComboBox m_comboError;
 

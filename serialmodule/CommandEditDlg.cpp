@@ -44,9 +44,6 @@ UINT ActionText(BYTE action)
 
 CCommandEditDlg::CCommandEditDlg(CWnd* pParent)
     : CCommitOnOkDlg(IDD, pParent)
-    , m_nCommandIndex(-1)
-    , m_pGroup(nullptr)
-    , m_bChecking(FALSE)
 {
 }
 

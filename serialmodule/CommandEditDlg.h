@@ -18,8 +18,8 @@ public:
 
     explicit CCommandEditDlg(CWnd* pParent = nullptr);
 
-    int m_nCommandIndex;
-    CProtocolGroup* m_pGroup;
+    int m_nCommandIndex = -1;
+    CProtocolGroup* m_pGroup = nullptr;
     CProtocolCommand m_command;
     CComboBox m_comboSuccess;
     CComboBox m_comboSendPacket;
@@ -65,5 +65,5 @@ private:
     // fail Goto targets) and stores it, or refuses it with the field's message.
     void CommitNumber(int nField);
 
-    BOOL m_bChecking;
+    BOOL m_bChecking = FALSE;
 };

@@ -52,8 +52,6 @@ int PickerIndex(BYTE code)
 
 CConstantEditDlg::CConstantEditDlg(CWnd* pParent)
     : CCommitOnOkDlg(IDD, pParent)
-    , m_bChecking(FALSE)
-    , m_bCleaning(FALSE)
 {
 }
 

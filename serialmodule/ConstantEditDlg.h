@@ -36,6 +36,6 @@ private:
     // The picked code's name without its number ("ETX") into the value, the code as the only data byte.
     void TakePickedCode();
 
-    BOOL m_bChecking;
-    BOOL m_bCleaning;
+    BOOL m_bChecking = FALSE;
+    BOOL m_bCleaning = FALSE;
 };

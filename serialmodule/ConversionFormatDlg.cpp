@@ -11,14 +11,6 @@ END_MESSAGE_MAP()
 
 CConversionFormatDlg::CConversionFormatDlg(CWnd* pParent)
     : CDialog(IDD, pParent)
-    , m_nFlags(0)
-    , m_bByteSwap(FALSE)
-    , m_bWordSwap(FALSE)
-    , m_nDataType(0)
-    , m_nDataLength(0)
-    , m_bHighWord1000(FALSE)
-    , m_bHighWord10000(FALSE)
-    , m_bBcd(FALSE)
 {
 }
 

@@ -22,14 +22,14 @@ public:
 
     explicit CConversionFormatDlg(CWnd* pParent = nullptr);
 
-    BYTE m_nFlags;
-    BOOL m_bByteSwap;
-    BOOL m_bWordSwap;
-    int m_nDataType;   // 0 unsigned, 1 signed
-    int m_nDataLength; // 0 word, 1 double word
-    BOOL m_bHighWord1000;
-    BOOL m_bHighWord10000;
-    BOOL m_bBcd;
+    BYTE m_nFlags = 0;
+    BOOL m_bByteSwap = FALSE;
+    BOOL m_bWordSwap = FALSE;
+    int m_nDataType = 0;   // 0 unsigned, 1 signed
+    int m_nDataLength = 0; // 0 word, 1 double word
+    BOOL m_bHighWord1000 = FALSE;
+    BOOL m_bHighWord10000 = FALSE;
+    BOOL m_bBcd = FALSE;
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;

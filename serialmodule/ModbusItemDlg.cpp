@@ -58,9 +58,6 @@ CString PadLeft(CString text, int width)
 
 CModbusItemDlg::CModbusItemDlg(CWnd* pParent)
     : CCommitOnOkDlg(IDD, pParent)
-    , m_bBit(0)
-    , m_bRead(1)
-    , m_pConfig(nullptr)
 {
 }
 

@@ -27,9 +27,9 @@ public:
     // The highest slave address an item of this device type and kind may reach.
     static int LastAddressLimit(int nDeviceType, BOOL bBit);
 
-    BYTE m_bBit;  // 1 bit list, 0 word list
-    BYTE m_bRead; // 1 read list, 0 write list
-    CSerialModuleConfig* m_pConfig;
+    BYTE m_bBit = 0;  // 1 bit list, 0 word list
+    BYTE m_bRead = 1; // 1 read list, 0 write list
+    CSerialModuleConfig* m_pConfig = nullptr;
     CModbusItem m_item;
     CStatic m_pictureLeft;
     CStatic m_pictureRight;

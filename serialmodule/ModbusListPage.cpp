@@ -72,9 +72,6 @@ CString SlaveDataText(const CModbusItem& item, BOOL bBit)
 
 CModbusListPage::CModbusListPage()
     : CDialog(IDD)
-    , m_pConfig(nullptr)
-    , m_nPort(1)
-    , m_bRead(1)
 {
 }
 

@@ -33,9 +33,9 @@ public:
     // The next item after s in a list: s with its master address moved past s's data.
     CModbusItem NextItem(const CModbusItem& s, BOOL bBit) const;
 
-    CSerialModuleConfig* m_pConfig;
-    int m_nPort;       // 1 or 2, set on every showing
-    BYTE m_bRead;      // 1 read page, 0 write page; fixed before the window is made
+    CSerialModuleConfig* m_pConfig = nullptr;
+    int m_nPort = 1;       // 1 or 2, set on every showing
+    BYTE m_bRead = 1;      // 1 read page, 0 write page; fixed before the window is made
     std::unique_ptr<CModbusItem> m_pBitClipboard;
     std::unique_ptr<CModbusItem> m_pWordClipboard;
     CListCtrl m_listWord;

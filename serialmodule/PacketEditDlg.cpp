@@ -77,10 +77,6 @@ BOOL CPacketEditDlg::EditSegment(CPacketSegment& segment)
 
 CPacketEditDlg::CPacketEditDlg(CWnd* pParent)
     : CCommitOnOkDlg(IDD, pParent)
-    , m_nPacketIndex(-1)
-    , m_bTx(1)
-    , m_pConfig(nullptr)
-    , m_pGroup(nullptr)
 {
 }
 

@@ -22,10 +22,10 @@ public:
     // takes the focus. Returns the packet view text.
     CString RefreshSegmentList(int nRow);
 
-    int m_nPacketIndex; // set and used by the caller
-    BYTE m_bTx;
-    CSerialModuleConfig* m_pConfig;
-    CProtocolGroup* m_pGroup; // set and used by the caller
+    int m_nPacketIndex = -1; // set and used by the caller
+    BYTE m_bTx = 1;
+    CSerialModuleConfig* m_pConfig = nullptr;
+    CProtocolGroup* m_pGroup = nullptr; // set and used by the caller
     CProtocolPacket m_packet;
     CSpinButtonCtrl m_spinFirst;
     CSpinButtonCtrl m_spinLast;

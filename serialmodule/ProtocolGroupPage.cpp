@@ -118,11 +118,6 @@ void SelectRow(CListCtrl& list, int nRow)
 
 CProtocolGroupPage::CProtocolGroupPage()
     : CDialog(IDD)
-    , m_pConfig(nullptr)
-    , m_nGroupIndex(-1)
-    , m_nClipboardPacketKind(0)
-    , m_bChecking(FALSE)
-    , m_bShowing(FALSE)
 {
 }
 

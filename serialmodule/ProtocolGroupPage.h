@@ -38,11 +38,11 @@ public:
     void FillCommandList(int nRow);
     void FillPacketList(int nRow);
 
-    CSerialModuleConfig* m_pConfig;
-    int m_nGroupIndex;
+    CSerialModuleConfig* m_pConfig = nullptr;
+    int m_nGroupIndex = -1;
     std::unique_ptr<CProtocolCommand> m_pCommandClipboard;
     std::unique_ptr<CProtocolPacket> m_pPacketClipboard;
-    BYTE m_nClipboardPacketKind; // 1 Tx, 0 Rx
+    BYTE m_nClipboardPacketKind = 0; // 1 Tx, 0 Rx
     CListCtrl m_listPacket;
     CListCtrl m_listCommand;
     CString m_strGroupId;
@@ -84,6 +84,6 @@ private:
     BOOL CommandListFocused() const;
     BOOL PacketListFocused() const;
 
-    BOOL m_bChecking;
-    BOOL m_bShowing;
+    BOOL m_bChecking = FALSE;
+    BOOL m_bShowing = FALSE;
 };

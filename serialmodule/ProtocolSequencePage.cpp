@@ -16,8 +16,6 @@ END_MESSAGE_MAP()
 
 CProtocolSequencePage::CProtocolSequencePage()
     : CDialog(IDD)
-    , m_pConfig(nullptr)
-    , m_nPort(1)
 {
 }
 

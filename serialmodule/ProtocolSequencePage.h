@@ -19,8 +19,8 @@ public:
     // The list text of a group: "%d - " and the name of the first group with that id, "%d - ?" when none has it.
     static CString GroupText(const CSerialModuleConfig& config, WORD wId);
 
-    CSerialModuleConfig* m_pConfig;
-    int m_nPort; // 1 or 2
+    CSerialModuleConfig* m_pConfig = nullptr;
+    int m_nPort = 1; // 1 or 2
     CListCtrl m_listSequence;
 
 protected:

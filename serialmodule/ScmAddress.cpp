@@ -6,6 +6,8 @@ namespace scm {
 
 namespace {
 
+using enum serialrange::Index;
+
 constexpr long long kNumberCeiling = 10'000'000'000LL;
 
 } // namespace
@@ -13,20 +15,20 @@ constexpr long long kNumberCeiling = 10'000'000'000LL;
 int AbsoluteStart(const CSerialModuleConfig& config, Area area)
 {
     const int* r = config.nDRange;
-    return area == Area::Input ? r[kInputBase] + r[kStationInputOffset] + r[kInputStart]
-                               : r[kOutputBase] + r[kStationOutputOffset] + r[kOutputStart];
+    return area == Area::Input ? r[kInputDBase] + r[kStationInputBase] + r[kSerialInStart]
+                               : r[kOutputDBase] + r[kStationOutputBase] + r[kSerialOutStart];
 }
 
 int ShownStart(const CSerialModuleConfig& config, Area area)
 {
     if (config.bAbsoluteAddressing)
         return AbsoluteStart(config, area);
-    return config.nDRange[area == Area::Input ? kInputStart : kOutputStart];
+    return config.nDRange[area == Area::Input ? kSerialInStart : kSerialOutStart];
 }
 
 int AreaLength(const CSerialModuleConfig& config, Area area)
 {
-    return config.nDRange[area == Area::Input ? kInputLength : kOutputLength];
+    return config.nDRange[area == Area::Input ? kSerialInWords : kSerialOutWords];
 }
 
 CString AddressText(const CSerialModuleConfig& config, Area area, int word)

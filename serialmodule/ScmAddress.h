@@ -5,20 +5,9 @@
 
 #include "afx/afx.h"
 #include "model/SerialModuleConfig.h"
+#include "model/SerialRange.h"
 
 namespace scm {
-
-// The entries of CSerialModuleConfig::nDRange.
-enum RangeIndex {
-    kInputBase = 0,
-    kOutputBase = 1,
-    kStationInputOffset = 2,
-    kStationOutputOffset = 3,
-    kInputStart = 4,
-    kInputLength = 5,
-    kOutputStart = 6,
-    kOutputLength = 7,
-};
 
 enum class Area { Input, Output };
 

@@ -8,7 +8,6 @@
 
 CSegmentFieldDlg::CSegmentFieldDlg(UINT nIDTemplate, CWnd* pParent)
     : CCommitOnOkDlg(nIDTemplate, pParent)
-    , m_bChecking(FALSE)
 {
 }
 

@@ -27,5 +27,5 @@ protected:
     BOOL CommitValue(size_t nByte, BOOL bTwoBytes);
 
 private:
-    BOOL m_bChecking;
+    BOOL m_bChecking = FALSE;
 };

@@ -41,9 +41,6 @@ int Source(const CPacketSegment& s, size_t nByte) { return s.data[nByte] & 0x0F;
 
 CSegmentVariableDlg::CSegmentVariableDlg(CWnd* pParent)
     : CCommitOnOkDlg(IDD, pParent)
-    , m_pConfig(nullptr)
-    , m_bTx(1)
-    , m_bChecking(FALSE)
 {
 }
 

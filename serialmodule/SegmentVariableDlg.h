@@ -19,8 +19,8 @@ public:
 
     explicit CSegmentVariableDlg(CWnd* pParent = nullptr);
 
-    CSerialModuleConfig* m_pConfig;
-    BYTE m_bTx;
+    CSerialModuleConfig* m_pConfig = nullptr;
+    BYTE m_bTx = 1;
     CPacketSegment m_segment;
     CButton m_checkReverse;
     CComboBox m_comboValueKind;
@@ -63,5 +63,5 @@ private:
     CString DRegisterFault(int nSource, int nRegister) const;
 
     CSerialModuleConfig m_noConfig;
-    BOOL m_bChecking;
+    BOOL m_bChecking = FALSE;
 };

@@ -66,11 +66,6 @@ int SmallestFreeId(const std::vector<CProtocolGroup>& groups, int last)
 CSerialModuleConfigDlg::CSerialModuleConfigDlg(const CSerialModuleConfig& config, CWnd* pParent)
     : CCommitOnOkDlg(IDD, pParent)
     , m_config(config)
-    , m_hCurrent(nullptr)
-    , m_hRegisterMapping(nullptr)
-    , m_hCom1(nullptr)
-    , m_hCom2(nullptr)
-    , m_hGroupList(nullptr)
 {
 }
 
@@ -161,7 +156,7 @@ BOOL CSerialModuleConfigDlg::OnInitDialog()
 
     // The module reports each list's state in the last four words of its input range. A range shorter than that has
     // no such words: the stored addresses stay rather than wrap round.
-    const int inputLength = m_config.nDRange[scm::kInputLength];
+    const int inputLength = m_config.nDRange[serialrange::kSerialInWords];
     if (inputLength >= kStatusWords)
         for (int i = 0; i < CModbusPortConfig::ListCount; ++i)
             m_config.com1Modbus.lists[i].wStatusAddress = static_cast<WORD>(inputLength - kStatusWords + i);
@@ -171,8 +166,8 @@ BOOL CSerialModuleConfigDlg::OnInitDialog()
 CString CSerialModuleConfigDlg::RangeLabelText() const
 {
     const int* r = m_config.nDRange;
-    const int inLength = r[scm::kInputLength];
-    const int outLength = r[scm::kOutputLength];
+    const int inLength = r[serialrange::kSerialInWords];
+    const int outLength = r[serialrange::kSerialOutWords];
     CString text;
     CString part;
     if (m_config.bAbsoluteAddressing) {
@@ -183,8 +178,8 @@ CString CSerialModuleConfigDlg::RangeLabelText() const
         text += part + CString(MAKEINTRESOURCE(IDS_SCM_OUTPUT_ABSOLUTE_RANGE));
         part.Format("D%d~D%d", out, out + outLength - 1);
     } else {
-        const int in = r[scm::kInputStart];
-        const int out = r[scm::kOutputStart];
+        const int in = r[serialrange::kSerialInStart];
+        const int out = r[serialrange::kSerialOutStart];
         text.LoadString(IDS_SCM_INPUT_OFFSET_RANGE);
         part.Format("%d~%d,", in, in + inLength - 1);
         text += part + CString(MAKEINTRESOURCE(IDS_SCM_OUTPUT_OFFSET_RANGE));

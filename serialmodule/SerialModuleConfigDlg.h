@@ -53,11 +53,11 @@ public:
     CRect m_rcRangeLabel;
     CSerialModuleConfig m_config;
     std::unique_ptr<CProtocolGroup> m_pGroupClipboard;
-    HTREEITEM m_hCurrent;
-    HTREEITEM m_hRegisterMapping;
-    HTREEITEM m_hCom1;
-    HTREEITEM m_hCom2;
-    HTREEITEM m_hGroupList;
+    HTREEITEM m_hCurrent = nullptr;
+    HTREEITEM m_hRegisterMapping = nullptr;
+    HTREEITEM m_hCom1 = nullptr;
+    HTREEITEM m_hCom2 = nullptr;
+    HTREEITEM m_hGroupList = nullptr;
     CSerialRegisterMapPage m_registerMapPage;
     CModbusListPage m_readPage;
     CModbusListPage m_writePage;

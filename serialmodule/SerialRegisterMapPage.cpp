@@ -24,11 +24,7 @@ scm::Area RangeOf(int area) { return area <= CSerialModuleConfig::AreaI2 ? scm::
 
 CSerialRegisterMapPage::CSerialRegisterMapPage()
     : CDialog(IDD)
-    , m_pConfig(nullptr)
     , m_nQuantity {}
-    , m_nRack(0)
-    , m_nSlot(0)
-    , m_bChecking(FALSE)
 {
 }
 

@@ -16,13 +16,13 @@ public:
 
     CSerialRegisterMapPage();
 
-    CSerialModuleConfig* m_pConfig;
+    CSerialModuleConfig* m_pConfig = nullptr;
     // By area: I1, I2, O1, O2 (CSerialModuleConfig::AreaIndex).
     CString m_strAddress[CSerialModuleConfig::AreaCount];
     UINT m_nQuantity[CSerialModuleConfig::AreaCount];
     CString m_strModuleName;
-    UINT m_nRack;
-    UINT m_nSlot;
+    UINT m_nRack = 0;
+    UINT m_nSlot = 0;
     CString m_strHeading;
 
 protected:
@@ -39,5 +39,5 @@ private:
     CString RangeMessage(int nArea, BOOL bWithQuantity) const;
     void Refuse(int nID, const CString& message, const CString& previousText);
 
-    BOOL m_bChecking;
+    BOOL m_bChecking = FALSE;
 };

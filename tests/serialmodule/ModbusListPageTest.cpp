@@ -147,7 +147,7 @@ TEST(ModbusListPage, AddItemMovesPastTheLastOrSelectedItem)
     };
     for (const auto& c : cases) {
         CSerialModuleConfig config = SmallConfig();
-        config.nDRange[scm::kInputLength] = c.inputLength;
+        config.nDRange[serialrange::kSerialInWords] = c.inputLength;
         const int list = c.bit ? CModbusPortConfig::ReadBit : CModbusPortConfig::ReadWord;
         config.com2Modbus.lists[list].items = c.items;
         int selected = -1;
@@ -348,8 +348,8 @@ TEST(ModbusListPage, OutOfRangeRecordsAreShownUnchanged)
     testsupport::StationBuilder builder(3);
     CSerialModuleConfig config = *builder.SerialConfig(4);
     config.nCom1Mode = CSerialModuleConfig::ModeModbus;
-    config.nDRange[scm::kInputLength] = -7;
-    config.nDRange[scm::kOutputLength] = -1;
+    config.nDRange[serialrange::kSerialInWords] = -7;
+    config.nDRange[serialrange::kSerialOutWords] = -1;
     config.groups.groups[1].wId = 0;
     config.groups.groups[2].wId = 4000;
     for (CModbusPortConfig* port : { &config.com1Modbus, &config.com2Modbus })

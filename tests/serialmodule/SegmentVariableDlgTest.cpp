@@ -159,7 +159,7 @@ TEST(SegmentVariableDlg, ChoicesResetTheirBytesAndKeepTheOthers)
 TEST(SegmentVariableDlg, AnEmptyOutputRangeHoldsNoRegister)
 {
     CSerialModuleConfig config = Ranges(1);
-    config.nDRange[scm::kOutputLength] = 0;
+    config.nDRange[serialrange::kSerialOutWords] = 0;
     CPacketSegment segment = scm::NewSegment(scm::MessageVariable, 0);
     const char* empty = "The D register range has no registers: set its length in the register mapping first.";
     MessageBoxScript::ExpectText(empty); // the typed register

@@ -38,7 +38,7 @@ TEST(SerialModuleConfigDlg, OpensWithTheRecordsTreeAndPortOnesStatusWords)
     } cases[] = { { 12, { 8, 9, 10, 11 } }, { 2, { 30, 31, 32, 33 } } };
     for (const auto& c : cases) {
         CSerialModuleConfig config = SmallConfig();
-        config.nDRange[scm::kInputLength] = c.inputLength;
+        config.nDRange[serialrange::kSerialInWords] = c.inputLength;
         config.nCom1Mode = CSerialModuleConfig::ModeProtocol;
         for (int i = 0; i < 4; ++i) {
             config.com1Modbus.lists[i].wStatusAddress = static_cast<WORD>(30 + i);
