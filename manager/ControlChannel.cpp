@@ -2,17 +2,17 @@
 
 #include "manager/LineOutput.h"
 
-#include <atomic>
-#include <chrono>
+#include <cerrno>
 #include <csignal>
 #include <iostream>
-#include <thread>
+#include <semaphore.h>
 
 namespace kelvor {
 namespace {
 
 DWORD g_windowThread = 0;
-std::atomic<bool> g_terminate { false };
+// Posted by the SIGTERM handler (sem_post is safe in a handler); the watch thread sleeps on it.
+sem_t g_terminate;
 
 DWORD WINAPI ReadStdin(LPVOID)
 {
@@ -32,13 +32,13 @@ DWORD WINAPI ReadStdin(LPVOID)
     return 0;
 }
 
-void OnTerminate(int) { g_terminate = true; }
+void OnTerminate(int) { sem_post(&g_terminate); }
 
 DWORD WINAPI WatchTermination(LPVOID)
 {
-    // A signal handler may only set a flag; this thread turns it into a message for the window thread.
-    while (!g_terminate)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    // A signal handler may only post; this thread turns that into a message for the window thread.
+    while (sem_wait(&g_terminate) != 0 && errno == EINTR) {
+    }
     PostThreadMessage(g_windowThread, WM_QUIT, 0, 0);
     return 0;
 }
@@ -56,6 +56,7 @@ void StartStdinReader(DWORD windowThread)
 void StartTerminationWatch(DWORD windowThread)
 {
     g_windowThread = windowThread;
+    sem_init(&g_terminate, 0, 0);
     std::signal(SIGTERM, OnTerminate);
     const HANDLE h = CreateThread(nullptr, 0, WatchTermination, nullptr, 0, nullptr);
     if (h)

@@ -217,6 +217,8 @@ void Kelvor::Event(json event)
 {
     if (!options_.events)
         return;
+    if (event.value("event", "") == "withheld")
+        requestEventDue_ = true;
     WriteLine(event);
     if (control_)
         control_->Broadcast(event);
@@ -231,8 +233,10 @@ long long Kelvor::Log(json entry)
         std::ofstream file(options_.logPath, std::ios::app);
         file << entry.dump(-1, ' ', false, json::error_handler_t::replace) << '\n';
     }
-    if (entry.contains("request"))
+    if (entry.contains("request") && (options_.everyRequestEvent || requestEventDue_)) {
+        requestEventDue_ = false;
         Event(json { { "event", "request" }, { "n", entry["n"] }, { "connection", entry.value("connection", 0) } });
+    }
     log_.push_back(std::move(entry));
     return n;
 }

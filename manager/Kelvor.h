@@ -32,6 +32,9 @@ struct Options {
     bool writeDriverList = false;
     std::string writeEds;
     bool events = false;
+    // --request-events after-withheld: a request's event only for the first request read after a withheld event
+    // (all a client that waits out withheld replies needs), instead of one for every request
+    bool everyRequestEvent = true;
     std::string logPath;
     bool demo = false;
     std::string controlPath; // --control unix:<path>; empty: the control channel is standard input and output
@@ -108,6 +111,7 @@ private:
     UINT_PTR nextTimer_ = 1;
     std::vector<nlohmann::json> log_;
     long long logBase_ = 0; // number of the first entry in log_
+    bool requestEventDue_ = false; // a withheld event went out since the last request's event
     bool quitting_ = false;
     ControlCall* standbyCall_ = nullptr;
 };

@@ -16,7 +16,7 @@ namespace {
 
 const char* kUsage = "usage: kelvor --config <file> [--folder <dir>] [--register-app-path] [--write-driver-list]\n"
                      "              [--write-eds <programdir>] [--control stdio|unix:<path>] [--events] [--log <file>]\n"
-                     "              [--demo] [--udp-port <port>]\n";
+                     "              [--request-events all|after-withheld] [--demo] [--udp-port <port>]\n";
 
 using nlohmann::json;
 
@@ -42,6 +42,14 @@ bool ParseArguments(const std::vector<std::string>& argv, kelvor::Options& optio
             options.writeEds = argv[++i];
         else if (hasValue && a == "--log")
             options.logPath = argv[++i];
+        else if (hasValue && a == "--request-events") {
+            const std::string which = argv[++i];
+            if (which != "all" && which != "after-withheld") {
+                error = "--request-events " + which + ": give all or after-withheld";
+                return false;
+            }
+            options.everyRequestEvent = which == "all";
+        }
         else if (hasValue && a == "--udp-port") {
             const std::string port = argv[++i];
             if (port.empty() || port.size() > 5 || port.find_first_not_of("0123456789") != std::string::npos

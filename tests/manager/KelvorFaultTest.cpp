@@ -314,6 +314,36 @@ TEST_F(KelvorFault, NoReplyWithholdsOnlyThatReply)
     EXPECT_EQ(client_->Pending(), 0u);
 }
 
+// A request's event: for every request, or (what the test fixtures ask for) only for the first request read after
+// a withheld reply, which ends a client's wait for that reply.
+TEST(KelvorRequestEvents, EveryRequestOrOnlyTheFirstAfterAWithheldReply)
+{
+    const struct {
+        const char* mode;
+        int events; // of an answered request, a withheld one and an answered one after it
+    } rows[] = { { "all", 3 }, { "after-withheld", 1 } };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.mode);
+        KelvorFixture kelvor;
+        ASSERT_TRUE(kelvor.Start(FaultConfig(), { "--request-events", row.mode }));
+        Client client(kelvor.Port());
+        const Bytes coil = RegisterRequest(2, 1, 1, 3120, 1);
+        ASSERT_TRUE(client.Send(coil));
+        ASSERT_EQ(client.Receive(12).size(), 12u);
+        ASSERT_NE(kelvor.Fault(json { { "match", { { "fc", 103 } } }, { "action", "noReply" } }), 0);
+        ASSERT_TRUE(client.Send(kIdentify));
+        ASSERT_TRUE(kelvor.WaitWithheld());
+        ASSERT_TRUE(client.Send(coil));
+        ASSERT_EQ(client.Receive(12).size(), 12u);
+        // kelvor answers after every event of the requests before: the count is complete once it has.
+        ASSERT_TRUE(kelvor.Command("status").value("ok", false));
+        int events = 0;
+        while (kelvor.WaitEvent("request", {}, 0))
+            ++events;
+        EXPECT_EQ(events, row.events);
+    }
+}
+
 TEST(KelvorFaultConfig, RulesFromTheConfigurationAndACrashWithItsRestart)
 {
     json config = FaultConfig();

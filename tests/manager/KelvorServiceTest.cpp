@@ -204,7 +204,7 @@ TEST(KelvorConnections, SingleConnectionClosesTheOlderAndControlClosesAll)
 TEST(KelvorLog, RequestsAreLoggedDecodedAndClearable)
 {
     KelvorFixture kelvor;
-    ASSERT_TRUE(kelvor.Start(ServiceConfig()));
+    ASSERT_TRUE(kelvor.Start(ServiceConfig(), { "--request-events", "all" }));
     Client client(kelvor.Port());
     ASSERT_TRUE(client.Send(RegisterRequest(2, 1, 3, 5482, 8)));
     ASSERT_EQ(client.Receive(27).size(), 27u);

@@ -228,6 +228,10 @@ bool KelvorFixture::Start(const json& config, const std::vector<std::string>& ar
     Standby();
     folder_ = Folders().home + "/kelvor";
     args_ = { "--folder", folder_, "--events" };
+    // The reader only needs the request that ends a withheld reply's wait: an event for every request would wake
+    // it, and kelvor write, once per exchange.
+    if (std::find(args.begin(), args.end(), "--request-events") == args.end())
+        args_.insert(args_.end(), { "--request-events", "after-withheld" });
     if (!config.is_null()) {
         const std::string configPath = Folders().temp + "/kelvor-config.json";
         std::ofstream(configPath) << config.dump(2);

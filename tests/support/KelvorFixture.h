@@ -50,7 +50,8 @@ public:
     nlohmann::json Command(const std::string& cmd) { return Call(nlohmann::json { { "cmd", cmd } }); }
     // The next event named name (and matching match) since the last wait for it; earlier unmatched events stay.
     // Request events are only counted: a wait for "request" takes one without its fields (read them from the
-    // log command), and a match on them never holds.
+    // log command), and a match on them never holds. kelvor sends them only for the first request after a withheld
+    // reply unless Start's args ask for every one ("--request-events", "all").
     std::optional<nlohmann::json> WaitEvent(const std::string& name, const std::function<bool(const nlohmann::json&)>& match = {},
                                             int timeoutMs = 10000);
     // Until kelvor announced its port to frame and this thread has dispatched that WM_USER+201 (real time,
