@@ -24,24 +24,69 @@ bool ReadChecked(const std::function<void()>& read, std::string& error)
     return false;
 }
 
+namespace {
+
+// The document builder json::parse uses, refusing a container that would open kMaxJsonDepth levels deep as the
+// parser meets it. The parser calls its handler's members by their static type, so these stand in for the builder's.
+// A refusal or a parse error stops the parse with its message kept: text that is not a document (most of what a
+// mistyped file or command line holds) costs no exception thrown through the parser.
+class BoundedDocument : public nlohmann::detail::json_sax_dom_parser<json> {
+public:
+    BoundedDocument(json& document, std::string& error) : json_sax_dom_parser(document, false), error_(error) {}
+
+    bool start_object(std::size_t elements) { return Open() && json_sax_dom_parser::start_object(elements); }
+    bool end_object()
+    {
+        --depth_;
+        return json_sax_dom_parser::end_object();
+    }
+    bool start_array(std::size_t elements) { return Open() && json_sax_dom_parser::start_array(elements); }
+    bool end_array()
+    {
+        --depth_;
+        return json_sax_dom_parser::end_array();
+    }
+    template <class Exception>
+    bool parse_error(std::size_t, const std::string&, const Exception& e)
+    {
+        error_ = e.what();
+        return false;
+    }
+
+private:
+    bool Open()
+    {
+        if (depth_ >= kMaxJsonDepth) {
+            error_ = "nested deeper than " + std::to_string(kMaxJsonDepth) + " levels";
+            return false;
+        }
+        ++depth_;
+        return true;
+    }
+
+    std::string& error_;
+    int depth_ = 0; // the containers open around the next value
+};
+
+} // namespace
+
 bool ParseJson(const std::string& text, json& out, std::string& error)
 {
     // The parser keeps its own stack, but copying, comparing or printing a document recurses once a level.
-    const json::parser_callback_t bound = [](int depth, json::parse_event_t event, json&) {
-        if ((event == json::parse_event_t::object_start || event == json::parse_event_t::array_start)
-            && depth >= kMaxJsonDepth)
-            throw ConfigError { "nested deeper than " + std::to_string(kMaxJsonDepth) + " levels" };
-        return true;
-    };
+    json document;
+    std::string why;
+    BoundedDocument builder(document, why);
     try {
-        out = json::parse(text, bound);
-        return true;
+        if (!json::sax_parse(text, &builder)) {
+            error = why;
+            return false;
+        }
     } catch (const json::exception& e) {
         error = e.what();
-    } catch (const ConfigError& e) {
-        error = e.message;
+        return false;
     }
-    return false;
+    out = std::move(document);
+    return true;
 }
 
 long long IntegerValue(const json& v, const std::string& name, long long min, long long max)

@@ -97,6 +97,8 @@ TEST(KelvorStartTest, BadConfigurationsAreRefusedAtStartByName)
     };
     const Case cases[] = {
         { "{\"drivers\": [", "parse error" },
+        { "{} {}", "expected end of input" },
+        { "{\"listen\": {\"port\": 1e999}}", "number overflow" },
         { "{\"listen\": {\"address\": \"192.168.1.2\"}}", "listen.address" },
         { "{\"listen\": {\"address\": \"localhost\"}}", "listen.address" },
         { "{\"listen\": {\"port\": 70000}}", "listen.port" },
@@ -219,10 +221,11 @@ TEST(KelvorStartTest, DeepNestingIsRefused)
     const size_t depth = 20000;
     ExpectRefused({
         { "{\"x\": " + std::string(depth, '[') + std::string(depth, ']') + "}", "nested deeper than 64 levels" },
+        { "{\"x\": " + std::string(64, '[') + std::string(64, ']') + "}", "nested deeper than 64 levels" },
     });
     // Nesting within the bound is only JSON: members kelvor does not know are left alone.
     const std::string path = testsupport::WriteProgramFile(
-        "deep.json", "{\"x\": " + std::string(60, '[') + std::string(60, ']') + "}");
+        "deep.json", "{\"x\": " + std::string(63, '[') + std::string(63, ']') + "}");
     const auto outcome = KelvorFixture::RunToEnd({ "--config", path });
     EXPECT_EQ(outcome.status, 0) << outcome.errors;
 }
