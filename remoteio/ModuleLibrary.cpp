@@ -43,6 +43,7 @@ public:
     {
     }
 
+    bool Exists() const { return static_cast<bool>(m_section); }
     // The key's value (empty when the section or the key is missing); its length.
     DWORD Get(LPCTSTR lpszKey, TCHAR (&value)[CModuleLibrary::kValueSize]) const
     {
@@ -119,8 +120,13 @@ void ResetParam(ModuleParamDef& def)
     def.strInitial.Empty();
     for (CString& text : def.enumTexts)
         text.Empty();
-    for (ModuleUnionItem& item : def.unionItems)
-        item = ModuleUnionItem();
+    // Cleared in place: a new item per slot would make and drop three texts, for 32 slots of every parameter.
+    for (ModuleUnionItem& item : def.unionItems) {
+        item.strKey.Empty();
+        item.strName.Empty();
+        item.strText.Empty();
+        item.nValueA = item.nValueB = 0;
+    }
     def.record = CModuleParamRecord();
     def.record.nParamWordB = -1;
 }
@@ -212,10 +218,17 @@ void CModuleLibrary::Reset(ModuleDescription& desc)
         }
         group.nEntriesFilled = 0;
     }
-    for (ModuleInfoLine& line : desc.mdsInfo)
-        line = ModuleInfoLine();
-    for (ModuleDevInfo& line : desc.devInfo)
-        line = ModuleDevInfo();
+    for (ModuleInfoLine& line : desc.mdsInfo) {
+        line.strKey.Empty();
+        line.strFirst.Empty();
+        line.strSecond.Empty();
+    }
+    for (ModuleDevInfo& line : desc.devInfo) {
+        line.strText.Empty();
+        line.nValueA = line.nValueB = 0;
+        for (CString& text : line.texts)
+            text.Empty();
+    }
     for (CString(&pair)[2] : desc.reserved) {
         pair[0].Empty();
         pair[1].Empty();
@@ -505,7 +518,10 @@ void ReadChannelDescriptions(ModuleDescription& desc, const win::ProfileFileView
             const CProfileSection section(file, prefix + suffix);
             auto& entries = input ? desc.versions[k].inputs : desc.versions[k].outputs;
             for (int u = 0; u < kChannelKeys; ++u) {
-                // An empty line over an untouched entry changes nothing: most of the 64 stay without storage.
+                // An empty line over an untouched entry changes nothing: most of the 64 stay without storage. A
+                // missing section has only empty lines, so its keys need no look-up unless an entry has storage.
+                if (!section.Exists() && !entries.HasStorage(u))
+                    continue;
                 if (!line.Read(section, Numbered(prefix, u + 1)) && !entries.HasStorage(u))
                     continue;
                 ModuleIoChannelEntry& entry = entries[u];

@@ -180,6 +180,13 @@ std::shared_ptr<void> HandleTable::Remove(uintptr_t value, HandleKind kind)
     std::shared_ptr<void> object = std::move(it->second.object);
     s.entries.erase(it);
     g_removals[size_t(kind)].fetch_add(1, std::memory_order_release);
+    // The closing thread's own slot lets go of the object at once: a weak reference keeps the storage of an object
+    // made by make_shared, which would otherwise stay until another value took the slot.
+    if (!t_cacheGone) {
+        FindCache::Slot& slot = FindCache::SlotFor(t_cache, value);
+        if (slot.value == value)
+            slot = FindCache::Slot();
+    }
     return object;
 }
 

@@ -117,6 +117,10 @@ void Settle(Editor& editor)
     editor.m_serial.nBusyReplies = 0;
     editor.m_serial.bErrorShown = 0;
     editor.m_request.bTimeoutShown = 0;
+    // The wrappers a dialog's messages made for their handles go as the program's idle pass lets them go.
+    CDC::DeleteTempMap();
+    CGdiObject::DeleteTempMap();
+    CWnd::DeleteTempMap();
 }
 
 } // namespace
