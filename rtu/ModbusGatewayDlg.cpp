@@ -4,6 +4,7 @@
 #include "rtu/ModbusGatewayDlg.h"
 
 #include "afx/AfxResources.h"
+#include "appcontrols/ShowingGuard.h"
 #include "devices/EdsReader.h"
 
 #include <tuple>
@@ -127,9 +128,7 @@ void CModbusGatewayDlg::DoDataExchange(CDataExchange* pDX)
 
 BOOL CModbusGatewayDlg::OnInitDialog()
 {
-    m_bShowing = TRUE;
-    CCommitOnOkDlg::OnInitDialog();
-    m_bShowing = FALSE;
+    CShowingGuard::Run(m_bShowing, [this] { CCommitOnOkDlg::OnInitDialog(); });
     SetUpList(m_listStations);
     SetUpList(m_listLinks);
     m_listStations.InsertColumn(0, AfxLoadText(IDS_SLAVE), LVCFMT_LEFT, 100);
@@ -177,13 +176,7 @@ void CModbusGatewayDlg::FillLinkList(int nStation)
     }
 }
 
-void CModbusGatewayDlg::ShowFields()
-{
-    const BOOL was = m_bShowing;
-    m_bShowing = TRUE;
-    UpdateData(FALSE);
-    m_bShowing = was;
-}
+void CModbusGatewayDlg::ShowFields() { CShowingGuard::ShowData(*this, m_bShowing); }
 
 void CModbusGatewayDlg::ShowStation(int nStation)
 {

@@ -3,6 +3,7 @@
 #include "rtu/SpecialModuleConfigDlg.h"
 
 #include "afx/AfxResources.h"
+#include "appcontrols/ShowingGuard.h"
 #include "devices/EdsErrorScope.h"
 #include "win/crt.h"
 
@@ -79,9 +80,7 @@ void CSpecialModuleConfigDlg::DoDataExchange(CDataExchange* pDX)
 
 BOOL CSpecialModuleConfigDlg::OnInitDialog()
 {
-    m_bShowing = TRUE;
-    CDialog::OnInitDialog();
-    m_bShowing = FALSE;
+    CShowingGuard::Run(m_bShowing, [this] { CDialog::OnInitDialog(); });
     m_crList[rcf::Input].clear();
     m_crList[rcf::Output].clear();
     CEdsErrorScope scope; // opening is one action: a file that cannot be read is reported once
@@ -196,13 +195,7 @@ void CSpecialModuleConfigDlg::ReloadLinks(rcf::Side side)
 void CSpecialModuleConfigDlg::ReloadInputLinks() { ReloadLinks(rcf::Input); }
 void CSpecialModuleConfigDlg::ReloadOutputLinks() { ReloadLinks(rcf::Output); }
 
-void CSpecialModuleConfigDlg::ShowValues()
-{
-    const BOOL was = m_bShowing;
-    m_bShowing = TRUE;
-    UpdateData(FALSE);
-    m_bShowing = was;
-}
+void CSpecialModuleConfigDlg::ShowValues() { CShowingGuard::ShowData(*this, m_bShowing); }
 
 void CSpecialModuleConfigDlg::OnChangeLinkNumber(rcf::Side side)
 {

@@ -4,6 +4,7 @@
 
 #include "afx/AfxFormat.h"
 #include "afx/AfxResources.h"
+#include "appcontrols/ShowingGuard.h"
 #include "serialmodule/ConversionFormatDlg.h"
 
 BEGIN_MESSAGE_MAP(CModbusItemDlg, CCommitOnOkDlg)
@@ -129,9 +130,7 @@ BOOL CModbusItemDlg::OnInitDialog()
     m_strLength = AfxDecimalText(m_item.nLength);
     m_strStart = StartText();
     m_strConversion = scm::FormatConversionText(m_item.nFormat);
-    m_bShowing = TRUE;
-    CCommitOnOkDlg::OnInitDialog();
-    m_bShowing = FALSE;
+    CShowingGuard::Run(m_bShowing, [this] { CCommitOnOkDlg::OnInitDialog(); });
     const struct {
         int id;
         int chars;
@@ -178,20 +177,12 @@ void CModbusItemDlg::FillDataTypes()
     }
 }
 
-void CModbusItemDlg::ShowTexts()
-{
-    const BOOL was = m_bShowing;
-    m_bShowing = TRUE;
-    UpdateData(FALSE);
-    m_bShowing = was;
-}
+void CModbusItemDlg::ShowTexts() { CShowingGuard::ShowData(*this, m_bShowing); }
 
 void CModbusItemDlg::Refuse(int nID, const CString& message, const CString& storedText)
 {
     AfxMessageBox(message, MB_OK);
-    m_bShowing = TRUE;
-    SetDlgItemText(nID, storedText);
-    m_bShowing = FALSE;
+    CShowingGuard::SetItemText(*this, m_bShowing, nID, storedText);
     CWnd* pEdit = GetDlgItem(nID);
     pEdit->SetFocus();
     pEdit->SendMessage(EM_SETSEL, 0, -1);
@@ -211,9 +202,7 @@ void CModbusItemDlg::OnMasterAddressKillFocus()
     } else {
         m_item.wMasterOffset = static_cast<WORD>(word);
         m_strMaster = scm::AddressText(*m_pConfig, MasterArea(), word);
-        m_bShowing = TRUE;
-        SetDlgItemText(IDC_MODBUS_ITEM_MASTER, m_strMaster);
-        m_bShowing = FALSE;
+        CShowingGuard::SetItemText(*this, m_bShowing, IDC_MODBUS_ITEM_MASTER, m_strMaster);
     }
     m_bChecking = FALSE;
 }
@@ -299,9 +288,7 @@ void CModbusItemDlg::OnStartAddressKillFocus()
         m_item.wSlaveAddress = static_cast<WORD>(start);
         m_item.nSlaveDeviceNo = static_cast<BYTE>(prefix);
         m_strStart = typed ? StartText() : text;
-        m_bShowing = TRUE;
-        SetDlgItemText(IDC_MODBUS_ITEM_START, m_strStart);
-        m_bShowing = FALSE;
+        CShowingGuard::SetItemText(*this, m_bShowing, IDC_MODBUS_ITEM_START, m_strStart);
     }
     m_bChecking = FALSE;
 }
@@ -331,9 +318,7 @@ void CModbusItemDlg::OnStartAddressChange()
     GetDlgItemText(IDC_MODBUS_ITEM_START, shown);
     if (clean == shown)
         return;
-    m_bShowing = TRUE;
-    SetDlgItemText(IDC_MODBUS_ITEM_START, clean);
-    m_bShowing = FALSE;
+    CShowingGuard::SetItemText(*this, m_bShowing, IDC_MODBUS_ITEM_START, clean);
     SendDlgItemMessage(IDC_MODBUS_ITEM_START, EM_SETSEL, static_cast<WPARAM>(clean.GetLength()), clean.GetLength());
 }
 

@@ -5,6 +5,7 @@
 #include "afx/AfxFormat.h"
 #include "afx/DataExchange.h"
 #include "afx/Menu.h"
+#include "appcontrols/ShowingGuard.h"
 #include "serialmodule/CommandEditDlg.h"
 #include "serialmodule/GroupEdits.h"
 #include "serialmodule/PacketEditDlg.h"
@@ -161,9 +162,7 @@ void CProtocolGroupPage::ShowGroupHeader()
         return;
     m_strGroupId = AfxDecimalText(pGroup->wId);
     m_strGroupName = pGroup->strName;
-    m_bShowing = TRUE;
-    UpdateData(FALSE);
-    m_bShowing = FALSE;
+    CShowingGuard::ShowData(*this, m_bShowing);
 }
 
 void CProtocolGroupPage::FillCommandList(int nRow)
@@ -259,9 +258,7 @@ void CProtocolGroupPage::OnGroupNameChange()
     name.Trim();
     if (name.IsEmpty()) {
         // The name can never be emptied.
-        m_bShowing = TRUE;
-        SetDlgItemText(IDC_GROUP_NAME, previous);
-        m_bShowing = FALSE;
+        CShowingGuard::SetItemText(*this, m_bShowing, IDC_GROUP_NAME, previous);
         return;
     }
     m_strGroupName = name;
