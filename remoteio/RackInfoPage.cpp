@@ -3,7 +3,6 @@
 #include "remoteio/RackInfoPage.h"
 
 #include "afx/DataExchange.h"
-#include "remoteio/IoMappingPage.h"
 #include "remoteio/ModuleLibrary.h"
 
 #include <algorithm>
@@ -27,7 +26,7 @@ CString ModuleDescLine(LPCTSTR lpszSection, const CString& strModuleName)
 } // namespace
 
 CRackInfoPage::CRackInfoPage(CWnd* pParent)
-    : CDialog(IDD, pParent)
+    : CStationListPage(IDD, pParent)
 {
 }
 
@@ -44,24 +43,17 @@ void CRackInfoPage::ColumnWidths(int nListWidth, int (&widths)[kColumnCount])
 
 void CRackInfoPage::DoDataExchange(CDataExchange* pDX)
 {
-    CDialog::DoDataExchange(pDX);
+    CStationListPage::DoDataExchange(pDX);
     DDX_Control(pDX, IDC_STATION_RACK_INFO_LIST, m_list);
 }
 
 BOOL CRackInfoPage::OnInitDialog()
 {
-    CDialog::OnInitDialog();
-    m_list.SetExtendedStyle(m_list.GetExtendedStyle() | LVS_EX_GRIDLINES);
-    m_list.SetRowHeight(CStationListCtrl::kDefaultRowHeight);
-    m_list.CreateEditors();
-    CIoMappingPage::PlaceList(*this, m_list);
-    CRect rc;
-    m_list.GetWindowRect(&rc);
+    CStationListPage::OnInitDialog();
     int widths[kColumnCount];
-    ColumnWidths(rc.Width(), widths);
+    ColumnWidths(SetUpList(m_list, 0), widths);
     static constexpr UINT kTitles[kColumnCount] = { IDS_STATION_SLOT, IDS_NAME, IDS_FIRMWARE, IDS_DESCRIPTION,
         IDS_INPUT, IDS_OUTPUT, IDS_COMMENT };
-    for (int c = 0; c < kColumnCount; ++c)
-        m_list.InsertColumn(c, CString(MAKEINTRESOURCE(kTitles[c])), LVCFMT_CENTER, widths[c], c);
+    AddColumns(m_list, kTitles, widths);
     return TRUE;
 }

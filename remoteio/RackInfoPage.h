@@ -2,12 +2,11 @@
 // firmware, descriptions and D ranges. The editor fills the list; the page keeps only what the editor tells it.
 #pragma once
 
-#include "afx/Dialog.h"
-#include "afx/ListCtrl.h"
 #include "remoteio/ValueListCtrl.h"
+#include "remoteio/StationListPage.h"
 #include "resources/resource.h"
 
-class CRackInfoPage : public CDialog {
+class CRackInfoPage : public CStationListPage {
 public:
     enum { IDD = IDD_RACK_INFO_PAGE };
     static constexpr int kColumnCount = 7;
