@@ -9,7 +9,7 @@
 #include "serialmodule/ScmAddress.h"
 #include "serialmodule/ScmPages.h"
 
-BEGIN_MESSAGE_MAP(CModbusListPage, CDialog)
+BEGIN_MESSAGE_MAP(CModbusListPage, CScmPage)
     ON_COMMAND(ID_SCM_ADD_ITEM, &CModbusListPage::OnAddItem)
     ON_COMMAND(ID_SCM_CUT_ITEM, &CModbusListPage::OnCutItem)
     ON_COMMAND(ID_SCM_COPY_ITEM, &CModbusListPage::OnCopyItem)
@@ -71,7 +71,7 @@ CString SlaveDataText(const CModbusItem& item, BOOL bBit)
 } // namespace
 
 CModbusListPage::CModbusListPage()
-    : CDialog(IDD)
+    : CScmPage(IDD)
 {
 }
 
@@ -91,7 +91,7 @@ CModbusItemList& CModbusListPage::WordList()
 
 void CModbusListPage::DoDataExchange(CDataExchange* pDX)
 {
-    CDialog::DoDataExchange(pDX);
+    CScmPage::DoDataExchange(pDX);
     DDX_Control(pDX, IDC_MODBUS_WORD_LIST, m_listWord);
     DDX_Control(pDX, IDC_MODBUS_BIT_LIST, m_listBit);
     DDX_Text(pDX, IDC_MODBUS_BIT_STATUS, m_strBitStatus);
@@ -102,7 +102,7 @@ void CModbusListPage::DoDataExchange(CDataExchange* pDX)
 
 BOOL CModbusListPage::OnInitDialog()
 {
-    CDialog::OnInitDialog();
+    CScmPage::OnInitDialog();
     SetColumns(m_listBit, kBitColumns);
     if (m_bRead)
         SetColumns(m_listWord, kReadWordColumns);
@@ -111,11 +111,6 @@ BOOL CModbusListPage::OnInitDialog()
     for (int id : { IDC_MODBUS_BIT_STATUS, IDC_MODBUS_WORD_STATUS })
         SendDlgItemMessage(id, EM_LIMITTEXT, kMaxStatusChars);
     return TRUE;
-}
-
-BOOL CModbusListPage::PreTranslateMessage(MSG* pMsg)
-{
-    return scm::SwallowsDialogKeys(pMsg) || CDialog::PreTranslateMessage(pMsg);
 }
 
 void CModbusListPage::RefreshStatusAddresses()

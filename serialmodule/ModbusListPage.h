@@ -4,14 +4,14 @@
 // Parameter Edit dialog on a double click.
 #pragma once
 
-#include "afx/Dialog.h"
 #include "afx/ListCtrl.h"
 #include "model/SerialModuleConfig.h"
 #include "resources/resource.h"
+#include "serialmodule/ScmPage.h"
 
 #include <memory>
 
-class CModbusListPage : public CDialog {
+class CModbusListPage : public CScmPage {
 public:
     enum { IDD = IDD_MODBUS_LIST_PAGE };
     static constexpr int kMaxItems = 16;
@@ -33,7 +33,6 @@ public:
     // The next item after s in a list: s with its master address moved past s's data.
     CModbusItem NextItem(const CModbusItem& s, BOOL bBit) const;
 
-    CSerialModuleConfig* m_pConfig = nullptr;
     int m_nPort = 1;       // 1 or 2, set on every showing
     BYTE m_bRead = 1;      // 1 read page, 0 write page; fixed before the window is made
     std::unique_ptr<CModbusItem> m_pBitClipboard;
@@ -46,7 +45,6 @@ public:
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
     BOOL OnInitDialog() override;
-    BOOL PreTranslateMessage(MSG* pMsg) override;
     afx_msg void OnAddItem();
     afx_msg void OnCutItem();
     afx_msg void OnCopyItem();

@@ -3,11 +3,10 @@
 #include "serialmodule/ProtocolSequencePage.h"
 
 #include "serialmodule/AddGroupDlg.h"
-#include "serialmodule/ScmPages.h"
 
 #include <utility>
 
-BEGIN_MESSAGE_MAP(CProtocolSequencePage, CDialog)
+BEGIN_MESSAGE_MAP(CProtocolSequencePage, CScmPage)
     ON_BN_CLICKED(IDC_SEQUENCE_ADD, &CProtocolSequencePage::OnAdd)
     ON_BN_CLICKED(IDC_SEQUENCE_DELETE, &CProtocolSequencePage::OnDelete)
     ON_BN_CLICKED(IDC_SEQUENCE_DOWN, &CProtocolSequencePage::OnDown)
@@ -15,29 +14,24 @@ BEGIN_MESSAGE_MAP(CProtocolSequencePage, CDialog)
 END_MESSAGE_MAP()
 
 CProtocolSequencePage::CProtocolSequencePage()
-    : CDialog(IDD)
+    : CScmPage(IDD)
 {
 }
 
 void CProtocolSequencePage::DoDataExchange(CDataExchange* pDX)
 {
-    CDialog::DoDataExchange(pDX);
+    CScmPage::DoDataExchange(pDX);
     DDX_Control(pDX, IDC_SEQUENCE_LIST, m_listSequence);
 }
 
 BOOL CProtocolSequencePage::OnInitDialog()
 {
-    CDialog::OnInitDialog();
+    CScmPage::OnInitDialog();
     m_listSequence.SetExtendedStyle(m_listSequence.GetExtendedStyle() | LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
     m_listSequence.InsertColumn(0, "No.", LVCFMT_LEFT, 50);
     m_listSequence.InsertColumn(1, "Execute Group", LVCFMT_CENTER, 250);
     m_listSequence.InsertColumn(2, "Error Execute Group", LVCFMT_CENTER, 250);
     return TRUE;
-}
-
-BOOL CProtocolSequencePage::PreTranslateMessage(MSG* pMsg)
-{
-    return scm::SwallowsDialogKeys(pMsg) || CDialog::PreTranslateMessage(pMsg);
 }
 
 CProtocolSequence& CProtocolSequencePage::Sequence()

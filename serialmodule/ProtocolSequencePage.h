@@ -2,12 +2,12 @@
 // the editor's tab; the editor sets the record before the window is made and the port before each showing.
 #pragma once
 
-#include "afx/Dialog.h"
 #include "afx/ListCtrl.h"
 #include "model/SerialModuleConfig.h"
 #include "resources/resource.h"
+#include "serialmodule/ScmPage.h"
 
-class CProtocolSequencePage : public CDialog {
+class CProtocolSequencePage : public CScmPage {
 public:
     enum { IDD = IDD_PROTOCOL_SEQUENCE_PAGE };
 
@@ -19,14 +19,12 @@ public:
     // The list text of a group: "%d - " and the name of the first group with that id, "%d - ?" when none has it.
     static CString GroupText(const CSerialModuleConfig& config, WORD wId);
 
-    CSerialModuleConfig* m_pConfig = nullptr;
     int m_nPort = 1; // 1 or 2
     CListCtrl m_listSequence;
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
     BOOL OnInitDialog() override;
-    BOOL PreTranslateMessage(MSG* pMsg) override;
 
     afx_msg void OnAdd();
     afx_msg void OnDelete();

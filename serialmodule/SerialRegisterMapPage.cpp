@@ -6,7 +6,7 @@
 #include "serialmodule/ScmAddress.h"
 #include "serialmodule/ScmPages.h"
 
-BEGIN_MESSAGE_MAP(CSerialRegisterMapPage, CDialog)
+BEGIN_MESSAGE_MAP(CSerialRegisterMapPage, CScmPage)
     ON_CONTROL_RANGE(EN_KILLFOCUS, IDC_SCM_I1_ADDRESS, IDC_SCM_O2_ADDRESS, &CSerialRegisterMapPage::OnAddressKillFocus)
     ON_CONTROL_RANGE(EN_KILLFOCUS, IDC_SCM_I1_QUANTITY, IDC_SCM_O2_QUANTITY, &CSerialRegisterMapPage::OnQuantityKillFocus)
 END_MESSAGE_MAP()
@@ -23,14 +23,14 @@ scm::Area RangeOf(int area) { return area <= CSerialModuleConfig::AreaI2 ? scm::
 } // namespace
 
 CSerialRegisterMapPage::CSerialRegisterMapPage()
-    : CDialog(IDD)
+    : CScmPage(IDD)
     , m_nQuantity {}
 {
 }
 
 void CSerialRegisterMapPage::DoDataExchange(CDataExchange* pDX)
 {
-    CDialog::DoDataExchange(pDX);
+    CScmPage::DoDataExchange(pDX);
     DDX_Text(pDX, IDC_SCM_MODULE_NAME, m_strModuleName);
     DDX_Text(pDX, IDC_SCM_RACK, m_nRack);
     DDX_Text(pDX, IDC_SCM_SLOT, m_nSlot);
@@ -55,7 +55,7 @@ BOOL CSerialRegisterMapPage::OnInitDialog()
             m_nQuantity[area] = config.areas[area].nWords;
         }
     }
-    CDialog::OnInitDialog();
+    CScmPage::OnInitDialog();
     for (int id : kAddressIds)
         SendDlgItemMessage(id, EM_LIMITTEXT, kMaxAddressChars);
     return TRUE;
@@ -69,7 +69,7 @@ BOOL CSerialRegisterMapPage::PreTranslateMessage(MSG* pMsg)
         pEditor->SendMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
         return TRUE;
     }
-    return scm::SwallowsDialogKeys(pMsg) || CDialog::PreTranslateMessage(pMsg);
+    return CScmPage::PreTranslateMessage(pMsg);
 }
 
 CString CSerialRegisterMapPage::RangeMessage(int nArea, BOOL bWithQuantity) const

@@ -4,11 +4,11 @@
 // entry goes into the record at once.
 #pragma once
 
-#include "afx/Dialog.h"
 #include "model/SerialModuleConfig.h"
 #include "resources/resource.h"
+#include "serialmodule/ScmPage.h"
 
-class CSerialRegisterMapPage : public CDialog {
+class CSerialRegisterMapPage : public CScmPage {
 public:
     enum { IDD = IDD_SCM_REGISTER_MAP_PAGE };
     static constexpr int kMaxAddressChars = 10;
@@ -16,7 +16,6 @@ public:
 
     CSerialRegisterMapPage();
 
-    CSerialModuleConfig* m_pConfig = nullptr;
     // By area: I1, I2, O1, O2 (CSerialModuleConfig::AreaIndex).
     CString m_strAddress[CSerialModuleConfig::AreaCount];
     UINT m_nQuantity[CSerialModuleConfig::AreaCount];
