@@ -112,9 +112,9 @@ void CGenerateReportDlg::DoDataExchange(CDataExchange* pDX)
 
 BOOL CGenerateReportDlg::OnInitDialog()
 {
-    CDialog::OnInitDialog();
+    // Every run opens on the detailed report: set before the controls are loaded from the members.
     m_nReportType = 0;
-    UpdateData(FALSE);
+    CDialog::OnInitDialog();
     for (CEdsParamEntry& entry : m_params)
         entry.Reset();
     m_nParamCount = 0;
