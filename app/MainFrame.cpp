@@ -9,16 +9,12 @@
 
 BEGIN_MESSAGE_MAP(CMainFrame, CFrameWnd)
     ON_WM_CREATE()
-    ON_COMMAND(ID_VIEW_DEVICE_LIST, &CMainFrame::OnViewDeviceList)
-    ON_UPDATE_COMMAND_UI(ID_VIEW_DEVICE_LIST, &CMainFrame::OnUpdateViewDeviceList)
-    ON_COMMAND(ID_VIEW_OUTPUT, &CMainFrame::OnViewOutput)
-    ON_UPDATE_COMMAND_UI(ID_VIEW_OUTPUT, &CMainFrame::OnUpdateViewOutput)
-    ON_COMMAND(ID_VIEW_STANDARD_TOOLBAR, &CMainFrame::OnViewStandardToolbar)
-    ON_UPDATE_COMMAND_UI(ID_VIEW_STANDARD_TOOLBAR, &CMainFrame::OnUpdateViewStandardToolbar)
-    ON_COMMAND(ID_VIEW_NETWORK_TOOLBAR, &CMainFrame::OnViewNetworkToolbar)
-    ON_UPDATE_COMMAND_UI(ID_VIEW_NETWORK_TOOLBAR, &CMainFrame::OnUpdateViewNetworkToolbar)
-    ON_COMMAND(ID_VIEW_STATUSBAR, &CMainFrame::OnViewStatusBar)
-    ON_UPDATE_COMMAND_UI(ID_VIEW_STATUSBAR, &CMainFrame::OnUpdateViewStatusBar)
+    ON_COMMAND_RANGE(ID_VIEW_DEVICE_LIST, ID_VIEW_DEVICE_LIST, &CMainFrame::OnViewBar)
+    ON_UPDATE_COMMAND_UI_RANGE(ID_VIEW_DEVICE_LIST, ID_VIEW_DEVICE_LIST, &CMainFrame::OnUpdateViewBar)
+    ON_COMMAND_RANGE(ID_VIEW_OUTPUT, ID_VIEW_OUTPUT, &CMainFrame::OnViewBar)
+    ON_UPDATE_COMMAND_UI_RANGE(ID_VIEW_OUTPUT, ID_VIEW_OUTPUT, &CMainFrame::OnUpdateViewBar)
+    ON_COMMAND_RANGE(ID_VIEW_STANDARD_TOOLBAR, ID_VIEW_STATUSBAR, &CMainFrame::OnViewBar)
+    ON_UPDATE_COMMAND_UI_RANGE(ID_VIEW_STANDARD_TOOLBAR, ID_VIEW_STATUSBAR, &CMainFrame::OnUpdateViewBar)
     ON_WM_TIMER()
     ON_WM_SIZE()
     ON_WM_CLOSE()
@@ -345,37 +341,34 @@ void CMainFrame::OnClose()
 
 // ---- View toggles ----
 
-void CMainFrame::ToggleBar(CControlBar& bar)
+CControlBar* CMainFrame::BarOfViewItem(UINT nID)
 {
-    ShowControlBar(&bar, !bar.IsVisible(), FALSE);
+    switch (nID) {
+    case ID_VIEW_DEVICE_LIST: return &m_barDevice;
+    case ID_VIEW_OUTPUT: return &m_barOutput;
+    case ID_VIEW_STANDARD_TOOLBAR: return &m_wndToolBar;
+    case ID_VIEW_NETWORK_TOOLBAR: return &m_wndNetworkToolBar;
+    case ID_VIEW_STATUSBAR: return &m_wndStatusBar;
+    default: return nullptr;
+    }
 }
 
-void CMainFrame::UpdateBarItem(CControlBar& bar, CCmdUI* pCmdUI)
+void CMainFrame::OnViewBar(UINT nID)
 {
-    pCmdUI->SetCheck(bar.IsVisible() ? 1 : 0);
+    if (CControlBar* pBar = BarOfViewItem(nID))
+        ShowControlBar(pBar, !pBar->IsVisible(), FALSE);
 }
 
-void CMainFrame::OnViewDeviceList() { ToggleBar(m_barDevice); }
-void CMainFrame::OnViewOutput() { ToggleBar(m_barOutput); }
-void CMainFrame::OnViewStandardToolbar() { ToggleBar(m_wndToolBar); }
-void CMainFrame::OnViewNetworkToolbar() { ToggleBar(m_wndNetworkToolBar); }
-void CMainFrame::OnViewStatusBar() { ToggleBar(m_wndStatusBar); }
-
-void CMainFrame::OnUpdateViewDeviceList(CCmdUI* pCmdUI)
+// Checked while its bar is visible; the two docking bars' items are enabled as well.
+void CMainFrame::OnUpdateViewBar(CCmdUI* pCmdUI)
 {
-    pCmdUI->Enable(TRUE);
-    UpdateBarItem(m_barDevice, pCmdUI);
+    const CControlBar* pBar = BarOfViewItem(pCmdUI->m_nID);
+    if (pBar == nullptr)
+        return;
+    if (pCmdUI->m_nID == ID_VIEW_DEVICE_LIST || pCmdUI->m_nID == ID_VIEW_OUTPUT)
+        pCmdUI->Enable(TRUE);
+    pCmdUI->SetCheck(pBar->IsVisible() ? 1 : 0);
 }
-
-void CMainFrame::OnUpdateViewOutput(CCmdUI* pCmdUI)
-{
-    pCmdUI->Enable(TRUE);
-    UpdateBarItem(m_barOutput, pCmdUI);
-}
-
-void CMainFrame::OnUpdateViewStandardToolbar(CCmdUI* pCmdUI) { UpdateBarItem(m_wndToolBar, pCmdUI); }
-void CMainFrame::OnUpdateViewNetworkToolbar(CCmdUI* pCmdUI) { UpdateBarItem(m_wndNetworkToolBar, pCmdUI); }
-void CMainFrame::OnUpdateViewStatusBar(CCmdUI* pCmdUI) { UpdateBarItem(m_wndStatusBar, pCmdUI); }
 
 // ---- File states ----
 
