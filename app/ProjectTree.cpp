@@ -71,7 +71,7 @@ int CProjectTree::NextStartAddress(std::vector<CNetworkConfig*>& networks)
     if (networks.empty())
         return 1000;
 
-    if (networks.front()->m_nModel == 1) {
+    if (networks.front()->m_nModel == CNetworkConfig::kSmallFamilyModel) {
         // The small family's blocks sit at fixed places, 500 registers a unit.
         for (CNetworkConfig* network : networks) {
             const int unitBase = 500 * network->m_nSlot;

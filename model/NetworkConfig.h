@@ -12,6 +12,9 @@ public:
     static constexpr int kNodeCount = 64;
     static constexpr BYTE kEmpty = 100; // free canvas position, or a position that is not selected
     enum ScannerMode : BYTE { Master = 0, Slave = 1, Undecided = 2, Undetermined = 255 };
+    // The scanner families of m_nModel.
+    static constexpr int kModularModel = 0;
+    static constexpr int kSmallFamilyModel = 1;
 
     CNetworkConfig() = default;
     CNetworkConfig(const CNetworkConfig&) = delete;
