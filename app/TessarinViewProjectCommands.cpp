@@ -17,9 +17,6 @@
 
 namespace {
 
-constexpr int kHostMatches = 0;
-constexpr int kHostDiffers = 1;
-constexpr int kNotInHost = 4;
 
 bool LaunchedByHost()
 {
@@ -77,13 +74,13 @@ bool HostHasPosition(const HostModuleEntry& entry, const CNetworkConfig& network
 // A new network against the host's configuration: the last module at its rack and slot decides whether it matches.
 int HostMatchOfNew(const CNetworkConfig& network, const std::vector<HostModuleEntry>& modules)
 {
-    int state = kNotInHost;
+    int state = CNetworkConfig::kNotInHost;
     for (const HostModuleEntry& entry : modules) {
         if (!HostHasPosition(entry, network))
             continue;
         const bool same = entry.nScannerMode == network.m_nScannerMode
             && entry.nScannerAddress == network.m_nScannerAddress;
-        state = same ? kHostMatches : kHostDiffers;
+        state = same ? CNetworkConfig::kHostMatches : CNetworkConfig::kHostDiffers;
     }
     return state;
 }
@@ -262,7 +259,7 @@ void CTessarinView::OnProjectProperties()
     if (LaunchedByHost()) {
         const bool listed = std::any_of(pDoc->m_hostModules.begin(), pDoc->m_hostModules.end(),
             [&](const HostModuleEntry& entry) { return HostHasPosition(entry, network); });
-        network.m_nHostMatch = listed ? kHostMatches : kNotInHost;
+        network.m_nHostMatch = listed ? CNetworkConfig::kHostMatches : CNetworkConfig::kNotInHost;
     }
     pDoc->SetModifiedFlag();
     Invalidate(TRUE);

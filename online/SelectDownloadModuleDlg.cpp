@@ -51,7 +51,7 @@ BOOL CSelectDownloadModuleDlg::OnInitDialog()
     InsertColumns(pFirst == nullptr ? CNetworkConfig::kModularModel : pFirst->m_nModel);
     for (size_t i = 0; i < networks.size(); ++i) {
         const CNetworkConfig* pNetwork = networks[i];
-        if (pNetwork == nullptr || pNetwork->m_nHostMatch != 0)
+        if (pNetwork == nullptr || pNetwork->m_nHostMatch != CNetworkConfig::kHostMatches)
             continue;
         if (!InsertNetworkRow(*pNetwork))
             continue;
