@@ -4,7 +4,7 @@
 
 #include "app/StartupSplashWnd.h"
 #include "app/TessarinApp.h"
-#include "devices/EdsReader.h"
+#include "devices/ProgramIcons.h"
 #include "model/TessarinDoc.h"
 
 BEGIN_MESSAGE_MAP(CMainFrame, CFrameWnd)
@@ -195,18 +195,7 @@ void CMainFrame::AddProjectListImages()
     const HICON root = LoadSmallIcon(IDI_CATALOG_FOLDER);
     m_imageProject.Add(root);
     ::DestroyIcon(root);
-    const CString folder = CEdsReader().GetAppDir() + "\\ICON\\";
-    for (const char* name : kProjectIcons) {
-        const auto icon = static_cast<HICON>(
-            ::LoadImage(nullptr, folder + name, IMAGE_ICON, 16, 16, LR_LOADFROMFILE));
-        // A missing file leaves a blank picture in its place, so the later states keep their indexes.
-        if (icon == nullptr) {
-            m_imageProject.SetImageCount(static_cast<UINT>(m_imageProject.GetImageCount() + 1));
-            continue;
-        }
-        m_imageProject.Add(icon);
-        ::DestroyIcon(icon);
-    }
+    AddProgramIcons(m_imageProject, kProjectIcons);
 }
 
 void CMainFrame::AddListTabs()

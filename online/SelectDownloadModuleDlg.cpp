@@ -3,7 +3,7 @@
 
 #include "online/SelectDownloadModuleDlg.h"
 
-#include "devices/EdsReader.h"
+#include "devices/ProgramIcons.h"
 #include "model/TessarinDoc.h"
 
 BEGIN_MESSAGE_MAP(CSelectDownloadModuleDlg, CDialog)
@@ -68,18 +68,7 @@ BOOL CSelectDownloadModuleDlg::OnInitDialog()
 void CSelectDownloadModuleDlg::LoadImages()
 {
     m_images.Create(20, 20, ILC_COLOR24 | ILC_MASK, 0, 20);
-    const CString folder = CEdsReader().GetAppDir() + "\\ICON\\";
-    for (const char* name : kIconFiles) {
-        const auto icon =
-            static_cast<HICON>(::LoadImage(nullptr, folder + name, IMAGE_ICON, 16, 16, LR_LOADFROMFILE));
-        // A missing icon leaves a blank picture, so the other keeps its index.
-        if (icon == nullptr) {
-            m_images.SetImageCount(static_cast<UINT>(m_images.GetImageCount() + 1));
-            continue;
-        }
-        m_images.Add(icon);
-        ::DestroyIcon(icon);
-    }
+    AddProgramIcons(m_images, kIconFiles);
 }
 
 void CSelectDownloadModuleDlg::InsertColumns(int nModel)
