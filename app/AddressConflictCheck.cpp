@@ -50,7 +50,7 @@ int ListedWords(const CNetworkConfig& network, int CNodeConfig::* size)
 
 bool Modular(const CNetworkConfig& network)
 {
-    return network.m_nModel == 0;
+    return network.m_nModel == CNetworkConfig::kModularModel;
 }
 
 int Unit(const CNetworkConfig& network)

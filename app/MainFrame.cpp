@@ -4,21 +4,17 @@
 
 #include "app/StartupSplashWnd.h"
 #include "app/TessarinApp.h"
-#include "devices/EdsReader.h"
+#include "devices/ProgramIcons.h"
 #include "model/TessarinDoc.h"
 
 BEGIN_MESSAGE_MAP(CMainFrame, CFrameWnd)
     ON_WM_CREATE()
-    ON_COMMAND(ID_VIEW_DEVICE_LIST, &CMainFrame::OnViewDeviceList)
-    ON_UPDATE_COMMAND_UI(ID_VIEW_DEVICE_LIST, &CMainFrame::OnUpdateViewDeviceList)
-    ON_COMMAND(ID_VIEW_OUTPUT, &CMainFrame::OnViewOutput)
-    ON_UPDATE_COMMAND_UI(ID_VIEW_OUTPUT, &CMainFrame::OnUpdateViewOutput)
-    ON_COMMAND(ID_VIEW_STANDARD_TOOLBAR, &CMainFrame::OnViewStandardToolbar)
-    ON_UPDATE_COMMAND_UI(ID_VIEW_STANDARD_TOOLBAR, &CMainFrame::OnUpdateViewStandardToolbar)
-    ON_COMMAND(ID_VIEW_NETWORK_TOOLBAR, &CMainFrame::OnViewNetworkToolbar)
-    ON_UPDATE_COMMAND_UI(ID_VIEW_NETWORK_TOOLBAR, &CMainFrame::OnUpdateViewNetworkToolbar)
-    ON_COMMAND(ID_VIEW_STATUSBAR, &CMainFrame::OnViewStatusBar)
-    ON_UPDATE_COMMAND_UI(ID_VIEW_STATUSBAR, &CMainFrame::OnUpdateViewStatusBar)
+    ON_COMMAND_RANGE(ID_VIEW_DEVICE_LIST, ID_VIEW_DEVICE_LIST, &CMainFrame::OnViewBar)
+    ON_UPDATE_COMMAND_UI_RANGE(ID_VIEW_DEVICE_LIST, ID_VIEW_DEVICE_LIST, &CMainFrame::OnUpdateViewBar)
+    ON_COMMAND_RANGE(ID_VIEW_OUTPUT, ID_VIEW_OUTPUT, &CMainFrame::OnViewBar)
+    ON_UPDATE_COMMAND_UI_RANGE(ID_VIEW_OUTPUT, ID_VIEW_OUTPUT, &CMainFrame::OnUpdateViewBar)
+    ON_COMMAND_RANGE(ID_VIEW_STANDARD_TOOLBAR, ID_VIEW_STATUSBAR, &CMainFrame::OnViewBar)
+    ON_UPDATE_COMMAND_UI_RANGE(ID_VIEW_STANDARD_TOOLBAR, ID_VIEW_STATUSBAR, &CMainFrame::OnUpdateViewBar)
     ON_WM_TIMER()
     ON_WM_SIZE()
     ON_WM_CLOSE()
@@ -199,18 +195,7 @@ void CMainFrame::AddProjectListImages()
     const HICON root = LoadSmallIcon(IDI_CATALOG_FOLDER);
     m_imageProject.Add(root);
     ::DestroyIcon(root);
-    const CString folder = CEdsReader().GetAppDir() + "\\ICON\\";
-    for (const char* name : kProjectIcons) {
-        const auto icon = static_cast<HICON>(
-            ::LoadImage(nullptr, folder + name, IMAGE_ICON, 16, 16, LR_LOADFROMFILE));
-        // A missing file leaves a blank picture in its place, so the later states keep their indexes.
-        if (icon == nullptr) {
-            m_imageProject.SetImageCount(static_cast<UINT>(m_imageProject.GetImageCount() + 1));
-            continue;
-        }
-        m_imageProject.Add(icon);
-        ::DestroyIcon(icon);
-    }
+    AddProgramIcons(m_imageProject, kProjectIcons);
 }
 
 void CMainFrame::AddListTabs()
@@ -345,37 +330,34 @@ void CMainFrame::OnClose()
 
 // ---- View toggles ----
 
-void CMainFrame::ToggleBar(CControlBar& bar)
+CControlBar* CMainFrame::BarOfViewItem(UINT nID)
 {
-    ShowControlBar(&bar, !bar.IsVisible(), FALSE);
+    switch (nID) {
+    case ID_VIEW_DEVICE_LIST: return &m_barDevice;
+    case ID_VIEW_OUTPUT: return &m_barOutput;
+    case ID_VIEW_STANDARD_TOOLBAR: return &m_wndToolBar;
+    case ID_VIEW_NETWORK_TOOLBAR: return &m_wndNetworkToolBar;
+    case ID_VIEW_STATUSBAR: return &m_wndStatusBar;
+    default: return nullptr;
+    }
 }
 
-void CMainFrame::UpdateBarItem(CControlBar& bar, CCmdUI* pCmdUI)
+void CMainFrame::OnViewBar(UINT nID)
 {
-    pCmdUI->SetCheck(bar.IsVisible() ? 1 : 0);
+    if (CControlBar* pBar = BarOfViewItem(nID))
+        ShowControlBar(pBar, !pBar->IsVisible(), FALSE);
 }
 
-void CMainFrame::OnViewDeviceList() { ToggleBar(m_barDevice); }
-void CMainFrame::OnViewOutput() { ToggleBar(m_barOutput); }
-void CMainFrame::OnViewStandardToolbar() { ToggleBar(m_wndToolBar); }
-void CMainFrame::OnViewNetworkToolbar() { ToggleBar(m_wndNetworkToolBar); }
-void CMainFrame::OnViewStatusBar() { ToggleBar(m_wndStatusBar); }
-
-void CMainFrame::OnUpdateViewDeviceList(CCmdUI* pCmdUI)
+// Checked while its bar is visible; the two docking bars' items are enabled as well.
+void CMainFrame::OnUpdateViewBar(CCmdUI* pCmdUI)
 {
-    pCmdUI->Enable(TRUE);
-    UpdateBarItem(m_barDevice, pCmdUI);
+    const CControlBar* pBar = BarOfViewItem(pCmdUI->m_nID);
+    if (pBar == nullptr)
+        return;
+    if (pCmdUI->m_nID == ID_VIEW_DEVICE_LIST || pCmdUI->m_nID == ID_VIEW_OUTPUT)
+        pCmdUI->Enable(TRUE);
+    pCmdUI->SetCheck(pBar->IsVisible() ? 1 : 0);
 }
-
-void CMainFrame::OnUpdateViewOutput(CCmdUI* pCmdUI)
-{
-    pCmdUI->Enable(TRUE);
-    UpdateBarItem(m_barOutput, pCmdUI);
-}
-
-void CMainFrame::OnUpdateViewStandardToolbar(CCmdUI* pCmdUI) { UpdateBarItem(m_wndToolBar, pCmdUI); }
-void CMainFrame::OnUpdateViewNetworkToolbar(CCmdUI* pCmdUI) { UpdateBarItem(m_wndNetworkToolBar, pCmdUI); }
-void CMainFrame::OnUpdateViewStatusBar(CCmdUI* pCmdUI) { UpdateBarItem(m_wndStatusBar, pCmdUI); }
 
 // ---- File states ----
 

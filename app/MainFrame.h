@@ -103,16 +103,9 @@ public:
 
 protected:
     afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
-    afx_msg void OnViewDeviceList();
-    afx_msg void OnUpdateViewDeviceList(CCmdUI* pCmdUI);
-    afx_msg void OnViewOutput();
-    afx_msg void OnUpdateViewOutput(CCmdUI* pCmdUI);
-    afx_msg void OnViewStandardToolbar();
-    afx_msg void OnUpdateViewStandardToolbar(CCmdUI* pCmdUI);
-    afx_msg void OnViewNetworkToolbar();
-    afx_msg void OnUpdateViewNetworkToolbar(CCmdUI* pCmdUI);
-    afx_msg void OnViewStatusBar();
-    afx_msg void OnUpdateViewStatusBar(CCmdUI* pCmdUI);
+    // View > Device List, Output, the two tool bars and the status bar.
+    afx_msg void OnViewBar(UINT nID);
+    afx_msg void OnUpdateViewBar(CCmdUI* pCmdUI);
     afx_msg void OnTimer(UINT_PTR nIDEvent);
     afx_msg void OnSize(UINT nType, int cx, int cy);
     afx_msg void OnClose();
@@ -136,9 +129,8 @@ private:
     void AddProjectListImages();
     void AddListTabs();
     void UpdateStatusPanes();
-    // Toggles a bar and checks its View item while it is visible.
-    void ToggleBar(CControlBar& bar);
-    void UpdateBarItem(CControlBar& bar, CCmdUI* pCmdUI);
+    // The bar a View item shows and hides; nullptr for another command.
+    CControlBar* BarOfViewItem(UINT nID);
     // Opens the first existing document of the format (its "%s" the language code, "en", "sc" or "tc", upper-case
     // when asked), the user-interface language's first; IDS_FILE_NOT_FOUND names the last one tried otherwise. A
     // first format, when given, is tried before the format in each language.

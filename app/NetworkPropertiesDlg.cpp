@@ -13,8 +13,6 @@ END_MESSAGE_MAP()
 
 namespace {
 
-constexpr int kSmallFamily = 1;
-
 // The networks the dialog is checked against: the main frame's document.
 const CTessarinDoc* ActiveDocument()
 {
@@ -70,7 +68,7 @@ BOOL CNetworkPropertiesDlg::OnInitDialog()
 
 void CNetworkPropertiesDlg::ApplyModuleLayout()
 {
-    const bool small = m_nModule == kSmallFamily;
+    const bool small = m_nModule == CNetworkConfig::kSmallFamilyModel;
     CRect label = m_rectModeLabel;
     CRect combo = m_rectModeCombo;
     if (small) {
@@ -98,7 +96,7 @@ BOOL CNetworkPropertiesDlg::PositionTaken(const CTessarinDoc& doc) const
         if (m_bEditExisting != 0 && i == g_selectedNetwork)
             continue;
         const CNetworkConfig& network = *doc.m_networks[i];
-        const bool taken = m_nModule == kSmallFamily
+        const bool taken = m_nModule == CNetworkConfig::kSmallFamilyModel
             ? network.m_nSlot + 1 == m_nUnit
             : network.m_nSlot == m_nSlot && network.m_nRack == m_nRack;
         if (taken)
@@ -111,7 +109,7 @@ void CNetworkPropertiesDlg::OnOK()
 {
     // The hidden row takes the value the chosen family stores, so that its range never stops the OK.
     m_nModule = m_comboModule.GetCurSel();
-    if (m_nModule == kSmallFamily) {
+    if (m_nModule == CNetworkConfig::kSmallFamilyModel) {
         SetDlgItemText(IDC_RACK, _T("1"));
         SetDlgItemText(IDC_SLOT, _T("0"));
     } else {
@@ -122,7 +120,7 @@ void CNetworkPropertiesDlg::OnOK()
 
     const CTessarinDoc* pDoc = ActiveDocument();
     if (pDoc != nullptr && PositionTaken(*pDoc)) {
-        AfxMessageBox(m_nModule == kSmallFamily ? IDS_UNIT_CONFLICT : IDS_RACK_SLOT_CONFLICT);
+        AfxMessageBox(m_nModule == CNetworkConfig::kSmallFamilyModel ? IDS_UNIT_CONFLICT : IDS_RACK_SLOT_CONFLICT);
         return;
     }
     CDialog::OnOK();

@@ -9,13 +9,6 @@
 
 namespace {
 
-// A network's state against the PLC and the host's hardware configuration (m_nHostMatch).
-constexpr int kMatches = 0;
-constexpr int kDiffers = 1;
-constexpr int kMissing = 2;
-constexpr int kUnknown = 3;
-constexpr int kNotInHost = 4;
-
 // Master or slave, at a known node address.
 bool Known(const CNetworkConfig& network)
 {
@@ -71,7 +64,7 @@ int CProjectTree::NextStartAddress(std::vector<CNetworkConfig*>& networks)
     if (networks.empty())
         return 1000;
 
-    if (networks.front()->m_nModel == 1) {
+    if (networks.front()->m_nModel == CNetworkConfig::kSmallFamilyModel) {
         // The small family's blocks sit at fixed places, 500 registers a unit.
         for (CNetworkConfig* network : networks) {
             const int unitBase = 500 * network->m_nSlot;
@@ -227,7 +220,7 @@ void CProjectTree::Adopt(CNetworkConfig& network, const FoundModuleRecord& found
 void CProjectTree::ShowCompared(CNetworkConfig& network, int nState, int nFamily)
 {
     const HTREEITEM item = FindItem(CTessarinDoc::ProjectTreeKey(network));
-    if (nState != kMatches) {
+    if (nState != CNetworkConfig::kHostMatches) {
         // A difference, or no module: the network keeps its values and its caption.
         network.m_nHostMatch = nState;
         m_doc.SetModifiedFlag();
@@ -235,7 +228,7 @@ void CProjectTree::ShowCompared(CNetworkConfig& network, int nState, int nFamily
             m_tree.SetItemImage(item, ItemImage(nFamily, nState), ItemImage(nFamily, nState));
         return;
     }
-    network.m_nHostMatch = Known(network) ? kMatches : kUnknown;
+    network.m_nHostMatch = Known(network) ? CNetworkConfig::kHostMatches : CNetworkConfig::kHostUnknown;
     if (item != nullptr) {
         const int image = ItemImage(nFamily, network.m_nHostMatch);
         m_tree.SetItemText(item, network.m_strName);
@@ -287,7 +280,7 @@ void CProjectTree::AppendSmallFamily(const FoundModuleRecord& found)
     network->m_nSlaveInStart = 6282;
     network->m_nBlockCrc = found.blockCrc;
     const bool known = Known(*network);
-    network->m_nHostMatch = known ? kMatches : kUnknown;
+    network->m_nHostMatch = known ? CNetworkConfig::kHostMatches : CNetworkConfig::kHostUnknown;
     Append(std::move(network), known ? 4 : 8);
     NextStartAddress(m_doc.m_networks);
 }
@@ -304,18 +297,19 @@ void CProjectTree::RebuildSmallFamily(const std::vector<FoundModuleRecord>& foun
             const auto record = std::find_if(found.begin(), found.end(),
                 [&](const FoundModuleRecord& r) { return r.slot == network.m_nSlot; });
             if (record == found.end()) {
-                ShowCompared(network, kMissing, 1);
+                ShowCompared(network, CNetworkConfig::kHostMissing, 1);
                 continue;
             }
             if (FoundUnknown(*record) || !SameAsFound(network, *record)) {
                 if (adopt != 0) {
                     Adopt(network, *record);
                 } else {
-                    ShowCompared(network, FoundUnknown(*record) ? kUnknown : kDiffers, 1);
+                    const bool unknown = FoundUnknown(*record);
+                    ShowCompared(network, unknown ? CNetworkConfig::kHostUnknown : CNetworkConfig::kHostDiffers, 1);
                     continue;
                 }
             }
-            ShowCompared(network, kMatches, 1);
+            ShowCompared(network, CNetworkConfig::kHostMatches, 1);
         }
     }
 
@@ -339,10 +333,10 @@ void CProjectTree::AppendModular(const FoundModuleRecord& found)
     network->m_nSlaveOutStart = network->m_nSlaveInStart + 500;
     int image = 1;
     if (HostLaunchInfo.launchedByHost != 0 && !ListedByHost(found)) {
-        network->m_nHostMatch = kNotInHost;
+        network->m_nHostMatch = CNetworkConfig::kNotInHost;
         image = 9;
     } else if (!Known(*network)) {
-        network->m_nHostMatch = kUnknown;
+        network->m_nHostMatch = CNetworkConfig::kHostUnknown;
         image = 7;
     }
     Append(std::move(network), image);
@@ -367,19 +361,19 @@ void CProjectTree::RebuildModular(const std::vector<FoundModuleRecord>& found, i
                 m_doc.m_nRefreshPasses = 2;
             }
             // A scanner the host's configuration does not know keeps its mark.
-            if (network.m_nHostMatch == kNotInHost)
+            if (network.m_nHostMatch == CNetworkConfig::kNotInHost)
                 continue;
             const auto record = std::find_if(found.begin(), found.end(),
                 [&](const FoundModuleRecord& r) { return matches(network, r); });
             if (record == found.end()) {
-                ShowCompared(network, kMissing, 0);
+                ShowCompared(network, CNetworkConfig::kHostMissing, 0);
                 continue;
             }
             const bool unknown = FoundUnknown(*record);
             const bool same = !unknown && SameAsFound(network, *record);
             if (adopt == 0) {
                 if (!same) {
-                    ShowCompared(network, unknown ? kUnknown : kDiffers, 0);
+                    ShowCompared(network, unknown ? CNetworkConfig::kHostUnknown : CNetworkConfig::kHostDiffers, 0);
                     continue;
                 }
             } else if (host ? !SameAsFound(network, *record) : !same) {
@@ -388,7 +382,7 @@ void CProjectTree::RebuildModular(const std::vector<FoundModuleRecord>& found, i
                     m_doc.SetModifiedFlag();
                 Adopt(network, *record);
             }
-            ShowCompared(network, kMatches, 0);
+            ShowCompared(network, CNetworkConfig::kHostMatches, 0);
         }
     }
 

@@ -15,13 +15,6 @@
 #include <algorithm>
 #include <utility>
 
-namespace {
-
-constexpr int kModularFamily = 0;
-constexpr int kSmallFamily = 1;
-
-} // namespace
-
 void CTessarinView::OnUpdateNetworkScannerSetting(CCmdUI* pCmdUI)
 {
     pCmdUI->Enable(GetSelectedNetwork() != nullptr);
@@ -45,13 +38,14 @@ void CTessarinView::OnNetworkScannerSetting()
     const bool modeChanged = fieldlist::StoreField(network.m_nScannerMode,
         dlg.m_nScannerMode == 0 ? CNetworkConfig::Master : CNetworkConfig::Slave);
     // The small family's starts follow from its unit; only the modular scanner's slave takes them as typed.
-    const bool startChanged = network.m_nScannerMode == CNetworkConfig::Slave && network.m_nModel == kModularFamily
+    const bool startChanged = network.m_nScannerMode == CNetworkConfig::Slave
+        && network.m_nModel == CNetworkConfig::kModularModel
         && fieldlist::Store(scannersettings::SlaveStarts(network), scannersettings::SlaveStarts(std::as_const(dlg)));
 
     if (modeChanged) {
         network.m_strName = FormatNetworkTreeLabel(&network);
         RelabelNetworkItem(network);
-        if (network.m_nModel == kSmallFamily)
+        if (network.m_nModel == CNetworkConfig::kSmallFamilyModel)
             NextStartAddress(GetDocument()->m_networks);
     }
     // A setting the user changed is kept only when the project is saved.

@@ -18,7 +18,6 @@ namespace {
 
 constexpr int kHostSlots = 12;
 constexpr int kModuleIdLength = 256; // 255 characters and the terminator
-constexpr int kNoHostModule = 4;     // host-match state of a network the host does not list
 
 // The host names the modular family's DeviceNet scanners by these two module ids.
 bool IsScannerModuleId(CString moduleId)
@@ -37,7 +36,7 @@ void AppendHostNetwork(CTessarinView& view, std::vector<CNetworkConfig*>& networ
 {
     auto network = std::make_unique<CNetworkConfig>();
     CTessarinDoc::InitNetworkDefaults(network.get());
-    network->m_nHostMatch = 0;
+    network->m_nHostMatch = CNetworkConfig::kHostMatches;
     network->m_strName = module.strName;
     network->m_nModel = module.nModel;
     network->m_nRack = module.nRack;
@@ -157,7 +156,7 @@ void CTessarinView::MergeHostModules(std::vector<CNetworkConfig*>& networks, std
                 pDoc->SetModifiedFlag();
             pNetwork->m_nRack = module.nRack;
             pNetwork->m_nSlot = module.nSlot;
-            pNetwork->m_nHostMatch = 0;
+            pNetwork->m_nHostMatch = CNetworkConfig::kHostMatches;
             pNetwork->m_strName = FormatNetworkTreeLabel(pNetwork);
             pNetwork->m_nSlaveOutStart = module.nInputStart;
             pNetwork->m_nSlaveInStart = module.nOutputStart;
@@ -174,14 +173,14 @@ void CTessarinView::MergeHostModules(std::vector<CNetworkConfig*>& networks, std
             }
         }
         if (pModule == nullptr) {
-            if (pNetwork->m_nHostMatch != kNoHostModule)
+            if (pNetwork->m_nHostMatch != CNetworkConfig::kNotInHost)
                 pDoc->SetModifiedFlag();
-            pNetwork->m_nHostMatch = kNoHostModule;
+            pNetwork->m_nHostMatch = CNetworkConfig::kNotInHost;
             continue;
         }
-        if (pNetwork->m_nHostMatch != 0)
+        if (pNetwork->m_nHostMatch != CNetworkConfig::kHostMatches)
             pDoc->SetModifiedFlag();
-        pNetwork->m_nHostMatch = 0;
+        pNetwork->m_nHostMatch = CNetworkConfig::kHostMatches;
         pNetwork->m_nRemoteIoId = pModule->nSyncId;
         pNetwork->m_nSlaveOutStart = pModule->nInputStart;
         pNetwork->m_nSlaveInStart = pModule->nOutputStart;

@@ -230,7 +230,7 @@ void CTessarinView::OnUpdateNetworkUpload(CCmdUI* pCmdUI)
     BOOL enable = FALSE;
     if (doc != nullptr && doc->m_bOnline)
         for (const CNetworkConfig* network : doc->m_networks)
-            enable = enable || (network->m_nHostMatch == 0 && network->m_nScannerMode == 0);
+            enable = enable || (network->m_nHostMatch == CNetworkConfig::kHostMatches && network->m_nScannerMode == 0);
     pCmdUI->Enable(enable);
 }
 
@@ -240,7 +240,7 @@ void CTessarinView::OnUpdateNetworkDownload(CCmdUI* pCmdUI)
     BOOL enable = FALSE;
     if (doc != nullptr && doc->m_bOnline)
         for (const CNetworkConfig* network : doc->m_networks)
-            enable = enable || network->m_nHostMatch == 0;
+            enable = enable || network->m_nHostMatch == CNetworkConfig::kHostMatches;
     pCmdUI->Enable(enable);
 }
 

@@ -48,8 +48,6 @@ constexpr int kLastUnit = 0x4136;
 constexpr int kModularMaster = 0x58C1;
 constexpr int kModularSlave = 0x58C2;
 constexpr int kModularCpu = 0xE0;
-constexpr int kSmallFamilyModel = 1;
-constexpr int kModularModel = 0;
 
 constexpr int kOnlineRefusedCode = 108;
 
@@ -250,7 +248,8 @@ void CTessarinView::HandlePlcIdentification(const CLinkReply& reply)
     const bool modular = (w1 >> 8) == kModularCpu;
     const CNetworkConfig* first = doc->GetNetwork(0);
     bool cancelled = false;
-    if (first != nullptr && first->m_nModel == (modular ? kSmallFamilyModel : kModularModel)) {
+    const int otherModel = modular ? CNetworkConfig::kSmallFamilyModel : CNetworkConfig::kModularModel;
+    if (first != nullptr && first->m_nModel == otherModel) {
         op.moduleScanActive = 0;
         if (AfxMessageBox(modular ? IDS_PLC_IS_MODULAR : IDS_PLC_IS_NOT_MODULAR, MB_OKCANCEL | MB_ICONQUESTION)
             == IDOK) {

@@ -16,9 +16,6 @@
 
 namespace {
 
-constexpr int kModularModel = 0;
-constexpr int kSmallModel = 1;
-
 // A node box: around the anchor's x, from the MAC ID below the trunk to the end of the name.
 constexpr int kBoxHalfWidth = 30;
 constexpr int kBoxTop = 25;
@@ -56,8 +53,10 @@ bool IsNetworkScanner(const CNetworkConfig& network, const CNodeConfig& node, BY
 {
     if (!node.m_bIsScanner || node.m_nStatus != CNodeConfig::kStatusMatch || nMacId != network.m_nScannerAddress)
         return false;
-    return (node.m_nProductCode == CNodeConfig::kProductModularScanner && network.m_nModel == kModularModel)
-        || (node.m_nProductCode == CNodeConfig::kProductSmallScanner && network.m_nModel == kSmallModel);
+    return (node.m_nProductCode == CNodeConfig::kProductModularScanner
+               && network.m_nModel == CNetworkConfig::kModularModel)
+        || (node.m_nProductCode == CNodeConfig::kProductSmallScanner
+            && network.m_nModel == CNetworkConfig::kSmallFamilyModel);
 }
 
 } // namespace
@@ -243,7 +242,7 @@ void CTessarinView::RunScannerModuleConfig(CNetworkConfig& network, BYTE nMacId)
     network.m_nSlaveOutDevice = static_cast<BYTE>(dlg.m_nOutDevice);
     network.m_nSlaveInDevice = static_cast<BYTE>(dlg.m_nInDevice);
     // The small family's starts follow from its unit; the dialog does not move them.
-    if (network.m_nModel == kModularModel) {
+    if (network.m_nModel == CNetworkConfig::kModularModel) {
         network.m_nSlaveOutStart = dlg.m_nOutStart;
         network.m_nSlaveInStart = dlg.m_nInStart;
     }

@@ -19,7 +19,7 @@ void CTessarinView::OnUpdateScanNetwork(CCmdUI* pCmdUI)
     const CTessarinDoc* doc = GetDocument();
     const CNetworkConfig* network = GetSelectedNetwork();
     pCmdUI->Enable(doc != nullptr && doc->m_bOnline && network != nullptr && network->m_nScannerMode == 0
-                   && network->m_nHostMatch == 0);
+                   && network->m_nHostMatch == CNetworkConfig::kHostMatches);
 }
 
 void CTessarinView::OnScanNetwork()
@@ -119,7 +119,7 @@ BOOL CTessarinView::ChooseTransferModules(BOOL bUpload)
     }
     if (doc->m_networks.empty())
         return FALSE;
-    if (!bUpload && (doc->m_networks[0]->m_nHostMatch != 0 || g_selectedNetwork == -1))
+    if (!bUpload && (doc->m_networks[0]->m_nHostMatch != CNetworkConfig::kHostMatches || g_selectedNetwork == -1))
         return FALSE;
     m_transfer.networks.push_back(0);
     return TRUE;

@@ -22,11 +22,6 @@ constexpr int kScannerScanInterval = 10; // ms
 // The widest I/O size a node record and the scanner's tables take; the node dialog allows no more either.
 constexpr int kMaxIoSize = 1000;
 
-constexpr int kPollMask = 1;
-constexpr int kStrobeMask = 2;
-constexpr int kCosMask = 4;
-constexpr int kCyclicMask = 8;
-
 bool IsScannerIdentity(const ScannedNodeInfo& info)
 {
     return (info.nVendorId == kHomeVendorId || info.nVendorId == kPartnerVendorId)
@@ -153,25 +148,25 @@ int CTessarinView::SetDefaultPollConnection(BYTE nMacId, CString strEdsFile)
     // The connection enabled carries the sizes its entries declare, so that its data take their place in the
     // scanner's tables and count in the scan time; Poll sizes of a device whose default is another connection are
     // the file's Poll sizes, 0 without them, not the record's defaults.
-    if (mask == kStrobeMask || mask == kCosMask || mask == kCyclicMask) {
+    if (mask == CEdsReader::kDefaultStrobe || mask == CEdsReader::kDefaultCos || mask == CEdsReader::kDefaultCyclic) {
         if (!TakeConnectionSizes(reader, strEdsFile, "Poll", node.m_nPollInSize, &node.m_nPollOutSize))
             node.m_nPollInSize = node.m_nPollOutSize = 0;
     }
     switch (mask) {
-    case kPollMask:
+    case CEdsReader::kDefaultPoll:
         node.m_bPolled = 1;
         TakeConnectionSizes(reader, strEdsFile, "Poll", node.m_nPollInSize, &node.m_nPollOutSize);
         break;
-    case kStrobeMask:
+    case CEdsReader::kDefaultStrobe:
         node.m_bStrobed = 1;
         TakeConnectionSizes(reader, strEdsFile, "Strobe", node.m_nStrobeInSize, nullptr); // input data only
         break;
-    case kCosMask:
+    case CEdsReader::kDefaultCos:
         node.m_bCosCyclic = 1;
         node.m_bCyclic = 0;
         TakeConnectionSizes(reader, strEdsFile, "COS", node.m_nCosInSize, &node.m_nCosOutSize);
         break;
-    case kCyclicMask:
+    case CEdsReader::kDefaultCyclic:
         // The COS/Cyclic connection, enabled as Cyclic.
         node.m_bCosCyclic = 1;
         node.m_bCyclic = 1;

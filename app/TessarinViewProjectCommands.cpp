@@ -17,10 +17,6 @@
 
 namespace {
 
-constexpr int kSmallFamily = 1;
-constexpr int kHostMatches = 0;
-constexpr int kHostDiffers = 1;
-constexpr int kNotInHost = 4;
 
 bool LaunchedByHost()
 {
@@ -65,7 +61,8 @@ std::unique_ptr<CNetworkConfig> NewNetwork()
 void TakePosition(CNetworkConfig& network, const CNetworkPropertiesDlg& dlg)
 {
     network.m_nRack = static_cast<BYTE>(dlg.m_nRack);
-    network.m_nSlot = static_cast<BYTE>(network.m_nModel == kSmallFamily ? dlg.m_nUnit - 1 : dlg.m_nSlot);
+    const bool small = network.m_nModel == CNetworkConfig::kSmallFamilyModel;
+    network.m_nSlot = static_cast<BYTE>(small ? dlg.m_nUnit - 1 : dlg.m_nSlot);
     network.m_nScannerAddress = dlg.m_nNodeId;
 }
 
@@ -77,13 +74,13 @@ bool HostHasPosition(const HostModuleEntry& entry, const CNetworkConfig& network
 // A new network against the host's configuration: the last module at its rack and slot decides whether it matches.
 int HostMatchOfNew(const CNetworkConfig& network, const std::vector<HostModuleEntry>& modules)
 {
-    int state = kNotInHost;
+    int state = CNetworkConfig::kNotInHost;
     for (const HostModuleEntry& entry : modules) {
         if (!HostHasPosition(entry, network))
             continue;
         const bool same = entry.nScannerMode == network.m_nScannerMode
             && entry.nScannerAddress == network.m_nScannerAddress;
-        state = same ? kHostMatches : kHostDiffers;
+        state = same ? CNetworkConfig::kHostMatches : CNetworkConfig::kHostDiffers;
     }
     return state;
 }
@@ -92,7 +89,7 @@ int HostMatchOfNew(const CNetworkConfig& network, const std::vector<HostModuleEn
 // the modular family gives the new network the next free block.
 void AppendWithStarts(std::vector<CNetworkConfig*>& networks, std::unique_ptr<CNetworkConfig> network)
 {
-    if (network->m_nModel == kSmallFamily) {
+    if (network->m_nModel == CNetworkConfig::kSmallFamilyModel) {
         networks.push_back(network.release());
         CTessarinView::NextStartAddress(networks);
         return;
@@ -137,7 +134,7 @@ void CTessarinView::OnProjectAdd()
     network->m_nScannerMode = static_cast<BYTE>(dlg.m_nMode);
     TakePosition(*network, dlg);
     network->m_strName = FormatNetworkTreeLabel(network.get());
-    if (network->m_nModel != kSmallFamily && LaunchedByHost())
+    if (network->m_nModel != CNetworkConfig::kSmallFamilyModel && LaunchedByHost())
         network->m_nHostMatch = HostMatchOfNew(*network, pDoc->m_hostModules);
     const int state = LaunchedByHost() ? network->m_nHostMatch : 0;
     AppendNetwork(std::move(network), state);
@@ -256,13 +253,13 @@ void CTessarinView::OnProjectProperties()
     network.m_nModel = dlg.m_nModule;
     network.m_nScannerMode = static_cast<BYTE>(dlg.m_nMode);
     TakePosition(network, dlg);
-    if (network.m_nModel == kSmallFamily)
+    if (network.m_nModel == CNetworkConfig::kSmallFamilyModel)
         NextStartAddress(pDoc->m_networks);
     network.m_strName = FormatNetworkTreeLabel(&network);
     if (LaunchedByHost()) {
         const bool listed = std::any_of(pDoc->m_hostModules.begin(), pDoc->m_hostModules.end(),
             [&](const HostModuleEntry& entry) { return HostHasPosition(entry, network); });
-        network.m_nHostMatch = listed ? kHostMatches : kNotInHost;
+        network.m_nHostMatch = listed ? CNetworkConfig::kHostMatches : CNetworkConfig::kNotInHost;
     }
     pDoc->SetModifiedFlag();
     Invalidate(TRUE);

@@ -136,7 +136,7 @@ void CTessarinView::TrackProjectMenu(CPoint point, BOOL bOnNetwork)
         const CNetworkConfig& network = *pDoc->m_networks[g_selectedNetwork];
         master = network.m_nScannerMode == CNetworkConfig::Master;
         slave = network.m_nScannerMode == CNetworkConfig::Slave;
-        ready = network.m_nHostMatch == 0;
+        ready = network.m_nHostMatch == CNetworkConfig::kHostMatches;
     }
 
     // The pop-up belongs to the view, where no command-state pass runs: this table decides every item.

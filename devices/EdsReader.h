@@ -40,6 +40,8 @@ public:
     CString GetEntry(const CString& file, const CString& keyword);
     CString GetEntryField(const CString& file, const CString& keyword, int index);
     CString GetIoInfoValue(const CString& file, const CString& keyword);
+    // [IO_Info] Default: the connections a device starts with, one bit each.
+    enum DefaultConnection { kDefaultPoll = 1, kDefaultStrobe = 2, kDefaultCos = 4, kDefaultCyclic = 8 };
     int GetDefaultConnections(const CString& file);
     int GetConnectionEntryNames(const CString& file, const CString& connection, CString& inputName, CString& outputName);
     int GetIoEntrySize(const CString& file, const CString& entryName);

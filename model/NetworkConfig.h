@@ -12,6 +12,11 @@ public:
     static constexpr int kNodeCount = 64;
     static constexpr BYTE kEmpty = 100; // free canvas position, or a position that is not selected
     enum ScannerMode : BYTE { Master = 0, Slave = 1, Undecided = 2, Undetermined = 255 };
+    // The states of m_nHostMatch: the network against the PLC and the host's hardware configuration.
+    enum HostMatch { kHostMatches = 0, kHostDiffers = 1, kHostMissing = 2, kHostUnknown = 3, kNotInHost = 4 };
+    // The scanner families of m_nModel.
+    static constexpr int kModularModel = 0;
+    static constexpr int kSmallFamilyModel = 1;
 
     CNetworkConfig() = default;
     CNetworkConfig(const CNetworkConfig&) = delete;

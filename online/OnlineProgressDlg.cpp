@@ -5,7 +5,7 @@
 #include "model/TessarinDoc.h"
 #include "online/OnlineOperationState.h"
 
-BEGIN_MESSAGE_MAP(COnlineProgressDlg, CDialog)
+BEGIN_MESSAGE_MAP(COnlineProgressDlg, CProgressBarDlg)
     ON_WM_TIMER()
 END_MESSAGE_MAP()
 
@@ -16,7 +16,7 @@ constexpr int kNodeCount = 64;
 } // namespace
 
 COnlineProgressDlg::COnlineProgressDlg(CWnd* pParent)
-    : CDialog(IDD, pParent)
+    : CProgressBarDlg(IDD, pParent, IDC_PROGRESS_BAR, IDC_PROGRESS_TEXT)
 {
 }
 
@@ -29,17 +29,15 @@ void COnlineProgressDlg::WatchTransfer(const CTessarinDoc* pDoc, const std::vect
 
 void COnlineProgressDlg::DoDataExchange(CDataExchange* pDX)
 {
-    CDialog::DoDataExchange(pDX);
-    DDX_Control(pDX, IDC_PROGRESS_BAR, m_progress);
+    CProgressBarDlg::DoDataExchange(pDX);
     DDX_Text(pDX, IDC_PROGRESS_TEXT, m_strText);
 }
 
 BOOL COnlineProgressDlg::OnInitDialog()
 {
-    CDialog::OnInitDialog();
-    m_progress.SetRange(0, kNodeRange);
+    CProgressBarDlg::OnInitDialog();
+    SetUpBar(0, kNodeRange);
     m_nBarUpper = kNodeRange;
-    m_progress.SetStep(1);
     m_progress.SetPos(0);
     m_nModuleRange = 8;
     ShowWindow(SW_SHOW);
@@ -50,7 +48,7 @@ BOOL COnlineProgressDlg::OnInitDialog()
 void COnlineProgressDlg::OnTimer(UINT_PTR nIDEvent)
 {
     if (nIDEvent != kPollTimer) {
-        CDialog::OnTimer(nIDEvent);
+        CProgressBarDlg::OnTimer(nIDEvent);
         return;
     }
     const OnlineOperationStateRecord& state = OnlineOperationState;
@@ -103,7 +101,7 @@ void COnlineProgressDlg::OnTimer(UINT_PTR nIDEvent)
     // set again: each setting repaints the line, at every poll of a long operation.
     if (text != m_strText) {
         m_strText = text;
-        SetDlgItemText(IDC_PROGRESS_TEXT, m_strText);
+        SetText(m_strText);
     }
     if (bClose) {
         // The engine's boxes may be up in a nested loop: the dialog ends once control is back in its own.

@@ -3,15 +3,14 @@
 // the end of the operation. The user's OK gives IDOK too, Esc IDCANCEL; the starter resets the engine either way.
 #pragma once
 
-#include "afx/Dialog.h"
-#include "afx/ProgressCtrl.h"
+#include "appcontrols/ProgressBarDlg.h"
 #include "resources/resource.h"
 
 #include <vector>
 
 class CTessarinDoc;
 
-class COnlineProgressDlg : public CDialog {
+class COnlineProgressDlg : public CProgressBarDlg {
 public:
     enum { IDD = IDD_ONLINE_PROGRESS };
     static constexpr UINT_PTR kPollTimer = 1;
@@ -24,7 +23,6 @@ public:
     // modules[index], read at each node 0, as the transfer moves from network to network.
     void WatchTransfer(const CTessarinDoc* pDoc, const std::vector<int>* pModules, const int* pIndex);
 
-    CProgressCtrl m_progress;
     CString m_strText;        // the line under the bar; the starter may set it before the run
     WORD m_nModuleRange = 8;  // the bar's upper limit during the module scan
 

@@ -3,7 +3,7 @@
 
 #include "online/SelectDownloadModuleDlg.h"
 
-#include "devices/EdsReader.h"
+#include "devices/ProgramIcons.h"
 #include "model/TessarinDoc.h"
 
 BEGIN_MESSAGE_MAP(CSelectDownloadModuleDlg, CDialog)
@@ -13,7 +13,6 @@ END_MESSAGE_MAP()
 
 namespace {
 
-constexpr int kModularFamily = 0;
 constexpr int kImageModular = 0;
 constexpr int kImageSmall = 1;
 constexpr const char* kIconFiles[] = { "00017.ICO", "00006.ICO" }; // by image: modular, small family
@@ -48,10 +47,11 @@ BOOL CSelectDownloadModuleDlg::OnInitDialog()
     m_selected.clear();
     const std::vector<CNetworkConfig*> none;
     const std::vector<CNetworkConfig*>& networks = m_pDoc != nullptr ? m_pDoc->m_networks : none;
-    InsertColumns(networks.empty() || networks.front() == nullptr ? kModularFamily : networks.front()->m_nModel);
+    const CNetworkConfig* pFirst = networks.empty() ? nullptr : networks.front();
+    InsertColumns(pFirst == nullptr ? CNetworkConfig::kModularModel : pFirst->m_nModel);
     for (size_t i = 0; i < networks.size(); ++i) {
         const CNetworkConfig* pNetwork = networks[i];
-        if (pNetwork == nullptr || pNetwork->m_nHostMatch != 0)
+        if (pNetwork == nullptr || pNetwork->m_nHostMatch != CNetworkConfig::kHostMatches)
             continue;
         if (!InsertNetworkRow(*pNetwork))
             continue;
@@ -68,18 +68,7 @@ BOOL CSelectDownloadModuleDlg::OnInitDialog()
 void CSelectDownloadModuleDlg::LoadImages()
 {
     m_images.Create(20, 20, ILC_COLOR24 | ILC_MASK, 0, 20);
-    const CString folder = CEdsReader().GetAppDir() + "\\ICON\\";
-    for (const char* name : kIconFiles) {
-        const auto icon =
-            static_cast<HICON>(::LoadImage(nullptr, folder + name, IMAGE_ICON, 16, 16, LR_LOADFROMFILE));
-        // A missing icon leaves a blank picture, so the other keeps its index.
-        if (icon == nullptr) {
-            m_images.SetImageCount(static_cast<UINT>(m_images.GetImageCount() + 1));
-            continue;
-        }
-        m_images.Add(icon);
-        ::DestroyIcon(icon);
-    }
+    AddProgramIcons(m_images, kIconFiles);
 }
 
 void CSelectDownloadModuleDlg::InsertColumns(int nModel)
@@ -92,7 +81,7 @@ void CSelectDownloadModuleDlg::InsertColumns(int nModel)
         { IDS_NODE_ADDRESS, 70 }, { IDS_MODE, 50 }, { IDS_NAME, 300 } };
     static constexpr Column kSmall[] = { { IDS_SELECT, 40 }, { IDS_UNIT_ID, 50 }, { IDS_NODE_ADDRESS, 70 },
         { IDS_MODE, 50 }, { IDS_NAME, 300 } };
-    const bool modular = nModel == kModularFamily;
+    const bool modular = nModel == CNetworkConfig::kModularModel;
     const Column* columns = modular ? kModular : kSmall;
     const int count = modular ? static_cast<int>(std::size(kModular)) : static_cast<int>(std::size(kSmall));
     for (int i = 0; i < count; ++i)
@@ -101,7 +90,7 @@ void CSelectDownloadModuleDlg::InsertColumns(int nModel)
 
 BOOL CSelectDownloadModuleDlg::InsertNetworkRow(const CNetworkConfig& network)
 {
-    const bool modular = network.m_nModel == kModularFamily;
+    const bool modular = network.m_nModel == CNetworkConfig::kModularModel;
     // Only a master of the modular family holds a configuration to upload.
     if (modular && m_bUpload && network.m_nScannerMode != 0)
         return FALSE;

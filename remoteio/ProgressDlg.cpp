@@ -18,31 +18,24 @@ CWnd* OwnerOf(CRemoteIoConfigDlg* pEditor)
 
 } // namespace
 
-BEGIN_MESSAGE_MAP(CProgressDlg, CDialog)
+BEGIN_MESSAGE_MAP(CProgressDlg, CProgressBarDlg)
     ON_WM_TIMER()
     ON_WM_CLOSE()
     ON_WM_DESTROY()
 END_MESSAGE_MAP()
 
 CProgressDlg::CProgressDlg(CRemoteIoConfigDlg* pEditor, LPCTSTR pszTitle, BOOL bMonitorStart)
-    : CDialog(IDD, OwnerOf(pEditor))
+    : CProgressBarDlg(IDD, OwnerOf(pEditor), IDC_STATION_PROGRESS_BAR, IDC_STATION_PROGRESS_TEXT)
     , m_nTimerMode(bMonitorStart ? 1 : 0)
     , m_strCaption(pszTitle != nullptr ? pszTitle : _T(""))
     , m_pEditor(pEditor)
 {
 }
 
-void CProgressDlg::DoDataExchange(CDataExchange* pDX)
-{
-    CDialog::DoDataExchange(pDX);
-    DDX_Control(pDX, IDC_STATION_PROGRESS_BAR, m_progress);
-}
-
 BOOL CProgressDlg::OnInitDialog()
 {
-    CDialog::OnInitDialog();
-    m_progress.SetRange(kBarLow, kBarHigh);
-    m_progress.SetStep(1);
+    CProgressBarDlg::OnInitDialog();
+    SetUpBar(kBarLow, kBarHigh);
     m_nCount = 68;
     m_nPos = 0;
     m_bClosedByTimer = 0;
@@ -56,22 +49,9 @@ BOOL CProgressDlg::OnInitDialog()
     if (m_nTimerMode != 0) {
         SetWindowText(m_strCaption);
         SetTimer(kCycleTimer, kCycleMs, nullptr);
-        m_progress.SetRange(0, kCycleHigh);
-        m_progress.SetStep(1);
+        SetUpBar(0, kCycleHigh);
     }
     return TRUE;
-}
-
-void CProgressDlg::StepIt()
-{
-    if (m_progress.GetSafeHwnd() != nullptr)
-        m_progress.StepIt();
-}
-
-void CProgressDlg::SetText(const CString& strText)
-{
-    if (GetSafeHwnd() != nullptr)
-        SetDlgItemText(IDC_STATION_PROGRESS_TEXT, strText);
 }
 
 void CProgressDlg::SetCount(int nCount, int nPos)
@@ -114,13 +94,13 @@ void CProgressDlg::OnTimer(UINT_PTR nIDEvent)
         }
         StepIt();
     }
-    CDialog::OnTimer(nIDEvent);
+    CProgressBarDlg::OnTimer(nIDEvent);
 }
 
 void CProgressDlg::OnOK()
 {
     Unregister();
-    CDialog::OnOK();
+    CProgressBarDlg::OnOK();
 }
 
 void CProgressDlg::OnCancel()
@@ -132,18 +112,18 @@ void CProgressDlg::OnCancel()
             m_pEditor->EnableEditorControls(m_pEditor->m_bPanelCollapsed, FALSE);
     }
     Unregister();
-    CDialog::OnCancel();
+    CProgressBarDlg::OnCancel();
 }
 
 void CProgressDlg::OnClose()
 {
     Unregister();
-    CDialog::OnClose();
+    CProgressBarDlg::OnClose();
 }
 
 void CProgressDlg::OnDestroy()
 {
-    CDialog::OnDestroy();
+    CProgressBarDlg::OnDestroy();
     Unregister();
     if (CWnd* pOwner = OwnerOf(m_pEditor))
         pOwner->UpdateWindow();

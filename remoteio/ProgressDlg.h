@@ -4,13 +4,12 @@
 // start is over. While open it is the editor's progress dialog; it clears that reference whenever it closes.
 #pragma once
 
-#include "afx/Dialog.h"
-#include "afx/ProgressCtrl.h"
+#include "appcontrols/ProgressBarDlg.h"
 #include "resources/resource.h"
 
 class CRemoteIoConfigDlg;
 
-class CProgressDlg : public CDialog {
+class CProgressDlg : public CProgressBarDlg {
 public:
     enum { IDD = IDD_STATION_PROGRESS };
     static constexpr UINT_PTR kCycleTimer = 0;
@@ -18,14 +17,11 @@ public:
 
     explicit CProgressDlg(CRemoteIoConfigDlg* pEditor, LPCTSTR pszTitle = nullptr, BOOL bMonitorStart = FALSE);
 
-    void StepIt();
-    void SetText(const CString& strText);
     // The (maximum, position) pair the editor's sequences keep for the operation.
     void SetCount(int nCount, int nPos);
     // Bar at its upper bound, one step on, and OK: how the editor closes the dialog.
     void Complete();
 
-    CProgressCtrl m_progress;
     int m_nCount = 68;
     int m_nPos = 0;
     int m_nTimerMode = 0;
@@ -34,7 +30,6 @@ public:
     int m_bSucceeded = 0;
 
 protected:
-    void DoDataExchange(CDataExchange* pDX) override;
     BOOL OnInitDialog() override;
     void OnOK() override;
     void OnCancel() override;

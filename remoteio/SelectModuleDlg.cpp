@@ -18,7 +18,6 @@ namespace {
 // A damaged "Count" must not keep the dialog reading: far above any catalogue.
 constexpr int kCatalogueCap = 4096;
 constexpr int kSerialWords = 20;
-constexpr int kSmallFamilyScanner = 1;
 constexpr LPCTSTR kMissing = _T("\x01"); // a default no file holds: the key is not there
 
 const LPCTSTR kModuleCategories[]
@@ -245,7 +244,7 @@ BOOL CSelectModuleDlg::ApplyModule(const CString& strName)
         }
         const CTessarinDoc* pDoc = editor.GetDocument();
         const CNetworkConfig* pNetwork = pDoc != nullptr ? pDoc->GetNetwork(g_selectedNetwork) : nullptr;
-        if (pNetwork != nullptr && pNetwork->m_nModel == kSmallFamilyScanner) {
+        if (pNetwork != nullptr && pNetwork->m_nModel == CNetworkConfig::kSmallFamilyModel) {
             Warn(CString(MAKEINTRESOURCE(IDS_SCM_SMALL_SCANNER)));
             return FALSE;
         }
