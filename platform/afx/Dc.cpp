@@ -530,25 +530,13 @@ CPaintDC::~CPaintDC()
     }
 }
 
-CClientDC::CClientDC(CWnd* pWnd)
+CLentWindowDC::CLentWindowDC(CWnd* pWnd, BOOL bWholeWindow)
     : m_hWnd(AfxGetSafeHwnd(pWnd))
 {
-    Attach(::GetDC(m_hWnd));
+    Attach(bWholeWindow ? ::GetWindowDC(m_hWnd) : ::GetDC(m_hWnd));
 }
 
-CClientDC::~CClientDC()
-{
-    if (m_hDC)
-        ::ReleaseDC(m_hWnd, Detach());
-}
-
-CWindowDC::CWindowDC(CWnd* pWnd)
-    : m_hWnd(AfxGetSafeHwnd(pWnd))
-{
-    Attach(::GetWindowDC(m_hWnd));
-}
-
-CWindowDC::~CWindowDC()
+CLentWindowDC::~CLentWindowDC()
 {
     if (m_hDC)
         ::ReleaseDC(m_hWnd, Detach());

@@ -200,24 +200,25 @@ protected:
     HWND m_hWnd = nullptr;
 };
 
-// The client area's DC (GetDC), released in the destructor.
-class CClientDC : public CDC {
-    DECLARE_DYNAMIC(CClientDC)
-public:
-    explicit CClientDC(CWnd* pWnd);
-    ~CClientDC() override;
-
+// A DC a window lends (GetDC, or GetWindowDC for the whole window), given back with ReleaseDC in the destructor.
+class CLentWindowDC : public CDC {
 protected:
+    CLentWindowDC(CWnd* pWnd, BOOL bWholeWindow);
+    ~CLentWindowDC() override;
+
     HWND m_hWnd = nullptr;
 };
 
+// The client area's DC (GetDC), released in the destructor.
+class CClientDC : public CLentWindowDC {
+    DECLARE_DYNAMIC(CClientDC)
+public:
+    explicit CClientDC(CWnd* pWnd) : CLentWindowDC(pWnd, FALSE) { }
+};
+
 // The whole window's DC (GetWindowDC), released in the destructor.
-class CWindowDC : public CDC {
+class CWindowDC : public CLentWindowDC {
     DECLARE_DYNAMIC(CWindowDC)
 public:
-    explicit CWindowDC(CWnd* pWnd);
-    ~CWindowDC() override;
-
-protected:
-    HWND m_hWnd = nullptr;
+    explicit CWindowDC(CWnd* pWnd) : CLentWindowDC(pWnd, TRUE) { }
 };

@@ -24,7 +24,12 @@ CDocTemplate::CDocTemplate(UINT nIDResource, CRuntimeClass* pDocClass, CRuntimeC
     LoadTemplate();
 }
 
-CDocTemplate::~CDocTemplate() = default;
+CDocTemplate::~CDocTemplate()
+{
+    // Documents still open (the program ends without closing them) only forget their template.
+    while (!m_docList.IsEmpty())
+        CDocTemplate::RemoveDocument(static_cast<CDocument*>(m_docList.RemoveHead()));
+}
 
 void CDocTemplate::LoadTemplate()
 {
@@ -49,14 +54,28 @@ BOOL CDocTemplate::GetDocString(CString& rString, DocStringIndex index) const
     return !rString.IsEmpty();
 }
 
+POSITION CDocTemplate::GetFirstDocPosition() const
+{
+    return m_docList.GetHeadPosition();
+}
+
+CDocument* CDocTemplate::GetNextDoc(POSITION& rPos) const
+{
+    return static_cast<CDocument*>(m_docList.GetNext(rPos));
+}
+
 void CDocTemplate::AddDocument(CDocument* pDoc)
 {
-    if (pDoc)
-        pDoc->m_pDocTemplate = this;
+    if (!pDoc || m_docList.Find(pDoc))
+        return;
+    m_docList.AddTail(pDoc);
+    pDoc->m_pDocTemplate = this;
 }
 
 void CDocTemplate::RemoveDocument(CDocument* pDoc)
 {
+    if (POSITION pos = m_docList.Find(pDoc))
+        m_docList.RemoveAt(pos);
     if (pDoc && pDoc->m_pDocTemplate == this)
         pDoc->m_pDocTemplate = nullptr;
 }

@@ -4,6 +4,7 @@
 
 #include "afx/CmdTarget.h"
 #include "afx/CollectionHelpers.h"
+#include "afx/List.h"
 #include "afx/MessageMap.h"
 #include "afx/String.h"
 
@@ -43,8 +44,9 @@ public:
     // FALSE (string emptied) when the field is empty or missing.
     virtual BOOL GetDocString(CString& rString, DocStringIndex index) const;
 
-    virtual POSITION GetFirstDocPosition() const = 0;
-    virtual CDocument* GetNextDoc(POSITION& rPos) const = 0;
+    // The template's open documents, in the order they were added.
+    virtual POSITION GetFirstDocPosition() const;
+    virtual CDocument* GetNextDoc(POSITION& rPos) const;
     virtual void AddDocument(CDocument* pDoc);
     virtual void RemoveDocument(CDocument* pDoc);
     virtual Confidence MatchDocType(LPCTSTR lpszPathName, CDocument*& rpDocMatch);
@@ -71,6 +73,8 @@ protected:
     // Starts a new document: the default title first (a title OnNewDocument sets stays), embedded when it is not
     // shown, then OnNewDocument; FALSE, marked failed, when that fails.
     BOOL StartNewDocument(CDocument* pDocument, BOOL bMakeVisible);
+
+    CPtrList m_docList;
 
     DECLARE_MESSAGE_MAP()
 };

@@ -19,9 +19,6 @@ CMultiDocTemplate::CMultiDocTemplate(UINT nIDResource, CRuntimeClass* pDocClass,
 
 CMultiDocTemplate::~CMultiDocTemplate()
 {
-    // Documents still open (the program ends without closing them) only forget their template.
-    while (!m_docList.IsEmpty())
-        CDocTemplate::RemoveDocument(static_cast<CDocument*>(m_docList.RemoveHead()));
     if (m_hMenuShared && ::IsMenu(m_hMenuShared))
         ::DestroyMenu(m_hMenuShared);
     if (m_hAccelTable)
@@ -36,31 +33,6 @@ void CMultiDocTemplate::LoadTemplate()
         m_hMenuShared = ::LoadMenu(AfxFindResourceHandle(lpszResource, RT_MENU), lpszResource);
     if (!m_hAccelTable)
         m_hAccelTable = ::LoadAccelerators(AfxFindResourceHandle(lpszResource, RT_ACCELERATOR), lpszResource);
-}
-
-POSITION CMultiDocTemplate::GetFirstDocPosition() const
-{
-    return m_docList.GetHeadPosition();
-}
-
-CDocument* CMultiDocTemplate::GetNextDoc(POSITION& rPos) const
-{
-    return static_cast<CDocument*>(m_docList.GetNext(rPos));
-}
-
-void CMultiDocTemplate::AddDocument(CDocument* pDoc)
-{
-    if (!pDoc || m_docList.Find(pDoc))
-        return;
-    m_docList.AddTail(pDoc);
-    CDocTemplate::AddDocument(pDoc);
-}
-
-void CMultiDocTemplate::RemoveDocument(CDocument* pDoc)
-{
-    if (POSITION pos = m_docList.Find(pDoc))
-        m_docList.RemoveAt(pos);
-    CDocTemplate::RemoveDocument(pDoc);
 }
 
 void CMultiDocTemplate::SetDefaultTitle(CDocument* pDocument)

@@ -4,7 +4,6 @@
 #pragma once
 
 #include "afx/DocTemplate.h"
-#include "afx/List.h"
 
 class CMultiDocTemplate : public CDocTemplate {
     DECLARE_DYNAMIC(CMultiDocTemplate)
@@ -19,14 +18,7 @@ public:
 
     // The document strings, and the shared menu and accelerators of the resource id.
     void LoadTemplate() override;
-    POSITION GetFirstDocPosition() const override;
-    CDocument* GetNextDoc(POSITION& rPos) const override;
-    void AddDocument(CDocument* pDoc) override;
-    void RemoveDocument(CDocument* pDoc) override;
     // A new document (NULL path) or the file, in a new child frame; NULL after the box when it fails.
     CDocument* OpenDocumentFile(LPCTSTR lpszPathName, BOOL bMakeVisible = TRUE) override;
     void SetDefaultTitle(CDocument* pDocument) override;
-
-protected:
-    CPtrList m_docList;
 };

@@ -5,19 +5,9 @@
 #include "afx/FrameWnd.h"
 #include "afx/WinApp.h"
 
-#include <cstdint>
 #include <string>
 
 IMPLEMENT_DYNAMIC(CSingleDocTemplate, CDocTemplate)
-
-namespace {
-
-POSITION BeforeStart()
-{
-    return reinterpret_cast<POSITION>(UINTPTR_MAX);
-}
-
-} // namespace
 
 CSingleDocTemplate::CSingleDocTemplate(UINT nIDResource, CRuntimeClass* pDocClass, CRuntimeClass* pFrameClass,
     CRuntimeClass* pViewClass)
@@ -25,37 +15,7 @@ CSingleDocTemplate::CSingleDocTemplate(UINT nIDResource, CRuntimeClass* pDocClas
 {
 }
 
-CSingleDocTemplate::~CSingleDocTemplate()
-{
-    // A document still open (the program ends without closing it) only forgets its template.
-    if (m_pOnlyDoc)
-        CDocTemplate::RemoveDocument(m_pOnlyDoc);
-}
-
-POSITION CSingleDocTemplate::GetFirstDocPosition() const
-{
-    return m_pOnlyDoc ? BeforeStart() : nullptr;
-}
-
-CDocument* CSingleDocTemplate::GetNextDoc(POSITION& rPos) const
-{
-    CDocument* pDoc = rPos == BeforeStart() ? m_pOnlyDoc : nullptr;
-    rPos = nullptr;
-    return pDoc;
-}
-
-void CSingleDocTemplate::AddDocument(CDocument* pDoc)
-{
-    m_pOnlyDoc = pDoc;
-    CDocTemplate::AddDocument(pDoc);
-}
-
-void CSingleDocTemplate::RemoveDocument(CDocument* pDoc)
-{
-    if (m_pOnlyDoc == pDoc)
-        m_pOnlyDoc = nullptr;
-    CDocTemplate::RemoveDocument(pDoc);
-}
+CSingleDocTemplate::~CSingleDocTemplate() = default;
 
 void CSingleDocTemplate::SetDefaultTitle(CDocument* pDocument)
 {
@@ -69,7 +29,7 @@ void CSingleDocTemplate::SetDefaultTitle(CDocument* pDocument)
 CDocument* CSingleDocTemplate::OpenDocumentFile(LPCTSTR lpszPathName, BOOL bMakeVisible)
 {
     m_bLastOpenFailed = FALSE;
-    CDocument* pDocument = m_pOnlyDoc;
+    CDocument* pDocument = m_docList.IsEmpty() ? nullptr : static_cast<CDocument*>(m_docList.GetHead());
     CFrameWnd* pFrame = nullptr;
     BOOL bCreated = FALSE;
     if (pDocument) {

@@ -11,14 +11,7 @@ public:
         CRuntimeClass* pViewClass);
     ~CSingleDocTemplate() override;
 
-    POSITION GetFirstDocPosition() const override;
-    CDocument* GetNextDoc(POSITION& rPos) const override;
-    void AddDocument(CDocument* pDoc) override;
-    void RemoveDocument(CDocument* pDoc) override;
     // NULL path: a new document. A failed open keeps the document as it was and returns NULL.
     CDocument* OpenDocumentFile(LPCTSTR lpszPathName, BOOL bMakeVisible = TRUE) override;
     void SetDefaultTitle(CDocument* pDocument) override;
-
-protected:
-    CDocument* m_pOnlyDoc = nullptr;
 };

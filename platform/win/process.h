@@ -17,13 +17,8 @@ typedef OSVERSIONINFO* LPOSVERSIONINFO;
 typedef OSVERSIONINFO* POSVERSIONINFO;
 typedef OSVERSIONINFO OSVERSIONINFOA;
 
-struct OSVERSIONINFOEX {
-    DWORD dwOSVersionInfoSize;
-    DWORD dwMajorVersion;
-    DWORD dwMinorVersion;
-    DWORD dwBuildNumber;
-    DWORD dwPlatformId;
-    CHAR szCSDVersion[128];
+// The base record followed by the service pack and product fields.
+struct OSVERSIONINFOEX : OSVERSIONINFO {
     WORD wServicePackMajor;
     WORD wServicePackMinor;
     WORD wSuiteMask;

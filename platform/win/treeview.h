@@ -205,17 +205,8 @@ typedef TVITEMA TVITEM;
 typedef TVITEM* LPTVITEM;
 typedef TVITEM TV_ITEM;
 
-struct TVITEMEXA {
-    UINT mask;
-    HTREEITEM hItem;
-    UINT state;
-    UINT stateMask;
-    LPSTR pszText;
-    int cchTextMax;
-    int iImage;
-    int iSelectedImage;
-    int cChildren;
-    LPARAM lParam;
+// The item record followed by the extended fields.
+struct TVITEMEXA : TVITEMA {
     int iIntegral;
     UINT uStateEx;
     HWND hwnd;
