@@ -23,10 +23,7 @@ std::string TempPath(const std::string& name)
 
 std::string ReadBytes(const std::string& hostPath)
 {
-    std::ifstream in(hostPath, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
+    return testsupport::ReadHostFile(hostPath);
 }
 
 void WriteBytes(const std::string& hostPath, const std::string& bytes)
@@ -42,9 +39,10 @@ std::string Quoted(const std::string& text)
     return "'" + text + "'";
 }
 
+// The writer needs the standard library alone; -S skips the site packages' start-up, most of a run's time.
 int RunWriter(const std::string& jsonPath, const std::string& outPath, const std::vector<std::string>& options)
 {
-    std::string command = "python3 " + Quoted(testsupport::FixturesDir() + "/tools/tzd_writer.py") + " "
+    std::string command = "python3 -S " + Quoted(testsupport::FixturesDir() + "/tools/tzd_writer.py") + " "
         + Quoted(jsonPath) + " " + Quoted(outPath);
     for (const std::string& option : options)
         command += " " + Quoted(option);
