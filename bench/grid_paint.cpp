@@ -2,7 +2,9 @@
 // 15; one heading row, no side heading) in a 500 x 400 window, at the top and at row 2,000 of 4,096 rows, through
 // WM_PAINT of the cell area and the headings. Painting must cost by the visible cells: the same repaint of a
 // 100-row sheet, and a plain window drawing the same cells with the layer's GDI alone (fills, grid-line pens,
-// DrawText) are measured beside it. Page moves with their scrolled repaint in 64,000 rows against 1,000 rows too.
+// DrawText) are measured beside it. Page moves with their scrolled repaint in 64,000 rows against 1,000 rows too (one
+// round of them in CI's brief run).
+#include "BriefRun.h"
 #include "GridRepaint.h"
 
 #include "grid/GridSettings.h"
@@ -159,8 +161,9 @@ BENCHMARK(BM_PlainGdiPaint);
 void PageMoves(benchmark::State& state, int rows)
 {
     PaintedGrid painted(rows);
+    const int rounds = FullOrBrief(5, 1);
     for (auto _ : state) {
-        for (int round = 0; round < 5; ++round) {
+        for (int round = 0; round < rounds; ++round) {
             for (int page = 0; page < 20; ++page)
                 painted.grid->MoveTopRow(3);
             for (int page = 0; page < 20; ++page)

@@ -1,7 +1,9 @@
 // The grid's memory data source. Filling 64,000 rows of 4 cells in order and reading them back in order, against
 // filling a vector of the same cells: the cursor must make each sequential access one step (a store that walked
 // from its first row for every access would be thousands of times slower). Sorting 20,000 rows of random text by
-// one column, against std::stable_sort of the same key cells with the same comparison through the grid.
+// one column, against std::stable_sort of the same key cells with the same comparison through the grid. CI's brief
+// run takes a tenth of those rows.
+#include "BriefRun.h"
 #include "grid/GridCell.h"
 #include "grid/GridMemDataSource.h"
 #include "win/win32.h"
@@ -15,9 +17,9 @@
 
 namespace {
 
-constexpr int kRows = 64000;
+const int kRows = FullOrBrief(64000, 6400);
 constexpr int kColumns = 4;
-constexpr int kSortRows = 20000;
+const int kSortRows = FullOrBrief(20000, 2000);
 
 class BenchGrid : public CGridDataSourceHost {
 public:

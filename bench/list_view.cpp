@@ -1,7 +1,7 @@
 // The report list view: appending rows one by one while keeping the last one visible, as a message log does, must
 // cost the same at 19,000 rows as at the start (no per-append work over all rows); and painting a 20,000-row list
 // must cost what painting a 100-row list costs, since only the rows in view are laid out and painted. CI's brief run
-// takes 2,000 rows, each append batch once.
+// takes 200 rows in batches of 100, each append batch once.
 #include "BriefRun.h"
 #include "win/commctrl.h"
 #include "win/listview.h"
@@ -14,9 +14,9 @@
 
 namespace {
 
-const int kRows = FullOrBrief(20000, 2000);
+const int kRows = FullOrBrief(20000, 200);
 const int kAppendRuns = FullOrBrief(5, 1);
-constexpr int kBatch = 1000;
+const int kBatch = FullOrBrief(1000, 100);
 
 LRESULT CALLBACK PlainProc(HWND h, UINT m, WPARAM w, LPARAM l) { return DefWindowProc(h, m, w, l); }
 

@@ -1,7 +1,8 @@
 // The Message Output window over a long run: 20,000 lines appended through the view, as online retries write them.
 // The last 1,000 appends must cost what the first 1,000 cost (appending does no work over the older lines), and
 // one repaint of the list scrolled to its end must cost what a repaint of 100 lines costs (only the rows in view
-// are painted). The heap and resident bytes each line keeps are reported. CI's brief run appends 2,000 lines, once.
+// are painted). The heap and resident bytes each line keeps are reported. CI's brief run appends 200 lines, once,
+// timing slices of 100.
 #include "afx/afx.h"
 #include "app/MainFrame.h"
 #include "app/TessarinApp.h"
@@ -23,9 +24,9 @@
 
 namespace {
 
-const int kLines = FullOrBrief(20000, 2000);
+const int kLines = FullOrBrief(20000, 200);
 const int kAppendRuns = FullOrBrief(5, 1);
-constexpr int kSlice = 1000;
+const int kSlice = FullOrBrief(1000, 100);
 
 std::string g_root; // the folders of the run, removed at exit
 

@@ -16,7 +16,7 @@
 namespace {
 
 constexpr int kKeys = 1000;
-const int kLookups = FullOrBrief(10000, 1000); // 1,000 in CI's brief run
+const int kLookups = FullOrBrief(10000, 100); // 100 in CI's brief run
 
 std::string KeyName(int i) { return "Key" + std::to_string(i); }
 

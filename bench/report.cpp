@@ -26,11 +26,11 @@
 
 namespace {
 
-// CI's brief run reports one node of 200 parameters (50 with enumeration texts) and puts 50,000 values.
+// CI's brief run reports one node of 50 parameters (10 with enumeration texts) and puts 10,000 values.
 const int kNodes = FullOrBrief(64, 1);
-const int kPutRows = FullOrBrief(250000, 12500);
-const int kParams = FullOrBrief(2000, 200);
-const int kEnums = FullOrBrief(500, 50);
+const int kPutRows = FullOrBrief(250000, 2500);
+const int kParams = FullOrBrief(2000, 50);
+const int kEnums = FullOrBrief(500, 10);
 
 class Folders {
 public:

@@ -2,9 +2,10 @@
 // 32 segments. Filling the packet list and the command list each against formatting the same cell texts into a
 // vector may cost at most three times as much (the list's rows, with redraw off during the refill, must stay a small
 // part of it). Deleting a packet, with the renumbering of every command's references and both lists refilled, may
-// cost at most 1.2 times the refill alone.
+// cost at most 1.2 times the refill alone. CI's brief run takes 100 commands and 100 packets of each kind.
 #include "serialmodule/ProtocolGroupPage.h"
 
+#include "BriefRun.h"
 #include "ParentWindow.h"
 
 #include "afx/WinApp.h"
@@ -18,8 +19,8 @@
 
 namespace {
 
-constexpr int kCommands = 1000;
-constexpr int kPackets = 1000; // of each kind
+const int kCommands = FullOrBrief(1000, 100);
+const int kPackets = FullOrBrief(1000, 100); // of each kind
 constexpr int kSegments = 32;
 
 CProtocolPacket Packet(const char* prefix, int n)

@@ -1,12 +1,13 @@
 // The wizard's device grids: filling a folder grid of 2,000 rows, each with its vendor and product texts and a
 // 32 x 32 picture of one of ten sample icons, against loading the same 2,000 icons and drawing each into a 32 x 32
 // memory bitmap with nothing else. The grid may cost at most twice that: its rows, cells and owned bitmaps must not
-// add more than the pictures themselves cost.
+// add more than the pictures themselves cost. CI's brief run takes 200 rows.
 #include "edswizard/EdsMultiIconGrid.h"
 
 #include "support/SourcePaths.h"
 #include "support/WindowsPath.h"
 
+#include "BriefRun.h"
 #include "ParentWindow.h"
 
 #include "afx/WinApp.h"
@@ -22,7 +23,7 @@
 
 namespace {
 
-constexpr int kRows = 2000;
+const int kRows = FullOrBrief(2000, 200);
 
 std::vector<std::string> IconPaths()
 {

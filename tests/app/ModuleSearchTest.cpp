@@ -18,8 +18,6 @@
 #include "win/listview.h"
 #include "win/loopbackguard.h"
 
-#include <fstream>
-#include <sstream>
 #include <sys/stat.h>
 
 namespace {
@@ -88,14 +86,6 @@ std::string Row(const std::string& id, const std::string& name, const std::strin
 }
 
 std::string ProgramFile(const std::string& relative) { return testsupport::Folders().program + "/" + relative; }
-
-std::string ReadBytes(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 class ModuleSearchTest : public onlinetest::OnlineTest {
 protected:
@@ -401,7 +391,7 @@ TEST_F(ModuleSearchTest, OkStoresTheChosenModuleAndWritesTheSixKeys)
         d.Ok();
     });
     Frame()->SendMessage(WM_COMMAND, ID_SETUP_ETHERNET, 0);
-    EXPECT_EQ(ReadBytes(ProgramFile("SYS/comcfg.ini")),
+    EXPECT_EQ(testsupport::ReadHostFile(ProgramFile("SYS/comcfg.ini")),
               "[com config info]\r\ncomPortNur=0\r\n[com type]\r\ncomType=2\r\n[com ethernet info]\r\nisHavepath=1\r\n"
               "devName=ZR720-ETH Demo A\r\ncode=0720\r\nipAddr=127.0.0.2\r\nmodAddr=5\r\n");
     EXPECT_EQ(Doc()->m_nInterfaceType, 2);
@@ -456,7 +446,7 @@ TEST_F(ModuleSearchTest, ASettingsFileThatCannotBeWrittenIsReportedAndThePathKep
 {
     StartSearch();
     const std::string ini = testsupport::WriteProgramFile("SYS/comcfg.ini", "[com config info]\r\ncomPortNur=0\r\n");
-    const std::string before = ReadBytes(ini);
+    const std::string before = testsupport::ReadHostFile(ini);
     ASSERT_EQ(chmod(ini.c_str(), 0444), 0);
     DialogScript::Expect("Ethernet Setting...", [&](DialogScript& d) { Search(d, "127.0.0.3"); });
     DialogScript::Expect([&](DialogScript& d) {
@@ -471,7 +461,7 @@ TEST_F(ModuleSearchTest, ASettingsFileThatCannotBeWrittenIsReportedAndThePathKep
     });
     Frame()->SendMessage(WM_COMMAND, ID_SETUP_ETHERNET, 0);
     EXPECT_EQ(MessageBoxScript::PendingCount(), 0u);
-    EXPECT_EQ(ReadBytes(ini), before);
+    EXPECT_EQ(testsupport::ReadHostFile(ini), before);
     EXPECT_EQ(Doc()->m_comm.m_strDeviceName, CString(kNameB));
     EXPECT_EQ(Doc()->m_comm.m_bHasPath, 1);
     EXPECT_EQ(Doc()->m_nInterfaceType, 2);

@@ -6,11 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <sstream>
+#include <string_view>
 
 namespace projectfiletest {
 
@@ -23,10 +25,7 @@ std::string TempPath(const std::string& name)
 
 std::string ReadBytes(const std::string& hostPath)
 {
-    std::ifstream in(hostPath, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
+    return testsupport::ReadHostFile(hostPath);
 }
 
 void WriteBytes(const std::string& hostPath, const std::string& bytes)
@@ -42,9 +41,10 @@ std::string Quoted(const std::string& text)
     return "'" + text + "'";
 }
 
+// The writer needs the standard library alone; -S skips the site packages' start-up, most of a run's time.
 int RunWriter(const std::string& jsonPath, const std::string& outPath, const std::vector<std::string>& options)
 {
-    std::string command = "python3 " + Quoted(testsupport::FixturesDir() + "/tools/tzd_writer.py") + " "
+    std::string command = "python3 -S " + Quoted(testsupport::FixturesDir() + "/tools/tzd_writer.py") + " "
         + Quoted(jsonPath) + " " + Quoted(outPath);
     for (const std::string& option : options)
         command += " " + Quoted(option);
@@ -149,9 +149,12 @@ void AddNetwork(CTessarinDoc& doc, std::unique_ptr<CNetworkConfig> pNetwork)
     doc.m_networks.push_back(pNetwork.release());
 }
 
-std::string JsonText(const char* bytes, size_t length)
+namespace {
+
+// Appends the bytes as a JSON string, quoted and escaped.
+void AppendJsonText(std::string& out, const char* bytes, size_t length)
 {
-    std::string out = "\"";
+    out += '"';
     for (size_t i = 0; i < length; ++i) {
         const auto c = static_cast<unsigned char>(bytes[i]);
         if (c == '"' || c == '\\') {
@@ -165,7 +168,16 @@ std::string JsonText(const char* bytes, size_t length)
             out += static_cast<char>(c);
         }
     }
-    return out + "\"";
+    out += '"';
+}
+
+} // namespace
+
+std::string JsonText(const char* bytes, size_t length)
+{
+    std::string out;
+    AppendJsonText(out, bytes, length);
+    return out;
 }
 
 std::string FirstDifference(const std::string& a, const std::string& b)
@@ -276,36 +288,43 @@ class JsonDump {
 public:
     static constexpr bool kFills = false;
 
-    void Int(const std::string& name, int value) { Put(name, std::to_string(value)); }
-    void Byte(const std::string& name, BYTE value) { Put(name, std::to_string(value)); }
-    void Word(const std::string& name, WORD value) { Put(name, std::to_string(value)); }
-    void Text(const std::string& name, const CString& value)
+    // A whole project's dump has hundreds of thousands of values: each goes straight onto the text.
+    void Int(std::string_view name, int value) { Number(name, value); }
+    void Byte(std::string_view name, BYTE value) { Number(name, value); }
+    void Word(std::string_view name, WORD value) { Number(name, value); }
+    void Text(std::string_view name, const CString& value)
     {
-        Put(name, JsonText(value.GetString(), static_cast<size_t>(value.GetLength())));
+        Separator(name);
+        AppendJsonText(m_out, value.GetString(), static_cast<size_t>(value.GetLength()));
     }
-    void Raw(const std::string& name, const char* bytes, size_t length) { Put(name, JsonText(bytes, length)); }
-    void Bytes(const std::string& name, const std::vector<BYTE>& data)
+    void Raw(std::string_view name, const char* bytes, size_t length)
     {
-        std::string hex;
+        Separator(name);
+        AppendJsonText(m_out, bytes, length);
+    }
+    void Bytes(std::string_view name, const std::vector<BYTE>& data)
+    {
+        Separator(name);
+        m_out += '"';
         char two[3];
         for (BYTE b : data) {
             std::snprintf(two, sizeof two, "%02x", b);
-            hex += two;
+            m_out += two;
         }
-        Put(name, "\"" + hex + "\"");
+        m_out += '"';
     }
-    void Flag(const std::string& name, BYTE value) { Byte(name, value); }
-    void Fixed(const std::string& name, int value, int) { Int(name, value); }
-    void Count(const std::string& name, int value, const char*) { Int(name, value); }
+    void Flag(std::string_view name, BYTE value) { Byte(name, value); }
+    void Fixed(std::string_view name, int value, int) { Int(name, value); }
+    void Count(std::string_view name, int value, const char*) { Int(name, value); }
     template <class F>
-    void Object(const std::string& name, F body)
+    void Object(std::string_view name, F body)
     {
         Open(name, '{');
         body();
         Close('}');
     }
     template <class F>
-    void Array(const std::string& name, F body)
+    void Array(std::string_view name, F body)
     {
         Open(name, '[');
         body();
@@ -316,22 +335,26 @@ public:
     std::string m_out;
 
 private:
-    void Separator(const std::string& name)
+    void Separator(std::string_view name)
     {
         if (!m_first.empty()) {
             if (!m_first.back())
                 m_out += ',';
             m_first.back() = false;
         }
-        if (!name.empty())
-            m_out += "\"" + name + "\":";
+        if (!name.empty()) {
+            m_out += '"';
+            m_out += name;
+            m_out += "\":";
+        }
     }
-    void Put(const std::string& name, const std::string& value)
+    void Number(std::string_view name, int value)
     {
         Separator(name);
-        m_out += value;
+        char digits[16];
+        m_out.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
     }
-    void Open(const std::string& name, char bracket)
+    void Open(std::string_view name, char bracket)
     {
         Separator(name);
         m_out += bracket;
@@ -775,23 +798,31 @@ std::string NetworkJson(CNetworkConfig& network)
 {
     JsonDump dump;
     dump.Object("", [&] { WalkNetwork(dump, network); });
-    return dump.m_out;
+    return std::move(dump.m_out);
 }
 
 std::string SettingsJson(CCommSettings& settings)
 {
     JsonDump dump;
     dump.Object("", [&] { WalkSettings(dump, settings); });
-    return dump.m_out;
+    return std::move(dump.m_out);
 }
 
+// One text for the whole project, each network's dump written onto it (a network's runs to megabytes).
 std::string ProjectJson(CTessarinDoc& doc, int nSelected)
 {
-    std::string json = "{\"stamp\":" + std::to_string(CProjectFileLayout::kCurrentStamp)
+    JsonDump dump;
+    dump.m_out = "{\"stamp\":" + std::to_string(CProjectFileLayout::kCurrentStamp)
         + ",\"product\":\"Veltrane\",\"selected\":" + std::to_string(nSelected) + ",\"networks\":[";
-    for (size_t i = 0; i < doc.m_networks.size(); ++i)
-        json += (i ? "," : "") + NetworkJson(*doc.m_networks[i]);
-    return json + "],\"settings\":" + SettingsJson(doc.m_comm) + "}";
+    for (size_t i = 0; i < doc.m_networks.size(); ++i) {
+        if (i)
+            dump.m_out += ',';
+        dump.Object("", [&] { WalkNetwork(dump, *doc.m_networks[i]); });
+    }
+    dump.m_out += "],\"settings\":";
+    dump.Object("", [&] { WalkSettings(dump, doc.m_comm); });
+    dump.m_out += '}';
+    return std::move(dump.m_out);
 }
 
 } // namespace projectfiletest
