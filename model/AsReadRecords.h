@@ -105,8 +105,9 @@ public:
         return !m_records.HoldsFill();
     }
     // Keeps the file's bytes of the records (size bytes, followed by CProjectTextTable::kOverRead readable ones),
-    // which the reader has checked are what the records made of them would write. The array must be new.
-    void KeepFileBytes(std::unique_ptr<BYTE[]> bytes, size_t size, std::shared_ptr<CProjectTextTable> texts)
+    // which the reader has checked are what the records made of them would write. The array must be new. The bytes
+    // are never written to, so arrays read from the same bytes share them.
+    void KeepFileBytes(std::shared_ptr<const BYTE[]> bytes, size_t size, std::shared_ptr<CProjectTextTable> texts)
     {
         m_fileBytes = std::move(bytes);
         m_nFileBytes = size;
@@ -156,7 +157,7 @@ private:
     mutable Records m_records;
     // The file's bytes while nothing was changed. Only a change lets them go, so that a save reading them on one
     // thread is safe from the records being made on another.
-    std::unique_ptr<BYTE[]> m_fileBytes;
+    std::shared_ptr<const BYTE[]> m_fileBytes;
     size_t m_nFileBytes = 0;
     mutable std::shared_ptr<CProjectTextTable> m_texts; // until the records are made
     mutable std::atomic<bool> m_unbuilt { false };      // the records are still to be made from m_fileBytes

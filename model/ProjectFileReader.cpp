@@ -214,12 +214,35 @@ template <class Array>
 void CProjectFileReader::KeepNextBytes(Array& records, size_t size)
 {
     Need(size);
-    std::unique_ptr<BYTE[]> bytes(new BYTE[size + kOverRead]); // not cleared: every byte is written
+    // Not cleared: every byte is written.
+    std::shared_ptr<BYTE[]> bytes = std::make_shared_for_overwrite<BYTE[]>(size + kOverRead);
     std::memcpy(bytes.get(), Take(static_cast<UINT>(size)), size);
     std::memset(bytes.get() + size, 0, kOverRead);
     if (!m_keptTexts)
         m_keptTexts = std::make_shared<CProjectTextTable>();
+    auto& recent = m_keptRecent[kKeptKind<Array>];
+    std::move_backward(recent, recent + kKeptRecent - 1, recent + kKeptRecent);
+    recent[0] = { bytes, size };
     records.KeepFileBytes(std::move(bytes), size, m_keptTexts);
+}
+
+// A block that passed, read again, passes again: whatever the walk looks at lies within the block (a count, say, is
+// of elements that are all in it), and nothing else is looked at.
+template <class Array>
+bool CProjectFileReader::KeepRepeatedBytes(Array& records)
+{
+    auto& recent = m_keptRecent[kKeptKind<Array>];
+    for (int i = 0; i < kKeptRecent && recent[i].bytes; ++i) {
+        const size_t size = recent[i].size;
+        if (!Peek(size) || std::memcmp(m_pCur, recent[i].bytes.get(), size) != 0)
+            continue;
+        Need(size);
+        Take(static_cast<UINT>(size));
+        std::rotate(recent, recent + i, recent + i + 1);
+        records.KeepFileBytes(recent[0].bytes, size, m_keptTexts);
+        return true;
+    }
+    return false;
 }
 
 void CProjectFileReader::ReadStoredParamValues(CNodeParamValues& params)
@@ -229,7 +252,7 @@ void CProjectFileReader::ReadStoredParamValues(CNodeParamValues& params)
     static_assert(kLeast <= kMaxTake);
     if (params.IsNew()) {
         // Values that are all (0, "") leave the array as it is.
-        if (SkipZeros(static_cast<UINT>(kLeast)))
+        if (SkipZeros(static_cast<UINT>(kLeast)) || KeepRepeatedBytes(params))
             return;
         if (const size_t size = MeasureStoredParamValues()) {
             KeepNextBytes(params, size);
@@ -442,6 +465,8 @@ struct CheckedSlots {
 void CProjectFileReader::ReadModuleSlots(CStationModules& modules)
 {
     if (modules.IsNew()) {
+        if (KeepRepeatedBytes(modules))
+            return;
         AsWrittenCheck check(*this);
         bool passed = true;
         try {

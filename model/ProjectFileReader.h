@@ -205,6 +205,11 @@ private:
     // Takes the next size bytes, which are in the window, into records (see AsReadRecords.h).
     template <class Array>
     void KeepNextBytes(Array& records, size_t size);
+    // Takes the next bytes into records where they are those of a block of their kind kept lately (a station or
+    // values copied from node to node), and tells whether it did: the records share that block's bytes, which passed
+    // where these would, being the same. Nothing is taken otherwise.
+    template <class Array>
+    bool KeepRepeatedBytes(Array& records);
     // The third side of the record lists (ProjectFileRecords.h), which looks at the bytes ahead without taking them.
     class AsWrittenCheck;
     template <class T>
@@ -236,6 +241,16 @@ private:
     CProjectTextTable m_ownTexts;
     CProjectTextTable& m_texts;
     std::shared_ptr<CProjectTextTable> m_keptTexts; // of the records kept as the file's bytes
+    // The blocks of bytes kept last, of each kind (stored parameter values, module slots), the latest first.
+    struct KeptBlock {
+        std::shared_ptr<const BYTE[]> bytes;
+        size_t size = 0;
+    };
+    static constexpr int kKeptKinds = 2;
+    static constexpr int kKeptRecent = 2;
+    template <class Array>
+    static constexpr int kKeptKind = std::is_same_v<Array, CNodeParamValues> ? 0 : 1;
+    KeptBlock m_keptRecent[kKeptKinds][kKeptRecent];
     // The text lengths of the stored parameter values last measured, and their size (0 for none).
     BYTE m_lastParamLengths[CNodeParamValues::kStoredCount];
     size_t m_nLastParamBytes = 0;

@@ -38,7 +38,8 @@ CArchive::CArchive(CFile* pFile, UINT nMode, int nBufSize, void* lpBuf)
     if (userBufferFits) {
         m_lpBufStart = static_cast<BYTE*>(lpBuf);
     } else {
-        m_ownBuffer = std::make_unique<BYTE[]>(m_nBufSize);
+        // Not cleared: no byte of the buffer is read before it was filled or written.
+        m_ownBuffer = std::make_unique_for_overwrite<BYTE[]>(m_nBufSize);
         m_lpBufStart = m_ownBuffer.get();
     }
     m_lpBufCur = m_lpBufStart;

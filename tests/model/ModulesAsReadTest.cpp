@@ -51,14 +51,9 @@ void AsTheFileKeepsIt(CIoModuleRecord& module)
     }
 }
 
-// Modules in four slots of the full node, a serial module among them, and one in the small node. A long name puts
-// the slots far enough into the file that a file cut in them still holds the least bytes of a network.
-std::unique_ptr<CNetworkConfig> ModulesNetwork()
+// Modules in four slots of the full node, a serial module among them.
+void FillFullStation(CRemoteIoStation& full, testsupport::StationBuilder& builder)
 {
-    auto network = DefaultNetwork();
-    network->m_strName = CString(std::string(20000, 'n').c_str());
-    testsupport::StationBuilder builder(7);
-    CRemoteIoStation& full = network->m_nodes[kFullNode].m_station;
     for (const int m : { 0, kSerialSlot, kPlainSlot, 67 }) {
         if (m == kSerialSlot)
             builder.SerialModule(full.modules[m]);
@@ -66,6 +61,16 @@ std::unique_ptr<CNetworkConfig> ModulesNetwork()
             builder.Module(full.modules[m]);
         AsTheFileKeepsIt(full.modules[m]);
     }
+}
+
+// The full node's modules and one in the small node. A long name puts the slots far enough into the file that a file
+// cut in them still holds the least bytes of a network.
+std::unique_ptr<CNetworkConfig> ModulesNetwork()
+{
+    auto network = DefaultNetwork();
+    network->m_strName = CString(std::string(20000, 'n').c_str());
+    testsupport::StationBuilder builder(7);
+    FillFullStation(network->m_nodes[kFullNode].m_station, builder);
     builder.Module(network->m_nodes[kSmallNode].m_station.modules[3]);
     AsTheFileKeepsIt(network->m_nodes[kSmallNode].m_station.modules[3]);
     return network;
@@ -444,4 +449,53 @@ TEST(ModulesAsRead, UnionPairsOfAnyMixOfEmptyTextsReadAsWritten)
         const std::string saved = SaveDocument(loaded, "pairs-saved.tzd");
         EXPECT_TRUE(saved == written) << FirstDifference(saved, written).substr(0, 60);
     }
+}
+
+// Slots that repeat those of a station read before them (copied from node to node) share that station's bytes: every
+// station reads and saves as written, and a change to one leaves the others as they were. A repeat that differs from
+// its writer's form, that the file cuts short or whose counts are damaged reads or fails as any station does.
+TEST(ModulesAsRead, RepeatedSlotsShareTheirBytesAndReadAsWritten)
+{
+    const RepeatedRecords records {
+        .made = [] {
+            auto network = ModulesNetwork();
+            for (const int k : kRepeatCopies) {
+                testsupport::StationBuilder builder(7); // as the full node's
+                FillFullStation(network->m_nodes[k].m_station, builder);
+            }
+            return network;
+        },
+        .keptBytes = [](const CNodeConfig& node) {
+            size_t size = 0;
+            return node.m_station.modules.FileBytes(size);
+        },
+        .records = [](const CNodeConfig& node) {
+            std::string out;
+            for (const auto& [path, value] : DumpStation(node.m_station))
+                out += path + "=" + value + "\n";
+            return out;
+        },
+        .change = [](CNodeConfig& node) { node.m_station.modules[kPlainSlot].nModuleI += 5; },
+        .other = kSmallNode,
+    };
+    CTessarinDoc doc;
+    AddNetwork(doc, records.made());
+    g_selectedNetwork = 0;
+    const std::string bytes = SaveDocument(doc, "copies.tzd");
+    // The full node is the last: what follows its slots' start is as in the file without the copies.
+    const std::string single = SaveModulesProject("modules.tzd").bytes;
+    const size_t shift = bytes.size() - single.size();
+    const Places places = FindPlaces(single);
+    const size_t inputCount = places.moduleStart + 77 + shift; // after the module's head
+    ASSERT_EQ(IntAt(bytes, inputCount), 2);
+    ASSERT_EQ(IntAt(bytes, places.mappingFlag + shift), 1);
+    ExpectRepeatedRecordsShared(records,
+        {
+            { "as written", bytes, "", true },
+            { "a mapping flag of 2 in the last repeat",
+                std::string(bytes).replace(places.mappingFlag + shift, 4, IntBytes(2)), "", false },
+            { "cut in the last repeat", bytes.substr(0, places.moduleText + shift + 3), "end of file", false },
+            { "a negative list count in the last repeat", std::string(bytes).replace(inputCount, 4, IntBytes(-1)),
+                "format", false },
+        });
 }

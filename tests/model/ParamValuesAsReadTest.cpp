@@ -281,3 +281,40 @@ TEST(ParamValuesAsRead, ValuesOfEveryNodeOfALargeFileReadAsWritten)
     const std::string saved = SaveDocument(loaded, "large-saved.tzd");
     EXPECT_TRUE(saved == expected) << FirstDifference(saved, expected).substr(0, 60);
 }
+
+// Values that repeat those of a node read before them (copied from node to node) share that node's bytes: every
+// node reads and saves as written, and a change to one leaves the others as they were. A repeat that differs from
+// its writer's form, or that the file cuts short, reads or fails as any node's values do.
+TEST(ParamValuesAsRead, RepeatedValuesShareTheirBytesAndReadAsWritten)
+{
+    const RepeatedRecords records {
+        .made = [] {
+            auto network = ValuesNetwork();
+            for (const int k : kRepeatCopies)
+                network->m_nodes[k].m_params = std::as_const(network->m_nodes[kFullNode].m_params);
+            return network;
+        },
+        .keptBytes = [](const CNodeConfig& node) {
+            size_t size = 0;
+            return node.m_params.FileBytes(size);
+        },
+        .records = Values,
+        .change = [](CNodeConfig& node) { node.m_params[kMarked].m_strText = "changed"; },
+        .other = kPartialNode,
+    };
+    CTessarinDoc doc;
+    AddNetwork(doc, records.made());
+    g_selectedNetwork = 0;
+    const std::string bytes = SaveDocument(doc, "copies.tzd");
+    // The full node is the last: what follows its values is as in the file without the copies.
+    const std::string single = SaveValuesProject("values.tzd").bytes;
+    const size_t lastMarker = MarkerOffset(single) + bytes.size() - single.size();
+    ASSERT_EQ(bytes.substr(lastMarker, 1 + kMarker.size()), static_cast<char>(kMarker.size()) + kMarker);
+    ExpectRepeatedRecordsShared(records,
+        {
+            { "as written", bytes, "", true },
+            { "the last repeat's text in a two-byte length form",
+                std::string(bytes).replace(lastMarker, 1, std::string("\xff\x0b\x00", 3)), "", false },
+            { "cut in the last repeat", bytes.substr(0, lastMarker + 5), "end of file", false },
+        });
+}

@@ -137,6 +137,48 @@ std::string LoadOverAProject(const std::string& hostPath)
     return result;
 }
 
+void ExpectRepeatedRecordsShared(const RepeatedRecords& records, const std::vector<RepeatedRecordsCase>& cases)
+{
+    constexpr int kLast = CNetworkConfig::kNodeCount - 1;
+    CTessarinDoc made;
+    AddNetwork(made, records.made());
+    g_selectedNetwork = 0;
+    const std::string written = SaveDocument(made, "repeated-made.tzd");
+    const std::string expected = records.records(made.m_networks.at(0)->m_nodes[kLast]);
+    for (const RepeatedRecordsCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteBytes(TempPath("repeated.tzd"), c.bytes);
+        if (*c.error != '\0') {
+            EXPECT_EQ(LoadOverAProject(TempPath("repeated.tzd")), c.error);
+            continue;
+        }
+        CTessarinDoc loaded;
+        ASSERT_EQ(LoadDocument(loaded, TempPath("repeated.tzd")), "");
+        CNetworkConfig& network = *loaded.m_networks.at(0);
+        const BYTE* first = records.keptBytes(network.m_nodes[kRepeatCopies[0]]);
+        ASSERT_NE(first, nullptr);
+        EXPECT_EQ(records.keptBytes(network.m_nodes[kRepeatCopies[1]]), first);
+        EXPECT_EQ(records.keptBytes(network.m_nodes[kLast]) == first, c.lastShares);
+        EXPECT_NE(records.keptBytes(network.m_nodes[records.other]), first);
+        for (const int k : { kRepeatCopies[0], kRepeatCopies[1], kLast })
+            EXPECT_EQ(records.records(network.m_nodes[k]), expected) << "node " << k;
+        std::string saved = SaveDocument(loaded, "repeated-saved.tzd");
+        EXPECT_TRUE(saved == written) << FirstDifference(saved, written).substr(0, 60);
+
+        CTessarinDoc changed;
+        AddNetwork(changed, records.made());
+        for (CTessarinDoc* doc : { &changed, &loaded })
+            records.change(doc->m_networks.at(0)->m_nodes[kRepeatCopies[1]]);
+        EXPECT_EQ(records.keptBytes(network.m_nodes[kRepeatCopies[0]]), first);
+        for (const int k : { kRepeatCopies[0], kLast })
+            EXPECT_EQ(records.records(network.m_nodes[k]), expected) << "node " << k;
+        EXPECT_NE(records.records(network.m_nodes[kRepeatCopies[1]]), expected);
+        const std::string changedBytes = SaveDocument(changed, "repeated-changed-made.tzd");
+        saved = SaveDocument(loaded, "repeated-changed.tzd");
+        EXPECT_TRUE(saved == changedBytes) << FirstDifference(saved, changedBytes).substr(0, 60);
+    }
+}
+
 std::unique_ptr<CNetworkConfig> DefaultNetwork()
 {
     auto pNetwork = std::make_unique<CNetworkConfig>();

@@ -9,6 +9,7 @@
 #include "model/ProjectFileLayout.h"
 #include "model/TessarinDoc.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -48,6 +49,31 @@ std::string LoadOverAProject(const std::string& hostPath);
 std::unique_ptr<CNetworkConfig> DefaultNetwork();
 // The document owns what it lists: hands a network over.
 void AddNetwork(CTessarinDoc& doc, std::unique_ptr<CNetworkConfig> pNetwork);
+
+// ---- records repeated from node to node ----
+
+// A network whose nodes kRepeatCopies hold the same records of a kind kept as the file's bytes as its last node
+// does, with the node other, which holds others of the kind, between them and it in the file.
+inline constexpr int kRepeatCopies[] = { 30, 31 };
+struct RepeatedRecords {
+    std::function<std::unique_ptr<CNetworkConfig>()> made;
+    std::function<const BYTE*(const CNodeConfig&)> keptBytes; // the node's bytes of the kind, or null
+    std::function<std::string(const CNodeConfig&)> records;   // what the node's records of the kind read
+    std::function<void(CNodeConfig&)> change;                 // a change to them
+    int other;
+};
+// The file of that network as written, or changed.
+struct RepeatedRecordsCase {
+    const char* what;
+    std::string bytes;
+    const char* error; // what its load gives ("" for none)
+    bool lastShares;   // the last node's records share the first copy's bytes
+};
+// Loads each case's file. One that fails must fail with the case's error; one that opens must have every copy and
+// the last node read as made, the copies share their bytes (and the last node with them where the case says so, never
+// the other node), and save as written; a change to the second copy, made to the records of a network as made too,
+// must leave the first copy sharing and the last node reading as made, and save as that network does.
+void ExpectRepeatedRecordsShared(const RepeatedRecords& records, const std::vector<RepeatedRecordsCase>& cases);
 
 // ---- member walk ----
 
