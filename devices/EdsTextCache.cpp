@@ -84,13 +84,14 @@ FileStamp StampOfOpen(const CFile& file)
 }
 
 // Reads the file's bytes; false after the box when it cannot be opened or read. CEdsText applies text mode. With
-// stampFromFile the stamp is the opened file's own.
-bool ReadBytes(LPCTSTR path, FileStamp& stamp, bool stampFromFile, std::unique_ptr<char[]>& bytes, size_t& size)
+// stampFromFile the stamp is the opened file's own; listed says the path is as a folder listing gave it.
+bool ReadBytes(LPCTSTR path, FileStamp& stamp, bool stampFromFile, std::unique_ptr<char[]>& bytes, size_t& size,
+    bool listed = false)
 {
     size = 0;
     CFile file;
     CFileException error;
-    if (!file.Open(path, CFile::modeRead | CFile::shareDenyNone, &error)) {
+    if (!file.Open(path, CFile::modeRead | CFile::shareDenyNone | (listed ? CFile::osListedName : 0), &error)) {
         CEdsErrorScope::ReportFileError(error);
         return false;
     }
@@ -203,7 +204,7 @@ std::shared_ptr<const CEdsText> CEdsTextCache::Read(LPCTSTR path, ULONGLONG size
     stamp.size = size;
     std::unique_ptr<char[]> bytes;
     size_t length = 0;
-    if (!ReadBytes(path, stamp, false, bytes, length))
+    if (!ReadBytes(path, stamp, false, bytes, length, true))
         return nullptr;
     return std::make_shared<const CEdsText>(std::move(bytes), length);
 }
