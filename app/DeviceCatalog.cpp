@@ -363,9 +363,10 @@ std::optional<int> CDeviceCatalog::VendorOfSerial(int serial)
 
 const CDeviceCatalog::DeviceFacts& CDeviceCatalog::FactsOf(const CString& path)
 {
-    const auto [facts, added] = m_facts.try_emplace(Key(path));
-    if (!added)
-        return facts->second;
+    const std::string_view name(path.GetString(), static_cast<size_t>(path.GetLength()));
+    if (const auto known = m_facts.find(name); known != m_facts.end())
+        return known->second;
+    const auto facts = m_facts.try_emplace(std::string(name)).first;
     // One read of the file for every value the build needs, with the reader's rules for each. A file the listing
     // gave is read past the cache, which it would only churn.
     const auto listed = m_fileSizes.find(facts->first);

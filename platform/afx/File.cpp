@@ -141,8 +141,7 @@ BOOL CFile::Open(LPCTSTR lpszFileName, UINT nOpenFlags, CFileException* pError)
     if (nOpenFlags & modeCreate)
         creation = (nOpenFlags & modeNoTruncate) ? OPEN_ALWAYS : CREATE_ALWAYS;
 
-    const DWORD flags = FILE_ATTRIBUTE_NORMAL | ((nOpenFlags & osListedName) ? FILE_FLAG_POSIX_SEMANTICS : 0);
-    const HANDLE handle = ::CreateFile(lpszFileName, access, share, NULL, creation, flags, NULL);
+    const HANDLE handle = ::CreateFile(lpszFileName, access, share, NULL, creation, FILE_ATTRIBUTE_NORMAL, NULL);
     if (handle == INVALID_HANDLE_VALUE)
         return fail(static_cast<LONG>(::GetLastError()));
 

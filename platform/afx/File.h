@@ -35,9 +35,6 @@ public:
         modeNoTruncate = 0x2000,
         typeText = 0x4000,
         typeBinary = 0x8000,
-        // Not the framework's: the name is as a folder listing gave it, in the file's own case, which spares a
-        // plain open for reading the case-blind look-up (a name in another case is still found).
-        osListedName = 0x100000,
     };
     enum Attribute {
         normal = 0x00,

@@ -317,9 +317,10 @@ HANDLE CreateFile(LPCTSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShareMode, 
     std::shared_ptr<FileObject> file;
     bool existed = false;
     bool opened = false;
-    // A caller that names the file in its own case (a name a folder listing gave) asks for that case: a plain open
-    // for reading then costs its open and one stat, since a file that opens by the name as given is the one the
-    // case-blind look-up would find. Any other outcome takes that look-up, which finds another case as before.
+    // A caller that names the file in its own case (a name a folder listing gave) says so with
+    // FILE_FLAG_POSIX_SEMANTICS: a plain open for reading then costs its open and one stat, since a file that opens
+    // by the name as given is the one the case-blind look-up would find. Any other outcome takes that look-up, which
+    // still finds a name in another case, as on a volume that ignores case.
     if ((dwFlagsAndAttributes & FILE_FLAG_POSIX_SEMANTICS) && dwCreationDisposition == OPEN_EXISTING && request.read
         && !request.write && request.tableAccess == kAccessRead && !(dwFlagsAndAttributes & FILE_FLAG_DELETE_ON_CLOSE)) {
         file = std::make_shared<FileObject>();

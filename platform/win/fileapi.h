@@ -109,8 +109,7 @@ enum GET_FILEEX_INFO_LEVELS { GetFileExInfoStandard, GetFileExMaxInfoLevel };
 #define FILE_ATTRIBUTE_NOT_CONTENT_INDEXED 0x00002000u
 #define FILE_ATTRIBUTE_ENCRYPTED 0x00004000u
 
-// Flags (accepted; FILE_FLAG_DELETE_ON_CLOSE is honoured, and FILE_FLAG_POSIX_SEMANTICS has an open for reading try
-// the name in its own case before the case-blind look-up, which still finds a name in another case).
+// Flags (accepted; FILE_FLAG_DELETE_ON_CLOSE is honoured).
 #define FILE_FLAG_WRITE_THROUGH 0x80000000u
 #define FILE_FLAG_OVERLAPPED 0x40000000u
 #define FILE_FLAG_NO_BUFFERING 0x20000000u
