@@ -309,9 +309,14 @@ HTREEITEM CDeviceCatalog::InsertDevice(const CString& text, int nImage, HTREEITE
 HTREEITEM CDeviceCatalog::InsertItem(const CString& text, int nImage, HTREEITEM hParent)
 {
     const HTREEITEM item = m_tree.InsertItem(text, nImage, nImage, hParent, TVI_LAST);
-    // Filed under the text the tree keeps (it may shorten one), as a scan of the tree would see it.
-    if (item && m_pSiblings)
-        m_pSiblings->Children(hParent, m_tree.GetItemText(item)).push_back(item);
+    // Filed under the text the tree keeps, as a scan of the tree would see it: a text of a few hundred characters
+    // without a NUL in it is kept as given; only another one is asked back (the tree may shorten it).
+    if (item && m_pSiblings) {
+        constexpr int kKeptAsGiven = 256;
+        const bool asGiven = text.GetLength() < kKeptAsGiven
+            && std::char_traits<char>::length(text.GetString()) == static_cast<size_t>(text.GetLength());
+        m_pSiblings->Children(hParent, asGiven ? text : m_tree.GetItemText(item)).push_back(item);
+    }
     return item;
 }
 
@@ -363,9 +368,10 @@ std::optional<int> CDeviceCatalog::VendorOfSerial(int serial)
 
 const CDeviceCatalog::DeviceFacts& CDeviceCatalog::FactsOf(const CString& path)
 {
-    const auto [facts, added] = m_facts.try_emplace(Key(path));
-    if (!added)
-        return facts->second;
+    const std::string_view name(path.GetString(), static_cast<size_t>(path.GetLength()));
+    if (const auto known = m_facts.find(name); known != m_facts.end())
+        return known->second;
+    const auto facts = m_facts.try_emplace(std::string(name)).first;
     // One read of the file for every value the build needs, with the reader's rules for each. A file the listing
     // gave is read past the cache, which it would only churn.
     const auto listed = m_fileSizes.find(facts->first);

@@ -24,6 +24,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -103,8 +104,13 @@ private:
     CString m_appDir;
     bool m_bFilesListed = false;
     std::vector<std::pair<CString, ULONGLONG>> m_files; // the EDS files and sizes, listed once for both branches
-    std::unordered_map<std::string, ULONGLONG> m_fileSizes; // by path
-    std::unordered_map<std::string, DeviceFacts> m_facts; // by path
+    // Paths are looked up by their text as it stands, without a copy of it for each question.
+    struct PathHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view path) const { return std::hash<std::string_view>()(path); }
+    };
+    std::unordered_map<std::string, ULONGLONG, PathHash, std::equal_to<>> m_fileSizes; // by path
+    std::unordered_map<std::string, DeviceFacts, PathHash, std::equal_to<>> m_facts;   // by path
     std::map<int, CString> m_typeTexts;   // texts the type table gave
     std::map<int, CString> m_vendorNames; // names the vendor table gave
     SiblingIndex* m_pSiblings = nullptr;  // while a fill pass runs

@@ -83,21 +83,46 @@ FileStamp StampOfOpen(const CFile& file)
     return stamp;
 }
 
+// Opens the file for reading as CFile::Open(modeRead | shareDenyNone) does. A path as a folder listing gave it (full,
+// in the file's own case) is opened by that name first, which spares the case-blind look-up, and is the name the
+// file's failures report.
+bool OpenForReading(LPCTSTR path, bool listed, CFile& file, CFileException& error)
+{
+    if (!listed)
+        return file.Open(path, CFile::modeRead | CFile::shareDenyNone, &error);
+    const HANDLE handle = ::CreateFile(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+        FILE_ATTRIBUTE_NORMAL | FILE_FLAG_POSIX_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        const LONG osError = static_cast<LONG>(::GetLastError());
+        error.m_lOsError = osError;
+        error.m_cause = osError == 0 ? CFileException::genericException : CFileException::OsErrorToException(osError);
+        error.m_strFileName = path;
+        return false;
+    }
+    // Attached: closed by Close or Abort below, not by the destructor.
+    file.m_hFile = handle;
+    file.SetFilePath(path);
+    return true;
+}
+
 // Reads the file's bytes; false after the box when it cannot be opened or read. CEdsText applies text mode. With
-// stampFromFile the stamp is the opened file's own.
-bool ReadBytes(LPCTSTR path, FileStamp& stamp, bool stampFromFile, std::unique_ptr<char[]>& bytes, size_t& size)
+// stampFromFile the stamp is the opened file's own; listed says the path is as a folder listing gave it.
+bool ReadBytes(LPCTSTR path, FileStamp& stamp, bool stampFromFile, std::unique_ptr<char[]>& bytes, size_t& size,
+    bool listed = false)
 {
     size = 0;
     CFile file;
     CFileException error;
-    if (!file.Open(path, CFile::modeRead | CFile::shareDenyNone, &error)) {
+    if (!OpenForReading(path, listed, file, error)) {
         CEdsErrorScope::ReportFileError(error);
         return false;
     }
     if (stampFromFile)
         stamp = StampOfOpen(file);
-    if (stamp.valid && stamp.size > CEdsTextCache::kMaxFileBytes)
+    if (stamp.valid && stamp.size > CEdsTextCache::kMaxFileBytes) {
+        file.Abort();
         return true;
+    }
     // Room for the size the caller saw and a byte more, so one read meets the end of an unchanged file.
     size_t capacity = stamp.valid ? static_cast<size_t>(stamp.size) + 1 : 65536;
     bytes = std::make_unique_for_overwrite<char[]>(capacity + CEdsText::kPadding);
@@ -203,7 +228,7 @@ std::shared_ptr<const CEdsText> CEdsTextCache::Read(LPCTSTR path, ULONGLONG size
     stamp.size = size;
     std::unique_ptr<char[]> bytes;
     size_t length = 0;
-    if (!ReadBytes(path, stamp, false, bytes, length))
+    if (!ReadBytes(path, stamp, false, bytes, length, true))
         return nullptr;
     return std::make_shared<const CEdsText>(std::move(bytes), length);
 }

@@ -27,7 +27,8 @@ public:
     static const CEdsText* Use(const CString& path, std::shared_ptr<const CEdsText>& keep);
     // The text as Load gives it, read now without the cache, for one pass over many files (a catalogue build) that
     // would only push out the files the cache holds for the user's other actions. size is the file's size as the
-    // caller's folder listing gave it, which stands for Load's own look at the file.
+    // caller's folder listing gave it, which stands for Load's own look at the file; path is as that listing gave
+    // it, in the file's own case.
     static std::shared_ptr<const CEdsText> Read(LPCTSTR path, ULONGLONG size);
     static void Invalidate(LPCTSTR path);
     static void Clear();

@@ -47,10 +47,16 @@ void AppendStripBlanks(std::string_view text, std::string& out)
 
 std::string TrimToken(std::string_view text)
 {
-    std::string out;
     size_t i = 0;
     while (i < text.size() && IsSpaceOrTab(text[i]))
         ++i;
+    // Most tokens hold no quote: their run of characters is the token, copied at once.
+    size_t end = i;
+    while (end < text.size() && text[end] != '$' && text[end] != ';' && text[end] != '"' && !IsSpaceOrTab(text[end]))
+        ++end;
+    if (end == text.size() || text[end] != '"')
+        return std::string(text.substr(i, end - i));
+    std::string out;
     int quotes = 0;
     bool started = false;
     for (; i < text.size(); ++i) {

@@ -41,18 +41,24 @@ BOOL CTreeCtrl::SetItem(HTREEITEM hItem, UINT nMask, LPCTSTR lpszItem, int nImag
 
 CString CTreeCtrl::GetItemText(HTREEITEM hItem) const
 {
-    // Grows the buffer until the text fits (the control truncates to it).
+    // Grows the buffer until the text fits (the control truncates to it). Most texts fit the first, on the stack.
+    char first[256] = {};
+    std::vector<char> larger;
     for (int size = 256; size <= (1 << 17); size *= 2) {
-        std::vector<char> buffer(static_cast<size_t>(size), '\0');
+        char* buffer = first;
+        if (size > static_cast<int>(sizeof first)) {
+            larger.assign(static_cast<size_t>(size), '\0');
+            buffer = larger.data();
+        }
         TVITEM item {};
         item.mask = TVIF_TEXT | TVIF_HANDLE;
         item.hItem = hItem;
-        item.pszText = buffer.data();
+        item.pszText = buffer;
         item.cchTextMax = size;
         if (!GetItem(&item))
             return CString();
-        if (strnlen(buffer.data(), buffer.size()) < static_cast<size_t>(size - 1))
-            return CString(buffer.data());
+        if (strnlen(buffer, static_cast<size_t>(size)) < static_cast<size_t>(size - 1))
+            return CString(buffer);
     }
     return CString();
 }

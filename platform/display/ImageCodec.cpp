@@ -219,28 +219,46 @@ bool DecodeDibPixels(const DibFormat& f, const uint8_t* bits, size_t bitsSize, R
         return false;
     bool anyAlpha = false;
     const Channel red(f.masks[0]), green(f.masks[1]), blue(f.masks[2]);
+    // The common 32-bit layout (alpha, red, green, blue from the top byte down) is each pixel's value itself.
+    const bool plainArgb = f.bitCount == 32 && f.compression != kBitfields && f.masks[0] == 0xFF0000u
+        && f.masks[1] == 0x00FF00u && f.masks[2] == 0x0000FFu;
+    // One loop per depth, each over a whole row: the depth is decided once per row, not once per pixel.
+    const auto eachPixel = [&](uint32_t* dst, auto pixel) {
+        for (int x = 0; x < f.width; ++x)
+            dst[x] = pixel(x);
+    };
     for (int row = 0; row < f.height; ++row) {
         const uint8_t* src = bits + stride * static_cast<size_t>(f.topDown ? row : f.height - 1 - row);
         uint32_t* dst = out.Row(row);
-        for (int x = 0; x < f.width; ++x) {
-            switch (f.bitCount) {
-            case 1: dst[x] = color((src[x >> 3] >> (7 - (x & 7))) & 1); break;
-            case 4: dst[x] = color((x & 1) ? (src[x >> 1] & 0x0F) : (src[x >> 1] >> 4)); break;
-            case 8: dst[x] = color(src[x]); break;
-            case 16: {
+        switch (f.bitCount) {
+        case 1: eachPixel(dst, [&](int x) { return color((src[x >> 3] >> (7 - (x & 7))) & 1); }); break;
+        case 4: eachPixel(dst, [&](int x) { return color((x & 1) ? (src[x >> 1] & 0x0F) : (src[x >> 1] >> 4)); }); break;
+        case 8: eachPixel(dst, [&](int x) { return color(src[x]); }); break;
+        case 16:
+            eachPixel(dst, [&](int x) {
                 const uint32_t v = U16(src + 2 * x);
-                dst[x] = Argb(255, red(v), green(v), blue(v));
+                return Argb(255, red(v), green(v), blue(v));
+            });
+            break;
+        case 24: eachPixel(dst, [&](int x) { return Argb(255, src[3 * x + 2], src[3 * x + 1], src[3 * x]); }); break;
+        default:
+            if (plainArgb) {
+                uint32_t alphas = 0;
+                eachPixel(dst, [&](int x) {
+                    const uint32_t v = U32(src + 4 * x);
+                    alphas |= v;
+                    return v;
+                });
+                anyAlpha |= (alphas >> 24) != 0;
                 break;
             }
-            case 24: dst[x] = Argb(255, src[3 * x + 2], src[3 * x + 1], src[3 * x]); break;
-            default: {
+            eachPixel(dst, [&](int x) {
                 const uint32_t v = U32(src + 4 * x);
                 const uint32_t a = f.compression == kBitfields ? 255u : (v >> 24);
                 anyAlpha |= a != 0;
-                dst[x] = Argb(a, red(v), green(v), blue(v));
-                break;
-            }
-            }
+                return Argb(a, red(v), green(v), blue(v));
+            });
+            break;
         }
     }
     if (f.bitCount == 32 && (!keepAlpha || !anyAlpha))

@@ -314,15 +314,29 @@ HANDLE CreateFile(LPCTSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShareMode, 
         SetLastError(ERROR_INVALID_PARAMETER);
         return INVALID_HANDLE_VALUE;
     }
-    std::string host;
-    HostFile seenStat;
-    bool seen = false;
-    if (!ToHostPathSeen(lpFileName, host, seenStat, seen))
-        return INVALID_HANDLE_VALUE;
-
     std::shared_ptr<FileObject> file;
     bool existed = false;
     bool opened = false;
+    // A caller that names the file in its own case (a name a folder listing gave) says so with
+    // FILE_FLAG_POSIX_SEMANTICS: a plain open for reading then costs its open and one stat, since a file that opens
+    // by the name as given is the one the case-blind look-up would find. Any other outcome takes that look-up, which
+    // still finds a name in another case, as on a volume that ignores case.
+    if ((dwFlagsAndAttributes & FILE_FLAG_POSIX_SEMANTICS) && dwCreationDisposition == OPEN_EXISTING && request.read
+        && !request.write && request.tableAccess == kAccessRead && !(dwFlagsAndAttributes & FILE_FLAG_DELETE_ON_CLOSE)) {
+        file = std::make_shared<FileObject>();
+        HostFile stat;
+        file->fd = OpenAsGiven(lpFileName, file->hostPath, stat);
+        if (file->fd >= 0) {
+            if (!RegisterFile(*file, stat, request))
+                return INVALID_HANDLE_VALUE;
+            existed = opened = true;
+        }
+    }
+    std::string host;
+    HostFile seenStat;
+    bool seen = false;
+    if (!opened && !ToHostPathSeen(lpFileName, host, seenStat, seen))
+        return INVALID_HANDLE_VALUE;
     for (int attempt = 0; attempt < 4 && !opened; ++attempt) {
         file = std::make_shared<FileObject>();
         file->hostPath = host;
@@ -349,7 +363,7 @@ HANDLE CreateFile(LPCTSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShareMode, 
         return INVALID_HANDLE_VALUE;
     const bool created = !existed;
     if (existed && (request.write || dwCreationDisposition == CREATE_ALWAYS))
-        hostfs::NotifyWrite(host);
+        hostfs::NotifyWrite(file->hostPath);
     file->canRead = request.read;
     file->canWrite = request.write;
     file->deleteOnClose = dwFlagsAndAttributes & FILE_FLAG_DELETE_ON_CLOSE;

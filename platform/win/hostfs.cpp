@@ -357,7 +357,8 @@ namespace win::detail {
 
 BOOL ReadWholeAndClose(int fd, const HostFile& file, std::string& bytes)
 {
-    bytes.clear();
+    // What bytes held is overwritten, not cleared first: a buffer kept between reads of files of one size is then
+    // not filled with zeros before each read.
     const auto fail = [&](DWORD error) {
         close(fd);
         bytes.clear();

@@ -401,7 +401,7 @@ int OpenAsGiven(const char* path, std::string& hostPath, HostFile& file)
     if (!MapPath(path, absolute) || absolute == "/")
         return -1;
     // A file that opens by the name as given is the one ResolveCase would find, so no look comes first.
-    const int fd = open(absolute.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const int fd = open(absolute.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
         return -1;
     if (!StatFd(fd, file) || !file.IsRegular() || file.IsUnreadable()) {

@@ -25,10 +25,15 @@ namespace {
 std::string Win(const std::string& hostPath) { return win::hostfs::ToWindowsPath(hostPath); }
 std::string ProgramPath(const std::string& relative) { return Win(Folders().program + "/" + relative); }
 
-HANDLE Open(const std::string& path, DWORD access, DWORD share, DWORD disposition)
+HANDLE Open(const std::string& path, DWORD access, DWORD share, DWORD disposition,
+    DWORD flags = FILE_ATTRIBUTE_NORMAL)
 {
-    return CreateFile(path.c_str(), access, share, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+    return CreateFile(path.c_str(), access, share, nullptr, disposition, flags, nullptr);
 }
+
+// A caller may say that it names files in their own case (FILE_FLAG_POSIX_SEMANTICS): that changes what an open
+// costs, never what it gives.
+const DWORD kOpenFlags[] = { FILE_ATTRIBUTE_NORMAL, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_POSIX_SEMANTICS };
 
 std::string ReadAll(HANDLE file)
 {
@@ -83,19 +88,23 @@ TEST(FilesTest, OpenResultsAndErrors)
         { "other drive", "D:\\x.ini", GENERIC_READ, OPEN_EXISTING, ERROR_PATH_NOT_FOUND },
         { "network name", "\\\\server\\share\\x.ini", GENERIC_READ, OPEN_EXISTING, ERROR_PATH_NOT_FOUND },
     };
-    for (const OpenCase& c : cases) {
-        SCOPED_TRACE(c.what);
-        SetLastError(12345);
-        const HANDLE file = Open(c.path, c.access, FILE_SHARE_READ | FILE_SHARE_WRITE, c.disposition);
-        EXPECT_EQ(GetLastError(), c.error);
-        const bool succeeds = c.error == ERROR_SUCCESS || c.error == ERROR_ALREADY_EXISTS;
-        EXPECT_EQ(file != INVALID_HANDLE_VALUE, succeeds);
-        if (file != INVALID_HANDLE_VALUE) {
-            EXPECT_TRUE(CloseHandle(file));
+    for (const DWORD flags : kOpenFlags) {
+        for (const OpenCase& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.what << ", flags " << std::hex << flags);
+            SetLastError(12345);
+            const HANDLE file = Open(c.path, c.access, FILE_SHARE_READ | FILE_SHARE_WRITE, c.disposition, flags);
+            EXPECT_EQ(GetLastError(), c.error);
+            const bool succeeds = c.error == ERROR_SUCCESS || c.error == ERROR_ALREADY_EXISTS;
+            EXPECT_EQ(file != INVALID_HANDLE_VALUE, succeeds);
+            if (file != INVALID_HANDLE_VALUE) {
+                EXPECT_EQ(ReadAll(file), c.path == ProgramPath("SYS/made.ini") ? "" : "[a]\r\n");
+                EXPECT_TRUE(CloseHandle(file));
+            }
         }
+        EXPECT_FALSE(fs::exists(Folders().program + "/SYS/new.ini"));
+        EXPECT_EQ(ReadHostFile(Folders().program + "/SYS/comcfg.ini"), "[a]\r\n");
+        fs::remove(Folders().program + "/SYS/made.ini");
     }
-    EXPECT_FALSE(fs::exists(Folders().program + "/SYS/new.ini"));
-    EXPECT_EQ(ReadHostFile(Folders().program + "/SYS/comcfg.ini"), "[a]\r\n");
 }
 
 TEST(FilesTest, CreateAlwaysTruncatesAndReportsAnExistingFile)
@@ -188,20 +197,23 @@ TEST(FilesTest, ShareModesHoldAmongTheProcesssOpens)
         { W, SR, W, SR | SW, false },
         { 0, 0, R | W, 0, true }, // an open without access conflicts with nothing
     };
-    for (const ShareCase& c : cases) {
-        SCOPED_TRACE(testing::Message() << std::hex << c.firstAccess << "/" << c.firstShare << " then "
-                                        << c.secondAccess << "/" << c.secondShare);
-        const HANDLE first = Open(ProgramPath("SYS/shared.ini"), c.firstAccess, c.firstShare, OPEN_EXISTING);
-        ASSERT_NE(first, INVALID_HANDLE_VALUE);
-        // Reached by another case of its name: still the same file.
-        const HANDLE second = Open(ProgramPath("sys/SHARED.INI"), c.secondAccess, c.secondShare, OPEN_EXISTING);
-        EXPECT_EQ(second != INVALID_HANDLE_VALUE, c.allowed);
-        if (second == INVALID_HANDLE_VALUE) {
-            EXPECT_EQ(GetLastError(), DWORD(ERROR_SHARING_VIOLATION));
+    for (const DWORD flags : kOpenFlags) {
+        for (const ShareCase& c : cases) {
+            SCOPED_TRACE(testing::Message() << std::hex << c.firstAccess << "/" << c.firstShare << " then "
+                                            << c.secondAccess << "/" << c.secondShare << ", flags " << flags);
+            const HANDLE first = Open(ProgramPath("SYS/shared.ini"), c.firstAccess, c.firstShare, OPEN_EXISTING, flags);
+            ASSERT_NE(first, INVALID_HANDLE_VALUE);
+            // Reached by another case of its name: still the same file.
+            const HANDLE second
+                = Open(ProgramPath("sys/SHARED.INI"), c.secondAccess, c.secondShare, OPEN_EXISTING, flags);
+            EXPECT_EQ(second != INVALID_HANDLE_VALUE, c.allowed);
+            if (second == INVALID_HANDLE_VALUE) {
+                EXPECT_EQ(GetLastError(), DWORD(ERROR_SHARING_VIOLATION));
+            }
+            else
+                CloseHandle(second);
+            CloseHandle(first);
         }
-        else
-            CloseHandle(second);
-        CloseHandle(first);
     }
 }
 
