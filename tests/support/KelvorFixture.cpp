@@ -46,6 +46,9 @@ std::atomic<bool> g_withheld { false };
 // Real time a blocking wait still gets after the withheld event, so a reply to the program's next request (sent
 // before kelvor's request event cleared the flag) is read on real time.
 constexpr ULONGLONG kWithheldGraceMs = 100;
+// Set while the test is about to release a held reply (ReleaseWhenHeld): the reply is coming, so no socket wait runs
+// on virtual time.
+std::atomic<bool> g_releaseDue { false };
 
 // What the last withheld event said of its connection: the client's port, the bytes kelvor had read from it and
 // sent to it, and whether nothing more was due on it.
@@ -80,6 +83,8 @@ bool NothingMoreComes(const win::SocketSliceInfo& info)
 
 win::SocketSliceMode KelvorSliceRule(const win::SocketSliceInfo& info)
 {
+    if (g_releaseDue)
+        return win::SocketSliceMode::RealWait;
     if (win::IsVirtualClock() && g_withheld
         && (info.realMsWithoutBytes >= kWithheldGraceMs || NothingMoreComes(info)))
         return win::SocketSliceMode::VirtualSlice;
@@ -91,6 +96,7 @@ const PerTestHook g_stopLeftovers([] { g_withheld = false; }, [] {
     while (!Live().empty())
         (*Live().begin())->Stop();
     g_withheld = false;
+    g_releaseDue = false;
 });
 
 // fork + exec with the three standard streams on pipes (stderr may be null: inherited). Everything the child needs is
@@ -218,7 +224,11 @@ std::string KelvorFixture::ProgramPath()
 
 KelvorFixture::KelvorFixture() = default;
 
-KelvorFixture::~KelvorFixture() { Standby(); }
+KelvorFixture::~KelvorFixture()
+{
+    AwaitRelease();
+    Standby();
+}
 
 pid_t KelvorFixture::Pid() const { return process_ ? process_->pid : -1; }
 
@@ -417,6 +427,26 @@ bool KelvorFixture::ClearFaults()
 int KelvorFixture::Release() { return Call(json { { "cmd", "release" } }).value("released", -1); }
 
 std::optional<json> KelvorFixture::WaitWithheld(int timeoutMs) { return WaitEvent("withheld", {}, timeoutMs); }
+
+void KelvorFixture::ReleaseWhenHeld(int timeoutMs)
+{
+    AwaitRelease();
+    released_ = false;
+    g_releaseDue = true;
+    releaser_ = std::thread([this, timeoutMs] {
+        // Release answers once kelvor sent the reply: it is in the program's socket when the waits may run on.
+        if (WaitWithheld(timeoutMs))
+            released_ = Release() > 0;
+        g_releaseDue = false;
+    });
+}
+
+bool KelvorFixture::AwaitRelease()
+{
+    if (releaser_.joinable())
+        releaser_.join();
+    return released_;
+}
 
 bool KelvorFixture::RestartAfterCrash(int timeoutMs)
 {
