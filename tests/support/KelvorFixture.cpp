@@ -155,7 +155,8 @@ struct KelvorFixture::Process {
     std::condition_variable changed;
     std::deque<json> answers;
     std::deque<json> events;
-    int requests = 0; // request events not yet waited for
+    int requests = 0;  // request events not yet waited for
+    int abandoned = 0; // answers still to come to calls that gave up waiting: they are not the next call's
     bool ended = false;
 
     ~Process();
@@ -164,6 +165,7 @@ struct KelvorFixture::Process {
     void Forget()
     {
         std::lock_guard lock(mutex);
+        abandoned = std::max(0, abandoned - static_cast<int>(answers.size()));
         answers.clear();
         events.clear();
         requests = 0;
@@ -334,6 +336,10 @@ void KelvorFixture::Process::ReadOutput()
             g_withheld = true;
         }
         std::lock_guard lock(mutex);
+        if (!line.contains("event") && abandoned > 0) {
+            --abandoned; // the late answer of a call that timed out
+            continue;
+        }
         (line.contains("event") ? events : answers).push_back(line);
         changed.notify_all();
     }
@@ -353,8 +359,12 @@ json KelvorFixture::Call(const json& command, int timeoutMs)
         return json { { "ok", false }, { "error", "kelvor's input is closed" } };
     std::unique_lock lock(p.mutex);
     if (!p.changed.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return !p.answers.empty() || p.ended; })
-        || p.answers.empty())
+        || p.answers.empty()) {
+        // kelvor answers in order: when this answer comes after all, it must not pass for the next call's.
+        if (!p.ended)
+            ++p.abandoned;
         return json { { "ok", false }, { "error", "no answer from kelvor" } };
+    }
     json answer = p.answers.front();
     p.answers.pop_front();
     return answer;
