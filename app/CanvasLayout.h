@@ -20,6 +20,9 @@ struct CanvasLayout {
     static CanvasLayout Compute(int clientWidth);
     // y of the trunk of a row.
     static int TrunkY(int row) { return 200 * row + 100; }
+    // A node paints only in its row's band, whatever its name: from its anchor (its row's trunk) to the next trunk.
+    static constexpr int kRowHeight = 200;
+    static bool BandReaches(POINT anchor, int top, int bottom) { return anchor.y < bottom && anchor.y + kRowHeight > top; }
     // x of the connector that leads from a row down to the next: on the right after even rows, on the left after odd.
     int ConnectorX(int row) const { return (row % 2) ? 20 : width - 20; }
     // The canvas's total scroll size: 200 wide, the connector after the last row 200 below it, plus a margin.

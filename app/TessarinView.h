@@ -71,6 +71,8 @@ public:
     // Drawing (TessarinViewDraw.cpp): one node of the selected network at its anchor, as the canvas and the
     // printout place it.
     void DrawNode(CDC* pDC, int x, int y, BYTE nMacId);
+    // Repaints the band of the canvas a node of the selected network paints in; nothing when it is not on the canvas.
+    void InvalidateCanvasNode(BYTE nMacId);
 
     // The manager closed the link (TessarinViewLink.cpp): while online and idle, told as the next command would
     // tell it, and offline. A running operation meets the closed link in its own exchange and reports it there.
@@ -442,6 +444,8 @@ private:
     // An explicit reply of a browse: its service, MAC byte and the two bytes after them (the attribute value low
     // byte first, or the general status and additional code). FALSE when the browse ended with it.
     BOOL TakeIdentityReply(bool bCurrent, int nService, int nMac, int nFirst, int nSecond);
+    // A browse's reply taken: the document is online, and the canvas shows its nodes' states once it went online.
+    void TakeBrowseOnline();
     // The identity attribute the browse asks of the current node next, or 0 when none is asked: past the last MAC ID
     // the browse has finished, at nFinishedStep; past the node's last attribute the step is nNodeDoneStep.
     int NextBrowseAttribute(int nFinishedStep, int nNodeDoneStep);

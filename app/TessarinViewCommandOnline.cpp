@@ -330,5 +330,5 @@ void CTessarinView::HandleCommandBrowseBlock(const CLinkReply& reply)
     const auto block = [&](int k) { return std::max(0, reply.Byte(kWordsStart + k)); };
     if (!TakeIdentityReply(reply.Byte(kWordsStart) == m_engine.nSequence, block(2), block(3), block(6), block(7)))
         return;
-    GetDocument()->m_bOnline = 1;
+    TakeBrowseOnline();
 }

@@ -67,6 +67,10 @@ void CTessarinView::OnDraw(CDC* pPaintDC)
     // Painting is no user action: a missing catalogue table shows no box here (the action that led to it did).
     CEdsErrorScope silent(TRUE);
 
+    // On screen only the nodes whose band the paint's area reaches are drawn (a repaint of one node's band).
+    CRect area;
+    const bool bClipped = !pPaintDC->IsPrinting() && pPaintDC->GetClipBox(&area) != ERROR;
+
     int lastRow = 0;
     CNetworkConfig* pNetwork = GetSelectedNetwork();
     if (pNetwork != nullptr) {
@@ -102,6 +106,8 @@ void CTessarinView::OnDraw(CDC* pPaintDC)
             if (nMacId >= CanvasLayout::kPositions)
                 continue;
             const POINT anchor = layout.anchors[i];
+            if (bClipped && !CanvasLayout::BandReaches(anchor, area.top, area.bottom))
+                continue;
             DrawNode(pDC, anchor.x, anchor.y, nMacId);
             if (selected) {
                 DrawIconFile(pDC, m_canvas.imageSelected, NodeIconFile(PaintCache(), pNetwork->m_nodes[nMacId], true),
@@ -114,6 +120,19 @@ void CTessarinView::OnDraw(CDC* pPaintDC)
     SetScrollSizes(MM_TEXT, CanvasLayout::ScrollSize(lastRow), CSize(client.Width(), client.Height()), CSize(0, 50));
     pDC->SelectObject(pOldFont);
     pDC->SelectObject(pOldPen);
+}
+
+void CTessarinView::InvalidateCanvasNode(BYTE nMacId)
+{
+    const CNetworkConfig* pNetwork = GetSelectedNetwork();
+    const int position = pNetwork != nullptr ? pNetwork->FindCanvasPosition(nMacId) : -1;
+    if (position < 0 || position >= CanvasLayout::kPositions)
+        return;
+    CRect client;
+    GetClientRect(&client);
+    const int top = CanvasLayout::Compute(client.Width()).anchors[position].y - GetDeviceScrollPosition().y;
+    const CRect band(client.left, top, client.right, top + CanvasLayout::kRowHeight);
+    InvalidateRect(&band);
 }
 
 void CTessarinView::DrawNode(CDC* pDC, int x, int y, BYTE nMacId)

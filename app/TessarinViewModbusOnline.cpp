@@ -432,7 +432,7 @@ void CTessarinView::HandleBrowseBlock(const CLinkReply& reply)
     if (!TakeIdentityReply(BlockByte(reply, 0) == doc->m_nRequestSeq, BlockByte(reply, 2), BlockByte(reply, 3),
                            BlockByte(reply, 5), BlockByte(reply, 6)))
         return;
-    doc->m_bOnline = 1;
+    TakeBrowseOnline();
     m_engine.bStepReady = 1;
 }
 
@@ -450,6 +450,14 @@ int CTessarinView::NextBrowseAttribute(int nFinishedStep, int nNodeDoneStep)
     return attribute;
 }
 
+void CTessarinView::TakeBrowseOnline()
+{
+    CTessarinDoc* doc = GetDocument();
+    if (!doc->m_bOnline)
+        Invalidate();
+    doc->m_bOnline = 1;
+}
+
 BOOL CTessarinView::TakeIdentityReply(bool bCurrent, int nService, int nMac, int nFirst, int nSecond)
 {
     OnlineOperationStateRecord& op = OnlineOperationState;
@@ -461,7 +469,7 @@ BOOL CTessarinView::TakeIdentityReply(bool bCurrent, int nService, int nMac, int
             m_scan.nIdentityAttribute = 1;
             if (CNetworkConfig* network = GetSelectedNetwork())
                 network->m_nodes[op.currentNode].m_nStatus = 0;
-            Invalidate();
+            InvalidateCanvasNode(op.currentNode);
             NextBrowseNode();
             return m_scan.nBrowseRunning ? TRUE : FALSE;
         }
@@ -594,5 +602,6 @@ void CTessarinView::CompleteBrowsedNode()
     if (network != nullptr)
         network->m_nodes[mac].m_nStatus = CNodeConfig::kStatusMatch;
     MatchNodeWithEds(mac, FALSE);
+    InvalidateCanvasNode(mac);
     NextBrowseNode();
 }

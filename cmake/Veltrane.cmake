@@ -194,8 +194,16 @@ endif()
 # names run as a test of their own per suite, holding the lock.
 # ENVIRONMENT <NAME=value>...: set for the folder's tests as well.
 # PCH <kind>: the precompiled headers of the folder's files (test-afx unless given; see veltrane_precompile).
+# TIMEOUT <seconds>: the time limit of each of the folder's tests, where its cases run longer than the usual one.
 function(veltrane_test_folder name)
-    cmake_parse_arguments(ARG "BATCHED" "PCH" "LIBS;LOCKED;ENVIRONMENT" ${ARGN})
+    cmake_parse_arguments(ARG "BATCHED" "PCH;TIMEOUT" "LIBS;LOCKED;ENVIRONMENT" ${ARGN})
+    if(ARG_TIMEOUT)
+        set(VELTRANE_TEST_TIMEOUT ${ARG_TIMEOUT})
+        list(FIND VELTRANE_TEST_PROPERTIES TIMEOUT at)
+        math(EXPR at "${at} + 1")
+        list(REMOVE_AT VELTRANE_TEST_PROPERTIES ${at})
+        list(INSERT VELTRANE_TEST_PROPERTIES ${at} ${ARG_TIMEOUT})
+    endif()
     if(ARG_ENVIRONMENT)
         set(VELTRANE_TEST_ENVIRONMENT ${VELTRANE_TEST_ENVIRONMENT} ${ARG_ENVIRONMENT})
         set(VELTRANE_TEST_PROPERTIES TIMEOUT ${VELTRANE_TEST_TIMEOUT} ENVIRONMENT "${VELTRANE_TEST_ENVIRONMENT}")

@@ -12,7 +12,6 @@
 
 #include <cstdio>
 #include <functional>
-#include <thread>
 #include <string>
 #include <vector>
 
@@ -346,16 +345,12 @@ TEST_F(ParamEditOnlineTest, GroupWalkStopWithAHeldReplyAndGoingOffline)
         d.Pick(IDC_PARAM_GROUP, "All Parameters");
     });
     // Parameter 1 read and stopped before its reply, which kelvor holds; parameter 2 read at once.
-    std::thread releaser;
     DialogScript::Expect(kCaption, [&](DialogScript& d) {
         d.Pick(IDC_PARAM_MODE, "Single Value");
         grid.SetParamValue(0, 42);
         grid.SetParamValue(1, 43);
         Fault(json { { "command", 0x4254 }, { "mac", kNode } }, json { { "hold", true } });
-        releaser = std::thread([&] {
-            if (kelvor.WaitWithheld())
-                kelvor.Release();
-        });
+        kelvor.ReleaseWhenHeld();
         d.Click(IDC_PARAM_READ);
     });
     DialogScript::Expect(kCaption, [&](DialogScript& d) {
@@ -370,7 +365,7 @@ TEST_F(ParamEditOnlineTest, GroupWalkStopWithAHeldReplyAndGoingOffline)
     });
     DialogScript::Expect(kCaption, [&](DialogScript& d) {
         EXPECT_TRUE(RunUntil(idle));
-        releaser.join();
+        EXPECT_TRUE(kelvor.AwaitRelease()) << "the held reply was released";
         EXPECT_EQ(Messages(), (std::vector<std::string> { "14 1 1", "14 2 1" }));
         EXPECT_EQ(grid.ParamEntry(0).m_nValue, 42) << "the stopped request's reply is not applied";
         EXPECT_EQ(grid.ParamEntry(1).m_nValue, -2);
@@ -396,8 +391,7 @@ TEST_F(ParamEditOnlineTest, GroupWalkStopWithAHeldReplyAndGoingOffline)
         d.Cancel();
     });
     EXPECT_EQ(dlg.DoModal(), IDCANCEL);
-    if (releaser.joinable())
-        releaser.join();
+    kelvor.AwaitRelease();
 }
 
 } // namespace

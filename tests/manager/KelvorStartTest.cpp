@@ -82,6 +82,18 @@ TEST(KelvorFixtureTest, StandbyKeepsTheProcessForTheNextStart)
     EXPECT_NE(kill(pid, 0), 0);
 }
 
+// A call that gave up waiting must not hand its late answer to the next call: kelvor answers in order.
+TEST(KelvorFixtureTest, ALateAnswerIsNotTheNextCallsAnswer)
+{
+    KelvorFixture kelvor;
+    ASSERT_TRUE(kelvor.Start(json::object()));
+    for (int i = 0; i < 3; ++i)
+        kelvor.Call(json { { "cmd", "log" }, { "since", 0 } }, 0);
+    const json status = kelvor.Command("status");
+    EXPECT_EQ(status.value("port", -1), kelvor.Port()) << status.dump();
+    EXPECT_FALSE(status.contains("entries")) << "a log's answer taken for the status";
+}
+
 TEST(KelvorFixtureTest, EndOfInputEndsKelvor)
 {
     const auto outcome = KelvorFixture::RunToEnd({ "--config", testsupport::WriteProgramFile("k.json", "{}") });

@@ -46,6 +46,9 @@ std::atomic<bool> g_withheld { false };
 // Real time a blocking wait still gets after the withheld event, so a reply to the program's next request (sent
 // before kelvor's request event cleared the flag) is read on real time.
 constexpr ULONGLONG kWithheldGraceMs = 100;
+// Set while the test is about to release a held reply (ReleaseWhenHeld): the reply is coming, so no socket wait runs
+// on virtual time.
+std::atomic<bool> g_releaseDue { false };
 
 // What the last withheld event said of its connection: the client's port, the bytes kelvor had read from it and
 // sent to it, and whether nothing more was due on it.
@@ -80,6 +83,8 @@ bool NothingMoreComes(const win::SocketSliceInfo& info)
 
 win::SocketSliceMode KelvorSliceRule(const win::SocketSliceInfo& info)
 {
+    if (g_releaseDue)
+        return win::SocketSliceMode::RealWait;
     if (win::IsVirtualClock() && g_withheld
         && (info.realMsWithoutBytes >= kWithheldGraceMs || NothingMoreComes(info)))
         return win::SocketSliceMode::VirtualSlice;
@@ -91,6 +96,7 @@ const PerTestHook g_stopLeftovers([] { g_withheld = false; }, [] {
     while (!Live().empty())
         (*Live().begin())->Stop();
     g_withheld = false;
+    g_releaseDue = false;
 });
 
 // fork + exec with the three standard streams on pipes (stderr may be null: inherited). Everything the child needs is
@@ -149,7 +155,8 @@ struct KelvorFixture::Process {
     std::condition_variable changed;
     std::deque<json> answers;
     std::deque<json> events;
-    int requests = 0; // request events not yet waited for
+    int requests = 0;  // request events not yet waited for
+    int abandoned = 0; // answers still to come to calls that gave up waiting: they are not the next call's
     bool ended = false;
 
     ~Process();
@@ -158,6 +165,7 @@ struct KelvorFixture::Process {
     void Forget()
     {
         std::lock_guard lock(mutex);
+        abandoned = std::max(0, abandoned - static_cast<int>(answers.size()));
         answers.clear();
         events.clear();
         requests = 0;
@@ -218,7 +226,11 @@ std::string KelvorFixture::ProgramPath()
 
 KelvorFixture::KelvorFixture() = default;
 
-KelvorFixture::~KelvorFixture() { Standby(); }
+KelvorFixture::~KelvorFixture()
+{
+    AwaitRelease();
+    Standby();
+}
 
 pid_t KelvorFixture::Pid() const { return process_ ? process_->pid : -1; }
 
@@ -324,6 +336,10 @@ void KelvorFixture::Process::ReadOutput()
             g_withheld = true;
         }
         std::lock_guard lock(mutex);
+        if (!line.contains("event") && abandoned > 0) {
+            --abandoned; // the late answer of a call that timed out
+            continue;
+        }
         (line.contains("event") ? events : answers).push_back(line);
         changed.notify_all();
     }
@@ -343,8 +359,12 @@ json KelvorFixture::Call(const json& command, int timeoutMs)
         return json { { "ok", false }, { "error", "kelvor's input is closed" } };
     std::unique_lock lock(p.mutex);
     if (!p.changed.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return !p.answers.empty() || p.ended; })
-        || p.answers.empty())
+        || p.answers.empty()) {
+        // kelvor answers in order: when this answer comes after all, it must not pass for the next call's.
+        if (!p.ended)
+            ++p.abandoned;
         return json { { "ok", false }, { "error", "no answer from kelvor" } };
+    }
     json answer = p.answers.front();
     p.answers.pop_front();
     return answer;
@@ -417,6 +437,26 @@ bool KelvorFixture::ClearFaults()
 int KelvorFixture::Release() { return Call(json { { "cmd", "release" } }).value("released", -1); }
 
 std::optional<json> KelvorFixture::WaitWithheld(int timeoutMs) { return WaitEvent("withheld", {}, timeoutMs); }
+
+void KelvorFixture::ReleaseWhenHeld(int timeoutMs)
+{
+    AwaitRelease();
+    released_ = false;
+    g_releaseDue = true;
+    releaser_ = std::thread([this, timeoutMs] {
+        // Release answers once kelvor sent the reply: it is in the program's socket when the waits may run on.
+        if (WaitWithheld(timeoutMs))
+            released_ = Release() > 0;
+        g_releaseDue = false;
+    });
+}
+
+bool KelvorFixture::AwaitRelease()
+{
+    if (releaser_.joinable())
+        releaser_.join();
+    return released_;
+}
 
 bool KelvorFixture::RestartAfterCrash(int timeoutMs)
 {

@@ -69,6 +69,14 @@ public:
     // time, so its time-out comes at once in real terms: at once where the event's byte counts show the program
     // holds all that will come on that connection, after a short real grace otherwise.
     std::optional<nlohmann::json> WaitWithheld(int timeoutMs = 10000);
+    // Releases the next reply a "hold" rule keeps back, from a thread of its own, as soon as its withheld event came
+    // (bounded by timeoutMs). Until that release went out, the program's blocking socket waits stay on real time,
+    // whatever the withheld event says: the program cannot time out waiting for a reply the test is about to
+    // release, however late that thread runs. Call before the program sends the request; the test's own thread makes
+    // no control call until AwaitRelease.
+    void ReleaseWhenHeld(int timeoutMs = 10000);
+    // Waits for that thread's end: true when it released a reply.
+    bool AwaitRelease();
     // After a crash fault: waits for kelvor's end and starts it again with the same configuration, folder and
     // registry value; it listens on a new port. True once the new ready line came.
     bool RestartAfterCrash(int timeoutMs = 20000);
@@ -97,6 +105,8 @@ private:
 
     std::unique_ptr<Process> process_;
     int exitStatus_ = -1;
+    std::thread releaser_;
+    bool released_ = false;
     int port_ = 0;
     std::string folder_;
     std::vector<std::string> args_;

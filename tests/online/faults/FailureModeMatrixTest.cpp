@@ -128,7 +128,7 @@ struct ModeCase {
 };
 
 // A program's budget in row weights (see GridShares): a mode's row also takes it up and drops it again.
-constexpr size_t kProgramBudget = 60;
+constexpr size_t kProgramBudget = 120;
 
 std::vector<ModeCase> ModeCases()
 {

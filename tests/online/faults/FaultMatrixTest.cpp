@@ -32,7 +32,7 @@ struct Case {
 };
 
 // A program's budget in row weights (see GridShares).
-constexpr size_t kProgramBudget = 100;
+constexpr size_t kProgramBudget = 200;
 
 // Every pair of the grid, in both families.
 std::vector<Case> Cases()

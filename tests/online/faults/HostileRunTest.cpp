@@ -43,7 +43,7 @@ std::vector<unsigned> Seeds()
 }
 
 // A program's budget in row weights (see GridShares).
-constexpr size_t kProgramBudget = 24;
+constexpr size_t kProgramBudget = 48;
 
 // Every operation with every seed, in both families.
 std::vector<HostileCase> HostileCases()
