@@ -53,6 +53,12 @@ function(veltrane_precompile target kind)
         target_compile_options(${donor} PRIVATE ${VELTRANE_WARNINGS})
         target_link_libraries(${donor} PRIVATE ${VELTRANE_PCH_LIBS_${kind}})
         target_precompile_headers(${donor} PRIVATE ${VELTRANE_PCH_${kind}})
+        # Under the compiler cache, the headers' compile must not find its previous output: the cache would key it
+        # on that old file instead of on the headers (see the launcher).
+        if(CMAKE_CXX_COMPILER_LAUNCHER)
+            set_target_properties(${donor} PROPERTIES
+                CXX_COMPILER_LAUNCHER "sh;${PROJECT_SOURCE_DIR}/cmake/pch_launcher.sh;${CMAKE_CXX_COMPILER_LAUNCHER}")
+        endif()
         # Its users' options, or the compiler would not take the headers.
         if(kind MATCHES "^test-|^bench$")
             target_compile_options(${donor} PRIVATE ${VELTRANE_TEST_CODE_OPTIONS})
