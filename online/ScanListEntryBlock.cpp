@@ -8,7 +8,7 @@ namespace scanlistentry {
 namespace {
 
 constexpr int kFlagsByte = 12;
-constexpr int kSizesByte = 20;
+constexpr int kStrobeSizeByte = 13;
 constexpr BYTE kPolled = 0x02;
 constexpr BYTE kStrobed = 0x04;
 constexpr BYTE kChangeOfState = 0x10;
@@ -19,6 +19,26 @@ BYTE ConnectionFlags(const CNodeConfig& node)
 {
     return static_cast<BYTE>((node.m_bPolled ? kPolled : 0) | (node.m_bStrobed ? kStrobed : 0)
                              | (node.m_bCosCyclic ? (node.m_bCyclic ? kCyclic : kChangeOfState) : 0));
+}
+
+// The fields from the strobed input size to the inhibit time, in their order, each with whether it takes a word (else
+// one byte); one list for writing and reading an entry.
+template <class Node, class Visit>
+void ForEachSizedField(Node& node, const EntryBlockLayout& layout, Visit visit)
+{
+    visit(node.m_nStrobeInSize, false);
+    visit(node.m_nStrobeInStart, true);
+    visit(node.m_nPollInStart, true);
+    visit(node.m_nPollOutStart, true);
+    visit(node.m_nPollInSize, layout.wideIoSizes);
+    visit(node.m_nPollOutSize, layout.wideIoSizes);
+    visit(node.m_nCosInStart, true);
+    visit(node.m_nCosOutStart, true);
+    visit(node.m_nCosInSize, layout.wideCosSizes);
+    visit(node.m_nCosOutSize, layout.wideCosSizes);
+    visit(node.m_nHeartbeat, true);
+    visit(node.m_nAckTimeout, true);
+    visit(node.m_nInhibitTime, true);
 }
 
 } // namespace
@@ -38,28 +58,15 @@ void Write(const CNodeConfig& node, int nMac, const EntryBlockLayout& layout, BY
     pBlock[10] = node.m_nMajorRev;
     pBlock[11] = node.m_nMinorRev;
     pBlock[kFlagsByte] = ConnectionFlags(node);
-    pBlock[13] = static_cast<BYTE>(node.m_nStrobeInSize);
-    PutWord(pBlock + 14, node.m_nStrobeInStart);
-    PutWord(pBlock + 16, node.m_nPollInStart);
-    PutWord(pBlock + 18, node.m_nPollOutStart);
-    int at = kSizesByte;
-    const auto put = [&](int value, bool wide) {
+    int at = kStrobeSizeByte;
+    ForEachSizedField(node, layout, [&](int value, bool wide) {
         if (wide) {
             PutWord(pBlock + at, value);
             at += 2;
         } else {
             pBlock[at++] = static_cast<BYTE>(value);
         }
-    };
-    put(node.m_nPollInSize, layout.wideIoSizes);
-    put(node.m_nPollOutSize, layout.wideIoSizes);
-    put(node.m_nCosInStart, true);
-    put(node.m_nCosOutStart, true);
-    put(node.m_nCosInSize, layout.wideCosSizes);
-    put(node.m_nCosOutSize, layout.wideCosSizes);
-    put(node.m_nHeartbeat, true);
-    put(node.m_nAckTimeout, true);
-    put(node.m_nInhibitTime, true);
+    });
     pBlock[at] = node.m_nKeyMask;
 }
 
@@ -80,25 +87,11 @@ void Read(const CLinkReply& reply, int nBlockStart, const EntryBlockLayout& layo
         node.m_bCyclic = 0;
         node.m_bCosCyclic = 1;
     }
-    node.m_nStrobeInSize = byte(13);
-    node.m_nStrobeInStart = word(14);
-    node.m_nPollInStart = word(16);
-    node.m_nPollOutStart = word(18);
-    int at = kSizesByte;
-    const auto take = [&](bool wide) {
-        const int value = wide ? word(at) : byte(at);
+    int at = kStrobeSizeByte;
+    ForEachSizedField(node, layout, [&](int& field, bool wide) {
+        field = wide ? word(at) : byte(at);
         at += wide ? 2 : 1;
-        return value;
-    };
-    node.m_nPollInSize = take(layout.wideIoSizes);
-    node.m_nPollOutSize = take(layout.wideIoSizes);
-    node.m_nCosInStart = take(true);
-    node.m_nCosOutStart = take(true);
-    node.m_nCosInSize = take(layout.wideCosSizes);
-    node.m_nCosOutSize = take(layout.wideCosSizes);
-    node.m_nHeartbeat = take(true);
-    node.m_nAckTimeout = take(true);
-    node.m_nInhibitTime = take(true);
+    });
     node.m_nKeyMask = static_cast<BYTE>(byte(at));
 }
 

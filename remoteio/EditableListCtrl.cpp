@@ -31,8 +31,8 @@ CString Trimmed(const CWnd& wnd)
 } // namespace
 
 BEGIN_MESSAGE_MAP(CEditableListCtrl, COwnerDrawnListCtrl)
-    ON_NOTIFY_REFLECT_EX(LVN_ITEMCHANGED, &CEditableListCtrl::OnItemChanged)
-    ON_NOTIFY_REFLECT_EX(NM_CLICK, &CEditableListCtrl::OnClick)
+    ON_NOTIFY_REFLECT_EX(LVN_ITEMCHANGED, &CEditableListCtrl::OnRowItemChanged)
+    ON_NOTIFY_REFLECT_EX(NM_CLICK, &CEditableListCtrl::OnRowClick)
     ON_BN_CLICKED(CEditableListCtrl::kIdMappingCheck & 0xFFFF, &CEditableListCtrl::OnMappingCheck)
     ON_BN_CLICKED(CEditableListCtrl::kIdFlagCheck, &CEditableListCtrl::OnFlagCheck)
     ON_EN_KILLFOCUS(CEditableListCtrl::kIdDecimalEdit, &CEditableListCtrl::OnDecimalKillFocus)
@@ -178,22 +178,6 @@ BOOL CEditableListCtrl::MayMap(int n)
 }
 
 // ---- selecting a row ----
-
-BOOL CEditableListCtrl::OnItemChanged(NMHDR* pNMHDR, LRESULT* pResult)
-{
-    *pResult = 0;
-    if (TakeChangedRow(pNMHDR, m_nCurrentRow))
-        SelectRow(m_nCurrentRow);
-    return FALSE;
-}
-
-BOOL CEditableListCtrl::OnClick(NMHDR* pNMHDR, LRESULT* pResult)
-{
-    *pResult = 0;
-    m_nCurrentRow = TakeClickedRow(pNMHDR);
-    SelectRow(m_nCurrentRow);
-    return FALSE;
-}
 
 void CEditableListCtrl::SelectRow(int nRow)
 {

@@ -46,7 +46,6 @@ public:
     ~CEditableListCtrl() override;
 
     CCheckHeaderCtrl m_header;
-    int m_nCurrentRow = -1;
     int m_nUnionItem = 0; // the selected bit of a bit-field parameter
 
     CEdit m_editDecimal;
@@ -78,8 +77,6 @@ public:
     using Commit = CParamValueRules::Commit;
 
 protected:
-    afx_msg BOOL OnItemChanged(NMHDR* pNMHDR, LRESULT* pResult);
-    afx_msg BOOL OnClick(NMHDR* pNMHDR, LRESULT* pResult);
 
     afx_msg void OnMappingCheck();
     afx_msg void OnFlagCheck();
@@ -105,7 +102,7 @@ private:
     // The selected parameter's entry and definition; null unless a parameter row is selected.
     CModuleParamRecord* SelectedEntry() const;
     const ModuleParamDef* SelectedDef() const;
-    void SelectRow(int nRow);
+    void SelectRow(int nRow) override;
     void PlaceEditors(int nRow, int nEntry);
     void ShowCellEditor(const ModuleParamDef& def);
     void FillChoiceCombo(CComboBox& combo, const ModuleParamDef& def);

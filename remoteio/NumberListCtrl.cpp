@@ -7,8 +7,8 @@
 #include <cstdlib>
 
 BEGIN_MESSAGE_MAP(CNumberListCtrl, CStationListCtrl)
-    ON_NOTIFY_REFLECT_EX(NM_CLICK, &CNumberListCtrl::OnClick)
-    ON_NOTIFY_REFLECT_EX(LVN_ITEMCHANGED, &CNumberListCtrl::OnItemChanged)
+    ON_NOTIFY_REFLECT_EX(NM_CLICK, &CNumberListCtrl::OnRowClick)
+    ON_NOTIFY_REFLECT_EX(LVN_ITEMCHANGED, &CNumberListCtrl::OnRowItemChanged)
     ON_BN_CLICKED(CNumberListCtrl::kIdInputButton, &CNumberListCtrl::OnInputMapping)
     ON_BN_CLICKED(CNumberListCtrl::kIdOutputButton, &CNumberListCtrl::OnOutputMapping)
 END_MESSAGE_MAP()
@@ -68,7 +68,6 @@ void CNumberListCtrl::PlaceEditors(int nRow)
 
 void CNumberListCtrl::SelectRow(int nRow)
 {
-    m_nCurrentRow = nRow;
     if (nRow == -1)
         return;
     m_pModule = FindRowModule(nRow);
@@ -80,22 +79,6 @@ void CNumberListCtrl::SelectRow(int nRow)
     for (CButton* pButton : { &m_buttonInput, &m_buttonOutput })
         if (pButton->GetSafeHwnd() != nullptr)
             pButton->ShowWindow(SW_SHOW);
-}
-
-BOOL CNumberListCtrl::OnClick(NMHDR* pNMHDR, LRESULT* pResult)
-{
-    *pResult = 0;
-    SelectRow(TakeClickedRow(pNMHDR));
-    return FALSE;
-}
-
-BOOL CNumberListCtrl::OnItemChanged(NMHDR* pNMHDR, LRESULT* pResult)
-{
-    *pResult = 0;
-    int item = -1;
-    if (TakeChangedRow(pNMHDR, item))
-        SelectRow(item);
-    return FALSE;
 }
 
 void CNumberListCtrl::OnInputMapping() { RunDeviceMapping(0, TRUE); }

@@ -25,12 +25,10 @@ public:
     CIoModuleRecord* FindRowModule(int nRow) override;
 
 protected:
-    afx_msg BOOL OnClick(NMHDR* pNMHDR, LRESULT* pResult);
-    afx_msg BOOL OnItemChanged(NMHDR* pNMHDR, LRESULT* pResult);
     afx_msg void OnInputMapping();
     afx_msg void OnOutputMapping();
     DECLARE_MESSAGE_MAP()
 
 private:
-    void SelectRow(int nRow);
+    void SelectRow(int nRow) override;
 };

@@ -86,6 +86,22 @@ BOOL COwnerDrawnListCtrl::TakeChangedRow(NMHDR* pNMHDR, int& nRow)
     return TRUE;
 }
 
+BOOL COwnerDrawnListCtrl::OnRowClick(NMHDR* pNMHDR, LRESULT* pResult)
+{
+    *pResult = 0;
+    m_nCurrentRow = TakeClickedRow(pNMHDR);
+    SelectRow(m_nCurrentRow);
+    return FALSE;
+}
+
+BOOL COwnerDrawnListCtrl::OnRowItemChanged(NMHDR* pNMHDR, LRESULT* pResult)
+{
+    *pResult = 0;
+    if (TakeChangedRow(pNMHDR, m_nCurrentRow))
+        SelectRow(m_nCurrentRow);
+    return FALSE;
+}
+
 // ---- the owner-drawn pattern ----
 
 namespace ownerdrawnlist {

@@ -33,12 +33,19 @@ public:
     virtual void HideEditors() {}
     virtual void PutBack() {}
 
+    int m_nCurrentRow = -1; // the row the in-place controls are over
+
 protected:
     // The row a reflected click selects: the clicked item made the hot item and read back (-1 below the last row).
     int TakeClickedRow(NMHDR* pNMHDR);
     // The row an item-changed notice selects; FALSE for a change of texts only and when the item cannot be scrolled
     // fully into view.
     BOOL TakeChangedRow(NMHDR* pNMHDR, int& nRow);
+    // Reflected click and item-changed handlers of the lists that edit their current row: the row the notice names
+    // becomes the current row and SelectRow shows the in-place controls over it.
+    afx_msg BOOL OnRowClick(NMHDR* pNMHDR, LRESULT* pResult);
+    afx_msg BOOL OnRowItemChanged(NMHDR* pNMHDR, LRESULT* pResult);
+    virtual void SelectRow(int /*nRow*/) {}
 
     void PreSubclassWindow() override;
     afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);

@@ -7,8 +7,8 @@
 #include <cstdlib>
 
 BEGIN_MESSAGE_MAP(CReadWriteListCtrl, COwnerDrawnListCtrl)
-    ON_NOTIFY_REFLECT_EX(NM_CLICK, &CReadWriteListCtrl::OnClick)
-    ON_NOTIFY_REFLECT_EX(LVN_ITEMCHANGED, &CReadWriteListCtrl::OnItemChanged)
+    ON_NOTIFY_REFLECT_EX(NM_CLICK, &CReadWriteListCtrl::OnRowClick)
+    ON_NOTIFY_REFLECT_EX(LVN_ITEMCHANGED, &CReadWriteListCtrl::OnRowItemChanged)
     ON_BN_CLICKED(IDC_MONITOR_SET, &CReadWriteListCtrl::OnSetButton)
 END_MESSAGE_MAP()
 
@@ -98,22 +98,6 @@ void CReadWriteListCtrl::SelectRow(int nRow)
     if (nRow >= GetItemCount())
         return;
     ShowRowButtons(nRow, m_bParameterMode);
-}
-
-BOOL CReadWriteListCtrl::OnClick(NMHDR* pNMHDR, LRESULT* pResult)
-{
-    *pResult = 0;
-    m_nCurrentRow = TakeClickedRow(pNMHDR);
-    SelectRow(m_nCurrentRow);
-    return FALSE;
-}
-
-BOOL CReadWriteListCtrl::OnItemChanged(NMHDR* pNMHDR, LRESULT* pResult)
-{
-    *pResult = 0;
-    if (TakeChangedRow(pNMHDR, m_nCurrentRow))
-        SelectRow(m_nCurrentRow);
-    return FALSE;
 }
 
 void CReadWriteListCtrl::ShowRowButtons(int nRow, BYTE bParameterMode)

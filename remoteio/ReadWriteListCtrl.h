@@ -24,7 +24,6 @@ public:
     CSetValueDlg m_setValueDlg;
     int m_nParameterNumber = 0; // 1-based; -1 after a row past the last
     BYTE m_bParameterMode = 0;  // only "Set..." is ever shown
-    int m_nCurrentRow = -1;
     CButton m_buttonRead;
     CButton m_buttonSet;
     CButton m_buttonWrite;
@@ -39,14 +38,12 @@ public:
     void ClassifyRow(int nRow);
 
 protected:
-    afx_msg BOOL OnClick(NMHDR* pNMHDR, LRESULT* pResult);
-    afx_msg BOOL OnItemChanged(NMHDR* pNMHDR, LRESULT* pResult);
     afx_msg void OnSetButton();
     DECLARE_MESSAGE_MAP()
 
 private:
     CModuleMonitorDlg* Monitor() const;
-    void SelectRow(int nRow);
+    void SelectRow(int nRow) override;
     void PutBack() override;
     void CreateButton(CButton& button, LPCTSTR caption, UINT nId);
 };

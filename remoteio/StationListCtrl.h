@@ -21,8 +21,6 @@ public:
     // The record of a row's module; null when the row names none.
     virtual CIoModuleRecord* FindRowModule(int nRow) = 0;
 
-    int m_nCurrentRow = -1;
-
 protected:
     // The station editor the list's page belongs to; null out of it.
     CRemoteIoConfigDlg* Editor() const;

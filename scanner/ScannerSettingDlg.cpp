@@ -17,8 +17,6 @@ END_MESSAGE_MAP()
 
 namespace {
 
-constexpr int kSmallFamily = 1;
-
 // The sizes and times are unsigned to the user (so a sign or a letter gets the framework's "positive integer"
 // message) but int in the network; a refused value leaves the member as it was.
 void ExchangeUnsigned(CDataExchange* pDX, int nIDC, int& value, UINT maxVal)
@@ -133,7 +131,7 @@ void CScannerSettingDlg::OnOK()
 bool CScannerSettingDlg::IsSmallFamily() const
 {
     const CNetworkConfig* pNetwork = SelectedNetwork();
-    return pNetwork != nullptr && pNetwork->m_nModel == kSmallFamily;
+    return pNetwork != nullptr && pNetwork->m_nModel == CNetworkConfig::kSmallFamilyModel;
 }
 
 int CScannerSettingDlg::Unit() const

@@ -14,7 +14,7 @@
 #include "serialmodule/ScmPages.h"
 #include "serialmodule/SerialModuleConfigDlg.h"
 
-BEGIN_MESSAGE_MAP(CProtocolGroupPage, CDialog)
+BEGIN_MESSAGE_MAP(CProtocolGroupPage, CScmPage)
     ON_NOTIFY(NM_DBLCLK, IDC_COMMAND_LIST, &CProtocolGroupPage::OnCommandListDblClk)
     ON_NOTIFY(NM_DBLCLK, IDC_PACKET_LIST, &CProtocolGroupPage::OnPacketListDblClk)
     ON_EN_CHANGE(IDC_GROUP_NAME, &CProtocolGroupPage::OnGroupNameChange)
@@ -118,13 +118,13 @@ void SelectRow(CListCtrl& list, int nRow)
 } // namespace
 
 CProtocolGroupPage::CProtocolGroupPage()
-    : CDialog(IDD)
+    : CScmPage(IDD)
 {
 }
 
 void CProtocolGroupPage::DoDataExchange(CDataExchange* pDX)
 {
-    CDialog::DoDataExchange(pDX);
+    CScmPage::DoDataExchange(pDX);
     DDX_Control(pDX, IDC_PACKET_LIST, m_listPacket);
     DDX_Control(pDX, IDC_COMMAND_LIST, m_listCommand);
     DDX_Text(pDX, IDC_GROUP_ID, m_strGroupId);
@@ -135,17 +135,12 @@ void CProtocolGroupPage::DoDataExchange(CDataExchange* pDX)
 
 BOOL CProtocolGroupPage::OnInitDialog()
 {
-    CDialog::OnInitDialog();
+    CScmPage::OnInitDialog();
     SendDlgItemMessage(IDC_GROUP_ID, EM_LIMITTEXT, kMaxIdChars);
     SendDlgItemMessage(IDC_GROUP_NAME, EM_LIMITTEXT, kMaxNameChars);
     AddColumns(m_listCommand, kCommandColumns);
     AddColumns(m_listPacket, kPacketColumns);
     return TRUE;
-}
-
-BOOL CProtocolGroupPage::PreTranslateMessage(MSG* pMsg)
-{
-    return scm::SwallowsDialogKeys(pMsg) || CDialog::PreTranslateMessage(pMsg);
 }
 
 CProtocolGroup* CProtocolGroupPage::Group()

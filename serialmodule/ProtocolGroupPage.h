@@ -3,14 +3,12 @@
 // context menus and the keys Delete, Ctrl+C, Ctrl+X and Ctrl+V add, copy, cut, paste and delete commands and packets
 // of the focused list; a removal is refused while another command refers to the item. The page's clipboards (one
 // command, one packet with its kind) outlive switches between groups.
-// A child of the editor's tab; the editor sets the record before the window is made and the group index before each
-// showing (-1 when no group is shown).
+// The editor sets the group index before each showing (-1 when no group is shown).
 #pragma once
 
-#include "afx/Dialog.h"
 #include "afx/ListCtrl.h"
-#include "model/SerialModuleConfig.h"
 #include "resources/resource.h"
+#include "serialmodule/ScmPage.h"
 
 #include <array>
 #include <memory>
@@ -23,7 +21,7 @@ std::array<CString, 9> CommandRowCells(const CProtocolGroup& group, const CProto
 
 } // namespace scm
 
-class CProtocolGroupPage : public CDialog {
+class CProtocolGroupPage : public CScmPage {
 public:
     enum { IDD = IDD_PROTOCOL_GROUP_PAGE };
     static constexpr int kMaxIdChars = 5;
@@ -38,7 +36,6 @@ public:
     void FillCommandList(int nRow);
     void FillPacketList(int nRow);
 
-    CSerialModuleConfig* m_pConfig = nullptr;
     int m_nGroupIndex = -1;
     std::unique_ptr<CProtocolCommand> m_pCommandClipboard;
     std::unique_ptr<CProtocolPacket> m_pPacketClipboard;
@@ -51,7 +48,6 @@ public:
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
     BOOL OnInitDialog() override;
-    BOOL PreTranslateMessage(MSG* pMsg) override;
 
     afx_msg void OnCommandListDblClk(NMHDR* pNMHDR, LRESULT* pResult);
     afx_msg void OnPacketListDblClk(NMHDR* pNMHDR, LRESULT* pResult);
