@@ -31,7 +31,8 @@ using Layout = CProjectFileLayout;
 inline constexpr BYTE kZeros[2048] = {};
 
 // ---- members the file keeps in a form of its own ----
-// Each stands in a field list in the place of its member and reads and writes that field itself.
+// Each stands in a field list in the place of its member and reads that field itself. The writer asks a form that
+// puts down one value for it (Written); the others write their field and what follows it themselves (Write).
 
 // A flag: the reader folds any value but 0 to 1; the writer puts down what the member holds.
 template <class T>
@@ -42,11 +43,7 @@ struct Flag {
     {
         value = in.template Value<F>() != 0 ? 1 : 0;
     }
-    template <class F, class Out>
-    void Write(Out& out) const
-    {
-        out.template Field<F>(value);
-    }
+    const T& Written() const { return value; }
     template <class F, class Checker>
     void Check(Checker& check)
     {
@@ -76,11 +73,6 @@ struct DRegisters {
             in.ThrowInvalid();
         }
     }
-    template <class F, class Out>
-    void Write(Out& out) const
-    {
-        out.template Field<F>(value);
-    }
     template <class F, class Checker>
     void Check(Checker& check)
     {
@@ -91,6 +83,7 @@ struct DRegisters {
             check.Require(Sound(check.template Value<F>()));
         }
     }
+    const T& Written() const { return value; }
 };
 template <class T>
 DRegisters(T&) -> DRegisters<T>;
@@ -104,11 +97,7 @@ struct ModeFromOne {
     {
         mode = in.template Value<F>() == 1 ? CSerialModuleConfig::ModeModbus : CSerialModuleConfig::ModeProtocol;
     }
-    template <class F, class Out>
-    void Write(Out& out) const
-    {
-        out.template Field<F>(mode == CSerialModuleConfig::ModeModbus ? 1 : 2);
-    }
+    int Written() const { return mode == CSerialModuleConfig::ModeModbus ? 1 : 2; }
     template <class F, class Checker>
     void Check(Checker& check)
     {

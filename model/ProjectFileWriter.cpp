@@ -49,7 +49,7 @@ void CProjectFileWriter::WriteLarge(const void* buffer, UINT length)
 // The archive writes the length forms of long texts.
 void CProjectFileWriter::PutLongText(const CString& text)
 {
-    if (text.GetLength() < 0xFF) { // only the buffer was full
+    if (static_cast<UINT>(text.GetLength()) <= kMostShortText) { // only the buffer was full
         Flush();
         PutText(text);
         return;

@@ -38,16 +38,39 @@ public:
     template <class... F, class... M>
     void Fields(projectfile::Fields<F...>, const M&... members)
     {
+        // A record of single values goes down at once where the buffer has room for its largest form (every text
+        // short): one check of room for the record and one cursor for its fields, rather than a check and a store
+        // of the cursor for each field. A long text or a nearly full buffer takes the way field by field.
+        if constexpr ((Single<M> && ...)) {
+            constexpr size_t kMostBytes = (0 + ... + MostBytes<F>());
+            if (kMostBytes <= static_cast<size_t>(m_pEnd - m_pCur)) {
+                // A record of texts that are all empty (a parameter's unused choices, most of them) is a zero
+                // length byte for each.
+                if constexpr ((std::is_same_v<M, CString> && ...)) {
+                    if ((members.GetLength() | ...) == 0) {
+                        std::memset(m_pCur, 0, sizeof...(M));
+                        m_pCur += sizeof...(M);
+                        return;
+                    }
+                }
+                if ((IsShort(Written(members)) && ...)) {
+                    BYTE* p = m_pCur;
+                    ((p = PutAt<F>(p, Written(members))), ...);
+                    m_pCur = p;
+                    return;
+                }
+            }
+        }
         (Prefetch(members), ...);
         (Field<F>(members), ...);
     }
     template <class F, class M>
     void Field(const M& member)
     {
-        if constexpr (requires { member.template Write<F>(*this); })
-            member.template Write<F>(*this);
+        if constexpr (Single<M>)
+            Put<F>(Written(member));
         else
-            Put<F>(member);
+            member.template Write<F>(*this);
     }
     void WriteRaw(const void* buffer, UINT length)
     {
@@ -66,6 +89,55 @@ public:
     }
 
 private:
+    // Whether a member is written as one value: itself, or the value a form of its own names (Written).
+    template <class M>
+    static constexpr bool Single
+        = requires(const M& m) { m.Written(); } || !std::is_class_v<M> || std::is_same_v<M, CString>;
+    template <class M>
+    static decltype(auto) Written(const M& member)
+    {
+        if constexpr (requires { member.Written(); })
+            return member.Written();
+        else
+            return (member);
+    }
+    // The most bytes a field of the kind takes where its text is short.
+    template <class F>
+    static constexpr size_t MostBytes()
+    {
+        using Value = typename projectfile::Field<F>::Value;
+        if constexpr (std::is_same_v<Value, CString>)
+            return 1 + kMostShortText;
+        else
+            return sizeof(Value);
+    }
+    template <class V>
+    static bool IsShort(const V& value)
+    {
+        if constexpr (std::is_same_v<V, CString>)
+            return static_cast<UINT>(value.GetLength()) <= kMostShortText;
+        else
+            return true;
+    }
+    // Field F at p, which has room for it; where the field ends.
+    template <class F>
+    [[gnu::always_inline]] static BYTE* PutAt(BYTE* p, const typename projectfile::Field<F>::Value& value)
+    {
+        using Value = typename projectfile::Field<F>::Value;
+        if constexpr (std::is_same_v<Value, CString>) {
+            const size_t length = static_cast<size_t>(value.GetLength());
+            *p = static_cast<BYTE>(length);
+            CopyShort(p + 1, static_cast<LPCTSTR>(value), length);
+            return p + 1 + length;
+        } else if constexpr (std::is_array_v<Value>) {
+            std::memcpy(p, value, sizeof value);
+            return p + sizeof value;
+        } else {
+            std::memcpy(p, &value, sizeof value);
+            return p + sizeof value;
+        }
+    }
+
     // The archive's encodings, little-endian as the host's (the archive asserts it): numbers and arrays of them as
     // memory holds them, char arrays with every byte, also those after a terminator.
     template <class F>
@@ -82,10 +154,8 @@ private:
     void PutText(const CString& text)
     {
         const UINT length = static_cast<UINT>(text.GetLength());
-        if (length < 0xFF && length < static_cast<size_t>(m_pEnd - m_pCur)) {
-            *m_pCur++ = static_cast<BYTE>(length);
-            CopyShort(m_pCur, static_cast<LPCTSTR>(text), length);
-            m_pCur += length;
+        if (length <= kMostShortText && length < static_cast<size_t>(m_pEnd - m_pCur)) {
+            m_pCur = PutAt<projectfile::Text>(m_pCur, text);
         } else {
             PutLongText(text);
         }
@@ -100,7 +170,7 @@ private:
     }
     // Most texts are a few bytes long: fixed-size moves that may overlap cost less than a string instruction's
     // start, which the compiler picks for a copy of a length it knows to be short.
-    static void CopyShort(BYTE* to, const char* from, size_t n)
+    [[gnu::always_inline]] static void CopyShort(BYTE* to, const char* from, size_t n)
     {
         if (n >= 16) {
             for (size_t i = 0; i + 16 < n; i += 16)
@@ -125,6 +195,8 @@ private:
     // Room for the largest block that is copied at once (a node's stored values, a station's modules, run through
     // as raw bytes) several times over.
     static constexpr size_t kBufferSize = 1 << 20;
+    // A text this long or shorter has a length of one byte.
+    static constexpr UINT kMostShortText = 0xFE;
 
     CArchive& m_ar;
     std::unique_ptr<BYTE[]> m_buffer;

@@ -1,6 +1,7 @@
 // The bytes of the project file: the empty project's golden bytes, a default network checked at its landmarks,
 // every stored member compared with the independent layout writer and restored on reading, texts at the edges of
-// their length prefixes, the serial-module block's conversions, and the layouts of older stamps.
+// their length prefixes (alone and within records), the serial-module block's conversions, and the layouts of older
+// stamps.
 #include "ModelTestSupport.h"
 #include "ProjectFileTestSupport.h"
 #include "model/ProjectFileLayout.h"
@@ -10,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -26,6 +28,27 @@ std::string Hex(const std::string& bytes, size_t at, size_t count)
         out += two;
     }
     return out;
+}
+
+// length letters running from first through the alphabet.
+std::string Letters(int length, char first)
+{
+    std::string letters(static_cast<size_t>(length), first);
+    for (size_t i = 0; i < letters.size(); ++i)
+        letters[i] = static_cast<char>(first + i % 26);
+    return letters;
+}
+
+// Saves the document as name and expects the bytes of the independent layout writer for its description, which it
+// returns.
+std::string SaveAsTheLayoutWriter(CTessarinDoc& doc, int nSelected, const std::string& name)
+{
+    const std::string saved = SaveDocument(doc, name + ".tzd");
+    const std::string description = ProjectJson(doc, nSelected);
+    const std::string expected = RunLayoutWriter(description, name + "-layout.tzd");
+    EXPECT_EQ(saved.size(), expected.size());
+    EXPECT_TRUE(saved == expected) << FirstDifference(saved, expected).substr(0, 60);
+    return description;
 }
 
 } // namespace
@@ -111,11 +134,7 @@ TEST(ProjectFileLayout, EveryStoredMemberMatchesTheLayoutWriterAndComesBack)
     FillSentinels(doc.m_comm, 9000000);
     g_selectedNetwork = 1;
 
-    const std::string saved = SaveDocument(doc, "sentinel.tzd");
-    const std::string description = ProjectJson(doc, 1);
-    const std::string expected = RunLayoutWriter(description, "sentinel-layout.tzd");
-    ASSERT_EQ(saved.size(), expected.size());
-    EXPECT_TRUE(saved == expected) << FirstDifference(saved, expected).substr(0, 60);
+    const std::string description = SaveAsTheLayoutWriter(doc, 1, "sentinel");
 
     CTessarinDoc loaded;
     loaded.m_comm.m_nUnitMacId = 33; // not in the file: kept
@@ -144,9 +163,7 @@ TEST(ProjectFileLayout, TextsRoundTripAtTheEdgesOfTheirLengthPrefix)
         SCOPED_TRACE(row.length);
         CTessarinDoc doc;
         auto pNetwork = DefaultNetwork();
-        std::string text(static_cast<size_t>(row.length), 'x');
-        for (size_t i = 0; i < text.size(); ++i)
-            text[i] = static_cast<char>('a' + i % 26);
+        const std::string text = Letters(row.length, 'a');
         pNetwork->m_strName = CString(text.data(), row.length);
         AddNetwork(doc, std::move(pNetwork));
         g_selectedNetwork = 0;
@@ -158,6 +175,44 @@ TEST(ProjectFileLayout, TextsRoundTripAtTheEdgesOfTheirLengthPrefix)
         ASSERT_EQ(loaded.m_networks.size(), 1u);
         EXPECT_TRUE(std::string(loaded.m_networks[0]->m_strName, loaded.m_networks[0]->m_strName.GetLength()) == text);
     }
+}
+
+// Records whose texts are all empty, partly empty, or at the edges of the one-byte length, each row in a module of
+// its own: a parameter's choice (its comment and value) and an input-list entry. The file must be the layout
+// writer's and read back.
+TEST(ProjectFileLayout, RecordTextsAtTheEdgesOfTheirLengthPrefixMatchTheLayoutWriter)
+{
+    struct Row {
+        int comment;
+        int value;
+    };
+    const Row rows[] = { { 0, 0 }, { 0, 1 }, { 1, 0 }, { 254, 0 }, { 0, 254 }, { 255, 0 }, { 0, 255 }, { 300, 254 } };
+    const auto text = [](int length, char first) { return CString(Letters(length, first).c_str()); };
+    CTessarinDoc doc;
+    ASSERT_TRUE(doc.OnNewDocument());
+    auto pNetwork = DefaultNetwork();
+    CRemoteIoStation& station = pNetwork->m_nodes[5].m_station;
+    for (int m = 0; m < static_cast<int>(std::size(rows)); ++m) {
+        CIoModuleRecord& module = station.modules[m];
+        module.nConfigModuleId = 0x0800 + m;
+        CModuleParamRecord record;
+        record.unionPairs[m].strComment = text(rows[m].comment, 'a');
+        record.unionPairs[m].strValue = text(rows[m].value, 'A');
+        module.params.AddTail(record);
+        CModuleListEntry entry;
+        entry.nSize = m;
+        entry.strText = text(rows[m].value, 'a');
+        module.inputList.AddTail(entry);
+    }
+    AddNetwork(doc, std::move(pNetwork));
+    g_selectedNetwork = 0;
+
+    const std::string description = SaveAsTheLayoutWriter(doc, 0, "record-texts");
+
+    CTessarinDoc loaded;
+    ASSERT_EQ(LoadDocument(loaded, TempPath("record-texts.tzd")), "");
+    const std::string restored = ProjectJson(loaded, 0);
+    EXPECT_TRUE(restored == description) << FirstDifference(restored, description);
 }
 
 TEST(ProjectFileLayout, SerialBlockConversionsAndFlags)
