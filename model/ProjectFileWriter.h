@@ -36,7 +36,7 @@ public:
     // written as its field's kind. Everything written is in the current layout.
     static BOOL AtLeast(DWORD gate) { return CProjectFileLayout::AtLeast(CProjectFileLayout::kCurrentStamp, gate); }
     template <class... F, class... M>
-    void Fields(projectfile::Fields<F...>, const M&... members)
+    [[gnu::always_inline]] void Fields(projectfile::Fields<F...>, const M&... members)
     {
         // A record of single values goes down at once where the buffer has room for its largest form (every text
         // short): one check of room for the record and one cursor for its fields, rather than a check and a store
