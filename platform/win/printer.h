@@ -242,7 +242,9 @@ struct PrintedPage {
     int pageNumber = 0; // 1-based within the document
     int dpiX = 0;
     int dpiY = 0;
-    const display::Raster* image = nullptr; // valid during the call
+    // Valid during the call. The page's raster is done with once the sink returns: the sink may take its pixels
+    // (std::move) instead of copying them, and the next page starts on a raster of its own.
+    display::Raster* image = nullptr;
 };
 using PageSink = std::function<void(const PrintedPage&)>;
 PageSink SetPageSink(PageSink sink);

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <sstream>
+#include <utility>
 
 namespace testsupport {
 namespace {
@@ -49,7 +50,7 @@ void Keep(const win::printer::PrintedPage& page)
     copy.dpiX = page.dpiX;
     copy.dpiY = page.dpiY;
     if (page.image)
-        copy.image = *page.image;
+        copy.image = std::move(*page.image); // the printer is done with it: no copy of a 600 dpi sheet
     Captured().push_back(std::move(copy));
 }
 
