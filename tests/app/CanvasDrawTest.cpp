@@ -4,6 +4,7 @@
 
 #include "app/CanvasLayout.h"
 #include "support/Harness.h"
+#include "support/PixelGrab.h"
 #include "support/PrintCapture.h"
 #include "support/Pump.h"
 #include "uikit/skins/ViewSkin.h"
@@ -268,6 +269,61 @@ TEST_F(CanvasTest, AResizeSettlesWithinTwoPaints)
         const CanvasLayout layout = CanvasLayout::Compute(ClientWidth());
         EXPECT_EQ(m_pView->GetTotalSize(), CanvasLayout::ScrollSize(layout.lastRow));
     }
+}
+
+// A node's changed state repaints only its row's band (as a browse does for each reply): what that shows, with the
+// canvas scrolled and rows cut at either edge, is what a repaint of the whole canvas shows.
+TEST_F(CanvasTest, ANodesBandRepaintShowsWhatAWholeRepaintShows)
+{
+    CNetworkConfig& net = AddNetwork();
+    for (int i = 0; i < 40; ++i)
+        PlaceNode(net, i, i, i % 3 == 0 ? "A long device name that the canvas lays out on several lines" : "Node")
+            .m_nStatus = 2;
+    Open(800, 500);
+    m_pDoc->m_bOnline = 1;
+    m_pView->ScrollToPosition(CPoint(0, 310));
+    testsupport::Pump();
+    const CanvasLayout layout = CanvasLayout::Compute(ClientWidth());
+    const int scrolled = m_pView->GetDeviceScrollPosition().y;
+    ASSERT_GT(scrolled, 0);
+    CRect client;
+    m_pView->GetClientRect(&client);
+    const int height = client.Height();
+    int cutAtTop = -1;
+    int whole = -1;
+    int cutAtBottom = -1;
+    for (int i = 0; i < 40; ++i) {
+        const int top = layout.anchors[i].y - scrolled;
+        if (top < 0 && top + CanvasLayout::kRowHeight > 0)
+            cutAtTop = i;
+        else if (top >= 0 && top + CanvasLayout::kRowHeight <= height)
+            whole = i;
+        else if (top < height && top + CanvasLayout::kRowHeight > height)
+            cutAtBottom = i;
+    }
+    for (const int mac : { cutAtTop, whole, cutAtBottom }) {
+        SCOPED_TRACE(mac);
+        ASSERT_GE(mac, 0);
+        // The mark's box (as StatusMarksOnlyWhileOnline has it) in client coordinates.
+        const POINT anchor = layout.anchors[mac];
+        const CRect box(anchor.x - 6, anchor.y + 9 - scrolled, anchor.x + 9, anchor.y + 24 - scrolled);
+        for (const BYTE status : { 0, 1, 2 }) {
+            net.m_nodes[mac].m_nStatus = status;
+            m_pView->InvalidateCanvasNode(static_cast<BYTE>(mac));
+            testsupport::Pump();
+            EXPECT_EQ(AreaHolds(box, RGB(255, 0, 0)), status == 0) << "status " << int(status);
+            EXPECT_EQ(AreaHolds(box, RGB(0, 236, 236)), status == 1) << "status " << int(status);
+            const display::Raster banded = testsupport::GrabWindow(m_pView->m_hWnd);
+            m_pView->Invalidate(FALSE);
+            testsupport::Pump();
+            std::string difference;
+            EXPECT_TRUE(testsupport::SamePixels(banded, testsupport::GrabWindow(m_pView->m_hWnd), &difference))
+                << "status " << int(status) << ": " << difference;
+        }
+    }
+    // A node that is not on the canvas repaints nothing.
+    m_pView->InvalidateCanvasNode(63);
+    EXPECT_FALSE(m_pView->GetUpdateRect(nullptr));
 }
 
 // The off-screen bitmap outlives a paint: after a resize, and for a paint of a part only, every pixel is still drawn.
