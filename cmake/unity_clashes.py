@@ -19,6 +19,8 @@ as well.
 
 Usage: unity_clashes.py <output file> <files per batch> <cache file> <include roots, ;-separated> <source>...
 The output has a line per file: its batch's number, or "-" for a file compiled alone, a space and the file.
+Or: unity_clashes.py --jobs <job file> <files per batch> <cache file> <include roots, ;-separated>
+for many targets in one go, each a line of the job file: its output file and its sources, separated by tabs.
 """
 import os
 import pickle
@@ -372,17 +374,8 @@ class Batch:
             self.exposed_taken.setdefault(name, set()).update(spaces)
 
 
-def main():
-    output, size, cache_file = sys.argv[1], int(sys.argv[2]), sys.argv[3]
-    roots, sources = sys.argv[4].split(";"), sys.argv[5:]
-    try:
-        with open(cache_file, "rb") as f:
-            NAMES_CACHE.update(pickle.load(f))
-    except (OSError, EOFError, pickle.UnpicklingError, AttributeError, ValueError):
-        pass
-    known = len(NAMES_CACHE)
-    cache = {}
-    header_cache = {}
+def batch_lines(sources, size, roots, cache, header_cache):
+    """The output's lines for one target's sources."""
     alone = []
     batches = []
     for path in sources:
@@ -407,8 +400,31 @@ def main():
     for number, batch in enumerate(batches):
         # A batch of one file is compiled as the file itself.
         lines += [("- " if len(batch.files) == 1 else "%d " % number) + p for p in batch.files]
-    with open(output, "w", encoding="utf-8") as f:
-        f.write("".join(line + "\n" for line in lines))
+    return lines
+
+
+def main():
+    if sys.argv[1] == "--jobs":
+        job_file, size, cache_file, roots = sys.argv[2], int(sys.argv[3]), sys.argv[4], sys.argv[5].split(";")
+        with open(job_file, encoding="utf-8") as f:
+            jobs = [(fields[0], fields[1:]) for fields in (line.rstrip("\n").split("\t") for line in f) if fields[0]]
+    else:
+        output, size, cache_file = sys.argv[1], int(sys.argv[2]), sys.argv[3]
+        jobs = [(output, sys.argv[5:])]
+        roots = sys.argv[4].split(";")
+    try:
+        with open(cache_file, "rb") as f:
+            NAMES_CACHE.update(pickle.load(f))
+    except (OSError, EOFError, pickle.UnpicklingError, AttributeError, ValueError):
+        pass
+    known = len(NAMES_CACHE)
+    # What a file declares depends on the file alone, so the targets share what has been read.
+    cache = {}
+    header_cache = {}
+    for output, sources in jobs:
+        lines = batch_lines(sources, size, roots, cache, header_cache)
+        with open(output, "w", encoding="utf-8") as f:
+            f.write("".join(line + "\n" for line in lines))
     if len(NAMES_CACHE) != known:
         with open(cache_file + ".new", "wb") as f:
             pickle.dump(NAMES_CACHE, f)

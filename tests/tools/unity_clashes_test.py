@@ -66,6 +66,37 @@ class Batches(unittest.TestCase):
                 together = batch[files[0]] != '-' and batch[files[0]] == batch[files[1]]
                 self.assertEqual(not together, apart, batch)
 
+    def test_jobs_batch_each_target_as_alone(self):
+        # Several targets in one run (the configure's): each gets the batches a run of its own gives it.
+        with tempfile.TemporaryDirectory() as folder:
+            for name, text in HEADERS.items():
+                with open(os.path.join(folder, name), 'w', encoding='utf-8') as f:
+                    f.write(text)
+            jobs = []
+            for number, (case, first, second, apart) in enumerate(CASES):
+                files = []
+                for name, text in (('a.cpp', first), ('b.cpp', second)):
+                    path = os.path.join(folder, '%d%s' % (number, name))
+                    with open(path, 'w', encoding='utf-8') as f:
+                        f.write(text)
+                    files.append(path)
+                jobs.append((os.path.join(folder, 'jobs%d.txt' % number), files))
+                subprocess.run([sys.executable, SCRIPT, os.path.join(folder, 'alone%d.txt' % number), '8',
+                                os.path.join(folder, 'alone.cache'), folder] + files, check=True)
+            job_file = os.path.join(folder, 'jobs.txt')
+            with open(job_file, 'w', encoding='utf-8') as f:
+                f.write(''.join('\t'.join([out] + files) + '\n' for out, files in jobs))
+            subprocess.run([sys.executable, SCRIPT, '--jobs', job_file, '8', os.path.join(folder, 'jobs.cache'), folder],
+                           check=True)
+            for number, (case, first, second, apart) in enumerate(CASES):
+                with self.subTest(case):
+                    with open(os.path.join(folder, 'alone%d.txt' % number), encoding='utf-8') as f:
+                        alone = f.read()
+                    with open(os.path.join(folder, 'jobs%d.txt' % number), encoding='utf-8') as f:
+                        together = f.read()
+                    self.assertEqual(together, alone)
+                    self.assertEqual(len(alone.splitlines()), 2)
+
 
 if __name__ == '__main__':
     unittest.main()
