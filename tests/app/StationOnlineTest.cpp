@@ -103,6 +103,20 @@ protected:
         DialogScript::Expect(kEditorCaption, [](DialogScript& d) { d.Click(IDC_STATION_MONITOR); });
         ExpectProgress(CString(MAKEINTRESOURCE(IDS_START_MONITORING)).GetString());
     }
+    // In the Module Monitor's list: clicks the first row showing an output value, then "Set..." (the Set Value
+    // dialog follows).
+    static void PressSetOnAnOutputRow(CReadWriteListCtrl& list)
+    {
+        for (int row = 0; row < list.GetItemCount(); ++row)
+            if (!list.GetItemText(row, CReadWriteListCtrl::kColumnOutput).IsEmpty()) {
+                CRect rc;
+                list.GetSubItemRect(row, 1, LVIR_LABEL, rc);
+                testsupport::Input::Click(testsupport::Input::At(list.GetSafeHwnd(), rc.left + 8, rc.CenterPoint().y));
+                testsupport::Pump();
+                break;
+            }
+        list.m_buttonSet.PostMessage(BM_CLICK);
+    }
     json AdapterState()
     {
         return kelvor.Call(json { { "cmd", "adapter" }, { "driver", 2 }, { "station", 1 }, { "slot", 1 },
@@ -259,16 +273,7 @@ TEST_F(StationOnlineTest, ModuleMonitorShowsThePlcsWordsAndSetValueWritesOne)
                 if (list.GetItemText(row, CReadWriteListCtrl::kColumnOutput) == "HA5")
                     shown = "HA5";
         }
-        for (int row = 0; row < list.GetItemCount(); ++row)
-        for (int row = 0; row < list.GetItemCount(); ++row)
-            if (!list.GetItemText(row, CReadWriteListCtrl::kColumnOutput).IsEmpty()) {
-                CRect rc;
-                list.GetSubItemRect(row, 1, LVIR_LABEL, rc);
-                testsupport::Input::Click(testsupport::Input::At(list.GetSafeHwnd(), rc.left + 8, rc.CenterPoint().y));
-                testsupport::Pump();
-                break;
-            }
-        list.m_buttonSet.PostMessage(BM_CLICK);
+        PressSetOnAnOutputRow(list);
     });
     DialogScript::Expect("Set Value", [&](DialogScript& d) {
         d.Type(IDC_SET_VALUE_TEXT, "K100");
@@ -534,16 +539,7 @@ TEST_P(StationRegistersTest, TheModuleMonitorReadsAndWritesWhereTheScannerMapsTh
     DialogScript::Expect("Module Configuration :ZRDOUT8-A", [&](DialogScript&) {
         EXPECT_TRUE(monitor.GetOutputStart(monitorOutput));
         outputShown = shown(CReadWriteListCtrl::kColumnOutput);
-        CReadWriteListCtrl& list = monitor.m_list;
-        for (int row = 0; row < list.GetItemCount(); ++row)
-            if (!list.GetItemText(row, CReadWriteListCtrl::kColumnOutput).IsEmpty()) {
-                CRect rc;
-                list.GetSubItemRect(row, 1, LVIR_LABEL, rc);
-                testsupport::Input::Click(testsupport::Input::At(list.GetSafeHwnd(), rc.left + 8, rc.CenterPoint().y));
-                testsupport::Pump();
-                break;
-            }
-        list.m_buttonSet.PostMessage(BM_CLICK);
+        PressSetOnAnOutputRow(monitor.m_list);
     });
     DialogScript::Expect("Set Value", [&](DialogScript& d) {
         d.Type(IDC_SET_VALUE_TEXT, "K100");
