@@ -71,6 +71,10 @@ public:
     static int GetStationImageSize(const CRemoteIoStation& station, BOOL bInput);
     // Auto-Addr: every configured module laid out after the words of the records before it.
     static void AutoAssignIoOffsets(CRemoteIoStation* pStation);
+    // Whether a module's own range of a direction needs its D offset: it carries words besides a serial module's
+    // serial ones (its mapped words by the enumeration-aware rule, the one Auto-Addr places by, and its present
+    // length, except a serial module's present output). A serial module that needs none lies in its serial range.
+    static bool NeedsOwnOffset(const CIoModuleRecord& module, BOOL bInput);
     // The first configured module in slot order that lacks an offset or serial start it needs; -1 when none.
     static int FirstUnmappedModule(const CRemoteIoStation& station);
     // A run of words: "##+S ~ ##+E" in the station's own image, "DS ~ DE" in the PLC's registers; one word shows its

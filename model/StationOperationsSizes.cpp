@@ -210,9 +210,17 @@ int CStationOperations::GetStationImageSize(const CRemoteIoStation& station, BOO
     return StationSize(station, bInput != FALSE);
 }
 
-// Every range Auto-Addr places must be placed. A module's own range counts its mapped words by the
-// enumeration-aware rule, as Auto-Addr does: a bit union the adapter does not carry needs no offset. A serial
-// module's words may all be serial ones, and then it needs its serial starts only.
+// A module's own range counts its mapped words by the enumeration-aware rule, as Auto-Addr does: a bit union the
+// adapter does not carry needs no offset. A serial module's words may all be serial ones.
+bool CStationOperations::NeedsOwnOffset(const CIoModuleRecord& module, BOOL bInput)
+{
+    const long long fieldWords = SumMappedParamWordsByField(module);
+    if (bInput)
+        return fieldWords + module.nConfigInputLength > 0;
+    return fieldWords + (IsSerialModule(module) ? 0 : module.nConfigOutputLength) > 0;
+}
+
+// Every range Auto-Addr places must be placed.
 int CStationOperations::FirstUnmappedModule(const CRemoteIoStation& station)
 {
     for (int m = 0; m < CRemoteIoStation::kModuleCount; ++m) {
@@ -220,18 +228,12 @@ int CStationOperations::FirstUnmappedModule(const CRemoteIoStation& station)
         if (module.nConfigModuleId == 0)
             continue;
         const bool serial = IsSerialModule(module);
-        const int fieldWords = SumMappedParamWordsByField(module);
-        if (GetModuleInputWords(module) > 0) {
-            if (fieldWords + module.nConfigInputLength > 0 && module.nInputDOffset < 1)
+        for (const BOOL input : { TRUE, FALSE }) {
+            if ((input ? GetModuleInputWords(module) : GetModuleOutputWords(module)) <= 0)
+                continue;
+            if (NeedsOwnOffset(module, input) && (input ? module.nInputDOffset : module.nOutputDOffset) < 1)
                 return m;
-            if (serial && GetSerialModuleStart(module.pSerial.get(), true) == 0)
-                return m;
-        }
-        if (GetModuleOutputWords(module) > 0) {
-            const int ownWords = serial ? fieldWords : fieldWords + module.nConfigOutputLength;
-            if (ownWords > 0 && module.nOutputDOffset < 1)
-                return m;
-            if (serial && GetSerialModuleStart(module.pSerial.get(), false) == 0)
+            if (serial && GetSerialModuleStart(module.pSerial.get(), input) == 0)
                 return m;
         }
     }

@@ -13,10 +13,8 @@
 namespace {
 
 // The modular scanner's slave data begin 5 words after its tables' start registers; the small family's scanner
-// keeps its tables at fixed registers.
+// places them at its start registers themselves (6037 and 6287 for unit index 0, 500 registers further a unit).
 constexpr int kModularTableOffset = 5;
-constexpr int kSmallInputBase = 6037;
-constexpr int kSmallOutputBase = 6287;
 
 const CModuleParamRecord* FindParam(const CIoModuleRecord& module, int nIndex)
 {
@@ -67,13 +65,12 @@ CAdapterImage CModuleDMapping::GetAdapterImage(const CTessarinDoc* pDoc, int nAd
     image.bModularScanner = pScanner != nullptr && pScanner->m_nProductCode == CAdapterImage::kModularScanner;
     // The polled starts are byte positions; the image counts words.
     image.nPolled = static_cast<int>(static_cast<unsigned>(bInput ? pNode->m_nPollInStart : pNode->m_nPollOutStart) / 2);
+    // The network's names are crossed: its "slave out" start is where the scanner's input table lies.
+    image.nBase = bInput ? pNetwork->m_nSlaveOutStart : pNetwork->m_nSlaveInStart;
     if (image.bModularScanner) {
-        // The network's names are crossed: its "slave out" start is where the scanner's input table lies.
-        image.nBase = static_cast<long long>(bInput ? pNetwork->m_nSlaveOutStart : pNetwork->m_nSlaveInStart)
-            + kModularTableOffset;
+        image.nBase += kModularTableOffset;
         image.nLength = CAdapterImage::kModularLength;
     } else {
-        image.nBase = bInput ? kSmallInputBase : kSmallOutputBase;
         image.nLength = CAdapterImage::kSmallLength;
     }
     return image;

@@ -40,8 +40,6 @@ public:
     static constexpr int kChunkWords = 120;   // words of one read request
     static constexpr int kTimeoutsToStop = 3; // unanswered reads in a row after which polling stops
     static constexpr int kFirstExtendedRegister = 32768;
-    static constexpr int kModbusInputBase = 6037;
-    static constexpr int kModbusOutputBase = 6287;
 
     explicit CModuleMonitorDlg(CWnd* pParent = nullptr);
     ~CModuleMonitorDlg() override;

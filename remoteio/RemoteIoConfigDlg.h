@@ -352,7 +352,8 @@ public:
     static constexpr int kFirstParamAttribute = 16;
     static constexpr int kInputOffsetAttribute = 41;
     static constexpr int kOutputOffsetAttribute = 42;
-    // The scanner tables of a station whose node sits in no modular scanner's list.
+    // The bases the module monitor is handed for a station whose node sits in no scan list (it then reads nothing):
+    // the tables of a Modbus-code scanner at unit index 0.
     static constexpr int kInputTable = 6037;
     static constexpr int kOutputTable = 6287;
     static constexpr int kMaxListedParamWords = 25; // attributes 16 ... 40, below the offsets at 41

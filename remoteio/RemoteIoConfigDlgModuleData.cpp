@@ -5,6 +5,7 @@
 #include "remoteio/RemoteIoConfigDlg.h"
 
 #include "model/TessarinDoc.h"
+#include "remoteio/ModuleDMapping.h"
 #include "remoteio/ModuleLibrary.h"
 #include "remoteio/StationRequestStates.h"
 
@@ -17,11 +18,11 @@ namespace {
 
 using enum stationrequest::State;
 
-constexpr int kModularScanner = 0x42;
-constexpr int kTableOffset = 5;     // the modular scanner's tables begin 5 words after its start registers
-constexpr int kTableLastWord = 489; // and end 489 words after them
-constexpr int kInputTableEnd = 6158; // where any other scanner's tables (kInputTable, kOutputTable) end
-constexpr int kOutputTableEnd = 6408;
+// The last register of the scanner's tables, counted from the first slave word (the image base): the modular
+// scanner's tables end 489 registers after its start registers and its slave data begin 5 after them; any other
+// scanner's slave data begin at its start registers and end 121 registers later (D6158 and D6408 for unit index 0).
+constexpr int kModularTableLast = 489 - 5;
+constexpr int kOtherTableLast = 121;
 constexpr int kSerialScanDescriptions = 20;
 constexpr LPCTSTR kAdapterName = _T("ZRRTU-DNET-3C");
 
@@ -52,19 +53,14 @@ CRemoteIoConfigDlg::CStationPlacement CRemoteIoConfigDlg::GetStationPlacement() 
     placement.bPlaced = TRUE;
     placement.nPollInStart = pNode->m_nPollInStart;
     placement.nPollOutStart = pNode->m_nPollOutStart;
-    const CNodeConfig* pOwner = pNetwork->GetNode(pNode->m_nOwnerScanner);
-    if (pOwner != nullptr && pOwner->m_nProductCode == kModularScanner) {
-        // The network's names are crossed: its "slave out" start is where the scanner's input table lies.
-        placement.nInputBase = pNetwork->m_nSlaveOutStart + kTableOffset;
-        placement.nInputLimit = pNetwork->m_nSlaveOutStart + kTableLastWord;
-        placement.nOutputBase = pNetwork->m_nSlaveInStart + kTableOffset;
-        placement.nOutputLimit = pNetwork->m_nSlaveInStart + kTableLastWord;
-    } else {
-        placement.nInputBase = kInputTable;
-        placement.nInputLimit = kInputTableEnd;
-        placement.nOutputBase = kOutputTable;
-        placement.nOutputLimit = kOutputTableEnd;
-    }
+    // The bases are the adapter image's, the one rule of every address the editor and its dialogs show or use.
+    const CAdapterImage input = CModuleDMapping::GetAdapterImage(pDoc, m_nMacId, TRUE);
+    const CAdapterImage output = CModuleDMapping::GetAdapterImage(pDoc, m_nMacId, FALSE);
+    const int last = input.bModularScanner ? kModularTableLast : kOtherTableLast;
+    placement.nInputBase = static_cast<int>(input.nBase);
+    placement.nInputLimit = static_cast<int>(input.nBase + last);
+    placement.nOutputBase = static_cast<int>(output.nBase);
+    placement.nOutputLimit = static_cast<int>(output.nBase + last);
     return placement;
 }
 
@@ -145,8 +141,15 @@ void CRemoteIoConfigDlg::FillRackInfoList(int nRack, int nColumn)
     const bool sized = m_station.bOffsetMapping != 0;
     // The cell of one direction of record m.
     const auto range = [&](int m, const CIoModuleRecord& module, bool input) {
-        const int words = input ? GetModuleInputWords(module) : GetModuleOutputWords(module);
-        const int offset = input ? module.nInputDOffset : module.nOutputDOffset;
+        int words = input ? GetModuleInputWords(module) : GetModuleOutputWords(module);
+        int offset = input ? module.nInputDOffset : module.nOutputDOffset;
+        if (sized && offset < 1 && CStationOperations::IsSerialModule(module)
+            && !CStationOperations::NeedsOwnOffset(module, input)) {
+            // A serial module whose words are all serial ones lies in its serial range, where the SCM page, the
+            // serial module's editor and the download's mapping check place it.
+            offset = CStationOperations::GetSerialModuleStart(module.pSerial.get(), input);
+            words = GetSerialModuleWords(module.pSerial.get(), input);
+        }
         if (sized && offset < 1)
             return words > 0 ? strUndefined : CString();
         const long long before = input ? SumInputLength(m) : SumOutputLength(m);

@@ -120,6 +120,10 @@ void CRemoteIoConfigDlg::OnScanAdapterReply(const ExplicitReplyRecord& reply)
         // Nothing is posted while the question is open: its modal loop runs this dialog's timer.
         m_request.nState = 0;
         if (AfxMessageBox(IDS_RACK_DIFFERENT_QUESTION, MB_OKCANCEL | MB_ICONQUESTION) != IDOK) {
+            // The racks stay as edited, each one the adapter has otherwise marked: its Update (or a double click)
+            // takes the scanned type later.
+            for (int r = 0; r < kRackCount; ++r)
+                m_station.racks[r].nReserved1 = m_scan.racks[r].nRackId != m_station.racks[r].nRackId ? 1 : 0;
             EndOnlineOperation();
             CloseProgress();
             return;

@@ -18,6 +18,8 @@
 
 #include <filesystem>
 #include <memory>
+#include <sstream>
+#include <utility>
 
 namespace {
 
@@ -100,6 +102,20 @@ protected:
         ExpectProgress();
         DialogScript::Expect(kEditorCaption, [](DialogScript& d) { d.Click(IDC_STATION_MONITOR); });
         ExpectProgress(CString(MAKEINTRESOURCE(IDS_START_MONITORING)).GetString());
+    }
+    // In the Module Monitor's list: clicks the first row showing an output value, then "Set..." (the Set Value
+    // dialog follows).
+    static void PressSetOnAnOutputRow(CReadWriteListCtrl& list)
+    {
+        for (int row = 0; row < list.GetItemCount(); ++row)
+            if (!list.GetItemText(row, CReadWriteListCtrl::kColumnOutput).IsEmpty()) {
+                CRect rc;
+                list.GetSubItemRect(row, 1, LVIR_LABEL, rc);
+                testsupport::Input::Click(testsupport::Input::At(list.GetSafeHwnd(), rc.left + 8, rc.CenterPoint().y));
+                testsupport::Pump();
+                break;
+            }
+        list.m_buttonSet.PostMessage(BM_CLICK);
     }
     json AdapterState()
     {
@@ -257,16 +273,7 @@ TEST_F(StationOnlineTest, ModuleMonitorShowsThePlcsWordsAndSetValueWritesOne)
                 if (list.GetItemText(row, CReadWriteListCtrl::kColumnOutput) == "HA5")
                     shown = "HA5";
         }
-        for (int row = 0; row < list.GetItemCount(); ++row)
-        for (int row = 0; row < list.GetItemCount(); ++row)
-            if (!list.GetItemText(row, CReadWriteListCtrl::kColumnOutput).IsEmpty()) {
-                CRect rc;
-                list.GetSubItemRect(row, 1, LVIR_LABEL, rc);
-                testsupport::Input::Click(testsupport::Input::At(list.GetSafeHwnd(), rc.left + 8, rc.CenterPoint().y));
-                testsupport::Pump();
-                break;
-            }
-        list.m_buttonSet.PostMessage(BM_CLICK);
+        PressSetOnAnOutputRow(list);
     });
     DialogScript::Expect("Set Value", [&](DialogScript& d) {
         d.Type(IDC_SET_VALUE_TEXT, "K100");
@@ -372,5 +379,191 @@ TEST_F(StationOnlineTest, AnErrorResponseEndsAScan)
     EXPECT_EQ(m_editor->RunOn(*station, kAdapterMac, 0, 0), IDOK);
     MessageBoxScript::CheckAllAnswered();
 }
+
+// Where a station's module data lie in the PLC: the scanner maps its node at the node's starts in the scanner's
+// tables, which begin at D6037 and D6287 (500 registers further a unit index) on a Modbus-code PLC and 5 registers
+// after the network's start registers (D1500 and D1000 for the first network) on a command-code one.
+struct ScannerPlace {
+    const char* name;
+    bool commandFamily;
+    int unit;           // the scanner's unit index (Modbus-code) or module slot (command-code)
+    int inputTable;     // the first slave register of the scanner's input table
+    int outputTable;
+};
+
+const ScannerPlace kScannerPlaces[] = {
+    { "ModbusCodeUnitIndex0", false, 0, 6037, 6287 },
+    { "ModbusCodeUnitIndex1", false, 1, 6537, 6787 },
+    { "CommandCodeSlot0", true, 0, 1505, 1005 },
+    { "CommandCodeSlot1", true, 1, 1505, 1005 },
+};
+
+void PrintTo(const ScannerPlace& place, std::ostream* os) { *os << place.name; }
+
+constexpr int kEntryInStart = 6;  // bytes: the node's input begins in word 3 of the scanner's input table
+constexpr int kEntryOutStart = 4; // and its output in word 2 of the output table
+
+class StationRegistersTest : public StationOnlineTest, public ::testing::WithParamInterface<ScannerPlace> {
+protected:
+    // The PLC of the family with the scanner (its scan list holding the adapter, polled at the entry's starts) at
+    // the unit index or slot; the other places hold plain units or modules.
+    json PlantConfig() const
+    {
+        const ScannerPlace& p = GetParam();
+        json adapter = Node(kAdapterMac, 3855, 0x3010, "ZRRTU-DNET-3C");
+        adapter["deviceType"] = 12;
+        adapter["adapter"] = json::parse(R"({ "inputSize": 14, "outputSize": 6, "firmware": 288,
+            "racks": [ { "slots": 8, "power": 1, "modules": [ 2049, 2050, 4097, 0, 2049 ] },
+                       { "slots": 4, "power": 1, "modules": [ 4098 ] } ] })");
+        json entry { 0, 100, 0, kAdapterMac, 0x0F, 0x0F, 0, 12, 0x30, 0x10, 1, 1, 2, 0, 0, 0, 0, kEntryInStart, 0,
+            kEntryOutStart };
+        json scanner;
+        json table;
+        if (p.commandFamily) {
+            for (int size : { 0, 14, 0, 6 })
+                entry.push_back(size);
+            scanner = ModuleScanner(0, 0, json::array({ adapter }));
+            scanner["scanner"]["identity"]["productCode"] = 0x42;
+            table = json { 0, 0, 0, 0, 0, 0 };
+        } else {
+            for (int size : { 14, 6 })
+                entry.push_back(size);
+            scanner = Scanner(0, 0, json::array({ adapter }));
+            scanner["scanner"]["identity"]["productCode"] = 0x40;
+            table = json { 0x4132, 0, 0, 0, 0, 0, 0, 0 };
+        }
+        scanner["scanner"]["entries"] = json::array({ entry });
+        table[static_cast<size_t>(p.unit)] = scanner;
+        return p.commandFamily ? CommandPlcConfig(table) : Config(table);
+    }
+
+    json Dmem(const json& fields)
+    {
+        json call { { "cmd", "dmem" }, { "driver", 2 }, { "station", 1 } };
+        call.update(fields);
+        return kelvor.Call(call);
+    }
+    int Word(int d) { return Dmem({ { "start", d }, { "count", 1 } })["words"][0].get<int>(); }
+
+    // The adapter's entry in the plant's scan list: its input and output starts, bytes.
+    std::pair<int, int> PlantEntryStarts()
+    {
+        const json state = kelvor.Call(json { { "cmd", "scanner" }, { "driver", 2 }, { "station", 1 },
+            { "slot", GetParam().unit } });
+        for (const json& e : state.value("entries", json::array()))
+            if (e.value("mac", -1) == kAdapterMac) {
+                std::vector<int> bytes;
+                std::istringstream hex(e.value("bytes", ""));
+                for (std::string b; hex >> b;)
+                    bytes.push_back(std::stoi(b, nullptr, 16));
+                if (bytes.size() >= 20)
+                    return { bytes[16] << 8 | bytes[17], bytes[18] << 8 | bytes[19] };
+            }
+        ADD_FAILURE() << "no entry of the adapter: " << state.dump();
+        return { 0, 0 };
+    }
+};
+
+// As a user, under a scanner of each family at two places: Scan, Auto-Addr, Download, Start Monitor, then the
+// Module Monitor of the digital input module and of the relay output module. Each monitor shows the word kelvor's PLC
+// holds where the scanner maps the module's first data word (not the word at the same place of another unit's
+// tables), and Set Value writes there.
+TEST_P(StationRegistersTest, TheModuleMonitorReadsAndWritesWhereTheScannerMapsTheStation)
+{
+    const ScannerPlace& place = GetParam();
+    Start(PlantConfig());
+    GoOnline();
+    ASSERT_EQ(Doc()->m_bOnline, 1);
+    ASSERT_EQ(Doc()->m_networks.size(), 1u);
+    g_selectedNetwork = 0;
+    CNetworkConfig& network = *Doc()->GetNetwork(0);
+    const std::pair<int, int> starts = PlantEntryStarts();
+    ASSERT_EQ(starts, std::make_pair(kEntryInStart, kEntryOutStart));
+    // The project's scan list as the plant's: the adapter polled at the entry's starts under the scanner at MAC 0.
+    network.m_nodes[0].m_nProductCode = place.commandFamily ? 0x42 : 0x40;
+    CNodeConfig& node = network.m_nodes[kAdapterMac];
+    node.m_nVendorId = 3855;
+    node.m_nDeviceType = 12;
+    node.m_nProductCode = 0x3010;
+    node.m_bInScanList = 1;
+    node.m_nOwnerScanner = 0;
+    node.m_nPollInStart = starts.first;
+    node.m_nPollOutStart = starts.second;
+    node.m_nPollInSize = 14;
+    node.m_nPollOutSize = 6;
+    // The module's first data word follows the image's status (control) word at the node's start.
+    const int input = place.inputTable + starts.first / 2 + 1;
+    const int output = place.outputTable + starts.second / 2 + 1;
+    // Where the same offsets lie in the tables of unit index 0 of a Modbus-code PLC.
+    const int otherInput = 6037 + starts.first / 2 + 1;
+    const int otherOutput = 6287 + starts.second / 2 + 1;
+    for (const auto& [d, word] : { std::pair { input, 0x5A }, std::pair { output, 0xA5 } })
+        ASSERT_TRUE(Dmem({ { "action", "set" }, { "start", d }, { "words", { word } } }).value("ok", false));
+    if (otherInput != input) {
+        ASSERT_TRUE(Dmem({ { "action", "set" }, { "start", otherInput }, { "words", { 0x11 } } }).value("ok", false));
+        ASSERT_TRUE(Dmem({ { "action", "set" }, { "start", otherOutput }, { "words", { 0x22 } } }).value("ok", false));
+    }
+
+    auto station = std::make_unique<CRemoteIoStation>();
+    CRemoteIoConfigDlg::ResetRemoteIoStation(station.get());
+    CModuleMonitorDlg& monitor = m_editor->m_moduleMonitorDlg;
+    int monitorInput = -1;
+    int monitorOutput = -1;
+    std::string inputShown;
+    std::string outputShown;
+    // Ticks until the column of a row shows something; its text.
+    const auto shown = [&](int column) {
+        CReadWriteListCtrl& list = monitor.m_list;
+        for (int tick = 0; tick < 500; ++tick) {
+            for (int row = 0; row < list.GetItemCount(); ++row)
+                if (!list.GetItemText(row, column).IsEmpty())
+                    return std::string(list.GetItemText(row, column));
+            VirtualClock::Advance(20);
+        }
+        return std::string();
+    };
+    const auto openModule = [](int column) {
+        DialogScript::Expect(kEditorCaption, [column](DialogScript& d) {
+            const CRect rc = CRemoteIoConfigDlg::CellRect(column, 0);
+            testsupport::Input::DoubleClick(testsupport::Input::At(d.Dialog(), rc.CenterPoint().x, rc.top + 20));
+        });
+    };
+    ExpectScanDownloadAndMonitor();
+    openModule(3); // rack 1, slot 1: the digital input module
+    DialogScript::Expect("Module Configuration :ZRDIN16-A", [&](DialogScript& d) {
+        EXPECT_TRUE(monitor.GetInputStart(monitorInput));
+        inputShown = shown(CReadWriteListCtrl::kColumnInput);
+        d.Ok();
+    });
+    openModule(4); // slot 2: the relay output module
+    DialogScript::Expect("Module Configuration :ZRDOUT8-A", [&](DialogScript&) {
+        EXPECT_TRUE(monitor.GetOutputStart(monitorOutput));
+        outputShown = shown(CReadWriteListCtrl::kColumnOutput);
+        PressSetOnAnOutputRow(monitor.m_list);
+    });
+    DialogScript::Expect("Set Value", [&](DialogScript& d) {
+        d.Type(IDC_SET_VALUE_TEXT, "K100");
+        d.Click(IDOK);
+        for (int tick = 0; tick < 500 && Word(output) != 100; ++tick)
+            VirtualClock::Advance(20);
+        d.Cancel();
+    });
+    DialogScript::Expect("Module Configuration :ZRDOUT8-A", [](DialogScript& d) { d.Ok(); });
+    DialogScript::Expect(kEditorCaption, [](DialogScript& d) { d.Cancel(); });
+    EXPECT_EQ(m_editor->RunOn(*station, kAdapterMac, 0, 0), IDCANCEL);
+    MessageBoxScript::CheckAllAnswered();
+
+    EXPECT_EQ(monitorInput, input) << "the monitor's input block";
+    EXPECT_EQ(monitorOutput, output) << "the monitor's output block";
+    EXPECT_EQ(inputShown, "H5A") << "the PLC's word at D" << input;
+    EXPECT_EQ(outputShown, "HA5") << "the PLC's word at D" << output;
+    EXPECT_EQ(Word(output), 100) << "Set Value's write";
+    if (otherOutput != output) {
+        EXPECT_EQ(Word(otherOutput), 0x22) << "another unit's register untouched";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Scanners, StationRegistersTest, ::testing::ValuesIn(kScannerPlaces),
+    [](const ::testing::TestParamInfo<ScannerPlace>& info) { return std::string(info.param.name); });
 
 } // namespace

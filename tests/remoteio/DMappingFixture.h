@@ -59,9 +59,15 @@ public:
     CNodeConfig& Adapter() { return Network().m_nodes[kAdapterMac]; }
 
     // The adapter in the scan list of a scanner of that product code, at polled byte starts; the scanner's input
-    // table at input D, its output table at output D (the network's crossed names).
-    void Place(int productCode, int pollIn, int pollOut, int inputD = 1500, int outputD = 1000)
+    // table at input D, its output table at output D (the network's crossed names). By default the modular scanner's
+    // start registers D1500 and D1000, any other's those of unit index 0 of the small family, D6037 and D6287.
+    void Place(int productCode, int pollIn, int pollOut, int inputD = -1, int outputD = -1)
     {
+        const bool modular = productCode == kModular;
+        if (inputD < 0)
+            inputD = modular ? 1500 : 6037;
+        if (outputD < 0)
+            outputD = modular ? 1000 : 6287;
         Adapter().m_bInScanList = 1;
         Adapter().m_nOwnerScanner = kScannerMac;
         Adapter().m_nPollInStart = pollIn;

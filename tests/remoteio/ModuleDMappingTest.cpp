@@ -190,9 +190,9 @@ TEST(AdapterImage, ByTheOwnerScanner)
     EXPECT_TRUE(image.bInScanList);
     EXPECT_EQ(image.FirstRegister(), 1005 + 3);
     EXPECT_EQ(image.nLength, 489);
-    project.Adapter().m_nOwnerScanner = 100; // no owner: the small family's scanner
+    project.Adapter().m_nOwnerScanner = 100; // no owner: the small family's scanner, its tables at the start registers
     image = CModuleDMapping::GetAdapterImage(&project.m_doc, dmaptest::kAdapterMac, TRUE);
-    EXPECT_EQ(image.FirstRegister(), 6037 + 10);
+    EXPECT_EQ(image.FirstRegister(), 1500 + 10);
     EXPECT_EQ(image.nLength, 126);
     EXPECT_FALSE(CModuleDMapping::GetAdapterImage(nullptr, dmaptest::kAdapterMac, TRUE).bInScanList);
     EXPECT_FALSE(CModuleDMapping::GetAdapterImage(&project.m_doc, 64, TRUE).bInScanList);

@@ -209,8 +209,13 @@ protected:
     CNetworkConfig& Network() { return *apptest::Doc()->m_networks.back(); }
 
     // The adapter in the scan list of a scanner of the product code; the modular scanner's input table at inputD.
-    void Place(int productCode, int inputD = 1500, int outputD = 1000)
+    // Any other scanner's tables lie at its start registers, by default those of unit index 0 of the small family.
+    void Place(int productCode, int inputD = -1, int outputD = -1)
     {
+        if (inputD < 0)
+            inputD = productCode == 0x42 ? 1500 : 6037;
+        if (outputD < 0)
+            outputD = productCode == 0x42 ? 1000 : 6287;
         CNodeConfig& node = Network().m_nodes[kAdapterMac];
         node.m_bInScanList = 1;
         node.m_nOwnerScanner = 0;

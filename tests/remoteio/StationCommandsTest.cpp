@@ -6,6 +6,8 @@
 
 #include "model/StationOperations.h"
 #include "model/TessarinDoc.h"
+#include "remoteio/ModuleDMapping.h"
+#include "remoteio/ModuleLibrary.h"
 #include "serialmodule/SerialModuleConfigDlg.h"
 #include "support/Input.h"
 #include "support/ListDump.h"
@@ -686,7 +688,9 @@ TEST_F(StationCommandsTest, ASerialModulesRangeReadsTheSameInTheListsAndInItsEdi
     g_selectedNetwork = static_cast<int>(apptest::Doc()->m_networks.size()) - 1;
     CNodeConfig& node = pNetwork->m_nodes[7];
     node.m_bInScanList = 1;
-    node.m_nOwnerScanner = 0; // no modular scanner: the tables lie at D6037 and D6287
+    node.m_nOwnerScanner = 0; // no modular scanner: the tables lie at the start registers, here D6037 and D6287
+    pNetwork->m_nSlaveOutStart = 6037;
+    pNetwork->m_nSlaveInStart = 6287;
     node.m_nPollInStart = 5;  // the station's data begin in the high byte of the table's word 2
     node.m_nPollOutStart = 4;
     SetRacks(dlg->m_station, { 1 });
@@ -719,6 +723,171 @@ TEST_F(StationCommandsTest, ASerialModulesRangeReadsTheSameInTheListsAndInItsEdi
     ASSERT_GT(rackInfo.size(), 4u);
     // The module's words end with its serial ones.
     EXPECT_NE(rackInfo[4].find(" ~ " + last + " |"), std::string::npos) << rackInfo[4];
+}
+
+// Every address of a station in a scan list starts at its scanner's tables: 5 registers after the modular scanner's
+// start registers, at any other scanner's own (D6037 and D6287 for unit index 0, 500 registers further a unit). The
+// monitor's and Set Value's registers, the Rack Information list with its last register, a new serial module's bases,
+// its editor's range, the SCM page: all from the same registers.
+TEST_F(StationCommandsTest, EveryAddressOfAStationStartsAtItsScannersTables)
+{
+    const struct {
+        const char* name;
+        int scannerProduct;
+        int inputStart, outputStart; // the network's start registers of the input and the output table
+        int inputBase, outputBase;   // where the slave data of the tables begin
+        int inputLast, outputLast;   // the last registers the Rack Information list fills
+    } cases[] = {
+        { "small family, unit index 0", 0x40, 6037, 6287, 6037, 6287, 6158, 6408 },
+        { "small family, unit index 1", 0x40, 6537, 6787, 6537, 6787, 6658, 6908 },
+        { "modular family, first network", 0x42, 1500, 1000, 1505, 1005, 1989, 1489 },
+        { "modular family, second network", 0x42, 2500, 2000, 2505, 2005, 2989, 2489 },
+    };
+    auto* pNetwork = new CNetworkConfig;
+    CTessarinDoc::InitNetworkDefaults(pNetwork);
+    apptest::Doc()->m_networks.push_back(pNetwork);
+    g_selectedNetwork = static_cast<int>(apptest::Doc()->m_networks.size()) - 1;
+    CNodeConfig& node = pNetwork->m_nodes[7];
+    node.m_bInScanList = 1;
+    node.m_nOwnerScanner = 0;
+    node.m_nPollInStart = 6; // words 3 and 2 of the tables
+    node.m_nPollOutStart = 4;
+    SetRacks(dlg->m_station, { 1 });
+    FillModules(dlg->m_station, 0, 2, 2); // the serial module after two others
+    dlg->m_nMacId = 7;
+    dlg->AutoAssignIoOffsets(&dlg->m_station);
+    const CIoModuleRecord& first = std::as_const(dlg->m_station.modules)[0];
+    const int* range = std::as_const(dlg->m_station.modules)[2].pSerial->nDRange;
+    CModuleLibrary library;
+    library.LoadModule(CIoModuleRecord::kSerialModuleId);
+    Select(Kind::kModule, 2, 0, 5);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        pNetwork->m_nodes[0].m_nProductCode = c.scannerProduct;
+        pNetwork->m_nSlaveOutStart = c.inputStart; // the network's names are crossed
+        pNetwork->m_nSlaveInStart = c.outputStart;
+
+        const CRemoteIoConfigDlg::CStationPlacement placement = dlg->GetStationPlacement();
+        EXPECT_EQ(placement.nInputBase, c.inputBase);
+        EXPECT_EQ(placement.nOutputBase, c.outputBase);
+        EXPECT_EQ(placement.nInputLimit, c.inputLast);
+        EXPECT_EQ(placement.nOutputLimit, c.outputLast);
+
+        // The module monitor reads, and Set Value writes, from the first module's block after the image's first word.
+        const CModuleDMapping blocks(apptest::Doc(), 7, &dlg->m_station, 0);
+        int in = 0;
+        int out = 0;
+        ASSERT_TRUE(blocks.GetFirstRegister(first, TRUE, in));
+        ASSERT_TRUE(blocks.GetFirstRegister(first, FALSE, out));
+        EXPECT_EQ(in, c.inputBase + 3 + 1);
+        EXPECT_EQ(out, c.outputBase + 2 + 1);
+
+        // A serial module placed now takes the bases.
+        CIoModuleRecord& added = dlg->m_station.modules[5];
+        added.nConfigModuleId = CIoModuleRecord::kSerialModuleId;
+        dlg->FillModuleFromLibrary(&added, library.GetDescription(), FALSE);
+        ASSERT_NE(added.pSerial, nullptr);
+        EXPECT_EQ(added.pSerial->nDRange[0], c.inputBase);
+        EXPECT_EQ(added.pSerial->nDRange[1], c.outputBase);
+        CStationOperations::ClearIoModuleRecord(&added);
+
+        // The serial module's range in its editor, on the SCM page and in the Rack Information list.
+        const std::string serialFirst = "D" + std::to_string(c.inputBase + 3 + range[4]);
+        const std::string serialLast = "D" + std::to_string(c.inputBase + 3 + range[4] + range[5] - 1);
+        std::string label;
+        DialogScript::Expect("SCM Configuration", [&](DialogScript& d) {
+            label = d.Text(IDC_SCM_RANGE_LABEL);
+            d.Cancel();
+        });
+        dlg->OnConfigureSerialModule();
+        EXPECT_NE(label.find(serialFirst + "~" + serialLast + ","), std::string::npos) << label;
+        std::vector<std::string> mapping;
+        std::vector<std::string> rackInfo;
+        Run({ [&](DialogScript&) {
+            mapping = testsupport::ListRows(dlg->m_ioMappingPage.m_list.GetSafeHwnd());
+            dlg->FillRackInfoList(0, 0);
+            rackInfo = testsupport::ListRows(dlg->m_rackInfoPage.m_list.GetSafeHwnd());
+        } });
+        ASSERT_EQ(mapping.size(), 1u);
+        EXPECT_NE(mapping[0].find(serialFirst + " ~ " + serialLast), std::string::npos) << mapping[0];
+        ASSERT_GT(rackInfo.size(), 4u);
+        EXPECT_NE(rackInfo[2].find("| D" + std::to_string(c.inputBase + 3 + 1)), std::string::npos) << rackInfo[2];
+        EXPECT_NE(rackInfo[4].find(" ~ " + serialLast + " |"), std::string::npos) << rackInfo[4];
+    }
+}
+
+// With the modules at their own offsets, a serial module whose words are all serial ones has no offset of its own
+// (Auto-Addr gives it none, the download needs none): the Rack Information list shows its serial range, as the SCM
+// page does; without a serial start both say Undefined.
+TEST_F(StationCommandsTest, ASerialModuleWithOnlySerialWordsShowsItsSerialRangeInTheRackList)
+{
+    auto* pNetwork = new CNetworkConfig;
+    CTessarinDoc::InitNetworkDefaults(pNetwork);
+    apptest::Doc()->m_networks.push_back(pNetwork);
+    g_selectedNetwork = static_cast<int>(apptest::Doc()->m_networks.size()) - 1;
+    pNetwork->m_nSlaveOutStart = 6037;
+    pNetwork->m_nSlaveInStart = 6287;
+    pNetwork->m_nodes[0].m_nProductCode = 0x40;
+    for (const bool placed : { false, true }) {
+        SCOPED_TRACE(placed ? "in the scan list" : "in no scan list");
+        CNodeConfig& node = pNetwork->m_nodes[7];
+        node.m_bInScanList = placed ? 1 : 0;
+        node.m_nOwnerScanner = 0;
+        node.m_nPollInStart = 2;
+        node.m_nPollOutStart = 4;
+        CRemoteIoConfigDlg::ResetRemoteIoStation(&dlg->m_station);
+        SetRacks(dlg->m_station, { 1 });
+        FillModules(dlg->m_station, 0, 2, 2);
+        CIoModuleRecord& serial = dlg->m_station.modules[2];
+        serial.nConfigInputLength = 0;
+        serial.nConfigOutputLength = 0;
+        serial.params.RemoveAll();
+        dlg->m_nMacId = 7;
+        dlg->AutoAssignIoOffsets(&dlg->m_station);
+        dlg->m_station.bOffsetMapping = 1;
+        ASSERT_EQ(serial.nInputDOffset, 0);
+        ASSERT_EQ(serial.nOutputDOffset, 0);
+        ASSERT_TRUE(dlg->IsIoMappingComplete());
+        std::vector<std::string> mapping;
+        std::vector<std::string> rackInfo;
+        const auto look = [&] {
+            Run({ [&](DialogScript&) {
+                dlg->FillRackInfoList(0, 0);
+                mapping = testsupport::ListRows(dlg->m_ioMappingPage.m_list.GetSafeHwnd());
+                rackInfo = testsupport::ListRows(dlg->m_rackInfoPage.m_list.GetSafeHwnd());
+            } });
+        };
+        look();
+        ASSERT_EQ(mapping.size(), 1u);
+        ASSERT_GT(rackInfo.size(), 4u);
+        // The SCM page's row: rack | slot | input | output; the Rack Information row ends input | output | comment.
+        const auto cells = [](const std::string& row) {
+            std::vector<std::string> out;
+            for (size_t at = 0;;) {
+                const size_t bar = row.find(" | ", at);
+                out.push_back(row.substr(at, bar == std::string::npos ? std::string::npos : bar - at));
+                if (bar == std::string::npos)
+                    return out;
+                at = bar + 3;
+            }
+        };
+        const std::vector<std::string> page = cells(mapping[0]);
+        const std::vector<std::string> rack = cells(rackInfo[4]);
+        ASSERT_GE(page.size(), 4u);
+        ASSERT_GE(rack.size(), 6u);
+        EXPECT_NE(page[2], "Undefined");
+        EXPECT_EQ(rack[4], page[2]) << rackInfo[4];
+        EXPECT_EQ(rack[5], page[3]) << rackInfo[4];
+
+        // Clear-Addr takes the serial starts too: undefined everywhere, and the download refuses.
+        serial.pSerial->nDRange[4] = 0;
+        serial.pSerial->nDRange[6] = 0;
+        EXPECT_FALSE(dlg->IsIoMappingComplete());
+        look();
+        EXPECT_EQ(cells(mapping[0])[2], "Undefined");
+        EXPECT_EQ(cells(rackInfo[4])[4], "Undefined");
+        EXPECT_EQ(cells(rackInfo[4])[5], "Undefined");
+    }
 }
 
 TEST_F(StationCommandsTest, CollapsingTheLowerPanelHidesItAndGrowsThePicture)

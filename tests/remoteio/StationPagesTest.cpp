@@ -107,6 +107,11 @@ protected:
         node.m_nPollInStart = pollIn;
         node.m_nPollOutStart = pollOut;
         m_pNetwork->m_nodes[kScannerMac].m_nProductCode = productCode;
+        // The modular scanner's tables 5 registers after D1000 and D2000; another scanner is the small family's,
+        // here at unit index 0, with its tables at its start registers D6037 and D6287.
+        const bool modular = productCode == 0x42;
+        m_pNetwork->m_nSlaveOutStart = modular ? 1000 : 6037;
+        m_pNetwork->m_nSlaveInStart = modular ? 2000 : 6287;
     }
 
     // Runs the editor on the station; step sees it open.
@@ -153,12 +158,14 @@ TEST_F(StationPagesTest, RackInformationRowsFollowTheNodesPlace)
         { "packed, beyond the scanner's tables", 0, 0x40, 230, 230,
             { { "D6153", "" }, { "D6154 ~ D6157", "" }, { "Undefined", "" }, { "Undefined", "" },
                 { "Undefined", "" } } },
+        // A serial module with only serial words lies in its serial range (as the SCM page shows it), Undefined
+        // where that range has no start.
         { "sized, not placed: unmapped modules with words are Undefined", 1, 0, 0, 0,
-            { { "##+7", "" }, { "Undefined", "" }, { "Undefined", "Undefined" }, { "", "##+3" },
-                { "Undefined", "" } } },
+            { { "##+7", "" }, { "Undefined", "" }, { "##+5 ~ ##+24", "Undefined" }, { "", "##+3" },
+                { "##+1", "" } } },
         { "sized, under the modular scanner", 1, 0x42, 8, 4,
-            { { "D1016", "" }, { "Undefined", "" }, { "Undefined", "Undefined" }, { "", "D2010" },
-                { "Undefined", "" } } },
+            { { "D1016", "" }, { "Undefined", "" }, { "D1014 ~ D1033", "Undefined" }, { "", "D2010" },
+                { "D1010", "" } } },
     };
     // Slot, name, firmware and brief of the configured records, in the same order.
     const std::array<std::string, 4> modules[5] = {

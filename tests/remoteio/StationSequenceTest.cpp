@@ -260,6 +260,39 @@ TEST_F(StationSequenceTest, ADifferentRackAsksAndOnlyOkChangesTheRacks)
     }
 }
 
+// A scan that found the main rack different, answered Cancel, leaves the rack as edited but marked: its popup offers
+// Update, which takes the scanned rack and clears the mark.
+TEST_F(StationSequenceTest, ARackLeftDifferentByAScanOffersItsUpdate)
+{
+    m_dlg = std::make_unique<TimedDlg>();
+    m_dlg->m_station.nMacId = 5;
+    m_dlg->m_station.racks[0].nRackId = 0; // 12 slots
+    m_adapter.Mount(4);
+    MessageBoxScript::Expect(IDS_RACK_DIFFERENT_QUESTION, IDCANCEL);
+    ExpectProgressRun();
+    m_dlg->OnScan();
+    MessageBoxScript::CheckAllAnswered();
+    ASSERT_EQ(m_dlg->m_station.racks[0].nRackId, 0);
+
+    m_dlg->m_selection.nKind = CRemoteIoConfigDlg::kMainRack;
+    m_dlg->m_selection.nIndex = 0;
+    m_dlg->m_selection.nSelectedRack = 0;
+    const auto updateOffered = [this] {
+        CMenu menu;
+        menu.CreatePopupMenu();
+        m_dlg->BuildRuntimeMenu(&menu, FALSE);
+        m_dlg->EnableRuntimeMenu(&menu);
+        return (menu.GetMenuState(ID_STATION_UPDATE, MF_BYCOMMAND) & MF_GRAYED) == 0;
+    };
+    EXPECT_TRUE(updateOffered()) << "the main rack differs from the adapter's";
+    MessageBoxScript::Expect(IDS_UPDATE_QUESTION, IDOK);
+    m_dlg->OnUpdateFromScan();
+    MessageBoxScript::CheckAllAnswered();
+    EXPECT_EQ(m_dlg->m_station.racks[0].nRackId, 3) << "the scanned 4-slot rack";
+    EXPECT_EQ(m_dlg->m_station.racks[0].nReserved1, 0);
+    EXPECT_FALSE(updateOffered());
+}
+
 TEST_F(StationSequenceTest, ADownloadIsUploadedAsTheSameStation)
 {
     ScanInto({ kDigitalIn, 0, kAnalogIn, kDigitalOut });
