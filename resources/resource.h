@@ -393,6 +393,7 @@
 // The command-code family's transfers.
 #define IDS_UPLOAD_ADDRESS_DIFFERS 61691
 #define IDS_IO_SIZE_TOO_LARGE_COMMAND 40997 // the program's own: as IDS_IO_SIZE_TOO_LARGE with this family's widths
+#define IDS_EXPLICIT_REPLY_CUT 40998 // the program's own: an explicit answer longer than the command family's read
 
 // ---- scanner.rc: the Scanner Setting dialog and the scan interval calculation ----
 #define IDD_SCANNER_SETTING 150
