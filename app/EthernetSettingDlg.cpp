@@ -36,7 +36,7 @@ SOCKADDR_IN ModuleAddress(ULONG addressNetworkOrder)
 {
     SOCKADDR_IN target {};
     target.sin_family = AF_INET;
-    target.sin_port = htons(static_cast<u_short>(CEthernetSettingDlg::kModulePort));
+    target.sin_port = htons(static_cast<u_short>(CEthernetSettingDlg::ModulePort()));
     target.sin_addr.s_addr = addressNetworkOrder;
     return target;
 }
@@ -53,6 +53,24 @@ CString CEthernetSettingDlg::BroadcastAddress()
     const CString fallback = _T("255.255.255.255");
     return app != nullptr ? app->GetProfileString(_T("Online"), _T("BroadcastAddress"), fallback) : fallback;
 }
+
+namespace {
+
+// A port of the profile's Online section; the protocol's own when the value is missing or no port.
+UINT ProfilePort(LPCTSTR pszEntry, UINT nProtocolPort, bool bAnyAllowed)
+{
+    CWinApp* app = AfxGetApp();
+    if (app == nullptr)
+        return nProtocolPort;
+    const int port = static_cast<int>(app->GetProfileInt(_T("Online"), pszEntry, static_cast<int>(nProtocolPort)));
+    return (port > 0 || (port == 0 && bAnyAllowed)) && port <= 65535 ? static_cast<UINT>(port) : nProtocolPort;
+}
+
+} // namespace
+
+UINT CEthernetSettingDlg::LocalPort() { return ProfilePort(_T("SearchLocalPort"), kLocalPort, true); }
+
+UINT CEthernetSettingDlg::ModulePort() { return ProfilePort(_T("SearchPort"), kModulePort, false); }
 
 void CEthernetSettingDlg::DoDataExchange(CDataExchange* pDX)
 {
@@ -104,13 +122,16 @@ BOOL CEthernetSettingDlg::OpenSearchSocket()
 {
     m_udpSocket.Close();
     // Polled from the timer: no notifications, but non-blocking all the same.
-    if (m_udpSocket.Create(kLocalPort, SOCK_DGRAM, 0)) {
+    const UINT port = LocalPort();
+    if (m_udpSocket.Create(port, SOCK_DGRAM, 0)) {
         DWORD nonBlocking = 1;
         if (m_udpSocket.IOCtl(FIONBIO, &nonBlocking))
             return TRUE;
         m_udpSocket.Close();
     }
-    AfxMessageBox(IDS_SEARCH_PORT_IN_USE, MB_OK | MB_ICONEXCLAMATION);
+    CString text;
+    text.Format(IDS_SEARCH_PORT_IN_USE, port);
+    AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
     return FALSE;
 }
 

@@ -38,6 +38,10 @@ public:
     static DWORD NextSearchSequence(DWORD dwLast);
     // Where the broadcast search sends: the profile value Online/BroadcastAddress, 255.255.255.255 by default.
     static CString BroadcastAddress();
+    // The search's own port, Online/SearchLocalPort (0: any free one), and the modules' port it sends to,
+    // Online/SearchPort; the protocol's 20005 and 20006 unless the profile says otherwise.
+    static UINT LocalPort();
+    static UINT ModulePort();
 
     CTessarinDoc* m_pDoc = nullptr;
     CAsyncSocket m_udpSocket;

@@ -505,8 +505,10 @@ private:
     void CountMonitorCommandWrongReply(int nLimit);
     // Ends the taken request as failed with the text of nText (after the exchange log when logging is on).
     void FailMonitor(UINT nText);
-    // The response block's service, length and data into the reply record: m stated, at most nHeld arrived.
-    void TakeMonitorReply(const BYTE* pBlock, int nLengthAt, int nHeld);
+    // The response block's service, length and data into the reply record: m stated, at most nHeld arrived. A family
+    // whose read carries at most nCarried data bytes shows those of a longer answer, and says so in the Message
+    // Output window, when every byte of its read arrived.
+    void TakeMonitorReply(const BYTE* pBlock, int nLengthAt, int nHeld, int nCarried = 255);
 
     std::unique_ptr<CInterfaceUnitTransport> m_pUnitTransport;
 };

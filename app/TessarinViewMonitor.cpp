@@ -42,6 +42,9 @@ constexpr int kCommandBlockHeader = 9;
 constexpr int kCommandFrameOverhead = 15;
 constexpr int kCommandReplyWords = 5;
 constexpr int kCommandLengthAt = 5;
+constexpr int kCommandReplyCarried = 2 * kCommandReplyWords - (kCommandLengthAt + 1);
+// The Message Output line of an answer longer than the family's read.
+constexpr int kReplyCutCode = 111;
 // A reply read answered by another command is tolerated longer than a wrong block.
 constexpr int kMaxOtherCommandSends = 7;
 
@@ -253,7 +256,7 @@ void CTessarinView::FailMonitor(UINT nText)
     ExplicitMailbox::Fail(CString(MAKEINTRESOURCE(nText)));
 }
 
-void CTessarinView::TakeMonitorReply(const BYTE* pBlock, int nLengthAt, int nHeld)
+void CTessarinView::TakeMonitorReply(const BYTE* pBlock, int nLengthAt, int nHeld, int nCarried)
 {
     // A withdrawn request's reply is dropped: the next requester reads only its own.
     if (ExplicitRequestBlock.abandoned) {
@@ -261,15 +264,24 @@ void CTessarinView::TakeMonitorReply(const BYTE* pBlock, int nLengthAt, int nHel
         return;
     }
     ExplicitReplyRecord& out = ExplicitReplyBlock;
-    // A stated length beyond the bytes that arrived would show the block's padding as the device's data: the reply
-    // is short.
     const int first = nLengthAt + 1;
-    if (nHeld < first || pBlock[nLengthAt] > nHeld - first) {
+    const int stated = nHeld > nLengthAt ? pBlock[nLengthAt] : 0;
+    // The device answered more than the family's read carries: its first bytes are shown, and the Output window
+    // tells how many it answered.
+    const bool cut = stated > nCarried && nHeld == first + nCarried;
+    // Otherwise a stated length beyond the bytes that arrived would show the block's padding as the device's data:
+    // the reply is short.
+    if (nHeld < first || (!cut && stated > nHeld - first)) {
         FailMonitor(IDS_PLC_PACKET_TOO_SHORT);
         return;
     }
+    if (cut) {
+        CString text;
+        text.Format(IDS_EXPLICIT_REPLY_CUT, stated, nCarried);
+        AddOutputMessage(kReplyCutCode, text);
+    }
     out.service = pBlock[2];
-    const int length = std::min<int>(pBlock[nLengthAt], static_cast<int>(sizeof out.data));
+    const int length = std::min({ stated, cut ? nCarried : stated, static_cast<int>(sizeof out.data) });
     out.dataLength = static_cast<BYTE>(length);
     std::fill(std::begin(out.data), std::end(out.data), BYTE(0));
     std::copy(pBlock + first, pBlock + first + length, out.data);
@@ -348,7 +360,7 @@ void CTessarinView::HandleMonitorCommandReply(BYTE nLength, const BYTE* pReply)
             && reply.Byte(kWordsStart + 1) == kExplicitBlock) {
             m_engine.nStatusRetries = 0;
             const int held = std::clamp(int(nLength) - kWordsStart, 0, 2 * kCommandReplyWords);
-            TakeMonitorReply(pReply + kWordsStart, kCommandLengthAt, held);
+            TakeMonitorReply(pReply + kWordsStart, kCommandLengthAt, held, kCommandReplyCarried);
         } else if (m_engine.nStatusRetries < (command == kReadWords ? kMaxBlockSends : kMaxOtherCommandSends)) {
             m_engine.nStep = kBlockWrite;
         } else {

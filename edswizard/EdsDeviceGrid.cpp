@@ -69,6 +69,8 @@ void CEdsDeviceGrid::OnSetup()
         SetCell(col, -1, &heading);
         SetColumnWidth(col, m_columns[col].nWidth);
     }
+    // The vendor and product columns narrow where the page is too small for every column beside the scroll bar.
+    ShrinkColumnsBesideScrollBar(kEdsVendorCol, kEdsProductCol, kMinTextWidth);
     LayoutPanes();
 }
 

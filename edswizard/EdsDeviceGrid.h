@@ -63,6 +63,9 @@ protected:
     CEdsDeviceGrid(int nRowHeight, std::vector<EdsGridColumn> columns);
 
 private:
+    // The narrowest the vendor and product columns become to make room for the others.
+    static constexpr int kMinTextWidth = 40;
+
     int m_nRowHeight;
     std::vector<EdsGridColumn> m_columns;
     CFont m_headingFont;

@@ -18,6 +18,13 @@ END_MESSAGE_MAP()
 
 IMPLEMENT_DYNAMIC(CEdsSelFileDlg, CEdsWizardPage)
 
+namespace {
+
+// The kind of file by which the file dialogs remember their folder: the EDS file dialog's by its first type.
+constexpr LPCTSTR kEdsKind = _T("eds");
+
+} // namespace
+
 CEdsSelFileDlg::CEdsSelFileDlg()
     : CEdsWizardPage(IDD_EDS_SEL_FILE, IDS_EDS_TITLE_SELECT_FILE, IDC_EDS_TITLE_SELECT_FILE)
 {
@@ -74,7 +81,9 @@ void CEdsSelFileDlg::OnBrowse()
 {
     UpdateData(TRUE);
     if (m_nInstallMode != 0) {
-        CFolderPickDialog picker("C:\\", 0, nullptr);
+        // The picker starts where the EDS file dialog would: in the folder EDS files were last taken from.
+        CFolderPickDialog picker(nullptr, 0, nullptr);
+        picker.m_ofn.lpstrDefExt = kEdsKind;
         picker.SetViewMode(0);
         picker.SetTitle("Select Folder");
         if (picker.DoModal() == IDOK)

@@ -10,6 +10,8 @@
 BEGIN_MESSAGE_MAP(CGridHeadingPane, CGridTipPane)
     ON_WM_LBUTTONDOWN()
     ON_WM_LBUTTONDBLCLK()
+    ON_WM_RBUTTONDOWN()
+    ON_WM_RBUTTONUP()
     ON_WM_MOUSEMOVE()
     ON_WM_SETCURSOR()
 END_MESSAGE_MAP()
@@ -51,12 +53,20 @@ void CGridHeadingPane::FocusCellArea()
         m_pGrid->GetCellArea()->SetFocus();
 }
 
-void CGridHeadingPane::PassClick(UINT message, CPoint point)
+bool CGridHeadingPane::PassClick(UINT message, CPoint point, int* pCol, int* pRow)
 {
     int col = -1, row = -1;
     RECT rect = {};
-    if (HitTest(point, &col, &row, &rect) == 0)
+    const bool onCell = HitTest(point, &col, &row, &rect) == 0;
+    if (onCell)
         PassHeadingClick(*m_pGrid, m_nSection, message, col, row, &rect, point);
+    else
+        col = row = -1;
+    if (pCol)
+        *pCol = col;
+    if (pRow)
+        *pRow = row;
+    return onCell;
 }
 
 int CGridHeadingPane::Hit(int col, int row, int* pCol, int* pRow, RECT* pRect)
@@ -131,6 +141,23 @@ void CGridHeadingPane::OnLButtonDblClk(UINT, CPoint point)
     if (m_bArmed && DoubleClickEdge(point))
         return;
     PassClick(WM_LBUTTONDBLCLK, point);
+}
+
+void CGridHeadingPane::OnRButtonDown(UINT, CPoint point)
+{
+    if (!IsLinked())
+        return;
+    FocusCellArea();
+    int col = -1, row = -1;
+    PassClick(WM_RBUTTONDOWN, point, &col, &row);
+    // The grid answers 1 without opening anything while its option is off.
+    m_pGrid->ShowPanePopupMenu(this, col, row, point, m_nSection);
+}
+
+void CGridHeadingPane::OnRButtonUp(UINT, CPoint point)
+{
+    if (IsLinked())
+        PassClick(WM_RBUTTONUP, point);
 }
 
 void CGridHeadingPane::OnMouseMove(UINT nFlags, CPoint point)

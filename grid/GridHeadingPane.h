@@ -38,8 +38,8 @@ protected:
     bool IsLinked() const { return m_pGrid && m_pSettings; }
     // A press on a heading gives the keyboard focus to the cells.
     void FocusCellArea();
-    // The cell under point, if any, has its click passed to its cell type and the grid.
-    void PassClick(UINT message, CPoint point);
+    // The cell under point, if any, has its click passed to its cell type and the grid; false off the cells.
+    bool PassClick(UINT message, CPoint point, int* pCol = nullptr, int* pRow = nullptr);
     // A hit test's answer: the cell and, when asked for, its rectangle; 0.
     int Hit(int col, int row, int* pCol, int* pRow, RECT* pRect);
     // The pane's own entries: their sizes (heights, or widths), the size of the pane they share, and the grid's
@@ -74,6 +74,10 @@ protected:
     // click that no edge takes goes to the cell under it.
     afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
     afx_msg void OnLButtonDblClk(UINT nFlags, CPoint point);
+    // A right press gives the focus to the cells, passes the click on the cell under it and, with the grid's popup
+    // menu option on, opens the menu for that cell (-1, -1 off the cells) and the pane's section.
+    afx_msg void OnRButtonDown(UINT nFlags, CPoint point);
+    afx_msg void OnRButtonUp(UINT nFlags, CPoint point);
     afx_msg void OnMouseMove(UINT nFlags, CPoint point);
     afx_msg BOOL OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message);
     DECLARE_MESSAGE_MAP()

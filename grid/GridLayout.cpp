@@ -267,6 +267,35 @@ int CGridWnd::FitColumnsToWidth(int firstCol, int lastCol)
     return 0;
 }
 
+int CGridWnd::ShrinkColumnsBesideScrollBar(int firstCol, int lastCol, int minWidth)
+{
+    const CGridSettings& s = *m_pSettings;
+    if (!m_hWnd || firstCol < 0 || lastCol < firstCol || lastCol >= s.m_nColumnCount)
+        return 1;
+    CRect client;
+    GetClientRect(&client);
+    const int room = client.Width() - s.m_nSideHeadingWidth - GetVScrollWidth();
+    long long total = 0;
+    long long shrinking = 0;
+    for (int col = 0; col < s.m_nColumnCount; ++col) {
+        total += s.m_columns[col].width;
+        if (col >= firstCol && col <= lastCol)
+            shrinking += s.m_columns[col].width;
+    }
+    if (room <= 0 || total <= room || shrinking <= 0)
+        return 1;
+    // What the shrinking columns may keep; the last of them takes the rounding.
+    const long long keep = std::max<long long>(shrinking - (total - room), 0);
+    long long given = 0;
+    for (int col = firstCol; col <= lastCol; ++col) {
+        const long long share
+            = col < lastCol ? s.m_columns[col].width * keep / shrinking : keep - given;
+        given += share;
+        SetColumnWidth(col, std::max(minWidth, static_cast<int>(share)));
+    }
+    return 0;
+}
+
 // ---- scrolling ----
 
 int CGridWnd::SetTopRow(int row)

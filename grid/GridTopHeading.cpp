@@ -17,8 +17,6 @@
 BEGIN_MESSAGE_MAP(CGridTopHeading, CGridHeadingPane)
     ON_WM_PAINT()
     ON_WM_LBUTTONUP()
-    ON_WM_RBUTTONDOWN()
-    ON_WM_RBUTTONUP()
 END_MESSAGE_MAP()
 
 namespace {
@@ -326,21 +324,6 @@ bool CGridTopHeading::DoubleClickEdge(CPoint point)
     EndColumnSizing();
     m_bSizing = 0;
     return true;
-}
-
-void CGridTopHeading::OnRButtonDown(UINT nFlags, CPoint point)
-{
-    if (!IsLinked())
-        return;
-    FocusCellArea();
-    PassClick(WM_RBUTTONDOWN, point);
-}
-
-void CGridTopHeading::OnRButtonUp(UINT nFlags, CPoint point)
-{
-    if (!IsLinked())
-        return;
-    PassClick(WM_RBUTTONUP, point);
 }
 
 // ---- column moving ----

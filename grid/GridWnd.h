@@ -256,6 +256,11 @@ public:
     // Widths from the cells' best sizes (flag 1: the heading rows too; rowsToScan <= 0: every row); 1 first column
     // out of range, 2 last column out of range, 3 reversed.
     virtual int FitColumnWidths(int firstCol, int lastCol, int rowsToScan, int flags);
+    // When the columns together are wider than the grid beside its side heading and vertical scroll bar (room kept
+    // for the bar whether or not the rows need it yet), columns firstCol..lastCol give up the excess in proportion to
+    // their widths, none below minWidth, so that the last column shows whole. 0 when widths changed; 1 when they
+    // fit already, the range is bad or the grid has no window. No relayout.
+    int ShrinkColumnsBesideScrollBar(int firstCol, int lastCol, int minWidth);
     virtual void OnSetup();
     virtual void OnReservedHook();
     virtual void OnSheetSetup(int sheet);

@@ -122,12 +122,13 @@ void CSelectDownloadModuleDlg::OnTimer(UINT_PTR nIDEvent)
         CDialog::OnTimer(nIDEvent);
         return;
     }
-    for (int row = 0; row < m_list.GetItemCount(); ++row) {
-        if (!m_list.GetCheck(row)) {
-            m_bSelectAll = 0;
-            CheckDlgButton(IDC_SELECT_ALL, BST_UNCHECKED);
-            return;
-        }
+    // The box follows the rows both ways: any row unticked clears it, every row ticked by hand ticks it.
+    bool all = m_list.GetItemCount() > 0;
+    for (int row = 0; all && row < m_list.GetItemCount(); ++row)
+        all = m_list.GetCheck(row) != FALSE;
+    if (m_bSelectAll != (all ? 1 : 0) || IsDlgButtonChecked(IDC_SELECT_ALL) != (all ? BST_CHECKED : BST_UNCHECKED)) {
+        m_bSelectAll = all ? 1 : 0;
+        CheckDlgButton(IDC_SELECT_ALL, all ? BST_CHECKED : BST_UNCHECKED);
     }
 }
 

@@ -393,6 +393,7 @@
 // The command-code family's transfers.
 #define IDS_UPLOAD_ADDRESS_DIFFERS 61691
 #define IDS_IO_SIZE_TOO_LARGE_COMMAND 40997 // the program's own: as IDS_IO_SIZE_TOO_LARGE with this family's widths
+#define IDS_EXPLICIT_REPLY_CUT 40998 // the program's own: an explicit answer longer than the command family's read
 
 // ---- scanner.rc: the Scanner Setting dialog and the scan interval calculation ----
 #define IDD_SCANNER_SETTING 150
@@ -1140,7 +1141,7 @@
 #define IDS_ETHERNET_IP_COLUMN 61610
 #define IDS_NO_MODULE_FOUND 61612
 #define IDS_IP_ADDRESS_INVALID 61614
-#define IDS_SEARCH_PORT_IN_USE 41060      // the program's own: port 20005 cannot be bound
+#define IDS_SEARCH_PORT_IN_USE 41060      // the program's own: the search's port cannot be bound
 #define IDS_BROADCAST_REFUSED 41061       // the program's own: the system refuses the broadcast search
 #define IDS_COMM_SETTINGS_NOT_WRITTEN 41062 // the program's own: comcfg.ini could not be written
 // The PC interface unit's path.

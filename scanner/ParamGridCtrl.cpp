@@ -98,6 +98,8 @@ namespace {
 
 constexpr int kColumns = 4;
 constexpr int kValueCol = 3;
+// The narrowest the Value column becomes to fit beside the scroll bar.
+constexpr int kMinValueWidth = 80;
 constexpr int kRowHeight = 18;
 constexpr int kFontHeight = 15;
 constexpr int kFontWeight = 400;
@@ -381,6 +383,9 @@ void CParamGridCtrl::OnSetup()
         SetCell(col, -1, &cell);
         SetColumnWidth(col, kWidths[col]);
     }
+    // The Value column takes what the others leave beside the vertical scroll bar: a click on a value then never
+    // scrolls ID and Type out of sight to show the rest of its column.
+    ShrinkColumnsBesideScrollBar(kValueCol, kValueCol, kMinValueWidth);
     // The rows are made again from the table: the count set above only reserves them.
     SetRowCount(0);
     ShowAllParams();
@@ -402,9 +407,22 @@ void CParamGridCtrl::OnLClicked(int col, int row, int updn, RECT*, POINT*, int)
             SetCellText(kValueCol, row, StripUnits(GetCellText(kValueCol, row), entry.m_strUnits));
             StartEditCurrent();
         }
-        if (IsEnumerated(entry))
-            GetRowOptionList(row);
     }
+    SelectClickedRow(row);
+}
+
+void CParamGridCtrl::OnRClicked(int col, int row, int updn, RECT*, POINT*, int)
+{
+    if (col >= 0 && row >= 0 && updn == 1)
+        SelectClickedRow(row);
+}
+
+void CParamGridCtrl::SelectClickedRow(int row)
+{
+    m_nSelectedRow = row;
+    const int index = GetRowParamIndex(row);
+    if (CEdsParamTable::IsIndex(index) && IsEnumerated(m_table[index]))
+        GetRowOptionList(row);
     HighlightRow(row);
 }
 

@@ -69,6 +69,8 @@ public:
     // ---- grid notifications ----
     void OnSetup() override;
     void OnLClicked(int col, int row, int updn, RECT* pRect, POINT* pPoint, int processed) override;
+    // A right press selects the row as a left click does, without editing.
+    void OnRClicked(int col, int row, int updn, RECT* pRect, POINT* pPoint, int processed) override;
     void OnDClicked(int col, int row, RECT* pRect, POINT* pPoint, int processed) override;
     int OnCellTypeNotify(int typeIndex, int col, int row, int message, LPARAM param) override;
     int OnEditFinish(int col, int row, CWnd* pEditor, LPCTSTR pszText, BOOL cancelled) override;
@@ -84,6 +86,8 @@ private:
         RedrawAll();
     }
     void SetParamRow(int row, int index);
+    // A clicked row becomes the selected row, highlighted alone; an enumerated parameter's options are kept.
+    void SelectClickedRow(int row);
     void AppendParamRow(int index);
     CString GetEdsPath() const;
     // The value text of an entry: its option, or the formatted value followed by the units.

@@ -309,7 +309,7 @@ void StartingPoint(FileDialogState& state)
     else if (!givenFolder.empty() && IsFolder(givenFolder))
         state.folder = givenFolder;
     else
-        state.folder = StartingFolder();
+        state.folder = StartingFolder(state.kind);
 }
 
 BOOL WriteResult(FileDialogState& state)
@@ -336,7 +336,7 @@ BOOL WriteResult(FileDialogState& state)
     ofn.nFilterIndex = static_cast<DWORD>(state.filterIndex + 1);
     if (!(ofn.Flags & OFN_NOCHANGEDIR))
         SetCurrentDirectory(FolderOf(path).c_str());
-    RememberFolder(FolderOf(path));
+    RememberFolder(FolderOf(path), state.kind);
     return TRUE;
 }
 
@@ -368,6 +368,7 @@ BOOL RunFileDialog(LPOPENFILENAME ofn, bool save)
     state.filters = ParseFilters(ofn->lpstrFilter);
     const DWORD index = ofn->nFilterIndex == 0 ? 1 : ofn->nFilterIndex;
     state.filterIndex = index <= state.filters.size() ? static_cast<int>(index - 1) : 0;
+    state.kind = KindOfFiles(ofn->lpstrDefExt, state.filters[static_cast<size_t>(state.filterIndex)]);
     StartingPoint(state);
     if (explorer) {
         state.explorer = true;

@@ -19,6 +19,7 @@ struct FileDialogState {
     int filterIndex = 0;                    // into filters
     std::vector<std::string> typedPatterns; // a pattern typed into the name box replaces the type's
     std::string folder;
+    std::string kind; // of the files the dialog is for, by which its folder is remembered
     std::string initialName;
     std::string result;
     bool accepted = false; // the dialog's own OK ended it; otherwise a hook's EndDialog value is the answer

@@ -181,6 +181,8 @@ Listing ListFolder(const std::string& folder, const std::vector<std::string>& pa
 namespace {
 
 constexpr const char* kVisitedKey = "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\ComDlg32\\LastVisitedMRU";
+// One key per kind of file below it, each program's folder a value named by the program.
+constexpr const char* kKindKey = "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\ComDlg32\\OpenSaveMRU";
 
 // The program's file name: each program remembers its own folder.
 std::string ProgramName()
@@ -192,30 +194,75 @@ std::string ProgramName()
 
 } // namespace
 
-std::string StartingFolder()
+namespace {
+
+// The key that holds the program's folder for a kind of file ("" any kind).
+std::string KindKey(const std::string& kind) { return kind.empty() ? kVisitedKey : std::string(kKindKey) + "\\" + kind; }
+
+// The folder remembered under the key, when it still exists; "" otherwise.
+std::string RememberedFolder(const std::string& keyName)
 {
     HKEY key = nullptr;
-    if (RegOpenKeyEx(HKEY_CURRENT_USER, kVisitedKey, 0, KEY_READ, &key) == ERROR_SUCCESS) {
-        char folder[MAX_PATH * 2] {};
-        DWORD size = sizeof folder - 1;
-        DWORD type = 0;
-        const LONG rc = RegQueryValueEx(key, ProgramName().c_str(), nullptr, &type, reinterpret_cast<BYTE*>(folder), &size);
-        RegCloseKey(key);
-        if (rc == ERROR_SUCCESS && type == REG_SZ && IsFolder(folder))
-            return folder;
-    }
-    return win::printer::DocumentsFolder();
+    if (RegOpenKeyEx(HKEY_CURRENT_USER, keyName.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS)
+        return "";
+    char folder[MAX_PATH * 2] {};
+    DWORD size = sizeof folder - 1;
+    DWORD type = 0;
+    const LONG rc = RegQueryValueEx(key, ProgramName().c_str(), nullptr, &type, reinterpret_cast<BYTE*>(folder), &size);
+    RegCloseKey(key);
+    return rc == ERROR_SUCCESS && type == REG_SZ && IsFolder(folder) ? folder : "";
 }
 
-void RememberFolder(const std::string& folder)
+void WriteRememberedFolder(const std::string& keyName, const std::string& folder)
 {
     HKEY key = nullptr;
-    if (folder.empty() || RegCreateKeyEx(HKEY_CURRENT_USER, kVisitedKey, 0, nullptr, REG_OPTION_NON_VOLATILE,
-                              KEY_WRITE, nullptr, &key, nullptr) != ERROR_SUCCESS)
+    if (RegCreateKeyEx(HKEY_CURRENT_USER, keyName.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_WRITE, nullptr,
+            &key, nullptr) != ERROR_SUCCESS)
         return;
     RegSetValueEx(key, ProgramName().c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(folder.c_str()),
         static_cast<DWORD>(folder.size() + 1));
     RegCloseKey(key);
+}
+
+} // namespace
+
+std::string KindOfFiles(LPCSTR defExt, const Filter& startingType)
+{
+    std::string kind;
+    if (defExt && *defExt) {
+        kind = defExt;
+    } else if (!startingType.patterns.empty()) {
+        const std::string& pattern = startingType.patterns.front();
+        const size_t dot = pattern.find_last_of('.');
+        if (dot != std::string::npos)
+            kind = pattern.substr(dot + 1);
+    }
+    // Only a plain extension names a kind: "*" and wildcards stand for any file.
+    if (kind.empty() || kind.find_first_of("*?\\/") != std::string::npos)
+        return "";
+    for (char& c : kind)
+        c = AsciiLower(c);
+    return kind;
+}
+
+std::string StartingFolder(const std::string& kind)
+{
+    if (!kind.empty()) {
+        const std::string folder = RememberedFolder(KindKey(kind));
+        if (!folder.empty())
+            return folder;
+    }
+    const std::string folder = RememberedFolder(kVisitedKey);
+    return folder.empty() ? win::printer::DocumentsFolder() : folder;
+}
+
+void RememberFolder(const std::string& folder, const std::string& kind)
+{
+    if (folder.empty())
+        return;
+    WriteRememberedFolder(kVisitedKey, folder);
+    if (!kind.empty())
+        WriteRememberedFolder(KindKey(kind), folder);
 }
 
 } // namespace win::filedialog

@@ -36,9 +36,13 @@ struct Listing {
 // The folder's subfolders and the files that match, in the layer's listing order; hidden entries are left out.
 Listing ListFolder(const std::string& folder, const std::vector<std::string>& patterns);
 
-// Where a dialog given no folder starts: the folder the program last took a file from, else the user's documents
-// folder. Remembered per program in the registry, as the shell keeps it.
-std::string StartingFolder();
-void RememberFolder(const std::string& folder);
+// The kind of file a dialog is for: its default extension, else the extension of its first pattern of the type it
+// starts with ("*.tzd" gives "tzd"), in lower case; "" for any file.
+std::string KindOfFiles(LPCSTR defExt, const Filter& startingType);
+// Where a dialog given no folder starts: the folder the program last took a file of that kind from, else the folder
+// it last took any file from, else the user's documents folder. Remembered per program in the registry, per kind as
+// the shell keeps them.
+std::string StartingFolder(const std::string& kind = "");
+void RememberFolder(const std::string& folder, const std::string& kind = "");
 
 } // namespace win::filedialog

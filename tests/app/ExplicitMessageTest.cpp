@@ -391,13 +391,29 @@ TEST_F(CommandExplicitTest, TheBlockIsWrittenTheStatusPolledAndFiveWordsRead)
     EXPECT_EQ(padded[0], std::string(kHeader) + "42 53 00 16 " + Target() + " 00 00 00 01 00 06 12 70 0E 05 00 01 00 01 02 07 00 00");
     ExplicitMailbox::Consume();
 
-    // Five words hold at most four data bytes: a reply whose length says more is not shown in part, or padding
-    // would pass for data; it is refused as short.
+    // Five words hold at most four data bytes: a longer answer shows its first four, and the Output window tells
+    // how many the device answered.
     const BYTE attribute[] = { 1 };
+    const size_t linesBefore = OutputLines().size();
+    ASSERT_TRUE(ExplicitMailbox::Post(0x0E, kNode, 100, 1, attribute, 1));
+    RunMailbox();
+    ASSERT_EQ(ExplicitMailbox::Poll(), ExplicitRequestRecord::kReplyReady);
+    EXPECT_EQ(ExplicitReplyBlock.service, 0x8E);
+    EXPECT_EQ(ReplyData(), "01 02 03 04");
+    const std::vector<std::string> lines = OutputLines();
+    ASSERT_EQ(lines.size(), linesBefore + 1);
+    EXPECT_EQ(lines.back(), "111 The device answered 6 data bytes; this PLC family carries only the first 4, shown in "
+                            "the response.");
+    ExplicitMailbox::Consume();
+
+    // A read cut short whose length says more than arrived is still refused as short: padding must not pass for
+    // data.
+    Fault({ { "command", 0x4254 }, { "part", "replyRead" } }, { { "truncate", 19 } }, 1);
     ASSERT_TRUE(ExplicitMailbox::Post(0x0E, kNode, 100, 1, attribute, 1));
     RunMailbox();
     ASSERT_EQ(ExplicitMailbox::Poll(), ExplicitRequestRecord::kFailed);
     EXPECT_EQ(ExplicitReplyBlock.failureText, CString("The packet is shorter than the min length."));
+    EXPECT_EQ(OutputLines().size(), linesBefore + 1) << "no line for a short read";
     ExplicitMailbox::Consume();
 
     // An absent node answers with its error code.

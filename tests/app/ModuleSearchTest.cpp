@@ -1,6 +1,7 @@
 // Setup > Ethernet Setting: the search datagram's codec, and the dialog as a user drives it against kelvor's modules
-// on loop-back addresses (listener 127.0.0.1:20006). The search binds the protocol's fixed ports, so these tests run
-// one at a time (CTest resource lock udp_module_search_ports); every datagram stays inside 127.0.0.0/8.
+// on loop-back addresses (listener 127.0.0.1 on a free port). The program's profile gives the search that port and a
+// free one of its own, so these tests run beside a demo that holds the protocol's ports 20005 and 20006; every
+// datagram stays inside 127.0.0.0/8.
 #include "OnlineFixture.h"
 
 #include "afx/AsyncSocket.h"
@@ -89,12 +90,12 @@ std::string ProgramFile(const std::string& relative) { return testsupport::Folde
 
 class ModuleSearchTest : public onlinetest::OnlineTest {
 protected:
-    // kelvor answering the search on the protocol's ports with the modules given, the program started, its
-    // broadcast setting on the loop-back address.
+    // kelvor answering the search on a free port with the modules given, the program started, its broadcast
+    // setting on the loop-back address and its search ports on kelvor's and a free one.
     void StartSearch(const json& modules = TwoModules())
     {
         json config = onlinetest::Config(json::array({ 0, 0, 0, 0, 0, 0, 0, 0 }));
-        config["udp"] = { { "port", 20006 }, { "listen", "127.0.0.1:20006" }, { "modules", modules } };
+        config["udp"] = { { "port", 0 }, { "listen", "127.0.0.1:0" }, { "modules", modules } };
         ASSERT_TRUE(kelvor.Start(config));
         ASSERT_TRUE(StartProgram());
         testsupport::Pump();
@@ -105,8 +106,17 @@ protected:
         Input::Click(Input::At(Frame()->m_hWnd, r.right / 2, r.bottom - 4));
         testsupport::Pump();
         ASSERT_TRUE(AfxGetApp()->WriteProfileString("Online", "BroadcastAddress", "127.0.0.1"));
+        localPort = GiveSearchPorts();
+        modulePort = CEthernetSettingDlg::ModulePort();
+        ASSERT_NE(modulePort, CEthernetSettingDlg::kModulePort) << "not the protocol's port a demo holds";
+        ASSERT_EQ(CEthernetSettingDlg::LocalPort(), localPort);
         win::ClearLoopbackGuardRecord();
     }
+    // Where the search's datagrams go and come from.
+    std::string ModuleEndpoint() const { return "127.0.0.1:" + std::to_string(modulePort); }
+    std::string LocalEndpoint() const { return "127.0.0.1:" + std::to_string(localPort); }
+    UINT localPort = 0;
+    UINT modulePort = 0;
     static CEthernetSettingDlg& Dialog(DialogScript& d)
     {
         auto* dlg = DYNAMIC_DOWNCAST(CEthernetSettingDlg, CWnd::FromHandlePermanent(d.Dialog()));
@@ -203,8 +213,8 @@ TEST_F(ModuleSearchTest, ATypedAddressListsItsModulesOnceAfterTheRequestOfTick10
         RunTo(d, 399);
         const std::vector<json> sent = Datagrams();
         ASSERT_EQ(sent.size(), 1u) << "one request a search";
-        EXPECT_EQ(sent[0].value("udp", ""), "127.0.0.1:20006");
-        EXPECT_EQ(sent[0].value("from", ""), "127.0.0.1:20005");
+        EXPECT_EQ(sent[0].value("udp", ""), ModuleEndpoint());
+        EXPECT_EQ(sent[0].value("from", ""), LocalEndpoint());
         EXPECT_EQ(sent[0].value("datagram", ""), RequestHex(1));
         RunTo(d, 400);
         EXPECT_FALSE(d.Visible(IDC_ETHERNET_PROGRESS));
@@ -335,7 +345,7 @@ TEST_F(ModuleSearchTest, TheBroadcastSearchGoesToTheBroadcastSettingWithBroadcas
     Frame()->SendMessage(WM_COMMAND, ID_SETUP_ETHERNET, 0);
     const std::vector<json> sent = Datagrams();
     ASSERT_EQ(sent.size(), 1u);
-    EXPECT_EQ(sent[0].value("udp", ""), "127.0.0.1:20006");
+    EXPECT_EQ(sent[0].value("udp", ""), ModuleEndpoint());
     EXPECT_EQ(sent[0].value("datagram", ""), RequestHex(1));
     EXPECT_EQ(win::LoopbackGuardRecord(), std::vector<std::string> { "setsockopt SO_BROADCAST requested" })
         << "asked for, and nothing refused";
@@ -345,9 +355,10 @@ TEST_F(ModuleSearchTest, APortInUseOrAnIncompleteAddressShowsItsBoxAndSendsNothi
 {
     StartSearch();
     CAsyncSocket holder;
-    ASSERT_TRUE(holder.Create(CEthernetSettingDlg::kLocalPort, SOCK_DGRAM, 0));
+    ASSERT_TRUE(holder.Create(localPort, SOCK_DGRAM, 0));
     DialogScript::Expect("Ethernet Setting...", [&](DialogScript& d) {
-        MessageBoxScript::Expect(IDS_SEARCH_PORT_IN_USE);
+        MessageBoxScript::ExpectText("The module search cannot use UDP port " + std::to_string(localPort)
+                                     + ". Close the program that uses it and try again.");
         Search(d, "127.0.0.1");
     });
     DialogScript::Expect([&](DialogScript& d) {

@@ -1,5 +1,6 @@
 #include "OnlineFixture.h"
 
+#include "afx/AsyncSocket.h"
 #include "afx/ListCtrl.h"
 #include "online/OnlineOperationState.h"
 #include "online/OnlineProgressDlg.h"
@@ -229,6 +230,21 @@ std::vector<json> OnlineTest::Requests()
 void OnlineTest::Fault(const json& match, const json& action, int times)
 {
     ASSERT_NE(kelvor.Fault(json { { "match", match }, { "action", action }, { "times", times } }), 0);
+}
+
+UINT OnlineTest::GiveSearchPorts()
+{
+    const int modulePort = kelvor.Command("status")["udp"].value("port", 0);
+    EXPECT_GT(modulePort, 0) << "kelvor answers the search";
+    // A port free now, for the search's socket; the program binds it as the search starts.
+    CAsyncSocket probe;
+    UINT localPort = 0;
+    CString address;
+    EXPECT_TRUE(probe.Create(0, SOCK_DGRAM, 0) && probe.GetSockName(address, localPort));
+    probe.Close();
+    EXPECT_TRUE(AfxGetApp()->WriteProfileInt("Online", "SearchPort", modulePort));
+    EXPECT_TRUE(AfxGetApp()->WriteProfileInt("Online", "SearchLocalPort", static_cast<int>(localPort)));
+    return localPort;
 }
 
 std::vector<std::string> OnlineTest::OutputLines()

@@ -69,6 +69,10 @@ protected:
     void Fault(const json& match, const json& action, int times = 1);
     // The Message Output window's lines as "code text".
     std::vector<std::string> OutputLines();
+    // The module search's ports given to the program's profile, as its broadcast address is: the port kelvor's
+    // responder took (its configuration's udp port 0: any free one) and a free local port for the search's socket,
+    // so that a search runs beside a demo holding the protocol's own. The local port.
+    UINT GiveSearchPorts();
 
     testsupport::KelvorFixture kelvor;
     CTessarinView* view = nullptr;

@@ -35,7 +35,7 @@ using testsupport::Pump;
 namespace {
 
 // The five grids attached in OnInitDialog to placeholders of the pages' numbers, as the pages attach them; wide
-// enough that every column shows whole.
+// enough that every column shows whole beside a vertical scroll bar, so the grids keep their own widths.
 class GridHostDialog : public CDialog {
 public:
     GridHostDialog()
@@ -45,10 +45,10 @@ public:
         for (const int id : {IDC_EDS_ICON_CONFIRM_LIST, IDC_EDS_ICON_GRID, IDC_EDS_MULTI_ICON_GRID,
                  IDC_EDS_UNINSTALL_LIST, IDC_EDS_UNINSTALL_GRID}) {
             items.push_back(testsupport::Item("Static", "", id, WS_VISIBLE | SS_BLACKFRAME, 2, static_cast<short>(y),
-                300, 100));
+                310, 100));
             y += 104;
         }
-        m_template = win::BuildDialogTemplate(testsupport::Dialog(WS_VISIBLE, 304, 524, std::move(items)));
+        m_template = win::BuildDialogTemplate(testsupport::Dialog(WS_VISIBLE, 314, 524, std::move(items)));
     }
     BOOL Open() { return CreateIndirect(reinterpret_cast<LPCDLGTEMPLATE>(m_template.data())); }
     BOOL OnInitDialog() override

@@ -8,6 +8,10 @@
 #include "afx/Dc.h"
 #include "grid/CheckBoxCellType.h"
 #include "grid/GridCellArea.h"
+#include "grid/GridHScrollBar.h"
+#include "grid/GridSettings.h"
+#include "grid/GridTopHeading.h"
+#include "grid/GridVScrollBar.h"
 #include "resources/resource.h"
 #include "support/DialogScript.h"
 #include "support/FileDialogScript.h"
@@ -15,6 +19,7 @@
 #include "support/IconFile.h"
 #include "support/Input.h"
 #include "support/MessageBoxScript.h"
+#include "support/PixelGrab.h"
 #include "support/Pump.h"
 #include "support/WindowsPath.h"
 
@@ -435,6 +440,90 @@ TEST_F(EdsOperationPagesTest, TheOperationPageTurnsRedRowsBlack)
     });
     EXPECT_EQ(wizard.DoModal(), ID_WIZFINISH);
     EXPECT_EQ(Read("SYS/deviceicon.cfg"), kTable);
+}
+
+// With more devices than the lists show at once, every column of each page's grid shows whole beside the vertical
+// scroll bar, heading and cells, with no horizontal bar; a double click on the right part of an icon opens the picker
+// and scrolls nothing.
+TEST_F(EdsOperationPagesTest, EveryListShowsItsLastColumnWholeBesideTheScrollBar)
+{
+    for (int n = 0; n < 20; ++n) {
+        char key[21] = {};
+        std::snprintf(key, sizeof key, "%04X000D004200010002", n + 1);
+        testsupport::WriteProgramFile(std::string("EDS/") + key + ".eds",
+            "[Device]\r\n\tVendName = \"A Vendor With A Long Name\";\r\n\tProdName = \"Sensor "
+                + std::to_string(n) + "\";\r\n");
+    }
+    const auto expectWhole = [](CEdsDeviceGrid& grid, const char* name) {
+        SCOPED_TRACE(name);
+        const int last = grid.GetColumnCount() - 1;
+        RECT cell = {}, heading = {};
+        grid.GetCellRect(last, 0, &cell);
+        ASSERT_EQ(grid.GetTopHeading()->GetCellRect(last, -1, &heading), 0);
+        CRect area, top;
+        grid.GetCellArea()->GetClientRect(&area);
+        grid.GetTopHeading()->GetClientRect(&top);
+        EXPECT_GT(cell.right, cell.left);
+        EXPECT_LE(cell.right, area.right) << "the last column's cells";
+        EXPECT_LE(heading.right, top.right) << "the last column's heading";
+        CRect bar;
+        grid.GetHScrollBar()->GetWindowRect(&bar);
+        EXPECT_EQ(bar.Height(), 0) << "no horizontal scroll bar";
+        EXPECT_EQ(grid.GetSettings()->m_nLeftCol, 0);
+    };
+    CEdsIconGrid& icons = wizard.m_changeIconDlg.m_grid;
+    ChooseOperation(IDC_EDS_CHANGE_ICON);
+    DialogScript::Expect([&](DialogScript&) {
+        ASSERT_EQ(icons.GetRowCount(), 25);
+        EXPECT_TRUE(icons.GetVScrollBar()->IsWindowVisible());
+        expectWhole(icons, "change icon");
+        const int row = RowOf(icons, kA);
+        icons.GotoRow(row);
+        testsupport::Pump();
+        RECT r = {};
+        icons.GetCellRect(kEdsIconCol, row, &r);
+        EXPECT_EQ(IconCentre(icons, row), kBlue);
+        // The picture as the desktop shows it: one run of blue, as wide as the cell shows pictures, that ends
+        // inside the cells, clear of the bar.
+        const HWND area = icons.GetCellArea()->m_hWnd;
+        const int y = (r.top + r.bottom) / 2;
+        int first = r.left;
+        while (first < r.right && testsupport::ClientPixel(area, first, y) != kBlue)
+            ++first;
+        int end = first;
+        while (testsupport::ClientPixel(area, end, y) == kBlue)
+            ++end;
+        CRect cells;
+        icons.GetCellArea()->GetClientRect(&cells);
+        EXPECT_GE(end - first, kEdsIconSize - 8) << "the whole picture shows";
+        EXPECT_LE(end, cells.right);
+        Input::DoubleClick(Input::At(icons.GetCellArea()->m_hWnd, r.right - 3, (r.top + r.bottom) / 2));
+    });
+    Pick("00003");
+    DialogScript::Expect([&](DialogScript& s) {
+        EXPECT_EQ(icons.GetRowTextColor(RowOf(icons, kA)), kEdsMarkedRowColor) << "the picker opened for the row";
+        EXPECT_EQ(icons.GetSettings()->m_nLeftCol, 0);
+        s.Click(ID_WIZNEXT);
+    });
+    DialogScript::Expect([&](DialogScript& s) {
+        expectWhole(wizard.m_changeIconConfirmDlg.m_list, "change icon confirmation");
+        s.Cancel();
+    });
+    EXPECT_EQ(wizard.DoModal(), IDCANCEL);
+
+    CEdsUninstallGrid& uninstall = wizard.m_uninstallDlg.m_grid;
+    ChooseOperation(IDC_EDS_UNINSTALL);
+    DialogScript::Expect([&](DialogScript& s) {
+        EXPECT_TRUE(uninstall.GetVScrollBar()->IsWindowVisible());
+        expectWhole(uninstall, "uninstall");
+        TickRow(uninstall, 0);
+        s.Click(ID_WIZNEXT);
+    });
+    DialogScript::Expect([&](DialogScript& s) {
+        expectWhole(wizard.m_uninstallConfirmDlg.m_list, "uninstall confirmation");
+        s.Cancel();
+    });
+    EXPECT_EQ(wizard.DoModal(), IDCANCEL);
 }
 
 TEST_F(EdsOperationPagesTest, FindDeviceScrollsEachFilledListToEveryMatchInTurn)

@@ -3,9 +3,11 @@
 #include "edswizard/EdsWizard.h"
 #include "resources/resource.h"
 #include "support/DialogScript.h"
+#include "support/FileDialogScript.h"
 #include "support/Harness.h"
 #include "support/PixelGrab.h"
 #include "support/Pump.h"
+#include "win/commdlg.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +17,7 @@
 #include <vector>
 
 using testsupport::DialogScript;
+using testsupport::FileDialogScript;
 
 namespace {
 
@@ -128,6 +131,39 @@ TEST_F(EdsWizardTest, EveryBackAndNextReachesThePageOfTheTable)
     EXPECT_EQ(m_wizard.DoModal(), ID_WIZFINISH);
     EXPECT_EQ(std::string(g_edsSourcePath), "C:\\EDS"); // handed on by the last Next of the Select EDS File page
     EXPECT_EQ(m_wizard.m_changeIconDlg.m_bLoaded, 1); // the confirmation's Back kept the list
+}
+
+// Browse for a folder of EDS files opens the picker where the EDS file dialog would open: in the folder an EDS file
+// was last taken from.
+TEST_F(EdsWizardTest, TheFolderPickerStartsWhereTheEdsFileDialogOpens)
+{
+    std::string fileDialogFolder, pickerFolder;
+    const auto folderOf = [](HWND dialog) {
+        char folder[MAX_PATH] = {};
+        ::SendMessage(dialog, CDM_GETFOLDERPATH, sizeof folder, reinterpret_cast<LPARAM>(folder));
+        return std::string(folder);
+    };
+    DialogScript::Expect([](DialogScript& s) { s.Click(ID_WIZNEXT); });
+    DialogScript::Expect([](DialogScript& s) { s.ActivePage().Click(IDC_EDS_BROWSE); });
+    FileDialogScript::Answer("C:\\EDS\\new.eds");
+    DialogScript::Expect([](DialogScript& s) {
+        EXPECT_EQ(s.ActivePage().Text(IDC_EDS_SOURCE_PATH), "C:\\EDS\\new.eds");
+        s.ActivePage().Tick(IDC_EDS_FOLDER);
+        s.ActivePage().Click(IDC_EDS_BROWSE);
+    });
+    FileDialogScript::Step([&](HWND dialog, HWND) { pickerFolder = folderOf(dialog); });
+    FileDialogScript::Cancel();
+    // The file dialog again, after the picker: still the EDS files' folder.
+    DialogScript::Expect([](DialogScript& s) {
+        s.ActivePage().Tick(IDC_EDS_SINGLE_FILE);
+        s.ActivePage().Click(IDC_EDS_BROWSE);
+    });
+    FileDialogScript::Step([&](HWND dialog, HWND) { fileDialogFolder = folderOf(dialog); });
+    FileDialogScript::Cancel();
+    DialogScript::Expect([](DialogScript& s) { s.Cancel(); });
+    m_wizard.DoModal();
+    EXPECT_EQ(pickerFolder, "C:\\EDS");
+    EXPECT_EQ(fileDialogFolder, "C:\\EDS");
 }
 
 TEST_F(EdsWizardTest, BackFromTheIconPagesSetsTheModeOfTheFilePage)

@@ -108,6 +108,24 @@ public:
     {
         Record("OnCB_LClicked" + Args({updn, processed}));
     }
+    // The click notifications of the cells and headings, recorded when asked for.
+    bool recordClicks = false;
+    void RecordClick(const char* name, int col, int row, int updn)
+    {
+        if (recordClicks)
+            Record(name + Args({col, row, updn}));
+    }
+    void OnLClicked(int col, int row, int updn, RECT*, POINT*, int) override { RecordClick("OnLClicked", col, row, updn); }
+    void OnRClicked(int col, int row, int updn, RECT*, POINT*, int) override { RecordClick("OnRClicked", col, row, updn); }
+    void OnTH_LClicked(int col, int row, int updn, RECT*, POINT*, int) override { RecordClick("OnTH_LClicked", col, row, updn); }
+    void OnTH_RClicked(int col, int row, int updn, RECT*, POINT*, int) override { RecordClick("OnTH_RClicked", col, row, updn); }
+    void OnSH_LClicked(int col, int row, int updn, RECT*, POINT*, int) override { RecordClick("OnSH_LClicked", col, row, updn); }
+    void OnSH_RClicked(int col, int row, int updn, RECT*, POINT*, int) override { RecordClick("OnSH_RClicked", col, row, updn); }
+    void OnCB_RClicked(int updn, RECT*, POINT*, int) override
+    {
+        if (recordClicks)
+            Record("OnCB_RClicked" + Args({updn}));
+    }
 };
 
 // A 10 x 10 grid of 60 x 20 cells in a 400 x 250 child window of an active popup.
@@ -121,12 +139,12 @@ struct NavFixture : GridWindowFixture<NavGrid> {
     std::pair<int, int> Current() const { return {grid->GetCurrentCol(), grid->GetCurrentRow()}; }
     // A right click at a client point of one of the grid's panes, far enough after the last that the pane's class
     // sees no double click.
-    void RightClickAt(CWnd* pane, POINT client)
+    void RightClickAt(CWnd* pane, POINT client) { ClickAt(pane, client, testsupport::MouseButton::Right); }
+    void ClickAt(CWnd* pane, POINT client, testsupport::MouseButton button)
     {
         ASSERT_TRUE(pane->m_hWnd && pane->IsWindowVisible());
         win::AdvanceVirtualClock(::GetDoubleClickTime() + 1);
-        testsupport::Input::Click(
-            testsupport::Input::At(pane->m_hWnd, client.x, client.y), testsupport::MouseButton::Right);
+        testsupport::Input::Click(testsupport::Input::At(pane->m_hWnd, client.x, client.y), button);
         testsupport::Pump();
     }
     void RightClickMiddle(CWnd* pane)

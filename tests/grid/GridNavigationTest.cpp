@@ -4,6 +4,8 @@
 
 #include "grid/GridCornerButton.h"
 #include "grid/GridHScrollBar.h"
+#include "grid/GridSideHeading.h"
+#include "grid/GridTopHeading.h"
 #include "grid/GridSelection.h"
 #include "grid/GridVScrollBar.h"
 
@@ -263,6 +265,126 @@ TEST_F(NavFixture, ARightClickOnTheCellsOrTheCornerOpensThePopupMenuForWhatIsUnd
         EXPECT_TRUE(grid->Called("OnMenuStart" + c.menuFor)) << calls;
         EXPECT_TRUE(grid->Called("OnMenuCommand" + c.menuFor + " 1001")) << calls;
     }
+}
+
+// Each pane as a user clicks it with either button, the grid's menu option on: the cell's hook for the pane hears the
+// press and the release, and the right button alone opens the popup menu, for the cell under it and the pane's section
+// (1 cells, 2 top heading, 3 side heading, 4 corner); the menu takes that button's release.
+TEST_F(NavFixture, LeftAndRightClicksOnTheCellsHeadingsAndCornerReachTheirHooksAndTheRightOneTheMenu)
+{
+    Make(10);
+    s->m_bPopupMenu = 1;
+    grid->recordClicks = true;
+    grid->fillMenu = [](CMenu* menu) {
+        while (menu->GetMenuItemCount() > 0)
+            menu->DeleteMenu(0, MF_BYPOSITION);
+        menu->AppendMenu(MF_STRING, 1001, "Copy");
+    };
+    const auto middle = [](const RECT& r) { return POINT {(r.left + r.right) / 2, (r.top + r.bottom) / 2}; };
+    RECT cell = {}, top = {}, side = {};
+    grid->GetCellRect(2, 3, &cell);
+    ASSERT_EQ(grid->GetTopHeading()->GetCellRect(2, -1, &top), 0);
+    ASSERT_EQ(grid->GetSideHeading()->GetCellRect(-1, 3, &side), 0);
+    CRect corner;
+    grid->GetCornerButton()->GetClientRect(&corner);
+    using testsupport::MouseButton;
+    struct Case {
+        const char* name;
+        CWnd* pane;
+        POINT client;
+        MouseButton button;
+        std::vector<std::string> hooks; // in order, the menu's among them
+    } cases[] = {
+        {"cell, left", grid->GetCellArea(), middle(cell), MouseButton::Left, {"OnLClicked 2 3 1", "OnLClicked 2 3 0"}},
+        {"cell, right", grid->GetCellArea(), middle(cell), MouseButton::Right,
+            {"OnRClicked 2 3 1", "OnMenuStart 2 3 1", "OnMenuCommand 2 3 1 1001"}},
+        {"top heading, left", grid->GetTopHeading(), middle(top), MouseButton::Left,
+            {"OnTH_LClicked 2 -1 1", "OnTH_LClicked 2 -1 0"}},
+        {"top heading, right", grid->GetTopHeading(), middle(top), MouseButton::Right,
+            {"OnTH_RClicked 2 -1 1", "OnMenuStart 2 -1 2", "OnMenuCommand 2 -1 2 1001"}},
+        {"side heading, left", grid->GetSideHeading(), middle(side), MouseButton::Left,
+            {"OnSH_LClicked -1 3 1", "OnSH_LClicked -1 3 0"}},
+        {"side heading, right", grid->GetSideHeading(), middle(side), MouseButton::Right,
+            {"OnSH_RClicked -1 3 1", "OnMenuStart -1 3 3", "OnMenuCommand -1 3 3 1001"}},
+        {"corner, left", grid->GetCornerButton(), corner.CenterPoint(), MouseButton::Left,
+            {"OnCB_LClicked 1 0", "OnCB_LClicked 0 0"}},
+        {"corner, right", grid->GetCornerButton(), corner.CenterPoint(), MouseButton::Right,
+            {"OnCB_RClicked 1", "OnMenuStart -1 -1 4", "OnMenuCommand -1 -1 4 1001"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        grid->calls.clear();
+        if (c.button == MouseButton::Right)
+            testsupport::MenuScript::ChooseId(1001);
+        ClickAt(c.pane, c.client, c.button);
+        std::vector<std::string> heard;
+        for (const std::string& call : grid->calls)
+            if (call.find("Clicked") != std::string::npos || call.rfind("OnMenu", 0) == 0)
+                heard.push_back(call);
+        EXPECT_EQ(heard, c.hooks) << gridtest::Join(grid->calls);
+        EXPECT_EQ(::GetCapture(), nullptr);
+    }
+
+    // With the option off the headings' hooks hear the right button's press and release, and no menu opens.
+    s->m_bPopupMenu = 0;
+    const struct {
+        CWnd* pane;
+        POINT client;
+        std::vector<std::string> hooks;
+    } off[] = {
+        {grid->GetTopHeading(), middle(top), {"OnTH_RClicked 2 -1 1", "OnTH_RClicked 2 -1 0"}},
+        {grid->GetSideHeading(), middle(side), {"OnSH_RClicked -1 3 1", "OnSH_RClicked -1 3 0"}},
+    };
+    for (const auto& c : off) {
+        grid->calls.clear();
+        ClickAt(c.pane, c.client, MouseButton::Right);
+        EXPECT_EQ(grid->calls, c.hooks);
+    }
+}
+
+// Columns too wide for the grid beside its vertical bar: the chosen ones give up the excess in proportion, so the
+// last column shows whole, the bar shown or not; the others keep their widths.
+TEST_F(NavFixture, ChosenColumnsShrinkSoEveryColumnShowsBesideTheScrollBar)
+{
+    Make(4, 4);
+    CRect client;
+    grid->GetClientRect(&client);
+    const int room = client.Width() - s->m_nSideHeadingWidth - grid->GetVScrollWidth();
+    struct Case {
+        const char* name;
+        std::vector<int> widths;
+        int first, last, minWidth;
+        int result;
+        std::vector<int> after; // -1: what the room leaves
+    } cases[] = {
+        {"two share the excess", {60, 60, 100, 200}, 2, 3, 10, 0, {60, 60, -1, -1}},
+        {"the last alone", {60, 60, 100, 200}, 3, 3, 10, 0, {60, 60, 100, -1}},
+        {"not below the least", {60, 60, 100, 200}, 3, 3, 190, 0, {60, 60, 100, 190}},
+        {"fitting already", {60, 60, 60, 60}, 0, 3, 10, 1, {60, 60, 60, 60}},
+        {"reversed range", {60, 60, 100, 200}, 3, 2, 10, 1, {60, 60, 100, 200}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (int col = 0; col < 4; ++col)
+            grid->SetColumnWidth(col, c.widths[static_cast<size_t>(col)]);
+        EXPECT_EQ(grid->ShrinkColumnsBesideScrollBar(c.first, c.last, c.minWidth), c.result);
+        int total = 0;
+        for (int col = 0; col < 4; ++col) {
+            const int width = grid->DataColumnWidth(col);
+            total += width;
+            if (c.after[static_cast<size_t>(col)] >= 0) {
+                EXPECT_EQ(width, c.after[static_cast<size_t>(col)]) << col;
+            }
+        }
+        if (c.result == 0 && c.minWidth < 100) {
+            EXPECT_EQ(total, room) << "every column beside the bar";
+        }
+    }
+    // In proportion: 100 and 200 keep a third and two thirds of what is left to them.
+    for (int col = 0; col < 4; ++col)
+        grid->SetColumnWidth(col, std::vector<int> {60, 60, 100, 200}[static_cast<size_t>(col)]);
+    grid->ShrinkColumnsBesideScrollBar(2, 3, 10);
+    EXPECT_EQ(grid->DataColumnWidth(2), (room - 120) / 3);
 }
 
 TEST_F(NavFixture, MoveColumnMovesTheRecordAndNothingElse)

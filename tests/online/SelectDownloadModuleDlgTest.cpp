@@ -170,6 +170,12 @@ TEST_F(SelectDownloadModuleDlgTest, SelectAllTicksEveryRowAndClearsOnceARowIsUnt
     });
     DialogScript::Expect([](DialogScript& d) { d.Key("Space"); });
     DialogScript::Expect([](DialogScript& d) {
+        EXPECT_EQ(Rows(d)[0].substr(0, 3), "[x]");
+        win::AdvanceVirtualClock(CSelectDownloadModuleDlg::kSelectAllMs);
+    });
+    DialogScript::Expect([](DialogScript& d) {
+        EXPECT_EQ(d.Checked(IDC_SELECT_ALL), static_cast<UINT>(BST_CHECKED))
+            << "every row ticked again by hand: the box follows them within one period";
         ClickRow(d, 2);
         d.Key("Space");
     });
@@ -193,7 +199,10 @@ TEST_F(SelectDownloadModuleDlgTest, NoMatchingNetworkGivesAnEmptyListAndAnEmptyC
         EXPECT_TRUE(Rows(d).empty());
         win::AdvanceVirtualClock(CSelectDownloadModuleDlg::kSelectAllMs);
     });
-    DialogScript::Expect([](DialogScript& d) { d.Ok(); });
+    DialogScript::Expect([](DialogScript& d) {
+        EXPECT_EQ(d.Checked(IDC_SELECT_ALL), static_cast<UINT>(BST_UNCHECKED)) << "no row: nothing is all ticked";
+        d.Ok();
+    });
     ASSERT_EQ(dlg.DoModal(), IDOK);
     EXPECT_TRUE(dlg.m_selected.empty());
 

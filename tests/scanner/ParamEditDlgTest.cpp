@@ -6,6 +6,8 @@
 #include "app/TessarinApp.h"
 #include "grid/DropListCellType.h"
 #include "grid/GridCellArea.h"
+#include "grid/GridSelection.h"
+#include "grid/GridSettings.h"
 #include "model/NetworkConfig.h"
 #include "model/TessarinDoc.h"
 #include "online/ExplicitRequestBlock.h"
@@ -16,8 +18,10 @@
 #include "support/Input.h"
 #include "support/MenuScript.h"
 #include "support/MessageBoxScript.h"
+#include "support/PixelGrab.h"
 #include "support/Pump.h"
 #include "support/SourcePaths.h"
+#include "win/tickclock.h"
 
 #include <gtest/gtest.h>
 
@@ -146,7 +150,11 @@ TEST_F(ParamEditDlgTest, TypedValuesAreRangeCheckedAndShownFormattedThenOkStores
         { "scaled: rounded to the raw step", 3, "2.5", "3.14", nullptr, "3.1Hz", 31 },
     };
     for (const Typing& c : cases) {
-        DialogScript::Expect(kCaption, [&](DialogScript&) { Input::Click(CellPoint(grid, 3, c.row)); });
+        DialogScript::Expect(kCaption, [&](DialogScript&) {
+            // Far enough after the last click on the same cell not to make a double click of it.
+            win::AdvanceVirtualClock(::GetDoubleClickTime() + 1);
+            Input::Click(CellPoint(grid, 3, c.row));
+        });
         DialogScript::Expect(kCaption, [&](DialogScript& d) {
             SCOPED_TRACE(c.name);
             EXPECT_EQ(EditorText(grid), c.editorOpens);
@@ -332,6 +340,59 @@ TEST_F(ParamEditDlgTest, ValueInformationFollowsTheClickedRow)
     DialogScript::Expect(kCaption, [&](DialogScript&) { dlg.ShowValueInfo(); });
     DialogScript::Expect(kCaption, [&](DialogScript& d) {
         EXPECT_EQ(d.Text(IDC_PARAM_VALUE_INFO), "Default:  On");
+        d.Cancel();
+    });
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+}
+
+// The sample drive's many parameters: a right click on row 3 selects that row alone, painted so and described by
+// Value Information; a click on a Value cell that shows scrolls nothing, so ID and Type stay in view.
+TEST_F(ParamEditDlgTest, ARightClickSelectsOneRowAndAClickOnAShownValueKeepsTheColumns)
+{
+    testsupport::Install(std::string("EDS/") + kEds,
+        testsupport::ReadHostFile(testsupport::DataDir() + "/EDS/03EB0002000100030002.eds"));
+    CParamEditDlg dlg;
+    Prepare(dlg);
+    CParamGridCtrl& grid = dlg.Grid();
+    // The background of a row's Name cell, at its right end where no text reaches.
+    const auto background = [&grid](int row) {
+        RECT r = {};
+        grid.GetCellRect(2, row, &r);
+        return testsupport::ClientPixel(grid.GetCellArea()->m_hWnd, r.right - 3, (r.top + r.bottom) / 2);
+    };
+    const auto help = [&grid](int row) { return Text(grid.ParamEntry(grid.GetRowParamIndex(row)).m_strHelp); };
+    DialogScript::Expect(kCaption, [&](DialogScript&) {
+        ASSERT_GT(grid.GetRowCount(), 10);
+        ASSERT_NE(help(0), help(2));
+        EXPECT_NE(background(0), background(1)) << "row 1 starts selected";
+        Input::Click(CellPoint(grid, 2, 2), testsupport::MouseButton::Right);
+        testsupport::Pump();
+        win::AdvanceVirtualClock(CParamEditDlg::kTimerPeriod);
+    });
+    DialogScript::Expect(kCaption, [&](DialogScript& d) {
+        EXPECT_EQ(grid.GetSelectedRow(), 2);
+        for (int col = 0; col < 4; ++col) {
+            EXPECT_FALSE(grid.GetSettings()->m_pSelection->IsCellSelected(col, 0)) << col;
+            EXPECT_TRUE(grid.GetSettings()->m_pSelection->IsCellSelected(col, 2)) << col;
+        }
+        EXPECT_EQ(background(0), background(1)) << "row 1 no longer painted selected";
+        EXPECT_NE(background(2), background(1)) << "row 3 painted selected";
+        EXPECT_EQ(d.Text(IDC_PARAM_HELP), help(2)) << "Value Information describes row 3";
+        // A Value cell that shows, clicked: nothing scrolls sideways.
+        RECT value = {};
+        grid.GetCellRect(3, 4, &value);
+        CRect area;
+        grid.GetCellArea()->GetClientRect(&area);
+        ASSERT_LT(value.left + 20, area.right) << "the Value column shows";
+        Input::Click(Input::At(grid.GetCellArea()->m_hWnd, value.left + 20, (value.top + value.bottom) / 2));
+        testsupport::Pump();
+    });
+    DialogScript::Expect(kCaption, [&](DialogScript& d) {
+        EXPECT_EQ(grid.GetSelectedRow(), 4);
+        EXPECT_EQ(grid.GetSettings()->m_nLeftCol, 0) << "ID and Type stay in view";
+        RECT id = {};
+        grid.GetCellRect(0, 4, &id);
+        EXPECT_EQ(id.left, 0);
         d.Cancel();
     });
     EXPECT_EQ(dlg.DoModal(), IDCANCEL);

@@ -213,6 +213,13 @@ std::string Outcome::Summary() const
     return out;
 }
 
+namespace {
+
+// The Message Output code of the note on an explicit answer cut to the command-code family's read.
+constexpr const char* kAnswerCutNote = "111 ";
+
+} // namespace
+
 std::string Outcome::Describe() const
 {
     std::ostringstream out;
@@ -221,6 +228,8 @@ std::string Outcome::Describe() const
     for (const std::string& b : boxes)
         names.push_back(ShortName(b));
     out << " boxes=" << Join(names);
+    if (!notes.empty())
+        out << " notes=" << Join(notes);
     out << " lines=" << Join(lines) << " questions=" << questions.size() << " ticks=" << ticks << (dialogEnded ? "" : " HUNG");
     return out.str();
 }
@@ -594,7 +603,7 @@ Outcome MatrixTest::Run(Op op)
             outcome.boxes.push_back(shown[i].text);
     const std::vector<std::string> lines = OutputLines();
     for (size_t i = linesBefore; i < lines.size(); ++i)
-        outcome.lines.push_back(lines[i]);
+        (lines[i].rfind(kAnswerCutNote, 0) == 0 ? outcome.notes : outcome.lines).push_back(lines[i]);
     // The mailbox's own failure texts and node responses count as reports of an explicit message.
     outcome.online = Doc()->m_bOnline != 0;
     outcome.finished = OnlineOperationState.finished != 0;

@@ -78,6 +78,8 @@ struct Outcome {
     bool online = false;               // the document afterwards
     std::vector<std::string> boxes;    // texts of the boxes shown, in order
     std::vector<std::string> lines;    // new Message Output lines
+    std::vector<std::string> notes;    // new Message Output lines that inform rather than report a failure (an
+                                       // explicit answer longer than the family's read: its first bytes are shown)
     std::vector<std::string> texts;    // every progress text shown
     std::vector<std::string> questions;
     std::string reply;                 // an explicit message's response data ("E9 03"); the driver Communication

@@ -138,13 +138,14 @@ std::string RunSearch(HWND dialog, int button, testsupport::KelvorFixture& kelvo
 TEST_F(OtherPathsFaults, ModuleSearchMeetsOnlyTheUdpActions)
 {
     json config = MatrixConfig(Family::Modbus);
-    config["udp"] = { { "port", 20006 },
-                      { "listen", "127.0.0.1:20006" },
+    config["udp"] = { { "port", 0 },
+                      { "listen", "127.0.0.1:0" },
                       { "modules", json::array({ { { "ip", "127.0.0.2" }, { "name", "Module A" }, { "code", 0x0720 } },
                                                  { { "ip", "127.0.0.3" }, { "name", "Module B" }, { "code", 0x0721 } } }) } };
     StartFamily(Family::Modbus, Op::Online, [&](json& c) { c = config; });
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(AfxGetApp()->WriteProfileString("Online", "BroadcastAddress", "127.0.0.1"));
+    GiveSearchPorts();
     bool ran = false;
     ownDialog_ = [&](HWND dialog) {
         if (!GetDlgItem(dialog, IDC_ETHERNET_LIST))

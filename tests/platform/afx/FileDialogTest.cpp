@@ -192,6 +192,55 @@ TEST(FileDialogTest, StartsInDocumentsThenTheLastFolderAndHidesHiddenNames)
     }
 }
 
+// Each kind of file keeps its own folder: a project dialog opens where the last project came from, an EDS dialog
+// where the last EDS file did, whichever was taken last. A kind not taken yet, and a dialog for any file, start where
+// the program last took a file. The kind is the default extension, else the starting type's first pattern.
+TEST(FileDialogTest, EachKindOfFileStartsInTheFolderItsLastFileCameFrom)
+{
+    MakeProject();
+    ::CreateDirectory("C:\\Documents", nullptr);
+    ::CreateDirectory("C:\\eds", nullptr);
+    MakeFile("C:\\eds\\x.eds");
+    constexpr const char* kEdsFilter = "EDS File(*.eds)|*.eds;|EDS File(*.txt)|*.txt||";
+    // A folder picker's filter matches no file: its default extension names the kind.
+    constexpr const char* kNoFiles = "Folders|*.no-file-has-this||";
+    const struct {
+        const char* defExt;
+        const char* filter;
+        const char* startsIn;
+        const char* takes; // nullptr: cancelled
+    } steps[] = {
+        { "dnt", kFilter, "C:\\Documents", "C:\\proj\\a.dnt" },
+        { nullptr, kEdsFilter, "C:\\proj", "C:\\eds\\x.eds" },
+        { "dnt", kFilter, "C:\\proj", "C:\\proj\\sub\\c.dnt" },
+        { nullptr, kEdsFilter, "C:\\eds", nullptr },
+        { "EDS", kNoFiles, "C:\\eds", nullptr },
+        { nullptr, nullptr, "C:\\proj\\sub", nullptr },
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(std::string(step.defExt ? step.defExt : "-") + " " + (step.filter ? step.filter : "any"));
+        CFileDialog dlg(TRUE, step.defExt, nullptr, OFN_HIDEREADONLY, step.filter);
+        ScriptModalStep(win::kFileDialogLoopKind, [&](win::ModalLoop& loop) {
+            EXPECT_EQ(FolderText(loop.window), step.startsIn);
+            if (step.takes) {
+                ::SetDlgItemText(loop.window, IDC_FILEDLG_NAME, step.takes);
+                Input::Key(VK_RETURN);
+            } else {
+                Input::Key(VK_ESCAPE);
+            }
+        });
+        EXPECT_EQ(dlg.DoModal(), step.takes ? IDOK : IDCANCEL);
+    }
+
+    using win::filedialog::KindOfFiles;
+    const win::filedialog::Filter eds { "EDS", { "*.EDS", "*.txt" } };
+    const win::filedialog::Filter any { "All", { "*.*" } };
+    EXPECT_EQ(KindOfFiles(nullptr, eds), "eds");
+    EXPECT_EQ(KindOfFiles("Tzd", eds), "tzd") << "the default extension first";
+    EXPECT_EQ(KindOfFiles("", any), "");
+    EXPECT_EQ(KindOfFiles(nullptr, { "Some", { "data?.*" } }), "");
+}
+
 TEST(FileDialogTest, CancelAndFailuresAreReported)
 {
     MakeProject();
