@@ -131,7 +131,8 @@ json CommandPlcConfig(const json& moduleTable)
                               { "moduleTable", moduleTable } } } } } } } };
 }
 
-void OnlineTest::Start(const json& config, const std::string& station)
+void OnlineTest::Start(const json& config, const std::string& station, const std::string& demoDriver,
+                       const std::string& demoTarget)
 {
     std::vector<std::string> args { "--register-app-path", "--write-driver-list", "--write-eds",
                                     testsupport::Folders().program };
@@ -148,9 +149,9 @@ void OnlineTest::Start(const json& config, const std::string& station)
     // The frame greeted as it was created.
     ASSERT_TRUE(AwaitManagerPort());
     // The configuration's first driver; an Ethernet driver (interface 3) with its first target.
-    std::string driver = "SIM-SYS-1";
-    std::string target;
-    int interfaceType = 1;
+    std::string driver = demoDriver.empty() ? "SIM-SYS-1" : demoDriver;
+    std::string target = demoTarget;
+    int interfaceType = target.empty() ? 1 : 2;
     if (!config.is_null() && !config.value("drivers", json::array()).empty()) {
         const json& first = config["drivers"][0];
         driver = first.value("name", driver);
