@@ -4,6 +4,8 @@
 // kelvor is the one built beside this program's build, or $VELTRANE_KELVOR.
 #include "BriefRun.h"
 
+#include "manager/FrameCodec.h"
+
 #include <benchmark/benchmark.h>
 
 #include <arpa/inet.h>
@@ -25,7 +27,7 @@ extern char** environ;
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
+using kelvor::Bytes;
 
 std::string KelvorPath()
 {
@@ -33,39 +35,22 @@ std::string KelvorPath()
     return path != nullptr && *path ? path : KELVOR_PROGRAM;
 }
 
-void Put16(Bytes& b, unsigned v)
-{
-    b.push_back(static_cast<uint8_t>(v >> 8));
-    b.push_back(static_cast<uint8_t>(v));
-}
-
-uint16_t Crc(const Bytes& b)
-{
-    uint16_t crc = 0xFFFF;
-    for (uint8_t byte : b) {
-        crc ^= byte;
-        for (int i = 0; i < 8; ++i)
-            crc = (crc & 1) ? static_cast<uint16_t>((crc >> 1) ^ 0xA001) : static_cast<uint16_t>(crc >> 1);
-    }
-    return crc;
-}
-
 // The word command 0x4202 of the demo's Modbus-code PLC (driver 1, station 0): words D start .. start + count - 1,
 // its data closed by their CRC.
 Bytes ReadWords(unsigned start, unsigned count)
 {
     Bytes b { 0x01, 0x00 };
-    Put16(b, 1);
+    kelvor::PutWord(b, 1);
     b.insert(b.end(), 6, 0);
     b.push_back(0);
-    Put16(b, 0x4202);
+    kelvor::PutWord(b, 0x4202);
     Bytes data;
-    Put16(data, 0);
-    Put16(data, start);
-    Put16(data, count);
-    Put16(b, static_cast<unsigned>(data.size()));
+    kelvor::PutWord(data, 0);
+    kelvor::PutWord(data, static_cast<uint16_t>(start));
+    kelvor::PutWord(data, static_cast<uint16_t>(count));
+    kelvor::PutWord(b, static_cast<uint16_t>(data.size()));
     b.insert(b.end(), data.begin(), data.end());
-    Put16(b, Crc(data));
+    kelvor::PutWord(b, kelvor::Crc16(data.data(), data.size()));
     return b;
 }
 
@@ -86,6 +71,10 @@ public:
         posix_spawn_file_actions_adddup2(&actions, out[1], 1);
         std::vector<std::string> args { KelvorPath(), "--demo", "--udp-port", "0", "--folder", home_ + "/kelvor" };
         std::vector<std::string> env { "VELTRANE_HOME=" + home_, "VELTRANE_DISPLAY=none" };
+        // A sanitized kelvor (the test configuration's) would keep what it frees in its quarantine, which reads as
+        // growth: unless told otherwise it frees at once.
+        if (std::getenv("ASAN_OPTIONS") == nullptr)
+            env.emplace_back("ASAN_OPTIONS=quarantine_size_mb=0:detect_leaks=0");
         for (char** e = environ; *e != nullptr; ++e)
             if (std::string(*e).rfind("VELTRANE_HOME=", 0) != 0 && std::string(*e).rfind("VELTRANE_DISPLAY=", 0) != 0)
                 env.emplace_back(*e);

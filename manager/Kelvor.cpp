@@ -44,7 +44,8 @@ unsigned long long HandleValue(HWND h) { return reinterpret_cast<uintptr_t>(h); 
 } // namespace
 
 Kelvor::Kelvor(KelvorConfig config, Options options)
-    : config_(std::move(config)), options_(std::move(options)), logKeep_(static_cast<size_t>(std::max(1L, options_.logKeep)))
+    : config_(std::move(config)), options_(std::move(options)),
+      logKeep_(static_cast<size_t>(std::max(1L, options_.logKeep)))
 {
     simulation_ = std::make_unique<Simulation>(config_);
     tcp_ = std::make_unique<TcpService>(*this, *simulation_);

@@ -55,12 +55,13 @@ std::string DemoDescription()
 
 std::string Escaped(const std::string& text) { return std::regex_replace(text, std::regex(R"([.^$|()\[\]{}*+?\\])"), R"(\$&)"); }
 
-// Whether the description names the device at its MAC ID: "NAME (MAC ID n", "NAME (n," / "NAME (n)" or
-// "NAME at MAC ID n".
+// Whether the description names the device at its MAC ID: "NAME (MAC ID n", "NAME (n," / "NAME (n)", or "NAME at
+// MAC ID n" with up to three words between ("KMQDNET-LX master scanner at MAC ID 0").
 bool NamesAt(const std::string& text, const std::string& name, int mac)
 {
     const std::string n = std::to_string(mac);
-    return std::regex_search(text, std::regex(Escaped(name) + R"( (\((MAC ID )?|at MAC ID ))" + n + R"([,;) ])"));
+    return !name.empty() && std::regex_search(text,
+        std::regex(Escaped(name) + R"(( \((MAC ID )?|( [\w-]+){0,3} at MAC ID ))" + n + R"([,;). ])"));
 }
 
 // The revisions the description gives a device ("NAME (..., revision M.m"), all of them.
@@ -318,32 +319,36 @@ TEST_F(DemoPlantTest, TheRtuAdapterReachesItsGatewayAndDownloadsIt)
     CRtuConfigDlg* pRtu = nullptr;
     bool gatewayOffered = false;
     std::vector<std::string> inputRows;
-    const auto runOperation = [&pRtu] {
+    // Runs the operation of the RTU dialog the step is on, to its end.
+    const auto runOperation = [&pRtu](DialogScript& d) {
+        ASSERT_TRUE(pRtu != nullptr && CWnd::FromHandlePermanent(d.Dialog()) == pRtu) << "the RTU dialog is open";
         for (int tick = 0; tick < 20000 && pRtu->m_bBusy; ++tick)
             VirtualClock::Advance(10);
         EXPECT_EQ(pRtu->m_bBusy, 0) << "the operation ended";
     };
     DialogScript::Expect("Node Configuration...", [](DialogScript& d) { d.Click(IDC_IO_CONFIGURE); });
     DialogScript::Expect(kRtuCaption, [&](DialogScript& d) {
-        pRtu = &Opened<CRtuConfigDlg>(d);
+        pRtu = dynamic_cast<CRtuConfigDlg*>(CWnd::FromHandlePermanent(d.Dialog()));
+        ASSERT_NE(pRtu, nullptr);
         VirtualClock::Advance(200);
         gatewayOffered = d.Enabled(IDC_RTU_GATEWAY) != FALSE;
         d.Click(IDC_RTU_SCAN_IO);
     });
     DialogScript::Expect("Warning", [](DialogScript& w) { w.Ok(); });
     DialogScript::Expect(kRtuCaption, [&](DialogScript& d) {
-        runOperation();
+        runOperation(d);
         d.Click(IDC_RTU_GATEWAY);
     });
     DialogScript::Expect("Modbus Gateway Setup", [](DialogScript& d) { d.Ok(); });
     DialogScript::Expect(kRtuCaption, [](DialogScript& d) { d.Click(IDC_RTU_IO_MAPPING); });
     DialogScript::Expect("RTU IO Mapping", [&](DialogScript& d) {
-        inputRows = testsupport::ListRows(Opened<CRtuIoMappingDlg>(d).m_listInput.m_hWnd);
+        if (auto* pMapping = dynamic_cast<CRtuIoMappingDlg*>(CWnd::FromHandlePermanent(d.Dialog())))
+            inputRows = testsupport::ListRows(pMapping->m_listInput.m_hWnd);
         d.Ok();
     });
     DialogScript::Expect(kRtuCaption, [](DialogScript& d) { d.Click(IDC_RTU_DOWNLOAD); });
     DialogScript::Expect(kRtuCaption, [&](DialogScript& d) {
-        runOperation();
+        runOperation(d);
         d.Cancel();
     });
     DialogScript::Expect("Node Configuration...", [](DialogScript& d) { d.Cancel(); });

@@ -161,14 +161,21 @@ void OnlineTest::Start(const json& config, const std::string& station, const std
         interfaceType = first.value("commInterface", 1) == 5 ? 3 : target.empty() ? 1 : 2;
     }
     Frame()->SendMessage(WM_COMMAND, ID_SETUP_COMMUNICATION, 0);
-    DialogScript::Expect("Communication Setting", [&](DialogScript& d) {
-        d.Pick(IDC_DRIVER_COMBO, driver);
+    const auto fill = [&](DialogScript& d) {
         if (interfaceType != 3)
             d.Type(IDC_STATION_EDIT, station);
         if (!target.empty())
             d.Pick(IDC_IP_COMBO, target);
         d.Ok();
+    };
+    DialogScript::Expect("Communication Setting", [&](DialogScript& d) {
+        d.Pick(IDC_DRIVER_COMBO, driver);
+        // Another driver than the first is taken once the keys of its choice have come: the rest is filled then.
+        if (demoDriver.empty())
+            fill(d);
     });
+    if (!demoDriver.empty())
+        DialogScript::Expect(fill);
     VirtualClock::Advance(100);
     if (interfaceType != 3) {
         ASSERT_EQ(Doc()->m_comm.m_nStation, std::stoi(station));
