@@ -17,6 +17,7 @@
 #include "model/HostModuleEntry.h"
 #include "online/CommandBlockExchange.h"
 #include "online/ManagerErrorReporter.h"
+#include "online/OutputMessageSink.h"
 #include "resources/resource.h"
 #include "uikit/skins/SkinnedScrollView.h"
 #include "win/treeview.h"
@@ -39,7 +40,7 @@ struct EntryBlockLayout;
 // Set while the box of a manager error is open: further manager errors meanwhile show none.
 extern BYTE g_bManagerErrorShown;
 
-class CTessarinView : public CSkinnedScrollView, public CManagerErrorReporter {
+class CTessarinView : public CSkinnedScrollView, public CManagerErrorReporter, public COutputMessageSink {
     DECLARE_DYNCREATE(CTessarinView)
 public:
     static constexpr UINT kNameEditId = IDC_NAME_EDIT;
@@ -78,7 +79,7 @@ public:
     // tell it, and offline. A running operation meets the closed link in its own exchange and reports it there.
     void OnManagerLinkLost();
     // Message Output (TessarinViewOutput.cpp): appends a line with the current local time, the code and the text.
-    void AddOutputMessage(int code, CString text);
+    void AddOutputMessage(int code, CString text) override;
     // Communication errors (TessarinViewErrors.cpp).
     // A reply of nLength bytes received: TRUE when it is the manager's error reply (byte 0 0x80 or 0x81), which
     // takes the document offline and shows the manager's text, one box at a time; FALSE for any other reply.

@@ -194,6 +194,9 @@ GROWTH = {
 COUNTER_LIMITS = {
     # Opening the filled 20-network project: at most 100 MiB above what the process held before.
     'bench_project_file': [('BM_ProjectOpenPeakMemory', 'open_peak_MiB', 100.0)],
+    # kelvor --demo answering 60,000 monitor reads after a warm-up, no log asked for: its resident memory grows by
+    # at most 2 MiB (it grew some 2 kB a request while its log in memory had no bound).
+    'bench_kelvor_memory': [('BM_KelvorMonitorTraffic', 'resident_growth_MiB', 2.0)],
 }
 
 NANOSECONDS = {'ns': 1.0, 'us': 1e3, 'ms': 1e6, 's': 1e9}

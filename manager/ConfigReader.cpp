@@ -237,4 +237,13 @@ std::vector<ConfigReader> ConfigReader::Objects(const char* key, size_t maxSize)
     return out;
 }
 
+int KeyNumber(const ConfigReader::Element& e, int min, int max)
+{
+    const bool digits = !e.key.empty() && e.key.size() <= 3 && e.key.find_first_not_of("0123456789") == std::string::npos;
+    const int n = digits ? std::stoi(e.key) : -1;
+    if (n < min || n > max)
+        Refuse(e.name, "is not named by a number " + std::to_string(min) + ".." + std::to_string(max));
+    return n;
+}
+
 } // namespace kelvor

@@ -81,4 +81,7 @@ private:
     std::string prefix_;                     // name + "."
 };
 
+// The number min..max that a member's key names ("12" of {"12": ...}), or a refusal naming the member.
+int KeyNumber(const ConfigReader::Element& e, int min, int max);
+
 } // namespace kelvor

@@ -8,14 +8,18 @@ namespace kelvor {
 // scanners have the identity of its family's scanner, so the program opens their scan lists); the first master's
 // network has a remote-I/O adapter at MAC ID 5 with two racks of sample modules, all running (a serial
 // communication module in slot 4, rack 0 slot 3 counted from 0), for the station editor's online work, monitor and
-// serial-module download, and an RTU adapter at MAC ID 6 of its EDS file's revision with two special modules
-// and one gateway station. A driver of interface 5 completes the driver list, and two modules answer a module search
-// sent to 127.0.0.1 (when the search's port is taken, the demo goes on without them). The command-code master's
-// drive at MAC ID 9 answers one attribute per parameter of its sample EDS file, at the parameter's link path,
-// holding the parameter's default.
+// serial-module download, and an RTU adapter at MAC ID 6 of its EDS file's revision (1.3, the first with the
+// Modbus gateway) with two special modules and one gateway station. A driver of interface 5 completes the driver
+// list, and two modules answer a module search sent to 127.0.0.1 (when the search's port is taken, the demo goes on
+// without them). The command-code master's drive at MAC ID 9 answers one attribute per parameter of its sample EDS
+// file, at the parameter's link path, holding the parameter's default.
 // The first master holds a scan list of its five nodes (settings and entries in the layout of their writes: a scan
 // interval of 10 ms, packet rate 75; each node polled, its input and output sizes and starts in bytes), so an upload
-// places them in its scan list and the station editor can monitor the adapter.
+// places them in its scan list and the station editor can monitor the adapter. The command-code master holds the
+// configuration a download of its network leaves: scan interval 10 ms, packet rate 75, the starts D1500 (input) and
+// D1000 (output), and its two nodes with the connections of their EDS files (the counter cyclic, 8 bytes in and 2
+// out; the drive polled, 4 and 4), placed one after the other. The remote-I/O adapter's stored configuration is the
+// one a download of its scanned and addressed station leaves, so an upload in the station editor brings it back.
 // In both PLCs the D registers 1500-1999 and 6037-6164 (the default input tables) count up once a second, and in
 // the first PLC also 6537-6786 (the first master's input table, where the adapter's modules read), so a module
 // monitor shows live values.
@@ -36,14 +40,14 @@ const std::string& DemoConfigText()
                 [ 0, 100, 0, 2, 3, 233, 0, 7, 0, 1, 1, 1, 2, 0, 0, 0, 0, 0, 0, 0, 2, 2 ],
                 [ 0, 100, 1, 3, 3, 233, 0, 7, 0, 2, 1, 1, 2, 0, 0, 0, 0, 2, 0, 0, 1, 0 ],
                 [ 0, 100, 2, 5, 15, 15, 0, 12, 48, 16, 1, 1, 2, 0, 0, 0, 0, 3, 0, 2, 14, 6 ],
-                [ 0, 100, 3, 6, 15, 15, 0, 12, 48, 0, 1, 1, 2, 0, 0, 0, 0, 17, 0, 8, 16, 16 ],
+                [ 0, 100, 3, 6, 15, 15, 0, 12, 48, 0, 1, 3, 2, 0, 0, 0, 0, 17, 0, 8, 16, 16 ],
                 [ 0, 100, 4, 7, 3, 234, 0, 6, 0, 1, 1, 1, 2, 0, 0, 0, 0, 33, 0, 0, 1, 0 ] ],
               "nodes": [
                 { "mac": 2, "vendor": 1001, "deviceType": 7, "productCode": 1, "revision": [1, 1],
                   "serial": 100002, "name": "EX-IO16 I/O Block", "eds": false, "icon": null },
                 { "mac": 3, "vendor": 1001, "deviceType": 7, "productCode": 2, "revision": [1, 1],
                   "serial": 100003, "name": "EX-IN8 Input Block", "eds": false, "icon": null },
-                { "mac": 6, "vendor": 3855, "deviceType": 12, "productCode": 12288, "revision": [1, 1],
+                { "mac": 6, "vendor": 3855, "deviceType": 12, "productCode": 12288, "revision": [1, 3],
                   "serial": 100006, "name": "KMQRTU-DNET-LX", "eds": false, "icon": null,
                   "rtuAdapter": {
                     "adapter": { "1": 14, "2": 8, "3": 16, "4": 16, "5": 2, "10": 5, "11": 1, "12": 1 },
@@ -57,7 +61,34 @@ const std::string& DemoConfigText()
                                    { "id": 2050, "status": 1 }, { "id": 4097, "status": 1 },
                                    { "id": 22593, "status": 1 }, { "id": 2049, "status": 1 } ] },
                                { "slots": 4, "power": 1, "modules": [ { "id": 4098, "status": 1 },
-                                   { "id": 6145, "status": 1 } ] } ] } },
+                                   { "id": 6145, "status": 1 } ] } ],
+                    "stored": {
+                      "adapter": { "8": 0, "9": 0, "10": 0, "14": 0, "16": 2, "17": 8, "18": 4, "19": 255, "20": 255,
+                                   "21": 255, "22": 255, "23": 255, "24": 255, "25": 1, "26": 1, "27": 0, "28": 0,
+                                   "29": 0, "30": 0, "31": 0, "32": 0 },
+                      "modules": {
+                        "1": { "4": 2049, "5": 0, "7": 0, "10": 256, "12": 2, "13": 0, "14": 0, "41": 1 },
+                        "2": { "4": 2050, "5": 0, "7": 0, "10": 256, "12": 0, "13": 2, "14": 0, "42": 1 },
+                        "3": { "4": 4097, "5": 1, "7": 0, "10": 256, "12": 8, "13": 0, "14": 0, "41": 2 },
+                        "4": { "4": 22593, "5": 2, "7": 0, "10": 256, "12": 0, "13": 0, "14": 0, "43": 6, "44": 20,
+                               "45": 2, "46": 20 },
+                        "5": { "4": 2049, "5": 0, "7": 0, "10": 256, "12": 2, "13": 0, "14": 0, "41": 26 },
+                        "6": { "4": 0 },
+                        "7": { "4": 0 },
+                        "8": { "4": 0 },
+                        "9": { "4": 4098, "5": 1, "7": 0, "10": 256, "12": 0, "13": 4, "14": 0, "42": 22 },
+                        "10": { "4": 6145, "5": 2, "7": 0, "10": 256, "12": 8, "13": 0, "14": 0, "41": 27 },
+                        "11": { "4": 0 },
+                        "12": { "4": 0 } },
+                      "params": {
+                        "1": { "1": 1, "2": 1 },
+                        "2": { "1": 1, "2": 0 },
+                        "3": { "1": 18, "2": 0, "3": 10, "4": 0, "5": 0, "6": 16256, "7": 0, "8": 17096, "9": 8230,
+                               "10": 0, "11": 8, "12": 0, "13": 402, "14": 0, "15": 0, "16": 0, "17": 15, "18": 0,
+                               "19": 1, "20": 0 },
+                        "5": { "1": 1, "2": 1 },
+                        "9": { "1": 2, "2": 0, "3": 0 },
+                        "10": { "1": 2, "2": 1, "3": 0 } } } } },
                 { "mac": 7, "vendor": 1002, "deviceType": 6, "productCode": 1, "revision": [1, 1],
                   "serial": 100007, "name": "SSW-PE20 Photo Sensor", "eds": false, "icon": null } ] } },
           { "scanner": { "mode": 1, "macId": 10, "crcSupport": true,
@@ -76,6 +107,12 @@ const std::string& DemoConfigText()
           { "scanner": { "mode": 0, "macId": 0, "moduleId": 22721,
               "identity": { "vendor": 3855, "deviceType": 12, "productCode": 66, "revision": [1, 1],
                             "name": "ZR40DNET-3C" },
+              "settings": [ 0, 102, 0, 0, 10, 0, 75, 0, 8, 0, 8, 0, 0, 0, 0, 3, 232, 0, 5, 220 ],
+              "entries": [
+                [ 0, 100, 0, 4, 3, 234, 0, 7, 0, 2, 1, 1, 32, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                  0, 0, 0, 0, 0, 8, 0, 2, 0, 250, 0, 16, 0, 1, 0, 0 ],
+                [ 0, 100, 1, 9, 3, 235, 0, 2, 0, 1, 3, 2, 2, 0, 0, 0, 0, 8, 0, 2, 0, 4, 0, 4,
+                  0, 0, 0, 0, 0, 0, 0, 0, 0, 250, 0, 16, 0, 1, 0, 0 ] ],
               "nodes": [
                 { "mac": 4, "vendor": 1002, "deviceType": 7, "productCode": 2, "revision": [1, 1],
                   "serial": 200004, "name": "SSW-CNT2 Counter", "eds": false, "icon": null },

@@ -43,7 +43,9 @@ unsigned long long HandleValue(HWND h) { return reinterpret_cast<uintptr_t>(h); 
 
 } // namespace
 
-Kelvor::Kelvor(KelvorConfig config, Options options) : config_(std::move(config)), options_(std::move(options))
+Kelvor::Kelvor(KelvorConfig config, Options options)
+    : config_(std::move(config)), options_(std::move(options)),
+      logKeep_(static_cast<size_t>(std::max(1L, options_.logKeep)))
 {
     simulation_ = std::make_unique<Simulation>(config_);
     tcp_ = std::make_unique<TcpService>(*this, *simulation_);
@@ -238,7 +240,16 @@ long long Kelvor::Log(json entry)
         Event(json { { "event", "request" }, { "n", entry["n"] }, { "connection", entry.value("connection", 0) } });
     }
     log_.push_back(std::move(entry));
+    TrimLog();
     return n;
+}
+
+void Kelvor::TrimLog()
+{
+    while (log_.size() > logKeep_) {
+        log_.pop_front();
+        ++logBase_;
+    }
 }
 
 void Kelvor::Violation(int connection, const std::string& what, const std::string& bytes)
@@ -265,7 +276,9 @@ json Kelvor::LogSince(long long since) const
     for (size_t i = 0; i < log_.size(); ++i)
         if (logBase_ + static_cast<long long>(i) >= since)
             entries.push_back(log_[i]);
-    return Ok(json { { "entries", entries }, { "next", logBase_ + static_cast<long long>(log_.size()) } });
+    // "first": the oldest entry still held; a reader whose since lies before it missed the ones between.
+    return Ok(json { { "entries", entries }, { "next", logBase_ + static_cast<long long>(log_.size()) },
+                     { "first", logBase_ }, { "keep", logKeep_ } });
 }
 
 json Kelvor::HandleControl(const std::string& line)
@@ -309,6 +322,9 @@ json Kelvor::Dispatch(const json& command)
     if (cmd == "log") {
         const bool clear = r.Bool("clear", false);
         const long long since = r.Long("since", 0, std::numeric_limits<long long>::max(), 0);
+        const long long keep = r.Long("keep", 1, 999999999, static_cast<long long>(logKeep_));
+        logKeep_ = static_cast<size_t>(keep);
+        TrimLog();
         if (clear) {
             logBase_ += static_cast<long long>(log_.size());
             log_.clear();

@@ -6,6 +6,7 @@
 #include "manager/KelvorConfig.h"
 #include "win/win32.h"
 
+#include <deque>
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -25,6 +26,9 @@ class UdpResponder;
 constexpr UINT kGreeting = WM_USER + 200;     // wParam: the greeter's window, lParam 1
 constexpr UINT kAnnouncement = WM_USER + 201; // wParam: our port
 
+// The log in memory holds the last entries only, so a plant that serves a monitor for hours stays its size.
+constexpr long kDefaultLogKeep = 2000;
+
 struct Options {
     std::string configPath;
     std::string folder;
@@ -36,6 +40,8 @@ struct Options {
     // (all a client that waits out withheld replies needs), instead of one for every request
     bool everyRequestEvent = true;
     std::string logPath;
+    // --log-keep: the entries the log holds in memory, the last ones (the --log file has them all)
+    long logKeep = kDefaultLogKeep;
     bool demo = false;
     std::string controlPath; // --control unix:<path>; empty: the control channel is standard input and output
     std::optional<int> udpPort; // --udp-port: the module search's port in place of the configured one (0: a free one)
@@ -59,7 +65,8 @@ public:
     // One control line; the answer object. Called on the loop's thread.
     nlohmann::json HandleControl(const std::string& line);
     void Event(nlohmann::json event);
-    // A log entry (request/reply/violation ...): numbered, kept until "log clear"; its number.
+    // A log entry (request/reply/violation ...): numbered, kept until "log clear" or until the log holds its
+    // number of entries (--log-keep, or the log command's "keep") after it; its number.
     long long Log(nlohmann::json entry);
     FaultRules& Faults() { return faults_; }
     // The crash fault: ends the process at once, as a crashing manager would (no clean-up, no answer).
@@ -84,6 +91,7 @@ private:
     void StartCounters();
     nlohmann::json Status() const;
     nlohmann::json LogSince(long long since) const;
+    void TrimLog();
     nlohmann::json Dispatch(const nlohmann::json& command);
     nlohmann::json Simulated(const std::string& cmd, const nlohmann::json& command);
     // The control channel's `adapter` command on the remote-I/O adapter at mac: get, or set its hardware live.
@@ -109,8 +117,9 @@ private:
     long long violations_ = 0;
     std::map<UINT_PTR, HWND> delayed_; // pending delayed announcements by timer id
     UINT_PTR nextTimer_ = 1;
-    std::vector<nlohmann::json> log_;
+    std::deque<nlohmann::json> log_;
     long long logBase_ = 0; // number of the first entry in log_
+    size_t logKeep_ = 0;
     bool requestEventDue_ = false; // a withheld event went out since the last request's event
     bool quitting_ = false;
     ControlCall* standbyCall_ = nullptr;

@@ -93,6 +93,41 @@ void RemoteIoAdapter::Read(const ConfigReader& r)
         Defaults(stored_);
         storedSet_ = true;
     }
+    if (r.Has("stored"))
+        ReadStored(r.Object("stored"));
+}
+
+namespace {
+
+// {"<n>": v} with n in 1..maxKey and 16-bit values.
+std::map<int, int> NumberedWords(const ConfigReader& r, int maxKey)
+{
+    std::map<int, int> out;
+    for (const ConfigReader::Element& e : r.Members())
+        out[KeyNumber(e, 1, maxKey)] = static_cast<int>(IntegerValue(e.value, e.name, 0, 0xFFFF));
+    return out;
+}
+
+// {"<slot>": {"<n>": v}} of the slots 1..68.
+std::map<int, std::map<int, int>> SlotWords(const ConfigReader& r, int maxKey)
+{
+    std::map<int, std::map<int, int>> out;
+    for (const ConfigReader::Element& e : r.Members())
+        out[KeyNumber(e, 1, RemoteIoAdapter::kSlots)] = NumberedWords(ConfigReader(e.value, e.name), maxKey);
+    return out;
+}
+
+} // namespace
+
+void RemoteIoAdapter::ReadStored(const ConfigReader& r)
+{
+    // The shape the control channel's view gives ("stored"), so a configuration can hold what a download left.
+    Configuration c;
+    c.adapter = NumberedWords(r.Object("adapter"), 32);
+    c.modules = SlotWords(r.Object("modules"), 46);
+    c.params = SlotWords(r.Object("params"), 255);
+    stored_ = std::move(c);
+    storedSet_ = true;
 }
 
 int RemoteIoAdapter::SlotCount() const

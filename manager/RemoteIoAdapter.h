@@ -43,7 +43,8 @@ public:
         std::map<int, std::map<int, int>> params; // by attribute: 1 the count, 2 ... count + 1 the words
     };
 
-    // The hardware from the simulation entry's "adapter" object (inside ReadChecked: a bad value is refused).
+    // The hardware from the simulation entry's "adapter" object (inside ReadChecked: a bad value is refused), and
+    // its "stored" configuration in the shape Describe gives it (without one, the default values of its racks).
     void Read(const ConfigReader& r);
     // Whether the request's class is the adapter's to answer.
     static bool Handles(int cls) { return cls >= kFirstClass && cls <= kLastClass; }
@@ -77,6 +78,7 @@ public:
 
 private:
     int SlotCount() const;
+    void ReadStored(const ConfigReader& r);
     // A mounted module's status as read (attribute 9): its own run or stop command (attribute 6 on its slot), else
     // the adapter's, turn a working module running (1) or stopped (2); without one, or for a module offline or
     // not fitting (3 and above), the hardware's status.

@@ -34,16 +34,6 @@ std::vector<Range> AttributesOf(int cls, int instance)
     return {};
 }
 
-// The number a member's key names (an attribute or an instance), refused when it is not one in min..max.
-int KeyNumber(const ConfigReader::Element& e, int min, int max)
-{
-    const bool digits = !e.key.empty() && e.key.size() <= 3 && e.key.find_first_not_of("0123456789") == std::string::npos;
-    const int n = digits ? std::stoi(e.key) : -1;
-    if (n < min || n > max)
-        Refuse(e.name, "is not named by a number " + std::to_string(min) + ".." + std::to_string(max));
-    return n;
-}
-
 // Reads {"<attr>": v} of one object instance into the map; an attribute the object lacks is refused.
 void ReadObject(const ConfigReader& r, int cls, int instance, AttributeMap& attributes)
 {

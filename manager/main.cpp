@@ -16,7 +16,8 @@ namespace {
 
 const char* kUsage = "usage: kelvor --config <file> [--folder <dir>] [--register-app-path] [--write-driver-list]\n"
                      "              [--write-eds <programdir>] [--control stdio|unix:<path>] [--events] [--log <file>]\n"
-                     "              [--request-events all|after-withheld] [--demo] [--udp-port <port>]\n";
+                     "              [--log-keep <entries>] [--request-events all|after-withheld] [--demo]\n"
+                     "              [--udp-port <port>]\n";
 
 using nlohmann::json;
 
@@ -42,6 +43,15 @@ bool ParseArguments(const std::vector<std::string>& argv, kelvor::Options& optio
             options.writeEds = argv[++i];
         else if (hasValue && a == "--log")
             options.logPath = argv[++i];
+        else if (hasValue && a == "--log-keep") {
+            const std::string keep = argv[++i];
+            if (keep.empty() || keep.size() > 9 || keep.find_first_not_of("0123456789") != std::string::npos
+                || std::stol(keep) < 1) {
+                error = "--log-keep " + keep + ": give a number of entries 1..999999999";
+                return false;
+            }
+            options.logKeep = std::stol(keep);
+        }
         else if (hasValue && a == "--request-events") {
             const std::string which = argv[++i];
             if (which != "all" && which != "after-withheld") {

@@ -4,6 +4,7 @@
 
 #include "online/LinkOwner.h"
 #include "online/ManagerErrorReporter.h"
+#include "online/OutputMessageSink.h"
 
 #include "afx/FrameWnd.h"
 #include "afx/View.h"
@@ -13,11 +14,22 @@ CLinkOwner* CLinkOwner::FromMainWnd()
     return dynamic_cast<CLinkOwner*>(AfxGetMainWnd());
 }
 
-CManagerErrorReporter* CManagerErrorReporter::FromActiveView()
+namespace {
+
+CView* MainActiveView()
 {
     auto* pFrame = dynamic_cast<CFrameWnd*>(AfxGetMainWnd());
-    return pFrame != nullptr ? dynamic_cast<CManagerErrorReporter*>(pFrame->GetActiveView()) : nullptr;
+    return pFrame != nullptr ? pFrame->GetActiveView() : nullptr;
 }
+
+} // namespace
+
+CManagerErrorReporter* CManagerErrorReporter::FromActiveView()
+{
+    return dynamic_cast<CManagerErrorReporter*>(MainActiveView());
+}
+
+COutputMessageSink* COutputMessageSink::FromActiveView() { return dynamic_cast<COutputMessageSink*>(MainActiveView()); }
 
 namespace {
 

@@ -363,8 +363,6 @@ void CRemoteIoConfigDlg::OnParameterUploadReply(const ExplicitReplyRecord& reply
     ++m_request.nCurrentSlot;
 }
 
-void CRemoteIoConfigDlg::FinishUpload() { EndWithWorkFile(); }
-
 void CRemoteIoConfigDlg::EndWithWorkFile()
 {
     EndOnlineOperation();

@@ -5,6 +5,7 @@
 #include "remoteio/RemoteIoConfigDlg.h"
 
 #include "online/ExplicitRequestBlock.h"
+#include "online/OutputMessageSink.h"
 #include "remoteio/StationRequestStates.h"
 
 #include <algorithm>
@@ -14,6 +15,8 @@ namespace {
 
 using enum stationrequest::State;
 
+// The Message Output code of an upload that found no module stored.
+constexpr int kNothingStoredCode = 111;
 
 } // namespace
 
@@ -153,4 +156,20 @@ void CRemoteIoConfigDlg::OnUploadModuleReply(const ExplicitReplyRecord& reply)
     m_request.nCurrentSlot = static_cast<BYTE>(slot + 1);
     m_request.nCurrentAttribute = kModuleIdAttribute;
     m_request.nState = kUploadModuleState;
+}
+
+void CRemoteIoConfigDlg::FinishUpload()
+{
+    EndWithWorkFile();
+    // An adapter that never took a download answers its racks alone: the user learns why the station came back
+    // without its modules.
+    bool anyModule = false;
+    for (int index = 0; index < kModuleCount && !anyModule; ++index)
+        anyModule = std::as_const(m_station.modules)[index].nConfigModuleId != 0;
+    COutputMessageSink* pOutput = COutputMessageSink::FromActiveView();
+    if (!anyModule && pOutput != nullptr) {
+        CString text;
+        text.Format(IDS_UPLOAD_NOTHING_STORED, m_nMacId);
+        pOutput->AddOutputMessage(kNothingStoredCode, text);
+    }
 }

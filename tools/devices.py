@@ -92,7 +92,7 @@ DEVICES = [
     {"vendor": HOME_VENDOR, "type": 12, "product": 0x3010, "rev": (1, 1), "name": "ZRRTU-DNET-3C",
      "desc": "ZRRTU-DNET-3C DeviceNet Remote I/O Adapter", "icon": "00004", "date": "06-17-2024",
      "role": "remote-I/O adapter", "io": poll(2, 2)},
-    {"vendor": HOME_VENDOR, "type": 12, "product": 0x3000, "rev": (1, 1), "name": "KMQRTU-DNET-LX",
+    {"vendor": HOME_VENDOR, "type": 12, "product": 0x3000, "rev": (1, 3), "name": "KMQRTU-DNET-LX",
      "desc": "KMQRTU-DNET-LX DeviceNet RTU Adapter", "icon": "00005", "date": "07-01-2024",
      "role": "RTU adapter", "io": poll(2, 2)},
     {"vendor": ALTERNATE_VENDOR, "type": 12, "product": 0x3000, "rev": (1, 1), "name": "KMQRTU-DNET-LX",

@@ -5,13 +5,20 @@
 #include "model/NetworkConfig.h"
 #include "online/ExplicitRequestBlock.h"
 #include "remoteio/RemoteIoConfigDlg.h"
+#include "rtu/RtuConfigDlg.h"
+#include "rtu/RtuIoMappingDlg.h"
 #include "scanner/ScannerModuleConfigDlg.h"
 #include "support/DialogScript.h"
 #include "support/Harness.h"
+#include "support/ListDump.h"
 #include "support/MessageBoxScript.h"
 #include "support/Pump.h"
 #include "support/SourcePaths.h"
 #include "support/VirtualClock.h"
+
+#include <fstream>
+#include <regex>
+#include <sstream>
 
 namespace {
 
@@ -24,6 +31,48 @@ using testsupport::VirtualClock;
 constexpr int kStationMac = 5;
 constexpr int kRtuMac = 6;
 constexpr const char* kStationCaption = "ZRRTU-DNET Configuration";
+constexpr const char* kRtuCaption = "RTU Configuration";
+
+// The description of the demo plant a user reads: the sections "The demo plant" of docs/manager.md and of the
+// README, with line breaks and indentation read as single blanks.
+std::string DemoDescription()
+{
+    std::string all;
+    for (const char* file : { "docs/manager.md", "README.md" }) {
+        std::ifstream in(testsupport::SourceFile(file));
+        std::stringstream text;
+        text << in.rdbuf();
+        const std::string whole = text.str();
+        const size_t from = whole.find("## The demo plant");
+        EXPECT_NE(from, std::string::npos) << file << " describes the demo plant";
+        if (from == std::string::npos)
+            continue;
+        const size_t to = whole.find("\n## ", from + 1);
+        all += whole.substr(from, to == std::string::npos ? std::string::npos : to - from) + "\n";
+    }
+    return std::regex_replace(all, std::regex("\\s+"), " ");
+}
+
+std::string Escaped(const std::string& text) { return std::regex_replace(text, std::regex(R"([.^$|()\[\]{}*+?\\])"), R"(\$&)"); }
+
+// Whether the description names the device at its MAC ID: "NAME (MAC ID n", "NAME (n," / "NAME (n)", or "NAME at
+// MAC ID n" with up to three words between ("KMQDNET-LX master scanner at MAC ID 0").
+bool NamesAt(const std::string& text, const std::string& name, int mac)
+{
+    const std::string n = std::to_string(mac);
+    return !name.empty() && std::regex_search(text,
+        std::regex(Escaped(name) + R"(( \((MAC ID )?|( [\w-]+){0,3} at MAC ID ))" + n + R"([,;). ])"));
+}
+
+// The revisions the description gives a device ("NAME (..., revision M.m"), all of them.
+std::vector<std::string> RevisionsOf(const std::string& text, const std::string& name)
+{
+    std::vector<std::string> out;
+    const std::regex r(Escaped(name) + R"( \([^)]*revision (\d+\.\d+))");
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), r); it != std::sregex_iterator(); ++it)
+        out.push_back((*it)[1]);
+    return out;
+}
 
 template <class Dialog>
 Dialog& Opened(DialogScript& d)
@@ -38,7 +87,7 @@ protected:
     void SetUp() override
     {
         OnlineTest::SetUp();
-        for (const char* folder : { "zrrtuconf", "EDS", "ICON", "SYS" })
+        for (const char* folder : { "zrrtuconf", "RTUCONF", "EDS", "ICON", "SYS" })
             testsupport::CopyIntoProgramFolder(testsupport::DataDir() + "/" + folder, folder);
     }
     void TearDown() override
@@ -60,6 +109,28 @@ protected:
         ExpectProgress();
         Frame()->SendMessage(WM_COMMAND, ID_NETWORK_UPLOAD, 0);
         return *Doc()->m_networks[0];
+    }
+    // Online on the demo's Ethernet driver (the command-code PLC, station 1), its slot-0 master's network browsed
+    // and uploaded.
+    CNetworkConfig* CommandMasterUploaded()
+    {
+        Start(nullptr, "1", "SIM-ETH-1", "127.0.0.11");
+        GoOnline();
+        EXPECT_EQ(Doc()->m_bOnline, 1);
+        CNetworkConfig* pMaster = nullptr;
+        for (size_t k = 0; k < Doc()->m_networks.size() && pMaster == nullptr; ++k)
+            if (Doc()->m_networks[k]->m_nScannerMode == CNetworkConfig::Master) {
+                g_selectedNetwork = static_cast<int>(k);
+                pMaster = Doc()->m_networks[k];
+            }
+        EXPECT_NE(pMaster, nullptr) << "the command-code PLC's master is listed";
+        if (pMaster == nullptr)
+            return nullptr;
+        Browse();
+        DialogScript::Expect("Select Modules", [](DialogScript& d) { d.Click(IDOK); });
+        ExpectProgress();
+        Frame()->SendMessage(WM_COMMAND, ID_NETWORK_UPLOAD, 0);
+        return pMaster;
     }
     // A double click on the node's icon, its first click having selected the node.
     void DoubleClickNode(CNetworkConfig& net, int mac)
@@ -167,6 +238,184 @@ TEST_F(DemoPlantTest, TheStationAtMac5ScansDownloadsAndMonitorsAsShipped)
     EXPECT_EQ(rows, 7) << "one row per module of both racks";
     for (const std::string& text : status)
         EXPECT_EQ(text, "Running");
+    MessageBoxScript::CheckAllAnswered();
+}
+
+// The command-code PLC's master as uploaded: the starts D1500 (input) and D1000 (output) in the header, the scan
+// interval and packet rate, and a scan list of the counter at MAC ID 4 (cyclic, 8 bytes in, 2 out) and the drive at
+// MAC ID 9 (polled, 4 and 4), as their EDS files declare; what the demo's description says of them holds.
+TEST_F(DemoPlantTest, TheCommandCodeMasterUploadsItsStartsAndItsScanList)
+{
+    CNetworkConfig* pNet = CommandMasterUploaded();
+    ASSERT_NE(pNet, nullptr);
+    ASSERT_FALSE(HasFailure());
+    const CNetworkConfig& net = *pNet;
+    EXPECT_EQ(net.m_nSlaveOutStart, 1500) << "the start input";
+    EXPECT_EQ(net.m_nSlaveInStart, 1000) << "the start output";
+    EXPECT_EQ(net.m_nScanInterval, 10);
+    EXPECT_EQ(net.m_nExpectedPacketRate, 75);
+    EXPECT_EQ(net.m_nScannerMode, CNetworkConfig::Master);
+    const CNodeConfig& counter = net.m_nodes[4];
+    EXPECT_EQ(counter.m_bInScanList, 1);
+    EXPECT_EQ(counter.m_bCosCyclic, 1);
+    EXPECT_EQ(counter.m_bCyclic, 1);
+    EXPECT_EQ(counter.m_nCosInSize, 8);
+    EXPECT_EQ(counter.m_nCosOutSize, 2);
+    const CNodeConfig& drive = net.m_nodes[9];
+    EXPECT_EQ(drive.m_bInScanList, 1);
+    EXPECT_EQ(drive.m_bPolled, 1);
+    EXPECT_EQ(drive.m_nPollInSize, 4);
+    EXPECT_EQ(drive.m_nPollOutSize, 4);
+    EXPECT_EQ(drive.m_nMajorRev, 3);
+    EXPECT_EQ(drive.m_nMinorRev, 2);
+    int listed = -1;
+    DialogScript::Expect("Scanner Module Configuration...", [&](DialogScript& d) {
+        listed = Opened<CScannerModuleConfigDlg>(d).m_listScan.GetItemCount();
+        d.Cancel();
+    });
+    DoubleClickNode(*pNet, net.m_nScannerAddress);
+    EXPECT_EQ(listed, 2) << "the counter and the drive";
+
+    const std::string text = DemoDescription();
+    for (const int mac : { 4, 9 })
+        EXPECT_TRUE(NamesAt(text, std::string(net.m_nodes[mac].m_strName), mac)) << std::string(net.m_nodes[mac].m_strName);
+    for (const char* phrase : { "start input D", "start output D" }) {
+        const int start = std::string(phrase) == "start input D" ? net.m_nSlaveOutStart : net.m_nSlaveInStart;
+        const std::regex r(std::string(phrase) + R"((\d+))");
+        int said = 0;
+        for (auto it = std::sregex_iterator(text.begin(), text.end(), r); it != std::sregex_iterator(); ++it, ++said)
+            EXPECT_EQ(std::stoi((*it)[1]), start) << phrase;
+        EXPECT_GT(said, 0) << "the description gives the " << phrase;
+    }
+    MessageBoxScript::CheckAllAnswered();
+}
+
+// The Modbus-code master's nodes and the RTU adapter's revision as the demo's description gives them.
+TEST_F(DemoPlantTest, TheDescriptionNamesTheUploadedNodesAtTheirMacIds)
+{
+    CNetworkConfig& net = MasterUploaded();
+    ASSERT_FALSE(HasFailure());
+    EXPECT_EQ(net.m_nScanInterval, 10);
+    EXPECT_EQ(net.m_nExpectedPacketRate, 75);
+    const std::string text = DemoDescription();
+    EXPECT_TRUE(NamesAt(text, std::string(net.m_nodes[net.m_nScannerAddress].m_strName), net.m_nScannerAddress));
+    for (const int mac : { 2, 3, kStationMac, kRtuMac, 7 })
+        EXPECT_TRUE(NamesAt(text, std::string(net.m_nodes[mac].m_strName), mac)) << std::string(net.m_nodes[mac].m_strName);
+    const CNodeConfig& rtu = net.m_nodes[kRtuMac];
+    const std::string revision = std::to_string(rtu.m_nMajorRev) + "." + std::to_string(rtu.m_nMinorRev);
+    EXPECT_EQ(revision, "1.3") << "the first revision with the Modbus gateway";
+    const std::vector<std::string> said = RevisionsOf(text, std::string(rtu.m_strName));
+    EXPECT_FALSE(said.empty()) << "the description gives the RTU adapter's revision";
+    for (const std::string& r : said)
+        EXPECT_EQ(r, revision);
+}
+
+// The RTU adapter at MAC ID 6 has its gateway: Gateway is offered, a Scan IO reads the gateway station, Gateway's
+// OK keeps it, IO Mapping lists its words, and a Download writes it back into the adapter.
+TEST_F(DemoPlantTest, TheRtuAdapterReachesItsGatewayAndDownloadsIt)
+{
+    CNetworkConfig& net = MasterUploaded();
+    ASSERT_FALSE(HasFailure());
+    CRtuConfigDlg* pRtu = nullptr;
+    bool gatewayOffered = false;
+    std::vector<std::string> inputRows;
+    // Runs the operation of the RTU dialog the step is on, to its end.
+    const auto runOperation = [&pRtu](DialogScript& d) {
+        ASSERT_TRUE(pRtu != nullptr && CWnd::FromHandlePermanent(d.Dialog()) == pRtu) << "the RTU dialog is open";
+        for (int tick = 0; tick < 20000 && pRtu->m_bBusy; ++tick)
+            VirtualClock::Advance(10);
+        EXPECT_EQ(pRtu->m_bBusy, 0) << "the operation ended";
+    };
+    DialogScript::Expect("Node Configuration...", [](DialogScript& d) { d.Click(IDC_IO_CONFIGURE); });
+    DialogScript::Expect(kRtuCaption, [&](DialogScript& d) {
+        pRtu = dynamic_cast<CRtuConfigDlg*>(CWnd::FromHandlePermanent(d.Dialog()));
+        ASSERT_NE(pRtu, nullptr);
+        VirtualClock::Advance(200);
+        gatewayOffered = d.Enabled(IDC_RTU_GATEWAY) != FALSE;
+        d.Click(IDC_RTU_SCAN_IO);
+    });
+    DialogScript::Expect("Warning", [](DialogScript& w) { w.Ok(); });
+    DialogScript::Expect(kRtuCaption, [&](DialogScript& d) {
+        runOperation(d);
+        d.Click(IDC_RTU_GATEWAY);
+    });
+    DialogScript::Expect("Modbus Gateway Setup", [](DialogScript& d) { d.Ok(); });
+    DialogScript::Expect(kRtuCaption, [](DialogScript& d) { d.Click(IDC_RTU_IO_MAPPING); });
+    DialogScript::Expect("RTU IO Mapping", [&](DialogScript& d) {
+        if (auto* pMapping = dynamic_cast<CRtuIoMappingDlg*>(CWnd::FromHandlePermanent(d.Dialog())))
+            inputRows = testsupport::ListRows(pMapping->m_listInput.m_hWnd);
+        d.Ok();
+    });
+    DialogScript::Expect(kRtuCaption, [](DialogScript& d) { d.Click(IDC_RTU_DOWNLOAD); });
+    DialogScript::Expect(kRtuCaption, [&](DialogScript& d) {
+        runOperation(d);
+        d.Cancel();
+    });
+    DialogScript::Expect("Node Configuration...", [](DialogScript& d) { d.Cancel(); });
+    DoubleClickNode(net, kRtuMac);
+
+    EXPECT_TRUE(gatewayOffered);
+    const CModbusGatewayConfig& gateway = net.m_nodes[kRtuMac].m_rtu.gateway;
+    EXPECT_EQ(gateway.nSpare, 1) << "one enabled station";
+    ASSERT_EQ(gateway.stations[0].bEnable, 1);
+    const std::string name = gateway.stations[0].strName.GetString();
+    int gatewayRows = 0;
+    for (const std::string& row : inputRows)
+        gatewayRows += row.find(name + " | ") != std::string::npos ? 1 : 0;
+    EXPECT_EQ(gatewayRows, gateway.stations[0].readLinks[0].nLength) << ::testing::PrintToString(inputRows);
+    const json node = kelvor.Call(json { { "cmd", "node" }, { "action", "get" }, { "driver", 1 }, { "station", 0 },
+                                         { "slot", 1 }, { "mac", kRtuMac } });
+    ASSERT_TRUE(node.value("ok", false)) << node.dump();
+    EXPECT_EQ(node["rtuAdapter"]["gateway"]["2"]["1"], 0x8001) << "station 1 enabled, id 1, downloaded";
+    MessageBoxScript::CheckAllAnswered();
+}
+
+// The station editor's Upload on a fresh demo brings the adapter's stored station back: the 8-slot main rack and the
+// 4-slot extension rack with their modules, as the description lists them; the Message Output has nothing to say.
+TEST_F(DemoPlantTest, TheStationEditorsUploadAtMac5BringsTheStationBack)
+{
+    CNetworkConfig& net = MasterUploaded();
+    ASSERT_FALSE(HasFailure());
+    CRemoteIoConfigDlg* pEditor = nullptr;
+    std::vector<int> ids;
+    std::vector<std::string> names;
+    int racks[2] = { -1, -1 };
+    DialogScript::Expect("Node Configuration...", [](DialogScript& d) { d.Click(IDC_IO_CONFIGURE); });
+    DialogScript::Expect(kStationCaption, [&](DialogScript& d) {
+        pEditor = &Opened<CRemoteIoConfigDlg>(d);
+        VirtualClock::Advance(200);
+        d.Click(IDC_STATION_UPLOAD);
+    });
+    MessageBoxScript::Expect(IDS_UPLOAD_QUESTION, IDYES);
+    ExpectStationProgress(&pEditor);
+    DialogScript::Expect(kStationCaption, [&](DialogScript& d) {
+        const CRemoteIoStation& s = pEditor->m_station;
+        racks[0] = s.racks[0].nRackId;
+        racks[1] = s.racks[1].nRackId;
+        for (int m = 0; m < 12; ++m) {
+            ids.push_back(std::as_const(s.modules)[m].nConfigModuleId);
+            names.push_back(std::as_const(s.modules)[m].szName);
+        }
+        d.Cancel();
+    });
+    DialogScript::Expect("Node Configuration...", [](DialogScript& d) { d.Cancel(); });
+    DoubleClickNode(net, kStationMac);
+    EXPECT_EQ(racks[0], 1) << "an 8-slot main rack";
+    EXPECT_EQ(racks[1], 3) << "a 4-slot extension rack";
+    EXPECT_EQ(ids, (std::vector<int> { 0x0801, 0x0802, 0x1001, 0x5841, 0x0801, 0, 0, 0, 0x1002, 0x1801, 0, 0 }));
+    for (const std::string& line : OutputLines())
+        EXPECT_EQ(line.rfind("111 ", 0), std::string::npos) << line;
+    // The description lists each rack's modules in slot order.
+    const auto listed = [&](int first, int count) {
+        std::string list;
+        for (int m = first; m < first + count; ++m)
+            if (ids[static_cast<size_t>(m)] != 0)
+                list += (list.empty() ? "" : ", ") + names[static_cast<size_t>(m)];
+        return list;
+    };
+    const std::string text = DemoDescription();
+    EXPECT_NE(text.find("8-slot main rack (" + listed(0, 8) + ")"), std::string::npos) << listed(0, 8);
+    EXPECT_NE(text.find("4-slot extension rack (" + listed(8, 4) + ")"), std::string::npos) << listed(8, 4);
     MessageBoxScript::CheckAllAnswered();
 }
 

@@ -132,7 +132,8 @@ json CommandPlcConfig(const json& moduleTable)
                               { "moduleTable", moduleTable } } } } } } } };
 }
 
-void OnlineTest::Start(const json& config, const std::string& station)
+void OnlineTest::Start(const json& config, const std::string& station, const std::string& demoDriver,
+                       const std::string& demoTarget)
 {
     std::vector<std::string> args { "--register-app-path", "--write-driver-list", "--write-eds",
                                     testsupport::Folders().program };
@@ -149,9 +150,9 @@ void OnlineTest::Start(const json& config, const std::string& station)
     // The frame greeted as it was created.
     ASSERT_TRUE(AwaitManagerPort());
     // The configuration's first driver; an Ethernet driver (interface 3) with its first target.
-    std::string driver = "SIM-SYS-1";
-    std::string target;
-    int interfaceType = 1;
+    std::string driver = demoDriver.empty() ? "SIM-SYS-1" : demoDriver;
+    std::string target = demoTarget;
+    int interfaceType = target.empty() ? 1 : 2;
     if (!config.is_null() && !config.value("drivers", json::array()).empty()) {
         const json& first = config["drivers"][0];
         driver = first.value("name", driver);
@@ -161,14 +162,21 @@ void OnlineTest::Start(const json& config, const std::string& station)
         interfaceType = first.value("commInterface", 1) == 5 ? 3 : target.empty() ? 1 : 2;
     }
     Frame()->SendMessage(WM_COMMAND, ID_SETUP_COMMUNICATION, 0);
-    DialogScript::Expect("Communication Setting", [&](DialogScript& d) {
-        d.Pick(IDC_DRIVER_COMBO, driver);
+    const auto fill = [&](DialogScript& d) {
         if (interfaceType != 3)
             d.Type(IDC_STATION_EDIT, station);
         if (!target.empty())
             d.Pick(IDC_IP_COMBO, target);
         d.Ok();
+    };
+    DialogScript::Expect("Communication Setting", [&](DialogScript& d) {
+        d.Pick(IDC_DRIVER_COMBO, driver);
+        // Another driver than the first is taken once the keys of its choice have come: the rest is filled then.
+        if (demoDriver.empty())
+            fill(d);
     });
+    if (!demoDriver.empty())
+        DialogScript::Expect(fill);
     VirtualClock::Advance(100);
     if (interfaceType != 3) {
         ASSERT_EQ(Doc()->m_comm.m_nStation, std::stoi(station));

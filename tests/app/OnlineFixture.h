@@ -47,9 +47,10 @@ bool HoldsStoredParams(const CNetworkConfig& network, int mac);
 class OnlineTest : public apptest::StartupTest {
 protected:
     // kelvor (with --write-eds into the program folder; a null config runs its demo), the program, the
-    // configuration's first driver chosen (SIM-SYS-1 for the demo) with the station given, or an Ethernet driver
-    // with its first target.
-    void Start(const json& config, const std::string& station = "1");
+    // configuration's first driver chosen (SIM-SYS-1 for the demo, or the demo's driver named by demoDriver with the
+    // Ethernet target demoTarget) with the station given, or an Ethernet driver with its first target.
+    void Start(const json& config, const std::string& station = "1", const std::string& demoDriver = {},
+               const std::string& demoTarget = {});
     // Network > Online: the connect tick, then the progress dialog with the engine run to its end (at most
     // maxTicks ticks), or its OK pressed after pressOkAt ticks. The ticks the engine ran while the dialog was open.
     int GoOnline(int maxTicks = 2000, int pressOkAt = -1);

@@ -16,6 +16,7 @@
 #include "support/SourcePaths.h"
 #include "support/VirtualClock.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <sstream>
@@ -184,6 +185,55 @@ TEST_F(StationOnlineTest, ScanDownloadAndUploadAgainstTheAdapter)
         d.Ok();
     });
     EXPECT_EQ(m_editor->RunOn(*station, kAdapterMac, 0, 0), IDOK);
+    MessageBoxScript::CheckAllAnswered();
+}
+
+// Upload from an adapter that never took a download: the station it gives back has the adapter's racks and no
+// module, as the adapter answers, and the Message Output says why; an upload that brings modules says nothing.
+TEST_F(StationOnlineTest, AnUploadOfAnAdapterHoldingNoConfigurationSaysSoInTheOutput)
+{
+    Online();
+    auto station = std::make_unique<CRemoteIoStation>();
+    CRemoteIoConfigDlg::ResetRemoteIoStation(station.get());
+    CString text;
+    text.Format(IDS_UPLOAD_NOTHING_STORED, kAdapterMac);
+    const std::string told = "111 " + std::string(text.GetString());
+    DialogScript::Expect(kEditorCaption, [](DialogScript& d) {
+        VirtualClock::Advance(200);
+        d.Click(IDC_STATION_UPLOAD);
+    });
+    MessageBoxScript::Expect(IDS_UPLOAD_QUESTION, IDYES);
+    ExpectProgress();
+    std::vector<std::string> afterEmpty;
+    DialogScript::Expect(kEditorCaption, [&](DialogScript& d) {
+        const CRemoteIoStation& s = m_editor->m_station;
+        EXPECT_EQ(s.racks[0].nRackId, 1) << "the main rack of 8 slots";
+        EXPECT_EQ(s.racks[1].nRackId, 3) << "the extension rack of 4 slots";
+        for (int m = 0; m < 12; ++m)
+            EXPECT_EQ(std::as_const(s.modules)[m].nConfigModuleId, 0) << "slot " << m + 1;
+        afterEmpty = OutputLines();
+        // The same upload once the adapter holds what a download of the scanned station left.
+        d.Click(IDC_STATION_SCAN);
+    });
+    ExpectProgress(); // the racks are the adapter's already: no question
+    DialogScript::Expect(kEditorCaption, [](DialogScript& d) {
+        d.Click(IDC_STATION_AUTO_ADDR);
+        d.Click(IDC_STATION_DOWNLOAD);
+    });
+    MessageBoxScript::Expect(IDS_DOWNLOAD_QUESTION, IDYES);
+    ExpectProgress();
+    DialogScript::Expect(kEditorCaption, [](DialogScript& d) { d.Click(IDC_STATION_UPLOAD); });
+    MessageBoxScript::Expect(IDS_UPLOAD_QUESTION, IDYES);
+    ExpectProgress();
+    std::vector<std::string> afterFilled;
+    DialogScript::Expect(kEditorCaption, [&](DialogScript& d) {
+        EXPECT_EQ(std::as_const(m_editor->m_station.modules)[0].nConfigModuleId, 0x0801);
+        afterFilled = OutputLines();
+        d.Ok();
+    });
+    EXPECT_EQ(m_editor->RunOn(*station, kAdapterMac, 0, 0), IDOK);
+    EXPECT_EQ(std::count(afterEmpty.begin(), afterEmpty.end(), told), 1) << ::testing::PrintToString(afterEmpty);
+    EXPECT_EQ(std::count(afterFilled.begin(), afterFilled.end(), told), 1) << "no second line for the filled upload";
     MessageBoxScript::CheckAllAnswered();
 }
 

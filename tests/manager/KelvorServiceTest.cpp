@@ -3,8 +3,11 @@
 #include "ManagerTestSupport.h"
 
 #include "manager/FrameCodec.h"
+#include "support/Harness.h"
 
 #include <gtest/gtest.h>
+
+#include <fstream>
 
 using namespace managertest;
 using nlohmann::json;
@@ -222,6 +225,56 @@ TEST(KelvorLog, RequestsAreLoggedDecodedAndClearable)
     const json after = kelvor.Call(json { { "cmd", "log" }, { "since", 0 } });
     EXPECT_TRUE(after["entries"].empty());
     EXPECT_EQ(after["next"], 1);
+}
+
+// The log in memory holds the last --log-keep entries, numbered on; the log command's "keep" changes the bound;
+// the --log file has every entry. A bound that is no count of entries is refused at start.
+TEST(KelvorLog, MemoryHoldsTheLastEntriesAndTheFileHoldsAll)
+{
+    const std::string file = testsupport::Folders().temp + "/kelvor-keep.log";
+    KelvorFixture kelvor;
+    ASSERT_TRUE(kelvor.Start(ServiceConfig(), { "--log-keep", "3", "--log", file }));
+    Client client(kelvor.Port());
+    // Each request told apart by its count of registers.
+    const auto request = [&](unsigned count) {
+        ASSERT_TRUE(client.Send(RegisterRequest(2, 1, 3, 5482, count)));
+        ASSERT_EQ(client.Receive(11 + 2 * count).size(), 11 + 2 * count);
+    };
+    for (unsigned count = 1; count <= 5; ++count)
+        request(count);
+    json log = kelvor.Call(json { { "cmd", "log" }, { "since", 0 } });
+    ASSERT_EQ(log["entries"].size(), 3u) << log.dump();
+    const long long next = log["next"];
+    EXPECT_EQ(log["first"], next - 3);
+    EXPECT_EQ(log["keep"], 3);
+    EXPECT_EQ(log["entries"][0]["n"], next - 3);
+    EXPECT_EQ(log["entries"][2]["decoded"]["count"], 5) << "the last request is held";
+    EXPECT_EQ(log["entries"][0]["decoded"]["count"], 3);
+
+    // A larger bound holds more from then on; a smaller one drops the oldest at once.
+    EXPECT_TRUE(kelvor.Call(json { { "cmd", "log" }, { "keep", 10 } }).value("ok", false));
+    request(6);
+    request(7);
+    log = kelvor.Call(json { { "cmd", "log" }, { "since", 0 } });
+    EXPECT_EQ(log["entries"].size(), 5u);
+    log = kelvor.Call(json { { "cmd", "log" }, { "keep", 1 } });
+    ASSERT_EQ(log["entries"].size(), 1u);
+    EXPECT_EQ(log["entries"][0]["decoded"]["count"], 7);
+    EXPECT_FALSE(kelvor.Call(json { { "cmd", "log" }, { "keep", 0 } }).value("ok", true));
+    ASSERT_TRUE(kelvor.Stop());
+
+    std::ifstream lines(file);
+    int requests = 0;
+    for (std::string line; std::getline(lines, line);)
+        requests += line.find("\"request\"") != std::string::npos ? 1 : 0;
+    EXPECT_EQ(requests, 7) << "the file keeps every request";
+
+    for (const char* bad : { "0", "-1", "ten", "" }) {
+        const auto refused = KelvorFixture::RunToEnd({ "--config", testsupport::WriteProgramFile("k.json", "{}"),
+                                                       "--log-keep", bad });
+        EXPECT_NE(refused.status, 0) << bad;
+        EXPECT_NE(refused.errors.find("--log-keep"), std::string::npos) << bad << ": " << refused.errors;
+    }
 }
 
 TEST(KelvorRoutingOptions, DelayedNoPlcRepliesKeepTheirOrderAndOptionsChangeRefusals)

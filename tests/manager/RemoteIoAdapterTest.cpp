@@ -293,6 +293,31 @@ TEST_F(RemoteIoAdapterTest, ConfigurationIsWrittenOnlyInsideTheHandshakeAndCommi
     EXPECT_EQ(Get(0x9B, 1, 4), (Answer { 0x8E, { 0, 0 } }));
 }
 
+// A stored configuration given with the hardware (in the shape the control channel shows it) is what the upload
+// classes read from the start, and the view shows it back unchanged.
+TEST_F(RemoteIoAdapterTest, AStoredConfigurationGivenWithTheHardwareIsReadBack)
+{
+    json hardware = Hardware();
+    hardware["stored"] = json::parse(R"({ "adapter": { "16": 2, "17": 8, "18": 4, "25": 1, "26": 2 },
+        "modules": { "1": { "4": 2049, "12": 2, "41": 1 }, "3": { "4": 4097, "14": 1 } },
+        "params": { "3": { "1": 1, "2": 513 } } })");
+    RemoteIoAdapter adapter;
+    std::string error;
+    ASSERT_TRUE(kelvor::ReadChecked([&] { adapter.Read(kelvor::ConfigReader(hardware, "adapter")); }, error)) << error;
+    Bytes reply;
+    const auto get = [&](int cls, int instance, int attribute) {
+        reply.clear();
+        EXPECT_EQ(adapter.Answer(0x0E, cls, instance, { static_cast<uint8_t>(attribute) }, reply), 0x8E);
+        return reply;
+    };
+    EXPECT_EQ(get(0x9C, 1, 18), (Bytes { 4, 0 }));
+    EXPECT_EQ(get(0x9B, 1, 4), (Bytes { 0x01, 0x08 }));
+    EXPECT_EQ(get(0x9B, 3, 4), (Bytes { 0x01, 0x10 }));
+    EXPECT_EQ(get(0x9B, 2, 4), (Bytes { 0, 0 })) << "a slot the configuration leaves out holds nothing";
+    EXPECT_EQ(get(0x9D, 3, 2), (Bytes { 0x02, 0x01 })) << "a parameter word, high byte first";
+    EXPECT_EQ(adapter.Describe()["stored"], hardware["stored"]);
+}
+
 TEST_F(RemoteIoAdapterTest, BadHardwareIsRefusedByName)
 {
     const struct {
@@ -302,6 +327,10 @@ TEST_F(RemoteIoAdapterTest, BadHardwareIsRefusedByName)
         { R"({ "racks": [ { "slots": 7 } ] })", "adapter.racks[0].slots" },
         { R"({ "racks": [ { "slots": 4, "modules": [ 1, 2, 3, 4, 5 ] } ] })", "racks[0].modules" },
         { R"({ "racks": [ { "slots": 8, "modules": [ "x" ] } ] })", "racks[0].modules[0]" },
+        { R"({ "stored": { "adapter": { "33": 1 } } })", "adapter.stored.adapter.33" },
+        { R"({ "stored": { "modules": { "69": { "4": 2049 } } } })", "adapter.stored.modules.69" },
+        { R"({ "stored": { "modules": { "1": { "47": 1 } } } })", "adapter.stored.modules.1.47" },
+        { R"({ "stored": { "params": { "1": { "2": 70000 } } } })", "adapter.stored.params.1.2" },
     };
     for (const auto& c : cases) {
         RemoteIoAdapter adapter;

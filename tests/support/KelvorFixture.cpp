@@ -244,6 +244,9 @@ bool KelvorFixture::Start(const json& config, const std::vector<std::string>& ar
     // it, and kelvor write, once per exchange.
     if (std::find(args.begin(), args.end(), "--request-events") == args.end())
         args_.insert(args_.end(), { "--request-events", "after-withheld" });
+    // A test reads its whole log since it started (a case's run is short): none of it drops out of memory.
+    if (std::find(args.begin(), args.end(), "--log-keep") == args.end())
+        args_.insert(args_.end(), { "--log-keep", "100000000" });
     if (!config.is_null()) {
         const std::string configPath = Folders().temp + "/kelvor-config.json";
         std::ofstream(configPath) << config.dump(2);

@@ -28,8 +28,9 @@ public:
     KelvorFixture(const KelvorFixture&) = delete;
     KelvorFixture& operator=(const KelvorFixture&) = delete;
 
-    // Writes config to a file in the test's temporary folder and starts kelvor with --config, --folder, --events
-    // and args (a null config passes no --config: for --demo); true once its ready line came (real time, bounded).
+    // Writes config to a file in the test's temporary folder and starts kelvor with --config, --folder, --events,
+    // a log that keeps every entry in memory (unless args give --log-keep) and args (a null config passes no
+    // --config: for --demo); true once its ready line came (real time, bounded).
     // A kelvor this fixture ran before goes to standby first.
     bool Start(const nlohmann::json& config, const std::vector<std::string>& args = {});
     // quit, then waits for the end of the process (bounded; killed after that) and removes its folder. True when
