@@ -44,6 +44,27 @@ json CommandPlcConfig(const json& moduleTable);
 void PlaceStoredNode(CNetworkConfig& network, int mac, int vendor, int productCode, int minor = 1);
 bool HoldsStoredParams(const CNetworkConfig& network, int mac);
 
+// One entry of a scanner's scan list as a test preloads it: a type-7 device of vendor 1001 whose product code is its
+// MAC ID, its connection flags and sizes.
+struct PlantEntry {
+    int mac;
+    int flags;
+    int strobeIn;
+    int pollIn;
+    int pollOut;
+    int cosIn;
+    int cosOut;
+};
+// Each connection kind alone and two pairs of them, as a scan list in MAC ID order.
+const std::vector<PlantEntry>& PlantScanList();
+// The entry at index as a download writes it into the scanner (sequence 0): 36 bytes in the Modbus-code family,
+// 40 with the sizes in words in the command-code family; starts and timings of its own.
+std::vector<int> PlantEntryBytes(bool commandFamily, int index, const PlantEntry& e);
+// The position of the open progress dialog's bar; -1 when no progress dialog is open.
+int ProgressBarPos();
+// The node as an upload of e must leave it: e's connections exactly, every size of the entry ("" when it is).
+std::string ConnectionsDifferFrom(const CNodeConfig& node, const PlantEntry& e);
+
 class OnlineTest : public apptest::StartupTest {
 protected:
     // kelvor (with --write-eds into the program folder; a null config runs its demo), the program, the
