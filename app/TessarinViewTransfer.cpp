@@ -50,14 +50,17 @@ CString CTessarinView::DescribeDownloadLeft() const
     const bool handedOver = commandFamily ? (step == kBlockWrite || step == kStatusPollStep || step == kReplyReadStep)
                                           : (step == kCommandOnStep || step == kStatusPollStep || step == kReplyReadStep);
     const bool blockUnderWay = (phase == kDownloadSettings || phase == kDownloadEntries) && handedOver;
+    // The network's caption ends in " ." as the Project List shows it; inside the line it stops at its last word.
+    CString name = network->m_strName;
+    name.TrimRight(" .");
     CString text;
     if (phase == kDownloadSettings && !blockUnderWay) {
-        text.Format(CString(MAKEINTRESOURCE(IDS_DOWNLOAD_LEFT_UNCHANGED)), static_cast<const char*>(network->m_strName));
+        text.Format(CString(MAKEINTRESOURCE(IDS_DOWNLOAD_LEFT_UNCHANGED)), static_cast<const char*>(name));
     } else {
         // Entries are confirmed one by one; past the last network's entries the scanner holds them all.
         const int confirmed = phase == kDownloadEntries ? m_transfer.nBlock : phase == kDownloadSettings ? 0 : total;
         text.Format(CString(MAKEINTRESOURCE(blockUnderWay ? IDS_DOWNLOAD_LEFT_INCOMPLETE : IDS_DOWNLOAD_LEFT_ENTRIES)),
-                    static_cast<const char*>(network->m_strName), confirmed, total);
+                    static_cast<const char*>(name), confirmed, total);
     }
     // A PLC this download stopped stays so until its RUN request is answered (the closing step's).
     if (m_transfer.bPlcStopped || step == kClosing)

@@ -211,7 +211,12 @@ TEST_F(CommandTransferTest, AStatusWordNeverReadyGivesUpAtTheThirdRestart)
     EXPECT_EQ(MessageBoxScript::PendingCount(), 0u);
     EXPECT_EQ(OnlineOperationState.failed, 1);
     EXPECT_EQ(BlockWrites(Requests(), 0x66).size(), 3u);
-    EXPECT_EQ(OutputLines().back(), "103 Cannot get response from network. ");
+    // The failure's line, then what the download left: a settings block under way.
+    const std::vector<std::string> lines = OutputLines();
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[lines.size() - 2], "103 Cannot get response from network. ");
+    EXPECT_EQ(lines.back(), "109 " + LeftLine("the configuration of the scanner is incomplete (0 of 0 scan-list "
+                                              "entries confirmed)."));
     EXPECT_EQ(view->m_transfer.bRunning, 0);
 }
 
@@ -339,9 +344,9 @@ TEST_F(RunningCommandTransferTest, ARefusedEntrySaysWhatTheDownloadLeft)
     EXPECT_EQ(OnlineOperationState.failed, 1);
     EXPECT_GE(barBehindBox, 0);
     EXPECT_LT(barBehindBox, 63) << "a failed download is not drawn complete";
-    EXPECT_EQ(OutputLines().back(), "109 Download to " + std::string(Network().m_strName)
-                                         + " not completed: its scanner now holds 1 of 4 scan-list entries. The PLC "
-                                           "is in STOP.");
+    const std::vector<std::string> lines = OutputLines();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), "109 " + LeftLine("the scanner now holds 1 of 4 scan-list entries. The PLC is in STOP."));
     EXPECT_FALSE(PlcRunning());
     EXPECT_EQ(ScannerState()["entries"].size(), 1u);
     kelvor.ClearFaults();
@@ -498,16 +503,7 @@ TEST_F(CommandTransferTest, UploadThenDownloadLeavesTheScannersEntriesByteForByt
     settings[18] = (Network().m_nSlaveOutStart >> 8) & 0xFF;
     settings[19] = Network().m_nSlaveOutStart & 0xFF;
     SetScanner({ { "settings", settings }, { "entries", entries } });
-    // The project's nodes at those MAC IDs, placed and mapped, with every connection on and sizes of their own.
-    for (const PlantEntry& e : PlantScanList()) {
-        PlaceStoredNode(Network(), e.mac, 1001, e.mac);
-        CNodeConfig& node = Network().m_nodes[e.mac];
-        node.m_bPolled = node.m_bStrobed = node.m_bCosCyclic = node.m_bCyclic = 1;
-        node.m_nPollInSize = node.m_nPollOutSize = node.m_nCosInSize = node.m_nCosOutSize = 5;
-        node.m_nStrobeInSize = 1;
-        node.m_bInScanList = 1;
-        node.m_nOwnerScanner = 0;
-    }
+    PlaceWithOtherConnections(Network(), 0);
     const json before = ScannerState()["entries"];
     ASSERT_EQ(before.size(), PlantScanList().size());
 
@@ -518,11 +514,7 @@ TEST_F(CommandTransferTest, UploadThenDownloadLeavesTheScannersEntriesByteForByt
 
     Transfer(ID_PROJECT_DOWNLOAD);
     ASSERT_EQ(OnlineOperationState.failed, 0);
-    const json after = ScannerState()["entries"];
-    ASSERT_EQ(after.size(), before.size());
-    for (size_t i = 0; i < before.size(); ++i) // from byte 1: byte 0 is the download's sequence
-        EXPECT_EQ(after[i]["bytes"].get<std::string>().substr(3), before[i]["bytes"].get<std::string>().substr(3))
-            << "MAC ID " << before[i]["mac"];
+    EXPECT_EQ(EntriesPastSequence(ScannerState()["entries"]), EntriesPastSequence(before));
 }
 
 TEST_F(CommandTransferTest, AnUploadThatNeverGetsItsBlockEndsAtTheEleventh)

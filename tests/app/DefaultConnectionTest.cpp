@@ -2,6 +2,7 @@
 // onto the canvas (a drop from the Device List, Edit > Add, a scan of the network, Paste, an upload) and into the
 // scanner's scan list (">" in the Scanner Module Configuration): the scanner holds the same entry after a Download,
 // and the scan time counts the same data.
+#include "CatalogFixture.h"
 #include "OnlineFixture.h"
 
 #include "model/NetworkConfig.h"
@@ -72,16 +73,10 @@ protected:
 
     CNetworkConfig& Network() { return *Doc()->m_networks[0]; }
     CTreeCtrl& Tree() { return Frame()->m_treeDevices; }
-    HTREEITEM ItemOf(const CString& key, HTREEITEM parent = TVI_ROOT)
+    HTREEITEM ItemOf(const CString& key)
     {
-        for (HTREEITEM item = Tree().GetChildItem(parent); item; item = Tree().GetNextSiblingItem(item)) {
-            const DWORD_PTR serial = Tree().GetItemData(item);
-            if (serial != 0 && view->LookupNodeKey(static_cast<int>(serial)) == key)
-                return item;
-            if (HTREEITEM found = ItemOf(key, item))
-                return found;
-        }
-        return nullptr;
+        return catalogtest::FindDeviceItem(Tree(), TVI_ROOT, key,
+            [this](int serial) { return view->LookupNodeKey(serial); });
     }
     // The network as a new one: only its scanner, placed at MAC ID 0 as the scan or an upload places it.
     void OnlyTheScanner()

@@ -139,6 +139,27 @@ int ProgressBarPos()
     return bar != nullptr ? static_cast<int>(SendMessage(bar, PBM_GETPOS, 0, 0)) : -1;
 }
 
+void PlaceWithOtherConnections(CNetworkConfig& network, int owner)
+{
+    for (const PlantEntry& e : PlantScanList()) {
+        PlaceStoredNode(network, e.mac, 1001, e.mac);
+        CNodeConfig& node = network.m_nodes[e.mac];
+        node.m_bPolled = node.m_bStrobed = node.m_bCosCyclic = node.m_bCyclic = 1;
+        node.m_nPollInSize = node.m_nPollOutSize = node.m_nCosInSize = node.m_nCosOutSize = 5;
+        node.m_nStrobeInSize = 1;
+        node.m_bInScanList = 1;
+        node.m_nOwnerScanner = static_cast<BYTE>(owner);
+    }
+}
+
+std::vector<std::string> EntriesPastSequence(const json& entries)
+{
+    std::vector<std::string> out;
+    for (const json& e : entries)
+        out.push_back(std::to_string(e.value("mac", -1)) + ": " + e.value("bytes", std::string()).substr(3));
+    return out;
+}
+
 std::string ConnectionsDifferFrom(const CNodeConfig& node, const PlantEntry& e)
 {
     const std::vector<std::pair<const char*, std::pair<int, int>>> fields {
@@ -302,6 +323,13 @@ std::vector<json> OnlineTest::Requests()
 void OnlineTest::Fault(const json& match, const json& action, int times)
 {
     ASSERT_NE(kelvor.Fault(json { { "match", match }, { "action", action }, { "times", times } }), 0);
+}
+
+std::string OnlineTest::LeftLine(const std::string& what)
+{
+    std::string name = Doc()->m_networks[0]->m_strName.GetString();
+    name.erase(name.find_last_not_of(" .") + 1);
+    return "Download not completed (" + name + "): " + what;
 }
 
 std::vector<std::string> OnlineTest::OutputLines()

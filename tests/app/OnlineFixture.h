@@ -62,6 +62,11 @@ const std::vector<PlantEntry>& PlantScanList();
 std::vector<int> PlantEntryBytes(bool commandFamily, int index, const PlantEntry& e);
 // The position of the open progress dialog's bar; -1 when no progress dialog is open.
 int ProgressBarPos();
+// The nodes of PlantScanList on the network's canvas, mapped to the scanner at MAC ID owner, each with every
+// connection on and sizes of its own: connections the scanner's entries do not have.
+void PlaceWithOtherConnections(CNetworkConfig& network, int owner);
+// Each entry of a scanner's answer from byte 1 on (byte 0 is the sequence of the download that wrote it).
+std::vector<std::string> EntriesPastSequence(const json& entries);
 // The node as an upload of e must leave it: e's connections exactly, every size of the entry ("" when it is).
 std::string ConnectionsDifferFrom(const CNodeConfig& node, const PlantEntry& e);
 
@@ -88,6 +93,9 @@ protected:
     // Every request kelvor logged since the last call (their decoded fields, "request" as hex).
     std::vector<json> Requests();
     void Fault(const json& match, const json& action, int times = 1);
+    // The line a failed download adds about the first network's scanner: "Download not completed (<the network's
+    // caption to its last word>): " and what.
+    std::string LeftLine(const std::string& what);
     // The Message Output window's lines as "code text".
     std::vector<std::string> OutputLines();
 

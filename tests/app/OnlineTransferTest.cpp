@@ -506,16 +506,7 @@ TEST_F(TransferTest, UploadThenDownloadLeavesTheScannersEntriesByteForByte)
                     .Call(json { { "cmd", "scanner" }, { "driver", 2 }, { "station", 1 }, { "slot", 0 },
                                  { "action", "set" }, { "settings", settings }, { "entries", entries } })
                     .value("ok", false));
-    // The project's nodes at those MAC IDs, placed and mapped, with every connection on and sizes of their own.
-    for (const PlantEntry& e : PlantScanList()) {
-        PlaceStoredNode(Network(), e.mac, 1001, e.mac);
-        CNodeConfig& node = Network().m_nodes[e.mac];
-        node.m_bPolled = node.m_bStrobed = node.m_bCosCyclic = node.m_bCyclic = 1;
-        node.m_nPollInSize = node.m_nPollOutSize = node.m_nCosInSize = node.m_nCosOutSize = 5;
-        node.m_nStrobeInSize = 1;
-        node.m_bInScanList = 1;
-        node.m_nOwnerScanner = 0;
-    }
+    PlaceWithOtherConnections(Network(), 0);
     const json before = Scanner0()["entries"];
     ASSERT_EQ(before.size(), PlantScanList().size());
 
@@ -526,11 +517,7 @@ TEST_F(TransferTest, UploadThenDownloadLeavesTheScannersEntriesByteForByte)
 
     Download();
     ASSERT_FALSE(OnlineOperationState.failed);
-    const json after = Scanner0()["entries"];
-    ASSERT_EQ(after.size(), before.size());
-    for (size_t i = 0; i < before.size(); ++i) // from byte 1: byte 0 is the download's sequence
-        EXPECT_EQ(after[i]["bytes"].get<std::string>().substr(3), before[i]["bytes"].get<std::string>().substr(3))
-            << "MAC ID " << before[i]["mac"];
+    EXPECT_EQ(EntriesPastSequence(Scanner0()["entries"]), EntriesPastSequence(before));
 }
 
 TEST_F(TransferTest, UploadedFlagsSetTheirEnablesAndAClearBitClearsItsEnable)
@@ -865,7 +852,7 @@ protected:
         const std::vector<std::string> lines = OutputLines();
         ASSERT_GE(lines.size(), 2u);
         EXPECT_EQ(lines[lines.size() - 2], "104 Cannot get response from MPU. ");
-        EXPECT_EQ(lines.back(), "109 Download to " + std::string(Network().m_strName) + " not completed: " + left);
+        EXPECT_EQ(lines.back(), "109 " + LeftLine(left));
         kelvor.ClearFaults();
         EXPECT_FALSE(Running()) << "no RUN offered without a link";
         EXPECT_EQ(Scanner0()["entries"].size(), entriesLeft);
@@ -875,14 +862,14 @@ protected:
 TEST_F(CutDownloadTest, CutBeforeTheScannerTakesTheSecondEntry)
 {
     // The second entry's block write (after the settings and the first entry) gets no reply: not handed over.
-    Cut({ { "fc", 16 } }, 2, "its scanner now holds 1 of 4 scan-list entries. The PLC is in STOP.", 1);
+    Cut({ { "fc", 16 } }, 2, "the scanner now holds 1 of 4 scan-list entries. The PLC is in STOP.", 1);
 }
 
 TEST_F(CutDownloadTest, CutWhileTheScannerTakesTheSecondEntry)
 {
     // The command register raised for the second entry gets no reply: the scanner took the entry, unconfirmed.
     Cut({ { "fc", 6 } }, 2,
-        "the configuration of its scanner is incomplete (1 of 4 scan-list entries confirmed). The PLC is in STOP.", 2);
+        "the configuration of the scanner is incomplete (1 of 4 scan-list entries confirmed). The PLC is in STOP.", 2);
 }
 
 TEST_F(RunningPlcTest, AFailedDownloadOffersRunAgain)
