@@ -155,8 +155,14 @@ public:
     void MatchNodeWithEds(BYTE nMacId, BOOL bTransferNetwork);
     // The Output line (code 101) and then the box of a network without room for another node.
     void ReportNetworkFull();
+    // The Output line (code 111) naming a node whose changed connections took it out of its scan list.
+    void ReportLeftScanList(BYTE nMacId, const CNodeConfig& node);
     // Gives the selected network's node the default I/O connection of the EDS file. Always 1.
     int SetDefaultPollConnection(BYTE nMacId, CString strEdsFile);
+    // A device found at a MAC ID not on the selected network's canvas joins as one dropped from the Device List
+    // does: the connection defaults, then its EDS file's default connection with that connection's sizes (none
+    // without a file, strEdsFile ""). A node on the canvas keeps the connections it has.
+    void GiveNewNodeDefaultConnection(BYTE nMacId, const CString& strEdsFile);
     // The identity key of a Device List item's serial, or "".
     CString LookupNodeKey(int nSerial);
 
@@ -413,6 +419,8 @@ private:
     BOOL SelectTransferNetwork();
     // The network at m_transfer.nNetworkIndex of m_transfer.networks; null when there is none.
     CNetworkConfig* GetTransferNetwork() const;
+    // Whether a download writes an entry for the node at nMac: a master's own scan-list node, not the scanner.
+    static bool DownloadsEntry(const CNetworkConfig& network, int nMac);
     // The next network of m_transfer.networks starts with nOperation at nFirstStep; FALSE past the last one, which
     // stays the one the progress dialog names, with the operation over.
     BOOL StartNextTransferModule(int nOperation, int nFirstStep);
@@ -429,6 +437,12 @@ private:
     BOOL ExchangeTransferRequest(int nLength);
     // Ends a transfer as failed with a box; a download that stopped the PLC goes on to offer RUN again.
     void EndTransferFailed(UINT nBox);
+    // What a download that fails now leaves behind: the transfer network's scanner (untouched, holding so many of
+    // its entries, or incomplete) and a PLC the download stopped. Read from the engine's state before a failure
+    // clears it.
+    CString DescribeDownloadLeft() const;
+    // The line DescribeDownloadLeft gave at the failure, into the Message Output window (once).
+    void WriteDownloadLeft();
 
     // Downloads and uploads, Modbus-code family (TessarinViewModbusTransfer.cpp), stepped by StepTransferFamily.
     void HandleTransferModbusReply(BYTE nLength, const BYTE* pReply);

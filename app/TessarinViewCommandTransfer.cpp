@@ -64,14 +64,6 @@ enum TransferFlag : BYTE { kNotStopped = 0, kStoppedByDownload = 1, kRunAgreed =
 const BYTE kStopData[6] = { 0, 2, 0, 0, 0, 0 };
 const BYTE kRunData[6] = { 0, 1, 0, 0, 0, 0 };
 
-// A node entry of the scan list: the master's own nodes, not the scanner itself.
-bool GetsEntry(const CNetworkConfig& network, int mac)
-{
-    const CNodeConfig& node = network.m_nodes[mac];
-    return network.m_nScannerMode == 0 && mac != network.m_nScannerAddress && node.m_bInScanList
-        && node.m_nOwnerScanner == network.m_nScannerAddress;
-}
-
 } // namespace
 
 int CTessarinView::BuildTransferCommandRequest()
@@ -167,7 +159,7 @@ int CTessarinView::BuildTransferCommandBlock(const CNetworkConfig& network, BYTE
     case kDownloadEntries: {
         // Nodes that are not this master's scan-list entries cost a tick each and no exchange.
         const int mac = op.currentNode;
-        if (mac > kLastNode || !GetsEntry(network, mac)) {
+        if (mac > kLastNode || !DownloadsEntry(network, mac)) {
             NextCommandDownloadNode();
             return 0;
         }
@@ -316,6 +308,9 @@ void CTessarinView::EndCommandTransferRefused(int nCommand, int nCode)
 {
     const BOOL download = OnlineOperationState.operationKind == OnlineOperationStateRecord::kDownload;
     const CString text = ReportPlcError(nCommand, nCode);
+    // A block write refused never reached the scanner: no block is under way.
+    if (m_engine.nStep == kBlockWrite)
+        m_engine.nStep = kIdle;
     EndOnlineFailed();
     m_transfer.bRunning = 0;
     if (m_engine.bLogExchanges)

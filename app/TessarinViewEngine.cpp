@@ -73,6 +73,7 @@ void CTessarinView::OnEngineTick()
             continue;
         const bool download = counter == &m_engine.nDownloadStartTicks;
         ResetEngineCounts();
+        m_transfer.bReportLeft = download ? 1 : 0;
         op.currentNode = 0;
         op.operationKind = download ? OnlineOperationStateRecord::kDownload : OnlineOperationStateRecord::kUpload;
         m_transfer.bRunning = 1;
@@ -114,9 +115,13 @@ void CTessarinView::OnEngineTick()
         if (!IsLinkChannel(*doc))
             return;
         StepTransferFamily();
+        // A failure's boxes are answered: what the download left follows the failure's own line.
+        WriteDownloadLeft();
         // A routine that has nothing left to send ends the transfer, so the mailbox is served again.
-        if (m_engine.nStep == 0)
+        if (m_engine.nStep == 0) {
             m_transfer.bRunning = 0;
+            m_transfer.bReportLeft = 0;
+        }
         return;
     }
     StepMailbox();
@@ -135,6 +140,7 @@ void CTessarinView::ResetEngineCounts()
     OnlineOperationState.moduleScanActive = 0;
     m_scan.nBrowseRunning = 0;
     m_transfer.bRunning = 0;
+    m_transfer.bReportLeft = 0;
 }
 
 bool CTessarinView::IsFromRequestedStation(const CLinkReply& reply) const
@@ -278,6 +284,11 @@ BOOL CTessarinView::ExchangeEngineRequest(int nLength, BYTE* pReply, int nReplyS
 void CTessarinView::EndOnlineFailed()
 {
     OnlineOperationStateRecord& op = OnlineOperationState;
+    // Taken while the step and phase still tell how far the download came.
+    if (m_transfer.bReportLeft && op.operationKind == OnlineOperationStateRecord::kDownload) {
+        m_transfer.strLeftBehind = DescribeDownloadLeft();
+        m_transfer.bReportLeft = 0;
+    }
     m_engine.nStep = 0;
     m_engine.bAwaitingReply = 0;
     m_engine.nStepRestarts = 0;

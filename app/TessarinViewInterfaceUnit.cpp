@@ -150,10 +150,12 @@ void CTessarinView::CompleteInterfaceUnitNode()
 {
     const BYTE mac = OnlineOperationState.currentNode;
     ScannedNodeInfo& entry = m_scan.nodes[mac];
-    if (LookupScannedDevice(entry).IsEmpty()) {
+    const CString fullName = LookupScannedDevice(entry);
+    if (fullName.IsEmpty()) {
         entry.strName = "Unknown Device";
         entry.strIcon = "99999";
     }
+    GiveNewNodeDefaultConnection(mac, fullName);
     entry.nNodeFlag = 0;
     // The identity goes through the placement: a node already on the canvas is compared, not overwritten.
     MatchNodeWithEds(mac, FALSE);

@@ -580,23 +580,11 @@ void CTessarinView::CompleteBrowsedNode()
     ScannedNodeInfo& entry = m_scan.nodes[mac];
     CNetworkConfig* network = GetSelectedNetwork();
     const CString fullName = LookupScannedDevice(entry);
-    if (!fullName.IsEmpty()) {
-        if (network != nullptr) {
-            CNodeConfig& node = network->m_nodes[mac];
-            CEdsReader reader;
-            CEdsErrorScope scope;
-            switch (reader.GetDefaultConnections(fullName)) {
-            case 1: node.m_bPolled = 1; break;
-            case 2: node.m_bStrobed = 1; break;
-            case 4: node.m_bCosCyclic = 1; break;
-            case 8: node.m_bCyclic = 1; break;
-            default: break;
-            }
-        }
-    } else {
+    if (fullName.IsEmpty()) {
         entry.strName = "Unknown Device";
         entry.strIcon = "99999";
     }
+    GiveNewNodeDefaultConnection(mac, fullName);
     // A new node starts from its EDS defaults; the placement decides whether a placed one keeps its parameters.
     entry.nNodeFlag = 0;
     if (network != nullptr)

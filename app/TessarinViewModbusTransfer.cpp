@@ -90,8 +90,7 @@ int CTessarinView::BuildTransferBlock(int nSlot)
         // Nodes that are not this master's scan-list entries cost a tick each and no exchange.
         const int mac = op.currentNode;
         const CNodeConfig& node = network.m_nodes[mac];
-        if (network.m_nScannerMode != 0 || mac == network.m_nScannerAddress || !node.m_bInScanList
-            || node.m_nOwnerScanner != network.m_nScannerAddress) {
+        if (!DownloadsEntry(network, mac)) {
             NextDownloadNode();
             return 0;
         }

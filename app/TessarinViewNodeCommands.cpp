@@ -20,6 +20,7 @@ namespace {
 
 constexpr int kCodeAddressInvalid = 105;
 constexpr int kCodeAddressUsed = 106;
+constexpr int kCodeLeftScanList = 111;
 
 // The selected network and its first selected position; without either, the box that says no node is selected.
 CNetworkConfig* NetworkWithSelection(CNetworkConfig* pNetwork, int& first)
@@ -204,13 +205,20 @@ void CTessarinView::OnEditProperties()
         return;
 
     CNodeConfig& node = pNetwork->m_nodes[a];
+    const bool mapped = node.m_bInScanList != 0;
     CNodeConfigDlg dlg(nullptr);
     dlg.m_nMacId = a;
     fieldlist::Assign(PropertyFields(dlg), PropertyFields(std::as_const(node)));
     dlg.m_nCosOrCyclic = node.m_bCyclic;
     dlg.m_bInScanList = node.m_bInScanList;
-    if (dlg.DoModal() != IDOK)
+    const INT_PTR result = dlg.DoModal();
+    // IO Configure of an RTU adapter whose sizes changed has taken the node out at once, whatever the end.
+    const bool leftInDialog = mapped && node.m_bInScanList == 0;
+    if (result != IDOK) {
+        if (leftInDialog)
+            ReportLeftScanList(a, node);
         return;
+    }
     GetDocument()->SetModifiedFlag();
 
     const BYTE n = dlg.m_nMacId;
@@ -231,12 +239,25 @@ void CTessarinView::OnEditProperties()
         }
     }
 
-    CNodeConfig& r = pNetwork->m_nodes[pNetwork->m_canvasOrder[p]];
+    const BYTE mac = pNetwork->m_canvasOrder[p];
+    CNodeConfig& r = pNetwork->m_nodes[mac];
+    // Said only for connections the user changed, not for a record the node moved to.
+    const bool connectionsChanged = ConnectionsDiffer(dlg, node);
     if (ConnectionsDiffer(dlg, r))
         r.m_bInScanList = 0;
     // No radio checked (a stored choice other than 0 or 1) keeps the stored choice.
     if (dlg.m_nCosOrCyclic >= 0)
         r.m_bCyclic = static_cast<BYTE>(dlg.m_nCosOrCyclic);
     fieldlist::Assign(PropertyFields(r), PropertyFields(std::as_const(dlg)));
+    if (mapped && (leftInDialog || connectionsChanged))
+        ReportLeftScanList(mac, r);
     Invalidate();
+}
+
+void CTessarinView::ReportLeftScanList(BYTE nMacId, const CNodeConfig& node)
+{
+    // Its bytes in the scanner's tables are free again: the user maps it anew.
+    CString text;
+    text.Format(CString(MAKEINTRESOURCE(IDS_NODE_LEFT_SCAN_LIST)), nMacId, static_cast<const char*>(node.m_strName));
+    AddOutputMessage(kCodeLeftScanList, text);
 }

@@ -219,6 +219,7 @@ void CTessarinView::FinishOfflineTransfer()
     const CTessarinDoc* doc = GetDocument();
     if (!(doc->m_bOnline || doc->m_bOnlineAlt)) {
         m_transfer.bRunning = 0;
+        m_transfer.bReportLeft = 0;
         m_engine.nStep = 0;
     }
 }

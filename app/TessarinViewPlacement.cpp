@@ -178,6 +178,17 @@ int CTessarinView::SetDefaultPollConnection(BYTE nMacId, CString strEdsFile)
     return 1;
 }
 
+void CTessarinView::GiveNewNodeDefaultConnection(BYTE nMacId, const CString& strEdsFile)
+{
+    CNetworkConfig* pNetwork = GetDocument()->GetNetwork(g_selectedNetwork);
+    if (pNetwork == nullptr || nMacId >= CNetworkConfig::kNodeCount || pNetwork->FindCanvasPosition(nMacId) >= 0)
+        return;
+    // What a node that stood here before left in the record is not the new device's.
+    pNetwork->m_nodes[nMacId].SetConnectionDefaults();
+    if (!strEdsFile.IsEmpty())
+        SetDefaultPollConnection(nMacId, strEdsFile);
+}
+
 // The serial is Device List item data, so the catalogue that gave it out answers (also when "SYS\" could not be
 // written); without the main frame, the node-key table does.
 CString CTessarinView::LookupNodeKey(int nSerial)

@@ -17,11 +17,65 @@ namespace {
 
 constexpr int kMaxBlockRetries = 10;
 
-// Both families write a block at step 10 and end a transfer with step 14, the closing one.
-enum Step { kBlockWrite = 10, kClosing = 14 };
-enum Operation { kOver = 0, kUploadEntries = 5, kUploadIdentity = 6 };
+// Both families write a block at step 10, poll its status word at 3, read its reply block at 13 and end a transfer
+// with step 14, the closing one; the Modbus-code family hands the block over by raising the command register at 2.
+enum Step { kCommandOnStep = 2, kStatusPollStep = 3, kBlockWrite = 10, kReplyReadStep = 13, kClosing = 14 };
+enum Operation { kOver = 0, kDownloadSettings = 2, kDownloadEntries = 3, kUploadEntries = 5, kUploadIdentity = 6 };
 
 } // namespace
+
+bool CTessarinView::DownloadsEntry(const CNetworkConfig& network, int nMac)
+{
+    if (nMac < 0 || nMac >= CNetworkConfig::kNodeCount)
+        return false;
+    const CNodeConfig& node = network.m_nodes[nMac];
+    return network.m_nScannerMode == 0 && nMac != network.m_nScannerAddress && node.m_bInScanList
+        && node.m_nOwnerScanner == network.m_nScannerAddress;
+}
+
+CString CTessarinView::DescribeDownloadLeft() const
+{
+    const CNetworkConfig* network = GetTransferNetwork();
+    if (network == nullptr)
+        return CString();
+    int total = 0;
+    for (int mac = 0; mac < CNetworkConfig::kNodeCount; ++mac)
+        total += DownloadsEntry(*network, mac) ? 1 : 0;
+    const int step = m_engine.nStep;
+    const int phase = m_engine.nOperationCode;
+    // A block is under way from the exchange that hands it to the scanner (the command register raised in the
+    // Modbus-code family, the block write itself in the command-code family) until its reply block is judged: the
+    // scanner may have taken it or not.
+    const bool commandFamily = GetDocument()->m_bCommandFamily != 0;
+    const bool handedOver = commandFamily ? (step == kBlockWrite || step == kStatusPollStep || step == kReplyReadStep)
+                                          : (step == kCommandOnStep || step == kStatusPollStep || step == kReplyReadStep);
+    const bool blockUnderWay = (phase == kDownloadSettings || phase == kDownloadEntries) && handedOver;
+    // The network's caption ends in " ." as the Project List shows it; inside the line it stops at its last word.
+    CString name = network->m_strName;
+    name.TrimRight(" .");
+    CString text;
+    if (phase == kDownloadSettings && !blockUnderWay) {
+        text.Format(CString(MAKEINTRESOURCE(IDS_DOWNLOAD_LEFT_UNCHANGED)), static_cast<const char*>(name));
+    } else {
+        // Entries are confirmed one by one; past the last network's entries the scanner holds them all.
+        const int confirmed = phase == kDownloadEntries ? m_transfer.nBlock : phase == kDownloadSettings ? 0 : total;
+        text.Format(CString(MAKEINTRESOURCE(blockUnderWay ? IDS_DOWNLOAD_LEFT_INCOMPLETE : IDS_DOWNLOAD_LEFT_ENTRIES)),
+                    static_cast<const char*>(name), confirmed, total);
+    }
+    // A PLC this download stopped stays so until its RUN request is answered (the closing step's).
+    if (m_transfer.bPlcStopped || step == kClosing)
+        text += CString(MAKEINTRESOURCE(IDS_DOWNLOAD_LEFT_PLC_STOPPED));
+    return text;
+}
+
+void CTessarinView::WriteDownloadLeft()
+{
+    if (m_transfer.strLeftBehind.IsEmpty())
+        return;
+    const CString text = m_transfer.strLeftBehind;
+    m_transfer.strLeftBehind.Empty();
+    AddOutputMessage(viewengine::kDownloadFailedCode, text);
+}
 
 CNetworkConfig* CTessarinView::GetTransferNetwork() const
 {

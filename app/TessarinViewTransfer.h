@@ -2,6 +2,7 @@
 // TessarinViewCommandTransfer.cpp): the networks chosen, the one under way and the node-entry blocks.
 #pragma once
 
+#include "afx/String.h"
 #include "win/wintypes.h"
 
 #include <vector>
@@ -14,4 +15,7 @@ struct ViewTransferState {
     BYTE nBlock = 0;      // running index of the node-entry blocks: sent by a download, asked by an upload
     BYTE nTotal = 0;      // the node entries the scanner reports to an upload
     BYTE nScannerMac = 0; // the scanner's own MAC ID, read by an upload
+    // A download under way: its failure says in the Message Output window what it left in the PLC and the scanner.
+    BYTE bReportLeft = 0;
+    CString strLeftBehind; // that line, taken when the download fails and written once its boxes are answered
 };

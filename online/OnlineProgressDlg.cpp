@@ -66,7 +66,7 @@ void COnlineProgressDlg::OnTimer(UINT_PTR nIDEvent)
         }
         // The node scan that follows the module scan runs over the nodes again.
         SetBarRange(kNodeRange);
-        m_progress.SetPos(state.currentNode);
+        ShowNodeProgress(state);
         bClose = bEnded || state.currentNode >= kNodeCount;
         if (!bClose) {
             text = CString(MAKEINTRESOURCE(IDS_BROWSING_NODE));
@@ -80,7 +80,7 @@ void COnlineProgressDlg::OnTimer(UINT_PTR nIDEvent)
         const bool download = state.operationKind == OnlineOperationStateRecord::kDownload;
         if (state.currentNode == 0)
             ShowTransferCaption();
-        m_progress.SetPos(state.currentNode);
+        ShowNodeProgress(state);
         // Both transfers end on the engine's flag: an upload passes node 63 (the scanner's, an entry's) on its way.
         bClose = bEnded;
         if (bEnded) {
@@ -94,7 +94,7 @@ void COnlineProgressDlg::OnTimer(UINT_PTR nIDEvent)
         break;
     }
     default:
-        m_progress.SetPos(state.currentNode);
+        ShowNodeProgress(state);
         break;
     }
     // A failure's own box tells what went wrong: no completion text flashes before it. An unchanged text is not
@@ -108,6 +108,14 @@ void COnlineProgressDlg::OnTimer(UINT_PTR nIDEvent)
         KillTimer(kPollTimer);
         EndDialog(IDOK);
     }
+}
+
+void COnlineProgressDlg::ShowNodeProgress(const OnlineOperationStateRecord& state)
+{
+    // A failure ends the operation at the last node: the bar stays where the work stopped, never drawn complete.
+    if (state.finished && state.failed)
+        return;
+    m_progress.SetPos(state.currentNode);
 }
 
 void COnlineProgressDlg::ShowTransferCaption()

@@ -9,6 +9,7 @@
 #include <vector>
 
 class CTessarinDoc;
+struct OnlineOperationStateRecord;
 
 class COnlineProgressDlg : public CProgressBarDlg {
 public:
@@ -34,6 +35,8 @@ protected:
 
 private:
     void ShowTransferCaption();
+    // The bar at the node under way; a failed operation leaves it where it stood.
+    void ShowNodeProgress(const OnlineOperationStateRecord& state);
     void SetBarRange(int nUpper);
 
     const CTessarinDoc* m_pDoc = nullptr;

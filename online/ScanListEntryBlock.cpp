@@ -74,19 +74,13 @@ void Read(const CLinkReply& reply, int nBlockStart, const EntryBlockLayout& layo
 {
     const auto byte = [&](int k) { return reply.Byte(nBlockStart + k); };
     const auto word = [&](int k) { return reply.Word(nBlockStart + k); };
-    // A connection the entry leaves out stays as the node has it.
+    // The node's connections become the entry's: a connection the entry leaves out is cleared, so that a download
+    // of what was uploaded writes the entry back as the scanner holds it. Cyclic wins where both bits are set.
     const int flags = byte(kFlagsByte);
-    if (flags & kPolled)
-        node.m_bPolled = 1;
-    if (flags & kStrobed)
-        node.m_bStrobed = 1;
-    if (flags & kCyclic) {
-        node.m_bCyclic = 1;
-        node.m_bCosCyclic = 1;
-    } else if (flags & kChangeOfState) {
-        node.m_bCyclic = 0;
-        node.m_bCosCyclic = 1;
-    }
+    node.m_bPolled = (flags & kPolled) ? 1 : 0;
+    node.m_bStrobed = (flags & kStrobed) ? 1 : 0;
+    node.m_bCosCyclic = (flags & (kCyclic | kChangeOfState)) ? 1 : 0;
+    node.m_bCyclic = (flags & kCyclic) ? 1 : 0;
     int at = kStrobeSizeByte;
     ForEachSizedField(node, layout, [&](int& field, bool wide) {
         field = wide ? word(at) : byte(at);

@@ -226,6 +226,7 @@
 #define IDS_ADDRESS_INVALID 61459
 #define IDS_ADDRESS_USED 61460
 #define IDS_NO_NODE_SELECTED 61465
+#define IDS_NODE_LEFT_SCAN_LIST 41320 // the program's own: changed connections took a node out of its scan list
 #define IDS_COS_OUT_SIZE_INVALID 61601
 
 #define IDD_NODE_CONFIG 132
@@ -389,6 +390,11 @@
 #define IDS_DOWNLOAD_FAILED_BOX 61498
 #define IDS_IO_SIZE_TOO_LARGE 40991 // the program's own: a network whose node sizes a scanner cannot hold (code 109)
 #define IDS_DOWNLOAD_STOPPED 40992  // the program's own: a download stopped part-way (code 109)
+// The program's own: what a failed download left in the scanner and the PLC (code 109).
+#define IDS_DOWNLOAD_LEFT_UNCHANGED 41321
+#define IDS_DOWNLOAD_LEFT_ENTRIES 41322
+#define IDS_DOWNLOAD_LEFT_INCOMPLETE 41323
+#define IDS_DOWNLOAD_LEFT_PLC_STOPPED 41324
 
 // The command-code family's transfers.
 #define IDS_UPLOAD_ADDRESS_DIFFERS 61691

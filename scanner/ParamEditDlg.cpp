@@ -205,20 +205,13 @@ void CParamEditDlg::ShowDefaultValue(int row)
     if (!CEdsParamTable::IsIndex(index))
         return;
     const CEdsParamEntry& entry = m_grid.ParamEntry(index);
-    CString text;
-    if (entry.m_nDescriptor & CEdsParamEntry::kDescEnumerated) {
-        text = CParamGridCtrl::GetOptionText(entry, m_grid.GetRowOptionList(row), entry.m_nDefault);
-    } else if (entry.m_nDescriptor & CEdsParamEntry::kDescScaled) {
-        if (entry.m_nDivisor == 0) {
-            CParamGridCtrl::ShowDivisionError(index);
-            return;
-        }
-        text = CParamGridCtrl::FormatParamValue(entry, CEdsParamEntry::kDefault) + entry.m_strUnits;
-    } else {
-        text.Format(_T("%d"), entry.m_nDefault);
+    if (!(entry.m_nDescriptor & CEdsParamEntry::kDescEnumerated) && (entry.m_nDescriptor & CEdsParamEntry::kDescScaled)
+        && entry.m_nDivisor == 0) {
+        CParamGridCtrl::ShowDivisionError(index);
+        return;
     }
-    m_grid.SetCellText(3, row, text);
-    m_grid.RedrawCell(3, row);
+    // The value now is the default: its cell reads as after a Read, with its decimals and units.
+    m_grid.ShowValueCell(row);
 }
 
 bool CParamEditDlg::StoreToNode(BYTE nNode)

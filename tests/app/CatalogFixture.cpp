@@ -142,6 +142,19 @@ HTREEITEM FindItem(const CTreeCtrl& tree, HTREEITEM parent, const char* text)
     return nullptr;
 }
 
+HTREEITEM FindDeviceItem(const CTreeCtrl& tree, HTREEITEM parent, const CString& key,
+    const std::function<CString(int)>& lookup)
+{
+    for (HTREEITEM child = tree.GetChildItem(parent); child; child = tree.GetNextSiblingItem(child)) {
+        const DWORD_PTR serial = tree.GetItemData(child);
+        if (serial != 0 && lookup(static_cast<int>(serial)) == key)
+            return child;
+        if (const HTREEITEM below = FindDeviceItem(tree, child, key, lookup))
+            return below;
+    }
+    return nullptr;
+}
+
 std::multiset<std::string> DeviceKeys(const CTreeCtrl& tree, HTREEITEM parent,
     const std::function<CString(int)>& lookup)
 {

@@ -40,6 +40,9 @@ std::multiset<std::string> InstalledKeys();
 // an item's image as the desktop shows it.
 HTREEITEM Branch(const CTreeCtrl& tree, int index);
 HTREEITEM FindItem(const CTreeCtrl& tree, HTREEITEM parent, const char* text);
+// The first device item below parent, depth first, whose serial lookup gives the identity key; null when none.
+HTREEITEM FindDeviceItem(const CTreeCtrl& tree, HTREEITEM parent, const CString& key,
+    const std::function<CString(int)>& lookup);
 std::multiset<std::string> DeviceKeys(const CTreeCtrl& tree, HTREEITEM parent,
     const std::function<CString(int)>& lookup);
 COLORREF ImageCentre(const CTreeCtrl& tree, HTREEITEM item);

@@ -211,7 +211,12 @@ TEST_F(CommandTransferTest, AStatusWordNeverReadyGivesUpAtTheThirdRestart)
     EXPECT_EQ(MessageBoxScript::PendingCount(), 0u);
     EXPECT_EQ(OnlineOperationState.failed, 1);
     EXPECT_EQ(BlockWrites(Requests(), 0x66).size(), 3u);
-    EXPECT_EQ(OutputLines().back(), "103 Cannot get response from network. ");
+    // The failure's line, then what the download left: a settings block under way.
+    const std::vector<std::string> lines = OutputLines();
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[lines.size() - 2], "103 Cannot get response from network. ");
+    EXPECT_EQ(lines.back(), "109 " + LeftLine("the configuration of the scanner is incomplete (0 of 0 scan-list "
+                                              "entries confirmed)."));
     EXPECT_EQ(view->m_transfer.bRunning, 0);
 }
 
@@ -297,7 +302,9 @@ TEST_F(RunningCommandTransferTest, FailuresAfterTheStopStillOfferRun)
     Transfer(ID_PROJECT_DOWNLOAD, false);
     EXPECT_EQ(MessageBoxScript::PendingCount(), 0u);
     EXPECT_EQ(OnlineOperationState.failed, 1);
-    EXPECT_EQ(OutputLines().back(), "109 Cannot download configuration data to scanner. ");
+    const std::vector<std::string> lines = OutputLines();
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[lines.size() - 2], "109 Cannot download configuration data to scanner. ");
     EXPECT_TRUE(PlcRunning());
 
     // The PLC refuses every read of the reply block: its text once, the transfer ended, RUN offered.
@@ -311,6 +318,37 @@ TEST_F(RunningCommandTransferTest, FailuresAfterTheStopStillOfferRun)
     EXPECT_EQ(OnlineOperationState.failed, 1);
     EXPECT_EQ(view->m_transfer.bRunning, 0);
     EXPECT_TRUE(PlcRunning());
+    kelvor.ClearFaults();
+}
+
+// A download the PLC cuts after stopping it keeps the refusal's box and says what it left: the PLC in STOP (the
+// user keeps it so) and the entries the scanner holds; its progress is never drawn complete.
+TEST_F(RunningCommandTransferTest, ARefusedEntrySaysWhatTheDownloadLeft)
+{
+    for (int mac : { 4, 6, 8, 10 })
+        AddEntry(mac, 0, 2, 1);
+    // The second entry's block write is refused.
+    ASSERT_NE(kelvor.Fault(json { { "match", { { "command", 0x4253 }, { "blockType", 0x64 } } },
+                                  { "action", { { "plcError", 0x8542 } } }, { "times", 1 }, { "skip", 1 } }),
+              0);
+    int barBehindBox = -1;
+    ExpectProgress();
+    Answer("Cannot perform this operation when PLC is in RUN mode!", true);
+    MessageBoxScript::ExpectRunning(0, [&] { // the PLC's text: a box of no string id
+        testsupport::VirtualClock::Advance(100); // the progress dialog polls behind the box
+        barBehindBox = ProgressBarPos();
+    });
+    Answer("Do you want to go back to the running state?", false);
+    Transfer(ID_PROJECT_DOWNLOAD, false);
+    EXPECT_EQ(MessageBoxScript::PendingCount(), 0u);
+    EXPECT_EQ(OnlineOperationState.failed, 1);
+    EXPECT_GE(barBehindBox, 0);
+    EXPECT_LT(barBehindBox, 63) << "a failed download is not drawn complete";
+    const std::vector<std::string> lines = OutputLines();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), "109 " + LeftLine("the scanner now holds 1 of 4 scan-list entries. The PLC is in STOP."));
+    EXPECT_FALSE(PlcRunning());
+    EXPECT_EQ(ScannerState()["entries"].size(), 1u);
     kelvor.ClearFaults();
 }
 
@@ -434,9 +472,9 @@ TEST_F(CommandTransferTest, UploadTakesEntriesAsTheScannerGivesThem)
     EXPECT_EQ(network.m_nodes[12].m_nVendorId, 1001);
     EXPECT_EQ(twenty.m_bCyclic, 0);
     EXPECT_EQ(twenty.m_bCosCyclic, 1);
-    EXPECT_EQ(other.m_bPolled, 1) << "no flag clears an enable";
-    EXPECT_EQ(other.m_bCosCyclic, 1);
-    EXPECT_EQ(other.m_bCyclic, 1);
+    EXPECT_EQ(other.m_bPolled, 0) << "flags 0x00: no connection";
+    EXPECT_EQ(other.m_bCosCyclic, 0);
+    EXPECT_EQ(other.m_bCyclic, 0);
     EXPECT_EQ(std::string(network.m_nodes[12].m_strName), "Unknown Device");
 
     // No entries: the upload ends after the identity, finished.
@@ -446,6 +484,37 @@ TEST_F(CommandTransferTest, UploadTakesEntriesAsTheScannerGivesThem)
     EXPECT_EQ(OnlineOperationState.finished, 1);
     EXPECT_EQ(OnlineOperationState.failed, 0);
     EXPECT_EQ(Requests().size(), 6u);
+}
+
+// Upload then Download with no edit leaves the scanner as it was: the nodes take the entries' connections exactly,
+// whatever connections they had, so nothing the scanner does not hold is written back.
+TEST_F(CommandTransferTest, UploadThenDownloadLeavesTheScannersEntriesByteForByte)
+{
+    json entries = json::array();
+    for (size_t i = 0; i < PlantScanList().size(); ++i)
+        entries.push_back(PlantEntryBytes(true, static_cast<int>(i), PlantScanList()[i]));
+    // The network's own start addresses, so that the download after the upload passes the address check.
+    std::vector<int> settings(20, 0);
+    settings[1] = 0x66;
+    settings[4] = 10;
+    settings[6] = 75;
+    settings[15] = (Network().m_nSlaveInStart >> 8) & 0xFF;
+    settings[16] = Network().m_nSlaveInStart & 0xFF;
+    settings[18] = (Network().m_nSlaveOutStart >> 8) & 0xFF;
+    settings[19] = Network().m_nSlaveOutStart & 0xFF;
+    SetScanner({ { "settings", settings }, { "entries", entries } });
+    PlaceWithOtherConnections(Network(), 0);
+    const json before = ScannerState()["entries"];
+    ASSERT_EQ(before.size(), PlantScanList().size());
+
+    Transfer(ID_PROJECT_UPLOAD);
+    ASSERT_EQ(OnlineOperationState.failed, 0);
+    for (const PlantEntry& e : PlantScanList())
+        EXPECT_EQ(ConnectionsDifferFrom(Network().m_nodes[e.mac], e), "") << "MAC ID " << e.mac;
+
+    Transfer(ID_PROJECT_DOWNLOAD);
+    ASSERT_EQ(OnlineOperationState.failed, 0);
+    EXPECT_EQ(EntriesPastSequence(ScannerState()["entries"]), EntriesPastSequence(before));
 }
 
 TEST_F(CommandTransferTest, AnUploadThatNeverGetsItsBlockEndsAtTheEleventh)

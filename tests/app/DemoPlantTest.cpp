@@ -4,6 +4,7 @@
 
 #include "model/NetworkConfig.h"
 #include "online/ExplicitRequestBlock.h"
+#include "online/OnlineOperationState.h"
 #include "remoteio/RemoteIoConfigDlg.h"
 #include "rtu/RtuConfigDlg.h"
 #include "rtu/RtuIoMappingDlg.h"
@@ -416,6 +417,34 @@ TEST_F(DemoPlantTest, TheStationEditorsUploadAtMac5BringsTheStationBack)
     const std::string text = DemoDescription();
     EXPECT_NE(text.find("8-slot main rack (" + listed(0, 8) + ")"), std::string::npos) << listed(0, 8);
     EXPECT_NE(text.find("4-slot extension rack (" + listed(8, 4) + ")"), std::string::npos) << listed(8, 4);
+    MessageBoxScript::CheckAllAnswered();
+}
+
+// Scan, Upload and Download with no edit between leave the master's scan list in the plant as it was, byte for byte:
+// a node keeps none of the connections the scan gave it beside those of its entry.
+TEST_F(DemoPlantTest, ScanUploadAndDownloadLeaveTheMastersScanListAsItWas)
+{
+    MasterUploaded();
+    ASSERT_FALSE(HasFailure());
+    // A scan and an upload read the scanner only: its entries are the demo's.
+    const json master { { "cmd", "scanner" }, { "driver", 1 }, { "station", 0 }, { "slot", 1 } };
+    const json before = kelvor.Call(master)["entries"];
+    ASSERT_EQ(before.size(), 5u);
+    std::vector<std::string> questions;
+    const auto answer = [&questions](DialogScript& d) {
+        questions.push_back(d.Text(IDC_LINE1));
+        d.Ok();
+    };
+    DialogScript::Expect("Select Modules", [](DialogScript& d) { d.Click(IDOK); });
+    ExpectProgress();
+    DialogScript::Expect(answer); // the PLC runs: stopped for the download
+    DialogScript::Expect(answer); // and started again after it
+    Frame()->SendMessage(WM_COMMAND, ID_NETWORK_DOWNLOAD, 0);
+    for (int i = 0; i < 20; ++i)
+        Tick();
+    EXPECT_EQ(OnlineOperationState.failed, 0);
+    EXPECT_EQ(questions.size(), 2u);
+    EXPECT_EQ(EntriesPastSequence(kelvor.Call(master)["entries"]), EntriesPastSequence(before));
     MessageBoxScript::CheckAllAnswered();
 }
 

@@ -42,16 +42,9 @@ protected:
 
     CTreeCtrl& Tree() { return Frame()->m_treeDevices; }
     // The Device List item of an identity key, depth first; null when none.
-    HTREEITEM ItemOf(const CString& key, HTREEITEM parent = TVI_ROOT)
+    HTREEITEM ItemOf(const CString& key)
     {
-        for (HTREEITEM item = Tree().GetChildItem(parent); item; item = Tree().GetNextSiblingItem(item)) {
-            const DWORD_PTR serial = Tree().GetItemData(item);
-            if (serial != 0 && m_pView->LookupNodeKey(static_cast<int>(serial)) == key)
-                return item;
-            if (HTREEITEM found = ItemOf(key, item))
-                return found;
-        }
-        return nullptr;
+        return FindDeviceItem(Tree(), TVI_ROOT, key, [this](int serial) { return m_pView->LookupNodeKey(serial); });
     }
     void Choose(const CString& key)
     {

@@ -167,6 +167,9 @@ TEST_F(NodePropertiesTest, AnInvalidOrTakenAddressIsRefusedAndTheOtherEditsApply
     }
 }
 
+constexpr const char* kLeftLine = "111 | Node 05 Valve left the scan list: its I/O connections or sizes changed. Map it "
+                                  "again in the Scanner Module Configuration.";
+
 TEST_F(NodePropertiesTest, OnlyConnectionChangesTakeTheNodeOutOfTheScanList)
 {
     struct Case {
@@ -193,6 +196,7 @@ TEST_F(NodePropertiesTest, OnlyConnectionChangesTakeTheNodeOutOfTheScanList)
     Select(0);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.control);
+        node.m_strName = "Valve";
         node.m_bInScanList = 1;
         node.m_nPollInSize = 4;
         node.m_nPollOutSize = 2;
@@ -200,6 +204,7 @@ TEST_F(NodePropertiesTest, OnlyConnectionChangesTakeTheNodeOutOfTheScanList)
         node.m_nCosInSize = 0;
         node.m_nCosOutSize = 0;
         node.m_bPolled = node.m_bStrobed = node.m_bCosCyclic = node.m_bCyclic = 0;
+        Frame()->m_listOutput.DeleteAllItems();
         DialogScript::Expect(kCaption, [&](DialogScript& d) {
             if (*c.typed != '\0')
                 d.Type(static_cast<int>(c.control), c.typed);
@@ -209,7 +214,18 @@ TEST_F(NodePropertiesTest, OnlyConnectionChangesTakeTheNodeOutOfTheScanList)
         });
         m_pView->OnEditProperties();
         EXPECT_EQ(node.m_bInScanList, c.inListAfter);
+        // A node that leaves its scan list says so, by its address and name, so that the user maps it again.
+        EXPECT_EQ(OutputLines(), c.inListAfter ? std::vector<std::string> {} : std::vector<std::string> { kLeftLine });
     }
+    // A node in no scan list has none to leave.
+    node.m_bInScanList = 0;
+    Frame()->m_listOutput.DeleteAllItems();
+    DialogScript::Expect(kCaption, [](DialogScript& d) {
+        d.Type(IDC_POLL_IN_SIZE, "9");
+        d.Ok();
+    });
+    m_pView->OnEditProperties();
+    EXPECT_EQ(OutputLines(), std::vector<std::string> {});
     EXPECT_EQ(node.m_nKeyMask, 0x01);
     EXPECT_EQ(node.m_bCosCyclic, 1);
 }
@@ -356,6 +372,7 @@ TEST_F(NodePropertiesTest, TheEditedStationGoesIntoTheNodeAndItsSizesIntoTheDial
         node.m_nPollOutSize = 2;
         node.m_bInScanList = 1;
         Doc()->SetModifiedFlag(FALSE);
+        Frame()->m_listOutput.DeleteAllItems();
         testsupport::RecordDump edited;
         std::string shownIn, shownOut;
         PressIoConfigure();
@@ -388,6 +405,10 @@ TEST_F(NodePropertiesTest, TheEditedStationGoesIntoTheNodeAndItsSizesIntoTheDial
         EXPECT_EQ(node.m_nPollInSize, ok ? 8 : 2);
         EXPECT_EQ(node.m_nPollOutSize, ok ? 4 : 2);
         EXPECT_EQ(node.m_bInScanList, ok ? 0 : 1);
+        EXPECT_EQ(OutputLines(),
+            ok ? std::vector<std::string> { "111 | Node 05 Adapter left the scan list: its I/O connections or sizes "
+                                            "changed. Map it again in the Scanner Module Configuration." }
+               : std::vector<std::string> {});
     }
 }
 
@@ -453,6 +474,7 @@ TEST_F(NodePropertiesTest, TheRtuDialogsSizesBecomeTheNodesPollSizesAtOnce)
         node.m_nPollOutSize = 2;
         node.m_bInScanList = 1;
         Doc()->SetModifiedFlag(FALSE);
+        Frame()->m_listOutput.DeleteAllItems();
         int macId = -1, diag = -1, code = -1;
         std::string shownIn, shownOut;
         PressIoConfigure();
@@ -484,6 +506,12 @@ TEST_F(NodePropertiesTest, TheRtuDialogsSizesBecomeTheNodesPollSizesAtOnce)
         EXPECT_EQ(node.m_rtu.nSpecialModules, c.rtuOk ? 1 : 0);
         EXPECT_EQ(node.m_rtu.specialModules[7].nCode, 0x11);
         EXPECT_EQ(node.m_bInScanList, c.inListAfter);
+        // Said at once, though the node dialog is cancelled.
+        EXPECT_EQ(OutputLines(),
+            c.inListAfter ? std::vector<std::string> {}
+                          : std::vector<std::string> { "111 | Node 05 Adapter left the scan list: its I/O connections "
+                                                       "or sizes changed. Map it again in the Scanner Module "
+                                                       "Configuration." });
         EXPECT_EQ(node.m_nPollInSize, c.pollIn);
         EXPECT_EQ(node.m_nPollOutSize, c.pollOut);
         EXPECT_EQ(shownIn, c.shownIn);

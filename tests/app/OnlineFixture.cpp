@@ -87,6 +87,100 @@ std::string HexBytes(const BYTE* p, size_t n)
     return out;
 }
 
+const std::vector<PlantEntry>& PlantScanList()
+{
+    static const std::vector<PlantEntry> list {
+        { 3, 0x02, 0, 2, 2, 0, 0 },  // Poll
+        { 7, 0x04, 1, 0, 0, 0, 0 },  // Bit-Strobe
+        { 9, 0x10, 0, 0, 0, 3, 1 },  // Change of State
+        { 12, 0x20, 0, 0, 0, 8, 2 }, // Cyclic
+        { 15, 0x12, 0, 4, 4, 6, 0 }, // Poll and Change of State
+        { 20, 0x06, 2, 1, 0, 0, 0 }, // Poll and Bit-Strobe
+    };
+    return list;
+}
+
+std::vector<int> PlantEntryBytes(bool commandFamily, int index, const PlantEntry& e)
+{
+    std::vector<int> b { 0, 0x64, index, e.mac, 0x03, 0xE9, 0, 7, 0, e.mac, 1, 1, e.flags, e.strobeIn };
+    const auto word = [&b](int v) {
+        b.push_back((v >> 8) & 0xFF);
+        b.push_back(v & 0xFF);
+    };
+    const auto size = [&](int v, bool wide) { wide ? word(v) : b.push_back(v); };
+    word(40 + index);  // strobe input start
+    word(80 + 2 * index);  // poll input start
+    word(120 + 2 * index); // poll output start
+    size(e.pollIn, commandFamily);
+    size(e.pollOut, commandFamily);
+    word(160 + 2 * index); // COS input start
+    word(200 + 2 * index); // COS output start
+    size(e.cosIn, commandFamily);
+    size(e.cosOut, commandFamily);
+    word(100 + e.mac); // heartbeat
+    word(16);          // acknowledge time-out
+    word(3);           // inhibit time
+    b.push_back(0x01); // key mask
+    b.resize(commandFamily ? 40 : 36, 0);
+    return b;
+}
+
+int ProgressBarPos()
+{
+    HWND bar = nullptr;
+    EnumWindows(
+        [](HWND window, LPARAM found) {
+            const HWND item = GetDlgItem(window, IDC_PROGRESS_BAR);
+            if (item == nullptr || GetDlgItem(window, IDC_PROGRESS_TEXT) == nullptr)
+                return TRUE;
+            *reinterpret_cast<HWND*>(found) = item;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&bar));
+    return bar != nullptr ? static_cast<int>(SendMessage(bar, PBM_GETPOS, 0, 0)) : -1;
+}
+
+void PlaceWithOtherConnections(CNetworkConfig& network, int owner)
+{
+    for (const PlantEntry& e : PlantScanList()) {
+        PlaceStoredNode(network, e.mac, 1001, e.mac);
+        CNodeConfig& node = network.m_nodes[e.mac];
+        node.m_bPolled = node.m_bStrobed = node.m_bCosCyclic = node.m_bCyclic = 1;
+        node.m_nPollInSize = node.m_nPollOutSize = node.m_nCosInSize = node.m_nCosOutSize = 5;
+        node.m_nStrobeInSize = 1;
+        node.m_bInScanList = 1;
+        node.m_nOwnerScanner = static_cast<BYTE>(owner);
+    }
+}
+
+std::vector<std::string> EntriesPastSequence(const json& entries)
+{
+    std::vector<std::string> out;
+    for (const json& e : entries)
+        out.push_back(std::to_string(e.value("mac", -1)) + ": " + e.value("bytes", std::string()).substr(3));
+    return out;
+}
+
+std::string ConnectionsDifferFrom(const CNodeConfig& node, const PlantEntry& e)
+{
+    const std::vector<std::pair<const char*, std::pair<int, int>>> fields {
+        { "polled", { node.m_bPolled, (e.flags & 0x02) ? 1 : 0 } },
+        { "strobed", { node.m_bStrobed, (e.flags & 0x04) ? 1 : 0 } },
+        { "cos/cyclic", { node.m_bCosCyclic, (e.flags & 0x30) ? 1 : 0 } },
+        { "cyclic", { node.m_bCyclic, (e.flags & 0x20) ? 1 : 0 } },
+        { "strobe in", { node.m_nStrobeInSize, e.strobeIn } },
+        { "poll in", { node.m_nPollInSize, e.pollIn } },
+        { "poll out", { node.m_nPollOutSize, e.pollOut } },
+        { "cos in", { node.m_nCosInSize, e.cosIn } },
+        { "cos out", { node.m_nCosOutSize, e.cosOut } },
+    };
+    std::string out;
+    for (const auto& [name, values] : fields)
+        if (values.first != values.second)
+            out += std::string(name) + " " + std::to_string(values.first) + " not " + std::to_string(values.second) + "; ";
+    return out;
+}
+
 json Node(int mac, int vendor, int productCode, const std::string& name, int minor)
 {
     return json { { "mac", mac }, { "vendor", vendor }, { "deviceType", 7 }, { "productCode", productCode },
@@ -253,6 +347,13 @@ UINT OnlineTest::GiveSearchPorts()
     EXPECT_TRUE(AfxGetApp()->WriteProfileInt("Online", "SearchPort", modulePort));
     EXPECT_TRUE(AfxGetApp()->WriteProfileInt("Online", "SearchLocalPort", static_cast<int>(localPort)));
     return localPort;
+}
+
+std::string OnlineTest::LeftLine(const std::string& what)
+{
+    std::string name = Doc()->m_networks[0]->m_strName.GetString();
+    name.erase(name.find_last_not_of(" .") + 1);
+    return "Download not completed (" + name + "): " + what;
 }
 
 std::vector<std::string> OnlineTest::OutputLines()

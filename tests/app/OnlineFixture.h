@@ -44,6 +44,32 @@ json CommandPlcConfig(const json& moduleTable);
 void PlaceStoredNode(CNetworkConfig& network, int mac, int vendor, int productCode, int minor = 1);
 bool HoldsStoredParams(const CNetworkConfig& network, int mac);
 
+// One entry of a scanner's scan list as a test preloads it: a type-7 device of vendor 1001 whose product code is its
+// MAC ID, its connection flags and sizes.
+struct PlantEntry {
+    int mac;
+    int flags;
+    int strobeIn;
+    int pollIn;
+    int pollOut;
+    int cosIn;
+    int cosOut;
+};
+// Each connection kind alone and two pairs of them, as a scan list in MAC ID order.
+const std::vector<PlantEntry>& PlantScanList();
+// The entry at index as a download writes it into the scanner (sequence 0): 36 bytes in the Modbus-code family,
+// 40 with the sizes in words in the command-code family; starts and timings of its own.
+std::vector<int> PlantEntryBytes(bool commandFamily, int index, const PlantEntry& e);
+// The position of the open progress dialog's bar; -1 when no progress dialog is open.
+int ProgressBarPos();
+// The nodes of PlantScanList on the network's canvas, mapped to the scanner at MAC ID owner, each with every
+// connection on and sizes of its own: connections the scanner's entries do not have.
+void PlaceWithOtherConnections(CNetworkConfig& network, int owner);
+// Each entry of a scanner's answer from byte 1 on (byte 0 is the sequence of the download that wrote it).
+std::vector<std::string> EntriesPastSequence(const json& entries);
+// The node as an upload of e must leave it: e's connections exactly, every size of the entry ("" when it is).
+std::string ConnectionsDifferFrom(const CNodeConfig& node, const PlantEntry& e);
+
 class OnlineTest : public apptest::StartupTest {
 protected:
     // kelvor (with --write-eds into the program folder; a null config runs its demo), the program, the
@@ -68,6 +94,9 @@ protected:
     // Every request kelvor logged since the last call (their decoded fields, "request" as hex).
     std::vector<json> Requests();
     void Fault(const json& match, const json& action, int times = 1);
+    // The line a failed download adds about the first network's scanner: "Download not completed (<the network's
+    // caption to its last word>): " and what.
+    std::string LeftLine(const std::string& what);
     // The Message Output window's lines as "code text".
     std::vector<std::string> OutputLines();
     // The module search's ports given to the program's profile, as its broadcast address is: the port kelvor's

@@ -494,7 +494,33 @@ TEST_F(TransferTest, AnEntryCutShortInsideItsBlockIsAskedAgain)
     EXPECT_EQ(node.m_nInhibitTime, 7);
 }
 
-TEST_F(TransferTest, UploadedFlagsSetTheirEnablesAndAClearBitLeavesItsEnable)
+// Upload then Download with no edit leaves the scanner as it was: the nodes take the entries' connections exactly,
+// whatever connections they had, so nothing the scanner does not hold is written back.
+TEST_F(TransferTest, UploadThenDownloadLeavesTheScannersEntriesByteForByte)
+{
+    json entries = json::array();
+    for (size_t i = 0; i < PlantScanList().size(); ++i)
+        entries.push_back(PlantEntryBytes(false, static_cast<int>(i), PlantScanList()[i]));
+    const std::vector<int> settings { 0, 102, 0, 0, 10, 0, 75, 0, 8, 0, 8, 0, 0, 0 };
+    ASSERT_TRUE(kelvor
+                    .Call(json { { "cmd", "scanner" }, { "driver", 2 }, { "station", 1 }, { "slot", 0 },
+                                 { "action", "set" }, { "settings", settings }, { "entries", entries } })
+                    .value("ok", false));
+    PlaceWithOtherConnections(Network(), 0);
+    const json before = Scanner0()["entries"];
+    ASSERT_EQ(before.size(), PlantScanList().size());
+
+    Upload();
+    ASSERT_FALSE(OnlineOperationState.failed);
+    for (const PlantEntry& e : PlantScanList())
+        EXPECT_EQ(ConnectionsDifferFrom(Network().m_nodes[e.mac], e), "") << "MAC ID " << e.mac;
+
+    Download();
+    ASSERT_FALSE(OnlineOperationState.failed);
+    EXPECT_EQ(EntriesPastSequence(Scanner0()["entries"]), EntriesPastSequence(before));
+}
+
+TEST_F(TransferTest, UploadedFlagsSetTheirEnablesAndAClearBitClearsItsEnable)
 {
     AddEntry(4, 0, 2, 1);  // 0x02
     AddEntry(5, 0, 2, 1);  // 0x10
@@ -516,7 +542,7 @@ TEST_F(TransferTest, UploadedFlagsSetTheirEnablesAndAClearBitLeavesItsEnable)
     EXPECT_FALSE(OnlineOperationState.failed);
     const CNodeConfig* n = Network().m_nodes;
     EXPECT_EQ(n[4].m_bPolled, 1);
-    EXPECT_EQ(n[4].m_bStrobed, 1) << "0x02 alone keeps the strobe enable";
+    EXPECT_EQ(n[4].m_bStrobed, 0) << "0x02 alone: no strobe";
     EXPECT_EQ(n[5].m_bCosCyclic, 1);
     EXPECT_EQ(n[5].m_bCyclic, 0);
     EXPECT_EQ(n[6].m_bCosCyclic, 1);
@@ -795,6 +821,55 @@ TEST_F(TwoScannersTest, ANetworkWithAnOversizedNodeIsLeftOutTheOtherIsDownloaded
             EXPECT_EQ(r["decoded"].value("address", 0), 39246 + 500 * Net(1).m_nSlot) << "nothing for the first";
         }
     }
+}
+
+// A download cut part-way keeps the failure's line and box, never draws its progress complete, and says what it
+// left: the PLC it stopped, and the entries the scanner holds, or that the scanner's configuration is incomplete
+// where the block under way may or may not have been taken.
+class CutDownloadTest : public RunningPlcTest {
+protected:
+    void Cut(const json& match, int skip, const std::string& left, size_t entriesLeft)
+    {
+        for (int mac : { 6, 8, 10 })
+            AddEntry(mac, 0, 2, 1);
+        ASSERT_NE(kelvor.Fault(json { { "match", match }, { "action", { { "noReply", true } } }, { "times", 5 },
+                                      { "skip", skip } }),
+                  0);
+        int barBehindBox = -1;
+        ExpectProgress();
+        Answer("Cannot perform this operation when PLC is in RUN mode!", true);
+        testsupport::MessageBoxScript::ExpectRunning(IDS_EXPLICIT_LINK_FAILED, [&] {
+            VirtualClock::Advance(100); // the progress dialog polls behind the box
+            barBehindBox = ProgressBarPos();
+        });
+        RunCommand(ID_PROJECT_DOWNLOAD);
+        for (int i = 0; i < 20; ++i)
+            Tick();
+        EXPECT_EQ(testsupport::MessageBoxScript::PendingCount(), 0u);
+        EXPECT_TRUE(OnlineOperationState.failed);
+        EXPECT_GE(barBehindBox, 0);
+        EXPECT_LT(barBehindBox, 63) << "a failed download is not drawn complete";
+        const std::vector<std::string> lines = OutputLines();
+        ASSERT_GE(lines.size(), 2u);
+        EXPECT_EQ(lines[lines.size() - 2], "104 Cannot get response from MPU. ");
+        EXPECT_EQ(lines.back(), "109 " + LeftLine(left));
+        kelvor.ClearFaults();
+        EXPECT_FALSE(Running()) << "no RUN offered without a link";
+        EXPECT_EQ(Scanner0()["entries"].size(), entriesLeft);
+    }
+};
+
+TEST_F(CutDownloadTest, CutBeforeTheScannerTakesTheSecondEntry)
+{
+    // The second entry's block write (after the settings and the first entry) gets no reply: not handed over.
+    Cut({ { "fc", 16 } }, 2, "the scanner now holds 1 of 4 scan-list entries. The PLC is in STOP.", 1);
+}
+
+TEST_F(CutDownloadTest, CutWhileTheScannerTakesTheSecondEntry)
+{
+    // The command register raised for the second entry gets no reply: the scanner took the entry, unconfirmed.
+    Cut({ { "fc", 6 } }, 2,
+        "the configuration of the scanner is incomplete (1 of 4 scan-list entries confirmed). The PLC is in STOP.", 2);
 }
 
 TEST_F(RunningPlcTest, AFailedDownloadOffersRunAgain)

@@ -316,8 +316,13 @@ TEST_F(ParamEditDlgTest, DefaultResetsTheSelectedRowOrEveryRowAfterConfirmation)
             EXPECT_EQ(grid.GetSelectedRow(), 2);
             EXPECT_EQ(grid.ParamEntry(0).m_nValue, c.values[0]);
             EXPECT_EQ(grid.ParamEntry(2).m_nValue, c.values[1]);
+            // A value reset to its default reads as the same value read from the device: units and decimals kept.
             if (c.values[1] == 35) {
-                EXPECT_EQ(Text(grid.GetCellText(3, 2)), "35");
+                EXPECT_EQ(Text(grid.GetCellText(3, 2)), "35m3/h");
+            }
+            if (c.values[0] == 7) {
+                EXPECT_EQ(Column(grid, 3),
+                    (std::vector<std::string> { "7%", "250ms", "35m3/h", "2.5Hz", "On", "No" }));
             }
             d.Cancel();
         });
