@@ -86,6 +86,9 @@ TestDesktop::TestDesktop(const std::string& openerScript)
         else
             setenv(name, value.c_str(), 1);
     }
+    // A desktop of its own: nothing of an earlier one stays.
+    std::filesystem::remove_all(root);
+    std::filesystem::remove(m_configHome + "/mimeapps.list");
     std::filesystem::create_directories(root);
     const std::string opener = root + "/opener.sh";
     std::ofstream(opener) << "#!/bin/sh\n" << openerScript << "\n";
