@@ -117,20 +117,6 @@ std::string Value(const KeyFile& file, const std::string& group, const std::stri
 
 bool IsExecutable(const std::string& path) { return !path.empty() && access(path.c_str(), X_OK) == 0; }
 
-// A program named in a desktop entry: an absolute path, or a name found on PATH.
-bool ProgramExists(const std::string& program)
-{
-    if (program.empty())
-        return false;
-    if (program.find('/') != std::string::npos)
-        return IsExecutable(program);
-    const std::string path = Env("PATH").empty() ? "/usr/local/bin:/usr/bin:/bin" : Env("PATH");
-    for (const std::string& folder : Split(path, ':'))
-        if (IsExecutable(folder + "/" + program))
-            return true;
-    return false;
-}
-
 // The program of an Exec line: its first word, which may be quoted.
 std::string ExecProgram(const std::string& exec)
 {
@@ -177,8 +163,8 @@ std::map<std::string, Entry> InstalledEntries()
             const std::string group = "Desktop Entry";
             const std::string tryExec = Value(file, group, "TryExec");
             entry.installed = file.count(group) && Value(file, group, "Type") == "Application"
-                && Value(file, group, "Hidden") != "true" && (tryExec.empty() || ProgramExists(tryExec))
-                && ProgramExists(ExecProgram(Value(file, group, "Exec")));
+                && Value(file, group, "Hidden") != "true" && (tryExec.empty() || !FindProgram(tryExec).empty())
+                && !FindProgram(ExecProgram(Value(file, group, "Exec"))).empty();
             for (const std::string& type : Split(Value(file, group, "MimeType"), ';'))
                 entry.mimeTypes.insert(Lower(type));
         }
@@ -240,6 +226,19 @@ std::string Scheme(const std::string& target)
 }
 
 } // namespace
+
+std::string FindProgram(const std::string& program)
+{
+    if (program.empty())
+        return {};
+    if (program.find('/') != std::string::npos)
+        return IsExecutable(program) ? program : std::string();
+    const std::string path = Env("PATH").empty() ? "/usr/local/bin:/usr/bin:/bin" : Env("PATH");
+    for (const std::string& folder : Split(path, ':'))
+        if (IsExecutable(folder + "/" + program))
+            return folder + "/" + program;
+    return {};
+}
 
 std::string MimeTypeOf(const std::string& target)
 {

@@ -10,6 +10,10 @@
 
 namespace win::desktop {
 
+// The host path of a program: an absolute path when it is executable, else a name found on PATH; empty when
+// there is none.
+std::string FindProgram(const std::string& program);
+
 // The MIME type of a host path or URL; empty when the database knows none for it.
 std::string MimeTypeOf(const std::string& target);
 

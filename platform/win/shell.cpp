@@ -74,24 +74,6 @@ INT_PTR Decide(ShellExecuteCall& call)
     return kLaunched;
 }
 
-std::string FindOnPath(const char* name)
-{
-    const char* path = std::getenv("PATH");
-    std::string list = path ? path : "/usr/local/bin:/usr/bin:/bin";
-    size_t start = 0;
-    while (start <= list.size()) {
-        size_t end = list.find(':', start);
-        if (end == std::string::npos)
-            end = list.size();
-        const std::string folder = list.substr(start, end - start);
-        const std::string candidate = (folder.empty() ? "." : folder) + "/" + name;
-        if (access(candidate.c_str(), X_OK) == 0)
-            return candidate;
-        start = end + 1;
-    }
-    return {};
-}
-
 // Starts the opener detached and returns at once: a shell in a session of its own runs it in the background and
 // exits, so the opener is adopted by init (no zombie to reap), outlives us untouched by our terminal's signals, and
 // nothing of ours waits for it: a viewer may run as long as it likes and its end means nothing here. False when the
@@ -155,7 +137,7 @@ INT_PTR Execute(win::ShellExecuteCall call)
         sink(call);
     } else if (call.result == win::kLaunched) {
         if (opener.empty())
-            opener = win::FindOnPath("xdg-open");
+            opener = win::desktop::FindProgram("xdg-open");
         const std::string type = win::desktop::MimeTypeOf(call.target);
         if (opener.empty()) {
             std::fprintf(stderr, "veltrane: no xdg-open to open %s\n", call.target.c_str());

@@ -81,6 +81,24 @@ protected:
         return PrintCapture::Pages().empty() ? std::string() : PrintCapture::Pages().front().output;
     }
 
+    // A network of count nodes at addresses 0 up, each with an icon of its own, open on a 600 x 400 canvas.
+    void OpenNetworkOf(int count)
+    {
+        CNetworkConfig& net = AddNetwork();
+        for (int m = 0; m < count; ++m)
+            PlaceNode(net, m, m);
+        GiveNodesOwnIcons(net, count);
+        Open(600, 400);
+    }
+
+    // File > Print Preview: the preview in the view's place.
+    CPreviewView* OpenPreview()
+    {
+        m_pFrame->SendMessage(WM_COMMAND, ID_FILE_PRINT_PREVIEW);
+        testsupport::Pump();
+        return dynamic_cast<CPreviewView*>(m_pFrame->GetActiveView());
+    }
+
     // The layout on the configured printer: width, height, rows, rows per page, pages.
     std::vector<int> Layout(const win::printer::PrinterSetup& setup)
     {
@@ -206,11 +224,7 @@ TEST_F(CanvasPrintTest, PrinterWithoutDCShowsItsBoxAndPrintsNothing)
 // 64 nodes on A4 at 100 dpi: six a row, five rows a page, 11 rows on three pages.
 TEST_F(CanvasPrintTest, LargeNetworkPrintsEveryNodeOnceOverThreePages)
 {
-    CNetworkConfig& net = AddNetwork();
-    for (int m = 0; m < 64; ++m)
-        PlaceNode(net, m, m);
-    GiveNodesOwnIcons(net, 64);
-    Open(600, 400);
+    OpenNetworkOf(64);
     const std::string pdf = PrintToPdf();
     EXPECT_EQ(PrintCapture::CountPdfPages(pdf), 3);
     const auto& pages = PrintCapture::Pages();
@@ -263,13 +277,8 @@ TEST_F(CanvasPrintTest, NoSelectedNetworkPrintsOneEmptyPage)
 
 TEST_F(CanvasPrintTest, PreviewShowsOnePageAtATime)
 {
-    CNetworkConfig& net = AddNetwork();
-    for (int m = 0; m < 64; ++m)
-        PlaceNode(net, m, m);
-    Open(600, 400);
-    m_pFrame->SendMessage(WM_COMMAND, ID_FILE_PRINT_PREVIEW);
-    testsupport::Pump();
-    auto* pPreview = dynamic_cast<CPreviewView*>(m_pFrame->GetActiveView());
+    OpenNetworkOf(64);
+    CPreviewView* pPreview = OpenPreview();
     ASSERT_NE(pPreview, nullptr);
     EXPECT_EQ(pPreview->GetPrintInfo()->GetMaxPage(), 3u);
     EXPECT_EQ(pPreview->GetPagesShown(), 1u);
@@ -290,14 +299,8 @@ TEST_F(CanvasPrintTest, PreviewShowsOnePageAtATime)
 // down keys turn the pages.
 TEST_F(CanvasPrintTest, ZoomedPreviewScrollsThePage)
 {
-    CNetworkConfig& net = AddNetwork();
-    for (int m = 0; m < 40; ++m)
-        PlaceNode(net, m, m);
-    GiveNodesOwnIcons(net, 40);
-    Open(600, 400);
-    m_pFrame->SendMessage(WM_COMMAND, ID_FILE_PRINT_PREVIEW);
-    testsupport::Pump();
-    auto* pPreview = dynamic_cast<CPreviewView*>(m_pFrame->GetActiveView());
+    OpenNetworkOf(40);
+    CPreviewView* pPreview = OpenPreview();
     ASSERT_NE(pPreview, nullptr);
     ASSERT_EQ(pPreview->GetPrintInfo()->GetMaxPage(), 2u);
     const HWND hWnd = pPreview->m_hWnd;
