@@ -217,7 +217,7 @@ void CPreviewView::OnZoomOut()
 
 void CPreviewView::SetZoom(int nZoomState)
 {
-    // The part of the page at the window's top left stays there: zooming in from the whole page starts at the
+    // The part of the page at the window's top left stays about there: zooming in from the whole page starts at the
     // page's top left.
     const CPoint before = GetDeviceScrollPosition();
     const int from = kZoomFactor[m_nZoomState];
