@@ -81,7 +81,8 @@ struct ShellExecuteCall {
 };
 
 // With a sink installed every call is decided as in the program, then reported to the sink instead of asking the
-// desktop for a program and running anything: the sink stands in for a desktop that opens every type. Returns the sink replaced; an empty sink restores the program's behaviour.
+// desktop for a program and running anything: the sink stands in for a desktop that opens every type. Returns the
+// sink replaced; an empty sink restores the program's behaviour.
 using ShellExecuteSink = std::function<void(const ShellExecuteCall&)>;
 ShellExecuteSink SetShellExecuteSink(ShellExecuteSink sink);
 

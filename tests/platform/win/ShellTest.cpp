@@ -123,10 +123,15 @@ TEST(ShellExecute, TheDesktopsProgramForTheTypeDecidesBeforeAnythingRuns)
         INT_PTR result;
     } cases[] = {
         { "declared by an entry", "manual.html",
-            [](auto& d) { d.Type("text/html", "*.html"); d.Program("viewer.desktop", "text/x-a;text/html;"); }, 33 },
+            [](auto& d) {
+                d.Type("text/html", "*.html");
+                d.Program("viewer.desktop", "text/x-a;text/html;");
+            },
+            33 },
         { "the glob ignores case", "MANUAL.HTM",
             [](auto& d) { d.Type("text/x-htm", "*.htm"); d.Program("htm.desktop", "text/x-htm;"); }, 33 },
-        { "a type with no program", "history.pdf", [](auto& d) { d.Type("application/pdf", "*.pdf"); }, SE_ERR_NOASSOC },
+        { "a type with no program", "history.pdf", [](auto& d) { d.Type("application/pdf", "*.pdf"); },
+            SE_ERR_NOASSOC },
         { "a name of no type", "notes.xyz", [](auto& d) { d.Program("any.desktop", "text/plain;"); }, SE_ERR_NOASSOC },
         { "a default of mimeapps.list", "Book1.xlsx",
             [](auto& d) {
@@ -150,7 +155,10 @@ TEST(ShellExecute, TheDesktopsProgramForTheTypeDecidesBeforeAnythingRuns)
             },
             SE_ERR_NOASSOC },
         { "a hidden entry", "help.chm",
-            [](auto& d) { d.Type("application/x-chm", "*.chm"); d.Program("chm.desktop", "application/x-chm;", "Hidden=true\n"); },
+            [](auto& d) {
+                d.Type("application/x-chm", "*.chm");
+                d.Program("chm.desktop", "application/x-chm;", "Hidden=true\n");
+            },
             SE_ERR_NOASSOC },
         { "the user's hidden entry hides the system's", "page.xht",
             [](auto& d) {
@@ -160,10 +168,16 @@ TEST(ShellExecute, TheDesktopsProgramForTheTypeDecidesBeforeAnythingRuns)
             },
             SE_ERR_NOASSOC },
         { "TryExec not there", "doc.odt",
-            [](auto& d) { d.Type("application/x-odt", "*.odt"); d.Program("odt.desktop", "application/x-odt;", "TryExec=/nonexistent/odt\n"); },
+            [](auto& d) {
+                d.Type("application/x-odt", "*.odt");
+                d.Program("odt.desktop", "application/x-odt;", "TryExec=/nonexistent/odt\n");
+            },
             SE_ERR_NOASSOC },
         { "the program not there", "doc.rtf",
-            [](auto& d) { d.Type("application/x-rtf", "*.rtf"); d.Program("rtf.desktop", "application/x-rtf;", "Exec=\"/nonexistent/r tf\" %f\n"); },
+            [](auto& d) {
+                d.Type("application/x-rtf", "*.rtf");
+                d.Program("rtf.desktop", "application/x-rtf;", "Exec=\"/nonexistent/r tf\" %f\n");
+            },
             SE_ERR_NOASSOC },
         { "a folder", "SYS", [](auto& d) { d.Program("files.desktop", "inode/directory;"); }, 33 },
         { "a scheme with a handler", "mailto:support@example.invalid",
