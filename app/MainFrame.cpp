@@ -412,7 +412,16 @@ void CMainFrame::OpenHelpDocument(LPCTSTR lpszFormat, BOOL bUpperCode, LPCTSTR l
     ::GetModuleFileName(nullptr, path, 500);
     CString folder(path);
     folder = folder.Left(folder.ReverseFind('\\')) + "\\";
-    CString name;
+    // A document that is there but that no program of the desktop opens is named rather than called missing; the
+    // first such one is named.
+    CString name, unopened;
+    const auto open = [&](const CString& candidate) {
+        const INT_PTR result = reinterpret_cast<INT_PTR>(
+            ::ShellExecute(m_hWnd, nullptr, candidate, nullptr, folder, SW_SHOWNORMAL));
+        if (result <= 32 && result != SE_ERR_FNF && result != SE_ERR_PNF && unopened.IsEmpty())
+            unopened = candidate;
+        return result > 32;
+    };
     for (int i = 0; i < 3; ++i) {
         CString code(codes[i]);
         if (bUpperCode)
@@ -420,15 +429,20 @@ void CMainFrame::OpenHelpDocument(LPCTSTR lpszFormat, BOOL bUpperCode, LPCTSTR l
         if (lpszFirstFormat != nullptr) {
             CString first;
             first.Format(lpszFirstFormat, static_cast<LPCTSTR>(code));
-            if (reinterpret_cast<INT_PTR>(::ShellExecute(m_hWnd, nullptr, first, nullptr, folder, SW_SHOWNORMAL)) > 32)
+            if (open(first))
                 return;
         }
         name.Format(lpszFormat, static_cast<LPCTSTR>(code));
-        const HINSTANCE result = ::ShellExecute(m_hWnd, nullptr, name, nullptr, folder, SW_SHOWNORMAL);
-        if (reinterpret_cast<INT_PTR>(result) > 32)
+        if (open(name))
             return;
     }
     CString format, text;
+    if (!unopened.IsEmpty()) {
+        format.LoadString(IDS_NO_PROGRAM_FOR_FILE);
+        text.Format(format, static_cast<LPCTSTR>(folder + unopened));
+        AfxMessageBox(text, MB_OK | MB_ICONINFORMATION);
+        return;
+    }
     format.LoadString(IDS_FILE_NOT_FOUND);
     text.Format(format, static_cast<LPCTSTR>(name));
     AfxMessageBox(text, MB_OK);

@@ -132,7 +132,8 @@ private:
     // The bar a View item shows and hides; nullptr for another command.
     CControlBar* BarOfViewItem(UINT nID);
     // Opens the first existing document of the format (its "%s" the language code, "en", "sc" or "tc", upper-case
-    // when asked), the user-interface language's first; IDS_FILE_NOT_FOUND names the last one tried otherwise. A
-    // first format, when given, is tried before the format in each language.
+    // when asked), the user-interface language's first; IDS_FILE_NOT_FOUND names the last one tried otherwise, and
+    // IDS_NO_PROGRAM_FOR_FILE the first that exists when no program of the desktop opened it. A first format, when
+    // given, is tried before the format in each language.
     void OpenHelpDocument(LPCTSTR lpszFormat, BOOL bUpperCode, LPCTSTR lpszFirstFormat = nullptr);
 };

@@ -142,6 +142,7 @@
 #define IDS_TAB_PROJECT_TC 40906 // traditional Chinese
 #define IDS_TAB_DEVICE_TC 40907
 #define IDS_REVISION 40908
+#define IDS_NO_PROGRAM_FOR_FILE 40909 // a help document is there but no program of the desktop opens it
 
 // Windows of the frame.
 #define IDC_BAR_DEVICE 123

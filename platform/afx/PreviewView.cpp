@@ -11,7 +11,7 @@
 
 #include <algorithm>
 
-IMPLEMENT_DYNCREATE(CPreviewView, CView)
+IMPLEMENT_DYNCREATE(CPreviewView, CScrollView)
 
 namespace {
 
@@ -23,7 +23,7 @@ constexpr int kZoomFactor[] = { 1, 2, 3 };
 
 } // namespace
 
-BEGIN_MESSAGE_MAP(CPreviewView, CView)
+BEGIN_MESSAGE_MAP(CPreviewView, CScrollView)
     ON_COMMAND(ID_PREVIEW_CLOSE, &CPreviewView::OnPreviewClose)
     ON_COMMAND(ID_PREVIEW_PRINT, &CPreviewView::OnPreviewPrint)
     ON_COMMAND(ID_PREVIEW_NEXT, &CPreviewView::OnNextPage)
@@ -37,6 +37,8 @@ BEGIN_MESSAGE_MAP(CPreviewView, CView)
     ON_UPDATE_COMMAND_UI(ID_PREVIEW_ZOOMIN, &CPreviewView::OnUpdateZoomIn)
     ON_UPDATE_COMMAND_UI(ID_PREVIEW_ZOOMOUT, &CPreviewView::OnUpdateZoomOut)
     ON_WM_KEYDOWN()
+    ON_WM_MOUSEWHEEL()
+    ON_WM_SIZE()
     ON_WM_ERASEBKGND()
     ON_MESSAGE(WM_DESTROYPREVIEW, &CPreviewView::OnDestroyPreview)
 END_MESSAGE_MAP()
@@ -52,7 +54,7 @@ CPreviewView::~CPreviewView()
 
 BOOL CPreviewView::PreCreateWindow(CREATESTRUCT& cs)
 {
-    if (!CView::PreCreateWindow(cs))
+    if (!CScrollView::PreCreateWindow(cs))
         return FALSE;
     cs.dwExStyle &= ~static_cast<DWORD>(WS_EX_CLIENTEDGE);
     return TRUE;
@@ -197,24 +199,60 @@ void CPreviewView::OnPrevPage()
 void CPreviewView::OnNumPageChange()
 {
     m_nPages = m_nPages == 1 ? 2 : 1;
-    m_nZoomState = ZOOM_OUT;
+    SetZoom(ZOOM_OUT);
     Invalidate();
 }
 
 void CPreviewView::OnZoomIn()
 {
-    if (m_nZoomState < ZOOM_IN) {
-        ++m_nZoomState;
-        Invalidate();
-    }
+    if (m_nZoomState < ZOOM_IN)
+        SetZoom(m_nZoomState + 1);
 }
 
 void CPreviewView::OnZoomOut()
 {
-    if (m_nZoomState > ZOOM_OUT) {
-        --m_nZoomState;
-        Invalidate();
+    if (m_nZoomState > ZOOM_OUT)
+        SetZoom(m_nZoomState - 1);
+}
+
+void CPreviewView::SetZoom(int nZoomState)
+{
+    // The part of the page at the window's top left stays about there: zooming in from the whole page starts at the
+    // page's top left.
+    const CPoint before = GetDeviceScrollPosition();
+    const int from = kZoomFactor[m_nZoomState];
+    m_nZoomState = nZoomState;
+    const int to = kZoomFactor[m_nZoomState];
+    UpdateScrollSizes();
+    ScrollToPosition(CPoint(before.x * to / from, before.y * to / from));
+    Invalidate();
+}
+
+CSize CPreviewView::ExtentSize() const
+{
+    const UINT shown = m_nZoomState == ZOOM_OUT ? m_nPages : 1;
+    const CSize sheet = SheetSize();
+    return CSize(sheet.cx * static_cast<int>(shown) + static_cast<int>(shown - 1) * kGap + 2 * kMargin,
+        sheet.cy + 2 * kMargin);
+}
+
+void CPreviewView::UpdateScrollSizes()
+{
+    if (m_nZoomState == ZOOM_OUT || SheetSize().cx == 0) {
+        SetScrollSizes(MM_TEXT, CSize(0, 0));
+        return;
     }
+    // A page step of most of the window, a line step of a tenth of that.
+    CRect client;
+    GetClientRect(&client);
+    const CSize page(std::max(1, client.Width() * 9 / 10), std::max(1, client.Height() * 9 / 10));
+    SetScrollSizes(MM_TEXT, ExtentSize(), page, CSize(std::max(1, page.cx / 10), std::max(1, page.cy / 10)));
+}
+
+void CPreviewView::OnSize(UINT nType, int cx, int cy)
+{
+    CView::OnSize(nType, cx, cy);
+    UpdateScrollSizes();
 }
 
 void CPreviewView::OnUpdateNextPage(CCmdUI* pCmdUI)
@@ -235,29 +273,53 @@ void CPreviewView::OnUpdateZoomOut(CCmdUI* pCmdUI) { pCmdUI->Enable(m_nZoomState
 
 void CPreviewView::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags)
 {
+    if (nChar == VK_ESCAPE) {
+        OnPreviewClose();
+        return;
+    }
+    if (m_nZoomState != ZOOM_OUT) {
+        CScrollView::OnKeyDown(nChar, nRepCnt, nFlags); // the arrows, Page Up/Down, Home and End scroll the page
+        return;
+    }
     switch (nChar) {
-    case VK_ESCAPE: OnPreviewClose(); return;
-    case VK_NEXT: OnNextPage(); return;
-    case VK_PRIOR: OnPrevPage(); return;
+    case VK_NEXT:
+    case VK_DOWN: OnNextPage(); return;
+    case VK_PRIOR:
+    case VK_UP: OnPrevPage(); return;
     default: CView::OnKeyDown(nChar, nRepCnt, nFlags); return;
     }
 }
 
+BOOL CPreviewView::OnMouseWheel(UINT nFlags, short zDelta, CPoint pt)
+{
+    if (m_nZoomState != ZOOM_OUT)
+        return CScrollView::OnMouseWheel(nFlags, zDelta, pt);
+    const UINT page = m_nCurrentPage;
+    if (zDelta < 0)
+        OnNextPage();
+    else if (zDelta > 0)
+        OnPrevPage();
+    return page != m_nCurrentPage;
+}
+
 BOOL CPreviewView::OnEraseBkgnd(CDC*) { return TRUE; } // OnDraw paints every pixel
 
-CRect CPreviewView::PageRect(UINT nIndex) const
+CSize CPreviewView::SheetSize() const
 {
+    if (!m_dcPrint.m_hDC)
+        return CSize(0, 0);
     const UINT shown = m_nZoomState == ZOOM_OUT ? m_nPages : 1;
-    if (nIndex >= shown || !m_dcPrint.m_hDC)
-        return CRect();
     CRect client;
     GetClientRect(&client);
+    const DWORD style = GetStyle();
+    const int width = client.Width() + ((style & WS_VSCROLL) ? ::GetSystemMetrics(SM_CXVSCROLL) : 0);
+    const int height = client.Height() + ((style & WS_HSCROLL) ? ::GetSystemMetrics(SM_CYHSCROLL) : 0);
     const int sheetW = std::max(1, m_dcPrint.GetDeviceCaps(PHYSICALWIDTH));
     const int sheetH = std::max(1, m_dcPrint.GetDeviceCaps(PHYSICALHEIGHT));
-    const int availW = (client.Width() - 2 * kMargin - static_cast<int>(shown - 1) * kGap) / static_cast<int>(shown);
-    const int availH = client.Height() - 2 * kMargin;
+    const int availW = (width - 2 * kMargin - static_cast<int>(shown - 1) * kGap) / static_cast<int>(shown);
+    const int availH = height - 2 * kMargin;
     if (availW <= 0 || availH <= 0)
-        return CRect();
+        return CSize(0, 0);
     // The whole sheet fits at ZOOM_OUT; zooming multiplies that size.
     long long h = availH;
     long long w = h * sheetW / sheetH;
@@ -266,13 +328,27 @@ CRect CPreviewView::PageRect(UINT nIndex) const
         h = w * sheetH / sheetW;
     }
     const int zoom = kZoomFactor[m_nZoomState];
-    w *= zoom;
-    h *= zoom;
-    const int totalW = static_cast<int>(w) * static_cast<int>(shown) + static_cast<int>(shown - 1) * kGap;
-    const int left = std::max(kMargin, (client.Width() - totalW) / 2) + static_cast<int>(nIndex) * (static_cast<int>(w) + kGap);
-    const int top = zoom == 1 ? std::max(kMargin, (client.Height() - static_cast<int>(h)) / 2) : kMargin;
-    return CRect(left, top, left + static_cast<int>(w), top + static_cast<int>(h));
+    return CSize(static_cast<int>(w) * zoom, static_cast<int>(h) * zoom);
 }
+
+CRect CPreviewView::PageRect(UINT nIndex) const
+{
+    const UINT shown = m_nZoomState == ZOOM_OUT ? m_nPages : 1;
+    const CSize sheet = SheetSize();
+    if (nIndex >= shown || sheet.cx == 0)
+        return CRect();
+    CRect client;
+    GetClientRect(&client);
+    // Centred while it fits the window; from the margin, less the scroll position, when it does not.
+    const CSize extent = ExtentSize();
+    const CPoint scroll = GetDeviceScrollPosition();
+    const int left = (extent.cx <= client.Width() ? (client.Width() - extent.cx) / 2 : -scroll.x) + kMargin
+        + static_cast<int>(nIndex) * (sheet.cx + kGap);
+    const int top = (extent.cy <= client.Height() ? (client.Height() - extent.cy) / 2 : -scroll.y) + kMargin;
+    return CRect(left, top, left + sheet.cx, top + sheet.cy);
+}
+
+void CPreviewView::OnPrepareDC(CDC* pDC, CPrintInfo* pInfo) { CView::OnPrepareDC(pDC, pInfo); }
 
 void CPreviewView::OnDraw(CDC* pDC)
 {

@@ -1,10 +1,12 @@
 // CPreviewView: print preview. It takes the view's place in the frame (the view steps aside as AFX_IDW_PANE_SAVE,
 // hidden), with a bar of buttons above it (Print, Next Page, Prev Page, One/Two Page, Zoom In, Zoom Out, Close), and
 // draws pages through the print view's own OnPrepareDC and OnPrint on a CPreviewDC whose attribute DC is the
-// printer's. Close or Esc brings back the view, the menu and the bars as they were.
+// printer's. A zoomed page larger than the window gets scroll bars and scrolls with them, the wheel and the keys;
+// unzoomed, Page Up/Down, the up and down arrows and the wheel turn the pages. Close or Esc brings back the view,
+// the menu and the bars as they were.
 #pragma once
 
-#include "afx/View.h"
+#include "afx/ScrollView.h"
 
 #include <vector>
 
@@ -19,7 +21,7 @@ struct CPrintPreviewState {
     std::vector<HWND> hiddenBars;
 };
 
-class CPreviewView : public CView {
+class CPreviewView : public CScrollView {
     DECLARE_DYNCREATE(CPreviewView)
 public:
     CPreviewView();
@@ -38,10 +40,13 @@ public:
     int GetZoomState() const { return m_nZoomState; }
     CPrintInfo* GetPrintInfo() const { return m_pPreviewInfo; }
     CView* GetPrintView() const { return m_pPrintView; }
-    // The sheet of the n-th page shown (0 or 1) in client coordinates; empty when it is not shown.
+    // The sheet of the n-th page shown (0 or 1) in client coordinates, moved by the scroll position; empty when it
+    // is not shown.
     CRect PageRect(UINT nIndex) const;
 
     void OnDraw(CDC* pDC) override;
+    // The pages are placed in client coordinates (PageRect): no viewport origin of the scroll position.
+    void OnPrepareDC(CDC* pDC, CPrintInfo* pInfo = nullptr) override;
     BOOL PreCreateWindow(CREATESTRUCT& cs) override;
 
     afx_msg void OnPreviewClose();
@@ -57,6 +62,8 @@ public:
     afx_msg void OnUpdateZoomIn(CCmdUI* pCmdUI);
     afx_msg void OnUpdateZoomOut(CCmdUI* pCmdUI);
     afx_msg void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags);
+    afx_msg BOOL OnMouseWheel(UINT nFlags, short zDelta, CPoint pt);
+    afx_msg void OnSize(UINT nType, int cx, int cy);
     afx_msg BOOL OnEraseBkgnd(CDC* pDC);
     afx_msg LRESULT OnDestroyPreview(WPARAM wParam, LPARAM lParam);
 
@@ -64,6 +71,13 @@ protected:
     BOOL PreparePrinting();
     UINT LastPage() const;
     void ShowPage(UINT nPage);
+    // The size of one sheet at the zoom shown, and of all that is shown with its margins, from the client area
+    // without scroll bars (so that the bars' coming and going changes neither).
+    CSize SheetSize() const;
+    CSize ExtentSize() const;
+    // The scroll range for the zoom: the extent when zoomed, nothing (no bars) otherwise.
+    void UpdateScrollSizes();
+    void SetZoom(int nZoomState);
 
     CView* m_pPrintView = nullptr;
     CPrintPreviewState* m_pPreviewState = nullptr;

@@ -1,6 +1,6 @@
 // The shell's document opener. In the program an existing file or folder, or an http, https or mailto target, is
-// handed to the desktop's opener (xdg-open), detached, and its answer
-// awaited; in tests a sink records the call and nothing runs.
+// handed to the desktop's opener (xdg-open), detached, when the desktop has a program for its type; the call returns
+// at once and nothing waits for the opener. In tests a sink records the call and nothing runs.
 #pragma once
 
 #include "win/showcommands.h"
@@ -24,8 +24,9 @@
 
 // Returns a number above 32 (33) when the target was handed to the opener, else an error number as an HINSTANCE:
 // SE_ERR_FNF for a missing file, SE_ERR_PNF for a path that names no place (another drive, a UNC name),
-// SE_ERR_NOASSOC for any verb but "open" (NULL or "" is "open"), when the desktop has no opener and when the opener
-// fails (it has no program for the target). A relative file is taken from directory when one is given.
+// SE_ERR_NOASSOC for any verb but "open" (NULL or "" is "open"), when the desktop has no opener and when it has no
+// program for the target's type (win/desktopapps.h: asked before anything runs), SE_ERR_OOM when the opener could not
+// be started. A relative file is taken from directory when one is given.
 HINSTANCE ShellExecute(HWND owner, LPCTSTR verb, LPCTSTR file, LPCTSTR parameters, LPCTSTR directory, INT showCmd);
 inline HINSTANCE ShellExecuteA(HWND owner, LPCSTR verb, LPCSTR file, LPCSTR parameters, LPCSTR directory, INT showCmd)
 {
@@ -79,24 +80,14 @@ struct ShellExecuteCall {
     DWORD mask = 0;
 };
 
-// With a sink installed every call is decided as in the program, then reported to the sink instead of running
-// anything. Returns the sink replaced; an empty sink restores the program's behaviour.
+// With a sink installed every call is decided as in the program, then reported to the sink instead of asking the
+// desktop for a program and running anything: the sink stands in for a desktop that opens every type. Returns the
+// sink replaced; an empty sink restores the program's behaviour.
 using ShellExecuteSink = std::function<void(const ShellExecuteCall&)>;
 ShellExecuteSink SetShellExecuteSink(ShellExecuteSink sink);
 
-// Replaces the opener program (a host path; empty: xdg-open on PATH). For tests of the launch itself.
+// Replaces the opener program (a host path; empty: xdg-open on PATH). For tests of the launch itself; whether the
+// desktop has a program for the target is still asked as in the program.
 void SetShellOpenerForTesting(std::string hostPath);
-
-// How long the opener may take to answer, on the layer's clock. xdg-open without a desktop of its own searches
-// every program's description before it fails, which takes seconds on a loaded machine; one still running after
-// this has started a program in the foreground, which counts as opened.
-constexpr ULONGLONG kOpenerAnswerMs = 30000;
-constexpr ULONGLONG kOpenerSliceMs = 50;
-
-// Tests on the virtual clock: called with the time waited so far instead of each slice's real wait, which then
-// moves virtual time by a slice. The hook answers true when it has let the opener go on (the wait then takes its
-// answer as it comes). Without a hook a virtual-clock wait takes the answer in real time, up to the limit.
-using OpenerSliceHook = std::function<bool(ULONGLONG waitedMs)>;
-void SetOpenerSliceHookForTesting(OpenerSliceHook hook);
 
 } // namespace win

@@ -8,10 +8,14 @@
 #include "support/DialogScript.h"
 #include "support/Harness.h"
 #include "support/MessageBoxScript.h"
+#include "support/Input.h"
+#include "support/PixelGrab.h"
 #include "support/PrintCapture.h"
 #include "support/Pump.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <map>
 
 namespace {
@@ -75,6 +79,24 @@ protected:
         m_pFrame->SendMessage(WM_COMMAND, ID_FILE_PRINT);
         testsupport::Pump();
         return PrintCapture::Pages().empty() ? std::string() : PrintCapture::Pages().front().output;
+    }
+
+    // A network of count nodes at addresses 0 up, each with an icon of its own, open on a 600 x 400 canvas.
+    void OpenNetworkOf(int count)
+    {
+        CNetworkConfig& net = AddNetwork();
+        for (int m = 0; m < count; ++m)
+            PlaceNode(net, m, m);
+        GiveNodesOwnIcons(net, count);
+        Open(600, 400);
+    }
+
+    // File > Print Preview: the preview in the view's place.
+    CPreviewView* OpenPreview()
+    {
+        m_pFrame->SendMessage(WM_COMMAND, ID_FILE_PRINT_PREVIEW);
+        testsupport::Pump();
+        return dynamic_cast<CPreviewView*>(m_pFrame->GetActiveView());
     }
 
     // The layout on the configured printer: width, height, rows, rows per page, pages.
@@ -202,11 +224,7 @@ TEST_F(CanvasPrintTest, PrinterWithoutDCShowsItsBoxAndPrintsNothing)
 // 64 nodes on A4 at 100 dpi: six a row, five rows a page, 11 rows on three pages.
 TEST_F(CanvasPrintTest, LargeNetworkPrintsEveryNodeOnceOverThreePages)
 {
-    CNetworkConfig& net = AddNetwork();
-    for (int m = 0; m < 64; ++m)
-        PlaceNode(net, m, m);
-    GiveNodesOwnIcons(net, 64);
-    Open(600, 400);
+    OpenNetworkOf(64);
     const std::string pdf = PrintToPdf();
     EXPECT_EQ(PrintCapture::CountPdfPages(pdf), 3);
     const auto& pages = PrintCapture::Pages();
@@ -259,13 +277,8 @@ TEST_F(CanvasPrintTest, NoSelectedNetworkPrintsOneEmptyPage)
 
 TEST_F(CanvasPrintTest, PreviewShowsOnePageAtATime)
 {
-    CNetworkConfig& net = AddNetwork();
-    for (int m = 0; m < 64; ++m)
-        PlaceNode(net, m, m);
-    Open(600, 400);
-    m_pFrame->SendMessage(WM_COMMAND, ID_FILE_PRINT_PREVIEW);
-    testsupport::Pump();
-    auto* pPreview = dynamic_cast<CPreviewView*>(m_pFrame->GetActiveView());
+    OpenNetworkOf(64);
+    CPreviewView* pPreview = OpenPreview();
     ASSERT_NE(pPreview, nullptr);
     EXPECT_EQ(pPreview->GetPrintInfo()->GetMaxPage(), 3u);
     EXPECT_EQ(pPreview->GetPagesShown(), 1u);
@@ -279,6 +292,87 @@ TEST_F(CanvasPrintTest, PreviewShowsOnePageAtATime)
     EXPECT_EQ(m_pFrame->GetActiveView(), m_pView);
     EXPECT_TRUE(m_pView->IsWindowVisible());
     EXPECT_TRUE(PrintCapture::Pages().empty());
+}
+
+// Zoomed past the window, the page gets scroll bars and moves with them, the wheel, Page Up/Down and the arrows: what
+// shows after each step is what showed before, moved by the step. Unzoomed the bars go, and the wheel and the up and
+// down keys turn the pages.
+TEST_F(CanvasPrintTest, ZoomedPreviewScrollsThePage)
+{
+    OpenNetworkOf(40);
+    CPreviewView* pPreview = OpenPreview();
+    ASSERT_NE(pPreview, nullptr);
+    ASSERT_EQ(pPreview->GetPrintInfo()->GetMaxPage(), 2u);
+    const HWND hWnd = pPreview->m_hWnd;
+    const auto bars = [&] { return pPreview->GetStyle() & (WS_HSCROLL | WS_VSCROLL); };
+    EXPECT_EQ(bars(), 0u);
+    for (int i = 0; i < 2; ++i) {
+        m_pFrame->SendMessage(WM_COMMAND, ID_PREVIEW_ZOOMIN);
+        testsupport::Pump();
+    }
+    ASSERT_EQ(pPreview->GetZoomState(), CPreviewView::ZOOM_IN);
+    EXPECT_EQ(bars(), static_cast<DWORD>(WS_HSCROLL | WS_VSCROLL));
+    CRect client;
+    pPreview->GetClientRect(&client);
+    EXPECT_GT(pPreview->PageRect(0).Width(), client.Width());
+    EXPECT_GT(pPreview->PageRect(0).Height(), client.Height());
+
+    CRect window;
+    pPreview->GetWindowRect(&window);
+    const int sbX = ::GetSystemMetrics(SM_CXVSCROLL), sbY = ::GetSystemMetrics(SM_CYHSCROLL);
+    const struct Step {
+        const char* what;
+        std::function<void()> act;
+    } steps[] = {
+        { "down arrow", [] { testsupport::Input::Key(VK_DOWN); } },
+        { "Page Down", [] { testsupport::Input::Key(VK_NEXT); } },
+        { "right arrow", [] { testsupport::Input::Key(VK_RIGHT); } },
+        { "wheel down", [&] { testsupport::Input::Wheel(CPoint(window.left + 100, window.top + 100), -1); } },
+        { "the vertical bar's lower arrow",
+            [&] { testsupport::Input::Click(CPoint(window.right - sbX / 2, window.bottom - sbY - sbY / 2)); } },
+        { "the horizontal bar's right arrow",
+            [&] { testsupport::Input::Click(CPoint(window.right - sbX - sbX / 2, window.bottom - sbY / 2)); } },
+        { "Page Up", [] { testsupport::Input::Key(VK_PRIOR); } },
+        { "left arrow", [] { testsupport::Input::Key(VK_LEFT); } },
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        const CPoint from(pPreview->GetScrollPos(SB_HORZ), pPreview->GetScrollPos(SB_VERT));
+        const display::Raster before = testsupport::GrabWindow(hWnd);
+        step.act();
+        testsupport::Pump();
+        const display::Raster after = testsupport::GrabWindow(hWnd);
+        const CPoint to(pPreview->GetScrollPos(SB_HORZ), pPreview->GetScrollPos(SB_VERT));
+        const int dx = to.x - from.x, dy = to.y - from.y;
+        EXPECT_TRUE(dx != 0 || dy != 0) << "the page did not scroll";
+        // Every pixel still in view shows what showed where it was before.
+        int same = 0, differ = 0, inked = 0;
+        for (int y = std::max(0, -dy); y < client.Height() - std::max(0, dy); y += 2)
+            for (int x = std::max(0, -dx); x < client.Width() - std::max(0, dx); x += 2) {
+                const COLORREF now = testsupport::PixelOf(after, x, y);
+                (now == testsupport::PixelOf(before, x + dx, y + dy) ? same : differ)++;
+                inked += now != kWhite;
+            }
+        EXPECT_EQ(differ, 0) << same << " the same";
+        EXPECT_GT(inked, 0) << "the page shows its network";
+        EXPECT_FALSE(testsupport::SamePixels(before, after)) << "the pixels moved";
+    }
+
+    // The whole page again: no bars; the wheel and the up and down keys turn the pages.
+    for (int i = 0; i < 2; ++i) {
+        m_pFrame->SendMessage(WM_COMMAND, ID_PREVIEW_ZOOMOUT);
+        testsupport::Pump();
+    }
+    EXPECT_EQ(bars(), 0u);
+    testsupport::Input::Wheel(CPoint(window.left + 100, window.top + 100), -1);
+    testsupport::Pump();
+    EXPECT_EQ(pPreview->GetCurrentPage(), 2u);
+    testsupport::Input::Key(VK_UP);
+    testsupport::Pump();
+    EXPECT_EQ(pPreview->GetCurrentPage(), 1u);
+    testsupport::Input::Key(VK_DOWN);
+    testsupport::Pump();
+    EXPECT_EQ(pPreview->GetCurrentPage(), 2u);
 }
 
 } // namespace

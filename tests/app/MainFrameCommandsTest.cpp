@@ -9,14 +9,22 @@
 #include "support/MessageBoxScript.h"
 #include "support/Pump.h"
 #include "support/ShellRecorder.h"
+#include "win/hostfs.h"
 #include "support/SourcePaths.h"
 #include "support/VirtualClock.h"
 
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
+
+#include <poll.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -312,6 +320,62 @@ TEST_F(MainFrameCommands, TheShippedHelpDocumentsOpen)
             opened.push_back(call.file);
     EXPECT_EQ(opened, (std::vector<std::string> { "Veltrane-en.html", "Veltrane Revision History-EN.pdf" }));
     EXPECT_TRUE(MessageBoxScript::Shown().empty());
+}
+
+// F1 on a desktop of the test's own that has a program for the HTML manual, through the real opener, which tells
+// the test its pid through a FIFO: one that keeps running (a viewer in the foreground) and one that fails a moment
+// later both leave the program answering at once with no box, the first still running when the test reads its pid;
+// a desktop with no program for the manual's type runs nothing and names the manual that is there.
+TEST_F(MainFrameCommands, F1NeverWaitsForTheOpenerAndNamesAManualNoProgramOpens)
+{
+    const std::string fifo = testsupport::Folders().root + "/opener-pid";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const struct Case {
+        const char* name;
+        std::string opener;
+        bool program; // the desktop has one for text/html
+    } cases[] = {
+        { "a viewer that keeps running", "echo $$ > '" + fifo + "'; exec sleep 10", true },
+        { "an opener that fails after a delay", "echo $$ > '" + fifo + "'; sleep 2; exit 3", true },
+        { "no program for the type", "echo $$ > '" + fifo + "'; exit 3", false },
+    };
+    std::ofstream(std::filesystem::path(testsupport::Folders().program) / "Veltrane-en.html") << "manual";
+    theApp.m_language.m_wProgramLangId = 0x0409;
+    Start();
+    VirtualClock::Advance(2100); // the splash, which takes the first key, has gone
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::TestDesktop desktop(c.opener);
+        desktop.Type("text/html", "*.html");
+        if (c.program)
+            desktop.Program("viewer.desktop", "text/html;");
+        // Open for reading before the opener writes, so that its write never waits for the test; and for writing,
+        // so that an opener's end is never read as the end of the FIFO.
+        const int pidFd = ::open(fifo.c_str(), O_RDWR | O_NONBLOCK);
+        ASSERT_GE(pidFd, 0);
+        if (!c.program)
+            MessageBoxScript::ExpectText("No program of this desktop opens "
+                + win::hostfs::ToWindowsPath(testsupport::Folders().program) + "\\Veltrane-en.html.");
+        testsupport::Input::Key(VK_F1);
+        Pump();
+        MessageBoxScript::CheckAllAnswered();
+        EXPECT_EQ(MessageBoxScript::Shown().size(), c.program ? 0u : 1u);
+        if (c.program) {
+            // The call has returned; the opener has been started detached and says who it is.
+            pollfd ready { pidFd, POLLIN, 0 };
+            ASSERT_EQ(::poll(&ready, 1, 60000), 1) << "the opener never ran";
+            char text[32] {};
+            ASSERT_GT(::read(pidFd, text, sizeof text - 1), 0);
+            const pid_t pid = std::atoi(text);
+            ASSERT_GT(pid, 1);
+            std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+            std::string pidField, command, state;
+            stat >> pidField >> command >> state;
+            EXPECT_TRUE(!state.empty() && state != "Z" && state != "X") << "the opener had ended before F1 returned";
+            ::kill(pid, SIGKILL);
+        }
+        ::close(pidFd);
+    }
 }
 
 } // namespace

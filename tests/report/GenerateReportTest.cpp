@@ -444,8 +444,8 @@ TEST_F(GenerateReportTest, ADocumentsFolderThatIsAFileIsReportedAndLeavesNoTempo
     EXPECT_EQ(testsupport::ReadHostFile(documents), "not a folder");
 }
 
-// Two desktops with no program for the workbook: one with no opener at all, and one whose opener answers at once
-// that it has no method for the file (as xdg-open does, exit status 3).
+// Two desktops with no program for the workbook: one with no opener at all, and one whose opener is there but that
+// has no program for the workbook's type.
 TEST_F(GenerateReportTest, NoProgramToOpenTheWorkbookNamesTheSavedFile)
 {
     Install("EDS/" + EdsName(1), Device("1"));
@@ -454,27 +454,26 @@ TEST_F(GenerateReportTest, NoProgramToOpenTheWorkbookNamesTheSavedFile)
     // A workbook of another day keeps its name: the report takes the next one.
     std::filesystem::create_directories(HostPath("C:\\Documents"));
     std::ofstream(Workbook(1)) << "older report";
-    const std::string failing = testsupport::WriteProgramFile("opener.sh", "#!/bin/sh\nexit 3\n");
-    ASSERT_EQ(::chmod(failing.c_str(), 0700), 0);
-    const win::ShellExecuteSink recorder = win::SetShellExecuteSink(nullptr);
     for (const bool noOpener : { true, false }) {
-        SCOPED_TRACE(noOpener ? "nothing named xdg-open on the path" : "an opener without a program for it");
+        SCOPED_TRACE(noOpener ? "nothing named xdg-open on the path" : "no program for the workbook's type");
+        testsupport::TestDesktop desktop("exit 0");
+        desktop.Type("application/vnd.openxmlformats-officedocument.spreadsheetml.sheet", "*.xlsx");
+        desktop.Program("viewer.desktop", "text/html;");
+        if (noOpener)
+            desktop.Program("sheet.desktop", "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet;");
         const int book = noOpener ? 2 : 3;
         const std::string path = std::getenv("PATH");
         if (noOpener) {
             const std::string empty = HostPath(DrivePath("empty\\x")) + "-none";
             ::setenv("PATH", empty.c_str(), 1);
-        } else {
-            win::SetShellOpenerForTesting(failing);
+            win::SetShellOpenerForTesting({});
         }
         MessageBoxScript::ExpectContaining("C:\\Documents\\Book" + std::to_string(book) + ".xlsx");
         Report(true);
         ::setenv("PATH", path.c_str(), 1);
-        win::SetShellOpenerForTesting({});
         MessageBoxScript::CheckAllAnswered();
         EXPECT_EQ(Read(book).At("A3").text, "Node 07 Brief information");
     }
-    win::SetShellExecuteSink(recorder);
     EXPECT_EQ(testsupport::ReadHostFile(Workbook(1)), "older report");
 }
 

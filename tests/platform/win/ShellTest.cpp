@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <sstream>
 #include <sys/stat.h>
@@ -83,13 +84,16 @@ TEST(ShellExecute, ProgramHandsTheTargetToTheOpenerDetached)
         "printf '%s %s' \"$6\" \"$url\" > '" + fifo + "' &\n");
     ASSERT_EQ(chmod(opener.c_str(), 0700), 0);
 
-    const win::ShellExecuteSink recorder = win::SetShellExecuteSink(nullptr);
-    win::SetShellOpenerForTesting(opener);
-    const HINSTANCE result = ShellExecute(nullptr, "open", "http://127.0.0.1/manual", nullptr, nullptr, SW_SHOW);
-    const pid_t child = waitpid(-1, nullptr, WNOHANG);
-    const int childError = errno;
-    win::SetShellOpenerForTesting({});
-    win::SetShellExecuteSink(recorder);
+    HINSTANCE result = nullptr;
+    pid_t child = 0;
+    int childError = 0;
+    {
+        testsupport::TestDesktop desktop("exec '" + opener + "' \"$@\"");
+        desktop.Program("browser.desktop", "x-scheme-handler/http;");
+        result = ShellExecute(nullptr, "open", "http://127.0.0.1/manual", nullptr, nullptr, SW_SHOW);
+        child = waitpid(-1, nullptr, WNOHANG);
+        childError = errno;
+    }
 
     EXPECT_EQ(Result(result), 33);
     EXPECT_EQ(child, -1);
@@ -105,28 +109,93 @@ TEST(ShellExecute, ProgramHandsTheTargetToTheOpenerDetached)
     EXPECT_NE(session, getsid(0));
 }
 
-// The opener's answer decides the result: xdg-open exits at once, non-zero when it has no program for the file.
-TEST(ShellExecute, AnOpenerThatFailsIsNoAssociation)
+// The desktop decides, before anything runs, whether a program opens the target: the type from the MIME globs (a
+// folder and a URL's scheme have their own), then the associations of mimeapps.list and the installed desktop
+// entries. Each case has a type of its own.
+TEST(ShellExecute, TheDesktopsProgramForTheTypeDecidesBeforeAnythingRuns)
 {
-    const std::string readme = WriteProgramFile("SYS/readme.txt", "text");
-    const win::ShellExecuteSink recorder = win::SetShellExecuteSink(nullptr);
+    testsupport::TestDesktop desktop("exit 0");
+    using Setup = std::function<void(testsupport::TestDesktop&)>;
     const struct Case {
-        const char* script;
+        const char* name;
+        std::string target; // a name in the program folder, a folder of it, or a URL
+        Setup setup;
         INT_PTR result;
     } cases[] = {
-        { "exit 0", 33 },
-        { "exit 3", SE_ERR_NOASSOC }, // no method for the file
-        { "exit 4", SE_ERR_NOASSOC }, // the action failed
+        { "declared by an entry", "manual.html",
+            [](auto& d) {
+                d.Type("text/html", "*.html");
+                d.Program("viewer.desktop", "text/x-a;text/html;");
+            },
+            33 },
+        { "the glob ignores case", "MANUAL.HTM",
+            [](auto& d) { d.Type("text/x-htm", "*.htm"); d.Program("htm.desktop", "text/x-htm;"); }, 33 },
+        { "a type with no program", "history.pdf", [](auto& d) { d.Type("application/pdf", "*.pdf"); },
+            SE_ERR_NOASSOC },
+        { "a name of no type", "notes.xyz", [](auto& d) { d.Program("any.desktop", "text/plain;"); }, SE_ERR_NOASSOC },
+        { "a default of mimeapps.list", "Book1.xlsx",
+            [](auto& d) {
+                d.Type("application/x-sheet", "*.xlsx");
+                d.Program("calc.desktop", "text/csv;");
+                d.Associate("Default Applications", "application/x-sheet", "gone.desktop;calc.desktop;");
+            },
+            33 },
+        { "an added association, in a system folder's subfolder", "list.csv",
+            [](auto& d) {
+                d.Type("text/x-list", "*.csv");
+                d.Program("vendor-sheet.desktop", "", "", true, true);
+                d.Associate("Added Associations", "text/x-list", "vendor-sheet.desktop");
+            },
+            33 },
+        { "a removed association", "readme.txt",
+            [](auto& d) {
+                d.Type("text/x-readme", "*.txt");
+                d.Program("editor.desktop", "text/x-readme;");
+                d.Associate("Removed Associations", "text/x-readme", "editor.desktop");
+            },
+            SE_ERR_NOASSOC },
+        { "a hidden entry", "help.chm",
+            [](auto& d) {
+                d.Type("application/x-chm", "*.chm");
+                d.Program("chm.desktop", "application/x-chm;", "Hidden=true\n");
+            },
+            SE_ERR_NOASSOC },
+        { "the user's hidden entry hides the system's", "page.xht",
+            [](auto& d) {
+                d.Type("application/x-xht", "*.xht");
+                d.Program("xht.desktop", "application/x-xht;", "Hidden=true\n");
+                d.Program("xht.desktop", "application/x-xht;", "", true);
+            },
+            SE_ERR_NOASSOC },
+        { "TryExec not there", "doc.odt",
+            [](auto& d) {
+                d.Type("application/x-odt", "*.odt");
+                d.Program("odt.desktop", "application/x-odt;", "TryExec=/nonexistent/odt\n");
+            },
+            SE_ERR_NOASSOC },
+        { "the program not there", "doc.rtf",
+            [](auto& d) {
+                d.Type("application/x-rtf", "*.rtf");
+                d.Program("rtf.desktop", "application/x-rtf;", "Exec=\"/nonexistent/r tf\" %f\n");
+            },
+            SE_ERR_NOASSOC },
+        { "a folder", "SYS", [](auto& d) { d.Program("files.desktop", "inode/directory;"); }, 33 },
+        { "a scheme with a handler", "mailto:support@example.invalid",
+            [](auto& d) { d.Program("mail.desktop", "x-scheme-handler/mailto;"); }, 33 },
+        { "a scheme without one", "https://127.0.0.1/help", [](auto&) {}, SE_ERR_NOASSOC },
     };
+    const std::string program = win::hostfs::ToWindowsPath(Folders().program);
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.script);
-        const std::string opener = WriteProgramFile("opener.sh", std::string("#!/bin/sh\n") + c.script + "\n");
-        ASSERT_EQ(chmod(opener.c_str(), 0700), 0);
-        win::SetShellOpenerForTesting(opener);
-        EXPECT_EQ(Result(ShellExecute(nullptr, "open", readme.c_str(), nullptr, nullptr, SW_SHOW)), c.result);
+        SCOPED_TRACE(c.name);
+        c.setup(desktop);
+        const bool url = c.target.find(':') != std::string::npos;
+        if (!url && c.target != "SYS")
+            WriteProgramFile(c.target, "document");
+        const std::string file = url ? c.target : program + "\\" + c.target;
+        EXPECT_EQ(Result(ShellExecute(nullptr, "open", file.c_str(), nullptr, nullptr, SW_SHOW)), c.result);
         SHELLEXECUTEINFO info {};
         info.cbSize = sizeof info;
-        info.lpFile = readme.c_str();
+        info.lpFile = file.c_str();
         info.nShow = SW_SHOW;
         SetLastError(0);
         EXPECT_EQ(ShellExecuteEx(&info), c.result > 32 ? TRUE : FALSE);
@@ -135,62 +204,7 @@ TEST(ShellExecute, AnOpenerThatFailsIsNoAssociation)
             EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_NO_ASSOCIATION));
         }
     }
-    win::SetShellOpenerForTesting({});
-    win::SetShellExecuteSink(recorder);
     EXPECT_EQ(waitpid(-1, nullptr, WNOHANG), -1) << "no child of ours left behind";
-}
-
-// xdg-open without a desktop of its own may take many seconds to fail; its answer is awaited however late it comes,
-// and only an opener still running at the limit (it runs a program in the foreground) counts as opened. The stand-in
-// opener blocks on a FIFO until the slice hook, at a chosen virtual time, writes its exit status.
-TEST(ShellExecute, ALateAnswerIsAwaitedAndOnlyAnOpenerStillRunningAtTheLimitCountsAsOpened)
-{
-    const std::string readme = WriteProgramFile("SYS/readme.txt", "text");
-    const std::string fifo = Folders().root + "/status";
-    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-    const std::string opener = WriteProgramFile("opener.sh", "#!/bin/sh\nread code < '" + fifo + "'\nexit $code\n");
-    ASSERT_EQ(chmod(opener.c_str(), 0700), 0);
-    auto release = [&fifo](const char* code) {
-        const int fd = open(fifo.c_str(), O_WRONLY); // the opener has it open for reading, or soon will
-        ASSERT_GE(fd, 0);
-        ASSERT_EQ(write(fd, code, 2), 2);
-        close(fd);
-    };
-    const struct Case {
-        ULONGLONG answerAtMs; // virtual time at which the opener answers; 0 never within the wait
-        const char* status;
-        INT_PTR result;
-    } cases[] = {
-        { 12000, "3\n", SE_ERR_NOASSOC }, // no method, found out late
-        { 12000, "0\n", 33 },
-        { 0, "0\n", 33 },                 // running a program in the foreground
-    };
-    const win::ShellExecuteSink recorder = win::SetShellExecuteSink(nullptr);
-    win::SetShellOpenerForTesting(opener);
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.answerAtMs);
-        bool released = false;
-        ULONGLONG lastWaited = 0;
-        win::SetOpenerSliceHookForTesting([&](ULONGLONG waited) {
-            lastWaited = waited;
-            if (released || c.answerAtMs == 0 || waited < c.answerAtMs)
-                return false;
-            release(c.status);
-            released = true;
-            return true;
-        });
-        EXPECT_EQ(Result(ShellExecute(nullptr, "open", readme.c_str(), nullptr, nullptr, SW_SHOW)), c.result);
-        if (c.answerAtMs == 0) {
-            EXPECT_GE(lastWaited + win::kOpenerSliceMs, win::kOpenerAnswerMs);
-            release(c.status);
-        } else {
-            EXPECT_TRUE(released);
-            EXPECT_LT(lastWaited, c.answerAtMs + win::kOpenerSliceMs) << "the answer ends the wait";
-        }
-    }
-    win::SetOpenerSliceHookForTesting({});
-    win::SetShellOpenerForTesting({});
-    win::SetShellExecuteSink(recorder);
 }
 
 } // namespace
