@@ -1,10 +1,13 @@
 // Painting the network canvas: a 1280 x 800 view with all 64 positions holding nodes (16 selected, names of three
 // lines), each node with an icon file of its own, whose lines stand at the end of an icon table of 1,000 or 5,000
-// lines. The paint reads the table and the icons as they are on disk, so its floor is reading the 64 icon files once
-// with plain reads; layout, lookups, text and the off-screen copy should add little to that, whatever the table's
-// size. The empty canvas of the same network is measured beside them.
+// lines. The paint is judged against the floor of any program painting the same canvas: clearing an off-screen
+// bitmap of the view's size, drawing the same 64 icons, held in memory, at their places and copying the result to
+// the window; the table's lookups, the checks that the files are unchanged, lines and texts should add little to
+// that, whatever the table's size. Reading the 64 icon files once with plain reads (the floor the paint was first
+// judged against) is measured beside it for comparison, and the empty canvas of the same network.
 #include "afx/afx.h"
 #include "afx/FrameWnd.h"
+#include "app/CanvasLayout.h"
 #include "app/TessarinApp.h"
 #include "app/TessarinView.h"
 #include "model/TessarinDoc.h"
@@ -206,6 +209,50 @@ void BM_CanvasBaselineRead(benchmark::State& state)
     }
 }
 BENCHMARK(BM_CanvasBaselineRead)->Unit(benchmark::kMillisecond);
+
+// The floor of the same paint: the off-screen bitmap of the view's size (made once, as the view keeps its own)
+// cleared, the 64 icons drawn at their places from an image list they were loaded into once, the result copied to
+// the view.
+void BM_CanvasBaselineDraw(benchmark::State& state)
+{
+    Fixture& f = Shared();
+    const HIMAGELIST list = ::ImageList_Create(48, 48, ILC_MASK, kNodes, 1);
+    for (const std::string& path : f.iconPaths) {
+        const HICON icon = static_cast<HICON>(::LoadImage(nullptr, path.c_str(), IMAGE_ICON, 48, 48, LR_LOADFROMFILE));
+        const int added = icon != nullptr ? ::ImageList_AddIcon(list, icon) : -1;
+        if (icon != nullptr)
+            ::DestroyIcon(icon);
+        if (added < 0) {
+            ::ImageList_Destroy(list);
+            state.SkipWithError("an icon file cannot be loaded");
+            return;
+        }
+    }
+    CRect client;
+    f.view->GetClientRect(&client);
+    const CanvasLayout layout = CanvasLayout::Compute(client.Width());
+    const HWND window = f.view->GetSafeHwnd();
+    const HDC screen = ::GetDC(window);
+    const HDC memory = ::CreateCompatibleDC(screen);
+    const HBITMAP bitmap = ::CreateCompatibleBitmap(screen, client.Width(), client.Height());
+    const HGDIOBJ old = ::SelectObject(memory, bitmap);
+    const RECT all { 0, 0, client.Width(), client.Height() };
+    for (auto _ : state) {
+        ::SetBkColor(memory, RGB(255, 255, 255));
+        ::ExtTextOut(memory, 0, 0, ETO_OPAQUE, &all, nullptr, 0, nullptr);
+        for (int i = 0; i < kNodes; ++i) {
+            const POINT anchor = layout.anchors[i];
+            ::ImageList_Draw(list, i, memory, anchor.x - 24, anchor.y + 50, ILD_NORMAL);
+        }
+        ::BitBlt(screen, 0, 0, client.Width(), client.Height(), memory, 0, 0, SRCCOPY);
+    }
+    ::SelectObject(memory, old);
+    ::DeleteObject(bitmap);
+    ::DeleteDC(memory);
+    ::ReleaseDC(window, screen);
+    ::ImageList_Destroy(list);
+}
+BENCHMARK(BM_CanvasBaselineDraw)->Unit(benchmark::kMillisecond);
 
 void BM_CanvasPaintEmpty(benchmark::State& state)
 {

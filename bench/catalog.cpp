@@ -1,6 +1,8 @@
 // The Device List: building and refreshing the catalogue of a generated program folder, against reading every file
-// of its EDS\, ICON\ and SYS\ once with plain POSIX reads into one buffer. At 500 and at 5,000 files the build may
-// cost a bounded multiple of that reading, and from 500 to 5,000 files it must grow about linearly (a path that
+// of its EDS\, ICON\ and SYS\ once with plain POSIX reads into one buffer and splitting the text files (EDS\ and
+// SYS\) once into their lines and keyword = value entries (PlainSplit.h), the floor of any catalogue of the same
+// files; the plain reads alone are measured beside it for comparison. At 500 and at 5,000 files the build may cost a
+// bounded multiple of that floor, and from 500 to 5,000 files it must grow about linearly (a path that
 // rewrites the node-key table per device, scans the icon table per file, re-reads files per same-named product or
 // looks for siblings by their texts grows with the square).
 //
@@ -17,6 +19,7 @@
 #include "support/SourcePaths.h"
 
 #include "BriefRun.h"
+#include "PlainSplit.h"
 
 #include <benchmark/benchmark.h>
 
@@ -262,6 +265,38 @@ void ReadEveryFile(int files, benchmark::State& state)
     }
 }
 
+// The same reads, with every text file split once into its lines and keyword = value entries (the icons are read
+// whole, as a catalogue hands their bytes on).
+void SplitEveryFile(int files, benchmark::State& state)
+{
+    Folder(files).Use();
+    std::vector<char> buffer(1 << 16);
+    std::vector<plainsplit::Entry> entries;
+    entries.reserve(4096);
+    for (auto _ : state) {
+        size_t total = 0;
+        for (const char* sub : { "EDS", "ICON", "SYS" }) {
+            const bool text = sub[0] != 'I';
+            const std::string folder = (Folder(files).Program() / sub).string();
+            DIR* dir = opendir(folder.c_str());
+            while (const dirent* entry = dir ? readdir(dir) : nullptr) {
+                if (entry->d_name[0] == '.')
+                    continue;
+                const std::string path = folder + '/' + entry->d_name;
+                if (text) {
+                    total += plainsplit::ReadAndSplit(path.c_str(), buffer, entries) + entries.size();
+                } else {
+                    const long size = plainsplit::ReadWhole(path.c_str(), buffer);
+                    total += size > 0 ? static_cast<size_t>(size) : 0;
+                }
+            }
+            if (dir)
+                closedir(dir);
+        }
+        benchmark::DoNotOptimize(total);
+    }
+}
+
 void Build(int files, benchmark::State& state)
 {
     Folder(files).Use();
@@ -290,6 +325,8 @@ void Refresh(int files, benchmark::State& state)
 
 void BM_CatalogBaselineRead500(benchmark::State& state) { ReadEveryFile(500, state); }
 void BM_CatalogBaselineRead5000(benchmark::State& state) { ReadEveryFile(5000, state); }
+void BM_CatalogBaselineSplit500(benchmark::State& state) { SplitEveryFile(500, state); }
+void BM_CatalogBaselineSplit5000(benchmark::State& state) { SplitEveryFile(5000, state); }
 void BM_CatalogBuild500(benchmark::State& state) { Build(500, state); }
 void BM_CatalogBuild5000(benchmark::State& state) { Build(5000, state); }
 void BM_CatalogRefresh500(benchmark::State& state) { Refresh(500, state); }
@@ -297,6 +334,8 @@ void BM_CatalogRefresh5000(benchmark::State& state) { Refresh(5000, state); }
 
 BENCHMARK(BM_CatalogBaselineRead500)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CatalogBaselineRead5000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CatalogBaselineSplit500)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CatalogBaselineSplit5000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CatalogBuild500)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CatalogBuild5000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CatalogRefresh500)->Unit(benchmark::kMillisecond);

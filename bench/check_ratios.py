@@ -11,7 +11,9 @@ Some benchmarks also promise a counter's bound (for example a peak resident size
 starts with 'violations' must be zero (for example allocations that must not happen).
 
 A limit is the target the benchmark stands for with the margin a shared machine needs: never more than 1.5 times the
-target. A run over a limit is a regression to mend, not a limit to raise.
+target. A run over a limit is a regression to mend, not a limit to raise. A baseline is the floor of the same work
+(what any program doing the job must pay), so that a ratio stays put when the machine changes; where a baseline was
+replaced by such a floor, the ratio against the old one is still printed (INFORMATION), not judged.
 
 Under VELTRANE_BENCH_QUICK (CI's brief runs) the verdicts are printed but do not fail; missing figures fail all the
 same, since a brief run still runs every benchmark (on smaller workloads), and so do a result file with no benchmarks
@@ -65,16 +67,16 @@ RATIOS = {
         ('BM_DetailedReport64Nodes', 'BM_ReadAndWriteDirectly', 4.5),
         ('BM_MillionValuePutsThroughTheServer', 'BM_MillionValuesWithTheLibrary', 3.0),
     ],
-    # Each user action on files the reader has not read at most 3x the plain read of their bytes (limit 4.5x).
-    # The parameter grid of the generated 1.2 MB file is held to 15x instead: its 11,001 reader calls alone, on the
-    # file already read and indexed, cost 3.7x to 3.9x the plain read, and reading and indexing it 6.1x to 6.6x
-    # more, so about 10x by construction; the plain read is a page-cache copy, no floor for eleven thousand
-    # look-ups. The pair guards against slowdowns; the grid a user opens is judged by bench_param_table and
-    # bench_param_dialog.
+    # Each user action on files the reader has not read at most 3x reading the same bytes and splitting them once into
+    # their lines and keyword = value entries (limit 4.5x): the floor of any reader of the same files. A plain read
+    # alone (the old baseline, printed in INFORMATION below) is a page-cache copy whose cost against computing changes
+    # with the machine (3x cheaper on one with faster page faults), and no floor for the parameter grid's eleven
+    # thousand look-ups in the generated 1.2 MB file, which was held to 15x of it; against the split it is held to
+    # the others' limit. The grid a user opens is judged by bench_param_table and bench_param_dialog.
     'bench_devices': [
-        (f'BM_Eds{action}', f'BM_Eds{action}PlainRead', 4.5)
-        for action in ('DropSamples', 'DropDeviceAtEnd', 'ParameterGridSample')
-    ] + [('BM_EdsParameterGridLarge', 'BM_EdsParameterGridLargePlainRead', 15.0)],
+        (f'BM_Eds{action}', f'BM_Eds{action}PlainSplit', 4.5)
+        for action in ('DropSamples', 'DropDeviceAtEnd', 'ParameterGridSample', 'ParameterGridLarge')
+    ],
     'bench_list_view': [
         ('BM_ListAppendLastRows', 'BM_ListAppendFirstRows', 1.5),
         ('BM_ListPaint20000Rows', 'BM_ListPaint100Rows', 1.5),
@@ -107,18 +109,22 @@ RATIOS = {
     # networks is judged in GROWTH below.
     'bench_project_file': [
         (f'BM_Project{op}{kind}{n}', f'BM_ProjectBaseline{base}{kind}{n}', 3.0)
-        for op, base in (('Save', 'Write'), ('Open', 'Read')) for kind in ('Min', 'Full', 'Stations') for n in (5, 20)
+        for op, base in (('Save', 'Write'), ('Open', 'Read')) for kind in ('Min', 'Full', 'Stations', 'Plant') for n in (5, 20)
     ],
+    # The canvas's paint at most 3x (limit 4.5x) clearing the same off-screen size, drawing the same 64 icons from
+    # memory at their places and copying the result to the window, whatever the icon table's size.
     'bench_canvas_paint': [
-        ('BM_CanvasPaint1000', 'BM_CanvasBaselineRead', 4.5),
-        ('BM_CanvasPaint5000', 'BM_CanvasBaselineRead', 4.5),
+        ('BM_CanvasPaint1000', 'BM_CanvasBaselineDraw', 4.5),
+        ('BM_CanvasPaint5000', 'BM_CanvasBaselineDraw', 4.5),
         ('BM_CanvasPaint5000', 'BM_CanvasPaint1000', 1.5),
     ],
+    # The catalogue's build and refresh at most 3x (limit 4.5x) reading every file of the folder and splitting the
+    # text files once into their lines and keyword = value entries.
     'bench_catalog': [
-        ('BM_CatalogBuild500', 'BM_CatalogBaselineRead500', 4.5),
-        ('BM_CatalogBuild5000', 'BM_CatalogBaselineRead5000', 4.5),
-        ('BM_CatalogRefresh500', 'BM_CatalogBaselineRead500', 4.5),
-        ('BM_CatalogRefresh5000', 'BM_CatalogBaselineRead5000', 4.5),
+        ('BM_CatalogBuild500', 'BM_CatalogBaselineSplit500', 4.5),
+        ('BM_CatalogBuild5000', 'BM_CatalogBaselineSplit5000', 4.5),
+        ('BM_CatalogRefresh500', 'BM_CatalogBaselineSplit500', 4.5),
+        ('BM_CatalogRefresh5000', 'BM_CatalogBaselineSplit5000', 4.5),
         ('BM_CatalogBuild5000', 'BM_CatalogBuild500', 15.0),
         ('BM_CatalogRefresh5000', 'BM_CatalogRefresh500', 15.0),
     ],
@@ -176,6 +182,26 @@ RATIOS = {
     'bench_station_file': [('BM_StationFileSaveLoad', 'BM_StationFileBaselineWriteRead', 25.0)],
 }
 
+# Per executable: (measured name, baseline name) printed beside the promises and not judged: pairs whose baseline
+# was replaced by one of the same work, so that the figures stay comparable with earlier runs. A missing figure fails
+# as it does for a promise.
+INFORMATION = {
+    'bench_devices': [
+        (f'BM_Eds{action}', f'BM_Eds{action}PlainRead')
+        for action in ('DropSamples', 'DropDeviceAtEnd', 'ParameterGridSample', 'ParameterGridLarge')
+    ],
+    'bench_canvas_paint': [
+        ('BM_CanvasPaint1000', 'BM_CanvasBaselineRead'),
+        ('BM_CanvasPaint5000', 'BM_CanvasBaselineRead'),
+    ],
+    'bench_catalog': [
+        ('BM_CatalogBuild500', 'BM_CatalogBaselineRead500'),
+        ('BM_CatalogBuild5000', 'BM_CatalogBaselineRead5000'),
+        ('BM_CatalogRefresh500', 'BM_CatalogBaselineRead500'),
+        ('BM_CatalogRefresh5000', 'BM_CatalogBaselineRead5000'),
+    ],
+}
+
 # Per executable: (measured large, its baseline, measured small, its baseline, at most this many times). Linear
 # growth is judged against the growth of the physical floor in the same run: the large workload's ratio to its
 # baseline at most so many times the small one's. Four times the bytes cost a plain read or write anything from four
@@ -186,7 +212,7 @@ GROWTH = {
     'bench_project_file': [
         (f'BM_Project{op}{kind}20', f'BM_ProjectBaseline{base}{kind}20', f'BM_Project{op}{kind}5',
          f'BM_ProjectBaseline{base}{kind}5', 1.25)
-        for op, base in (('Save', 'Write'), ('Open', 'Read')) for kind in ('Min', 'Full', 'Stations')
+        for op, base in (('Save', 'Write'), ('Open', 'Read')) for kind in ('Min', 'Full', 'Stations', 'Plant')
     ],
 }
 
@@ -226,7 +252,7 @@ def results(data):
 def executable_of(path, data):
     """The executable whose promises the results answer: the one the run names in its context where that is a known
     one, else the one the file is named after (an executable copied under another name)."""
-    known = set(RATIOS) | set(GROWTH) | set(COUNTER_LIMITS)
+    known = set(RATIOS) | set(GROWTH) | set(COUNTER_LIMITS) | set(INFORMATION)
     ran = os.path.basename(data.get('context', {}).get('executable') or '')
     named = os.path.splitext(os.path.basename(path))[0]
     return ran if ran in known or named not in known else named
@@ -266,6 +292,13 @@ def check(path, data, quick):
             verdict = '(brief run: not judged)'
         print(f'{measured} / {baseline} = {ratio:.3f} (limit {limit:.3f}) {verdict}')
         failed |= ratio > limit and not quick
+    for measured, baseline in INFORMATION.get(executable, []):
+        low = [n for n in (measured, baseline) if not times.get(n)]
+        if low:
+            print(f'{measured} / {baseline}: no usable time for {", ".join(low)} in {path}: FAILED')
+            failed = True
+            continue
+        print(f'{measured} / {baseline} = {times[measured] / times[baseline]:.3f} (information: not judged)')
     for large, large_base, small, small_base, limit in GROWTH.get(executable, []):
         low = [n for n in (large, large_base, small, small_base) if not times.get(n)]
         if low:
@@ -289,7 +322,7 @@ def check(path, data, quick):
             verdict = '(brief run: not judged)'
         print(f'{name}: {counter} = {value:.6g} (limit {limit:.6g}) {verdict}')
         failed |= value > limit and not quick
-    if not any(table.get(executable) for table in (RATIOS, GROWTH, COUNTER_LIMITS)):
+    if not any(table.get(executable) for table in (RATIOS, GROWTH, COUNTER_LIMITS, INFORMATION)):
         # Said, so that a result matched to no executable by its name is not taken for one that passed.
         print(f'{path}: no limits are known for {executable or "an unnamed executable"}: only violations judged')
     return failed

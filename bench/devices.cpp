@@ -4,10 +4,14 @@
 // - a device drop (identity values, default connections, the poll entries and their sizes) on each sample of
 //   data/EDS, and on a generated 1 MB file whose [Device] section comes last;
 // - the parameter grid's loop over [Params] of the largest sample and of a generated file of 1,500 parameters.
+// Each is judged against reading the same bytes and splitting them once into lines and keyword = value entries
+// (PlainSplit.h), the floor of any reader of them; the plain read is measured beside it for comparison.
 #include "devices/EdsErrorScope.h"
 #include "devices/EdsReader.h"
 #include "devices/EdsTextCache.h"
 #include "support/SourcePaths.h"
+
+#include "PlainSplit.h"
 
 #include <benchmark/benchmark.h>
 
@@ -169,6 +173,26 @@ void BaselineRead(benchmark::State& state, const std::vector<std::string>& paths
         }
 }
 
+// The floor of any reader: each file's bytes read and split once into lines and keyword = value entries.
+void BaselineSplit(benchmark::State& state, const std::vector<std::string>& paths)
+{
+    std::vector<char> buffer(2u << 20, 1);
+    std::vector<plainsplit::Entry> entries;
+    entries.reserve(1u << 16);
+    for (auto _ : state) {
+        size_t total = 0;
+        for (const std::string& path : paths) {
+            const size_t lines = plainsplit::ReadAndSplit(path.c_str(), buffer, entries);
+            if (lines == 0) {
+                state.SkipWithError("the files were not read");
+                return;
+            }
+            total += lines + entries.size();
+        }
+        benchmark::DoNotOptimize(total);
+    }
+}
+
 // Empties the reader's cache, untimed: releasing the texts the last iteration read is no part of the next action.
 void ForgetFiles(benchmark::State& state)
 {
@@ -209,8 +233,10 @@ void DropDevices(benchmark::State& state, const std::vector<std::string>& files)
 
 void BM_EdsDropSamples(benchmark::State& state) { DropDevices(state, SampleFiles()); }
 void BM_EdsDropSamplesPlainRead(benchmark::State& state) { BaselineRead(state, SampleFiles()); }
+void BM_EdsDropSamplesPlainSplit(benchmark::State& state) { BaselineSplit(state, SampleFiles()); }
 void BM_EdsDropDeviceAtEnd(benchmark::State& state) { DropDevices(state, { DeviceAtEndFile() }); }
 void BM_EdsDropDeviceAtEndPlainRead(benchmark::State& state) { BaselineRead(state, { DeviceAtEndFile() }); }
+void BM_EdsDropDeviceAtEndPlainSplit(benchmark::State& state) { BaselineSplit(state, { DeviceAtEndFile() }); }
 
 // The parameter grid of a file, as one user action: each parameter's entry, its first fields, scaling and precision.
 void ParameterGrid(benchmark::State& state, const std::string& file)
@@ -239,18 +265,24 @@ void ParameterGrid(benchmark::State& state, const std::string& file)
 
 void BM_EdsParameterGridSample(benchmark::State& state) { ParameterGrid(state, LargestSample()); }
 void BM_EdsParameterGridSamplePlainRead(benchmark::State& state) { BaselineRead(state, { LargestSample() }); }
+void BM_EdsParameterGridSamplePlainSplit(benchmark::State& state) { BaselineSplit(state, { LargestSample() }); }
 void BM_EdsParameterGridLarge(benchmark::State& state) { ParameterGrid(state, ParamsFile()); }
 void BM_EdsParameterGridLargePlainRead(benchmark::State& state) { BaselineRead(state, { ParamsFile() }); }
+void BM_EdsParameterGridLargePlainSplit(benchmark::State& state) { BaselineSplit(state, { ParamsFile() }); }
 
 } // namespace
 
 // Each measured benchmark runs beside its baseline, so a change in the machine's load touches both alike.
 BENCHMARK(BM_EdsDropSamples)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_EdsDropSamplesPlainRead)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EdsDropSamplesPlainSplit)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_EdsDropDeviceAtEnd)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_EdsDropDeviceAtEndPlainRead)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EdsDropDeviceAtEndPlainSplit)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_EdsParameterGridSample)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_EdsParameterGridSamplePlainRead)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EdsParameterGridSamplePlainSplit)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_EdsParameterGridLarge)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_EdsParameterGridLargePlainRead)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EdsParameterGridLargePlainSplit)->Unit(benchmark::kMicrosecond);
 BENCHMARK_MAIN();

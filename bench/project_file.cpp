@@ -1,14 +1,16 @@
 // Saving and opening a project through the document's own File Save and File Open paths, against writing and reading
 // the same bytes with plain POSIX calls, and the peak memory of opening the largest project.
 //
-// Three kinds of project at two sizes (5 and 20 networks, so growth can be seen to be linear):
+// Four kinds of project at two sizes (5 and 20 networks, so growth can be seen to be linear):
 // - "min": networks of default nodes only, the smallest file that many networks can make (about 1.2 MB a network);
 // - "full": every node filled: identity texts, all 1024 stored parameter values with a text, and 16 modules of its
 //   station configured with list entries, a parameter record and a description; every eighth node carries a serial
 //   module with protocol groups (about 2.35 MB a network);
 // - "stations": every eighth node a filled station of all 68 modules, each with its input and output lists,
 //   parameter records with union choices and an I/O description, one of them a serial module with protocol groups;
-//   the other nodes are new ones (about 2.3 MB a network).
+//   the other nodes are new ones (about 2.3 MB a network);
+// - "plant": the full kind's sizes, but as in a real plant no two stations and no two nodes' stored parameter values
+//   are alike (their values, list entries and texts are the node's own), so the reader finds no block it read before.
 // The save follows an edit of every station: an unchanged station goes back as the bytes it was read from, which
 // would leave its records' own path untimed.
 // The save's disk flush is left out on both sides (the bench's document hands out files whose Flush does nothing):
@@ -74,7 +76,8 @@ CModuleListEntry Entry(int n)
     return entry;
 }
 
-void FillSerial(CSerialModuleConfig& serial)
+// own as for FillStation below.
+void FillSerial(CSerialModuleConfig& serial, int own = 0)
 {
     serial.strModuleName = "ZR40SCM-3C";
     serial.nCom2Mode = CSerialModuleConfig::ModeProtocol;
@@ -89,39 +92,49 @@ void FillSerial(CSerialModuleConfig& serial)
                 packet.strName = "Packet";
                 packet.segments.resize(4);
                 for (CPacketSegment& segment : packet.segments)
-                    segment.data.assign(16, 0x5A);
+                    segment.data.assign(16, static_cast<BYTE>(0x5A + own));
             }
     }
 }
 
-void FillStation(CRemoteIoStation& station, bool serial)
+// own: 0 for the full kind, where every station is the same; else a number of the node's own, which its station's
+// values and texts carry (texts of about the full kind's lengths, so both kinds make files of about one size).
+void FillStation(CRemoteIoStation& station, bool serial, int own)
 {
     for (int m = 0; m < kFilledModules; ++m) {
         CIoModuleRecord& module = station.modules[m];
         std::snprintf(module.szName, sizeof module.szName, "Module %d", m);
         module.nConfigModuleId = 0x0800 + m;
         module.strText = "I/O module";
+        if (own != 0) {
+            module.nConfigInputLength = (own + m) % 8;
+            module.strText.Format("I/O %06d", (own * kFilledModules + m) % 1000000);
+        }
         for (int i = 0; i < 2; ++i) {
-            module.inputList.AddTail(Entry(i));
-            module.outputList.AddTail(Entry(i + 2));
+            module.inputList.AddTail(Entry(i + 10 * own));
+            module.outputList.AddTail(Entry(i + 2 + 10 * own));
         }
         CModuleParamRecord record;
         record.strParamText = "Range";
         record.strInitial = "0";
+        if (own != 0)
+            record.strInitial.Format("%d", (own + m) % 10);
         for (int k = 0; k < 4; ++k)
             record.unionPairs[k] = { CString("1"), CString("Option") };
+        if (own != 0)
+            record.unionPairs[0].strValue.Format("%d", own % 10);
         module.params.AddTail(record);
         CModuleIoDescription& description = module.ioDescriptions.emplace_back();
         description.nFields[CModuleIoDescription::kInputCountField] = 4;
         description.nFields[CModuleIoDescription::kOutputCountField] = 4;
         for (int i = 0; i < 4; ++i) {
-            description.inputs[i] = Entry(i);
-            description.outputs[i] = Entry(i + 4);
+            description.inputs[i] = Entry(i + 10 * own);
+            description.outputs[i] = Entry(i + 4 + 10 * own);
         }
         if (serial && m == 0) {
             module.nModuleId = CIoModuleRecord::kSerialModuleId;
             module.pSerial = std::make_unique<CSerialModuleConfig>();
-            FillSerial(*module.pSerial);
+            FillSerial(*module.pSerial, own);
         }
     }
 }
@@ -170,24 +183,27 @@ void FillFullStation(CRemoteIoStation& station)
     FillSerial(*serial.pSerial);
 }
 
-enum class Kind { Min, Full, Stations };
+enum class Kind { Min, Full, Stations, Plant };
 
-void FillNode(CNodeConfig& node, int k, Kind kind)
+// The node at k of network n.
+void FillNode(CNodeConfig& node, int n, int k, Kind kind)
 {
     if (kind == Kind::Stations && k % 8 != 0)
         return;
+    // The plant's number of the node: 1 and up, one of its own in the project.
+    const int own = kind == Kind::Plant ? n * CNetworkConfig::kNodeCount + k + 1 : 0;
     node.m_strName.Format("Device at %d", k);
     node.m_strIcon.Format("%d", 1000 + k);
     node.m_nProductCode = CNodeConfig::kProductRemoteIoAdapter;
     node.m_bInScanList = 1;
     for (int i = 0; i < CNodeConfig::kStoredParamCount; ++i) {
-        node.m_params[i].m_nValue = i;
-        node.m_params[i].m_strText.Format("%07d mA", 1000000 + i);
+        node.m_params[i].m_nValue = i + 7 * own;
+        node.m_params[i].m_strText.Format("%07d mA", 1000000 + i + 1024 * own);
     }
     if (kind == Kind::Stations)
         FillFullStation(node.m_station);
     else
-        FillStation(node.m_station, k % 8 == 0);
+        FillStation(node.m_station, k % 8 == 0, own);
 }
 
 // Writes a project of nNetworks networks of the kind through the document's own save.
@@ -201,7 +217,7 @@ void MakeProject(const std::string& path, int nNetworks, Kind kind)
         for (int k = 0; k < CNetworkConfig::kNodeCount; ++k) {
             network->m_canvasOrder[k] = static_cast<BYTE>(k);
             if (kind != Kind::Min)
-                FillNode(network->m_nodes[k], k, kind);
+                FillNode(network->m_nodes[k], n, k, kind);
         }
         doc.m_networks.push_back(network);
     }
@@ -234,7 +250,7 @@ std::vector<char> FileBytes(const std::string& path)
     return std::vector<char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// The six project files, made once for the run (only their paths are kept, so no bytes stay resident).
+// The eight project files, made once for the run (only their paths are kept, so no bytes stay resident).
 class Workload {
 public:
     Workload()
@@ -249,7 +265,7 @@ public:
         const std::filesystem::path base = inMemory ? shm : std::filesystem::temp_directory_path();
         folder_ = base / ("veltrane-bench-project-" + std::to_string(device()));
         std::filesystem::create_directories(folder_);
-        for (const Kind kind : { Kind::Min, Kind::Full, Kind::Stations })
+        for (const Kind kind : { Kind::Min, Kind::Full, Kind::Stations, Kind::Plant })
             for (const int n : { 5, 20 }) {
                 const std::string path = (folder_ / Name(kind, n)).string();
                 MakeProject(path, NetworksMade(n), kind);
@@ -264,7 +280,7 @@ public:
     }
     static std::string Name(Kind kind, int n)
     {
-        const char* const names[] = { "min", "full", "stations" };
+        const char* const names[] = { "min", "full", "stations", "plant" };
         return names[static_cast<int>(kind)] + std::to_string(n) + ".tzd";
     }
 
@@ -283,7 +299,7 @@ const Workload& TheWorkload()
     return workload;
 }
 
-// Arguments: kind (0 min, 1 full, 2 stations), networks. Each workload is a benchmark of its own name
+// Arguments: kind (0 min, 1 full, 2 stations, 3 plant), networks. Each workload is a benchmark of its own name
 // (BM_ProjectSaveFull20), as the ratio checker reads names without their arguments.
 Kind KindOf(const benchmark::State& state) { return static_cast<Kind>(state.range(0)); }
 int Networks(const benchmark::State& state) { return static_cast<int>(state.range(1)); }
@@ -409,8 +425,8 @@ void RegisterWorkloads()
         { "BM_ProjectOpen", BM_ProjectOpen },
         { "BM_ProjectBaselineRead", BM_ProjectBaselineRead },
     };
-    const char* const kinds[] = { "Min", "Full", "Stations" };
-    for (const int kind : { 0, 1, 2 })
+    const char* const kinds[] = { "Min", "Full", "Stations", "Plant" };
+    for (const int kind : { 0, 1, 2, 3 })
         for (const int n : { 5, 20 })
             for (const auto& [name, fn] : benchmarks)
                 benchmark::RegisterBenchmark((name + std::string(kinds[kind]) + std::to_string(n)).c_str(), fn)

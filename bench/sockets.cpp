@@ -1,5 +1,16 @@
 // Exchanges of 20-byte requests and 50-byte replies over 127.0.0.1: through CSocket and its pumping wait, and over
 // plain blocking sockets. The pumping wait may cost at most 1.5 times the plain exchange.
+//
+// Where the difference goes (strace and perf of 10,000 exchanges): a plain exchange is one send and one blocking
+// recv. CSocket's is the send, a recv that would block, the wait's poll (the socket, the thread's wake event and the
+// notification watches together), then the recv of the reply; and, because CSocket asks for every notification, the
+// arrival of the reply is also told as FD_READ: a peek at the socket (data, or the peer's close?) and a posted
+// message, whose wake-up of the thread's own queue is an eventfd write and a read. Those are work the program needs
+// (the wait keeps the window painted; the program's sockets handle the notifications they get). The same exchange
+// with the notifications turned off is measured beside them, to show how the difference divides.
+// The paint the wait lets through once looked at every posted message at each wait, and the notifications of a run
+// of exchanges pile up there until the loop dispatches them: 8.5% of the run went into that scan alone, growing
+// with the run.
 #include "afx/Socket.h"
 #include "win/winsock.h"
 
@@ -69,7 +80,7 @@ bool Start()
     return WSAStartup(MAKEWORD(2, 2), &data) == 0;
 }
 
-void BM_CSocketExchanges(benchmark::State& state)
+void CSocketExchanges(benchmark::State& state, bool notifications)
 {
     if (!Start())
         state.SkipWithError("no sockets");
@@ -77,6 +88,8 @@ void BM_CSocketExchanges(benchmark::State& state)
     {
         CSocket socket;
         socket.Create();
+        if (!notifications)
+            socket.AsyncSelect(0);
         socket.Connect("127.0.0.1", server.Port());
         const BOOL on = TRUE;
         socket.SetSockOpt(TCP_NODELAY, &on, sizeof on, IPPROTO_TCP);
@@ -97,7 +110,12 @@ void BM_CSocketExchanges(benchmark::State& state)
     }
     WSACleanup();
 }
+void BM_CSocketExchanges(benchmark::State& state) { CSocketExchanges(state, true); }
 BENCHMARK(BM_CSocketExchanges)->Iterations(10000)->UseRealTime();
+
+// Not judged: the pumping wait alone, with none of the socket's notifications.
+void BM_CSocketExchangesNoNotifications(benchmark::State& state) { CSocketExchanges(state, false); }
+BENCHMARK(BM_CSocketExchangesNoNotifications)->Iterations(10000)->UseRealTime();
 
 void BM_PlainSocketExchanges(benchmark::State& state)
 {

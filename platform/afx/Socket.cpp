@@ -62,9 +62,11 @@ void CSocket::CancelBlockingCall()
 BOOL CSocket::OnMessagePending()
 {
     // Only painting goes through while a call waits: timers, input and posted messages stay queued (messages
-    // sent from other threads are handled by the peek itself).
+    // sent from other threads are handled by the peek itself). The peek looks at the windows to paint alone: the
+    // posted messages that pile up during a run of exchanges (the sockets' own notifications among them) are no
+    // paint, and looking through them at every slice would make each wait cost more the longer the run.
     MSG msg {};
-    while (PeekMessage(&msg, nullptr, WM_PAINT, WM_PAINT, PM_REMOVE))
+    while (PeekMessage(&msg, nullptr, WM_PAINT, WM_PAINT, PM_REMOVE | PM_QS_PAINT))
         DispatchMessage(&msg);
     return FALSE;
 }

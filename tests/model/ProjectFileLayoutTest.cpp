@@ -400,3 +400,38 @@ TEST(ProjectFileLayout, DescriptionCountsAreWrittenWithinTheirArrays)
     EXPECT_EQ(back.nFields[CModuleIoDescription::kOutputCountField], 0);
     EXPECT_EQ(std::string(back.inputs[63].strText), "last");
 }
+
+// The project-file fuzz target's seeds of whole small projects (tests/fuzz/seeds/project_file): each description
+// makes a file that opens whole, with the parts its mutations are meant to reach (a station with a serial module,
+// an RTU adapter with its gateway, stored parameter values), and a current-layout one saves back as the same bytes.
+TEST(ProjectFileLayout, FuzzSeedsAreWholeProjectsThatOpen)
+{
+    const std::vector<std::string> seeds = { "one-network", "old-layout" };
+    for (const std::string& seed : seeds) {
+        SCOPED_TRACE(seed);
+        const std::string description
+            = ReadBytes(testsupport::SourceFile("tests/fuzz/seeds/project_file/" + seed + ".json"));
+        ASSERT_FALSE(description.empty());
+        const std::string bytes = RunLayoutWriter(description, seed + ".tzd");
+        ASSERT_GT(bytes.size(), CProjectFileLayout::kMinCurrentNetworkBytes);
+
+        CTessarinDoc loaded;
+        ASSERT_EQ(LoadDocument(loaded, TempPath(seed + ".tzd")), "");
+        ASSERT_EQ(loaded.m_networks.size(), 1u);
+        CNetworkConfig& network = *loaded.m_networks[0];
+        CNodeConfig& adapter = network.m_nodes[1];
+        EXPECT_EQ(adapter.m_nProductCode, CNodeConfig::kProductRemoteIoAdapter);
+        EXPECT_EQ(adapter.m_station.modules[0].inputList.GetCount(), 2);
+        EXPECT_EQ(adapter.m_station.modules[0].params.GetCount(), 1);
+        ASSERT_TRUE(adapter.m_station.modules[1].pSerial != nullptr);
+        EXPECT_EQ(adapter.m_station.modules[1].pSerial->groups.groups.size(), 1u);
+        EXPECT_EQ(adapter.m_params[1023].m_nValue, -1);
+        CNodeConfig& rtu = network.m_nodes[2];
+        EXPECT_EQ(rtu.m_nProductCode, CNodeConfig::kProductRtuAdapter);
+        EXPECT_EQ(rtu.m_rtu.specialModules[0].nCode, 4660);
+        EXPECT_EQ(std::string(rtu.m_rtu.gateway.stations[0].strName), "Meter");
+        if (loaded.m_dwFileVersion == CProjectFileLayout::kCurrentStamp) {
+            EXPECT_TRUE(SaveDocument(loaded, seed + "-saved.tzd") == bytes);
+        }
+    }
+}
