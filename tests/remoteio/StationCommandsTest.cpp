@@ -67,6 +67,28 @@ protected:
 
     void Snapshot() { CStationOperations::CopyRemoteIoStation(&before, &dlg->m_station); }
 
+    // What the selected serial module's editor, the SCM page and the Rack Information list of the first rack show.
+    struct SerialRangeTexts {
+        std::string label;
+        std::vector<std::string> mapping;
+        std::vector<std::string> rackInfo;
+    };
+    SerialRangeTexts ReadSerialRangeTexts()
+    {
+        SerialRangeTexts texts;
+        DialogScript::Expect("SCM Configuration", [&](DialogScript& d) {
+            texts.label = d.Text(IDC_SCM_RANGE_LABEL);
+            d.Cancel();
+        });
+        dlg->OnConfigureSerialModule();
+        Run({ [&](DialogScript&) {
+            texts.mapping = testsupport::ListRows(dlg->m_ioMappingPage.m_list.GetSafeHwnd());
+            dlg->FillRackInfoList(0, 0);
+            texts.rackInfo = testsupport::ListRows(dlg->m_rackInfoPage.m_list.GetSafeHwnd());
+        } });
+        return texts;
+    }
+
     CRemoteIoStation before;
 };
 
@@ -702,22 +724,9 @@ TEST_F(StationCommandsTest, ASerialModulesRangeReadsTheSameInTheListsAndInItsEdi
     const std::string first = "D" + std::to_string(6037 + 2 + range[4]);
     const std::string last = "D" + std::to_string(6037 + 2 + range[4] + range[5] - 1);
 
-    std::string label;
     Select(Kind::kModule, 2, 0, 5);
-    DialogScript::Expect("SCM Configuration", [&](DialogScript& d) {
-        label = d.Text(IDC_SCM_RANGE_LABEL);
-        d.Cancel();
-    });
-    dlg->OnConfigureSerialModule();
+    const auto [label, mapping, rackInfo] = ReadSerialRangeTexts();
     EXPECT_NE(label.find(first + "~" + last + ","), std::string::npos) << label;
-
-    std::vector<std::string> mapping;
-    std::vector<std::string> rackInfo;
-    Run({ [&](DialogScript&) {
-        mapping = testsupport::ListRows(dlg->m_ioMappingPage.m_list.GetSafeHwnd());
-        dlg->FillRackInfoList(0, 0);
-        rackInfo = testsupport::ListRows(dlg->m_rackInfoPage.m_list.GetSafeHwnd());
-    } });
     ASSERT_EQ(mapping.size(), 1u);
     EXPECT_NE(mapping[0].find(first + " ~ " + last), std::string::npos) << mapping[0];
     ASSERT_GT(rackInfo.size(), 4u);
@@ -794,20 +803,8 @@ TEST_F(StationCommandsTest, EveryAddressOfAStationStartsAtItsScannersTables)
         // The serial module's range in its editor, on the SCM page and in the Rack Information list.
         const std::string serialFirst = "D" + std::to_string(c.inputBase + 3 + range[4]);
         const std::string serialLast = "D" + std::to_string(c.inputBase + 3 + range[4] + range[5] - 1);
-        std::string label;
-        DialogScript::Expect("SCM Configuration", [&](DialogScript& d) {
-            label = d.Text(IDC_SCM_RANGE_LABEL);
-            d.Cancel();
-        });
-        dlg->OnConfigureSerialModule();
+        const auto [label, mapping, rackInfo] = ReadSerialRangeTexts();
         EXPECT_NE(label.find(serialFirst + "~" + serialLast + ","), std::string::npos) << label;
-        std::vector<std::string> mapping;
-        std::vector<std::string> rackInfo;
-        Run({ [&](DialogScript&) {
-            mapping = testsupport::ListRows(dlg->m_ioMappingPage.m_list.GetSafeHwnd());
-            dlg->FillRackInfoList(0, 0);
-            rackInfo = testsupport::ListRows(dlg->m_rackInfoPage.m_list.GetSafeHwnd());
-        } });
         ASSERT_EQ(mapping.size(), 1u);
         EXPECT_NE(mapping[0].find(serialFirst + " ~ " + serialLast), std::string::npos) << mapping[0];
         ASSERT_GT(rackInfo.size(), 4u);
