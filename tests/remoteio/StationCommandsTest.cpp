@@ -67,6 +67,16 @@ protected:
 
     void Snapshot() { CStationOperations::CopyRemoteIoStation(&before, &dlg->m_station); }
 
+    // A network of default settings, added to the document and selected; the document owns it.
+    static CNetworkConfig* AddSelectedNetwork()
+    {
+        auto* pNetwork = new CNetworkConfig;
+        CTessarinDoc::InitNetworkDefaults(pNetwork);
+        apptest::Doc()->m_networks.push_back(pNetwork);
+        g_selectedNetwork = static_cast<int>(apptest::Doc()->m_networks.size()) - 1;
+        return pNetwork;
+    }
+
     // What the selected serial module's editor, the SCM page and the Rack Information list of the first rack show.
     struct SerialRangeTexts {
         std::string label;
@@ -660,10 +670,7 @@ TEST_F(StationCommandsTest, ThePopupEnablesByKindAndMonitoring)
 
 TEST_F(StationCommandsTest, TheSerialModuleEditorWorksOnACopyWithThePollStartsInTheirRegisters)
 {
-    auto* pNetwork = new CNetworkConfig;
-    CTessarinDoc::InitNetworkDefaults(pNetwork);
-    apptest::Doc()->m_networks.push_back(pNetwork);
-    g_selectedNetwork = static_cast<int>(apptest::Doc()->m_networks.size()) - 1;
+    CNetworkConfig* pNetwork = AddSelectedNetwork();
     CNodeConfig& node = pNetwork->m_nodes[7];
     node.m_bInScanList = 1;
     node.m_nOwnerScanner = 0;
@@ -704,10 +711,7 @@ TEST_F(StationCommandsTest, TheSerialModuleEditorWorksOnACopyWithThePollStartsIn
 
 TEST_F(StationCommandsTest, ASerialModulesRangeReadsTheSameInTheListsAndInItsEditor)
 {
-    auto* pNetwork = new CNetworkConfig;
-    CTessarinDoc::InitNetworkDefaults(pNetwork);
-    apptest::Doc()->m_networks.push_back(pNetwork);
-    g_selectedNetwork = static_cast<int>(apptest::Doc()->m_networks.size()) - 1;
+    CNetworkConfig* pNetwork = AddSelectedNetwork();
     CNodeConfig& node = pNetwork->m_nodes[7];
     node.m_bInScanList = 1;
     node.m_nOwnerScanner = 0; // no modular scanner: the tables lie at the start registers, here D6037 and D6287
@@ -752,10 +756,7 @@ TEST_F(StationCommandsTest, EveryAddressOfAStationStartsAtItsScannersTables)
         { "modular family, first network", 0x42, 1500, 1000, 1505, 1005, 1989, 1489 },
         { "modular family, second network", 0x42, 2500, 2000, 2505, 2005, 2989, 2489 },
     };
-    auto* pNetwork = new CNetworkConfig;
-    CTessarinDoc::InitNetworkDefaults(pNetwork);
-    apptest::Doc()->m_networks.push_back(pNetwork);
-    g_selectedNetwork = static_cast<int>(apptest::Doc()->m_networks.size()) - 1;
+    CNetworkConfig* pNetwork = AddSelectedNetwork();
     CNodeConfig& node = pNetwork->m_nodes[7];
     node.m_bInScanList = 1;
     node.m_nOwnerScanner = 0;
@@ -818,10 +819,7 @@ TEST_F(StationCommandsTest, EveryAddressOfAStationStartsAtItsScannersTables)
 // page does; without a serial start both say Undefined.
 TEST_F(StationCommandsTest, ASerialModuleWithOnlySerialWordsShowsItsSerialRangeInTheRackList)
 {
-    auto* pNetwork = new CNetworkConfig;
-    CTessarinDoc::InitNetworkDefaults(pNetwork);
-    apptest::Doc()->m_networks.push_back(pNetwork);
-    g_selectedNetwork = static_cast<int>(apptest::Doc()->m_networks.size()) - 1;
+    CNetworkConfig* pNetwork = AddSelectedNetwork();
     pNetwork->m_nSlaveOutStart = 6037;
     pNetwork->m_nSlaveInStart = 6287;
     pNetwork->m_nodes[0].m_nProductCode = 0x40;
