@@ -52,10 +52,14 @@ std::string BaseHome(const char* variable, const char* underHome)
     return home.empty() ? std::string() : home + underHome;
 }
 
-std::vector<std::string> BaseDirs(const char* variable, const char* fallback)
+// The user's base directory (when there is one) followed by the system's list of them (the absolute ones).
+std::vector<std::string> BaseDirs(const char* homeVariable, const char* underHome, const char* listVariable,
+                                  const char* fallback)
 {
     std::vector<std::string> dirs;
-    for (const std::string& dir : Split(Env(variable).empty() ? fallback : Env(variable), ':'))
+    if (std::string home = BaseHome(homeVariable, underHome); !home.empty())
+        dirs.push_back(home);
+    for (const std::string& dir : Split(Env(listVariable).empty() ? fallback : Env(listVariable), ':'))
         if (dir[0] == '/')
             dirs.push_back(dir);
     return dirs;
@@ -64,12 +68,7 @@ std::vector<std::string> BaseDirs(const char* variable, const char* fallback)
 // The data folders, the user's first.
 std::vector<std::string> DataDirs()
 {
-    std::vector<std::string> dirs;
-    if (std::string home = BaseHome("XDG_DATA_HOME", "/.local/share"); !home.empty())
-        dirs.push_back(home);
-    for (const std::string& dir : BaseDirs("XDG_DATA_DIRS", "/usr/local/share:/usr/share"))
-        dirs.push_back(dir);
-    return dirs;
+    return BaseDirs("XDG_DATA_HOME", "/.local/share", "XDG_DATA_DIRS", "/usr/local/share:/usr/share");
 }
 
 // A desktop file's groups and keys (the first of a repeated key counts; localised keys are kept by their full name).
@@ -176,11 +175,7 @@ std::map<std::string, Entry> InstalledEntries()
 // folders' applications/; in each folder the current desktops' own lists before the common one.
 std::vector<std::string> AssociationLists()
 {
-    std::vector<std::string> folders;
-    if (std::string home = BaseHome("XDG_CONFIG_HOME", "/.config"); !home.empty())
-        folders.push_back(home);
-    for (const std::string& dir : BaseDirs("XDG_CONFIG_DIRS", "/etc/xdg"))
-        folders.push_back(dir);
+    std::vector<std::string> folders = BaseDirs("XDG_CONFIG_HOME", "/.config", "XDG_CONFIG_DIRS", "/etc/xdg");
     for (const std::string& dir : DataDirs())
         folders.push_back(dir + "/applications");
     std::vector<std::string> lists;
