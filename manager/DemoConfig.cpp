@@ -14,15 +14,18 @@ namespace kelvor {
 // without them). The command-code master's drive at MAC ID 9 answers one attribute per parameter of its sample EDS
 // file, at the parameter's link path, holding the parameter's default.
 // The first master holds a scan list of its five nodes (settings and entries in the layout of their writes: a scan
-// interval of 10 ms, packet rate 75; each node polled, its input and output sizes and starts in bytes), so an upload
-// places them in its scan list and the station editor can monitor the adapter. The command-code master holds the
-// configuration a download of its network leaves: scan interval 10 ms, packet rate 75, the starts D1500 (input) and
-// D1000 (output), and its two nodes with the connections of their EDS files (the counter cyclic, 8 bytes in and 2
-// out; the drive polled, 4 and 4), placed one after the other. The remote-I/O adapter's stored configuration is the
-// one a download of its scanned and addressed station leaves, so an upload in the station editor brings it back.
-// In both PLCs the D registers 1500-1999 and 6037-6164 (the default input tables) count up once a second, and in
-// the first PLC also 6537-6786 (the first master's input table, where the adapter's modules read), so a module
-// monitor shows live values.
+// interval of 10 ms, packet rate 75; each node with the default connection of its EDS file, its sizes and starts in
+// bytes, placed first fit in MAC ID order as the Scanner Module Configuration places them), so an upload places them in
+// its scan list and the station editor can monitor the adapter. The two adapters carry the sizes they report of their
+// configuration: the remote-I/O adapter 62 bytes in and 48 out (its station word and the modules of both racks as
+// Auto-Addr lays them out), the RTU adapter 14 and 8 (its points, special modules and gateway station as its Scan IO
+// sums them). The command-code master holds the configuration a download of its network leaves: scan interval 10 ms,
+// packet rate 75, the starts D1500 (input) and D1000 (output), and its two nodes with the connections of their EDS
+// files (the counter cyclic, 8 bytes in and 2 out; the drive polled, 4 and 4), placed one after the other. The
+// remote-I/O adapter's stored configuration is the one a download of its scanned and addressed station leaves, so an
+// upload in the station editor brings it back. In both PLCs the D registers 1500-1999 and 6037-6164 (the default input
+// tables) count up once a second, and in the first PLC also 6537-6786 (the first master's input table, where the
+// adapter's modules read), so a module monitor shows live values.
 const std::string& DemoConfigText()
 {
     static const std::string text = R"({
@@ -38,10 +41,10 @@ const std::string& DemoConfigText()
               "settings": [ 0, 102, 0, 0, 10, 0, 75 ],
               "entries": [
                 [ 0, 100, 0, 2, 3, 233, 0, 7, 0, 1, 1, 1, 2, 0, 0, 0, 0, 0, 0, 0, 2, 2 ],
-                [ 0, 100, 1, 3, 3, 233, 0, 7, 0, 2, 1, 1, 2, 0, 0, 0, 0, 2, 0, 0, 1, 0 ],
-                [ 0, 100, 2, 5, 15, 15, 0, 12, 48, 16, 1, 1, 2, 0, 0, 0, 0, 3, 0, 2, 14, 6 ],
-                [ 0, 100, 3, 6, 15, 15, 0, 12, 48, 0, 1, 3, 2, 0, 0, 0, 0, 17, 0, 8, 16, 16 ],
-                [ 0, 100, 4, 7, 3, 234, 0, 6, 0, 1, 1, 1, 2, 0, 0, 0, 0, 33, 0, 0, 1, 0 ] ],
+                [ 0, 100, 1, 3, 3, 233, 0, 7, 0, 2, 1, 1, 16, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0, 0, 1, 0 ],
+                [ 0, 100, 2, 5, 15, 15, 0, 12, 48, 16, 1, 1, 2, 0, 0, 0, 0, 4, 0, 2, 62, 48 ],
+                [ 0, 100, 3, 6, 15, 15, 0, 12, 48, 0, 1, 3, 2, 0, 0, 0, 0, 66, 0, 50, 14, 8 ],
+                [ 0, 100, 4, 7, 3, 234, 0, 6, 0, 1, 1, 1, 4, 1, 0, 80, 0, 0, 0, 0, 0, 0 ] ],
               "nodes": [
                 { "mac": 2, "vendor": 1001, "deviceType": 7, "productCode": 1, "revision": [1, 1],
                   "serial": 100002, "name": "EX-IO16 I/O Block", "eds": false, "icon": null },
@@ -56,7 +59,7 @@ const std::string& DemoConfigText()
                                  "2": { "1": 32769, "2": 1, "3": 1, "10": 256, "11": 2, "30": 512, "31": 1 } } } },
                 { "mac": 5, "vendor": 3855, "deviceType": 12, "productCode": 12304, "revision": [1, 1],
                   "serial": 100005, "name": "ZRRTU-DNET-3C", "eds": false, "icon": null,
-                  "adapter": { "inputSize": 14, "outputSize": 6, "firmware": 288,
+                  "adapter": { "inputSize": 62, "outputSize": 48, "firmware": 288,
                     "racks": [ { "slots": 8, "power": 1, "modules": [ { "id": 2049, "status": 1 },
                                    { "id": 2050, "status": 1 }, { "id": 4097, "status": 1 },
                                    { "id": 22593, "status": 1 }, { "id": 2049, "status": 1 } ] },

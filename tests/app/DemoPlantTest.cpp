@@ -2,12 +2,14 @@
 // its scanner and its RTU adapter as the program shows them.
 #include "OnlineFixture.h"
 
+#include "devices/EdsReader.h"
 #include "model/NetworkConfig.h"
 #include "online/ExplicitRequestBlock.h"
 #include "online/OnlineOperationState.h"
 #include "remoteio/RemoteIoConfigDlg.h"
 #include "rtu/RtuConfigDlg.h"
 #include "rtu/RtuIoMappingDlg.h"
+#include "scanner/ScanListWorkingCopy.h"
 #include "scanner/ScannerModuleConfigDlg.h"
 #include "support/DialogScript.h"
 #include "support/Harness.h"
@@ -17,8 +19,10 @@
 #include "support/SourcePaths.h"
 #include "support/VirtualClock.h"
 
+#include <algorithm>
 #include <fstream>
 #include <regex>
+#include <set>
 #include <sstream>
 
 namespace {
@@ -72,6 +76,45 @@ std::vector<std::string> RevisionsOf(const std::string& text, const std::string&
     const std::regex r(Escaped(name) + R"( \([^)]*revision (\d+\.\d+))");
     for (auto it = std::sregex_iterator(text.begin(), text.end(), r); it != std::sregex_iterator(); ++it)
         out.push_back((*it)[1]);
+    return out;
+}
+
+// The connections a node's scan-list entry enables, each with its sizes, in one line.
+std::string Connections(const CNodeConfig& n)
+{
+    std::ostringstream out;
+    if (n.m_bPolled)
+        out << "Poll " << n.m_nPollInSize << "/" << n.m_nPollOutSize << "; ";
+    if (n.m_bStrobed)
+        out << "Strobe " << n.m_nStrobeInSize << "; ";
+    if (n.m_bCosCyclic)
+        out << (n.m_bCyclic ? "Cyclic " : "COS ") << n.m_nCosInSize << "/" << n.m_nCosOutSize << "; ";
+    return out.str();
+}
+
+// The bytes [first, end) a connection takes in one of the scanner's tables, and whose they are.
+struct TableRange {
+    int first;
+    int end;
+    std::string owner;
+};
+
+// The ranges the node's counting connections take in the input table (input true) or the output table.
+std::vector<TableRange> RangesOf(const CNodeConfig& n, int mac, bool input)
+{
+    std::vector<TableRange> out;
+    const auto add = [&](bool counts, int start, int size, const char* kind) {
+        if (counts && size > 0)
+            out.push_back({ start, start + size, kind + std::string(" of MAC ID ") + std::to_string(mac) });
+    };
+    if (input) {
+        add(n.m_bPolled, n.m_nPollInStart, n.m_nPollInSize, "Poll input");
+        add(n.m_bStrobed, n.m_nStrobeInStart, n.m_nStrobeInSize, "Strobe input");
+        add(n.m_bCosCyclic, n.m_nCosInStart, n.m_nCosInSize, "COS/Cyclic input");
+    } else {
+        add(n.m_bPolled, n.m_nPollOutStart, n.m_nPollOutSize, "Poll output");
+        add(n.m_bCosCyclic && !n.m_bPolled, n.m_nCosOutStart, n.m_nCosOutSize, "COS/Cyclic output");
+    }
     return out;
 }
 
@@ -143,6 +186,29 @@ protected:
         net.m_selection[0] = static_cast<BYTE>(position);
         view->SendMessage(WM_LBUTTONDBLCLK, MK_LBUTTON, 0);
     }
+    // The input and output sizes the demo's remote-I/O adapter reports of itself.
+    std::vector<int> ReportedStationSizes()
+    {
+        const json adapter = kelvor.Call(json { { "cmd", "adapter" }, { "driver", 1 }, { "station", 0 },
+                                                { "slot", 1 }, { "mac", kStationMac } });
+        EXPECT_TRUE(adapter.value("ok", false)) << adapter.dump();
+        const json hardware = adapter.value("hardware", json::object());
+        return { hardware.value("inputSize", -1), hardware.value("outputSize", -1) };
+    }
+    // Start Monitor in the open station editor: the Status column of each module row once the rows are in, the
+    // monitor stopped again.
+    std::vector<std::string> MonitoredStatus(CRemoteIoConfigDlg& editor, DialogScript& d)
+    {
+        EXPECT_EQ(editor.m_monitor.bMonitoring, 1);
+        CListCtrl& list = editor.m_listModuleStatus;
+        for (int tick = 0; tick < 300 && list.GetItemCount() < 7; ++tick)
+            VirtualClock::Advance(10);
+        std::vector<std::string> status;
+        for (int row = 0; row < list.GetItemCount(); ++row)
+            status.push_back(std::string(list.GetItemText(row, 4)));
+        d.Click(IDC_STATION_MONITOR);
+        return status;
+    }
     // The station editor's next progress dialog, run on the virtual clock until its sequence closes it.
     void ExpectStationProgress(CRemoteIoConfigDlg** ppEditor, const std::string& caption = "Progress")
     {
@@ -194,14 +260,14 @@ TEST_F(DemoPlantTest, ADoubleClickOnTheUploadedMasterShowsItsScanList)
 }
 
 // The remote-I/O station as shipped: opened from its icon, Scan takes the adapter's racks and modules, Auto-Addr lays
-// them out, Download is taken, and Start Monitor shows every module running.
+// them out in the sizes the adapter reports, Download is taken, and Start Monitor shows every module running.
 TEST_F(DemoPlantTest, TheStationAtMac5ScansDownloadsAndMonitorsAsShipped)
 {
     CNetworkConfig& net = MasterUploaded();
     ASSERT_FALSE(HasFailure());
     CRemoteIoConfigDlg* pEditor = nullptr;
     const std::string monitorProgress = CString(MAKEINTRESOURCE(IDS_START_MONITORING)).GetString();
-    int rows = -1;
+    std::vector<int> laidOut;
     std::vector<std::string> status;
     DialogScript::Expect("Node Configuration...", [](DialogScript& d) { d.Click(IDC_IO_CONFIGURE); });
     DialogScript::Expect(kStationCaption, [&](DialogScript& d) {
@@ -221,24 +287,72 @@ TEST_F(DemoPlantTest, TheStationAtMac5ScansDownloadsAndMonitorsAsShipped)
     });
     MessageBoxScript::Expect(IDS_DOWNLOAD_QUESTION, IDYES);
     ExpectStationProgress(&pEditor);
-    DialogScript::Expect(kStationCaption, [](DialogScript& d) { d.Click(IDC_STATION_MONITOR); });
+    DialogScript::Expect(kStationCaption, [&](DialogScript& d) {
+        laidOut = { pEditor->GetStationInputSize(), pEditor->GetStationOutputSize() };
+        d.Click(IDC_STATION_MONITOR);
+    });
     ExpectStationProgress(&pEditor, monitorProgress);
     DialogScript::Expect(kStationCaption, [&](DialogScript& d) {
-        EXPECT_EQ(pEditor->m_monitor.bMonitoring, 1);
-        CListCtrl& list = pEditor->m_listModuleStatus;
-        for (int tick = 0; tick < 300 && list.GetItemCount() < 7; ++tick)
-            VirtualClock::Advance(10);
-        rows = list.GetItemCount();
-        for (int row = 0; row < rows; ++row)
-            status.push_back(std::string(list.GetItemText(row, 4)));
-        d.Click(IDC_STATION_MONITOR);
+        status = MonitoredStatus(*pEditor, d);
         d.Cancel();
     });
     DialogScript::Expect("Node Configuration...", [](DialogScript& d) { d.Cancel(); });
     DoubleClickNode(net, kStationMac);
-    EXPECT_EQ(rows, 7) << "one row per module of both racks";
-    for (const std::string& text : status)
-        EXPECT_EQ(text, "Running");
+    EXPECT_EQ(status, std::vector<std::string>(7, "Running")) << "one row per module of both racks";
+    EXPECT_EQ(laidOut, ReportedStationSizes()) << "the adapter reports the sizes of its modules laid out";
+    MessageBoxScript::CheckAllAnswered();
+}
+
+// The station the adapter stores fits its scan-list entry: after the station editor's Upload the sizes the editor
+// computes are the ones the adapter reports, the master's entry maps and the description gives, so OK keeps MAC ID 5
+// in the scan list and Start Monitor then shows every module running.
+TEST_F(DemoPlantTest, TheStationAtMac5FitsItsScanListEntryAfterTheEditorsUpload)
+{
+    CNetworkConfig& net = MasterUploaded();
+    ASSERT_FALSE(HasFailure());
+    const std::vector<int> reported = ReportedStationSizes();
+    const CNodeConfig& node = net.m_nodes[kStationMac];
+    ASSERT_EQ(node.m_bInScanList, 1);
+    const std::vector<int> entry { node.m_nPollInSize, node.m_nPollOutSize };
+
+    CRemoteIoConfigDlg* pEditor = nullptr;
+    std::vector<int> computed;
+    std::vector<std::string> status;
+    DialogScript::Expect("Node Configuration...", [](DialogScript& d) { d.Click(IDC_IO_CONFIGURE); });
+    DialogScript::Expect(kStationCaption, [&](DialogScript& d) {
+        pEditor = &Opened<CRemoteIoConfigDlg>(d);
+        VirtualClock::Advance(200);
+        d.Click(IDC_STATION_UPLOAD);
+    });
+    MessageBoxScript::Expect(IDS_UPLOAD_QUESTION, IDYES);
+    ExpectStationProgress(&pEditor);
+    DialogScript::Expect(kStationCaption, [&](DialogScript& d) {
+        computed = { pEditor->GetStationInputSize(), pEditor->GetStationOutputSize() };
+        d.Ok();
+    });
+    DialogScript::Expect("Node Configuration...", [](DialogScript& d) { d.Ok(); });
+    DoubleClickNode(net, kStationMac);
+    EXPECT_EQ(computed, reported) << "the station's sizes are the adapter's";
+    EXPECT_EQ(computed, entry) << "the master maps the station whole";
+    EXPECT_EQ(node.m_bInScanList, 1) << "OK keeps the station in the scan list";
+    const std::string said = "remote-I/O adapter " + std::to_string(reported[0]) + " bytes in and "
+        + std::to_string(reported[1]) + " out";
+    EXPECT_NE(DemoDescription().find(said), std::string::npos) << "the description gives the sizes: " << said;
+
+    DialogScript::Expect("Node Configuration...", [](DialogScript& d) { d.Click(IDC_IO_CONFIGURE); });
+    DialogScript::Expect(kStationCaption, [&](DialogScript& d) {
+        pEditor = &Opened<CRemoteIoConfigDlg>(d);
+        VirtualClock::Advance(200);
+        d.Click(IDC_STATION_MONITOR);
+    });
+    ExpectStationProgress(&pEditor, CString(MAKEINTRESOURCE(IDS_START_MONITORING)).GetString());
+    DialogScript::Expect(kStationCaption, [&](DialogScript& d) {
+        status = MonitoredStatus(*pEditor, d);
+        d.Cancel();
+    });
+    DialogScript::Expect("Node Configuration...", [](DialogScript& d) { d.Cancel(); });
+    DoubleClickNode(net, kStationMac);
+    EXPECT_EQ(status, std::vector<std::string>(7, "Running"));
     MessageBoxScript::CheckAllAnswered();
 }
 
@@ -311,14 +425,16 @@ TEST_F(DemoPlantTest, TheDescriptionNamesTheUploadedNodesAtTheirMacIds)
         EXPECT_EQ(r, revision);
 }
 
-// The RTU adapter at MAC ID 6 has its gateway: Gateway is offered, a Scan IO reads the gateway station, Gateway's
-// OK keeps it, IO Mapping lists its words, and a Download writes it back into the adapter.
+// The RTU adapter at MAC ID 6 has its gateway: Gateway is offered, a Scan IO reads the gateway station (and gives
+// the sizes the master's entry maps), Gateway's OK keeps it, IO Mapping lists its words, and a Download writes it
+// back into the adapter.
 TEST_F(DemoPlantTest, TheRtuAdapterReachesItsGatewayAndDownloadsIt)
 {
     CNetworkConfig& net = MasterUploaded();
     ASSERT_FALSE(HasFailure());
     CRtuConfigDlg* pRtu = nullptr;
     bool gatewayOffered = false;
+    std::vector<int> scanned;
     std::vector<std::string> inputRows;
     // Runs the operation of the RTU dialog the step is on, to its end.
     const auto runOperation = [&pRtu](DialogScript& d) {
@@ -338,6 +454,7 @@ TEST_F(DemoPlantTest, TheRtuAdapterReachesItsGatewayAndDownloadsIt)
     DialogScript::Expect("Warning", [](DialogScript& w) { w.Ok(); });
     DialogScript::Expect(kRtuCaption, [&](DialogScript& d) {
         runOperation(d);
+        scanned = { pRtu->m_nInputTotal, pRtu->m_nOutputTotal };
         d.Click(IDC_RTU_GATEWAY);
     });
     DialogScript::Expect("Modbus Gateway Setup", [](DialogScript& d) { d.Ok(); });
@@ -356,6 +473,9 @@ TEST_F(DemoPlantTest, TheRtuAdapterReachesItsGatewayAndDownloadsIt)
     DoubleClickNode(net, kRtuMac);
 
     EXPECT_TRUE(gatewayOffered);
+    const CNodeConfig& rtuNode = net.m_nodes[kRtuMac];
+    EXPECT_EQ(scanned, (std::vector<int> { rtuNode.m_nPollInSize, rtuNode.m_nPollOutSize }))
+        << "the scanned adapter's sizes are its scan-list entry's";
     const CModbusGatewayConfig& gateway = net.m_nodes[kRtuMac].m_rtu.gateway;
     EXPECT_EQ(gateway.nSpare, 1) << "one enabled station";
     ASSERT_EQ(gateway.stations[0].bEnable, 1);
@@ -459,5 +579,92 @@ TEST_F(DemoPlantTest, AManagerThatEndsAfterAnUploadIsNoticedAtOnce)
     EXPECT_TRUE(testsupport::PumpUntil([&] { return Doc()->m_bOnline == 0; }));
     MessageBoxScript::CheckAllAnswered();
 }
+
+// A master of the demo plant: where kelvor holds its scanner.
+struct DemoMaster {
+    const char* name;
+    int driver;
+    int station;
+    int slot;
+};
+
+void PrintTo(const DemoMaster& master, std::ostream* out) { *out << master.name; }
+
+class DemoMasterEntriesTest : public DemoPlantTest, public ::testing::WithParamInterface<DemoMaster> {};
+
+// Every node of each demo master's network is in its scan list with the connection its EDS file makes the default,
+// carrying that connection's sizes; an adapter whose sizes its configuration decides carries the sizes it reports
+// of itself. No two connections share a byte of the scanner's tables.
+TEST_P(DemoMasterEntriesTest, EachEntryIsWhatItsDeviceReportsAndItsEdsDefaultConnectionGives)
+{
+    const DemoMaster& master = GetParam();
+    CNetworkConfig* pNet = master.driver == 1 ? &MasterUploaded() : CommandMasterUploaded();
+    ASSERT_NE(pNet, nullptr);
+    ASSERT_FALSE(HasFailure());
+    CNetworkConfig& net = *pNet;
+    const json where { { "driver", master.driver }, { "station", master.station }, { "slot", master.slot } };
+    const auto call = [&](json command) {
+        command.update(where);
+        return kelvor.Call(command);
+    };
+    const json scanner = call(json { { "cmd", "scanner" } });
+    ASSERT_TRUE(scanner.value("ok", false)) << scanner.dump();
+    std::set<int> onNetwork;
+    for (const json& mac : scanner["nodes"])
+        if (mac != scanner["macId"])
+            onNetwork.insert(mac.get<int>());
+    std::set<int> listed;
+    for (const json& e : scanner["entries"])
+        listed.insert(e["mac"].get<int>());
+    EXPECT_EQ(listed, onNetwork) << "every node of the network is in the scan list";
+
+    // The device as it joins a network: the connection the program gives it from its EDS file, on a free MAC ID.
+    int scratch = CNetworkConfig::kNodeCount - 1;
+    while (scratch > 0 && (net.FindCanvasPosition(scratch) >= 0 || listed.count(scratch) != 0))
+        --scratch;
+    const CString edsFolder = CEdsReader().GetAppDir() + "\\EDS\\";
+    std::vector<TableRange> tables[2];
+    for (const int mac : listed) {
+        const CNodeConfig& node = net.m_nodes[mac];
+        ASSERT_EQ(node.m_bInScanList, 1) << mac;
+        CString key;
+        key.Format("%04X%04X%04X%04X%04X", node.m_nVendorId, node.m_nDeviceType, node.m_nProductCode,
+                   node.m_nMajorRev, node.m_nMinorRev);
+        CNodeConfig& fresh = net.m_nodes[scratch];
+        view->GiveNewNodeDefaultConnection(static_cast<BYTE>(scratch), edsFolder + key + ".eds");
+        ASSERT_TRUE(fresh.m_bPolled || fresh.m_bStrobed || fresh.m_bCosCyclic) << "a default connection in " << key;
+        // What the device reports of its own sizes, when its configuration decides them.
+        const json adapter = call(json { { "cmd", "adapter" }, { "mac", mac } });
+        const json described = call(json { { "cmd", "node" }, { "mac", mac } });
+        if (adapter.value("ok", false)) {
+            fresh.m_nPollInSize = adapter["hardware"]["inputSize"];
+            fresh.m_nPollOutSize = adapter["hardware"]["outputSize"];
+        } else if (described.contains("rtuAdapter")) {
+            fresh.m_nPollInSize = described["rtuAdapter"]["adapter"].value("1", 0);
+            fresh.m_nPollOutSize = described["rtuAdapter"]["adapter"].value("2", 0);
+        }
+        EXPECT_EQ(Connections(node), Connections(fresh)) << "MAC ID " << mac << ", " << key;
+        for (const bool input : { true, false })
+            for (const TableRange& r : RangesOf(node, mac, input))
+                tables[input ? 0 : 1].push_back(r);
+    }
+    const bool large = net.m_nodes[net.m_nScannerAddress].m_nProductCode == ScanListWorkingCopy::kLargeScannerProduct;
+    const int tableBytes = large ? 980 : 380;
+    for (std::vector<TableRange>& table : tables) {
+        std::sort(table.begin(), table.end(),
+                  [](const TableRange& a, const TableRange& b) { return a.first < b.first; });
+        for (size_t k = 0; k < table.size(); ++k) {
+            EXPECT_LE(table[k].end, tableBytes) << table[k].owner;
+            if (k > 0) {
+                EXPECT_LE(table[k - 1].end, table[k].first) << table[k - 1].owner << " overlaps " << table[k].owner;
+            }
+        }
+    }
+    MessageBoxScript::CheckAllAnswered();
+}
+
+INSTANTIATE_TEST_SUITE_P(BothMasters, DemoMasterEntriesTest,
+    ::testing::Values(DemoMaster { "ModbusCode", 1, 0, 1 }, DemoMaster { "CommandCode", 2, 1, 0 }),
+    [](const ::testing::TestParamInfo<DemoMaster>& info) { return std::string(info.param.name); });
 
 } // namespace
