@@ -209,6 +209,24 @@ protected:
         d.Click(IDC_STATION_MONITOR);
         return status;
     }
+    // Node Configuration's IO Configure opens the station editor, whose button is clicked once the online-state
+    // check has enabled the online buttons.
+    void ExpectEditorClick(CRemoteIoConfigDlg** ppEditor, int button)
+    {
+        DialogScript::Expect("Node Configuration...", [](DialogScript& d) { d.Click(IDC_IO_CONFIGURE); });
+        DialogScript::Expect(kStationCaption, [ppEditor, button](DialogScript& d) {
+            *ppEditor = &Opened<CRemoteIoConfigDlg>(d);
+            VirtualClock::Advance(200);
+            d.Click(button);
+        });
+    }
+    // The station editor opened and its Upload run, the question answered Yes.
+    void ExpectEditorUpload(CRemoteIoConfigDlg** ppEditor)
+    {
+        ExpectEditorClick(ppEditor, IDC_STATION_UPLOAD);
+        MessageBoxScript::Expect(IDS_UPLOAD_QUESTION, IDYES);
+        ExpectStationProgress(ppEditor);
+    }
     // The station editor's next progress dialog, run on the virtual clock until its sequence closes it.
     void ExpectStationProgress(CRemoteIoConfigDlg** ppEditor, const std::string& caption = "Progress")
     {
@@ -318,14 +336,7 @@ TEST_F(DemoPlantTest, TheStationAtMac5FitsItsScanListEntryAfterTheEditorsUpload)
     CRemoteIoConfigDlg* pEditor = nullptr;
     std::vector<int> computed;
     std::vector<std::string> status;
-    DialogScript::Expect("Node Configuration...", [](DialogScript& d) { d.Click(IDC_IO_CONFIGURE); });
-    DialogScript::Expect(kStationCaption, [&](DialogScript& d) {
-        pEditor = &Opened<CRemoteIoConfigDlg>(d);
-        VirtualClock::Advance(200);
-        d.Click(IDC_STATION_UPLOAD);
-    });
-    MessageBoxScript::Expect(IDS_UPLOAD_QUESTION, IDYES);
-    ExpectStationProgress(&pEditor);
+    ExpectEditorUpload(&pEditor);
     DialogScript::Expect(kStationCaption, [&](DialogScript& d) {
         computed = { pEditor->GetStationInputSize(), pEditor->GetStationOutputSize() };
         d.Ok();
@@ -339,12 +350,7 @@ TEST_F(DemoPlantTest, TheStationAtMac5FitsItsScanListEntryAfterTheEditorsUpload)
         + std::to_string(reported[1]) + " out";
     EXPECT_NE(DemoDescription().find(said), std::string::npos) << "the description gives the sizes: " << said;
 
-    DialogScript::Expect("Node Configuration...", [](DialogScript& d) { d.Click(IDC_IO_CONFIGURE); });
-    DialogScript::Expect(kStationCaption, [&](DialogScript& d) {
-        pEditor = &Opened<CRemoteIoConfigDlg>(d);
-        VirtualClock::Advance(200);
-        d.Click(IDC_STATION_MONITOR);
-    });
+    ExpectEditorClick(&pEditor, IDC_STATION_MONITOR);
     ExpectStationProgress(&pEditor, CString(MAKEINTRESOURCE(IDS_START_MONITORING)).GetString());
     DialogScript::Expect(kStationCaption, [&](DialogScript& d) {
         status = MonitoredStatus(*pEditor, d);
@@ -501,14 +507,7 @@ TEST_F(DemoPlantTest, TheStationEditorsUploadAtMac5BringsTheStationBack)
     std::vector<int> ids;
     std::vector<std::string> names;
     int racks[2] = { -1, -1 };
-    DialogScript::Expect("Node Configuration...", [](DialogScript& d) { d.Click(IDC_IO_CONFIGURE); });
-    DialogScript::Expect(kStationCaption, [&](DialogScript& d) {
-        pEditor = &Opened<CRemoteIoConfigDlg>(d);
-        VirtualClock::Advance(200);
-        d.Click(IDC_STATION_UPLOAD);
-    });
-    MessageBoxScript::Expect(IDS_UPLOAD_QUESTION, IDYES);
-    ExpectStationProgress(&pEditor);
+    ExpectEditorUpload(&pEditor);
     DialogScript::Expect(kStationCaption, [&](DialogScript& d) {
         const CRemoteIoStation& s = pEditor->m_station;
         racks[0] = s.racks[0].nRackId;
