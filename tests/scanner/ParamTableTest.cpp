@@ -561,11 +561,13 @@ TEST(ParamTable, ShippedParametersShowTheirRange)
             const CEdsParamEntry::Which which[] = { CEdsParamEntry::kMinimum, CEdsParamEntry::kDefault,
                 CEdsParamEntry::kMaximum };
             for (int a = 0; a < 3; ++a)
-                for (int b = a + 1; b < 3; ++b)
-                    if (raws[a] != raws[b])
+                for (int b = a + 1; b < 3; ++b) {
+                    if (raws[a] != raws[b]) {
                         EXPECT_NE(Text(CParamGridCtrl::FormatParamValue(e, which[a])),
                             Text(CParamGridCtrl::FormatParamValue(e, which[b])))
                             << "raw " << raws[a] << " and " << raws[b];
+                    }
+                }
         }
     }
     for (const auto& [name, attributes] : demo)
