@@ -102,7 +102,7 @@ MODULES = [
          groups={1: [("Input", [1, 2, 3]), ("Scaling", [4, 5])],
                  2: [("Input", [1, 2, 3, 13]), ("Scaling", [4, 5, 6]), ("Alarms", [7, 8, 9, 11]),
                      ("Channels", [10, 12])]},
-         mds_info=[("Module", "4-channel analog input"), ("Version", "1.01.0"), ("Build Date", "2026/01/15")],
+         mds_info=[("Module", "4-channel analog input"), ("Version", "1000"), ("Build Date", "2026/01/15")],
          dev_info=[("Vendor", 3855, 1, ["Tarvo", "Analog"]), ("Firmware", 1, 16, ["1.010"])]),
     dict(name="ZRAOUT2-A", id=0x1002, category="Analog I/O Module", brief="2-channel analog output, 12 bit",
          spec="2 channels, 0-10 V or 4-20 mA, 12-bit resolution",

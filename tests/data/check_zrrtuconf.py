@@ -98,10 +98,8 @@ def check_modules(data):
 
 
 # The Module Configuration dialog shows field 1 of MDSInfo lines Info1 to Info3 (up to the first missing one) beside
-# these labels; each field must read as what its label says.
-VERSION = re.compile(r"\d+(\.\d+)+")
-
-
+# these labels; each field must read as what its label says. Its caption names the MDS version too, as the first field
+# of the line Version1, so the panel's version must be that one.
 def is_date(text):
     try:
         datetime.datetime.strptime(text, "%Y/%m/%d")
@@ -110,10 +108,14 @@ def is_date(text):
         return False
 
 
+def first_version(ini):
+    return ini.get("VERSION", {}).get("VERSION1", "").split(",")[0].strip()
+
+
 INFO_LABELS = [
-    ("Module Name", lambda t: any(c.isalpha() for c in t) and not VERSION.fullmatch(t) and not is_date(t)),
-    ("MDS Version", lambda t: VERSION.fullmatch(t) is not None),
-    ("MDS Build Date", is_date),
+    ("Module Name", lambda t, ini: any(c.isalpha() for c in t) and not is_date(t)),
+    ("MDS Version", lambda t, ini: re.fullmatch(r"\d+(\.\d+)*", t) is not None and t == first_version(ini)),
+    ("MDS Build Date", lambda t, ini: is_date(t)),
 ]
 
 
@@ -123,14 +125,15 @@ def check_info_lines(data):
     if not names:
         fail("no module description found")
     for name in names:
-        info = parse_ini(os.path.join(module, name)).get("MDSINFO", {})
+        ini = parse_ini(os.path.join(module, name))
+        info = ini.get("MDSINFO", {})
         for n, (label, fits) in enumerate(INFO_LABELS, 1):
             line = info.get(f"INFO{n}")
             if line is None:
                 break
             fields = line.split(",")
             text = fields[1].strip() if len(fields) > 1 else ""
-            if not fits(text):
+            if not fits(text, ini):
                 fail(f"Module/{name}: Info{n} shows \"{text}\" as its {label}")
 
 
