@@ -300,9 +300,24 @@ json Kelvor::HandleControl(const std::string& line)
     return answer;
 }
 
+const std::vector<std::string>& Kelvor::ControlCommands()
+{
+    static const std::vector<std::string> names { "status", "quit", "standby", "log", "window", "announce", "listener",
+        "plc", "scanner", "node", "adapter", "dmem", "driver", "reply", "handshake", "driverList", "fault", "release",
+        "connections" };
+    return names;
+}
+
 json Kelvor::Dispatch(const json& command)
 {
     const std::string cmd = command["cmd"];
+    const std::vector<std::string>& names = ControlCommands();
+    if (std::find(names.begin(), names.end(), cmd) == names.end()) {
+        std::string known;
+        for (const std::string& name : names)
+            known += (known.empty() ? "" : ", ") + name;
+        return Fail("unknown command '" + cmd + "' (commands: " + known + ")");
+    }
     const ConfigReader r(command, "");
     if (cmd == "status")
         return Status();
@@ -414,7 +429,7 @@ json Kelvor::Dispatch(const json& command)
         tcp_->CloseConnections();
         return Ok();
     }
-    return Fail("unknown command '" + cmd + "'");
+    return Fail("command '" + cmd + "' is listed but has no handler");
 }
 
 json Kelvor::Fault(const json& command)

@@ -64,6 +64,10 @@ public:
 
     // One control line; the answer object. Called on the loop's thread.
     nlohmann::json HandleControl(const std::string& line);
+    // Every command a run's control channel answers; any other is refused, naming these.
+    static const std::vector<std::string>& ControlCommands();
+    // The command the standard channel takes between runs, after standby (besides quit).
+    static constexpr const char* kStartCommand = "start";
     void Event(nlohmann::json event);
     // A log entry (request/reply/violation ...): numbered, kept until "log clear" or until the log holds its
     // number of entries (--log-keep, or the log command's "keep") after it; its number.

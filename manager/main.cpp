@@ -173,7 +173,7 @@ kelvor::ControlCall* AwaitStart(std::vector<std::string>& args)
                         return false;
             return argList.is_array() && envList.is_array() && command.value("cwd", json("")).is_string();
         }();
-        if (cmd != "start" || !strings) {
+        if (cmd != kelvor::Kelvor::kStartCommand || !strings) {
             call->Answer(json { { "ok", false }, { "error", "in standby: give start with args, env and cwd as strings" } });
             continue;
         }

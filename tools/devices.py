@@ -228,8 +228,8 @@ DRIVE_PARAMS = [
       enum=["Fault", "Stop", "Hold Last"]),
     p("Relay Function", "", "Condition that closes the output relay", USINT, 0, 4, 0,
       enum=["Ready", "Running", "Fault", "At Speed", "Above Level"]),
-    p("Relay Level", "%", "Level for Above Level, scaled by the maximum frequency", UINT, 0, 1000, 800,
-      (1, 1000, 1, 0), 0, links=(16, 0, 0, 0)),  # multiplier from Maximum Frequency
+    p("Relay Level", "%", "Level for Above Level, in tenths of a percent of the maximum frequency", UINT, 0, 1000,
+      800, TENTHS, 1),
     p("Fault Reset", "", "Writing Reset clears a fault that is no longer present", BOOL, 0, 1, 0,
       enum=["Ready", "Reset"]),
     p("Reset Defaults", "", "Writing Factory restores every parameter, except the network ones", USINT, 0, 1, 0,

@@ -261,8 +261,9 @@ def manifest(devs):
             "- The drive (device 13) has `[ParamClass]`, `[Params]` with all 21 fields (quoted help texts with "
             "commas, scaling, links, precision), `[EnumPar]` and `[Groups]`. Param1, Param10 and Param11 are "
             "enumerated (Param1 and Param11 over several lines with comments, Param10 on one line); Param2 is "
-            "not; Param39 links its scaling multiplier to Param16. Enumeration texts hold no comma, and no text "
-            "holds a quote, a semicolon or a dollar sign (the readers cut at them even inside quotes).",
+            "not. No parameter links its scaling to another (fields 17 to 20 are 0). Enumeration texts hold no "
+            "comma, and no text holds a quote, a semicolon or a dollar sign (the readers cut at them even inside "
+            "quotes).",
             "- Vendor 68's scanner sorts before the maker's own files of the same product name.",
             "", "## Icons (`ICON/`)", "",
             "Each file holds a 16 x 16 and a 48 x 48 frame, 32-bit with alpha and an AND mask set where alpha is "

@@ -4,10 +4,13 @@
     check_zrrtuconf.py REPO
 
 Regenerates both folders with tools/zrrtugen.py and compares them byte for byte; then reads the shipped files
-with this check's own parser: CR LF line ends, the category copies equal to the files in Module/, and every
-module of the manifest with its id, versions, parameter count and channel counts as the files give them.
+with this check's own parser: CR LF line ends, the category copies equal to the files in Module/, every module of
+the manifest with its id, versions, parameter count and channel counts as the files give them, and the MDS
+information lines of every description and overlay as the Module Configuration dialog labels them.
 """
+import datetime
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -94,6 +97,46 @@ def check_modules(data):
                 fail(f"{name}: Param{n} is missing")
 
 
+# The Module Configuration dialog shows field 1 of MDSInfo lines Info1 to Info3 (up to the first missing one) beside
+# these labels; each field must read as what its label says. Its caption names the MDS version too, as the first field
+# of the line Version1, so the panel's version must be that one.
+def is_date(text):
+    try:
+        datetime.datetime.strptime(text, "%Y/%m/%d")
+        return True
+    except ValueError:
+        return False
+
+
+def first_version(ini):
+    return ini.get("VERSION", {}).get("VERSION1", "").split(",")[0].strip()
+
+
+INFO_LABELS = [
+    ("Module Name", lambda t, ini: any(c.isalpha() for c in t) and not is_date(t)),
+    ("MDS Version", lambda t, ini: re.fullmatch(r"\d+(\.\d+)*", t) is not None and t == first_version(ini)),
+    ("MDS Build Date", lambda t, ini: is_date(t)),
+]
+
+
+def check_info_lines(data):
+    module = os.path.join(data, "Module")
+    names = [n for n in sorted(listing(module)) if n.endswith(".mds") or n.startswith("Language/")]
+    if not names:
+        fail("no module description found")
+    for name in names:
+        ini = parse_ini(os.path.join(module, name))
+        info = ini.get("MDSINFO", {})
+        for n, (label, fits) in enumerate(INFO_LABELS, 1):
+            line = info.get(f"INFO{n}")
+            if line is None:
+                break
+            fields = line.split(",")
+            text = fields[1].strip() if len(fields) > 1 else ""
+            if not fits(text, ini):
+                fail(f"Module/{name}: Info{n} shows \"{text}\" as its {label}")
+
+
 def main():
     repo = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", ".."))
     data = os.path.join(repo, "data", "zrrtuconf")
@@ -115,6 +158,7 @@ def main():
             if name != "README.md" and not name.startswith("Module_Diagram/"):
                 check_crlf(os.path.join(root, name), f"{label}/{name}")
     check_modules(data)
+    check_info_lines(data)
     return report()
 
 

@@ -266,7 +266,7 @@ TEST_F(ModuleLibraryTest, TheLanguageOverlayReplacesTextsOnly)
     EXPECT_EQ(d.params[9].unionItems[0].strName, _T("通道1啟用"));
     EXPECT_EQ(d.params[9].unionItems[0].strText, _T("通道1轉換"));
     EXPECT_EQ(d.groups[1].entries[2].strName, _T("警報"));
-    EXPECT_EQ(d.mdsInfo[1].strFirst, _T("解析度"));
+    EXPECT_EQ(d.mdsInfo[1].strFirst, _T("版本"));
     EXPECT_EQ(d.versions[1].inputs[4].strText, _T("超出範圍"));
     // Numbers stay.
     EXPECT_EQ(d.params[2].nMin, -1000);

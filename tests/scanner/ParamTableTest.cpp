@@ -7,6 +7,7 @@
 #include "model/NodeConfig.h"
 #include "resources/resource.h"
 #include "scanner/ParamEditDlg.h"
+#include "scanner/ParamGridCtrl.h"
 #include "support/FixtureFiles.h"
 #include "support/MessageBoxScript.h"
 #include "support/SourcePaths.h"
@@ -16,7 +17,10 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cstdio>
+#include <filesystem>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -501,6 +505,73 @@ TEST(ParamTable, DemoDriveAttributesAreItsEdsFilesDefaults)
                         if (node["mac"] == 9)
                             answered = node["attributes"].get<std::map<std::string, std::vector<int>>>();
     EXPECT_EQ(answered, expected);
+}
+
+// The attributes each demo node answers, by the name of its identity's EDS file: every object of the demo
+// configuration with an identity and "attributes", wherever it lies.
+void CollectDemoAttributes(const nlohmann::json& j, std::map<std::string, std::map<std::string, std::vector<int>>>& out)
+{
+    if (j.is_object() && j.contains("attributes") && j.contains("vendor")) {
+        char name[32];
+        std::snprintf(name, sizeof name, "%04X%04X%04X%04X%04X.eds", j["vendor"].get<int>(),
+            j["deviceType"].get<int>(), j["productCode"].get<int>(), j["revision"][0].get<int>(),
+            j["revision"][1].get<int>());
+        out[name] = j["attributes"].get<std::map<std::string, std::vector<int>>>();
+    }
+    if (j.is_structured())
+        for (const auto& child : j)
+            CollectDemoAttributes(child, out);
+}
+
+// Every parameter of every shipped EDS file can be shown over its whole range: its default and the value the demo
+// plant's device answers lie within its minimum and maximum, and a minimum, default and maximum that differ show as
+// different texts (a scaling that rounds the range into one or two texts shows nothing a user can set).
+TEST(ParamTable, ShippedParametersShowTheirRange)
+{
+    std::map<std::string, std::map<std::string, std::vector<int>>> demo;
+    CollectDemoAttributes(nlohmann::json::parse(kelvor::DemoConfigText()), demo);
+    std::set<std::string> read;
+    for (const auto& file : std::filesystem::directory_iterator(testsupport::DataDir() + "/EDS")) {
+        const std::string name = file.path().filename().string();
+        Reading eds(name, testsupport::ReadHostFile(file.path().string()));
+        ASSERT_EQ(eds.Read(), CParamEditDlg::kReadDone) << name;
+        read.insert(name);
+        const auto answered = demo.find(name);
+        for (int i = 0; i < CEdsParamTable::size(); ++i) {
+            const CEdsParamEntry& e = eds.dlg.m_paramTable[i];
+            if (!e.m_bPresent)
+                continue;
+            SCOPED_TRACE(name + " Param" + std::to_string(i + 1) + " " + Text(e.m_strName));
+            EXPECT_LE(e.m_nMinimum, e.m_nDefault);
+            EXPECT_LE(e.m_nDefault, e.m_nMaximum);
+            if (answered != demo.end()) {
+                int classId = 0, instanceId = 0, attribute = 0;
+                ASSERT_TRUE(CParamEditDlg::ParseLinkPath(e.m_strLinkPath, classId, instanceId, attribute));
+                const auto bytes = answered->second.find(std::to_string(classId) + "/" + std::to_string(instanceId)
+                    + "/" + std::to_string(attribute));
+                ASSERT_NE(bytes, answered->second.end());
+                const std::vector<BYTE> data(bytes->second.begin(), bytes->second.end());
+                int value = 0;
+                ASSERT_TRUE(CParamEditDlg::DecodeReplyValue(data.data(), static_cast<int>(data.size()), e.m_nDataType,
+                    value));
+                EXPECT_LE(e.m_nMinimum, value);
+                EXPECT_LE(value, e.m_nMaximum);
+            }
+            const int raws[] = { e.m_nMinimum, e.m_nDefault, e.m_nMaximum };
+            const CEdsParamEntry::Which which[] = { CEdsParamEntry::kMinimum, CEdsParamEntry::kDefault,
+                CEdsParamEntry::kMaximum };
+            for (int a = 0; a < 3; ++a)
+                for (int b = a + 1; b < 3; ++b) {
+                    if (raws[a] != raws[b]) {
+                        EXPECT_NE(Text(CParamGridCtrl::FormatParamValue(e, which[a])),
+                            Text(CParamGridCtrl::FormatParamValue(e, which[b])))
+                            << "raw " << raws[a] << " and " << raws[b];
+                    }
+                }
+        }
+    }
+    for (const auto& [name, attributes] : demo)
+        EXPECT_TRUE(read.count(name)) << "the demo answers parameters of " << name << ", which is not shipped";
 }
 
 } // namespace
