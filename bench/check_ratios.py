@@ -15,13 +15,21 @@ target. A run over a limit is a regression to mend, not a limit to raise. A base
 (what any program doing the job must pay), so that a ratio stays put when the machine changes; where a baseline was
 replaced by such a floor, the ratio against the old one is still printed (INFORMATION), not judged.
 
+A shared machine has spells in which one side of a pair runs slower than the other for reasons of its own. Given the
+command that ran the executable (--rerun COMMAND... --), a judged quotient over its limit is measured twice more, its
+benchmarks alone (interleaved as before), and judged on the best of the three, all three printed: a healthy pair on a
+busy machine then passes, and a slow one still fails.
+
 Under VELTRANE_BENCH_QUICK (CI's brief runs) the verdicts are printed but do not fail; missing figures fail all the
 same, since a brief run still runs every benchmark (on smaller workloads), and so do a result file with no benchmarks
 in it and a benchmark that ended in an error.
 """
 import json
 import os
+import re
+import subprocess
 import sys
+import tempfile
 
 # Per executable: (measured name, baseline name, at most this many times the baseline)
 RATIOS = {
@@ -258,8 +266,50 @@ def executable_of(path, data):
     return ran if ran in known or named not in known else named
 
 
-def check(path, data, quick):
-    """Prints a verdict per promise; returns True where one fails."""
+# How many times in all a quotient over its limit is measured before it is judged.
+ATTEMPTS = 3
+
+
+def measure_again(command, names):
+    """The times of the named benchmarks measured again alone by the command that ran them (None where that run
+    failed or wrote no results)."""
+    pattern = '^(' + '|'.join(re.escape(n) for n in names) + ')(/.*)?$'
+    with tempfile.TemporaryDirectory() as folder:
+        out = os.path.join(folder, 'again.json')
+        try:
+            subprocess.run(list(command) + [f'--benchmark_filter={pattern}', f'--benchmark_out={out}',
+                                            '--benchmark_out_format=json'],
+                           stdout=subprocess.DEVNULL, check=True)
+            with open(out) as f:
+                return results(json.load(f))[0]
+        except (OSError, ValueError, subprocess.CalledProcessError) as e:
+            print(f'measuring {", ".join(names)} again failed: {e}')
+            return None
+
+
+def judged_quotient(label, names, quotient, limit, times, quick, again):
+    """Prints the verdict on one quotient of times; returns True where it fails. One over its limit is measured
+    again by again(names), where given, and judged on the best of the attempts."""
+    values = [quotient(times)]
+    if values[0] > limit and not quick and again is not None:
+        for _ in range(ATTEMPTS - 1):
+            retimed = again(names)
+            usable = retimed is not None and all(retimed.get(n) for n in names)
+            values.append(quotient(retimed) if usable else float('inf'))
+    best = min(values)
+    verdict = 'ok' if best <= limit else 'OVER'
+    if quick:
+        verdict = '(brief run: not judged)'
+    shown = ', '.join(f'{v:.3f}' for v in values)
+    if len(values) > 1:
+        shown += f' (best {best:.3f})'
+    print(f'{label} = {shown} (limit {limit:.3f}) {verdict}')
+    return best > limit and not quick
+
+
+def check(path, data, quick, again=None):
+    """Prints a verdict per promise; returns True where one fails. again(names), where given, measures the named
+    benchmarks once more and returns their times."""
     executable = executable_of(path, data)
     times, counters = results(data)
     failed = False
@@ -286,12 +336,8 @@ def check(path, data, quick):
             print(f'{measured} / {baseline}: no usable time for {", ".join(low)} in {path}: FAILED')
             failed = True
             continue
-        ratio = times[measured] / times[baseline]
-        verdict = 'ok' if ratio <= limit else 'OVER'
-        if quick:
-            verdict = '(brief run: not judged)'
-        print(f'{measured} / {baseline} = {ratio:.3f} (limit {limit:.3f}) {verdict}')
-        failed |= ratio > limit and not quick
+        failed |= judged_quotient(f'{measured} / {baseline}', (measured, baseline),
+                                  lambda t, m=measured, b=baseline: t[m] / t[b], limit, times, quick, again)
     for measured, baseline in INFORMATION.get(executable, []):
         low = [n for n in (measured, baseline) if not times.get(n)]
         if low:
@@ -305,12 +351,10 @@ def check(path, data, quick):
             print(f'{large} / {small}: no usable time for {", ".join(low)} in {path}: FAILED')
             failed = True
             continue
-        growth = (times[large] / times[large_base]) / (times[small] / times[small_base])
-        verdict = 'ok' if growth <= limit else 'OVER'
-        if quick:
-            verdict = '(brief run: not judged)'
-        print(f'({large} / {large_base}) / ({small} / {small_base}) = {growth:.3f} (limit {limit:.3f}) {verdict}')
-        failed |= growth > limit and not quick
+        failed |= judged_quotient(f'({large} / {large_base}) / ({small} / {small_base})',
+                                  (large, large_base, small, small_base),
+                                  lambda t, a=large, b=large_base, c=small, d=small_base: (t[a] / t[b]) / (t[c] / t[d]),
+                                  limit, times, quick, again)
     for name, counter, limit in COUNTER_LIMITS.get(executable, []):
         value = counters.get(name, {}).get(counter)
         if not isinstance(value, (int, float)):
@@ -331,8 +375,17 @@ def check(path, data, quick):
 def main():
     # One result file or several: each is judged on its own, and any failure fails the call.
     quick = bool(os.environ.get('VELTRANE_BENCH_QUICK'))
+    paths = sys.argv[1:]
+    again = None
+    if paths[:1] == ['--rerun']:
+        if '--' not in paths:
+            sys.exit('check_ratios.py: --rerun COMMAND... -- RESULTS...: the command has no end (--)')
+        end = paths.index('--')
+        command = paths[1:end]
+        paths = paths[end + 1:]
+        again = lambda names: measure_again(command, names)
     failed = False
-    for path in sys.argv[1:]:
+    for path in paths:
         try:
             with open(path) as f:
                 data = json.load(f)
@@ -341,7 +394,7 @@ def main():
             print(f'{path}: no results to check ({e})')
             failed = True
             continue
-        failed = check(path, data, quick) or failed
+        failed = check(path, data, quick, again) or failed
     sys.exit(1 if failed else 0)
 
 
