@@ -182,7 +182,7 @@ RATIOS = {
     # its bytes and splitting them once into lines and entries (cap 5x).
     'bench_param_table': [('BM_ParamTableThreePasses', 'BM_ParamTableBaselineSplit', 5.0)],
     # The Parameters Edit dialog opened on that file (2,000 rows, 600 drop lists) with two group changes, against the
-    # same file split once and the same rows' texts made with the standard library (the cap, 10x); the real parameter
+    # same table read and the same rows' texts made with the standard library (the cap, 10x); the real parameter
     # grid's repaint at the top and at row 2,000 of 4,096 rows measured 0.9x to 1.1x the same with 100 rows (the cap,
     # 1.5x).
     'bench_param_dialog': [

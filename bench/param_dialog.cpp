@@ -10,7 +10,7 @@
 
 #include "GridRepaint.h"
 #include "ParamEdsFile.h"
-#include "PlainSplit.h"
+#include "ParamTableFloor.h"
 
 #include "afx/Wnd.h"
 #include "model/NodeConfig.h"
@@ -22,7 +22,6 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -74,133 +73,54 @@ void BM_ParamDialogThreePasses(benchmark::State& state)
 }
 BENCHMARK(BM_ParamDialogThreePasses)->Unit(benchmark::kMillisecond);
 
-// The fields of an entry's value, up to its ';': its comments dropped into plain, then split at the commas outside
-// double quotes, blanks and quotes trimmed off.
-void Fields(std::string_view value, std::string& plain, std::vector<std::string_view>& fields)
-{
-    plain.clear();
-    bool quoted = false;
-    for (size_t i = 0; i < value.size(); ++i) {
-        const char c = value[i];
-        if (c == '"')
-            quoted = !quoted;
-        if (c == '$' && !quoted) {
-            const size_t newline = value.find('\n', i);
-            if (newline == std::string_view::npos)
-                break;
-            i = newline;
-            continue;
-        }
-        plain.push_back(c);
-    }
-    fields.clear();
-    quoted = false;
-    size_t start = 0;
-    for (size_t i = 0; i <= plain.size(); ++i) {
-        const char c = i < plain.size() ? plain[i] : ';';
-        if (c == '"')
-            quoted = !quoted;
-        if (quoted || (c != ',' && c != ';'))
-            continue;
-        std::string_view field(plain.data() + start, i - start);
-        const size_t first = field.find_first_not_of(" \t\r\n");
-        field = first == std::string_view::npos ? std::string_view() : field.substr(first);
-        field = field.substr(0, field.find_last_not_of(" \t\r\n") + 1);
-        if (field.size() >= 2 && field.front() == '"' && field.back() == '"')
-            field = field.substr(1, field.size() - 2);
-        fields.push_back(field);
-        start = i + 1;
-        if (c == ';')
-            break;
-    }
-}
-
 // The row of a parameter as the grid shows it: number, access, name and value (an option's text for an enumerated
 // one, with its list of options).
 struct Row {
     std::string number, access, name, value, options;
 };
 
-// A field's number: decimal, or hexadecimal after "0x"; 0 where it holds none.
-long Number(std::string_view field)
-{
-    int base = 10;
-    if (field.size() > 2 && field[0] == '0' && (field[1] == 'x' || field[1] == 'X')) {
-        field.remove_prefix(2);
-        base = 16;
-    }
-    long value = 0;
-    std::from_chars(field.data(), field.data() + field.size(), value, base);
-    return value;
-}
-
-// The floor of the dialog's work, with the standard library: the file read and split once into lines and entries,
-// each parameter's fields split and its row's texts made (its options listed where enumerated), then the rows of two
-// groups made again from their member lists.
+// The floor of the dialog's work, with the standard library: the table read as any reader must (ParamTableFloor.h),
+// each parameter's row texts made (its options listed where enumerated), then the rows of two groups made again from
+// their member lists.
 void BM_ParamDialogBaselineRows(benchmark::State& state)
 {
     const std::string path = Folder().HostPath();
     std::vector<char> buffer;
     std::vector<plainsplit::Entry> entries;
-    std::string plain, optionPlain;
-    std::vector<std::string_view> fields, options;
+    paramfloor::Table table;
     for (auto _ : state) {
-        if (plainsplit::ReadAndSplit(path.c_str(), buffer, entries) == 0) {
+        if (!paramfloor::ReadTable(path.c_str(), buffer, entries, table)) {
             state.SkipWithError("the file was not read");
             break;
         }
-        std::vector<std::string_view> params, enums, groups;
-        for (const plainsplit::Entry& entry : entries) {
-            std::vector<std::string_view>* const to = entry.section == "[Params]" ? &params
-                : entry.section == "[EnumPar]"                                    ? &enums
-                : entry.section == "[Groups]"                                     ? &groups
-                                                                                  : nullptr;
-            if (to == nullptr)
-                continue;
-            // Each entry in the place of its number (ParamN, GroupN).
-            const size_t digits = entry.keyword.find_first_of("0123456789");
-            const long n = digits == std::string_view::npos ? 0 : Number(entry.keyword.substr(digits));
-            if (n <= 0)
-                continue;
-            if (to->size() < static_cast<size_t>(n))
-                to->resize(static_cast<size_t>(n));
-            (*to)[static_cast<size_t>(n) - 1] = entry.value;
-        }
-        std::vector<Row> rows(params.size());
-        for (size_t i = 0; i < params.size(); ++i) {
-            Fields(params[i], plain, fields);
-            if (fields.size() < 21) {
-                state.SkipWithError("a parameter has too few fields");
-                return;
-            }
+        std::vector<Row> rows(table.params.size());
+        for (size_t i = 0; i < table.params.size(); ++i) {
+            const paramfloor::Param& p = table.params[i];
             Row& row = rows[i];
             row.number = std::to_string(i + 1);
-            const long descriptor = Number(fields[3]);
-            row.access = descriptor & 0x10 ? "R" : "R/W";
-            row.name = fields[6];
-            const long raw = Number(fields[11]);
-            if ((descriptor & 0x02) != 0 && i < enums.size()) {
-                Fields(enums[i], optionPlain, options);
+            row.access = p.descriptor & 0x10 ? "R" : "R/W";
+            row.name = p.name;
+            if ((p.descriptor & 0x02) != 0 && i < table.options.size()) {
+                const std::vector<std::string_view>& options = table.options[i];
                 for (const std::string_view option : options)
                     row.options.append(option).push_back('\n');
-                if (raw >= 0 && static_cast<size_t>(raw) < options.size())
-                    row.value = options[static_cast<size_t>(raw)];
+                const long k = p.value - p.minimum;
+                if (k >= 0 && static_cast<size_t>(k) < options.size())
+                    row.value = options[static_cast<size_t>(k)];
                 continue;
             }
-            const double scaled = static_cast<double>(raw * Number(fields[12])) / std::max(1L, Number(fields[13]));
+            const double scaled = static_cast<double>((p.value + p.offset) * p.multiplier * p.base)
+                / static_cast<double>(std::max(1L, p.divisor));
             char text[64];
-            const int length = std::snprintf(text, sizeof text, "%.*f", static_cast<int>(Number(fields[20])), scaled);
-            row.value.assign(text, static_cast<size_t>(std::max(0, length))).append(fields[7]);
+            const int length = std::snprintf(text, sizeof text, "%.*f", static_cast<int>(p.decimals), scaled);
+            row.value.assign(text, static_cast<size_t>(std::max(0, length))).append(p.units);
         }
         std::vector<Row> shown;
         for (const size_t group : { 3u, 17u }) {
-            Fields(groups.at(group - 1), plain, fields);
             shown.clear();
-            for (size_t k = 2; k < fields.size(); ++k) {
-                const long index = Number(fields[k]) - 1;
-                if (index >= 0 && static_cast<size_t>(index) < rows.size())
-                    shown.push_back(rows[static_cast<size_t>(index)]);
-            }
+            for (const long member : table.groups.at(group - 1).members)
+                if (member >= 1 && static_cast<size_t>(member) <= rows.size())
+                    shown.push_back(rows[static_cast<size_t>(member) - 1]);
             if (shown.size() != 100) {
                 state.SkipWithError("the group has the wrong rows");
                 return;
