@@ -284,13 +284,15 @@ def measure_again(command, names):
     with tempfile.TemporaryDirectory() as folder:
         out = os.path.join(folder, 'again.json')
         try:
+            # Its report is not shown (the verdict prints the figures), nor its context, unless the run fails.
             subprocess.run(list(command) + [f'--benchmark_filter={pattern}', f'--benchmark_out={out}',
                                             '--benchmark_out_format=json'],
-                           stdout=subprocess.DEVNULL, check=True)
+                           stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True, check=True)
             with open(out) as f:
                 return results(json.load(f))[0]
         except (OSError, ValueError, subprocess.CalledProcessError) as e:
-            print(f'measuring {", ".join(names)} again failed: {e}')
+            said = (getattr(e, 'stderr', None) or '').strip()
+            print(f'measuring {", ".join(names)} again failed: {e}' + (f'\n{said}' if said else ''))
             return None
 
 
