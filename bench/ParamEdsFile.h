@@ -64,6 +64,8 @@ public:
         std::error_code ec;
         std::filesystem::remove_all(folder_, ec);
     }
+    // The file's path on the host, for baselines that read it with plain calls.
+    std::string HostPath() const { return path_.string(); }
     double SizeKiB() const { return static_cast<double>(std::filesystem::file_size(path_)) / 1024.0; }
     std::string WindowsPath() const { return std::string(CEdsReader().GetAppDir()) + "\\EDS\\" + kName; }
 

@@ -13,7 +13,9 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,13 +37,37 @@ inline std::string_view Trim(std::string_view text)
     return text;
 }
 
-// Adds the entries of the text to entries; returns the number of lines.
-inline size_t Split(std::string_view text, std::vector<Entry>& entries)
+// The start of the next line at or after from that may be a header (its first character after blanks a '['), or end.
+// Only a line holding '[' can be one: the search goes from one '[' to the next, as a reader that wants a few
+// sections of a large file must at least do to find them.
+inline const char* NextHeaderLine(const char* text, const char* from, const char* end)
+{
+    while (from < end) {
+        const char* const bracket = static_cast<const char*>(std::memchr(from, '[', static_cast<size_t>(end - from)));
+        if (bracket == nullptr)
+            return end;
+        const char* start = bracket;
+        while (start > text && (start[-1] == ' ' || start[-1] == '\t'))
+            --start;
+        if (start == text || start[-1] == '\n')
+            return start;
+        from = bracket + 1;
+    }
+    return end;
+}
+
+// Adds the entries of the text to entries; returns the number of lines split. Where wanted names sections, only their
+// lines are split, and the others are passed over to the next header.
+inline size_t Split(std::string_view text, std::vector<Entry>& entries,
+    std::initializer_list<std::string_view> wanted = {})
 {
     size_t lines = 0;
     std::string_view section;
+    bool splitting = wanted.size() == 0;
     const char* const end = text.data() + text.size();
     for (const char* line = text.data(); line < end; ++lines) {
+        if (!splitting && (line = NextHeaderLine(text.data(), line, end)) == end)
+            break;
         const void* const newline = std::memchr(line, '\n', static_cast<size_t>(end - line));
         const char* const stop = newline != nullptr ? static_cast<const char*>(newline) : end;
         const std::string_view body = Trim(std::string_view(line, static_cast<size_t>(stop - line)));
@@ -50,6 +76,7 @@ inline size_t Split(std::string_view text, std::vector<Entry>& entries)
             continue;
         if (body.front() == '[') {
             section = body;
+            splitting = wanted.size() == 0 || std::find(wanted.begin(), wanted.end(), body) != wanted.end();
         } else if (const void* const found = std::memchr(body.data(), '=', body.size())) {
             const size_t equals = static_cast<size_t>(static_cast<const char*>(found) - body.data());
             entries.push_back({ section, Trim(body.substr(0, equals)), Trim(body.substr(equals + 1)) });
@@ -85,15 +112,16 @@ inline long ReadWhole(const char* path, std::vector<char>& buffer)
     return static_cast<long>(size);
 }
 
-// Reads the file and splits it; entries is emptied first. Returns the number of lines, or 0 where the file cannot be
-// read.
-inline size_t ReadAndSplit(const char* path, std::vector<char>& buffer, std::vector<Entry>& entries)
+// Reads the file and splits it (only the wanted sections, where some are named); entries is emptied first. Returns
+// the number of lines, or 0 where the file cannot be read.
+inline size_t ReadAndSplit(const char* path, std::vector<char>& buffer, std::vector<Entry>& entries,
+    std::initializer_list<std::string_view> wanted = {})
 {
     entries.clear();
     const long size = ReadWhole(path, buffer);
     if (size < 0)
         return 0;
-    return Split(std::string_view(buffer.data(), static_cast<size_t>(size)), entries) + 1;
+    return Split(std::string_view(buffer.data(), static_cast<size_t>(size)), entries, wanted) + 1;
 }
 
 } // namespace plainsplit

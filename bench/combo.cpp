@@ -5,7 +5,6 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -47,10 +46,14 @@ HWND Parent()
     return parent;
 }
 
+// A case-blind order of plain ASCII letters, folded without the C library's locale look-up: no dearer than the
+// control's own comparison.
 bool LessNoCase(const std::string& a, const std::string& b)
 {
     return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](unsigned char x, unsigned char y) {
-        return std::tolower(x) < std::tolower(y);
+        const unsigned char lx = x >= 'A' && x <= 'Z' ? x + ('a' - 'A') : x;
+        const unsigned char ly = y >= 'A' && y <= 'Z' ? y + ('a' - 'A') : y;
+        return lx < ly;
     });
 }
 

@@ -5,7 +5,9 @@
 //   data/EDS, and on a generated 1 MB file whose [Device] section comes last;
 // - the parameter grid's loop over [Params] of the largest sample and of a generated file of 1,500 parameters.
 // Each is judged against reading the same bytes and splitting them once into lines and keyword = value entries
-// (PlainSplit.h), the floor of any reader of them; the plain read is measured beside it for comparison.
+// (PlainSplit.h), the floor of any reader of them; the drop on the generated file, which reads [Device] alone, against
+// finding its headers and splitting the lines of the sections a drop reads. The plain read (and the generated file's
+// whole split) is measured beside them for comparison.
 #include "devices/EdsErrorScope.h"
 #include "devices/EdsReader.h"
 #include "devices/EdsTextCache.h"
@@ -22,9 +24,11 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <random>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -173,8 +177,10 @@ void BaselineRead(benchmark::State& state, const std::vector<std::string>& paths
         }
 }
 
-// The floor of any reader: each file's bytes read and split once into lines and keyword = value entries.
-void BaselineSplit(benchmark::State& state, const std::vector<std::string>& paths)
+// The floor of any reader: each file's bytes read and split once into lines and keyword = value entries (only those of
+// the wanted sections, where some are named: the others are passed over to the next header).
+void BaselineSplit(benchmark::State& state, const std::vector<std::string>& paths,
+    std::initializer_list<std::string_view> wanted = {})
 {
     std::vector<char> buffer(2u << 20, 1);
     std::vector<plainsplit::Entry> entries;
@@ -182,7 +188,7 @@ void BaselineSplit(benchmark::State& state, const std::vector<std::string>& path
     for (auto _ : state) {
         size_t total = 0;
         for (const std::string& path : paths) {
-            const size_t lines = plainsplit::ReadAndSplit(path.c_str(), buffer, entries);
+            const size_t lines = plainsplit::ReadAndSplit(path.c_str(), buffer, entries, wanted);
             if (lines == 0) {
                 state.SkipWithError("the files were not read");
                 return;
@@ -237,6 +243,11 @@ void BM_EdsDropSamplesPlainSplit(benchmark::State& state) { BaselineSplit(state,
 void BM_EdsDropDeviceAtEnd(benchmark::State& state) { DropDevices(state, { DeviceAtEndFile() }); }
 void BM_EdsDropDeviceAtEndPlainRead(benchmark::State& state) { BaselineRead(state, { DeviceAtEndFile() }); }
 void BM_EdsDropDeviceAtEndPlainSplit(benchmark::State& state) { BaselineSplit(state, { DeviceAtEndFile() }); }
+// A drop reads [Device] and [IO_Info] alone: [Params] is passed over to the next header, not split.
+void BM_EdsDropDeviceAtEndSectionSplit(benchmark::State& state)
+{
+    BaselineSplit(state, { DeviceAtEndFile() }, { "[Device]", "[IO_Info]" });
+}
 
 // The parameter grid of a file, as one user action: each parameter's entry, its first fields, scaling and precision.
 void ParameterGrid(benchmark::State& state, const std::string& file)
@@ -279,6 +290,7 @@ BENCHMARK(BM_EdsDropSamplesPlainSplit)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_EdsDropDeviceAtEnd)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_EdsDropDeviceAtEndPlainRead)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_EdsDropDeviceAtEndPlainSplit)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EdsDropDeviceAtEndSectionSplit)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_EdsParameterGridSample)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_EdsParameterGridSamplePlainRead)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_EdsParameterGridSamplePlainSplit)->Unit(benchmark::kMicrosecond);

@@ -1,5 +1,9 @@
 // The GDI's costs against the work it wraps: a font made on every paint must cost little more than one kept, and
-// a double-buffered paint little more than the same drawing done straight on the window's raster.
+// the network view's double-buffered paint (over the bitmap it keeps between paints of one size) little more than
+// the same drawing done straight on the window's raster.
+#include "afx/afx.h"
+
+#include "app/OffscreenDC.h"
 #include "display/Raster.h"
 #include "display/Text.h"
 #include "win/gdi.h"
@@ -114,20 +118,21 @@ struct Window {
     ~Window() { win::gdi::ReleaseSurfaceDC(dc); }
 };
 
+// The network view's double buffering: the scene drawn into a memory DC over the bitmap the view keeps between paints
+// of one size, then copied to the window.
 void BM_DoubleBufferedPaint(benchmark::State& state)
 {
     Window window;
     HFONT font = NodeFont();
+    CDC target;
+    target.Attach(window.dc);
+    const CRect area(0, 0, kWidth, kHeight);
+    CBitmap kept;
     for (auto _ : state) {
-        HDC memory = CreateCompatibleDC(window.dc);
-        HBITMAP bitmap = CreateCompatibleBitmap(window.dc, kWidth, kHeight);
-        HGDIOBJ old = SelectObject(memory, bitmap);
-        PaintWithGdi(memory, font);
-        BitBlt(window.dc, 0, 0, kWidth, kHeight, memory, 0, 0, SRCCOPY);
-        SelectObject(memory, old);
-        DeleteObject(bitmap);
-        DeleteDC(memory);
+        COffscreenDC memory(&target, &area, &kept);
+        PaintWithGdi(memory.m_hDC, font);
     }
+    target.Detach();
     DeleteObject(font);
     benchmark::DoNotOptimize(window.raster->pixels.data());
 }

@@ -1,7 +1,8 @@
 // The Parameters Edit dialog on a generated EDS file of 2,000 parameters (600 enumerated, 8 options each): opening
 // the dialog's window (the three reading passes, the grid's rows with every enumeration's options) and two group
-// changes, against the three passes alone over the same file. An option read goes through the EDS reader's cache, so
-// the rows cost a look-up each, not a read of the file.
+// changes, against the floor of the same work done with the standard library (the file split once into lines and
+// entries, every row's texts made, the two groups' rows made again); the three passes alone are measured beside it.
+// An option read goes through the EDS reader's cache, so the rows cost a look-up each, not a read of the file.
 //
 // And the application's grid itself, with 4,096 rows against 100: a full repaint at the top and at row 2,000, so
 // per-row work of the grid's hooks shows.
@@ -9,6 +10,7 @@
 
 #include "GridRepaint.h"
 #include "ParamEdsFile.h"
+#include "ParamTableFloor.h"
 
 #include "afx/Wnd.h"
 #include "model/NodeConfig.h"
@@ -19,7 +21,13 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
 
 using namespace parambench;
 
@@ -48,6 +56,7 @@ void BM_ParamDialogOpenAndTwoGroups(benchmark::State& state)
 }
 BENCHMARK(BM_ParamDialogOpenAndTwoGroups)->Unit(benchmark::kMillisecond);
 
+// The old baseline, printed beside the pair: the dialog's own three reading passes.
 void BM_ParamDialogThreePasses(benchmark::State& state)
 {
     Folder();
@@ -63,6 +72,64 @@ void BM_ParamDialogThreePasses(benchmark::State& state)
     }
 }
 BENCHMARK(BM_ParamDialogThreePasses)->Unit(benchmark::kMillisecond);
+
+// The row of a parameter as the grid shows it: number, access, name and value (an option's text for an enumerated
+// one, with its list of options).
+struct Row {
+    std::string number, access, name, value, options;
+};
+
+// The floor of the dialog's work, with the standard library: the table read as any reader must (ParamTableFloor.h),
+// each parameter's row texts made (its options listed where enumerated), then the rows of two groups made again from
+// their member lists.
+void BM_ParamDialogBaselineRows(benchmark::State& state)
+{
+    const std::string path = Folder().HostPath();
+    std::vector<char> buffer;
+    std::vector<plainsplit::Entry> entries;
+    paramfloor::Table table;
+    for (auto _ : state) {
+        if (!paramfloor::ReadTable(path.c_str(), buffer, entries, table)) {
+            state.SkipWithError("the file was not read");
+            break;
+        }
+        std::vector<Row> rows(table.params.size());
+        for (size_t i = 0; i < table.params.size(); ++i) {
+            const paramfloor::Param& p = table.params[i];
+            Row& row = rows[i];
+            row.number = std::to_string(i + 1);
+            row.access = p.descriptor & 0x10 ? "R" : "R/W";
+            row.name = p.name;
+            if ((p.descriptor & 0x02) != 0 && i < table.options.size()) {
+                const std::vector<std::string_view>& options = table.options[i];
+                for (const std::string_view option : options)
+                    row.options.append(option).push_back('\n');
+                const long k = p.value - p.minimum;
+                if (k >= 0 && static_cast<size_t>(k) < options.size())
+                    row.value = options[static_cast<size_t>(k)];
+                continue;
+            }
+            const double scaled = static_cast<double>((p.value + p.offset) * p.multiplier * p.base)
+                / static_cast<double>(std::max(1L, p.divisor));
+            char text[64];
+            const int length = std::snprintf(text, sizeof text, "%.*f", static_cast<int>(p.decimals), scaled);
+            row.value.assign(text, static_cast<size_t>(std::max(0, length))).append(p.units);
+        }
+        std::vector<Row> shown;
+        for (const size_t group : { 3u, 17u }) {
+            shown.clear();
+            for (const long member : table.groups.at(group - 1).members)
+                if (member >= 1 && static_cast<size_t>(member) <= rows.size())
+                    shown.push_back(rows[static_cast<size_t>(member) - 1]);
+            if (shown.size() != 100) {
+                state.SkipWithError("the group has the wrong rows");
+                return;
+            }
+        }
+        benchmark::DoNotOptimize(shown.data());
+    }
+}
+BENCHMARK(BM_ParamDialogBaselineRows)->Unit(benchmark::kMillisecond);
 
 constexpr int kWindowWidth = 500;
 constexpr int kWindowHeight = 400;

@@ -1,9 +1,11 @@
 // The parameter table of the Parameters Edit dialog: its three passes over a generated EDS file of 2,000
-// parameters (600 of them enumerated, 8 options each, about 600 KB) against reading the same file once, line by
-// line, with CStdioFile::ReadString.
+// parameters (600 of them enumerated, 8 options each, about 600 KB) against reading the same file's bytes and splitting
+// them once into lines and keyword = value entries, the floor of any reader of it; one pass of CStdioFile::ReadString
+// over it is measured beside them.
 #include "afx/afx.h"
 
 #include "ParamEdsFile.h"
+#include "PlainSplit.h"
 
 #include "afx/StdioFile.h"
 #include "model/NodeConfig.h"
@@ -12,6 +14,8 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 using namespace parambench;
 
@@ -34,6 +38,7 @@ void BM_ParamTableThreePasses(benchmark::State& state)
     state.counters["file_KiB"] = Folder().SizeKiB();
 }
 
+// The old baseline, printed beside the pair: one pass of the program's own line reader.
 void BM_ParamTableBaselineReadString(benchmark::State& state)
 {
     const std::string path = Folder().WindowsPath();
@@ -47,9 +52,27 @@ void BM_ParamTableBaselineReadString(benchmark::State& state)
     }
 }
 
+// The floor of any reader of the table: the file's bytes read with plain calls and split once into lines and
+// keyword = value entries.
+void BM_ParamTableBaselineSplit(benchmark::State& state)
+{
+    const std::string path = Folder().HostPath();
+    std::vector<char> buffer;
+    std::vector<plainsplit::Entry> entries;
+    for (auto _ : state) {
+        const size_t lines = plainsplit::ReadAndSplit(path.c_str(), buffer, entries);
+        if (lines == 0) {
+            state.SkipWithError("the file was not read");
+            break;
+        }
+        benchmark::DoNotOptimize(lines + entries.size());
+    }
+}
+
 } // namespace
 
 BENCHMARK(BM_ParamTableThreePasses)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ParamTableBaselineReadString)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ParamTableBaselineSplit)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

@@ -1,10 +1,11 @@
-// Loading a driver list through the document reader against parsing it with the XML library alone.
+// Loading a driver list through the document reader against parsing and walking it with the XML library alone.
 #include "win/xmldoc.h"
 
 #include <benchmark/benchmark.h>
 #include <pugixml.hpp>
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -69,6 +70,7 @@ void BM_DriverListLoad(benchmark::State& state)
 }
 BENCHMARK(BM_DriverListLoad);
 
+// The old baseline, printed beside the pair: the parse alone, which leaves out the walk every load needs.
 void BM_PugixmlParse(benchmark::State& state)
 {
     const std::string& path = DriverListPath();
@@ -79,6 +81,45 @@ void BM_PugixmlParse(benchmark::State& state)
     }
 }
 BENCHMARK(BM_PugixmlParse);
+
+// The floor of the load: the XML library's parse (with the reader's options) and the same walk with the library's
+// own calls, each name and value looked at where it lies in the parsed text.
+void BM_PugixmlParseAndWalk(benchmark::State& state)
+{
+    const std::string& path = DriverListPath();
+    for (auto _ : state) {
+        pugi::xml_document doc;
+        if (!doc.load_file(path.c_str(), pugi::parse_default & ~pugi::parse_doctype)) {
+            state.SkipWithError("parse failed");
+            return;
+        }
+        size_t seen = 0;
+        const auto attributes = [&seen](const pugi::xml_node node) {
+            for (const pugi::xml_attribute a : node.attributes())
+                seen += std::strlen(a.name()) + std::strlen(a.value());
+        };
+        const pugi::xml_node root = doc.child("DriverInfo");
+        attributes(root);
+        for (const pugi::xml_node driver : root.children()) {
+            if (driver.type() != pugi::node_element)
+                continue;
+            attributes(driver);
+            for (const pugi::xml_node part : driver.children()) {
+                if (part.type() != pugi::node_element)
+                    continue;
+                attributes(part);
+                if (std::strcmp(part.name(), "NetInfo") != 0)
+                    continue;
+                for (const pugi::xml_node remote : part.children())
+                    if (remote.type() == pugi::node_element)
+                        seen += std::strlen(remote.attribute("RemoteIPAddr").value())
+                            + std::strlen(remote.attribute("RemotePort").value());
+            }
+        }
+        benchmark::DoNotOptimize(seen);
+    }
+}
+BENCHMARK(BM_PugixmlParseAndWalk);
 
 } // namespace
 

@@ -32,16 +32,25 @@ BOOL OnRasterRect(HDC dc, const RECT* rect, Paint paint)
     return paint(canvas, RasterRect(canvas, *rect));
 }
 
-BOOL FillWith(HDC dc, const RECT* rect, const Brush* brush, uint8_t rop3)
+// Fills the logical rectangles with the brush (black where none), each recorded as a fill of its own, on one canvas.
+BOOL FillEachWith(HDC dc, const RECT* rects, size_t count, const Brush* brush, uint8_t rop3)
 {
-    return OnRasterRect(dc, rect, [&](Canvas& canvas, const RECT& r) {
+    return OnRasterRect(dc, rects, [&](Canvas& canvas, const RECT& first) {
         PatternSource source = brush ? PatternSource(canvas, brush) : PatternSource::Solid(0xFF000000u);
-        if (r.right > r.left && r.bottom > r.top)
-            RecordFill(canvas, display::PageShape::Box(r.left, r.top, r.right, r.bottom), source, rop3 == 0xF0);
         SpanPainter painter(canvas, source, rop3);
-        painter.Rect(r.left, r.top, r.right, r.bottom);
+        for (size_t i = 0; i < count; ++i) {
+            const RECT r = i == 0 ? first : RasterRect(canvas, rects[i]);
+            if (r.right > r.left && r.bottom > r.top)
+                RecordFill(canvas, display::PageShape::Box(r.left, r.top, r.right, r.bottom), source, rop3 == 0xF0);
+            painter.Rect(r.left, r.top, r.right, r.bottom);
+        }
         return TRUE;
     });
+}
+
+BOOL FillWith(HDC dc, const RECT* rect, const Brush* brush, uint8_t rop3)
+{
+    return FillEachWith(dc, rect, 1, brush, rop3);
 }
 
 } // namespace
@@ -69,11 +78,16 @@ int FrameRect(HDC dc, const RECT* rect, HBRUSH brush)
     if (rect->right <= rect->left || rect->bottom <= rect->top)
         return 1;
     const RECT& r = *rect;
-    const RECT sides[4] = { { r.left, r.top, r.right, r.top + 1 }, { r.left, r.bottom - 1, r.right, r.bottom },
+    const RECT all[4] = { { r.left, r.top, r.right, r.top + 1 }, { r.left, r.bottom - 1, r.right, r.bottom },
         { r.left, r.top + 1, r.left + 1, r.bottom - 1 }, { r.right - 1, r.top + 1, r.right, r.bottom - 1 } };
-    for (const RECT& side : sides)
+    // The sides that have an inside, filled on one canvas: a frame is drawn often (every node box of a view).
+    RECT sides[4];
+    size_t count = 0;
+    for (const RECT& side : all)
         if (side.right > side.left && side.bottom > side.top)
-            FillWith(dc, &side, b.get(), 0xF0);
+            sides[count++] = side;
+    if (count > 0)
+        FillEachWith(dc, sides, count, b.get(), 0xF0);
     return 1;
 }
 

@@ -173,6 +173,65 @@ class CheckRatios(unittest.TestCase):
                     # Every file is judged, also those after a failing one.
                     self.assertEqual(out.getvalue().count('BM_Work / BM_Base'), names.count('good') + names.count('over'))
 
+    def test_a_quotient_over_its_limit_is_measured_twice_more_alone_and_judged_on_the_best(self):
+        import json
+        import tempfile
+        checker.GROWTH['bench_x'] = [('BM_Large', 'BM_LargeBase', 'BM_Work', 'BM_Base', 1.25)]
+        # A stand-in for the benchmark executable: each call writes the next scripted times of the benchmarks its
+        # filter names to the file it is given, and notes its filter.
+        fake = (
+            'import json, re, sys\n'
+            'args = dict(a[12:].split("=", 1) for a in sys.argv[1:] if a.startswith("--benchmark_"))\n'
+            'folder = sys.argv[1]\n'
+            'with open(folder + "/script.json") as f: script = json.load(f)\n'
+            'with open(folder + "/filters", "a") as f: f.write(args["filter"] + "\\n")\n'
+            'times = script.pop(0) if script else None\n'
+            'with open(folder + "/script.json", "w") as f: json.dump(script, f)\n'
+            'if times is None: sys.exit(1)\n'
+            'picked = [n for n in times if re.match(args["filter"], n)]\n'
+            'runs = [dict(name=n, run_name=n, run_type="iteration", real_time=times[n], time_unit="ns") for n in picked]\n'
+            'with open(args["out"], "w") as f: json.dump({"benchmarks": runs}, f)\n'
+        )
+        growth = {'BM_Large': 4, 'BM_LargeBase': 2, 'BM_Work': 2, 'BM_Base': 1}
+        cases = [
+            # (first ratio of BM_Work / BM_Base, ratios the measurements again give (None: that run fails), fails,
+            #  ratios printed)
+            (2.0, [5.0, 5.0], False, '2.000 (limit'),
+            (4.0, [3.5, 2.5], False, '4.000, 3.500, 2.500 (best 2.500)'),
+            (4.0, [3.5, 3.1], True, '4.000, 3.500, 3.100 (best 3.100)'),
+            (4.0, [None, 2.9], False, '4.000, inf, 2.900 (best 2.900)'),
+            (4.0, [None, None], True, '4.000, inf, inf (best 4.000)'),
+        ]
+        for first, again, fails, printed in cases:
+            with self.subTest(first=first, again=again), tempfile.TemporaryDirectory() as folder:
+                script = [None if r is None else {'BM_Work': r, 'BM_Base': 1} for r in again]
+                with open(os.path.join(folder, 'script.json'), 'w') as f:
+                    json.dump(script, f)
+                with open(os.path.join(folder, 'fake.py'), 'w') as f:
+                    f.write(fake)
+                results = os.path.join(folder, 'bench_x.json')
+                with open(results, 'w') as f:
+                    json.dump({'benchmarks': [run('BM_Work', first), run('BM_Base', 1)]
+                               + [run(n, t) for n, t in growth.items() if n not in ('BM_Work', 'BM_Base')]}, f)
+                sys.argv[1:] = ['--rerun', sys.executable, os.path.join(folder, 'fake.py'), folder, '--', results]
+                with contextlib.redirect_stdout(io.StringIO()) as out, self.assertRaises(SystemExit) as end:
+                    checker.main()
+                self.assertEqual(end.exception.code, 1 if fails else 0, out.getvalue())
+                line = next(l for l in out.getvalue().splitlines() if l.startswith('BM_Work / BM_Base'))
+                self.assertIn(printed, line)
+                filters = os.path.join(folder, 'filters')
+                ran = []
+                if os.path.exists(filters):
+                    with open(filters) as f:
+                        ran = f.read().split()
+                # Only the pair over its limit is measured again, alone; the growth within its limit is not.
+                self.assertEqual(len(ran), 0 if first <= 3.0 else 2)
+                for pattern in ran:
+                    self.assertRegex('BM_Work', pattern)
+                    self.assertRegex('BM_Base', pattern)
+                    self.assertNotRegex('BM_Large', pattern)
+                    self.assertNotRegex('BM_Work_extra', pattern)
+
 
 if __name__ == '__main__':
     unittest.main()
