@@ -20,7 +20,7 @@ namespace {
 // give a window back while the program ends.
 class WindowPool {
 public:
-    static constexpr size_t kMostKept = 48; // about 64 MB: the windows of a project of 20 filled networks
+    static constexpr size_t kMostKept = 64; // about 85 MB: the windows of a project of 20 filled networks
 
     // A window of size bytes, one given back where it is of the full size.
     static std::shared_ptr<BYTE[]> Take(size_t size, size_t fullSize)
@@ -106,19 +106,12 @@ void CProjectFileReader::Refill(UINT nBytes)
     }
     m_pCur = m_window.get();
     m_pEnd = m_pCur + unread;
-    // The window is filled, so that records keeping bytes of it leave few of its bytes unused.
-    for (;;) {
-        const size_t held = static_cast<size_t>(m_pEnd - m_pCur);
-        const size_t room = m_nWindow - held;
+    while (static_cast<size_t>(m_pEnd - m_pCur) < nBytes) {
+        const size_t room = m_nWindow - static_cast<size_t>(m_pEnd - m_pCur);
         const UINT want = static_cast<UINT>(std::min<ULONGLONG>({ m_nUnpulled, kPiece, room }));
-        if (want == 0 && held >= nBytes)
-            return;
         const UINT got = want == 0 ? 0 : m_pAr->Read(m_pEnd, want);
-        if (got == 0) {
-            if (held >= nBytes)
-                return;
-            ThrowEndOfFile(); // the file ended before the count it had at the start
-        }
+        if (got == 0) // the file ended before the count it had at the start
+            ThrowEndOfFile();
         m_nUnpulled -= std::min<ULONGLONG>(got, m_nUnpulled);
         m_pEnd += got;
     }
@@ -399,7 +392,7 @@ public:
         return Decode<F>(Next(sizeof(typename projectfile::Field<F>::Value)));
     }
     // As the reader's, against the bytes the file holds after the count.
-    int ReadCount(ULONGLONG nMinElementBytes)
+    [[gnu::always_inline]] int ReadCount(ULONGLONG nMinElementBytes)
     {
         const int count = Value<int>();
         Require(count >= 0 && static_cast<ULONGLONG>(count) * nMinElementBytes <= m_reader.m_nLeft - Size());
@@ -496,7 +489,7 @@ private:
     class FlatRecord {
     public:
         static constexpr bool kChecksOnly = true;
-        FlatRecord(AsWrittenCheck& check, size_t least)
+        [[gnu::always_inline]] FlatRecord(AsWrittenCheck& check, size_t least)
             : m_check(check)
             , m_p(check.Next(least))
             , m_end(m_p + least)

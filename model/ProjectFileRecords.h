@@ -488,17 +488,13 @@ void ModuleSlots(IO& io, Modules& modules)
             if constexpr (std::is_const_v<Modules>) {
                 io.WriteRaw(kZeros, kEmptySlot);
                 continue;
-            } else {
-                // The slots without storage from here on: those of them that are empty are passed in one look.
-                int n = 1;
-                while (m + n < modules.size() && !modules.HasStorage(m + n))
+            } else if (io.SkipZeroRuns(kEmptySlot, 1) == 1) {
+                // An empty slot: the empty ones after it, up to the next with storage, are passed in one look.
+                int n = 0;
+                while (m + 1 + n < modules.size() && !modules.HasStorage(m + 1 + n))
                     ++n;
-                const int empty = io.SkipZeroRuns(kEmptySlot, n);
-                if (empty == n) {
-                    m += n - 1;
-                    continue;
-                }
-                m += empty; // the first of them that holds a record
+                m += io.SkipZeroRuns(kEmptySlot, n);
+                continue;
             }
         }
         ModuleRecord(io, modules[m]);
