@@ -571,7 +571,6 @@ private:
     }
 
     // A text of a one-byte length: the longer length forms are written only for longer texts.
-
     [[gnu::always_inline]] void Text()
     {
         const BYTE length = *Next(1);
