@@ -117,11 +117,15 @@ RATIOS = {
     # Four sizing dock bars with 40 resizable bars in 10 rows against moving the same windows directly: at most 3x.
     'bench_size_dock': [('BM_SizeDockLayoutAfterResize', 'BM_MoveSameBarsDirectly', 3.0)],
     # Save and open at most 2x the plain write and read of the same bytes (limit 3x); their growth from 5 to 20
-    # networks is judged in GROWTH below.
+    # networks is judged in GROWTH below. The plant-shaped open, no block of which repeats another, is held to 2x
+    # itself: measured 1.8x at 20 networks and 2.8x at 5 (still over), against 14x and 2.8x before its kept blocks
+    # shared the reader's window, whose windows come back for the next read; the last 50 of 300 opens of it in one
+    # process at most 1.25x the first 50 (measured 0.5x to 0.9x).
     'bench_project_file': [
-        (f'BM_Project{op}{kind}{n}', f'BM_ProjectBaseline{base}{kind}{n}', 3.0)
+        (f'BM_Project{op}{kind}{n}', f'BM_ProjectBaseline{base}{kind}{n}',
+         2.0 if (op, kind) == ('Open', 'Plant') else 3.0)
         for op, base in (('Save', 'Write'), ('Open', 'Read')) for kind in ('Min', 'Full', 'Stations', 'Plant') for n in (5, 20)
-    ],
+    ] + [('BM_ProjectOpen300Last50', 'BM_ProjectOpen300First50', 1.25)],
     # The canvas's paint at most 3x (limit 4.5x) clearing the same off-screen size, drawing the same 64 icons from
     # memory at their places and copying the result to the window, whatever the icon table's size.
     'bench_canvas_paint': [

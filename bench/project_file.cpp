@@ -11,6 +11,7 @@
 //   the other nodes are new ones (about 2.3 MB a network);
 // - "plant": the full kind's sizes, but as in a real plant no two stations and no two nodes' stored parameter values
 //   are alike (their values, list entries and texts are the node's own), so the reader finds no block it read before.
+// The plant is also opened 300 times in a row in one document, its first 50 opens against its last 50.
 // The save follows an edit of every station: an unchanged station goes back as the bytes it was read from, which
 // would leave its records' own path untimed.
 // The save's disk flush is left out on both sides (the bench's document hands out files whose Flush does nothing):
@@ -28,13 +29,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -376,6 +380,62 @@ void BM_ProjectOpen(benchmark::State& state)
         }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * std::filesystem::file_size(path));
 }
+
+// Many opens of the plant in one process, one after another into one document: the first kTimedOpens and the last
+// kTimedOpens of kOpensInARow, each side timed alone, so that an open that leaves the allocator worse off for those
+// after it shows in the last. One row of opens gives both figures: whichever side runs first runs it and leaves the
+// other side's figure for that side's next run.
+constexpr int kOpensInARow = 300;
+constexpr int kTimedOpens = 50;
+
+// The seconds of the first and the last kTimedOpens opens of one row; false where an open failed.
+bool TimeOpensInARow(const std::string& path, double (&seconds)[2])
+{
+    seconds[0] = seconds[1] = 0;
+    CBenchDoc doc;
+    for (int i = 0; i < kOpensInARow; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        if (!doc.OnOpenDocument(path.c_str()) || doc.failed)
+            return false;
+        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+        if (i < kTimedOpens)
+            seconds[0] += took.count();
+        else if (i >= kOpensInARow - kTimedOpens)
+            seconds[1] += took.count();
+    }
+    return true;
+}
+
+// side 0: the first opens of a row, 1: the last.
+template <int side>
+void BM_ProjectOpensInARow(benchmark::State& state)
+{
+    static std::optional<double> left[2]; // a figure of a row the other side ran
+    const std::string& path = TheWorkload().Path(Kind::Plant, 20);
+    for (auto _ : state) {
+        double seconds[2];
+        if (left[side]) {
+            seconds[side] = *std::exchange(left[side], std::nullopt);
+        } else {
+            if (!TimeOpensInARow(path, seconds)) {
+                state.SkipWithError("the project did not open");
+                return;
+            }
+            left[1 - side] = seconds[1 - side];
+        }
+        state.SetIterationTime(seconds[side]);
+    }
+}
+BENCHMARK(BM_ProjectOpensInARow<0>)
+    ->Name("BM_ProjectOpen300First50")
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProjectOpensInARow<1>)
+    ->Name("BM_ProjectOpen300Last50")
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 // The physical floor of a save: the same bytes written with one write() to a new file that then replaces the
 // target, as the document's save does.

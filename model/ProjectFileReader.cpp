@@ -7,8 +7,64 @@
 #include <climits>
 #include <cstdint>
 #include <cstring>
+#include <mutex>
 #include <type_traits>
 #include <utility>
+#include <vector>
+
+namespace {
+
+// Windows outlive their reader where records keep bytes of them. Those of the full size that are given back are kept
+// for the next read, up to a bound, so that a project opened again reuses memory the process already has instead of
+// taking fresh pages from the system, which it clears, for every open. Made once and never destroyed: records may
+// give a window back while the program ends.
+class WindowPool {
+public:
+    static constexpr size_t kMostKept = 64; // about 85 MB: the windows of a project of 20 filled networks
+
+    // A window of size bytes, one given back where it is of the full size.
+    static std::shared_ptr<BYTE[]> Take(size_t size, size_t fullSize)
+    {
+        if (size != fullSize)
+            return std::make_shared_for_overwrite<BYTE[]>(size);
+        WindowPool& pool = The();
+        BYTE* bytes = nullptr;
+        {
+            std::lock_guard lock(pool.m_lock);
+            if (!pool.m_kept.empty()) {
+                bytes = pool.m_kept.back();
+                pool.m_kept.pop_back();
+            }
+        }
+        if (!bytes)
+            bytes = new BYTE[size];
+        return std::shared_ptr<BYTE[]>(bytes, [](BYTE* given) { The().Give(given); });
+    }
+
+private:
+    WindowPool() { m_kept.reserve(kMostKept); }
+    static WindowPool& The()
+    {
+        static WindowPool* const pool = new WindowPool;
+        return *pool;
+    }
+    void Give(BYTE* bytes)
+    {
+        {
+            std::lock_guard lock(m_lock);
+            if (m_kept.size() < kMostKept) {
+                m_kept.push_back(bytes);
+                return;
+            }
+        }
+        delete[] bytes;
+    }
+
+    std::mutex m_lock;
+    std::vector<BYTE*> m_kept;
+};
+
+} // namespace
 
 CProjectFileReader::CProjectFileReader(CArchive& ar)
     : m_pAr(&ar)
@@ -33,16 +89,21 @@ void CProjectFileReader::Refill(UINT nBytes)
 {
     if (!m_pAr)
         ThrowEndOfFile();
-    if (!m_window) {
-        // Not cleared: every byte is written before it is read, but for the tail a hash may read past a text. A file
-        // that fits in a piece and the most a peek looks ahead is held whole: a small one takes no more than it is.
-        m_nWindow = static_cast<size_t>(std::min<ULONGLONG>(m_nUnpulled, kPiece + kMaxPeek));
-        m_window.reset(new BYTE[m_nWindow + kOverRead]);
-        std::memset(m_window.get() + m_nWindow, 0, kOverRead);
-        m_pCur = m_pEnd = m_window.get();
-    }
     const size_t unread = static_cast<size_t>(m_pEnd - m_pCur);
-    std::memmove(m_window.get(), m_pCur, unread);
+    if (!m_window || m_window.use_count() > 1) {
+        // Records keep bytes of the window they were read from, which is then never written again: the unread
+        // bytes move to a new one. A file that fits in a piece and the most a peek looks ahead is held whole, and
+        // the last window of a file takes no more than is left of it. Not cleared: every byte is written before
+        // it is read, but for the tail a hash may read past a text.
+        m_nWindow = static_cast<size_t>(std::min<ULONGLONG>(unread + m_nUnpulled, kPiece + kMaxPeek));
+        std::shared_ptr<BYTE[]> window = WindowPool::Take(m_nWindow + kOverRead, kPiece + kMaxPeek + kOverRead);
+        std::memset(window.get() + m_nWindow, 0, kOverRead);
+        if (unread != 0)
+            std::memcpy(window.get(), m_pCur, unread);
+        m_window = std::move(window);
+    } else {
+        std::memmove(m_window.get(), m_pCur, unread);
+    }
     m_pCur = m_window.get();
     m_pEnd = m_pCur + unread;
     while (static_cast<size_t>(m_pEnd - m_pCur) < nBytes) {
@@ -77,20 +138,24 @@ void CProjectFileReader::CopyOut(BYTE* out, size_t length)
         std::memcpy(out, Take(static_cast<UINT>(length)), length);
 }
 
-bool CProjectFileReader::SkipZeros(UINT nBytes)
+bool CProjectFileReader::SkipZeros(UINT nBytes) { return SkipZeroRuns(nBytes, 1) == 1; }
+
+int CProjectFileReader::SkipZeroRuns(UINT nBytes, int nRuns)
 {
-    if (nBytes > m_nLeft || nBytes > kMaxTake)
-        return false;
-    if (nBytes > static_cast<size_t>(m_pEnd - m_pCur))
-        Refill(nBytes);
-    BYTE any = 0;
-    for (UINT i = 0; i < nBytes; ++i)
-        any |= m_pCur[i];
-    if (any != 0)
-        return false;
-    m_pCur += nBytes;
-    m_nLeft -= nBytes;
-    return true;
+    if (nBytes == 0 || nRuns <= 0)
+        return 0;
+    // Only runs that are whole in the file and within a take are looked at.
+    const ULONGLONG reach = std::min<ULONGLONG>({ ULONGLONG { nBytes } * static_cast<ULONGLONG>(nRuns), m_nLeft,
+        ULONGLONG { kMaxTake } });
+    const size_t size = static_cast<size_t>(reach - reach % nBytes);
+    if (size == 0)
+        return 0;
+    if (size > static_cast<size_t>(m_pEnd - m_pCur))
+        Refill(static_cast<UINT>(size));
+    const size_t runs = projectfile::LeadingZeroBytes(m_pCur, size) / nBytes;
+    m_pCur += runs * nBytes;
+    m_nLeft -= runs * nBytes;
+    return static_cast<int>(runs);
 }
 
 const CString& CProjectFileReader::FileName() const
@@ -214,10 +279,18 @@ template <class Array>
 void CProjectFileReader::KeepNextBytes(Array& records, size_t size)
 {
     Need(size);
-    // Not cleared: every byte is written.
-    std::shared_ptr<BYTE[]> bytes = std::make_shared_for_overwrite<BYTE[]>(size + kOverRead);
-    std::memcpy(bytes.get(), Take(static_cast<UINT>(size)), size);
-    std::memset(bytes.get() + size, 0, kOverRead);
+    const BYTE* const taken = Take(static_cast<UINT>(size));
+    std::shared_ptr<const BYTE[]> bytes;
+    if (m_window) {
+        // The records share the window, which has kOverRead readable bytes after anything in it.
+        bytes = std::shared_ptr<const BYTE[]>(m_window, taken);
+    } else {
+        // Not cleared: every byte is written.
+        std::shared_ptr<BYTE[]> copy = std::make_shared_for_overwrite<BYTE[]>(size + kOverRead);
+        std::memcpy(copy.get(), taken, size);
+        std::memset(copy.get() + size, 0, kOverRead);
+        bytes = std::move(copy);
+    }
     if (!m_keptTexts)
         m_keptTexts = std::make_shared<CProjectTextTable>();
     auto& recent = m_keptRecent[kKeptKind<Array>];
@@ -301,42 +374,25 @@ public:
     template <class... F, class... M>
     void Fields(projectfile::Fields<F...>, M&&... members)
     {
-        (Field<F>(std::forward<M>(members)), ...);
+        if constexpr (sizeof...(F) > 1 && (kFlat<F, M> && ...)) {
+            FlatRecord record(*this, projectfile::Fields<F...>::kLeastBytes);
+            (CheckField<F>(record, std::forward<M>(members)), ...);
+        } else {
+            (CheckField<F>(*this, std::forward<M>(members)), ...);
+        }
     }
     template <class F, class M>
     [[gnu::always_inline]] void Field(M&& member)
     {
-        using Value = typename projectfile::Field<F>::Value;
-        using Member = std::remove_cvref_t<M>;
-        if constexpr (requires { member.template Check<F>(*this); }) {
-            member.template Check<F>(*this);
-        } else if constexpr (requires { member.template Read<F>(*this); }) {
-            member.template Read<F>(*this);
-        } else if constexpr (std::is_same_v<F, projectfile::Text>) {
-            Text();
-        } else if constexpr (std::is_array_v<Value>) {
-            // Every value as it is. Kept where a record reads it back (a description's counts).
-            static_assert(std::is_array_v<Member> && sizeof(Member) == sizeof(Value));
-            const BYTE* p = Next(sizeof(Value));
-            if constexpr (!std::is_const_v<std::remove_reference_t<M>>)
-                std::memcpy(member, p, sizeof(Value));
-        } else {
-            static_assert(!std::is_same_v<F, projectfile::Count>, "a count is read with the elements it counts");
-            const Value value = this->Value<F>();
-            Require(static_cast<Value>(static_cast<Member>(value)) == value);
-        }
+        CheckField<F>(*this, std::forward<M>(member));
     }
     template <class F>
     [[gnu::always_inline]] typename projectfile::Field<F>::Value Value()
     {
-        using Value = typename projectfile::Field<F>::Value;
-        static_assert(sizeof(Value) == projectfile::Field<F>::kLeastBytes);
-        Value value;
-        std::memcpy(&value, Next(sizeof(Value)), sizeof(Value));
-        return value;
+        return Decode<F>(Next(sizeof(typename projectfile::Field<F>::Value)));
     }
     // As the reader's, against the bytes the file holds after the count.
-    int ReadCount(ULONGLONG nMinElementBytes)
+    [[gnu::always_inline]] int ReadCount(ULONGLONG nMinElementBytes)
     {
         const int count = Value<int>();
         Require(count >= 0 && static_cast<ULONGLONG>(count) * nMinElementBytes <= m_reader.m_nLeft - Size());
@@ -390,16 +446,19 @@ public:
             --n;
         }
     }
-    bool SkipZeros(UINT nBytes)
+    // As the reader's, over the bytes in the file and within the window's reach.
+    int SkipZeroRuns(UINT nBytes, int nRuns)
     {
-        if (nBytes > static_cast<size_t>(m_pSeenEnd - m_p) && !See(nBytes))
-            return false;
-        if (std::memcmp(m_p, projectfile::kZeros, nBytes) != 0) {
-            m_bAnyRecord = true;
-            return false;
-        }
-        m_p += nBytes;
-        return true;
+        const size_t at = Size();
+        size_t size = std::min<size_t>(size_t { nBytes } * static_cast<size_t>(std::max(nRuns, 0)),
+            static_cast<size_t>(std::min<ULONGLONG>(m_reader.m_nLeft - at, kMaxPeek - std::min(at, kMaxPeek))));
+        size -= nBytes == 0 ? size : size % nBytes;
+        if (size == 0 || (size > static_cast<size_t>(m_pSeenEnd - m_p) && !See(size)))
+            return 0;
+        const int runs = static_cast<int>(projectfile::LeadingZeroBytes(m_p, size) / nBytes);
+        m_p += static_cast<size_t>(runs) * nBytes;
+        m_bAnyRecord |= runs < nRuns;
+        return runs;
     }
     [[noreturn]] void ThrowInvalid() const { throw Refused {}; }
     [[gnu::always_inline]] void Require(bool pass) const
@@ -409,6 +468,108 @@ public:
     }
 
 private:
+    // A field of a size of its own whose member takes it as it is, or whose form looks at its bytes alone; or a text.
+    template <class F, class M>
+    static constexpr bool kFlat = [] {
+        using Value = typename projectfile::Field<F>::Value;
+        using Member = std::remove_cvref_t<M>;
+        if constexpr (std::is_same_v<F, projectfile::Count>)
+            return false;
+        else if constexpr (requires { Member::kFieldBytesOnly; })
+            return sizeof(Value) == projectfile::Field<F>::kLeastBytes;
+        else if constexpr (requires(Member& member, AsWrittenCheck& check) { member.template Check<F>(check); }
+            || requires(Member& member, AsWrittenCheck& check) { member.template Read<F>(check); })
+            return false;
+        else
+            return std::is_same_v<F, projectfile::Text> || sizeof(Value) == projectfile::Field<F>::kLeastBytes;
+    }();
+
+    // A record of flat fields: its least bytes are bounded in one step, and each text's characters in one more,
+    // rather than every field on its own.
+    class FlatRecord {
+    public:
+        static constexpr bool kChecksOnly = true;
+        [[gnu::always_inline]] FlatRecord(AsWrittenCheck& check, size_t least)
+            : m_check(check)
+            , m_p(check.Next(least))
+            , m_end(m_p + least)
+        {
+        }
+        template <class F>
+        [[gnu::always_inline]] typename projectfile::Field<F>::Value Value()
+        {
+            return Decode<F>(Next(sizeof(typename projectfile::Field<F>::Value)));
+        }
+        template <class F, class M>
+        void Field(M&& member)
+        {
+            CheckField<F>(*this, std::forward<M>(member));
+        }
+        void Require(bool pass) const { m_check.Require(pass); }
+        [[noreturn]] void ThrowInvalid() const { m_check.ThrowInvalid(); }
+        // Within the least bytes.
+        [[gnu::always_inline]] const BYTE* Next(size_t n)
+        {
+            const BYTE* p = m_p;
+            m_p += n;
+            return p;
+        }
+        // The characters stand between the length byte and the rest of the least bytes, which the check has passed:
+        // as many bytes after those are bounded (the window may move for them).
+        [[gnu::always_inline]] void Text()
+        {
+            const BYTE length = *Next(1);
+            if (length == 0xFF)
+                ThrowInvalid();
+            if (length == 0)
+                return;
+            const size_t rest = static_cast<size_t>(m_end - m_p);
+            const BYTE* const after = m_check.Next(length);
+            m_p = after - rest + length;
+            m_end = after + length;
+        }
+
+    private:
+        AsWrittenCheck& m_check;
+        const BYTE* m_p;   // the next byte of the record
+        const BYTE* m_end; // the end of the bytes bounded so far
+    };
+
+    template <class F>
+    [[gnu::always_inline]] static typename projectfile::Field<F>::Value Decode(const BYTE* p)
+    {
+        using Value = typename projectfile::Field<F>::Value;
+        static_assert(sizeof(Value) == projectfile::Field<F>::kLeastBytes);
+        Value value;
+        std::memcpy(&value, p, sizeof(Value));
+        return value;
+    }
+
+    // A field through c: this check, or a flat record of it.
+    template <class F, class C, class M>
+    [[gnu::always_inline]] static void CheckField(C& c, M&& member)
+    {
+        using Value = typename projectfile::Field<F>::Value;
+        using Member = std::remove_cvref_t<M>;
+        if constexpr (requires { member.template Check<F>(c); }) {
+            member.template Check<F>(c);
+        } else if constexpr (requires { member.template Read<F>(c); }) {
+            member.template Read<F>(c);
+        } else if constexpr (std::is_same_v<F, projectfile::Text>) {
+            c.Text();
+        } else if constexpr (std::is_array_v<Value>) {
+            // Every value as it is. Kept where a record reads it back (a description's counts).
+            static_assert(std::is_array_v<Member> && sizeof(Member) == sizeof(Value));
+            const BYTE* p = c.Next(sizeof(Value));
+            if constexpr (!std::is_const_v<std::remove_reference_t<M>>)
+                std::memcpy(member, p, sizeof(Value));
+        } else {
+            static_assert(!std::is_same_v<F, projectfile::Count>, "a count is read with the elements it counts");
+            const Value value = c.template Value<F>();
+            c.Require(static_cast<Value>(static_cast<Member>(value)) == value);
+        }
+    }
+
     // A text of a one-byte length: the longer length forms are written only for longer texts.
     [[gnu::always_inline]] void Text()
     {

@@ -57,6 +57,8 @@ public:
     void ReadRaw(void* buffer, UINT length);
     // Takes the next nBytes when every one of them is 0, and tells whether it did; nothing is taken otherwise.
     bool SkipZeros(UINT nBytes);
+    // Takes the runs of nBytes zero bytes that come next, up to nRuns of them, and tells how many it took.
+    int SkipZeroRuns(UINT nBytes, int nRuns);
     // A count of elements that take at least nMinElementBytes each; a negative count, or one the rest of the file
     // cannot hold, is a format error.
     int ReadCount(ULONGLONG nMinElementBytes);
@@ -234,7 +236,7 @@ private:
     CArchive* m_pAr; // none where the bytes are in memory
     ULONGLONG m_nLeft;
     ULONGLONG m_nUnpulled; // what the archive still holds
-    std::unique_ptr<BYTE[]> m_window;
+    std::shared_ptr<BYTE[]> m_window; // shared with the records kept as its bytes
     size_t m_nWindow = 0;
     BYTE* m_pCur = nullptr;
     BYTE* m_pEnd = nullptr;

@@ -6,7 +6,9 @@
 // A third side checks bytes before the reader keeps them instead of records (AsReadRecords.h): it walks them by the
 // same lists, into records of its own, and passes them only where the writer would put down the records read from
 // them byte for byte. The members below that the file keeps in a form of their own say, in Check, which bytes those
-// are; a plain field passes where its value fits its member, a text where its length is a single byte.
+// are, and those that look at their own field's bytes alone say so (kFieldBytesOnly), so that a record of them and of
+// plain fields is bounded in one step; a plain field passes where its value fits its member, a text where its length
+// is a single byte.
 //
 // Leaves come first: each record stands before the records that hold it.
 #pragma once
@@ -17,6 +19,8 @@
 #include "model/ProjectFileLayout.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <iterator>
 #include <memory>
 #include <type_traits>
@@ -30,6 +34,21 @@ using Layout = CProjectFileLayout;
 // Runs of records that hold nothing but their defaults are this many zero bytes or fewer in the file.
 inline constexpr BYTE kZeros[2048] = {};
 
+// How many of the n bytes at p are zero before the first that is not (n where all are).
+inline size_t LeadingZeroBytes(const BYTE* p, size_t n)
+{
+    size_t i = 0;
+    for (; i + 32 <= n; i += 32) {
+        std::uint64_t words[4];
+        std::memcpy(words, p + i, sizeof words);
+        if ((words[0] | words[1] | words[2] | words[3]) != 0)
+            break;
+    }
+    while (i < n && p[i] == 0)
+        ++i;
+    return i;
+}
+
 // ---- members the file keeps in a form of its own ----
 // Each stands in a field list in the place of its member and reads that field itself. The writer asks a form that
 // puts down one value for it (Written); the others write their field and what follows it themselves (Write).
@@ -37,6 +56,7 @@ inline constexpr BYTE kZeros[2048] = {};
 // A flag: the reader folds any value but 0 to 1; the writer puts down what the member holds.
 template <class T>
 struct Flag {
+    static constexpr bool kFieldBytesOnly = true; // its check looks at its field's bytes and at nothing else
     T& value;
     template <class F, class In>
     void Read(In& in)
@@ -60,6 +80,7 @@ Flag(T&) -> Flag<T>;
 inline constexpr int kDRegisterLimit = 1 << 24;
 template <class T>
 struct DRegisters {
+    static constexpr bool kFieldBytesOnly = true;
     T& value;
     static bool Sound(int v) { return v >= -kDRegisterLimit && v <= kDRegisterLimit; }
     template <class F, class In>
@@ -91,6 +112,7 @@ DRegisters(T&) -> DRegisters<T>;
 // A port's mode, which the file counts from 1: 1 is MODBUS, anything else the command protocol (written as 2).
 template <class T>
 struct ModeFromOne {
+    static constexpr bool kFieldBytesOnly = true;
     T& mode;
     template <class F, class In>
     void Read(In& in)
@@ -460,12 +482,18 @@ template <class IO, class Modules>
 void ModuleSlots(IO& io, Modules& modules)
 {
     static_assert(Layout::kMinModuleBytes <= sizeof(kZeros));
+    constexpr UINT kEmptySlot = static_cast<UINT>(Layout::kMinModuleBytes);
     for (int m = 0; m < modules.size(); ++m) {
         if (!modules.HasStorage(m)) {
             if constexpr (std::is_const_v<Modules>) {
-                io.WriteRaw(kZeros, static_cast<UINT>(Layout::kMinModuleBytes));
+                io.WriteRaw(kZeros, kEmptySlot);
                 continue;
-            } else if (io.SkipZeros(static_cast<UINT>(Layout::kMinModuleBytes))) {
+            } else if (io.SkipZeroRuns(kEmptySlot, 1) == 1) {
+                // An empty slot: the empty ones after it, up to the next with storage, are passed in one look.
+                int n = 0;
+                while (m + 1 + n < modules.size() && !modules.HasStorage(m + 1 + n))
+                    ++n;
+                m += io.SkipZeroRuns(kEmptySlot, n);
                 continue;
             }
         }
