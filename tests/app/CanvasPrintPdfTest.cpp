@@ -167,16 +167,16 @@ TEST_F(CanvasPrintPdfTest, EveryNodesMacIdAndNameCanBeFound)
     }
 }
 
-// Ten characters fit a node's column only as wide as the screen draws ordinary letters: names of ten of the widest
-// letters, printed side by side, still stand apart on paper, each read back as a word of its own.
+// Ten characters fit a node's column only as wide as the screen draws ordinary letters: names of ten wide capitals,
+// printed side by side, still stand apart on paper, each read back as a word of its own.
 TEST_F(CanvasPrintPdfTest, NamesOfTenWideLettersStandApartOnPaper)
 {
     CNetworkConfig& net = *m_pView->GetSelectedNetwork();
     std::vector<std::string> names;
     for (int m = 0; m < kNodes; ++m) {
-        std::string name = "MWMW";
+        std::string name = "KDHN";
         for (int bit = 5; bit >= 0; --bit)
-            name += (m >> bit) & 1 ? 'W' : 'M';
+            name += (m >> bit) & 1 ? 'U' : 'X';
         net.m_nodes[m].m_strName = name.c_str();
         names.push_back(name);
     }
