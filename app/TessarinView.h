@@ -155,8 +155,9 @@ public:
     void MatchNodeWithEds(BYTE nMacId, BOOL bTransferNetwork);
     // The Output line (code 101) and then the box of a network without room for another node.
     void ReportNetworkFull();
-    // The Output line (code 111) naming a node whose changed connections took it out of its scan list.
-    void ReportLeftScanList(BYTE nMacId, const CNodeConfig& node);
+    // The Output line (code 111) naming a node that left its scan list, so that the user maps it again: its
+    // connections changed, or (nFormerMacId 0-63) it moved there from that MAC ID.
+    void ReportLeftScanList(BYTE nMacId, const CNodeConfig& node, int nFormerMacId = -1);
     // Gives the selected network's node the default I/O connection of the EDS file. Always 1.
     int SetDefaultPollConnection(BYTE nMacId, CString strEdsFile);
     // A device found at a MAC ID not on the selected network's canvas joins as one dropped from the Device List

@@ -10,6 +10,8 @@
 #include "model/TessarinDoc.h"
 #include "resources/resource.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr COLORREF kHeaderText = RGB(3, 28, 248);
@@ -41,6 +43,45 @@ void Line(CDC* pDC, int x1, int y1, int x2, int y2)
 {
     pDC->MoveTo(x1, y1);
     pDC->LineTo(x2, y2);
+}
+
+// A name line starts 35 units left of its drop line, and the next node's 100 units further: a line keeps a blank's
+// width of that column free, so that neighbouring names stand apart.
+constexpr int kNameColumn = 100;
+constexpr int kNameGap = 4;
+constexpr int kSmallestNameHeight = 6;
+
+// Ten characters fit the column in the canvas font as the screen draws it, but not every ten: wide letters, and the
+// same letters on a printer or a reduced preview page, whose advances are not the screen's. A line as wide as it is
+// drawn there (the device that draws it, not the one it is measured on) that takes more than its column is drawn in
+// the same face made smaller until it fits.
+void DrawNameLine(CDC* pDC, int x, int y, const CString& line)
+{
+    const int room = kNameColumn - kNameGap;
+    const int width = pDC->GetOutputTextExtent(line).cx;
+    LOGFONT lf {};
+    CFont* pCurrent = pDC->GetCurrentFont();
+    if (width <= room || pCurrent == nullptr || pCurrent->GetLogFont(&lf) == 0 || lf.lfHeight == 0) {
+        pDC->TextOut(x, y, line);
+        return;
+    }
+    const LONG sign = lf.lfHeight < 0 ? -1 : 1;
+    const LONG full = lf.lfHeight * sign;
+    LONG height = std::max<LONG>(kSmallestNameHeight, std::min(full - 1, full * room / width));
+    CFont smaller;
+    for (;; --height) {
+        lf.lfHeight = height * sign;
+        smaller.DeleteObject();
+        smaller.CreateFontIndirect(&lf);
+        CFont* pOld = pDC->SelectObject(&smaller);
+        const bool fits = pDC->GetOutputTextExtent(line).cx <= room;
+        if (fits || height <= kSmallestNameHeight) {
+            pDC->TextOut(x, y, line);
+            pDC->SelectObject(pOld);
+            return;
+        }
+        pDC->SelectObject(pOld);
+    }
 }
 
 } // namespace
@@ -174,7 +215,7 @@ void CTessarinView::DrawNode(CDC* pDC, int x, int y, BYTE nMacId)
     pDC->TextOut(x - 20, y + 25, macId);
     const std::vector<CString> lines = LayoutNodeName(node.m_strName);
     for (size_t k = 0; k < lines.size(); ++k)
-        pDC->TextOut(x - 35, y + 110 + 20 * static_cast<int>(k), lines[k]);
+        DrawNameLine(pDC, x - 35, y + 110 + 20 * static_cast<int>(k), lines[k]);
     pDC->SelectObject(pOldPen);
 }
 

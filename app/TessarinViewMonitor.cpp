@@ -43,8 +43,9 @@ constexpr int kCommandFrameOverhead = 15;
 constexpr int kCommandReplyWords = 5;
 constexpr int kCommandLengthAt = 5;
 constexpr int kCommandReplyCarried = 2 * kCommandReplyWords - (kCommandLengthAt + 1);
-// The Message Output line of an answer longer than the family's read.
-constexpr int kReplyCutCode = 111;
+// The Message Output line of an answer longer than the family's read; a code of its own, shared with no other
+// kind of line.
+constexpr int kReplyCutCode = 121;
 // A reply read answered by another command is tolerated longer than a wrong block.
 constexpr int kMaxOtherCommandSends = 7;
 

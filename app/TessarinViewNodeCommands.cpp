@@ -222,6 +222,7 @@ void CTessarinView::OnEditProperties()
     GetDocument()->SetModifiedFlag();
 
     const BYTE n = dlg.m_nMacId;
+    bool addressChanged = false;
     if (n != a) {
         if (n >= CNetworkConfig::kNodeCount || !IsNodeAddressFree(n)) {
             const bool invalid = n >= CNetworkConfig::kNodeCount;
@@ -236,6 +237,7 @@ void CTessarinView::OnEditProperties()
             pNetwork->m_canvasOrder[p] = n;
             moved.m_bInScanList = 0;
             moved.m_strIcon = icon;
+            addressChanged = true;
         }
     }
 
@@ -249,15 +251,22 @@ void CTessarinView::OnEditProperties()
     if (dlg.m_nCosOrCyclic >= 0)
         r.m_bCyclic = static_cast<BYTE>(dlg.m_nCosOrCyclic);
     fieldlist::Assign(PropertyFields(r), PropertyFields(std::as_const(dlg)));
-    if (mapped && (leftInDialog || connectionsChanged))
+    // One line, however many reasons: the scanner's entry is at the old address, the node now at the new one.
+    if (mapped && addressChanged)
+        ReportLeftScanList(mac, r, a);
+    else if (mapped && (leftInDialog || connectionsChanged))
         ReportLeftScanList(mac, r);
     Invalidate();
 }
 
-void CTessarinView::ReportLeftScanList(BYTE nMacId, const CNodeConfig& node)
+void CTessarinView::ReportLeftScanList(BYTE nMacId, const CNodeConfig& node, int nFormerMacId)
 {
     // Its bytes in the scanner's tables are free again: the user maps it anew.
     CString text;
-    text.Format(CString(MAKEINTRESOURCE(IDS_NODE_LEFT_SCAN_LIST)), nMacId, static_cast<const char*>(node.m_strName));
+    if (nFormerMacId >= 0)
+        text.Format(CString(MAKEINTRESOURCE(IDS_NODE_MOVED_OFF_SCAN_LIST)), nMacId,
+            static_cast<const char*>(node.m_strName), nFormerMacId);
+    else
+        text.Format(CString(MAKEINTRESOURCE(IDS_NODE_LEFT_SCAN_LIST)), nMacId, static_cast<const char*>(node.m_strName));
     AddOutputMessage(kCodeLeftScanList, text);
 }

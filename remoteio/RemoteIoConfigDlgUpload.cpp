@@ -15,8 +15,9 @@ namespace {
 
 using enum stationrequest::State;
 
-// The Message Output code of an upload that found no module stored.
-constexpr int kNothingStoredCode = 111;
+// The Message Output code of an upload that found no module stored; a code of its own, shared with no other kind
+// of line.
+constexpr int kNothingStoredCode = 122;
 
 } // namespace
 

@@ -228,6 +228,7 @@
 #define IDS_ADDRESS_USED 61460
 #define IDS_NO_NODE_SELECTED 61465
 #define IDS_NODE_LEFT_SCAN_LIST 41320 // the program's own: changed connections took a node out of its scan list
+#define IDS_NODE_MOVED_OFF_SCAN_LIST 41340 // the program's own: a new MAC ID took a node out of its scan list
 #define IDS_COS_OUT_SIZE_INVALID 61601
 
 #define IDD_NODE_CONFIG 132

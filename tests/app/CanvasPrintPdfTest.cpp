@@ -167,6 +167,34 @@ TEST_F(CanvasPrintPdfTest, EveryNodesMacIdAndNameCanBeFound)
     }
 }
 
+// Ten characters fit a node's column only as wide as the screen draws ordinary letters: names of ten wide capitals,
+// printed side by side, still stand apart on paper, each read back as a word of its own.
+TEST_F(CanvasPrintPdfTest, NamesOfTenWideLettersStandApartOnPaper)
+{
+    CNetworkConfig& net = *m_pView->GetSelectedNetwork();
+    std::vector<std::string> names;
+    for (int m = 0; m < kNodes; ++m) {
+        std::string name = "KDHN";
+        for (int bit = 5; bit >= 0; --bit)
+            name += (m >> bit) & 1 ? 'U' : 'X';
+        net.m_nodes[m].m_strName = name.c_str();
+        names.push_back(name);
+    }
+    const std::string pdf = PrintToPdf();
+    ASSERT_EQ(PrintCapture::CountPdfPages(pdf), 2);
+    std::set<std::string> words;
+    std::string text;
+    for (int page = 1; page <= 2; ++page) {
+        const std::string pageText = PrintCapture::PdfText(pdf, page, true);
+        text += pageText;
+        std::istringstream in(pageText);
+        for (std::string word; in >> word;)
+            words.insert(word);
+    }
+    for (const std::string& name : names)
+        EXPECT_TRUE(words.count(name)) << name << " in:\n" << text;
+}
+
 TEST_F(CanvasPrintPdfTest, PagesAreSmallDrawingsWithTheIconsAsTheirOnlyPictures)
 {
     const std::string pdf = PrintToPdf();

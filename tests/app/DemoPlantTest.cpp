@@ -524,7 +524,7 @@ TEST_F(DemoPlantTest, TheStationEditorsUploadAtMac5BringsTheStationBack)
     EXPECT_EQ(racks[1], 3) << "a 4-slot extension rack";
     EXPECT_EQ(ids, (std::vector<int> { 0x0801, 0x0802, 0x1001, 0x5841, 0x0801, 0, 0, 0, 0x1002, 0x1801, 0, 0 }));
     for (const std::string& line : OutputLines())
-        EXPECT_EQ(line.rfind("111 ", 0), std::string::npos) << line;
+        EXPECT_EQ(line.rfind("122 ", 0), std::string::npos) << line;
     // The description lists each rack's modules in slot order.
     const auto listed = [&](int first, int count) {
         std::string list;

@@ -402,7 +402,7 @@ TEST_F(CommandExplicitTest, TheBlockIsWrittenTheStatusPolledAndFiveWordsRead)
     EXPECT_EQ(ReplyData(), "01 02 03 04");
     const std::vector<std::string> lines = OutputLines();
     ASSERT_EQ(lines.size(), linesBefore + 1);
-    EXPECT_EQ(lines.back(), "111 The device answered 6 data bytes; this PLC family carries only the first 4, shown in "
+    EXPECT_EQ(lines.back(), "121 The device answered 6 data bytes; this PLC family carries only the first 4, shown in "
                             "the response.");
     ExplicitMailbox::Consume();
 

@@ -24,6 +24,7 @@
 
 #include <poll.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace {
@@ -323,21 +324,26 @@ TEST_F(MainFrameCommands, TheShippedHelpDocumentsOpen)
 }
 
 // F1 on a desktop of the test's own that has a program for the HTML manual, through the real opener, which tells
-// the test its pid through a FIFO: one that keeps running (a viewer in the foreground) and one that fails a moment
-// later both leave the program answering at once with no box, the first still running when the test reads its pid;
-// a desktop with no program for the manual's type runs nothing and names the manual that is there.
+// the test its pid through a FIFO: one that keeps running (a viewer in the foreground) and one that fails once F1
+// has returned both leave the program answering at once, the opener still running when the test reads its pid; the
+// failing one is let go and has ended before the test looks for a box, and none comes. A desktop with no program for
+// the manual's type runs nothing and names the manual that is there.
 TEST_F(MainFrameCommands, F1NeverWaitsForTheOpenerAndNamesAManualNoProgramOpens)
 {
     const std::string fifo = testsupport::Folders().root + "/opener-pid";
+    const std::string release = testsupport::Folders().root + "/opener-release";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    ASSERT_EQ(::mkfifo(release.c_str(), 0600), 0);
     const struct Case {
         const char* name;
         std::string opener;
         bool program; // the desktop has one for text/html
+        bool fails;   // the opener fails when the test lets it go; otherwise it runs until killed
     } cases[] = {
-        { "a viewer that keeps running", "echo $$ > '" + fifo + "'; exec sleep 10", true },
-        { "an opener that fails after a delay", "echo $$ > '" + fifo + "'; sleep 2; exit 3", true },
-        { "no program for the type", "echo $$ > '" + fifo + "'; exit 3", false },
+        { "a viewer that keeps running", "echo $$ > '" + fifo + "'; exec sleep 10", true, false },
+        { "an opener that fails after a delay", "echo $$ > '" + fifo + "'; read word < '" + release + "'; exit 3", true,
+            true },
+        { "no program for the type", "echo $$ > '" + fifo + "'; exit 3", false, false },
     };
     std::ofstream(std::filesystem::path(testsupport::Folders().program) / "Veltrane-en.html") << "manual";
     theApp.m_language.m_wProgramLangId = 0x0409;
@@ -372,7 +378,24 @@ TEST_F(MainFrameCommands, F1NeverWaitsForTheOpenerAndNamesAManualNoProgramOpens)
             std::string pidField, command, state;
             stat >> pidField >> command >> state;
             EXPECT_TRUE(!state.empty() && state != "Z" && state != "X") << "the opener had ended before F1 returned";
-            ::kill(pid, SIGKILL);
+            if (c.fails) {
+                // Let it fail now, and see it gone before looking for a box: its end is news to nobody.
+                const int ended = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+                ASSERT_GE(ended, 0);
+                const int go = ::open(release.c_str(), O_RDWR | O_NONBLOCK);
+                ASSERT_GE(go, 0);
+                ASSERT_EQ(::write(go, "go\n", 3), 3);
+                pollfd gone { ended, POLLIN, 0 };
+                EXPECT_EQ(::poll(&gone, 1, 60000), 1) << "the opener never ended";
+                ::close(go);
+                ::close(ended);
+                Pump();
+                VirtualClock::Advance(1000);
+                Pump();
+                EXPECT_TRUE(MessageBoxScript::Shown().empty());
+            } else {
+                ::kill(pid, SIGKILL);
+            }
         }
         ::close(pidFd);
     }

@@ -129,7 +129,8 @@ TEST_F(NodePropertiesTest, AFreeAddressMovesTheNodeAndKeepsItsPlace)
     EXPECT_EQ(target.m_params[0].m_nValue, 44);
     EXPECT_EQ(old.m_nPollInStart, 12);
     EXPECT_EQ(old.m_nHeartbeat, 250);
-    EXPECT_TRUE(OutputLines().empty());
+    EXPECT_EQ(OutputLines(), std::vector<std::string> { "111 | Node 09 Drive left the scan list: its MAC ID changed from "
+                                                        "05. Map it again in the Scanner Module Configuration." });
 }
 
 TEST_F(NodePropertiesTest, AnInvalidOrTakenAddressIsRefusedAndTheOtherEditsApply)
@@ -176,26 +177,32 @@ TEST_F(NodePropertiesTest, OnlyConnectionChangesTakeTheNodeOutOfTheScanList)
         UINT control;
         const char* typed; // empty: tick the box instead
         BYTE inListAfter;
+        const char* line; // the Output line of a node that left its scan list
     };
+    constexpr const char* kMovedLine = "111 | Node 09 Valve left the scan list: its MAC ID changed from 05. Map it "
+                                       "again in the Scanner Module Configuration.";
     const Case cases[] = {
-        { IDC_HEARTBEAT, "1000", 1 },
-        { IDC_ACK_TIMEOUT, "20", 1 },
-        { IDC_NAME, "Renamed", 1 },
-        { IDC_CYCLIC, "", 1 },
-        { IDC_KEY_VENDOR, "", 1 },
-        { IDC_POLL_IN_SIZE, "6", 0 },
-        { IDC_POLL_OUT_SIZE, "6", 0 },
-        { IDC_STROBE_IN_SIZE, "1", 0 },
-        { IDC_COS_IN_SIZE, "3", 0 },
-        { IDC_COS_OUT_SIZE, "3", 0 },
-        { IDC_POLLED, "", 0 },
-        { IDC_STROBED, "", 0 },
-        { IDC_COS_CYCLIC, "", 0 },
+        // The scanner's entry stays at the old address: the node moved out of its scan list.
+        { IDC_ADDRESS, "9", 0, kMovedLine },
+        { IDC_HEARTBEAT, "1000", 1, nullptr },
+        { IDC_ACK_TIMEOUT, "20", 1, nullptr },
+        { IDC_NAME, "Renamed", 1, nullptr },
+        { IDC_CYCLIC, "", 1, nullptr },
+        { IDC_KEY_VENDOR, "", 1, nullptr },
+        { IDC_POLL_IN_SIZE, "6", 0, kLeftLine },
+        { IDC_POLL_OUT_SIZE, "6", 0, kLeftLine },
+        { IDC_STROBE_IN_SIZE, "1", 0, kLeftLine },
+        { IDC_COS_IN_SIZE, "3", 0, kLeftLine },
+        { IDC_COS_OUT_SIZE, "3", 0, kLeftLine },
+        { IDC_POLLED, "", 0, kLeftLine },
+        { IDC_STROBED, "", 0, kLeftLine },
+        { IDC_COS_CYCLIC, "", 0, kLeftLine },
     };
     CNodeConfig& node = Place(0, 5, "Valve");
     Select(0);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.control);
+        m_net->m_canvasOrder[0] = 5;
         node.m_strName = "Valve";
         node.m_bInScanList = 1;
         node.m_nPollInSize = 4;
@@ -215,7 +222,7 @@ TEST_F(NodePropertiesTest, OnlyConnectionChangesTakeTheNodeOutOfTheScanList)
         m_pView->OnEditProperties();
         EXPECT_EQ(node.m_bInScanList, c.inListAfter);
         // A node that leaves its scan list says so, by its address and name, so that the user maps it again.
-        EXPECT_EQ(OutputLines(), c.inListAfter ? std::vector<std::string> {} : std::vector<std::string> { kLeftLine });
+        EXPECT_EQ(OutputLines(), c.line ? std::vector<std::string> { c.line } : std::vector<std::string> {});
     }
     // A node in no scan list has none to leave.
     node.m_bInScanList = 0;

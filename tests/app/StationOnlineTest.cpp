@@ -197,7 +197,7 @@ TEST_F(StationOnlineTest, AnUploadOfAnAdapterHoldingNoConfigurationSaysSoInTheOu
     CRemoteIoConfigDlg::ResetRemoteIoStation(station.get());
     CString text;
     text.Format(IDS_UPLOAD_NOTHING_STORED, kAdapterMac);
-    const std::string told = "111 " + std::string(text.GetString());
+    const std::string told = "122 " + std::string(text.GetString());
     DialogScript::Expect(kEditorCaption, [](DialogScript& d) {
         VirtualClock::Advance(200);
         d.Click(IDC_STATION_UPLOAD);

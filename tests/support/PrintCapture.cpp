@@ -103,9 +103,10 @@ int PrintCapture::CountPdfPages(const std::string& hostPath)
     return pages;
 }
 
-std::string PrintCapture::PdfText(const std::string& hostPath, int page)
+std::string PrintCapture::PdfText(const std::string& hostPath, int page, bool layout)
 {
-    return Output("pdftotext -q -enc UTF-8" + PageRange(page) + " " + Quoted(hostPath) + " - 2>/dev/null");
+    return Output(std::string("pdftotext -q -enc UTF-8") + (layout ? " -layout" : "") + PageRange(page) + " "
+        + Quoted(hostPath) + " - 2>/dev/null");
 }
 
 display::Raster PrintCapture::RenderPdfPage(const std::string& hostPath, int page, int dpi)

@@ -33,8 +33,9 @@ public:
     static int CountPdfPages(const std::string& hostPath);
 
     // A PDF read back by poppler-utils, as a user's viewer reads it (page counts from 1; 0: every page).
-    // The text a viewer finds and copies.
-    static std::string PdfText(const std::string& hostPath, int page = 0);
+    // The text a viewer finds and copies; with layout, in the places the page shows it, so that words that run
+    // into each other on paper come back as one.
+    static std::string PdfText(const std::string& hostPath, int page = 0, bool layout = false);
     // The page rendered at dpi (anti-aliased, as a viewer shows it); empty when it cannot be rendered.
     static display::Raster RenderPdfPage(const std::string& hostPath, int page, int dpi);
     // The images the file holds (soft masks and stencil masks apart): their pixel sizes and stored bytes.

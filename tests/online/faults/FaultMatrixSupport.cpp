@@ -216,7 +216,7 @@ std::string Outcome::Summary() const
 namespace {
 
 // The Message Output code of the note on an explicit answer cut to the command-code family's read.
-constexpr const char* kAnswerCutNote = "111 ";
+constexpr const char* kAnswerCutNote = "121 ";
 
 } // namespace
 
