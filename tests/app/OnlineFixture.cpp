@@ -349,11 +349,11 @@ UINT OnlineTest::GiveSearchPorts()
     return localPort;
 }
 
-std::string OnlineTest::LeftLine(const std::string& what)
+std::string OnlineTest::LeftLine(const std::string& what, const std::string& head)
 {
     std::string name = Doc()->m_networks[0]->m_strName.GetString();
     name.erase(name.find_last_not_of(" .") + 1);
-    return "Download not completed (" + name + "): " + what;
+    return head + " (" + name + "): " + what;
 }
 
 std::vector<std::string> OnlineTest::OutputLines()

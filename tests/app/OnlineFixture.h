@@ -95,8 +95,8 @@ protected:
     std::vector<json> Requests();
     void Fault(const json& match, const json& action, int times = 1);
     // The line a failed download adds about the first network's scanner: "Download not completed (<the network's
-    // caption to its last word>): " and what.
-    std::string LeftLine(const std::string& what);
+    // caption to its last word>): " and what; head replaces "Download not completed".
+    std::string LeftLine(const std::string& what, const std::string& head = "Download not completed");
     // The Message Output window's lines as "code text".
     std::vector<std::string> OutputLines();
     // The module search's ports given to the program's profile, as its broadcast address is: the port kelvor's
