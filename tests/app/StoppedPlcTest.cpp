@@ -55,18 +55,8 @@ protected:
         ASSERT_EQ(Doc()->m_bCommandFamily, c.commandFamily ? 1 : 0);
         ASSERT_EQ(Doc()->m_networks.size(), 1u);
         g_selectedNetwork = 0;
-        for (int mac : { 4, 6, 8 }) {
-            CNodeConfig& node = Doc()->m_networks[0]->m_nodes[mac];
-            node.m_nVendorId = 1001;
-            node.m_nDeviceType = 7;
-            node.m_nProductCode = mac;
-            node.m_bPolled = 1;
-            node.m_nPollInSize = 2;
-            node.m_nPollOutSize = 1;
-            node.m_nPollInStart = 2 * mac;
-            node.m_bInScanList = 1;
-            node.m_nOwnerScanner = 0;
-        }
+        for (int mac : { 4, 6, 8 })
+            AddScanListEntry(*Doc()->m_networks[0], mac, 0, 2, 1);
     }
     bool PlcRunning()
     {
