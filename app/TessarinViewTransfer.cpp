@@ -68,8 +68,8 @@ CString CTessarinView::DescribeDownloadLeft() const
     } else if (phase == kDownloadSettings && !blockUnderWay) {
         text.Format(CString(MAKEINTRESOURCE(IDS_DOWNLOAD_LEFT_UNCHANGED)), static_cast<const char*>(name));
     } else {
-        // Entries are confirmed one by one; past the last network's entries the scanner holds them all.
-        const int confirmed = phase == kDownloadEntries ? m_transfer.nBlock : phase == kDownloadSettings ? 0 : total;
+        // Entries are confirmed one by one.
+        const int confirmed = phase == kDownloadEntries ? m_transfer.nBlock : 0;
         text.Format(CString(MAKEINTRESOURCE(blockUnderWay ? IDS_DOWNLOAD_LEFT_INCOMPLETE : IDS_DOWNLOAD_LEFT_ENTRIES)),
                     static_cast<const char*>(name), confirmed, total);
     }
