@@ -444,6 +444,22 @@ private:
     CString DescribeDownloadLeft() const;
     // The line DescribeDownloadLeft gave at the failure, into the Message Output window (once).
     void WriteDownloadLeft();
+    // The PLC the link reaches: the driver, the Ethernet target and the station.
+    CString LinkedPlcKey() const;
+    // A download read the PLC's RUN state: a PLC in STOP that an earlier download left so counts as stopped by this
+    // one (m_transfer.bPlcStopped); a running one is no longer remembered as left in STOP.
+    void TakeRunCheck(BOOL bRunning);
+    // The PLC acknowledged a download's STOP (TRUE), or its RUN request, or the user chose to keep it stopped
+    // (FALSE): remembered in m_transfer.stoppedPlcs, and m_transfer.bPlcStopped follows.
+    void SetPlcLeftStopped(BOOL bStopped);
+    // The closing step of a download: for a PLC it left in STOP, "Do you want to go back to the running state?".
+    // TRUE when the RUN request is to go out now at step nClosingStep (also when it goes again, not asked twice);
+    // FALSE when the transfer has ended: nothing stopped, the user declined, or the link was lost meanwhile.
+    BOOL BeginClosingRunRequest(int nClosingStep);
+    // The question itself; a lost link closes it and is reported once it has gone.
+    BOOL AskBackToRun(int nClosingStep);
+    // The RUN request got no sound answer within its limits: reported while the PLC is known to be in STOP.
+    void GiveUpBackToRun();
 
     // Downloads and uploads, Modbus-code family (TessarinViewModbusTransfer.cpp), stepped by StepTransferFamily.
     void HandleTransferModbusReply(BYTE nLength, const BYTE* pReply);

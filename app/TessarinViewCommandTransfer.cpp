@@ -58,9 +58,6 @@ constexpr int kMaxClosingRestarts = 1;
 enum Step { kIdle = 0, kStatusPoll = 3, kRunCheck = 8, kStop = 9, kBlockWrite = 10, kReplyRead = 13, kClosing = 14 };
 enum Operation { kOver = 0, kDownloadSettings = 2, kDownloadEntries = 3, kUploadSettings = 4, kUploadEntries = 5,
                  kUploadIdentity = 6 };
-// m_transfer.bPlcStopped: the PLC acknowledged this download's STOP; the user agreed to RUN and it is being sent.
-enum TransferFlag : BYTE { kNotStopped = 0, kStoppedByDownload = 1, kRunAgreed = 2 };
-
 const BYTE kStopData[6] = { 0, 2, 0, 0, 0, 0 };
 const BYTE kRunData[6] = { 0, 1, 0, 0, 0, 0 };
 
@@ -85,28 +82,8 @@ int CTessarinView::BuildTransferCommandRequest()
     case kStop:
         return command(kRunStop, kStopData, sizeof kStopData, 0);
     case kClosing:
-        if (m_transfer.bPlcStopped == kStoppedByDownload) {
-            m_transfer.bRunning = 0;
-            m_engine.nStep = kIdle;
-            CWarningDlg dlg(this);
-            dlg.m_strLine1.LoadString(IDS_BACK_TO_RUN);
-            // Asked once: a RUN request that goes again after an unexpected reply does not ask again.
-            if (dlg.DoModal() != IDOK) {
-                m_transfer.bPlcStopped = kNotStopped;
-                OnlineOperationState.finished = 1;
-                return 0;
-            }
-            m_transfer.bPlcStopped = kRunAgreed;
-            m_engine.nStepPolls = 0;
-        } else if (m_transfer.bPlcStopped != kRunAgreed) {
-            // Nothing more goes out: the transfer has ended.
-            m_transfer.bRunning = 0;
-            m_engine.nStep = kIdle;
-            OnlineOperationState.finished = 1;
+        if (!BeginClosingRunRequest(kClosing))
             return 0;
-        }
-        m_engine.nStep = kClosing;
-        m_transfer.bRunning = 1;
         return command(kRunStop, kRunData, sizeof kRunData, 0);
     case kStatusPoll:
     case kReplyRead:
@@ -238,7 +215,7 @@ void CTessarinView::JudgeTransferCommandReply(const CLinkReply& reply)
     case kStop:
         if (command == kRunStop) {
             // Only an acknowledged STOP is one the closing step offers to undo.
-            m_transfer.bPlcStopped = kStoppedByDownload;
+            SetPlcLeftStopped(TRUE);
             m_engine.nStepPolls = 0;
             m_engine.nStep = kBlockWrite;
         } else if (command == (kRunStop | kErrorReplyBit)) {
@@ -270,18 +247,14 @@ void CTessarinView::JudgeTransferCommandReply(const CLinkReply& reply)
         if (command == kRunStop) {
             m_engine.nStep = kIdle;
             m_transfer.bRunning = 0;
-            m_transfer.bPlcStopped = kNotStopped;
+            SetPlcLeftStopped(FALSE);
             m_engine.nStepPolls = 0;
             op.finished = 1;
             return;
         }
         // A refusal here only counts: the RUN request goes again.
-        if (!CountStepRestart(kClosing, kStepPollLimit, kMaxClosingRestarts))
-            return;
-        // The PLC stays in STOP.
-        m_transfer.bPlcStopped = kNotStopped;
-        m_transfer.bRunning = 0;
-        GiveUpNoScannerResponse();
+        if (CountStepRestart(kClosing, kStepPollLimit, kMaxClosingRestarts))
+            GiveUpBackToRun();
         return;
     default:
         return;
@@ -316,7 +289,7 @@ void CTessarinView::EndCommandTransferRefused(int nCommand, int nCode)
     if (m_engine.bLogExchanges)
         WriteErrorCodeLog(m_engine.txBuffer, m_engine.rxBuffer);
     AfxMessageBox(text);
-    if (download && m_transfer.bPlcStopped == kStoppedByDownload) {
+    if (download && m_transfer.bPlcStopped == ViewTransferState::kPlcStopped) {
         m_engine.nStep = kClosing;
         m_transfer.bRunning = 1;
     }
@@ -326,7 +299,7 @@ void CTessarinView::DecideCommandRunStop(BOOL bRunning)
 {
     OnlineOperationStateRecord& op = OnlineOperationState;
     m_engine.nStepPolls = 0;
-    m_transfer.bPlcStopped = kNotStopped;
+    TakeRunCheck(bRunning);
     if (!bRunning) {
         m_engine.nStep = kBlockWrite;
         return;
@@ -441,6 +414,6 @@ void CTessarinView::TakeCommandUploadedSettings(CNetworkConfig& network, const C
         m_transfer.bRunning = 1;
     }
     m_engine.nOperationCode = kUploadIdentity;
-    m_transfer.bPlcStopped = kNotStopped;
+    m_transfer.bPlcStopped = ViewTransferState::kPlcNotStopped;
     m_engine.nStep = kBlockWrite;
 }

@@ -53,6 +53,14 @@ void CTessarinView::OnManagerLinkLost()
     const CTessarinDoc* doc = GetDocument();
     if (!(doc->m_bOnline || doc->m_bOnlineAlt))
         return;
+    // A download's closing question is not left over an offline program: it closes at once, and the lost link is
+    // told where it was asked, once it has gone.
+    if (m_transfer.pRunQuestion != nullptr) {
+        m_transfer.bLinkLostAtQuestion = 1;
+        m_transfer.pRunQuestion->ShowWindow(SW_HIDE);
+        m_transfer.pRunQuestion->EndDialog(IDCANCEL);
+        return;
+    }
     // A running or starting operation meets the closed link in its own exchange and reports it there. The step
     // alone does not tell: a completed upload or download leaves its closing step set for the next one.
     const bool operationUnderWay = m_transfer.bRunning || m_scan.nBrowseRunning

@@ -31,22 +31,9 @@ int CTessarinView::BuildTransferModbusRequest()
 {
     const CModbusBlockExchange exchange(GetDocument()->m_comm.m_nStation, m_engine.txBuffer, sizeof m_engine.txBuffer);
     if (m_engine.nStep == kBackToRun) {
-        m_transfer.bRunning = 0;
-        m_engine.nStep = kIdle;
-        // The closing exchanges are answered and nothing more goes out: the transfer has ended.
-        if (!m_transfer.bPlcStopped) {
-            OnlineOperationState.finished = 1;
+        // The closing exchanges are answered: the PLC back to RUN when the download left it stopped.
+        if (!BeginClosingRunRequest(kBackToRun))
             return 0;
-        }
-        m_transfer.bPlcStopped = 0;
-        CWarningDlg dlg(this);
-        dlg.m_strLine1.LoadString(IDS_BACK_TO_RUN);
-        if (dlg.DoModal() != IDOK) {
-            OnlineOperationState.finished = 1;
-            return 0;
-        }
-        m_engine.nStep = kBackToRun;
-        m_transfer.bRunning = 1;
         return exchange.BuildRegister(kWriteCoil, kRunCoil, kCoilValueOn, 1, m_engine.nExpectedReplyLength);
     }
     if (m_engine.nStep == kRunCheck)
@@ -187,7 +174,7 @@ void CTessarinView::HandleTransferModbusReply(BYTE nLength, const BYTE* pReply)
     case kStop:
         if (function == kWriteCoil) {
             m_engine.nStepPolls = 0;
-            m_transfer.bPlcStopped = 1;
+            SetPlcLeftStopped(TRUE);
             m_engine.nStep = kCoilOn;
         } else {
             CountUnexpectedTransferReply(restart);
@@ -203,7 +190,10 @@ void CTessarinView::HandleTransferModbusReply(BYTE nLength, const BYTE* pReply)
         if (function == kWriteCoil) {
             m_engine.nStep = kIdle;
             m_transfer.bRunning = 0;
+            SetPlcLeftStopped(FALSE);
             op.finished = 1;
+        } else if (CountStepRestart(kBackToRun, viewengine::kStepPollLimit, 1)) {
+            GiveUpBackToRun();
         }
         break;
     default:
@@ -230,8 +220,8 @@ void CTessarinView::DecideRunStop(BOOL bRunning)
 {
     OnlineOperationStateRecord& op = OnlineOperationState;
     m_engine.nStepPolls = 0;
+    TakeRunCheck(bRunning);
     if (!bRunning) {
-        m_transfer.bPlcStopped = 0;
         m_engine.nStep = kCoilOn;
         return;
     }

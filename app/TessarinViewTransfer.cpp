@@ -6,12 +6,16 @@
 
 #include "app/TessarinView.h"
 
+#include "app/MainFrame.h"
+#include "appcontrols/WarningDlg.h"
 #include "model/NetworkConfig.h"
 #include "model/TessarinDoc.h"
 #include "online/CommLink.h"
 #include "online/OnlineOperationState.h"
 #include "online/ScanListEntryBlock.h"
 #include "resources/resource.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -53,17 +57,23 @@ CString CTessarinView::DescribeDownloadLeft() const
     // The network's caption ends in " ." as the Project List shows it; inside the line it stops at its last word.
     CString name = network->m_strName;
     name.TrimRight(" .");
+    // A PLC this download stopped stays so until its RUN request is answered (the closing step's).
+    const bool plcStopped = m_transfer.bPlcStopped != ViewTransferState::kPlcNotStopped || step == kClosing;
     CString text;
-    if (phase == kDownloadSettings && !blockUnderWay) {
+    if (phase == kOver) {
+        // Every entry was confirmed: what failed came after them.
+        text.Format(CString(MAKEINTRESOURCE(IDS_DOWNLOAD_LEFT_ALL)), static_cast<const char*>(name), total);
+        if (plcStopped)
+            text += CString(MAKEINTRESOURCE(IDS_DOWNLOAD_LEFT_RUN_NOT_DONE));
+    } else if (phase == kDownloadSettings && !blockUnderWay) {
         text.Format(CString(MAKEINTRESOURCE(IDS_DOWNLOAD_LEFT_UNCHANGED)), static_cast<const char*>(name));
     } else {
-        // Entries are confirmed one by one; past the last network's entries the scanner holds them all.
-        const int confirmed = phase == kDownloadEntries ? m_transfer.nBlock : phase == kDownloadSettings ? 0 : total;
+        // Entries are confirmed one by one.
+        const int confirmed = phase == kDownloadEntries ? m_transfer.nBlock : 0;
         text.Format(CString(MAKEINTRESOURCE(blockUnderWay ? IDS_DOWNLOAD_LEFT_INCOMPLETE : IDS_DOWNLOAD_LEFT_ENTRIES)),
                     static_cast<const char*>(name), confirmed, total);
     }
-    // A PLC this download stopped stays so until its RUN request is answered (the closing step's).
-    if (m_transfer.bPlcStopped || step == kClosing)
+    if (plcStopped)
         text += CString(MAKEINTRESOURCE(IDS_DOWNLOAD_LEFT_PLC_STOPPED));
     return text;
 }
@@ -75,6 +85,91 @@ void CTessarinView::WriteDownloadLeft()
     const CString text = m_transfer.strLeftBehind;
     m_transfer.strLeftBehind.Empty();
     AddOutputMessage(viewengine::kDownloadFailedCode, text);
+}
+
+CString CTessarinView::LinkedPlcKey() const
+{
+    const LinkHeader header = m_pMainFrame != nullptr ? m_pMainFrame->GetLinkHeader() : LinkHeader {};
+    CString key;
+    key.Format("%s|%d|%d.%d.%d.%d:%d|%d", header.pDriver != nullptr ? header.pDriver->DriverName : "",
+               header.bEthernet ? 1 : 0, header.targetIp[0], header.targetIp[1], header.targetIp[2],
+               header.targetIp[3], (header.targetPort[0] << 8) | header.targetPort[1],
+               GetDocument()->m_comm.m_nStation);
+    return key;
+}
+
+void CTessarinView::TakeRunCheck(BOOL bRunning)
+{
+    std::vector<CString>& stopped = m_transfer.stoppedPlcs;
+    const auto it = std::find(stopped.begin(), stopped.end(), LinkedPlcKey());
+    const bool leftStopped = it != stopped.end();
+    // Started again by other means: nothing of ours is left to undo.
+    if (bRunning && leftStopped)
+        stopped.erase(it);
+    m_transfer.bPlcStopped = !bRunning && leftStopped ? ViewTransferState::kPlcStopped
+                                                      : ViewTransferState::kPlcNotStopped;
+}
+
+void CTessarinView::SetPlcLeftStopped(BOOL bStopped)
+{
+    std::vector<CString>& stopped = m_transfer.stoppedPlcs;
+    const CString key = LinkedPlcKey();
+    stopped.erase(std::remove(stopped.begin(), stopped.end(), key), stopped.end());
+    if (bStopped)
+        stopped.push_back(key);
+    m_transfer.bPlcStopped = bStopped ? ViewTransferState::kPlcStopped : ViewTransferState::kPlcNotStopped;
+}
+
+BOOL CTessarinView::BeginClosingRunRequest(int nClosingStep)
+{
+    if (m_transfer.bPlcStopped == ViewTransferState::kPlcStopped && !AskBackToRun(nClosingStep))
+        return FALSE;
+    if (m_transfer.bPlcStopped != ViewTransferState::kPlcRunAgreed) {
+        // Nothing more goes out: the transfer has ended.
+        m_transfer.bRunning = 0;
+        m_engine.nStep = 0;
+        OnlineOperationState.finished = 1;
+        return FALSE;
+    }
+    m_engine.nStep = nClosingStep;
+    m_transfer.bRunning = 1;
+    return TRUE;
+}
+
+BOOL CTessarinView::AskBackToRun(int nClosingStep)
+{
+    // Nothing runs while the question shows: the ticks delivered meanwhile start no exchange.
+    m_transfer.bRunning = 0;
+    m_engine.nStep = 0;
+    CWarningDlg dlg(this);
+    dlg.m_strLine1.LoadString(IDS_BACK_TO_RUN);
+    m_transfer.bLinkLostAtQuestion = 0;
+    m_transfer.pRunQuestion = &dlg;
+    const INT_PTR answer = dlg.DoModal();
+    m_transfer.pRunQuestion = nullptr;
+    if (m_transfer.bLinkLostAtQuestion) {
+        // Told now that the question has gone: what the download left names the PLC in STOP.
+        m_transfer.bLinkLostAtQuestion = 0;
+        GiveUpNoMpuResponse();
+        return FALSE;
+    }
+    if (answer != IDOK) {
+        SetPlcLeftStopped(FALSE);
+        OnlineOperationState.finished = 1;
+        return FALSE;
+    }
+    // Asked once: a RUN request that goes again after an unexpected reply does not ask again.
+    m_transfer.bPlcStopped = ViewTransferState::kPlcRunAgreed;
+    m_engine.nStepPolls = 0;
+    m_engine.nStep = nClosingStep;
+    return TRUE;
+}
+
+void CTessarinView::GiveUpBackToRun()
+{
+    m_transfer.bRunning = 0;
+    GiveUpNoScannerResponse();
+    m_transfer.bPlcStopped = ViewTransferState::kPlcNotStopped;
 }
 
 CNetworkConfig* CTessarinView::GetTransferNetwork() const

@@ -51,22 +51,7 @@ protected:
     }
     virtual bool Running() const { return false; }
     CNetworkConfig& Network(int i = 0) { return *Doc()->m_networks[static_cast<size_t>(i)]; }
-    void AddEntry(int mac, int owner, int pollIn, int pollOut)
-    {
-        CNodeConfig& node = Network().m_nodes[mac];
-        node.m_nVendorId = 1001;
-        node.m_nDeviceType = 7;
-        node.m_nProductCode = mac;
-        node.m_nMajorRev = 1;
-        node.m_nMinorRev = 1;
-        node.m_bPolled = 1;
-        node.m_nPollInSize = pollIn;
-        node.m_nPollOutSize = pollOut;
-        node.m_nPollInStart = 2 * mac;
-        node.m_nHeartbeat = 500;
-        node.m_bInScanList = 1;
-        node.m_nOwnerScanner = static_cast<BYTE>(owner);
-    }
+    void AddEntry(int mac, int owner, int pollIn, int pollOut) { AddScanListEntry(Network(), mac, owner, pollIn, pollOut); }
     json ScannerState(int slot = 0)
     {
         return kelvor.Call(json { { "cmd", "scanner" }, { "driver", 2 }, { "station", 1 }, { "slot", slot } });

@@ -70,6 +70,23 @@ void PlaceStoredNode(CNetworkConfig& network, int mac, int vendor, int productCo
             }
 }
 
+void AddScanListEntry(CNetworkConfig& network, int mac, int owner, int pollIn, int pollOut)
+{
+    CNodeConfig& node = network.m_nodes[mac];
+    node.m_nVendorId = 1001;
+    node.m_nDeviceType = 7;
+    node.m_nProductCode = mac;
+    node.m_nMajorRev = 1;
+    node.m_nMinorRev = 1;
+    node.m_bPolled = 1;
+    node.m_nPollInSize = pollIn;
+    node.m_nPollOutSize = pollOut;
+    node.m_nPollInStart = 2 * mac;
+    node.m_nHeartbeat = 500;
+    node.m_bInScanList = 1;
+    node.m_nOwnerScanner = static_cast<BYTE>(owner);
+}
+
 bool HoldsStoredParams(const CNetworkConfig& network, int mac)
 {
     const CNodeConfig& node = network.m_nodes[mac];
@@ -349,11 +366,11 @@ UINT OnlineTest::GiveSearchPorts()
     return localPort;
 }
 
-std::string OnlineTest::LeftLine(const std::string& what)
+std::string OnlineTest::LeftLine(const std::string& what, const std::string& head)
 {
     std::string name = Doc()->m_networks[0]->m_strName.GetString();
     name.erase(name.find_last_not_of(" .") + 1);
-    return "Download not completed (" + name + "): " + what;
+    return head + " (" + name + "): " + what;
 }
 
 std::vector<std::string> OnlineTest::OutputLines()

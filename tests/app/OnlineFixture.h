@@ -42,6 +42,9 @@ json CommandPlcConfig(const json& moduleTable);
 // A node of type 7 placed on the network's canvas whose parameters the user stored (the flag, parameter 1 = 550),
 // and whether it still holds them.
 void PlaceStoredNode(CNetworkConfig& network, int mac, int vendor, int productCode, int minor = 1);
+// A polled node of the network's scan list owned by the scanner at MAC ID owner, as a download writes it: a type-7
+// device of vendor 1001 whose product code is its MAC ID, revision 1.1, its sizes given.
+void AddScanListEntry(CNetworkConfig& network, int mac, int owner, int pollIn, int pollOut);
 bool HoldsStoredParams(const CNetworkConfig& network, int mac);
 
 // One entry of a scanner's scan list as a test preloads it: a type-7 device of vendor 1001 whose product code is its
@@ -95,8 +98,8 @@ protected:
     std::vector<json> Requests();
     void Fault(const json& match, const json& action, int times = 1);
     // The line a failed download adds about the first network's scanner: "Download not completed (<the network's
-    // caption to its last word>): " and what.
-    std::string LeftLine(const std::string& what);
+    // caption to its last word>): " and what; head replaces "Download not completed".
+    std::string LeftLine(const std::string& what, const std::string& head = "Download not completed");
     // The Message Output window's lines as "code text".
     std::vector<std::string> OutputLines();
     // The module search's ports given to the program's profile, as its broadcast address is: the port kelvor's

@@ -39,22 +39,7 @@ protected:
         Requests();
     }
     CNetworkConfig& Network() { return *Doc()->m_networks[0]; }
-    void AddEntry(int mac, int owner, int pollIn, int pollOut)
-    {
-        CNodeConfig& node = Network().m_nodes[mac];
-        node.m_nVendorId = 1001;
-        node.m_nDeviceType = 7;
-        node.m_nProductCode = mac;
-        node.m_nMajorRev = 1;
-        node.m_nMinorRev = 1;
-        node.m_bPolled = 1;
-        node.m_nPollInSize = pollIn;
-        node.m_nPollOutSize = pollOut;
-        node.m_nPollInStart = 2 * mac;
-        node.m_nHeartbeat = 500;
-        node.m_bInScanList = 1;
-        node.m_nOwnerScanner = static_cast<BYTE>(owner);
-    }
+    void AddEntry(int mac, int owner, int pollIn, int pollOut) { AddScanListEntry(Network(), mac, owner, pollIn, pollOut); }
     // A command whose progress dialog runs the engine to its end; then the ticks of the closing steps.
     void RunCommand(UINT id)
     {
