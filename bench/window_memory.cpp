@@ -94,8 +94,12 @@ Growth RunForSpan(ULONGLONG span, const std::function<void()>& run, const std::f
 
 ULONGLONG Span() { return FullOrBrief<ULONGLONG>(8 * 60 * kMinute, 3 * kMinute); }
 
-void Report(benchmark::State& state, const Growth& g)
+// A shift of the window run() opens (with the one over() opens over it), and its counters.
+void Shift(benchmark::State& state, const std::function<void()>& run, const std::function<void()>& over = {})
 {
+    Growth g;
+    for (auto _ : state)
+        g = RunForSpan(Span(), run, over);
     if (!g.ended) {
         state.SkipWithError("the window closed before its time");
         return;
@@ -105,49 +109,41 @@ void Report(benchmark::State& state, const Growth& g)
     state.counters["virtual_hours"] = static_cast<double>(Span()) / (60.0 * kMinute);
 }
 
-// The remote-I/O station editor on a station of its own, its 20 ms request timer and 100 ms state timer running.
+// The remote-I/O station editor on a station of its own, with its 20 ms request timer and 100 ms state timer.
+struct StationEditor {
+    std::unique_ptr<CRemoteIoStation> station = std::make_unique<CRemoteIoStation>();
+    std::unique_ptr<CRemoteIoConfigDlg> dialog = std::make_unique<CRemoteIoConfigDlg>();
+
+    StationEditor() { CStationOperations::ResetRemoteIoStation(station.get()); }
+    void Run() { dialog->RunOn(*station, 5, 0, 0); }
+};
+
+// One run of each: the growth is a count of bytes, which a second run on a busier machine would not change.
 void BM_StationEditorShift(benchmark::State& state)
 {
-    Growth g;
-    for (auto _ : state) {
-        auto station = std::make_unique<CRemoteIoStation>();
-        CStationOperations::ResetRemoteIoStation(station.get());
-        auto editor = std::make_unique<CRemoteIoConfigDlg>();
-        g = RunForSpan(Span(), [&] { editor->RunOn(*station, 5, 0, 0); });
-    }
-    Report(state, g);
+    StationEditor editor;
+    Shift(state, [&] { editor.Run(); });
 }
-// One run of each: the growth is a count of bytes, which a second run on a busier machine would not change.
 BENCHMARK(BM_StationEditorShift)->Iterations(1)->Repetitions(1)->Unit(benchmark::kMillisecond);
 
 // The serial module's download information left open over the station editor, whose timers tick beneath it.
 void BM_SerialDownloadInfoShift(benchmark::State& state)
 {
-    Growth g;
-    for (auto _ : state) {
-        auto station = std::make_unique<CRemoteIoStation>();
-        CStationOperations::ResetRemoteIoStation(station.get());
-        auto editor = std::make_unique<CRemoteIoConfigDlg>();
-        auto info = std::make_unique<CSerialModuleDownloadInfoDlg>(editor.get());
-        info->m_nSlot = 3;
-        info->m_nCom1Flags = kGroupConfigured | kReadWordConfigured | kReadWordDownloaded;
-        info->m_nGroupFlags = kGroupConfigured | kGroupDownloaded;
-        g = RunForSpan(Span(), [&] { editor->RunOn(*station, 5, 0, 0); }, [&] { info->DoModal(); });
-    }
-    Report(state, g);
+    StationEditor editor;
+    CSerialModuleDownloadInfoDlg info(editor.dialog.get());
+    info.m_nSlot = 3;
+    info.m_nCom1Flags = kGroupConfigured | kReadWordConfigured | kReadWordDownloaded;
+    info.m_nGroupFlags = kGroupConfigured | kGroupDownloaded;
+    Shift(state, [&] { editor.Run(); }, [&] { info.DoModal(); });
 }
 BENCHMARK(BM_SerialDownloadInfoShift)->Iterations(1)->Repetitions(1)->Unit(benchmark::kMillisecond);
 
 // The RTU Configuration dialog of an RTU node, its 50 ms timer running.
 void BM_RtuConfigShift(benchmark::State& state)
 {
-    Growth g;
-    for (auto _ : state) {
-        auto dlg = std::make_unique<CRtuConfigDlg>();
-        dlg->m_nMacId = 7;
-        g = RunForSpan(Span(), [&] { dlg->DoModal(); });
-    }
-    Report(state, g);
+    CRtuConfigDlg dialog;
+    dialog.m_nMacId = 7;
+    Shift(state, [&] { dialog.DoModal(); });
 }
 BENCHMARK(BM_RtuConfigShift)->Iterations(1)->Repetitions(1)->Unit(benchmark::kMillisecond);
 
