@@ -227,7 +227,7 @@ COUNTER_LIMITS = {
     # first minute (the station editor kept one DC wrapper a repaint, some 46 KiB a minute).
     'bench_window_memory': [
         (name, 'heap_growth_KiB', 256.0)
-        for name in ('BM_StationEditorShift', 'BM_SerialDownloadInfoShift', 'BM_RtuConfigShift')
+        for name in ('BM_StationEditorShift', 'BM_SerialDownloadInfoShift', 'BM_RtuConfigShift', 'BM_ParamEditShift')
     ],
 }
 

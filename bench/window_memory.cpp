@@ -8,11 +8,13 @@
 #include "remoteio/RemoteIoConfigDlg.h"
 #include "remoteio/SerialModuleDownloadInfoDlg.h"
 #include "rtu/RtuConfigDlg.h"
+#include "scanner/ParamEditDlg.h"
 #include "win/modalloop.h"
 #include "win/tickclock.h"
 #include "win/windowimpl.h"
 
 #include "BriefRun.h"
+#include "ParamEdsFile.h"
 
 #include <benchmark/benchmark.h>
 
@@ -146,6 +148,16 @@ void BM_RtuConfigShift(benchmark::State& state)
     Shift(state, [&] { dialog.DoModal(); });
 }
 BENCHMARK(BM_RtuConfigShift)->Iterations(1)->Repetitions(1)->Unit(benchmark::kMillisecond);
+
+// The Parameters Edit dialog on an EDS file of 2,000 parameters, its two 50 ms timers running.
+void BM_ParamEditShift(benchmark::State& state)
+{
+    parambench::Folder();
+    CParamEditDlg dialog;
+    dialog.m_strEdsFile = parambench::kName;
+    Shift(state, [&] { dialog.DoModal(); });
+}
+BENCHMARK(BM_ParamEditShift)->Iterations(1)->Repetitions(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
