@@ -242,6 +242,12 @@ COUNTER_LIMITS = {
     # kelvor --demo answering 60,000 monitor reads after a warm-up, no log asked for: its resident memory grows by
     # at most 2 MiB (it grew some 2 kB a request while its log in memory had no bound).
     'bench_kelvor_memory': [('BM_KelvorMonitorTraffic', 'resident_growth_MiB', 2.0)],
+    # Windows left open for eight hours of their timers' ticks: the heap in use grows by at most 256 KiB after the
+    # first minute (the station editor kept one DC wrapper a repaint, some 46 KiB a minute).
+    'bench_window_memory': [
+        (name, 'heap_growth_KiB', 256.0)
+        for name in ('BM_StationEditorShift', 'BM_SerialDownloadInfoShift', 'BM_RtuConfigShift', 'BM_ParamEditShift')
+    ],
 }
 
 NANOSECONDS = {'ns': 1.0, 'us': 1e3, 'ms': 1e6, 's': 1e9}

@@ -27,7 +27,10 @@ void ForgetHandle(CObject* temporary)
     dc->m_hDC = dc->m_hAttribDC = nullptr;
 }
 
-using DcMap = CWrapperMap<&CDC::m_hDC, &NewTemporary, &ForgetHandle>;
+// A window's DC lives for one paint or one GetDC; its value never comes back.
+bool IsLiveDC(void* handle) { return ::GetObjectType(static_cast<HGDIOBJ>(handle)) != 0; }
+
+using DcMap = CWrapperMap<&CDC::m_hDC, &NewTemporary, &ForgetHandle, &IsLiveDC>;
 
 HGDIOBJ Handle(const CGdiObject* object) { return AfxGetSafeHandle(object); }
 

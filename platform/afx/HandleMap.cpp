@@ -42,9 +42,10 @@ BOOL AfxHandleMapsTornDown()
     return t_tornDown;
 }
 
-CHandleMap::CHandleMap(NewTemporary newTemporary, ForgetHandle forget)
+CHandleMap::CHandleMap(NewTemporary newTemporary, ForgetHandle forget, HandleLive live)
     : m_newTemporary(newTemporary)
     , m_forget(forget)
+    , m_live(live)
 {
     ThreadMaps().push_back(this);
 }
@@ -118,6 +119,34 @@ void CHandleMap::DeleteTemp()
         m_forget(object);
         delete object;
     }
+}
+
+void CHandleMap::DeleteDeadTemp()
+{
+    if (!m_live)
+        return;
+    std::vector<CObject*> dead;
+    for (auto it = m_temporary.begin(); it != m_temporary.end();) {
+        if (m_live(it->first)) {
+            ++it;
+            continue;
+        }
+        dead.push_back(it->second);
+        it = m_temporary.erase(it);
+    }
+    for (CObject* object : dead) {
+        m_forget(object);
+        delete object;
+    }
+}
+
+void AfxDeleteDeadTemporaries()
+{
+    if (AfxGetThreadState().m_nTempMapLock != 0)
+        return;
+    const std::vector<CHandleMap*> maps = ThreadMaps();
+    for (CHandleMap* map : maps)
+        map->DeleteDeadTemp();
 }
 
 void AfxLockTempMaps()

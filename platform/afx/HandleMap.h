@@ -17,8 +17,10 @@ public:
     // wrapper's destructor leaves the system object alone.
     using NewTemporary = CObject* (*)(void* handle);
     using ForgetHandle = void (*)(CObject* temporary);
+    // Whether the system object behind a handle still exists (null: the map's temporaries are never swept early).
+    using HandleLive = bool (*)(void* handle);
 
-    CHandleMap(NewTemporary newTemporary, ForgetHandle forget);
+    CHandleMap(NewTemporary newTemporary, ForgetHandle forget, HandleLive live = nullptr);
     ~CHandleMap();
     CHandleMap(const CHandleMap&) = delete;
     CHandleMap& operator=(const CHandleMap&) = delete;
@@ -34,6 +36,8 @@ public:
 
     // Deletes every temporary wrapper.
     void DeleteTemp();
+    // Deletes the temporary wrappers of handles that no longer exist.
+    void DeleteDeadTemp();
 
     size_t PermanentCount() const { return m_permanent.size(); }
     size_t TemporaryCount() const { return m_temporary.size(); }
@@ -41,6 +45,7 @@ public:
 private:
     NewTemporary m_newTemporary;
     ForgetHandle m_forget;
+    HandleLive m_live;
     std::unordered_map<void*, CObject*> m_permanent;
     std::unordered_map<void*, CObject*> m_temporary;
 };
@@ -55,3 +60,9 @@ void AfxLockTempMaps();
 // How many temporary wrappers the thread's maps hold (for diagnostics and tests).
 size_t AfxTemporaryWrapperCount();
 BOOL AfxUnlockTempMaps(BOOL bDeleteTemps = TRUE);
+
+// Frees the temporaries of handles that are gone (the DC of a paint, released), unless the maps are locked. A modal
+// loop calls it when its queue runs empty: the idle pass cannot free there, since the handler that opened the loop
+// may still hold temporaries of live handles, and handle values are never reused, so a window left open with its
+// timers running would otherwise gather one wrapper per paint until it closes.
+void AfxDeleteDeadTemporaries();

@@ -2,7 +2,8 @@
 // every such class does through it: FromHandle, the permanent look-up, freeing the temporaries, and attaching and
 // detaching an object that keeps its handle in one member. Member names that member (&CMenu::m_hMenu); a class whose
 // temporaries need more than that member set (a DC's two handles, a GDI object's own kind) passes its own Make and
-// Forget.
+// Forget. A class whose handles die while a window stays open (a paint's DC) passes Live, so that a modal loop's idle
+// point frees their temporaries (AfxDeleteDeadTemporaries).
 #pragma once
 
 #include "afx/HandleMap.h"
@@ -37,7 +38,7 @@ void ForgetPlainHandle(CObject* temporary)
 } // namespace afx_detail
 
 template <auto Member, CHandleMap::NewTemporary Make = &afx_detail::NewPlainTemporary<Member>,
-    CHandleMap::ForgetHandle Forget = &afx_detail::ForgetPlainHandle<Member>>
+    CHandleMap::ForgetHandle Forget = &afx_detail::ForgetPlainHandle<Member>, CHandleMap::HandleLive Live = nullptr>
 class CWrapperMap {
 public:
     using W = typename afx_detail::HandleMember<Member>::Wrapper;
@@ -48,7 +49,7 @@ public:
     {
         if (AfxHandleMapsTornDown())
             return nullptr;
-        thread_local CHandleMap map(Make, Forget);
+        thread_local CHandleMap map(Make, Forget, Live);
         return &map;
     }
 

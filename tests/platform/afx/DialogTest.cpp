@@ -1,6 +1,8 @@
 // CDialog run modally from in-memory templates: the first exchange after the dialog-init strings, OK that keeps the
 // dialog open while a value is refused, the result of EndDialog, and the owner disabled only while it runs.
 #include "afx/ComboBox.h"
+#include "afx/Dc.h"
+#include "afx/HandleMap.h"
 #include "afx/Dialog.h"
 #include "afx/Edit.h"
 #include "support/Harness.h"
@@ -270,6 +272,57 @@ TEST(DialogTest, ControlsAttachedByDdxControlAndExactComboStrings)
     EXPECT_TRUE(dlg.UpdateData(TRUE));
     EXPECT_STREQ(dlg.m_choice, "A");
     EXPECT_TRUE(dlg.DestroyWindow());
+}
+
+// A dialog left open whose timer relabels a button on every tick, as an editor's state timer does: each repaint of
+// the button asks for its colours with a DC of its own, which the framework wraps. The wrappers of DCs that are gone
+// are freed while the dialog stays open, not all at its close; a wrapper of a handle still alive stays as it was.
+class CTickingDlg : public CDialog {
+public:
+    static constexpr int kTicks = 300;
+    size_t m_wrappersAtEnd = 0;
+
+    BOOL OnInitDialog() override
+    {
+        CDialog::OnInitDialog();
+        SetTimer(1, 100, nullptr);
+        return TRUE;
+    }
+    afx_msg void OnTimer(UINT_PTR)
+    {
+        SetDlgItemText(IDOK, ++m_ticks % 2 ? "Stop" : "Start");
+        GetDlgItem(IDOK)->UpdateWindow();
+        if (m_ticks == kTicks) {
+            m_wrappersAtEnd = AfxTemporaryWrapperCount();
+            EndDialog(IDOK);
+        }
+    }
+    DECLARE_MESSAGE_MAP()
+
+private:
+    int m_ticks = 0;
+};
+
+BEGIN_MESSAGE_MAP(CTickingDlg, CDialog)
+    ON_WM_TIMER()
+END_MESSAGE_MAP()
+
+TEST(DialogTest, RepaintsOfAnOpenDialogLeaveNoWrappersOfTheirDCsBehind)
+{
+    CWnd owner;
+    ASSERT_TRUE(owner.CreateEx(0, AfxRegisterWndClass(0), "owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 400, 300,
+        nullptr, nullptr));
+    const HDC held = ::GetDC(owner.m_hWnd);
+    CDC* heldWrapper = CDC::FromHandle(held);
+    const std::vector<BYTE> bytes = ValueTemplate();
+    CTickingDlg dlg;
+    dlg.InitModalIndirect(bytes.data(), &owner);
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_LT(dlg.m_wrappersAtEnd, 10u) << "wrappers gathered over " << CTickingDlg::kTicks << " repaints";
+    EXPECT_EQ(CDC::FromHandle(held), heldWrapper) << "the wrapper of a DC still held";
+    EXPECT_EQ(heldWrapper->m_hDC, held);
+    ::ReleaseDC(owner.m_hWnd, held);
+    owner.DestroyWindow();
 }
 
 } // namespace
