@@ -98,6 +98,12 @@ void CEdsSelFileDlg::OnBrowse()
     }
     UpdateData(FALSE);
     UpdateButtons();
+    // With a path chosen the next step is Next: the focus leaves Browse for it, so Enter presses Next rather than
+    // nothing.
+    CEdsWizard* pWizard = GetWizard();
+    CWnd* pNext = pWizard && !m_strSourcePath.IsEmpty() ? pWizard->GetDlgItem(ID_WIZNEXT) : nullptr;
+    if (pNext && pNext->IsWindowEnabled())
+        pWizard->GotoDlgCtrl(pNext);
 }
 
 LRESULT CEdsSelFileDlg::OnWizardNext()

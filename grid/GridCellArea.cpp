@@ -124,11 +124,32 @@ void CGridCellArea::OnKillFocus(CWnd* pNewWnd)
 
 UINT CGridCellArea::OnGetDlgCode()
 {
-    // An in-cell editor (a child of this pane) wants every key; so does the pane itself.
+    // An in-cell editor (a child of this pane) wants every key.
     const HWND focus = ::GetFocus();
     if (focus && ::IsChild(m_hWnd, focus))
         return DLGC_WANTARROWS | DLGC_WANTALLKEYS;
-    return CWnd::OnGetDlgCode() | DLGC_WANTARROWS | DLGC_WANTALLKEYS;
+    // The pane wants the arrows, Enter and typing, but leaves the dialog its way out: Tab moves on, Esc cancels and
+    // Alt with a letter presses the dialog's mnemonic.
+    const UINT code = CWnd::OnGetDlgCode() | DLGC_WANTARROWS | DLGC_WANTCHARS;
+    const MSG* pMsg = reinterpret_cast<const MSG*>(GetCurrentMessage()->lParam);
+    if (pMsg && LeavesToDialog(*pMsg))
+        return code;
+    return code | DLGC_WANTALLKEYS;
+}
+
+bool CGridCellArea::LeavesToDialog(const MSG& msg)
+{
+    switch (msg.message) {
+    case WM_KEYDOWN:
+        return msg.wParam == VK_TAB || msg.wParam == VK_ESCAPE;
+    case WM_CHAR:
+        return msg.wParam == '\t' || msg.wParam == 0x1B;
+    case WM_SYSKEYDOWN:
+    case WM_SYSCHAR:
+        return true;
+    default:
+        return false;
+    }
 }
 
 int CGridCellArea::KeyStep()

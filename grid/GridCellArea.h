@@ -58,6 +58,8 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
+    // A key a dialog keeps although the pane has the focus: Tab, Esc and Alt with a key.
+    static bool LeavesToDialog(const MSG& msg);
     // The current cell, or the current row across every column in row mode.
     void AddCurrent(int col, int row);
     // True when another visible window covers part of the pane, so its pixels cannot be trusted to scroll.

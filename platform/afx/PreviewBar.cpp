@@ -2,6 +2,7 @@
 
 #include "afx/CmdUI.h"
 #include "afx/FrameWnd.h"
+#include "afx/View.h"
 #include "win/controls.h"
 #include "win/image.h"
 #include "win/sysparams.h"
@@ -56,9 +57,13 @@ void CPreviewBar::PostNcDestroy() { delete this; }
 
 BOOL CPreviewBar::OnCommand(WPARAM wParam, LPARAM lParam)
 {
-    // The buttons' commands belong to the preview view, first on the frame's route.
-    if (m_pFrame && HIWORD(wParam) == BN_CLICKED)
+    // The buttons' commands belong to the preview view, first on the frame's route. A clicked button took the
+    // focus; the keys go back to the view, which scrolls and turns the pages with them.
+    if (m_pFrame && HIWORD(wParam) == BN_CLICKED) {
         m_pFrame->PostMessage(WM_COMMAND, MAKEWPARAM(LOWORD(wParam), 0), 0);
+        if (CView* pView = m_pFrame->GetActiveView())
+            pView->SetFocus();
+    }
     (void)lParam;
     return TRUE;
 }

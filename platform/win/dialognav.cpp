@@ -51,11 +51,15 @@ std::vector<HWND> Controls(HWND dialog)
     return list;
 }
 
+// The place of control in the list, or of the listed control that holds it (the focus may sit in a child of a
+// control, as a grid's cells do); -1 for none.
 int IndexOf(const std::vector<HWND>& list, HWND control)
 {
-    for (size_t i = 0; i < list.size(); ++i) {
-        if (list[i] == control)
-            return static_cast<int>(i);
+    for (HWND w = control; w && (StyleOf(w) & WS_CHILD); w = GetParent(w)) {
+        for (size_t i = 0; i < list.size(); ++i) {
+            if (list[i] == w)
+                return static_cast<int>(i);
+        }
     }
     return -1;
 }

@@ -98,6 +98,18 @@ protected:
         testsupport::Pump();
         return dynamic_cast<CPreviewView*>(m_pFrame->GetActiveView());
     }
+    // A click on a button of the preview's bar.
+    void ClickPreviewButton(UINT id)
+    {
+        CWnd* pBar = m_pFrame->GetDlgItem(AFX_IDW_PREVIEW_BAR);
+        ASSERT_NE(pBar, nullptr);
+        const HWND button = ::GetDlgItem(pBar->m_hWnd, static_cast<int>(id));
+        ASSERT_NE(button, nullptr);
+        CRect rect;
+        ::GetClientRect(button, &rect);
+        testsupport::Input::Click(testsupport::Input::At(button, rect.Width() / 2, rect.Height() / 2));
+        testsupport::Pump();
+    }
 
     // The layout on the configured printer: width, height, rows, rows per page, pages.
     std::vector<int> Layout(const win::printer::PrinterSetup& setup)
@@ -294,9 +306,10 @@ TEST_F(CanvasPrintTest, PreviewShowsOnePageAtATime)
     EXPECT_TRUE(PrintCapture::Pages().empty());
 }
 
-// Zoomed past the window, the page gets scroll bars and moves with them, the wheel, Page Up/Down and the arrows: what
-// shows after each step is what showed before, moved by the step. Unzoomed the bars go, and the wheel and the up and
-// down keys turn the pages.
+// Keys reach the preview as a person's keys do, through the focus: from its opening, after its bar's buttons and
+// after clicks on the page or its bars. Zoomed past the window, the page gets scroll bars and moves with them, the
+// wheel, Page Up/Down, Home and the arrows: what shows after each step is what showed before, moved by the step.
+// Unzoomed the bars go, and the wheel and the up and down keys turn the pages.
 TEST_F(CanvasPrintTest, ZoomedPreviewScrollsThePage)
 {
     OpenNetworkOf(40);
@@ -306,10 +319,13 @@ TEST_F(CanvasPrintTest, ZoomedPreviewScrollsThePage)
     const HWND hWnd = pPreview->m_hWnd;
     const auto bars = [&] { return pPreview->GetStyle() & (WS_HSCROLL | WS_VSCROLL); };
     EXPECT_EQ(bars(), 0u);
-    for (int i = 0; i < 2; ++i) {
-        m_pFrame->SendMessage(WM_COMMAND, ID_PREVIEW_ZOOMIN);
-        testsupport::Pump();
-    }
+    testsupport::Input::Key(VK_NEXT);
+    testsupport::Pump();
+    EXPECT_EQ(pPreview->GetCurrentPage(), 2u) << "Page Down as the preview opens";
+    ClickPreviewButton(ID_PREVIEW_PREV);
+    EXPECT_EQ(pPreview->GetCurrentPage(), 1u);
+    for (int i = 0; i < 2; ++i)
+        ClickPreviewButton(ID_PREVIEW_ZOOMIN);
     ASSERT_EQ(pPreview->GetZoomState(), CPreviewView::ZOOM_IN);
     EXPECT_EQ(bars(), static_cast<DWORD>(WS_HSCROLL | WS_VSCROLL));
     CRect client;
@@ -320,20 +336,33 @@ TEST_F(CanvasPrintTest, ZoomedPreviewScrollsThePage)
     CRect window;
     pPreview->GetWindowRect(&window);
     const int sbX = ::GetSystemMetrics(SM_CXVSCROLL), sbY = ::GetSystemMetrics(SM_CYHSCROLL);
+    const CPoint onPage(window.left + 100, window.top + 100);
+    const CPoint vBarDown(window.right - sbX / 2, window.bottom - sbY - sbY / 2);
+    const CPoint hBarRight(window.right - sbX - sbX / 2, window.bottom - sbY / 2);
+    const auto key = [](UINT vk) { return [vk] { testsupport::Input::Key(static_cast<int>(vk)); }; };
+    const auto click = [](CPoint at, UINT vk) {
+        return [at, vk] {
+            testsupport::Input::Click(at);
+            testsupport::Pump();
+            if (vk)
+                testsupport::Input::Key(static_cast<int>(vk));
+        };
+    };
     const struct Step {
         const char* what;
         std::function<void()> act;
     } steps[] = {
-        { "down arrow", [] { testsupport::Input::Key(VK_DOWN); } },
-        { "Page Down", [] { testsupport::Input::Key(VK_NEXT); } },
-        { "right arrow", [] { testsupport::Input::Key(VK_RIGHT); } },
-        { "wheel down", [&] { testsupport::Input::Wheel(CPoint(window.left + 100, window.top + 100), -1); } },
-        { "the vertical bar's lower arrow",
-            [&] { testsupport::Input::Click(CPoint(window.right - sbX / 2, window.bottom - sbY - sbY / 2)); } },
-        { "the horizontal bar's right arrow",
-            [&] { testsupport::Input::Click(CPoint(window.right - sbX - sbX / 2, window.bottom - sbY / 2)); } },
-        { "Page Up", [] { testsupport::Input::Key(VK_PRIOR); } },
-        { "left arrow", [] { testsupport::Input::Key(VK_LEFT); } },
+        { "Down after the Zoom In button", key(VK_DOWN) },
+        { "Page Down", key(VK_NEXT) },
+        { "right arrow", key(VK_RIGHT) },
+        { "wheel down", [&] { testsupport::Input::Wheel(onPage, -1); } },
+        { "the vertical bar's lower arrow", click(vBarDown, 0) },
+        { "Down after a click on the vertical bar", key(VK_DOWN) },
+        { "a click on the page, then Page Up", click(onPage, VK_PRIOR) },
+        { "the horizontal bar's right arrow", click(hBarRight, 0) },
+        { "Home after a click on the horizontal bar", key(VK_HOME) },
+        { "End", key(VK_END) },
+        { "left arrow", key(VK_LEFT) },
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.what);
@@ -359,12 +388,10 @@ TEST_F(CanvasPrintTest, ZoomedPreviewScrollsThePage)
     }
 
     // The whole page again: no bars; the wheel and the up and down keys turn the pages.
-    for (int i = 0; i < 2; ++i) {
-        m_pFrame->SendMessage(WM_COMMAND, ID_PREVIEW_ZOOMOUT);
-        testsupport::Pump();
-    }
+    for (int i = 0; i < 2; ++i)
+        ClickPreviewButton(ID_PREVIEW_ZOOMOUT);
     EXPECT_EQ(bars(), 0u);
-    testsupport::Input::Wheel(CPoint(window.left + 100, window.top + 100), -1);
+    testsupport::Input::Wheel(onPage, -1);
     testsupport::Pump();
     EXPECT_EQ(pPreview->GetCurrentPage(), 2u);
     testsupport::Input::Key(VK_UP);

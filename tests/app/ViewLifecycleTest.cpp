@@ -3,6 +3,7 @@
 #include "StartupFixture.h"
 
 #include "app/TessarinView.h"
+#include "support/Input.h"
 #include "support/Pump.h"
 #include "support/VirtualClock.h"
 
@@ -120,10 +121,10 @@ TEST_F(StartupTest, EnterHidesTheNameEditAndStillReachesIt)
     pView->m_treeEdit.editName.SetFocus();
     ASSERT_EQ(::GetFocus(), edit);
 
-    ::PostMessage(edit, WM_KEYDOWN, 'A', 1);
+    testsupport::Input::Key('A');
     Pump();
     EXPECT_TRUE(::IsWindowVisible(edit));
-    ::PostMessage(edit, WM_KEYDOWN, VK_RETURN, 1);
+    testsupport::Input::Key(VK_RETURN);
     Pump();
     EXPECT_FALSE(::IsWindowVisible(edit));
     EXPECT_NE(::GetFocus(), edit);

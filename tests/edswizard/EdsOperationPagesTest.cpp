@@ -578,3 +578,61 @@ TEST_F(EdsOperationPagesTest, FindDeviceScrollsEachFilledListToEveryMatchInTurn)
         EXPECT_EQ(wizard.DoModal(), IDCANCEL);
     }
 }
+
+// A person on the keyboard can leave the pages whose list has the focus: Esc cancels the wizard, the Back and Next
+// mnemonics turn the page, Tab moves on past the list; the arrows stay the list's.
+TEST_F(EdsOperationPagesTest, TheListPagesCanBeLeftByKeyboard)
+{
+    struct Page {
+        UINT operation;
+        int index, next;
+        CEdsDeviceGrid& grid;
+    } const pages[] = {
+        {IDC_EDS_UNINSTALL, 1, 2, wizard.m_uninstallDlg.m_grid},
+        {IDC_EDS_CHANGE_ICON, 7, 8, wizard.m_changeIconDlg.m_grid},
+    };
+    struct Case {
+        const char* keys;
+        int page; // the page after the keys: -1 the list's, -2 the one after it, -3 none (the wizard was cancelled)
+        bool listFocused;
+        int row; // the list's current row after the keys
+    } const cases[] = {
+        {"Esc", -3, false, 0},
+        {"Alt+B", 0, false, 0},
+        {"Alt+N", -2, false, 0},
+        {"Tab", -1, false, 0},
+        {"Shift+Tab", -1, false, 0},
+        {"Down", -1, true, 1},
+    };
+    for (const Page& p : pages) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::to_string(p.index) + " " + c.keys);
+            ChooseOperation(p.operation);
+            DialogScript::Expect([&](DialogScript&) {
+                RECT r = {};
+                p.grid.GetCellRect(kEdsProductCol, 0, &r);
+                Input::Click(Input::At(p.grid.GetCellArea()->m_hWnd, (r.left + r.right) / 2, (r.top + r.bottom) / 2));
+            });
+            DialogScript::Expect([&](DialogScript&) {
+                ASSERT_EQ(::GetFocus(), p.grid.GetCellArea()->m_hWnd);
+                ASSERT_EQ(p.grid.GetCurrentRow(), 0);
+                Input::Chord(c.keys);
+            });
+            if (c.page != -3) {
+                DialogScript::Expect([&](DialogScript& s) {
+                    const int page = c.page == -1 ? p.index : c.page == -2 ? p.next : c.page;
+                    EXPECT_EQ(wizard.GetActiveIndex(), page);
+                    const HWND focus = ::GetFocus();
+                    EXPECT_EQ(focus == p.grid.m_hWnd || ::IsChild(p.grid.m_hWnd, focus), c.listFocused);
+                    EXPECT_TRUE(focus && ::IsChild(s.Dialog(), focus)) << "the focus stays in the wizard";
+                    if (c.page == -1) {
+                        EXPECT_EQ(p.grid.GetCurrentRow(), c.row);
+                    }
+                    s.Cancel();
+                });
+            }
+            EXPECT_EQ(wizard.DoModal(), IDCANCEL);
+            EXPECT_EQ(testsupport::PendingModalSteps(), 0u);
+        }
+    }
+}

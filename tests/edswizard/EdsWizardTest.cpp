@@ -166,6 +166,39 @@ TEST_F(EdsWizardTest, TheFolderPickerStartsWhereTheEdsFileDialogOpens)
     EXPECT_EQ(fileDialogFolder, "C:\\EDS");
 }
 
+// Enter after a browse that chose a file or a folder presses the wizard's default button, Next; after a browse that
+// was cancelled with no path, Next stays disabled and Enter leaves the page where it is.
+TEST_F(EdsWizardTest, EnterAfterBrowsePressesNext)
+{
+    struct Case {
+        UINT mode;
+        const char* answer; // null: the browse is cancelled
+        std::string after;  // the wizard's state after Enter
+    } const cases[] = {
+        { IDC_EDS_SINGLE_FILE, "C:\\EDS\\new.eds", "5 back:on next:on finish:hidden Select Icon File" },
+        { IDC_EDS_FOLDER, "C:\\EDS", "4 back:on next:hidden finish:on Specify Icon File" },
+        { IDC_EDS_SINGLE_FILE, nullptr, kFileEmpty },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.after);
+        DialogScript::Expect([](DialogScript& s) { s.Click(ID_WIZNEXT); });
+        DialogScript::Expect([&c](DialogScript& s) {
+            s.ActivePage().Tick(c.mode);
+            s.ActivePage().Click(IDC_EDS_BROWSE);
+        });
+        if (c.answer)
+            FileDialogScript::Answer(c.answer);
+        else
+            FileDialogScript::Cancel();
+        DialogScript::Expect([](DialogScript& s) { s.Key("Enter"); });
+        DialogScript::Expect([this, &c](DialogScript& s) {
+            EXPECT_EQ(State(s, m_wizard), c.after);
+            s.Cancel();
+        });
+        EXPECT_EQ(m_wizard.DoModal(), IDCANCEL);
+    }
+}
+
 TEST_F(EdsWizardTest, BackFromTheIconPagesSetsTheModeOfTheFilePage)
 {
     Script(m_wizard, kOperation,

@@ -16,11 +16,14 @@ using testsupport::Input;
 using testsupport::Pump;
 
 struct InputFixture : NavFixture {
-    // A key held down: WM_KEYDOWN repeated with the previous-state bit, as the keyboard's auto-repeat sends it.
+    // A key held down: pressed once, then repeated with the previous-state bit as the keyboard's auto-repeat sends
+    // it, each press delivered before the next.
     void HeldKey(int vk, int repeats)
     {
-        for (int i = 0; i < repeats; ++i)
-            ::SendMessage(Area(), WM_KEYDOWN, vk, 1 | (i > 0 ? 0x40000000 : 0));
+        for (int i = 0; i < repeats; ++i) {
+            Input::KeyDown(vk);
+            Pump();
+        }
     }
     void Press(const char* chord)
     {
@@ -58,7 +61,8 @@ TEST_F(InputFixture, AHeldArrowKeyAcceleratesAsTheCubeOfTheRepeatsOverTheDivisor
     EXPECT_EQ(steps, expected);
 
     // Releasing the key starts over.
-    ::SendMessage(Area(), WM_KEYUP, VK_DOWN, 0xC0000001);
+    Input::KeyUp(VK_DOWN);
+    Pump();
     const int before = grid->GetCurrentRow();
     HeldKey(VK_UP, 1);
     EXPECT_EQ(grid->GetCurrentRow(), before - 1);

@@ -4,6 +4,7 @@
 #include "afx/FrameWnd.h"
 #include "afx/ScrollView.h"
 #include "afx/WinApp.h"
+#include "support/Input.h"
 #include "support/Pump.h"
 #include "win/input.h"
 #include "win/scrollbar.h"
@@ -106,7 +107,10 @@ TEST(ScrollView, ScrollingByBarKeysAndWheel)
     c.view->SetScrollSizes(MM_TEXT, CSize(1000, 2000)); // page a tenth of the total, line a tenth of the page
     const auto pos = [&] { return c.view->GetScrollPosition(); };
     const auto vscroll = [&](UINT code, UINT thumb = 0) { c.view->SendMessage(WM_VSCROLL, MAKEWPARAM(code, thumb)); };
-    const auto key = [&](UINT vk) { c.view->SendMessage(WM_KEYDOWN, vk, 1); };
+    const auto key = [&](UINT vk) {
+        testsupport::Input::Key(static_cast<int>(vk));
+        Pump();
+    };
 
     vscroll(SB_LINEDOWN);
     EXPECT_EQ(pos(), CPoint(0, 20));

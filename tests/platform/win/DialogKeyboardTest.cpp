@@ -78,6 +78,20 @@ TEST_F(DialogKeyboard, TabOrderSkipsHiddenAndDisabledControlsBothWays)
     EXPECT_TRUE(TheLog().lines.empty());
 }
 
+// The focus in a window inside a control (a grid's cells, a combo box's edit): Tab moves on from that control.
+TEST_F(DialogKeyboard, TabMovesOnFromAWindowInsideAControl)
+{
+    Open(KeyboardDialog(true));
+    const HWND inner = CreateWindowEx(0, "Button", "", WS_CHILD | WS_VISIBLE, 0, 0, 10, 10, GetDlgItem(dialog, kCity),
+        nullptr, nullptr, nullptr);
+    ASSERT_NE(inner, nullptr);
+    for (const auto& [key, focus] : { std::pair { "Tab", kCheck }, std::pair { "Shift+Tab", kRadio1 } }) {
+        SetFocus(inner);
+        Press(key);
+        EXPECT_EQ(FocusId(), focus) << "after " << key;
+    }
+}
+
 TEST_F(DialogKeyboard, FirstFocusSkipsTheControlsTheProcedureDisablesOrHides)
 {
     const struct {
