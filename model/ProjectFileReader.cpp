@@ -22,11 +22,13 @@ class WindowPool {
 public:
     static constexpr size_t kMostKept = 64; // about 85 MB: the windows of a project of 20 filled networks
 
-    // A window of size bytes, one given back where it is of the full size.
+    // A window of at least size bytes: one given back where it is of the full size or near it (a file's last
+    // window, which would otherwise take fresh pages of the system on every open), else one of its own size.
     static std::shared_ptr<BYTE[]> Take(size_t size, size_t fullSize)
     {
-        if (size != fullSize)
+        if (size > fullSize || size < fullSize / 4)
             return std::make_shared_for_overwrite<BYTE[]>(size);
+        size = fullSize;
         WindowPool& pool = The();
         BYTE* bytes = nullptr;
         {
@@ -93,7 +95,7 @@ void CProjectFileReader::Refill(UINT nBytes)
     if (!m_window || m_window.use_count() > 1) {
         // Records keep bytes of the window they were read from, which is then never written again: the unread
         // bytes move to a new one. A file that fits in a piece and the most a peek looks ahead is held whole, and
-        // the last window of a file takes no more than is left of it. Not cleared: every byte is written before
+        // the last window of a file is filled with no more than is left of it. Not cleared: every byte is written before
         // it is read, but for the tail a hash may read past a text.
         m_nWindow = static_cast<size_t>(std::min<ULONGLONG>(unread + m_nUnpulled, kPiece + kMaxPeek));
         std::shared_ptr<BYTE[]> window = WindowPool::Take(m_nWindow + kOverRead, kPiece + kMaxPeek + kOverRead);
