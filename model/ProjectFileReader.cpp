@@ -22,11 +22,13 @@ class WindowPool {
 public:
     static constexpr size_t kMostKept = 64; // about 85 MB: the windows of a project of 20 filled networks
 
-    // A window of size bytes, one given back where it is of the full size.
+    // A window of at least size bytes: one given back where it is of the full size or near it (a file's last
+    // window, which would otherwise take fresh pages of the system on every open), else one of its own size.
     static std::shared_ptr<BYTE[]> Take(size_t size, size_t fullSize)
     {
-        if (size != fullSize)
+        if (size > fullSize || size < fullSize / 4)
             return std::make_shared_for_overwrite<BYTE[]>(size);
+        size = fullSize;
         WindowPool& pool = The();
         BYTE* bytes = nullptr;
         {
@@ -93,8 +95,8 @@ void CProjectFileReader::Refill(UINT nBytes)
     if (!m_window || m_window.use_count() > 1) {
         // Records keep bytes of the window they were read from, which is then never written again: the unread
         // bytes move to a new one. A file that fits in a piece and the most a peek looks ahead is held whole, and
-        // the last window of a file takes no more than is left of it. Not cleared: every byte is written before
-        // it is read, but for the tail a hash may read past a text.
+        // the last window of a file is filled with no more than is left of it. Not cleared: every byte is written
+        // before it is read, but for the tail a hash may read past a text.
         m_nWindow = static_cast<size_t>(std::min<ULONGLONG>(unread + m_nUnpulled, kPiece + kMaxPeek));
         std::shared_ptr<BYTE[]> window = WindowPool::Take(m_nWindow + kOverRead, kPiece + kMaxPeek + kOverRead);
         std::memset(window.get() + m_nWindow, 0, kOverRead);
@@ -249,6 +251,17 @@ size_t CProjectFileReader::MeasureStoredParamValues()
     size_t at = 0;
     if (m_nLastParamBytes != 0 && Peek(m_nLastParamBytes)) {
         const BYTE* p = m_pCur;
+        if (m_nLastParamLength >= 0) {
+            // One length for all: the length bytes stand a stride apart, four looked at a step without a branch.
+            static_assert(kCount % 4 == 0);
+            const BYTE length = static_cast<BYTE>(m_nLastParamLength);
+            const size_t step = 5 + size_t { length };
+            unsigned differ = 0;
+            for (const BYTE* q = p + 4; q < p + m_nLastParamBytes; q += 4 * step)
+                differ |= (q[0] ^ length) | (q[step] ^ length) | (q[2 * step] ^ length) | (q[3 * step] ^ length);
+            if (differ == 0)
+                return m_nLastParamBytes;
+        }
         for (; i < kCount && p[at + 4] == m_lastParamLengths[i]; ++i)
             at += 5 + size_t { m_lastParamLengths[i] };
         if (i == kCount)
@@ -271,6 +284,10 @@ size_t CProjectFileReader::MeasureStoredParamValues()
     }
     if (!Peek(at))
         return 0;
+    const BYTE first = m_lastParamLengths[0];
+    const bool one
+        = std::all_of(m_lastParamLengths, m_lastParamLengths + kCount, [first](BYTE b) { return b == first; });
+    m_nLastParamLength = one ? first : -1;
     m_nLastParamBytes = at;
     return at;
 }

@@ -256,6 +256,7 @@ private:
     // The text lengths of the stored parameter values last measured, and their size (0 for none).
     BYTE m_lastParamLengths[CNodeParamValues::kStoredCount];
     size_t m_nLastParamBytes = 0;
+    int m_nLastParamLength = -1; // the one length all of them had, -1 where they differed
     const BYTE* m_pUnchangedNode = nullptr; // see SetUnchangedNodeBytes; its size is 0 for none
     size_t m_nUnchangedNode = 0;
     DWORD m_stamp = CProjectFileLayout::kCurrentStamp;

@@ -19,6 +19,7 @@
 #include "model/ProjectFileLayout.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <iterator>
@@ -37,12 +38,22 @@ inline constexpr BYTE kZeros[2048] = {};
 // How many of the n bytes at p are zero before the first that is not (n where all are).
 inline size_t LeadingZeroBytes(const BYTE* p, size_t n)
 {
+    // A cache line's worth a step, then the word that ends the run, then its byte.
     size_t i = 0;
-    for (; i + 32 <= n; i += 32) {
-        std::uint64_t words[4];
+    for (; i + 64 <= n; i += 64) {
+        std::uint64_t words[8];
         std::memcpy(words, p + i, sizeof words);
-        if ((words[0] | words[1] | words[2] | words[3]) != 0)
+        if ((words[0] | words[1] | words[2] | words[3] | words[4] | words[5] | words[6] | words[7]) != 0)
             break;
+    }
+    for (; i + 8 <= n; i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, p + i, sizeof word);
+        if (word == 0)
+            continue;
+        if constexpr (std::endian::native == std::endian::little)
+            return i + static_cast<size_t>(std::countr_zero(word)) / 8;
+        break;
     }
     while (i < n && p[i] == 0)
         ++i;

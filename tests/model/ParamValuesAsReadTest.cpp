@@ -282,6 +282,32 @@ TEST(ParamValuesAsRead, ValuesOfEveryNodeOfALargeFileReadAsWritten)
     EXPECT_TRUE(saved == expected) << FirstDifference(saved, expected).substr(0, 60);
 }
 
+// Nodes whose texts all have one length, that length changing from node to node, or all but one of them, read as
+// written: a node is not measured by the length the one before it had throughout.
+TEST(ParamValuesAsRead, ValuesOfOneLengthThroughoutReadAsWritten)
+{
+    const auto length = [](int k, int i) {
+        const int one = k % 3 == 2 ? 7 : 5;
+        return static_cast<size_t>(k % 4 == 1 && i == 300 + k ? one + 1 : one);
+    };
+    CTessarinDoc made;
+    auto network = DefaultNetwork();
+    for (int k = 0; k < CNetworkConfig::kNodeCount; ++k)
+        for (int i = 0; i < CNodeConfig::kStoredParamCount; ++i) {
+            const std::string text(length(k, i), static_cast<char>('a' + (i + k) % 26));
+            network->m_nodes[k].m_params[i] = { CString(text.c_str()), k * 4096 + i };
+        }
+    AddNetwork(made, std::move(network));
+    g_selectedNetwork = 0;
+    SaveDocument(made, "one-length.tzd");
+
+    CTessarinDoc loaded;
+    ASSERT_EQ(LoadDocument(loaded, TempPath("one-length.tzd")), "");
+    for (int k = 0; k < CNetworkConfig::kNodeCount; ++k)
+        ASSERT_EQ(Values(loaded.m_networks.at(0)->m_nodes[k]), Values(made.m_networks.at(0)->m_nodes[k]))
+            << "node " << k;
+}
+
 // Values that repeat those of a node read before them (copied from node to node) share that node's bytes: every
 // node reads and saves as written, and a change to one leaves the others as they were. A repeat that differs from
 // its writer's form, or that the file cuts short, reads or fails as any node's values do.
