@@ -124,7 +124,8 @@ RATIOS = {
     'bench_project_file': [
         (f'BM_Project{op}{kind}{n}', f'BM_ProjectBaseline{base}{kind}{n}',
          2.0 if (op, kind) == ('Open', 'Plant') else 3.0)
-        for op, base in (('Save', 'Write'), ('Open', 'Read')) for kind in ('Min', 'Full', 'Stations', 'Plant') for n in (5, 20)
+        for op, base in (('Save', 'Write'), ('Open', 'ReadBeside')) for kind in ('Min', 'Full', 'Stations', 'Plant')
+        for n in (5, 20)
     ] + [('BM_ProjectOpen300Last50', 'BM_ProjectOpen300First50', 1.25)],
     # The canvas's paint at most 3x (limit 4.5x) clearing the same off-screen size, drawing the same 64 icons from
     # memory at their places and copying the result to the window, whatever the icon table's size.
@@ -207,6 +208,10 @@ INFORMATION = {
         for action in ('DropSamples', 'DropDeviceAtEnd', 'ParameterGridSample', 'ParameterGridLarge')
     ] + [('BM_EdsDropDeviceAtEnd', 'BM_EdsDropDeviceAtEndPlainSplit')],
     'bench_xml': [('BM_DriverListLoad', 'BM_PugixmlParse')],
+    'bench_project_file': [
+        (f'BM_ProjectOpen{kind}{n}', f'BM_ProjectBaselineRead{kind}{n}')
+        for kind in ('Min', 'Full', 'Stations', 'Plant') for n in (5, 20)
+    ],
     'bench_param_table': [('BM_ParamTableThreePasses', 'BM_ParamTableBaselineReadString')],
     'bench_param_dialog': [('BM_ParamDialogOpenAndTwoGroups', 'BM_ParamDialogThreePasses')],
     'bench_canvas_paint': [
@@ -231,7 +236,7 @@ GROWTH = {
     'bench_project_file': [
         (f'BM_Project{op}{kind}20', f'BM_ProjectBaseline{base}{kind}20', f'BM_Project{op}{kind}5',
          f'BM_ProjectBaseline{base}{kind}5', 1.25)
-        for op, base in (('Save', 'Write'), ('Open', 'Read')) for kind in ('Min', 'Full', 'Stations', 'Plant')
+        for op, base in (('Save', 'Write'), ('Open', 'ReadBeside')) for kind in ('Min', 'Full', 'Stations', 'Plant')
     ],
 }
 

@@ -476,6 +476,29 @@ void BM_ProjectBaselineRead(benchmark::State& state)
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(size));
 }
 
+// The floor of an open that keeps the project it replaces until the new one is read whole (a damaged file leaves
+// the open project untouched): the same one read(), into memory other than the last read's, as each open reads
+// beside the project the one before it left. Two buffers of the file's size, taken in turn.
+void BM_ProjectBaselineReadBeside(benchmark::State& state)
+{
+    const Workload& work = TheWorkload();
+    const std::string& path = work.Path(KindOf(state), Networks(state));
+    const size_t size = std::filesystem::file_size(path);
+    std::vector<char> buffers[2] = { std::vector<char>(size, 1), std::vector<char>(size, 1) };
+    size_t turn = 0;
+    for (auto _ : state) {
+        std::vector<char>& buffer = buffers[turn++ % 2];
+        const int fd = ::open(path.c_str(), O_RDONLY);
+        const bool read = fd >= 0 && ::read(fd, buffer.data(), size) == static_cast<ssize_t>(size);
+        if (fd < 0 || ::close(fd) != 0 || !read) {
+            state.SkipWithError("the bytes were not read");
+            return;
+        }
+        benchmark::DoNotOptimize(buffer.data());
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(size));
+}
+
 // Each measured benchmark runs beside its baseline, so a change in the machine's load touches both alike.
 void RegisterWorkloads()
 {
@@ -484,6 +507,7 @@ void RegisterWorkloads()
         { "BM_ProjectBaselineWrite", BM_ProjectBaselineWrite },
         { "BM_ProjectOpen", BM_ProjectOpen },
         { "BM_ProjectBaselineRead", BM_ProjectBaselineRead },
+        { "BM_ProjectBaselineReadBeside", BM_ProjectBaselineReadBeside },
     };
     const char* const kinds[] = { "Min", "Full", "Stations", "Plant" };
     for (const int kind : { 0, 1, 2, 3 })
