@@ -14,6 +14,7 @@
 
 #include <malloc.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 #include <functional>
@@ -50,11 +51,13 @@ using SetUp = std::function<bool(const win::ModalLoop*)>;
 // Runs the dialog that run() opens until `span` of virtual time has passed after its first minute, then ends it
 // (the loop whose window it is, the innermost) with IDOK. setUp, when given, runs at its idle points until it says
 // it is done; a dialog it opened over the first one is the one that stays open, and the one below then ends as the
-// program's quit would end it. Virtual time goes on from the clock's present time, so the timers of a program
-// started before keep their dues.
+// program's quit would end it. Virtual time goes on from the clock's present time (or an earlier shift's end), so
+// the timers of a program started before keep their dues.
 inline Growth RunForSpan(ULONGLONG span, const std::function<void()>& run, const SetUp& setUp = {})
 {
-    win::UseVirtualClock(win::TickNow());
+    // Time never goes back: timers set in an earlier shift keep dues past the real clock's time.
+    static ULONGLONG resume = 0;
+    win::UseVirtualClock(std::max(win::TickNow(), resume));
     const ULONGLONG start = win::TickNow();
     Growth g;
     bool sampled = false;
@@ -92,6 +95,7 @@ inline Growth RunForSpan(ULONGLONG span, const std::function<void()>& run, const
     });
     run();
     win::SetIdleWaitHook(nullptr);
+    resume = win::TickNow();
     win::UseRealClock();
     // A quit the hook asked for must not end the next run's loop at once.
     MSG msg;

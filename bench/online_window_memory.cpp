@@ -4,6 +4,7 @@
 // request going through the view's engine to kelvor. heap_growth_KiB is judged (bench/check_ratios.py).
 // kelvor is the one built beside this program's build, or $VELTRANE_KELVOR.
 #include "afx/afx.h"
+#include "afx/WinThread.h"
 #include "app/MainFrame.h"
 #include "app/TessarinApp.h"
 #include "app/TessarinView.h"
@@ -235,6 +236,31 @@ void BM_StationEditorOnlineShift(benchmark::State& state)
         state.SkipWithError("the editor did not monitor the adapter with the Module Configuration open");
 }
 BENCHMARK(BM_StationEditorOnlineShift)->Iterations(1)->Repetitions(1)->Unit(benchmark::kMillisecond);
+
+// The main window online with no dialog open: the view's 10 ms engine timer and the frame's status panes ticking in
+// the program's own loop, its idle passes between.
+void RunMainLoop()
+{
+    MSG msg;
+    while (::GetMessage(&msg, nullptr, 0, 0) > 0) {
+        AfxPumpRetrievedMessage(msg);
+        if (!::PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE))
+            AfxRunIdlePass();
+    }
+}
+
+void BM_MainViewOnlineShift(benchmark::State& state)
+{
+    CTessarinView* view = Program();
+    if (view == nullptr) {
+        state.SkipWithError("the program did not go online beside kelvor");
+        return;
+    }
+    Shift(state, &RunMainLoop);
+    if (!view->GetDocument()->m_bOnline)
+        state.SkipWithError("the program went offline");
+}
+BENCHMARK(BM_MainViewOnlineShift)->Iterations(1)->Repetitions(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
