@@ -75,7 +75,8 @@ inline Growth RunForSpan(ULONGLONG span, const std::function<void()>& run, const
                 return true;
         }
         const ULONGLONG now = win::TickNow();
-        if (ready && !sampled && now - start >= kMinute) {
+        // A set-up that opened the window that stays open runs inside it: its shift has begun.
+        if ((ready || settingUp) && !sampled && now - start >= kMinute) {
             sampled = true;
             g.afterFirstMinute = HeapInUse();
         }
