@@ -253,6 +253,11 @@ COUNTER_LIMITS = {
         (name, 'heap_growth_KiB', 256.0)
         for name in ('BM_StationEditorShift', 'BM_SerialDownloadInfoShift', 'BM_RtuConfigShift', 'BM_ParamEditShift')
     ],
+    # The same online, beside kelvor: the station editor monitoring its adapter with a module's Module Configuration
+    # open over it, and the main window with no dialog open.
+    'bench_online_window_memory': [
+        (name, 'heap_growth_KiB', 256.0) for name in ('BM_StationEditorOnlineShift', 'BM_MainViewOnlineShift')
+    ],
 }
 
 NANOSECONDS = {'ns': 1.0, 'us': 1e3, 'ms': 1e6, 's': 1e9}

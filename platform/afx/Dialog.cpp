@@ -2,7 +2,6 @@
 
 #include "afx/AfxResources.h"
 #include "afx/Exception.h"
-#include "afx/HandleMap.h"
 #include "afx/ThreadState.h"
 #include "afx/WinThread.h"
 #include "win/modalloop.h"
@@ -360,7 +359,6 @@ int CDialog::RunModalLoop(DWORD)
     // With a thread object its message-filter hook offers the message to PreTranslateMessage already.
     loop.filter = [](MSG& msg) { return !AfxGetThread() && AfxPreTranslateMessage(&msg); };
     loop.idle = [hWnd] {
-        AfxDeleteDeadTemporaries();
         if (!::IsWindow(hWnd) || (::GetWindowLong(hWnd, GWL_STYLE) & DS_NOIDLEMSG))
             return;
         const HWND hWndOwner = ::GetWindow(hWnd, GW_OWNER);

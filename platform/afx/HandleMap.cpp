@@ -2,6 +2,7 @@
 
 #include "afx/Object.h"
 #include "afx/ThreadState.h"
+#include "win/modalloop.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -148,6 +149,14 @@ void AfxDeleteDeadTemporaries()
     for (CHandleMap* map : maps)
         map->DeleteDeadTemp();
 }
+
+namespace {
+
+// Every modal loop of the layer frees them at its idle points: the framework's dialogs and the layer's own boxes,
+// menus and tracking loops alike.
+const bool g_freedInModalLoops = (win::SetModalIdleHook(&AfxDeleteDeadTemporaries), true);
+
+} // namespace
 
 void AfxLockTempMaps()
 {

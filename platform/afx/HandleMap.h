@@ -61,8 +61,8 @@ void AfxLockTempMaps();
 size_t AfxTemporaryWrapperCount();
 BOOL AfxUnlockTempMaps(BOOL bDeleteTemps = TRUE);
 
-// Frees the temporaries of handles that are gone (the DC of a paint, released), unless the maps are locked. A modal
-// loop calls it when its queue runs empty: the idle pass cannot free there, since the handler that opened the loop
-// may still hold temporaries of live handles, and handle values are never reused, so a window left open with its
-// timers running would otherwise gather one wrapper per paint until it closes.
+// Frees the temporaries of handles that are gone (the DC of a paint, released), unless the maps are locked. Every
+// modal loop calls it when its queue runs empty (the layer's modal idle hook): the idle pass cannot free there, since
+// the handler that opened the loop may still hold temporaries of live handles, and handle values are never reused, so
+// a window left open with its timers running would otherwise gather one wrapper per paint until it closes.
 void AfxDeleteDeadTemporaries();

@@ -2,6 +2,8 @@
 // hooks see each message with the loop's code, and the tests' scripted steps run when it is idle.
 #include "win/windowcore.h"
 
+#include <atomic>
+
 namespace win {
 namespace {
 
@@ -20,6 +22,8 @@ struct LoopScope {
 };
 
 bool Done(const ModalLoop& loop) { return loop.done && loop.done(); }
+
+std::atomic<ModalIdleHook> g_idleHook { nullptr };
 
 } // namespace
 
@@ -50,6 +54,8 @@ ModalResult RunModalLoop(ModalLoop& loop)
             DispatchMessage(&msg);
             continue;
         }
+        if (const ModalIdleHook hook = g_idleHook.load())
+            hook();
         if (loop.idle)
             loop.idle();
         if (Done(loop))
@@ -59,6 +65,8 @@ ModalResult RunModalLoop(ModalLoop& loop)
             return ModalResult::Slice;
     }
 }
+
+void SetModalIdleHook(ModalIdleHook hook) { g_idleHook.store(hook); }
 
 const ModalLoop* CurrentModalLoop()
 {

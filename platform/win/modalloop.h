@@ -44,6 +44,12 @@ enum class ModalResult {
 
 ModalResult RunModalLoop(ModalLoop& loop);
 
+// Runs at every idle point of every modal loop, before the loop's own idle: the layer's boxes, menus and tracking
+// loops included, which no framework code of their own reaches. The framework above installs it to free what a
+// window left open gathers there. One for the process; null for none.
+using ModalIdleHook = void (*)();
+void SetModalIdleHook(ModalIdleHook hook);
+
 // The loops running on this thread, innermost last (for the tests' scripts and dumps).
 const ModalLoop* CurrentModalLoop();
 int ModalLoopDepth();

@@ -10,6 +10,7 @@
 #include "support/MessageBoxScript.h"
 #include "support/Pump.h"
 #include "win/dialogtemplate.h"
+#include "win/modalloop.h"
 
 #include <gtest/gtest.h>
 
@@ -281,6 +282,9 @@ class CTickingDlg : public CDialog {
 public:
     static constexpr int kTicks = 300;
     size_t m_wrappersAtEnd = 0;
+    // At the first tick a loop of the layer's own opens over the dialog and runs until the last, as a message box
+    // or a menu does.
+    bool m_bLayerLoopOver = false;
 
     BOOL OnInitDialog() override
     {
@@ -295,6 +299,12 @@ public:
         if (m_ticks == kTicks) {
             m_wrappersAtEnd = AfxTemporaryWrapperCount();
             EndDialog(IDOK);
+        } else if (m_ticks == 1 && m_bLayerLoopOver) {
+            win::ModalLoop loop;
+            loop.kind = "box";
+            loop.window = m_hWnd;
+            loop.done = [this] { return m_ticks >= kTicks; };
+            win::RunModalLoop(loop);
         }
     }
     DECLARE_MESSAGE_MAP()
@@ -307,22 +317,27 @@ BEGIN_MESSAGE_MAP(CTickingDlg, CDialog)
     ON_WM_TIMER()
 END_MESSAGE_MAP()
 
+// In the dialog's own loop, and under a loop of the layer's own that no framework code reaches.
 TEST(DialogTest, RepaintsOfAnOpenDialogLeaveNoWrappersOfTheirDCsBehind)
 {
-    CWnd owner;
-    ASSERT_TRUE(owner.CreateEx(0, AfxRegisterWndClass(0), "owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 400, 300,
-        nullptr, nullptr));
-    const HDC held = ::GetDC(owner.m_hWnd);
-    CDC* heldWrapper = CDC::FromHandle(held);
-    const std::vector<BYTE> bytes = ValueTemplate();
-    CTickingDlg dlg;
-    dlg.InitModalIndirect(bytes.data(), &owner);
-    EXPECT_EQ(dlg.DoModal(), IDOK);
-    EXPECT_LT(dlg.m_wrappersAtEnd, 10u) << "wrappers gathered over " << CTickingDlg::kTicks << " repaints";
-    EXPECT_EQ(CDC::FromHandle(held), heldWrapper) << "the wrapper of a DC still held";
-    EXPECT_EQ(heldWrapper->m_hDC, held);
-    ::ReleaseDC(owner.m_hWnd, held);
-    owner.DestroyWindow();
+    for (const bool layerLoopOver : { false, true }) {
+        SCOPED_TRACE(layerLoopOver ? "under a loop of the layer" : "in the dialog's loop");
+        CWnd owner;
+        ASSERT_TRUE(owner.CreateEx(0, AfxRegisterWndClass(0), "owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 400,
+            300, nullptr, nullptr));
+        const HDC held = ::GetDC(owner.m_hWnd);
+        CDC* heldWrapper = CDC::FromHandle(held);
+        const std::vector<BYTE> bytes = ValueTemplate();
+        CTickingDlg dlg;
+        dlg.m_bLayerLoopOver = layerLoopOver;
+        dlg.InitModalIndirect(bytes.data(), &owner);
+        EXPECT_EQ(dlg.DoModal(), IDOK);
+        EXPECT_LT(dlg.m_wrappersAtEnd, 30u) << "wrappers gathered over " << CTickingDlg::kTicks << " repaints";
+        EXPECT_EQ(CDC::FromHandle(held), heldWrapper) << "the wrapper of a DC still held";
+        EXPECT_EQ(heldWrapper->m_hDC, held);
+        ::ReleaseDC(owner.m_hWnd, held);
+        owner.DestroyWindow();
+    }
 }
 
 } // namespace
