@@ -18,6 +18,7 @@
 #include "win/messagebox.h"
 #include "win/process.h"
 
+#include "ProgramStart.h"
 #include "WindowShift.h"
 
 #include <benchmark/benchmark.h>
@@ -69,33 +70,7 @@ constexpr const char* kConfig = R"({ "drivers": [ { "id": 2, "name": "SIM-SYS-1"
 
 bool LaunchKelvor(const std::string& config, const std::string& program)
 {
-    std::string kelvor;
-    if (const char* path = std::getenv("VELTRANE_KELVOR"); path && *path)
-        kelvor = path;
-    else
-        kelvor = (std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() / "bin" / "kelvor").string();
-    int pipeIn[2];
-    if (pipe2(pipeIn, O_CLOEXEC) != 0)
-        return false;
-    const pid_t pid = fork();
-    if (pid == 0) {
-        prctl(PR_SET_PDEATHSIG, SIGKILL);
-        dup2(pipeIn[0], 0);
-        const int null = open("/dev/null", O_WRONLY);
-        dup2(null, 1);
-        std::vector<std::string> args { kelvor, "--config", config, "--folder", g_root + "/kelvor",
-                                        "--register-app-path", "--write-driver-list", "--write-eds", program };
-        std::vector<char*> argv;
-        for (std::string& a : args)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        execv(kelvor.c_str(), argv.data());
-        _exit(127);
-    }
-    close(pipeIn[0]);
-    g_kelvor = pid;
-    g_kelvorInput = pipeIn[1];
-    return pid > 0;
+    return benchstart::LaunchKelvor(g_root, config, program, {}, g_kelvor, g_kelvorInput);
 }
 
 // Dispatches messages on the real clock until done() or the limit.
@@ -126,52 +101,20 @@ CTessarinView* Program()
             return nullptr;
         g_root = pattern;
         std::atexit(Cleanup);
-        const std::string program = g_root + "/program";
-        for (const char* folder : { "EDS", "ICON", "SYS", "temp" })
-            std::filesystem::create_directories(program + "/" + folder);
+        const std::string program = benchstart::MakeFolders(g_root);
         for (const char* folder : { "SYS", "zrrtuconf" })
             std::filesystem::copy(testsupport::DataDir() + "/" + folder, program + "/" + folder,
                                   std::filesystem::copy_options::recursive
                                       | std::filesystem::copy_options::overwrite_existing);
-        std::filesystem::create_directories(g_root + "/home");
-        setenv("VELTRANE_HOME", (g_root + "/home").c_str(), 1);
-        setenv("VELTRANE_PROGRAM_DIR", program.c_str(), 1);
-        setenv("VELTRANE_DISPLAY", "none", 1);
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
         const std::string configPath = g_root + "/kelvor.json";
         std::ofstream(configPath) << kConfig;
         if (!LaunchKelvor(configPath, program))
             return nullptr;
-        const auto start = Clock::now();
-        while (::FindWindow(nullptr, "KELVOR") == nullptr) {
-            if (std::chrono::duration<double>(Clock::now() - start).count() > 20)
-                return nullptr;
-            usleep(10000);
-        }
-
-        static char name[] = "veltrane";
-        static char embedding[] = "/Embedding"; // no splash window
-        static char* argv[] = { name, embedding };
-        win::SetCommandLineArguments(2, argv);
-        AfxWinInit();
-        if (!theApp.InitInstance())
-            return nullptr;
-        CMainFrame* frame = DYNAMIC_DOWNCAST(CMainFrame, theApp.m_pMainWnd);
-        CTessarinView* v = frame ? DYNAMIC_DOWNCAST(CTessarinView, frame->GetActiveView()) : nullptr;
+        CTessarinView* v = benchstart::StartBesideKelvor([](auto done, double seconds) { Pump(done, seconds); });
         if (v == nullptr)
             return nullptr;
-        // The driver as the Communication Setting dialog chooses it, then the greeting and the port.
-        DriverTable& drivers = frame->m_commLink.m_drivers;
-        if (!CCommLink::LoadDriverTable(drivers))
-            return nullptr;
-        frame->AnnounceToManager();
-        Pump([&] { return drivers.nManagerPort != -1; }, 10);
-        frame->m_pSelectedDriver = &drivers.drivers[0];
         CTessarinDoc* doc = v->GetDocument();
-        doc->m_nInterfaceType = 1;
         doc->m_comm.m_nStation = 1;
-        if (v->ConnectManager() != 1)
-            return nullptr;
         OnlineOperationState.ClearOutcome();
         v->m_scan.nIdentityAttribute = 1;
         v->m_engine.nOnlineStartTicks = 1;

@@ -10,6 +10,7 @@
 #include "win/process.h"
 
 #include "BriefRun.h"
+#include "ProgramStart.h"
 #include "ResidentMemory.h"
 
 #include <benchmark/benchmark.h>
@@ -45,23 +46,8 @@ CMainFrame* Program()
             return static_cast<CMainFrame*>(nullptr);
         g_root = pattern;
         std::atexit(RemoveFolders);
-        const std::string& root = g_root;
-        const std::string program = root + "/program";
-        for (const char* folder : { "EDS", "ICON", "SYS", "temp" })
-            std::filesystem::create_directories(program + "/" + folder);
-        std::filesystem::create_directories(root + "/home");
-        setenv("VELTRANE_HOME", (root + "/home").c_str(), 1);
-        setenv("VELTRANE_PROGRAM_DIR", program.c_str(), 1);
-        setenv("VELTRANE_DISPLAY", "none", 1);
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        static char name[] = "veltrane";
-        static char embedding[] = "/Embedding"; // no splash window
-        static char* argv[] = { name, embedding };
-        win::SetCommandLineArguments(2, argv);
-        AfxWinInit();
-        if (!theApp.InitInstance())
-            return static_cast<CMainFrame*>(nullptr);
-        return DYNAMIC_DOWNCAST(CMainFrame, theApp.m_pMainWnd);
+        benchstart::MakeFolders(g_root);
+        return benchstart::StartProgram();
     }();
     return frame;
 }

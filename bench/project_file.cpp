@@ -456,15 +456,17 @@ void BM_ProjectBaselineWrite(benchmark::State& state)
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bytes.size()));
 }
 
-// The physical floor of an open: the file's bytes read with one read() into memory of their size (made once, so
-// the figure does not depend on how the system hands out fresh pages).
-void BM_ProjectBaselineRead(benchmark::State& state)
+// The file's bytes read with one read() into memory of their size made beforehand (so the figure does not depend on
+// how the system hands out fresh pages), into each of the given number of buffers in turn.
+void ReadIntoBuffers(benchmark::State& state, int nBuffers)
 {
     const Workload& work = TheWorkload();
     const std::string& path = work.Path(KindOf(state), Networks(state));
     const size_t size = std::filesystem::file_size(path);
-    std::vector<char> buffer(size, 1);
+    std::vector<std::vector<char>> buffers(static_cast<size_t>(nBuffers), std::vector<char>(size, 1));
+    size_t turn = 0;
     for (auto _ : state) {
+        std::vector<char>& buffer = buffers[turn++ % buffers.size()];
         const int fd = ::open(path.c_str(), O_RDONLY);
         const bool read = fd >= 0 && ::read(fd, buffer.data(), size) == static_cast<ssize_t>(size);
         if (fd < 0 || ::close(fd) != 0 || !read) {
@@ -476,28 +478,13 @@ void BM_ProjectBaselineRead(benchmark::State& state)
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(size));
 }
 
+// The physical floor of reading a file: into the same memory every time.
+void BM_ProjectBaselineRead(benchmark::State& state) { ReadIntoBuffers(state, 1); }
+
 // The floor of an open that keeps the project it replaces until the new one is read whole (a damaged file leaves
-// the open project untouched): the same one read(), into memory other than the last read's, as each open reads
-// beside the project the one before it left. Two buffers of the file's size, taken in turn.
-void BM_ProjectBaselineReadBeside(benchmark::State& state)
-{
-    const Workload& work = TheWorkload();
-    const std::string& path = work.Path(KindOf(state), Networks(state));
-    const size_t size = std::filesystem::file_size(path);
-    std::vector<char> buffers[2] = { std::vector<char>(size, 1), std::vector<char>(size, 1) };
-    size_t turn = 0;
-    for (auto _ : state) {
-        std::vector<char>& buffer = buffers[turn++ % 2];
-        const int fd = ::open(path.c_str(), O_RDONLY);
-        const bool read = fd >= 0 && ::read(fd, buffer.data(), size) == static_cast<ssize_t>(size);
-        if (fd < 0 || ::close(fd) != 0 || !read) {
-            state.SkipWithError("the bytes were not read");
-            return;
-        }
-        benchmark::DoNotOptimize(buffer.data());
-    }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(size));
-}
+// the open project untouched): each read goes into memory other than the last read's, as each open reads beside
+// the project the one before it left.
+void BM_ProjectBaselineReadBeside(benchmark::State& state) { ReadIntoBuffers(state, 2); }
 
 // Each measured benchmark runs beside its baseline, so a change in the machine's load touches both alike.
 void RegisterWorkloads()
