@@ -7,6 +7,7 @@
 #include "PlainSplit.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <string>
 #include <string_view>
@@ -15,19 +16,29 @@
 namespace paramfloor {
 
 // The fields of an entry's value, up to its ';': split at the commas outside double quotes, comments ('$' to the line's
-// end) passed over, blanks and quotes trimmed off. The fields are views into value.
+// end) passed over, blanks and quotes trimmed off. The fields are views into value. Runs of ordinary characters are
+// passed by a table look-up each, and a quoted run by one search for its closing quote.
 inline void Fields(std::string_view value, std::vector<std::string_view>& fields)
 {
+    static constexpr std::array<bool, 256> kMarks = [] {
+        std::array<bool, 256> marks {};
+        marks['"'] = marks[','] = marks[';'] = marks['$'] = true;
+        return marks;
+    }();
     fields.clear();
     const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
-    bool quoted = false;
     size_t start = 0, stop = std::string_view::npos; // the field's characters; stop where a comment cut it short
     for (size_t i = 0; i <= value.size(); ++i) {
+        while (i < value.size() && !kMarks[static_cast<unsigned char>(value[i])])
+            ++i;
         const char c = i < value.size() ? value[i] : ';';
-        if (c == '"')
-            quoted = !quoted;
-        if (quoted)
+        if (c == '"') {
+            // An open quote runs to the value's end: its field is not ended.
+            i = value.find('"', i + 1);
+            if (i == std::string_view::npos)
+                break;
             continue;
+        }
         if (c == '$') {
             size_t first = start;
             while (first < i && blank(value[first]))
@@ -39,8 +50,6 @@ inline void Fields(std::string_view value, std::vector<std::string_view>& fields
                 start = i;
             continue;
         }
-        if (c != ',' && c != ';')
-            continue;
         size_t a = start, z = std::min(i, stop);
         while (a < z && blank(value[a]))
             ++a;
@@ -76,6 +85,7 @@ struct Param {
     std::string_view path, name, units, help;
     long descriptor = 0, type = 0, size = 0, minimum = 0, maximum = 0, value = 0;
     long multiplier = 0, divisor = 0, base = 0, offset = 0, decimals = 0;
+    bool enumerated = false; // an [EnumPar] entry lists its options
 };
 
 // A group: its name and its members' numbers.
@@ -90,24 +100,45 @@ struct Table {
     std::vector<Group> groups;                          // GroupN at N - 1
 };
 
-// Reads the file at path into table; false where it cannot be read or a parameter has too few fields.
+// Reads the file at path into table; false where it cannot be read or a parameter has too few fields. The options of
+// the enumerations are taken only where asked for (a reader that only needs to know which parameters have them
+// takes no more than the entry's number). The table's storage is kept from the last read.
 inline bool ReadTable(const char* path, std::vector<char>& buffer, std::vector<plainsplit::Entry>& entries,
-    Table& table)
+    Table& table, bool withOptions = true)
 {
     if (plainsplit::ReadAndSplit(path, buffer, entries) == 0)
         return false;
-    table = Table {};
+    table.params.clear();
+    for (std::vector<std::string_view>& options : table.options)
+        options.clear();
+    for (Group& group : table.groups)
+        group.name.clear();
+    size_t options = 0, groups = 0;
     std::vector<std::string_view> fields;
+    std::string_view section;
+    int kind = -1;
     for (const plainsplit::Entry& entry : entries) {
-        const int kind = entry.section == "[Params]" ? 0
-            : entry.section == "[EnumPar]"           ? 1
-            : entry.section == "[Groups]"            ? 2
-                                                     : -1;
-        const size_t digits = entry.keyword.find_first_of("0123456789");
-        const long n = kind < 0 || digits == std::string_view::npos ? 0 : Number(entry.keyword.substr(digits));
+        if (entry.section.data() != section.data() || entry.section.size() != section.size()) {
+            section = entry.section;
+            kind = section == "[Params]" ? 0 : section == "[EnumPar]" ? 1 : section == "[Groups]" ? 2 : -1;
+        }
+        const size_t digits = kind < 0 ? std::string_view::npos : entry.keyword.find_first_of("0123456789");
+        const long n = digits == std::string_view::npos ? 0 : Number(entry.keyword.substr(digits));
         if (n <= 0)
             continue;
         const size_t at = static_cast<size_t>(n) - 1;
+        if (kind == 1) {
+            options = std::max(options, at + 1);
+            if (at < table.params.size())
+                table.params[at].enumerated = true;
+            if (!withOptions)
+                continue;
+            if (table.options.size() <= at)
+                table.options.resize(at + 1);
+            Fields(entry.value, fields);
+            table.options[at].assign(fields.begin(), fields.end());
+            continue;
+        }
         Fields(entry.value, fields);
         if (kind == 0) {
             if (fields.size() < 21)
@@ -130,13 +161,10 @@ inline bool ReadTable(const char* path, std::vector<char>& buffer, std::vector<p
             p.base = Number(fields[14]);
             p.offset = Number(fields[15]);
             p.decimals = Number(fields[20]);
-        } else if (kind == 1) {
-            if (table.options.size() <= at)
-                table.options.resize(at + 1);
-            table.options[at].assign(fields.begin(), fields.end());
         } else if (!fields.empty()) {
             if (table.groups.size() <= at)
                 table.groups.resize(at + 1);
+            groups = std::max(groups, at + 1);
             Group& group = table.groups[at];
             group.name = fields[0];
             group.members.clear();
@@ -144,6 +172,8 @@ inline bool ReadTable(const char* path, std::vector<char>& buffer, std::vector<p
                 group.members.push_back(Number(fields[k]));
         }
     }
+    table.options.resize(withOptions ? options : 0);
+    table.groups.resize(groups);
     return true;
 }
 

@@ -1,10 +1,12 @@
 // The parameter table of the Parameters Edit dialog: its three passes over a generated EDS file of 2,000
-// parameters (600 of them enumerated, 8 options each, about 600 KB) against reading the same file's bytes and splitting
-// them once into lines and keyword = value entries, the floor of any reader of it; one pass of CStdioFile::ReadString
-// over it is measured beside them.
+// parameters (600 of them enumerated, 8 options each, about 600 KB) against the floor of the table's work with the
+// standard library (the file's bytes read, split once into lines and keyword = value entries, and each parameter's
+// fields split and its numbers parsed). Reading and splitting alone, and one pass of CStdioFile::ReadString, are
+// measured beside them.
 #include "afx/afx.h"
 
 #include "ParamEdsFile.h"
+#include "ParamTableFloor.h"
 #include "PlainSplit.h"
 
 #include "afx/StdioFile.h"
@@ -52,8 +54,8 @@ void BM_ParamTableBaselineReadString(benchmark::State& state)
     }
 }
 
-// The floor of any reader of the table: the file's bytes read with plain calls and split once into lines and
-// keyword = value entries.
+// The floor of any reader of the file: its bytes read with plain calls and split once into lines and keyword = value
+// entries.
 void BM_ParamTableBaselineSplit(benchmark::State& state)
 {
     const std::string path = Folder().HostPath();
@@ -69,10 +71,29 @@ void BM_ParamTableBaselineSplit(benchmark::State& state)
     }
 }
 
+// The floor of the table's own work: the same read and split, then every parameter's fields split and its numbers
+// parsed, the enumerated parameters marked and every group's name and members taken, with the standard library
+// alone.
+void BM_ParamTableBaselineTable(benchmark::State& state)
+{
+    const std::string path = Folder().HostPath();
+    std::vector<char> buffer;
+    std::vector<plainsplit::Entry> entries;
+    paramfloor::Table table;
+    for (auto _ : state) {
+        if (!paramfloor::ReadTable(path.c_str(), buffer, entries, table, false) || table.params.size() != kParams) {
+            state.SkipWithError("the file did not read whole");
+            break;
+        }
+        benchmark::DoNotOptimize(table.params.back().value);
+    }
+}
+
 } // namespace
 
 BENCHMARK(BM_ParamTableThreePasses)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ParamTableBaselineReadString)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ParamTableBaselineSplit)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ParamTableBaselineTable)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

@@ -187,12 +187,9 @@ void SpanPainter::Rect(int left, int top, int right, int bottom)
         if (r.IsEmpty())
             continue;
         if (mode_ == Mode::Copy && source_.IsSolid()) {
-            // A solid copy stores the colour row by row: a vertical line or a box's edge is a store a row, not a
-            // painting call a pixel.
-            const uint32_t color = source_.color();
-            const size_t width = static_cast<size_t>(r.right - r.left);
-            for (int y = r.top; y < r.bottom; ++y)
-                std::fill_n(raster.Row(y) + r.left, width, color);
+            // A solid copy is the raster's own fill: the first row stored, the others copied from it, so a vertical
+            // line or a box's edge is a store a row, not a painting call a pixel, and a large area is a block copy.
+            display::FillRect(raster, r, source_.color());
         } else {
             for (int y = r.top; y < r.bottom; ++y)
                 Apply(raster.Row(y), y, r.left, r.right);
