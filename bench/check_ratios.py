@@ -35,7 +35,12 @@ import tempfile
 RATIOS = {
     # The archive a project's save and open go through: at most 2x one plain write and read (limit 3x).
     'bench_archive': [('BM_ArchiveStoreLoad', 'BM_RawBufferedWriteRead', 3.0)],
-    'bench_profile': [('BM_ProfileLookupCached', 'BM_ProfileParseUncached', 1.0 / 20.0)],
+    # A cached profile look-up at most 1/20 of the same look-up parsing the file each time, and at most 1.33x (limit
+    # 2x) its floor: the file's status asked of the system and the key found in a standard hash map (measured 1.24x).
+    'bench_profile': [
+        ('BM_ProfileLookupCached', 'BM_ProfileParseUncached', 1.0 / 20.0),
+        ('BM_ProfileLookupCached', 'BM_ProfileBaselineStatAndFind', 2.0),
+    ],
     'bench_files': [('BM_OpenWrongCase', 'BM_OpenExactCase', 2.0)],
     'bench_stdiofile': [('BM_StdioReadString', 'BM_StdGetline', 2.0)],
     'bench_desktop': [('BM_DesktopRecomposeAfterChange', 'BM_CopyWindowArea', 2.0)],

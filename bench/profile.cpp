@@ -1,16 +1,21 @@
 // Profile look-ups: 10,000 reads of a 1,000-key file through the cache against the same reads parsing the file
-// each time.
+// each time, and against their floor: a status of the file and a look-up in a standard hash map for each.
 #include "win/profile.h"
 
 #include "BriefRun.h"
 
 #include <benchmark/benchmark.h>
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <random>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -71,9 +76,38 @@ void Lookups(benchmark::State& state, bool cached)
 void BM_ProfileLookupCached(benchmark::State& state) { Lookups(state, true); }
 void BM_ProfileParseUncached(benchmark::State& state) { Lookups(state, false); }
 
+// The floor of a cached look-up: the file's status asked of the system (has it changed?) and the key found in a hash
+// map of the file's values, with the standard library. The keys are matched as they are spelled, which is cheaper
+// than the profile's matching without regard to case.
+void BM_ProfileBaselineStatAndFind(benchmark::State& state)
+{
+    const ProfileFile file;
+    std::unordered_map<std::string, std::string> values;
+    for (int i = 0; i < kKeys; ++i)
+        values.emplace(KeyName(i), "Value number " + std::to_string(i));
+    char buffer[64];
+    for (auto _ : state) {
+        for (const std::string& key : file.keys()) {
+            struct stat status {};
+            const auto it = values.find(key);
+            if (::stat(file.path().c_str(), &status) != 0 || it == values.end()) {
+                state.SkipWithError("the file or the key was not found");
+                return;
+            }
+            const size_t n = std::min(it->second.size(), sizeof buffer - 1);
+            std::memcpy(buffer, it->second.data(), n);
+            buffer[n] = '\0';
+            benchmark::DoNotOptimize(buffer);
+            benchmark::DoNotOptimize(status.st_mtim);
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * kLookups);
+}
+
 } // namespace
 
 BENCHMARK(BM_ProfileLookupCached)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ProfileParseUncached)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProfileBaselineStatAndFind)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();
