@@ -113,7 +113,7 @@ inline bool ReadTable(const char* path, std::vector<char>& buffer, std::vector<p
         options.clear();
     for (Group& group : table.groups)
         group.name.clear();
-    size_t options = 0, groups = 0;
+    size_t optionCount = 0, groupCount = 0; // the highest numbers met, so that a shorter table drops the rest
     std::vector<std::string_view> fields;
     std::string_view section;
     int kind = -1;
@@ -128,7 +128,7 @@ inline bool ReadTable(const char* path, std::vector<char>& buffer, std::vector<p
             continue;
         const size_t at = static_cast<size_t>(n) - 1;
         if (kind == 1) {
-            options = std::max(options, at + 1);
+            optionCount = std::max(optionCount, at + 1);
             if (at < table.params.size())
                 table.params[at].enumerated = true;
             if (!withOptions)
@@ -164,7 +164,7 @@ inline bool ReadTable(const char* path, std::vector<char>& buffer, std::vector<p
         } else if (!fields.empty()) {
             if (table.groups.size() <= at)
                 table.groups.resize(at + 1);
-            groups = std::max(groups, at + 1);
+            groupCount = std::max(groupCount, at + 1);
             Group& group = table.groups[at];
             group.name = fields[0];
             group.members.clear();
@@ -172,8 +172,8 @@ inline bool ReadTable(const char* path, std::vector<char>& buffer, std::vector<p
                 group.members.push_back(Number(fields[k]));
         }
     }
-    table.options.resize(withOptions ? options : 0);
-    table.groups.resize(groups);
+    table.options.resize(withOptions ? optionCount : 0);
+    table.groups.resize(groupCount);
     return true;
 }
 

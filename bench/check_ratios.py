@@ -38,8 +38,8 @@ RATIOS = {
     # A cached profile look-up at most 1.33x (limit 2x) its floor: the file's status asked of the system and the key
     # found in a standard hash map (measured 1.24x to 1.29x). Against the same look-up parsing the file each time
     # (printed in INFORMATION below; it was held to 1/20) the figure follows the machine: the cached look-up is
-    # mostly one system call and the parse mostly computing, and the same code measured 0.040x on one core and
-    # 0.047x on another.
+    # mostly one system call and the parse mostly computing, and the same code measured 0.039x to 0.047x from one run
+    # to the next on one machine.
     'bench_profile': [('BM_ProfileLookupCached', 'BM_ProfileBaselineStatAndFind', 2.0)],
     'bench_files': [('BM_OpenWrongCase', 'BM_OpenExactCase', 2.0)],
     'bench_stdiofile': [('BM_StdioReadString', 'BM_StdGetline', 2.0)],
@@ -190,7 +190,7 @@ RATIOS = {
     'bench_scan_dialog': [('BM_ScanDialogOpenFullNetwork', 'BM_ScanDialogBaselinePlainRows', 2.0)],
     # The parameter table's three passes over a 2,000-parameter EDS, each reopening it in text mode, against the floor
     # of the table's work with the standard library: its bytes read and split once into lines and entries, and each
-    # parameter's fields split and numbers parsed (ParamTableFloor.h). Measured 1.5x; the cap was 5x against the
+    # parameter's fields split and numbers parsed (ParamTableFloor.h). Measured 1.55x; the cap was 5x against the
     # split alone (measured 4.6x to 5.1x), which leaves out the fields every reader of the table must split.
     'bench_param_table': [('BM_ParamTableThreePasses', 'BM_ParamTableBaselineTable', 3.0)],
     # The Parameters Edit dialog opened on that file (2,000 rows, 600 drop lists) with two group changes, against the

@@ -18,13 +18,16 @@ bool FileSnapshot::SameIdentity(const hostfs::HostStat& st) const
 
 bool FileSnapshot::Refresh(const std::string& hostPath, uint64_t maxSize)
 {
-    hostfs::HostStat st = hostfs::Stat(hostPath);
-    if (valid_ && SameIdentity(st) && (!exists_ || tooLarge_ || !Racy()))
-        return false;
-    // The clock is read before the file is looked at again and read, so a write that lands after the read is judged
-    // against an earlier time. An unchanged file needs no clock.
+    // A file seen before and unchanged since costs one status and no clock.
+    if (valid_) {
+        const hostfs::HostStat seen = hostfs::Stat(hostPath);
+        if (SameIdentity(seen) && (!exists_ || tooLarge_ || !Racy()))
+            return false;
+    }
+    // The clock is read before the file is looked at (again) and read, so a write that lands after the read is
+    // judged against an earlier time.
     const int64_t now = WallClockNs();
-    st = hostfs::Stat(hostPath);
+    const hostfs::HostStat st = hostfs::Stat(hostPath);
     const bool firstLook = !valid_;
 
     const bool hadBytes = exists_;
