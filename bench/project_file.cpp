@@ -48,10 +48,19 @@ constexpr double kMiB = 1024.0 * 1024.0;
 int NetworksMade(int n) { return FullOrBrief(n, 1); }
 constexpr int kFilledModules = 16; // of a station's 68, so that 20 filled networks make about 46.6 MB
 
-// A file whose Flush leaves the data to the system, as the baselines do.
+// A file whose Flush leaves the data to the system, as the baselines do. It also counts the time its reads take, so
+// that an open's figure shows how much of it is the system's copy of the file and how much the program's own work.
 class CUnsyncedFile : public CFile {
 public:
     void Flush() override { }
+    UINT Read(void* lpBuf, UINT nCount) override
+    {
+        const auto start = std::chrono::steady_clock::now();
+        const UINT got = CFile::Read(lpBuf, nCount);
+        readSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        return got;
+    }
+    static inline double readSeconds = 0; // of every file of the benchmark running
 };
 
 // The program's document, with files that skip the disk flush of a save.
@@ -367,17 +376,24 @@ void BM_ProjectSave(benchmark::State& state)
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * std::filesystem::file_size(path));
 }
 
-// Over an open project of the same size, as File > Open does.
+// Over an open project of the same size, as File > Open does. read_ms is the time an open spends in its file's reads
+// (the system's copy of the bytes, the work its baseline times), and own_ms the rest.
 void BM_ProjectOpen(benchmark::State& state)
 {
     const Workload& work = TheWorkload();
     const std::string& path = work.Path(KindOf(state), Networks(state));
     CBenchDoc doc;
+    CUnsyncedFile::readSeconds = 0;
+    const auto start = std::chrono::steady_clock::now();
     for (auto _ : state)
         if (!doc.OnOpenDocument(path.c_str()) || doc.failed) {
             state.SkipWithError("the project did not open");
             return;
         }
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+    const double opens = static_cast<double>(state.iterations());
+    state.counters["read_ms"] = CUnsyncedFile::readSeconds * 1e3 / opens;
+    state.counters["own_ms"] = (took.count() - CUnsyncedFile::readSeconds) * 1e3 / opens;
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * std::filesystem::file_size(path));
 }
 
