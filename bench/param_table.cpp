@@ -15,6 +15,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -87,6 +88,11 @@ void BM_ParamTableBaselineTable(benchmark::State& state)
         }
         benchmark::DoNotOptimize(table.params.back().value);
     }
+    // Untimed: the floor marked the enumerated parameters it claims to (their section follows [Params]).
+    const auto marked = std::count_if(
+        table.params.begin(), table.params.end(), [](const paramfloor::Param& p) { return p.enumerated; });
+    if (!state.error_occurred() && marked != kEnums)
+        state.SkipWithError("the floor did not mark the enumerated parameters");
 }
 
 } // namespace
